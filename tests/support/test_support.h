@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDir>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <functional>
+
+namespace quorvel::test {
+
+// Folder of small data files kept with the tests.
+QString fixturePath(const QString &relative);
+
+// Runs the Qt event loop until `done` holds or the time runs out.
+// Returns whether `done` held.
+bool spinUntil(const std::function<bool()> &done,
+               std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+// A fresh support folder: QUORVEL_HOME points at it while the object lives.
+class ScopedHome
+{
+public:
+    ScopedHome();
+    ~ScopedHome();
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_previous;
+    bool m_hadPrevious = false;
+};
+
+} // namespace quorvel::test
