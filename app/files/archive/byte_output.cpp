@@ -37,6 +37,11 @@ ByteSpan ByteOutputBase::writtenView(std::int64_t, std::int64_t) const
     throw std::logic_error("This output does not keep the bytes written to it");
 }
 
+ByteList ByteOutputBase::readBackRange(std::int64_t, std::optional<std::int64_t>) const
+{
+    throw UnsupportedOperationError("this output cannot be read back");
+}
+
 void ByteOutputBase::clear()
 {
     throw std::logic_error("This output cannot be cleared");
@@ -139,6 +144,18 @@ ByteSpan ByteOutput::writtenView(std::int64_t from, std::int64_t to) const
         throw std::out_of_range("writtenView: range " + std::to_string(from) + ".." + std::to_string(to)
                                 + " outside the " + std::to_string(m_used) + " bytes written");
     return ByteSpan(m_data + from, static_cast<std::size_t>(to - from));
+}
+
+ByteList ByteOutput::readBackRange(std::int64_t start, std::optional<std::int64_t> end) const
+{
+    if (start < 0)
+        start += m_used;
+    std::int64_t stop = end ? *end : m_used;
+    if (stop < 0)
+        stop += m_used;
+    start = std::clamp<std::int64_t>(start, 0, m_used);
+    stop = std::clamp<std::int64_t>(stop, start, m_used);
+    return ByteList(m_data + start, m_data + stop);
 }
 
 ByteBlock ByteOutput::outputBytes() const

@@ -30,6 +30,10 @@ public:
     virtual ByteSpan writtenView(std::int64_t from, std::int64_t to) const;
     virtual void clear();
     virtual void flush() {}
+    // A copy of the bytes already produced from start up to end (none: all so
+    // far; negative values count back from the end). Outputs that keep nothing
+    // refuse with UnsupportedOperationError.
+    virtual ByteList readBackRange(std::int64_t start, std::optional<std::int64_t> end = std::nullopt) const;
 
     void writeBytes(ByteSpan bytes) { writeBytes(bytes.data(), static_cast<std::int64_t>(bytes.size())); }
     // The first `length` bytes of the list; more than it holds is a range error.
@@ -64,6 +68,7 @@ public:
     void writeInput(ByteInputBase &input) override;
     std::int64_t length() const override { return m_used; }
     ByteSpan writtenView(std::int64_t from, std::int64_t to) const override;
+    ByteList readBackRange(std::int64_t start, std::optional<std::int64_t> end = std::nullopt) const override;
     void clear() override { m_used = 0; }
 
     void grow(std::int64_t needed = 1);
@@ -112,6 +117,10 @@ public:
     }
     std::int64_t length() const override { return m_inner->length(); }
     ByteSpan writtenView(std::int64_t from, std::int64_t to) const override { return m_inner->writtenView(from, to); }
+    ByteList readBackRange(std::int64_t start, std::optional<std::int64_t> end = std::nullopt) const override
+    {
+        return m_inner->readBackRange(start, end);
+    }
     void clear() override { m_inner->clear(); }
     void flush() override { m_inner->flush(); }
 

@@ -63,6 +63,14 @@ public:
     using ChecksumException::ChecksumException;
 };
 
+// An operation an output or input does not offer (for instance reading back the
+// bytes of an output that keeps none).
+class UnsupportedOperationError : public std::logic_error
+{
+public:
+    using std::logic_error::logic_error;
+};
+
 // "The decoded data is larger than the <limit> bytes allowed"
 std::string outputLimitMessage(long long limit);
 

@@ -160,6 +160,24 @@ ByteSpan DecodedWindow::writtenView(std::int64_t from, std::int64_t to) const
     return ByteSpan(m_buffer.data() + (from - m_start), static_cast<std::size_t>(to - from));
 }
 
+ByteList DecodedWindow::readBackRange(std::int64_t start, std::optional<std::int64_t> end) const
+{
+    const std::int64_t total = m_start + m_held;
+    if (start < 0)
+        start += total;
+    std::int64_t stop = end ? *end : total;
+    if (stop < 0)
+        stop += total;
+    if (start < m_start)
+        throw CodecException("Position " + std::to_string(start) + " of the decoded data is no longer held");
+    // Never more than was decoded, never a reversed range.
+    stop = std::clamp(stop, start, total);
+    if (start >= stop)
+        return {};
+    const auto from = m_buffer.begin() + (start - m_start);
+    return ByteList(from, from + (stop - start));
+}
+
 // ---- WindowInput
 
 std::int64_t WindowInput::length()

@@ -73,6 +73,10 @@ public:
     // All bytes of the stream produced so far.
     std::int64_t length() const override { return m_start + m_held; }
     ByteSpan writtenView(std::int64_t from, std::int64_t to) const override;
+    // A copy of held bytes; never produces more and never drops anything. A start
+    // before the held part raises CodecException "Position <start> of the decoded
+    // data is no longer held".
+    ByteList readBackRange(std::int64_t start, std::optional<std::int64_t> end = std::nullopt) const override;
 
 private:
     bool pullNextChunk();

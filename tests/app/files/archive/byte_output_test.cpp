@@ -197,3 +197,47 @@ TEST(BufferedByteSink, WriteInputRestoresThePositionAlsoOnFailure)
     EXPECT_EQ(collector.totalSize(), 199990);
     EXPECT_EQ(in.position(), 10);
 }
+
+TEST(ReadBackRange, WindowAnswersFromWhatItHolds)
+{
+    // A window that has dropped 100 bytes and holds 50.
+    DecodedWindow window;
+    ByteList bytes(150);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<Byte>(i);
+    window.writeBytes(bytes);
+    ByteList scratch(1);
+    WindowInput in(std::shared_ptr<DecodedWindow>(&window, [](DecodedWindow *) {}));
+    in.setPosition(100);
+    in.readInto(scratch, 0, 1);                 // the last read position is 100
+    window.writeBytes(ByteList(DecodedWindow::initialSize, 0)); // needs room: drops 0..99
+    ASSERT_EQ(window.start(), 100);
+    // Look only at the part before the filler.
+    const auto range = [&](std::int64_t s, std::optional<std::int64_t> e) { return window.readBackRange(s, e); };
+    EXPECT_EQ(range(100, 150), ByteList(bytes.begin() + 100, bytes.end()));
+    EXPECT_EQ(range(120, 130), ByteList(bytes.begin() + 120, bytes.begin() + 130));
+    EXPECT_EQ(range(-10, std::nullopt), ByteList(10, 0));
+    EXPECT_TRUE(range(120, 120).empty());
+    try {
+        range(99, std::nullopt);
+        FAIL();
+    } catch (const CodecException &e) {
+        EXPECT_STREQ(e.what(), "Position 99 of the decoded data is no longer held");
+    }
+    const std::int64_t total = window.length();
+    try {
+        range(-(total - 90), std::nullopt);
+        FAIL();
+    } catch (const CodecException &e) {
+        EXPECT_STREQ(e.what(), "Position 90 of the decoded data is no longer held");
+    }
+
+    DecodedWindow fresh;
+    fresh.writeBytes(ByteList{1, 2, 3, 4, 5});
+    EXPECT_EQ(fresh.readBackRange(0), (ByteList{1, 2, 3, 4, 5}));
+    EXPECT_EQ(fresh.readBackRange(1, -1), (ByteList{2, 3, 4}));
+
+    ByteListCollector sink;
+    BufferedByteSink streamed(sink);
+    EXPECT_THROW(streamed.readBackRange(0, 0), UnsupportedOperationError);
+}
