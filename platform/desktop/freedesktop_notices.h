@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+
+namespace quorvel::desktop {
+
+// Notices through the desktop's notification server (org.freedesktop.Notifications).
+// Each notice replaces the previous one and offers the "default" action, which the
+// server invokes when the user clicks the notice.
+class FreedesktopNotices : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FreedesktopNotices(const QDBusConnection &bus, QObject *parent = nullptr);
+
+    // Sends the notice and returns; the server's answer arrives later.
+    void show(const QString &title, const QString &text);
+
+    // The server's id of the last notice, 0 while none is known.
+    uint lastId() const { return m_lastId; }
+
+    static inline const QString service = QStringLiteral("org.freedesktop.Notifications");
+    static inline const QString path = QStringLiteral("/org/freedesktop/Notifications");
+    static constexpr int titleLimit = 63;
+    static constexpr int textLimit = 255;
+
+signals:
+    void clicked();
+
+private slots:
+    void onActionInvoked(uint id, const QString &action);
+
+private:
+    QDBusConnection m_bus;
+    uint m_lastId = 0;
+    bool m_capabilitiesKnown = false;
+    bool m_bodyMarkup = false;
+};
+
+// The first `limit` UTF-16 units of `text`, without splitting a surrogate pair.
+QString cutText(const QString &text, int limit);
+
+} // namespace quorvel::desktop
