@@ -1,0 +1,492 @@
+#include "app/files/codecs/lzma/lzma_decoder.h"
+
+#include "app/files/archive/byte_input.h"
+#include "app/files/archive/byte_output.h"
+#include "app/files/archive/codec_exception.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quorvel::codecs {
+
+namespace {
+
+constexpr int kStates = 12;
+constexpr uint32_t kTopValue = 1u << 24;
+constexpr int kBitModelTotal = 1 << 11;
+constexpr int kMoveBits = 5;
+constexpr int64_t kOneGoLimit = 2097152;
+constexpr size_t kPiece = 65536;
+constexpr size_t kPadding = 64;
+constexpr int64_t kSafeMargin = 48;
+
+// Offsets of the fixed tables inside m_probs.
+constexpr int kIsMatch = 0;
+constexpr int kIsRep = kIsMatch + kStates * 16;
+constexpr int kIsRepG0 = kIsRep + kStates;
+constexpr int kIsRep0Long = kIsRepG0 + kStates;
+constexpr int kIsRepG1 = kIsRep0Long + kStates * 16;
+constexpr int kIsRepG2 = kIsRepG1 + kStates;
+constexpr int kMatchLen = kIsRepG2 + kStates;
+constexpr int kRepLen = kMatchLen + 514;
+constexpr int kDistance = kRepLen + 514;
+constexpr int kProbsTotal = kDistance + 396;
+
+// Inside a length coder.
+constexpr int kLenChoice = 0;
+constexpr int kLenChoice2 = 1;
+constexpr int kLenLow = 2;
+constexpr int kLenMid = 130;
+constexpr int kLenHigh = 258;
+
+// Inside the distance coder.
+constexpr int kDistSpecial = 256;
+constexpr int kDistAlign = 380;
+constexpr int kSpecialBase[10] = {0, 2, 4, 8, 12, 20, 28, 44, 60, 92};
+
+constexpr uint8_t kLiteralNext[kStates] = {0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 4, 5};
+
+const char *const kTruncated = "LZMA data is truncated or corrupt";
+const char *const kOutside = "LZMA match refers outside the dictionary";
+const char *const kByteOutside = "LZMA match byte refers outside the dictionary";
+const char *const kExceeds = "LZMA output exceeds the declared size";
+
+void writeWindow(archive::ByteOutputBase &output, const uint8_t *window, int64_t from, int64_t to)
+{
+    if (to > from)
+        output.writeBytes(window + from, to - from);
+}
+
+} // namespace
+
+LzmaDecoder::LzmaDecoder()
+    : m_probs(kProbsTotal, 1024)
+{
+    reset();
+}
+
+void LzmaDecoder::reset(std::optional<int> lc, std::optional<int> lp, std::optional<int> pb,
+                        bool resetDictionary)
+{
+    if (lc)
+        m_lc = *lc;
+    if (lp)
+        m_lp = *lp;
+    if (pb)
+        m_pb = *pb;
+    m_lcShift = 8 - m_lc;
+    m_literalPositionMask = (1u << m_lp) - 1;
+    m_state = 0;
+    m_rep[0] = m_rep[1] = m_rep[2] = m_rep[3] = 0;
+    const size_t literalSize = size_t(0x300) << (m_lc + m_lp);
+    if (m_literals.size() != literalSize)
+        m_literals.assign(literalSize, 1024);
+    else
+        std::fill(m_literals.begin(), m_literals.end(), uint16_t(1024));
+    std::fill(m_probs.begin(), m_probs.end(), uint16_t(1024));
+    if (resetDictionary) {
+        m_window.reset();
+        m_capacity = 0;
+        m_position = 0;
+    }
+}
+
+int64_t LzmaDecoder::ensureWindowRoom(int64_t n)
+{
+    const int64_t need = m_position + n;
+    if (m_capacity >= need)
+        return m_position;
+    int64_t capacity = m_capacity > 0 ? m_capacity : need;
+    while (capacity < need)
+        capacity *= 2;
+    if (m_windowLimit > 0 && m_windowLimit < capacity && m_windowLimit >= need)
+        capacity = m_windowLimit;
+    std::unique_ptr<uint8_t[]> grown(new uint8_t[size_t(capacity)]);
+    if (m_position > 0)
+        std::memcpy(grown.get(), m_window.get(), size_t(m_position));
+    m_window = std::move(grown);
+    m_capacity = capacity;
+    return m_position;
+}
+
+void LzmaDecoder::trimWindow(int64_t dict)
+{
+    if (dict <= 0 || m_position <= dict + (dict >> 2))
+        return;
+    const int64_t m = int64_t(1) << std::max(m_pb, m_lp);
+    const int64_t keep = (dict + m - 1) / m * m + m_position % m;
+    if (keep >= m_position)
+        return;
+    std::memmove(m_window.get(), m_window.get() + (m_position - keep), size_t(keep));
+    m_position = keep;
+}
+
+void LzmaDecoder::startRangeCoder()
+{
+    // The first byte is skipped unseen; the next four form the code.
+    m_rc.range = 0xFFFFFFFF;
+    m_rc.code = 0;
+    m_rc.readPosition = 1;
+    for (int i = 0; i < 4; ++i)
+        m_rc.code = (m_rc.code << 8) | m_rc.buffer[m_rc.readPosition++];
+    m_endMarkerSeen = false;
+}
+
+void LzmaDecoder::decode(archive::ByteInputBase &input, int64_t declaredSize,
+                         archive::ByteOutputBase &output)
+{
+    if (declaredSize <= kOneGoLimit) {
+        const archive::ByteBlock rest = input.restAsBytes();
+        decode(rest.data(), size_t(rest.size()), declaredSize, output);
+        return;
+    }
+    decodeStreamed(&input, nullptr, 0, declaredSize, output);
+}
+
+void LzmaDecoder::decode(const uint8_t *data, size_t size, int64_t declaredSize,
+                         archive::ByteOutputBase &output)
+{
+    if (declaredSize > kOneGoLimit) {
+        decodeStreamed(nullptr, data, size, declaredSize, output);
+        return;
+    }
+    m_rc.buffer.resize(size + kPadding);
+    if (size > 0)
+        std::memcpy(m_rc.buffer.data(), data, size);
+    std::memset(m_rc.buffer.data() + size, 0, kPadding);
+    m_rc.end = size;
+    decodeOneGo(std::max<int64_t>(declaredSize, 0), output);
+}
+
+void LzmaDecoder::decodeOneGo(int64_t declaredSize, archive::ByteOutputBase &output)
+{
+    startRangeCoder();
+    const int64_t start = m_position;
+    ensureWindowRoom(declaredSize);
+    decodeSymbols(start + declaredSize);
+    if (!m_rc.readPastEnd() && !m_endMarkerSeen && m_position > start + declaredSize)
+        throw archive::CodecException(kExceeds);
+    writeWindow(output, m_window.get(), start, m_position);
+    if (m_rc.readPastEnd() && !m_endMarkerSeen)
+        throw archive::CodecException(kTruncated);
+}
+
+void LzmaDecoder::decodeStreamed(archive::ByteInputBase *input, const uint8_t *data, size_t size,
+                                 int64_t declaredSize, archive::ByteOutputBase &output)
+{
+    size_t memoryOffset = 0;
+    // Takes the next piece of at most 64 KiB from the input (or the memory).
+    auto pull = [&](uint8_t *to) -> size_t {
+        if (input)
+            return size_t(std::max<int64_t>(input->readInto(to, int64_t(kPiece)), 0));
+        const size_t n = std::min(kPiece, size - memoryOffset);
+        if (n > 0)
+            std::memcpy(to, data + memoryOffset, n);
+        memoryOffset += n;
+        return n;
+    };
+    auto atEnd = [&]() -> bool { return input ? input->isAtEnd() : memoryOffset >= size; };
+
+    m_rc.buffer.assign(kPiece + kPadding, 0);
+    m_rc.end = pull(m_rc.buffer.data());
+    m_rc.buffer.resize(m_rc.end + kPadding);
+    startRangeCoder();
+
+    int64_t handOn = m_position;
+    int64_t target = m_position + declaredSize;
+    while (m_position < target && !m_endMarkerSeen) {
+        const size_t unread = m_rc.end > m_rc.readPosition ? m_rc.end - m_rc.readPosition : 0;
+        if (unread < kPiece && !atEnd()) {
+            std::vector<uint8_t> rebuilt(unread + kPiece + kPadding, 0);
+            if (unread > 0)
+                std::memcpy(rebuilt.data(), m_rc.buffer.data() + m_rc.readPosition, unread);
+            const size_t n = pull(rebuilt.data() + unread);
+            rebuilt.resize(unread + n + kPadding);
+            std::memset(rebuilt.data() + unread + n, 0, kPadding);
+            m_rc.buffer = std::move(rebuilt);
+            m_rc.readPosition = 0;
+            m_rc.end = unread + n;
+        }
+        const int64_t step = std::min<int64_t>(target - m_position, 2048);
+        const int64_t extra = std::min<int64_t>(target - m_position - step, 272);
+        ensureWindowRoom(step + extra);
+        decodeSymbols(m_position + step);
+        if (m_rc.readPastEnd() || m_position > target)
+            break;
+        if (m_position - handOn >= int64_t(kPiece)) {
+            writeWindow(output, m_window.get(), handOn, m_position);
+            if (m_dictionarySize > 0) {
+                const int64_t before = m_position;
+                trimWindow(m_dictionarySize);
+                target -= before - m_position;
+            }
+            handOn = m_position;
+        }
+    }
+    if (!m_rc.readPastEnd() && !m_endMarkerSeen && m_position != target)
+        throw archive::CodecException(kExceeds);
+    writeWindow(output, m_window.get(), handOn, m_position);
+    if (m_rc.readPastEnd() && !m_endMarkerSeen)
+        throw archive::CodecException(kTruncated);
+}
+
+#define RC_NORMALIZE()                                                                             \
+    if (range < kTopValue) {                                                                       \
+        range <<= 8;                                                                               \
+        code = (code << 8) | in[inPos++];                                                          \
+    }
+
+// Decodes one bit with probability *p into `bit` (0 or 1).
+#define RC_BIT(p, bit)                                                                             \
+    {                                                                                              \
+        RC_NORMALIZE();                                                                            \
+        uint16_t *p_ = (p);                                                                        \
+        const uint32_t bound_ = (range >> 11) * *p_;                                               \
+        if (code < bound_) {                                                                       \
+            range = bound_;                                                                        \
+            *p_ = uint16_t(*p_ + ((kBitModelTotal - *p_) >> kMoveBits));                           \
+            bit = 0;                                                                               \
+        } else {                                                                                   \
+            range -= bound_;                                                                       \
+            code -= bound_;                                                                        \
+            *p_ = uint16_t(*p_ - (*p_ >> kMoveBits));                                              \
+            bit = 1;                                                                               \
+        }                                                                                          \
+    }
+
+#define RC_TREE(probs, bits, out)                                                                  \
+    {                                                                                              \
+        uint32_t m_ = 1;                                                                           \
+        for (int i_ = 0; i_ < (bits); ++i_) {                                                      \
+            uint32_t b_;                                                                           \
+            RC_BIT((probs) + m_, b_);                                                              \
+            m_ = (m_ << 1) | b_;                                                                   \
+        }                                                                                          \
+        out = m_ - (1u << (bits));                                                                 \
+    }
+
+#define RC_REVERSE_TREE(probs, bits, out)                                                          \
+    {                                                                                              \
+        uint32_t m_ = 1;                                                                           \
+        uint32_t v_ = 0;                                                                           \
+        for (int i_ = 0; i_ < (bits); ++i_) {                                                      \
+            uint32_t b_;                                                                           \
+            RC_BIT((probs) + m_, b_);                                                              \
+            m_ = (m_ << 1) | b_;                                                                   \
+            v_ |= b_ << i_;                                                                        \
+        }                                                                                          \
+        out = v_;                                                                                  \
+    }
+
+#define RC_LENGTH(coder, out)                                                                      \
+    {                                                                                              \
+        uint16_t *c_ = (coder);                                                                    \
+        uint32_t choice_;                                                                          \
+        RC_BIT(c_ + kLenChoice, choice_);                                                          \
+        if (!choice_) {                                                                            \
+            uint32_t v_;                                                                           \
+            RC_TREE(c_ + kLenLow + 8 * posState, 3, v_);                                           \
+            out = 2 + v_;                                                                          \
+        } else {                                                                                   \
+            uint32_t choice2_;                                                                     \
+            RC_BIT(c_ + kLenChoice2, choice2_);                                                    \
+            if (!choice2_) {                                                                       \
+                uint32_t v_;                                                                       \
+                RC_TREE(c_ + kLenMid + 8 * posState, 3, v_);                                       \
+                out = 10 + v_;                                                                     \
+            } else {                                                                               \
+                uint32_t v_;                                                                       \
+                RC_TREE(c_ + kLenHigh, 8, v_);                                                     \
+                out = 18 + v_;                                                                     \
+            }                                                                                      \
+        }                                                                                          \
+    }
+
+void LzmaDecoder::decodeSymbols(int64_t target)
+{
+    uint32_t range = m_rc.range;
+    uint32_t code = m_rc.code;
+    const uint8_t *in = m_rc.buffer.data();
+    size_t inPos = m_rc.readPosition;
+    const int64_t inEnd = int64_t(m_rc.end);
+    const int64_t safeEnd = inEnd - kSafeMargin;
+
+    uint8_t *win = m_window.get();
+    const int64_t capacity = m_capacity;
+    const uint64_t dict = uint64_t(std::max<int64_t>(m_dictionarySize, 0));
+    int64_t pos = m_position;
+    int state = m_state;
+    uint64_t rep0 = m_rep[0], rep1 = m_rep[1], rep2 = m_rep[2], rep3 = m_rep[3];
+    uint16_t *probs = m_probs.data();
+    uint16_t *literals = m_literals.data();
+    const uint32_t pbMask = (1u << m_pb) - 1;
+    const uint32_t lpMask = m_literalPositionMask;
+    const int lc = m_lc;
+    const int lcShift = m_lcShift;
+    bool endMarker = false;
+    const char *error = nullptr;
+    bool nearEnd = false;
+    int64_t symbolStart = pos;
+
+    while (pos < target) {
+        nearEnd = int64_t(inPos) > safeEnd;
+        symbolStart = pos;
+        const uint32_t posState = uint32_t(pos) & pbMask;
+        uint32_t bit;
+        RC_BIT(probs + kIsMatch + state * 16 + posState, bit);
+        if (!bit) {
+            const uint32_t prev = pos > 0 ? win[pos - 1] : 0;
+            uint16_t *lit = literals
+                + size_t(0x300) * ((((uint32_t(pos) & lpMask) << lc) + (prev >> lcShift)));
+            uint32_t symbol = 1;
+            if (state >= 7) {
+                const int64_t matchPos = pos - int64_t(rep0) - 1;
+                if (matchPos < 0) {
+                    error = kByteOutside;
+                    break;
+                }
+                uint32_t matchByte = win[matchPos];
+                do {
+                    const uint32_t matchBit = (matchByte >> 7) & 1;
+                    matchByte <<= 1;
+                    uint32_t b;
+                    RC_BIT(lit + 256 + 256 * matchBit + symbol, b);
+                    symbol = (symbol << 1) | b;
+                    if (b != matchBit)
+                        break;
+                } while (symbol < 0x100);
+            }
+            while (symbol < 0x100) {
+                uint32_t b;
+                RC_BIT(lit + symbol, b);
+                symbol = (symbol << 1) | b;
+            }
+            win[pos++] = uint8_t(symbol);
+            state = kLiteralNext[state];
+        } else {
+            uint32_t length;
+            uint32_t isRep;
+            RC_BIT(probs + kIsRep + state, isRep);
+            if (!isRep) {
+                RC_LENGTH(probs + kMatchLen, length);
+                const uint32_t lenState = length - 2 < 3 ? length - 2 : 3;
+                uint32_t slot;
+                RC_TREE(probs + kDistance + 64 * lenState, 6, slot);
+                uint32_t distance;
+                if (slot < 4) {
+                    distance = slot;
+                } else {
+                    const int n = int(slot / 2) - 1;
+                    distance = (2u | (slot & 1)) << n;
+                    if (slot < 14) {
+                        uint32_t v;
+                        RC_REVERSE_TREE(probs + kDistance + kDistSpecial + kSpecialBase[slot - 4], n, v);
+                        distance += v;
+                    } else {
+                        uint32_t direct = 0;
+                        for (int i = 0; i < n - 4; ++i) {
+                            RC_NORMALIZE();
+                            range >>= 1;
+                            uint32_t b = 0;
+                            if (code >= range) {
+                                code -= range;
+                                b = 1;
+                            }
+                            direct = (direct << 1) | b;
+                        }
+                        uint32_t align;
+                        RC_REVERSE_TREE(probs + kDistance + kDistAlign, 4, align);
+                        distance += (direct << 4) + align;
+                    }
+                }
+                if (distance == 0xFFFFFFFFu) {
+                    endMarker = true;
+                    if (nearEnd && int64_t(inPos) > inEnd)
+                        pos = symbolStart;
+                    break;
+                }
+                rep3 = rep2;
+                rep2 = rep1;
+                rep1 = rep0;
+                rep0 = distance;
+                state = state < 7 ? 7 : 10;
+            } else {
+                uint32_t g0;
+                RC_BIT(probs + kIsRepG0 + state, g0);
+                if (!g0) {
+                    uint32_t longRep;
+                    RC_BIT(probs + kIsRep0Long + state * 16 + posState, longRep);
+                    if (!longRep) {
+                        state = state < 7 ? 9 : 11;
+                        length = 1;
+                        goto copy;
+                    }
+                } else {
+                    uint32_t g1;
+                    uint64_t taken;
+                    RC_BIT(probs + kIsRepG1 + state, g1);
+                    if (!g1) {
+                        taken = rep1;
+                    } else {
+                        uint32_t g2;
+                        RC_BIT(probs + kIsRepG2 + state, g2);
+                        if (!g2) {
+                            taken = rep2;
+                        } else {
+                            taken = rep3;
+                            rep3 = rep2;
+                        }
+                        rep2 = rep1;
+                    }
+                    rep1 = rep0;
+                    rep0 = taken;
+                }
+                RC_LENGTH(probs + kRepLen, length);
+                state = state < 7 ? 8 : 11;
+            }
+        copy: {
+            const int64_t source = pos - int64_t(rep0) - 1;
+            if (source < 0 || pos + int64_t(length) > capacity || (dict > 0 && rep0 >= dict)) {
+                error = kOutside;
+                break;
+            }
+            uint8_t *dst = win + pos;
+            const uint8_t *src = win + source;
+            if (rep0 + 1 >= length) {
+                std::memcpy(dst, src, length);
+            } else {
+                for (uint32_t i = 0; i < length; ++i)
+                    dst[i] = src[i];
+            }
+            pos += length;
+        }
+        }
+        if (nearEnd && int64_t(inPos) > inEnd) {
+            // The symbol ran out of input: it does not count.
+            pos = symbolStart;
+            break;
+        }
+    }
+
+    if (error && nearEnd && int64_t(inPos) > inEnd) {
+        // A symbol decoded from the zeros behind the input: the input is cut
+        // short, which the caller reports, rather than the symbol's own fault.
+        error = nullptr;
+        pos = symbolStart;
+    }
+    m_rc.range = range;
+    m_rc.code = code;
+    m_rc.readPosition = inPos;
+    m_position = pos;
+    m_state = state;
+    m_rep[0] = rep0;
+    m_rep[1] = rep1;
+    m_rep[2] = rep2;
+    m_rep[3] = rep3;
+    if (endMarker)
+        m_endMarkerSeen = true;
+    if (error)
+        throw archive::CodecException(error);
+}
+
+} // namespace quorvel::codecs
