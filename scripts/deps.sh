@@ -14,7 +14,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # reference peers used by the tests
-  zip unzip xz-utils zstd bzip2 libzstd-dev liblzma-dev libbz2-dev
+  zip unzip xz-utils zstd bzip2 libzstd-dev liblzma-dev libbz2-dev p7zip-full
   gnome-keyring libsecret-tools dbus dbus-x11
   # headless windows
   xvfb xauth x11-utils
