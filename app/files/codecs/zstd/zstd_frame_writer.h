@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/files/archive/byte_input.h"
+#include "app/files/archive/byte_output.h"
+
+#include <optional>
+
+namespace quorvel::zstd {
+
+// Compresses the rest of the input into one Zstandard frame (content size in the
+// header, no checksum) appended to the output. Level none means 3.
+void zstdCompress(archive::ByteInputBase &input, archive::ByteOutput &output, std::optional<int> level = std::nullopt);
+
+} // namespace quorvel::zstd

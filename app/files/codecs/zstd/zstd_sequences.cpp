@@ -1,0 +1,404 @@
+#include "app/files/codecs/zstd/zstd_sequences.h"
+
+#include "app/files/codecs/zstd/fse_tables.h"
+#include "app/files/codecs/zstd/zstd_bits.h"
+#include "app/files/codecs/zstd/zstd_errors.h"
+
+#include <cstring>
+#include <string>
+
+namespace quorvel::zstd {
+namespace {
+
+[[noreturn]] void fseError(const std::string &message) { throw ZstdFseException(message); }
+[[noreturn]] void sequencesError(const std::string &message) { throw ZstdSequencesException(message); }
+
+struct KindInfo {
+    int lastCode;
+    int largestLog;
+    int ownCells;
+    int predefinedCells;
+    int predefinedLog;
+};
+constexpr KindInfo kinds[3] = {{35, 9, 0, 1280, 6}, {31, 8, 512, 1344, 5}, {52, 9, 768, 1376, 6}};
+
+inline uint64_t codePart(int kind, int code)
+{
+    uint64_t baseline, extra;
+    if (kind == 0) {
+        baseline = literalLengthBaselines[code];
+        extra = literalLengthExtraBits[code];
+    } else if (kind == 1) {
+        baseline = uint64_t(1) << code;
+        extra = uint64_t(code);
+    } else {
+        baseline = matchLengthBaselines[code];
+        extra = matchLengthExtraBits[code];
+    }
+    return baseline << 30 | extra << 24;
+}
+
+void buildSequenceFseTable(ZstdSequenceTables &t, int start, int kind, const int16_t *norm, int lastSymbol, int log)
+{
+    const int size = 1 << log;
+    uint8_t spread[512];
+    uint16_t next[64];
+    spreadFseSymbols(norm, lastSymbol, size, spread, next);
+    for (int j = 0; j < size; ++j) {
+        const int s = spread[j];
+        const uint32_t n = next[s]++;
+        const int bits = log - floorLog2(n);
+        const uint64_t base = uint64_t(start + int((n << bits)) - size);
+        t.cells[start + j] = base | uint64_t(bits) << 16 | codePart(kind, s);
+    }
+}
+
+// Bits from a forward little-endian bit position in [position, end); bits beyond read as 0.
+inline uint32_t forwardBits(const uint8_t *content, int64_t position, int64_t end, int64_t bitPosition, int n)
+{
+    const int64_t byte = position + (bitPosition >> 3);
+    uint32_t v = 0;
+    for (int i = 0; i < 3; ++i)
+        if (byte + i < end)
+            v |= uint32_t(content[byte + i]) << (8 * i);
+    return (v >> (bitPosition & 7)) & ((1u << n) - 1);
+}
+
+int64_t readSequenceTable(ZstdSequenceTables &t, const uint8_t *content, int64_t position, int64_t end, int kind,
+                          int mode)
+{
+    const KindInfo &k = kinds[kind];
+    switch (mode) {
+    case 0:
+        t.tableStart[kind] = k.predefinedCells;
+        t.accuracyLog[kind] = k.predefinedLog;
+        t.tableState[kind] = 1;
+        return 0;
+    case 1: {
+        if (position >= end)
+            sequencesError("RLE table symbol is missing");
+        const int symbol = content[position];
+        if (symbol > k.lastCode)
+            sequencesError("RLE table symbol " + std::to_string(symbol) + " is too large");
+        t.cells[k.ownCells] = uint64_t(k.ownCells) | codePart(kind, symbol);
+        t.tableStart[kind] = k.ownCells;
+        t.accuracyLog[kind] = 0;
+        t.tableState[kind] = 2;
+        return 1;
+    }
+    case 2: {
+        int16_t norm[64];
+        const FseTableDescription d = readFseTableDescription(content, position, end, norm, k.lastCode, k.largestLog);
+        buildSequenceFseTable(t, k.ownCells, kind, norm, d.lastSymbol, d.accuracyLog);
+        t.tableStart[kind] = k.ownCells;
+        t.accuracyLog[kind] = d.accuracyLog;
+        t.tableState[kind] = 2;
+        return d.bytesUsed;
+    }
+    default:
+        if (t.tableState[kind] == 0)
+            sequencesError("Repeat mode with no table to repeat");
+        return 0;
+    }
+}
+
+inline void copyLiterals(uint8_t *dst, const uint8_t *src, int64_t n)
+{
+    uint8_t *const end = dst + n;
+    std::memcpy(dst, src, 8);
+    if (n > 8) {
+        dst += 8;
+        src += 8;
+        do {
+            std::memcpy(dst, src, 8);
+            dst += 8;
+            src += 8;
+        } while (dst < end);
+    }
+}
+
+inline void copyMatch(uint8_t *buf, int64_t pos, int64_t offset, int64_t length)
+{
+    uint8_t *dst = buf + pos;
+    const uint8_t *src = dst - offset;
+    uint8_t *const end = dst + length;
+    if (offset >= 16) {
+        do {
+            std::memcpy(dst, src, 16);
+            dst += 16;
+            src += 16;
+        } while (dst < end);
+    } else if (offset >= 8) {
+        do {
+            std::memcpy(dst, src, 8);
+            dst += 8;
+            src += 8;
+        } while (dst < end);
+    } else {
+        for (int64_t i = 0; i < length; ++i)
+            dst[i] = src[i];
+    }
+}
+
+void executeSequences(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitStart, int64_t bitLength,
+                      ZstdLiteralsDecoder &literals, ZstdWindow &window, uint32_t *repeatOffsets, int64_t count,
+                      int64_t blockMaximum)
+{
+    if (bits[bitStart + bitLength - 1] == 0)
+        sequencesError("Bitstream ends in a zero byte");
+    BackwardBitReader r;
+    r.init(bits, bitStart, bitLength, bitStart + bitLength);
+    // Refill without clamping, so that bits beyond the stream's start read as 0.
+    auto refill = [&r] {
+        if (r.loadPosition == r.streamStart)
+            return;
+        int64_t move = r.consumed >> 3;
+        if (r.loadPosition - move < r.streamStart) {
+            move = r.loadPosition - r.streamStart;
+            r.consumed -= int(8 * move);
+            r.loadPosition = r.streamStart;
+        } else {
+            r.consumed &= 7;
+            r.loadPosition -= move;
+        }
+        r.container = loadLe64(r.input + r.loadPosition);
+    };
+    uint8_t *const buf = window.buffer.get();
+    const int64_t P = window.position;
+    const int64_t E = P + blockMaximum;
+    int64_t C = E + 64;
+    const int64_t litEnd = C + literals.literalCount;
+    int64_t pos = P;
+    const int64_t history = window.history;
+    const uint64_t *cells = t.cells;
+    uint32_t llState = uint32_t(t.tableStart[0] + int64_t(r.read(t.accuracyLog[0])));
+    refill();
+    uint32_t ofState = uint32_t(t.tableStart[1] + int64_t(r.read(t.accuracyLog[1])));
+    uint32_t mlState = uint32_t(t.tableStart[2] + int64_t(r.read(t.accuracyLog[2])));
+    const int logSum = t.accuracyLog[0] + t.accuracyLog[1] + t.accuracyLog[2];
+    uint32_t rep0 = repeatOffsets[0], rep1 = repeatOffsets[1], rep2 = repeatOffsets[2];
+    for (int64_t s = 0; s < count; ++s) {
+        refill();
+        const uint64_t ofCell = cells[ofState];
+        const uint64_t mlCell = cells[mlState];
+        const uint64_t llCell = cells[llState];
+        const int ofBits = int(ofCell >> 24) & 63;
+        const int mlBits = int(mlCell >> 24) & 63;
+        const int llBits = int(llCell >> 24) & 63;
+        uint64_t ov = (ofCell >> 30) + r.read(ofBits);
+        const int64_t ml = int64_t((mlCell >> 30) + r.read(mlBits));
+        if (ofBits + mlBits + llBits >= 57 - logSum)
+            refill();
+        const int64_t ll = int64_t((llCell >> 30) + r.read(llBits));
+        if (s + 1 < count) {
+            llState = uint32_t(llCell & 0xFFFF) + uint32_t(r.read(int(llCell >> 16) & 0xFF));
+            mlState = uint32_t(mlCell & 0xFFFF) + uint32_t(r.read(int(mlCell >> 16) & 0xFF));
+            ofState = uint32_t(ofCell & 0xFFFF) + uint32_t(r.read(int(ofCell >> 16) & 0xFF));
+        }
+        uint64_t offset;
+        if (ov > 3) {
+            offset = ov - 3;
+            rep2 = rep1;
+            rep1 = rep0;
+            rep0 = uint32_t(offset);
+        } else if (ll > 0) {
+            if (ov == 1) {
+                offset = rep0;
+            } else if (ov == 2) {
+                offset = rep1;
+                rep1 = rep0;
+                rep0 = uint32_t(offset);
+            } else {
+                offset = rep2;
+                rep2 = rep1;
+                rep1 = rep0;
+                rep0 = uint32_t(offset);
+            }
+        } else {
+            if (ov == 1) {
+                offset = rep1;
+                rep1 = rep0;
+                rep0 = uint32_t(offset);
+            } else if (ov == 2) {
+                offset = rep2;
+                rep2 = rep1;
+                rep1 = rep0;
+                rep0 = uint32_t(offset);
+            } else {
+                if (rep0 == 1)
+                    sequencesError("Repeat offset underflows");
+                offset = rep0 - 1;
+                rep2 = rep1;
+                rep1 = rep0;
+                rep0 = uint32_t(offset);
+            }
+        }
+        if (pos + ll + ml > E)
+            sequencesError("Sequences ran past the block");
+        if (ll > 0)
+            copyLiterals(buf + pos, buf + C, ll);
+        C += ll;
+        pos += ll;
+        const int64_t off = int64_t(offset);
+        if (off > pos) {
+            if (history == 0)
+                sequencesError("Match offset " + std::to_string(off) + " reaches before the start of the output");
+            int64_t src = history + pos - off;
+            if (src <= pos)
+                sequencesError("Match offset " + std::to_string(off) + " reaches before the start of the output");
+            for (int64_t i = 0; i < ml; ++i) {
+                buf[pos + i] = buf[src];
+                src = (src + 1 == history) ? 0 : src + 1;
+            }
+        } else if (ml > 0) {
+            copyMatch(buf, pos, off, ml);
+        }
+        pos += ml;
+    }
+    if (C > litEnd)
+        sequencesError("Sequences ran past the block");
+    if (!(r.loadPosition == r.streamStart && r.consumed == r.bitLimit))
+        sequencesError("Sequence bitstream was not fully consumed");
+    const int64_t rest = litEnd - C;
+    if (pos + rest > E)
+        sequencesError("Block output is larger than a block");
+    std::memcpy(buf + pos, buf + C, size_t(rest));
+    pos += rest;
+    repeatOffsets[0] = rep0;
+    repeatOffsets[1] = rep1;
+    repeatOffsets[2] = rep2;
+    window.position = pos;
+}
+
+} // namespace
+
+FseTableDescription readFseTableDescription(const uint8_t *content, int64_t position, int64_t end,
+                                            int16_t *normalized, int lastAllowedSymbol, int largestLog)
+{
+    if (position >= end)
+        fseError("Table description is empty");
+    for (int s = 0; s <= lastAllowedSymbol; ++s)
+        normalized[s] = 0;
+    const int log = (content[position] & 15) + 5;
+    if (log > largestLog)
+        fseError("Accuracy log " + std::to_string(log) + " exceeds the " + std::to_string(largestLog)
+                 + " allowed here");
+    int64_t bitPos = 4;
+    int remaining = (1 << log) + 1;
+    int threshold = 1 << log;
+    int width = log + 1;
+    int symbol = 0;
+    bool previousZero = false;
+    while (remaining > 1 && symbol <= lastAllowedSymbol) {
+        if (previousZero) {
+            for (;;) {
+                const uint32_t repeat = forwardBits(content, position, end, bitPos, 2);
+                bitPos += 2;
+                symbol += int(repeat);
+                if (repeat != 3 || symbol > lastAllowedSymbol + 1)
+                    break;
+            }
+            if (symbol > lastAllowedSymbol + 1)
+                fseError("Zero run runs past the last symbol");
+            if (symbol == lastAllowedSymbol + 1)
+                break;
+        }
+        const int max = 2 * threshold - 1 - remaining;
+        int count;
+        const uint32_t low = forwardBits(content, position, end, bitPos, width - 1);
+        if (int(low) < max) {
+            count = int(low);
+            bitPos += width - 1;
+        } else {
+            const int v = int(forwardBits(content, position, end, bitPos, width));
+            count = v < threshold ? v : v - max;
+            bitPos += width;
+        }
+        const int probability = count - 1;
+        remaining -= probability < 0 ? -probability : probability;
+        if (remaining < 0)
+            fseError("Probabilities overshoot the table size");
+        normalized[symbol++] = int16_t(probability);
+        previousZero = probability == 0;
+        if (remaining < 2)
+            break;
+        if (remaining < threshold) {
+            width = bitLength(uint64_t(remaining));
+            threshold = 1 << (width - 1);
+        }
+    }
+    if (remaining != 1)
+        fseError("Probabilities do not add up to the table size");
+    const int64_t used = (bitPos + 7) / 8;
+    if (used > end - position)
+        fseError("Table description is truncated");
+    FseTableDescription d;
+    d.lastSymbol = symbol - 1;
+    d.accuracyLog = log;
+    d.bytesUsed = used;
+    return d;
+}
+
+void buildPredefinedTables(ZstdSequenceTables &t)
+{
+    if (t.predefinedBuilt)
+        return;
+    buildSequenceFseTable(t, 1280, 0, literalLengthDefaultDistribution, 35, 6);
+    buildSequenceFseTable(t, 1344, 1, offsetDefaultDistribution, 28, 5);
+    buildSequenceFseTable(t, 1376, 2, matchLengthDefaultDistribution, 52, 6);
+    t.predefinedBuilt = true;
+}
+
+void decodeSequencesSection(ZstdSequenceTables &t, const uint8_t *content, int64_t position, int64_t end,
+                            ZstdLiteralsDecoder &literals, ZstdWindow &window, uint32_t *repeatOffsets,
+                            int64_t blockMaximum)
+{
+    if (position >= end)
+        sequencesError("Sequences section is empty");
+    const int b0 = content[position];
+    int64_t count;
+    int64_t p;
+    if (b0 < 128) {
+        count = b0;
+        p = position + 1;
+    } else if (b0 < 255) {
+        if (position + 2 > end)
+            sequencesError("Sequence count is truncated");
+        count = (int64_t(b0 - 128) << 8) + content[position + 1];
+        p = position + 2;
+    } else {
+        if (position + 3 > end)
+            sequencesError("Sequence count is truncated");
+        count = content[position + 1] + (int64_t(content[position + 2]) << 8) + 0x7F00;
+        p = position + 3;
+    }
+    if (count == 0) {
+        if (p != end)
+            sequencesError("Extraneous data present in the sequences section");
+        const int64_t n = literals.literalCount;
+        const int64_t staging = window.position + blockMaximum + 64;
+        std::memcpy(window.buffer.get() + window.position, window.buffer.get() + staging, size_t(n));
+        window.position += n;
+        return;
+    }
+    if (p >= end)
+        sequencesError("Compression modes byte is missing");
+    const int modes = content[p++];
+    if ((modes & 3) != 0)
+        sequencesError("Reserved bits in the compression modes");
+    p += readSequenceTable(t, content, p, end, 0, (modes >> 6) & 3);
+    p += readSequenceTable(t, content, p, end, 1, (modes >> 4) & 3);
+    p += readSequenceTable(t, content, p, end, 2, (modes >> 2) & 3);
+    if (p >= end)
+        sequencesError("Sequence bitstream is missing");
+    const int64_t length = end - p;
+    if (length >= 8) {
+        executeSequences(t, content, p, length, literals, window, repeatOffsets, count, blockMaximum);
+    } else {
+        uint8_t scratch[16] = {};
+        std::memcpy(scratch + 8, content + p, size_t(length));
+        executeSequences(t, scratch, 8, length, literals, window, repeatOffsets, count, blockMaximum);
+    }
+}
+
+} // namespace quorvel::zstd
