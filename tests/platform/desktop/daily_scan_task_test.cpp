@@ -1,0 +1,283 @@
+#include "platform/desktop/daily_scan_task.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace quorvel::desktop;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+ScanTaskReply on() { return { QStringLiteral("on"), std::nullopt }; }
+ScanTaskReply off() { return { QStringLiteral("off"), std::nullopt }; }
+ScanTaskReply denied() { return { QStringLiteral("denied"), std::nullopt }; }
+
+class SystemdTaskTest : public testing::Test
+{
+protected:
+    QTemporaryDir root;
+    QString units = root.filePath(QStringLiteral("systemd/user"));
+    QString timer = units + QStringLiteral("/quorvel-daily-scan.timer");
+    QString service = units + QStringLiteral("/quorvel-daily-scan.service");
+    QString wants = units + QStringLiteral("/timers.target.wants/quorvel-daily-scan.timer");
+
+    DailyScanTask task(const QString &program = QStringLiteral("/opt/quorvel/Quorvel"))
+    {
+        DailyScanTask::Config config;
+        config.backend = DailyScanTask::Backend::systemd;
+        config.unitFolder = units;
+        config.programPath = program;
+        return DailyScanTask(config);
+    }
+    // What `systemctl --user disable` leaves behind.
+    void disableByUser() { ASSERT_TRUE(QFile::remove(wants)); }
+};
+
+TEST_F(SystemdTaskTest, HourWithoutTaskCreatesAnEnabledTimer)
+{
+    EXPECT_EQ(task().sync(7), on());
+    const QByteArray timerText = readAll(timer);
+    EXPECT_TRUE(timerText.contains("\nOnCalendar=*-*-* 07:00:00\n")) << timerText.constData();
+    EXPECT_TRUE(timerText.contains("\nPersistent=true\n"));
+    EXPECT_TRUE(timerText.contains("\nUnit=quorvel-daily-scan.service\n"));
+    EXPECT_TRUE(timerText.contains("\nWantedBy=timers.target\n"));
+    EXPECT_TRUE(timerText.contains("Description=Quorvel daily scan\n"));
+    EXPECT_TRUE(readAll(service).contains("\nExecStart=\"/opt/quorvel/Quorvel\" --scheduled\n"))
+        << readAll(service).constData();
+    const QFileInfo link(wants);
+    EXPECT_TRUE(link.isSymLink());
+    EXPECT_EQ(link.symLinkTarget(), timer);
+    // Nothing half-written is left next to the units.
+    EXPECT_EQ(QDir(units).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(SystemdTaskTest, NewHourReplacesTheEnabledTimer)
+{
+    ASSERT_EQ(task().sync(7), on());
+    EXPECT_EQ(task().sync(21), on());
+    const QByteArray timerText = readAll(timer);
+    EXPECT_TRUE(timerText.contains("OnCalendar=*-*-* 21:00:00\n"));
+    EXPECT_FALSE(timerText.contains("07:00"));
+    EXPECT_TRUE(QFileInfo(wants).isSymLink());
+    EXPECT_EQ(task().sync(0), on());
+    EXPECT_TRUE(readAll(timer).contains("OnCalendar=*-*-* 00:00:00\n"));
+}
+
+TEST_F(SystemdTaskTest, TimerDisabledByTheUserIsDeniedAndLeftAlone)
+{
+    ASSERT_EQ(task().sync(7), on());
+    disableByUser();
+    const QByteArray before = readAll(timer);
+    EXPECT_EQ(task().sync(21), denied());
+    EXPECT_EQ(readAll(timer), before);
+    EXPECT_FALSE(QFileInfo::exists(wants));
+}
+
+TEST_F(SystemdTaskTest, MaskedTimerIsDenied)
+{
+    ASSERT_TRUE(QDir().mkpath(units));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), timer));
+    EXPECT_EQ(task().sync(7), denied());
+    EXPECT_EQ(QFileInfo(timer).symLinkTarget(), QStringLiteral("/dev/null"));
+}
+
+TEST_F(SystemdTaskTest, NoHourDeletesEnabledAndDisabledTimers)
+{
+    struct Case { const char *name; bool disable; };
+    for (const Case &c : { Case { "enabled", false }, Case { "disabled", true } }) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(task().sync(9), on());
+        if (c.disable)
+            disableByUser();
+        EXPECT_EQ(task().sync(std::nullopt), off());
+        EXPECT_FALSE(QFileInfo::exists(timer));
+        EXPECT_FALSE(QFileInfo::exists(service));
+        EXPECT_FALSE(QFileInfo(wants).isSymLink());
+    }
+}
+
+TEST_F(SystemdTaskTest, NoHourWithoutTaskIsOffAndTouchesNothing)
+{
+    EXPECT_EQ(task().sync(std::nullopt), off());
+    EXPECT_FALSE(QFileInfo::exists(units));
+}
+
+TEST_F(SystemdTaskTest, HoursOutsideTheDayAreRefused)
+{
+    for (int hour : { -1, 24, 99 }) {
+        SCOPED_TRACE(hour);
+        const ScanTaskReply reply = task().sync(hour);
+        EXPECT_FALSE(reply.state);
+        EXPECT_EQ(reply.error, QStringLiteral("Invalid argument (22)"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(timer));
+}
+
+TEST_F(SystemdTaskTest, ProgramPathIsWrittenLiterally)
+{
+    // Quotes, backslashes, specifiers and variables must reach the program unchanged.
+    EXPECT_EQ(task(QStringLiteral("/home/a b/100%/$HOME/\"q\"\\x/Quorvel")).sync(6), on());
+    EXPECT_TRUE(readAll(service).contains(
+        "ExecStart=\"/home/a b/100%%/$$HOME/\\\"q\\\"\\\\x/Quorvel\" --scheduled\n"))
+        << readAll(service).constData();
+    const ScanTaskReply broken = task(QStringLiteral("/opt/Quorvel\nExecStartPre=/bin/rm")).sync(6);
+    EXPECT_FALSE(broken.state);
+    EXPECT_TRUE(broken.error.has_value());
+    EXPECT_FALSE(readAll(service).contains("ExecStartPre"));
+}
+
+TEST_F(SystemdTaskTest, FailingWritesGiveTheSystemErrorText)
+{
+    {
+        SCOPED_TRACE("unit folder blocked by a file");
+        ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("systemd"))));
+        QFile blocker(units);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const ScanTaskReply reply = task().sync(7);
+        EXPECT_FALSE(reply.state);
+        EXPECT_TRUE(reply.error == QStringLiteral("Not a directory (20)")
+                    || reply.error == QStringLiteral("File exists (17)"))
+            << reply.error.value_or(QString()).toStdString();
+        ASSERT_TRUE(QFile::remove(units));
+    }
+    {
+        SCOPED_TRACE("a folder where the service unit goes");
+        ASSERT_TRUE(QDir().mkpath(service));
+        const ScanTaskReply reply = task().sync(7);
+        EXPECT_FALSE(reply.state);
+        EXPECT_EQ(reply.error, QStringLiteral("Is a directory (21)"));
+        EXPECT_FALSE(QFileInfo::exists(timer));
+        EXPECT_EQ(QDir(units).entryList(QDir::Files).size(), 0) << "no temporary file left";
+        ASSERT_TRUE(QDir(service).removeRecursively());
+    }
+    if (::geteuid() != 0) {
+        SCOPED_TRACE("read-only unit folder");
+        ASSERT_TRUE(QDir().mkpath(units));
+        QFile::setPermissions(units, QFile::ReadOwner | QFile::ExeOwner);
+        const ScanTaskReply reply = task().sync(7);
+        QFile::setPermissions(units, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_FALSE(reply.state);
+        EXPECT_EQ(reply.error, QStringLiteral("Permission denied (13)"));
+    }
+}
+
+// The cron backend against a stand-in crontab that keeps the table in a file, as
+// crontab(1) does for "-l" and "-".
+class CronTaskTest : public testing::Test
+{
+protected:
+    QTemporaryDir root;
+    QString table = root.filePath(QStringLiteral("table"));
+    QString tool = root.filePath(QStringLiteral("crontab"));
+
+    void SetUp() override
+    {
+        QFile script(tool);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral(
+            "#!/bin/sh\n"
+            "table='%1'\n"
+            "case \"$1\" in\n"
+            "  -l) [ -f \"$table\" ] || { echo \"no crontab for $(id -un)\" >&2; exit 1; }; cat \"$table\" ;;\n"
+            "  -) [ -f \"$table.refuse\" ] && { echo 'crontab: cannot install the table' >&2; exit 1; }; cat > \"$table\" ;;\n"
+            "  *) exit 2 ;;\n"
+            "esac\n").arg(table).toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    DailyScanTask task()
+    {
+        DailyScanTask::Config config;
+        config.backend = DailyScanTask::Backend::cron;
+        config.crontab = tool;
+        config.programPath = QStringLiteral("/opt/it's/50%/Quorvel");
+        return DailyScanTask(config);
+    }
+    void writeTable(const QByteArray &text)
+    {
+        QFile file(table);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+};
+
+TEST_F(CronTaskTest, CreatesReplacesAndDeletesItsLineKeepingTheRest)
+{
+    writeTable("MAILTO=me\n30 2 * * * backup\n");
+    EXPECT_EQ(task().sync(7), on());
+    EXPECT_EQ(readAll(table), "MAILTO=me\n30 2 * * * backup\n"
+                              "0 7 * * * '/opt/it'\\''s/50\\%/Quorvel' --scheduled # Quorvel daily scan\n");
+    EXPECT_EQ(task().sync(21), on());
+    const QByteArray replaced = readAll(table);
+    EXPECT_TRUE(replaced.contains("\n0 21 * * * "));
+    EXPECT_EQ(replaced.count("# Quorvel daily scan"), 1);
+    EXPECT_EQ(task().sync(std::nullopt), off());
+    EXPECT_EQ(readAll(table), "MAILTO=me\n30 2 * * * backup\n");
+}
+
+TEST_F(CronTaskTest, NoTableAtAll)
+{
+    EXPECT_EQ(task().sync(std::nullopt), off());
+    EXPECT_FALSE(QFileInfo::exists(table));
+    EXPECT_EQ(task().sync(5), on());
+    EXPECT_TRUE(readAll(table).startsWith("0 5 * * * "));
+}
+
+TEST_F(CronTaskTest, CommentedOutLineIsDenied)
+{
+    const QByteArray disabled = "#0 7 * * * '/opt/Quorvel' --scheduled # Quorvel daily scan\n";
+    writeTable(disabled);
+    EXPECT_EQ(task().sync(9), denied());
+    EXPECT_EQ(readAll(table), disabled);
+    EXPECT_EQ(task().sync(std::nullopt), off());
+    EXPECT_EQ(readAll(table), "");
+}
+
+TEST_F(CronTaskTest, RefusedTableGivesTheToolsMessage)
+{
+    writeTable("");
+    QFile refuse(table + QStringLiteral(".refuse"));
+    ASSERT_TRUE(refuse.open(QIODevice::WriteOnly));
+    refuse.close();
+    const ScanTaskReply reply = task().sync(7);
+    EXPECT_FALSE(reply.state);
+    EXPECT_EQ(reply.error, QStringLiteral("crontab: cannot install the table (1)"));
+}
+
+TEST_F(CronTaskTest, MissingCrontabProgram)
+{
+    DailyScanTask::Config config;
+    config.backend = DailyScanTask::Backend::cron;
+    config.crontab = root.filePath(QStringLiteral("no-such-crontab"));
+    config.programPath = QStringLiteral("/opt/Quorvel");
+    const ScanTaskReply reply = DailyScanTask(config).sync(7);
+    EXPECT_FALSE(reply.state);
+    EXPECT_EQ(reply.error, QStringLiteral("No such file or directory (2)"));
+}
+
+TEST(DailyScanTaskConfig, UnitFolderFromTheEnvironmentKeepsSystemctlOut)
+{
+    QTemporaryDir root;
+    qputenv("QUORVEL_SYSTEMD_USER_DIR", root.path().toUtf8());
+    const DailyScanTask::Config config = DailyScanTask::defaultConfig();
+    qunsetenv("QUORVEL_SYSTEMD_USER_DIR");
+    EXPECT_EQ(config.backend, DailyScanTask::Backend::systemd);
+    EXPECT_EQ(config.unitFolder, root.path());
+    EXPECT_TRUE(config.systemctl.isEmpty());
+    EXPECT_FALSE(config.programPath.isEmpty());
+}
+
+} // namespace
