@@ -94,33 +94,22 @@ ByteList referenceDecompress(const ByteList &frame, bool *ok)
     ByteList chunk(1 << 17);
     ZSTD_inBuffer in{frame.data(), frame.size(), 0};
     bool good = true;
-    size_t last = 1;
-    while (in.pos < in.size) {
+    size_t hint = 1;
+    for (;;) {
         ZSTD_outBuffer o{chunk.data(), chunk.size(), 0};
-        last = ZSTD_decompressStream(dctx, &o, &in);
-        if (ZSTD_isError(last)) {
+        hint = ZSTD_decompressStream(dctx, &o, &in);
+        if (ZSTD_isError(hint)) {
             good = false;
             break;
         }
         out.insert(out.end(), chunk.begin(), chunk.begin() + long(o.pos));
-        if (o.pos == 0 && last != 0 && in.pos == in.size)
+        if (hint == 0 && in.pos == in.size)
             break;
-    }
-    for (;;) { // drain
-        ZSTD_outBuffer o{chunk.data(), chunk.size(), 0};
-        if (!good)
-            break;
-        last = ZSTD_decompressStream(dctx, &o, &in);
-        if (ZSTD_isError(last)) {
+        if (o.pos == 0 && in.pos == in.size) { // truncated
             good = false;
             break;
         }
-        out.insert(out.end(), chunk.begin(), chunk.begin() + long(o.pos));
-        if (o.pos < o.size)
-            break;
     }
-    if (last != 0)
-        good = false;
     ZSTD_freeDCtx(dctx);
     if (ok)
         *ok = good;
