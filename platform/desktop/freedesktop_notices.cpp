@@ -39,6 +39,15 @@ void FreedesktopNotices::show(const QString &title, const QString &text)
 {
     if (!m_bus.isConnected())
         return;
+    if (m_inFlight) {
+        m_waiting = std::make_pair(title, text);
+        return;
+    }
+    send(title, text);
+}
+
+void FreedesktopNotices::send(const QString &title, const QString &text)
+{
     if (!m_capabilitiesKnown) {
         // Servers that read markup in the body would take "<" and "&" in a notice as
         // markup; such servers get the text escaped.
@@ -61,12 +70,18 @@ void FreedesktopNotices::show(const QString &title, const QString &text)
     call << QStringLiteral("Quorvel") << m_lastId << QString() << cutText(title, titleLimit)
          << (m_bodyMarkup ? body.toHtmlEscaped() : body)
          << QStringList { defaultAction, QStringLiteral("Open") } << hints << int(-1);
+    m_inFlight = true;
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
         const QDBusPendingReply<uint> reply = *w;
         if (!reply.isError())
             m_lastId = reply.value();
         w->deleteLater();
+        m_inFlight = false;
+        if (m_waiting) {
+            const auto [title, text] = *std::exchange(m_waiting, std::nullopt);
+            send(title, text);
+        }
     });
 }
 

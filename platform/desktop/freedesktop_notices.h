@@ -4,6 +4,9 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+#include <utility>
+
 namespace quorvel::desktop {
 
 // Notices through the desktop's notification server (org.freedesktop.Notifications).
@@ -16,7 +19,9 @@ class FreedesktopNotices : public QObject
 public:
     explicit FreedesktopNotices(const QDBusConnection &bus, QObject *parent = nullptr);
 
-    // Sends the notice and returns; the server's answer arrives later.
+    // Sends the notice and returns; the server's answer arrives later. A notice asked
+    // for while the previous one is still unanswered waits for that answer, so it
+    // can take the previous one's place.
     void show(const QString &title, const QString &text);
 
     // The server's id of the last notice, 0 while none is known.
@@ -34,7 +39,11 @@ private slots:
     void onActionInvoked(uint id, const QString &action);
 
 private:
+    void send(const QString &title, const QString &text);
+
     QDBusConnection m_bus;
+    bool m_inFlight = false;
+    std::optional<std::pair<QString, QString>> m_waiting;
     uint m_lastId = 0;
     bool m_capabilitiesKnown = false;
     bool m_bodyMarkup = false;

@@ -61,8 +61,9 @@ signals:
     void hostRestarted();
 };
 
-// The tray icon of this desktop: the StatusNotifierItem protocol on the session bus,
-// with freedesktop notifications. Without a session bus or tray, add() fails.
+// The tray icon of this desktop: the StatusNotifierItem protocol on the session bus
+// with freedesktop notifications, else Qt's own system tray. Without any tray (no
+// session bus, a headless display) add() fails.
 std::unique_ptr<TrayIcon> createTrayIcon(QObject *parent = nullptr);
 
 } // namespace quorvel::desktop

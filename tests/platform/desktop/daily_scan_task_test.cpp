@@ -173,6 +173,32 @@ TEST_F(SystemdTaskTest, FailingWritesGiveTheSystemErrorText)
     }
 }
 
+TEST_F(SystemdTaskTest, SystemctlIsAskedToReloadButItsFailureChangesNothing)
+{
+    // A stand-in systemctl that records its arguments and fails, as it does where no
+    // user manager runs.
+    const QString log = root.filePath(QStringLiteral("systemctl.log"));
+    const QString tool = root.filePath(QStringLiteral("systemctl"));
+    QFile script(tool);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\necho \"$*\" >> '%1'\n"
+                                "echo 'Failed to connect to bus' >&2\nexit 1\n").arg(log).toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    DailyScanTask::Config config = task().config();
+    config.systemctl = tool;
+    DailyScanTask withSystemctl(config);
+    EXPECT_EQ(withSystemctl.sync(7), on());
+    EXPECT_EQ(readAll(log), "--user daemon-reload\n--user start quorvel-daily-scan.timer\n");
+    QFile::remove(log);
+    disableByUser();
+    EXPECT_EQ(withSystemctl.sync(8), denied());
+    EXPECT_FALSE(QFileInfo::exists(log)) << "a denied job is not touched";
+    EXPECT_EQ(withSystemctl.sync(std::nullopt), off());
+    EXPECT_EQ(readAll(log), "--user stop quorvel-daily-scan.timer\n--user daemon-reload\n");
+}
+
 // The cron backend against a stand-in crontab that keeps the table in a file, as
 // crontab(1) does for "-l" and "-".
 class CronTaskTest : public testing::Test

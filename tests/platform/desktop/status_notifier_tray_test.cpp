@@ -1,5 +1,7 @@
 #include "platform/desktop/dbus_image.h"
+#include "platform/desktop/desktop_tray.h"
 #include "platform/desktop/freedesktop_notices.h"
+#include "platform/desktop/qt_system_tray.h"
 #include "platform/desktop/status_notifier_tray.h"
 #include "tests/platform/desktop/fake_desktop_bus.h"
 #include "tests/support/test_support.h"
@@ -199,8 +201,14 @@ TEST_F(TrayTest, NoticesAreCutReplacedAndClickable)
     ASSERT_TRUE(tray.add());
     QSignalSpy clicked(&tray, &desktop::TrayIcon::noticeClicked);
 
+    // Notices asked for before the server answered the first wait for that answer,
+    // then take the first's place; of two waiting only the later is shown.
     tray.showNotice(QString(70, QLatin1Char('T')), QString(300, QLatin1Char('x')));
-    ASSERT_TRUE(spinUntil([&] { return peers->notifications()->calls().size() == 1; }));
+    tray.showNotice(QStringLiteral("Overtaken"), QStringLiteral("never shown"));
+    tray.showNotice(QStringLiteral("Ranks moved"), QStringLiteral("a < b & c"));
+    ASSERT_TRUE(spinUntil([&] { return peers->notifications()->calls().size() == 2; }));
+    spinUntil([&] { return peers->notifications()->calls().size() > 2; }, std::chrono::milliseconds(100));
+    ASSERT_EQ(peers->notifications()->calls().size(), 2);
     const auto first = peers->notifications()->calls().at(0);
     EXPECT_EQ(first.appName, QStringLiteral("Quorvel"));
     EXPECT_EQ(first.summary, QString(63, QLatin1Char('T')));
@@ -208,12 +216,8 @@ TEST_F(TrayTest, NoticesAreCutReplacedAndClickable)
     EXPECT_EQ(first.replacesId, 0u);
     EXPECT_TRUE(first.actions.contains(QStringLiteral("default")));
     EXPECT_TRUE(first.hints.contains(QStringLiteral("image-data")));
-
-    // The next notice takes the place of the first.
-    spinUntil([&] { return false; }, std::chrono::milliseconds(50));
-    tray.showNotice(QStringLiteral("Ranks moved"), QStringLiteral("a < b & c"));
-    ASSERT_TRUE(spinUntil([&] { return peers->notifications()->calls().size() == 2; }));
     const auto second = peers->notifications()->calls().at(1);
+    EXPECT_EQ(second.summary, QStringLiteral("Ranks moved"));
     EXPECT_EQ(second.replacesId, first.id);
     EXPECT_EQ(second.body, QStringLiteral("a < b & c")) << "plain-text server: sent as it is";
 
@@ -237,6 +241,42 @@ TEST_F(TrayTest, MarkupServersGetEscapedText)
     const auto call = peers->notifications()->calls().at(0);
     EXPECT_EQ(call.summary, QStringLiteral("<b>title</b>")) << "the summary is never markup";
     EXPECT_EQ(call.body, QStringLiteral("a &lt; b &amp; &lt;i&gt;c&lt;/i&gt;"));
+}
+
+TEST_F(TrayTest, DesktopTrayPrefersTheBusAndFallsBackCleanly)
+{
+    ASSERT_TRUE(peers->startNotifications());
+    desktop::DesktopTray tray(app);
+    QSignalSpy clicked(&tray, &desktop::TrayIcon::noticeClicked);
+
+    // No tray anywhere (no watcher; the headless display has no system tray either).
+    EXPECT_FALSE(tray.add());
+    EXPECT_FALSE(tray.isShown());
+    EXPECT_EQ(tray.active(), nullptr);
+
+    ASSERT_TRUE(peers->startWatcher());
+    ASSERT_TRUE(tray.add());
+    EXPECT_TRUE(tray.isShown());
+    EXPECT_EQ(tray.active(), tray.statusNotifier());
+
+    // Events of the chosen tray arrive as the desktop tray's.
+    tray.showNotice(QStringLiteral("Title"), QStringLiteral("Text"));
+    ASSERT_TRUE(spinUntil([&] { return peers->notifications()->calls().size() == 1; }));
+    peers->notifications()->click(peers->notifications()->calls().at(0).id, QStringLiteral("default"));
+    EXPECT_TRUE(spinUntil([&] { return clicked.count() == 1; }));
+
+    tray.remove();
+    EXPECT_FALSE(tray.isShown());
+    EXPECT_EQ(tray.active(), nullptr);
+}
+
+TEST(QtSystemTray, HeadlessDisplayHasNoTray)
+{
+    desktop::QtSystemTray tray;
+    EXPECT_FALSE(tray.add());
+    EXPECT_FALSE(tray.isShown());
+    tray.showNotice(QStringLiteral("t"), QStringLiteral("x"));
+    tray.remove();
 }
 
 TEST(NoticeText, CutsByUnitsWithoutSplittingAPair)
