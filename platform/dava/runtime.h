@@ -1,0 +1,202 @@
+#pragma once
+
+// The private state of one interpreter and the operations the evaluator shares.
+
+#include "platform/dava/ast.h"
+#include "platform/dava/error.h"
+#include "platform/dava/value.h"
+
+#include <QHash>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace quorvel::dava {
+
+class Interpreter;
+
+// Names the core library knows, interned first so their numbers are fixed.
+#define DAVA_WELL_KNOWN(X) \
+    X(empty_) X(length) X(add) X(addAll) X(removeAt) X(removeLast) X(remove) X(insert) \
+    X(indexOf) X(lastIndexOf) X(contains) X(map) X(where) X(any) X(every) X(fold) X(reduce) \
+    X(forEach) X(sort) X(join) X(sublist) X(first) X(last) X(isEmpty) X(isNotEmpty) X(reversed) \
+    X(clear) X(toList) X(keys) X(values) X(entries) X(containsKey) X(key) X(value) X(substring) \
+    X(startsWith) X(endsWith) X(split) X(trim) X(trimLeft) X(trimRight) X(toLowerCase) \
+    X(toUpperCase) X(replaceAll) X(replaceFirst) X(padLeft) X(padRight) X(codeUnitAt) X(round) \
+    X(floor) X(ceil) X(toStringAsFixed) X(abs) X(toInt) X(toDouble) X(isNaN) X(isFinite) \
+    X(toString) X(clamp) X(compareTo) X(then) X(name) X(index) X(message) X(line) X(column) \
+    X(file) X(parse) X(tryParse) X(wait) X(filled) X(generate) X(log) X(log10) X(pow) X(sqrt) \
+    X(exp) X(min) X(max) X(sin) X(cos) X(tan) X(atan) X(atan2) X(pi) X(e) X(infinity) X(nan) \
+    X(sign) X(truncate) X(isInteger) X(catchError) X(error) X(ln2) X(ln10) X(whenComplete) \
+    X(hasAll) X(sum) X(update) X(putIfAbsent) X(expand) X(take) X(skip) X(lastWhere) \
+    X(firstWhere) X(indexWhere) X(toStringAsPrecision) X(offline) X(construct_) \
+    X(isNegative) X(asin) X(acos) X(floorDivide) X(runtimeType) X(setAll) X(fillRange) X(count) \
+    X(trimmed) X(string) X(input) X(lines) X(codeUnits) X(fromCharCode) X(remainder)
+
+enum WellKnown : Sym {
+#define DAVA_WK_ENUM(name) S_##name,
+    DAVA_WELL_KNOWN(DAVA_WK_ENUM)
+#undef DAVA_WK_ENUM
+    S_count_
+};
+
+class Symbols
+{
+public:
+    Symbols();
+    Sym intern(const QString &name);
+    Sym intern(const std::string &utf8);
+    const QString &name(Sym s) const { return m_names[s]; }
+    std::optional<Sym> find(const QString &name) const;
+
+private:
+    QHash<QString, Sym> m_byName;
+    std::unordered_map<std::string, Sym> m_byUtf8;
+    std::vector<QString> m_names;
+};
+
+struct ExternalClassBinding
+{
+    QString name;
+    // Makes the C++ object from the constructor's arguments.
+    std::function<std::shared_ptr<ExternalData>(Interpreter &, CallArgs &)> construct;
+    // A member of an object: a value for a getter, a native function for a method.
+    // Unknown members throw the interpreter's undefined-member error.
+    std::function<Value(Interpreter &, const Value &self, const QString &member)> member;
+};
+
+struct Limits
+{
+    int maxCallDepth = 400;
+    size_t maxStackBytes = 6u << 20;
+    size_t maxMemoryBytes = 512u << 20;
+    uint64_t maxSteps = 0; // 0: no limit
+    int maxNesting = 200; // of brackets and blocks in source text
+};
+
+class Runtime
+{
+public:
+    Runtime(Interpreter &owner, QString root);
+    ~Runtime();
+
+    Interpreter &owner;
+    QString root;
+    Heap heap;
+    Symbols syms;
+    Limits limits;
+
+    // globals
+    std::vector<Value> globals;
+    std::vector<QString> globalNames;
+    std::vector<uint8_t> globalFinal;
+    QHash<QString, int> globalIndex;
+    int globalSlot(const QString &name);
+
+    // sources and scripts
+    std::map<QString, QString> sources;
+    QHash<QString, int> loadState; // 1 loading, 2 loaded
+    std::vector<QString> files;
+    std::vector<std::shared_ptr<Script>> scripts;
+    int fileId(const QString &name);
+    const QString &fileName(int id) const { return files[size_t(id)]; }
+    QString resolveImport(const QString &from, const QString &path) const;
+    void runSource(const QString &name);
+    std::shared_ptr<Script> compile(const QString &name, const QString &text);
+
+    // host bindings
+    QHash<QString, NativeFn> externalFunctions;
+    QHash<QString, std::shared_ptr<ExternalClassBinding>> externalClasses;
+    std::function<std::optional<QString>(const Value &)> typeNameRule;
+    std::function<void(const std::function<bool()> &)> awaitHook;
+
+    // sandbox
+    std::atomic<bool> *stopFlag = nullptr;
+    std::shared_ptr<std::atomic<bool>> ownStop;
+    uint64_t steps = 0;
+    int depth = 0;
+    const char *stackBase = nullptr;
+    void tick(const Pos &pos)
+    {
+        if (stopFlag->load(std::memory_order_relaxed))
+            stopped(pos);
+        if (limits.maxSteps && ++steps > limits.maxSteps)
+            tooManySteps(pos);
+    }
+    [[noreturn]] void stopped(const Pos &pos);
+    [[noreturn]] void tooManySteps(const Pos &pos);
+    void enterCall(const Pos &pos);
+    void leaveCall() { --depth; }
+
+    // `return` hands its value over here
+    Value returnValue;
+
+    // errors
+    [[noreturn]] void fail(const Pos &pos, const QString &message);
+    [[noreturn]] void failLimit(const Pos &pos, const QString &message);
+    Error makeError(Error::Kind kind, const Pos &pos, const QString &message) const;
+
+    // values
+    Value str(QString s);
+    Value list(std::vector<Value> items = {});
+    Value newStruct();
+    Value mapEntry(Value k, Value v) { return Value(heap.make<MapEntryObj>(std::move(k), std::move(v))); }
+    Value native(const QString &name, NativeFn fn);
+    Value newFuture();
+    void completeFuture(FutureObj *f, Value v);
+    void failFuture(FutureObj *f, const Error &e);
+    void listen(FutureObj *f, std::function<void(FutureObj *)> fn);
+    Value awaitValue(const Value &v, const Pos &pos);
+    Value makeErrorStruct(const Error &e);
+
+    QString typeName(const Value &v);
+    QString textOf(const Value &v, int depth = 0);
+    bool equals(const Value &a, const Value &b) const;
+    bool truth(const Value &v, const Pos &pos);
+    Sym keyOf(const Value &key, const Pos &pos);
+    QString describe(const Value &v) { return typeName(v); }
+
+    // members and calls
+    Value getMember(const Value &obj, Sym name, const Pos &pos);
+    void setMember(const Value &obj, Sym name, Value v, const Pos &pos);
+    Value getIndex(const Value &obj, const Value &index, const Pos &pos);
+    void setIndex(const Value &obj, const Value &index, Value v, const Pos &pos);
+    Value callValue(const Value &callee, CallArgs &args, const Pos &pos);
+    Value callMethod(const Value &obj, Sym name, CallArgs &args, const Pos &pos);
+    Value callFunction(const FunctionObj *fn, CallArgs &args, const Value &self, const Pos &pos);
+    Value runBody(const FuncDecl *decl, Frame *frame);
+    Frame *newFrame(const FuncDecl *decl, const Value &captured);
+    void bindArgs(const FuncDecl *decl, Frame *frame, CallArgs &args, const Pos &pos);
+    Value instantiate(ClassObj *cls, CallArgs &args, const Pos &pos);
+    void initFields(ClassObj *cls, const Value &self, const Pos &pos);
+    void runConstructor(ClassObj *cls, const Value &self, CallArgs &args, const Pos &pos);
+    const FuncDecl *findMethod(ClassObj *cls, Sym name, MemberKind kind, ClassObj **where = nullptr);
+    Value findStatic(ClassObj *cls, Sym name, bool *found);
+    Value boundFunction(const FuncDecl *decl, const Value &self);
+    Value classObject(const ClassDecl *decl);
+    Value instanceMember(const Value &self, Sym name, bool *found, const Pos &pos);
+
+    // core library (core_library.cpp)
+    bool builtinProperty(const Value &obj, Sym name, Value *out, const Pos &pos);
+    bool builtinMethod(const Value &obj, Sym name, CallArgs &args, Value *out, const Pos &pos);
+    void installCoreGlobals();
+    int compare(const Value &a, const Value &b, const Pos &pos);
+
+    Value m_math, m_int, m_float, m_num, m_str, m_bool, m_list, m_future;
+};
+
+// Integer arithmetic that wraps instead of overflowing.
+inline int64_t wrapAdd(int64_t a, int64_t b) { return int64_t(uint64_t(a) + uint64_t(b)); }
+inline int64_t wrapSub(int64_t a, int64_t b) { return int64_t(uint64_t(a) - uint64_t(b)); }
+inline int64_t wrapMul(int64_t a, int64_t b) { return int64_t(uint64_t(a) * uint64_t(b)); }
+
+QString numberText(double d);
+
+} // namespace quorvel::dava

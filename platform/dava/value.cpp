@@ -1,0 +1,163 @@
+#include "platform/dava/value.h"
+
+#include "platform/dava/error.h"
+
+namespace quorvel::dava {
+
+Heap::Heap(size_t limitBytes) : m_limit(limitBytes) {}
+
+Heap::~Heap()
+{
+    // Whatever is still alive (cycles, values held by the host) goes now: first every
+    // object lets go of its children, then all are freed.
+    m_closing = true;
+    for (Object *o = m_first; o; o = o->next)
+        o->clearRefs();
+    Object *o = m_first;
+    while (o) {
+        Object *next = o->next;
+        delete o;
+        o = next;
+    }
+    m_first = nullptr;
+}
+
+void Heap::adopt(Object *obj, size_t bytes)
+{
+    obj->heap = this;
+    obj->next = m_first;
+    if (m_first)
+        m_first->prev = obj;
+    m_first = obj;
+    obj->charged = bytes;
+    m_used += bytes;
+}
+
+void Heap::ensureRoom(size_t bytes) const
+{
+    if (bytes > m_limit || m_used + bytes > m_limit)
+        throw Error(Error::Kind::Limit,
+                    QStringLiteral("Out of memory: the script uses more than %1 MiB").arg(m_limit >> 20));
+}
+
+void Heap::charge(Object *obj, long long bytes)
+{
+    if (bytes > 0)
+        ensureRoom(size_t(bytes));
+    obj->charged = size_t((long long)obj->charged + bytes);
+    m_used = size_t((long long)m_used + bytes);
+}
+
+void Heap::release(Object *obj)
+{
+    if (m_closing)
+        return; // the destructor frees everything in one sweep
+    m_dying.push_back(obj);
+    if (!m_draining)
+        drain();
+}
+
+void Heap::drain()
+{
+    // Freeing an object releases its children; they queue here instead of recursing, so a
+    // long chain of nested values cannot exhaust the stack.
+    m_draining = true;
+    while (!m_dying.empty()) {
+        Object *o = m_dying.back();
+        m_dying.pop_back();
+        if (o->prev)
+            o->prev->next = o->next;
+        else
+            m_first = o->next;
+        if (o->next)
+            o->next->prev = o->prev;
+        m_used -= o->charged;
+        delete o;
+    }
+    m_draining = false;
+}
+
+// ---- members ----
+
+const Value *Members::find(Sym key) const
+{
+    if (m_index) {
+        auto it = m_index->find(key);
+        return it == m_index->end() ? nullptr : &m_items[it->second].second;
+    }
+    for (const auto &item : m_items)
+        if (item.first == key)
+            return &item.second;
+    return nullptr;
+}
+
+Value *Members::find(Sym key)
+{
+    return const_cast<Value *>(static_cast<const Members *>(this)->find(key));
+}
+
+bool Members::set(Sym key, Value value)
+{
+    if (Value *v = find(key)) {
+        *v = std::move(value);
+        return false;
+    }
+    m_items.emplace_back(key, std::move(value));
+    if (m_index)
+        m_index->emplace(key, uint32_t(m_items.size() - 1));
+    else if (m_items.size() > 12)
+        rebuildIndex();
+    return true;
+}
+
+bool Members::remove(Sym key)
+{
+    for (size_t k = 0; k < m_items.size(); ++k)
+        if (m_items[k].first == key) {
+            m_items.erase(m_items.begin() + long(k));
+            if (m_index)
+                rebuildIndex();
+            return true;
+        }
+    return false;
+}
+
+void Members::clear()
+{
+    std::vector<std::pair<Sym, Value>> gone;
+    gone.swap(m_items);
+    m_index.reset();
+}
+
+void Members::rebuildIndex()
+{
+    m_index = std::make_unique<std::unordered_map<Sym, uint32_t>>();
+    m_index->reserve(m_items.size() * 2);
+    for (size_t k = 0; k < m_items.size(); ++k)
+        m_index->emplace(m_items[k].first, uint32_t(k));
+}
+
+// ---- errors ----
+
+QString Error::text() const
+{
+    QString where;
+    if (!m_file.isEmpty())
+        where = m_file;
+    if (m_line > 0) {
+        if (!where.isEmpty())
+            where += u':';
+        where += QString::number(m_line);
+        if (m_column > 0)
+            where += u':' + QString::number(m_column);
+    }
+    return where.isEmpty() ? m_message : where + QStringLiteral(": ") + m_message;
+}
+
+const char *Error::what() const noexcept
+{
+    m_what = text().toUtf8();
+    return m_what.constData();
+}
+
+} // namespace quorvel::dava
