@@ -1,0 +1,274 @@
+#include "app/core/db/sqlite_session.h"
+
+#include <sqlite3.h>
+
+namespace quorvel {
+
+DatabaseError::DatabaseError(const QString &message, int code)
+    : std::runtime_error(message.toStdString())
+    , m_code(code)
+{
+}
+
+SqliteSession::SqliteSession(sqlite3 *db)
+    : m_db(db)
+{
+}
+
+SqliteSession::~SqliteSession()
+{
+    for (auto *statement : std::as_const(m_statements))
+        sqlite3_finalize(statement);
+}
+
+void SqliteSession::fail(const QString &sql, int code)
+{
+    const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+    throw DatabaseError(QStringLiteral("SQLite error %1: %2 (while running: %3)")
+                            .arg(code)
+                            .arg(message, sql.left(200)),
+                        code);
+}
+
+sqlite3_stmt *SqliteSession::prepare(const QString &sql)
+{
+    if (auto *cached = m_statements.value(sql)) {
+        sqlite3_reset(cached);
+        sqlite3_clear_bindings(cached);
+        return cached;
+    }
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    const int code = sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &statement, nullptr);
+    if (code != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        fail(sql, code);
+    }
+    // Keep prepared statements of the typed layer; batches repeat the same texts.
+    if (m_statements.size() < 512)
+        m_statements.insert(sql, statement);
+    return statement;
+}
+
+void SqliteSession::bind(sqlite3_stmt *statement, const std::vector<SqlValue> &params)
+{
+    if (int(params.size()) != sqlite3_bind_parameter_count(statement))
+        throw DatabaseError(QStringLiteral("A statement got %1 values for %2 parameters")
+                                .arg(params.size())
+                                .arg(sqlite3_bind_parameter_count(statement)));
+    for (size_t i = 0; i < params.size(); ++i) {
+        const int index = int(i) + 1;
+        int code = SQLITE_OK;
+        const auto &value = params[i];
+        if (std::holds_alternative<std::monostate>(value)) {
+            code = sqlite3_bind_null(statement, index);
+        } else if (auto v = std::get_if<qint64>(&value)) {
+            code = sqlite3_bind_int64(statement, index, *v);
+        } else if (auto v = std::get_if<double>(&value)) {
+            code = sqlite3_bind_double(statement, index, *v);
+        } else if (auto v = std::get_if<QString>(&value)) {
+            const QByteArray bytes = v->toUtf8();
+            code = sqlite3_bind_text64(statement, index, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                       SQLITE_TRANSIENT, SQLITE_UTF8);
+        } else if (auto v = std::get_if<QByteArray>(&value)) {
+            code = sqlite3_bind_blob64(statement, index, v->constData(), sqlite3_uint64(v->size()),
+                                       SQLITE_TRANSIENT);
+        }
+        if (code != SQLITE_OK)
+            fail(QStringLiteral("binding a value"), code);
+    }
+}
+
+namespace {
+
+SqlValue cellOf(sqlite3_stmt *statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return qint64(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement, column);
+    case SQLITE_TEXT: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+        return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+    }
+    case SQLITE_BLOB: {
+        const auto *data = static_cast<const char *>(sqlite3_column_blob(statement, column));
+        return QByteArray(data, sqlite3_column_bytes(statement, column));
+    }
+    default:
+        return std::monostate{};
+    }
+}
+
+} // namespace
+
+qint64 SqliteSession::execute(const QString &sql, const std::vector<SqlValue> &params)
+{
+    if (m_observer)
+        m_observer(sql);
+    auto *statement = prepare(sql);
+    bind(statement, params);
+    int code;
+    while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+    }
+    if (code != SQLITE_DONE) {
+        sqlite3_reset(statement);
+        fail(sql, code);
+    }
+    sqlite3_reset(statement);
+    return sqlite3_changes64(m_db);
+}
+
+ResultSet SqliteSession::query(const QString &sql, const std::vector<SqlValue> &params)
+{
+    if (m_observer)
+        m_observer(sql);
+    auto *statement = prepare(sql);
+    bind(statement, params);
+    ResultSet result;
+    const int count = sqlite3_column_count(statement);
+    for (int i = 0; i < count; ++i)
+        result.columns << QString::fromUtf8(sqlite3_column_name(statement, i));
+    int code;
+    while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+        std::vector<SqlValue> cells;
+        cells.reserve(size_t(count));
+        for (int i = 0; i < count; ++i)
+            cells.push_back(cellOf(statement, i));
+        result.rows.push_back(std::move(cells));
+    }
+    sqlite3_reset(statement);
+    if (code != SQLITE_DONE)
+        fail(sql, code);
+    return result;
+}
+
+qint64 SqliteSession::lastInsertRowId() const
+{
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+void SqliteSession::rollbackQuietly()
+{
+    if (!sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void SqliteSession::runBatch(const std::vector<SqlStatement> &statements)
+{
+    if (statements.empty())
+        return;
+    transaction([&] {
+        for (const auto &statement : statements)
+            execute(statement.sql, statement.params);
+    });
+}
+
+qint64 SqliteSession::deleteRows(const TableSpec &table, const SqlCondition &where)
+{
+    QString sql = QStringLiteral("DELETE FROM ") + quoteIdentifier(table.name);
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.sql;
+    return execute(sql + QLatin1Char(';'), where.params);
+}
+
+namespace {
+QString joinedNames(const ColumnMap &columns)
+{
+    QStringList names;
+    for (const auto &[name, value] : columns)
+        names << quoteIdentifier(name);
+    return names.join(QStringLiteral(", "));
+}
+QString marks(qsizetype count)
+{
+    QStringList list;
+    for (qsizetype i = 0; i < count; ++i)
+        list << QStringLiteral("?");
+    return list.join(QStringLiteral(", "));
+}
+QString assignments(const ColumnMap &columns)
+{
+    QStringList list;
+    for (const auto &[name, value] : columns)
+        list << quoteIdentifier(name) + QStringLiteral(" = ?");
+    return list.join(QStringLiteral(", "));
+}
+} // namespace
+
+QString SqliteSession::insertStatement(const TableSpec &table, const ColumnMap &columns, InsertMode mode,
+                                       bool returning)
+{
+    QString sql = mode == InsertMode::insert ? QStringLiteral("INSERT") : QStringLiteral("INSERT OR IGNORE");
+    sql += QStringLiteral(" INTO ") + quoteIdentifier(table.name) + QLatin1Char(' ');
+    if (columns.empty())
+        sql += QStringLiteral("DEFAULT VALUES");
+    else
+        sql += QLatin1Char('(') + joinedNames(columns) + QStringLiteral(") VALUES (")
+            + marks(qsizetype(columns.size())) + QLatin1Char(')');
+    if (mode == InsertMode::insertOrIgnore && returning)
+        sql += QStringLiteral(" RETURNING *");
+    return sql;
+}
+
+QString SqliteSession::upsertStatement(const TableSpec &table, const ColumnMap &columns,
+                                       const ColumnMap &updates)
+{
+    QStringList key;
+    for (const auto &name : table.primaryKey)
+        key << quoteIdentifier(name);
+    return insertStatement(table, columns, InsertMode::insert) + QStringLiteral(" ON CONFLICT(")
+        + key.join(QStringLiteral(", ")) + QStringLiteral(") DO UPDATE SET ") + assignments(updates);
+}
+
+QString SqliteSession::updateStatement(const TableSpec &table, const ColumnMap &columns,
+                                       const SqlCondition &where)
+{
+    QString sql = QStringLiteral("UPDATE ") + quoteIdentifier(table.name) + QStringLiteral(" SET ")
+        + assignments(columns);
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.sql;
+    return sql + QLatin1Char(';');
+}
+
+std::vector<SqlValue> SqliteSession::paramsOf(const ColumnMap &columns)
+{
+    std::vector<SqlValue> params;
+    params.reserve(columns.size());
+    for (const auto &[name, value] : columns)
+        params.push_back(toSqlValue(value));
+    return params;
+}
+
+std::vector<SqlValue> SqliteSession::upsertParams(const ColumnMap &columns, const ColumnMap &updates)
+{
+    auto params = paramsOf(columns);
+    const auto more = paramsOf(updates);
+    params.insert(params.end(), more.begin(), more.end());
+    return params;
+}
+
+std::vector<SqlValue> SqliteSession::updateParams(const ColumnMap &columns, const SqlCondition &where)
+{
+    auto params = paramsOf(columns);
+    params.insert(params.end(), where.params.begin(), where.params.end());
+    return params;
+}
+
+ColumnMap SqliteSession::checkedInsertColumns(const TableSpec &table, ColumnMap columns)
+{
+    std::vector<std::optional<FieldValue>> values(table.columns.size());
+    for (const auto &[name, value] : columns) {
+        const int index = table.columnIndex(name);
+        if (index < 0)
+            throw DatabaseError(QStringLiteral("%1 has no column %2").arg(table.name, name));
+        values[size_t(index)] = value;
+    }
+    auto errors = checkRowForInsert(table, values, true);
+    if (!errors.empty())
+        throw RowCheckError(table.name, std::move(errors));
+    return columns;
+}
+
+} // namespace quorvel

@@ -1,0 +1,207 @@
+#pragma once
+
+#include "app/core/db/sql_condition.h"
+#include "app/core/records/companion.h"
+#include "app/core/records/row_record.h"
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace quorvel {
+
+// A failure reported by SQLite (or by the database worker), with SQLite's code.
+class DatabaseError : public std::runtime_error
+{
+public:
+    explicit DatabaseError(const QString &message, int code = 1);
+    int code() const { return m_code; }
+
+private:
+    int m_code;
+};
+
+// One statement text with its bound values.
+struct SqlStatement
+{
+    QString sql;
+    std::vector<SqlValue> params;
+};
+
+enum class InsertMode { insert, insertOrIgnore };
+
+// The connection as the database worker uses it. Lives on the worker thread only.
+// Every value reaches SQLite as a bound parameter.
+class SqliteSession
+{
+public:
+    explicit SqliteSession(sqlite3 *db);
+    ~SqliteSession();
+    SqliteSession(const SqliteSession &) = delete;
+    SqliteSession &operator=(const SqliteSession &) = delete;
+
+    // Runs one statement; returns the number of rows it changed.
+    qint64 execute(const QString &sql, const std::vector<SqlValue> &params = {});
+    ResultSet query(const QString &sql, const std::vector<SqlValue> &params = {});
+    qint64 lastInsertRowId() const;
+
+    // Runs `body` between BEGIN and COMMIT; any failure rolls back and is passed on.
+    template<typename F>
+    auto transaction(F body)
+    {
+        execute(QStringLiteral("BEGIN"));
+        try {
+            if constexpr (std::is_void_v<decltype(body())>) {
+                body();
+                execute(QStringLiteral("COMMIT"));
+            } else {
+                auto result = body();
+                execute(QStringLiteral("COMMIT"));
+                return result;
+            }
+        } catch (...) {
+            rollbackQuietly();
+            throw;
+        }
+    }
+
+    // Runs the statements in order, each with its own values, in one transaction.
+    void runBatch(const std::vector<SqlStatement> &statements);
+
+    // Called with the text of every statement before it runs (diagnostics, tests).
+    void setObserver(std::function<void(const QString &)> observer) { m_observer = std::move(observer); }
+
+    // --- the typed layer over the table descriptions ---
+
+    template<typename Row>
+    std::vector<Row> selectRows(const SqlCondition &where = {}, const QString &orderBy = {},
+                                std::optional<qint64> limit = std::nullopt)
+    {
+        const auto &spec = RowTraits<Row>::spec();
+        QString sql = QStringLiteral("SELECT * FROM ") + quoteIdentifier(spec.name);
+        std::vector<SqlValue> params = where.params;
+        if (!where.isEmpty())
+            sql += QStringLiteral(" WHERE ") + where.sql;
+        if (!orderBy.isEmpty())
+            sql += QStringLiteral(" ORDER BY ") + orderBy;
+        if (limit) {
+            sql += QStringLiteral(" LIMIT ?");
+            params.emplace_back(*limit);
+        }
+        sql += QLatin1Char(';');
+        return readRows<Row>(query(sql, params));
+    }
+
+    template<typename Row>
+    std::optional<Row> selectOne(const SqlCondition &where)
+    {
+        auto rows = selectRows<Row>(where, {}, 1);
+        if (rows.empty())
+            return std::nullopt;
+        return rows.front();
+    }
+
+    // A plain insert; returns the new row's row id.
+    template<typename Row>
+    qint64 insertRow(const Row &row)
+    {
+        const auto columns = checkedInsertColumns(RowTraits<Row>::spec(), columnsOfRow(row, true));
+        execute(insertStatement(RowTraits<Row>::spec(), columns, InsertMode::insert), paramsOf(columns));
+        return lastInsertRowId();
+    }
+
+    template<typename Row>
+    qint64 insertCompanion(const RowCompanion<Row> &companion)
+    {
+        const auto columns = checkedInsertColumns(RowTraits<Row>::spec(), companion.columns());
+        execute(insertStatement(RowTraits<Row>::spec(), columns, InsertMode::insert), paramsOf(columns));
+        return lastInsertRowId();
+    }
+
+    // INSERT OR IGNORE ... RETURNING *: the stored row, or none when SQLite ignored it.
+    template<typename Row>
+    std::optional<Row> insertOrIgnore(const Row &row)
+    {
+        const auto columns = checkedInsertColumns(RowTraits<Row>::spec(), columnsOfRow(row, true));
+        auto result = query(insertStatement(RowTraits<Row>::spec(), columns, InsertMode::insertOrIgnore),
+                            paramsOf(columns));
+        auto rows = readRows<Row>(result);
+        if (rows.empty())
+            return std::nullopt;
+        return rows.front();
+    }
+
+    // Insert, or on a key conflict write every column the row carries; an absent
+    // optional value keeps what is stored.
+    template<typename Row>
+    void upsertRow(const Row &row)
+    {
+        const auto columns = checkedInsertColumns(RowTraits<Row>::spec(), columnsOfRow(row, true));
+        execute(upsertStatement(RowTraits<Row>::spec(), columns, columns), upsertParams(columns, columns));
+    }
+
+    // Insert, or on a key conflict write only the companion's present columns.
+    template<typename Row>
+    void upsertRow(const Row &row, const RowCompanion<Row> &update)
+    {
+        const auto &spec = RowTraits<Row>::spec();
+        const auto columns = checkedInsertColumns(spec, columnsOfRow(row, true));
+        const auto updates = checkedUpdateColumns(spec, update);
+        if (updates.empty()) {
+            execute(insertStatement(spec, columns, InsertMode::insertOrIgnore, false), paramsOf(columns));
+            return;
+        }
+        execute(upsertStatement(spec, columns, updates), upsertParams(columns, updates));
+    }
+
+    // Writes the companion's present columns into the matching rows; 0 and no
+    // statement when nothing is present.
+    template<typename Row>
+    qint64 updateRows(const RowCompanion<Row> &companion, const SqlCondition &where)
+    {
+        const auto &spec = RowTraits<Row>::spec();
+        const auto columns = checkedUpdateColumns(spec, companion);
+        if (columns.empty())
+            return 0;
+        return execute(updateStatement(spec, columns, where), updateParams(columns, where));
+    }
+
+    qint64 deleteRows(const TableSpec &table, const SqlCondition &where);
+
+    // Statement texts of the typed layer.
+    static QString insertStatement(const TableSpec &table, const ColumnMap &columns, InsertMode mode,
+                                   bool returning = true);
+    static QString upsertStatement(const TableSpec &table, const ColumnMap &columns, const ColumnMap &updates);
+    static QString updateStatement(const TableSpec &table, const ColumnMap &columns, const SqlCondition &where);
+
+private:
+    static std::vector<SqlValue> paramsOf(const ColumnMap &columns);
+    static std::vector<SqlValue> upsertParams(const ColumnMap &columns, const ColumnMap &updates);
+    static std::vector<SqlValue> updateParams(const ColumnMap &columns, const SqlCondition &where);
+    static ColumnMap checkedInsertColumns(const TableSpec &table, ColumnMap columns);
+    template<typename Row>
+    static ColumnMap checkedUpdateColumns(const TableSpec &table, const RowCompanion<Row> &companion)
+    {
+        auto errors = checkRowForInsert(table, companion.slotValues(), false);
+        if (!errors.empty())
+            throw RowCheckError(table.name, std::move(errors));
+        return companion.columns();
+    }
+
+    sqlite3_stmt *prepare(const QString &sql);
+    void bind(sqlite3_stmt *statement, const std::vector<SqlValue> &params);
+    [[noreturn]] void fail(const QString &sql, int code);
+    void rollbackQuietly();
+
+    sqlite3 *m_db;
+    QHash<QString, sqlite3_stmt *> m_statements;
+    std::function<void(const QString &)> m_observer;
+};
+
+} // namespace quorvel

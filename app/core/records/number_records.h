@@ -1,0 +1,63 @@
+#pragma once
+
+#include "app/core/records/row_records.h"
+#include "app/core/util/enums.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace quorvel {
+
+// What a formula worked out for one phrase of an app on one day.
+struct FormulaResult
+{
+    QString module;
+    QString version;
+    QString appId;
+    QString marketCode;
+    QString phrase;
+    QString day;
+    std::optional<qint64> volume;
+    std::optional<qint64> difficulty;
+    std::optional<QString> why;
+    std::optional<EStance> verdict;
+    std::optional<EReach> reach;
+    QDateTime workedAt;
+
+    bool operator==(const FormulaResult &) const = default;
+};
+
+// Search volume and difficulty of a phrase from one source on one day.
+struct PhraseNumber
+{
+    QString source;
+    QString marketCode;
+    QString phrase;
+    QString day;
+    std::optional<qint64> volume;
+    std::optional<qint64> difficulty;
+    std::optional<double> rawVolume;
+    std::optional<double> rawDifficulty;
+    std::optional<QString> raw;
+    QDateTime readAt;
+    std::optional<QString> why;
+    std::optional<EStance> verdict;
+    std::optional<EReach> reach;
+
+    bool operator==(const PhraseNumber &) const = default;
+};
+
+// "run tracker|us": the key that groups numbers and results by phrase and market.
+inline QString phraseMarketKey(const QString &phrase, const QString &marketCode)
+{
+    return phrase + QLatin1Char('|') + marketCode;
+}
+
+FormulaResult formulaResultFromRow(const DBFormulaResultItem &row);
+DBFormulaResultItem formulaResultToRow(const FormulaResult &result);
+PhraseNumber phraseNumberFromRow(const DBPhraseNumberItem &row);
+DBPhraseNumberItem phraseNumberToRow(const PhraseNumber &number);
+
+} // namespace quorvel

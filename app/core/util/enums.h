@@ -1,0 +1,66 @@
+#pragma once
+
+#include "app/core/util/enum_names.h"
+
+#include <optional>
+
+namespace quorvel {
+
+// Closed choices that are stored or exchanged; each is written by its member name.
+QUORVEL_ENUM(EStore, appStore, googlePlay, ruStore)
+QUORVEL_ENUM(EAppKind, mine, competitor, idea)
+QUORVEL_ENUM(EKeywordOrigin, typed, listing, suggested)
+QUORVEL_ENUM(EKeywordProof, unchecked, confirmed, unconfirmed)
+QUORVEL_ENUM(EStance, target, push, hold, keep, maybe, hard, swap, review, dead, unclear, noData,
+             unchecked)
+QUORVEL_ENUM(EReach, near, stretch, far)
+QUORVEL_ENUM(EChartKind, free, paid, grossing, trending, newFree)
+QUORVEL_ENUM(EChatRole, user, assistant, failure)
+QUORVEL_ENUM(EChatProposalState, proposed, applied, failed, rejected, invalid)
+QUORVEL_ENUM(EThemeMode, system, light, dark)
+QUORVEL_ENUM(ELook, glass, plain)
+QUORVEL_ENUM(ECopySeparator, comma, commaSpace, newline, semicolon, tab)
+QUORVEL_ENUM(EAiMode, manual, ai)
+QUORVEL_ENUM(EAiRole, smart, translation, fallback)
+QUORVEL_ENUM(EAiEffort, auto_, none, minimal, low, medium, high, xhigh, max)
+QUORVEL_ENUM(EAiKind, service, local, agent)
+QUORVEL_ENUM(EAiService, openAi, anthropic, gemini, openRouter, groq, deepSeek, xAi, otherService,
+             codex, claudeCode, openCode, cursor, ollama, lmStudio, otherLocal)
+QUORVEL_ENUM(ENumbersKind, module, file)
+QUORVEL_ENUM(EFormulaField, volume, difficulty)
+QUORVEL_ENUM(ESourceOperation, findApps, cards, results, chart, hints, listing)
+QUORVEL_ENUM(ECodeRisk, normal, high)
+QUORVEL_ENUM(ELaunchMode, window, background, scheduled)
+QUORVEL_ENUM(EScanJobState, on, off, denied, failed, missing)
+QUORVEL_ENUM(EActionFailure, limited, offline, badKey, unusable, notFound, unreadable, ambiguous,
+             invalid, busy, versionMismatch, stopped, failed)
+QUORVEL_ENUM(StoreFailure, limited, badKey, unusable, offline, notFound, unreadable, failed)
+QUORVEL_ENUM(ETaskKind, scan, numbers, charts, checkKeywords, bringKeywords, findKeywords,
+             meanings, directions, shapeIdea, draftListing, draftVariant, draftDescription)
+QUORVEL_ENUM(ETaskState, queued, running, done, failed, stopped)
+QUORVEL_ENUM(EDraftGoal, reach, top, brand, free, own)
+QUORVEL_ENUM(EDraftReview, none, done, failed)
+QUORVEL_ENUM(ERemovedWhy, repeated, doubled, filler)
+QUORVEL_ENUM(EListingField, name, subtitle, keywords, description)
+QUORVEL_ENUM(EListingSpot, name, subtitle, field, spread, none)
+QUORVEL_ENUM(ESourceTrialOutcome, answered, failed, logged, skipped)
+QUORVEL_ENUM(EModuleCall, findApps, cards, results, chart, hints, listing, numbers, formula, ideas)
+QUORVEL_ENUM(EExportFormat, xlsx, csv, json)
+QUORVEL_ENUM(AppLocale, en, ru)
+QUORVEL_ENUM(ERankBand, first, topThree, topTen, topFifty, beyond, unranked)
+QUORVEL_ENUM(EPlacement, whole, scattered, absent)
+QUORVEL_ENUM(EBackupTrouble, broken, newer, notOurs)
+QUORVEL_ENUM(EKeywordFileTrouble, empty, encoding, json)
+
+// "App Store", "Google Play", "RuStore".
+QString storeDisplayName(EStore store);
+// The text that joins copied phrases.
+QString separatorText(ECopySeparator separator);
+// The code written into JSON in place of the member name ("not_found").
+QString wireCode(EActionFailure kind);
+
+// No rank is unranked; 1 first; 2-3 top three; 4-10 top ten; 11-50 top fifty.
+ERankBand rankBandOf(std::optional<int> rank);
+EPlacement placementOf(EListingSpot spot);
+
+} // namespace quorvel

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+namespace quorvel {
+
+// The change signal of every shared value and merge.
+class SharedValueBase : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+signals:
+    void changed();
+};
+
+// Removes exactly the listener that a watch added. Cancelling twice is harmless.
+class Subscription
+{
+public:
+    Subscription() = default;
+    explicit Subscription(QMetaObject::Connection connection)
+        : m_connection(std::move(connection))
+    {
+    }
+    void cancel() { QObject::disconnect(m_connection); }
+    bool isActive() const { return static_cast<bool>(m_connection); }
+
+private:
+    QMetaObject::Connection m_connection;
+};
+
+// An observable state cell owned by a controller. Setting a value equal to the
+// current one (by the type's own ==) changes nothing and notifies no one;
+// any other set replaces the value and notifies every listener before it returns.
+template<typename T>
+class ReactiveValue : public SharedValueBase
+{
+public:
+    explicit ReactiveValue(T initial = T{}, QObject *parent = nullptr)
+        : SharedValueBase(parent)
+        , m_value(std::move(initial))
+    {
+    }
+
+    const T &value() const { return m_value; }
+
+    // Returns whether the value changed.
+    bool set(T value)
+    {
+        if (m_value == value)
+            return false;
+        m_value = std::move(value);
+        emit changed();
+        return true;
+    }
+
+private:
+    T m_value;
+};
+
+template<typename T>
+const T &readSharedValue(const ReactiveValue<T> &value)
+{
+    return value.value();
+}
+
+template<typename T>
+bool setSharedValue(ReactiveValue<T> &value, T newValue)
+{
+    return value.set(std::move(newValue));
+}
+
+// Calls `onChange` with the current value on every change.
+template<typename T, typename F>
+Subscription watchSharedValue(ReactiveValue<T> &value, F onChange)
+{
+    auto *source = &value;
+    return Subscription(QObject::connect(source, &SharedValueBase::changed, source,
+                                         [source, onChange]() { onChange(source->value()); }));
+}
+
+// Notifies whenever any of its sources does; it has no value of its own.
+class SharedValueMerge : public SharedValueBase
+{
+    Q_OBJECT
+public:
+    explicit SharedValueMerge(const QList<SharedValueBase *> &sources, QObject *parent = nullptr);
+    ~SharedValueMerge() override;
+    // Cancels the watches of the sources and drops its own listeners.
+    void dispose();
+
+private:
+    QList<Subscription> m_subscriptions;
+};
+
+Subscription watchMerge(SharedValueBase &merge, std::function<void()> onChange);
+
+// A shared value computed from another one; it follows the source's changes.
+template<typename T, typename F>
+auto mapSharedValue(ReactiveValue<T> &source, F map, QObject *parent = nullptr)
+{
+    using U = std::decay_t<decltype(map(source.value()))>;
+    auto derived = std::make_unique<ReactiveValue<U>>(map(source.value()), parent);
+    auto *target = derived.get();
+    QObject::connect(&source, &SharedValueBase::changed, target,
+                     [target, src = &source, map]() { target->set(map(src->value())); });
+    return derived;
+}
+
+} // namespace quorvel

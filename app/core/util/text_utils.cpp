@@ -1,0 +1,73 @@
+#include "app/core/util/text_utils.h"
+
+#include "app/core/util/operation_error.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+namespace quorvel {
+
+namespace {
+QString two(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+} // namespace
+
+QString timeOfDayText(const QDateTime &moment)
+{
+    const auto time = moment.time();
+    return two(time.hour()) + QLatin1Char(':') + two(time.minute());
+}
+
+QString fileTimestamp(const QDateTime &moment)
+{
+    const auto date = moment.date();
+    const auto time = moment.time();
+    return QString::number(date.year()) + QLatin1Char('-') + two(date.month()) + QLatin1Char('-')
+        + two(date.day()) + QLatin1Char(' ') + two(time.hour()) + QLatin1Char('-')
+        + two(time.minute()) + QLatin1Char('-') + two(time.second());
+}
+
+QString collapseSpaces(const QString &text)
+{
+    static const QRegularExpression spaces(QStringLiteral("\\s+"),
+                                           QRegularExpression::UseUnicodePropertiesOption);
+    return QString(text).replace(spaces, QStringLiteral(" ")).trimmed();
+}
+
+bool isUsablePhrase(const QString &text)
+{
+    return !text.isEmpty() && text.size() <= 100 && text.split(QLatin1Char(' ')).size() <= 5;
+}
+
+nlohmann::ordered_json listOrEmpty(const nlohmann::ordered_json &value)
+{
+    return value.is_array() ? value : nlohmann::ordered_json::array();
+}
+
+bool compareFilesNewestFirst(const QFileInfo &a, const QFileInfo &b)
+{
+    return a.fileName() > b.fileName();
+}
+
+QString absolutePathArg(const QString &path)
+{
+    QString home = qEnvironmentVariable("HOME");
+    if (home.isEmpty())
+        home = qEnvironmentVariable("USERPROFILE");
+    const QChar separator = QDir::separator();
+    QString expanded = path;
+    if (!home.isEmpty()
+        && (path == QStringLiteral("~") || path.startsWith(QStringLiteral("~/"))
+            || path.startsWith(QStringLiteral("~") + separator)))
+        expanded = home + path.mid(1);
+    if (QDir::isAbsolutePath(expanded))
+        return QDir::cleanPath(expanded);
+    const QString homeHint = home.isEmpty() ? QString() : home + separator + QStringLiteral("\u2026");
+    throw OperationError(EActionFailure::invalid, QStringLiteral("Not a full path: %1.").arg(path),
+                         QStringLiteral("Give the full path: ") + homeHint + QStringLiteral(" or ~")
+                             + separator + QStringLiteral("\u2026"));
+}
+
+} // namespace quorvel
