@@ -173,6 +173,8 @@ DailyScanTask::Config DailyScanTask::defaultConfig()
         config.systemctl = QStandardPaths::findExecutable(QStringLiteral("systemctl"));
     } else if (!config.crontab.isEmpty()) {
         config.backend = Backend::cron;
+    } else {
+        config.backend = Backend::none;
     }
     return config;
 }
@@ -186,7 +188,19 @@ ScanTaskReply DailyScanTask::sync(std::optional<int> hour)
         return systemErrorReply(EINVAL);
     if (hour && (m_config.programPath.isEmpty() || hasControlCharacters(m_config.programPath)))
         return systemErrorReply(EINVAL);
-    return m_config.backend == Backend::cron ? syncCron(hour) : syncSystemd(hour);
+    switch (m_config.backend) {
+    case Backend::systemd:
+        return syncSystemd(hour);
+    case Backend::cron:
+        return syncCron(hour);
+    case Backend::none:
+        break;
+    }
+    // Writing a job nothing would ever start must not be reported as on.
+    if (!hour)
+        return stateReply(QStringLiteral("off"));
+    return errorReply(QStringLiteral("Neither systemd nor cron is available (")
+                      + QString::number(ENOSYS) + QLatin1Char(')'));
 }
 
 ScanTaskReply DailyScanTask::syncSystemd(std::optional<int> hour)
@@ -288,7 +302,7 @@ ScanTaskReply DailyScanTask::syncCron(std::optional<int> hour)
 
 bool DailyScanTask::openScheduler() const
 {
-    if (m_config.backend == Backend::cron)
+    if (m_config.backend != Backend::systemd)
         return false;
     QDir folder(m_config.unitFolder);
     while (!folder.exists() && !folder.isRoot()) {

@@ -24,7 +24,8 @@ struct ScanTaskReply
 class DailyScanTask
 {
 public:
-    enum class Backend { systemd, cron };
+    // none: the machine has no scheduler; a job cannot be made, only found absent.
+    enum class Backend { systemd, cron, none };
 
     struct Config
     {
@@ -41,7 +42,8 @@ public:
 
     // The machine's own set-up: systemd when it runs (or when
     // QUORVEL_SYSTEMD_USER_DIR points at a unit folder, which also keeps systemctl out),
-    // else cron when crontab exists; the program is this process's executable.
+    // else cron when crontab exists, else none; the program is this process's
+    // executable.
     static Config defaultConfig();
 
     explicit DailyScanTask(Config config = defaultConfig());

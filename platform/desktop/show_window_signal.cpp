@@ -3,11 +3,15 @@
 #include "platform/desktop/support_folder.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -42,6 +46,30 @@ PeerIdentity peerOf(const QLocalSocket &socket)
     return identity;
 }
 
+// Holds an exclusive lock on a file beside the socket while one process looks at the
+// socket and takes it over, so two starting instances cannot both replace it.
+class TakeoverGuard
+{
+public:
+    explicit TakeoverGuard(const QString &socketPath)
+    {
+        const QByteArray path = QFile::encodeName(socketPath + QStringLiteral(".lock"));
+        m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (m_fd >= 0) {
+            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+    }
+    ~TakeoverGuard()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+private:
+    int m_fd = -1;
+};
+
 } // namespace
 
 QString showWindowSocketPath()
@@ -70,6 +98,7 @@ bool ShowWindowServer::listen()
     if (m_server->isListening())
         return true;
     const QString path = showWindowSocketPath();
+    const TakeoverGuard guard(path);
     if (QFileInfo::exists(path)) {
         // A socket that still answers belongs to a running instance: keep it, so a
         // second start can still reach the first one.

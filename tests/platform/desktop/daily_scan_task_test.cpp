@@ -294,6 +294,18 @@ TEST_F(CronTaskTest, MissingCrontabProgram)
     EXPECT_EQ(reply.error, QStringLiteral("No such file or directory (2)"));
 }
 
+TEST(DailyScanTaskWithoutScheduler, CannotBeOnButIsOff)
+{
+    DailyScanTask::Config config;
+    config.backend = DailyScanTask::Backend::none;
+    config.programPath = QStringLiteral("/opt/Quorvel");
+    DailyScanTask task(config);
+    const ScanTaskReply reply = task.sync(7);
+    EXPECT_FALSE(reply.state);
+    EXPECT_EQ(reply.error, QStringLiteral("Neither systemd nor cron is available (38)"));
+    EXPECT_EQ(task.sync(std::nullopt), off());
+}
+
 TEST(DailyScanTaskConfig, UnitFolderFromTheEnvironmentKeepsSystemctlOut)
 {
     QTemporaryDir root;

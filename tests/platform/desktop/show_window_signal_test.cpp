@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
+#include <vector>
 
 using namespace quorvel;
 using quorvel::test::ProbeProcess;
@@ -75,6 +77,32 @@ TEST_F(ShowWindowTest, SocketLeftByAKilledInstanceIsTakenOver)
     EXPECT_EQ(ProbeProcess::run(home(), { QStringLiteral("show") }), "sent");
     EXPECT_EQ(next.readLine(), "shown");
     EXPECT_TRUE(next.finish());
+}
+
+TEST_F(ShowWindowTest, OfInstancesStartingTogetherOneListensAndIsReached)
+{
+    {
+        ProbeProcess crashed(home(), { QStringLiteral("serve") });
+        ASSERT_EQ(crashed.readLine(), "listening");
+        ::kill(pid_t(crashed.pid()), SIGKILL);
+        ASSERT_TRUE(crashed.process().waitForFinished(10000));
+    }
+    std::vector<std::unique_ptr<ProbeProcess>> starts;
+    for (int i = 0; i < 6; ++i)
+        starts.push_back(std::make_unique<ProbeProcess>(home(), QStringList { QStringLiteral("serve") }));
+    ProbeProcess *listener = nullptr;
+    int listening = 0;
+    for (auto &start : starts) {
+        const QByteArray line = start->readLine();
+        EXPECT_TRUE(line == "listening" || line == "busy") << line.constData();
+        if (line == "listening") {
+            ++listening;
+            listener = start.get();
+        }
+    }
+    ASSERT_EQ(listening, 1);
+    EXPECT_EQ(ProbeProcess::run(home(), { QStringLiteral("show") }), "sent");
+    EXPECT_EQ(listener->readLine(), "shown");
 }
 
 TEST_F(ShowWindowTest, TheRunningInstanceNeverSignalsItself)

@@ -10,6 +10,7 @@
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
@@ -139,6 +140,48 @@ TEST_F(TrayTest, AddedItemIsAnnouncedAndDescribesItself)
     tray.remove();
     EXPECT_FALSE(tray.isShown());
     EXPECT_TRUE(spinUntil([&] { return !nameOnBus(service); }));
+}
+
+TEST_F(TrayTest, ItemOffersThePropertiesHostsReadWithTheirTypes)
+{
+    ASSERT_TRUE(peers->startWatcher());
+    StatusNotifierTray tray(app);
+    ASSERT_TRUE(tray.add());
+    const QDBusMessage introspection = callItem(
+        tray.serviceName(), QStringLiteral("org.freedesktop.DBus.Introspectable"),
+        QStringLiteral("Introspect"));
+    ASSERT_EQ(introspection.type(), QDBusMessage::ReplyMessage);
+    const QString xml = introspection.arguments().value(0).toString();
+    const QStringList expected {
+        "<property name=\"Category\" type=\"s\"",
+        "<property name=\"Id\" type=\"s\"",
+        "<property name=\"Title\" type=\"s\"",
+        "<property name=\"Status\" type=\"s\"",
+        "<property name=\"WindowId\" type=\"i\"",
+        "<property name=\"IconName\" type=\"s\"",
+        "<property name=\"IconPixmap\" type=\"a(iiay)\"",
+        "<property name=\"AttentionIconPixmap\" type=\"a(iiay)\"",
+        "<property name=\"ToolTip\" type=\"(sa(iiay)ss)\"",
+        "<property name=\"ItemIsMenu\" type=\"b\"",
+        "<property name=\"Menu\" type=\"o\"",
+        "<method name=\"Activate\">",
+        "<method name=\"ContextMenu\">",
+        "<signal name=\"NewIcon\">",
+    };
+    for (const QString &piece : expected)
+        EXPECT_TRUE(xml.contains(piece)) << piece.toStdString();
+
+    const QDBusMessage all = callItem(tray.serviceName(),
+                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                      QStringLiteral("GetAll"),
+                                      { QStringLiteral("org.kde.StatusNotifierItem") });
+    ASSERT_EQ(all.type(), QDBusMessage::ReplyMessage);
+    QVariantMap values;
+    all.arguments().value(0).value<QDBusArgument>() >> values;
+    EXPECT_EQ(values.size(), 15);
+    EXPECT_EQ(values.value(QStringLiteral("Id")).toString(), QStringLiteral("quorvel"));
+    EXPECT_EQ(values.value(QStringLiteral("Menu")).value<QDBusObjectPath>().path(),
+              QStringLiteral("/NO_DBUSMENU"));
 }
 
 TEST_F(TrayTest, ClicksOnTheIconBecomeSignals)
