@@ -1547,8 +1547,8 @@ private:
         auto interp = node<InterpolationExpr>(pos(t));
         QString whole;
         bool plain = textParts(t, &whole, &interp->parts);
-        // adjacent literals concatenate: 'a' 'b'
-        while (peek().kind == TokenKind::Text) {
+        // adjacent literals on one line concatenate: 'a' 'b'
+        while (peek().kind == TokenKind::Text && peek().line == m_tokens[m_pos - 1].line) {
             Token next = advance();
             QString more;
             std::vector<ExprP> parts;
