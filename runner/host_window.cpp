@@ -33,6 +33,8 @@ bool HostWindow::create(const QString &title, const QPoint &origin, const QSize 
 {
     setWindowTitle(title);
     setGeometry(QRect(origin, size));
+    // The window exists from now on, hidden, as other instances expect to find it.
+    (void)winId();
     return onCreate();
 }
 

@@ -1,0 +1,149 @@
+// The Quorvel program as a user starts it: its window on a real X display, a second
+// start handing over to the first, hidden starts staying hidden.
+
+#include "tests/program/x_display.h"
+#include "tests/support/test_support.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace quorvel::test;
+
+namespace {
+
+class ProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_display.isRunning()) << "Xvfb did not start";
+        ASSERT_TRUE(m_home.isValid() && m_units.isValid());
+    }
+
+    void TearDown() override
+    {
+        for (auto *process : m_processes) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(3000);
+            }
+            delete process;
+        }
+    }
+
+    QProcess *startProgram(const QStringList &arguments)
+    {
+        auto *process = new QProcess;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_display.name());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("QUORVEL_HOME"), m_home.path());
+        // Keeps the daily job in a private folder and systemctl out of the test.
+        environment.insert(QStringLiteral("QUORVEL_SYSTEMD_USER_DIR"), m_units.path());
+        // No session bus: the program runs without a tray, as on a bare desktop.
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        process->setProcessEnvironment(environment);
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(QStringLiteral(QUORVEL_PROGRAM), arguments);
+        m_processes.push_back(process);
+        return process;
+    }
+
+    std::optional<XWindowInfo> waitForWindow(bool viewable)
+    {
+        std::optional<XWindowInfo> window;
+        spinUntil([&] {
+            window = m_display.windowNamed(QStringLiteral("Quorvel"));
+            return window && window->viewable == viewable;
+        }, std::chrono::seconds(20));
+        if (window && window->viewable != viewable)
+            return std::nullopt;
+        return window;
+    }
+
+    QStringList filesInHome() const
+    {
+        QStringList files;
+        QDirIterator it(m_home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << QDir(m_home.path()).relativeFilePath(it.next());
+        files.sort();
+        return files;
+    }
+
+    XDisplay m_display{1920, 1080};
+    QTemporaryDir m_home;
+    QTemporaryDir m_units;
+    std::vector<QProcess *> m_processes;
+};
+
+} // namespace
+
+TEST_F(ProgramTest, OpensItsWindowCentredAtTheFirstFrame)
+{
+    QProcess *program = startProgram({});
+    ASSERT_TRUE(program->waitForStarted(5000));
+    const auto window = waitForWindow(true);
+    ASSERT_TRUE(window.has_value()) << "no viewable window titled Quorvel";
+    EXPECT_EQ(window->width, 1280);
+    EXPECT_EQ(window->height, 800);
+    EXPECT_EQ(window->x, 320);
+    EXPECT_EQ(window->y, 140);
+    EXPECT_EQ(program->state(), QProcess::Running);
+}
+
+TEST_F(ProgramTest, SecondStartBringsTheFirstForwardAndLeavesEverythingAlone)
+{
+    QProcess *first = startProgram({QStringLiteral("--background")});
+    ASSERT_TRUE(first->waitForStarted(5000));
+    // The hidden start creates its window but does not show it.
+    ASSERT_TRUE(waitForWindow(false).has_value());
+    ASSERT_TRUE(spinUntil([&] { return QFile::exists(m_home.filePath(QStringLiteral("app.lock"))); },
+                          std::chrono::seconds(20)));
+    spinUntil([] { return false; }, std::chrono::milliseconds(500));
+    const QStringList before = filesInHome();
+
+    QProcess *second = startProgram({});
+    ASSERT_TRUE(second->waitForFinished(20000));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+
+    EXPECT_TRUE(waitForWindow(true).has_value()) << "the first instance did not come forward";
+    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_EQ(filesInHome(), before);
+}
+
+TEST_F(ProgramTest, HiddenSecondStartSendsNothing)
+{
+    QProcess *first = startProgram({QStringLiteral("--background")});
+    ASSERT_TRUE(first->waitForStarted(5000));
+    ASSERT_TRUE(waitForWindow(false).has_value());
+    ASSERT_TRUE(spinUntil([&] { return QFile::exists(m_home.filePath(QStringLiteral("app.lock"))); },
+                          std::chrono::seconds(20)));
+    spinUntil([] { return false; }, std::chrono::milliseconds(500));
+
+    QProcess *second = startProgram({QStringLiteral("--scheduled")});
+    ASSERT_TRUE(second->waitForFinished(20000));
+    EXPECT_EQ(second->exitCode(), 0);
+    spinUntil([] { return false; }, std::chrono::milliseconds(500));
+    const auto window = m_display.windowNamed(QStringLiteral("Quorvel"));
+    ASSERT_TRUE(window.has_value());
+    EXPECT_FALSE(window->viewable);
+}
+
+TEST_F(ProgramTest, EndsCleanlyWhenTheSessionEnds)
+{
+    QProcess *program = startProgram({});
+    ASSERT_TRUE(program->waitForStarted(5000));
+    ASSERT_TRUE(waitForWindow(true).has_value());
+    // The session ending: the app decides, and without running work it lets go.
+    ::kill(pid_t(program->processId()), SIGTERM);
+    EXPECT_TRUE(program->waitForFinished(20000));
+    EXPECT_EQ(program->exitCode(), 0);
+}
