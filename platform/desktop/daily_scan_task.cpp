@@ -44,21 +44,21 @@ bool hasControlCharacters(const QString &text)
     return false;
 }
 
-// A program path as one word of ExecStart: quoted, with the characters systemd
-// would read as escapes, specifiers or variables written literally.
-QString systemdWord(const QString &text)
+// Whether systemd takes the path as the program of ExecStart: it refuses quotes and
+// backslashes in a program's name, whatever the escaping.
+bool systemdAcceptsProgram(const QString &path)
 {
-    QString out = QStringLiteral("\"");
-    for (QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
-            out += QLatin1Char('\\');
-        else if (c == QLatin1Char('%'))
-            out += QLatin1Char('%');
-        else if (c == QLatin1Char('$'))
-            out += QLatin1Char('$');
-        out += c;
-    }
-    return out + QLatin1Char('"');
+    return !path.contains(QLatin1Char('"')) && !path.contains(QLatin1Char('\''))
+        && !path.contains(QLatin1Char('\\'));
+}
+
+// The program as the first word of ExecStart: quoted (for blanks), with "%" written
+// so systemd does not read it as a specifier. "$" is literal in a program's name.
+QString systemdProgramWord(const QString &path)
+{
+    QString escaped = path;
+    escaped.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
 QByteArray serviceText(const QString &program)
@@ -69,7 +69,7 @@ QByteArray serviceText(const QString &program)
                           "[Service]\n"
                           "Type=exec\n"
                           "ExecStart=%2 --scheduled\n")
-        .arg(DailyScanTask::taskName, systemdWord(program))
+        .arg(DailyScanTask::taskName, systemdProgramWord(program))
         .toUtf8();
 }
 
@@ -187,6 +187,9 @@ ScanTaskReply DailyScanTask::sync(std::optional<int> hour)
     if (hour && (*hour < 0 || *hour > 23))
         return systemErrorReply(EINVAL);
     if (hour && (m_config.programPath.isEmpty() || hasControlCharacters(m_config.programPath)))
+        return systemErrorReply(EINVAL);
+    // A unit systemd would refuse must not be reported as on.
+    if (hour && m_config.backend == Backend::systemd && !systemdAcceptsProgram(m_config.programPath))
         return systemErrorReply(EINVAL);
     switch (m_config.backend) {
     case Backend::systemd:

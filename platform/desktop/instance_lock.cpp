@@ -18,8 +18,6 @@ namespace {
 // process does.
 int g_lockFd = -1;
 
-} // namespace
-
 bool tryLockFile(const char *path, int *fd)
 {
     // Append mode creates a missing file and keeps an existing one's content.
@@ -50,6 +48,8 @@ bool tryLockFile(const char *path, int *fd)
                            .arg(QFile::decodeName(path), systemErrorText(code)),
                        code);
 }
+
+} // namespace
 
 bool acquireInstanceLock()
 {

@@ -9,8 +9,4 @@ namespace quorvel::desktop {
 // Other failures throw DesktopError.
 bool acquireInstanceLock();
 
-// The lock on one given file, for callers that keep their own slot.
-// Same outcomes as acquireInstanceLock. `fd` receives the open descriptor on success.
-bool tryLockFile(const char *path, int *fd);
-
 } // namespace quorvel::desktop

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -124,17 +126,50 @@ TEST_F(SystemdTaskTest, HoursOutsideTheDayAreRefused)
     EXPECT_FALSE(QFileInfo::exists(timer));
 }
 
-TEST_F(SystemdTaskTest, ProgramPathIsWrittenLiterally)
+TEST_F(SystemdTaskTest, ProgramPathIsWrittenSoSystemdRunsThatProgram)
 {
-    // Quotes, backslashes, specifiers and variables must reach the program unchanged.
-    EXPECT_EQ(task(QStringLiteral("/home/a b/100%/$HOME/\"q\"\\x/Quorvel")).sync(6), on());
+    // Blanks, specifiers and variables must reach systemd as the program's own name.
+    const QString folder = root.filePath(QStringLiteral("a b/100%/$HOME;x"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString program = folder + QStringLiteral("/Quorvel");
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/true"), program));
+    EXPECT_EQ(task(program).sync(6), on());
+    QString expected = program;
+    expected.replace(QLatin1Char('%'), QStringLiteral("%%"));
     EXPECT_TRUE(readAll(service).contains(
-        "ExecStart=\"/home/a b/100%%/$$HOME/\\\"q\\\"\\\\x/Quorvel\" --scheduled\n"))
+        ("\nExecStart=\"" + expected + "\" --scheduled\n").toUtf8()))
         << readAll(service).constData();
-    const ScanTaskReply broken = task(QStringLiteral("/opt/Quorvel\nExecStartPre=/bin/rm")).sync(6);
-    EXPECT_FALSE(broken.state);
-    EXPECT_TRUE(broken.error.has_value());
-    EXPECT_FALSE(readAll(service).contains("ExecStartPre"));
+
+    // systemd's own checker, where it is installed, must accept both units.
+    const QString analyze = QStandardPaths::findExecutable(QStringLiteral("systemd-analyze"));
+    if (analyze.isEmpty())
+        GTEST_SKIP() << "systemd-analyze is not installed";
+    QProcess verify;
+    verify.setWorkingDirectory(units);
+    verify.start(analyze, { QStringLiteral("verify"), QStringLiteral("--man=no"),
+                            QStringLiteral("./quorvel-daily-scan.timer"),
+                            QStringLiteral("./quorvel-daily-scan.service") });
+    ASSERT_TRUE(verify.waitForFinished(60000));
+    EXPECT_EQ(verify.exitCode(), 0) << verify.readAllStandardError().constData();
+}
+
+TEST_F(SystemdTaskTest, ProgramPathsSystemdCannotRunAreRefused)
+{
+    const QString paths[] = {
+        QStringLiteral("/opt/Quorvel\nExecStartPre=/bin/rm"),
+        QStringLiteral("/opt/\"q\"/Quorvel"),
+        QStringLiteral("/opt/it's/Quorvel"),
+        QStringLiteral("/opt/back\\slash/Quorvel"),
+        QString(),
+    };
+    for (const QString &path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        const ScanTaskReply reply = task(path).sync(6);
+        EXPECT_FALSE(reply.state);
+        EXPECT_EQ(reply.error, QStringLiteral("Invalid argument (22)"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(service));
+    EXPECT_FALSE(QFileInfo::exists(timer));
 }
 
 TEST_F(SystemdTaskTest, FailingWritesGiveTheSystemErrorText)
