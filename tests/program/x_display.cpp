@@ -38,16 +38,35 @@ XDisplay::~XDisplay()
     }
 }
 
-std::optional<XWindowInfo> XDisplay::windowNamed(const QString &title) const
+namespace {
+
+QString runOnDisplay(const QString &display, const QStringList &arguments)
 {
     QProcess info;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), m_name);
+    environment.insert(QStringLiteral("DISPLAY"), display);
     info.setProcessEnvironment(environment);
-    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-name"), title});
+    info.start(QStringLiteral("xwininfo"), arguments);
     if (!info.waitForFinished(5000) || info.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(info.readAllStandardOutput());
+}
+
+} // namespace
+
+std::optional<XWindowInfo> XDisplay::windowNamed(const QString &title) const
+{
+    // Qt also names helper windows after the application; the real one carries a
+    // window class, shown in parentheses after the name.
+    const QString tree = runOnDisplay(m_name, {QStringLiteral("-root"), QStringLiteral("-tree")});
+    const QRegularExpression line(QStringLiteral("(0x[0-9a-f]+) \"") + QRegularExpression::escape(title)
+                                  + QStringLiteral("\": \\(\""));
+    const QRegularExpressionMatch found = line.match(tree);
+    if (!found.hasMatch())
         return std::nullopt;
-    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    const QString text = runOnDisplay(m_name, {QStringLiteral("-id"), found.captured(1)});
+    if (text.isEmpty())
+        return std::nullopt;
     const auto number = [&](const QString &label) {
         const QRegularExpression pattern(QRegularExpression::escape(label) + QStringLiteral(":\\s+(-?\\d+)"));
         return pattern.match(text).captured(1).toInt();
