@@ -25,7 +25,7 @@ struct Restore
     ~Restore() { input.setPosition(position); }
 };
 
-[[noreturn]] void notInThisBuild(const char *method)
+[[maybe_unused]] [[noreturn]] void notInThisBuild(const char *method)
 {
     throw CodecException(std::string("zip: ") + method + " entries cannot be read by this build");
 }
@@ -37,7 +37,8 @@ void decodeBzip2Entry(const ZipReadEntry &entry, ByteInputBase &content, ByteOut
 {
 #if QUORVEL_ARCHIVE_HAVE_BZIP2
     Restore restore{content, content.position()};
-    if (!codecs::decodeBzip2Limited(content, output, maxOutputSize))
+    codecs::Bzip2Decoder decoder;
+    if (!codecs::decodeBzip2(decoder, content, output, maxOutputSize))
         throw CodecException("Invalid bzip2 data for " + entry.name);
 #else
     (void)entry, (void)content, (void)output, (void)maxOutputSize;
