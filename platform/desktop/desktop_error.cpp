@@ -1,6 +1,5 @@
 #include "platform/desktop/desktop_error.h"
 
-#include <cstring>
 
 namespace quorvel::desktop {
 
@@ -12,8 +11,7 @@ DesktopError::DesktopError(const QString &message, int code)
 QString systemErrorText(int code)
 {
     const QString number = QString::number(code);
-    const char *raw = std::strerror(code);
-    QString message = raw ? QString::fromLocal8Bit(raw).trimmed() : QString();
+    const QString message = qt_error_string(code).trimmed();
     if (message.isEmpty())
         return number;
     return message + QStringLiteral(" (") + number + QStringLiteral(")");

@@ -3,6 +3,7 @@
 #include "platform/desktop/desktop_error.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 #include <filesystem>
@@ -25,8 +26,11 @@ QString ensureSupportFolder()
 {
     const QString folder = supportFolderPath();
     std::error_code error;
-    const std::filesystem::path path(folder.toStdString());
-    std::filesystem::create_directories(path, error);
+    const std::filesystem::path path(QFile::encodeName(folder).toStdString());
+    const bool created = std::filesystem::create_directories(path, error);
+    if (created && !error)
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace, error);
     if (!error && !std::filesystem::is_directory(path, error) && !error)
         error = std::make_error_code(std::errc::not_a_directory);
     if (error)

@@ -8,7 +8,9 @@ namespace quorvel::desktop {
 // application data folder of "Quorvel" (~/.local/share/Quorvel). Absolute, not created.
 QString supportFolderPath();
 
-// The support folder, created with its missing parents. Throws DesktopError.
+// The support folder, created with its missing parents. A folder made here is the
+// user's alone (it holds the database and the action server's secret).
+// Throws DesktopError.
 QString ensureSupportFolder();
 
 } // namespace quorvel::desktop

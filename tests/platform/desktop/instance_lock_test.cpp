@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 using namespace quorvel;
@@ -135,6 +136,20 @@ TEST(SupportFolder, EnsureCreatesMissingParents)
     qputenv("QUORVEL_HOME", target.toUtf8());
     EXPECT_EQ(desktop::ensureSupportFolder(), target);
     EXPECT_TRUE(QFileInfo(target).isDir());
+    auto modeOf = [](const QString &path) {
+        struct stat info {};
+        ::stat(QFile::encodeName(path).constData(), &info);
+        return info.st_mode & 07777;
+    };
+    EXPECT_EQ(modeOf(target), 0700u) << "a new support folder is the user's alone";
+
+    // A folder that is already there keeps the mode its owner gave it.
+    const QString existing = root.filePath(QStringLiteral("existing"));
+    ASSERT_TRUE(QDir().mkpath(existing));
+    ::chmod(QFile::encodeName(existing).constData(), 0751);
+    qputenv("QUORVEL_HOME", existing.toUtf8());
+    EXPECT_EQ(desktop::ensureSupportFolder(), existing);
+    EXPECT_EQ(modeOf(existing), 0751u);
     qputenv("QUORVEL_HOME", saved);
 }
 
