@@ -28,3 +28,9 @@ struct ProgramCase
 };
 
 } // namespace quorvel::dava::test
+
+#include <ostream>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
