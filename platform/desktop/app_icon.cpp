@@ -12,7 +12,10 @@ QIcon appIcon()
 {
     static const bool registered = (initDesktopResources(), true);
     Q_UNUSED(registered);
-    return QIcon(QStringLiteral(":/quorvel/desktop/quorvel.svg"));
+    QIcon icon;
+    for (int size : { 16, 22, 32, 48, 64, 128 })
+        icon.addFile(QStringLiteral(":/quorvel/desktop/quorvel-%1.png").arg(size), QSize(size, size));
+    return icon;
 }
 
 } // namespace quorvel::desktop

@@ -89,3 +89,24 @@ TEST(TrayMenu, EmptyMenuIsDismissed)
 }
 
 } // namespace
+
+#include "platform/desktop/app_icon.h"
+
+namespace {
+
+TEST(AppIcon, RendersAtTheSizesTraysAndNoticesAsk)
+{
+    const QIcon icon = appIcon();
+    ASSERT_FALSE(icon.isNull());
+    for (int size : { 16, 22, 24, 32, 48, 128 }) {
+        SCOPED_TRACE(size);
+        const QImage image = icon.pixmap(size, size).toImage();
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.width(), size);
+        // The badge is opaque in its middle and its corners are see-through.
+        EXPECT_EQ(qAlpha(image.pixel(size / 2, size / 8)), 255);
+        EXPECT_LT(qAlpha(image.pixel(0, 0)), 128);
+    }
+}
+
+} // namespace
