@@ -1,0 +1,235 @@
+#include "app/core/db/apps_repository.h"
+
+#include <QCoroFuture>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace quorvel {
+
+namespace {
+
+std::vector<TrackedApp> appsOfRows(const std::vector<DBAppItem> &rows)
+{
+    std::vector<TrackedApp> apps;
+    apps.reserve(rows.size());
+    for (const auto &row : rows)
+        apps.push_back(trackedAppFromRow(row));
+    return apps;
+}
+
+std::vector<TrackedApp> readAllApps(SqliteSession &s)
+{
+    return appsOfRows(s.selectRows<DBAppItem>({}, QStringLiteral("\"order\" ASC, \"since\" ASC")));
+}
+
+std::optional<TrackedApp> readApp(SqliteSession &s, const QString &id)
+{
+    auto row = s.selectOne<DBAppItem>(columnEquals(QStringLiteral("id"), id));
+    if (!row)
+        return std::nullopt;
+    return trackedAppFromRow(*row);
+}
+
+void deleteIdeaReports(SqliteSession &s, const QString &appId, const QStringList &markets)
+{
+    s.deleteRows(ideaReportsTableSpec(), allOf({columnEquals(QStringLiteral("app_id"), appId),
+                                                columnIn(QStringLiteral("market_code"), markets)}));
+}
+
+} // namespace
+
+AppsRepository::AppsRepository(LocalDatabase &database, QObject *parent)
+    : QObject(parent)
+    , m_database(database)
+{
+}
+
+void AppsRepository::cache(const TrackedApp &app)
+{
+    m_cache.insert(app.id, app);
+}
+
+std::optional<TrackedApp> AppsRepository::cached(const QString &id) const
+{
+    const auto it = m_cache.constFind(id);
+    if (it == m_cache.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void AppsRepository::emitLater(ChangeKind kind, const TrackedApp &app)
+{
+    QMetaObject::invokeMethod(
+        this, [this, event = AppChangeEvent{kind, app}]() { emit changed(event); }, Qt::QueuedConnection);
+}
+
+QCoro::Task<std::vector<TrackedApp>> AppsRepository::loadAllApps()
+{
+    auto apps = co_await m_database.run(readAllApps);
+    for (const auto &app : apps)
+        cache(app);
+    co_return apps;
+}
+
+QCoro::Task<std::optional<TrackedApp>> AppsRepository::findAppById(QString id)
+{
+    if (auto hit = cached(id))
+        co_return hit;
+    auto app = co_await m_database.run([id](SqliteSession &s) { return readApp(s, id); });
+    if (app)
+        cache(*app);
+    co_return app;
+}
+
+QCoro::Task<void> AppsRepository::addApp(TrackedApp app)
+{
+    const auto row = trackedAppToRow(app);
+    co_await m_database.run([row](SqliteSession &s) { s.upsertRow(row); });
+    cache(app);
+    emitLater(ChangeKind::added, app);
+}
+
+QCoro::Task<void> AppsRepository::updateApp(TrackedApp app)
+{
+    const auto row = trackedAppToRow(app);
+    auto stored = co_await m_database.run([row, markets = app.markets](SqliteSession &s) {
+        auto before = s.selectOne<DBAppItem>(columnEquals(QStringLiteral("id"), row.id));
+        if (before) {
+            QStringList dropped;
+            for (const auto &market : stringListFromJson(before->markets))
+                if (!markets.contains(market))
+                    dropped << market;
+            if (!dropped.isEmpty())
+                deleteIdeaReports(s, row.id, dropped);
+        }
+        DBAppItemsCompanion facts;
+        facts.set<&DBAppItem::name>(row.name)
+            .set<&DBAppItem::developer>(row.developer)
+            .set<&DBAppItem::iconUrl>(row.iconUrl)
+            .set<&DBAppItem::storeUrl>(row.storeUrl)
+            .set<&DBAppItem::genre>(row.genre)
+            .set<&DBAppItem::categories>(row.categories)
+            .set<&DBAppItem::markets>(row.markets)
+            .set<&DBAppItem::about>(row.about);
+        s.updateRows(facts, columnEquals(QStringLiteral("id"), row.id));
+        return readApp(s, row.id);
+    });
+    if (!stored)
+        co_return;
+    cache(*stored);
+    emitLater(ChangeKind::updated, *stored);
+}
+
+QCoro::Task<void> AppsRepository::deleteAppRows(TrackedApp app)
+{
+    const QString id = app.id;
+    // One statement after the other and no transaction: a failure stops the
+    // sequence, and deleting again finishes the removal.
+    const std::vector<std::pair<const TableSpec *, const char *>> steps = {
+        {&keywordsTableSpec(), "app_id"},     {&listingsTableSpec(), "app_id"},
+        {&rivalsTableSpec(), "for_app_id"},   {&proposalsTableSpec(), "app_id"},
+        {&ideaReportsTableSpec(), "app_id"},  {&appsTableSpec(), "id"}};
+    for (const auto &[table, column] : steps) {
+        co_await m_database.run([table, column = QString::fromLatin1(column), id](SqliteSession &s) {
+            return s.deleteRows(*table, columnEquals(column, id));
+        });
+    }
+    m_cache.remove(id);
+    emitLater(ChangeKind::deleted, app);
+}
+
+QCoro::Task<void> AppsRepository::deleteApp(TrackedApp app, std::function<void(const QString &)> stopTasks)
+{
+    if (stopTasks)
+        stopTasks(app.id);
+    co_await deleteAppRows(app);
+}
+
+QCoro::Task<void> AppsRepository::saveAppOrder(std::vector<TrackedApp> apps)
+{
+    if (apps.empty())
+        co_return;
+    std::vector<DBAppItem> rows;
+    QSet<QString> ids;
+    for (const auto &app : apps) {
+        rows.push_back(trackedAppToRow(app));
+        ids.insert(app.id);
+    }
+    co_await m_database.run([rows](SqliteSession &s) {
+        s.transaction([&] {
+            for (const auto &row : rows) {
+                DBAppItemsCompanion place;
+                place.set<&DBAppItem::kind>(row.kind)
+                    .set<&DBAppItem::folderId>(row.folderId)
+                    .set<&DBAppItem::order>(row.order);
+                s.updateRows(place, columnEquals(QStringLiteral("id"), row.id));
+            }
+        });
+    });
+    const auto loaded = co_await loadAllApps();
+    for (const auto &app : loaded)
+        if (ids.contains(app.id))
+            emitLater(ChangeKind::updatedOrder, app);
+}
+
+QCoro::Task<void> AppsRepository::storeLinkedIdea(TrackedApp app)
+{
+    const auto row = trackedAppToRow(app);
+    co_await m_database.run([row](SqliteSession &s) {
+        s.upsertRow(row);
+        s.deleteRows(ideaReportsTableSpec(), columnEquals(QStringLiteral("app_id"), row.id));
+    });
+    cache(app);
+    emitLater(ChangeKind::updated, app);
+}
+
+QCoro::Task<std::vector<TrackedApp>> AppsRepository::otherAppsWithStore(QString currentAppId)
+{
+    const auto apps = co_await loadAllApps();
+    std::vector<TrackedApp> others;
+    for (const auto &app : apps)
+        if (app.id != currentAppId)
+            others.push_back(app);
+    co_return others;
+}
+
+QString titleFromWords(const QString &text)
+{
+    static const QRegularExpression spaces(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression wordy(QStringLiteral("[\\p{L}\\p{N}]"), QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression edges(QStringLiteral("^[^\\p{L}\\p{N}]+|[^\\p{L}\\p{N}]+$"),
+                                          QRegularExpression::UseUnicodePropertiesOption);
+    QStringList words;
+    for (const auto &piece : text.split(spaces, Qt::SkipEmptyParts)) {
+        if (!piece.contains(wordy))
+            continue;
+        words << QString(piece).remove(edges);
+        if (words.size() == 4)
+            break;
+    }
+    QString title = words.join(QLatin1Char(' '));
+    if (!title.isEmpty())
+        title[0] = title[0].toUpper();
+    return title;
+}
+
+QString cardUnreadNote(const QString &why)
+{
+    return QStringLiteral("Its card could not be read, so its developer and genre are not known: ") + why;
+}
+
+TrackedApp linkedIdeaApp(const TrackedApp &idea, const AppCard &card, const QString &storeId,
+                         const QString &storeLink)
+{
+    TrackedApp app = idea;
+    app.storeId = storeId;
+    app.storeUrl = storeLink;
+    app.name = card.name;
+    app.developer = card.developer;
+    app.iconUrl = card.iconUrl;
+    app.genre = card.genre;
+    app.categories = {};
+    return app;
+}
+
+} // namespace quorvel

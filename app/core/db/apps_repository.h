@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/core/db/local_database.h"
+#include "app/core/records/change_event.h"
+#include "app/core/records/domain_records.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+namespace quorvel {
+
+using AppChangeEvent = ChangeEvent<TrackedApp>;
+
+// The one place where tracked apps are read and written. Keeps the apps it
+// handed out by id and announces every change; the cache is updated before the
+// event goes out, and events reach listeners only after the writer returned
+// to the event loop.
+class AppsRepository : public QObject
+{
+    Q_OBJECT
+public:
+    explicit AppsRepository(LocalDatabase &database, QObject *parent = nullptr);
+
+    // Every app ordered by `order`, then `since`; each is cached.
+    QCoro::Task<std::vector<TrackedApp>> loadAllApps();
+    // From the cache when it holds the id, else from the file; none when not stored.
+    QCoro::Task<std::optional<TrackedApp>> findAppById(QString id);
+    // Insert, or replace every column of the row with the same id; emits `added`.
+    QCoro::Task<void> addApp(TrackedApp app);
+    // Refreshes the app's facts (name ... about); drops idea reports of markets it
+    // no longer lists; emits `updated` with the row read back.
+    QCoro::Task<void> updateApp(TrackedApp app);
+    // Deletes the app's keywords, listings, rivals, drafts, idea reports and row,
+    // one statement after the other; emits `deleted`.
+    QCoro::Task<void> deleteAppRows(TrackedApp app);
+    // Stops the app's tasks through `stopTasks`, then deletes its rows.
+    QCoro::Task<void> deleteApp(TrackedApp app, std::function<void(const QString &appId)> stopTasks = {});
+    // Writes kind, folder and order of each app in one transaction; emits `updatedOrder`.
+    QCoro::Task<void> saveAppOrder(std::vector<TrackedApp> apps);
+    // Writes an idea linked to its store app and drops its idea reports; emits `updated`.
+    QCoro::Task<void> storeLinkedIdea(TrackedApp app);
+    // Apps of the three stores other than the current one, in the loaded order.
+    QCoro::Task<std::vector<TrackedApp>> otherAppsWithStore(QString currentAppId);
+
+    // What the cache holds for the id (no database read).
+    std::optional<TrackedApp> cached(const QString &id) const;
+
+signals:
+    void changed(const quorvel::AppChangeEvent &event);
+
+private:
+    void cache(const TrackedApp &app);
+    void emitLater(ChangeKind kind, const TrackedApp &app);
+
+    LocalDatabase &m_database;
+    QHash<QString, TrackedApp> m_cache;
+};
+
+// The first four words of a free text, as an idea's title.
+QString titleFromWords(const QString &text);
+// Why an app's developer and genre are unknown.
+QString cardUnreadNote(const QString &why);
+// The tracked app an idea becomes once linked to its published store app.
+TrackedApp linkedIdeaApp(const TrackedApp &idea, const AppCard &card, const QString &storeId,
+                         const QString &storeLink);
+
+} // namespace quorvel

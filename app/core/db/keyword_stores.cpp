@@ -1,0 +1,339 @@
+#include "app/core/db/keyword_stores.h"
+
+#include <QCoroFuture>
+
+#include <algorithm>
+
+namespace quorvel {
+
+// ---- keywords ----
+
+KeywordsStore::KeywordsStore(LocalDatabase &database, QObject *parent)
+    : QObject(parent)
+    , m_database(database)
+{
+}
+
+QCoro::Task<std::vector<TrackedKeyword>> KeywordsStore::loadAppKeywords(QString appId)
+{
+    co_return co_await m_database.run([appId](SqliteSession &s) {
+        std::vector<TrackedKeyword> keywords;
+        for (const auto &row : s.selectRows<DBKeywordItem>(columnEquals(QStringLiteral("app_id"), appId),
+                                                           QStringLiteral("\"since\" ASC, \"phrase\" ASC")))
+            keywords.push_back(trackedKeywordFromRow(row));
+        return keywords;
+    });
+}
+
+QCoro::Task<int> KeywordsStore::insertKeywordRows(std::vector<DBKeywordItem> rows)
+{
+    if (rows.empty())
+        co_return 0;
+    co_return co_await m_database.run([rows](SqliteSession &s) {
+        return s.transaction([&] {
+            int inserted = 0;
+            for (const auto &row : rows)
+                inserted += s.insertOrIgnore(row) ? 1 : 0;
+            return inserted;
+        });
+    });
+}
+
+QCoro::Task<int> KeywordsStore::addKeywordRows(std::vector<TrackedKeyword> keywords)
+{
+    if (keywords.empty())
+        co_return 0;
+    std::vector<DBKeywordItem> rows;
+    for (const auto &keyword : keywords)
+        rows.push_back(trackedKeywordToRow(keyword));
+    const int count = co_await insertKeywordRows(std::move(rows));
+    if (count > 0) {
+        const QString appId = keywords.front().appId;
+        QMetaObject::invokeMethod(this, [this, appId]() { emit keywordsChanged(appId); }, Qt::QueuedConnection);
+    }
+    co_return count;
+}
+
+// ---- snapshots ----
+
+std::vector<DBSnapshotItem> latestSnapshotPerPhraseDay(const std::vector<DBSnapshotItem> &rows)
+{
+    QHash<QString, size_t> slotOfKey;
+    std::vector<DBSnapshotItem> kept;
+    for (const auto &row : rows) {
+        const QString key = row.phrase + QChar(0) + row.day;
+        const auto it = slotOfKey.constFind(key);
+        if (it == slotOfKey.constEnd()) {
+            slotOfKey.insert(key, kept.size());
+            kept.push_back(row);
+        } else if (row.takenAt > kept[*it].takenAt) {
+            kept[*it] = row;
+        }
+    }
+    return kept;
+}
+
+SnapshotsStore::SnapshotsStore(LocalDatabase &database, QObject *parent)
+    : QObject(parent)
+    , m_database(database)
+{
+}
+
+namespace {
+
+QStringList sourcesOf(SqliteSession &s, const QString &marketCode)
+{
+    QStringList sources;
+    QString last;
+    for (;;) {
+        const auto result = s.query(QStringLiteral("SELECT min(source) AS source FROM d_b_snapshot_items "
+                                                   "WHERE market_code = ? AND source > ?"),
+                                    {marketCode, last});
+        if (result.rows.empty() || std::holds_alternative<std::monostate>(result.rows[0][0]))
+            return sources;
+        last = std::get<QString>(fieldFromSql(ValueKind::text, result.rows[0][0]));
+        sources << last;
+    }
+}
+
+SqlCondition sourceRowsWithRecency(const DBSnapshotItem &row, qint64 recency)
+{
+    return allOf({columnEquals(QStringLiteral("phrase"), row.phrase),
+                  columnEquals(QStringLiteral("market_code"), row.marketCode),
+                  columnEquals(QStringLiteral("source"), row.source),
+                  columnEquals(QStringLiteral("recency"), recency)});
+}
+
+std::optional<PreviousReading> storeOne(SqliteSession &s, const DBSnapshotItem &row)
+{
+    const auto sameDay = s.query(
+        QStringLiteral("SELECT \"source\", \"recency\" FROM \"d_b_snapshot_items\" WHERE \"phrase\" = ? AND "
+                       "\"market_code\" = ? AND \"day\" = ?"),
+        {row.phrase, row.marketCode, row.day});
+    QHash<QString, qint64> recencyOfSource;
+    for (const auto &cells : sameDay.rows)
+        recencyOfSource.insert(std::get<QString>(fieldFromSql(ValueKind::text, cells[0])),
+                               std::get<qint64>(fieldFromSql(ValueKind::integer, cells[1])));
+
+    std::optional<PreviousReading> previous;
+    if (recencyOfSource.isEmpty()) {
+        const auto earlier = s.selectRows<DBSnapshotItem>(
+            allOf({columnEquals(QStringLiteral("phrase"), row.phrase),
+                   columnEquals(QStringLiteral("market_code"), row.marketCode),
+                   SqlCondition{QStringLiteral("\"day\" < ?"), {row.day}}}),
+            QStringLiteral("\"day\" DESC, \"taken_at\" DESC"), 1);
+        if (!earlier.empty())
+            previous = PreviousReading{earlier[0].day, earlier[0].marketCode, earlier[0].phrase,
+                                       stringListFromJson(earlier[0].ranking)};
+    }
+
+    qint64 recency = 1;
+    if (const auto it = recencyOfSource.constFind(row.source); it != recencyOfSource.constEnd()) {
+        recency = *it;
+    } else {
+        // The former second-newest day drops out before the former newest takes its place.
+        DBSnapshotItemsCompanion toOld;
+        toOld.set<&DBSnapshotItem::recency>(qint64(0));
+        s.updateRows(toOld, sourceRowsWithRecency(row, 2));
+        DBSnapshotItemsCompanion toSecond;
+        toSecond.set<&DBSnapshotItem::recency>(qint64(2));
+        s.updateRows(toSecond, sourceRowsWithRecency(row, 1));
+    }
+    s.upsertRow(snapshotRowWithRecency(row, recency));
+    return previous;
+}
+
+} // namespace
+
+QCoro::Task<QStringList> SnapshotsStore::snapshotSourcesOf(QString marketCode)
+{
+    co_return co_await m_database.run([marketCode](SqliteSession &s) { return sourcesOf(s, marketCode); });
+}
+
+QCoro::Task<std::vector<SearchSnapshot>> SnapshotsStore::searchSnapshotsOf(QString phrase, QString marketCode,
+                                                                           int count)
+{
+    co_return co_await m_database.run([phrase, marketCode, count](SqliteSession &s) {
+        std::vector<SearchSnapshot> snapshots;
+        const auto sources = sourcesOf(s, marketCode);
+        if (sources.isEmpty() || count <= 0)
+            return snapshots;
+        const auto rows = s.selectRows<DBSnapshotItem>(
+            allOf({columnEquals(QStringLiteral("phrase"), phrase),
+                   columnEquals(QStringLiteral("market_code"), marketCode)}),
+            QStringLiteral("\"day\" DESC"), qint64(count) * sources.size());
+        auto kept = latestSnapshotPerPhraseDay(rows);
+        std::stable_sort(kept.begin(), kept.end(),
+                         [](const DBSnapshotItem &a, const DBSnapshotItem &b) { return a.day > b.day; });
+        for (size_t i = 0; i < kept.size() && i < size_t(count); ++i)
+            snapshots.push_back(snapshotFromRow(kept[i]));
+        return snapshots;
+    });
+}
+
+QCoro::Task<std::optional<PreviousReading>> SnapshotsStore::storeSnapshotRow(DBSnapshotItem row)
+{
+    co_return co_await m_database.run(
+        [row](SqliteSession &s) { return s.transaction([&] { return storeOne(s, row); }); });
+}
+
+QCoro::Task<void> SnapshotsStore::storeSnapshotRows(std::vector<DBSnapshotItem> rows)
+{
+    if (rows.empty())
+        co_return;
+    co_await m_database.run([rows](SqliteSession &s) {
+        s.transaction([&] {
+            for (const auto &row : rows)
+                storeOne(s, row);
+        });
+    });
+}
+
+QCoro::Task<std::vector<DBSnapshotItem>> SnapshotsStore::recentSnapshotRows(QStringList phrases, QString marketCode,
+                                                                            QString source)
+{
+    const auto batches = keyBatches(distinctKeys(phrases));
+    if (batches.isEmpty())
+        co_return {};
+    co_return co_await m_database.run([batches, marketCode, source](SqliteSession &s) {
+        std::vector<DBSnapshotItem> rows;
+        for (const auto &batch : batches) {
+            auto part = s.selectRows<DBSnapshotItem>(
+                allOf({columnEquals(QStringLiteral("market_code"), marketCode),
+                       columnEquals(QStringLiteral("source"), source),
+                       SqlCondition{QStringLiteral("\"recency\" IN (1, 2)"), {}},
+                       columnIn(QStringLiteral("phrase"), batch)}));
+            rows.insert(rows.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+        }
+        return rows;
+    });
+}
+
+// ---- listings ----
+
+ListingsStore::ListingsStore(LocalDatabase &database, QObject *parent)
+    : QObject(parent)
+    , m_database(database)
+{
+}
+
+QCoro::Task<std::optional<StoreListing>> ListingsStore::findListingForMarket(QString appId, QString marketCode)
+{
+    const QString key = listingKeyOfMarket(marketCode);
+    const auto row = co_await m_database.run([appId, key](SqliteSession &s) {
+        return s.selectOne<DBListingItem>(allOf(
+            {columnEquals(QStringLiteral("app_id"), appId), columnEquals(QStringLiteral("listing"), key)}));
+    });
+    if (!row)
+        co_return std::nullopt;
+    co_return storeListingFromRow(*row, marketCode);
+}
+
+QCoro::Task<void> ListingsStore::saveListing(StoreListing listing)
+{
+    const auto row = storeListingToRow(listing);
+    co_await m_database.run([row](SqliteSession &s) { s.upsertRow(row); });
+}
+
+// ---- numbers ----
+
+NumbersStore::NumbersStore(LocalDatabase &database, QObject *parent)
+    : QObject(parent)
+    , m_database(database)
+{
+}
+
+QCoro::Task<QHash<QString, std::vector<FormulaResult>>>
+NumbersStore::formulaResultsByPhraseMarket(QString appId, QStringList phrases, QStringList marketCodes)
+{
+    const auto batches = keyBatches(distinctKeys(phrases));
+    const auto markets = distinctKeys(marketCodes);
+    co_return co_await m_database.run([appId, batches, markets](SqliteSession &s) {
+        QHash<QString, std::vector<FormulaResult>> byKey;
+        for (const auto &batch : batches) {
+            const auto rows = s.selectRows<DBFormulaResultItem>(
+                allOf({columnEquals(QStringLiteral("app_id"), appId), columnIn(QStringLiteral("phrase"), batch),
+                       columnIn(QStringLiteral("market_code"), markets)}));
+            for (const auto &row : rows)
+                byKey[phraseMarketKey(row.phrase, row.marketCode)].push_back(formulaResultFromRow(row));
+        }
+        return byKey;
+    });
+}
+
+QCoro::Task<QHash<QString, std::vector<PhraseNumber>>>
+NumbersStore::phraseNumbersByPhraseMarket(QStringList phrases, QStringList marketCodes)
+{
+    const auto batches = keyBatches(distinctKeys(phrases));
+    const auto markets = distinctKeys(marketCodes);
+    co_return co_await m_database.run([batches, markets](SqliteSession &s) {
+        QHash<QString, std::vector<PhraseNumber>> byKey;
+        for (const auto &batch : batches) {
+            const auto rows = s.selectRows<DBPhraseNumberItem>(
+                allOf({columnIn(QStringLiteral("phrase"), batch), columnIn(QStringLiteral("market_code"), markets)}));
+            for (const auto &row : rows)
+                byKey[phraseMarketKey(row.phrase, row.marketCode)].push_back(phraseNumberFromRow(row));
+        }
+        return byKey;
+    });
+}
+
+QCoro::Task<QSet<QString>> NumbersStore::phraseMarketKeysWithNumbers(QString source, QString firstDay)
+{
+    co_return co_await m_database.run([source, firstDay](SqliteSession &s) {
+        QSet<QString> keys;
+        const auto result = s.query(QStringLiteral("SELECT \"phrase\", \"market_code\" FROM "
+                                                   "\"d_b_phrase_number_items\" WHERE \"source\" = ? AND \"day\" >= ?"),
+                                    {source, firstDay});
+        for (const auto &cells : result.rows)
+            keys.insert(phraseMarketKey(std::get<QString>(fieldFromSql(ValueKind::text, cells[0])),
+                                        std::get<QString>(fieldFromSql(ValueKind::text, cells[1]))));
+        return keys;
+    });
+}
+
+QCoro::Task<std::vector<FormulaResult>> NumbersStore::formulaResultsOf(QString module, QString version, QString appId)
+{
+    co_return co_await m_database.run([module, version, appId](SqliteSession &s) {
+        std::vector<FormulaResult> results;
+        for (const auto &row : s.selectRows<DBFormulaResultItem>(
+                 allOf({columnEquals(QStringLiteral("module"), module),
+                        columnEquals(QStringLiteral("version"), version),
+                        columnEquals(QStringLiteral("app_id"), appId)})))
+            results.push_back(formulaResultFromRow(row));
+        return results;
+    });
+}
+
+QCoro::Task<void> NumbersStore::saveFormulaResults(std::vector<FormulaResult> results)
+{
+    if (results.empty())
+        co_return;
+    std::vector<DBFormulaResultItem> rows;
+    for (const auto &result : results)
+        rows.push_back(formulaResultToRow(result));
+    co_await m_database.run([rows](SqliteSession &s) {
+        s.transaction([&] {
+            for (const auto &row : rows)
+                s.upsertRow(row);
+        });
+    });
+    emit numbersChanged();
+}
+
+QCoro::Task<void> NumbersStore::savePhraseNumbers(std::vector<PhraseNumber> numbers)
+{
+    if (numbers.empty())
+        co_return;
+    std::vector<DBPhraseNumberItem> rows;
+    for (const auto &number : numbers)
+        rows.push_back(phraseNumberToRow(number));
+    co_await m_database.run([rows](SqliteSession &s) {
+        s.transaction([&] {
+            for (const auto &row : rows)
+                s.upsertRow(row);
+        });
+    });
+}
+
+} // namespace quorvel

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "app/core/db/local_database.h"
+#include "app/core/records/domain_records.h"
+#include "app/core/records/number_records.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+
+#include <optional>
+
+namespace quorvel {
+
+// Keywords of the apps.
+class KeywordsStore : public QObject
+{
+    Q_OBJECT
+public:
+    explicit KeywordsStore(LocalDatabase &database, QObject *parent = nullptr);
+
+    // The app's keywords by `since`, then phrase.
+    QCoro::Task<std::vector<TrackedKeyword>> loadAppKeywords(QString appId);
+    // One transaction of INSERT OR IGNORE rows; returns how many were really inserted.
+    QCoro::Task<int> insertKeywordRows(std::vector<DBKeywordItem> rows);
+    // Inserts the keywords; announces the first keyword's app when any was new.
+    QCoro::Task<int> addKeywordRows(std::vector<TrackedKeyword> keywords);
+
+signals:
+    void keywordsChanged(const QString &appId);
+
+private:
+    LocalDatabase &m_database;
+};
+
+// A day's ranking of a phrase.
+struct DayRanking
+{
+    QString day;
+    QStringList ranking;
+    bool operator==(const DayRanking &) const = default;
+};
+
+// The newest earlier reading of a phrase in a market, whatever its source.
+struct PreviousReading
+{
+    QString day;
+    QString marketCode;
+    QString phrase;
+    QStringList ranking;
+    bool operator==(const PreviousReading &) const = default;
+};
+
+// One reading per (phrase, day): the one taken last; ties keep the first met.
+std::vector<DBSnapshotItem> latestSnapshotPerPhraseDay(const std::vector<DBSnapshotItem> &rows);
+
+// Search snapshots.
+class SnapshotsStore : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SnapshotsStore(LocalDatabase &database, QObject *parent = nullptr);
+
+    // The distinct sources with snapshots in the market, ascending; one probe per source.
+    QCoro::Task<QStringList> snapshotSourcesOf(QString marketCode);
+    // At most one snapshot per day, newest first, at most `count` days.
+    QCoro::Task<std::vector<SearchSnapshot>> searchSnapshotsOf(QString phrase, QString marketCode, int count = 60);
+    // Stores a new reading and keeps the recency of its phrase, market and source.
+    QCoro::Task<std::optional<PreviousReading>> storeSnapshotRow(DBSnapshotItem row);
+    // One day's readings of many phrases in one transaction.
+    QCoro::Task<void> storeSnapshotRows(std::vector<DBSnapshotItem> rows);
+    // The newest and second-newest snapshot rows of the phrases in a market from a
+    // source (recency 1 and 2), in key batches.
+    QCoro::Task<std::vector<DBSnapshotItem>> recentSnapshotRows(QStringList phrases, QString marketCode,
+                                                                QString source);
+
+private:
+    LocalDatabase &m_database;
+};
+
+// Stored listings by market (markets that share a listing locale share a row).
+class ListingsStore : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ListingsStore(LocalDatabase &database, QObject *parent = nullptr);
+    QCoro::Task<std::optional<StoreListing>> findListingForMarket(QString appId, QString marketCode);
+    QCoro::Task<void> saveListing(StoreListing listing);
+
+private:
+    LocalDatabase &m_database;
+};
+
+// Phrase numbers and formula results.
+class NumbersStore : public QObject
+{
+    Q_OBJECT
+public:
+    explicit NumbersStore(LocalDatabase &database, QObject *parent = nullptr);
+
+    QCoro::Task<QHash<QString, std::vector<FormulaResult>>>
+    formulaResultsByPhraseMarket(QString appId, QStringList phrases, QStringList marketCodes);
+    QCoro::Task<QHash<QString, std::vector<PhraseNumber>>>
+    phraseNumbersByPhraseMarket(QStringList phrases, QStringList marketCodes);
+    // Keys (phrase|market) of the source's numbers on `firstDay` or later.
+    QCoro::Task<QSet<QString>> phraseMarketKeysWithNumbers(QString source, QString firstDay);
+    // The stored results of one formula version for an app.
+    QCoro::Task<std::vector<FormulaResult>> formulaResultsOf(QString module, QString version, QString appId);
+    // One batch of upserts, then `numbersChanged`; nothing for an empty list.
+    QCoro::Task<void> saveFormulaResults(std::vector<FormulaResult> results);
+    QCoro::Task<void> savePhraseNumbers(std::vector<PhraseNumber> numbers);
+
+signals:
+    void numbersChanged();
+
+private:
+    LocalDatabase &m_database;
+};
+
+} // namespace quorvel

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QString>
+
+class QWidget;
+
+namespace quorvel {
+
+struct ConfirmRequest
+{
+    QString cancelLabel;
+    QString confirmLabel;
+    QString content;
+    QString instruction;
+};
+
+// The app's own top-level window ("Quorvel") when it is visible, else null.
+QWidget *visibleOwnWindow();
+
+// Asks the user in a dialog titled "Quorvel": the instruction, the content below it, a
+// confirm button (the default) and a cancel button. True only for the confirm button;
+// cancel, Escape and closing the dialog give false. Owned by the app's window only
+// while that window is visible.
+QCoro::Task<bool> confirmWithDialog(ConfirmRequest request);
+
+} // namespace quorvel

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+namespace quorvel {
+
+// The preferences file could not be read (other than being absent or unparsable).
+class PreferenceError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The app's small preferences ("sidebarWidth", "windows.toldStaysInTray", "dailyScan", ...).
+// Loaded once per run into memory; every change is written to disk at once, atomically,
+// so the file on disk is always either the old one or the new one.
+//
+// Values are typed: a key read with another type than it was written with gives nothing.
+class PreferenceStore
+{
+public:
+    // Writes the whole file's bytes; gives an error text on failure, nothing on success.
+    using Writer = std::function<std::optional<QString>(const QString &path, const QByteArray &bytes)>;
+
+    // The file name inside the support folder.
+    static constexpr const char *fileName = "preferences.json";
+
+    // Reads `path`. A missing file gives an empty store. A file that is not a JSON
+    // object is moved aside to "<path>.unreadable" (kept for the user) and the store
+    // starts empty. A file that exists but cannot be read throws PreferenceError.
+    static PreferenceStore load(const QString &path);
+
+    explicit PreferenceStore(QString path);
+
+    const QString &path() const { return m_path; }
+
+    std::optional<bool> boolValue(const QString &key) const;
+    std::optional<QString> textValue(const QString &key) const;
+    std::optional<double> realValue(const QString &key) const;
+    // A value kept as JSON text ("dailyScan"): the text as it was stored.
+    std::optional<QString> jsonTextValue(const QString &key) const;
+    bool contains(const QString &key) const;
+
+    // Each setter writes the file. On failure it returns false, keeps the old file and
+    // the old value in memory, and errorString() says why.
+    bool setBool(const QString &key, bool value);
+    bool setText(const QString &key, const QString &value);
+    bool setReal(const QString &key, double value);
+    // Refuses (false) a text that is not valid JSON.
+    bool setJsonText(const QString &key, const QString &json);
+    bool remove(const QString &key);
+
+    QString errorString() const { return m_error; }
+
+    // Replaces how the file is written (tests inject failing writes).
+    void setWriter(Writer writer) { m_writer = std::move(writer); }
+    static std::optional<QString> writeWithSaveFile(const QString &path, const QByteArray &bytes);
+
+private:
+    // Each entry is stored as {"type": ..., "value": ...}, so it keeps its type.
+    bool store(const QString &key, std::optional<nlohmann::ordered_json> entry);
+    const nlohmann::ordered_json *entry(const QString &key, const char *type) const;
+
+    QString m_path;
+    nlohmann::ordered_json m_values = nlohmann::ordered_json::object();
+    Writer m_writer = &PreferenceStore::writeWithSaveFile;
+    QString m_error;
+};
+
+} // namespace quorvel

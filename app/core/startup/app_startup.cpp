@@ -1,0 +1,195 @@
+#include "app/core/startup/app_startup.h"
+
+#include "app/core/desktop/desktop_shell.h"
+#include "app/core/desktop/quit_flow.h"
+#include "app/core/desktop/running_instance.h"
+#include "app/core/services/service_container.h"
+#include "platform/desktop/instance_lock.h"
+#include "platform/diagnostics/log.h"
+
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace quorvel {
+
+using engine::EngineHost;
+using engine::ExitResponse;
+
+namespace {
+
+struct Slots
+{
+    DesktopShell *shell = nullptr; // lives until the process ends
+    QStringList fallbackFonts;
+    QString monospaceFont;
+    bool flushBeforeWrite = false;
+    BuildServices buildServices;
+    StartupOutcome outcome = StartupOutcome::notStarted;
+    QString failure;
+};
+
+Slots &startupSlots()
+{
+    static Slots *value = new Slots();
+    return *value;
+}
+
+QCoro::Task<void> stopAndQuit(std::shared_ptr<ServiceContainer> container, DesktopShell *shell)
+{
+    co_await quitSequence([container]() { return shutdownApp(container); }, shell);
+}
+
+} // namespace
+
+StartupOptions productStartupOptions()
+{
+    StartupOptions options;
+    options.acquireInstanceLock = &desktop::acquireInstanceLock;
+    options.showRunningInstance = &showRunningInstance;
+    options.exitProcess = &exitProcessNow;
+    return options;
+}
+
+void exitProcessNow(int code)
+{
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
+QCoro::Task<void> runApp(EngineHost *host, StartupOptions options)
+{
+    Slots &state = startupSlots();
+
+    // 1. The toolkit binding: until the app listens for quits, an exit request is granted.
+    host->setExitRequestHandler([](std::function<void(ExitResponse)> answer) {
+        [](std::function<void(ExitResponse)> reply) -> QCoro::Task<void> {
+            reply(co_await answerExitAtOnce());
+        }(std::move(answer));
+    });
+
+    // 2. The desktop shell, before anything asks the runner.
+    delete state.shell;
+    state.shell = new DesktopShell(host->messenger());
+    setDesktopShell(state.shell);
+    DesktopShell *shell = state.shell;
+
+    // 3. The launch mode.
+    const ELaunchMode mode = co_await shell->fetchLaunchMode();
+
+    // 4. One instance per user's data. A second one hands over to the first and ends
+    //    before it touches anything.
+    if (!options.acquireInstanceLock()) {
+        if (mode == ELaunchMode::window && options.showRunningInstance)
+            co_await options.showRunningInstance();
+        logEvent("Startup", "Another instance runs; this one ends");
+        options.exitProcess(0);
+        co_return;
+    }
+
+    // 5. Text settings of the theme and the painters.
+    state.fallbackFonts = {QStringLiteral("NotoFlags")};
+    state.monospaceFont = QStringLiteral("Consolas");
+    state.flushBeforeWrite = true;
+
+    // 6. The services.
+    ServiceSeeds seeds = options.seeds;
+    state.buildServices = [seeds]() { return registerServices(seeds); };
+    BuildServices build = state.buildServices;
+    const std::shared_ptr<ServiceContainer> container = co_await build();
+    currentServices().set(container);
+
+    // 7. Quits go through the app's confirmation from now on.
+    shell->listenForQuit(&confirmAndQuit, host);
+
+    // 8. A scheduled start goes on only when the daily scan has work.
+    if (mode == ELaunchMode::scheduled) {
+        bool needed = false;
+        if (auto *check = container->find<DailyScanCheck>())
+            needed = co_await check->isDailyScanNeeded();
+        else
+            logEvent("Startup", "No scan engine in this build, so no daily scan is due");
+        if (!needed) {
+            co_await stopAndQuit(container, shell);
+            co_return;
+        }
+    }
+
+    // 9. The tray icon.
+    co_await shell->showStatusItem();
+
+    // 10. The action server.
+    if (auto *server = container->find<ActionServerHandle>())
+        co_await server->start();
+    else
+        logEvent("Startup", "No action server in this build; the command line cannot reach the app");
+
+    // 11. The root screen; the runner shows the window only in the window mode.
+    QWidget *root = nullptr;
+    if (auto *factory = container->find<RootViewFactory>())
+        root = factory->makeRootView();
+    if (!root) {
+        logEvent("Startup", "No root screen in this build; the window stays empty");
+        root = new QWidget;
+        root->setObjectName(QStringLiteral("emptyRoot"));
+    }
+    host->setRootWidget(root);
+}
+
+void startApp(EngineHost *host, StartupOptions options)
+{
+    startupSlots().outcome = StartupOutcome::running;
+    startupSlots().failure.clear();
+    [](EngineHost *engineHost, StartupOptions startupOptions) -> QCoro::Task<void> {
+        try {
+            co_await runApp(engineHost, std::move(startupOptions));
+            startupSlots().outcome = StartupOutcome::finished;
+        } catch (const std::exception &error) {
+            startupSlots().outcome = StartupOutcome::stopped;
+            startupSlots().failure = QString::fromUtf8(error.what());
+            logEvent("Startup", std::string("The start-up stopped: ") + error.what());
+        }
+    }(host, std::move(options));
+}
+
+StartupOutcome startupOutcome()
+{
+    return startupSlots().outcome;
+}
+
+QString startupFailure()
+{
+    return startupSlots().failure;
+}
+
+const QStringList &fallbackFontFamilies()
+{
+    return startupSlots().fallbackFonts;
+}
+
+const QString &monospaceFontFamily()
+{
+    return startupSlots().monospaceFont;
+}
+
+bool flushBeforeWrite()
+{
+    return startupSlots().flushBeforeWrite;
+}
+
+const BuildServices &buildServices()
+{
+    return startupSlots().buildServices;
+}
+
+void resetStartupSlots()
+{
+    Slots &state = startupSlots();
+    currentServices().set(nullptr);
+    setDesktopShell(nullptr);
+    delete state.shell;
+    state = Slots();
+}
+
+} // namespace quorvel

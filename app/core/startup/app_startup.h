@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/core/services/service_registration.h"
+#include "app/core/util/enums.h"
+#include "platform/engine/engine_host.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace quorvel {
+
+class ServiceContainer;
+
+// What the start-up reaches outside the app: the single-instance lock, the hand-off to
+// a running instance, the end of the process, and the services that other subsystems
+// bring. The product uses productStartupOptions(); tests replace single hooks.
+struct StartupOptions
+{
+    // True when this process holds "app.lock"; false when another process does.
+    std::function<bool()> acquireInstanceLock;
+    std::function<QCoro::Task<void>()> showRunningInstance;
+    // Ends the process with the code, without running anything else of the app.
+    std::function<void(int code)> exitProcess;
+    ServiceSeeds seeds;
+};
+
+StartupOptions productStartupOptions();
+
+// Flushes the standard streams and ends the process at once: no destructors, no
+// handlers, nothing written.
+[[noreturn]] void exitProcessNow(int code);
+
+// The app's start, step by step: the toolkit binding, the desktop shell, the launch
+// mode, the single-instance lock, the text settings, the services, the quit handling,
+// the scheduled-run test, the tray icon, the action server and the root screen.
+// A failure escapes at the step where it happened; nothing after it runs.
+QCoro::Task<void> runApp(engine::EngineHost *host, StartupOptions options);
+
+// Starts runApp without waiting; a failure is written to the diagnostics and kept
+// in startupOutcome().
+void startApp(engine::EngineHost *host, StartupOptions options);
+
+enum class StartupOutcome { notStarted, running, finished, stopped };
+StartupOutcome startupOutcome();
+// The failure that stopped the start-up, empty otherwise.
+QString startupFailure();
+
+// Process-wide values the start-up sets for the theme and the painters.
+const QStringList &fallbackFontFamilies();
+const QString &monospaceFontFamily();
+// On from the start-up on: a write to a shared value first runs pending recomputations.
+bool flushBeforeWrite();
+
+// The procedure that builds the services; a backup restore runs it again.
+using BuildServices = std::function<QCoro::Task<std::shared_ptr<ServiceContainer>>()>;
+const BuildServices &buildServices();
+
+// Drops the shell, the published services and the slots, so one test process can
+// start the app several times. Never called in the product.
+void resetStartupSlots();
+
+} // namespace quorvel

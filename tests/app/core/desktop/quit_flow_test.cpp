@@ -1,0 +1,207 @@
+#include "app/core/desktop/confirm_dialog.h"
+#include "app/core/desktop/desktop_shell.h"
+#include "app/core/desktop/quit_flow.h"
+#include "app/core/services/service_container.h"
+#include "platform/engine/async_method_call.h"
+#include "tests/app/core/desktop/await_task.h"
+#include "tests/app/core/desktop/fake_runner.h"
+#include "tests/app/core/desktop/port_doubles.h"
+#include "tests/support/test_support.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace quorvel::engine;
+using namespace quorvel::test;
+
+namespace {
+
+QMessageBox *openConfirm()
+{
+    QMessageBox *found = nullptr;
+    spinUntil([&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (box && box->isVisible() && box->objectName() == QLatin1String("quorvelConfirm"))
+                found = box;
+        }
+        return found != nullptr;
+    });
+    return found;
+}
+
+// Answers the next confirm dialog by `how` ("confirm", "cancel", "escape") once it is open.
+void answerNextConfirm(const QString &how, QString *seenText = nullptr, QWidget **seenOwner = nullptr)
+{
+    QTimer::singleShot(0, [how, seenText, seenOwner] {
+        QMessageBox *box = openConfirm();
+        ASSERT_NE(box, nullptr);
+        if (seenText)
+            *seenText = box->text() + QLatin1Char('|') + box->informativeText();
+        if (seenOwner)
+            *seenOwner = box->parentWidget();
+        if (how == QLatin1String("escape"))
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            box->findChild<QPushButton *>(how + QStringLiteral("Button"))->click();
+    });
+}
+
+class QuitFlowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        host = startHost(engine);
+        ASSERT_NE(host, nullptr);
+        shell = std::make_unique<DesktopShell>(host->messenger());
+        setDesktopShell(shell.get());
+        container = std::make_shared<ServiceContainer>();
+        container->add<TaskListSource>(taskList);
+        container->add<ActionServerHandle>(actionServer);
+        container->add<int>(std::make_shared<int>(0), [this](int &) -> QCoro::Task<void> {
+            disposed.push_back("last registered");
+            co_return;
+        });
+        currentServices().set(container);
+    }
+    void TearDown() override
+    {
+        currentServices().set(nullptr);
+        setDesktopShell(nullptr);
+    }
+
+    Engine engine {EngineProject {}};
+    FakeRunner runner {engine};
+    EngineHost *host = nullptr;
+    std::unique_ptr<DesktopShell> shell;
+    std::shared_ptr<ServiceContainer> container;
+    // Kept here too, so the tests can look at them after the container let go.
+    std::shared_ptr<FakeTaskList> taskList = std::make_shared<FakeTaskList>();
+    std::shared_ptr<FakeActionServer> actionServer = std::make_shared<FakeActionServer>();
+    FakeTaskList *tasks = taskList.get();
+    FakeActionServer *server = actionServer.get();
+    std::vector<std::string> disposed;
+};
+
+} // namespace
+
+TEST_F(QuitFlowTest, AQuitWithNothingRunningAsksNothingAndShutsDownInOrder)
+{
+    tasks->setStates({ETaskState::done, ETaskState::failed});
+    server->setCount(1);
+    EXPECT_TRUE(quorvel::test::awaitTask(confirmAndQuit(false)));
+    EXPECT_EQ(server->stopCalls, 1);
+    EXPECT_EQ(server->count, 0);
+    EXPECT_EQ(tasks->stopCalls, 1);
+    EXPECT_EQ(disposed, std::vector<std::string> {"last registered"});
+    EXPECT_TRUE(container->isDisposed());
+}
+
+TEST_F(QuitFlowTest, RunningTasksAreListedAndADeclineStopsNothing)
+{
+    tasks->setStates({ETaskState::running, ETaskState::queued, ETaskState::done});
+    for (const QString &how : {QStringLiteral("cancel"), QStringLiteral("escape")}) {
+        QString text;
+        answerNextConfirm(how, &text);
+        EXPECT_FALSE(quorvel::test::awaitTask(confirmAndQuit(false))) << how.toStdString();
+        EXPECT_EQ(text, QStringLiteral("Quit Quorvel?|Tasks are running. They will stop; what they found stays:\n"
+                                       "\u2022 App 1 \u00B7 Scan \u2014 1 of 40 phrases\n"
+                                       "\u2022 App 2 \u00B7 Scan \u2014 2 of 40 phrases"));
+    }
+    EXPECT_EQ(tasks->stopCalls, 0);
+    EXPECT_FALSE(container->isDisposed());
+
+    answerNextConfirm(QStringLiteral("confirm"));
+    EXPECT_TRUE(quorvel::test::awaitTask(confirmAndQuit(false)));
+    EXPECT_EQ(tasks->stopCalls, 1);
+    EXPECT_TRUE(container->isDisposed());
+}
+
+TEST_F(QuitFlowTest, AForcedQuitNeverAsks)
+{
+    tasks->setStates({ETaskState::running});
+    EXPECT_TRUE(quorvel::test::awaitTask(confirmAndQuit(true)));
+    EXPECT_EQ(tasks->stopCalls, 1);
+    EXPECT_TRUE(container->isDisposed());
+}
+
+TEST_F(QuitFlowTest, SixTasksShowFiveLinesAndTheRest)
+{
+    QList<TaskListEntry> six;
+    for (int i = 1; i <= 6; ++i)
+        six << TaskListEntry {ETaskState::queued, QStringLiteral("A%1").arg(i), QStringLiteral("Scan"), QStringLiteral("waiting")};
+    const QStringList lines = quitConfirmationText(six).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 7);
+    EXPECT_EQ(lines.at(5), QStringLiteral("\u2022 A5 \u00B7 Scan \u2014 waiting"));
+    EXPECT_EQ(lines.at(6), QStringLiteral("and 1 more"));
+}
+
+TEST_F(QuitFlowTest, TheQuitRequestOfTheRunnerRunsTheSameDecision)
+{
+    shell->listenForQuit(&confirmAndQuit, host);
+    tasks->setStates({ETaskState::running});
+    answerNextConfirm(QStringLiteral("cancel"));
+    EXPECT_EQ(runner.send("quitRequested", EncodableValue(false)).value, EncodableValue(false));
+    EXPECT_FALSE(container->isDisposed());
+    EXPECT_EQ(runner.send("quitRequested", EncodableValue(true)).value, EncodableValue(true))
+        << "the session ends: no question";
+    EXPECT_TRUE(container->isDisposed());
+}
+
+TEST_F(QuitFlowTest, TheConfirmIsOwnedByTheWindowOnlyWhileItIsVisible)
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Quorvel"));
+    QWidget *owner = &window;
+    answerNextConfirm(QStringLiteral("cancel"), nullptr, &owner);
+    EXPECT_FALSE(quorvel::test::awaitTask(confirmWithDialog({QStringLiteral("No"), QStringLiteral("Yes"), QStringLiteral("c"),
+                                                   QStringLiteral("i")})));
+    EXPECT_EQ(owner, nullptr) << "hidden in the tray: no owner";
+
+    window.show();
+    answerNextConfirm(QStringLiteral("confirm"), nullptr, &owner);
+    EXPECT_TRUE(quorvel::test::awaitTask(confirmWithDialog({QStringLiteral("No"), QStringLiteral("Yes"), QStringLiteral("c"),
+                                                  QStringLiteral("i")})));
+    EXPECT_EQ(owner, &window);
+}
+
+TEST_F(QuitFlowTest, TheAppsOwnQuitStopsTheServicesThenAsksTheRunner)
+{
+    std::vector<std::string> order;
+    runner.answer("quit", [&](const MethodCall &, MethodResult &result) {
+        order.push_back(container->isDisposed() ? "quit after shutdown" : "quit too early");
+        result.success();
+    });
+    quorvel::test::awaitTask(quitSequence([this]() { return shutdownApp(container); }, shell.get()));
+    EXPECT_EQ(order, std::vector<std::string> {"quit after shutdown"});
+    EXPECT_TRUE(shell->appQuitting());
+
+    // Without a shell only the services stop.
+    auto other = std::make_shared<ServiceContainer>();
+    quorvel::test::awaitTask(quitSequence([other]() { return shutdownApp(other); }, nullptr));
+    EXPECT_TRUE(other->isDisposed());
+    EXPECT_EQ(runner.count("quit"), 1);
+}
+
+TEST_F(QuitFlowTest, AnUnreachableRunnerFailsTheQuitSequence)
+{
+    runner.answer("quit", [](const MethodCall &, MethodResult &result) { result.error("gone", "the runner ended"); });
+    EXPECT_THROW(quorvel::test::awaitTask(quitSequence([this]() { return shutdownApp(container); }, shell.get())),
+                 MethodCallFailed);
+}
+
+TEST_F(QuitFlowTest, ExitAnswers)
+{
+    EXPECT_EQ(quorvel::test::awaitTask(answerExitAtOnce()), ExitResponse::exit);
+    EXPECT_EQ(quorvel::test::awaitTask(answerExitRequest(nullptr)), ExitResponse::exit);
+    EXPECT_EQ(quorvel::test::awaitTask(answerExitRequest(shell.get())), ExitResponse::exit) << "no listener yet";
+    shell->listenForQuit([](bool) -> QCoro::Task<bool> { co_return false; }, nullptr);
+    EXPECT_EQ(quorvel::test::awaitTask(answerExitRequest(shell.get())), ExitResponse::cancel);
+}
