@@ -231,15 +231,17 @@ ScanTaskReply DailyScanTask::syncSystemd(std::optional<int> hour)
         // Disabled by the user (or masked): theirs to decide, left as it is.
         if (exists && !enabled)
             return stateReply(QStringLiteral("denied"));
+        // The timer is written last, after its enabling link: a sync that fails on the
+        // way never leaves a timer that looks disabled by the user.
         if ((error = makeFolders(folder.path())))
             return systemErrorReply(error);
         if ((error = writeFileAtomically(servicePath, serviceText(m_config.programPath))))
             return systemErrorReply(error);
-        if ((error = writeFileAtomically(timerPath, timerText(*hour))))
-            return systemErrorReply(error);
         if ((error = makeFolders(wantsFolder)))
             return systemErrorReply(error);
         if ((error = replaceSymlink(timerPath, wantsLink)))
+            return systemErrorReply(error);
+        if ((error = writeFileAtomically(timerPath, timerText(*hour))))
             return systemErrorReply(error);
         systemctl({ QStringLiteral("daemon-reload") });
         systemctl({ QStringLiteral("start"), timerUnit });
@@ -249,7 +251,8 @@ ScanTaskReply DailyScanTask::syncSystemd(std::optional<int> hour)
     if (!exists)
         return stateReply(QStringLiteral("off"));
     systemctl({ QStringLiteral("stop"), timerUnit });
-    for (const QString &path : { wantsLink, timerPath, servicePath }) {
+    // The timer goes first, for the same reason.
+    for (const QString &path : { timerPath, wantsLink, servicePath }) {
         if ((error = removeIfPresent(path)))
             return systemErrorReply(error);
     }

@@ -197,6 +197,19 @@ TEST_F(SystemdTaskTest, FailingWritesGiveTheSystemErrorText)
         EXPECT_EQ(QDir(units).entryList(QDir::Files).size(), 0) << "no temporary file left";
         ASSERT_TRUE(QDir(service).removeRecursively());
     }
+    {
+        SCOPED_TRACE("the enabling link cannot be made");
+        QFile blocker(units + QStringLiteral("/timers.target.wants"));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const ScanTaskReply reply = task().sync(7);
+        EXPECT_FALSE(reply.state);
+        EXPECT_TRUE(reply.error.has_value());
+        ASSERT_TRUE(QFile::remove(blocker.fileName()));
+        // What the failed sync left must not read as a job the user disabled.
+        EXPECT_EQ(task().sync(7), on());
+        ASSERT_EQ(task().sync(std::nullopt), off());
+    }
     if (::geteuid() != 0) {
         SCOPED_TRACE("read-only unit folder");
         ASSERT_TRUE(QDir().mkpath(units));

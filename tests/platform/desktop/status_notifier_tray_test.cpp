@@ -168,8 +168,8 @@ TEST_F(TrayTest, ItemOffersThePropertiesHostsReadWithTheirTypes)
         "<method name=\"ContextMenu\">",
         "<signal name=\"NewIcon\">",
     };
-    for (const QString &piece : expected)
-        EXPECT_TRUE(xml.contains(piece)) << piece.toStdString();
+    for (const QString &fragment : expected)
+        EXPECT_TRUE(xml.contains(fragment)) << fragment.toStdString();
 
     const QDBusMessage all = callItem(tray.serviceName(),
                                       QStringLiteral("org.freedesktop.DBus.Properties"),
