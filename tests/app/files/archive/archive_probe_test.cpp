@@ -1,0 +1,90 @@
+#include "archive_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+using namespace quorvel::archive;
+using namespace quorvel::archive::test;
+
+namespace {
+
+const QString probe = QStringLiteral(ARCHIVE_PROBE);
+
+} // namespace
+
+TEST(ArchiveProbe, ListsExtractsDecodesAndZips)
+{
+    ToolFolder dir;
+    const ByteList text = textBytes(100000, 40);
+    dir.write("repo-2.0/manifest.json", std::string("{}"));
+    dir.write("repo-2.0/src/main.ht", text);
+    ASSERT_EQ(dir.run("zip", {"-q", "-r", "m.zip", "repo-2.0"}), 0);
+
+    QByteArray out, err;
+    ASSERT_EQ(dir.run(probe, {"list", "m.zip"}, nullptr, &out, &err), 0) << err.toStdString();
+    EXPECT_TRUE(out.contains("repo-2.0/src/main.ht\t100000\t")) << out.toStdString();
+    EXPECT_TRUE(out.contains("\tdeflate\t")) << out.toStdString();
+
+    ASSERT_EQ(dir.run(probe, {"extract", "m.zip", "into"}, nullptr, nullptr, &err), 0) << err.toStdString();
+    EXPECT_EQ(dir.read("into/src/main.ht"), text);
+    EXPECT_EQ(textOf(dir.read("into/manifest.json")), "{}");
+
+    ASSERT_EQ(dir.run(probe, {"decode", "zip:repo-2.0/src/main.ht", "m.zip"}, nullptr, &out), 0);
+    EXPECT_EQ(ByteList(out.begin(), out.end()), text);
+
+    ASSERT_EQ(dir.run(probe, {"zip", "into", "ours.zip"}, nullptr, nullptr, &err), 0) << err.toStdString();
+    ASSERT_EQ(dir.run("unzip", {"-tq", "ours.zip"}), 0);
+    ASSERT_EQ(dir.run("unzip", {"-p", "ours.zip", "src/main.ht"}, nullptr, &out), 0);
+    EXPECT_EQ(ByteList(out.begin(), out.end()), text);
+
+    // A refused archive writes nothing and says why.
+    ASSERT_EQ(dir.shell("ln -s /etc/passwd repo-2.0/evil && zip -q -r -y bad.zip repo-2.0"), 0);
+    EXPECT_EQ(dir.run(probe, {"extract", "bad.zip", "nothing"}, nullptr, nullptr, &err), 1);
+    EXPECT_TRUE(err.contains("holds a link to another file (repo-2.0/evil)")) << err.toStdString();
+    EXPECT_FALSE(QDir(dir.path("nothing")).exists());
+
+    EXPECT_EQ(dir.run(probe, {"decode", "bogus", "m.zip"}, nullptr, nullptr, &err), 1);
+    EXPECT_EQ(dir.run(probe, {}, nullptr, nullptr, &err), 1);
+    EXPECT_TRUE(err.startsWith("usage:"));
+}
+
+TEST(ArchiveProbe, StreamsOfTheReferenceToolsDecode)
+{
+    ToolFolder dir;
+    const ByteList text = textBytes(500000, 41);
+    dir.write("t.txt", text);
+    struct Case
+    {
+        QString make;
+        QString format;
+    };
+    const std::vector<Case> cases = {
+        {"xz -c t.txt > t.out", "xz"},
+        {"xz -c --x86 --lzma2 t.txt > t.out", "xz"},
+        {"xz --format=lzma -c t.txt > t.out", "lzma"},
+        {"zstd -q -c -19 t.txt > t.out", "zstd"},
+        {"bzip2 -1 -c t.txt > t.out", "bzip2"},
+        {"bzip2 -9 -c t.txt > t.out", "bzip2"},
+        {"python3 -c \"import zlib,sys; c=zlib.compressobj(6, zlib.DEFLATED, -15); "
+         "d=open('t.txt','rb').read(); open('t.out','wb').write(c.compress(d)+c.flush())\"",
+         "deflate"},
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ(dir.shell(c.make), 0) << c.make.toStdString();
+        QByteArray out, err;
+        ASSERT_EQ(dir.run(probe, {"decode", c.format, "t.out"}, nullptr, &out, &err), 0)
+            << c.make.toStdString() << err.toStdString();
+        EXPECT_EQ(ByteList(out.begin(), out.end()), text) << c.make.toStdString();
+    }
+    // Our encoders' output passes the reference tools' tests.
+    for (const auto &[format, check] : std::vector<std::pair<QString, QString>>{
+             {"zstd", "zstd -q -t"}, {"bzip2", "bzip2 -t"}, {"xz", "xz -t"}}) {
+        QByteArray packed;
+        if (dir.run(probe, {"encode", format, "1", "t.txt"}, nullptr, &packed) != 0)
+            continue; // not in this build
+        dir.write("ours.bin", ByteList(packed.begin(), packed.end()));
+        EXPECT_EQ(dir.shell(check + " < ours.bin"), 0) << format.toStdString();
+    }
+}
