@@ -1,0 +1,257 @@
+// Workers and ports: messages copied both ways, ports carried in messages, the end
+// notice, closing, and killing a worker stuck in a script loop or in native code.
+
+#include "platform/dava/interpreter.h"
+#include "platform/worker/worker.h"
+#include "tests/support/test_support.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace quorvel::worker;
+using quorvel::test::spinUntil;
+using nlohmann::ordered_json;
+
+namespace {
+
+// Collects what arrives on an app-side port.
+struct Inbox
+{
+    ReceivePort port{QStringLiteral("test inbox")};
+    std::vector<Message> messages;
+    Inbox()
+    {
+        port.listen([this](const Message &m) { messages.push_back(m); });
+    }
+    bool has(const std::string &type) const
+    {
+        for (const Message &m : messages)
+            if (m.type() == type)
+                return true;
+        return false;
+    }
+    const Message *find(const std::string &type) const
+    {
+        for (const Message &m : messages)
+            if (m.type() == type)
+                return &m;
+        return nullptr;
+    }
+    bool ended() const
+    {
+        for (const Message &m : messages)
+            if (m.isEmpty())
+                return true;
+        return false;
+    }
+};
+
+// A worker that announces its port and echoes every map back with the thread's name.
+void echoMain(const Message &start)
+{
+    SendPort app = start.port();
+    auto *port = new ReceivePort();
+    port->listen([app, port](const Message &m) {
+        if (m.type() == "close") {
+            port->close();
+            port->deleteLater();
+            return;
+        }
+        if (m.type() == "reply-on") {
+            m.port("to").send(Message::of({{"type", "replied"}}));
+            return;
+        }
+        ordered_json out = m.data;
+        out["type"] = "echo";
+        out["thread"] = QThread::currentThread()->objectName().toStdString();
+        app.send(Message::of(out));
+    });
+    app.send(Message::of({{"type", "ready"}}).withPort("port", port->sendPort()));
+}
+
+TEST(Worker, MessagesAndPortsTravelBothWays)
+{
+    Inbox inbox;
+    auto worker = Worker::spawn(echoMain, Message::ofPort(inbox.port.sendPort()), QStringLiteral("module echo"), inbox.port.sendPort());
+    ASSERT_TRUE(worker);
+    ASSERT_TRUE(spinUntil([&] { return inbox.has("ready"); }));
+    SendPort workerPort = inbox.find("ready")->port("port");
+    ASSERT_TRUE(workerPort.isValid());
+
+    ordered_json payload = {{"type", "call"}, {"id", 1}, {"request", {{"market", {{"code", "us"}}}, {"ids", {"a", "b"}}, {"n", 2.5}, {"ok", true}}}};
+    workerPort.send(Message::of(payload));
+    ASSERT_TRUE(spinUntil([&] { return inbox.has("echo"); }));
+    const Message *echo = inbox.find("echo");
+    EXPECT_EQ(echo->data["request"], payload["request"]);
+    EXPECT_EQ(echo->data["id"], 1);
+    EXPECT_EQ(echo->data["thread"], "module echo");
+
+    Inbox other;
+    workerPort.send(Message::of({{"type", "reply-on"}}).withPort("to", other.port.sendPort()));
+    ASSERT_TRUE(spinUntil([&] { return other.has("replied"); }));
+
+    // the worker ends when its last port closes, and says so on the exit port
+    workerPort.send(Message::of({{"type", "close"}}));
+    ASSERT_TRUE(spinUntil([&] { return inbox.ended(); }));
+    EXPECT_TRUE(worker->waitForEnd(2000));
+    EXPECT_FALSE(worker->isRunning());
+}
+
+TEST(Worker, AClosedPortDropsWhatIsSent)
+{
+    Inbox inbox;
+    SendPort send = inbox.port.sendPort();
+    send.send(Message::of({{"type", "first"}}));
+    ASSERT_TRUE(spinUntil([&] { return inbox.has("first"); }));
+    send.send(Message::of({{"type", "queued"}}));
+    inbox.port.close();
+    send.send(Message::of({{"type", "late"}}));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(inbox.has("queued"));
+    EXPECT_FALSE(inbox.has("late"));
+}
+
+TEST(Worker, EndsAtOnceWhenItsEntryOpensNoPort)
+{
+    Inbox inbox;
+    auto worker = Worker::spawn([](const Message &start) { start.port().send(Message::of({{"type", "hello"}})); },
+                                Message::ofPort(inbox.port.sendPort()), QStringLiteral("short"), inbox.port.sendPort());
+    ASSERT_TRUE(spinUntil([&] { return inbox.ended(); }));
+    EXPECT_TRUE(inbox.has("hello"));
+}
+
+// A worker whose "call" runs a Dava script that never ends on its own.
+void loopingScriptMain(const Message &start)
+{
+    SendPort app = start.port();
+    auto interp = std::make_shared<quorvel::dava::Interpreter>(QStringLiteral("/module"));
+    interp->setStopFlag(Worker::currentStopFlag());
+    interp->evaluate(QStringLiteral("/module/main.ht"), QStringLiteral("var turns = 0;\nfun spin() {\n  while (true) { turns++; }\n}\n"));
+    auto *port = new ReceivePort();
+    port->listen([app, interp](const Message &m) {
+        if (m.type() != "call")
+            return;
+        app.send(Message::of({{"type", "running"}}));
+        try {
+            interp->call(QStringLiteral("spin"), {});
+        } catch (const quorvel::dava::Error &e) {
+            app.send(Message::of({{"type", "stopped"}, {"kind", int(e.kind())}, {"line", e.line()}}));
+        }
+    });
+    app.send(Message::of({{"type", "ready"}}).withPort("port", port->sendPort()));
+}
+
+TEST(Worker, KillStopsAScriptStuckInALoop)
+{
+    Inbox inbox;
+    auto worker = Worker::spawn(loopingScriptMain, Message::ofPort(inbox.port.sendPort()), QStringLiteral("module loop"),
+                                inbox.port.sendPort());
+    ASSERT_TRUE(spinUntil([&] { return inbox.has("ready"); }));
+    inbox.find("ready")->port("port").send(Message::of({{"type", "call"}}));
+    ASSERT_TRUE(spinUntil([&] { return inbox.has("running"); }));
+    QThread::msleep(20); // let it spin
+    worker->kill();
+    ASSERT_TRUE(spinUntil([&] { return inbox.ended(); }, std::chrono::seconds(5)));
+    const Message *stopped = inbox.find("stopped");
+    ASSERT_NE(stopped, nullptr);
+    EXPECT_EQ(stopped->data["kind"], int(quorvel::dava::Error::Kind::Stopped));
+    EXPECT_EQ(stopped->data["line"], 3);
+}
+
+TEST(Worker, KillDoesNotWaitForAThreadStuckInNativeCode)
+{
+    Inbox inbox;
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    auto worker = Worker::spawn(
+        [release](const Message &start) {
+            start.port().send(Message::of({{"type", "busy"}}));
+            while (!release->load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        },
+        Message::ofPort(inbox.port.sendPort()), QStringLiteral("stuck"), inbox.port.sendPort());
+    ASSERT_TRUE(spinUntil([&] { return inbox.has("busy"); }));
+    auto before = std::chrono::steady_clock::now();
+    worker->kill();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(100));
+    EXPECT_TRUE(worker->isRunning());
+    worker.reset(); // abandoned: nobody holds it now
+    release->store(true);
+    EXPECT_TRUE(spinUntil([&] { return inbox.ended(); }));
+}
+
+// A worker whose script fires two requests through the app and awaits both; the answers
+// arrive as messages while the script waits.
+void fetchingScriptMain(const Message &start)
+{
+    SendPort app = start.port();
+    auto interp = std::make_shared<quorvel::dava::Interpreter>(QStringLiteral("/module"));
+    interp->setStopFlag(Worker::currentStopFlag());
+    interp->setAwaitHook(&Worker::pumpUntil);
+    auto pending = std::make_shared<std::map<int64_t, quorvel::dava::Value>>();
+    auto lastId = std::make_shared<int64_t>(0);
+    quorvel::dava::Interpreter *raw = interp.get();
+    interp->bindFunction(QStringLiteral("quorvelFetch"), [app, pending, lastId](quorvel::dava::Interpreter &in, quorvel::dava::CallArgs &a) {
+        int64_t id = ++*lastId;
+        quorvel::dava::Value future = in.newFuture();
+        (*pending)[id] = future;
+        app.send(Message::of({{"type", "fetch"}, {"fetchId", id}, {"request", in.toPlain(a.at(0))}}));
+        return future;
+    });
+    interp->evaluate(QStringLiteral("/module/main.ht"), QStringLiteral(
+        "external fun quorvelFetch(request);\n"
+        "async fun cards(request) {\n"
+        "  var a = quorvelFetch({url: 'one'});\n"
+        "  var b = quorvelFetch({url: 'two'});\n"
+        "  return [(await b).body, (await a).body];\n"
+        "}\n"));
+    auto *port = new ReceivePort();
+    port->listen([app, interp, raw, pending](const Message &m) {
+        if (m.type() == "fetched") {
+            auto it = pending->find(m.data["fetchId"].get<int64_t>());
+            if (it != pending->end()) {
+                quorvel::dava::Value f = it->second;
+                pending->erase(it);
+                raw->complete(f, raw->fromJson(m.data["response"]));
+            }
+        } else if (m.type() == "call") {
+            quorvel::dava::Value r = raw->waitFor(raw->call(QStringLiteral("cards"), {raw->newStruct()}));
+            app.send(Message::of({{"type", "done"}, {"answer", raw->toPlain(r)}}));
+        }
+    });
+    app.send(Message::of({{"type", "ready"}}).withPort("port", port->sendPort()));
+}
+
+TEST(Worker, AScriptAwaitingFetchesKeepsHandlingMessages)
+{
+    Inbox inbox;
+    auto worker = Worker::spawn(fetchingScriptMain, Message::ofPort(inbox.port.sendPort()), QStringLiteral("module fetch"),
+                                inbox.port.sendPort());
+    ASSERT_TRUE(spinUntil([&] { return inbox.has("ready"); }));
+    SendPort workerPort = inbox.find("ready")->port("port");
+    workerPort.send(Message::of({{"type", "call"}}));
+    ASSERT_TRUE(spinUntil([&] {
+        int fetches = 0;
+        for (const Message &m : inbox.messages)
+            fetches += m.type() == "fetch";
+        return fetches == 2;
+    }));
+    EXPECT_FALSE(inbox.has("done"));
+    // answer in the reverse order
+    for (auto it = inbox.messages.rbegin(); it != inbox.messages.rend(); ++it)
+        if (it->type() == "fetch")
+            workerPort.send(Message::of({{"type", "fetched"}, {"fetchId", it->data["fetchId"]},
+                                         {"response", {{"body", it->data["request"]["url"]}}}}));
+    ASSERT_TRUE(spinUntil([&] { return inbox.has("done"); }));
+    EXPECT_EQ(inbox.find("done")->data["answer"], ordered_json({"two", "one"}));
+    worker->kill();
+    EXPECT_TRUE(spinUntil([&] { return inbox.ended(); }));
+}
+
+} // namespace
