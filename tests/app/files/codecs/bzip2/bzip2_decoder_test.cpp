@@ -215,3 +215,15 @@ TEST(Bzip2Decoder, truncatedAndFlippedStreamsFailCleanly)
         }
     }
 }
+
+TEST(Bzip2Decoder, readsThroughADecodedWindow)
+{
+    const Bytes a = textBytes(300000, 5);
+    const Bytes stream = concat({bzip2Tool(a, {}), {'P', 'K'}});
+    archive::WindowInput window = windowInputOver(stream);
+    archive::ByteOutput output;
+    Bzip2Decoder decoder;
+    EXPECT_TRUE(decodeBzip2(decoder, window, output));
+    EXPECT_EQ(toBytes(output), a);
+    EXPECT_EQ(window.position(), int64_t(stream.size()) - 2);
+}

@@ -4,6 +4,7 @@
 
 #include "app/files/archive/byte_input.h"
 #include "app/files/archive/byte_output.h"
+#include "app/files/archive/decoded_window.h"
 
 #include <QByteArray>
 #include <QProcess>
@@ -117,6 +118,16 @@ inline std::vector<Sample> standardSamples()
         {"random", randomBytes(200000)},
         {"text", textBytes(3 * 1024 * 1024)},
     };
+}
+
+// An input that reads the bytes through a decoded window in 16 KiB chunks, as
+// the content of an encrypted zip entry is read.
+inline archive::WindowInput windowInputOver(const Bytes &bytes)
+{
+    auto raw = std::make_shared<archive::ByteInput>(archive::ByteSpan(bytes));
+    auto source = std::make_shared<archive::ChunkDecryptingSource>(
+        raw, [](std::span<archive::Byte>) {}, [] {});
+    return archive::newWindowInput(source);
 }
 
 inline Bytes toBytes(const archive::ByteOutput &output)

@@ -261,3 +261,18 @@ TEST(LzmaDecoder, damagedStreamsFailCleanly)
         EXPECT_LE(out.size(), plain.size());
     }
 }
+
+TEST(LzmaZipEntry, readsThroughADecodedWindow)
+{
+    // Above 2 MiB the decoder reads its input in pieces.
+    for (size_t size : {size_t(100000), size_t(3) << 20}) {
+        const Bytes plain = textBytes(size, 8);
+        const AloneStream s = compressAlone(plain, {});
+        const Bytes content = zipLzmaContent(s.properties, s.dictionary, s.data);
+        archive::WindowInput window = windowInputOver(content);
+        archive::ByteOutput output;
+        decodeZipLzmaEntry(window, "w", int64_t(plain.size()), output);
+        EXPECT_EQ(toBytes(output), plain);
+        EXPECT_EQ(window.position(), 0);
+    }
+}

@@ -305,3 +305,20 @@ TEST(XzDecoder, truncatedAndFlippedStreamsFailCleanly)
         EXPECT_FALSE(decoded) << "bit " << bit;
     }
 }
+
+TEST(XzDecoder, readsOtherKindsOfInput)
+{
+    const Bytes plain = textBytes(1 << 20);
+    for (const QStringList &options : {QStringList {}, QStringList {"--x86", "--lzma2"}}) {
+        const Bytes stream = xzTool(plain, options);
+        archive::WindowInput window = windowInputOver(stream);
+        archive::ByteOutput fromWindow;
+        decodeXz(XzDecoderOptions(), window, fromWindow);
+        EXPECT_EQ(toBytes(fromWindow), plain);
+        archive::ByteInput inner {archive::ByteSpan(stream)};
+        archive::ChecksumInput checked(inner);
+        archive::ByteOutput fromChecked;
+        decodeXz(XzDecoderOptions(), checked, fromChecked);
+        EXPECT_EQ(toBytes(fromChecked), plain);
+    }
+}
