@@ -1,0 +1,171 @@
+// XZ/LZMA2 and LZMA decode throughput of ours beside liblzma on the same streams.
+#include "app/files/archive/byte_input.h"
+#include "app/files/archive/byte_output.h"
+#include "app/files/codecs/lzma/lzma_decoder.h"
+#include "app/files/codecs/xz/xz_decoder.h"
+#include "bench/codec_bench_corpus.h"
+
+#include <benchmark/benchmark.h>
+#include <lzma.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace quorvel;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+const Bytes &corpus() { return bench::codecCorpus(); }
+
+// The corpus as an XZ stream of liblzma at preset 2 (x86 filter optional).
+const Bytes &xzStream(bool x86)
+{
+    static std::map<bool, Bytes> streams;
+    auto it = streams.find(x86);
+    if (it != streams.end())
+        return it->second;
+    lzma_options_lzma options;
+    lzma_lzma_preset(&options, 2);
+    lzma_filter filters[3];
+    int f = 0;
+    if (x86)
+        filters[f++] = {LZMA_FILTER_X86, nullptr};
+    filters[f++] = {LZMA_FILTER_LZMA2, &options};
+    filters[f] = {LZMA_VLI_UNKNOWN, nullptr};
+    Bytes out(lzma_stream_buffer_bound(corpus().size()));
+    size_t pos = 0;
+    if (lzma_stream_buffer_encode(filters, LZMA_CHECK_CRC64, nullptr, corpus().data(), corpus().size(), out.data(),
+                                  &pos, out.size())
+        != LZMA_OK)
+        std::fprintf(stderr, "liblzma could not compress the corpus\n");
+    out.resize(pos);
+    return streams[x86] = out;
+}
+
+// Raw LZMA data (the form inside zip entries) of liblzma at preset 2.
+const Bytes &lzmaRaw()
+{
+    static const Bytes raw = [] {
+        lzma_options_lzma options;
+        lzma_lzma_preset(&options, 2);
+        lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+        Bytes out(lzma_stream_buffer_bound(corpus().size()));
+        size_t pos = 0;
+        if (lzma_raw_buffer_encode(filters, nullptr, corpus().data(), corpus().size(), out.data(), &pos, out.size())
+            != LZMA_OK)
+            std::fprintf(stderr, "liblzma could not compress the corpus\n");
+        out.resize(pos);
+        return out;
+    }();
+    return raw;
+}
+
+void BM_XzDecodeOurs(benchmark::State &state)
+{
+    const Bytes &stream = xzStream(state.range(0) != 0);
+    for (auto _ : state) {
+        archive::ByteInput in(archive::ByteSpan(stream.data(), stream.size()));
+        archive::ByteOutput out(int64_t(corpus().size()) + 64);
+        codecs::decodeXz(codecs::XzDecoderOptions(), in, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(corpus().size()));
+}
+
+void BM_XzDecodeLiblzma(benchmark::State &state)
+{
+    const Bytes &stream = xzStream(state.range(0) != 0);
+    Bytes out(corpus().size());
+    for (auto _ : state) {
+        uint64_t memlimit = UINT64_MAX;
+        size_t inPos = 0, outPos = 0;
+        const lzma_ret rc = lzma_stream_buffer_decode(&memlimit, 0, nullptr, stream.data(), &inPos, stream.size(),
+                                                      out.data(), &outPos, out.size());
+        benchmark::DoNotOptimize(rc);
+        benchmark::DoNotOptimize(outPos);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(corpus().size()));
+}
+
+void BM_LzmaDecodeOurs(benchmark::State &state)
+{
+    const Bytes &raw = lzmaRaw();
+    for (auto _ : state) {
+        codecs::LzmaDecoder decoder;
+        lzma_options_lzma options;
+        lzma_lzma_preset(&options, 2);
+        decoder.setDictionarySize(options.dict_size);
+        decoder.reset(3, 0, 2, true);
+        archive::ByteOutput out(int64_t(corpus().size()) + 64);
+        decoder.decode(raw.data(), raw.size(), int64_t(corpus().size()), out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(corpus().size()));
+}
+
+void BM_LzmaDecodeLiblzma(benchmark::State &state)
+{
+    const Bytes &raw = lzmaRaw();
+    Bytes out(corpus().size());
+    for (auto _ : state) {
+        lzma_options_lzma options;
+        lzma_lzma_preset(&options, 2);
+        lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+        size_t inPos = 0, outPos = 0;
+        const lzma_ret rc = lzma_raw_buffer_decode(filters, nullptr, raw.data(), &inPos, raw.size(), out.data(),
+                                                   &outPos, out.size());
+        benchmark::DoNotOptimize(rc);
+        benchmark::DoNotOptimize(outPos);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(corpus().size()));
+}
+
+BENCHMARK(BM_XzDecodeOurs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XzDecodeLiblzma)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LzmaDecodeOurs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LzmaDecodeLiblzma)->Unit(benchmark::kMillisecond);
+
+// Prints ours beside liblzma at the end.
+class PairReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &r : runs)
+            m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-24s %12s %12s %8s\n", "pair", "ours ms", "liblzma ms", "speed");
+        const std::vector<std::pair<std::string, std::string>> pairs = {
+            {"XZ decode", "BM_XzDecode%s/0"}, {"XZ x86 decode", "BM_XzDecode%s/1"}, {"LZMA decode", "BM_LzmaDecode%s"}};
+        for (const auto &[label, pattern] : pairs) {
+            char ours[64], ref[64];
+            std::snprintf(ours, sizeof ours, pattern.c_str(), "Ours");
+            std::snprintf(ref, sizeof ref, pattern.c_str(), "Liblzma");
+            if (!m_times.count(ours) || !m_times.count(ref))
+                continue;
+            std::printf("%-24s %12.1f %12.1f %7.2fx\n", label.c_str(), m_times[ours], m_times[ref],
+                        m_times[ref] / m_times[ours]);
+        }
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    PairReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
