@@ -121,7 +121,8 @@ QCoro::Task<ELaunchMode> DesktopShell::fetchLaunchMode()
 {
     if (m_launchMode)
         co_return *m_launchMode;
-    const EncodableValue answer = co_await engine::callMethod(m_channel, "launchMode");
+    auto asking = engine::callMethod(m_channel, "launchMode");
+    const EncodableValue answer = co_await asking;
     if (answer.isNull())
         throw ShellError(QStringLiteral("The shell gave no launch mode"));
     const auto text = answer.text();
@@ -146,7 +147,10 @@ QCoro::Task<void> DesktopShell::noteStaysInTray()
         co_return;
     if (!preferences->setBool(QString::fromLatin1(toldStaysInTrayKey), true))
         throw ShellError(preferences->errorString());
-    co_await sendSystemNotification({QStringLiteral("Quorvel"), desktopTexts::staysInTray(), QString(), QString()});
+    // Arguments are built before the await: temporaries inside an awaited call are not
+    // safe with every compiler this builds on.
+    SystemNotice notice {QStringLiteral("Quorvel"), desktopTexts::staysInTray(), QString(), QString()};
+    co_await sendSystemNotification(std::move(notice));
 }
 
 void DesktopShell::listenForQuit(QuitListener listener, engine::EngineHost *host)
@@ -186,7 +190,8 @@ QCoro::Task<ExitResponse> DesktopShell::decideExit()
 
 QCoro::Task<void> DesktopShell::showStatusItem()
 {
-    co_await engine::callMethod(m_channel, "showStatusItem");
+    auto asking = engine::callMethod(m_channel, "showStatusItem");
+    co_await asking;
 }
 
 QCoro::Task<void> DesktopShell::sendSystemNotification(SystemNotice notice)
@@ -195,13 +200,15 @@ QCoro::Task<void> DesktopShell::sendSystemNotification(SystemNotice notice)
     map[EncodableValue("title")] = EncodableValue(notice.title.toStdString());
     map[EncodableValue("text")] = EncodableValue(notifyText(notice.firstLine, notice.secondLine).toStdString());
     map[EncodableValue("payload")] = EncodableValue(notice.payload.toStdString());
-    co_await engine::callMethod(m_channel, "notify", EncodableValue(std::move(map)));
+    auto asking = engine::callMethod(m_channel, "notify", EncodableValue(std::move(map)));
+    co_await asking;
 }
 
 QCoro::Task<ScanJobAnswer> DesktopShell::syncDailyScanJob(std::optional<int> hour)
 {
     const EncodableValue argument = hour ? EncodableValue(int32_t(*hour)) : EncodableValue();
-    const EncodableValue answer = co_await engine::callMethod(m_channel, "syncScanJob", argument);
+    auto asking = engine::callMethod(m_channel, "syncScanJob", argument);
+    const EncodableValue answer = co_await asking;
     if (answer.isNull())
         throw ShellError(QStringLiteral("The shell gave no answer of the task"));
     if (!answer.is<EncodableMap>())
@@ -230,12 +237,14 @@ QCoro::Task<ScanJobAnswer> DesktopShell::syncDailyScanJob(std::optional<int> hou
 QCoro::Task<void> DesktopShell::quitDesktopApp()
 {
     m_appQuitting = true;
-    co_await engine::callMethod(m_channel, "quit");
+    auto asking = engine::callMethod(m_channel, "quit");
+    co_await asking;
 }
 
 QCoro::Task<EncodableValue> DesktopShell::call(const std::string &method, EncodableValue arguments)
 {
-    co_return co_await engine::callMethod(m_channel, method, std::move(arguments));
+    auto asking = engine::callMethod(m_channel, method, std::move(arguments));
+    co_return co_await asking;
 }
 
 } // namespace quorvel

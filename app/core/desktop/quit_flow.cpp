@@ -58,9 +58,9 @@ QCoro::Task<bool> confirmAndQuit(bool force)
             }
         }
         if (!active.isEmpty()) {
-            const bool confirmed = co_await confirmWithDialog({desktopTexts::cancel(), desktopTexts::quitConfirm(),
-                                                               quitConfirmationText(active),
-                                                               desktopTexts::quitTitle()});
+            ConfirmRequest question {desktopTexts::cancel(), desktopTexts::quitConfirm(),
+                                     quitConfirmationText(active), desktopTexts::quitTitle()};
+            const bool confirmed = co_await confirmWithDialog(std::move(question));
             if (!confirmed)
                 co_return false;
         }

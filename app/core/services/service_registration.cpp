@@ -76,7 +76,8 @@ QCoro::Task<std::shared_ptr<ServiceContainer>> registerServices(ServiceSeeds see
     // 4. The run-end watcher of background runs.
     std::weak_ptr<ServiceContainer> weakContainer = container;
     auto stopServices = [weakContainer]() -> QCoro::Task<void> {
-        co_await shutdownApp(weakContainer.lock());
+        std::shared_ptr<ServiceContainer> container = weakContainer.lock();
+        co_await shutdownApp(std::move(container));
     };
     std::unique_ptr<IdleTimer> timer = seeds.makeIdleTimer ? seeds.makeIdleTimer() : nullptr;
     auto watcher = std::make_shared<IdleQuitWatcher>(

@@ -38,7 +38,8 @@ Slots &startupSlots()
 
 QCoro::Task<void> stopAndQuit(std::shared_ptr<ServiceContainer> container, DesktopShell *shell)
 {
-    co_await quitSequence([container]() { return shutdownApp(container); }, shell);
+    std::function<QCoro::Task<void>()> stopServices = [container]() { return shutdownApp(container); };
+    co_await quitSequence(std::move(stopServices), shell);
 }
 
 } // namespace

@@ -36,21 +36,19 @@ QMessageBox *openConfirm()
     return found;
 }
 
-// Answers the next confirm dialog by `how` ("confirm", "cancel", "escape") once it is open.
-void answerNextConfirm(const QString &how, QString *seenText = nullptr, QWidget **seenOwner = nullptr)
+// Answers the open confirm dialog by `how` ("confirm", "cancel", "escape").
+void answerConfirm(const QString &how, QString *seenText = nullptr, QWidget **seenOwner = nullptr)
 {
-    QTimer::singleShot(0, [how, seenText, seenOwner] {
-        QMessageBox *box = openConfirm();
-        ASSERT_NE(box, nullptr);
-        if (seenText)
-            *seenText = box->text() + QLatin1Char('|') + box->informativeText();
-        if (seenOwner)
-            *seenOwner = box->parentWidget();
-        if (how == QLatin1String("escape"))
-            QTest::keyClick(box, Qt::Key_Escape);
-        else
-            box->findChild<QPushButton *>(how + QStringLiteral("Button"))->click();
-    });
+    QMessageBox *box = openConfirm();
+    ASSERT_NE(box, nullptr);
+    if (seenText)
+        *seenText = box->text() + QLatin1Char('|') + box->informativeText();
+    if (seenOwner)
+        *seenOwner = box->parentWidget();
+    if (how == QLatin1String("escape"))
+        QTest::keyClick(box, Qt::Key_Escape);
+    else
+        box->findChild<QPushButton *>(how + QStringLiteral("Button"))->click();
 }
 
 class QuitFlowTest : public ::testing::Test
@@ -96,7 +94,7 @@ TEST_F(QuitFlowTest, AQuitWithNothingRunningAsksNothingAndShutsDownInOrder)
 {
     tasks->setStates({ETaskState::done, ETaskState::failed});
     server->setCount(1);
-    EXPECT_TRUE(quorvel::test::awaitTask(confirmAndQuit(false)));
+    EXPECT_TRUE(awaitTask(confirmAndQuit(false)));
     EXPECT_EQ(server->stopCalls, 1);
     EXPECT_EQ(server->count, 0);
     EXPECT_EQ(tasks->stopCalls, 1);
@@ -109,8 +107,9 @@ TEST_F(QuitFlowTest, RunningTasksAreListedAndADeclineStopsNothing)
     tasks->setStates({ETaskState::running, ETaskState::queued, ETaskState::done});
     for (const QString &how : {QStringLiteral("cancel"), QStringLiteral("escape")}) {
         QString text;
-        answerNextConfirm(how, &text);
-        EXPECT_FALSE(quorvel::test::awaitTask(confirmAndQuit(false))) << how.toStdString();
+        auto asking = confirmAndQuit(false);
+        answerConfirm(how, &text);
+        EXPECT_FALSE(awaitTask(std::move(asking))) << how.toStdString();
         EXPECT_EQ(text, QStringLiteral("Quit Quorvel?|Tasks are running. They will stop; what they found stays:\n"
                                        "\u2022 App 1 \u00B7 Scan \u2014 1 of 40 phrases\n"
                                        "\u2022 App 2 \u00B7 Scan \u2014 2 of 40 phrases"));
@@ -118,8 +117,9 @@ TEST_F(QuitFlowTest, RunningTasksAreListedAndADeclineStopsNothing)
     EXPECT_EQ(tasks->stopCalls, 0);
     EXPECT_FALSE(container->isDisposed());
 
-    answerNextConfirm(QStringLiteral("confirm"));
-    EXPECT_TRUE(quorvel::test::awaitTask(confirmAndQuit(false)));
+    auto asking = confirmAndQuit(false);
+    answerConfirm(QStringLiteral("confirm"));
+    EXPECT_TRUE(awaitTask(std::move(asking)));
     EXPECT_EQ(tasks->stopCalls, 1);
     EXPECT_TRUE(container->isDisposed());
 }
@@ -127,7 +127,7 @@ TEST_F(QuitFlowTest, RunningTasksAreListedAndADeclineStopsNothing)
 TEST_F(QuitFlowTest, AForcedQuitNeverAsks)
 {
     tasks->setStates({ETaskState::running});
-    EXPECT_TRUE(quorvel::test::awaitTask(confirmAndQuit(true)));
+    EXPECT_TRUE(awaitTask(confirmAndQuit(true)));
     EXPECT_EQ(tasks->stopCalls, 1);
     EXPECT_TRUE(container->isDisposed());
 }
@@ -147,7 +147,7 @@ TEST_F(QuitFlowTest, TheQuitRequestOfTheRunnerRunsTheSameDecision)
 {
     shell->listenForQuit(&confirmAndQuit, host);
     tasks->setStates({ETaskState::running});
-    answerNextConfirm(QStringLiteral("cancel"));
+    QTimer::singleShot(0, [] { answerConfirm(QStringLiteral("cancel")); });
     EXPECT_EQ(runner.send("quitRequested", EncodableValue(false)).value, EncodableValue(false));
     EXPECT_FALSE(container->isDisposed());
     EXPECT_EQ(runner.send("quitRequested", EncodableValue(true)).value, EncodableValue(true))
@@ -160,15 +160,15 @@ TEST_F(QuitFlowTest, TheConfirmIsOwnedByTheWindowOnlyWhileItIsVisible)
     QWidget window;
     window.setWindowTitle(QStringLiteral("Quorvel"));
     QWidget *owner = &window;
-    answerNextConfirm(QStringLiteral("cancel"), nullptr, &owner);
-    EXPECT_FALSE(quorvel::test::awaitTask(confirmWithDialog({QStringLiteral("No"), QStringLiteral("Yes"), QStringLiteral("c"),
-                                                   QStringLiteral("i")})));
+    auto asking = confirmWithDialog({QStringLiteral("No"), QStringLiteral("Yes"), QStringLiteral("c"), QStringLiteral("i")});
+    answerConfirm(QStringLiteral("cancel"), nullptr, &owner);
+    EXPECT_FALSE(awaitTask(std::move(asking)));
     EXPECT_EQ(owner, nullptr) << "hidden in the tray: no owner";
 
     window.show();
-    answerNextConfirm(QStringLiteral("confirm"), nullptr, &owner);
-    EXPECT_TRUE(quorvel::test::awaitTask(confirmWithDialog({QStringLiteral("No"), QStringLiteral("Yes"), QStringLiteral("c"),
-                                                  QStringLiteral("i")})));
+    auto confirming = confirmWithDialog({QStringLiteral("No"), QStringLiteral("Yes"), QStringLiteral("c"), QStringLiteral("i")});
+    answerConfirm(QStringLiteral("confirm"), nullptr, &owner);
+    EXPECT_TRUE(awaitTask(std::move(confirming)));
     EXPECT_EQ(owner, &window);
 }
 
@@ -179,13 +179,13 @@ TEST_F(QuitFlowTest, TheAppsOwnQuitStopsTheServicesThenAsksTheRunner)
         order.push_back(container->isDisposed() ? "quit after shutdown" : "quit too early");
         result.success();
     });
-    quorvel::test::awaitTask(quitSequence([this]() { return shutdownApp(container); }, shell.get()));
+    awaitTask(quitSequence([this]() { return shutdownApp(container); }, shell.get()));
     EXPECT_EQ(order, std::vector<std::string> {"quit after shutdown"});
     EXPECT_TRUE(shell->appQuitting());
 
     // Without a shell only the services stop.
     auto other = std::make_shared<ServiceContainer>();
-    quorvel::test::awaitTask(quitSequence([other]() { return shutdownApp(other); }, nullptr));
+    awaitTask(quitSequence([other]() { return shutdownApp(other); }, nullptr));
     EXPECT_TRUE(other->isDisposed());
     EXPECT_EQ(runner.count("quit"), 1);
 }
@@ -193,15 +193,15 @@ TEST_F(QuitFlowTest, TheAppsOwnQuitStopsTheServicesThenAsksTheRunner)
 TEST_F(QuitFlowTest, AnUnreachableRunnerFailsTheQuitSequence)
 {
     runner.answer("quit", [](const MethodCall &, MethodResult &result) { result.error("gone", "the runner ended"); });
-    EXPECT_THROW(quorvel::test::awaitTask(quitSequence([this]() { return shutdownApp(container); }, shell.get())),
+    EXPECT_THROW(awaitTask(quitSequence([this]() { return shutdownApp(container); }, shell.get())),
                  MethodCallFailed);
 }
 
 TEST_F(QuitFlowTest, ExitAnswers)
 {
-    EXPECT_EQ(quorvel::test::awaitTask(answerExitAtOnce()), ExitResponse::exit);
-    EXPECT_EQ(quorvel::test::awaitTask(answerExitRequest(nullptr)), ExitResponse::exit);
-    EXPECT_EQ(quorvel::test::awaitTask(answerExitRequest(shell.get())), ExitResponse::exit) << "no listener yet";
+    EXPECT_EQ(awaitTask(answerExitAtOnce()), ExitResponse::exit);
+    EXPECT_EQ(awaitTask(answerExitRequest(nullptr)), ExitResponse::exit);
+    EXPECT_EQ(awaitTask(answerExitRequest(shell.get())), ExitResponse::exit) << "no listener yet";
     shell->listenForQuit([](bool) -> QCoro::Task<bool> { co_return false; }, nullptr);
-    EXPECT_EQ(quorvel::test::awaitTask(answerExitRequest(shell.get())), ExitResponse::cancel);
+    EXPECT_EQ(awaitTask(answerExitRequest(shell.get())), ExitResponse::cancel);
 }
