@@ -184,16 +184,37 @@ private:
     Pos pos(const Token &t) const { return Pos{t.line, t.column, m_file}; }
     Pos here() const { return pos(peek()); }
 
+    // Bounds the parser's recursion and, with ChainGuard, the depth of the tree it
+    // builds, so neither evaluating nor freeing the tree can exhaust the stack.
     struct NestGuard
     {
         Parser &p;
         explicit NestGuard(Parser &parser) : p(parser)
         {
-            if (++p.m_nesting > p.m_rt.limits.maxNesting)
+            ++p.m_depth;
+            if (++p.m_nesting > p.m_rt.limits.maxNesting || p.m_depth > kMaxTreeDepth)
                 p.failAt(p.peek(), QStringLiteral("The code is nested too deeply"));
         }
-        ~NestGuard() { --p.m_nesting; }
+        ~NestGuard()
+        {
+            --p.m_nesting;
+            --p.m_depth;
+        }
     };
+    struct ChainGuard
+    {
+        Parser &p;
+        int added = 0;
+        explicit ChainGuard(Parser &parser) : p(parser) {}
+        void link()
+        {
+            ++added;
+            if (++p.m_depth > kMaxTreeDepth)
+                p.failAt(p.peek(), QStringLiteral("The expression is too long: split it into parts"));
+        }
+        ~ChainGuard() { p.m_depth -= added; }
+    };
+    static constexpr int kMaxTreeDepth = 1500;
 
     // ---- scopes ----
     template<class T> std::unique_ptr<T> node(const Pos &p)
@@ -1040,6 +1061,7 @@ private:
 
     ExprP assignment()
     {
+        NestGuard guard(*this);
         ExprP left = conditional();
         AssignOp op;
         if (assignOp(peek(), &op)) {
@@ -1079,7 +1101,9 @@ private:
     ExprP ifNull()
     {
         ExprP l = logicalOr();
+        ChainGuard chain(*this);
         while (punct("??")) {
+            chain.link();
             Token at = advance();
             l = binary(BinOp::IfNull, std::move(l), logicalOr(), at);
         }
@@ -1088,7 +1112,9 @@ private:
     ExprP logicalOr()
     {
         ExprP l = logicalAnd();
+        ChainGuard chain(*this);
         while (punct("||")) {
+            chain.link();
             Token at = advance();
             l = binary(BinOp::Or, std::move(l), logicalAnd(), at);
         }
@@ -1097,7 +1123,9 @@ private:
     ExprP logicalAnd()
     {
         ExprP l = equality();
+        ChainGuard chain(*this);
         while (punct("&&")) {
+            chain.link();
             Token at = advance();
             l = binary(BinOp::And, std::move(l), equality(), at);
         }
@@ -1106,7 +1134,9 @@ private:
     ExprP equality()
     {
         ExprP l = relational();
+        ChainGuard chain(*this);
         while (punct("==") || punct("!=")) {
+            chain.link();
             Token at = advance();
             l = binary(at.text == QLatin1String("==") ? BinOp::Eq : BinOp::Ne, std::move(l), relational(), at);
         }
@@ -1115,7 +1145,9 @@ private:
     ExprP relational()
     {
         ExprP l = additive();
+        ChainGuard chain(*this);
         while (true) {
+            chain.link();
             const Token &t = peek();
             BinOp op;
             if (t.isPunct("<"))
@@ -1152,7 +1184,9 @@ private:
     ExprP additive()
     {
         ExprP l = multiplicative();
+        ChainGuard chain(*this);
         while (punct("+") || punct("-")) {
+            chain.link();
             Token at = advance();
             l = binary(at.text == QLatin1String("+") ? BinOp::Add : BinOp::Sub, std::move(l), multiplicative(), at);
         }
@@ -1161,7 +1195,9 @@ private:
     ExprP multiplicative()
     {
         ExprP l = unary();
+        ChainGuard chain(*this);
         while (punct("*") || punct("/") || punct("~/") || punct("%")) {
+            chain.link();
             Token at = advance();
             BinOp op = at.text == QLatin1String("*")   ? BinOp::Mul
                        : at.text == QLatin1String("/") ? BinOp::Div
@@ -1223,7 +1259,9 @@ private:
     ExprP postfix()
     {
         ExprP e = primary();
+        ChainGuard chain(*this);
         while (true) {
+            chain.link();
             const Token &t = peek();
             if (t.isPunct(".") || t.isPunct("?.")) {
                 Token at = advance();
@@ -1773,6 +1811,7 @@ private:
     size_t m_pos = 0;
     FnCtx *m_fn = nullptr;
     int m_nesting = 0;
+    int m_depth = 0;
     QSet<QString> m_topNames;
     QString m_lastName;
     QString m_lastKind;

@@ -78,7 +78,7 @@ struct Limits
     size_t maxStackBytes = 6u << 20;
     size_t maxMemoryBytes = 512u << 20;
     uint64_t maxSteps = 0; // 0: no limit
-    int maxNesting = 200; // of brackets and blocks in source text
+    int maxNesting = 600; // of brackets, blocks and operands in source text
 };
 
 class Runtime

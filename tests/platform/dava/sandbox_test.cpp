@@ -1,0 +1,214 @@
+// Bad input and runaway scripts: each ends in a clear error with its line, never a crash
+// or a hang.
+
+#include "platform/dava/interpreter.h"
+#include "platform/dava/runtime.h"
+#include "tests/platform/dava/dava_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace quorvel::dava;
+using quorvel::dava::test::ProgramCase;
+using quorvel::dava::test::runMain;
+
+namespace {
+
+class BadInput : public testing::TestWithParam<ProgramCase>
+{};
+
+TEST_P(BadInput, GivesAClearErrorWithItsLine)
+{
+    EXPECT_EQ(runMain(GetParam().source), GetParam().expected);
+}
+
+std::string caseName(const testing::TestParamInfo<ProgramCase> &info) { return info.param.name; }
+
+const ProgramCase kBadInput[] = {
+    {"UnterminatedText", "fun main() {\n  return 'abc;\n}", "error: /t/main.ht:2:10: Unterminated text"},
+    {"UnterminatedMultiLineText", "fun main() => '''abc\n\n", "error: /t/main.ht:1:15: Unterminated text"},
+    {"UnterminatedComment", "fun main() => 1;\n/* never\nclosed", "error: /t/main.ht:2:1: Unterminated comment"},
+    {"UnterminatedInterpolation", "fun main() => 'a${1 + ';", "error: /t/main.ht:1:23: Unterminated text"},
+    {"UnclosedBrace", "fun main() {\n  if (true) {\n    return 1;\n", "error: /t/main.ht:2:13: This '{' is never closed"},
+    {"UnclosedParen", "fun main() => (1 + 2;", "error: /t/main.ht:1:21: Expected ')' but found ';'"},
+    {"UnclosedList", "fun main() => [1, 2", "error: /t/main.ht:1:15: This '[' is never closed"},
+    {"StrayClosingBrace", "fun main() => 1;\n}", "error: /t/main.ht:2:1: Unexpected '}'"},
+    {"StrayToken", "fun main() => 1;\nfun other() {\n  var x = 1 2;\n}", "error: /t/main.ht:3:13: Expected ';' but found '2'"},
+    {"StrayCharacter", "fun main() => 1 # 2;", "error: /t/main.ht:1:17: Unexpected character '#'"},
+    {"ReservedWordAsName", "fun main() {\n  var class = 1;\n}", "error: /t/main.ht:2:7: 'class' is a reserved word and cannot be used as a name"},
+    {"DuplicateDeclaration", "fun a() => 1;\nvar a = 2;", "error: /t/main.ht:2:5: 'a' is already declared"},
+    {"BreakOutsideLoop", "fun main() {\n  break;\n}", "error: /t/main.ht:2:3: 'break' outside a loop"},
+    {"ReturnOutsideFunction", "return 1;", "error: /t/main.ht:1:1: 'return' outside a function"},
+    {"CallOfMissingFunction", "fun main() {\n  var x = 1;\n  return missing(x);\n}", "error: /t/main.ht:3:10: 'missing' is not defined"},
+    {"MemberOfNull", "fun main() {\n  var req = {market: null};\n  return req.market.code;\n}", "error: /t/main.ht:3:20: Cannot read 'code' of null"},
+    {"MethodOfNull", "fun main() {\n  var s;\n  return s.trim();\n}", "error: /t/main.ht:3:11: Cannot call 'trim' on null"},
+    {"IndexOfNull", "fun main() {\n  var s;\n  return s[0];\n}", "error: /t/main.ht:3:11: Cannot index null"},
+    {"ConditionNotBool", "fun main() {\n  if (1) return 2;\n}", "error: /t/main.ht:2:7: Expected true or false but got int"},
+    {"IntegerDivisionByZero", "fun main() {\n  return 1 ~/ 0;\n}", "error: /t/main.ht:2:12: Integer division by zero"},
+    {"TopLevelThrowStopsLoading", "var x = 1;\nthrow 'broken at load';\nfun main() => x;", "error: /t/main.ht:2:1: broken at load"},
+};
+INSTANTIATE_TEST_SUITE_P(Scripts, BadInput, testing::ValuesIn(kBadInput), caseName);
+
+TEST(BadInput, DeepNestingIsRefused)
+{
+    for (const char *open : {"(", "[", "-", "!"}) {
+        std::string src = "fun main() => ";
+        for (int k = 0; k < 100000; ++k)
+            src += open;
+        src += "1";
+        std::string got = runMain(src);
+        EXPECT_EQ(got.rfind("error: /t/main.ht:1:", 0), 0u) << open;
+        EXPECT_NE(got.find("The code is nested too deeply"), std::string::npos) << got.substr(0, 200);
+    }
+    std::string blocks = "fun main() {";
+    for (int k = 0; k < 100000; ++k)
+        blocks += "{";
+    EXPECT_NE(runMain(blocks).find("The code is nested too deeply"), std::string::npos);
+}
+
+TEST(BadInput, AOneMebibyteLineCompilesAndRuns)
+{
+    // a flat list of numbers on one line
+    std::string src = "fun main() => [0";
+    int count = 1;
+    while (src.size() < (1u << 20)) {
+        src += ", 1";
+        ++count;
+    }
+    src += "].length;";
+    EXPECT_EQ(runMain(src), std::to_string(count));
+    // one endless sum on one line is refused, not evaluated into a stack overflow
+    std::string sum = "fun main() => 0";
+    while (sum.size() < (1u << 20))
+        sum += " + 1";
+    std::string got = runMain(sum + ";");
+    EXPECT_NE(got.find("error: /t/main.ht:1:"), std::string::npos);
+    EXPECT_NE(got.find("The expression is too long: split it into parts"), std::string::npos) << got;
+    // an unterminated text at the end of the same line names its column
+    std::string broken = std::string(1u << 20, ' ') + "'open";
+    EXPECT_EQ(runMain(broken), "error: /t/main.ht:1:1048577: Unterminated text");
+}
+
+TEST(Sandbox, AnEndlessLoopStopsWhenAnotherThreadAsks)
+{
+    Interpreter interp(QStringLiteral("/t"));
+    interp.evaluate(QStringLiteral("/t/main.ht"), QStringLiteral("fun main() {\n  var n = 0;\n  while (true) {\n    n = n + 1;\n  }\n}\n"));
+    auto flag = interp.stopFlag();
+    std::thread stopper([flag] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        flag->store(true);
+    });
+    try {
+        interp.call(QStringLiteral("main"), {});
+        ADD_FAILURE() << "the loop ended by itself";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.kind(), Error::Kind::Stopped);
+        EXPECT_EQ(e.line(), 3);
+        EXPECT_EQ(e.message(), QStringLiteral("The script was stopped"));
+    }
+    stopper.join();
+}
+
+TEST(Sandbox, AStopCannotBeCaughtByTheScript)
+{
+    Interpreter interp(QStringLiteral("/t"));
+    interp.evaluate(QStringLiteral("/t/main.ht"),
+                    QStringLiteral("fun main() {\n  while (true) {\n    try { for (;;) {} } catch (e) {} finally {}\n  }\n}\n"));
+    auto flag = interp.stopFlag();
+    std::thread stopper([flag] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        flag->store(true);
+    });
+    EXPECT_THROW(interp.call(QStringLiteral("main"), {}), Error);
+    stopper.join();
+}
+
+TEST(Sandbox, DeepRecursionEndsInAnError)
+{
+    const char *scripts[] = {
+        "fun f(n) => f(n + 1);\nfun main() => f(0);",
+        "fun f(n) { try { return f(n + 1); } catch (e) { return 'caught'; } }\nfun main() => f(0);",
+        "class A { fun m() => this.m(); }\nfun main() => A().m();",
+        "fun main() { var g; g = (x) => [g(x)]; return g(1); }",
+    };
+    for (const char *s : scripts) {
+        std::string got = runMain(s);
+        EXPECT_NE(got.find("Too deep recursion"), std::string::npos) << s << " -> " << got;
+    }
+}
+
+TEST(Sandbox, HugeAllocationsAreRefused)
+{
+    const char *scripts[] = {
+        "fun main() => List.filled(1000000000000, 0);",
+        "fun main() => 'x'.padLeft(2000000000);",
+        "fun main() { var l = []; while (true) l.add([1, 2, 3]); }",
+        "fun main() { var s = 'ab'; while (true) s = s + s; }",
+        "fun main() { var m = {}; var i = 0; while (true) { m['k${i}'] = i; i++; } }",
+    };
+    for (const char *s : scripts) {
+        Interpreter interp(QStringLiteral("/t"));
+        interp.limits().maxMemoryBytes = 64u << 20;
+        interp.runtime().heap.setLimit(64u << 20);
+        try {
+            interp.evaluate(QStringLiteral("/t/main.ht"), QString::fromUtf8(s));
+            interp.call(QStringLiteral("main"), {});
+            ADD_FAILURE() << s;
+        } catch (const Error &e) {
+            EXPECT_EQ(e.kind(), Error::Kind::Limit) << s << " -> " << e.text().toStdString();
+            EXPECT_TRUE(e.message().contains(QLatin1String("Out of memory")) || e.message().contains(QLatin1String("too long")))
+                << e.text().toStdString();
+        }
+        EXPECT_LE(interp.memoryUsed(), size_t(64u << 20));
+    }
+}
+
+TEST(Sandbox, AStepLimitEndsARunawayScript)
+{
+    Interpreter interp(QStringLiteral("/t"));
+    interp.limits().maxSteps = 10000;
+    interp.evaluate(QStringLiteral("/t/main.ht"), QStringLiteral("fun main() { for (var i = 0; ; i++) {} }"));
+    try {
+        interp.call(QStringLiteral("main"), {});
+        FAIL();
+    } catch (const Error &e) {
+        EXPECT_EQ(e.kind(), Error::Kind::Limit);
+        EXPECT_EQ(e.message(), QStringLiteral("The script ran for more than 10000 steps"));
+    }
+}
+
+TEST(Sandbox, ScriptsCanFreeWhatTheyMade)
+{
+    Interpreter interp(QStringLiteral("/t"));
+    interp.runtime().heap.setLimit(32u << 20);
+    // far more than the limit in all, but never much of it at once
+    interp.evaluate(QStringLiteral("/t/main.ht"),
+                    QStringLiteral("fun main() { var total = 0; for (var i = 0; i < 200; i++) { var l = List.filled(100000, i); total += l.length; } return total; }"));
+    EXPECT_EQ(interp.toPlain(interp.call(QStringLiteral("main"), {})).dump(), "20000000");
+}
+
+TEST(Sandbox, AwaitingAFutureThatCannotCompleteIsAnError)
+{
+    Interpreter interp(QStringLiteral("/t"));
+    interp.bindFunction(QStringLiteral("never"), [](Interpreter &in, CallArgs &) { return in.newFuture(); });
+    interp.evaluate(QStringLiteral("/t/main.ht"), QStringLiteral("external fun never();\nasync fun main() {\n  return await never();\n}"));
+    Value f = interp.call(QStringLiteral("main"), {});
+    try {
+        interp.waitFor(f);
+        FAIL();
+    } catch (const Error &e) {
+        EXPECT_EQ(e.text(), QStringLiteral("/t/main.ht:3:10: Awaited a future that can never complete here"));
+    }
+}
+
+TEST(Sandbox, ALongChainOfValuesIsFreedWithoutRecursion)
+{
+    Interpreter interp(QStringLiteral("/t"));
+    interp.evaluate(QStringLiteral("/t/main.ht"),
+                    QStringLiteral("fun main() { var head = null; for (var i = 0; i < 1000000; i++) head = {next: head}; head = null; return 1; }"));
+    EXPECT_EQ(interp.toPlain(interp.call(QStringLiteral("main"), {})).dump(), "1");
+}
+
+} // namespace
