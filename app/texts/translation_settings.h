@@ -95,6 +95,7 @@ private:
 // A platform locale as a tag: language, script and country joined with "-".
 QString localeTag(const QLocale& locale);
 AppLocale localeFromPlatformLocale(const QLocale& locale);
+inline AppLocale localeFromPlatformLocale(AppLocale locale) { return locale; }
 AppLocale deviceAppLanguage();
 
 // The table of the current language, English while that one is still loading. Never fails.

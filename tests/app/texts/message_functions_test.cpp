@@ -89,6 +89,47 @@ TEST(MessageFunctions, FormsThatDifferInMoreThanTheNoun)
     }
 }
 
+TEST(MessageFunctions, PluralFormsThatDifferInWording)
+{
+    struct Case
+    {
+        const char* key;
+        MessageArguments args;
+        const char* one;
+        const char* other;
+    };
+    const Case cases[] = {
+        {"overview.visibility.allScanned", {}, "1 keyword, scanned", "2 keywords, all scanned"},
+        {"settings.sources.givesNumbers", {{"kinds", "K"}, {"scope", "S"}},
+         "Numbers of phrases: K \u00b7 S \u00b7 1 phrase in a request",
+         "Numbers of phrases: K \u00b7 S \u00b7 up to 2 phrases in a request"},
+        {"settings.sources.trial.ideas", {{"ideas", "a, b"}, {"seconds", 3}},
+         "Ideas: 1 phrase \u2014 a, b \u2014 3 s", "Ideas: 2 phrases \u2014 a, b\u2026 \u2014 3 s"},
+        {"hints.volume.apart", {{"amount", "5K"}}, "1 has the words apart: that adds 5K.",
+         "2 have the words apart: that adds 5K."},
+        {"keywords.empty.hiddenHere", {}, "1 keyword is hidden here.", "2 keywords are hidden here."},
+        {"drafts.unmeasured", {{"error", "offline"}}, "1 phrase was not measured: offline",
+         "2 phrases were not measured: offline"},
+        {"settings.sources.removeChosen", {{"operations", "cards"}},
+         "It does 1 operation: cards. It goes to another module of the store that does it, or is "
+         "left without a source.",
+         "It does 2 operations: cards. They go to other modules of their stores that do them, or "
+         "are left without a source."},
+    };
+    for (const Case& c : cases) {
+        MessageArguments one = c.args, other = c.args;
+        one.emplace_back("count", 1);
+        other.emplace_back("count", 2);
+        EXPECT_EQ(flat(c.key, one), QString::fromUtf8(c.one)) << c.key;
+        EXPECT_EQ(flat(c.key, other), QString::fromUtf8(c.other)) << c.key;
+    }
+    EXPECT_EQ(flat("drafts.sameAsVariant", {{"variant", "B"}, {"otherVariant", "A"}}),
+              QStringLiteral("B \u2014 the same text as variant A"));
+    EXPECT_EQ(en().settings().data().saved({.apps = 3, .ideas = 1, .keywords = 120, .answers = 4500}),
+              QStringLiteral("Copy saved: apps \u2014 3, ideas \u2014 1, keywords \u2014 120, answers "
+                             "of the stores \u2014 4500."));
+}
+
 TEST(MessageFunctions, PluralMessagesWithOneTextStillTakeACount)
 {
     const char* keys[] = {"tasks.outcome.numbersIssues", "keywords.ai.more", "charts.daysInHint",
