@@ -65,7 +65,8 @@ void AppsRepository::emitLater(ChangeKind kind, const TrackedApp &app)
 
 QCoro::Task<std::vector<TrackedApp>> AppsRepository::loadAllApps()
 {
-    auto apps = co_await m_database.run(readAllApps);
+    auto pending1 = m_database.run(readAllApps);
+    auto apps = co_await pending1;
     for (const auto &app : apps)
         cache(app);
     co_return apps;
@@ -75,7 +76,8 @@ QCoro::Task<std::optional<TrackedApp>> AppsRepository::findAppById(QString id)
 {
     if (auto hit = cached(id))
         co_return hit;
-    auto app = co_await m_database.run([id](SqliteSession &s) { return readApp(s, id); });
+    auto pending2 = m_database.run([id](SqliteSession &s) { return readApp(s, id); });
+    auto app = co_await pending2;
     if (app)
         cache(*app);
     co_return app;
@@ -84,7 +86,8 @@ QCoro::Task<std::optional<TrackedApp>> AppsRepository::findAppById(QString id)
 QCoro::Task<void> AppsRepository::addApp(TrackedApp app)
 {
     const auto row = trackedAppToRow(app);
-    co_await m_database.run([row](SqliteSession &s) { s.upsertRow(row); });
+    auto pending3 = m_database.run([row](SqliteSession &s) { s.upsertRow(row); });
+    co_await pending3;
     cache(app);
     emitLater(ChangeKind::added, app);
 }
@@ -92,7 +95,7 @@ QCoro::Task<void> AppsRepository::addApp(TrackedApp app)
 QCoro::Task<void> AppsRepository::updateApp(TrackedApp app)
 {
     const auto row = trackedAppToRow(app);
-    auto stored = co_await m_database.run([row, markets = app.markets](SqliteSession &s) {
+    auto pending4 = m_database.run([row, markets = app.markets](SqliteSession &s) {
         auto before = s.selectOne<DBAppItem>(columnEquals(QStringLiteral("id"), row.id));
         if (before) {
             QStringList dropped;
@@ -114,6 +117,7 @@ QCoro::Task<void> AppsRepository::updateApp(TrackedApp app)
         s.updateRows(facts, columnEquals(QStringLiteral("id"), row.id));
         return readApp(s, row.id);
     });
+    auto stored = co_await pending4;
     if (!stored)
         co_return;
     cache(*stored);
@@ -130,9 +134,10 @@ QCoro::Task<void> AppsRepository::deleteAppRows(TrackedApp app)
         {&rivalsTableSpec(), "for_app_id"},   {&proposalsTableSpec(), "app_id"},
         {&ideaReportsTableSpec(), "app_id"},  {&appsTableSpec(), "id"}};
     for (const auto &[table, column] : steps) {
-        co_await m_database.run([table, column = QString::fromLatin1(column), id](SqliteSession &s) {
+        auto pending5 = m_database.run([table, column = QString::fromLatin1(column), id](SqliteSession &s) {
             return s.deleteRows(*table, columnEquals(column, id));
         });
+        co_await pending5;
     }
     m_cache.remove(id);
     emitLater(ChangeKind::deleted, app);
@@ -142,7 +147,8 @@ QCoro::Task<void> AppsRepository::deleteApp(TrackedApp app, std::function<void(c
 {
     if (stopTasks)
         stopTasks(app.id);
-    co_await deleteAppRows(app);
+    auto deleting = deleteAppRows(app);
+    co_await deleting;
 }
 
 QCoro::Task<void> AppsRepository::saveAppOrder(std::vector<TrackedApp> apps)
@@ -155,7 +161,7 @@ QCoro::Task<void> AppsRepository::saveAppOrder(std::vector<TrackedApp> apps)
         rows.push_back(trackedAppToRow(app));
         ids.insert(app.id);
     }
-    co_await m_database.run([rows](SqliteSession &s) {
+    auto pending6 = m_database.run([rows](SqliteSession &s) {
         s.transaction([&] {
             for (const auto &row : rows) {
                 DBAppItemsCompanion place;
@@ -166,7 +172,9 @@ QCoro::Task<void> AppsRepository::saveAppOrder(std::vector<TrackedApp> apps)
             }
         });
     });
-    const auto loaded = co_await loadAllApps();
+    co_await pending6;
+    auto loading = loadAllApps();
+    const auto loaded = co_await loading;
     for (const auto &app : loaded)
         if (ids.contains(app.id))
             emitLater(ChangeKind::updatedOrder, app);
@@ -175,17 +183,19 @@ QCoro::Task<void> AppsRepository::saveAppOrder(std::vector<TrackedApp> apps)
 QCoro::Task<void> AppsRepository::storeLinkedIdea(TrackedApp app)
 {
     const auto row = trackedAppToRow(app);
-    co_await m_database.run([row](SqliteSession &s) {
+    auto pending7 = m_database.run([row](SqliteSession &s) {
         s.upsertRow(row);
         s.deleteRows(ideaReportsTableSpec(), columnEquals(QStringLiteral("app_id"), row.id));
     });
+    co_await pending7;
     cache(app);
     emitLater(ChangeKind::updated, app);
 }
 
 QCoro::Task<std::vector<TrackedApp>> AppsRepository::otherAppsWithStore(QString currentAppId)
 {
-    const auto apps = co_await loadAllApps();
+    auto loading = loadAllApps();
+    const auto apps = co_await loading;
     std::vector<TrackedApp> others;
     for (const auto &app : apps)
         if (app.id != currentAppId)

@@ -16,20 +16,21 @@ KeywordsStore::KeywordsStore(LocalDatabase &database, QObject *parent)
 
 QCoro::Task<std::vector<TrackedKeyword>> KeywordsStore::loadAppKeywords(QString appId)
 {
-    co_return co_await m_database.run([appId](SqliteSession &s) {
+    auto pending1 = m_database.run([appId](SqliteSession &s) {
         std::vector<TrackedKeyword> keywords;
         for (const auto &row : s.selectRows<DBKeywordItem>(columnEquals(QStringLiteral("app_id"), appId),
                                                            QStringLiteral("\"since\" ASC, \"phrase\" ASC")))
             keywords.push_back(trackedKeywordFromRow(row));
         return keywords;
     });
+    co_return co_await pending1;
 }
 
 QCoro::Task<int> KeywordsStore::insertKeywordRows(std::vector<DBKeywordItem> rows)
 {
     if (rows.empty())
         co_return 0;
-    co_return co_await m_database.run([rows](SqliteSession &s) {
+    auto pending2 = m_database.run([rows](SqliteSession &s) {
         return s.transaction([&] {
             int inserted = 0;
             for (const auto &row : rows)
@@ -37,6 +38,7 @@ QCoro::Task<int> KeywordsStore::insertKeywordRows(std::vector<DBKeywordItem> row
             return inserted;
         });
     });
+    co_return co_await pending2;
 }
 
 QCoro::Task<int> KeywordsStore::addKeywordRows(std::vector<TrackedKeyword> keywords)
@@ -46,7 +48,8 @@ QCoro::Task<int> KeywordsStore::addKeywordRows(std::vector<TrackedKeyword> keywo
     std::vector<DBKeywordItem> rows;
     for (const auto &keyword : keywords)
         rows.push_back(trackedKeywordToRow(keyword));
-    const int count = co_await insertKeywordRows(std::move(rows));
+    auto inserting = insertKeywordRows(std::move(rows));
+    const int count = co_await inserting;
     if (count > 0) {
         const QString appId = keywords.front().appId;
         QMetaObject::invokeMethod(this, [this, appId]() { emit keywordsChanged(appId); }, Qt::QueuedConnection);
@@ -147,13 +150,14 @@ std::optional<PreviousReading> storeOne(SqliteSession &s, const DBSnapshotItem &
 
 QCoro::Task<QStringList> SnapshotsStore::snapshotSourcesOf(QString marketCode)
 {
-    co_return co_await m_database.run([marketCode](SqliteSession &s) { return sourcesOf(s, marketCode); });
+    auto pending3 = m_database.run([marketCode](SqliteSession &s) { return sourcesOf(s, marketCode); });
+    co_return co_await pending3;
 }
 
 QCoro::Task<std::vector<SearchSnapshot>> SnapshotsStore::searchSnapshotsOf(QString phrase, QString marketCode,
                                                                            int count)
 {
-    co_return co_await m_database.run([phrase, marketCode, count](SqliteSession &s) {
+    auto pending4 = m_database.run([phrase, marketCode, count](SqliteSession &s) {
         std::vector<SearchSnapshot> snapshots;
         const auto sources = sourcesOf(s, marketCode);
         if (sources.isEmpty() || count <= 0)
@@ -169,24 +173,27 @@ QCoro::Task<std::vector<SearchSnapshot>> SnapshotsStore::searchSnapshotsOf(QStri
             snapshots.push_back(snapshotFromRow(kept[i]));
         return snapshots;
     });
+    co_return co_await pending4;
 }
 
 QCoro::Task<std::optional<PreviousReading>> SnapshotsStore::storeSnapshotRow(DBSnapshotItem row)
 {
-    co_return co_await m_database.run(
+    auto pending5 = m_database.run(
         [row](SqliteSession &s) { return s.transaction([&] { return storeOne(s, row); }); });
+    co_return co_await pending5;
 }
 
 QCoro::Task<void> SnapshotsStore::storeSnapshotRows(std::vector<DBSnapshotItem> rows)
 {
     if (rows.empty())
         co_return;
-    co_await m_database.run([rows](SqliteSession &s) {
+    auto pending6 = m_database.run([rows](SqliteSession &s) {
         s.transaction([&] {
             for (const auto &row : rows)
                 storeOne(s, row);
         });
     });
+    co_await pending6;
 }
 
 QCoro::Task<std::vector<DBSnapshotItem>> SnapshotsStore::recentSnapshotRows(QStringList phrases, QString marketCode,
@@ -195,7 +202,7 @@ QCoro::Task<std::vector<DBSnapshotItem>> SnapshotsStore::recentSnapshotRows(QStr
     const auto batches = keyBatches(distinctKeys(phrases));
     if (batches.isEmpty())
         co_return {};
-    co_return co_await m_database.run([batches, marketCode, source](SqliteSession &s) {
+    auto pending7 = m_database.run([batches, marketCode, source](SqliteSession &s) {
         std::vector<DBSnapshotItem> rows;
         for (const auto &batch : batches) {
             auto part = s.selectRows<DBSnapshotItem>(
@@ -207,6 +214,7 @@ QCoro::Task<std::vector<DBSnapshotItem>> SnapshotsStore::recentSnapshotRows(QStr
         }
         return rows;
     });
+    co_return co_await pending7;
 }
 
 // ---- listings ----
@@ -220,10 +228,11 @@ ListingsStore::ListingsStore(LocalDatabase &database, QObject *parent)
 QCoro::Task<std::optional<StoreListing>> ListingsStore::findListingForMarket(QString appId, QString marketCode)
 {
     const QString key = listingKeyOfMarket(marketCode);
-    const auto row = co_await m_database.run([appId, key](SqliteSession &s) {
+    auto pending8 = m_database.run([appId, key](SqliteSession &s) {
         return s.selectOne<DBListingItem>(allOf(
             {columnEquals(QStringLiteral("app_id"), appId), columnEquals(QStringLiteral("listing"), key)}));
     });
+    const auto row = co_await pending8;
     if (!row)
         co_return std::nullopt;
     co_return storeListingFromRow(*row, marketCode);
@@ -232,7 +241,8 @@ QCoro::Task<std::optional<StoreListing>> ListingsStore::findListingForMarket(QSt
 QCoro::Task<void> ListingsStore::saveListing(StoreListing listing)
 {
     const auto row = storeListingToRow(listing);
-    co_await m_database.run([row](SqliteSession &s) { s.upsertRow(row); });
+    auto pending9 = m_database.run([row](SqliteSession &s) { s.upsertRow(row); });
+    co_await pending9;
 }
 
 // ---- numbers ----
@@ -248,7 +258,7 @@ NumbersStore::formulaResultsByPhraseMarket(QString appId, QStringList phrases, Q
 {
     const auto batches = keyBatches(distinctKeys(phrases));
     const auto markets = distinctKeys(marketCodes);
-    co_return co_await m_database.run([appId, batches, markets](SqliteSession &s) {
+    auto pending10 = m_database.run([appId, batches, markets](SqliteSession &s) {
         QHash<QString, std::vector<FormulaResult>> byKey;
         for (const auto &batch : batches) {
             const auto rows = s.selectRows<DBFormulaResultItem>(
@@ -259,6 +269,7 @@ NumbersStore::formulaResultsByPhraseMarket(QString appId, QStringList phrases, Q
         }
         return byKey;
     });
+    co_return co_await pending10;
 }
 
 QCoro::Task<QHash<QString, std::vector<PhraseNumber>>>
@@ -266,7 +277,7 @@ NumbersStore::phraseNumbersByPhraseMarket(QStringList phrases, QStringList marke
 {
     const auto batches = keyBatches(distinctKeys(phrases));
     const auto markets = distinctKeys(marketCodes);
-    co_return co_await m_database.run([batches, markets](SqliteSession &s) {
+    auto pending11 = m_database.run([batches, markets](SqliteSession &s) {
         QHash<QString, std::vector<PhraseNumber>> byKey;
         for (const auto &batch : batches) {
             const auto rows = s.selectRows<DBPhraseNumberItem>(
@@ -276,11 +287,12 @@ NumbersStore::phraseNumbersByPhraseMarket(QStringList phrases, QStringList marke
         }
         return byKey;
     });
+    co_return co_await pending11;
 }
 
 QCoro::Task<QSet<QString>> NumbersStore::phraseMarketKeysWithNumbers(QString source, QString firstDay)
 {
-    co_return co_await m_database.run([source, firstDay](SqliteSession &s) {
+    auto pending12 = m_database.run([source, firstDay](SqliteSession &s) {
         QSet<QString> keys;
         const auto result = s.query(QStringLiteral("SELECT \"phrase\", \"market_code\" FROM "
                                                    "\"d_b_phrase_number_items\" WHERE \"source\" = ? AND \"day\" >= ?"),
@@ -290,11 +302,12 @@ QCoro::Task<QSet<QString>> NumbersStore::phraseMarketKeysWithNumbers(QString sou
                                         std::get<QString>(fieldFromSql(ValueKind::text, cells[1]))));
         return keys;
     });
+    co_return co_await pending12;
 }
 
 QCoro::Task<std::vector<FormulaResult>> NumbersStore::formulaResultsOf(QString module, QString version, QString appId)
 {
-    co_return co_await m_database.run([module, version, appId](SqliteSession &s) {
+    auto pending13 = m_database.run([module, version, appId](SqliteSession &s) {
         std::vector<FormulaResult> results;
         for (const auto &row : s.selectRows<DBFormulaResultItem>(
                  allOf({columnEquals(QStringLiteral("module"), module),
@@ -303,6 +316,7 @@ QCoro::Task<std::vector<FormulaResult>> NumbersStore::formulaResultsOf(QString m
             results.push_back(formulaResultFromRow(row));
         return results;
     });
+    co_return co_await pending13;
 }
 
 QCoro::Task<void> NumbersStore::saveFormulaResults(std::vector<FormulaResult> results)
@@ -312,12 +326,13 @@ QCoro::Task<void> NumbersStore::saveFormulaResults(std::vector<FormulaResult> re
     std::vector<DBFormulaResultItem> rows;
     for (const auto &result : results)
         rows.push_back(formulaResultToRow(result));
-    co_await m_database.run([rows](SqliteSession &s) {
+    auto pending14 = m_database.run([rows](SqliteSession &s) {
         s.transaction([&] {
             for (const auto &row : rows)
                 s.upsertRow(row);
         });
     });
+    co_await pending14;
     emit numbersChanged();
 }
 
@@ -328,12 +343,13 @@ QCoro::Task<void> NumbersStore::savePhraseNumbers(std::vector<PhraseNumber> numb
     std::vector<DBPhraseNumberItem> rows;
     for (const auto &number : numbers)
         rows.push_back(phraseNumberToRow(number));
-    co_await m_database.run([rows](SqliteSession &s) {
+    auto pending15 = m_database.run([rows](SqliteSession &s) {
         s.transaction([&] {
             for (const auto &row : rows)
                 s.upsertRow(row);
         });
     });
+    co_await pending15;
 }
 
 } // namespace quorvel
