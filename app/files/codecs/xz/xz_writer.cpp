@@ -147,7 +147,7 @@ void xzCompress(archive::ByteInputBase &input, archive::ByteOutputBase &output)
             for (int64_t done = 0; done < n; done += XzStreamWriter::chunkSize)
                 writer.writeChunk(data + done, std::min(XzStreamWriter::chunkSize, n - done), output);
         } else {
-            std::vector<uint8_t> piece(size_t(XzStreamWriter::chunkSize));
+            std::vector<uint8_t> piece(static_cast<size_t>(XzStreamWriter::chunkSize));
             for (;;) {
                 const int64_t got = input.readInto(piece.data(), XzStreamWriter::chunkSize);
                 if (got <= 0)
