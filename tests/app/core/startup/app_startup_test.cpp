@@ -1,0 +1,207 @@
+#include "tests/app/core/startup/startup_fixture.h"
+
+#include "app/core/desktop/desktop_shell.h"
+#include "app/core/desktop/idle_quit_watcher.h"
+#include "app/core/prefs/preference_store.h"
+#include "app/core/services/service_container.h"
+#include "platform/desktop/desktop_error.h"
+
+#include <QLabel>
+
+using namespace quorvel;
+using namespace quorvel::engine;
+using namespace quorvel::test;
+
+using Names = std::vector<std::string>;
+
+TEST_F(StartupTest, AWindowStartRunsEveryStepInOrder)
+{
+    runner.answerValue("launchMode", EncodableValue("window"));
+    auto server = std::make_shared<FakeActionServer>();
+    StartupOptions options = testOptions();
+    options.seeds.actionServer = server;
+    start(options);
+
+    ASSERT_EQ(startupOutcome(), StartupOutcome::finished) << startupFailure().toStdString();
+    EXPECT_EQ(runner.methodNames(), (Names {"launchMode", "listenQuit", "showStatusItem"}));
+    EXPECT_EQ(server->startCalls, 1);
+    EXPECT_EQ(lockAttempts, 1);
+    EXPECT_TRUE(exitCodes.empty());
+    EXPECT_NE(desktopShell(), nullptr);
+    EXPECT_EQ(desktopShell()->cachedLaunchMode(), ELaunchMode::window);
+
+    const auto services = currentServices().value();
+    ASSERT_NE(services, nullptr);
+    EXPECT_NE(services->find<PreferenceStore>(), nullptr);
+    EXPECT_EQ(services->find<DesktopShell>(), desktopShell());
+    EXPECT_EQ(services->find<ActionServerHandle>(), server.get());
+    EXPECT_NE(services->find<IdleQuitWatcher>(), nullptr);
+    EXPECT_FALSE(idleTimer->active) << "a window run never quits by idleness";
+
+    EXPECT_EQ(fallbackFontFamilies(), QStringList {QStringLiteral("NotoFlags")});
+    EXPECT_EQ(monospaceFontFamily(), QStringLiteral("Consolas"));
+    EXPECT_TRUE(flushBeforeWrite());
+    ASSERT_TRUE(bool(buildServices()));
+    EXPECT_NE(engine.view()->findChild<QWidget *>(QStringLiteral("emptyRoot")), nullptr);
+    EXPECT_EQ(homeEntries(), QStringList {QStringLiteral("app.lock")});
+}
+
+TEST_F(StartupTest, TheRootScreenComesFromItsFactoryWhenThereIsOne)
+{
+    runner.answerValue("launchMode", EncodableValue("background"));
+    auto root = std::make_shared<FakeRootView>();
+    StartupOptions options = testOptions();
+    options.seeds.rootView = root;
+    start(options);
+    ASSERT_EQ(startupOutcome(), StartupOutcome::finished) << startupFailure().toStdString();
+    EXPECT_EQ(root->made, 1);
+    EXPECT_NE(engine.view()->findChild<QLabel *>(QStringLiteral("fakeRoot")), nullptr);
+    EXPECT_EQ(engine.view()->findChild<QWidget *>(QStringLiteral("emptyRoot")), nullptr);
+}
+
+TEST_F(StartupTest, NoLaunchModeStopsTheStartBeforeTheLock)
+{
+    runner.answerValue("launchMode", EncodableValue());
+    start(testOptions());
+    EXPECT_EQ(startupOutcome(), StartupOutcome::stopped);
+    EXPECT_EQ(startupFailure(), QStringLiteral("The shell gave no launch mode"));
+    EXPECT_EQ(runner.methodNames(), (Names {"launchMode"}));
+    EXPECT_EQ(lockAttempts, 0);
+    EXPECT_EQ(currentServices().value(), nullptr);
+    EXPECT_TRUE(homeEntries().isEmpty());
+}
+
+TEST_F(StartupTest, ALockFailureOtherThanAnotherHolderStopsTheStart)
+{
+    runner.answerValue("launchMode", EncodableValue("window"));
+    StartupOptions options = testOptions();
+    options.acquireInstanceLock = []() -> bool {
+        throw desktop::DesktopError(QStringLiteral("Cannot open app.lock: Permission denied (13)"), 13);
+    };
+    start(options);
+    EXPECT_EQ(startupOutcome(), StartupOutcome::stopped);
+    EXPECT_EQ(startupFailure(), QStringLiteral("Cannot open app.lock: Permission denied (13)"));
+    EXPECT_TRUE(exitCodes.empty());
+    EXPECT_EQ(runner.methodNames(), (Names {"launchMode"}));
+}
+
+TEST_F(StartupTest, AScheduledStartGoesOnOnlyWhenTheDailyScanIsNeeded)
+{
+    struct Case
+    {
+        const char *what;
+        std::shared_ptr<FakeDailyScanCheck> check;
+        StartupOutcome outcome;
+        Names calls;
+    };
+    const std::vector<Case> cases {
+        {"no scan engine", nullptr, StartupOutcome::finished, {"launchMode", "listenQuit", "quit"}},
+        {"not needed", std::make_shared<FakeDailyScanCheck>(false), StartupOutcome::finished,
+         {"launchMode", "listenQuit", "quit"}},
+        {"needed", std::make_shared<FakeDailyScanCheck>(true), StartupOutcome::finished,
+         {"launchMode", "listenQuit", "showStatusItem"}},
+        {"unreadable", std::make_shared<FakeDailyScanCheck>(std::nullopt), StartupOutcome::stopped,
+         {"launchMode", "listenQuit"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine caseEngine {EngineProject {}};
+        FakeRunner caseRunner(caseEngine);
+        caseRunner.answerValue("launchMode", EncodableValue("scheduled"));
+        StartupOptions options = testOptions();
+        options.seeds.dailyScan = c.check;
+        options.seeds.tasks = std::make_shared<FakeTaskList>();
+        s_options = options;
+        caseEngine.runWithEntry([](EngineHost *host) { startApp(host, s_options); });
+        spinUntil([] { return startupOutcome() != StartupOutcome::running; });
+        spinUntil([&] { return caseRunner.methodNames() == c.calls; }, std::chrono::milliseconds(500));
+
+        EXPECT_EQ(startupOutcome(), c.outcome) << startupFailure().toStdString();
+        EXPECT_EQ(caseRunner.methodNames(), c.calls);
+        if (c.check) {
+            EXPECT_EQ(c.check->calls, 1);
+        }
+        const auto services = currentServices().value();
+        ASSERT_NE(services, nullptr);
+        const bool quit = c.calls.back() == "quit";
+        EXPECT_EQ(services->isDisposed(), quit) << "a run that quits disposes its services first";
+        EXPECT_EQ(desktopShell()->appQuitting(), quit);
+        if (c.outcome == StartupOutcome::stopped) {
+            EXPECT_EQ(startupFailure(), QStringLiteral("The daily scan record does not read"));
+        }
+        EXPECT_EQ(caseEngine.view()->findChild<QWidget *>(QStringLiteral("emptyRoot")) != nullptr,
+                  c.calls.back() == "showStatusItem");
+        resetStartupSlots();
+    }
+}
+
+TEST_F(StartupTest, ExitRequestsAreGrantedAtOnceUntilTheAppListensForQuits)
+{
+    runner.hold("launchMode");
+    StartupOptions options = testOptions();
+    auto tasks = std::make_shared<FakeTaskList>();
+    options.seeds.tasks = tasks;
+    s_options = options;
+    engine.runWithEntry([](EngineHost *host) { startApp(host, s_options); });
+    ASSERT_TRUE(spinUntil([&] { return runner.count("launchMode") == 1; }));
+
+    // Waiting for the launch mode: the toolkit's exit and the runner's quit are granted.
+    std::optional<ExitResponse> response;
+    engine.requestAppExit([&](ExitResponse r) { response = r; });
+    ASSERT_TRUE(spinUntil([&] { return response.has_value(); }));
+    EXPECT_EQ(response, ExitResponse::exit);
+    EXPECT_EQ(runner.send("quitRequested", EncodableValue(false)).value, EncodableValue(true));
+
+    runner.releaseHeld("launchMode", EncodableValue("window"));
+    ASSERT_TRUE(spinUntil([] { return startupOutcome() == StartupOutcome::finished; }));
+
+    // Listening now: with nothing running the quit is granted after the shutdown.
+    const auto services = currentServices().value();
+    response.reset();
+    engine.requestAppExit([&](ExitResponse r) { response = r; });
+    ASSERT_TRUE(spinUntil([&] { return response.has_value(); }));
+    EXPECT_EQ(response, ExitResponse::exit);
+    EXPECT_TRUE(services->isDisposed());
+    EXPECT_EQ(tasks->stopCalls, 1);
+}
+
+TEST_F(StartupTest, AnIdleBackgroundRunEndsItselfThroughTheRunner)
+{
+    runner.answerValue("launchMode", EncodableValue("background"));
+    auto tasks = std::make_shared<FakeTaskList>();
+    StartupOptions options = testOptions();
+    options.seeds.tasks = tasks;
+    start(options);
+    ASSERT_EQ(startupOutcome(), StartupOutcome::finished) << startupFailure().toStdString();
+    const auto services = currentServices().value();
+
+    tasks->setStates({ETaskState::running});
+    EXPECT_FALSE(idleTimer->active);
+    tasks->setStates({ETaskState::done});
+    ASSERT_TRUE(idleTimer->active);
+    EXPECT_EQ(idleTimer->lastDelay, std::chrono::milliseconds(120000));
+    ASSERT_TRUE(fireTimer(*idleTimer));
+    ASSERT_TRUE(spinUntil([&] { return runner.count("quit") == 1; }));
+    EXPECT_TRUE(services->isDisposed());
+    EXPECT_TRUE(desktopShell()->appQuitting());
+    EXPECT_EQ(tasks->stopCalls, 1);
+}
+
+TEST_F(StartupTest, ABackgroundRunWhoseWindowWasShownStaysUp)
+{
+    runner.answerValue("launchMode", EncodableValue("background"));
+    start(testOptions());
+    ASSERT_EQ(startupOutcome(), StartupOutcome::finished) << startupFailure().toStdString();
+    ASSERT_TRUE(idleTimer->active);
+    runner.send("windowShown");
+    runner.send("windowHidden");
+    ASSERT_TRUE(fireTimer(*idleTimer));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runner.count("quit"), 0);
+    EXPECT_FALSE(currentServices().value()->isDisposed());
+    // The first close left its one notice, and its flag in the preferences file.
+    EXPECT_EQ(runner.count("notify"), 1);
+    EXPECT_EQ(PreferenceStore::load(home.filePath(QString::fromLatin1(PreferenceStore::fileName)))
+                  .boolValue(QStringLiteral("windows.toldStaysInTray")),
+              true);
+}
