@@ -1,0 +1,256 @@
+#include "app/core/db/keyword_stores.h"
+#include "tests/app/core/db/db_test_support.h"
+#include "tests/app/core/records/row_samples.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+namespace {
+
+struct Fixture
+{
+    ScopedHome home;
+    LocalDatabase db{home.filePath(QStringLiteral("db.sqlite"))};
+    KeywordsStore keywords{db};
+    SnapshotsStore snapshots{db};
+    ListingsStore listings{db};
+    NumbersStore numbers{db};
+    StatementLog log;
+
+    Fixture() { log.attach(db); }
+
+    std::vector<DBSnapshotItem> snapshotRows()
+    {
+        return await(db.run([](SqliteSession &s) {
+            return s.selectRows<DBSnapshotItem>({}, QStringLiteral("\"source\", \"day\", \"taken_at\""));
+        }));
+    }
+};
+
+TrackedKeyword keyword(const QString &uid, const QString &phrase, qint64 since, const QString &app = "app")
+{
+    TrackedKeyword k;
+    k.uid = uid;
+    k.appId = app;
+    k.marketCode = "us";
+    k.phrase = phrase;
+    k.note = trickyText(7);
+    k.since = QDateTime::fromSecsSinceEpoch(since);
+    return k;
+}
+
+DBSnapshotItem reading(const QString &day, const QString &source, int hour, const QString &phrase = "run")
+{
+    return DBSnapshotItem{phrase,
+                          "us",
+                          day,
+                          source,
+                          QStringLiteral("[\"%1-%2\"]").arg(source, day),
+                          "[]",
+                          QDateTime(QDate::fromString(day, Qt::ISODate), QTime(hour, 0), Qt::UTC),
+                          0};
+}
+
+} // namespace
+
+TEST(KeywordsStore, InsertsIgnoringCollisionsAndAnnouncesOnlyNewKeywords)
+{
+    Fixture f;
+    QStringList announced;
+    QObject::connect(&f.keywords, &KeywordsStore::keywordsChanged, [&](const QString &id) { announced << id; });
+    EXPECT_EQ(await(f.keywords.addKeywordRows({})), 0);
+    EXPECT_EQ(f.log.count("INSERT"), 0);
+
+    const std::vector<TrackedKeyword> first = {keyword("k1", "beta", 10), keyword("k2", "alpha", 10),
+                                              keyword("k3", "gamma", 5)};
+    EXPECT_EQ(await(f.keywords.addKeywordRows(first)), 3);
+    ASSERT_TRUE(spinUntil([&] { return announced.size() == 1; }));
+    // Same uid, and same app/market/phrase under another uid: both ignored.
+    EXPECT_EQ(await(f.keywords.addKeywordRows({keyword("k1", "delta", 1), keyword("k9", "alpha", 1)})), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(announced.size(), 1);
+
+    const auto loaded = await(f.keywords.loadAppKeywords("app"));
+    ASSERT_EQ(loaded.size(), 3u);
+    EXPECT_EQ(loaded[0].phrase, "gamma");
+    EXPECT_EQ(loaded[1].phrase, "alpha");
+    EXPECT_EQ(loaded[2].phrase, "beta");
+    EXPECT_EQ(loaded[1], first[1]);
+}
+
+TEST(SnapshotsStore, RecencyFollowsEachSourcesReadingsDayByDay)
+{
+    Fixture f;
+    for (const char *day : {"2024-05-01", "2024-05-02", "2024-05-03"})
+        await(f.snapshots.storeSnapshotRow(reading(day, "a", 9)));
+    auto rows = f.snapshotRows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].recency, 0);
+    EXPECT_EQ(rows[1].recency, 2);
+    EXPECT_EQ(rows[2].recency, 1);
+
+    // Reading the newest day again keeps its recency and leaves older days alone.
+    auto again = reading("2024-05-03", "a", 11);
+    again.ranking = "[\"again\"]";
+    await(f.snapshots.storeSnapshotRow(again));
+    rows = f.snapshotRows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[2].recency, 1);
+    EXPECT_EQ(rows[2].ranking, "[\"again\"]");
+    EXPECT_EQ(rows[1].recency, 2);
+
+    // A first reading by another source touches none of the first source's rows.
+    await(f.snapshots.storeSnapshotRow(reading("2024-05-03", "b", 8)));
+    rows = f.snapshotRows();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[3].source, "b");
+    EXPECT_EQ(rows[3].recency, 1);
+    EXPECT_EQ(rows[0].recency, 0);
+    EXPECT_EQ(rows[1].recency, 2);
+
+    // The upkeep agrees with the rebuild from days alone.
+    const auto kept = rows;
+    await(f.db.recomputeSnapshotRecency());
+    EXPECT_EQ(f.snapshotRows(), kept);
+}
+
+TEST(SnapshotsStore, FirstReadingOfADayGivesThePreviousReadingOfAnySource)
+{
+    Fixture f;
+    EXPECT_EQ(await(f.snapshots.storeSnapshotRow(reading("2024-05-01", "a", 9))), std::nullopt);
+    await(f.snapshots.storeSnapshotRow(reading("2024-05-01", "b", 10)));
+    const auto previous = await(f.snapshots.storeSnapshotRow(reading("2024-05-02", "a", 9)));
+    ASSERT_TRUE(previous.has_value());
+    EXPECT_EQ(previous->day, "2024-05-01");
+    EXPECT_EQ(previous->ranking, QStringList{"b-2024-05-01"});
+    // Not the first reading of that day any more.
+    EXPECT_EQ(await(f.snapshots.storeSnapshotRow(reading("2024-05-02", "b", 9))), std::nullopt);
+}
+
+TEST(SnapshotsStore, SourcesAreProbedOneByOne)
+{
+    Fixture f;
+    EXPECT_TRUE(await(f.snapshots.snapshotSourcesOf("us")).isEmpty());
+    EXPECT_EQ(f.log.count("SELECT min(source)"), 1);
+    for (const char *source : {"c", "a", "b"})
+        await(f.snapshots.storeSnapshotRow(reading("2024-05-01", source, 9)));
+    f.log.clear();
+    EXPECT_EQ(await(f.snapshots.snapshotSourcesOf("us")), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(f.log.count("SELECT min(source)"), 4);
+    EXPECT_TRUE(await(f.snapshots.snapshotSourcesOf("gb")).isEmpty());
+}
+
+TEST(SnapshotsStore, SearchHistoryKeepsTheLastReadingOfEachDay)
+{
+    Fixture f;
+    f.log.clear();
+    EXPECT_TRUE(await(f.snapshots.searchSnapshotsOf("run", "us")).empty());
+    EXPECT_EQ(f.log.count("SELECT * FROM"), 0);
+
+    await(f.snapshots.storeSnapshotRows({reading("2024-05-01", "a", 9), reading("2024-05-01", "b", 10),
+                                         reading("2024-05-02", "a", 12), reading("2024-05-02", "b", 12),
+                                         reading("2024-05-03", "c", 8), reading("2024-05-03", "a", 7)}));
+    const auto all = await(f.snapshots.searchSnapshotsOf("run", "us"));
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].day, "2024-05-03");
+    EXPECT_EQ(all[0].source, "c");
+    EXPECT_EQ(all[2].source, "b");
+
+    // Equal times: the first row read is kept.
+    std::vector<DBSnapshotItem> tie = {reading("2024-05-02", "a", 12), reading("2024-05-02", "b", 12)};
+    EXPECT_EQ(latestSnapshotPerPhraseDay(tie).front().source, "a");
+    EXPECT_TRUE(latestSnapshotPerPhraseDay({}).empty());
+
+    // Three sources and a count of 2 read at most 6 rows and give 2 days.
+    f.log.clear();
+    const auto two = await(f.snapshots.searchSnapshotsOf("run", "us", 2));
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[1].day, "2024-05-02");
+    const auto statements = f.log.statements();
+    ASSERT_FALSE(statements.isEmpty());
+    EXPECT_TRUE(statements.last().contains("LIMIT ?"));
+}
+
+TEST(ListingsStore, MarketsSharingALocaleShareOneListing)
+{
+    setMarketLanguageLookup([](const QString &code) -> std::optional<QString> {
+        if (code == "us" || code == "ca")
+            return QStringLiteral("en-US");
+        if (code == "gb")
+            return QStringLiteral("en-GB");
+        return std::nullopt;
+    });
+    Fixture f;
+    StoreListing listing{"app", "us", trickyText(1), "Sub", "a,b", std::nullopt, trickyText(2), std::nullopt};
+    await(f.listings.saveListing(listing));
+    EXPECT_EQ(await(f.listings.findListingForMarket("app", "gb")), std::nullopt);
+    const auto shared = await(f.listings.findListingForMarket("app", "ca"));
+    ASSERT_TRUE(shared.has_value());
+    EXPECT_EQ(shared->marketCode, "ca");
+    EXPECT_EQ(shared->name, listing.name);
+    EXPECT_EQ(shared->description, listing.description);
+    setMarketLanguageLookup({});
+}
+
+TEST(NumbersStore, PhraseListsAreReadInSlicesOf400)
+{
+    Fixture f;
+    QStringList phrases;
+    std::vector<PhraseNumber> numbers;
+    std::vector<FormulaResult> results;
+    for (int i = 0; i < 1000; ++i) {
+        const QString phrase = i == 7 ? trickyText(7) : QStringLiteral("phrase %1").arg(i);
+        phrases << phrase;
+        numbers.push_back(PhraseNumber{"src", "us", phrase, "2024-05-01", i, std::nullopt, 0.5, std::nullopt,
+                                       std::nullopt, QDateTime::fromSecsSinceEpoch(1)});
+        results.push_back(FormulaResult{"mod", "1", "app", "us", phrase, "2024-05-01", i, 3, std::nullopt,
+                                        EStance::target, std::nullopt, QDateTime::fromSecsSinceEpoch(1)});
+    }
+    int changes = 0;
+    QObject::connect(&f.numbers, &NumbersStore::numbersChanged, [&] { ++changes; });
+    await(f.numbers.savePhraseNumbers(numbers));
+    await(f.numbers.saveFormulaResults(results));
+    EXPECT_EQ(changes, 1);
+    await(f.numbers.saveFormulaResults({}));
+    EXPECT_EQ(changes, 1);
+
+    f.log.clear();
+    phrases << phrases.first(); // the same phrase twice is asked once
+    const auto byKey = await(f.numbers.phraseNumbersByPhraseMarket(phrases, {"us", "gb"}));
+    EXPECT_EQ(f.log.count("SELECT * FROM \"d_b_phrase_number_items\""), 3);
+    EXPECT_EQ(byKey.size(), 1000);
+    ASSERT_TRUE(byKey.contains(phraseMarketKey(trickyText(7), "us")));
+    EXPECT_EQ(byKey.value(phraseMarketKey(trickyText(7), "us")).front().volume, 7);
+
+    f.log.clear();
+    const auto formula = await(f.numbers.formulaResultsByPhraseMarket("app", phrases, {"us"}));
+    EXPECT_EQ(f.log.count("SELECT * FROM \"d_b_formula_result_items\""), 3);
+    EXPECT_EQ(formula.size(), 1000);
+    EXPECT_TRUE(await(f.numbers.formulaResultsByPhraseMarket("app", phrases, {})).isEmpty());
+    EXPECT_TRUE(await(f.numbers.formulaResultsByPhraseMarket("other", phrases, {"us"})).isEmpty());
+
+    // A newer result for the same key replaces the stored one.
+    auto newer = results[3];
+    newer.volume = 12345;
+    newer.verdict = EStance::dead;
+    await(f.numbers.saveFormulaResults({newer}));
+    const auto again = await(f.numbers.formulaResultsOf("mod", "1", "app"));
+    EXPECT_EQ(again.size(), 1000u);
+    const auto stored = await(f.numbers.formulaResultsByPhraseMarket("app", {results[3].phrase}, {"us"}));
+    EXPECT_EQ(stored.value(phraseMarketKey(results[3].phrase, "us")), std::vector<FormulaResult>{newer});
+}
+
+TEST(NumbersStore, KeysWithNumbersCountFromTheFirstDay)
+{
+    Fixture f;
+    auto number = [](const QString &source, const QString &phrase, const QString &day) {
+        return PhraseNumber{source, "us", phrase, day, 1, 1, std::nullopt, std::nullopt, std::nullopt,
+                            QDateTime::fromSecsSinceEpoch(1)};
+    };
+    await(f.numbers.savePhraseNumbers({number("src", "alpha", "2024-05-01"), number("src", "beta", "2024-04-30"),
+                                       number("other", "gamma", "2024-05-02")}));
+    EXPECT_EQ(await(f.numbers.phraseMarketKeysWithNumbers("src", "2024-05-01")), QSet<QString>{"alpha|us"});
+}
