@@ -1,0 +1,68 @@
+#include "app/core/util/reactive_value.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+
+TEST(ReactiveValue, EqualValuesNotifyNoOneAndOthersNotifySynchronouslyInOrder)
+{
+    ReactiveValue<QStringList> value(QStringList{"a"});
+    QStringList calls;
+    auto first = watchSharedValue(value, [&](const QStringList &v) { calls << "1:" + v.join(','); });
+    auto second = watchSharedValue(value, [&](const QStringList &v) { calls << "2:" + v.join(','); });
+    EXPECT_FALSE(setSharedValue(value, QStringList{"a"}));
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_TRUE(setSharedValue(value, QStringList{"a", "b"}));
+    EXPECT_EQ(calls, (QStringList{"1:a,b", "2:a,b"}));
+    EXPECT_EQ(readSharedValue(value), (QStringList{"a", "b"}));
+
+    first.cancel();
+    first.cancel();
+    value.set({"c"});
+    EXPECT_EQ(calls.last(), "2:c");
+    EXPECT_EQ(calls.size(), 3);
+}
+
+TEST(ReactiveValue, NestedSetsRunDepthFirst)
+{
+    ReactiveValue<int> a(0);
+    ReactiveValue<int> b(0);
+    QStringList order;
+    watchSharedValue(a, [&](int v) {
+        order << "a";
+        b.set(v * 10);
+        order << "a done";
+    });
+    watchSharedValue(b, [&](int) { order << "b"; });
+    a.set(1);
+    EXPECT_EQ(order, (QStringList{"a", "b", "a done"}));
+    EXPECT_EQ(b.value(), 10);
+}
+
+TEST(ReactiveValue, MergesAndDerivedValuesFollowTheirSources)
+{
+    ReactiveValue<int> a(1);
+    ReactiveValue<QString> b;
+    SharedValueMerge merge({&a, &b});
+    int merged = 0;
+    watchMerge(merge, [&] { ++merged; });
+    a.set(2);
+    b.set("x");
+    b.set("x");
+    EXPECT_EQ(merged, 2);
+
+    auto doubled = mapSharedValue(a, [](int v) { return v * 2; });
+    EXPECT_EQ(doubled->value(), 4);
+    int derivedCalls = 0;
+    watchSharedValue(*doubled, [&](int) { ++derivedCalls; });
+    a.set(5);
+    EXPECT_EQ(doubled->value(), 10);
+    EXPECT_EQ(derivedCalls, 1);
+
+    EXPECT_EQ(merged, 3);
+    merge.dispose();
+    a.set(6);
+    EXPECT_EQ(merged, 3); // no notice after disposal
+}
