@@ -411,7 +411,7 @@ void ZipReader::buildArchiveEntries(ByteInput &input, ZipArchive &archive)
             probe.name = entry.name;
             probe.source = r;
             probe.size = r->uncompressedSize;
-            if (auto content = entryContentInput(probe)) {
+            if (auto content = entryContentInput(probe, ContentCheck::lenient)) {
                 const ByteBlock target = content->restAsBytes();
                 auto text = decodeUtf8Strict(target.span());
                 entry.linkTarget = text ? *text : decodeLatin1(target.span());

@@ -508,3 +508,40 @@ TEST(ZipArchiveModel, FirstLastPutAndRemove)
     archive.close();
     EXPECT_TRUE(archive.isEmpty());
 }
+
+TEST(ZipReader, EncryptedEntriesOfUnknownMethodsAndTheSinkWay)
+{
+    ToolFolder dir;
+    dir.write("e.txt", textBytes(3000, 31));
+    ASSERT_EQ(dir.run("zip", {"-q", "-P", "pw", "e.zip", "e.txt"}), 0);
+    ByteList zip = dir.read("e.zip");
+    zip[8] = 9; // the local header's method: deflate64, which is not read here
+    ZipArchive archive = readZipArchive(zip);
+    ZipReadEntry &r = **archive.first().readSource();
+    ASSERT_EQ(r.encryption, ZipEncryptionMode::zipCrypto);
+    ByteOutput out;
+    try {
+        decodeEntryToSink(r, out);
+        FAIL();
+    } catch (const CodecException &e) {
+        EXPECT_STREQ(e.what(), "zip: unsupported compression method for e.txt");
+    }
+    // decodeEntry decrypts first, so the password is what it reports.
+    EXPECT_THROW(decodeEntry(r, true), ZipPasswordException);
+    // Under the lenient guard the sink way gives no error and no content for the
+    // unknown method, and the password error for a known one.
+    ByteOutput quiet;
+    EXPECT_FALSE(guardedDecode("zip", false, [&] {
+        decodeEntryChecked(r, quiet);
+        return true;
+    }));
+    EXPECT_EQ(quiet.length(), 0);
+    ZipArchive known = readZipArchive(dir.read("e.zip"));
+    ByteOutput refused;
+    EXPECT_THROW(guardedDecode("zip", false,
+                               [&] {
+                                   decodeEntryChecked(**known.first().readSource(), refused);
+                                   return true;
+                               }),
+                 ZipPasswordException);
+}
