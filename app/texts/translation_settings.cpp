@@ -41,8 +41,11 @@ TranslationSettings::TranslationSettings()
     , m_factory(&makeTranslationTableAsync)
     , m_deviceLocale([] { return QLocale::system(); })
 {
-    if (QCoreApplication::instance())
-        QCoreApplication::instance()->installEventFilter(this);
+    // The language state belongs to the event loop of the app, whoever asks first.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        moveToThread(app->thread());
+        app->installEventFilter(this);
+    }
 }
 
 TranslationSettings::~TranslationSettings() = default;
