@@ -356,7 +356,8 @@ private:
         endStatement();
         auto s = node<ImportStmt>(pos(at));
         s->path = m_rt.resolveImport(m_name, path);
-        m_lastKind = QStringLiteral("import");
+        if (m_nesting <= 1)
+            m_lastKind = QStringLiteral("import");
         return s;
     }
 
@@ -364,8 +365,10 @@ private:
     StmtP statement()
     {
         NestGuard guard(*this);
-        m_lastName.clear();
-        m_lastKind = QStringLiteral("statement");
+        if (m_nesting <= 1) {
+            m_lastName.clear();
+            m_lastKind = QStringLiteral("statement");
+        }
         const Token &t = peek();
         if (t.kind == TokenKind::Punct) {
             if (t.isPunct("{"))
@@ -471,14 +474,16 @@ private:
     {
         Token kw = advance();
         bool isFinal = kw.text != QLatin1String("var");
-        m_lastKind = kw.text;
+        if (m_nesting <= 1)
+            m_lastKind = kw.text;
         auto group = node<BlockStmt>(pos(kw));
         bool first = true;
         do {
             Token nameTok = peek();
             QString name = identifier();
             if (first)
-                m_lastName = name;
+                if (m_nesting <= 1)
+                    m_lastName = name;
             first = false;
             auto s = node<VarStmt>(pos(nameTok));
             s->isFinal = isFinal;
@@ -504,8 +509,10 @@ private:
         Token kw = advance(); // fun
         Token nameTok = peek();
         QString name = identifier("a function name");
-        m_lastName = name;
-        m_lastKind = QStringLiteral("fun");
+        if (m_nesting <= 1)
+            m_lastName = name;
+        if (m_nesting <= 1)
+            m_lastKind = QStringLiteral("fun");
         Resolved r = declare(name, true, nameTok);
         auto s = node<FunStmt>(pos(kw));
         s->global = r.kind == Resolved::Global;
@@ -811,8 +818,10 @@ private:
         Token kw = advance();
         Token nameTok = peek();
         QString name = identifier("an enum name");
-        m_lastName = name;
-        m_lastKind = QStringLiteral("enum");
+        if (m_nesting <= 1)
+            m_lastName = name;
+        if (m_nesting <= 1)
+            m_lastKind = QStringLiteral("enum");
         auto s = node<EnumStmt>(pos(kw));
         s->name = name;
         expect("{");
@@ -838,8 +847,10 @@ private:
         Token kw = advance();
         Token nameTok = peek();
         QString name = identifier("a struct name");
-        m_lastName = name;
-        m_lastKind = QStringLiteral("struct");
+        if (m_nesting <= 1)
+            m_lastName = name;
+        if (m_nesting <= 1)
+            m_lastKind = QStringLiteral("struct");
         Resolved r = declare(name, true, nameTok);
         if (r.kind != Resolved::Global)
             failAt(kw, QStringLiteral("A struct can only be declared at the top level of a script"));
@@ -855,14 +866,16 @@ private:
     StmtP externalDeclaration()
     {
         Token kw = advance();
-        m_lastKind = QStringLiteral("external");
+        if (m_nesting <= 1)
+            m_lastKind = QStringLiteral("external");
         bool isClass = keyword("class");
         if (!isClass && !keyword("fun"))
             failAt(peek(), QStringLiteral("Expected 'fun' or 'class' after 'external'"));
         advance();
         Token nameTok = peek();
         QString name = identifier();
-        m_lastName = name;
+        if (m_nesting <= 1)
+            m_lastName = name;
         Resolved r = declare(name, true, nameTok);
         if (r.kind != Resolved::Global)
             failAt(kw, QStringLiteral("An external declaration only stands at the top level of a script"));
@@ -896,8 +909,10 @@ private:
         Token kw = advance();
         Token nameTok = peek();
         QString name = identifier("a class name");
-        m_lastName = name;
-        m_lastKind = QStringLiteral("class");
+        if (m_nesting <= 1)
+            m_lastName = name;
+        if (m_nesting <= 1)
+            m_lastKind = QStringLiteral("class");
         m_script->classes.push_back(std::make_unique<ClassDecl>());
         ClassDecl *cls = m_script->classes.back().get();
         cls->name = name;
