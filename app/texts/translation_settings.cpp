@@ -2,6 +2,7 @@
 
 #include "app/texts/table_data.h"
 #include "app/texts/translation_provider.h"
+#include "app/texts/english_translations.h"
 #include "app/texts/translations.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,8 @@ namespace quorvel::texts {
 
 std::unique_ptr<Translations> makeTranslationTable(AppLocale locale)
 {
+    if (locale == AppLocale::en)
+        return std::make_unique<EnglishTranslations>();
     const TableData* data = generatedTableData(locale);
     if (!data)
         return nullptr;
