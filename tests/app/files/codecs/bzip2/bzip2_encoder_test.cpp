@@ -72,6 +72,8 @@ TEST(Bzip2Encoder, streamsDecodeWithTheReferenceTools)
         SCOPED_TRACE(sample.name);
         const Bytes stream = compress(sample.bytes);
         bool ok = false;
+        runTool("bzip2", {"-t"}, stream, &ok);
+        EXPECT_TRUE(ok);
         EXPECT_EQ(runTool("bzip2", {"-d", "-c"}, stream, &ok), sample.bytes);
         EXPECT_TRUE(ok);
         EXPECT_EQ(libbz2Decompress(stream, sample.bytes.size()), sample.bytes);

@@ -7,6 +7,8 @@
 #include "app/files/archive/decoded_window.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 
@@ -102,6 +104,27 @@ inline Bytes x86LikeBytes(size_t n, uint32_t seed = 3)
     return out;
 }
 
+// A few MiB of real text: the system's C headers, in name order (synthetic text
+// where they are missing).
+inline Bytes realTextBytes(size_t n = 3 * 1024 * 1024)
+{
+    Bytes out;
+    const QDir dir(QStringLiteral("/usr/include"));
+    for (const QString &name : dir.entryList({QStringLiteral("*.h")}, QDir::Files, QDir::Name)) {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        out.insert(out.end(), bytes.begin(), bytes.end());
+        if (out.size() >= n)
+            break;
+    }
+    if (out.size() < n / 2)
+        return textBytes(n);
+    out.resize(std::min(out.size(), n));
+    return out;
+}
+
 // The named inputs every interoperability table runs over.
 struct Sample
 {
@@ -117,6 +140,7 @@ inline std::vector<Sample> standardSamples()
         {"repetitive", repetitiveBytes(300000)},
         {"random", randomBytes(200000)},
         {"text", textBytes(3 * 1024 * 1024)},
+        {"realText", realTextBytes()},
     };
 }
 
