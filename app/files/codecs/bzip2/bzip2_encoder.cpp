@@ -123,6 +123,8 @@ void Bzip2Encoder::start(archive::ByteOutputBase &output)
     m_sort.pointers.assign(size_t(n), 0);
     m_sort.buckets.assign(65537, 0);
     m_mtf.assign(size_t(n + 1), 0);
+    // Room for the pending run and the run put in at the block end.
+    m_fullAt = std::min<int64_t>(blockLimit, n - 12);
     initBlock();
 }
 
@@ -156,6 +158,8 @@ void Bzip2Encoder::putRun()
 
 void Bzip2Encoder::addByte(uint8_t byte)
 {
+    if (m_blockLength >= m_fullAt && !endBlock())
+        throw archive::CodecException(kBlockFailed);
     if (byte == m_runByte && m_runLength < 255) {
         ++m_runLength;
         return;
@@ -178,7 +182,7 @@ int64_t Bzip2Encoder::addBytesUntilBlockFull(const uint8_t *data, int64_t n)
 {
     for (int64_t i = 0; i < n; ++i) {
         addByte(data[i]);
-        if (m_blockLength >= blockLimit)
+        if (blockFull())
             return i + 1;
     }
     return n;
@@ -190,7 +194,7 @@ void Bzip2Encoder::addBytes(const uint8_t *data, int64_t n)
         const int64_t taken = addBytesUntilBlockFull(data, n);
         data += taken;
         n -= taken;
-        if (m_blockLength >= blockLimit && !endBlock())
+        if (blockFull() && !endBlock())
             throw archive::CodecException(kBlockFailed);
     }
 }

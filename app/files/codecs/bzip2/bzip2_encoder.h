@@ -14,8 +14,10 @@ namespace quorvel::codecs {
 
 // Writes bytes as a bzip2 stream (level 9). Drive it in this order: start(),
 // each input byte through addByte() (after each byte, endBlock() once
-// blockLength() has reached blockLimit), then finish(). addBytes() does the
-// middle part for a piece of input.
+// blockFull() says so), then finish(). addBytes() does the
+// middle part for a piece of input. A byte added to a full block ends that
+// block first, so a caller that feeds more than its size hint still gets a
+// valid stream.
 class Bzip2Encoder
 {
 public:
@@ -37,6 +39,9 @@ public:
     // "bzip2: a block could not be coded".
     void addBytes(const uint8_t *data, int64_t n);
     int64_t blockLength() const { return m_blockLength; }
+    // The block holds as much as it may: end it before the next byte. This is
+    // the block limit, or less when a size hint made the arrays smaller.
+    bool blockFull() const { return m_blockLength >= m_fullAt; }
 
     // Codes the current block; false when it could not be coded.
     bool endBlock();
@@ -72,6 +77,7 @@ private:
     int64_t m_origin = 0;
 
     int64_t m_blockLength = 0;
+    int64_t m_fullAt = blockLimit;
     uint32_t m_blockCrc = 0xFFFFFFFFu;
     int m_runByte = 256;
     int m_runLength = 0;

@@ -124,3 +124,18 @@ TEST(Bzip2Encoder, pendingRunStaysInItsBlock)
     EXPECT_EQ(encoder.blocksCoded(), 2);
     EXPECT_EQ(libbz2Decompress(toBytes(output), plain.size()), plain);
 }
+
+TEST(Bzip2Encoder, moreBytesThanTheSizeHintStillGiveAValidStream)
+{
+    // The arrays are sized for 100 bytes; the blocks end early instead of
+    // running over them.
+    const Bytes plain = textBytes(100000, 12);
+    archive::ByteOutput output;
+    Bzip2Encoder encoder(100);
+    encoder.start(output);
+    for (uint8_t b : plain)
+        encoder.addByte(b);
+    encoder.finish();
+    EXPECT_GT(encoder.blocksCoded(), 100);
+    EXPECT_EQ(libbz2Decompress(toBytes(output), plain.size()), plain);
+}
