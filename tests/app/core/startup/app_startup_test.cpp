@@ -2,6 +2,7 @@
 
 #include "app/core/desktop/desktop_shell.h"
 #include "app/core/desktop/idle_quit_watcher.h"
+#include "app/core/desktop/running_instance.h"
 #include "app/core/prefs/preference_store.h"
 #include "app/core/services/service_container.h"
 #include "platform/desktop/desktop_error.h"
@@ -204,4 +205,17 @@ TEST_F(StartupTest, ABackgroundRunWhoseWindowWasShownStaysUp)
     EXPECT_EQ(PreferenceStore::load(home.filePath(QString::fromLatin1(PreferenceStore::fileName)))
                   .boolValue(QStringLiteral("windows.toldStaysInTray")),
               true);
+}
+
+TEST_F(StartupTest, ASecondStartWithNoOneListeningStillEnds)
+{
+    runner.answerValue("launchMode", EncodableValue("window"));
+    StartupOptions options = testOptions();
+    options.acquireInstanceLock = [] { return false; }; // held by an instance without a window yet
+    options.showRunningInstance = &showRunningInstance;
+    start(options);
+    ASSERT_TRUE(spinUntil([&] { return !exitCodes.empty(); }));
+    EXPECT_EQ(exitCodes, std::vector<int> {0});
+    EXPECT_EQ(runner.methodNames(), (Names {"launchMode"}));
+    EXPECT_TRUE(homeEntries().isEmpty());
 }
