@@ -65,6 +65,7 @@ struct FuncDecl
     bool hasThis = false; // methods, getters, setters and constructors: `this` in slot 0
     bool isStatic = false;
     bool isConstructor = false;
+    bool escapes = false; // a closure made inside may outlive the call: its frame lives on the heap
     const ClassDecl *owner = nullptr; // the class of a method
     std::vector<std::pair<int, Sym>> thisParams; // `construct(this.x)`: slot to field
 };

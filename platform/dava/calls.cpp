@@ -24,7 +24,9 @@ QString functionLabel(const FuncDecl *d)
 
 Frame *Runtime::newFrame(const FuncDecl *decl, const Value &captured)
 {
-    auto *f = heap.make<Frame>(uint32_t(decl->slotCount));
+    Frame *f = heap.reuseFrame(uint32_t(decl->slotCount));
+    if (!f)
+        f = heap.make<Frame>(uint32_t(decl->slotCount));
     f->parent = captured;
     return f;
 }
@@ -105,6 +107,14 @@ Value Runtime::callFunction(const FunctionObj *fn, CallArgs &args, const Value &
 {
     CallGuard guard(*this, pos);
     const FuncDecl *d = fn->decl;
+    if (onStack(d)) {
+        StackFrame sf(uint32_t(d->slotCount), fn->captured);
+        Frame *f = sf.get();
+        if (d->hasThis)
+            f->vars[0] = self;
+        bindArgs(d, f, args, pos);
+        return runBody(d, f);
+    }
     Value fv(newFrame(d, fn->captured));
     Frame *f = fv.as<Frame>();
     if (d->hasThis)

@@ -246,6 +246,17 @@ Value CallExpr::eval(Runtime &rt, Frame *frame) const
         size_t n = args.size();
         if (!d->hasThis && d->named.empty() && n >= size_t(d->required) && n <= d->positional.size()) {
             CallGuard guard(rt, pos);
+            if (onStack(d)) {
+                StackFrame sf(uint32_t(d->slotCount), fn->captured);
+                Frame *f = sf.get();
+                for (size_t k = 0; k < n; ++k)
+                    f->vars[d->positional[k].slot] = args[k].value->eval(rt, frame);
+                for (size_t k = n; k < d->positional.size(); ++k) {
+                    const Param &p = d->positional[k];
+                    f->vars[p.slot] = p.defaultValue ? p.defaultValue->eval(rt, f) : Value();
+                }
+                return rt.runBody(d, f);
+            }
             Value fv(rt.newFrame(d, fn->captured));
             Frame *f = fv.as<Frame>();
             for (size_t k = 0; k < n; ++k)
@@ -365,6 +376,64 @@ Value BinaryExpr::eval(Runtime &rt, Frame *frame) const
     }
     return arithmetic(rt, op, l, r, pos);
 }
+
+template<BinOp OP> Value BinaryOpExpr<OP>::eval(Runtime &rt, Frame *frame) const
+{
+    Value l = left->eval(rt, frame);
+    Value r = right->eval(rt, frame);
+    if (l.type == VType::Int && r.type == VType::Int) {
+        if constexpr (OP == BinOp::Add)
+            return Value::integer(wrapAdd(l.i, r.i));
+        if constexpr (OP == BinOp::Sub)
+            return Value::integer(wrapSub(l.i, r.i));
+        if constexpr (OP == BinOp::Mul)
+            return Value::integer(wrapMul(l.i, r.i));
+        if constexpr (OP == BinOp::Lt)
+            return Value::boolean(l.i < r.i);
+        if constexpr (OP == BinOp::Le)
+            return Value::boolean(l.i <= r.i);
+        if constexpr (OP == BinOp::Gt)
+            return Value::boolean(l.i > r.i);
+        if constexpr (OP == BinOp::Ge)
+            return Value::boolean(l.i >= r.i);
+        if constexpr (OP == BinOp::Eq)
+            return Value::boolean(l.i == r.i);
+        if constexpr (OP == BinOp::Ne)
+            return Value::boolean(l.i != r.i);
+    } else if (l.type == VType::Real && r.type == VType::Real) {
+        if constexpr (OP == BinOp::Add)
+            return Value::real(l.d + r.d);
+        if constexpr (OP == BinOp::Sub)
+            return Value::real(l.d - r.d);
+        if constexpr (OP == BinOp::Mul)
+            return Value::real(l.d * r.d);
+        if constexpr (OP == BinOp::Div)
+            return Value::real(l.d / r.d);
+        if constexpr (OP == BinOp::Lt)
+            return Value::boolean(l.d < r.d);
+        if constexpr (OP == BinOp::Gt)
+            return Value::boolean(l.d > r.d);
+    }
+    if constexpr (OP == BinOp::Eq)
+        return Value::boolean(rt.equals(l, r));
+    else if constexpr (OP == BinOp::Ne)
+        return Value::boolean(!rt.equals(l, r));
+    else
+        return arithmetic(rt, OP, l, r, pos);
+}
+
+template struct BinaryOpExpr<BinOp::Add>;
+template struct BinaryOpExpr<BinOp::Sub>;
+template struct BinaryOpExpr<BinOp::Mul>;
+template struct BinaryOpExpr<BinOp::Div>;
+template struct BinaryOpExpr<BinOp::IntDiv>;
+template struct BinaryOpExpr<BinOp::Mod>;
+template struct BinaryOpExpr<BinOp::Eq>;
+template struct BinaryOpExpr<BinOp::Ne>;
+template struct BinaryOpExpr<BinOp::Lt>;
+template struct BinaryOpExpr<BinOp::Le>;
+template struct BinaryOpExpr<BinOp::Gt>;
+template struct BinaryOpExpr<BinOp::Ge>;
 
 Value ConditionalExpr::eval(Runtime &rt, Frame *frame) const
 {

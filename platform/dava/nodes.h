@@ -136,6 +136,12 @@ struct BinaryExpr : Expr
     Value eval(Runtime &rt, Frame *frame) const override;
 };
 
+// A binary operator known when parsing, so the evaluator needs no dispatch on it.
+template<BinOp OP> struct BinaryOpExpr : BinaryExpr
+{
+    Value eval(Runtime &rt, Frame *frame) const override;
+};
+
 struct ConditionalExpr : Expr
 {
     ExprP cond, then, otherwise;

@@ -540,6 +540,8 @@ private:
         ctx.decl = decl;
         ctx.cls = cls;
         ctx.blocks.emplace_back();
+        for (FnCtx *outer = ctx.parent; outer; outer = outer->parent)
+            outer->decl->escapes = true;
         m_fn = &ctx;
         struct Restore
         {
@@ -1104,9 +1106,29 @@ private:
         return cond;
     }
 
+    static std::unique_ptr<BinaryExpr> binaryNode(BinOp op)
+    {
+        switch (op) {
+        case BinOp::Add: return std::make_unique<BinaryOpExpr<BinOp::Add>>();
+        case BinOp::Sub: return std::make_unique<BinaryOpExpr<BinOp::Sub>>();
+        case BinOp::Mul: return std::make_unique<BinaryOpExpr<BinOp::Mul>>();
+        case BinOp::Div: return std::make_unique<BinaryOpExpr<BinOp::Div>>();
+        case BinOp::IntDiv: return std::make_unique<BinaryOpExpr<BinOp::IntDiv>>();
+        case BinOp::Mod: return std::make_unique<BinaryOpExpr<BinOp::Mod>>();
+        case BinOp::Eq: return std::make_unique<BinaryOpExpr<BinOp::Eq>>();
+        case BinOp::Ne: return std::make_unique<BinaryOpExpr<BinOp::Ne>>();
+        case BinOp::Lt: return std::make_unique<BinaryOpExpr<BinOp::Lt>>();
+        case BinOp::Le: return std::make_unique<BinaryOpExpr<BinOp::Le>>();
+        case BinOp::Gt: return std::make_unique<BinaryOpExpr<BinOp::Gt>>();
+        case BinOp::Ge: return std::make_unique<BinaryOpExpr<BinOp::Ge>>();
+        default: return std::make_unique<BinaryExpr>();
+        }
+    }
+
     ExprP binary(BinOp op, ExprP l, ExprP r, const Token &at)
     {
-        auto b = node<BinaryExpr>(pos(at));
+        auto b = binaryNode(op);
+        b->pos = pos(at);
         b->op = op;
         b->left = std::move(l);
         b->right = std::move(r);
@@ -1468,6 +1490,8 @@ private:
         ctx.parent = m_fn;
         ctx.decl = decl;
         ctx.blocks.emplace_back();
+        for (FnCtx *outer = ctx.parent; outer; outer = outer->parent)
+            outer->decl->escapes = true;
         m_fn = &ctx;
         try {
             Param p;

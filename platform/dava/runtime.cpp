@@ -471,10 +471,8 @@ bool Runtime::equals(const Value &a, const Value &b) const
     return false;
 }
 
-bool Runtime::truth(const Value &v, const Pos &pos)
+void Runtime::notBool(const Value &v, const Pos &pos)
 {
-    if (v.type == VType::Bool)
-        return v.b;
     fail(pos, QStringLiteral("Expected true or false but got %1").arg(typeName(v)));
 }
 

@@ -159,7 +159,13 @@ public:
     QString typeName(const Value &v);
     QString textOf(const Value &v, int depth = 0);
     bool equals(const Value &a, const Value &b) const;
-    bool truth(const Value &v, const Pos &pos);
+    bool truth(const Value &v, const Pos &pos)
+    {
+        if (v.type == VType::Bool)
+            return v.b;
+        notBool(v, pos);
+    }
+    [[noreturn]] void notBool(const Value &v, const Pos &pos);
     Sym keyOf(const Value &key, const Pos &pos);
     QString describe(const Value &v) { return typeName(v); }
 
@@ -191,6 +197,31 @@ public:
 
     Value m_math, m_int, m_float, m_num, m_str, m_bool, m_list, m_future;
 };
+
+// The frame of a call whose variables no closure can outlive: no heap traffic at all.
+class StackFrame
+{
+public:
+    static constexpr uint32_t kMaxVars = 16;
+    StackFrame(uint32_t n, const Value &parent) : m_frame(n, reinterpret_cast<Value *>(m_storage))
+    {
+        for (uint32_t k = 0; k < n; ++k)
+            new (reinterpret_cast<Value *>(m_storage) + k) Value();
+        m_frame.parent = parent;
+    }
+    ~StackFrame()
+    {
+        for (uint32_t k = 0; k < m_frame.count; ++k)
+            reinterpret_cast<Value *>(m_storage)[k].~Value();
+    }
+    Frame *get() { return &m_frame; }
+
+private:
+    alignas(Value) unsigned char m_storage[kMaxVars * sizeof(Value)];
+    Frame m_frame;
+};
+
+inline bool onStack(const FuncDecl *d) { return !d->escapes && uint32_t(d->slotCount) <= StackFrame::kMaxVars; }
 
 // Integer arithmetic that wraps instead of overflowing.
 inline int64_t wrapAdd(int64_t a, int64_t b) { return int64_t(uint64_t(a) + uint64_t(b)); }

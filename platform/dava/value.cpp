@@ -20,6 +20,21 @@ Heap::~Heap()
         o = next;
     }
     m_first = nullptr;
+    for (auto &pool : m_framePool)
+        for (Object *f : pool)
+            delete f;
+}
+
+Frame *Heap::reuseFrame(uint32_t count)
+{
+    if (count >= kPooledFrameSizes || m_framePool[count].empty())
+        return nullptr;
+    auto *f = static_cast<Frame *>(m_framePool[count].back());
+    m_framePool[count].pop_back();
+    f->refs = 0;
+    f->prev = nullptr;
+    adopt(f, f->charged);
+    return f;
 }
 
 void Heap::adopt(Object *obj, size_t bytes)
@@ -72,6 +87,12 @@ void Heap::drain()
         if (o->next)
             o->next->prev = o->prev;
         m_used -= o->charged;
+        if (o->kind == OKind::Frame && static_cast<Frame *>(o)->count < kPooledFrameSizes
+            && m_framePool[static_cast<Frame *>(o)->count].size() < 64) {
+            o->clearRefs(); // its values may queue more objects here
+            m_framePool[static_cast<Frame *>(o)->count].push_back(o);
+            continue;
+        }
         delete o;
     }
     m_draining = false;

@@ -152,6 +152,10 @@ public:
     void ensureRoom(size_t bytes) const;
     void release(Object *obj);
 
+    // Frames of calls are kept for reuse by their number of variables: most calls need one.
+    struct Frame *reuseFrame(uint32_t count);
+    static constexpr uint32_t kPooledFrameSizes = 16;
+
     size_t used() const { return m_used; }
     size_t limit() const { return m_limit; }
     void setLimit(size_t bytes) { m_limit = bytes; }
@@ -164,6 +168,7 @@ private:
     std::vector<Object *> m_dying;
     bool m_draining = false;
     bool m_closing = false;
+    std::vector<Object *> m_framePool[kPooledFrameSizes];
 };
 
 inline void releaseObject(Object *o)
@@ -223,7 +228,14 @@ struct Frame : Object
     uint32_t count;
     Value *vars;
     explicit Frame(uint32_t n) : Object(OKind::Frame), count(n), vars(n ? new Value[n] : nullptr) {}
-    ~Frame() override { delete[] vars; }
+    // A frame whose variables live elsewhere (on the C++ stack of a call no closure outlives).
+    Frame(uint32_t n, Value *storage) : Object(OKind::Frame), count(n), vars(storage), owns(false) { refs = 1; }
+    ~Frame() override
+    {
+        if (owns)
+            delete[] vars;
+    }
+    bool owns = true;
     void clearRefs() override
     {
         for (uint32_t k = 0; k < count; ++k)
