@@ -1,6 +1,7 @@
 #include "app/files/archive/crc32.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace quorvel::archive {
@@ -75,6 +76,73 @@ inline std::uint32_t sliced(std::uint32_t c, const Byte *p, std::int64_t n)
     return bytewise(c, p, n);
 }
 
+// Five interleaved lanes of 64-bit words for long inputs: each lane's register
+// is folded 40 bytes forward through eight tables at once, so the lanes' look-ups
+// overlap. Entry b of table k is the register after a word whose byte k is b (the
+// others 0) and the 32 bytes of the other four lanes.
+constexpr int kLanes = 5;
+constexpr int kBlock = kLanes * 8;
+
+using LaneTables = std::array<std::array<std::uint32_t, 256>, 8>;
+
+const LaneTables &laneTables()
+{
+    static const LaneTables tables = [] {
+        LaneTables t{};
+        for (int k = 0; k < 8; ++k) {
+            for (int b = 0; b < 256; ++b) {
+                std::uint32_t c = 0;
+                for (int i = 0; i < kBlock; ++i) {
+                    const Byte in = i == k ? static_cast<Byte>(b) : 0;
+                    c = (c >> 8) ^ kBase[(c ^ in) & 0xFF];
+                }
+                t[k][b] = c;
+            }
+        }
+        return t;
+    }();
+    return tables;
+}
+
+inline std::uint64_t load64(const Byte *p)
+{
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    if constexpr (std::endian::native == std::endian::big)
+        v = __builtin_bswap64(v);
+    return v;
+}
+
+inline std::uint32_t foldWord(const LaneTables &t, std::uint64_t w)
+{
+    return t[0][w & 0xFF] ^ t[1][(w >> 8) & 0xFF] ^ t[2][(w >> 16) & 0xFF] ^ t[3][(w >> 24) & 0xFF]
+        ^ t[4][(w >> 32) & 0xFF] ^ t[5][(w >> 40) & 0xFF] ^ t[6][(w >> 48) & 0xFF] ^ t[7][w >> 56];
+}
+
+// For more than 80 bytes: blocks of 40 while more than 80 lie ahead; the last
+// 41 to 80 bytes, with the lanes' registers folded into their first words,
+// finish byte by byte from 0.
+inline std::uint32_t braided(std::uint32_t c, const Byte *p, std::int64_t n)
+{
+    const LaneTables &t = laneTables();
+    std::uint32_t lane[kLanes] = {c, 0, 0, 0, 0};
+    while (n > 2 * kBlock) {
+        std::uint64_t w[kLanes];
+        for (int j = 0; j < kLanes; ++j)
+            w[j] = load64(p + 8 * j) ^ lane[j];
+        for (int j = 0; j < kLanes; ++j)
+            lane[j] = foldWord(t, w[j]);
+        p += kBlock;
+        n -= kBlock;
+    }
+    Byte scratch[2 * kBlock];
+    std::memcpy(scratch, p, static_cast<std::size_t>(n));
+    for (int j = 0; j < kLanes; ++j)
+        for (int i = 0; i < 4; ++i)
+            scratch[8 * j + i] ^= static_cast<Byte>(lane[j] >> (8 * i));
+    return bytewise(0, scratch, n);
+}
+
 } // namespace
 
 const std::uint32_t *crc32Table()
@@ -87,7 +155,12 @@ std::uint32_t updateCrc32(const Byte *data, std::int64_t size, std::uint32_t run
     std::uint32_t c = running ^ 0xFFFFFFFFu;
     if (size <= 0)
         return running;
-    c = size >= 32 ? sliced(c, data, size) : bytewise(c, data, size);
+    if (size > 2 * kBlock)
+        c = braided(c, data, size);
+    else if (size >= 32)
+        c = sliced(c, data, size);
+    else
+        c = bytewise(c, data, size);
     return c ^ 0xFFFFFFFFu;
 }
 
