@@ -16,6 +16,7 @@ constexpr uint32_t kTopValue = 1u << 24;
 constexpr int kBitModelTotal = 1 << 11;
 constexpr int kMoveBits = 5;
 constexpr int64_t kOneGoLimit = 2097152;
+constexpr int64_t kLargestDeclaredSize = int64_t(1) << 60;
 constexpr size_t kPiece = 65536;
 constexpr size_t kPadding = 64;
 constexpr int64_t kSafeMargin = 48;
@@ -135,6 +136,7 @@ void LzmaDecoder::startRangeCoder()
 void LzmaDecoder::decode(archive::ByteInputBase &input, int64_t declaredSize,
                          archive::ByteOutputBase &output)
 {
+    declaredSize = std::min(declaredSize, kLargestDeclaredSize);
     if (declaredSize <= kOneGoLimit) {
         const archive::ByteBlock rest = input.restAsBytes();
         decode(rest.data(), size_t(rest.size()), declaredSize, output);
@@ -146,6 +148,9 @@ void LzmaDecoder::decode(archive::ByteInputBase &input, int64_t declaredSize,
 void LzmaDecoder::decode(const uint8_t *data, size_t size, int64_t declaredSize,
                          archive::ByteOutputBase &output)
 {
+    // A size that stands for "up to the end marker" must not overflow the
+    // window positions.
+    declaredSize = std::min(declaredSize, kLargestDeclaredSize);
     if (declaredSize > kOneGoLimit) {
         decodeStreamed(nullptr, data, size, declaredSize, output);
         return;

@@ -111,6 +111,13 @@ TEST(LzmaDecoder, declaredSizeAndEndMarker)
     const AloneStream s = compressAlone(plain, {});
     // The stream ends with a marker: a larger declared size stops there.
     EXPECT_EQ(decodeEntry(zipLzmaContent(s.properties, s.dictionary, s.data), 9000), plain);
+    // "Up to the end marker": the largest size there is.
+    LzmaDecoder open;
+    open.setDictionarySize(s.dictionary);
+    open.reset(s.properties % 9, (s.properties / 9) % 5, s.properties / 45, true);
+    Bytes toMarker;
+    EXPECT_EQ(decoderError(open, s.data, INT64_MAX, &toMarker), "no error");
+    EXPECT_EQ(toMarker, plain);
     // A smaller declared size stops there, the marker unread.
     const Bytes prefix(plain.begin(), plain.begin() + 4000);
     EXPECT_EQ(decodeEntry(zipLzmaContent(s.properties, s.dictionary, s.data), 4000), prefix);
