@@ -99,14 +99,6 @@ QStringList sourcesOf(SqliteSession &s, const QString &marketCode)
     }
 }
 
-SqlCondition sourceRowsWithRecency(const DBSnapshotItem &row, qint64 recency)
-{
-    return allOf({columnEquals(QStringLiteral("phrase"), row.phrase),
-                  columnEquals(QStringLiteral("market_code"), row.marketCode),
-                  columnEquals(QStringLiteral("source"), row.source),
-                  columnEquals(QStringLiteral("recency"), recency)});
-}
-
 std::optional<PreviousReading> storeOne(SqliteSession &s, const DBSnapshotItem &row)
 {
     const auto sameDay = s.query(
@@ -134,13 +126,13 @@ std::optional<PreviousReading> storeOne(SqliteSession &s, const DBSnapshotItem &
     if (const auto it = recencyOfSource.constFind(row.source); it != recencyOfSource.constEnd()) {
         recency = *it;
     } else {
-        // The former second-newest day drops out before the former newest takes its place.
-        DBSnapshotItemsCompanion toOld;
-        toOld.set<&DBSnapshotItem::recency>(qint64(0));
-        s.updateRows(toOld, sourceRowsWithRecency(row, 2));
-        DBSnapshotItemsCompanion toSecond;
-        toSecond.set<&DBSnapshotItem::recency>(qint64(2));
-        s.updateRows(toSecond, sourceRowsWithRecency(row, 1));
+        // The former second-newest day drops to 0 and the former newest takes 2,
+        // in one pass. The source is compared outside the index so that SQLite
+        // walks the phrase's own rows by key instead of every recent row of the market.
+        s.execute(QStringLiteral("UPDATE \"d_b_snapshot_items\" SET \"recency\" = CASE \"recency\" WHEN 2 THEN 0 "
+                                 "ELSE 2 END WHERE \"phrase\" = ? AND \"market_code\" = ? AND +\"source\" = ? AND "
+                                 "\"recency\" IN (1, 2);"),
+                  {row.phrase, row.marketCode, row.source});
     }
     s.upsertRow(snapshotRowWithRecency(row, recency));
     return previous;
