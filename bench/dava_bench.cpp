@@ -370,12 +370,15 @@ void davaFormula(benchmark::State &state)
 {
     Interpreter interp(QStringLiteral("/formula"));
     interp.evaluate(QStringLiteral("/formula/script.ht"), QString::fromLatin1(kDavaFormula));
+    Value volume = interp.global(QStringLiteral("volume"));
+    Value difficulty = interp.global(QStringLiteral("difficulty"));
+    auto rows = std::make_shared<const nlohmann::json>(g_rows);
     for (auto _ : state) {
         double s = 0;
-        for (const auto &row : g_rows) {
-            Value k = interp.fromJson(row);
-            Value v = interp.call(QStringLiteral("volume"), {k});
-            Value d = interp.call(QStringLiteral("difficulty"), {k});
+        for (const auto &row : *rows) {
+            Value k = interp.fromJson(rows, &row);
+            Value v = interp.callValue(volume, {k});
+            Value d = interp.callValue(difficulty, {k});
             s += v.isNumber() ? v.asReal() : 0;
             s += d.isNumber() ? d.asReal() : 0;
         }

@@ -281,7 +281,7 @@ Value Runtime::getMember(const Value &obj, Sym name, const Pos &pos)
         switch (obj.o->kind) {
         case OKind::Struct: {
             auto *s = obj.as<StructObj>();
-            if (const Value *v = s->members.find(name)) {
+            if (const Value *v = structFind(s, name)) {
                 if (v->is(OKind::Function) && v->as<FunctionObj>()->decl->hasThis)
                     return Value(heap.make<BoundMethodObj>(obj, *v, name));
                 return *v;
@@ -371,7 +371,7 @@ void Runtime::setMember(const Value &obj, Sym name, Value v, const Pos &pos)
     if (obj.isObject()) {
         switch (obj.o->kind) {
         case OKind::Struct: {
-            auto *s = obj.as<StructObj>();
+            auto *s = full(obj.as<StructObj>());
             if (s->frozen)
                 fail(pos, QStringLiteral("The struct cannot be changed"));
             if (s->members.set(name, std::move(v)))
@@ -444,7 +444,7 @@ Value Runtime::getIndex(const Value &obj, const Value &index, const Pos &pos)
         auto key = syms.find(index.as<StrObj>()->s);
         if (!key)
             return Value();
-        const Value *v = obj.as<StructObj>()->members.find(*key);
+        const Value *v = structFind(obj.as<StructObj>(), *key);
         return v ? *v : Value();
     }
     if (obj.isNull())
@@ -477,7 +477,7 @@ Value Runtime::callMethod(const Value &obj, Sym name, CallArgs &args, const Pos 
     if (obj.isObject()) {
         switch (obj.o->kind) {
         case OKind::Struct: {
-            if (const Value *v = obj.as<StructObj>()->members.find(name)) {
+            if (const Value *v = structFind(obj.as<StructObj>(), name)) {
                 Value member = *v;
                 if (member.is(OKind::Function))
                     return callFunction(member.as<FunctionObj>(), args, obj, pos);

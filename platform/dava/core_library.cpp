@@ -168,7 +168,7 @@ bool Runtime::builtinProperty(const Value &obj, Sym name, Value *out, const Pos 
         }
     }
     case OKind::Struct: {
-        auto &m = obj.as<StructObj>()->members;
+        auto &m = full(obj.as<StructObj>())->members;
         switch (name) {
         case S_length: *out = Value::integer(int64_t(m.size())); return true;
         case S_isEmpty: *out = Value::boolean(m.size() == 0); return true;
@@ -708,7 +708,7 @@ bool Runtime::builtinMethod(const Value &obj, Sym name, CallArgs &a, Value *out,
             return false;
         if (probe)
             return true;
-        auto *s = obj.as<StructObj>();
+        auto *s = full(obj.as<StructObj>());
         switch (name) {
         case S_containsKey: {
             const Value &k = a.at(0);
@@ -740,7 +740,7 @@ bool Runtime::builtinMethod(const Value &obj, Sym name, CallArgs &a, Value *out,
         case S_addAll: {
             if (!a.at(0).is(OKind::Struct))
                 fail(pos, QStringLiteral("addAll takes a struct, not %1").arg(typeName(a.at(0))));
-            std::vector<std::pair<Sym, Value>> copy = a.at(0).as<StructObj>()->members.items();
+            std::vector<std::pair<Sym, Value>> copy = full(a.at(0).as<StructObj>())->members.items();
             for (auto &[key, value] : copy)
                 setMember(obj, key, value, pos);
             *out = Value();

@@ -203,7 +203,7 @@ Value MemberExpr::eval(Runtime &rt, Frame *frame) const
     if (nullSafe && obj.isNull())
         return Value();
     if (obj.is(OKind::Struct)) {
-        if (const Value *v = obj.as<StructObj>()->members.find(name)) {
+        if (const Value *v = rt.structFind(obj.as<StructObj>(), name)) {
             if (!v->is(OKind::Function))
                 return *v;
         }

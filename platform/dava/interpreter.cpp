@@ -88,7 +88,7 @@ nlohmann::ordered_json valueToJson(Runtime &rt, const Value &v, int depth)
     }
     case OKind::Struct: {
         auto out = nlohmann::ordered_json::object();
-        for (const auto &[key, value] : v.as<StructObj>()->members.items())
+        for (const auto &[key, value] : rt.full(v.as<StructObj>())->members.items())
             out[rt.syms.name(key).toStdString()] = valueToJson(rt, value, depth + 1);
         return out;
     }

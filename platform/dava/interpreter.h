@@ -84,6 +84,10 @@ public:
     // arrays lists, nested alike.
     Value fromJson(const nlohmann::json &json);
     Value fromJson(const nlohmann::ordered_json &json);
+    // The same over a shared document (a node of it, or the whole): the members of its
+    // maps are converted only when a script reads them, so many large rows stay cheap.
+    Value fromJson(std::shared_ptr<const nlohmann::json> root, const nlohmann::json *node = nullptr);
+    Value fromJson(std::shared_ptr<const nlohmann::ordered_json> root, const nlohmann::ordered_json *node = nullptr);
     // Script values to plain data: lists stay lists, structs and map entries become objects,
     // null, numbers, booleans and texts stay; anything else (functions, instances) is null.
     nlohmann::ordered_json toPlain(const Value &value);

@@ -2,6 +2,9 @@
 
 #include <QSet>
 
+#include <cstring>
+#include <vector>
+
 namespace quorvel::dava {
 
 namespace {
@@ -124,9 +127,15 @@ private:
             t.kind = TokenKind::Text;
             return string(t, false);
         }
-        for (const char *p : kPuncts) {
-            int len = int(strlen(p));
-            if (QStringView(m_s).mid(m_pos, len) == QLatin1String(p, len)) {
+        static const std::vector<QLatin1String> puncts = [] {
+            std::vector<QLatin1String> out;
+            for (const char *p : kPuncts)
+                out.emplace_back(p, qsizetype(strlen(p)));
+            return out;
+        }();
+        for (const QLatin1String &p : puncts) {
+            int len = int(p.size());
+            if (p[0] == c && QStringView(m_s).mid(m_pos, len) == p) {
                 t.kind = TokenKind::Punct;
                 m_pos += len;
                 return true;

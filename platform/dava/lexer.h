@@ -29,9 +29,12 @@ struct Token
     int line = 1; // 1-based
     int column = 1; // 1-based, in UTF-16 code units
 
-    bool is(TokenKind k, const char *t) const { return kind == k && text == QLatin1String(t); }
-    bool isPunct(const char *t) const { return is(TokenKind::Punct, t); }
-    bool isKeyword(const char *t) const { return is(TokenKind::Keyword, t); }
+    template<size_t N> bool is(TokenKind k, const char (&t)[N]) const
+    {
+        return kind == k && text.size() == qsizetype(N - 1) && text == QLatin1String(t, N - 1);
+    }
+    template<size_t N> bool isPunct(const char (&t)[N]) const { return is(TokenKind::Punct, t); }
+    template<size_t N> bool isKeyword(const char (&t)[N]) const { return is(TokenKind::Keyword, t); }
     bool operator==(const Token &other) const { return kind == other.kind && text == other.text; }
 };
 

@@ -115,9 +115,9 @@ private:
             ++m_pos;
         return t;
     }
-    bool punct(const char *p) const { return peek().isPunct(p); }
-    bool keyword(const char *k) const { return peek().isKeyword(k); }
-    bool accept(const char *p)
+    template<size_t N> bool punct(const char (&p)[N]) const { return peek().isPunct(p); }
+    template<size_t N> bool keyword(const char (&k)[N]) const { return peek().isKeyword(k); }
+    template<size_t N> bool accept(const char (&p)[N])
     {
         if (punct(p)) {
             advance();
@@ -125,7 +125,7 @@ private:
         }
         return false;
     }
-    bool acceptKeyword(const char *k)
+    template<size_t N> bool acceptKeyword(const char (&k)[N])
     {
         if (keyword(k)) {
             advance();
@@ -144,12 +144,12 @@ private:
         QString text = t.text.size() > 40 ? t.text.left(40) + QStringLiteral("…") : t.text;
         return QStringLiteral("'%1'").arg(text);
     }
-    void expect(const char *p)
+    template<size_t N> void expect(const char (&p)[N])
     {
         if (!accept(p))
             failAt(peek(), QStringLiteral("Expected '%1' but found %2").arg(QLatin1String(p), shown(peek())));
     }
-    void expectKeyword(const char *k)
+    template<size_t N> void expectKeyword(const char (&k)[N])
     {
         if (!acceptKeyword(k))
             failAt(peek(), QStringLiteral("Expected '%1' but found %2").arg(QLatin1String(k), shown(peek())));

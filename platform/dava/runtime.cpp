@@ -28,8 +28,9 @@ Symbols::Symbols()
             name.clear();
         Sym s = Sym(m_names.size());
         m_names.push_back(name);
+        m_utf8.push_back(name.toStdString());
         m_byName.insert(name, s);
-        m_byUtf8.emplace(name.toStdString(), s);
+        m_byUtf8.emplace(m_utf8.back(), s);
     }
 }
 
@@ -40,8 +41,9 @@ Sym Symbols::intern(const QString &name)
         return it.value();
     Sym s = Sym(m_names.size());
     m_names.push_back(name);
+    m_utf8.push_back(name.toStdString());
     m_byName.insert(name, s);
-    m_byUtf8.emplace(name.toStdString(), s);
+    m_byUtf8.emplace(m_utf8.back(), s);
     return s;
 }
 
@@ -413,7 +415,7 @@ QString Runtime::textOf(const Value &v, int depth)
     case OKind::Struct: {
         QString out = QStringLiteral("{");
         bool first = true;
-        for (const auto &[key, value] : v.as<StructObj>()->members.items()) {
+        for (const auto &[key, value] : full(v.as<StructObj>())->members.items()) {
             if (value.is(OKind::Function))
                 continue;
             if (!first)

@@ -54,12 +54,14 @@ public:
     Sym intern(const QString &name);
     Sym intern(const std::string &utf8);
     const QString &name(Sym s) const { return m_names[s]; }
+    const std::string &utf8(Sym s) const { return m_utf8[s]; }
     std::optional<Sym> find(const QString &name) const;
 
 private:
     QHash<QString, Sym> m_byName;
     std::unordered_map<std::string, Sym> m_byUtf8;
     std::vector<QString> m_names;
+    std::vector<std::string> m_utf8;
 };
 
 struct ExternalClassBinding
@@ -188,6 +190,17 @@ public:
     Value boundFunction(const FuncDecl *decl, const Value &self);
     Value classObject(const ClassDecl *decl);
     Value instanceMember(const Value &self, Sym name, bool *found, const Pos &pos);
+
+    // structs made from JSON (json_values.cpp)
+    const Value *structFind(StructObj *s, Sym name);
+    StructObj *full(StructObj *s)
+    {
+        if (s->lazy)
+            materialize(s);
+        return s;
+    }
+    void materialize(StructObj *s);
+    Value lazyStruct(std::shared_ptr<const void> root, const void *object, bool ordered);
 
     // core library (core_library.cpp)
     bool builtinProperty(const Value &obj, Sym name, Value *out, const Pos &pos);

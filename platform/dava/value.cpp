@@ -126,7 +126,7 @@ bool Members::set(Sym key, Value value)
     m_items.emplace_back(key, std::move(value));
     if (m_index)
         m_index->emplace(key, uint32_t(m_items.size() - 1));
-    else if (m_items.size() > 12)
+    else if (m_items.size() > 24)
         rebuildIndex();
     return true;
 }

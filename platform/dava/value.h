@@ -218,8 +218,18 @@ struct StructObj : Object
     Members members;
     QString declName; // the name of a declared struct
     bool frozen = false;
+    // A struct made from JSON converts a member when a script first reads it; anything
+    // that needs all members (keys, length, a change, plain data) converts the rest first.
+    std::shared_ptr<const void> lazyRoot; // keeps the JSON document alive
+    const void *lazy = nullptr; // the JSON object not yet fully converted
+    bool lazyOrdered = false; // an ordered_json rather than a json
     StructObj() : Object(OKind::Struct) {}
-    void clearRefs() override { members.clear(); }
+    void clearRefs() override
+    {
+        members.clear();
+        lazy = nullptr;
+        lazyRoot.reset();
+    }
 };
 
 struct Frame : Object
