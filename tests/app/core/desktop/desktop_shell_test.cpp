@@ -4,7 +4,7 @@
 #include "app/core/prefs/preference_store.h"
 #include "app/core/services/service_container.h"
 #include "platform/engine/async_method_call.h"
-#include "tests/app/core/desktop/await_task.h"
+#include "tests/support/await_task.h"
 #include "tests/app/core/desktop/fake_runner.h"
 #include "tests/support/test_support.h"
 

@@ -1,6 +1,6 @@
 #include "app/core/desktop/desktop_shell.h"
 #include "app/core/desktop/idle_quit_watcher.h"
-#include "tests/app/core/desktop/await_task.h"
+#include "tests/support/await_task.h"
 #include "tests/app/core/desktop/fake_runner.h"
 #include "tests/app/core/desktop/port_doubles.h"
 #include "tests/support/test_support.h"

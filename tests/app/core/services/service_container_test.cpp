@@ -1,5 +1,5 @@
 #include "app/core/services/service_container.h"
-#include "tests/app/core/desktop/await_task.h"
+#include "tests/support/await_task.h"
 
 #include <gtest/gtest.h>
 

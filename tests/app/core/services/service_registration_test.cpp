@@ -2,7 +2,7 @@
 #include "app/core/desktop/idle_quit_watcher.h"
 #include "app/core/prefs/preference_store.h"
 #include "app/core/services/service_registration.h"
-#include "tests/app/core/desktop/await_task.h"
+#include "tests/support/await_task.h"
 #include "tests/app/core/desktop/fake_runner.h"
 #include "tests/app/core/desktop/port_doubles.h"
 #include "tests/support/test_support.h"

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "app/core/db/local_database.h"
+#include "app/core/records/domain_records.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QObject>
+
+namespace quorvel {
+
+// A data source's answer to a cards request.
+struct CardsAnswer
+{
+    QHash<QString, AppCard> cards;
+    bool subtitles = false;
+};
+
+// The cache of store cards: per app, market and source, the last card read.
+class AppCardsRepository : public QObject
+{
+    Q_OBJECT
+public:
+    explicit AppCardsRepository(LocalDatabase &database, QObject *parent = nullptr);
+
+    QCoro::Task<std::vector<DBAppCardItem>> appCardsByIds(QStringList ids, QString marketCode, QString source);
+    QCoro::Task<void> writeAppCards(std::vector<DBAppCardItem> rows);
+    QCoro::Task<void> deleteAllAppCards();
+    // Stores the answer's cards; an answer without subtitles keeps stored ones.
+    QCoro::Task<QHash<QString, AppCard>> saveCardAnswer(CardsAnswer answer, QString marketCode, QString source);
+
+private:
+    LocalDatabase &m_database;
+};
+
+} // namespace quorvel

@@ -1,0 +1,180 @@
+#include "app/core/secrets/credential_store.h"
+
+#include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
+#include "platform/desktop/credential_entries.h"
+
+#include <QCoroFuture>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QtConcurrent>
+
+namespace quorvel {
+
+namespace {
+
+QString headLine(int part, int count, const QString &tag)
+{
+    return QStringLiteral("%1 part %2/%3 %4").arg(CredentialStore::productName).arg(part).arg(count).arg(tag);
+}
+
+const QRegularExpression &headPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^Quorvel part (\\d+)/(\\d+) ([0-9a-f]+)$"));
+    return pattern;
+}
+
+[[noreturn]] void raiseBroken()
+{
+    throw CredentialStoreError(texts::currentTranslations().errors().credentials().broken());
+}
+
+[[noreturn]] void raiseFailed(const desktop::CredentialEntryError &failure)
+{
+    throw CredentialStoreError(texts::currentTranslations().errors().credentials().failed(
+        {texts::MessageValue(failure.code()), texts::MessageValue(failure.systemText())}));
+}
+
+QString decodeUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder(bytes);
+    if (decoder.hasError())
+        throw CredentialStoreError(QStringLiteral("The stored secret is not UTF-8 text"));
+    return text;
+}
+
+// Runs one entry operation, turning the keyring's failures into the store's error.
+template<typename Operation>
+auto guarded(Operation operation) -> decltype(operation())
+{
+    try {
+        return operation();
+    } catch (const desktop::CredentialEntryError &failure) {
+        raiseFailed(failure);
+    }
+}
+
+} // namespace
+
+CredentialEntryOps CredentialEntryOps::system()
+{
+    CredentialEntryOps ops;
+    ops.read = [](const QString &name) -> std::optional<Entry> {
+        auto entry = desktop::readCredentialEntry(name);
+        if (!entry)
+            return std::nullopt;
+        return Entry{entry->secret, entry->comment};
+    };
+    ops.write = &desktop::writeCredentialEntry;
+    ops.remove = &desktop::deleteCredentialEntry;
+    return ops;
+}
+
+CredentialStore::CredentialStore(CredentialEntryOps ops) : m_ops(std::move(ops))
+{
+    // One thread: operations on the same key never interleave.
+    m_thread.setMaxThreadCount(1);
+}
+
+CredentialStore::~CredentialStore()
+{
+    m_thread.waitForDone();
+}
+
+QString CredentialStore::credentialTargetName(const QString &key, int part)
+{
+    const QString name = productName + QLatin1Char('/') + key;
+    return part <= 1 ? name : name + QLatin1Char('#') + QString::number(part);
+}
+
+void CredentialStore::writeSplitSecretNow(const QString &key, const QString &value)
+{
+    if (key.contains(QLatin1Char('#')))
+        throw CredentialArgumentError(QStringLiteral("name"),
+                                      QStringLiteral("has \"#\", which numbers the records of a long secret"));
+    const QByteArray bytes = value.toUtf8();
+    const int count = int(std::max<qsizetype>(1, (bytes.size() + partSize - 1) / partSize));
+    guarded([&] {
+        if (count == 1) {
+            m_ops.write(credentialTargetName(key, 1), bytes, QString());
+        } else {
+            const QString tag = QStringLiteral("%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+            // The first part, where readers look first, is written last.
+            for (int part = count; part >= 1; --part)
+                m_ops.write(credentialTargetName(key, part), bytes.mid((part - 1) * partSize, partSize),
+                            headLine(part, count, tag));
+        }
+        // Parts of an earlier, longer secret would otherwise linger.
+        for (int part = count + 1; m_ops.remove(credentialTargetName(key, part)); ++part) {
+        }
+    });
+}
+
+std::optional<QString> CredentialStore::readSplitSecretNow(const QString &key)
+{
+    return guarded([&]() -> std::optional<QString> {
+        const auto first = m_ops.read(credentialTargetName(key, 1));
+        if (!first)
+            return std::nullopt;
+        const QRegularExpressionMatch head = headPattern().match(first->comment);
+        if (!head.hasMatch())
+            return decodeUtf8(first->secret);
+        if (head.captured(1) != QLatin1String("1"))
+            raiseBroken();
+        bool countRead = false;
+        const int count = head.captured(2).toInt(&countRead);
+        if (!countRead || count < 1)
+            raiseBroken();
+        const QString tag = head.captured(3);
+        QByteArray joined = first->secret;
+        for (int part = 2; part <= count; ++part) {
+            const auto next = m_ops.read(credentialTargetName(key, part));
+            if (!next || next->comment != headLine(part, count, tag))
+                raiseBroken();
+            joined += next->secret;
+        }
+        return decodeUtf8(joined);
+    });
+}
+
+void CredentialStore::deleteSecretNow(const QString &key)
+{
+    guarded([&] {
+        m_ops.remove(credentialTargetName(key, 1));
+        for (int part = 2; m_ops.remove(credentialTargetName(key, part)); ++part) {
+        }
+    });
+}
+
+QCoro::Task<void> CredentialStore::storeSecret(QString key, QString value)
+{
+    if (value.isEmpty())
+        co_await deleteSecret(std::move(key));
+    else
+        co_await writeSplitSecret(std::move(key), std::move(value));
+}
+
+// Each future is a named local: awaiting a temporary future has lost its result
+// with this compiler.
+QCoro::Task<void> CredentialStore::writeSplitSecret(QString key, QString value)
+{
+    QFuture<void> done = QtConcurrent::run(&m_thread, [this, key, value] { writeSplitSecretNow(key, value); });
+    co_await done;
+}
+
+QCoro::Task<std::optional<QString>> CredentialStore::readSplitSecret(QString key)
+{
+    QFuture<std::optional<QString>> read = QtConcurrent::run(&m_thread, [this, key] { return readSplitSecretNow(key); });
+    std::optional<QString> secret = co_await read;
+    co_return secret;
+}
+
+QCoro::Task<void> CredentialStore::deleteSecret(QString key)
+{
+    QFuture<void> done = QtConcurrent::run(&m_thread, [this, key] { deleteSecretNow(key); });
+    co_await done;
+}
+
+} // namespace quorvel

@@ -1,0 +1,77 @@
+#include "tests/app/core/secrets/keyring_session.h"
+
+#include "tests/support/test_support.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QFile>
+
+namespace quorvel::test {
+
+namespace {
+const auto *registered = ::testing::AddGlobalTestEnvironment(new KeyringSession);
+} // namespace
+
+void KeyringSession::SetUp()
+{
+    ASSERT_TRUE(m_dir.isValid());
+    const QString runtime = m_dir.filePath(QStringLiteral("run"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QDir().mkpath(m_dir.filePath(QStringLiteral("data")));
+    const QString address = QStringLiteral("unix:path=") + m_dir.filePath(QStringLiteral("bus"));
+
+    m_bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                QStringLiteral("--nopidfile"), QStringLiteral("--address=") + address});
+    ASSERT_TRUE(m_bus.waitForStarted(5000));
+    ASSERT_TRUE(spinUntil([&] { return QFile::exists(m_dir.filePath(QStringLiteral("bus"))); }));
+
+    // This process and everything it starts use the private bus and keyring folders.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    qputenv("XDG_DATA_HOME", m_dir.filePath(QStringLiteral("data")).toUtf8());
+    s_environment = QProcessEnvironment::systemEnvironment();
+    s_environment.insert(QStringLiteral("HOME"), m_dir.path());
+
+    m_keyring.setProcessEnvironment(s_environment);
+    m_keyring.start(QStringLiteral("gnome-keyring-daemon"),
+                    {QStringLiteral("--foreground"), QStringLiteral("--components=secrets"), QStringLiteral("--unlock")});
+    ASSERT_TRUE(m_keyring.waitForStarted(5000));
+    m_keyring.write("throwaway");
+    m_keyring.closeWriteChannel();
+
+    QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("keyring-probe"));
+    s_ready = spinUntil([&] {
+        return bus.isConnected() && bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets"));
+    }, std::chrono::seconds(15));
+    QDBusConnection::disconnectFromBus(QStringLiteral("keyring-probe"));
+    ASSERT_TRUE(s_ready) << "gnome-keyring-daemon did not come up";
+}
+
+void KeyringSession::TearDown()
+{
+    for (QProcess *process : {&m_keyring, &m_bus}) {
+        process->terminate();
+        if (!process->waitForFinished(3000))
+            process->kill();
+        process->waitForFinished(3000);
+    }
+}
+
+int KeyringSession::secretTool(const QStringList &arguments, QByteArray *output)
+{
+    QProcess tool;
+    tool.setProcessEnvironment(s_environment);
+    // secret-tool prints attributes on the error channel.
+    tool.setProcessChannelMode(output ? QProcess::MergedChannels : QProcess::SeparateChannels);
+    tool.start(QStringLiteral("secret-tool"), arguments);
+    tool.closeWriteChannel();
+    if (!tool.waitForFinished(10000))
+        return -1;
+    if (output)
+        *output = tool.readAllStandardOutput();
+    return tool.exitCode();
+}
+
+} // namespace quorvel::test
