@@ -156,25 +156,46 @@ QCoro::Task<void> CredentialStore::storeSecret(QString key, QString value)
         co_await writeSplitSecret(std::move(key), std::move(value));
 }
 
-// Each future is a named local: awaiting a temporary future has lost its result
-// with this compiler.
+namespace {
+
+// Awaits work on the store's thread and passes its own exception on: the thread pool
+// wraps exceptions of other types than QException in QUnhandledException.
+template<typename T>
+QCoro::Task<T> awaitWork(QFuture<T> future)
+{
+    try {
+        if constexpr (std::is_void_v<T>)
+            co_await future;
+        else
+            co_return co_await future;
+    } catch (const QUnhandledException &wrapped) {
+        if (wrapped.exception())
+            std::rethrow_exception(wrapped.exception());
+        throw;
+    }
+}
+
+} // namespace
+
+// Each future is a named local: with this compiler, temporaries inside a co_await
+// expression are not safe.
 QCoro::Task<void> CredentialStore::writeSplitSecret(QString key, QString value)
 {
     QFuture<void> done = QtConcurrent::run(&m_thread, [this, key, value] { writeSplitSecretNow(key, value); });
-    co_await done;
+    co_await awaitWork(std::move(done));
 }
 
 QCoro::Task<std::optional<QString>> CredentialStore::readSplitSecret(QString key)
 {
     QFuture<std::optional<QString>> read = QtConcurrent::run(&m_thread, [this, key] { return readSplitSecretNow(key); });
-    std::optional<QString> secret = co_await read;
+    std::optional<QString> secret = co_await awaitWork(std::move(read));
     co_return secret;
 }
 
 QCoro::Task<void> CredentialStore::deleteSecret(QString key)
 {
     QFuture<void> done = QtConcurrent::run(&m_thread, [this, key] { deleteSecretNow(key); });
-    co_await done;
+    co_await awaitWork(std::move(done));
 }
 
 } // namespace quorvel

@@ -1,0 +1,135 @@
+#include "platform/desktop/secret_service_calls.h"
+
+#include <libsecret/secret.h>
+
+namespace quorvel::desktop::secretservice {
+
+namespace {
+
+const SecretSchema *credentialSchema()
+{
+    static const SecretSchema schema = {
+        "app.quorvel.Credential",
+        SECRET_SCHEMA_DONT_MATCH_NAME,
+        {
+            {"target", SECRET_SCHEMA_ATTRIBUTE_STRING},
+            {"comment", SECRET_SCHEMA_ATTRIBUTE_STRING},
+            {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+        },
+        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    };
+    return &schema;
+}
+
+Failure failureOf(GError *error)
+{
+    Failure failure{error ? error->code : -1, error && error->message ? error->message : "unknown failure"};
+    if (error)
+        g_error_free(error);
+    return failure;
+}
+
+// The attributes that find the items of one entry name.
+GHashTable *targetAttributes(const std::string &target)
+{
+    GHashTable *attributes = g_hash_table_new(g_str_hash, g_str_equal);
+    g_hash_table_insert(attributes, const_cast<char *>("target"), const_cast<char *>(target.c_str()));
+    return attributes;
+}
+
+SecretService *connect(Failure *failure)
+{
+    GError *error = nullptr;
+    SecretService *service = secret_service_get_sync(SECRET_SERVICE_LOAD_COLLECTIONS, nullptr, &error);
+    if (!service)
+        *failure = failureOf(error);
+    return service;
+}
+
+} // namespace
+
+ReadResult readEntry(const std::string &target)
+{
+    ReadResult result;
+    Failure failure;
+    SecretService *service = connect(&failure);
+    if (!service) {
+        result.failure = failure;
+        return result;
+    }
+    GHashTable *attributes = targetAttributes(target);
+    GError *error = nullptr;
+    const auto flags = static_cast<SecretSearchFlags>(SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS);
+    GList *items = secret_service_search_sync(service, credentialSchema(), attributes, flags, nullptr, &error);
+    g_hash_table_unref(attributes);
+    if (error) {
+        result.failure = failureOf(error);
+    } else if (items) {
+        auto *item = static_cast<SecretItem *>(items->data);
+        SecretValue *value = secret_item_get_secret(item);
+        if (!value) {
+            result.failure = Failure{-1, "the keyring did not hand out the secret"};
+        } else {
+            gsize length = 0;
+            const gchar *bytes = secret_value_get(value, &length);
+            Entry entry;
+            entry.secret.assign(reinterpret_cast<const uint8_t *>(bytes), reinterpret_cast<const uint8_t *>(bytes) + length);
+            GHashTable *stored = secret_item_get_attributes(item);
+            if (const auto *comment = static_cast<const char *>(g_hash_table_lookup(stored, "comment")))
+                entry.comment = comment;
+            g_hash_table_unref(stored);
+            secret_value_unref(value);
+            result.entry = std::move(entry);
+        }
+    }
+    g_list_free_full(items, g_object_unref);
+    g_object_unref(service);
+    return result;
+}
+
+std::optional<Failure> deleteEntry(const std::string &target, bool *found)
+{
+    Failure failure;
+    SecretService *service = connect(&failure);
+    if (!service)
+        return failure;
+    GHashTable *attributes = targetAttributes(target);
+    GError *error = nullptr;
+    const gboolean removed = secret_service_clear_sync(service, credentialSchema(), attributes, nullptr, &error);
+    g_hash_table_unref(attributes);
+    g_object_unref(service);
+    if (error)
+        return failureOf(error);
+    if (found)
+        *found = removed;
+    return std::nullopt;
+}
+
+std::optional<Failure> writeEntry(const std::string &target, const std::vector<uint8_t> &secret,
+                                  const std::string &comment)
+{
+    // The comment is an attribute, so an item with an older comment would not be
+    // replaced by the store below: clear the name first.
+    if (auto failure = deleteEntry(target, nullptr))
+        return failure;
+    Failure failure;
+    SecretService *service = connect(&failure);
+    if (!service)
+        return failure;
+    GHashTable *attributes = targetAttributes(target);
+    if (!comment.empty())
+        g_hash_table_insert(attributes, const_cast<char *>("comment"), const_cast<char *>(comment.c_str()));
+    SecretValue *value = secret_value_new(reinterpret_cast<const gchar *>(secret.data()), gssize(secret.size()),
+                                          "application/octet-stream");
+    GError *error = nullptr;
+    secret_service_store_sync(service, credentialSchema(), attributes, SECRET_COLLECTION_DEFAULT, target.c_str(),
+                              value, nullptr, &error);
+    secret_value_unref(value);
+    g_hash_table_unref(attributes);
+    g_object_unref(service);
+    if (error)
+        return failureOf(error);
+    return std::nullopt;
+}
+
+} // namespace quorvel::desktop::secretservice
