@@ -68,7 +68,7 @@ void Runtime::bindArgs(const FuncDecl *d, Frame *f, CallArgs &args, const Pos &p
     }
 }
 
-Value Runtime::runBody(const FuncDecl *d, Frame *f)
+Value Runtime::runStatements(const FuncDecl *d, Frame *f)
 {
     if (!d->isAsync) {
         if (d->arrow)
@@ -441,10 +441,15 @@ Value Runtime::getIndex(const Value &obj, const Value &index, const Pos &pos)
     if (obj.is(OKind::Struct)) {
         if (!index.is(OKind::Str))
             fail(pos, QStringLiteral("A struct's keys are texts, not %1").arg(typeName(index)));
-        auto key = syms.find(index.as<StrObj>()->s);
-        if (!key)
-            return Value();
-        const Value *v = structFind(obj.as<StructObj>(), *key);
+        auto *t = index.as<StrObj>();
+        if (!t->hasSym) {
+            auto known = syms.find(t->s);
+            if (!known)
+                return Value(); // a text never used as a key is no member
+            t->sym = *known;
+            t->hasSym = true;
+        }
+        const Value *v = structFind(obj.as<StructObj>(), t->sym);
         return v ? *v : Value();
     }
     if (obj.isNull())

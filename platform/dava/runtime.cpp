@@ -176,18 +176,12 @@ void Runtime::tooManySteps(const Pos &pos)
     throw makeError(Error::Kind::Limit, pos, QStringLiteral("The script ran for more than %1 steps").arg(limits.maxSteps));
 }
 
-void Runtime::enterCall(const Pos &pos)
+void Runtime::callTooDeep(const Pos &pos)
 {
-    char here;
-    if (++depth > limits.maxCallDepth) {
-        --depth;
+    --depth;
+    if (depth >= limits.maxCallDepth)
         failLimit(pos, QStringLiteral("Too deep recursion: more than %1 nested calls").arg(limits.maxCallDepth));
-    }
-    if (stackBase && size_t(stackBase > &here ? stackBase - &here : &here - stackBase) > limits.maxStackBytes) {
-        --depth;
-        failLimit(pos, QStringLiteral("Too deep recursion: the interpreter's stack is full"));
-    }
-    tick(pos);
+    failLimit(pos, QStringLiteral("Too deep recursion: the interpreter's stack is full"));
 }
 
 Error Runtime::makeError(Error::Kind kind, const Pos &pos, const QString &message) const
@@ -480,8 +474,14 @@ void Runtime::notBool(const Value &v, const Pos &pos)
 
 Sym Runtime::keyOf(const Value &key, const Pos &pos)
 {
-    if (key.is(OKind::Str))
-        return syms.intern(key.as<StrObj>()->s);
+    if (key.is(OKind::Str)) {
+        auto *t = key.as<StrObj>();
+        if (!t->hasSym) {
+            t->sym = syms.intern(t->s);
+            t->hasSym = true;
+        }
+        return t->sym;
+    }
     fail(pos, QStringLiteral("A struct's keys are texts, not %1").arg(typeName(key)));
 }
 

@@ -134,7 +134,15 @@ public:
     }
     [[noreturn]] void stopped(const Pos &pos);
     [[noreturn]] void tooManySteps(const Pos &pos);
-    void enterCall(const Pos &pos);
+    void enterCall(const Pos &pos)
+    {
+        char here;
+        if (++depth > limits.maxCallDepth
+            || (stackBase && size_t(stackBase > &here ? stackBase - &here : &here - stackBase) > limits.maxStackBytes))
+            callTooDeep(pos);
+        tick(pos);
+    }
+    [[noreturn]] void callTooDeep(const Pos &pos);
     void leaveCall() { --depth; }
 
     // `return` hands its value over here
@@ -179,7 +187,13 @@ public:
     Value callValue(const Value &callee, CallArgs &args, const Pos &pos);
     Value callMethod(const Value &obj, Sym name, CallArgs &args, const Pos &pos);
     Value callFunction(const FunctionObj *fn, CallArgs &args, const Value &self, const Pos &pos);
-    Value runBody(const FuncDecl *decl, Frame *frame);
+    Value runBody(const FuncDecl *decl, Frame *frame)
+    {
+        if (decl->arrow && !decl->isAsync)
+            return decl->arrow->eval(*this, frame);
+        return runStatements(decl, frame);
+    }
+    Value runStatements(const FuncDecl *decl, Frame *frame);
     Frame *newFrame(const FuncDecl *decl, const Value &captured);
     void bindArgs(const FuncDecl *decl, Frame *frame, CallArgs &args, const Pos &pos);
     Value instantiate(ClassObj *cls, CallArgs &args, const Pos &pos);

@@ -182,6 +182,8 @@ inline void releaseObject(Object *o)
 struct StrObj : Object
 {
     QString s;
+    Sym sym = 0; // the interned form, once the text was used as a key
+    bool hasSym = false;
     explicit StrObj(QString text) : Object(OKind::Str), s(std::move(text)) {}
 };
 
