@@ -1,40 +1,45 @@
 #include "app/core/desktop/desktop_texts.h"
 
+#include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
+
 namespace quorvel::desktopTexts {
 
 namespace {
-const QString productName = QStringLiteral("Quorvel");
+const texts::Translations &current()
+{
+    return texts::currentTranslations();
 }
+} // namespace
 
 QString staysInTray()
 {
-    return QStringLiteral("Quorvel keeps running in the notification area. To quit the app, "
-                          "right-click its icon and pick \u201CQuit Quorvel\u201D.");
+    return current().system().staysInTray();
 }
 
 QString quitTitle()
 {
-    return QStringLiteral("Quit ") + productName + QStringLiteral("?");
+    return current().menuBar().quitTitle();
 }
 
 QString quitMessage()
 {
-    return QStringLiteral("Tasks are running. They will stop; what they found stays:");
+    return current().menuBar().quitMessage();
 }
 
 QString quitConfirm()
 {
-    return QStringLiteral("Quit");
+    return current().menuBar().quitConfirm();
 }
 
 QString cancel()
 {
-    return QStringLiteral("Cancel");
+    return current().common().cancel();
 }
 
 QString more(int count)
 {
-    return QStringLiteral("and %1 more").arg(count);
+    return current().menuBar().more({.count = count});
 }
 
 } // namespace quorvel::desktopTexts

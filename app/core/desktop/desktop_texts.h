@@ -1,8 +1,7 @@
 #pragma once
 
-// The user-facing texts of the desktop side, by their translation keys. They read
-// from the English table for now; once the translation lookup is in place this is the
-// one place that switches to the current language.
+// The user-facing texts of the desktop side, by their translation keys, in the
+// current language.
 
 #include <QString>
 
