@@ -29,6 +29,12 @@ inline uint64_t peekBits(uint64_t container, int consumed, int n)
     return consumed < 64 ? v : 0;
 }
 
+// The same when consumed is known to be below 64.
+inline uint64_t peekBitsFast(uint64_t container, int consumed, int n)
+{
+    return ((container << consumed) >> 1) >> (63 - n);
+}
+
 // Reader of a backward bitstream: read from its last byte towards its first, the
 // highest set bit of the last byte marking where the bits begin.
 struct BackwardBitReader {

@@ -103,7 +103,7 @@ void decodeSingleLiteralStream(const HuffmanDecodingTable &table, const uint8_t 
     const int tl = table.tableLog;
     const uint16_t *cells = table.cells;
     for (int64_t i = 0; i < count; ++i) {
-        const uint16_t cell = cells[peekBits(container, consumed, tl)];
+        const uint16_t cell = cells[peekBitsFast(container, consumed & 63, tl)];
         dest[i] = uint8_t(cell);
         consumed += cell >> 8;
         if (consumed > 48) {
@@ -134,7 +134,8 @@ struct FastStream {
 
     inline void decode(const uint16_t *cells, int tl)
     {
-        const uint16_t cell = cells[peekBits(container, consumed, tl)];
+        // at most 4 symbols of 11 bits since the last refill: consumed stays below 64
+        const uint16_t cell = cells[peekBitsFast(container, consumed & 63, tl)];
         *dest++ = uint8_t(cell);
         consumed += cell >> 8;
     }

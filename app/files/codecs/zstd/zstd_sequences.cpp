@@ -4,6 +4,7 @@
 #include "app/files/codecs/zstd/zstd_bits.h"
 #include "app/files/codecs/zstd/zstd_errors.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -104,15 +105,16 @@ int64_t readSequenceTable(ZstdSequenceTables &t, const uint8_t *content, int64_t
 
 inline void copyLiterals(uint8_t *dst, const uint8_t *src, int64_t n)
 {
-    uint8_t *const end = dst + n;
-    std::memcpy(dst, src, 8);
-    if (n > 8) {
-        dst += 8;
-        src += 8;
+    // 16 bytes at once; the window's reserve takes the bytes written past n
+    std::memcpy(dst, src, 16);
+    if (n > 16) {
+        uint8_t *const end = dst + n;
+        dst += 16;
+        src += 16;
         do {
-            std::memcpy(dst, src, 8);
-            dst += 8;
-            src += 8;
+            std::memcpy(dst, src, 16);
+            dst += 16;
+            src += 16;
         } while (dst < end);
     }
 }
@@ -120,23 +122,36 @@ inline void copyLiterals(uint8_t *dst, const uint8_t *src, int64_t n)
 inline void copyMatch(uint8_t *buf, int64_t pos, int64_t offset, int64_t length)
 {
     uint8_t *dst = buf + pos;
-    const uint8_t *src = dst - offset;
     uint8_t *const end = dst + length;
+    if (offset < 8) {
+        // The pattern repeats every offset bytes: copy the first bytes one by one, then
+        // continue in words from a multiple of the offset that is at least 8 back.
+        const int64_t wide = offset * ((8 + offset - 1) / offset);
+        const int64_t head = std::min(length, wide);
+        for (int64_t i = 0; i < head; ++i)
+            dst[i] = dst[i - offset];
+        dst += head;
+        const uint8_t *src = dst - wide;
+        while (dst < end) {
+            std::memcpy(dst, src, 8);
+            dst += 8;
+            src += 8;
+        }
+        return;
+    }
+    const uint8_t *src = dst - offset;
     if (offset >= 16) {
         do {
             std::memcpy(dst, src, 16);
             dst += 16;
             src += 16;
         } while (dst < end);
-    } else if (offset >= 8) {
+    } else {
         do {
             std::memcpy(dst, src, 8);
             dst += 8;
             src += 8;
         } while (dst < end);
-    } else {
-        for (int64_t i = 0; i < length; ++i)
-            dst[i] = src[i];
     }
 }
 
@@ -177,7 +192,18 @@ void executeSequences(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitSta
     uint32_t mlState = uint32_t(t.tableStart[2] + int64_t(r.read(t.accuracyLog[2])));
     const int logSum = t.accuracyLog[0] + t.accuracyLog[1] + t.accuracyLog[2];
     uint32_t rep0 = repeatOffsets[0], rep1 = repeatOffsets[1], rep2 = repeatOffsets[2];
-    for (int64_t s = 0; s < count; ++s) {
+    // Sequences are decoded a few ahead of their execution, so that the sources of
+    // long matches can be fetched into the cache meanwhile.
+    struct Pending {
+        int64_t ll;
+        int64_t ml;
+        int64_t src;
+        bool fromHistory;
+    };
+    constexpr int ahead = 8;
+    Pending ring[ahead];
+    int64_t decodePos = P;
+    auto decodeOne = [&](int64_t s) -> Pending {
         refill();
         const uint64_t ofCell = cells[ofState];
         const uint64_t mlCell = cells[mlState];
@@ -185,7 +211,7 @@ void executeSequences(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitSta
         const int ofBits = int(ofCell >> 24) & 63;
         const int mlBits = int(mlCell >> 24) & 63;
         const int llBits = int(llCell >> 24) & 63;
-        uint64_t ov = (ofCell >> 30) + r.read(ofBits);
+        const uint64_t ov = (ofCell >> 30) + r.read(ofBits);
         const int64_t ml = int64_t((mlCell >> 30) + r.read(mlBits));
         if (ofBits + mlBits + llBits >= 57 - logSum)
             refill();
@@ -233,28 +259,45 @@ void executeSequences(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitSta
                 rep0 = uint32_t(offset);
             }
         }
-        if (pos + ll + ml > E)
+        if (decodePos + ll + ml > E)
             sequencesError("Sequences ran past the block");
-        if (ll > 0)
-            copyLiterals(buf + pos, buf + C, ll);
-        C += ll;
-        pos += ll;
+        decodePos += ll;
         const int64_t off = int64_t(offset);
-        if (off > pos) {
-            if (history == 0)
+        Pending q{ll, ml, decodePos - off, false};
+        if (off > decodePos) {
+            // a source before the current fill lies in the history behind it
+            q.src = history + decodePos - off;
+            if (history == 0 || q.src <= decodePos)
                 sequencesError("Match offset " + std::to_string(off) + " reaches before the start of the output");
-            int64_t src = history + pos - off;
-            if (src <= pos)
-                sequencesError("Match offset " + std::to_string(off) + " reaches before the start of the output");
-            for (int64_t i = 0; i < ml; ++i) {
-                buf[pos + i] = buf[src];
-                src = (src + 1 == history) ? 0 : src + 1;
-            }
-        } else if (ml > 0) {
-            copyMatch(buf, pos, off, ml);
+            q.fromHistory = true;
         }
-        pos += ml;
+        __builtin_prefetch(buf + q.src);
+        decodePos += ml;
+        return q;
+    };
+    auto executeOne = [&](const Pending &q) {
+        if (q.ll > 0)
+            copyLiterals(buf + pos, buf + C, q.ll);
+        C += q.ll;
+        pos += q.ll;
+        if (q.fromHistory) {
+            // the history's tail lies well behind everything this fill writes
+            const int64_t tail = std::min<int64_t>(q.ml, history - q.src);
+            std::memmove(buf + pos, buf + q.src, size_t(tail));
+            if (q.ml > tail)
+                copyMatch(buf, pos + tail, pos + tail, q.ml - tail);
+        } else if (q.ml > 0) {
+            copyMatch(buf, pos, pos - q.src, q.ml);
+        }
+        pos += q.ml;
+    };
+    for (int64_t s = 0; s < count; ++s) {
+        ring[s % ahead] = decodeOne(s);
+        if (s >= ahead - 1)
+            executeOne(ring[(s - (ahead - 1)) % ahead]);
     }
+    for (int64_t s = std::max<int64_t>(0, count - (ahead - 1)); s < count; ++s)
+        executeOne(ring[s % ahead]);
     if (C > litEnd)
         sequencesError("Sequences ran past the block");
     if (!(r.loadPosition == r.streamStart && r.consumed == r.bitLimit))
