@@ -4,6 +4,7 @@
 #include "app/files/archive/byte_output.h"
 #include "app/files/codecs/zstd/zstd_decoder.h"
 #include "app/files/codecs/zstd/zstd_frame_writer.h"
+#include "bench/codec_bench_corpus.h"
 
 #include <benchmark/benchmark.h>
 #include <zstd.h>
@@ -19,48 +20,8 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-// 64 MiB of text, JSON records and binary pieces.
-const Bytes &corpus()
-{
-    static const Bytes data = [] {
-        std::mt19937 rng(12345);
-        static const char *words[] = {"keyword", "store", "ranking", "the", "of", "app", "search", "volume",
-                                      "install", "rival", "title", "subtitle", "and", "review", "score", "market"};
-        Bytes out;
-        const size_t total = size_t(64) << 20;
-        out.reserve(total);
-        while (out.size() < total) {
-            const int kind = int(rng() % 3);
-            const size_t piece = 4096 + rng() % 65536;
-            const size_t end = std::min(total, out.size() + piece);
-            if (kind == 0) {
-                while (out.size() < end) {
-                    const char *w = words[rng() % 16];
-                    for (const char *c = w; *c && out.size() < end; ++c)
-                        out.push_back(uint8_t(*c));
-                    if (out.size() < end)
-                        out.push_back(rng() % 9 == 0 ? '\n' : ' ');
-                }
-            } else if (kind == 1) {
-                while (out.size() < end) {
-                    const std::string rec = "{\"id\":" + std::to_string(rng() % 100000) + ",\"name\":\""
-                                            + words[rng() % 16] + "\",\"rank\":" + std::to_string(rng() % 500)
-                                            + "},\n";
-                    for (char c : rec)
-                        if (out.size() < end)
-                            out.push_back(uint8_t(c));
-                }
-            } else {
-                while (out.size() < end) {
-                    const uint32_t v = rng() % 64;
-                    out.push_back(uint8_t(v < 40 ? 0 : rng()));
-                }
-            }
-        }
-        return out;
-    }();
-    return data;
-}
+// The 64 MiB mix the other codec benchmarks run on.
+const Bytes &corpus() { return quorvel::bench::codecCorpus(); }
 
 Bytes referenceFrame(int level)
 {
