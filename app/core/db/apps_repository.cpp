@@ -13,7 +13,7 @@ std::vector<TrackedApp> appsOfRows(const std::vector<DBAppItem> &rows)
     std::vector<TrackedApp> apps;
     apps.reserve(rows.size());
     for (const auto &row : rows)
-        apps.push_back(trackedAppFromRow(row));
+        apps.push_back(convertStoredRow(row, trackedAppFromRow));
     return apps;
 }
 
@@ -27,7 +27,7 @@ std::optional<TrackedApp> readApp(SqliteSession &s, const QString &id)
     auto row = s.selectOne<DBAppItem>(columnEquals(QStringLiteral("id"), id));
     if (!row)
         return std::nullopt;
-    return trackedAppFromRow(*row);
+    return convertStoredRow(*row, trackedAppFromRow);
 }
 
 void deleteIdeaReports(SqliteSession &s, const QString &appId, const QStringList &markets)
@@ -99,7 +99,7 @@ QCoro::Task<void> AppsRepository::updateApp(TrackedApp app)
         auto before = s.selectOne<DBAppItem>(columnEquals(QStringLiteral("id"), row.id));
         if (before) {
             QStringList dropped;
-            for (const auto &market : stringListFromJson(before->markets))
+            for (const auto &market : convertStoredRow(*before, trackedAppFromRow).markets)
                 if (!markets.contains(market))
                     dropped << market;
             if (!dropped.isEmpty())

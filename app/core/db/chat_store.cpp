@@ -142,7 +142,7 @@ QCoro::Task<std::vector<ChatMessage>> ChatStore::messagesOf(QString chatId)
         std::vector<ChatMessage> messages;
         for (const auto &row : s.selectRows<DBChatMessageItem>(columnEquals(QStringLiteral("chat_id"), chatId),
                                                                QStringLiteral("\"position\" ASC")))
-            messages.push_back(chatMessageFromRow(row));
+            messages.push_back(convertStoredRow(row, chatMessageFromRow));
         return messages;
     });
     co_return co_await pending;
@@ -154,7 +154,7 @@ QCoro::Task<std::vector<ChatProposal>> ChatStore::proposalsOf(QString chatId)
         std::vector<ChatProposal> proposals;
         for (const auto &row : s.selectRows<DBChatProposalItem>(columnEquals(QStringLiteral("chat_id"), chatId),
                                                                 QStringLiteral("\"position\" ASC")))
-            proposals.push_back(chatProposalFromRow(row));
+            proposals.push_back(convertStoredRow(row, chatProposalFromRow));
         return proposals;
     });
     co_return co_await pending;

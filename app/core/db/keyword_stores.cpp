@@ -20,7 +20,7 @@ QCoro::Task<std::vector<TrackedKeyword>> KeywordsStore::loadAppKeywords(QString 
         std::vector<TrackedKeyword> keywords;
         for (const auto &row : s.selectRows<DBKeywordItem>(columnEquals(QStringLiteral("app_id"), appId),
                                                            QStringLiteral("\"since\" ASC, \"phrase\" ASC")))
-            keywords.push_back(trackedKeywordFromRow(row));
+            keywords.push_back(convertStoredRow(row, trackedKeywordFromRow));
         return keywords;
     });
     co_return co_await pending1;
@@ -162,7 +162,7 @@ QCoro::Task<std::vector<SearchSnapshot>> SnapshotsStore::searchSnapshotsOf(QStri
         std::stable_sort(kept.begin(), kept.end(),
                          [](const DBSnapshotItem &a, const DBSnapshotItem &b) { return a.day > b.day; });
         for (size_t i = 0; i < kept.size() && i < size_t(count); ++i)
-            snapshots.push_back(snapshotFromRow(kept[i]));
+            snapshots.push_back(convertStoredRow(kept[i], snapshotFromRow));
         return snapshots;
     });
     co_return co_await pending4;
@@ -257,7 +257,7 @@ NumbersStore::formulaResultsByPhraseMarket(QString appId, QStringList phrases, Q
                 allOf({columnEquals(QStringLiteral("app_id"), appId), columnIn(QStringLiteral("phrase"), batch),
                        columnIn(QStringLiteral("market_code"), markets)}));
             for (const auto &row : rows)
-                byKey[phraseMarketKey(row.phrase, row.marketCode)].push_back(formulaResultFromRow(row));
+                byKey[phraseMarketKey(row.phrase, row.marketCode)].push_back(convertStoredRow(row, formulaResultFromRow));
         }
         return byKey;
     });
@@ -305,7 +305,7 @@ QCoro::Task<std::vector<FormulaResult>> NumbersStore::formulaResultsOf(QString m
                  allOf({columnEquals(QStringLiteral("module"), module),
                         columnEquals(QStringLiteral("version"), version),
                         columnEquals(QStringLiteral("app_id"), appId)})))
-            results.push_back(formulaResultFromRow(row));
+            results.push_back(convertStoredRow(row, formulaResultFromRow));
         return results;
     });
     co_return co_await pending13;

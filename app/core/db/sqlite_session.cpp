@@ -24,9 +24,10 @@ SqliteSession::~SqliteSession()
 void SqliteSession::fail(const QString &sql, int code)
 {
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
-    throw DatabaseError(QStringLiteral("SQLite error %1: %2 (while running: %3)")
+    const char *file = sqlite3_db_filename(m_db, "main");
+    throw DatabaseError(QStringLiteral("SQLite error %1 in %2: %3 (while running: %4)")
                             .arg(code)
-                            .arg(message, sql.left(200)),
+                            .arg(QString::fromUtf8(file ? file : ""), message, sql.left(200)),
                         code);
 }
 

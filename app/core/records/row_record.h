@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/records/row_records.h"
+#include "app/core/util/enum_names.h"
 
 #include <QHash>
 #include <QStringList>
@@ -214,5 +215,34 @@ std::vector<Row> readRows(const ResultSet &result, const QString &prefix = {})
 
 // A copy of the snapshot row with another recency.
 DBSnapshotItem snapshotRowWithRecency(const DBSnapshotItem &row, qint64 recency);
+
+} // namespace quorvel
+
+namespace quorvel {
+
+// "d_b_app_items (id = a1)": which stored row a failure is about.
+template<typename Row>
+QString storedRowName(const Row &row)
+{
+    const auto &spec = RowTraits<Row>::spec();
+    const auto values = rowValues(row);
+    QStringList parts;
+    for (const auto &column : spec.primaryKey)
+        parts << column + QStringLiteral(" = ") + fieldText(values[size_t(spec.columnIndex(column))]);
+    return spec.name + QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+// Runs a conversion of a stored row; a failure names the row and keeps its kind.
+template<typename Row, typename F>
+auto convertStoredRow(const Row &row, F &&convert) -> decltype(convert(row))
+{
+    try {
+        return convert(row);
+    } catch (const ArgumentError &error) {
+        throw ArgumentError((storedRowName(row) + QStringLiteral(": ")).toStdString() + error.what());
+    } catch (const std::exception &error) {
+        throw RowReadError((storedRowName(row) + QStringLiteral(": ")).toStdString() + error.what());
+    }
+}
 
 } // namespace quorvel

@@ -211,7 +211,13 @@ TEST(AppsRepository, StoredRowThatDoesNotReadFailsTheLoad)
         row.kind = QStringLiteral("Mine");
         s.insertRow(row);
     }));
-    EXPECT_THROW(await(f.apps.loadAllApps()), ArgumentError);
+    try {
+        await(f.apps.loadAllApps());
+        FAIL() << "an unknown kind was read";
+    } catch (const ArgumentError &error) {
+        EXPECT_TRUE(QString::fromUtf8(error.what()).startsWith("d_b_app_items (id = bad): kind: No enum value"))
+            << error.what();
+    }
     await(f.db.run([](SqliteSession &s) {
         s.execute("UPDATE d_b_app_items SET kind = 'mine', markets = '[\"us\"'");
     }));

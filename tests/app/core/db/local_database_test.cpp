@@ -238,3 +238,48 @@ TEST(LocalDatabase, ClosedDatabaseFailsLaterStatements)
     await(db.closeDatabase());
     EXPECT_THROW(countRows(db, QStringLiteral("d_b_app_items")), DatabaseError);
 }
+
+TEST(LocalDatabase, DamagedPagesGiveAnErrorNamingTheFile)
+{
+    ScopedHome home;
+    const QString path = home.filePath(QStringLiteral("db.sqlite"));
+    {
+        LocalDatabase db(path);
+        await(db.run([](SqliteSession &s) {
+            s.transaction([&] {
+                for (int i = 0; i < 2000; ++i)
+                    s.insertRow(DBFolderItem{QStringLiteral("folder %1").arg(i), QString(300, 'x'), i, false});
+            });
+        }));
+        await(db.closeDatabase());
+    }
+    {
+        // Scribble over the pages after the schema, as a failing disk would.
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const qint64 size = file.size();
+        ASSERT_GT(size, 64 * 4096);
+        file.seek(8 * 4096);
+        file.write(QByteArray(int(size - 16 * 4096), '\x5a'));
+    }
+    const QByteArray damaged = fileBytes(path);
+    LocalDatabase db(path);
+    try {
+        await(db.run([](SqliteSession &s) { return s.selectRows<DBFolderItem>().size(); }));
+        FAIL() << "damaged pages were read as rows";
+    } catch (const DatabaseError &error) {
+        EXPECT_EQ(error.code() & 0xff, SQLITE_CORRUPT) << error.what();
+        EXPECT_TRUE(QString::fromUtf8(error.what()).contains(path)) << error.what();
+    }
+    // The check agrees that the file is damaged (or cannot even walk it).
+    try {
+        const auto check = await(db.run([](SqliteSession &s) {
+            return std::get<QString>(s.query(QStringLiteral("PRAGMA integrity_check")).rows[0][0]);
+        }));
+        EXPECT_NE(check, QStringLiteral("ok"));
+    } catch (const DatabaseError &error) {
+        EXPECT_EQ(error.code() & 0xff, SQLITE_CORRUPT);
+    }
+    await(db.closeDatabase());
+    EXPECT_EQ(fileBytes(path), damaged);
+}
