@@ -118,6 +118,12 @@ ByteList referenceDecompress(const ByteList &frame, bool *ok)
 
 ByteList runZstdTool(const std::vector<std::string> &args, const ByteList &input, int *exitCode)
 {
+    return runTool("zstd", args, input, exitCode);
+}
+
+ByteList runTool(const std::string &program, const std::vector<std::string> &args, const ByteList &input,
+                 int *exitCode)
+{
     QTemporaryDir dir;
     const QString path = dir.filePath("input.bin");
     {
@@ -130,7 +136,7 @@ ByteList runZstdTool(const std::vector<std::string> &args, const ByteList &input
         list << QString::fromStdString(a);
     list << "-c" << "-q" << path;
     QProcess p;
-    p.start("zstd", list);
+    p.start(QString::fromStdString(program), list);
     p.waitForFinished(120000);
     const QByteArray out = p.readAllStandardOutput();
     if (exitCode)

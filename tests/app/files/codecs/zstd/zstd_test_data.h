@@ -24,6 +24,10 @@ ByteList referenceDecompress(const ByteList &frame, bool *ok = nullptr);
 // and gives back what it wrote to standard output; exit code in *exitCode.
 ByteList runZstdTool(const std::vector<std::string> &args, const ByteList &input, int *exitCode = nullptr);
 
+// Any command-line tool the same way, e.g. runTool("xz", {"-d"}, bytes).
+ByteList runTool(const std::string &program, const std::vector<std::string> &args, const ByteList &input,
+                 int *exitCode = nullptr);
+
 // Our decoder; throws what it throws.
 ByteList ourDecode(const ByteList &frame);
 
