@@ -325,7 +325,7 @@ QCoro::Task<void> NumbersStore::saveFormulaResults(std::vector<FormulaResult> re
         });
     });
     co_await pending14;
-    emit numbersChanged();
+    QMetaObject::invokeMethod(this, [this]() { emit numbersChanged(); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<void> NumbersStore::savePhraseNumbers(std::vector<PhraseNumber> numbers)

@@ -213,8 +213,10 @@ TEST(NumbersStore, PhraseListsAreReadInSlicesOf400)
     QObject::connect(&f.numbers, &NumbersStore::numbersChanged, [&] { ++changes; });
     await(f.numbers.savePhraseNumbers(numbers));
     await(f.numbers.saveFormulaResults(results));
-    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(changes, 0); // announced from the event loop, not inside the write
+    ASSERT_TRUE(spinUntil([&] { return changes == 1; }));
     await(f.numbers.saveFormulaResults({}));
+    QCoreApplication::processEvents();
     EXPECT_EQ(changes, 1);
 
     f.log.clear();

@@ -63,12 +63,13 @@ TEST(NumbersTaskRun, GatheredResultsAreClearedOnlyOnceStored)
     int signals_ = 0;
     QObject::connect(&f.store, &NumbersStore::numbersChanged, [&] { ++signals_; });
     await(f.run.saveGatheredResults());
+    QCoreApplication::processEvents();
     EXPECT_EQ(signals_, 0);
     f.run.gather(result("a"));
     f.run.gather(result("b"));
     await(f.run.saveGatheredResults());
     EXPECT_TRUE(f.run.gathered().empty());
-    EXPECT_EQ(signals_, 1);
+    ASSERT_TRUE(spinUntil([&] { return signals_ == 1; }));
     EXPECT_EQ(await(f.store.formulaResultsOf("mod", "1", "app")).size(), 2u);
 
     // A failing write keeps the list.

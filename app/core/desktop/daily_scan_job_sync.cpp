@@ -1,0 +1,86 @@
+#include "app/core/desktop/daily_scan_job_sync.h"
+
+#include "platform/diagnostics/log.h"
+
+#include <exception>
+
+namespace quorvel {
+
+std::optional<int> wantedScanJobHour(const ScanJobSettings &settings)
+{
+    if (settings.autoScan && settings.scanAfterQuit)
+        return settings.autoScanHour;
+    return std::nullopt;
+}
+
+DailyScanJobSync::DailyScanJobSync(ScanJobSettingsSource *settings, DesktopShell *shell, QObject *parent)
+    : QObject(parent), m_shell(shell)
+{
+    if (!settings)
+        return;
+    applySettings(settings->currentScanJobSettings());
+    m_subscription = connect(settings, &ScanJobSettingsSource::scanJobSettingsChanged, this,
+                             &DailyScanJobSync::applySettings);
+}
+
+DailyScanJobSync::~DailyScanJobSync()
+{
+    disconnect(m_subscription);
+}
+
+void DailyScanJobSync::applySettings(const ScanJobSettings &settings)
+{
+    if (!m_shell || m_closed)
+        return;
+    const std::optional<int> wanted = wantedScanJobHour(settings);
+    if (m_requestMade && wanted == m_wantedHour)
+        return;
+    m_requestMade = true;
+    m_wantedHour = wanted;
+    m_pending.push_back(wanted);
+    if (!m_draining)
+        drain();
+}
+
+QCoro::Task<void> DailyScanJobSync::drain()
+{
+    QPointer<DailyScanJobSync> self = this;
+    m_draining = true;
+    while (self && !self->m_pending.empty()) {
+        const std::optional<int> hour = self->m_pending.front();
+        self->m_pending.pop_front();
+        QPointer<DesktopShell> shell = self->m_shell;
+        ScanJobOutcome result;
+        bool failed = false;
+        try {
+            if (!shell)
+                throw ShellError(QStringLiteral("The desktop runner is gone"));
+            result = co_await shell->syncDailyScanJob(hour);
+        } catch (const std::exception &error) {
+            failed = true;
+            result = ScanJobOutcome {QString::fromUtf8(error.what()), std::nullopt};
+        }
+        if (!self)
+            co_return;
+        if (failed) {
+            // The next change asks again, even for the same hour.
+            self->m_requestMade = false;
+            logEvent("DailyScanJobSync", "The daily scan job could not be synced: " + result.error->toStdString());
+        }
+        if (!self->m_closed) {
+            self->m_lastOutcome = result;
+            emit self->outcome(result);
+        }
+    }
+    if (self)
+        self->m_draining = false;
+}
+
+QCoro::Task<void> DailyScanJobSync::dispose()
+{
+    disconnect(m_subscription);
+    m_closed = true;
+    co_return;
+}
+
+} // namespace quorvel

@@ -1,0 +1,88 @@
+#pragma once
+
+// Keeps the runner's daily scan job (the one that starts the app with "--scheduled")
+// in step with the user's settings, and tells the settings screen how each sync went.
+
+#include "app/core/desktop/desktop_shell.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+
+#include <deque>
+#include <optional>
+
+namespace quorvel {
+
+// The three settings the daily scan job follows.
+struct ScanJobSettings
+{
+    bool autoScan = true;
+    int autoScanHour = 9;
+    bool scanAfterQuit = true;
+
+    bool operator==(const ScanJobSettings &) const = default;
+};
+
+// The hour the job should run at, or none when there should be no job: the scan hour
+// while both the daily scan and the scan after quitting are on.
+std::optional<int> wantedScanJobHour(const ScanJobSettings &settings);
+
+// Where the sync reads the settings: the current ones and one signal per saved change.
+class ScanJobSettingsSource : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    virtual ScanJobSettings currentScanJobSettings() const = 0;
+
+signals:
+    void scanJobSettingsChanged(const quorvel::ScanJobSettings &settings);
+};
+
+// One sync's outcome: the failure's text, or the runner's answer (its error text and
+// the job's state).
+using ScanJobOutcome = ScanJobAnswer;
+
+class DailyScanJobSync : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Without a shell (no runner) nothing is ever sent. Syncs for the current settings
+    // at once, then for every change.
+    DailyScanJobSync(ScanJobSettingsSource *settings, DesktopShell *shell, QObject *parent = nullptr);
+    ~DailyScanJobSync() override;
+
+    // The change step for one settings record.
+    void applySettings(const ScanJobSettings &settings);
+
+    std::optional<ScanJobOutcome> lastOutcome() const { return m_lastOutcome; }
+    bool isIdle() const { return !m_draining && m_pending.empty(); }
+    bool isClosed() const { return m_closed; }
+
+    // Stops following the settings, then closes the outcome stream.
+    QCoro::Task<void> dispose();
+
+signals:
+    // The outcome stream the settings screen watches.
+    void outcome(const quorvel::ScanJobOutcome &outcome);
+
+private:
+    QCoro::Task<void> drain();
+
+    QPointer<DesktopShell> m_shell;
+    QMetaObject::Connection m_subscription;
+    std::optional<int> m_wantedHour;
+    bool m_requestMade = false;
+    // Syncs wait here for the one before them, so the runner gets them in order.
+    std::deque<std::optional<int>> m_pending;
+    bool m_draining = false;
+    std::optional<ScanJobOutcome> m_lastOutcome;
+    bool m_closed = false;
+};
+
+} // namespace quorvel

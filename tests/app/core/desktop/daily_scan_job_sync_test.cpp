@@ -1,0 +1,167 @@
+#include "app/core/desktop/daily_scan_job_sync.h"
+#include "tests/app/core/desktop/fake_runner.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace quorvel::engine;
+using namespace quorvel::test;
+
+namespace {
+
+class FakeScanSettings : public ScanJobSettingsSource
+{
+public:
+    ScanJobSettings currentScanJobSettings() const override { return current; }
+    void save(ScanJobSettings settings)
+    {
+        current = settings;
+        emit scanJobSettingsChanged(settings);
+    }
+    ScanJobSettings current;
+};
+
+EncodableValue jobAnswer(const char *state, const char *error = nullptr)
+{
+    EncodableMap map {{EncodableValue("state"), state ? EncodableValue(state) : EncodableValue()}};
+    if (error)
+        map.emplace(EncodableValue("error"), EncodableValue(error));
+    return EncodableValue(std::move(map));
+}
+
+class ScanJobSyncTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        host = startHost(engine);
+        ASSERT_NE(host, nullptr);
+        shell = std::make_unique<DesktopShell>(host->messenger());
+        runner.answerValue("syncScanJob", jobAnswer("on"));
+    }
+
+    // The hour argument of every "syncScanJob" the runner got, -1 for none.
+    std::vector<int> sentHours() const
+    {
+        std::vector<int> hours;
+        for (const auto &call : runner.calls()) {
+            if (call.method == "syncScanJob")
+                hours.push_back(call.arguments.isNull() ? -1 : int(*call.arguments.integer()));
+        }
+        return hours;
+    }
+
+    std::unique_ptr<DailyScanJobSync> makeSync()
+    {
+        auto sync = std::make_unique<DailyScanJobSync>(&settings, shell.get());
+        QObject::connect(sync.get(), &DailyScanJobSync::outcome,
+                         [this](const ScanJobOutcome &outcome) { outcomes.push_back(outcome); });
+        return sync;
+    }
+
+    Engine engine {EngineProject {}};
+    FakeRunner runner {engine};
+    EngineHost *host = nullptr;
+    std::unique_ptr<DesktopShell> shell;
+    FakeScanSettings settings;
+    std::vector<ScanJobOutcome> outcomes;
+};
+
+} // namespace
+
+TEST(ScanJobHour, FollowsTheThreeSettings)
+{
+    struct Case
+    {
+        ScanJobSettings settings;
+        std::optional<int> hour;
+    };
+    const std::vector<Case> cases {
+        {{true, 9, true}, 9},
+        {{true, 0, true}, 0},
+        {{false, 9, true}, std::nullopt},
+        {{true, 23, false}, std::nullopt},
+        {{false, 5, false}, std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(wantedScanJobHour(c.settings), c.hour) << c.settings.autoScanHour;
+}
+
+TEST_F(ScanJobSyncTest, ChangesThatMoveTheJobAreSentInOrderAndOthersAreNot)
+{
+    runner.hold("syncScanJob");
+    auto sync = makeSync(); // syncs the current settings (on, 9) at once
+    settings.save({true, 9, true});   // same hour: nothing
+    settings.save({true, 7, true});
+    settings.save({true, 7, false});  // scan after quit off: no hour
+    settings.save({false, 7, false}); // still no hour: nothing
+    settings.save({true, 7, true});   // on again: the hour
+    ASSERT_TRUE(spinUntil([&] { return runner.count("syncScanJob") == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runner.count("syncScanJob"), 1) << "syncs never overlap";
+
+    runner.releaseHeld("syncScanJob", jobAnswer("on"));
+    ASSERT_TRUE(spinUntil([&] { return sync->isIdle(); }));
+    EXPECT_EQ(sentHours(), (std::vector<int> {9, 7, -1, 7}));
+    ASSERT_EQ(outcomes.size(), 4u);
+    EXPECT_EQ(outcomes.front().state, EScanJobState::on);
+    EXPECT_FALSE(outcomes.front().error);
+    EXPECT_EQ(sync->lastOutcome()->state, EScanJobState::on);
+}
+
+TEST_F(ScanJobSyncTest, AFailedSyncIsReportedAndTheSameSettingsRetry)
+{
+    runner.answer("syncScanJob", [](const MethodCall &, MethodResult &result) {
+        result.error("busy", "The task service is not running");
+    });
+    auto sync = makeSync();
+    ASSERT_TRUE(spinUntil([&] { return outcomes.size() == 1; }));
+    ASSERT_TRUE(outcomes[0].error);
+    EXPECT_NE(outcomes[0].error->indexOf(QStringLiteral("The task service is not running")), -1);
+    EXPECT_FALSE(outcomes[0].state);
+
+    // The runner answers, with its own complaint this time: an outcome, not a failure.
+    runner.answerValue("syncScanJob", jobAnswer("denied", "Access is denied. (0x80070005)"));
+    settings.save(settings.current);
+    ASSERT_TRUE(spinUntil([&] { return outcomes.size() == 2; }));
+    EXPECT_EQ(outcomes[1].state, EScanJobState::denied);
+    EXPECT_EQ(outcomes[1].error, QStringLiteral("Access is denied. (0x80070005)"));
+
+    // An answered sync is kept: the same settings send nothing more.
+    settings.save(settings.current);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sentHours(), (std::vector<int> {9, 9}));
+
+    // An answer the app cannot read counts as a failure too.
+    runner.answerValue("syncScanJob", jobAnswer("sideways"));
+    settings.save({true, 10, true});
+    ASSERT_TRUE(spinUntil([&] { return outcomes.size() == 3; }));
+    EXPECT_TRUE(outcomes[2].error);
+    EXPECT_FALSE(outcomes[2].state);
+}
+
+TEST_F(ScanJobSyncTest, WithoutTheRunnerNothingIsSentOrPublished)
+{
+    DailyScanJobSync sync(&settings, nullptr);
+    QObject::connect(&sync, &DailyScanJobSync::outcome, [this](const ScanJobOutcome &o) { outcomes.push_back(o); });
+    settings.save({true, 3, true});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runner.count("syncScanJob"), 0);
+    EXPECT_TRUE(outcomes.empty());
+    EXPECT_FALSE(sync.lastOutcome());
+}
+
+TEST_F(ScanJobSyncTest, AfterDisposalChangesAreIgnoredAndOutcomesNotPublished)
+{
+    runner.hold("syncScanJob");
+    auto sync = makeSync();
+    ASSERT_TRUE(spinUntil([&] { return runner.count("syncScanJob") == 1; }));
+    sync->dispose();
+    settings.save({true, 4, true});
+    runner.releaseHeld("syncScanJob", jobAnswer("on"));
+    ASSERT_TRUE(spinUntil([&] { return sync->isIdle(); }));
+    EXPECT_EQ(sentHours(), (std::vector<int> {9}));
+    EXPECT_TRUE(outcomes.empty());
+    EXPECT_TRUE(sync->isClosed());
+}
