@@ -1,11 +1,16 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QByteArray>
 #include <QString>
+#include <QThreadPool>
 
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -16,6 +21,17 @@ class PreferenceError : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// A preference kept as a file of its own beside the preferences file (the settings
+// record: large, written as a whole, and read strictly by its owner).
+struct StoredDocument
+{
+    enum class State { absent, read, tooLarge, unreadable };
+    State state = State::absent;
+    QByteArray bytes;
+    QString path;
+    QString problem; // why a tooLarge or unreadable document was not read
 };
 
 // The app's small preferences ("sidebarWidth", "windows.toldStaysInTray", "dailyScan", ...).
@@ -31,8 +47,12 @@ public:
 
     // The file name inside the support folder.
     static constexpr const char *fileName = "preferences.json";
+    // The key kept as a document of its own, "<key>.json" beside the preferences file.
+    static constexpr const char *settingsKey = "settings";
+    // A document larger than this is not read at all: no settings record comes near it.
+    static constexpr qint64 documentLimit = 16 * 1024 * 1024;
 
-    // Reads `path`. A missing file gives an empty store. A file that is not a JSON
+    // Reads `path` and the documents beside it. A missing file gives an empty store. A file that is not a JSON
     // object is moved aside to "<path>.unreadable" (kept for the user) and the store
     // starts empty. A file that exists but cannot be read throws PreferenceError.
     static PreferenceStore load(const QString &path);
@@ -59,6 +79,22 @@ public:
 
     QString errorString() const { return m_error; }
 
+    // The document as it was last read or written.
+    const StoredDocument &document(const QString &key) const;
+    QString documentPath(const QString &key) const;
+    // Writes the document's file atomically off the event loop. Writes run one after
+    // another in the order they were asked for, so the last one asked for ends on disk.
+    // Throws PreferenceError when the write fails; the file and the copy in memory
+    // then stay as they were.
+    QCoro::Task<void> writeDocument(QString key, QByteArray bytes);
+    // Completes once every document write asked for so far has ended.
+    QCoro::Task<void> waitForWrites();
+    // Renames a document's file that did not read to a free name beside it
+    // ("settings.json.unreadable", then ".unreadable-2", ...), so no later write
+    // replaces it. Gives the new path, or nothing when there was no file or it could
+    // not be renamed (then the reason is logged).
+    std::optional<QString> keepDocumentAside(const QString &key);
+
     // Replaces how the file is written (tests inject failing writes).
     void setWriter(Writer writer) { m_writer = std::move(writer); }
     static std::optional<QString> writeWithSaveFile(const QString &path, const QByteArray &bytes);
@@ -68,10 +104,19 @@ private:
     bool store(const QString &key, std::optional<nlohmann::ordered_json> entry);
     const nlohmann::ordered_json *entry(const QString &key, const char *type) const;
 
+    struct Documents
+    {
+        std::map<QString, StoredDocument> byKey;
+        QThreadPool writer; // one thread: writes run in the order they were asked for
+    };
+
+    void loadDocument(const QString &key);
+
     QString m_path;
     nlohmann::ordered_json m_values = nlohmann::ordered_json::object();
     Writer m_writer = &PreferenceStore::writeWithSaveFile;
     QString m_error;
+    std::shared_ptr<Documents> m_documents;
 };
 
 } // namespace quorvel
