@@ -98,43 +98,45 @@ TEST_F(ProgramTest, OpensItsWindowCentredAtTheFirstFrame)
     EXPECT_EQ(program->state(), QProcess::Running);
 }
 
-TEST_F(ProgramTest, SecondStartBringsTheFirstForwardAndLeavesEverythingAlone)
+TEST_F(ProgramTest, SecondStartHandsOverOnlyInWindowModeAndTouchesNothing)
 {
-    QProcess *first = startProgram({QStringLiteral("--background")});
-    ASSERT_TRUE(first->waitForStarted(5000));
-    // The hidden start creates its window but does not show it.
-    ASSERT_TRUE(waitForWindow(false).has_value());
-    ASSERT_TRUE(spinUntil([&] { return QFile::exists(m_home.filePath(QStringLiteral("app.lock"))); },
-                          std::chrono::seconds(20)));
-    spinUntil([] { return false; }, std::chrono::milliseconds(500));
-    const QStringList before = filesInHome();
+    struct Case { QStringList arguments; bool firstComesForward; };
+    const std::vector<Case> cases = {
+        {{}, true},
+        {{QStringLiteral("--background")}, false},
+        {{QStringLiteral("--scheduled")}, false},
+    };
+    for (const auto &item : cases) {
+        SCOPED_TRACE(item.arguments.join(QLatin1Char(' ')).toStdString());
+        QProcess *first = startProgram({QStringLiteral("--background")});
+        ASSERT_TRUE(first->waitForStarted(5000));
+        // The hidden start creates its window but does not show it.
+        ASSERT_TRUE(waitForWindow(false).has_value());
+        ASSERT_TRUE(spinUntil([&] { return QFile::exists(m_home.filePath(QStringLiteral("app.lock"))); },
+                              std::chrono::seconds(20)));
+        spinUntil([] { return false; }, std::chrono::milliseconds(500));
+        const QStringList before = filesInHome();
 
-    QProcess *second = startProgram({});
-    ASSERT_TRUE(second->waitForFinished(20000));
-    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second->exitCode(), 0);
+        QProcess *second = startProgram(item.arguments);
+        ASSERT_TRUE(second->waitForFinished(20000));
+        EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second->exitCode(), 0);
 
-    EXPECT_TRUE(waitForWindow(true).has_value()) << "the first instance did not come forward";
-    EXPECT_EQ(first->state(), QProcess::Running);
-    EXPECT_EQ(filesInHome(), before);
-}
+        if (item.firstComesForward) {
+            EXPECT_TRUE(waitForWindow(true).has_value()) << "the first instance did not come forward";
+        } else {
+            spinUntil([] { return false; }, std::chrono::milliseconds(500));
+            const auto window = m_display.windowNamed(QStringLiteral("Quorvel"));
+            ASSERT_TRUE(window.has_value());
+            EXPECT_FALSE(window->viewable);
+        }
+        EXPECT_EQ(first->state(), QProcess::Running);
+        EXPECT_EQ(filesInHome(), before);
 
-TEST_F(ProgramTest, HiddenSecondStartSendsNothing)
-{
-    QProcess *first = startProgram({QStringLiteral("--background")});
-    ASSERT_TRUE(first->waitForStarted(5000));
-    ASSERT_TRUE(waitForWindow(false).has_value());
-    ASSERT_TRUE(spinUntil([&] { return QFile::exists(m_home.filePath(QStringLiteral("app.lock"))); },
-                          std::chrono::seconds(20)));
-    spinUntil([] { return false; }, std::chrono::milliseconds(500));
-
-    QProcess *second = startProgram({QStringLiteral("--scheduled")});
-    ASSERT_TRUE(second->waitForFinished(20000));
-    EXPECT_EQ(second->exitCode(), 0);
-    spinUntil([] { return false; }, std::chrono::milliseconds(500));
-    const auto window = m_display.windowNamed(QStringLiteral("Quorvel"));
-    ASSERT_TRUE(window.has_value());
-    EXPECT_FALSE(window->viewable);
+        first->kill();
+        first->waitForFinished(5000);
+        spinUntil([&] { return !m_display.windowNamed(QStringLiteral("Quorvel")).has_value(); });
+    }
 }
 
 TEST_F(ProgramTest, EndsCleanlyWhenTheSessionEnds)
