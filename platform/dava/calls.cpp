@@ -442,6 +442,8 @@ Value Runtime::getIndex(const Value &obj, const Value &index, const Pos &pos)
         if (!index.is(OKind::Str))
             fail(pos, QStringLiteral("A struct's keys are texts, not %1").arg(typeName(index)));
         auto *t = index.as<StrObj>();
+        if (obj.as<StructObj>()->lazy)
+            keyOf(index, pos); // the keys of data not yet read are not interned yet
         if (!t->hasSym) {
             auto known = syms.find(t->s);
             if (!known)

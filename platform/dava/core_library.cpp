@@ -457,9 +457,7 @@ bool Runtime::builtinMethod(const Value &obj, Sym name, CallArgs &a, Value *out,
                 if (width > (1 << 28))
                     failLimit(pos, QStringLiteral("Out of memory: a text of %1 characters is too long").arg(width));
                 heap.ensureRoom(extra * 2);
-                QString fill;
-                for (int64_t k = s.size(); k < width; ++k)
-                    fill += pad;
+                QString fill = pad.repeated(qsizetype(width - s.size()));
                 *out = str(name == S_padLeft ? fill + s : s + fill);
             } else {
                 *out = obj;

@@ -59,6 +59,8 @@ void Heap::charge(Object *obj, long long bytes)
 {
     if (bytes > 0)
         ensureRoom(size_t(bytes));
+    else if (size_t(-bytes) > obj->charged)
+        bytes = -(long long)obj->charged; // never credit more than was charged
     obj->charged = size_t((long long)obj->charged + bytes);
     m_used = size_t((long long)m_used + bytes);
 }

@@ -5,6 +5,9 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include <cstdio>
+#include <exception>
+
 namespace quorvel::worker {
 
 struct PortState
@@ -86,7 +89,14 @@ void ReceivePort::deliver(const Message &message)
     if (isClosed() || !m_handler)
         return;
     auto handler = m_handler; // the handler may close the port
-    handler(message);
+    try {
+        handler(message);
+    } catch (const std::exception &e) {
+        // nothing may unwind through the event loop
+        std::fprintf(stderr, "Port %s: a message handler failed: %s\n", qPrintable(debugName()), e.what());
+    } catch (...) {
+        std::fprintf(stderr, "Port %s: a message handler failed\n", qPrintable(debugName()));
+    }
 }
 
 } // namespace quorvel::worker

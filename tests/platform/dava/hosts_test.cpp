@@ -314,3 +314,54 @@ TEST(Tokens, ListsWithoutCommentsCompareEqualAcrossLayout)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Outline, NamesFunctionsWithBodiesOfStatements)
+{
+    SourceOutline outline = parseSource(QStringLiteral("fun volume(k) {\n  if (k == null) { var z = 1; return z; }\n  return 2;\n}\n"
+                                                       "// helpers\nfun clamp(x) { for (var i = 0; i < 1; i++) {} return x; }\n"),
+                                        QStringLiteral("/formula/script.ht"));
+    ASSERT_TRUE(outline.errors.empty());
+    ASSERT_EQ(outline.declarations.size(), 2u);
+    EXPECT_EQ(outline.declarations[0].name.value_or(QString()), QStringLiteral("volume"));
+    EXPECT_EQ(outline.declarations[1].name.value_or(QString()), QStringLiteral("clamp"));
+    EXPECT_EQ(outline.declarations[1].line, 6);
+}
+
+TEST(PlainData, SharedDocumentsReadLikeConvertedOnes)
+{
+    auto doc = std::make_shared<const nlohmann::ordered_json>(nlohmann::ordered_json::parse(
+        R"({"z": 1, "a": {"b": [1, {"c": "deep"}], "n": null}, "m": 2.5})"));
+    Interpreter interp;
+    interp.evaluate(QStringLiteral("/t.ht"), QStringLiteral(
+        "fun read(k) => [k.a.b[1].c, k['m'], k.a.n, k['nope'], k.containsKey('z')];\n"
+        "fun all(k) => [k.keys, k.length, k.a.keys];\n"
+        "fun change(k) { var first = k.z; k.extra = first + 1; k.remove('m'); return k; }\n"));
+    EXPECT_EQ(interp.toPlain(interp.call(QStringLiteral("read"), {interp.fromJson(doc)})).dump(), R"(["deep",2.5,null,null,true])");
+    EXPECT_EQ(interp.toPlain(interp.call(QStringLiteral("all"), {interp.fromJson(doc)})).dump(), R"([["z","a","m"],3,["b","n"]])");
+    Value changed = interp.call(QStringLiteral("change"), {interp.fromJson(doc)});
+    EXPECT_EQ(interp.toPlain(changed).dump(), R"({"z":1,"a":{"b":[1,{"c":"deep"}],"n":null},"extra":2})");
+    // the document itself is untouched, and a row of it reads on its own
+    EXPECT_EQ((*doc)["m"], 2.5);
+    Value a = interp.fromJson(doc, &(*doc)["a"]);
+    EXPECT_EQ(interp.toPlain(a).dump(), R"({"b":[1,{"c":"deep"}],"n":null})");
+}
+
+} // namespace
+
+namespace {
+
+TEST(TypeNames, TheHostsRuleNamesValuesFirst)
+{
+    Interpreter interp;
+    interp.setTypeNameRule([](const Value &v) -> std::optional<QString> {
+        if (v.is(OKind::Struct) && v.as<StructObj>()->members.size() == 2)
+            return QStringLiteral("Pair");
+        return std::nullopt;
+    });
+    interp.evaluate(QStringLiteral("/t.ht"), QStringLiteral("fun main() => [typeof {a: 1, b: 2}, typeof {a: 1}, {a: 1, b: 2} is Pair, typeof 1];"));
+    EXPECT_EQ(interp.toPlain(interp.call(QStringLiteral("main"), {})).dump(), R"(["Pair","struct",true,"int"])");
+}
+
+} // namespace
