@@ -13,7 +13,6 @@
 namespace quorvel::zstd {
 namespace {
 
-constexpr int64_t maximumWindow = 134217728;
 constexpr int64_t handOverPiece = 1048576;
 
 [[noreturn]] void frameError(const std::string &message) { throw ZstdFrameException(message); }
@@ -173,7 +172,7 @@ void ZstdWindow::flush()
     mark = 0;
 }
 
-ZstdFrameHeader readZstdFrameHeader(const uint8_t *bytes, int available)
+ZstdFrameHeader readZstdFrameHeader(const uint8_t *bytes, int available, int64_t maximumWindowSize)
 {
     if (available < 5)
         frameError("Frame header is missing");
@@ -220,13 +219,14 @@ ZstdFrameHeader readZstdFrameHeader(const uint8_t *bytes, int available)
     }
     if (singleSegment)
         h.windowSize = *h.contentSize;
-    if (h.windowSize > uint64_t(maximumWindow))
-        throw OutputLimitException("Window of " + std::to_string(h.windowSize) + " bytes is above the 134217728 limit");
+    if (h.windowSize > uint64_t(maximumWindowSize))
+        throw OutputLimitException("Window of " + std::to_string(h.windowSize) + " bytes is above the "
+                                   + std::to_string(maximumWindowSize) + " limit");
     h.headerLength = p - 4;
     return h;
 }
 
-void decodeZstdFrames(archive::ByteInputBase &input, ZstdSink &sink)
+void decodeZstdFrames(archive::ByteInputBase &input, ZstdSink &sink, const ZstdDecoderSettings &settings)
 {
     std::vector<uint8_t> blockBuffer(131075);
     int frames = 0;
@@ -253,7 +253,7 @@ void decodeZstdFrames(archive::ByteInputBase &input, ZstdSink &sink)
             frameError("Not a zstd frame");
         const int available = int(std::min<int64_t>(18, left));
         peekInput(input, head, available);
-        const ZstdFrameHeader header = readZstdFrameHeader(head, available);
+        const ZstdFrameHeader header = readZstdFrameHeader(head, available, settings.maximumWindowSize);
         if (header.dictionaryId != 0)
             frameError("Frame needs dictionary " + std::to_string(header.dictionaryId));
         input.skipBytes(4 + header.headerLength);
@@ -304,11 +304,12 @@ private:
 
 } // namespace
 
-void runZstdDecoding(const ZstdDecoderSettings &, archive::ByteInputBase &input, archive::ByteOutputBase &sink)
+void runZstdDecoding(const ZstdDecoderSettings &settings, archive::ByteInputBase &input,
+                     archive::ByteOutputBase &sink)
 {
     OutputSink adapter(sink);
     archive::guardedDecode("zstd", true, [&] {
-        decodeZstdFrames(input, adapter);
+        decodeZstdFrames(input, adapter, settings);
         return true;
     });
 }

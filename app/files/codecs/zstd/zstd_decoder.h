@@ -21,11 +21,13 @@ struct ZstdFrameHeader {
 };
 
 // Parses a frame header from bytes that start with the magic number.
-ZstdFrameHeader readZstdFrameHeader(const uint8_t *bytes, int available);
+// Windows above maximumWindowSize are refused with OutputLimitException.
+ZstdFrameHeader readZstdFrameHeader(const uint8_t *bytes, int available, int64_t maximumWindowSize = 134217728);
 
 // Decodes every frame of the rest of the input into the sink; skippable frames are
 // passed over. Raises the Zstandard exceptions on malformed data.
-void decodeZstdFrames(archive::ByteInputBase &input, ZstdSink &sink);
+void decodeZstdFrames(archive::ByteInputBase &input, ZstdSink &sink,
+                      const ZstdDecoderSettings &settings = ZstdDecoderSettings{});
 
 } // namespace quorvel::zstd
 

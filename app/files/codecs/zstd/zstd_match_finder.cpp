@@ -99,61 +99,102 @@ void scanSingleHash(Finder &f, uint32_t *rep)
     ZstdMatchState &ms = f.ms;
     uint32_t *table = ms.hashTable.data();
     const int hl = ms.hashLog;
-    const int64_t ilimit = f.end - 8;
+    const uint8_t *b = f.b;
+    const int64_t prefixLow = f.low;
     const int target = ms.params.targetLength;
-    const int64_t baseStep = target > 0 ? target : 1; // acceleration of the negative levels
+    const int64_t step0 = target + (target == 0 ? 1 : 0) + 1;
+    const int64_t ilimit = f.end - 8;
     int64_t anchor = f.start;
-    int64_t ip = f.begin();
-    auto index = [&](int64_t p) { table[f.hashM(p, hl)] = uint32_t(p); };
-    while (ip + 1 < ilimit) {
-        // two positions per step, as the table is cheap to probe
-        int64_t p = -1, c = -1;
-        for (int k = 0; k < 2 && p < 0; ++k) {
-            const int64_t q = ip + k;
-            const uint32_t h = f.hashM(q, hl);
-            const int64_t cand = table[h];
-            table[h] = uint32_t(q);
-            if (k == 1 && f.repUsable(q, f.first)) {
-                int64_t length = 4 + countMatch(f.b, q + 4, q + 4 - f.first, f.end);
-                int64_t s = q;
-                if (s > anchor && s - f.first > f.low && f.b[s - 1] == f.b[s - 1 - f.first]) {
-                    --s;
-                    ++length;
+    int64_t ip0 = f.begin();
+    auto h = [&](int64_t p) { return f.hashM(p, hl); };
+    while (ip0 + step0 + 1 < ilimit) {
+        int64_t step = step0;
+        int64_t nextStep = ip0 + 128;
+        int64_t ip1 = ip0 + 1;
+        int64_t ip2 = ip0 + step;
+        uint32_t hash0 = h(ip0), hash1 = h(ip1);
+        int64_t cand = table[hash0];
+        int64_t current = ip0;
+        int64_t p = 0, c = 0, length = 0;
+        uint32_t ov = 0;
+        bool found = false;
+        for (;;) {
+            table[hash0] = uint32_t(ip0);
+            current = ip0;
+            // a repeat two positions ahead, caught up by at most one byte
+            if (f.first > 0 && f.same4(ip2, ip2 - f.first)) {
+                p = ip2;
+                c = ip2 - f.first;
+                length = 4;
+                if (c > f.low && b[p - 1] == b[c - 1]) {
+                    --p;
+                    --c;
+                    length = 5;
                 }
-                storeSequence(f.store, f.b, anchor, s - anchor, 1, uint32_t(length - 3));
-                ip = s + length;
-                anchor = ip;
-                p = -2;
+                table[hash1] = uint32_t(ip1);
+                ov = 1;
+                found = true;
                 break;
             }
-            if (cand >= f.low && cand < q && f.same4(cand, q)) {
-                p = q;
+            if (cand >= prefixLow && cand < ip0 && f.same4(cand, ip0)) {
+                table[hash1] = uint32_t(ip1);
+                p = ip0;
                 c = cand;
+                break;
+            }
+            cand = table[hash1];
+            table[hash1] = uint32_t(ip1);
+            if (cand >= prefixLow && cand < ip1 && f.same4(cand, ip1)) {
+                if (step <= 4)
+                    table[h(ip2)] = uint32_t(ip2);
+                p = ip1;
+                c = cand;
+                break;
+            }
+            if (ip2 + 1 + step >= ilimit) {
+                p = -1;
+                break;
+            }
+            ip0 = ip2;
+            ip1 = ip2 + 1;
+            ip2 = ip2 + step;
+            cand = table[h(ip0)];
+            hash0 = h(ip0);
+            hash1 = h(ip1);
+            if (ip2 >= nextStep) {
+                ++step;
+                nextStep += 128;
             }
         }
-        if (p == -2) {
-            if (ip <= ilimit) {
-                index(ip - 2);
-                ip = f.immediateRepeats(ip, ilimit, anchor, index);
+        if (p < 0)
+            break;
+        if (!found) {
+            const uint32_t offset = uint32_t(p - c);
+            f.second = f.first;
+            f.first = offset;
+            ov = offset + 3;
+            length = 4;
+            while (p > anchor && c > prefixLow && b[p - 1] == b[c - 1]) {
+                --p;
+                --c;
+                ++length;
             }
-            continue;
         }
-        if (p < 0) {
-            ip += ((ip - anchor) >> 7) + baseStep + 1;
-            continue;
-        }
-        int64_t length = 4 + countMatch(f.b, p + 4, c + 4, f.end);
-        f.catchUp(p, c, length, anchor);
-        const uint32_t offset = uint32_t(p - c);
-        f.second = f.first;
-        f.first = offset;
-        storeSequence(f.store, f.b, anchor, p - anchor, offset + 3, uint32_t(length - 3));
-        ip = p + length;
-        anchor = ip;
-        if (ip <= ilimit) {
-            index(p + 2);
-            index(ip - 2);
-            ip = f.immediateRepeats(ip, ilimit, anchor, index);
+        length += countMatch(b, p + length, c + length, f.end);
+        storeSequence(f.store, b, anchor, p - anchor, ov, uint32_t(length - 3));
+        ip0 = p + length;
+        anchor = ip0;
+        if (ip0 <= ilimit) {
+            table[h(current + 2)] = uint32_t(current + 2);
+            table[h(ip0 - 2)] = uint32_t(ip0 - 2);
+            while (f.second > 0 && ip0 <= ilimit && f.same4(ip0, ip0 - f.second)) {
+                const int64_t n = 4 + countMatch(b, ip0 + 4, ip0 + 4 - f.second, f.end);
+                std::swap(f.first, f.second);
+                table[h(ip0)] = uint32_t(ip0);
+                storeSequence(f.store, b, ip0, 0, 1, uint32_t(n - 3));
+                ip0 += n;
+                anchor = ip0;
+            }
         }
     }
     f.finish(rep, anchor);
@@ -165,64 +206,98 @@ void scanTwoHashes(Finder &f, uint32_t *rep)
     uint32_t *longT = ms.hashTable.data();
     uint32_t *shortT = ms.chainTable.data();
     const int hl = ms.hashLog, cl = ms.chainLog;
+    const uint8_t *b = f.b;
+    const int64_t prefixLow = f.low;
     const int64_t ilimit = f.end - 8;
     int64_t anchor = f.start;
     int64_t ip = f.begin();
-    auto index = [&](int64_t p) {
-        longT[f.hash8(p, hl)] = uint32_t(p);
-        shortT[f.hashM(p, cl)] = uint32_t(p);
-    };
+    auto h8 = [&](int64_t p) { return f.hash8(p, hl); };
+    auto hs = [&](int64_t p) { return f.hashM(p, cl); };
     while (ip < ilimit) {
-        const uint32_t hL = f.hash8(ip, hl), hS = f.hashM(ip, cl);
-        const int64_t candL = longT[hL], candS = shortT[hS];
-        longT[hL] = shortT[hS] = uint32_t(ip);
-        if (f.repUsable(ip + 1, f.first)) {
-            const int64_t length = 4 + countMatch(f.b, ip + 5, ip + 5 - f.first, f.end);
-            storeSequence(f.store, f.b, anchor, ip + 1 - anchor, 1, uint32_t(length - 3));
-            ip = ip + 1 + length;
-            anchor = ip;
-            if (ip <= ilimit) {
-                index(ip - 2);
-                ip = f.immediateRepeats(ip, ilimit, anchor, index);
+        int64_t step = 1;
+        int64_t nextStep = ip + 256;
+        uint32_t hl0 = h8(ip);
+        int64_t idxl0 = longT[hl0];
+        int64_t current = ip;
+        bool done = false;
+        for (;;) {
+            const int64_t ip1 = ip + step;
+            const uint32_t hs0 = hs(ip);
+            const int64_t idxs0 = shortT[hs0];
+            longT[hl0] = shortT[hs0] = uint32_t(ip);
+            current = ip;
+            if (f.first > 0 && f.same4(ip + 1, ip + 1 - f.first)) {
+                const int64_t length = 4 + countMatch(b, ip + 5, ip + 5 - f.first, f.end);
+                storeSequence(f.store, b, anchor, ip + 1 - anchor, 1, uint32_t(length - 3));
+                ip = ip + 1 + length;
+                break;
             }
-            continue;
-        }
-        int64_t p = -1, c = -1, length = 0;
-        if (candL >= f.low && candL < ip && f.same8(candL, ip)) {
-            p = ip;
-            c = candL;
-            length = 8 + countMatch(f.b, ip + 8, candL + 8, f.end);
-        } else if (candS >= f.low && candS < ip && f.same4(candS, ip)) {
-            const uint32_t h1 = f.hash8(ip + 1, hl);
-            const int64_t c3 = longT[h1];
-            longT[h1] = uint32_t(ip + 1);
-            if (c3 >= f.low && c3 < ip + 1 && f.same8(c3, ip + 1)) {
-                p = ip + 1;
-                c = c3;
-                length = 8 + countMatch(f.b, ip + 9, c3 + 8, f.end);
-            } else {
+            const uint32_t hl1 = h8(ip1);
+            int64_t p = -1, c = 0, length = 0;
+            if (idxl0 >= prefixLow && idxl0 < ip && f.same8(idxl0, ip)) {
                 p = ip;
-                c = candS;
-                length = 4 + countMatch(f.b, ip + 4, candS + 4, f.end);
+                c = idxl0;
+                length = 8 + countMatch(b, ip + 8, idxl0 + 8, f.end);
+            } else {
+                const int64_t idxl1 = longT[hl1];
+                if (idxs0 >= prefixLow && idxs0 < ip && f.same4(idxs0, ip)) {
+                    p = ip;
+                    c = idxs0;
+                    length = 4 + countMatch(b, ip + 4, idxs0 + 4, f.end);
+                    if (idxl1 > prefixLow && idxl1 < ip1 && f.same8(idxl1, ip1)) {
+                        const int64_t lenL = 8 + countMatch(b, ip1 + 8, idxl1 + 8, f.end);
+                        if (lenL > length) {
+                            p = ip1;
+                            c = idxl1;
+                            length = lenL;
+                        }
+                    }
+                } else {
+                    if (ip1 >= nextStep) {
+                        ++step;
+                        nextStep += 256;
+                    }
+                    if (ip1 + step > ilimit) {
+                        done = true;
+                        break;
+                    }
+                    ip = ip1;
+                    hl0 = hl1;
+                    idxl0 = idxl1;
+                    continue;
+                }
             }
+            while (p > anchor && c > prefixLow && b[p - 1] == b[c - 1]) {
+                --p;
+                --c;
+                ++length;
+            }
+            if (step < 4)
+                longT[hl1] = uint32_t(ip1);
+            const uint32_t offset = uint32_t(p - c);
+            storeSequence(f.store, b, anchor, p - anchor, offset + 3, uint32_t(length - 3));
+            f.second = f.first;
+            f.first = offset;
+            ip = p + length;
+            break;
         }
-        if (p < 0) {
-            ip += ((ip - anchor) >> 8) + 1;
-            continue;
-        }
-        f.catchUp(p, c, length, anchor);
-        const uint32_t offset = uint32_t(p - c);
-        f.second = f.first;
-        f.first = offset;
-        storeSequence(f.store, f.b, anchor, p - anchor, offset + 3, uint32_t(length - 3));
-        const int64_t current = ip;
-        ip = p + length;
+        if (done)
+            break;
         anchor = ip;
         if (ip <= ilimit) {
-            index(current + 2);
-            longT[f.hash8(ip - 2, hl)] = uint32_t(ip - 2);
-            shortT[f.hashM(ip - 1, cl)] = uint32_t(ip - 1);
-            ip = f.immediateRepeats(ip, ilimit, anchor, index);
+            longT[h8(current + 2)] = uint32_t(current + 2);
+            longT[h8(ip - 2)] = uint32_t(ip - 2);
+            shortT[hs(current + 2)] = uint32_t(current + 2);
+            shortT[hs(ip - 1)] = uint32_t(ip - 1);
+            while (ip <= ilimit && f.second > 0 && f.same4(ip, ip - f.second)) {
+                const int64_t length = 4 + countMatch(b, ip + 4, ip + 4 - f.second, f.end);
+                shortT[hs(ip)] = uint32_t(ip);
+                longT[h8(ip)] = uint32_t(ip);
+                storeSequence(f.store, b, ip, 0, 1, uint32_t(length - 3));
+                ip += length;
+                std::swap(f.first, f.second);
+                anchor = ip;
+            }
         }
     }
     f.finish(rep, anchor);

@@ -62,8 +62,9 @@ TEST(ZstdEncoder, EveryLevelGivesFramesTheReferenceDecodes)
             EXPECT_TRUE(ok) << in.name << " level " << level;
             EXPECT_EQ(back, data) << in.name << " level " << level;
             EXPECT_EQ(ourDecode(frame), data) << in.name << " level " << level;
-            if (data.size() > 1000 && level >= 1 && in.name != std::string("random 150k"))
+            if (data.size() > 1000 && level >= 1 && in.name != std::string("random 150k")) {
                 EXPECT_LT(frame.size(), data.size()) << in.name << " level " << level;
+            }
         }
     }
 }
