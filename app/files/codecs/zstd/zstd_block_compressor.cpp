@@ -17,17 +17,19 @@ bool isSingleByteRun(const uint8_t *b, int64_t start, int64_t end)
 }
 
 int64_t entropyCodeBlock(ZstdBlockCompressor &c, const uint8_t *buffer, int64_t blockStart, int64_t blockSize,
+                         int64_t firstSequence, int64_t endSequence, int64_t firstLiteral, int64_t endLiteral,
                          bool firstBlock)
 {
     ZstdSequenceStore &store = c.store;
-    const bool suspect = store.sequenceCount == 0 || (store.literalCount / store.sequenceCount) > 19;
+    const int64_t sequences = endSequence - firstSequence;
+    const int64_t literalCount = endLiteral - firstLiteral;
+    const bool suspect = sequences == 0 || (literalCount / sequences) > 19;
     uint8_t *out = c.scratch.data();
     const int64_t capacity = int64_t(c.scratch.size());
     int64_t total = 0;
-    const int64_t litSize = compressLiterals(c.literalEncoder, out, capacity, store.literals.data(), 0,
-                                             store.literalCount, suspect);
-    const int64_t seqSize =
-        writeSequencesSection(c.sequenceCoder, out, litSize, capacity, store, 0, store.sequenceCount);
+    const int64_t litSize =
+        compressLiterals(c.literalEncoder, out, capacity, store.literals.data(), firstLiteral, endLiteral, suspect);
+    const int64_t seqSize = writeSequencesSection(c.sequenceCoder, out, litSize, capacity, store, firstSequence, endSequence);
     if (seqSize >= 0) {
         total = litSize + seqSize;
         if (total >= blockSize - (blockSize >> c.minimumGainShift) - 2)
@@ -36,6 +38,92 @@ int64_t entropyCodeBlock(ZstdBlockCompressor &c, const uint8_t *buffer, int64_t 
     if (!firstBlock && total < 25 && blockSize > 1 && isSingleByteRun(buffer, blockStart, blockStart + blockSize))
         return 1;
     return total;
+}
+
+int64_t literalEndOf(const ZstdBlockCompressor &c, int64_t endSequence)
+{
+    return endSequence == c.store.sequenceCount ? c.store.literalCount : c.literalStarts[size_t(endSequence)];
+}
+
+int64_t estimatePartitionSize(ZstdBlockCompressor &c, int64_t lo, int64_t hi)
+{
+    return estimateLiteralsSize(c.literalEncoder, c.store.literals.data(), c.literalStarts[size_t(lo)],
+                                literalEndOf(c, hi))
+           + estimateSequencesSize(c.sequenceCoder, c.scratch.data(), c.store, lo, hi) + 3;
+}
+
+void splitSequencesRecursively(ZstdBlockCompressor &c, int64_t lo, int64_t hi, int &count)
+{
+    if (hi - lo < 300 || count >= 196)
+        return;
+    const int64_t whole = estimatePartitionSize(c, lo, hi);
+    const int64_t mid = (lo + hi) / 2;
+    if (estimatePartitionSize(c, lo, mid) + estimatePartitionSize(c, mid, hi) < whole) {
+        splitSequencesRecursively(c, lo, mid, count);
+        c.partitions[size_t(count++)] = uint32_t(mid);
+        splitSequencesRecursively(c, mid, hi, count);
+    }
+}
+
+// Split points where coding the block's sequences in separate blocks pays.
+int deriveBlockSplits(ZstdBlockCompressor &c)
+{
+    const int64_t n = c.store.sequenceCount;
+    if (n <= 4)
+        return 0;
+    c.literalStarts.resize(size_t(n) + 1);
+    int64_t lit = 0;
+    for (int64_t i = 0; i < n; ++i) {
+        c.literalStarts[size_t(i)] = lit;
+        lit += c.store.sequences[size_t(i)].literalLength;
+    }
+    c.literalStarts[size_t(n)] = lit;
+    int count = 0;
+    splitSequencesRecursively(c, 0, n, count);
+    c.partitions[size_t(count)] = uint32_t(n);
+    return count;
+}
+
+void compressSplitBlock(ZstdBlockCompressor &c, const uint8_t *buffer, int64_t start, int64_t blockSize,
+                        archive::ByteOutputBase &out, bool blockLast, uint32_t *repeatOffsets, const uint32_t *saved,
+                        int splits, bool firstBlock)
+{
+    uint32_t decoderHistory[3] = {saved[0], saved[1], saved[2]};
+    uint32_t coderHistory[3] = {saved[0], saved[1], saved[2]};
+    int64_t source = start;
+    int64_t done = 0;
+    int64_t firstSequence = 0;
+    for (int j = 0; j <= splits; ++j) {
+        const int64_t endSequence = j < splits ? c.partitions[size_t(j)] : c.store.sequenceCount;
+        const int64_t firstLiteral = c.literalStarts[size_t(firstSequence)];
+        const int64_t endLiteral = j == splits ? c.store.literalCount : c.literalStarts[size_t(endSequence)];
+        int64_t size = 0;
+        if (j == splits) {
+            size = blockSize - done;
+        } else {
+            for (int64_t i = firstSequence; i < endSequence; ++i)
+                size += int64_t(c.store.sequences[size_t(i)].literalLength) + c.store.sequences[size_t(i)].matchLengthMinus3 + 3;
+        }
+        const uint32_t before[3] = {decoderHistory[0], decoderHistory[1], decoderHistory[2]};
+        resolveRepeatOffsets(decoderHistory, coderHistory, c.store, firstSequence, endSequence);
+        const int64_t r = entropyCodeBlock(c, buffer, source, size, firstSequence, endSequence, firstLiteral, endLiteral,
+                                           firstBlock);
+        const bool last = j == splits && blockLast;
+        if (r <= 1) {
+            writeZstdBlockHeader(out, last, r == 1 ? 1 : 0, size);
+            out.writeBytes(buffer + source, r == 1 ? 1 : size);
+            std::copy(before, before + 3, decoderHistory);
+        } else {
+            writeZstdBlockHeader(out, last, 2, r);
+            out.writeBytes(c.scratch.data(), r);
+            commitSequenceTables(c.sequenceCoder);
+            commitLiteralTable(c.literalEncoder);
+        }
+        source += size;
+        done += size;
+        firstSequence = endSequence;
+    }
+    std::copy(decoderHistory, decoderHistory + 3, repeatOffsets);
 }
 
 void clearHistogram(uint32_t *t, int hashLog) { std::fill(t, t + (1 << hashLog), 0u); }
@@ -126,6 +214,8 @@ void initZstdBlockCompressor(ZstdBlockCompressor &c, int64_t blockLimit, const Z
     c.sequenceCoder.matcherFamily = p.matcherFamily;
     c.scratch.assign(size_t(blockLimit + blockLimit / 2 + 1024), 0);
     c.minimumGainShift = le.minimumGainShift;
+    c.postSplit = p.matcherFamily == 5 && p.windowLog >= 17;
+    c.partitions.assign(198, 0);
 }
 
 int64_t nextZstdBlockSize(BlockSplitWorkspace &w, const uint8_t *buffer, int64_t start, int64_t remaining,
@@ -159,7 +249,15 @@ void compressZstdBlock(ZstdBlockCompressor &c, const uint8_t *buffer, int64_t bu
     if (size > 0) {
         uint32_t saved[3] = {repeatOffsets[0], repeatOffsets[1], repeatOffsets[2]};
         buildZstdSequences(c.matchState, buffer, bufferSize, start, end, lowLimit, c.store, repeatOffsets);
-        const int64_t r = entropyCodeBlock(c, buffer, start, size, firstBlock);
+        if (c.postSplit) {
+            const int splits = deriveBlockSplits(c);
+            if (splits > 0) {
+                compressSplitBlock(c, buffer, start, size, out, last, repeatOffsets, saved, splits, firstBlock);
+                return;
+            }
+        }
+        const int64_t r = entropyCodeBlock(c, buffer, start, size, 0, c.store.sequenceCount, 0, c.store.literalCount,
+                                           firstBlock);
         if (r == 1) {
             std::copy(saved, saved + 3, repeatOffsets);
             writeZstdBlockHeader(out, last, 1, size);

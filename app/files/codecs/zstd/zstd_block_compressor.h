@@ -23,6 +23,9 @@ struct ZstdBlockCompressor {
     std::vector<uint8_t> scratch;
     int minimumGainShift = 6;
     bool firstBlock = true;
+    bool postSplit = false;
+    std::vector<uint32_t> partitions;      // split points of the post-splitter, then the sequence count
+    std::vector<int64_t> literalStarts;    // literal offset of each sequence, for the post-splitter
 };
 
 void initZstdBlockCompressor(ZstdBlockCompressor &compressor, int64_t blockLimit, const ZstdParams &params);

@@ -511,6 +511,52 @@ int64_t compressLiterals(ZstdLiteralEncoder &e, uint8_t *out, int64_t capacity, 
     return rawLiterals(out, literals, from, to);
 }
 
+int64_t estimateLiteralsSize(ZstdLiteralEncoder &e, const uint8_t *literals, int64_t from, int64_t to)
+{
+    const int64_t n = to - from;
+    if (n <= 63)
+        return n;
+    uint32_t histogram[256] = {};
+    uint32_t largest = 0;
+    for (int64_t i = from; i < to; ++i)
+        ++histogram[literals[i]];
+    for (uint32_t c : histogram)
+        largest = std::max(largest, c);
+    if (int64_t(largest) == n)
+        return 1;
+    if (int64_t(largest) <= (n >> 7) + 4)
+        return n;
+    int64_t oldBits = -1;
+    if (e.previousValid) {
+        oldBits = 0;
+        for (int s = 0; s < 256; ++s) {
+            if (histogram[s] == 0)
+                continue;
+            if (s > e.previous.largestSymbol || e.previous.lengths[s] == 0) {
+                oldBits = -1;
+                break;
+            }
+            oldBits += int64_t(histogram[s]) * e.previous.lengths[s];
+        }
+    }
+    if (!buildHuffmanTable(e.next, histogram, n))
+        return n;
+    const int g = writeHuffmanDescription(e.next, e.next.description, 0);
+    if (g < 0)
+        return n;
+    int64_t newBits = 0;
+    for (int s = 0; s < 256; ++s)
+        newBits += int64_t(histogram[s]) * e.next.lengths[s];
+    const int64_t newSize = g + newBits / 8;
+    const int64_t jump = n > 255 ? 6 : 0;
+    const int64_t header = 3 + (n > 1023 ? 1 : 0) + (n > 16383 ? 1 : 0);
+    if (oldBits >= 0 && oldBits / 8 < n && (newSize >= oldBits / 8 || g + 12 >= n))
+        return oldBits / 8 + jump + header;
+    if (newSize < n)
+        return newSize + jump + header;
+    return n;
+}
+
 void commitLiteralTable(ZstdLiteralEncoder &e)
 {
     if (e.newTable) {

@@ -32,6 +32,9 @@ struct ZstdLiteralEncoder {
 int64_t compressLiterals(ZstdLiteralEncoder &encoder, uint8_t *out, int64_t capacity, const uint8_t *literals,
                          int64_t from, int64_t to, bool suspect);
 void commitLiteralTable(ZstdLiteralEncoder &encoder);
+// Size estimate of the literals section of literals[from, to) for the block splitter;
+// writes only into the next table.
+int64_t estimateLiteralsSize(ZstdLiteralEncoder &encoder, const uint8_t *literals, int64_t from, int64_t to);
 
 bool buildHuffmanTable(HuffmanEncodingTable &table, const uint32_t *histogram, int64_t n);
 // Description of the table's weights at out[at...]; its size, or -1.

@@ -231,6 +231,99 @@ int64_t writeSequencesSection(ZstdSequenceCoder &c, uint8_t *out, int64_t at, in
     return p + bits - at;
 }
 
+namespace {
+
+int64_t estimateFieldSize(const ZstdSequenceCoder &c, int field, const uint32_t *histogram, int largestCode,
+                          int64_t n)
+{
+    const FseTableSlot &slot = c.slots[field];
+    const FieldInfo &info = fields[field];
+    int maxCode = 0;
+    for (int s = 0; s <= largestCode; ++s)
+        if (histogram[s] > 0)
+            maxCode = s;
+    uint64_t bits = 0;
+    switch (c.modes[field]) {
+    case 1:
+        break;
+    case 0:
+        bits = fsePredefinedCost(info.distribution, info.distributionLog, histogram, std::min(maxCode, info.distributionLast));
+        break;
+    default: {
+        const FseEncodingTable &t = slot.nextBuilt ? slot.next : slot.current;
+        const int64_t cost = fseRepeatCost(t, histogram, maxCode);
+        if (cost < 0)
+            return n * 10;
+        bits = uint64_t(cost) >> 8;
+    }
+    }
+    for (int s = 0; s <= maxCode; ++s) {
+        const uint32_t extra =
+            field == 0 ? literalLengthExtraBits[s] : (field == 1 ? uint32_t(s) : matchLengthExtraBits[s]);
+        bits += uint64_t(histogram[s]) * extra;
+    }
+    return int64_t(bits / 8);
+}
+
+void stepHistory(uint32_t *h, uint32_t v, bool ll0)
+{
+    if (v > 3) {
+        h[2] = h[1];
+        h[1] = h[0];
+        h[0] = v - 3;
+        return;
+    }
+    const uint32_t k = v - 1 + (ll0 ? 1 : 0);
+    if (k == 0)
+        return;
+    const uint32_t off = k == 3 ? h[0] - 1 : h[k];
+    h[2] = k >= 2 ? h[1] : h[2];
+    h[1] = h[0];
+    h[0] = off;
+}
+
+} // namespace
+
+int64_t estimateSequencesSize(ZstdSequenceCoder &c, uint8_t *scratch, ZstdSequenceStore &store, int64_t from,
+                              int64_t to)
+{
+    const int64_t n = to - from;
+    const int64_t header = 2 + (n > 127 ? 1 : 0) + (n > 32511 ? 1 : 0);
+    if (n == 0)
+        return header;
+    for (FseTableSlot &slot : c.slots) {
+        slot.nextBuilt = false;
+        slot.nextRepeatAllowed = slot.repeatAllowed;
+    }
+    computeSequenceCodes(c, store, from, to);
+    const uint32_t lastCodes = store.sequences[size_t(to - 1)].codes;
+    int64_t d = 0;
+    d += chooseFieldTable(c, 0, c.llHistogram, n, lastCodes & 63, scratch, d);
+    d += chooseFieldTable(c, 1, c.ofHistogram, n, (lastCodes >> 12) & 63, scratch, d);
+    d += chooseFieldTable(c, 2, c.mlHistogram, n, (lastCodes >> 6) & 63, scratch, d);
+    return header + d + estimateFieldSize(c, 0, c.llHistogram, 35, n) + estimateFieldSize(c, 1, c.ofHistogram, 31, n)
+           + estimateFieldSize(c, 2, c.mlHistogram, 52, n);
+}
+
+void resolveRepeatOffsets(uint32_t *decoderHistory, uint32_t *coderHistory, ZstdSequenceStore &store, int64_t from,
+                          int64_t to)
+{
+    for (int64_t i = from; i < to; ++i) {
+        ZstdSequence &s = store.sequences[size_t(i)];
+        const uint32_t v = s.offsetValue;
+        const bool ll0 = s.literalLength == 0;
+        if (v <= 3) {
+            const uint32_t k = v - 1 + (ll0 ? 1 : 0);
+            const uint32_t coderOff = k == 3 ? coderHistory[0] - 1 : coderHistory[k];
+            const uint32_t decoderOff = k == 3 ? decoderHistory[0] - 1 : decoderHistory[k];
+            if (coderOff != decoderOff)
+                s.offsetValue = coderOff + 3;
+        }
+        stepHistory(decoderHistory, s.offsetValue, ll0);
+        stepHistory(coderHistory, v, ll0);
+    }
+}
+
 void commitSequenceTables(ZstdSequenceCoder &c)
 {
     for (FseTableSlot &slot : c.slots) {

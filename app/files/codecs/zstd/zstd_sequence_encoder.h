@@ -83,4 +83,13 @@ int64_t writeSequencesSection(ZstdSequenceCoder &coder, uint8_t *out, int64_t at
                               ZstdSequenceStore &store, int64_t firstSequence, int64_t endSequence);
 void commitSequenceTables(ZstdSequenceCoder &coder);
 
+// Size estimate of the sequences section of sequences [from, to) for the block
+// splitter; writes only into the scratch and the coder's next tables.
+int64_t estimateSequencesSize(ZstdSequenceCoder &coder, uint8_t *scratch, ZstdSequenceStore &store, int64_t from,
+                              int64_t to);
+// Rewrites repeat codes of sequences [from, to) whose meaning differs between the
+// decoder's and the match finder's repeat-offset histories, and steps both.
+void resolveRepeatOffsets(uint32_t *decoderHistory, uint32_t *coderHistory, ZstdSequenceStore &store, int64_t from,
+                          int64_t to);
+
 } // namespace quorvel::zstd

@@ -134,6 +134,20 @@ TEST(ZstdFrameWriter, RepeatedByteBlockAfterTheFirstIsRle)
     EXPECT_NE(q.blocks[0].type, 1);
 }
 
+TEST(ZstdFrameWriter, OptimalLevelsSplitABlockWhereItsContentChanges)
+{
+    // below one block, so only the splitter after match finding can cut it
+    ByteList data = textData(60000, 6);
+    const ByteList noise = randomData(60000, 7);
+    data.insert(data.end(), noise.begin(), noise.end());
+    const ByteList frame = compress(data, 19);
+    const Parsed p = parse(frame);
+    EXPECT_GT(p.blocks.size(), 1u);
+    EXPECT_EQ(referenceDecompress(frame), data);
+    // the fast levels code it as one block
+    EXPECT_EQ(parse(compress(data, 1)).blocks.size(), 1u);
+}
+
 TEST(ZstdFrameWriter, StreamedInputIsReadAsItGoes)
 {
     const ByteList data = mixedData(3 << 20, 5);
