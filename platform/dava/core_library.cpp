@@ -396,6 +396,7 @@ bool Runtime::builtinMethod(const Value &obj, Sym name, CallArgs &a, Value *out,
                 for (QChar c : s)
                     items.push_back(str(QString(c)));
             } else {
+                items.reserve(size_t(s.count(sep)) + 1);
                 qsizetype from = 0;
                 while (true) {
                     qsizetype at = s.indexOf(sep, from);

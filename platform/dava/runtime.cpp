@@ -29,20 +29,20 @@ Symbols::Symbols()
         Sym s = Sym(m_names.size());
         m_names.push_back(name);
         m_utf8.push_back(name.toStdString());
-        m_byName.insert(name, s);
+        m_byName.emplace(name, s);
         m_byUtf8.emplace(m_utf8.back(), s);
     }
 }
 
 Sym Symbols::intern(const QString &name)
 {
-    auto it = m_byName.constFind(name);
-    if (it != m_byName.constEnd())
-        return it.value();
+    auto it = m_byName.find(name);
+    if (it != m_byName.end())
+        return it->second;
     Sym s = Sym(m_names.size());
     m_names.push_back(name);
     m_utf8.push_back(name.toStdString());
-    m_byName.insert(name, s);
+    m_byName.emplace(name, s);
     m_byUtf8.emplace(m_utf8.back(), s);
     return s;
 }
@@ -57,10 +57,10 @@ Sym Symbols::intern(const std::string &utf8)
 
 std::optional<Sym> Symbols::find(const QString &name) const
 {
-    auto it = m_byName.constFind(name);
-    if (it == m_byName.constEnd())
+    auto it = m_byName.find(name);
+    if (it == m_byName.end())
         return std::nullopt;
-    return it.value();
+    return it->second;
 }
 
 // ---- runtime ----

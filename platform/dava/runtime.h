@@ -58,7 +58,17 @@ public:
     std::optional<Sym> find(const QString &name) const;
 
 private:
-    QHash<QString, Sym> m_byName;
+    struct TextHash
+    {
+        size_t operator()(const QString &s) const noexcept
+        {
+            uint64_t h = 1469598103934665603ull; // FNV-1a: fast on the short names scripts use
+            for (QChar c : s)
+                h = (h ^ c.unicode()) * 1099511628211ull;
+            return size_t(h);
+        }
+    };
+    std::unordered_map<QString, Sym, TextHash> m_byName;
     std::unordered_map<std::string, Sym> m_byUtf8;
     std::vector<QString> m_names;
     std::vector<std::string> m_utf8;
