@@ -372,7 +372,8 @@ void davaFormula(benchmark::State &state)
     interp.evaluate(QStringLiteral("/formula/script.ht"), QString::fromLatin1(kDavaFormula));
     Value volume = interp.global(QStringLiteral("volume"));
     Value difficulty = interp.global(QStringLiteral("difficulty"));
-    auto rows = std::make_shared<const nlohmann::json>(g_rows);
+    // rows arrive in the worker's job message, an ordered_json
+    auto rows = std::make_shared<const nlohmann::ordered_json>(nlohmann::ordered_json::parse(g_rows.dump()));
     for (auto _ : state) {
         double s = 0;
         for (const auto &row : *rows) {
