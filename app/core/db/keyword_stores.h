@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QSet>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace quorvel {
@@ -117,5 +119,34 @@ signals:
 private:
     LocalDatabase &m_database;
 };
+
+} // namespace quorvel
+
+namespace quorvel {
+
+// One row of a keyword's history per stored day of its phrase, oldest day first.
+// `build` makes the row from the day's snapshot, the day before's ranking (none on
+// the first day) and the app's listing in the keyword's market.
+template<typename RowT>
+QCoro::Task<std::vector<RowT>> keywordHistoryRows(
+    SnapshotsStore &snapshots, ListingsStore &listings, TrackedApp app, TrackedKeyword keyword,
+    std::function<RowT(const SearchSnapshot &, const std::optional<DayRanking> &, const std::optional<StoreListing> &)>
+        build)
+{
+    auto reading = snapshots.searchSnapshotsOf(keyword.phrase, keyword.marketCode, 100000);
+    auto days = co_await reading;
+    std::reverse(days.begin(), days.end());
+    auto finding = listings.findListingForMarket(app.id, keyword.marketCode);
+    const auto listing = co_await finding;
+    std::vector<RowT> rows;
+    rows.reserve(days.size());
+    for (size_t i = 0; i < days.size(); ++i) {
+        std::optional<DayRanking> previous;
+        if (i > 0)
+            previous = DayRanking{days[i - 1].day, days[i - 1].ranking};
+        rows.push_back(build(days[i], previous, listing));
+    }
+    co_return rows;
+}
 
 } // namespace quorvel

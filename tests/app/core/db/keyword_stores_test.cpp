@@ -256,3 +256,29 @@ TEST(NumbersStore, KeysWithNumbersCountFromTheFirstDay)
                                        number("other", "gamma", "2024-05-02")}));
     EXPECT_EQ(await(f.numbers.phraseMarketKeysWithNumbers("src", "2024-05-01")), QSet<QString>{"alpha|us"});
 }
+
+TEST(KeywordHistory, OneRowPerStoredDayOldestFirstWithTheDayBefore)
+{
+    Fixture f;
+    TrackedApp app;
+    app.id = "app";
+    TrackedKeyword never = keyword("k", "never searched", 1);
+    using Row = std::pair<QString, std::optional<DayRanking>>;
+    auto build = [](const SearchSnapshot &s, const std::optional<DayRanking> &previous,
+                    const std::optional<StoreListing> &) { return Row{s.day, previous}; };
+    EXPECT_TRUE(await(keywordHistoryRows<Row>(f.snapshots, f.listings, app, never, build)).empty());
+
+    TrackedKeyword run = keyword("k2", "run", 1);
+    await(f.snapshots.storeSnapshotRow(reading("2024-05-02", "a", 9)));
+    auto one = await(keywordHistoryRows<Row>(f.snapshots, f.listings, app, run, build));
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_FALSE(one[0].second.has_value());
+
+    await(f.snapshots.storeSnapshotRow(reading("2024-05-01", "b", 9)));
+    await(f.snapshots.storeSnapshotRow(reading("2024-05-03", "a", 9)));
+    const auto rows = await(keywordHistoryRows<Row>(f.snapshots, f.listings, app, run, build));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].first, "2024-05-01");
+    EXPECT_EQ(rows[2].first, "2024-05-03");
+    EXPECT_EQ(rows[2].second, (DayRanking{"2024-05-02", {"a-2024-05-02"}}));
+}
