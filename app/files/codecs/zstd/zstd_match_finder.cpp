@@ -348,13 +348,101 @@ struct ChainSearch {
     }
 };
 
+// Row search: each row keeps the latest positions of its hash with a tag byte each,
+// newest first from the row's head.
+struct RowSearch {
+    Finder &f;
+    int rowLog;
+    uint32_t rowMask;
+    int shift;
+
+    inline void rowOf(int64_t p, uint32_t &row, uint8_t &tag) const
+    {
+        const uint64_t x = (loadLe64(f.b + p) * f.ms.hashMultiplier) >> shift;
+        tag = uint8_t(x & 0xFF);
+        row = uint32_t(x >> 8);
+    }
+    inline void insert(int64_t p)
+    {
+        uint32_t row;
+        uint8_t tag;
+        rowOf(p, row, tag);
+        const size_t base = size_t(row) << rowLog;
+        uint8_t *tags = f.ms.tagTable.data() + base;
+        uint32_t head = (uint32_t(tags[0]) - 1) & rowMask;
+        if (head == 0)
+            head = rowMask;
+        tags[0] = uint8_t(head);
+        tags[head] = tag;
+        f.ms.hashTable[base + head] = uint32_t(p + 1);
+    }
+    void insertUpTo(int64_t ip)
+    {
+        ZstdMatchState &ms = f.ms;
+        int64_t from = ms.nextToIndex;
+        if (ip - from > 384) {
+            for (int64_t p = from; p < from + 96; ++p)
+                insert(p);
+            from = ip - 32;
+        }
+        for (int64_t p = from; p < ip; ++p)
+            insert(p);
+        ms.nextToIndex = std::max(ms.nextToIndex, ip);
+    }
+    int64_t search(int64_t ip, uint32_t &offset)
+    {
+        ZstdMatchState &ms = f.ms;
+        if (ip != ms.nextToIndex)
+            insertUpTo(ip);
+        uint32_t row;
+        uint8_t tag;
+        rowOf(ip, row, tag);
+        const size_t base = size_t(row) << rowLog;
+        const uint8_t *tags = ms.tagTable.data() + base;
+        const uint32_t *cells = ms.hashTable.data() + base;
+        const uint32_t head = tags[0];
+        int64_t best = 3;
+        int attempts = ms.searchAttempts;
+        for (uint32_t i = 0; i <= rowMask && attempts > 0; ++i) {
+            const uint32_t cell = (head + i) & rowMask;
+            if (cell == 0 || tags[cell] != tag)
+                continue;
+            --attempts;
+            const int64_t cand = int64_t(cells[cell]) - 1;
+            if (cand < f.low)
+                break;
+            if (cand >= ip)
+                continue;
+            if (loadLe32(f.b + cand + best - 3) != loadLe32(f.b + ip + best - 3))
+                continue;
+            const int64_t n = countMatch(f.b, ip, cand, f.end);
+            if (n > best) {
+                best = n;
+                offset = uint32_t(ip - cand);
+                if (ip + n >= f.end)
+                    break;
+            }
+        }
+        insert(ip);
+        ms.nextToIndex = ip + 1;
+        return best;
+    }
+};
+
 void lazyMatchSearch(Finder &f, uint32_t *rep, int depth)
 {
     ZstdMatchState &ms = f.ms;
     if (ms.nextToIndex < f.low)
         ms.nextToIndex = f.low;
-    ChainSearch cs{f, (int64_t(1) << ms.chainLog) - 1, int64_t(1) << ms.chainLog};
-    const int64_t ilimit = f.end - 8;
+    ChainSearch chain{f, (int64_t(1) << ms.chainLog) - 1, int64_t(1) << ms.chainLog};
+    RowSearch rows{f, ms.rowLog, (1u << ms.rowLog) - 1, 56 + ms.rowLog - ms.hashLog};
+    struct Search {
+        ChainSearch &chain;
+        RowSearch &rows;
+        bool useRows;
+        int64_t search(int64_t ip, uint32_t &off) { return useRows ? rows.search(ip, off) : chain.search(ip, off); }
+    } cs{chain, rows, ms.rowSearch};
+    const int64_t ilimit = f.end - (ms.rowSearch ? 16 : 8);
     int64_t anchor = f.start;
     int64_t ip = f.begin();
     auto none = [](int64_t) {};
@@ -442,6 +530,15 @@ void ZstdMatchState::init(const ZstdParams &p)
     params = p;
     hashLog = p.hashLog;
     chainLog = p.matcherFamily == 0 ? 0 : p.chainLog;
+    rowSearch = (p.matcherFamily == 2 || p.matcherFamily == 3) && p.windowLog >= 15;
+    rowLog = std::clamp(p.searchLog, 4, 6);
+    if (rowSearch) {
+        chainLog = 0;
+        hashLog = std::max(hashLog, rowLog + 1);
+        tagTable.assign(size_t(1) << hashLog, 0);
+    } else {
+        tagTable.clear();
+    }
     hashTable.assign(size_t(1) << hashLog, 0);
     chainTable.assign(size_t(1) << chainLog, 0);
     const int m = std::max(std::min(p.minimumMatch, 8), 4);
@@ -456,7 +553,7 @@ void ZstdMatchState::init(const ZstdParams &p)
 int64_t ZstdMatchState::slideUnit() const
 {
     // Chains are indexed by position modulo their size, so slides keep that index.
-    return params.matcherFamily >= 2 ? int64_t(chainTable.size()) : 1;
+    return params.matcherFamily >= 2 && !rowSearch ? int64_t(chainTable.size()) : 1;
 }
 
 void ZstdMatchState::reduce(int64_t correction)

@@ -15,6 +15,9 @@ struct ZstdMatchState {
     ZstdParams params;
     std::vector<uint32_t> hashTable;
     std::vector<uint32_t> chainTable;
+    std::vector<uint8_t> tagTable; // row search: one tag byte per row entry, byte 0 the row's head
+    bool rowSearch = false;
+    int rowLog = 4;
     int hashLog = 0;
     int chainLog = 0;
     int searchAttempts = 1;
