@@ -1,5 +1,7 @@
 #include "app/core/db/apps_repository.h"
 
+#include "app/core/db/record_queries.h"
+
 #include <QCoroFuture>
 #include <QRegularExpression>
 #include <QSet>
@@ -19,7 +21,7 @@ std::vector<TrackedApp> appsOfRows(const std::vector<DBAppItem> &rows)
 
 std::vector<TrackedApp> readAllApps(SqliteSession &s)
 {
-    return appsOfRows(s.selectRows<DBAppItem>({}, QStringLiteral("\"order\" ASC, \"since\" ASC")));
+    return appsOfRows(queries::allAppRows(s));
 }
 
 std::optional<TrackedApp> readApp(SqliteSession &s, const QString &id)
@@ -30,11 +32,6 @@ std::optional<TrackedApp> readApp(SqliteSession &s, const QString &id)
     return convertStoredRow(*row, trackedAppFromRow);
 }
 
-void deleteIdeaReports(SqliteSession &s, const QString &appId, const QStringList &markets)
-{
-    s.deleteRows(ideaReportsTableSpec(), allOf({columnEquals(QStringLiteral("app_id"), appId),
-                                                columnIn(QStringLiteral("market_code"), markets)}));
-}
 
 } // namespace
 
@@ -103,18 +100,9 @@ QCoro::Task<void> AppsRepository::updateApp(TrackedApp app)
                 if (!markets.contains(market))
                     dropped << market;
             if (!dropped.isEmpty())
-                deleteIdeaReports(s, row.id, dropped);
+                queries::deleteIdeaReports(s, row.id, dropped);
         }
-        DBAppItemsCompanion facts;
-        facts.set<&DBAppItem::name>(row.name)
-            .set<&DBAppItem::developer>(row.developer)
-            .set<&DBAppItem::iconUrl>(row.iconUrl)
-            .set<&DBAppItem::storeUrl>(row.storeUrl)
-            .set<&DBAppItem::genre>(row.genre)
-            .set<&DBAppItem::categories>(row.categories)
-            .set<&DBAppItem::markets>(row.markets)
-            .set<&DBAppItem::about>(row.about);
-        s.updateRows(facts, columnEquals(QStringLiteral("id"), row.id));
+        queries::refreshAppRowFacts(s, row);
         return readApp(s, row.id);
     });
     auto stored = co_await pending4;

@@ -71,8 +71,12 @@ TEST(BackupRestore, RefillsEveryTableAndCountsUnknownOnes)
     rows.push_back({"d_b_chat_items", extra});
     rows.push_back({"d_b_future_items", json::object()});
     rows.push_back({"d_b_future_items", json::object()});
+    const QString hostile = QStringLiteral("d_b_app_items\"; DROP TABLE \"d_b_app_items");
+    rows.push_back({hostile, json::object()});
     const auto leftOut = await(restoreDatabaseRows(f.db, rows));
-    EXPECT_EQ(leftOut, (QHash<QString, int>{{"d_b_future_items", 2}}));
+    EXPECT_EQ(leftOut, (QHash<QString, int>{{"d_b_future_items", 2}, {hostile, 1}}));
+    for (const auto &sql : f.log.statements())
+        EXPECT_FALSE(sql.contains(QStringLiteral("O'Brien"))) << sql.toStdString();
     EXPECT_EQ(f.count("d_b_keyword_items"), 0);
     EXPECT_EQ(f.count("d_b_app_items"), 1);
     EXPECT_EQ(await(f.db.run([](SqliteSession &s) { return s.selectRows<DBAppItem>(); }))[0], fullRow<DBAppItem>(1));

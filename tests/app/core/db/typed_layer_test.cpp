@@ -51,6 +51,8 @@ TYPED_TEST(TypedLayerTest, RowsRoundTripThroughTheFile)
 {
     using Row = TypeParam;
     DatabaseFixture f;
+    StatementLog log;
+    log.attach(f.db);
     const Row full = fullRow<Row>(1);
     const Row sparse = sparseRow<Row>(2);
     f.run([full, sparse](SqliteSession &s) {
@@ -69,6 +71,10 @@ TYPED_TEST(TypedLayerTest, RowsRoundTripThroughTheFile)
     const auto again = f.run([full](SqliteSession &s) { return s.selectOne<Row>(keyOf(full)); });
     ASSERT_TRUE(again.has_value());
     EXPECT_EQ(*again, full);
+
+    // No value ever reached the statement text.
+    for (const auto &sql : log.statements())
+        EXPECT_FALSE(sql.contains(QStringLiteral("O'Brien"))) << sql.toStdString();
 
     // A second plain insert of the same key fails with SQLite's constraint error.
     try {
@@ -212,6 +218,8 @@ TEST(TypedLayer, AppsWithoutStoreIdsMayShareAStore)
 
 TEST(KeyBatches, EmptyListsMatchNothingAndLongListsAreSliced)
 {
+    EXPECT_EQ(quoteIdentifier(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
+    EXPECT_EQ(quoteIdentifier(QStringLiteral("order")), QStringLiteral("\"order\""));
     EXPECT_TRUE(keyBatches({}).isEmpty());
     QStringList keys;
     for (int i = 0; i < 900; ++i)
