@@ -272,4 +272,6 @@ void Interpreter::requestStop() { m_stop->store(true); }
 
 size_t Interpreter::memoryUsed() const { return m_rt->heap.used(); }
 
+void Interpreter::setMemoryLimit(size_t bytes) { m_rt->heap.setLimit(bytes); }
+
 } // namespace quorvel::dava

@@ -113,6 +113,8 @@ public:
     void setStopFlag(std::shared_ptr<std::atomic<bool>> flag);
     void requestStop();
     size_t memoryUsed() const;
+    // The most memory the script's values may take (512 MiB unless set).
+    void setMemoryLimit(size_t bytes);
 
     Runtime &runtime() { return *m_rt; }
 

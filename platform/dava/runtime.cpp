@@ -39,6 +39,8 @@ Sym Symbols::intern(const QString &name)
     auto it = m_byName.find(name);
     if (it != m_byName.end())
         return it->second;
+    if (m_heap)
+        m_heap->chargeRaw(size_t(name.size()) * 5 + 160);
     Sym s = Sym(m_names.size());
     m_names.push_back(name);
     m_utf8.push_back(name.toStdString());
@@ -65,11 +67,12 @@ std::optional<Sym> Symbols::find(const QString &name) const
 
 // ---- runtime ----
 
-Runtime::Runtime(Interpreter &o, QString r) : owner(o), root(std::move(r)), heap(Limits().maxMemoryBytes)
+Runtime::Runtime(Interpreter &o, QString r) : owner(o), root(std::move(r)), heap(Limits::kDefaultMemoryBytes)
 {
     ownStop = std::make_shared<std::atomic<bool>>(false);
     stopFlag = ownStop.get();
     files.push_back(QString()); // file 0: no file
+    syms.chargeTo(&heap);
     installCoreGlobals();
 }
 

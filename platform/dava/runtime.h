@@ -51,6 +51,8 @@ class Symbols
 {
 public:
     Symbols();
+    // Every name added from now on is charged to the heap: names are never freed.
+    void chargeTo(Heap *heap) { m_heap = heap; }
     Sym intern(const QString &name);
     Sym intern(const std::string &utf8);
     const QString &name(Sym s) const { return m_names[s]; }
@@ -72,6 +74,7 @@ private:
     std::unordered_map<std::string, Sym> m_byUtf8;
     std::vector<QString> m_names;
     std::vector<std::string> m_utf8;
+    Heap *m_heap = nullptr;
 };
 
 struct ExternalClassBinding
@@ -84,11 +87,12 @@ struct ExternalClassBinding
     std::function<Value(Interpreter &, const Value &self, const QString &member)> member;
 };
 
+// The sandbox's limits; memory is limited by the heap (Interpreter::setMemoryLimit).
 struct Limits
 {
+    static constexpr size_t kDefaultMemoryBytes = 512u << 20;
     int maxCallDepth = 400;
     size_t maxStackBytes = 6u << 20;
-    size_t maxMemoryBytes = 512u << 20;
     uint64_t maxSteps = 0; // 0: no limit
     int maxNesting = 600; // of brackets, blocks and operands in source text
 };

@@ -151,6 +151,12 @@ public:
     // Throws the limit error when `bytes` more would not fit.
     void ensureRoom(size_t bytes) const;
     void release(Object *obj);
+    // Memory that belongs to no object (the interpreter's table of names).
+    void chargeRaw(size_t bytes)
+    {
+        ensureRoom(bytes);
+        m_used += bytes;
+    }
 
     // Frames of calls are kept for reuse by their number of variables: most calls need one.
     struct Frame *reuseFrame(uint32_t count);

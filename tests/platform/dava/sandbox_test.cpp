@@ -150,8 +150,7 @@ TEST(Sandbox, HugeAllocationsAreRefused)
     };
     for (const char *s : scripts) {
         Interpreter interp(QStringLiteral("/t"));
-        interp.limits().maxMemoryBytes = 64u << 20;
-        interp.runtime().heap.setLimit(64u << 20);
+        interp.setMemoryLimit(16u << 20);
         try {
             interp.evaluate(QStringLiteral("/t/main.ht"), QString::fromUtf8(s));
             interp.call(QStringLiteral("main"), {});
@@ -161,7 +160,7 @@ TEST(Sandbox, HugeAllocationsAreRefused)
             EXPECT_TRUE(e.message().contains(QLatin1String("Out of memory")) || e.message().contains(QLatin1String("too long")))
                 << e.text().toStdString();
         }
-        EXPECT_LE(interp.memoryUsed(), size_t(64u << 20));
+        EXPECT_LE(interp.memoryUsed(), size_t(16u << 20));
     }
 }
 
@@ -182,7 +181,7 @@ TEST(Sandbox, AStepLimitEndsARunawayScript)
 TEST(Sandbox, ScriptsCanFreeWhatTheyMade)
 {
     Interpreter interp(QStringLiteral("/t"));
-    interp.runtime().heap.setLimit(32u << 20);
+    interp.setMemoryLimit(32u << 20);
     // far more than the limit in all, but never much of it at once
     interp.evaluate(QStringLiteral("/t/main.ht"),
                     QStringLiteral("fun main() { var total = 0; for (var i = 0; i < 200; i++) { var l = List.filled(100000, i); total += l.length; } return total; }"));

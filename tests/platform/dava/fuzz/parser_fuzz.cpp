@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Interpreter interp(QStringLiteral("/fuzz"));
     interp.limits().maxSteps = 20000;
     interp.limits().maxCallDepth = 64;
-    interp.runtime().heap.setLimit(16u << 20);
+    interp.setMemoryLimit(16u << 20);
     try {
         interp.evaluate(QStringLiteral("/fuzz/main.ht"), text);
         if (interp.hasFunction(QStringLiteral("main")))
