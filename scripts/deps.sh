@@ -13,6 +13,8 @@ packages=(
   libsqlite3-dev sqlite3 zlib1g-dev nlohmann-json3-dev libsecret-1-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # the script-interpreter benchmark compares with Lua
+  lua5.4
   # reference peers used by the tests
   zip unzip xz-utils zstd bzip2 libzstd-dev liblzma-dev libbz2-dev p7zip-full
   gnome-keyring libsecret-tools dbus dbus-x11
