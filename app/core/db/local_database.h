@@ -39,6 +39,20 @@ public:
             [job = std::move(job)](DatabaseWorker &worker) mutable { return job(worker.session()); });
     }
 
+    // Whole-row upserts of many rows as one unit; nothing for an empty list.
+    template<typename Row>
+    QFuture<void> upsertRows(std::vector<Row> rows)
+    {
+        return run([rows = std::move(rows)](SqliteSession &session) {
+            if (rows.empty())
+                return;
+            session.transaction([&] {
+                for (const auto &row : rows)
+                    session.upsertRow(row);
+            });
+        });
+    }
+
     // Sets the recency of every snapshot from the days alone.
     QFuture<void> recomputeSnapshotRecency();
     // The collected statements in order, each with its own values, as one unit.

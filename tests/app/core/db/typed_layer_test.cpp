@@ -232,3 +232,27 @@ TEST(KeyBatches, EmptyListsMatchNothingAndLongListsAreSliced)
     EXPECT_EQ(columnIn("phrase", QStringList{}).sql, "0");
     EXPECT_EQ(distinctKeys({"a", "b", "a"}), (QStringList{"a", "b"}));
 }
+
+TEST(TypedLayer, BatchesOfUpsertsAreOneUnit)
+{
+    DatabaseFixture f;
+    auto chart = fullRow<DBChartItem>(1);
+    auto second = fullRow<DBChartItem>(2);
+    await(f.db.upsertRows(std::vector<DBChartItem>{chart, second}));
+    chart.ranking = QStringLiteral("[\"new\"]");
+    await(f.db.upsertRows(std::vector<DBChartItem>{chart}));
+    await(f.db.upsertRows(std::vector<DBChartItem>{}));
+    EXPECT_EQ(f.run([](SqliteSession &s) { return s.selectRows<DBChartItem>({}, QStringLiteral("rowid")); }),
+              (std::vector<DBChartItem>{chart, second}));
+    // A second row that SQLite refuses (a trigger stands in for a failing write)
+    // leaves nothing of the batch written.
+    auto app = fullRow<DBChartAppItem>(1);
+    auto broken = fullRow<DBChartAppItem>(3);
+    f.run([](SqliteSession &s) {
+        s.execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON d_b_chart_app_items WHEN NEW.name = 'refused' "
+                                 "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"));
+    });
+    broken.name = QStringLiteral("refused");
+    EXPECT_THROW(await(f.db.upsertRows(std::vector<DBChartAppItem>{app, broken})), DatabaseError);
+    EXPECT_TRUE(f.run([](SqliteSession &s) { return s.selectRows<DBChartAppItem>(); }).empty());
+}
