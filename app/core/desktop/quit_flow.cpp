@@ -3,24 +3,204 @@
 #include "app/core/desktop/confirm_dialog.h"
 #include "app/core/desktop/desktop_shell.h"
 #include "app/core/desktop/desktop_texts.h"
+#include "app/core/desktop/notice_permission.h"
+#include "app/core/desktop/run_end_ports.h"
 #include "app/core/services/service_container.h"
+#include "app/core/util/clock.h"
+#include "platform/diagnostics/log.h"
 
+#include <qcoro/qcorosignal.h>
+
+#include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
+
+#include <exception>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace quorvel {
 
 using engine::ExitResponse;
 
-QCoro::Task<void> shutdownApp(std::shared_ptr<ServiceContainer> container)
+namespace {
+
+// The end of one piece of shutdown work, which the waiting side hears of even when
+// the work itself is left behind.
+class StepEnd : public QObject
 {
-    if (!container || container->isDisposed())
+    Q_OBJECT
+
+public:
+    bool ended = false;
+    std::exception_ptr failure;
+
+signals:
+    void finished();
+};
+
+using Step = std::function<QCoro::Task<void>()>;
+
+// Runs on its own, so a step that never ends can be left behind. It keeps the
+// container alive for as long as it runs: a step resumed after the quit went on
+// still finds its service.
+QCoro::Task<void> runStep(std::shared_ptr<StepEnd> end, Step step, std::shared_ptr<ServiceContainer> keep)
+{
+    try {
+        co_await step();
+    } catch (...) {
+        end->failure = std::current_exception();
+    }
+    end->ended = true;
+    emit end->finished();
+}
+
+QCoro::Task<void> awaitEnd(std::shared_ptr<StepEnd> end, std::optional<std::chrono::milliseconds> limit)
+{
+    if (end->ended)
         co_return;
-    if (auto *server = container->find<ActionServerHandle>())
-        co_await server->stop();
-    if (auto *tasks = container->find<TaskListSource>())
-        co_await tasks->stopAllAndWait();
-    co_await container->disposeAll();
+    QTimer timer;
+    if (limit) {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, end.get(), &StepEnd::finished);
+        timer.start(*limit);
+    }
+    co_await qCoro(end.get(), &StepEnd::finished);
+}
+
+QCoro::Task<void> boundedStep(const char *name, Step step, std::chrono::milliseconds limit,
+                              std::shared_ptr<ServiceContainer> keep)
+{
+    auto end = std::make_shared<StepEnd>();
+    runStep(end, std::move(step), std::move(keep));
+    std::shared_ptr<StepEnd> waiting = end;
+    co_await awaitEnd(std::move(waiting), limit);
+    if (!end->ended) {
+        logEvent("Shutdown", std::string(name) + " did not end within " + std::to_string(limit.count())
+                                 + " ms; the quit goes on without it");
+        co_return;
+    }
+    if (end->failure)
+        std::rethrow_exception(end->failure);
+}
+
+void showShutdownError(const ShutdownOptions &options, const QString &text)
+{
+    if (options.showError)
+        options.showError(text);
+    else
+        logEvent("Notice", text.toStdString());
+}
+
+QCoro::Task<void> sendWhenAllowed(QPointer<DesktopShell> shell, SystemNotice notice)
+{
+    const std::optional<ENoticePermission> permission = co_await notificationPermission();
+    if (permission != ENoticePermission::allowed || !shell)
+        co_return;
+    co_await shell->sendSystemNotification(std::move(notice));
+}
+
+// Every waiting rank notice is sent at once; one that fails is shown and does not
+// keep the others back.
+QCoro::Task<void> flushPendingNotices(PendingRankNotices &pending, ShutdownOptions options)
+{
+    QPointer<DesktopShell> shell = desktopShell();
+    if (!shell)
+        co_return;
+    const QDateTime now = appClock().now();
+    const QList<SystemNotice> notices = co_await pending.takePendingNotices(now);
+    std::vector<QCoro::Task<void>> sends;
+    for (const SystemNotice &notice : notices) {
+        SystemNotice copy = notice;
+        QPointer<DesktopShell> target = shell;
+        sends.push_back(sendWhenAllowed(std::move(target), std::move(copy)));
+    }
+    for (auto &send : sends) {
+        try {
+            co_await std::move(send);
+        } catch (const std::exception &error) {
+            showShutdownError(options, QString::fromUtf8(error.what()));
+        }
+    }
+}
+
+QCoro::Task<void> shutdownSteps(std::shared_ptr<ServiceContainer> container, ShutdownOptions options)
+{
+    const auto limit = options.stepLimit;
+    if (auto *server = container->find<ActionServerHandle>()) {
+        Step stop = [server]() { return server->stop(); };
+        std::shared_ptr<ServiceContainer> keep = container;
+        co_await boundedStep("The action server", std::move(stop), limit, std::move(keep));
+    }
+    if (auto *engine = container->find<ScanEngineHandle>()) {
+        Step stop = [engine]() { return engine->stopScanning(); };
+        std::shared_ptr<ServiceContainer> keep = container;
+        co_await boundedStep("The scan engine", std::move(stop), limit, std::move(keep));
+    }
+    if (auto *tasks = container->find<TaskListSource>()) {
+        Step stop = [tasks]() { return tasks->stopAllAndWait(); };
+        std::shared_ptr<ServiceContainer> keep = container;
+        co_await boundedStep("The task queue", std::move(stop), limit, std::move(keep));
+    }
+    if (auto *pending = container->find<PendingRankNotices>()) {
+        Step flush = [pending, options]() { return flushPendingNotices(*pending, options); };
+        std::shared_ptr<ServiceContainer> keep = container;
+        co_await boundedStep("The waiting rank notices", std::move(flush), limit, std::move(keep));
+    }
+    Step dispose = [container]() { return container->disposeAll(); };
+    std::shared_ptr<ServiceContainer> keep = container;
+    co_await boundedStep("The services' disposal", std::move(dispose), limit, std::move(keep));
+}
+
+struct RunningShutdown
+{
+    ServiceContainer *container = nullptr;
+    std::shared_ptr<StepEnd> end;
+};
+
+RunningShutdown &runningShutdown()
+{
+    static RunningShutdown running;
+    return running;
+}
+
+bool &quitInProgress()
+{
+    static bool inProgress = false;
+    return inProgress;
+}
+
+} // namespace
+
+QCoro::Task<void> shutdownApp(std::shared_ptr<ServiceContainer> container, ShutdownOptions options)
+{
+    if (!container)
+        co_return;
+    RunningShutdown &running = runningShutdown();
+    std::shared_ptr<StepEnd> end;
+    if (running.container == container.get() && running.end && !running.end->ended) {
+        end = running.end;
+    } else {
+        if (container->isDisposed())
+            co_return;
+        end = std::make_shared<StepEnd>();
+        running = RunningShutdown {container.get(), end};
+        Step steps = [container, options]() { return shutdownSteps(container, options); };
+        runStep(end, std::move(steps), container);
+    }
+    std::shared_ptr<StepEnd> waiting = end;
+    co_await awaitEnd(std::move(waiting), std::nullopt);
+    if (running.end == end)
+        running = RunningShutdown {};
+    if (end->failure)
+        std::rethrow_exception(end->failure);
+}
+
+bool isQuitInProgress()
+{
+    return quitInProgress();
 }
 
 QCoro::Task<void> quitSequence(std::function<QCoro::Task<void>()> stopServices, DesktopShell *shell)
@@ -48,6 +228,13 @@ QString quitConfirmationText(const QList<TaskListEntry> &activeTasks)
 
 QCoro::Task<bool> confirmAndQuit(bool force)
 {
+    if (quitInProgress())
+        co_return false;
+    quitInProgress() = true;
+    struct Release
+    {
+        ~Release() { quitInProgress() = false; }
+    } release;
     const std::shared_ptr<ServiceContainer> container = currentServices().value();
     if (desktopShell() && container && !force) {
         QList<TaskListEntry> active;
@@ -65,7 +252,9 @@ QCoro::Task<bool> confirmAndQuit(bool force)
                 co_return false;
         }
     }
-    co_await shutdownApp(container);
+    ShutdownOptions options;
+    std::shared_ptr<ServiceContainer> stopping = container;
+    co_await shutdownApp(std::move(stopping), std::move(options));
     co_return true;
 }
 
@@ -82,3 +271,5 @@ QCoro::Task<ExitResponse> answerExitRequest(DesktopShell *shell)
 }
 
 } // namespace quorvel
+
+#include "quit_flow.moc"

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -16,9 +17,22 @@ namespace quorvel {
 class DesktopShell;
 class ServiceContainer;
 
-// Stops what the app runs, in order: the action server, the scans and tasks, then the
+struct ShutdownOptions
+{
+    // How long one step may take before the quit goes on without it: a service whose
+    // stop never ends must not keep the app from quitting.
+    std::chrono::milliseconds stepLimit {5000};
+    // Where a failed notice send is shown; the diagnostics when unset.
+    std::function<void(const QString &text)> showError;
+};
+
+// Stops what the app runs, in order: the action server, the scan engine and the
+// tasks, the rank notices that still wait (sent while notices are allowed), then the
 // services themselves (newest first). Without a container there is nothing to stop.
-QCoro::Task<void> shutdownApp(std::shared_ptr<ServiceContainer> container);
+// A second call while one runs for the same container waits for that one. A step
+// that fails ends the shutdown with its failure; one that outlasts the limit is left
+// behind.
+QCoro::Task<void> shutdownApp(std::shared_ptr<ServiceContainer> container, ShutdownOptions options = {});
 
 // The app ends on its own (idle background run, scheduled run with nothing to do):
 // stop the services, then ask the runner to quit when there is a shell.
@@ -30,7 +44,10 @@ QString quitConfirmationText(const QList<TaskListEntry> &activeTasks);
 
 // Whether the app may end now. With tasks queued or running (and no forced quit) the
 // user is asked first; once the answer allows it, the shutdown runs and true is given.
+// A quit asked for while another one is still asking or shutting down does nothing
+// and gives false: the first one decides.
 QCoro::Task<bool> confirmAndQuit(bool force);
+bool isQuitInProgress();
 
 // The answer to a request to end the application before the app listens for quits:
 // exit, every time, at once.

@@ -9,6 +9,8 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 using namespace quorvel;
@@ -26,19 +28,23 @@ public:
     QCoro::Task<bool> isDailyScanComplete() override
     {
         ++asked;
-        if (gate)
-            co_await qCoro(gate.get(), &QObject::destroyed);
+        if (gate) {
+            QTimer *waitFor = gate.get();
+            co_await qCoro(waitFor, &QTimer::timeout);
+        }
         if (failing)
             throw std::runtime_error("The scan records do not read");
         const QDateTime now = appClock().now();
+        ++answered;
         co_return now.time().hour() < scanHour || doneDays.contains(now.date());
     }
 
     int scanHour = 9;
     QSet<QDate> doneDays;
     bool failing = false;
-    std::unique_ptr<QObject> gate;
+    std::unique_ptr<QTimer> gate; // answers once it fires
     int asked = 0;
+    int answered = 0;
 };
 
 class ScheduledRunTest : public ::testing::Test
@@ -174,12 +180,15 @@ TEST_F(ScheduledRunTest, WhatHappensWhileTheDayIsCheckedIsTestedAgain)
         runner.answerValue("launchMode", EncodableValue("scheduled"));
         makeWatcher();
         startScans();
-        day.gate = std::make_unique<QObject>();
+        day.gate = std::make_unique<QTimer>();
+        day.gate->setSingleShot(true);
         const int askedBefore = day.asked;
         const int quitsBefore = runner.count("quit");
         endScans();
         ASSERT_TRUE(spinUntil([&] { return day.asked == askedBefore + 1; }));
         c.meanwhile(*this);
+        day.gate->start(0);
+        ASSERT_TRUE(spinUntil([&] { return day.answered == askedBefore + 1; }));
         day.gate.reset();
         settle();
         EXPECT_EQ(runner.count("quit"), quitsBefore);
