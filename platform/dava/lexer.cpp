@@ -36,6 +36,7 @@ public:
     LexResult run()
     {
         LexResult out;
+        out.tokens.reserve(size_t(m_n / 4) + 16);
         while (true) {
             skipSpace();
             if (m_pos >= m_n)

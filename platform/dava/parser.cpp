@@ -42,14 +42,15 @@ struct Resolved
 class Parser
 {
 public:
-    Parser(Runtime &rt, const QString &source, const QString &name)
-        : m_rt(rt), m_source(source), m_name(name)
+    Parser(Runtime &rt, const QString &source, const QString &name, bool outline)
+        : m_rt(rt), m_source(source), m_name(name), m_outline(outline)
     {}
 
     ParseOutput run()
     {
         ParseOutput out;
         LexResult lex = tokenize(m_source);
+        m_tokens.reserve(lex.tokens.size());
         for (const Token &t : lex.tokens)
             if (t.kind != TokenKind::Comment)
                 m_tokens.push_back(t);
@@ -73,6 +74,10 @@ public:
                 d.offset = first.offset;
                 d.line = first.line;
                 StmtP stmt = topLevelStatement(d);
+                if (!m_outline) {
+                    script->top.body.push_back(std::move(stmt));
+                    continue;
+                }
                 const Token &lastTok = m_tokens[m_pos - 1];
                 int end = lastTok.offset + int(lastTok.text.size());
                 d.length = end - d.offset;
@@ -1843,6 +1848,7 @@ private:
     Runtime &m_rt;
     const QString &m_source;
     QString m_name;
+    bool m_outline = true;
     int m_file = 0;
     Script *m_script = nullptr;
     std::vector<Token> m_tokens;
@@ -1859,9 +1865,9 @@ private:
 
 } // namespace
 
-ParseOutput parseScript(Runtime &rt, const QString &source, const QString &name)
+ParseOutput parseScript(Runtime &rt, const QString &source, const QString &name, bool outline)
 {
-    return Parser(rt, source, name).run();
+    return Parser(rt, source, name, outline).run();
 }
 
 } // namespace quorvel::dava

@@ -42,6 +42,7 @@ struct ParseOutput
     std::vector<SyntaxError> errors; // the first fault stops the parse
 };
 
-ParseOutput parseScript(Runtime &rt, const QString &source, const QString &name);
+// With `outline` false the declarations are left out (compiling to run needs none).
+ParseOutput parseScript(Runtime &rt, const QString &source, const QString &name, bool outline = true);
 
 } // namespace quorvel::dava

@@ -131,7 +131,7 @@ QString Runtime::resolveImport(const QString &from, const QString &path) const
 
 std::shared_ptr<Script> Runtime::compile(const QString &name, const QString &text)
 {
-    ParseOutput parsed = parseScript(*this, text, name);
+    ParseOutput parsed = parseScript(*this, text, name, false);
     if (!parsed.errors.empty()) {
         const SyntaxError &e = parsed.errors.front();
         throw Error(Error::Kind::Syntax, e.message, e.line, e.column, name);
