@@ -254,14 +254,6 @@ QStringList numberKeys()
     return phrases;
 }
 
-QStringList allMarkets()
-{
-    QStringList markets;
-    for (int m = 0; m < marketCount; ++m)
-        markets << marketOf(m);
-    return markets;
-}
-
 // ---- the same work by hand ----
 
 struct Raw

@@ -74,9 +74,11 @@ TYPED_TEST(RowRecordTest, TextFormStartsWithTheTypeNameAndShowsAbsentValuesAsNul
     const QString text = rowText(sparseRow<Row>(6));
     EXPECT_TRUE(text.startsWith(QString::fromLatin1(RowTraits<Row>::typeName) + QLatin1Char('(')));
     EXPECT_TRUE(text.endsWith(QLatin1Char(')')));
-    for (const auto &column : RowTraits<Row>::spec().columns)
-        if (column.nullable)
+    for (const auto &column : RowTraits<Row>::spec().columns) {
+        if (column.nullable) {
             EXPECT_TRUE(text.contains(column.field + QStringLiteral(": null"))) << column.field.toStdString();
+        }
+    }
 }
 
 TEST(RowRecordText, MatchesTheDocumentedForms)
