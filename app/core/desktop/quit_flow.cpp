@@ -126,25 +126,33 @@ QCoro::Task<void> flushPendingNotices(PendingRankNotices &pending, ShutdownOptio
     }
 }
 
+// A service the shutdown stops only when it was made: a lazy one never used has
+// nothing to stop and is not made now.
+template<typename T>
+T *madeService(ServiceContainer &container)
+{
+    return container.isCreated<T>() ? container.find<T>() : nullptr;
+}
+
 QCoro::Task<void> shutdownSteps(std::shared_ptr<ServiceContainer> container, ShutdownOptions options)
 {
     const auto limit = options.stepLimit;
-    if (auto *server = container->find<ActionServerHandle>()) {
+    if (auto *server = madeService<ActionServerHandle>(*container)) {
         Step stop = [server]() { return server->stop(); };
         std::shared_ptr<ServiceContainer> keep = container;
         co_await boundedStep("The action server", std::move(stop), limit, std::move(keep));
     }
-    if (auto *engine = container->find<ScanEngineHandle>()) {
+    if (auto *engine = madeService<ScanEngineHandle>(*container)) {
         Step stop = [engine]() { return engine->stopScanning(); };
         std::shared_ptr<ServiceContainer> keep = container;
         co_await boundedStep("The scan engine", std::move(stop), limit, std::move(keep));
     }
-    if (auto *tasks = container->find<TaskListSource>()) {
+    if (auto *tasks = madeService<TaskListSource>(*container)) {
         Step stop = [tasks]() { return tasks->stopAllAndWait(); };
         std::shared_ptr<ServiceContainer> keep = container;
         co_await boundedStep("The task queue", std::move(stop), limit, std::move(keep));
     }
-    if (auto *pending = container->find<PendingRankNotices>()) {
+    if (auto *pending = madeService<PendingRankNotices>(*container)) {
         Step flush = [pending, options]() { return flushPendingNotices(*pending, options); };
         std::shared_ptr<ServiceContainer> keep = container;
         co_await boundedStep("The waiting rank notices", std::move(flush), limit, std::move(keep));
@@ -238,7 +246,7 @@ QCoro::Task<bool> confirmAndQuit(bool force)
     const std::shared_ptr<ServiceContainer> container = currentServices().value();
     if (desktopShell() && container && !force) {
         QList<TaskListEntry> active;
-        if (auto *tasks = container->find<TaskListSource>()) {
+        if (auto *tasks = madeService<TaskListSource>(*container)) {
             for (const TaskListEntry &task : tasks->currentTasks()) {
                 if (task.isQueuedOrRunning())
                     active << task;
