@@ -2,9 +2,14 @@
 
 #include "platform/diagnostics/log.h"
 
+#include <qcoro/qcorofuture.h>
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 
@@ -24,13 +29,88 @@ std::string keyOf(const QString &key)
     return key.toStdString();
 }
 
+// "<path>.unreadable", or the first of "<path>.unreadable-2", "-3", ... that is free,
+// so a file kept earlier is never replaced.
+QString freeAsidePath(const QString &path)
+{
+    const QString base = path + QStringLiteral(".unreadable");
+    if (!QFileInfo::exists(base))
+        return base;
+    for (int n = 2;; ++n) {
+        const QString candidate = base + QStringLiteral("-%1").arg(n);
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
+// One thread for every document write of the process: writes run in the order they
+// were asked for. Made on first use, on the event loop's thread, and kept for the run.
+QThreadPool &documentWriterPool()
+{
+    static QThreadPool *pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(1);
+        made->setExpiryTimeout(-1);
+        return made;
+    }();
+    return *pool;
+}
+
+const QStringList &documentKeys()
+{
+    static const QStringList keys {QString::fromLatin1(PreferenceStore::settingsKey)};
+    return keys;
+}
+
 } // namespace
 
-PreferenceStore::PreferenceStore(QString path) : m_path(std::move(path)) {}
+PreferenceStore::PreferenceStore(QString path) : m_path(std::move(path)), m_documents(std::make_shared<Documents>())
+{
+    for (const QString &key : documentKeys())
+        m_documents->byKey[key].path = documentPath(key);
+}
+
+QString PreferenceStore::documentPath(const QString &key) const
+{
+    return QFileInfo(m_path).dir().filePath(key + QStringLiteral(".json"));
+}
+
+void PreferenceStore::loadDocument(const QString &key)
+{
+    StoredDocument &document = m_documents->byKey[key];
+    document = StoredDocument {};
+    document.path = documentPath(key);
+    QFile file(document.path);
+    if (!file.exists())
+        return;
+    if (file.size() > documentLimit) {
+        document.state = StoredDocument::State::tooLarge;
+        document.problem = QStringLiteral("%1 bytes, more than the %2 a document may have")
+                               .arg(file.size())
+                               .arg(documentLimit);
+        return;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        document.state = StoredDocument::State::unreadable;
+        document.problem = file.errorString();
+        return;
+    }
+    document.bytes = file.read(documentLimit + 1);
+    if (file.error() != QFileDevice::NoError || document.bytes.size() > documentLimit) {
+        document.state = document.bytes.size() > documentLimit ? StoredDocument::State::tooLarge
+                                                               : StoredDocument::State::unreadable;
+        document.problem = file.errorString();
+        document.bytes.clear();
+        return;
+    }
+    document.state = StoredDocument::State::read;
+}
 
 PreferenceStore PreferenceStore::load(const QString &path)
 {
     PreferenceStore store(path);
+    for (const QString &key : documentKeys())
+        store.loadDocument(key);
     QFile file(path);
     if (!file.exists())
         return store;
@@ -46,8 +126,7 @@ PreferenceStore PreferenceStore::load(const QString &path)
         return store;
     }
     // A damaged file is kept aside rather than overwritten by the next change.
-    const QString aside = path + QStringLiteral(".unreadable");
-    QFile::remove(aside);
+    const QString aside = freeAsidePath(path);
     if (!QFile::rename(path, aside))
         throw PreferenceError(QStringLiteral("The preferences in %1 do not read and cannot be moved aside")
                                   .arg(path)
@@ -159,6 +238,68 @@ bool PreferenceStore::store(const QString &key, std::optional<Json> newEntry)
     m_values = std::move(next);
     m_error.clear();
     return true;
+}
+
+const StoredDocument &PreferenceStore::document(const QString &key) const
+{
+    auto &byKey = m_documents->byKey;
+    auto found = byKey.find(key);
+    if (found == byKey.end()) {
+        found = byKey.emplace(key, StoredDocument {}).first;
+        found->second.path = documentPath(key);
+    }
+    return found->second;
+}
+
+QCoro::Task<void> PreferenceStore::writeDocument(QString key, QByteArray bytes)
+{
+    // Nothing of `this` is touched after the wait: the store may be gone by then.
+    std::shared_ptr<Documents> documents = m_documents;
+    const QString path = documentPath(key);
+    Writer writer = m_writer;
+    QFuture<std::optional<QString>> written =
+        QtConcurrent::run(&documentWriterPool(), [writer, path, bytes]() -> std::optional<QString> {
+            try {
+                return writer(path, bytes);
+            } catch (const std::exception &error) {
+                return QString::fromUtf8(error.what());
+            }
+        });
+    const std::optional<QString> failure = co_await written;
+    if (failure) {
+        logEvent("Preferences", "Writing " + path.toStdString() + " failed: " + failure->toStdString());
+        throw PreferenceError(failure->toStdString());
+    }
+    StoredDocument &document = documents->byKey[key];
+    document.state = StoredDocument::State::read;
+    document.bytes = bytes;
+    document.path = path;
+    document.problem.clear();
+}
+
+QCoro::Task<void> PreferenceStore::waitForWrites()
+{
+    std::shared_ptr<Documents> documents = m_documents;
+    // The writer runs one job at a time, so an empty job ends after every earlier one.
+    QFuture<void> drained = QtConcurrent::run(&documentWriterPool(), []() {});
+    co_await drained;
+}
+
+std::optional<QString> PreferenceStore::keepDocumentAside(const QString &key)
+{
+    const QString path = documentPath(key);
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    const QString aside = freeAsidePath(path);
+    if (!QFile::rename(path, aside)) {
+        logEvent("Preferences", "The file " + path.toStdString() + " could not be kept aside as "
+                                    + aside.toStdString());
+        return std::nullopt;
+    }
+    StoredDocument &document = m_documents->byKey[key];
+    document = StoredDocument {};
+    document.path = path;
+    return aside;
 }
 
 std::optional<QString> PreferenceStore::writeWithSaveFile(const QString &path, const QByteArray &bytes)

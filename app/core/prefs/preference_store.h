@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QThreadPool>
 
 #include <nlohmann/json.hpp>
 
@@ -107,7 +106,6 @@ private:
     struct Documents
     {
         std::map<QString, StoredDocument> byKey;
-        QThreadPool writer; // one thread: writes run in the order they were asked for
     };
 
     void loadDocument(const QString &key);

@@ -4,6 +4,28 @@
 
 namespace quorvel {
 
+std::shared_ptr<void> ServiceContainer::instanceOf(Entry &entry)
+{
+    if (entry.instance || entry.kind != ServiceKind::lazySingleton)
+        return entry.instance;
+    if (m_disposed)
+        throw ServiceContainerError("The services are disposed");
+    if (entry.creating)
+        throw ServiceContainerError("The service takes itself while it is made: " + entry.typeName);
+    entry.creating = true;
+    try {
+        std::shared_ptr<void> made = entry.create(*this);
+        entry.creating = false;
+        if (!made)
+            throw ServiceContainerError("An empty service cannot be registered: " + entry.typeName);
+        entry.instance = std::move(made);
+    } catch (...) {
+        entry.creating = false;
+        throw;
+    }
+    return entry.instance;
+}
+
 QCoro::Task<void> ServiceContainer::disposeAll()
 {
     if (m_disposed)
@@ -11,16 +33,19 @@ QCoro::Task<void> ServiceContainer::disposeAll()
     m_disposed = true;
     std::exception_ptr firstFailure;
     for (auto entry = m_entries.rbegin(); entry != m_entries.rend(); ++entry) {
-        if (!entry->dispose)
+        if (!entry->dispose || !entry->instance)
             continue;
         try {
-            co_await entry->dispose();
+            // A named local: temporaries inside a co_await are not safe with every
+            // compiler this builds on.
+            QCoro::Task<void> step = entry->dispose(entry->instance);
+            co_await std::move(step);
         } catch (...) {
             if (!firstFailure)
                 firstFailure = std::current_exception();
         }
     }
-    m_byType.clear();
+    m_byKey.clear();
     // Newest first here too, so a service goes before the ones it took.
     while (!m_entries.empty())
         m_entries.pop_back();

@@ -1,90 +1,187 @@
 #include "app/core/services/service_registration.h"
 
+#include "app/core/controllers/settings_controller.h"
+#include "app/core/controllers/settings_use_cases.h"
 #include "app/core/desktop/desktop_shell.h"
 #include "app/core/desktop/idle_quit_watcher.h"
 #include "app/core/desktop/quit_flow.h"
-#include "app/core/prefs/preference_store.h"
-#include "platform/desktop/support_folder.h"
+#include "app/core/prefs/preference_loader.h"
+#include "app/core/prefs/preferences_access.h"
+#include "app/core/secrets/credential_store.h"
+#include "app/core/services/core_holders.h"
+#include "app/core/settings/notice_service.h"
 #include "platform/diagnostics/log.h"
 
 #include <qcoro/qcorofuture.h>
 
-#include <QDir>
-#include <QtConcurrent/QtConcurrentRun>
+#include <exception>
 
 namespace quorvel {
 
 namespace {
 
-struct LoadedPreferences
-{
-    std::optional<PreferenceStore> store;
-    std::string failure;
-};
-
-QCoro::Task<std::shared_ptr<PreferenceStore>> loadPreferences()
-{
-    // The support folder and the file are read off the event loop.
-    LoadedPreferences loaded = co_await QtConcurrent::run([]() {
-        LoadedPreferences result;
-        try {
-            const QString folder = desktop::ensureSupportFolder();
-            result.store = PreferenceStore::load(QDir(folder).filePath(QString::fromLatin1(PreferenceStore::fileName)));
-        } catch (const std::exception &error) {
-            result.failure = error.what();
-        }
-        return result;
-    });
-    if (!loaded.store)
-        throw PreferenceError(loaded.failure);
-    co_return std::make_shared<PreferenceStore>(std::move(*loaded.store));
-}
+using Container = ServiceContainer;
 
 template<typename T>
-void addIfPresent(ServiceContainer &container, std::shared_ptr<T> service)
+void addIfPresent(Container &container, std::shared_ptr<T> service)
 {
     if (service)
         container.add<T>(std::move(service));
+}
+
+// Makes the registration of one row that is registered now.
+void registerRow(Container &c, std::weak_ptr<Container> weak, const RegistrationRow &row, const ServiceSeeds &seeds)
+{
+    switch (row.position) {
+    case 10:
+        c.registerSingleton<NoticeService>([](Container &) { return std::make_shared<NoticeService>(); });
+        return;
+    case 11:
+        c.registerSingleton<CredentialStore>([seeds](Container &) {
+            return seeds.makeCredentialStore ? seeds.makeCredentialStore() : std::make_shared<CredentialStore>();
+        });
+        return;
+    case 19:
+        c.registerSingleton<KeywordFocusHolder>([](Container &) { return std::make_shared<KeywordFocusHolder>(); },
+                                                [](KeywordFocusHolder &holder) -> QCoro::Task<void> {
+                                                    holder.dispose();
+                                                    co_return;
+                                                });
+        return;
+    case 20:
+        c.registerSingleton<PreferencesAccess>([](Container &c) {
+            std::shared_ptr<PreferenceStore> store = c.make<PreferenceStore>();
+            return std::make_shared<PreferencesAccess>(std::move(store));
+        });
+        return;
+    case 21:
+        c.registerSingleton<SettingsStore>(
+            [seeds](Container &c) {
+                std::shared_ptr<PreferencesAccess> preferences = c.make<PreferencesAccess>();
+                return std::make_shared<SettingsStore>(std::move(preferences), &c.resolve<NoticeService>(), nullptr,
+                                                       seeds.languageSwitch);
+            },
+            // Writes in flight end before the store goes.
+            [](SettingsStore &store) { return store.waitForSaves(); });
+        return;
+    case 71:
+        addIfPresent(c, seeds.tasks);
+        return;
+    case 135: {
+        c.registerLazySingleton<IdleQuitWatcher>(
+            [seeds, weak](Container &c) {
+                auto stopServices = [weak]() -> QCoro::Task<void> {
+                    std::shared_ptr<ServiceContainer> container = weak.lock();
+                    co_await shutdownApp(std::move(container));
+                };
+                std::unique_ptr<IdleTimer> timer = seeds.makeIdleTimer ? seeds.makeIdleTimer() : nullptr;
+                return std::make_shared<IdleQuitWatcher>(
+                    desktopShell(), c.find<TaskListSource>(), c.find<ActionServerHandle>(), std::move(timer),
+                    [stopServices]() { return quitSequence(stopServices, desktopShell()); }, &showErrorNotice);
+            },
+            [](IdleQuitWatcher &watcher) { return watcher.dispose(); });
+        return;
+    }
+    case 224:
+        addIfPresent(c, seeds.dailyScan);
+        return;
+    case 246:
+        c.registerFactory<SettingsAndPreferences>([](Container &c) {
+            return std::make_shared<SettingsAndPreferences>(c.resolve<SettingsStore>(), c.resolve<PreferencesAccess>());
+        });
+        return;
+    case 267:
+        c.registerSingleton<SettingsController>(
+            [](Container &c) {
+                std::shared_ptr<SettingsAndPreferences> useCases = c.make<SettingsAndPreferences>();
+                return std::make_shared<SettingsController>(*useCases);
+            },
+            [](SettingsController &controller) -> QCoro::Task<void> {
+                controller.dispose();
+                co_return;
+            });
+        return;
+    case 304:
+        addIfPresent(c, seeds.rootView);
+        return;
+    default:
+        throw ServiceContainerError("No registration is written for row " + std::to_string(row.position) + " ("
+                                    + row.service + ")");
+    }
+}
+
+QCoro::Task<std::shared_ptr<PreferenceStore>> loadPreferences(Container &)
+{
+    QString path = preferencesFilePath();
+    QCoro::Task<std::shared_ptr<PreferenceStore>> loading = sharedPreferenceLoader().request(std::move(path));
+    co_return co_await std::move(loading);
+}
+
+QCoro::Task<void> registerAll(std::shared_ptr<Container> container, const ServiceSeeds &seeds)
+{
+    Container &c = *container;
+    std::weak_ptr<Container> weak = container;
+    for (const RegistrationRow &row : registrationList()) {
+        if (row.waitsFor)
+            continue;
+        if (row.position == 1) {
+            // The preferences come first and are awaited; nothing after is.
+            Container::AsyncFactory<PreferenceStore> factory = &loadPreferences;
+            Container::Disposer<PreferenceStore> dispose = [](PreferenceStore &store) {
+                return store.waitForWrites();
+            };
+            co_await c.registerAsyncSingleton<PreferenceStore>(std::move(factory), std::move(dispose));
+            // The start-up's own: the desktop shell of the process and the action server.
+            if (DesktopShell *shell = desktopShell())
+                c.add<DesktopShell>(std::shared_ptr<DesktopShell>(shell, [](DesktopShell *) {}));
+            addIfPresent(c, seeds.actionServer);
+            continue;
+        }
+        registerRow(c, weak, row, seeds);
+    }
+}
+
+QCoro::Task<void> readyServices(Container &c)
+{
+    // The first screen is built in the user's language.
+    SettingsStore &settings = c.resolve<SettingsStore>();
+    std::optional<QString> language = settings.current().language;
+    co_await settings.applyUiLanguage(std::move(language));
+    // The lazy services that must listen from the start.
+    c.resolve<IdleQuitWatcher>();
 }
 
 } // namespace
 
 void showErrorNotice(const QString &text)
 {
-    // The notice layer of the screens takes these over once it exists; a hidden run
-    // only leaves the line in the diagnostics.
+    const std::shared_ptr<ServiceContainer> services = currentServices().value();
+    if (NoticeService *notices = services && !services->isDisposed() ? services->find<NoticeService>() : nullptr) {
+        notices->showError(text);
+        return;
+    }
     logEvent("Notice", text.toStdString());
 }
 
 QCoro::Task<std::shared_ptr<ServiceContainer>> registerServices(ServiceSeeds seeds)
 {
     auto container = std::make_shared<ServiceContainer>();
-
-    // 1. The preferences, loaded once per run; everything after may read them.
-    container->add<PreferenceStore>(co_await loadPreferences());
-
-    // 2. The desktop shell of the process (owned by the start-up, not by the container).
-    if (DesktopShell *shell = desktopShell())
-        container->add<DesktopShell>(std::shared_ptr<DesktopShell>(shell, [](DesktopShell *) {}));
-
-    // 3. The services of the other subsystems, each after what it takes.
-    addIfPresent(*container, seeds.tasks);
-    addIfPresent(*container, seeds.actionServer);
-    addIfPresent(*container, seeds.dailyScan);
-    addIfPresent(*container, seeds.rootView);
-
-    // 4. The run-end watcher of background runs.
-    std::weak_ptr<ServiceContainer> weakContainer = container;
-    auto stopServices = [weakContainer]() -> QCoro::Task<void> {
-        std::shared_ptr<ServiceContainer> container = weakContainer.lock();
-        co_await shutdownApp(std::move(container));
-    };
-    std::unique_ptr<IdleTimer> timer = seeds.makeIdleTimer ? seeds.makeIdleTimer() : nullptr;
-    auto watcher = std::make_shared<IdleQuitWatcher>(
-        desktopShell(), container->find<TaskListSource>(), container->find<ActionServerHandle>(), std::move(timer),
-        [stopServices]() { return quitSequence(stopServices, desktopShell()); }, &showErrorNotice);
-    container->add<IdleQuitWatcher>(watcher, [](IdleQuitWatcher &w) { return w.dispose(); });
-
+    std::exception_ptr failure;
+    try {
+        co_await registerAll(container, seeds);
+        co_await readyServices(*container);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // Whatever was made already (the database thread, say) is released.
+        try {
+            co_await container->disposeAll();
+        } catch (const std::exception &error) {
+            logEvent("Services", std::string("Disposing after a failed build failed too: ") + error.what());
+        }
+        std::rethrow_exception(failure);
+    }
     co_return container;
 }
 

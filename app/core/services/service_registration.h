@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/core/services/registration_list.h"
 #include "app/core/services/service_container.h"
 #include "app/core/services/service_ports.h"
+#include "app/core/settings/settings_store.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -10,25 +12,32 @@
 
 namespace quorvel {
 
+class CredentialStore;
 class IdleTimer;
 
 // What the registrations take from outside the container: the parts of the app that
-// other subsystems provide once they are built (none of them in this build of the
-// app), and the idle timer (tests drive it by hand).
+// other subsystems provide once they are built (each is registered at its place in the
+// list when given), the providers of the outside-facing services, and the idle timer
+// (tests drive it by hand).
 struct ServiceSeeds
 {
-    std::shared_ptr<TaskListSource> tasks;
+    std::shared_ptr<TaskListSource> tasks;          // the task queue's place
     std::shared_ptr<ActionServerHandle> actionServer;
-    std::shared_ptr<DailyScanCheck> dailyScan;
-    std::shared_ptr<RootViewFactory> rootView;
+    std::shared_ptr<DailyScanCheck> dailyScan;      // the scan engine's place
+    std::shared_ptr<RootViewFactory> rootView;      // the router root's place
     std::function<std::unique_ptr<IdleTimer>()> makeIdleTimer;
+    std::function<std::shared_ptr<CredentialStore>()> makeCredentialStore;
+    // Switches the texts' language; the translation settings of the process by default.
+    SettingsStore::LanguageSwitch languageSwitch;
 };
 
-// Makes the container and every registration, in their fixed order; the preferences
-// are loaded first and awaited. Throws when a registration fails.
+// Builds the app's services: makes the container, performs every registration of the
+// list in its fixed order (the preferences first, awaited), applies the stored UI
+// language, and makes the lazy services that must listen from the start. Throws when a
+// registration fails; what was made by then is disposed first.
 QCoro::Task<std::shared_ptr<ServiceContainer>> registerServices(ServiceSeeds seeds);
 
-// Shows a failure to the user as an error notice.
+// Shows a failure to the user as an error notice (the diagnostics line as well).
 void showErrorNotice(const QString &text);
 
 } // namespace quorvel

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/core/util/reactive_value.h"
+
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+namespace quorvel {
+
+// Keywords the user is sent to (from a rank notice, say): the app, the keys of the
+// keywords, and the label the shell shows for the focus.
+struct KeywordFocus
+{
+    QString appId;
+    QSet<QString> keys;
+    QString label;
+    bool operator==(const KeywordFocus &) const = default;
+};
+
+// The one shared value of the keyword focus, empty until something asks for a focus.
+class KeywordFocusHolder
+{
+public:
+    ReactiveValue<std::optional<KeywordFocus>> &focus() { return m_focus; }
+    // Removes every listener of the value.
+    void dispose() { QObject::disconnect(&m_focus, &SharedValueBase::changed, nullptr, nullptr); }
+
+private:
+    ReactiveValue<std::optional<KeywordFocus>> m_focus;
+};
+
+} // namespace quorvel
