@@ -132,15 +132,33 @@ TEST_F(QuitFlowTest, AForcedQuitNeverAsks)
     EXPECT_TRUE(container->isDisposed());
 }
 
-TEST_F(QuitFlowTest, SixTasksShowFiveLinesAndTheRest)
+TEST_F(QuitFlowTest, AtMostFiveTaskLinesAndALineForTheRest)
 {
-    QList<TaskListEntry> six;
-    for (int i = 1; i <= 6; ++i)
-        six << TaskListEntry {ETaskState::queued, QStringLiteral("A%1").arg(i), QStringLiteral("Scan"), QStringLiteral("waiting")};
-    const QStringList lines = quitConfirmationText(six).split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.size(), 7);
-    EXPECT_EQ(lines.at(5), QStringLiteral("\u2022 A5 \u00B7 Scan \u2014 waiting"));
-    EXPECT_EQ(lines.at(6), QStringLiteral("and 1 more"));
+    struct Case
+    {
+        int tasks;
+        int taskLines;
+        QString moreLine; // empty: none
+    };
+    const std::vector<Case> cases {
+        {1, 1, QString()},
+        {5, 5, QString()},
+        {6, 5, QStringLiteral("and 1 more")},
+        {12, 5, QStringLiteral("and 7 more")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tasks);
+        QList<TaskListEntry> active;
+        for (int i = 1; i <= c.tasks; ++i)
+            active << TaskListEntry {ETaskState::queued, QStringLiteral("A%1").arg(i), QStringLiteral("Scan"),
+                                     QStringLiteral("waiting")};
+        const QStringList lines = quitConfirmationText(active).split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 1 + c.taskLines + (c.moreLine.isEmpty() ? 0 : 1));
+        EXPECT_EQ(lines.at(0), QStringLiteral("Tasks are running. They will stop; what they found stays:"));
+        EXPECT_EQ(lines.at(c.taskLines), QStringLiteral("\u2022 A%1 \u00B7 Scan \u2014 waiting").arg(c.taskLines));
+        if (!c.moreLine.isEmpty())
+            EXPECT_EQ(lines.back(), c.moreLine);
+    }
 }
 
 TEST_F(QuitFlowTest, TheQuitRequestOfTheRunnerRunsTheSameDecision)
