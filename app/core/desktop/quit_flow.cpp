@@ -142,15 +142,9 @@ QCoro::Task<void> shutdownSteps(std::shared_ptr<ServiceContainer> container, Shu
         std::shared_ptr<ServiceContainer> keep = container;
         co_await boundedStep("The action server", std::move(stop), limit, std::move(keep));
     }
-    if (auto *engine = madeService<ScanEngineHandle>(*container)) {
-        Step stop = [engine]() { return engine->stopScanning(); };
-        std::shared_ptr<ServiceContainer> keep = container;
-        co_await boundedStep("The scan engine", std::move(stop), limit, std::move(keep));
-    }
-    if (auto *tasks = madeService<TaskListSource>(*container)) {
-        Step stop = [tasks]() { return tasks->stopAllAndWait(); };
-        std::shared_ptr<ServiceContainer> keep = container;
-        co_await boundedStep("The task queue", std::move(stop), limit, std::move(keep));
+    {
+        std::shared_ptr<ServiceContainer> scans = container;
+        co_await stopScansAndTasks(std::move(scans), limit);
     }
     if (auto *pending = madeService<PendingRankNotices>(*container)) {
         Step flush = [pending, options]() { return flushPendingNotices(*pending, options); };
@@ -161,6 +155,26 @@ QCoro::Task<void> shutdownSteps(std::shared_ptr<ServiceContainer> container, Shu
     std::shared_ptr<ServiceContainer> keep = container;
     co_await boundedStep("The services' disposal", std::move(dispose), limit, std::move(keep));
 }
+
+} // namespace
+
+QCoro::Task<void> stopScansAndTasks(std::shared_ptr<ServiceContainer> container, std::chrono::milliseconds limit)
+{
+    if (!container || container->isDisposed())
+        co_return;
+    if (auto *engine = madeService<ScanEngineHandle>(*container)) {
+        Step stop = [engine]() { return engine->stopScanning(); };
+        std::shared_ptr<ServiceContainer> keep = container;
+        co_await boundedStep("The scan engine", std::move(stop), limit, std::move(keep));
+    }
+    if (auto *tasks = madeService<TaskListSource>(*container)) {
+        Step stop = [tasks]() { return tasks->stopAllAndWait(); };
+        std::shared_ptr<ServiceContainer> keep = container;
+        co_await boundedStep("The task queue", std::move(stop), limit, std::move(keep));
+    }
+}
+
+namespace {
 
 struct RunningShutdown
 {

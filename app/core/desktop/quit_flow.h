@@ -34,6 +34,12 @@ struct ShutdownOptions
 // behind.
 QCoro::Task<void> shutdownApp(std::shared_ptr<ServiceContainer> container, ShutdownOptions options = {});
 
+// The scan engine's stop, then the task queue's stop and wait, each within the limit;
+// the shutdown's second step, and what a backup restore runs before it replaces the
+// data.
+QCoro::Task<void> stopScansAndTasks(std::shared_ptr<ServiceContainer> container,
+                                    std::chrono::milliseconds limit = ShutdownOptions {}.stepLimit);
+
 // The app ends on its own (idle background run, scheduled run with nothing to do):
 // stop the services, then ask the runner to quit when there is a shell.
 QCoro::Task<void> quitSequence(std::function<QCoro::Task<void>()> stopServices, DesktopShell *shell);

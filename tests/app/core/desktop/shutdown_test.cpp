@@ -273,3 +273,11 @@ TEST_F(ShutdownTest, AQuitWhileAnotherIsAskingOrStoppingDoesNothing)
     EXPECT_TRUE(container->isDisposed());
     EXPECT_EQ(std::count(order.begin(), order.end(), "tasks"), 1);
 }
+
+TEST_F(ShutdownTest, StoppingScansAndTasksAloneLeavesTheRestRunning)
+{
+    script.modes = {{"tasks", StepMode::hangs}};
+    awaitTask(stopScansAndTasks(container, std::chrono::milliseconds(30)));
+    EXPECT_EQ(order, (Order {"scan engine", "scan engine ended", "tasks"}));
+    EXPECT_FALSE(container->isDisposed());
+}
