@@ -206,11 +206,11 @@ void Runtime::failLimit(const Pos &pos, const QString &message)
 
 Value Runtime::str(QString s)
 {
-    size_t bytes = size_t(s.size()) * 2;
-    heap.ensureRoom(bytes + sizeof(StrObj));
-    Value v(heap.make<StrObj>(std::move(s)));
-    heap.charge(v.o, (long long)bytes);
-    return v;
+    size_t bytes = size_t(s.size()) * 2 + sizeof(StrObj);
+    heap.ensureRoom(bytes);
+    auto *o = new StrObj(std::move(s));
+    heap.adopt(o, bytes);
+    return Value(o);
 }
 
 Value Runtime::list(std::vector<Value> items)

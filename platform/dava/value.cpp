@@ -102,11 +102,18 @@ void Heap::drain()
 
 // ---- members ----
 
+static inline uint32_t slotOf(Sym key, uint32_t mask) { return (key * 2654435761u) & mask; }
+
 const Value *Members::find(Sym key) const
 {
-    if (m_index) {
-        auto it = m_index->find(key);
-        return it == m_index->end() ? nullptr : &m_items[it->second].second;
+    if (!m_index.empty()) {
+        for (uint32_t k = slotOf(key, m_mask);; k = (k + 1) & m_mask) {
+            uint32_t at = m_index[k];
+            if (at == 0)
+                return nullptr;
+            if (m_items[at - 1].first == key)
+                return &m_items[at - 1].second;
+        }
     }
     for (const auto &item : m_items)
         if (item.first == key)
@@ -126,10 +133,14 @@ bool Members::set(Sym key, Value value)
         return false;
     }
     m_items.emplace_back(key, std::move(value));
-    if (m_index)
-        m_index->emplace(key, uint32_t(m_items.size() - 1));
-    else if (m_items.size() > 24)
+    if (!m_index.empty()) {
+        if (m_items.size() * 2 > m_index.size())
+            rebuildIndex();
+        else
+            indexInsert(uint32_t(m_items.size() - 1));
+    } else if (m_items.size() > 24) {
         rebuildIndex();
+    }
     return true;
 }
 
@@ -138,7 +149,7 @@ bool Members::remove(Sym key)
     for (size_t k = 0; k < m_items.size(); ++k)
         if (m_items[k].first == key) {
             m_items.erase(m_items.begin() + long(k));
-            if (m_index)
+            if (!m_index.empty())
                 rebuildIndex();
             return true;
         }
@@ -149,15 +160,28 @@ void Members::clear()
 {
     std::vector<std::pair<Sym, Value>> gone;
     gone.swap(m_items);
-    m_index.reset();
+    m_index.clear();
+    m_mask = 0;
+}
+
+void Members::indexInsert(uint32_t item)
+{
+    for (uint32_t k = slotOf(m_items[item].first, m_mask);; k = (k + 1) & m_mask)
+        if (m_index[k] == 0) {
+            m_index[k] = item + 1;
+            return;
+        }
 }
 
 void Members::rebuildIndex()
 {
-    m_index = std::make_unique<std::unordered_map<Sym, uint32_t>>();
-    m_index->reserve(m_items.size() * 2);
+    size_t size = 64;
+    while (size < m_items.size() * 4)
+        size *= 2;
+    m_index.assign(size, 0);
+    m_mask = uint32_t(size - 1);
     for (size_t k = 0; k < m_items.size(); ++k)
-        m_index->emplace(m_items[k].first, uint32_t(k));
+        indexInsert(uint32_t(k));
 }
 
 // ---- errors ----

@@ -217,8 +217,11 @@ public:
 
 private:
     void rebuildIndex();
+    void indexInsert(uint32_t item);
     std::vector<std::pair<Sym, Value>> m_items;
-    std::unique_ptr<std::unordered_map<Sym, uint32_t>> m_index;
+    // open addressing over item numbers + 1 (0 is free); a power of two long
+    std::vector<uint32_t> m_index;
+    uint32_t m_mask = 0;
 };
 
 struct StructObj : Object
