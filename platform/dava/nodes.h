@@ -46,6 +46,12 @@ struct LocalExpr : Expr
     }
 };
 
+// A local of the running function itself, the most common read of all.
+struct OwnLocalExpr : LocalExpr
+{
+    Value eval(Runtime &, Frame *frame) const override { return frame->vars[slot]; }
+};
+
 struct GlobalExpr : Expr
 {
     int slot = 0;

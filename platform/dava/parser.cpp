@@ -309,7 +309,7 @@ private:
         Resolved r = resolve(name);
         Sym sym = m_rt.syms.intern(name);
         if (r.kind == Resolved::Local) {
-            auto e = node<LocalExpr>(p);
+            std::unique_ptr<LocalExpr> e = r.hops == 0 ? std::unique_ptr<LocalExpr>(node<OwnLocalExpr>(p)) : node<LocalExpr>(p);
             e->hops = r.hops;
             e->slot = r.slot;
             e->name = sym;
