@@ -2,7 +2,10 @@
 // neither the support folder nor the diagnostics hold it, in any encoding, whole or
 // in part. The keyring is a private one of this test program.
 
+#include "app/core/prefs/preferences_access.h"
 #include "app/core/secrets/credential_store.h"
+#include "app/core/settings/notice_service.h"
+#include "app/core/settings/settings_store.h"
 #include "platform/diagnostics/log.h"
 #include "tests/app/core/secrets/keyring_session.h"
 #include "tests/support/await_task.h"
@@ -172,6 +175,64 @@ TEST_F(NoSecretLeakTest, ARefusedOrFailedWriteDoesNotCarryTheSecretInItsError)
     expectNowhere(secret);
     EXPECT_EQ(filesIn(home.path()), 0) << "the credential store writes nothing in the support folder";
     forgetSecretForLogs(secret.toStdString());
+}
+
+TEST_F(NoSecretLeakTest, SettingsKeepOnlyThatASecretIsStored)
+{
+    const QString aiSecret = makeSecret();
+    const QString moduleSecret = makeSecret();
+    registerSecretForLogs(aiSecret.toStdString());
+    registerSecretForLogs(moduleSecret.toStdString());
+    auto preferences = std::make_shared<PreferencesAccess>(std::make_shared<PreferenceStore>(
+        PreferenceStore::load(home.filePath(QString::fromLatin1(PreferenceStore::fileName)))));
+    NoticeService notices;
+    QStringList shown;
+    QObject::connect(&notices, &NoticeService::noticeRequested, [&](const Notice &notice) { shown << notice.text; });
+    SettingsStore settings(preferences, &notices);
+
+    // An AI connection with its key, and a module with a secret and a plain setting.
+    AiConnection connection;
+    connection.id = QStringLiteral("openai-main");
+    connection.name = QStringLiteral("Main");
+    connection.keySavedAt = QDateTime::currentDateTime();
+    awaitTask(store.storeSecret(CredentialStore::aiKeyName(connection.id), aiSecret));
+    InstalledModule module;
+    module.id = QStringLiteral("store-reader");
+    module.path = home.filePath(QStringLiteral("modules/store-reader"));
+    module.keys = {QStringLiteral("token")};
+    awaitTask(store.storeSecret(moduleSecretName(module.id, QStringLiteral("token")), moduleSecret));
+    AppSettings next = settings.current();
+    next.aiConnections = {connection};
+    next.modules = {module};
+    awaitTask(settings.saveSettings(next));
+
+    ModuleSetting plain {QStringLiteral("region"), ModuleSetting::Type::text, {}, false};
+    awaitTask(settings.setModuleSetting(plain, ModuleSettingValue(QStringLiteral("visible-region-value"))));
+    // The settings store refuses a secret setting's value outright.
+    ModuleSetting token {QStringLiteral("token"), ModuleSetting::Type::text, {}, true};
+    QString refusal;
+    try {
+        awaitTask(settings.setModuleSetting(token, ModuleSettingValue(moduleSecret)));
+        ADD_FAILURE() << "a secret module setting went into the settings";
+    } catch (const std::invalid_argument &error) {
+        refusal = QString::fromUtf8(error.what());
+    }
+    logEvent("Settings", refusal.toStdString());
+    awaitTask(settings.waitForSaves());
+
+    // The settings file was written (the plain value and the saved module are in it) ...
+    const QStringList written = filesHolding(home.path(), {QByteArray("visible-region-value"), QByteArray("store-reader")});
+    EXPECT_EQ(written.size(), 1) << written.join(QLatin1Char(' ')).toStdString();
+    // ... and neither secret is, nor in any log line or notice.
+    expectNowhere(aiSecret);
+    expectNowhere(moduleSecret);
+    for (const QString &text : shown)
+        EXPECT_FALSE(text.contains(moduleSecret.left(16)) || text.contains(aiSecret.left(16)));
+    // Both secrets are whole in the keyring.
+    EXPECT_EQ(awaitTask(store.readSplitSecret(CredentialStore::aiKeyName(connection.id))), aiSecret);
+    EXPECT_EQ(awaitTask(store.readSplitSecret(moduleSecretName(module.id, QStringLiteral("token")))), moduleSecret);
+    forgetSecretForLogs(aiSecret.toStdString());
+    forgetSecretForLogs(moduleSecret.toStdString());
 }
 
 TEST_F(NoSecretLeakTest, TheSearchFindsASecretThatDidLeak)
