@@ -205,7 +205,8 @@ TEST(NumbersStore, PhraseListsAreReadInSlicesOf400)
         const QString phrase = i == 7 ? trickyText(7) : QStringLiteral("phrase %1").arg(i);
         phrases << phrase;
         numbers.push_back(PhraseNumber{"src", "us", phrase, "2024-05-01", i, std::nullopt, 0.5, std::nullopt,
-                                       std::nullopt, QDateTime::fromSecsSinceEpoch(1)});
+                                       std::nullopt, QDateTime::fromSecsSinceEpoch(1), std::nullopt,
+                                       std::nullopt, std::nullopt});
         results.push_back(FormulaResult{"mod", "1", "app", "us", phrase, "2024-05-01", i, 3, std::nullopt,
                                         EStance::target, std::nullopt, QDateTime::fromSecsSinceEpoch(1)});
     }
@@ -250,7 +251,7 @@ TEST(NumbersStore, KeysWithNumbersCountFromTheFirstDay)
     Fixture f;
     auto number = [](const QString &source, const QString &phrase, const QString &day) {
         return PhraseNumber{source, "us", phrase, day, 1, 1, std::nullopt, std::nullopt, std::nullopt,
-                            QDateTime::fromSecsSinceEpoch(1)};
+                            QDateTime::fromSecsSinceEpoch(1), std::nullopt, std::nullopt, std::nullopt};
     };
     await(f.numbers.savePhraseNumbers({number("src", "alpha", "2024-05-01"), number("src", "beta", "2024-04-30"),
                                        number("other", "gamma", "2024-05-02")}));
