@@ -1,4 +1,9 @@
 #include "app/core/desktop/daily_scan_job_sync.h"
+#include "app/core/desktop/settings_scan_job_source.h"
+#include "app/core/prefs/preferences_access.h"
+#include "app/core/settings/notice_service.h"
+#include "app/core/settings/settings_store.h"
+#include "tests/support/await_task.h"
 #include "tests/app/core/desktop/fake_runner.h"
 #include "tests/support/test_support.h"
 
@@ -164,4 +169,33 @@ TEST_F(ScanJobSyncTest, AfterDisposalChangesAreIgnoredAndOutcomesNotPublished)
     EXPECT_EQ(sentHours(), (std::vector<int> {9}));
     EXPECT_TRUE(outcomes.empty());
     EXPECT_TRUE(sync->isClosed());
+}
+
+TEST_F(ScanJobSyncTest, TheSettingsStoresSavesDriveTheJob)
+{
+    ScopedHome home;
+    auto preferences = std::make_shared<PreferencesAccess>(std::make_shared<PreferenceStore>(
+        PreferenceStore::load(home.filePath(QString::fromLatin1(PreferenceStore::fileName)))));
+    NoticeService notices;
+    SettingsStore store(preferences, &notices);
+    SettingsScanJobSource source(store);
+    DailyScanJobSync sync(&source, shell.get());
+    ASSERT_TRUE(spinUntil([&] { return sync.isIdle() && runner.count("syncScanJob") == 1; }));
+
+    int told = 0;
+    QObject::connect(&store, &SettingsStore::settingsChanged, [&](const AppSettings &) { ++told; });
+    auto save = [&](auto change) {
+        AppSettings next = store.current();
+        change(next);
+        const int before = told;
+        awaitTask(store.saveSettings(next));
+        // The change is told on a later turn of the loop.
+        ASSERT_TRUE(spinUntil([&] { return told == before + 1 && sync.isIdle(); }));
+    };
+    save([](AppSettings &s) { s.themeMode = EThemeMode::light; }); // nothing the job follows
+    save([](AppSettings &s) { s.scanAfterQuit = false; });
+    save([](AppSettings &s) { s.autoScanHour = 14; });             // still no job
+    save([](AppSettings &s) { s.scanAfterQuit = true; });
+    EXPECT_EQ(sentHours(), (std::vector<int> {9, -1, 14}));
+    EXPECT_EQ(sync.lastOutcome()->state, EScanJobState::on);
 }

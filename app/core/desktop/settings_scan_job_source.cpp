@@ -1,0 +1,24 @@
+#include "app/core/desktop/settings_scan_job_source.h"
+
+#include "app/core/settings/settings_store.h"
+
+namespace quorvel {
+
+ScanJobSettings scanJobSettingsOf(const AppSettings &settings)
+{
+    return ScanJobSettings {settings.autoScan, settings.autoScanHour, settings.scanAfterQuit};
+}
+
+SettingsScanJobSource::SettingsScanJobSource(SettingsStore &settings, QObject *parent)
+    : ScanJobSettingsSource(parent), m_settings(&settings)
+{
+    connect(&settings, &SettingsStore::settingsChanged, this,
+            [this](const AppSettings &changed) { emit scanJobSettingsChanged(scanJobSettingsOf(changed)); });
+}
+
+ScanJobSettings SettingsScanJobSource::currentScanJobSettings() const
+{
+    return m_settings ? scanJobSettingsOf(m_settings->current()) : ScanJobSettings {};
+}
+
+} // namespace quorvel

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/core/desktop/daily_scan_job_sync.h"
+
+#include <QPointer>
+
+namespace quorvel {
+
+class SettingsStore;
+struct AppSettings;
+
+ScanJobSettings scanJobSettingsOf(const AppSettings &settings);
+
+// The daily scan job's view of the settings store: its three settings now and after
+// every saved change.
+class SettingsScanJobSource : public ScanJobSettingsSource
+{
+    Q_OBJECT
+
+public:
+    explicit SettingsScanJobSource(SettingsStore &settings, QObject *parent = nullptr);
+    ScanJobSettings currentScanJobSettings() const override;
+
+private:
+    QPointer<SettingsStore> m_settings;
+};
+
+} // namespace quorvel
