@@ -879,17 +879,13 @@ Flow ExternalFunStmt::exec(Runtime &rt, Frame *) const
     auto fn = rt.externalFunctions.constFind(name);
     if (fn != rt.externalFunctions.constEnd()) {
         bound = rt.native(name, fn.value());
-    } else if (auto cls = rt.externalClasses.value(name)) {
-        std::shared_ptr<ExternalClassBinding> binding = cls;
-        bound = rt.native(name, [binding](Interpreter &, CallArgs &args) -> Value {
-            return Value(); // replaced below
-        });
-        auto *nat = bound.as<NativeObj>();
+    } else if (std::shared_ptr<ExternalClassBinding> binding = rt.externalClasses.value(name)) {
+        // the class is its constructor: calling it makes the C++ object
         Runtime *r = &rt;
-        nat->fn = [binding, r](Interpreter &owner, CallArgs &args) -> Value {
+        bound = rt.native(name, [binding, r](Interpreter &owner, CallArgs &args) -> Value {
             std::shared_ptr<ExternalData> data = binding->construct(owner, args);
             return Value(r->heap.make<ExternalObj>(binding.get(), std::move(data)));
-        };
+        });
     } else {
         rt.fail(pos, QStringLiteral("The host binds nothing called '%1'").arg(name));
     }

@@ -137,7 +137,7 @@ const ProgramCase kCoreLibrary[] = {
     {"FirstOfEmptyList", "fun main() {\n  return [].first;\n}", "error: /t/main.ht:2:12: The list is empty: it has no first item"},
     {"ListIndexOutOfRange", "fun main() {\n  var l = [1];\n  return l[3];\n}", "error: /t/main.ht:3:11: Index 3 is out of range for a list of length 1"},
     {"ListGenerateAndFilled", "fun main() => [List.filled(3, 0), List.generate(3, (i) => i * 2)];", "[[0,0,0],[0,2,4]]"},
-    {"FuturesWaitAndThen", "async fun twice(x) => x * 2;\nfun main() async { }", "error: /t/main.ht:2:12: Expected the body of the function but found 'async'"},
+    {"AsyncGoesBeforeFun", "async fun twice(x) => x * 2;\nfun main() async { }", "error: /t/main.ht:2:12: Expected the body of the function but found 'async'"},
     {"AsyncFunctions", "async fun twice(x) => x * 2;\nasync fun main() { var a = await twice(2); var all = await Future.wait([twice(3), Future.value(1), 5]); var t = await twice(5).then((v) => v + 1); return [a, all, t]; }",
      "[4,[6,1,5],11]"},
     {"AsyncFailureIsThrownAtAwait", "async fun bad() { throw {message: 'no'}; }\nasync fun main() { try { await bad(); } catch (e) { return e.message; } }", "\"no\""},
