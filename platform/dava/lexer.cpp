@@ -151,7 +151,7 @@ private:
         if (m_s[m_pos] == u'0' && (at(m_pos + 1) == u'x' || at(m_pos + 1) == u'X')) {
             m_pos += 2;
             int start = m_pos;
-            while (m_pos < m_n && isxdigit(m_s[m_pos].toLatin1()) && m_s[m_pos].unicode() < 128)
+            while (m_pos < m_n && m_s[m_pos].unicode() < 128 && isxdigit(m_s[m_pos].toLatin1()))
                 ++m_pos;
             if (m_pos == start)
                 return fail(t.line, t.column, QStringLiteral("A hexadecimal number needs digits"));
