@@ -1,7 +1,14 @@
 #include "app/core/desktop/desktop_shell.h"
 #include "app/core/desktop/idle_quit_watcher.h"
 #include "app/core/prefs/preference_store.h"
+#include "app/core/controllers/settings_controller.h"
+#include "app/core/prefs/preferences_access.h"
+#include "app/core/secrets/credential_store.h"
+#include "app/core/services/core_holders.h"
+#include "app/core/services/registration_list.h"
 #include "app/core/services/service_registration.h"
+#include "app/core/settings/notice_service.h"
+#include "app/core/settings/settings_json.h"
 #include "tests/support/await_task.h"
 #include "tests/app/core/desktop/fake_runner.h"
 #include "tests/app/core/desktop/port_doubles.h"
@@ -66,4 +73,89 @@ TEST(ServiceRegistration, WithoutAShellNothingIsWatched)
     EXPECT_FALSE(container->find<IdleQuitWatcher>()->isWatching());
     EXPECT_FALSE(QFile::exists(home.filePath(QString::fromLatin1(PreferenceStore::fileName))))
         << "building the services writes no preferences";
+}
+
+TEST(RegistrationList, HoldsEveryPlaceInOrderWithItsKind)
+{
+    const std::vector<RegistrationRow> &rows = registrationList();
+    ASSERT_EQ(rows.size(), 304u);
+    std::map<ServiceKind, int> kinds;
+    std::map<ServiceKind, int> withDispose;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].position, int(i) + 1);
+        ++kinds[rows[i].kind];
+        if (rows[i].disposes)
+            ++withDispose[rows[i].kind];
+    }
+    EXPECT_EQ(kinds[ServiceKind::factory], 235);
+    EXPECT_EQ(kinds[ServiceKind::parameterFactory], 8);
+    EXPECT_EQ(kinds[ServiceKind::singleton], 53);
+    EXPECT_EQ(kinds[ServiceKind::lazySingleton], 7);
+    EXPECT_EQ(kinds[ServiceKind::asyncSingleton], 1);
+    EXPECT_EQ(withDispose[ServiceKind::singleton], 11);
+    EXPECT_EQ(withDispose[ServiceKind::lazySingleton], 6);
+    EXPECT_EQ(rows.front().kind, ServiceKind::asyncSingleton) << "the preferences come first";
+    EXPECT_STREQ(rows[266].service, "SettingsController");
+}
+
+TEST(ServiceRegistration, RowsMadeNowHaveTheirKindsAndTheSettingsAreReady)
+{
+    ScopedHome home;
+    {
+        QFile file(home.filePath(QStringLiteral("settings.json")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        AppSettings stored;
+        stored.language = QStringLiteral("ru");
+        stored.themeMode = EThemeMode::light;
+        file.write(QByteArray::fromStdString(settingsToJson(stored).dump()));
+    }
+    setDesktopShell(nullptr);
+    std::vector<std::optional<QString>> switched;
+    ServiceSeeds seeds;
+    seeds.languageSwitch = [&switched](std::optional<QString> language) -> QCoro::Task<void> {
+        switched.push_back(language);
+        co_return;
+    };
+    auto container = awaitTask(registerServices(seeds));
+
+    EXPECT_EQ(switched, (std::vector<std::optional<QString>> {QStringLiteral("ru")}))
+        << "the stored language is applied before the services are handed out";
+    EXPECT_EQ(container->kindOf<PreferenceStore>(), ServiceKind::asyncSingleton);
+    EXPECT_EQ(container->kindOf<NoticeService>(), ServiceKind::singleton);
+    EXPECT_EQ(container->kindOf<CredentialStore>(), ServiceKind::singleton);
+    EXPECT_EQ(container->kindOf<KeywordFocusHolder>(), ServiceKind::singleton);
+    EXPECT_EQ(container->kindOf<PreferencesAccess>(), ServiceKind::singleton);
+    EXPECT_EQ(container->kindOf<SettingsStore>(), ServiceKind::singleton);
+    EXPECT_EQ(container->kindOf<SettingsAndPreferences>(), ServiceKind::factory);
+    EXPECT_EQ(container->kindOf<SettingsController>(), ServiceKind::singleton);
+    EXPECT_EQ(container->kindOf<IdleQuitWatcher>(), ServiceKind::lazySingleton);
+    EXPECT_TRUE(container->isCreated<IdleQuitWatcher>()) << "made at the build so it listens from the start";
+    EXPECT_NE(container->make<SettingsAndPreferences>(), container->make<SettingsAndPreferences>());
+
+    const std::shared_ptr<SettingsController> kept = container->make<SettingsController>();
+    SettingsController &controller = *kept;
+    EXPECT_EQ(controller.themeMode().value(), EThemeMode::light);
+    EXPECT_EQ(&container->resolve<PreferencesAccess>().store(), &container->resolve<PreferenceStore>());
+
+    // Disposal ends the controller and the holder's listeners.
+    int focusCalls = 0;
+    QObject::connect(&container->resolve<KeywordFocusHolder>().focus(), &SharedValueBase::changed, [&] { ++focusCalls; });
+    KeywordFocusHolder *holder = &container->resolve<KeywordFocusHolder>();
+    std::shared_ptr<KeywordFocusHolder> keep = container->make<KeywordFocusHolder>();
+    awaitTask(container->disposeAll());
+    EXPECT_TRUE(controller.isDisposed());
+    holder->focus().set(KeywordFocus {QStringLiteral("a1"), {QStringLiteral("k")}, QStringLiteral("label")});
+    EXPECT_EQ(focusCalls, 0);
+}
+
+TEST(ServiceRegistration, AFailedPreferencesLoadIsTriedAgainByTheNextBuild)
+{
+    ScopedHome home;
+    const QString prefs = home.filePath(QString::fromLatin1(PreferenceStore::fileName));
+    ASSERT_TRUE(QDir(home.path()).mkdir(QString::fromLatin1(PreferenceStore::fileName)));
+    EXPECT_THROW(awaitTask(registerServices({})), PreferenceError);
+    ASSERT_TRUE(QDir(home.path()).rmdir(QString::fromLatin1(PreferenceStore::fileName)));
+    auto container = awaitTask(registerServices({}));
+    EXPECT_NE(container->find<PreferenceStore>(), nullptr);
+    awaitTask(container->disposeAll());
 }
