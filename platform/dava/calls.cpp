@@ -164,6 +164,15 @@ Value Runtime::classObject(const ClassDecl *decl)
     return globals[size_t(decl->globalSlot)];
 }
 
+bool Runtime::isFinalField(ClassObj *cls, Sym name)
+{
+    for (ClassObj *c = cls; c; c = c->superclass.is(OKind::Class) ? c->superclass.as<ClassObj>() : nullptr)
+        for (const ClassField &f : c->decl->fields)
+            if (f.name == name)
+                return f.isFinal;
+    return false;
+}
+
 const FuncDecl *Runtime::findMethod(ClassObj *cls, Sym name, MemberKind kind, ClassObj **where)
 {
     for (ClassObj *c = cls; c; c = c->superclass.is(OKind::Class) ? c->superclass.as<ClassObj>() : nullptr) {
@@ -269,6 +278,7 @@ Value Runtime::instantiate(ClassObj *cls, CallArgs &args, const Pos &pos)
     inst->cls = Value(cls);
     initFields(cls, self, pos);
     runConstructor(cls, self, args, pos);
+    inst->constructed = true;
     return self;
 }
 
@@ -388,6 +398,8 @@ void Runtime::setMember(const Value &obj, Sym name, Value v, const Pos &pos)
                 return;
             }
             if (Value *field = inst->fields.find(name)) {
+                if (inst->constructed && isFinalField(inst->klass(), name))
+                    fail(pos, QStringLiteral("'%1' of %2 is final and cannot be assigned").arg(syms.name(name), inst->klass()->name));
                 *field = std::move(v);
                 return;
             }

@@ -215,6 +215,7 @@ public:
     void runConstructor(ClassObj *cls, const Value &self, CallArgs &args, const Pos &pos);
     const FuncDecl *findMethod(ClassObj *cls, Sym name, MemberKind kind, ClassObj **where = nullptr);
     Value findStatic(ClassObj *cls, Sym name, bool *found);
+    bool isFinalField(ClassObj *cls, Sym name);
     Value boundFunction(const FuncDecl *decl, const Value &self);
     Value classObject(const ClassDecl *decl);
     Value instanceMember(const Value &self, Sym name, bool *found, const Pos &pos);

@@ -316,6 +316,7 @@ struct InstanceObj : Object
 {
     Value cls; // ClassObj
     Members fields;
+    bool constructed = false; // final fields are set only until the constructor ends
     InstanceObj() : Object(OKind::Instance) {}
     void clearRefs() override { fields.clear(); cls = Value(); }
     ClassObj *klass() const { return cls.as<ClassObj>(); }

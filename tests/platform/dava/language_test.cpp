@@ -109,6 +109,8 @@ const ProgramCase kTypes[] = {
     {"ThisInClosures", "class K { var n = 0; fun make() => () => this.n++; }\nfun main() { var k = K(); var f = k.make(); f(); f(); return k.n; }", "2"},
     {"BoundMethodKeepsReceiver", "class K { var v = 7; fun get7() => v; }\nfun main() { var f = K().get7; return f(); }", "7"},
     {"UnknownMemberOfInstance", "class K {}\nfun main() {\n  return K().nope;\n}", "error: /t/main.ht:3:13: K has no member 'nope'"},
+    {"FinalFieldSetOnlyWhileConstructing", "class P { final id; construct(x) { id = x * 2; } fun change() { id = 0; } }\nfun main() {\n  var p = P(2);\n  var before = p.id;\n  p.change();\n}",
+     "error: /t/main.ht:1:68: 'id' of P is final and cannot be assigned"},
     {"UnknownFieldAssignment", "class K {}\nfun main() {\n  K().nope = 1;\n}", "error: /t/main.ht:3:12: K has no field 'nope'"},
     {"StructLiteralsNested", "fun main() { var s = { name: 'x', market: { code: 'us' }, 'odd-key': 1 }; return [s.name, s.market.code, s['odd-key'], s]; }",
      "[\"x\",\"us\",1,{\"name\":\"x\",\"market\":{\"code\":\"us\"},\"odd-key\":1}]"},
