@@ -46,7 +46,7 @@ QCoro::Task<void> AppCardsRepository::writeAppCards(std::vector<DBAppCardItem> r
 
 QCoro::Task<void> AppCardsRepository::deleteAllAppCards()
 {
-    auto pending = m_database.run([](SqliteSession &s) { s.deleteRows(appCardsTableSpec(), {}); });
+    auto pending = m_database.run([](SqliteSession &s) { s.deleteRows(appCardsTableSchema(), {}); });
     co_await pending;
 }
 

@@ -117,10 +117,10 @@ QCoro::Task<void> AppsRepository::deleteAppRows(TrackedApp app)
     const QString id = app.id;
     // One statement after the other and no transaction: a failure stops the
     // sequence, and deleting again finishes the removal.
-    const std::vector<std::pair<const TableSpec *, const char *>> steps = {
-        {&keywordsTableSpec(), "app_id"},     {&listingsTableSpec(), "app_id"},
-        {&rivalsTableSpec(), "for_app_id"},   {&proposalsTableSpec(), "app_id"},
-        {&ideaReportsTableSpec(), "app_id"},  {&appsTableSpec(), "id"}};
+    const std::vector<std::pair<const TableSchema *, const char *>> steps = {
+        {&keywordsTableSchema(), "app_id"},     {&listingsTableSchema(), "app_id"},
+        {&rivalsTableSchema(), "for_app_id"},   {&proposalsTableSchema(), "app_id"},
+        {&ideaReportsTableSchema(), "app_id"},  {&appsTableSchema(), "id"}};
     for (const auto &[table, column] : steps) {
         auto pending5 = m_database.run([table, column = QString::fromLatin1(column), id](SqliteSession &s) {
             return s.deleteRows(*table, columnEquals(column, id));
@@ -173,7 +173,7 @@ QCoro::Task<void> AppsRepository::storeLinkedIdea(TrackedApp app)
     const auto row = trackedAppToRow(app);
     auto pending7 = m_database.run([row](SqliteSession &s) {
         s.upsertRow(row);
-        s.deleteRows(ideaReportsTableSpec(), columnEquals(QStringLiteral("app_id"), row.id));
+        s.deleteRows(ideaReportsTableSchema(), columnEquals(QStringLiteral("app_id"), row.id));
     });
     co_await pending7;
     cache(app);

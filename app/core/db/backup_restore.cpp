@@ -46,7 +46,7 @@ QCoro::Task<QHash<QString, int>> restoreDatabaseRows(LocalDatabase &database, st
 
             QHash<QString, int> leftOut;
             for (const auto &backupRow : rows) {
-                const TableSpec *table = tableSpecByName(backupRow.table);
+                const TableSchema *table = tableSpecByName(backupRow.table);
                 if (!table) {
                     ++leftOut[backupRow.table];
                     continue;

@@ -232,9 +232,9 @@ QCoro::Task<void> ChatStore::deleteChatRows(QString chatId)
 {
     auto pending = m_database.run([chatId](SqliteSession &s) {
         s.transaction([&] {
-            s.deleteRows(chatProposalsTableSpec(), columnEquals(QStringLiteral("chat_id"), chatId));
-            s.deleteRows(chatMessagesTableSpec(), columnEquals(QStringLiteral("chat_id"), chatId));
-            s.deleteRows(chatsTableSpec(), columnEquals(QStringLiteral("id"), chatId));
+            s.deleteRows(chatProposalsTableSchema(), columnEquals(QStringLiteral("chat_id"), chatId));
+            s.deleteRows(chatMessagesTableSchema(), columnEquals(QStringLiteral("chat_id"), chatId));
+            s.deleteRows(chatsTableSchema(), columnEquals(QStringLiteral("id"), chatId));
         });
     });
     co_await pending;

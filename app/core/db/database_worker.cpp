@@ -1,6 +1,6 @@
 #include "app/core/db/database_worker.h"
 
-#include "app/core/records/table_spec.h"
+#include "app/core/records/table_schema.h"
 #include "app/core/util/support_folder.h"
 
 #include <QDir>

@@ -72,7 +72,7 @@ qint64 updateRivalCategories(SqliteSession &s, const QString &forAppId, const QS
 
 qint64 deleteRival(SqliteSession &s, const QString &forAppId, const QString &rivalId)
 {
-    return s.deleteRows(rivalsTableSpec(), allOf({columnEquals(QStringLiteral("for_app_id"), forAppId),
+    return s.deleteRows(rivalsTableSchema(), allOf({columnEquals(QStringLiteral("for_app_id"), forAppId),
                                                   columnEquals(QStringLiteral("app_id"), rivalId)}));
 }
 
@@ -91,7 +91,7 @@ qint64 deleteIdeaReports(SqliteSession &s, const QString &appId, const QStringLi
 {
     if (marketCodes.isEmpty())
         return 0;
-    return s.deleteRows(ideaReportsTableSpec(), allOf({columnEquals(QStringLiteral("app_id"), appId),
+    return s.deleteRows(ideaReportsTableSchema(), allOf({columnEquals(QStringLiteral("app_id"), appId),
                                                        columnIn(QStringLiteral("market_code"), marketCodes)}));
 }
 

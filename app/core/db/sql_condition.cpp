@@ -1,6 +1,6 @@
 #include "app/core/db/sql_condition.h"
 
-#include "app/core/records/table_spec.h"
+#include "app/core/records/table_schema.h"
 
 #include <QSet>
 

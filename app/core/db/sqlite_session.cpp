@@ -166,7 +166,7 @@ void SqliteSession::runBatch(const std::vector<SqlStatement> &statements)
     });
 }
 
-qint64 SqliteSession::deleteRows(const TableSpec &table, const SqlCondition &where)
+qint64 SqliteSession::deleteRows(const TableSchema &table, const SqlCondition &where)
 {
     QString sql = QStringLiteral("DELETE FROM ") + quoteIdentifier(table.name);
     if (!where.isEmpty())
@@ -198,7 +198,7 @@ QString assignments(const ColumnMap &columns)
 }
 } // namespace
 
-QString SqliteSession::insertStatement(const TableSpec &table, const ColumnMap &columns, InsertMode mode,
+QString SqliteSession::insertStatement(const TableSchema &table, const ColumnMap &columns, InsertMode mode,
                                        bool returning)
 {
     QString sql = mode == InsertMode::insert ? QStringLiteral("INSERT") : QStringLiteral("INSERT OR IGNORE");
@@ -213,7 +213,7 @@ QString SqliteSession::insertStatement(const TableSpec &table, const ColumnMap &
     return sql;
 }
 
-QString SqliteSession::upsertStatement(const TableSpec &table, const ColumnMap &columns,
+QString SqliteSession::upsertStatement(const TableSchema &table, const ColumnMap &columns,
                                        const ColumnMap &updates)
 {
     QStringList key;
@@ -223,7 +223,7 @@ QString SqliteSession::upsertStatement(const TableSpec &table, const ColumnMap &
         + key.join(QStringLiteral(", ")) + QStringLiteral(") DO UPDATE SET ") + assignments(updates);
 }
 
-QString SqliteSession::updateStatement(const TableSpec &table, const ColumnMap &columns,
+QString SqliteSession::updateStatement(const TableSchema &table, const ColumnMap &columns,
                                        const SqlCondition &where)
 {
     QString sql = QStringLiteral("UPDATE ") + quoteIdentifier(table.name) + QStringLiteral(" SET ")
@@ -257,7 +257,7 @@ std::vector<SqlValue> SqliteSession::updateParams(const ColumnMap &columns, cons
     return params;
 }
 
-ColumnMap SqliteSession::checkedInsertColumns(const TableSpec &table, ColumnMap columns)
+ColumnMap SqliteSession::checkedInsertColumns(const TableSchema &table, ColumnMap columns)
 {
     std::vector<std::optional<FieldValue>> values(table.columns.size());
     for (const auto &[name, value] : columns) {

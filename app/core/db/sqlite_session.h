@@ -83,8 +83,8 @@ public:
     std::vector<Row> selectRows(const SqlCondition &where = {}, const QString &orderBy = {},
                                 std::optional<qint64> limit = std::nullopt)
     {
-        const auto &spec = RowTraits<Row>::spec();
-        QString sql = QStringLiteral("SELECT * FROM ") + quoteIdentifier(spec.name);
+        const auto &schema = RowTraits<Row>::schema();
+        QString sql = QStringLiteral("SELECT * FROM ") + quoteIdentifier(schema.name);
         std::vector<SqlValue> params = where.params;
         if (!where.isEmpty())
             sql += QStringLiteral(" WHERE ") + where.sql;
@@ -111,16 +111,16 @@ public:
     template<typename Row>
     qint64 insertRow(const Row &row)
     {
-        const auto columns = checkedInsertColumns(RowTraits<Row>::spec(), columnsOfRow(row, true));
-        execute(insertStatement(RowTraits<Row>::spec(), columns, InsertMode::insert), paramsOf(columns));
+        const auto columns = checkedInsertColumns(RowTraits<Row>::schema(), columnsOfRow(row, true));
+        execute(insertStatement(RowTraits<Row>::schema(), columns, InsertMode::insert), paramsOf(columns));
         return lastInsertRowId();
     }
 
     template<typename Row>
     qint64 insertCompanion(const RowCompanion<Row> &companion)
     {
-        const auto columns = checkedInsertColumns(RowTraits<Row>::spec(), companion.columns());
-        execute(insertStatement(RowTraits<Row>::spec(), columns, InsertMode::insert), paramsOf(columns));
+        const auto columns = checkedInsertColumns(RowTraits<Row>::schema(), companion.columns());
+        execute(insertStatement(RowTraits<Row>::schema(), columns, InsertMode::insert), paramsOf(columns));
         return lastInsertRowId();
     }
 
@@ -128,8 +128,8 @@ public:
     template<typename Row>
     std::optional<Row> insertOrIgnore(const Row &row)
     {
-        const auto columns = checkedInsertColumns(RowTraits<Row>::spec(), columnsOfRow(row, true));
-        auto result = query(insertStatement(RowTraits<Row>::spec(), columns, InsertMode::insertOrIgnore),
+        const auto columns = checkedInsertColumns(RowTraits<Row>::schema(), columnsOfRow(row, true));
+        auto result = query(insertStatement(RowTraits<Row>::schema(), columns, InsertMode::insertOrIgnore),
                             paramsOf(columns));
         auto rows = readRows<Row>(result);
         if (rows.empty())
@@ -142,22 +142,22 @@ public:
     template<typename Row>
     void upsertRow(const Row &row)
     {
-        const auto columns = checkedInsertColumns(RowTraits<Row>::spec(), columnsOfRow(row, true));
-        execute(upsertStatement(RowTraits<Row>::spec(), columns, columns), upsertParams(columns, columns));
+        const auto columns = checkedInsertColumns(RowTraits<Row>::schema(), columnsOfRow(row, true));
+        execute(upsertStatement(RowTraits<Row>::schema(), columns, columns), upsertParams(columns, columns));
     }
 
     // Insert, or on a key conflict write only the companion's present columns.
     template<typename Row>
     void upsertRow(const Row &row, const RowCompanion<Row> &update)
     {
-        const auto &spec = RowTraits<Row>::spec();
-        const auto columns = checkedInsertColumns(spec, columnsOfRow(row, true));
-        const auto updates = checkedUpdateColumns(spec, update);
+        const auto &schema = RowTraits<Row>::schema();
+        const auto columns = checkedInsertColumns(schema, columnsOfRow(row, true));
+        const auto updates = checkedUpdateColumns(schema, update);
         if (updates.empty()) {
-            execute(insertStatement(spec, columns, InsertMode::insertOrIgnore, false), paramsOf(columns));
+            execute(insertStatement(schema, columns, InsertMode::insertOrIgnore, false), paramsOf(columns));
             return;
         }
-        execute(upsertStatement(spec, columns, updates), upsertParams(columns, updates));
+        execute(upsertStatement(schema, columns, updates), upsertParams(columns, updates));
     }
 
     // Writes the companion's present columns into the matching rows; 0 and no
@@ -165,28 +165,28 @@ public:
     template<typename Row>
     qint64 updateRows(const RowCompanion<Row> &companion, const SqlCondition &where)
     {
-        const auto &spec = RowTraits<Row>::spec();
-        const auto columns = checkedUpdateColumns(spec, companion);
+        const auto &schema = RowTraits<Row>::schema();
+        const auto columns = checkedUpdateColumns(schema, companion);
         if (columns.empty())
             return 0;
-        return execute(updateStatement(spec, columns, where), updateParams(columns, where));
+        return execute(updateStatement(schema, columns, where), updateParams(columns, where));
     }
 
-    qint64 deleteRows(const TableSpec &table, const SqlCondition &where);
+    qint64 deleteRows(const TableSchema &table, const SqlCondition &where);
 
     // Statement texts of the typed layer.
-    static QString insertStatement(const TableSpec &table, const ColumnMap &columns, InsertMode mode,
+    static QString insertStatement(const TableSchema &table, const ColumnMap &columns, InsertMode mode,
                                    bool returning = true);
-    static QString upsertStatement(const TableSpec &table, const ColumnMap &columns, const ColumnMap &updates);
-    static QString updateStatement(const TableSpec &table, const ColumnMap &columns, const SqlCondition &where);
+    static QString upsertStatement(const TableSchema &table, const ColumnMap &columns, const ColumnMap &updates);
+    static QString updateStatement(const TableSchema &table, const ColumnMap &columns, const SqlCondition &where);
 
 private:
     static std::vector<SqlValue> paramsOf(const ColumnMap &columns);
     static std::vector<SqlValue> upsertParams(const ColumnMap &columns, const ColumnMap &updates);
     static std::vector<SqlValue> updateParams(const ColumnMap &columns, const SqlCondition &where);
-    static ColumnMap checkedInsertColumns(const TableSpec &table, ColumnMap columns);
+    static ColumnMap checkedInsertColumns(const TableSchema &table, ColumnMap columns);
     template<typename Row>
-    static ColumnMap checkedUpdateColumns(const TableSpec &table, const RowCompanion<Row> &companion)
+    static ColumnMap checkedUpdateColumns(const TableSchema &table, const RowCompanion<Row> &companion)
     {
         auto errors = checkRowForInsert(table, companion.slotValues(), false);
         if (!errors.empty())

@@ -52,21 +52,21 @@ public:
     // The present columns, in column order.
     ColumnMap columns() const
     {
-        const auto &spec = RowTraits<Row>::spec();
+        const auto &schema = RowTraits<Row>::schema();
         ColumnMap map;
         for (size_t i = 0; i < m_slots.size(); ++i)
             if (m_slots[i])
-                map.emplace_back(spec.columns[i].name, *m_slots[i]);
+                map.emplace_back(schema.columns[i].name, *m_slots[i]);
         return map;
     }
 
     // Diagnostics only.
     QString text() const
     {
-        const auto &spec = RowTraits<Row>::spec();
+        const auto &schema = RowTraits<Row>::schema();
         QStringList parts;
         for (size_t i = 0; i < m_slots.size(); ++i)
-            parts << spec.columns[i].field + QStringLiteral(": ")
+            parts << schema.columns[i].field + QStringLiteral(": ")
                     + (m_slots[i] ? QStringLiteral("Value(%1)").arg(fieldText(*m_slots[i]))
                                   : QStringLiteral("Value.absent()"));
         parts << QStringLiteral("rowid: Value.absent()");

@@ -77,7 +77,7 @@ struct MemberType<T C::*>
 template<typename Row, size_t... I>
 Row rowFromValues(const std::vector<FieldValue> &values, std::index_sequence<I...>)
 {
-    const auto &spec = RowTraits<Row>::spec();
+    const auto &schema = RowTraits<Row>::schema();
     Row row;
     auto assign = [&](auto member, size_t index) {
         using T = typename MemberType<decltype(member)>::type;
@@ -85,7 +85,7 @@ Row rowFromValues(const std::vector<FieldValue> &values, std::index_sequence<I..
         if constexpr (!IsOptional<T>::value) {
             if (std::holds_alternative<std::monostate>(value))
                 throw RowReadError(QStringLiteral("%1.%2 is null but the row requires a value")
-                                       .arg(spec.name, spec.columns[index].name)
+                                       .arg(schema.name, schema.columns[index].name)
                                        .toStdString());
         }
         row.*member = FieldCast<T>::from(value);
@@ -108,13 +108,13 @@ Row rowFromValues(const std::vector<FieldValue> &values)
 template<typename Row>
 ColumnMap columnsOfRow(const Row &row, bool leaveNullsOut)
 {
-    const auto &spec = RowTraits<Row>::spec();
+    const auto &schema = RowTraits<Row>::schema();
     const auto values = rowValues(row);
     ColumnMap map;
     for (size_t i = 0; i < values.size(); ++i) {
         if (leaveNullsOut && std::holds_alternative<std::monostate>(values[i]))
             continue;
-        map.emplace_back(spec.columns[i].name, values[i]);
+        map.emplace_back(schema.columns[i].name, values[i]);
     }
     return map;
 }
@@ -123,11 +123,11 @@ ColumnMap columnsOfRow(const Row &row, bool leaveNullsOut)
 template<typename Row>
 nlohmann::ordered_json rowJson(const Row &row)
 {
-    const auto &spec = RowTraits<Row>::spec();
+    const auto &schema = RowTraits<Row>::schema();
     const auto values = rowValues(row);
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
     for (size_t i = 0; i < values.size(); ++i)
-        json[spec.columns[i].field.toStdString()] = fieldJson(values[i]);
+        json[schema.columns[i].field.toStdString()] = fieldJson(values[i]);
     return json;
 }
 
@@ -137,9 +137,9 @@ Row rowFromJson(const nlohmann::ordered_json &json)
 {
     if (!json.is_object())
         throw RowReadError("A row is not a JSON object");
-    const auto &spec = RowTraits<Row>::spec();
+    const auto &schema = RowTraits<Row>::schema();
     std::vector<FieldValue> values;
-    for (const auto &column : spec.columns) {
+    for (const auto &column : schema.columns) {
         const auto it = json.find(column.field.toStdString());
         values.push_back(it == json.end() ? FieldValue{} : fieldFromJson(column.kind, *it));
     }
@@ -150,11 +150,11 @@ Row rowFromJson(const nlohmann::ordered_json &json)
 template<typename Row>
 QString rowText(const Row &row)
 {
-    const auto &spec = RowTraits<Row>::spec();
+    const auto &schema = RowTraits<Row>::schema();
     const auto values = rowValues(row);
     QStringList parts;
     for (size_t i = 0; i < values.size(); ++i)
-        parts << spec.columns[i].field + QStringLiteral(": ") + fieldText(values[i]);
+        parts << schema.columns[i].field + QStringLiteral(": ") + fieldText(values[i]);
     return QString::fromLatin1(RowTraits<Row>::typeName) + QLatin1Char('(')
         + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
@@ -177,23 +177,23 @@ class RowReader
 public:
     explicit RowReader(const ResultSet &result, const QString &prefix = {})
     {
-        const auto &spec = RowTraits<Row>::spec();
+        const auto &schema = RowTraits<Row>::schema();
         const QString lead = prefix.isEmpty() ? QString() : prefix + QLatin1Char('.');
-        for (const auto &column : spec.columns)
+        for (const auto &column : schema.columns)
             m_indexes.push_back(result.columns.indexOf(lead + column.name));
     }
 
     // A missing result column counts as NULL.
     Row read(const std::vector<SqlValue> &cells) const
     {
-        const auto &spec = RowTraits<Row>::spec();
+        const auto &schema = RowTraits<Row>::schema();
         std::vector<FieldValue> values;
         values.reserve(m_indexes.size());
         for (size_t i = 0; i < m_indexes.size(); ++i) {
             const auto index = m_indexes[i];
             values.push_back(index < 0 || size_t(index) >= cells.size()
                                  ? FieldValue{}
-                                 : fieldFromSql(spec.columns[i].kind, cells[size_t(index)]));
+                                 : fieldFromSql(schema.columns[i].kind, cells[size_t(index)]));
         }
         return rowFromValues<Row>(values);
     }
@@ -224,12 +224,12 @@ namespace quorvel {
 template<typename Row>
 QString storedRowName(const Row &row)
 {
-    const auto &spec = RowTraits<Row>::spec();
+    const auto &schema = RowTraits<Row>::schema();
     const auto values = rowValues(row);
     QStringList parts;
-    for (const auto &column : spec.primaryKey)
-        parts << column + QStringLiteral(" = ") + fieldText(values[size_t(spec.columnIndex(column))]);
-    return spec.name + QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+    for (const auto &column : schema.primaryKey)
+        parts << column + QStringLiteral(" = ") + fieldText(values[size_t(schema.columnIndex(column))]);
+    return schema.name + QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 // Runs a conversion of a stored row; a failure names the row and keeps its kind.

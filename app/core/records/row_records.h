@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/records/table_spec.h"
+#include "app/core/records/table_schema.h"
 
 #include <QDateTime>
 #include <QString>
@@ -42,7 +42,7 @@ struct RowTraits<DBAppItem>
 {
     static constexpr const char *typeName = "DBAppItem";
     static constexpr const char *companionName = "DBAppItemsCompanion";
-    static const TableSpec &spec() { return appsTableSpec(); }
+    static const TableSchema &schema() { return appsTableSchema(); }
     static constexpr auto fields = std::make_tuple(&DBAppItem::id, &DBAppItem::storeId, &DBAppItem::store, &DBAppItem::name, &DBAppItem::developer, &DBAppItem::iconUrl, &DBAppItem::storeUrl, &DBAppItem::genre, &DBAppItem::categories, &DBAppItem::kind, &DBAppItem::folderId, &DBAppItem::markets, &DBAppItem::about, &DBAppItem::since, &DBAppItem::order);
 };
 
@@ -61,7 +61,7 @@ struct RowTraits<DBFolderItem>
 {
     static constexpr const char *typeName = "DBFolderItem";
     static constexpr const char *companionName = "DBFolderItemsCompanion";
-    static const TableSpec &spec() { return foldersTableSpec(); }
+    static const TableSchema &schema() { return foldersTableSchema(); }
     static constexpr auto fields = std::make_tuple(&DBFolderItem::id, &DBFolderItem::name, &DBFolderItem::order, &DBFolderItem::folded);
 };
 
@@ -89,7 +89,7 @@ struct RowTraits<DBKeywordItem>
 {
     static constexpr const char *typeName = "DBKeywordItem";
     static constexpr const char *companionName = "DBKeywordItemsCompanion";
-    static const TableSpec &spec() { return keywordsTableSpec(); }
+    static const TableSchema &schema() { return keywordsTableSchema(); }
     static constexpr auto fields = std::make_tuple(&DBKeywordItem::uid, &DBKeywordItem::appId, &DBKeywordItem::marketCode, &DBKeywordItem::phrase, &DBKeywordItem::origin, &DBKeywordItem::brand, &DBKeywordItem::proof, &DBKeywordItem::muted, &DBKeywordItem::favorite, &DBKeywordItem::note, &DBKeywordItem::meaning, &DBKeywordItem::meaningLang, &DBKeywordItem::since);
 };
 
@@ -112,7 +112,7 @@ struct RowTraits<DBSnapshotItem>
 {
     static constexpr const char *typeName = "DBSnapshotItem";
     static constexpr const char *companionName = "DBSnapshotItemsCompanion";
-    static const TableSpec &spec() { return snapshotsTableSpec(); }
+    static const TableSchema &schema() { return snapshotsTableSchema(); }
     static constexpr auto fields = std::make_tuple(&DBSnapshotItem::phrase, &DBSnapshotItem::marketCode, &DBSnapshotItem::day, &DBSnapshotItem::source, &DBSnapshotItem::ranking, &DBSnapshotItem::leaders, &DBSnapshotItem::takenAt, &DBSnapshotItem::recency);
 };
 
@@ -135,7 +135,7 @@ struct RowTraits<DBListingItem>
 {
     static constexpr const char *typeName = "DBListingItem";
     static constexpr const char *companionName = "DBListingItemsCompanion";
-    static const TableSpec &spec() { return listingsTableSpec(); }
+    static const TableSchema &schema() { return listingsTableSchema(); }
     static constexpr auto fields = std::make_tuple(&DBListingItem::appId, &DBListingItem::listing, &DBListingItem::name, &DBListingItem::subtitle, &DBListingItem::keywords, &DBListingItem::keywordsFrom, &DBListingItem::description, &DBListingItem::readAt);
 };
 
@@ -162,7 +162,7 @@ struct RowTraits<DBRivalItem>
 {
     static constexpr const char *typeName = "DBRivalItem";
     static constexpr const char *companionName = "DBRivalItemsCompanion";
-    static const TableSpec &spec() { return rivalsTableSpec(); }
+    static const TableSchema &schema() { return rivalsTableSchema(); }
     static constexpr auto fields = std::make_tuple(&DBRivalItem::forAppId, &DBRivalItem::appId, &DBRivalItem::name, &DBRivalItem::subtitle, &DBRivalItem::developer, &DBRivalItem::iconUrl, &DBRivalItem::ratings, &DBRivalItem::installs, &DBRivalItem::installsBelow, &DBRivalItem::categories, &DBRivalItem::ignored, &DBRivalItem::since);
 };
 
@@ -182,7 +182,7 @@ struct RowTraits<DBProposalItem>
 {
     static constexpr const char *typeName = "DBProposalItem";
     static constexpr const char *companionName = "DBProposalItemsCompanion";
-    static const TableSpec &spec() { return proposalsTableSpec(); }
+    static const TableSchema &schema() { return proposalsTableSchema(); }
     static constexpr auto fields = std::make_tuple(&DBProposalItem::appId, &DBProposalItem::listing, &DBProposalItem::marketCode, &DBProposalItem::payload, &DBProposalItem::createdAt);
 };
 
@@ -209,7 +209,7 @@ struct RowTraits<DBAppCardItem>
 {
     static constexpr const char *typeName = "DBAppCardItem";
     static constexpr const char *companionName = "DBAppCardItemsCompanion";
-    static const TableSpec &spec() { return appCardsTableSpec(); }
+    static const TableSchema &schema() { return appCardsTableSchema(); }
     static constexpr auto fields = std::make_tuple(&DBAppCardItem::appId, &DBAppCardItem::marketCode, &DBAppCardItem::source, &DBAppCardItem::name, &DBAppCardItem::subtitle, &DBAppCardItem::developer, &DBAppCardItem::iconUrl, &DBAppCardItem::ratings, &DBAppCardItem::stars, &DBAppCardItem::installs, &DBAppCardItem::installsBelow, &DBAppCardItem::readAt);
 };
 
@@ -231,7 +231,7 @@ struct RowTraits<DBChartItem>
 {
     static constexpr const char *typeName = "DBChartItem";
     static constexpr const char *companionName = "DBChartItemsCompanion";
-    static const TableSpec &spec() { return chartsTableSpec(); }
+    static const TableSchema &schema() { return chartsTableSchema(); }
     static constexpr auto fields = std::make_tuple(&DBChartItem::marketCode, &DBChartItem::category, &DBChartItem::kind, &DBChartItem::day, &DBChartItem::source, &DBChartItem::ranking, &DBChartItem::takenAt);
 };
 
@@ -259,7 +259,7 @@ struct RowTraits<DBChartAppItem>
 {
     static constexpr const char *typeName = "DBChartAppItem";
     static constexpr const char *companionName = "DBChartAppItemsCompanion";
-    static const TableSpec &spec() { return chartAppsTableSpec(); }
+    static const TableSchema &schema() { return chartAppsTableSchema(); }
     static constexpr auto fields = std::make_tuple(&DBChartAppItem::appId, &DBChartAppItem::marketCode, &DBChartAppItem::source, &DBChartAppItem::name, &DBChartAppItem::developer, &DBChartAppItem::iconUrl, &DBChartAppItem::stars, &DBChartAppItem::ratings, &DBChartAppItem::installs, &DBChartAppItem::installsBelow, &DBChartAppItem::released, &DBChartAppItem::price, &DBChartAppItem::readAt);
 };
 
@@ -278,7 +278,7 @@ struct RowTraits<DBIdeaReportItem>
 {
     static constexpr const char *typeName = "DBIdeaReportItem";
     static constexpr const char *companionName = "DBIdeaReportItemsCompanion";
-    static const TableSpec &spec() { return ideaReportsTableSpec(); }
+    static const TableSchema &schema() { return ideaReportsTableSchema(); }
     static constexpr auto fields = std::make_tuple(&DBIdeaReportItem::appId, &DBIdeaReportItem::marketCode, &DBIdeaReportItem::payload, &DBIdeaReportItem::createdAt);
 };
 
@@ -297,7 +297,7 @@ struct RowTraits<DBChatItem>
 {
     static constexpr const char *typeName = "DBChatItem";
     static constexpr const char *companionName = "DBChatItemsCompanion";
-    static const TableSpec &spec() { return chatsTableSpec(); }
+    static const TableSchema &schema() { return chatsTableSchema(); }
     static constexpr auto fields = std::make_tuple(&DBChatItem::id, &DBChatItem::title, &DBChatItem::createdAt, &DBChatItem::updatedAt);
 };
 
@@ -319,7 +319,7 @@ struct RowTraits<DBChatMessageItem>
 {
     static constexpr const char *typeName = "DBChatMessageItem";
     static constexpr const char *companionName = "DBChatMessageItemsCompanion";
-    static const TableSpec &spec() { return chatMessagesTableSpec(); }
+    static const TableSchema &schema() { return chatMessagesTableSchema(); }
     static constexpr auto fields = std::make_tuple(&DBChatMessageItem::id, &DBChatMessageItem::chatId, &DBChatMessageItem::position, &DBChatMessageItem::role, &DBChatMessageItem::content, &DBChatMessageItem::payload, &DBChatMessageItem::createdAt);
 };
 
@@ -345,7 +345,7 @@ struct RowTraits<DBChatProposalItem>
 {
     static constexpr const char *typeName = "DBChatProposalItem";
     static constexpr const char *companionName = "DBChatProposalItemsCompanion";
-    static const TableSpec &spec() { return chatProposalsTableSpec(); }
+    static const TableSchema &schema() { return chatProposalsTableSchema(); }
     static constexpr auto fields = std::make_tuple(&DBChatProposalItem::id, &DBChatProposalItem::chatId, &DBChatProposalItem::messageId, &DBChatProposalItem::position, &DBChatProposalItem::actionName, &DBChatProposalItem::arguments, &DBChatProposalItem::why, &DBChatProposalItem::state, &DBChatProposalItem::result, &DBChatProposalItem::error, &DBChatProposalItem::updatedAt);
 };
 
@@ -370,7 +370,7 @@ struct RowTraits<DBPhraseNumberItem>
 {
     static constexpr const char *typeName = "DBPhraseNumberItem";
     static constexpr const char *companionName = "DBPhraseNumberItemsCompanion";
-    static const TableSpec &spec() { return phraseNumbersTableSpec(); }
+    static const TableSchema &schema() { return phraseNumbersTableSchema(); }
     static constexpr auto fields = std::make_tuple(&DBPhraseNumberItem::source, &DBPhraseNumberItem::marketCode, &DBPhraseNumberItem::phrase, &DBPhraseNumberItem::day, &DBPhraseNumberItem::volume, &DBPhraseNumberItem::difficulty, &DBPhraseNumberItem::rawVolume, &DBPhraseNumberItem::rawDifficulty, &DBPhraseNumberItem::raw, &DBPhraseNumberItem::readAt);
 };
 
@@ -397,7 +397,7 @@ struct RowTraits<DBFormulaResultItem>
 {
     static constexpr const char *typeName = "DBFormulaResultItem";
     static constexpr const char *companionName = "DBFormulaResultItemsCompanion";
-    static const TableSpec &spec() { return formulaResultsTableSpec(); }
+    static const TableSchema &schema() { return formulaResultsTableSchema(); }
     static constexpr auto fields = std::make_tuple(&DBFormulaResultItem::module, &DBFormulaResultItem::version, &DBFormulaResultItem::appId, &DBFormulaResultItem::marketCode, &DBFormulaResultItem::phrase, &DBFormulaResultItem::day, &DBFormulaResultItem::volume, &DBFormulaResultItem::difficulty, &DBFormulaResultItem::why, &DBFormulaResultItem::verdict, &DBFormulaResultItem::reach, &DBFormulaResultItem::workedAt);
 };
 

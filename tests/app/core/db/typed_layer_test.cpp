@@ -25,13 +25,13 @@ struct DatabaseFixture
 template<typename Row>
 SqlCondition keyOf(const Row &row)
 {
-    const auto &spec = RowTraits<Row>::spec();
+    const auto &schema = RowTraits<Row>::schema();
     const auto values = rowValues(row);
     SqlCondition where;
     QStringList parts;
-    for (const auto &column : spec.primaryKey) {
+    for (const auto &column : schema.primaryKey) {
         parts << quoteIdentifier(column) + QStringLiteral(" = ?");
-        where.params.push_back(toSqlValue(values[size_t(spec.columnIndex(column))]));
+        where.params.push_back(toSqlValue(values[size_t(schema.columnIndex(column))]));
     }
     where.sql = parts.join(QStringLiteral(" AND "));
     return where;

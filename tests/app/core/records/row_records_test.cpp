@@ -16,13 +16,13 @@ TYPED_TEST_SUITE(RowRecordTest, AllRowTypes);
 TYPED_TEST(RowRecordTest, JsonFormRoundTripsWithFieldNamesInColumnOrder)
 {
     using Row = TypeParam;
-    const auto &spec = RowTraits<Row>::spec();
+    const auto &schema = RowTraits<Row>::schema();
     for (const Row &row : {fullRow<Row>(1), sparseRow<Row>(2)}) {
         const auto json = rowJson(row);
-        ASSERT_EQ(json.size(), spec.columns.size());
+        ASSERT_EQ(json.size(), schema.columns.size());
         size_t i = 0;
         for (const auto &[key, value] : json.items())
-            EXPECT_EQ(QString::fromStdString(key), spec.columns[i++].field);
+            EXPECT_EQ(QString::fromStdString(key), schema.columns[i++].field);
         // Through text, as a backup line carries it.
         EXPECT_EQ(rowFromJson<Row>(nlohmann::ordered_json::parse(json.dump())), row);
     }
@@ -31,20 +31,20 @@ TYPED_TEST(RowRecordTest, JsonFormRoundTripsWithFieldNamesInColumnOrder)
 TYPED_TEST(RowRecordTest, ColumnMapLeavesOutOnlyNullOptionalColumnsWhenAsked)
 {
     using Row = TypeParam;
-    const auto &spec = RowTraits<Row>::spec();
+    const auto &schema = RowTraits<Row>::schema();
     const Row sparse = sparseRow<Row>(3);
     const auto withNulls = columnsOfRow(sparse, false);
     const auto withoutNulls = columnsOfRow(sparse, true);
-    ASSERT_EQ(withNulls.size(), spec.columns.size());
+    ASSERT_EQ(withNulls.size(), schema.columns.size());
     size_t nullable = 0;
-    for (size_t i = 0; i < spec.columns.size(); ++i) {
-        EXPECT_EQ(withNulls[i].first, spec.columns[i].name);
-        nullable += spec.columns[i].nullable ? 1 : 0;
+    for (size_t i = 0; i < schema.columns.size(); ++i) {
+        EXPECT_EQ(withNulls[i].first, schema.columns[i].name);
+        nullable += schema.columns[i].nullable ? 1 : 0;
     }
-    EXPECT_EQ(withoutNulls.size(), spec.columns.size() - nullable);
+    EXPECT_EQ(withoutNulls.size(), schema.columns.size() - nullable);
     for (const auto &[name, value] : withoutNulls)
-        EXPECT_FALSE(spec.columns[size_t(spec.columnIndex(name))].nullable);
-    EXPECT_EQ(columnsOfRow(fullRow<Row>(3), true).size(), spec.columns.size());
+        EXPECT_FALSE(schema.columns[size_t(schema.columnIndex(name))].nullable);
+    EXPECT_EQ(columnsOfRow(fullRow<Row>(3), true).size(), schema.columns.size());
 }
 
 TYPED_TEST(RowRecordTest, EqualityAndHashFollowEveryColumn)
@@ -74,7 +74,7 @@ TYPED_TEST(RowRecordTest, TextFormStartsWithTheTypeNameAndShowsAbsentValuesAsNul
     const QString text = rowText(sparseRow<Row>(6));
     EXPECT_TRUE(text.startsWith(QString::fromLatin1(RowTraits<Row>::typeName) + QLatin1Char('(')));
     EXPECT_TRUE(text.endsWith(QLatin1Char(')')));
-    for (const auto &column : RowTraits<Row>::spec().columns) {
+    for (const auto &column : RowTraits<Row>::schema().columns) {
         if (column.nullable) {
             EXPECT_TRUE(text.contains(column.field + QStringLiteral(": null"))) << column.field.toStdString();
         }
@@ -152,7 +152,7 @@ TEST(RowReading, DateTimesAreWholeSecondsWithinTheirRange)
 
 TEST(RowCheck, RequiredAndNotNullColumnsAreReportedByField)
 {
-    const auto &keywords = keywordsTableSpec();
+    const auto &keywords = keywordsTableSchema();
     auto values = std::vector<std::optional<FieldValue>>(keywords.columns.size());
     const auto row = rowValues(fullRow<DBKeywordItem>());
     for (size_t i = 0; i < row.size(); ++i)

@@ -38,7 +38,7 @@ struct BitSink
     }
 };
 
-struct BlockSpec
+struct BlockRecipe
 {
     std::vector<uint8_t> bytes {'a'}; // the block as the sort sees it
     int tables = 2;
@@ -51,15 +51,15 @@ struct BlockSpec
     uint32_t crcFlip = 0;
 };
 
-inline std::vector<uint8_t> handMadeStream(const BlockSpec &spec)
+inline std::vector<uint8_t> handMadeStream(const BlockRecipe &recipe)
 {
     static const int16_t firstRandomNumbers[2] = {619, 720};
-    const std::vector<uint8_t> &block = spec.bytes;
+    const std::vector<uint8_t> &block = recipe.bytes;
     const size_t n = block.size();
 
     // What the decoder gives back: randomisation undone, then the runs.
     std::vector<uint8_t> chain = block;
-    if (spec.randomised) {
+    if (recipe.randomised) {
         int left = 0, index = 0;
         for (auto &b : chain) {
             if (left == 0)
@@ -114,8 +114,8 @@ inline std::vector<uint8_t> handMadeStream(const BlockSpec &spec)
     const int endOfBlock = alpha - 1;
 
     std::vector<int> symbols;
-    if (!spec.runSymbols.empty()) {
-        symbols = spec.runSymbols;
+    if (!recipe.runSymbols.empty()) {
+        symbols = recipe.runSymbols;
     } else {
         std::vector<uint8_t> mtf = used;
         int zeros = 0;
@@ -155,9 +155,9 @@ inline std::vector<uint8_t> handMadeStream(const BlockSpec &spec)
         bits.put(8, uint8_t(c));
     for (uint8_t m : {0x31, 0x41, 0x59, 0x26, 0x53, 0x59})
         bits.put(8, m);
-    bits.put(32, crc ^ spec.crcFlip);
-    bits.put(1, spec.randomised ? 1 : 0);
-    bits.put(24, spec.origin >= 0 ? uint32_t(spec.origin) : uint32_t(origin));
+    bits.put(32, crc ^ recipe.crcFlip);
+    bits.put(1, recipe.randomised ? 1 : 0);
+    bits.put(24, recipe.origin >= 0 ? uint32_t(recipe.origin) : uint32_t(origin));
     uint32_t ranges = 0;
     for (int r = 0; r < 16; ++r)
         for (int j = 0; j < 16; ++j)
@@ -173,17 +173,17 @@ inline std::vector<uint8_t> handMadeStream(const BlockSpec &spec)
                 flags |= 1u << (15 - j);
         bits.put(16, flags);
     }
-    bits.put(3, uint32_t(spec.tables));
-    const int selectors = spec.selectors >= 0 ? spec.selectors : int((symbols.size() + 49) / 50);
+    bits.put(3, uint32_t(recipe.tables));
+    const int selectors = recipe.selectors >= 0 ? recipe.selectors : int((symbols.size() + 49) / 50);
     bits.put(15, uint32_t(selectors));
     for (int i = 0; i < selectors; ++i)
         bits.put(1, 0);
-    for (int t = 0; t < std::min(spec.tables, 6); ++t) {
-        const bool custom = t == 0 && spec.startLength >= 0;
-        bits.put(5, uint32_t(custom ? spec.startLength : length));
+    for (int t = 0; t < std::min(recipe.tables, 6); ++t) {
+        const bool custom = t == 0 && recipe.startLength >= 0;
+        bits.put(5, uint32_t(custom ? recipe.startLength : length));
         for (int s = 0; s < alpha; ++s) {
             if (custom && s == 0)
-                for (int step : spec.firstSymbolSteps)
+                for (int step : recipe.firstSymbolSteps)
                     bits.put(2, step > 0 ? 2 : 3);
             bits.put(1, 0);
         }

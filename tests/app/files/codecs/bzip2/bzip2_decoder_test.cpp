@@ -124,43 +124,43 @@ TEST(Bzip2Decoder, handMadeBlocks)
     struct Case
     {
         const char *name;
-        BlockSpec spec;
+        BlockRecipe recipe;
         bool ok;
         Bytes decoded;
     };
-    BlockSpec one; // one 'a'
-    BlockSpec sixTables = one;
+    BlockRecipe one; // one 'a'
+    BlockRecipe sixTables = one;
     sixTables.tables = 6;
-    BlockSpec oneTable = one;
+    BlockRecipe oneTable = one;
     oneTable.tables = 1;
-    BlockSpec sevenTables = one;
+    BlockRecipe sevenTables = one;
     sevenTables.tables = 7;
-    BlockSpec noSelectors = one;
+    BlockRecipe noSelectors = one;
     noSelectors.selectors = 0;
-    BlockSpec manySelectors = one;
+    BlockRecipe manySelectors = one;
     manySelectors.selectors = 20000;
-    BlockSpec lengthZero = one;
+    BlockRecipe lengthZero = one;
     lengthZero.startLength = 1;
     lengthZero.firstSymbolSteps = {-1};
-    BlockSpec length21 = one;
+    BlockRecipe length21 = one;
     length21.startLength = 20;
     length21.firstSymbolSteps = {+1};
-    BlockSpec originAtEnd = one;
+    BlockRecipe originAtEnd = one;
     originAtEnd.origin = 1;
-    BlockSpec hugeRun = one;
+    BlockRecipe hugeRun = one;
     hugeRun.runSymbols = std::vector<int>(21, 0);
-    BlockSpec fourAndZero;
+    BlockRecipe fourAndZero;
     fourAndZero.bytes = {'a', 'a', 'a', 'a', 0};
-    BlockSpec fourAnd255;
+    BlockRecipe fourAnd255;
     fourAnd255.bytes = {'a', 'a', 'a', 'a', 255};
-    BlockSpec fourAtEnd;
+    BlockRecipe fourAtEnd;
     fourAtEnd.bytes = {'a', 'a', 'a', 'a'};
-    BlockSpec randomised;
+    BlockRecipe randomised;
     randomised.bytes.clear();
     for (int i = 0; i < 700; ++i)
         randomised.bytes.push_back(uint8_t("abc"[i % 3]));
     randomised.randomised = true;
-    BlockSpec badCrc = one;
+    BlockRecipe badCrc = one;
     badCrc.crcFlip = 1;
 
     Bytes randomisedPlain = randomised.bytes;
@@ -187,7 +187,7 @@ TEST(Bzip2Decoder, handMadeBlocks)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const Decoded d = decode(handMadeStream(c.spec));
+        const Decoded d = decode(handMadeStream(c.recipe));
         EXPECT_EQ(d.ok, c.ok);
         if (c.ok) {
             EXPECT_EQ(d.bytes, c.decoded);

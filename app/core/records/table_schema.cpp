@@ -1,4 +1,4 @@
-#include "app/core/records/table_spec.h"
+#include "app/core/records/table_schema.h"
 
 namespace quorvel {
 
@@ -21,7 +21,7 @@ QString ColumnSpec::sqlType() const
     }
 }
 
-int TableSpec::columnIndex(const QString &column) const
+int TableSchema::columnIndex(const QString &column) const
 {
     for (size_t i = 0; i < columns.size(); ++i)
         if (columns[i].name == column)
@@ -60,11 +60,11 @@ struct Col
     const char *defaultSql = nullptr;
 };
 
-TableSpec make(const char *name, std::initializer_list<Col> columns, QStringList primaryKey,
+TableSchema make(const char *name, std::initializer_list<Col> columns, QStringList primaryKey,
                std::vector<QStringList> uniqueKeys = {})
 {
-    TableSpec spec;
-    spec.name = QString::fromLatin1(name);
+    TableSchema schema;
+    schema.name = QString::fromLatin1(name);
     for (const auto &c : columns) {
         ColumnSpec column;
         column.name = QString::fromLatin1(c.name);
@@ -73,186 +73,186 @@ TableSpec make(const char *name, std::initializer_list<Col> columns, QStringList
         column.nullable = c.nullable;
         if (c.defaultSql)
             column.defaultSql = QString::fromLatin1(c.defaultSql);
-        spec.columns.push_back(column);
+        schema.columns.push_back(column);
     }
-    spec.primaryKey = std::move(primaryKey);
-    spec.uniqueKeys = std::move(uniqueKeys);
-    return spec;
+    schema.primaryKey = std::move(primaryKey);
+    schema.uniqueKeys = std::move(uniqueKeys);
+    return schema;
 }
 
 constexpr bool N = true; // nullable
 
 } // namespace
 
-const TableSpec &appsTableSpec()
+const TableSchema &appsTableSchema()
 {
-    static const TableSpec spec = make(
+    static const TableSchema schema = make(
         "d_b_app_items",
         {{"id", T}, {"store_id", T, N}, {"store", T}, {"name", T}, {"developer", T},
          {"icon_url", T, N}, {"store_url", T, N}, {"genre", T, N}, {"categories", T}, {"kind", T},
          {"folder_id", T, N}, {"markets", T}, {"about", T}, {"since", D}, {"order", I}},
         {"id"}, {{"store", "store_id"}});
-    return spec;
+    return schema;
 }
 
-const TableSpec &foldersTableSpec()
+const TableSchema &foldersTableSchema()
 {
-    static const TableSpec spec = make(
+    static const TableSchema schema = make(
         "d_b_folder_items", {{"id", T}, {"name", T}, {"order", I}, {"folded", B}}, {"id"});
-    return spec;
+    return schema;
 }
 
-const TableSpec &keywordsTableSpec()
+const TableSchema &keywordsTableSchema()
 {
-    static const TableSpec spec = make(
+    static const TableSchema schema = make(
         "d_b_keyword_items",
         {{"uid", T}, {"app_id", T}, {"market_code", T}, {"phrase", T}, {"origin", T}, {"brand", B},
          {"proof", T}, {"muted", B}, {"favorite", B, false, "0"}, {"note", T}, {"meaning", T, N},
          {"meaning_lang", T, N}, {"since", D}},
         {"uid"}, {{"app_id", "market_code", "phrase"}});
-    return spec;
+    return schema;
 }
 
-const TableSpec &snapshotsTableSpec()
+const TableSchema &snapshotsTableSchema()
 {
-    static const TableSpec spec = make(
+    static const TableSchema schema = make(
         "d_b_snapshot_items",
         {{"phrase", T}, {"market_code", T}, {"day", T}, {"source", T}, {"ranking", T},
          {"leaders", T}, {"taken_at", D}, {"recency", I}},
         {"phrase", "market_code", "day", "source"});
-    return spec;
+    return schema;
 }
 
-const TableSpec &listingsTableSpec()
+const TableSchema &listingsTableSchema()
 {
-    static const TableSpec spec = make(
+    static const TableSchema schema = make(
         "d_b_listing_items",
         {{"app_id", T}, {"listing", T}, {"name", T}, {"subtitle", T}, {"keywords", T},
          {"keywords_from", T, N}, {"description", T}, {"read_at", D, N}},
         {"app_id", "listing"});
-    return spec;
+    return schema;
 }
 
-const TableSpec &rivalsTableSpec()
+const TableSchema &rivalsTableSchema()
 {
-    static const TableSpec spec = make(
+    static const TableSchema schema = make(
         "d_b_rival_items",
         {{"for_app_id", T}, {"app_id", T}, {"name", T}, {"subtitle", T}, {"developer", T},
          {"icon_url", T, N}, {"ratings", I}, {"installs", I, N}, {"installs_below", I, N},
          {"categories", T, N}, {"ignored", B}, {"since", D}},
         {"for_app_id", "app_id"});
-    return spec;
+    return schema;
 }
 
-const TableSpec &proposalsTableSpec()
+const TableSchema &proposalsTableSchema()
 {
-    static const TableSpec spec = make(
+    static const TableSchema schema = make(
         "d_b_proposal_items",
         {{"app_id", T}, {"listing", T}, {"market_code", T}, {"payload", T}, {"created_at", D}},
         {"app_id", "listing"});
-    return spec;
+    return schema;
 }
 
-const TableSpec &appCardsTableSpec()
+const TableSchema &appCardsTableSchema()
 {
-    static const TableSpec spec = make(
+    static const TableSchema schema = make(
         "d_b_app_card_items",
         {{"app_id", T}, {"market_code", T}, {"source", T}, {"name", T}, {"subtitle", T},
          {"developer", T}, {"icon_url", T, N}, {"ratings", I}, {"stars", R, N}, {"installs", I, N},
          {"installs_below", I, N}, {"read_at", D, N}},
         {"app_id", "market_code", "source"});
-    return spec;
+    return schema;
 }
 
-const TableSpec &chartsTableSpec()
+const TableSchema &chartsTableSchema()
 {
-    static const TableSpec spec = make(
+    static const TableSchema schema = make(
         "d_b_chart_items",
         {{"market_code", T}, {"category", T}, {"kind", T}, {"day", T}, {"source", T},
          {"ranking", T}, {"taken_at", D}},
         {"market_code", "category", "kind", "day", "source"});
-    return spec;
+    return schema;
 }
 
-const TableSpec &chartAppsTableSpec()
+const TableSchema &chartAppsTableSchema()
 {
-    static const TableSpec spec = make(
+    static const TableSchema schema = make(
         "d_b_chart_app_items",
         {{"app_id", T}, {"market_code", T}, {"source", T}, {"name", T}, {"developer", T},
          {"icon_url", T, N}, {"stars", R, N}, {"ratings", I}, {"installs", I, N},
          {"installs_below", I, N}, {"released", D, N}, {"price", R, N}, {"read_at", D}},
         {"app_id", "market_code", "source"});
-    return spec;
+    return schema;
 }
 
-const TableSpec &ideaReportsTableSpec()
+const TableSchema &ideaReportsTableSchema()
 {
-    static const TableSpec spec = make(
+    static const TableSchema schema = make(
         "d_b_idea_report_items",
         {{"app_id", T}, {"market_code", T}, {"payload", T}, {"created_at", D}},
         {"app_id", "market_code"});
-    return spec;
+    return schema;
 }
 
-const TableSpec &chatsTableSpec()
+const TableSchema &chatsTableSchema()
 {
-    static const TableSpec spec = make(
+    static const TableSchema schema = make(
         "d_b_chat_items", {{"id", T}, {"title", T}, {"created_at", D}, {"updated_at", D}}, {"id"});
-    return spec;
+    return schema;
 }
 
-const TableSpec &chatMessagesTableSpec()
+const TableSchema &chatMessagesTableSchema()
 {
-    static const TableSpec spec = make(
+    static const TableSchema schema = make(
         "d_b_chat_message_items",
         {{"id", T}, {"chat_id", T}, {"position", I}, {"role", T}, {"content", T}, {"payload", T},
          {"created_at", D}},
         {"id"});
-    return spec;
+    return schema;
 }
 
-const TableSpec &chatProposalsTableSpec()
+const TableSchema &chatProposalsTableSchema()
 {
-    static const TableSpec spec = make(
+    static const TableSchema schema = make(
         "d_b_chat_proposal_items",
         {{"id", T}, {"chat_id", T}, {"message_id", T}, {"position", I}, {"action_name", T},
          {"arguments", T}, {"why", T}, {"state", T}, {"result", T, N}, {"error", T, N},
          {"updated_at", D}},
         {"id"});
-    return spec;
+    return schema;
 }
 
-const TableSpec &phraseNumbersTableSpec()
+const TableSchema &phraseNumbersTableSchema()
 {
-    static const TableSpec spec = make(
+    static const TableSchema schema = make(
         "d_b_phrase_number_items",
         {{"source", T}, {"market_code", T}, {"phrase", T}, {"day", T}, {"volume", I, N},
          {"difficulty", I, N}, {"raw_volume", R, N}, {"raw_difficulty", R, N}, {"raw", T, N},
          {"read_at", D}},
         {"source", "market_code", "phrase", "day"});
-    return spec;
+    return schema;
 }
 
-const TableSpec &formulaResultsTableSpec()
+const TableSchema &formulaResultsTableSchema()
 {
-    static const TableSpec spec = make(
+    static const TableSchema schema = make(
         "d_b_formula_result_items",
         {{"module", T}, {"version", T}, {"app_id", T}, {"market_code", T}, {"phrase", T},
          {"day", T}, {"volume", I, N}, {"difficulty", I, N}, {"why", T, N}, {"verdict", T, N},
          {"reach", T, N}, {"worked_at", D}},
         {"module", "version", "app_id", "market_code", "phrase", "day"});
-    return spec;
+    return schema;
 }
 
-const std::vector<const TableSpec *> &schemaTables()
+const std::vector<const TableSchema *> &schemaTables()
 {
-    static const std::vector<const TableSpec *> tables = {
-        &appsTableSpec(),         &foldersTableSpec(),      &keywordsTableSpec(),
-        &snapshotsTableSpec(),    &listingsTableSpec(),     &rivalsTableSpec(),
-        &proposalsTableSpec(),    &appCardsTableSpec(),     &chartsTableSpec(),
-        &chartAppsTableSpec(),    &ideaReportsTableSpec(),  &chatsTableSpec(),
-        &chatMessagesTableSpec(), &chatProposalsTableSpec(), &phraseNumbersTableSpec(),
-        &formulaResultsTableSpec()};
+    static const std::vector<const TableSchema *> tables = {
+        &appsTableSchema(),         &foldersTableSchema(),      &keywordsTableSchema(),
+        &snapshotsTableSchema(),    &listingsTableSchema(),     &rivalsTableSchema(),
+        &proposalsTableSchema(),    &appCardsTableSchema(),     &chartsTableSchema(),
+        &chartAppsTableSchema(),    &ideaReportsTableSchema(),  &chatsTableSchema(),
+        &chatMessagesTableSchema(), &chatProposalsTableSchema(), &phraseNumbersTableSchema(),
+        &formulaResultsTableSchema()};
     return tables;
 }
 
@@ -285,7 +285,7 @@ QStringList schemaStatements()
     return statements;
 }
 
-const TableSpec *tableSpecByName(const QString &name)
+const TableSchema *tableSpecByName(const QString &name)
 {
     for (const auto *table : schemaTables())
         if (table->name == name)
@@ -310,7 +310,7 @@ QString quotedList(const QStringList &names)
 }
 } // namespace
 
-QString buildCreateTableStatement(const TableSpec &table)
+QString buildCreateTableStatement(const TableSchema &table)
 {
     QStringList columns;
     for (const auto &column : table.columns) {
@@ -330,7 +330,7 @@ QString buildCreateTableStatement(const TableSpec &table)
     return statement + QStringLiteral(");");
 }
 
-std::vector<ColumnError> checkRowForInsert(const TableSpec &table,
+std::vector<ColumnError> checkRowForInsert(const TableSchema &table,
                                            const std::vector<std::optional<FieldValue>> &values,
                                            bool isInserting)
 {

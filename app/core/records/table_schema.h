@@ -28,7 +28,7 @@ struct ColumnSpec
 };
 
 // One table of the store: columns in declaration order and its keys.
-struct TableSpec
+struct TableSchema
 {
     QString name;
     std::vector<ColumnSpec> columns;
@@ -45,36 +45,36 @@ struct IndexSpec
 };
 
 // The tables in creation order.
-const TableSpec &appsTableSpec();
-const TableSpec &foldersTableSpec();
-const TableSpec &keywordsTableSpec();
-const TableSpec &snapshotsTableSpec();
-const TableSpec &listingsTableSpec();
-const TableSpec &rivalsTableSpec();
-const TableSpec &proposalsTableSpec();
-const TableSpec &appCardsTableSpec();
-const TableSpec &chartsTableSpec();
-const TableSpec &chartAppsTableSpec();
-const TableSpec &ideaReportsTableSpec();
-const TableSpec &chatsTableSpec();
-const TableSpec &chatMessagesTableSpec();
-const TableSpec &chatProposalsTableSpec();
-const TableSpec &phraseNumbersTableSpec();
-const TableSpec &formulaResultsTableSpec();
+const TableSchema &appsTableSchema();
+const TableSchema &foldersTableSchema();
+const TableSchema &keywordsTableSchema();
+const TableSchema &snapshotsTableSchema();
+const TableSchema &listingsTableSchema();
+const TableSchema &rivalsTableSchema();
+const TableSchema &proposalsTableSchema();
+const TableSchema &appCardsTableSchema();
+const TableSchema &chartsTableSchema();
+const TableSchema &chartAppsTableSchema();
+const TableSchema &ideaReportsTableSchema();
+const TableSchema &chatsTableSchema();
+const TableSchema &chatMessagesTableSchema();
+const TableSchema &chatProposalsTableSchema();
+const TableSchema &phraseNumbersTableSchema();
+const TableSchema &formulaResultsTableSchema();
 
 // The 16 tables, in creation order.
-const std::vector<const TableSpec *> &schemaTables();
+const std::vector<const TableSchema *> &schemaTables();
 // The six indexes, in creation order.
 const std::vector<IndexSpec> &schemaIndexes();
 // Tables then indexes: the 22 statements that create the schema, in order.
 QStringList schemaStatements();
-const TableSpec *tableSpecByName(const QString &name);
+const TableSchema *tableSpecByName(const QString &name);
 
 constexpr int schemaVersion = 1;
 
 // "name" with each double quote inside doubled.
 QString quoteIdentifier(const QString &name);
-QString buildCreateTableStatement(const TableSpec &table);
+QString buildCreateTableStatement(const TableSchema &table);
 
 // One refused column of a row about to be written.
 struct ColumnError
@@ -85,7 +85,7 @@ struct ColumnError
 };
 
 // Values by column index; an absent entry means the row carries no value for it.
-std::vector<ColumnError> checkRowForInsert(const TableSpec &table,
+std::vector<ColumnError> checkRowForInsert(const TableSchema &table,
                                            const std::vector<std::optional<FieldValue>> &values,
                                            bool isInserting);
 
