@@ -199,17 +199,48 @@ void decodeFourLiteralStreams(ZstdLiteralsDecoder &d, const uint8_t *content, in
     const int tl = table.tableLog;
     int64_t left4 = counts[3];
     int64_t done = 0; // symbols decoded per stream so far
-    while (left4 >= 4) {
-        for (int r = 0; r < 4; ++r) {
-            st[0].decode(cells, tl);
-            st[1].decode(cells, tl);
-            st[2].decode(cells, tl);
-            st[3].decode(cells, tl);
+    {
+        // The hot loop keeps the four streams in locals: stores of decoded bytes could
+        // otherwise alias the stream state and force it back to memory.
+        uint64_t c0 = st[0].container, c1 = st[1].container, c2 = st[2].container, c3 = st[3].container;
+        int n0 = st[0].consumed, n1 = st[1].consumed, n2 = st[2].consumed, n3 = st[3].consumed;
+        uint8_t *d0 = st[0].dest, *d1 = st[1].dest, *d2 = st[2].dest, *d3 = st[3].dest;
+        auto refillOne = [&](uint64_t &c, int &n, FastStream &s) {
+            s.container = c;
+            s.consumed = n;
+            s.refill(content);
+            c = s.container;
+            n = s.consumed;
+        };
+        while (left4 >= 4) {
+            for (int r = 0; r < 4; ++r) {
+                const uint16_t e0 = cells[peekBitsFast(c0, n0, tl)];
+                const uint16_t e1 = cells[peekBitsFast(c1, n1, tl)];
+                const uint16_t e2 = cells[peekBitsFast(c2, n2, tl)];
+                const uint16_t e3 = cells[peekBitsFast(c3, n3, tl)];
+                n0 += e0 >> 8;
+                n1 += e1 >> 8;
+                n2 += e2 >> 8;
+                n3 += e3 >> 8;
+                d0[r] = uint8_t(e0);
+                d1[r] = uint8_t(e1);
+                d2[r] = uint8_t(e2);
+                d3[r] = uint8_t(e3);
+            }
+            d0 += 4;
+            d1 += 4;
+            d2 += 4;
+            d3 += 4;
+            refillOne(c0, n0, st[0]);
+            refillOne(c1, n1, st[1]);
+            refillOne(c2, n2, st[2]);
+            refillOne(c3, n3, st[3]);
+            left4 -= 4;
+            done += 4;
         }
-        for (int k = 0; k < 4; ++k)
-            st[k].refill(content);
-        left4 -= 4;
-        done += 4;
+        st[0].container = c0, st[1].container = c1, st[2].container = c2, st[3].container = c3;
+        st[0].consumed = n0, st[1].consumed = n1, st[2].consumed = n2, st[3].consumed = n3;
+        st[0].dest = d0, st[1].dest = d1, st[2].dest = d2, st[3].dest = d3;
     }
     while (left4 > 0) {
         for (int k = 0; k < 4; ++k)

@@ -203,7 +203,7 @@ void executeSequences(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitSta
     constexpr int ahead = 8;
     Pending ring[ahead];
     int64_t decodePos = P;
-    auto decodeOne = [&](int64_t s) -> Pending {
+    auto decodeOne = [&](int64_t s, Pending &q) {
         refill();
         const uint64_t ofCell = cells[ofState];
         const uint64_t mlCell = cells[mlState];
@@ -263,7 +263,10 @@ void executeSequences(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitSta
             sequencesError("Sequences ran past the block");
         decodePos += ll;
         const int64_t off = int64_t(offset);
-        Pending q{ll, ml, decodePos - off, false};
+        q.ll = ll;
+        q.ml = ml;
+        q.src = decodePos - off;
+        q.fromHistory = false;
         if (off > decodePos) {
             // a source before the current fill lies in the history behind it
             q.src = history + decodePos - off;
@@ -271,9 +274,9 @@ void executeSequences(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitSta
                 sequencesError("Match offset " + std::to_string(off) + " reaches before the start of the output");
             q.fromHistory = true;
         }
-        __builtin_prefetch(buf + q.src);
+        if (off > 65536)
+            __builtin_prefetch(buf + q.src);
         decodePos += ml;
-        return q;
     };
     auto executeOne = [&](const Pending &q) {
         if (q.ll > 0)
@@ -292,7 +295,7 @@ void executeSequences(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitSta
         pos += q.ml;
     };
     for (int64_t s = 0; s < count; ++s) {
-        ring[s % ahead] = decodeOne(s);
+        decodeOne(s, ring[s % ahead]);
         if (s >= ahead - 1)
             executeOne(ring[(s - (ahead - 1)) % ahead]);
     }
