@@ -29,22 +29,62 @@ Symbols::Symbols()
         Sym s = Sym(m_names.size());
         m_names.push_back(name);
         m_utf8.push_back(name.toStdString());
-        m_byName.emplace(name, s);
+        m_hashes.push_back(hashOf(name));
+        insertSlot(s);
         m_byUtf8.emplace(m_utf8.back(), s);
     }
 }
 
+std::optional<Sym> Symbols::lookup(const QString &name, uint64_t hash) const
+{
+    if (m_slots.empty())
+        return std::nullopt;
+    size_t mask = m_slots.size() - 1;
+    for (size_t k = size_t(hash) & mask;; k = (k + 1) & mask) {
+        uint32_t at = m_slots[k];
+        if (at == 0)
+            return std::nullopt;
+        if (m_hashes[at - 1] == hash && m_names[at - 1] == name)
+            return Sym(at - 1);
+    }
+}
+
+void Symbols::insertSlot(Sym s)
+{
+    if ((m_names.size() + 1) * 2 > m_slots.size()) {
+        std::vector<uint32_t> old;
+        old.swap(m_slots);
+        m_slots.assign(std::max<size_t>(1024, old.size() * 2), 0);
+        for (uint32_t at : old)
+            if (at != 0) {
+                size_t mask = m_slots.size() - 1;
+                for (size_t k = size_t(m_hashes[at - 1]) & mask;; k = (k + 1) & mask)
+                    if (m_slots[k] == 0) {
+                        m_slots[k] = at;
+                        break;
+                    }
+            }
+    }
+    size_t mask = m_slots.size() - 1;
+    for (size_t k = size_t(m_hashes[s]) & mask;; k = (k + 1) & mask)
+        if (m_slots[k] == 0) {
+            m_slots[k] = s + 1;
+            return;
+        }
+}
+
 Sym Symbols::intern(const QString &name)
 {
-    auto it = m_byName.find(name);
-    if (it != m_byName.end())
-        return it->second;
+    uint64_t hash = hashOf(name);
+    if (auto known = lookup(name, hash))
+        return *known;
     if (m_heap)
         m_heap->chargeRaw(size_t(name.size()) * 5 + 160);
     Sym s = Sym(m_names.size());
     m_names.push_back(name);
     m_utf8.push_back(name.toStdString());
-    m_byName.emplace(name, s);
+    m_hashes.push_back(hash);
+    insertSlot(s);
     m_byUtf8.emplace(m_utf8.back(), s);
     return s;
 }
@@ -59,10 +99,7 @@ Sym Symbols::intern(const std::string &utf8)
 
 std::optional<Sym> Symbols::find(const QString &name) const
 {
-    auto it = m_byName.find(name);
-    if (it == m_byName.end())
-        return std::nullopt;
-    return it->second;
+    return lookup(name, hashOf(name));
 }
 
 // ---- runtime ----

@@ -60,17 +60,18 @@ public:
     std::optional<Sym> find(const QString &name) const;
 
 private:
-    struct TextHash
+    static uint64_t hashOf(const QString &s)
     {
-        size_t operator()(const QString &s) const noexcept
-        {
-            uint64_t h = 1469598103934665603ull; // FNV-1a: fast on the short names scripts use
-            for (QChar c : s)
-                h = (h ^ c.unicode()) * 1099511628211ull;
-            return size_t(h);
-        }
-    };
-    std::unordered_map<QString, Sym, TextHash> m_byName;
+        uint64_t h = 1469598103934665603ull; // FNV-1a: fast on the short names scripts use
+        for (QChar c : s)
+            h = (h ^ c.unicode()) * 1099511628211ull;
+        return h;
+    }
+    std::optional<Sym> lookup(const QString &name, uint64_t hash) const;
+    void insertSlot(Sym s);
+    // open addressing over Sym + 1 (0 is free), a power of two long
+    std::vector<uint32_t> m_slots;
+    std::vector<uint64_t> m_hashes; // by Sym
     std::unordered_map<std::string, Sym> m_byUtf8;
     std::vector<QString> m_names;
     std::vector<std::string> m_utf8;
