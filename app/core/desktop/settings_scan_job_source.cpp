@@ -21,4 +21,12 @@ ScanJobSettings SettingsScanJobSource::currentScanJobSettings() const
     return m_settings ? scanJobSettingsOf(m_settings->current()) : ScanJobSettings {};
 }
 
+std::shared_ptr<DailyScanJobSync> makeDailyScanJobSync(SettingsStore &settings, DesktopShell *shell)
+{
+    auto *source = new SettingsScanJobSource(settings);
+    auto sync = std::make_shared<DailyScanJobSync>(source, shell);
+    source->setParent(sync.get());
+    return sync;
+}
+
 } // namespace quorvel

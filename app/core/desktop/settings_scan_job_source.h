@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 namespace quorvel {
 
 class SettingsStore;
@@ -24,5 +26,8 @@ public:
 private:
     QPointer<SettingsStore> m_settings;
 };
+
+// The container's daily scan job sync: follows the store through a view of its own.
+std::shared_ptr<DailyScanJobSync> makeDailyScanJobSync(SettingsStore &settings, DesktopShell *shell);
 
 } // namespace quorvel

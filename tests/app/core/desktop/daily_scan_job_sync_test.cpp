@@ -178,8 +178,8 @@ TEST_F(ScanJobSyncTest, TheSettingsStoresSavesDriveTheJob)
         PreferenceStore::load(home.filePath(QString::fromLatin1(PreferenceStore::fileName)))));
     NoticeService notices;
     SettingsStore store(preferences, &notices);
-    SettingsScanJobSource source(store);
-    DailyScanJobSync sync(&source, shell.get());
+    std::shared_ptr<DailyScanJobSync> made = makeDailyScanJobSync(store, shell.get());
+    DailyScanJobSync &sync = *made;
     ASSERT_TRUE(spinUntil([&] { return sync.isIdle() && runner.count("syncScanJob") == 1; }));
 
     int told = 0;
