@@ -105,4 +105,12 @@ auto deriveValue(Source &source, F selector, QObject *parent = nullptr)
     return std::make_unique<DerivedValue<U>>(std::move(compute), source, parent);
 }
 
+// A mapped value mapped again. (A plain shared value is mapped with deriveValue; the
+// util's mapSharedValue follows changes without the failure rule above.)
+template<typename T, typename F>
+auto mapSharedValue(DerivedValue<T> &source, F mapping, QObject *parent = nullptr)
+{
+    return deriveValue(source, std::move(mapping), parent);
+}
+
 } // namespace quorvel

@@ -26,7 +26,7 @@ TEST(DerivedValue, FollowsItsSourceAndNotifiesOnlyWhenTheMappedValueChanges)
 {
     ReactiveValue<int> source {3};
     auto parity = deriveValue(source, [](int v) { return v % 2 == 0; });
-    auto label = deriveValue(*parity, [](bool even) { return even ? QStringLiteral("even") : QStringLiteral("odd"); });
+    auto label = mapSharedValue(*parity, [](bool even) { return even ? QStringLiteral("even") : QStringLiteral("odd"); });
     int parityCalls = 0, labelCalls = 0;
     QObject::connect(parity.get(), &SharedValueBase::changed, [&] { ++parityCalls; });
     QObject::connect(label.get(), &SharedValueBase::changed, [&] { ++labelCalls; });

@@ -159,3 +159,18 @@ TEST(ServiceRegistration, AFailedPreferencesLoadIsTriedAgainByTheNextBuild)
     EXPECT_NE(container->find<PreferenceStore>(), nullptr);
     awaitTask(container->disposeAll());
 }
+
+TEST(ServiceRegistration, AFailingSingletonStopsTheBuild)
+{
+    ScopedHome home;
+    ServiceSeeds seeds;
+    seeds.makeCredentialStore = []() -> std::shared_ptr<CredentialStore> {
+        throw std::runtime_error("The keyring is locked");
+    };
+    try {
+        awaitTask(registerServices(seeds));
+        FAIL() << "the build goes on after a failing singleton";
+    } catch (const std::runtime_error &error) {
+        EXPECT_STREQ(error.what(), "The keyring is locked");
+    }
+}

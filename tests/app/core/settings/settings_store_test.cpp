@@ -3,6 +3,7 @@
 #include "app/core/settings/settings_json.h"
 #include "app/core/settings/settings_store.h"
 #include "app/core/util/clock.h"
+#include "app/texts/translation_settings.h"
 #include "tests/app/core/settings/log_capture.h"
 #include "tests/app/core/settings/settings_fixture.h"
 #include "tests/support/await_task.h"
@@ -398,4 +399,20 @@ TEST_F(StoreFixture, ModuleSettings)
     EXPECT_TRUE(awaitTask(s.enterModuleSettingText(name, QString())));
     EXPECT_EQ(s.current().moduleSettings.find(QStringLiteral("name:text")), nullptr) << "an empty text removes it";
     EXPECT_FALSE(readAll(settingsPath()).contains("sk-123"));
+}
+
+TEST_F(StoreFixture, TheDefaultLanguageSwitchTakesOnlyTheOfferedLanguages)
+{
+    auto &texts = texts::TranslationSettings::instance();
+    texts.reset();
+    auto access = std::make_shared<PreferencesAccess>(std::make_shared<PreferenceStore>(prefsPath()));
+    SettingsStore s(access, &notices);
+    awaitTask(s.applyUiLanguage(QStringLiteral("ru")));
+    EXPECT_EQ(texts.currentLanguage(), texts::AppLocale::ru);
+    EXPECT_FALSE(texts.followsDevice());
+    awaitTask(s.applyUiLanguage(QStringLiteral("de")));
+    EXPECT_TRUE(texts.followsDevice()) << "a language that is not offered follows the system";
+    awaitTask(s.applyUiLanguage(std::nullopt));
+    EXPECT_TRUE(texts.followsDevice());
+    texts.reset();
 }
