@@ -127,17 +127,18 @@ QCoro::Task<void> flushPendingNotices(PendingRankNotices &pending, ShutdownOptio
 }
 
 // A service the shutdown stops only when it was made: a lazy one never used has
-// nothing to stop and is not made now.
+// nothing to stop and is not made now. The step holds it, so a stop left behind
+// still has its service after the container let go of it.
 template<typename T>
-T *madeService(ServiceContainer &container)
+std::shared_ptr<T> madeService(ServiceContainer &container)
 {
-    return container.isCreated<T>() ? container.find<T>() : nullptr;
+    return container.isCreated<T>() ? container.make<T>() : nullptr;
 }
 
 QCoro::Task<void> shutdownSteps(std::shared_ptr<ServiceContainer> container, ShutdownOptions options)
 {
     const auto limit = options.stepLimit;
-    if (auto *server = madeService<ActionServerHandle>(*container)) {
+    if (auto server = madeService<ActionServerHandle>(*container)) {
         Step stop = [server]() { return server->stop(); };
         std::shared_ptr<ServiceContainer> keep = container;
         co_await boundedStep("The action server", std::move(stop), limit, std::move(keep));
@@ -146,7 +147,7 @@ QCoro::Task<void> shutdownSteps(std::shared_ptr<ServiceContainer> container, Shu
         std::shared_ptr<ServiceContainer> scans = container;
         co_await stopScansAndTasks(std::move(scans), limit);
     }
-    if (auto *pending = madeService<PendingRankNotices>(*container)) {
+    if (auto pending = madeService<PendingRankNotices>(*container)) {
         Step flush = [pending, options]() { return flushPendingNotices(*pending, options); };
         std::shared_ptr<ServiceContainer> keep = container;
         co_await boundedStep("The waiting rank notices", std::move(flush), limit, std::move(keep));
@@ -162,12 +163,12 @@ QCoro::Task<void> stopScansAndTasks(std::shared_ptr<ServiceContainer> container,
 {
     if (!container || container->isDisposed())
         co_return;
-    if (auto *engine = madeService<ScanEngineHandle>(*container)) {
+    if (auto engine = madeService<ScanEngineHandle>(*container)) {
         Step stop = [engine]() { return engine->stopScanning(); };
         std::shared_ptr<ServiceContainer> keep = container;
         co_await boundedStep("The scan engine", std::move(stop), limit, std::move(keep));
     }
-    if (auto *tasks = madeService<TaskListSource>(*container)) {
+    if (auto tasks = madeService<TaskListSource>(*container)) {
         Step stop = [tasks]() { return tasks->stopAllAndWait(); };
         std::shared_ptr<ServiceContainer> keep = container;
         co_await boundedStep("The task queue", std::move(stop), limit, std::move(keep));
@@ -260,7 +261,7 @@ QCoro::Task<bool> confirmAndQuit(bool force)
     const std::shared_ptr<ServiceContainer> container = currentServices().value();
     if (desktopShell() && container && !force) {
         QList<TaskListEntry> active;
-        if (auto *tasks = madeService<TaskListSource>(*container)) {
+        if (auto tasks = madeService<TaskListSource>(*container)) {
             for (const TaskListEntry &task : tasks->currentTasks()) {
                 if (task.isQueuedOrRunning())
                     active << task;
