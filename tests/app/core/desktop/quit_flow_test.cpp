@@ -115,7 +115,9 @@ TEST_F(QuitFlowTest, RunningTasksAreListedAndADeclineStopsNothing)
                                        "\u2022 App 2 \u00B7 Scan \u2014 2 of 40 phrases"));
     }
     EXPECT_EQ(tasks->stopCalls, 0);
+    EXPECT_EQ(server->stopCalls, 0) << "the action server keeps serving";
     EXPECT_FALSE(container->isDisposed());
+    EXPECT_FALSE(isQuitInProgress());
 
     auto asking = confirmAndQuit(false);
     answerConfirm(QStringLiteral("confirm"));
