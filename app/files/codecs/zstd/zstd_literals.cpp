@@ -214,10 +214,10 @@ void decodeFourLiteralStreams(ZstdLiteralsDecoder &d, const uint8_t *content, in
         };
         while (left4 >= 4) {
             for (int r = 0; r < 4; ++r) {
-                const uint16_t e0 = cells[peekBitsFast(c0, n0, tl)];
-                const uint16_t e1 = cells[peekBitsFast(c1, n1, tl)];
-                const uint16_t e2 = cells[peekBitsFast(c2, n2, tl)];
-                const uint16_t e3 = cells[peekBitsFast(c3, n3, tl)];
+                const uint16_t e0 = cells[peekBitsFast(c0, n0 & 63, tl)];
+                const uint16_t e1 = cells[peekBitsFast(c1, n1 & 63, tl)];
+                const uint16_t e2 = cells[peekBitsFast(c2, n2 & 63, tl)];
+                const uint16_t e3 = cells[peekBitsFast(c3, n3 & 63, tl)];
                 n0 += e0 >> 8;
                 n1 += e1 >> 8;
                 n2 += e2 >> 8;

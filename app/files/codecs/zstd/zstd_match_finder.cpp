@@ -429,6 +429,85 @@ struct RowSearch {
     }
 };
 
+// Binary tree of earlier positions with the same hash, sorted by what follows them:
+// each search walks one path and leaves the searched position as the new root.
+struct TreeSearch {
+    Finder &f;
+    uint32_t treeMask;
+
+    // Inserts p; gives the best match length seen (3 or less: none) and its offset.
+    int64_t insertAndFind(int64_t p, uint32_t &offset)
+    {
+        ZstdMatchState &ms = f.ms;
+        uint32_t *tree = ms.chainTable.data();
+        const uint32_t h = f.hashM(p, ms.hashLog);
+        int64_t cand = int64_t(ms.hashTable[h]) - 1;
+        ms.hashTable[h] = uint32_t(p + 1);
+        uint32_t *smaller = tree + 2 * (uint32_t(p) & treeMask);
+        uint32_t *larger = smaller + 1;
+        uint32_t dummy = 0;
+        int64_t commonSmaller = 0, commonLarger = 0;
+        const int64_t treeLow = p > int64_t(treeMask) ? p - int64_t(treeMask) : 0;
+        int compares = ms.searchAttempts;
+        int64_t best = 3;
+        while (compares-- > 0 && cand >= f.low && cand < p) {
+            uint32_t *node = tree + 2 * (uint32_t(cand) & treeMask);
+            int64_t n = std::min(commonSmaller, commonLarger);
+            n += countMatch(f.b, p + n, cand + n, f.end);
+            if (n > best) {
+                best = n;
+                offset = uint32_t(p - cand);
+            }
+            if (p + n >= f.end)
+                break; // nothing left to order the two by
+            if (f.b[cand + n] < f.b[p + n]) {
+                *smaller = uint32_t(cand + 1);
+                commonSmaller = n;
+                if (cand <= treeLow) {
+                    smaller = &dummy;
+                    break;
+                }
+                smaller = node + 1;
+                cand = int64_t(node[1]) - 1;
+            } else {
+                *larger = uint32_t(cand + 1);
+                commonLarger = n;
+                if (cand <= treeLow) {
+                    larger = &dummy;
+                    break;
+                }
+                larger = node;
+                cand = int64_t(node[0]) - 1;
+            }
+        }
+        *smaller = 0;
+        *larger = 0;
+        return best;
+    }
+    void insertUpTo(int64_t ip)
+    {
+        ZstdMatchState &ms = f.ms;
+        int64_t p = ms.nextToIndex;
+        while (p < ip) {
+            uint32_t off = 0;
+            const int64_t n = insertAndFind(p, off);
+            // long repeats are indexed sparsely
+            p += n > 384 ? std::min<int64_t>(192, n - 384) : 1;
+        }
+        ms.nextToIndex = std::max(ms.nextToIndex, ip);
+    }
+    int64_t search(int64_t ip, uint32_t &offset)
+    {
+        ZstdMatchState &ms = f.ms;
+        if (ip < ms.nextToIndex)
+            return 0;
+        insertUpTo(ip);
+        const int64_t n = insertAndFind(ip, offset);
+        ms.nextToIndex = ip + 1;
+        return n;
+    }
+};
+
 void lazyMatchSearch(Finder &f, uint32_t *rep, int depth)
 {
     ZstdMatchState &ms = f.ms;
@@ -436,12 +515,21 @@ void lazyMatchSearch(Finder &f, uint32_t *rep, int depth)
         ms.nextToIndex = f.low;
     ChainSearch chain{f, (int64_t(1) << ms.chainLog) - 1, int64_t(1) << ms.chainLog};
     RowSearch rows{f, ms.rowLog, (1u << ms.rowLog) - 1, 56 + ms.rowLog - ms.hashLog};
+    TreeSearch tree{f, ms.treeSearch ? (1u << (ms.chainLog - 1)) - 1 : 0};
     struct Search {
         ChainSearch &chain;
         RowSearch &rows;
-        bool useRows;
-        int64_t search(int64_t ip, uint32_t &off) { return useRows ? rows.search(ip, off) : chain.search(ip, off); }
-    } cs{chain, rows, ms.rowSearch};
+        TreeSearch &tree;
+        int method;
+        int64_t search(int64_t ip, uint32_t &off)
+        {
+            if (method == 1)
+                return rows.search(ip, off);
+            if (method == 2)
+                return tree.search(ip, off);
+            return chain.search(ip, off);
+        }
+    } cs{chain, rows, tree, ms.rowSearch ? 1 : (ms.treeSearch ? 2 : 0)};
     const int64_t ilimit = f.end - (ms.rowSearch ? 16 : 8);
     int64_t anchor = f.start;
     int64_t ip = f.begin();
@@ -531,6 +619,7 @@ void ZstdMatchState::init(const ZstdParams &p)
     hashLog = p.hashLog;
     chainLog = p.matcherFamily == 0 ? 0 : p.chainLog;
     rowSearch = (p.matcherFamily == 2 || p.matcherFamily == 3) && p.windowLog >= 15;
+    treeSearch = p.matcherFamily >= 4;
     rowLog = std::clamp(p.searchLog, 4, 6);
     if (rowSearch) {
         chainLog = 0;
@@ -540,11 +629,13 @@ void ZstdMatchState::init(const ZstdParams &p)
         tagTable.clear();
     }
     hashTable.assign(size_t(1) << hashLog, 0);
+    if (treeSearch)
+        chainLog = std::max(chainLog, 2);
     chainTable.assign(size_t(1) << chainLog, 0);
     const int m = std::max(std::min(p.minimumMatch, 8), 4);
     hashBytes = m;
     hashMultiplier = m == 8 ? primes[8] : primes[m] << (64 - 8 * m);
-    searchAttempts = 1 << std::min(p.searchLog, p.matcherFamily >= 4 ? 8 : 6);
+    searchAttempts = 1 << (p.matcherFamily >= 4 ? p.searchLog : std::min(p.searchLog, 6));
     nextToIndex = 0;
     prefixStart = 0;
     windowSize = int64_t(1) << p.windowLog;
@@ -553,6 +644,8 @@ void ZstdMatchState::init(const ZstdParams &p)
 int64_t ZstdMatchState::slideUnit() const
 {
     // Chains are indexed by position modulo their size, so slides keep that index.
+    if (treeSearch)
+        return int64_t(chainTable.size() / 2);
     return params.matcherFamily >= 2 && !rowSearch ? int64_t(chainTable.size()) : 1;
 }
 

@@ -17,6 +17,7 @@ struct ZstdMatchState {
     std::vector<uint32_t> chainTable;
     std::vector<uint8_t> tagTable; // row search: one tag byte per row entry, byte 0 the row's head
     bool rowSearch = false;
+    bool treeSearch = false;
     int rowLog = 4;
     int hashLog = 0;
     int chainLog = 0;
