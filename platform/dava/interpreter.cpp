@@ -92,11 +92,6 @@ nlohmann::ordered_json valueToJson(Runtime &rt, const Value &v, int depth)
             out[rt.syms.name(key).toStdString()] = valueToJson(rt, value, depth + 1);
         return out;
     }
-    case OKind::MapEntry: {
-        auto out = nlohmann::ordered_json::object();
-        out[rt.textOf(v.as<MapEntryObj>()->key).toStdString()] = valueToJson(rt, v.as<MapEntryObj>()->value, depth + 1);
-        return out;
-    }
     default: return nullptr;
     }
 }

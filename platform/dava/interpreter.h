@@ -88,8 +88,8 @@ public:
     // maps are converted only when a script reads them, so many large rows stay cheap.
     Value fromJson(std::shared_ptr<const nlohmann::json> root, const nlohmann::json *node = nullptr);
     Value fromJson(std::shared_ptr<const nlohmann::ordered_json> root, const nlohmann::ordered_json *node = nullptr);
-    // Script values to plain data: lists stay lists, structs and map entries become objects,
-    // null, numbers, booleans and texts stay; anything else (functions, instances) is null.
+    // Script values to plain data: lists stay lists, structs become objects, null, numbers,
+    // booleans and texts stay; anything else (functions, instances, map entries) is null.
     nlohmann::ordered_json toPlain(const Value &value);
     QString textOf(const Value &value);
     QString typeName(const Value &value);

@@ -241,7 +241,7 @@ TEST(PlainData, MapsBecomeStructsAndComeBack)
     json back = interp.toPlain(interp.call(QStringLiteral("echo"), {m}));
     EXPECT_EQ(back["d"].dump(), data["d"].dump());
     EXPECT_EQ(back["f"], data["f"]);
-    EXPECT_EQ(interp.toPlain(interp.call(QStringLiteral("odd"), {})).dump(), R"({"f":null,"l":[null],"e":{"k":1}})");
+    EXPECT_EQ(interp.toPlain(interp.call(QStringLiteral("odd"), {})).dump(), R"({"f":null,"l":[null],"e":null})");
 }
 
 TEST(PlainData, RefusesDataNestedTooDeeply)
