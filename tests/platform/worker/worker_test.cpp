@@ -254,4 +254,23 @@ TEST(Worker, AScriptAwaitingFetchesKeepsHandlingMessages)
     EXPECT_TRUE(spinUntil([&] { return inbox.ended(); }));
 }
 
+TEST(Worker, KillEndsAScriptWaitingForAnAnswerThatNeverComes)
+{
+    Inbox inbox;
+    auto worker = Worker::spawn(fetchingScriptMain, Message::ofPort(inbox.port.sendPort()), QStringLiteral("module wait"),
+                                inbox.port.sendPort());
+    ASSERT_TRUE(spinUntil([&] { return inbox.has("ready"); }));
+    inbox.find("ready")->port("port").send(Message::of({{"type", "call"}}));
+    ASSERT_TRUE(spinUntil([&] {
+        int fetches = 0;
+        for (const Message &m : inbox.messages)
+            fetches += m.type() == "fetch";
+        return fetches == 2;
+    }));
+    QThread::msleep(20); // the script now waits inside its await
+    worker->kill();
+    ASSERT_TRUE(spinUntil([&] { return inbox.ended(); }, std::chrono::seconds(5)));
+    EXPECT_FALSE(inbox.has("done"));
+}
+
 } // namespace
