@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 using namespace quorvel;
 using namespace quorvel::zstd;
@@ -78,5 +79,28 @@ TEST(ZstdEncoder, CommandLineToolChecksOurFrames)
         const ByteList back = runZstdTool({"-d"}, frame, &rc);
         EXPECT_EQ(rc, 0) << "level " << level;
         EXPECT_EQ(back, data) << "level " << level;
+    }
+}
+
+TEST(ZstdEncoder, SmallInputsOfEveryShapeRoundTrip)
+{
+    std::mt19937 rng(99);
+    for (int round = 0; round < 400; ++round) {
+        const size_t size = rng() % (round < 200 ? 40 : 6000);
+        ByteList data;
+        switch (round % 4) {
+        case 0: data = randomData(size, uint32_t(round)); break;
+        case 1: data = textData(size, uint32_t(round)); break;
+        case 2: data = runsData(size, uint32_t(round)); break;
+        default:
+            data = ByteList(size, uint8_t(round));
+            for (size_t i = 0; i < size; i += 7)
+                data[i] = uint8_t(i);
+        }
+        const int level = int(rng() % 26) - 3;
+        const ByteList frame = ourCompress(data, level);
+        bool ok = false;
+        EXPECT_EQ(referenceDecompress(frame, &ok), data) << "round " << round << " level " << level;
+        EXPECT_TRUE(ok) << "round " << round;
     }
 }
