@@ -316,6 +316,8 @@ struct ChainSearch {
             const uint32_t h = f.hashM(p, ms.hashLog);
             ms.chainTable[size_t(p & chainMask)] = ms.hashTable[h];
             ms.hashTable[h] = uint32_t(p + 1);
+            if (ms.skipping)
+                break;
         }
         if (ip > ms.nextToIndex)
             ms.nextToIndex = ip;
@@ -392,7 +394,9 @@ struct RowSearch {
     int64_t search(int64_t ip, uint32_t &offset)
     {
         ZstdMatchState &ms = f.ms;
-        if (ip != ms.nextToIndex)
+        if (ms.skipping || ip == ms.nextToIndex)
+            ms.nextToIndex = ip;
+        else
             insertUpTo(ip);
         uint32_t row;
         uint8_t tag;
@@ -550,6 +554,7 @@ void lazyMatchSearch(Finder &f, uint32_t *rep, int depth)
             }
         }
         if (length < 4) {
+            ms.skipping = ((ip - anchor) >> 8) + 1 > 8;
             ip += ((ip - anchor) >> 8) + 1;
             continue;
         }
@@ -603,6 +608,7 @@ void lazyMatchSearch(Finder &f, uint32_t *rep, int depth)
             f.second = f.first;
             f.first = uint32_t(offset);
         }
+        ms.skipping = false;
         storeSequence(f.store, f.b, anchor, start - anchor, ov, uint32_t(length - 3));
         ip = start + length;
         anchor = ip;
@@ -671,6 +677,7 @@ void buildZstdSequences(ZstdMatchState &state, const uint8_t *buffer, int64_t bu
 {
     store.clear();
     store.sourceEnd = bufferSize;
+    state.skipping = false;
     if (state.nextToIndex < lowLimit)
         state.nextToIndex = lowLimit;
     if (start > state.nextToIndex + 384)

@@ -25,6 +25,7 @@ struct ZstdMatchState {
     uint64_t hashMultiplier = 0;
     int hashBytes = 4;
     int64_t nextToIndex = 0;
+    bool skipping = false; // long stretch without matches: index only the searched positions
     int64_t prefixStart = 0;
     int64_t windowSize = 0;
 
