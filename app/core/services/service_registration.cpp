@@ -5,6 +5,9 @@
 #include "app/core/desktop/desktop_shell.h"
 #include "app/core/desktop/idle_quit_watcher.h"
 #include "app/core/desktop/quit_flow.h"
+#include "app/core/desktop/run_end_ports.h"
+#include "app/core/desktop/scheduled_run_watcher.h"
+#include "app/core/desktop/settings_scan_job_source.h"
 #include "app/core/prefs/preference_loader.h"
 #include "app/core/prefs/preferences_access.h"
 #include "app/core/secrets/credential_store.h"
@@ -64,6 +67,12 @@ void registerRow(Container &c, std::weak_ptr<Container> weak, const Registration
             // Writes in flight end before the store goes.
             [](SettingsStore &store) { return store.waitForSaves(); });
         return;
+    case 52:
+        // The daily task follows the scan settings through the runner from the start.
+        c.registerSingleton<DailyScanJobSync>(
+            [](Container &c) { return makeDailyScanJobSync(c.resolve<SettingsStore>(), desktopShell()); },
+            [](DailyScanJobSync &sync) { return sync.dispose(); });
+        return;
     case 71:
         addIfPresent(c, seeds.tasks);
         return;
@@ -84,6 +93,20 @@ void registerRow(Container &c, std::weak_ptr<Container> weak, const Registration
     }
     case 224:
         addIfPresent(c, seeds.dailyScan);
+        return;
+    case 258:
+        c.registerLazySingleton<ScheduledRunWatcher>(
+            [weak](Container &c) {
+                auto stopServices = [weak]() -> QCoro::Task<void> {
+                    std::shared_ptr<ServiceContainer> container = weak.lock();
+                    co_await shutdownApp(std::move(container));
+                };
+                return std::make_shared<ScheduledRunWatcher>(
+                    desktopShell(), c.find<TaskListSource>(), c.find<ActionServerHandle>(),
+                    c.find<DailyScanCompletion>(),
+                    [stopServices]() { return quitSequence(stopServices, desktopShell()); }, &showErrorNotice);
+            },
+            [](ScheduledRunWatcher &watcher) { return watcher.dispose(); });
         return;
     case 246:
         c.registerFactory<SettingsAndPreferences>([](Container &c) {
@@ -149,6 +172,7 @@ QCoro::Task<void> readyServices(Container &c)
     co_await settings.applyUiLanguage(std::move(language));
     // The lazy services that must listen from the start.
     c.resolve<IdleQuitWatcher>();
+    c.resolve<ScheduledRunWatcher>();
 }
 
 } // namespace

@@ -24,7 +24,7 @@ TEST_F(StartupTest, AWindowStartRunsEveryStepInOrder)
     start(options);
 
     ASSERT_EQ(startupOutcome(), StartupOutcome::finished) << startupFailure().toStdString();
-    EXPECT_EQ(runner.methodNames(), (Names {"launchMode", "listenQuit", "showStatusItem"}));
+    EXPECT_EQ(runner.methodNames(), (Names {"launchMode", "syncScanJob", "listenQuit", "showStatusItem"}));
     EXPECT_EQ(server->startCalls, 1);
     EXPECT_EQ(lockAttempts, 1);
     EXPECT_TRUE(exitCodes.empty());
@@ -96,13 +96,13 @@ TEST_F(StartupTest, AScheduledStartGoesOnOnlyWhenTheDailyScanIsNeeded)
         Names calls;
     };
     const std::vector<Case> cases {
-        {"no scan engine", nullptr, StartupOutcome::finished, {"launchMode", "listenQuit", "quit"}},
+        {"no scan engine", nullptr, StartupOutcome::finished, {"launchMode", "syncScanJob", "listenQuit", "quit"}},
         {"not needed", std::make_shared<FakeDailyScanCheck>(false), StartupOutcome::finished,
-         {"launchMode", "listenQuit", "quit"}},
+         {"launchMode", "syncScanJob", "listenQuit", "quit"}},
         {"needed", std::make_shared<FakeDailyScanCheck>(true), StartupOutcome::finished,
-         {"launchMode", "listenQuit", "showStatusItem"}},
+         {"launchMode", "syncScanJob", "listenQuit", "showStatusItem"}},
         {"unreadable", std::make_shared<FakeDailyScanCheck>(std::nullopt), StartupOutcome::stopped,
-         {"launchMode", "listenQuit"}},
+         {"launchMode", "syncScanJob", "listenQuit"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
