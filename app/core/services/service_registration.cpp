@@ -2,6 +2,11 @@
 
 #include "app/core/controllers/settings_controller.h"
 #include "app/core/controllers/settings_use_cases.h"
+#include "app/core/db/app_cards_repository.h"
+#include "app/core/db/apps_repository.h"
+#include "app/core/db/chat_store.h"
+#include "app/core/db/keyword_stores.h"
+#include "app/core/db/local_database.h"
 #include "app/core/desktop/desktop_shell.h"
 #include "app/core/desktop/idle_quit_watcher.h"
 #include "app/core/desktop/quit_flow.h"
@@ -30,6 +35,13 @@ void addIfPresent(Container &container, std::shared_ptr<T> service)
 {
     if (service)
         container.add<T>(std::move(service));
+}
+
+// A store or repository over the app's database, one for the life of the container.
+template<typename Store>
+void registerOverDatabase(Container &c)
+{
+    c.registerSingleton<Store>([](Container &c) { return std::make_shared<Store>(c.resolve<LocalDatabase>()); });
 }
 
 // Makes the registration of one row that is registered now.
@@ -73,8 +85,35 @@ void registerRow(Container &c, std::weak_ptr<Container> weak, const Registration
             [](Container &c) { return makeDailyScanJobSync(c.resolve<SettingsStore>(), desktopShell()); },
             [](DailyScanJobSync &sync) { return sync.dispose(); });
         return;
+    case 61:
+        // Made now, opened by its first statement: a start that ends early leaves no file.
+        c.registerSingleton<LocalDatabase>(
+            [](Container &) { return std::shared_ptr<LocalDatabase>(LocalDatabase::makeLocalDatabase()); },
+            [](LocalDatabase &) -> QCoro::Task<void> { co_return; });
+        return;
     case 71:
         addIfPresent(c, seeds.tasks);
+        return;
+    case 85:
+        registerOverDatabase<AppCardsRepository>(c);
+        return;
+    case 98:
+        registerOverDatabase<ChatStore>(c);
+        return;
+    case 99:
+        registerOverDatabase<KeywordsStore>(c);
+        return;
+    case 100:
+        registerOverDatabase<NumbersStore>(c);
+        return;
+    case 116:
+        registerOverDatabase<ListingsStore>(c);
+        return;
+    case 158:
+        registerOverDatabase<SnapshotsStore>(c);
+        return;
+    case 172:
+        registerOverDatabase<AppsRepository>(c);
         return;
     case 135: {
         c.registerLazySingleton<IdleQuitWatcher>(

@@ -1,3 +1,4 @@
+#include "app/core/db/apps_repository.h"
 #include "tests/app/core/startup/startup_fixture.h"
 
 #include "app/core/desktop/desktop_shell.h"
@@ -44,7 +45,9 @@ TEST_F(StartupTest, AWindowStartRunsEveryStepInOrder)
     EXPECT_TRUE(flushBeforeWrite());
     ASSERT_TRUE(bool(buildServices()));
     EXPECT_NE(engine.view()->findChild<QWidget *>(QStringLiteral("emptyRoot")), nullptr);
-    EXPECT_EQ(homeEntries(), QStringList {QStringLiteral("app.lock")});
+    // The first instance owns the user's data: the lock and the database it opened.
+    EXPECT_EQ(homeEntries(), (QStringList {QStringLiteral("app.lock"), QStringLiteral("quorvel_app_db.sqlite")}));
+    EXPECT_NE(services->find<AppsRepository>(), nullptr);
 }
 
 TEST_F(StartupTest, TheRootScreenComesFromItsFactoryWhenThereIsOne)
