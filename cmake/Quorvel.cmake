@@ -65,3 +65,53 @@ function(quorvel_benchmark name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
   quorvel_warnings(${name})
 endfunction()
+
+# quorvel_fuzz_target(<name> SOURCE <file> LIBRARIES <targets...> [QT] [LINK <libs...>]
+#                     [CORPUS <folders...>] [SECONDS <n>])
+# A libFuzzer program built with clang (whatever compiles the rest), from its own source
+# and every source of the listed libraries, so the fuzzer sees their branches; run for a
+# bounded time as a test labelled "fuzz". Nothing happens where clang is missing.
+function(quorvel_fuzz_target name)
+  cmake_parse_arguments(ARG "QT" "SOURCE;SECONDS" "LIBRARIES;LINK;CORPUS" ${ARGN})
+  find_program(QUORVEL_CLANGXX clang++)
+  if(NOT QUORVEL_CLANGXX)
+    return()
+  endif()
+  set(sources ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SOURCE})
+  foreach(library IN LISTS ARG_LIBRARIES)
+    get_target_property(folder ${library} SOURCE_DIR)
+    get_target_property(library_sources ${library} SOURCES)
+    foreach(source IN LISTS library_sources)
+      if(source MATCHES "\\.(cpp|c)$")
+        if(NOT IS_ABSOLUTE ${source})
+          set(source ${folder}/${source})
+        endif()
+        list(APPEND sources ${source})
+      endif()
+    endforeach()
+  endforeach()
+  set(flags -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fPIC
+            -I${PROJECT_SOURCE_DIR} -I${PROJECT_BINARY_DIR}/generated)
+  set(link ${ARG_LINK})
+  if(ARG_QT)
+    list(APPEND flags "-I$<JOIN:$<TARGET_PROPERTY:Qt6::Core,INTERFACE_INCLUDE_DIRECTORIES>,$<SEMICOLON>-I>")
+    list(APPEND link $<TARGET_FILE:Qt6::Core>)
+  endif()
+  set(program ${CMAKE_CURRENT_BINARY_DIR}/${name})
+  add_custom_command(
+    OUTPUT ${program}
+    COMMAND ${QUORVEL_CLANGXX} ${flags} ${sources} ${link} -o ${program}
+    DEPENDS ${sources}
+    COMMAND_EXPAND_LISTS
+    COMMENT "Building the fuzz target ${name} with clang")
+  add_custom_target(${name}_build ALL DEPENDS ${program})
+  if(NOT ARG_SECONDS)
+    set(ARG_SECONDS 20)
+  endif()
+  # New inputs go to a folder of the build; the corpus folders only seed it.
+  set(found ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
+  file(MAKE_DIRECTORY ${found})
+  add_test(NAME ${name}
+           COMMAND ${program} -max_total_time=${ARG_SECONDS} -timeout=10 -rss_limit_mb=2048 ${found} ${ARG_CORPUS})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 180 LABELS fuzz)
+endfunction()
