@@ -1,6 +1,7 @@
 #include "app/core/desktop/idle_quit_watcher.h"
 
 #include "app/core/desktop/desktop_shell.h"
+#include "app/core/desktop/quit_flow.h"
 #include "app/core/services/service_ports.h"
 
 #include <algorithm>
@@ -105,16 +106,7 @@ QCoro::Task<void> IdleQuitWatcher::idleQuit()
     QPointer<IdleQuitWatcher> self = this;
     // A copy: the quit disposes the services, and this watcher with them.
     QuitSequence quit = m_quit;
-    QString failure;
-    try {
-        if (!quit)
-            throw std::runtime_error("The app has no way to quit");
-        co_await quit();
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
-        if (failure.isEmpty())
-            failure = QStringLiteral("The app could not quit");
-    }
+    const QString failure = co_await attemptQuit(std::move(quit));
     if (!self || failure.isEmpty())
         co_return;
     // Stay running; the next change of tasks or connections tries again.

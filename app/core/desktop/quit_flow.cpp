@@ -293,6 +293,25 @@ QCoro::Task<ExitResponse> answerExitRequest(DesktopShell *shell)
     co_return co_await shell->decideExit();
 }
 
+QString quitFailureText(const std::exception &error)
+{
+    const QString text = QString::fromUtf8(error.what());
+    return text.isEmpty() ? QStringLiteral("The app could not quit") : text;
+}
+
+QCoro::Task<QString> attemptQuit(std::function<QCoro::Task<void>()> quit)
+{
+    QString failure;
+    try {
+        if (!quit)
+            throw std::runtime_error("The app has no way to quit");
+        co_await quit();
+    } catch (const std::exception &error) {
+        failure = quitFailureText(error);
+    }
+    co_return failure;
+}
+
 } // namespace quorvel
 
 #include "quit_flow.moc"

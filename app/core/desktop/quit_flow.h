@@ -44,6 +44,12 @@ QCoro::Task<void> stopScansAndTasks(std::shared_ptr<ServiceContainer> container,
 // stop the services, then ask the runner to quit when there is a shell.
 QCoro::Task<void> quitSequence(std::function<QCoro::Task<void>()> stopServices, DesktopShell *shell);
 
+// Runs a quit of the app on its own (an idle or finished run) and gives the text of
+// its failure, or an empty text once the app is on its way out.
+QCoro::Task<QString> attemptQuit(std::function<QCoro::Task<void>()> quit);
+// The text a failure is shown with.
+QString quitFailureText(const std::exception &error);
+
 // The quit question's content for the tasks that still run: the quit message, then up
 // to five task lines ("• target · kind — progress") and a line for the rest.
 QString quitConfirmationText(const QList<TaskListEntry> &activeTasks);

@@ -1,6 +1,7 @@
 #include "app/core/desktop/scheduled_run_watcher.h"
 
 #include "app/core/desktop/desktop_shell.h"
+#include "app/core/desktop/quit_flow.h"
 #include "app/core/desktop/run_end_ports.h"
 #include "app/core/services/service_ports.h"
 
@@ -89,16 +90,14 @@ QCoro::Task<void> ScheduledRunWatcher::checkScheduledRunDone(DesktopShell *shell
         // keeps the run alive.
         if (!self->mayEnd(watchedShell))
             co_return;
+    } catch (const std::exception &error) {
+        failure = quitFailureText(error);
+    }
+    if (self && failure.isEmpty()) {
         self->m_quitting = true;
         // A copy: the quit disposes the services, and this watcher with them.
         QuitSequence quit = self->m_quit;
-        if (!quit)
-            throw std::runtime_error("The app has no way to quit");
-        co_await quit();
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
-        if (failure.isEmpty())
-            failure = QStringLiteral("The app could not quit");
+        failure = co_await attemptQuit(std::move(quit));
     }
     if (!self || failure.isEmpty())
         co_return;
