@@ -1,9 +1,9 @@
 #pragma once
 
-// What the small callbacks of screen pieces do to their piece's state: rebuild while
-// the piece is still in the screen tree, the active flag of pointer-tracking pieces,
+// What the small callbacks of widgets do to their widget's state: rebuild while
+// the widget is still in the screen tree, the active flag of pointer-tracking widgets,
 // the outgoing child of a cross-fade, and the arrow keys of a text field with choices.
-// The pieces themselves come with the shared screen pieces; these rules need none.
+// The widgets themselves come with the shared widgets; these rules need none.
 
 #include "app/core/util/reactive_value.h"
 
@@ -13,19 +13,19 @@
 
 namespace quorvel {
 
-// A piece's state: whether it is mounted, and how to ask for its rebuild.
-class ScreenPieceState
+// A widget's state: whether it is mounted, and how to ask for its rebuild.
+class WidgetState
 {
 public:
-    ScreenPieceState(std::function<bool()> mounted, std::function<void()> rebuild)
+    WidgetState(std::function<bool()> mounted, std::function<void()> rebuild)
         : m_mounted(std::move(mounted)), m_rebuild(std::move(rebuild))
     {
     }
 
     bool isMounted() const { return m_mounted && m_mounted(); }
 
-    // The listener of a value the piece shows: rebuild, changing no field. Nothing
-    // once the piece has left the screen tree.
+    // The listener of a value the widget shows: rebuild, changing no field. Nothing
+    // once the widget has left the screen tree.
     void onChange()
     {
         if (isMounted())
@@ -40,11 +40,11 @@ private:
     std::function<void()> m_rebuild;
 };
 
-// The twin pointer-tracking pieces: their active flag lives only here.
-class PointerTrackingState : public ScreenPieceState
+// The twin pointer-tracking widgets: their active flag lives only here.
+class PointerTrackingState : public WidgetState
 {
 public:
-    using ScreenPieceState::ScreenPieceState;
+    using WidgetState::WidgetState;
 
     bool isActive() const { return m_active; }
     void activate()
@@ -52,7 +52,7 @@ public:
         m_active = true;
         rebuild();
     }
-    // A deactivation after the piece left the screen tree changes nothing.
+    // A deactivation after the widget left the screen tree changes nothing.
     void deactivate()
     {
         if (!isMounted())
@@ -67,12 +67,12 @@ private:
 
 enum class AnimationStatus { dismissed, forward, reverse, completed };
 
-// A cross-fading piece holds at most one outgoing child until its fade completes.
+// A cross-fading widget holds at most one outgoing child until its fade completes.
 template<typename Child>
-class CrossFadeState : public ScreenPieceState
+class CrossFadeState : public WidgetState
 {
 public:
-    using ScreenPieceState::ScreenPieceState;
+    using WidgetState::WidgetState;
 
     const std::optional<Child> &outgoing() const { return m_outgoing; }
     void setOutgoing(Child child) { m_outgoing = std::move(child); }

@@ -1,4 +1,4 @@
-#include "app/core/controllers/screen_piece_state.h"
+#include "app/core/controllers/widget_state.h"
 
 #include <QString>
 
@@ -6,7 +6,7 @@
 
 using namespace quorvel;
 
-TEST(ScreenPieceState, RebuildsOnlyWhileMounted)
+TEST(WidgetState, RebuildsOnlyWhileMounted)
 {
     bool mounted = true;
     int rebuilds = 0;
@@ -23,11 +23,11 @@ TEST(ScreenPieceState, RebuildsOnlyWhileMounted)
     mounted = false;
     state.deactivate();
     state.onChange();
-    EXPECT_TRUE(state.isActive()) << "a piece that left the screen keeps its flag";
+    EXPECT_TRUE(state.isActive()) << "a widget that left the screen keeps its flag";
     EXPECT_EQ(rebuilds, 4);
 }
 
-TEST(ScreenPieceState, TheOutgoingChildGoesWhenTheFadeCompletes)
+TEST(WidgetState, TheOutgoingChildGoesWhenTheFadeCompletes)
 {
     bool mounted = true;
     int rebuilds = 0;
@@ -43,10 +43,10 @@ TEST(ScreenPieceState, TheOutgoingChildGoesWhenTheFadeCompletes)
     fade.setOutgoing(QStringLiteral("again"));
     mounted = false;
     fade.onAnimationStatus(AnimationStatus::completed);
-    EXPECT_TRUE(fade.outgoing()) << "an unmounted piece is left alone";
+    EXPECT_TRUE(fade.outgoing()) << "an unmounted widget is left alone";
 }
 
-TEST(ScreenPieceState, ArrowKeysOpenTheChoicesOnce)
+TEST(WidgetState, ArrowKeysOpenTheChoicesOnce)
 {
     struct Case
     {

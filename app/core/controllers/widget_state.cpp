@@ -1,4 +1,4 @@
-#include "app/core/controllers/screen_piece_state.h"
+#include "app/core/controllers/widget_state.h"
 
 #include <Qt>
 
