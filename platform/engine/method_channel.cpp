@@ -72,11 +72,16 @@ void MethodChannel::invokeMethod(const std::string &method, const EncodableValue
                                  handlers.onError(MethodError{"malformed_reply", failure.what(), {}});
                              return;
                          }
-                         if (decoded.error) {
-                             if (handlers.onError)
-                                 handlers.onError(*decoded.error);
-                         } else if (handlers.onSuccess) {
-                             handlers.onSuccess(*decoded.result);
+                         try {
+                             if (decoded.error) {
+                                 if (handlers.onError)
+                                     handlers.onError(*decoded.error);
+                             } else if (handlers.onSuccess) {
+                                 handlers.onSuccess(*decoded.result);
+                             }
+                         } catch (const std::exception &failure) {
+                             logEvent("MethodChannel", channelName + ": the answer to " + method
+                                                           + " was not taken: " + failure.what());
                          }
                      });
 }
@@ -99,7 +104,13 @@ void MethodChannel::setMethodCallHandler(MethodCallHandler handler)
                 result.error("malformed_call", failure.what());
                 return;
             }
-            handler(call, std::move(result));
+            // A failing handler must not unwind into the event loop; its dropped result
+            // answers the caller with "unanswered".
+            try {
+                handler(call, std::move(result));
+            } catch (const std::exception &failure) {
+                logEvent("MethodChannel", channelName + ": the handler of " + call.method + " failed: " + failure.what());
+            }
         });
 }
 

@@ -116,6 +116,18 @@ TEST(MethodChannel, DroppedResultAnswersAnError)
     EXPECT_EQ(failed->code, "unanswered");
 }
 
+TEST(MethodChannel, FailingHandlerAnswersAndTheLoopGoesOn)
+{
+    Link link;
+    MethodChannel app(link.appSide(), "c");
+    app.setMethodCallHandler([](const MethodCall &, MethodResult) { throw std::runtime_error("broken handler"); });
+    MethodChannel runner(link.runnerSide(), "c");
+    std::optional<MethodError> failed;
+    runner.invokeMethod("m", EncodableValue(), {{}, [&](const MethodError &e) { failed = e; }, {}});
+    ASSERT_TRUE(spinUntil([&] { return failed.has_value(); }));
+    EXPECT_EQ(failed->code, "unanswered");
+}
+
 TEST(MethodChannel, AwaitedCallsGiveResultsOrThrow)
 {
     Link link;
