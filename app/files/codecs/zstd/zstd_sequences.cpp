@@ -286,7 +286,12 @@ void executeSequences(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitSta
         if (q.fromHistory) {
             // the history's tail lies well behind everything this fill writes
             const int64_t tail = std::min<int64_t>(q.ml, history - q.src);
-            std::memmove(buf + pos, buf + q.src, size_t(tail));
+            if (q.src - pos >= 16) {
+                for (int64_t i = 0; i < tail; i += 16)
+                    std::memcpy(buf + pos + i, buf + q.src + i, 16);
+            } else {
+                std::memmove(buf + pos, buf + q.src, size_t(tail));
+            }
             if (q.ml > tail)
                 copyMatch(buf, pos + tail, pos + tail, q.ml - tail);
         } else if (q.ml > 0) {
