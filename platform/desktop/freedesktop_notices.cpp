@@ -78,6 +78,9 @@ void FreedesktopNotices::send(const QString &title, const QString &text)
             m_lastId = reply.value();
         w->deleteLater();
         m_inFlight = false;
+        const std::optional<uint> earlyClick = std::exchange(m_earlyClick, std::nullopt);
+        if (earlyClick && m_lastId != 0 && *earlyClick == m_lastId)
+            emit clicked();
         if (m_waiting) {
             const auto [title, text] = *std::exchange(m_waiting, std::nullopt);
             send(title, text);
@@ -87,8 +90,12 @@ void FreedesktopNotices::send(const QString &title, const QString &text)
 
 void FreedesktopNotices::onActionInvoked(uint id, const QString &action)
 {
-    if (id != 0 && id == m_lastId && action == defaultAction)
+    if (id == 0 || action != defaultAction)
+        return;
+    if (id == m_lastId)
         emit clicked();
+    else if (m_inFlight)
+        m_earlyClick = id;
 }
 
 } // namespace quorvel::desktop

@@ -45,6 +45,9 @@ private:
     bool m_inFlight = false;
     std::optional<std::pair<QString, QString>> m_waiting;
     uint m_lastId = 0;
+    // A click can be reported before the server's answer with the notice's id has
+    // been taken in; it is kept until that answer tells whether it was ours.
+    std::optional<uint> m_earlyClick;
     bool m_capabilitiesKnown = false;
     bool m_bodyMarkup = false;
 };

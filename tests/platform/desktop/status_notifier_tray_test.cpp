@@ -273,6 +273,26 @@ TEST_F(TrayTest, NoticesAreCutReplacedAndClickable)
     EXPECT_EQ(clicked.count(), 1);
 }
 
+TEST_F(TrayTest, ClickReportedBeforeTheServersAnswerStillCounts)
+{
+    // The bus may hand over the click before the answer that names the notice's id.
+    // The fake server numbers its notices 41, 42, ...
+    ASSERT_TRUE(peers->startNotifications());
+    struct Case { uint clickedId; uint noticeId; int clicks; };
+    const std::vector<Case> cases = {{41, 41, 1}, {99, 42, 0}};
+    for (const auto &item : cases) {
+        SCOPED_TRACE(item.clickedId);
+        desktop::FreedesktopNotices notices(app);
+        QSignalSpy clicked(&notices, &desktop::FreedesktopNotices::clicked);
+        notices.show(QStringLiteral("Title"), QStringLiteral("Text"));
+        ASSERT_TRUE(QMetaObject::invokeMethod(&notices, "onActionInvoked", Qt::DirectConnection,
+                                              Q_ARG(uint, item.clickedId), Q_ARG(QString, QStringLiteral("default"))));
+        ASSERT_TRUE(spinUntil([&] { return notices.lastId() != 0; }));
+        EXPECT_EQ(notices.lastId(), item.noticeId);
+        EXPECT_EQ(clicked.count(), item.clicks);
+    }
+}
+
 TEST_F(TrayTest, MarkupServersGetEscapedText)
 {
     peers->notifications()->setCapabilities(
