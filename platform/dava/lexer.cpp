@@ -1,5 +1,6 @@
 #include "platform/dava/lexer.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <cstring>
@@ -28,6 +29,25 @@ const char *const kPuncts[] = {
 bool isIdentStart(QChar c) { return c.isLetter() || c == u'_' || c == u'$'; }
 bool isIdentPart(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
 
+// The shared text of a reserved word, or null for any other word.
+const QString *keywordText(QStringView word)
+{
+    static const QHash<QStringView, QString> table = [] {
+        static std::vector<QString> texts;
+        texts.reserve(std::size(kKeywords));
+        QHash<QStringView, QString> out;
+        for (const char *k : kKeywords) {
+            texts.push_back(QString::fromLatin1(k));
+            out.insert(QStringView(texts.back()), texts.back());
+        }
+        return out;
+    }();
+    if (word.size() < 2 || word.size() > 10)
+        return nullptr;
+    auto it = table.constFind(word);
+    return it == table.constEnd() ? nullptr : &it.value();
+}
+
 class Lexer
 {
 public:
@@ -49,7 +69,8 @@ public:
                 out.error = m_error;
                 break;
             }
-            t.text = m_s.mid(t.offset, m_pos - t.offset);
+            if (t.text.isNull())
+                t.text = m_s.mid(t.offset, m_pos - t.offset);
             out.tokens.push_back(std::move(t));
         }
         Token eof;
@@ -119,7 +140,18 @@ private:
             int start = m_pos;
             while (m_pos < m_n && isIdentPart(m_s[m_pos]))
                 ++m_pos;
-            t.kind = isKeyword(m_s.mid(start, m_pos - start)) ? TokenKind::Keyword : TokenKind::Identifier;
+            QStringView word = QStringView(m_s).mid(start, m_pos - start);
+            if (const QString *k = keywordText(word)) {
+                t.kind = TokenKind::Keyword;
+                t.text = *k;
+                return true;
+            }
+            t.kind = TokenKind::Identifier;
+            // a name is usually written many times: its tokens share one text
+            auto known = m_names.constFind(word);
+            if (known == m_names.constEnd())
+                known = m_names.insert(word, word.toString());
+            t.text = known.value();
             return true;
         }
         if (c.isDigit() && c.unicode() < 128)
@@ -128,16 +160,17 @@ private:
             t.kind = TokenKind::Text;
             return string(t, false);
         }
-        static const std::vector<QLatin1String> puncts = [] {
-            std::vector<QLatin1String> out;
+        static const std::vector<std::pair<QLatin1String, QString>> puncts = [] {
+            std::vector<std::pair<QLatin1String, QString>> out;
             for (const char *p : kPuncts)
-                out.emplace_back(p, qsizetype(strlen(p)));
+                out.emplace_back(QLatin1String(p, qsizetype(strlen(p))), QString::fromLatin1(p));
             return out;
         }();
-        for (const QLatin1String &p : puncts) {
+        for (const auto &[p, text] : puncts) {
             int len = int(p.size());
             if (p[0] == c && QStringView(m_s).mid(m_pos, len) == p) {
                 t.kind = TokenKind::Punct;
+                t.text = text;
                 m_pos += len;
                 return true;
             }
@@ -258,6 +291,7 @@ private:
     }
 
     const QString &m_s;
+    QHash<QStringView, QString> m_names;
     int m_n;
     int m_pos = 0;
     int m_line = 1;

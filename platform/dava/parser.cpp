@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace quorvel::dava {
 
 namespace {
@@ -50,11 +52,19 @@ public:
     {
         ParseOutput out;
         LexResult lex = tokenize(m_source);
-        m_tokens.reserve(lex.tokens.size());
-        for (const Token &t : lex.tokens)
-            if (t.kind != TokenKind::Comment)
-                m_tokens.push_back(t);
-        m_all = std::move(lex.tokens);
+        if (m_outline) {
+            m_tokens.reserve(lex.tokens.size());
+            for (const Token &t : lex.tokens)
+                if (t.kind != TokenKind::Comment)
+                    m_tokens.push_back(t);
+            m_all = std::move(lex.tokens);
+        } else {
+            // only the outline needs the comments: the tokens move over without copies
+            lex.tokens.erase(std::remove_if(lex.tokens.begin(), lex.tokens.end(),
+                                            [](const Token &t) { return t.kind == TokenKind::Comment; }),
+                             lex.tokens.end());
+            m_tokens = std::move(lex.tokens);
+        }
         auto script = std::make_shared<Script>();
         script->name = m_name;
         script->file = m_rt.fileId(m_name);
@@ -353,10 +363,10 @@ private:
 
     StmtP importStatement()
     {
-        Token at = advance();
+        const Token &at = advance();
         if (peek().kind != TokenKind::Text)
             failAt(peek(), QStringLiteral("Expected the name of a script to import"));
-        Token pathTok = advance();
+        const Token &pathTok = advance();
         QString path = plainText(pathTok);
         endStatement();
         auto s = node<ImportStmt>(pos(at));
@@ -452,7 +462,7 @@ private:
 
     StmtP block()
     {
-        Token open = peek();
+        const Token &open = peek();
         expect("{");
         auto b = node<BlockStmt>(pos(open));
         m_fn->blocks.emplace_back();
@@ -477,14 +487,14 @@ private:
 
     StmtP varDeclaration()
     {
-        Token kw = advance();
+        const Token &kw = advance();
         bool isFinal = kw.text != QLatin1String("var");
         if (m_nesting <= 1)
             m_lastKind = kw.text;
         auto group = node<BlockStmt>(pos(kw));
         bool first = true;
         do {
-            Token nameTok = peek();
+            const Token &nameTok = peek();
             QString name = identifier();
             if (first)
                 if (m_nesting <= 1)
@@ -511,8 +521,8 @@ private:
 
     StmtP funDeclaration(bool isAsync)
     {
-        Token kw = advance(); // fun
-        Token nameTok = peek();
+        const Token &kw = advance(); // fun
+        const Token &nameTok = peek();
         QString name = identifier("a function name");
         if (m_nesting <= 1)
             m_lastName = name;
@@ -566,7 +576,7 @@ private:
             if (needBody)
                 endStatement();
         } else if (punct("{")) {
-            Token open = advance();
+            const Token &open = advance();
             int loops = m_fn->loops;
             m_fn->loops = 0;
             while (!punct("}")) {
@@ -587,7 +597,7 @@ private:
         expect("(");
         bool optional = false, named = false;
         auto param = [&](bool isNamed, bool isOptional) {
-            Token at = peek();
+            const Token &at = peek();
             bool isThis = false;
             if (acceptKeyword("this")) {
                 expect(".");
@@ -645,7 +655,7 @@ private:
 
     StmtP ifStatement()
     {
-        Token kw = advance();
+        const Token &kw = advance();
         auto s = node<IfStmt>(pos(kw));
         expect("(");
         s->cond = expression();
@@ -666,7 +676,7 @@ private:
 
     StmtP whileStatement()
     {
-        Token kw = advance();
+        const Token &kw = advance();
         auto s = node<WhileStmt>(pos(kw));
         expect("(");
         s->cond = expression();
@@ -677,7 +687,7 @@ private:
 
     StmtP doStatement()
     {
-        Token kw = advance();
+        const Token &kw = advance();
         auto s = node<WhileStmt>(pos(kw));
         s->doWhile = true;
         s->body = loopBody();
@@ -691,7 +701,7 @@ private:
 
     StmtP forStatement()
     {
-        Token kw = advance();
+        const Token &kw = advance();
         expect("(");
         m_fn->blocks.emplace_back();
         struct Pop
@@ -702,7 +712,7 @@ private:
         bool declares = keyword("var") || keyword("final");
         if (declares && peek(1).kind == TokenKind::Identifier && peek(2).isKeyword("in")) {
             advance();
-            Token nameTok = peek();
+            const Token &nameTok = peek();
             QString name = identifier();
             advance(); // in
             auto s = node<ForInStmt>(pos(kw));
@@ -735,11 +745,11 @@ private:
 
     StmtP varDeclarationInFor()
     {
-        Token kw = advance();
+        const Token &kw = advance();
         bool isFinal = kw.text != QLatin1String("var");
         auto group = node<BlockStmt>(pos(kw));
         do {
-            Token nameTok = peek();
+            const Token &nameTok = peek();
             QString name = identifier();
             auto s = node<VarStmt>(pos(nameTok));
             s->isFinal = isFinal;
@@ -754,13 +764,13 @@ private:
 
     StmtP whenStatement()
     {
-        Token kw = advance();
+        const Token &kw = advance();
         auto s = node<WhenStmt>(pos(kw));
         if (accept("(")) {
             s->subject = expression();
             expect(")");
         }
-        Token open = peek();
+        const Token &open = peek();
         expect("{");
         while (!accept("}")) {
             if (atEnd())
@@ -785,14 +795,14 @@ private:
 
     StmtP tryStatement()
     {
-        Token kw = advance();
+        const Token &kw = advance();
         auto s = node<TryStmt>(pos(kw));
         s->body = block();
         if (acceptKeyword("catch")) {
             s->hasCatch = true;
             m_fn->blocks.emplace_back();
             if (accept("(")) {
-                Token nameTok = peek();
+                const Token &nameTok = peek();
                 QString name = identifier();
                 s->catchSlot = declareLocal(name, false, nameTok);
                 expect(")");
@@ -809,7 +819,7 @@ private:
 
     StmtP assertStatement()
     {
-        Token kw = advance();
+        const Token &kw = advance();
         auto s = node<AssertStmt>(pos(kw));
         expect("(");
         s->cond = expression();
@@ -822,8 +832,8 @@ private:
 
     StmtP enumDeclaration()
     {
-        Token kw = advance();
-        Token nameTok = peek();
+        const Token &kw = advance();
+        const Token &nameTok = peek();
         QString name = identifier("an enum name");
         if (m_nesting <= 1)
             m_lastName = name;
@@ -851,8 +861,8 @@ private:
 
     StmtP structDeclaration()
     {
-        Token kw = advance();
-        Token nameTok = peek();
+        const Token &kw = advance();
+        const Token &nameTok = peek();
         QString name = identifier("a struct name");
         if (m_nesting <= 1)
             m_lastName = name;
@@ -864,7 +874,7 @@ private:
         auto s = node<StructStmt>(pos(kw));
         s->name = name;
         s->slot = r.slot;
-        Token open = peek();
+        const Token &open = peek();
         expect("{");
         s->members = structBody(open);
         return s;
@@ -872,14 +882,14 @@ private:
 
     StmtP externalDeclaration()
     {
-        Token kw = advance();
+        const Token &kw = advance();
         if (m_nesting <= 1)
             m_lastKind = QStringLiteral("external");
         bool isClass = keyword("class");
         if (!isClass && !keyword("fun"))
             failAt(peek(), QStringLiteral("Expected 'fun' or 'class' after 'external'"));
         advance();
-        Token nameTok = peek();
+        const Token &nameTok = peek();
         QString name = identifier();
         if (m_nesting <= 1)
             m_lastName = name;
@@ -891,7 +901,7 @@ private:
         s->slot = r.slot;
         if (isClass) {
             // The members are those of the C++ binding; their list here documents them.
-            Token open = peek();
+            const Token &open = peek();
             expect("{");
             int depth = 1;
             while (depth > 0) {
@@ -913,8 +923,8 @@ private:
 
     StmtP classDeclaration()
     {
-        Token kw = advance();
-        Token nameTok = peek();
+        const Token &kw = advance();
+        const Token &nameTok = peek();
         QString name = identifier("a class name");
         if (m_nesting <= 1)
             m_lastName = name;
@@ -939,7 +949,7 @@ private:
         };
         memberScope(cls->fieldInit, true);
         memberScope(cls->staticInit, false);
-        Token open = peek();
+        const Token &open = peek();
         expect("{");
         QSet<QString> names;
         auto claim = [&](const QString &n, const Token &at, const char *kind) {
@@ -953,11 +963,11 @@ private:
                 failAt(open, QStringLiteral("This '{' is never closed"));
             bool isStatic = acceptKeyword("static");
             bool isAsync = acceptKeyword("async");
-            Token at = peek();
+            const Token &at = peek();
             if (keyword("var") || keyword("final") || keyword("const")) {
                 bool isFinal = advance().text != QLatin1String("var");
                 do {
-                    Token fieldTok = peek();
+                    const Token &fieldTok = peek();
                     QString field = identifier("a field name");
                     claim(field, fieldTok, "m");
                     ClassField f;
@@ -991,7 +1001,7 @@ private:
             } else {
                 expectKeyword("fun");
             }
-            Token memberTok = peek();
+            const Token &memberTok = peek();
             QString member = memberName();
             claim(member, memberTok, kind == MemberKind::Getter ? "g" : kind == MemberKind::Setter ? "s" : "m");
             Sym sym = m_rt.syms.intern(member);
@@ -1087,7 +1097,7 @@ private:
         ExprP left = conditional();
         AssignOp op;
         if (assignOp(peek(), &op)) {
-            Token at = advance();
+            const Token &at = advance();
             auto a = assignTo(std::move(left), at);
             a->op = op;
             a->value = assignment();
@@ -1100,7 +1110,7 @@ private:
     {
         ExprP cond = ifNull();
         if (punct("?")) {
-            Token at = advance();
+            const Token &at = advance();
             auto c = node<ConditionalExpr>(pos(at));
             c->cond = std::move(cond);
             c->then = assignment();
@@ -1146,7 +1156,7 @@ private:
         ChainGuard chain(*this);
         while (punct("??")) {
             chain.link();
-            Token at = advance();
+            const Token &at = advance();
             l = binary(BinOp::IfNull, std::move(l), logicalOr(), at);
         }
         return l;
@@ -1157,7 +1167,7 @@ private:
         ChainGuard chain(*this);
         while (punct("||")) {
             chain.link();
-            Token at = advance();
+            const Token &at = advance();
             l = binary(BinOp::Or, std::move(l), logicalAnd(), at);
         }
         return l;
@@ -1168,7 +1178,7 @@ private:
         ChainGuard chain(*this);
         while (punct("&&")) {
             chain.link();
-            Token at = advance();
+            const Token &at = advance();
             l = binary(BinOp::And, std::move(l), equality(), at);
         }
         return l;
@@ -1179,7 +1189,7 @@ private:
         ChainGuard chain(*this);
         while (punct("==") || punct("!=")) {
             chain.link();
-            Token at = advance();
+            const Token &at = advance();
             l = binary(at.text == QLatin1String("==") ? BinOp::Eq : BinOp::Ne, std::move(l), relational(), at);
         }
         return l;
@@ -1201,7 +1211,7 @@ private:
             else if (t.isPunct(">="))
                 op = BinOp::Ge;
             else if (t.isKeyword("is") || t.isKeyword("as")) {
-                Token at = advance();
+                const Token &at = advance();
                 auto e = node<IsExpr>(pos(at));
                 e->cast = at.text == QLatin1String("as");
                 if (!e->cast && accept("!"))
@@ -1218,7 +1228,7 @@ private:
                 continue;
             } else
                 break;
-            Token at = advance();
+            const Token &at = advance();
             l = binary(op, std::move(l), additive(), at);
         }
         return l;
@@ -1229,7 +1239,7 @@ private:
         ChainGuard chain(*this);
         while (punct("+") || punct("-")) {
             chain.link();
-            Token at = advance();
+            const Token &at = advance();
             l = binary(at.text == QLatin1String("+") ? BinOp::Add : BinOp::Sub, std::move(l), multiplicative(), at);
         }
         return l;
@@ -1240,7 +1250,7 @@ private:
         ChainGuard chain(*this);
         while (punct("*") || punct("/") || punct("~/") || punct("%")) {
             chain.link();
-            Token at = advance();
+            const Token &at = advance();
             BinOp op = at.text == QLatin1String("*")   ? BinOp::Mul
                        : at.text == QLatin1String("/") ? BinOp::Div
                        : at.text == QLatin1String("%") ? BinOp::Mod
@@ -1254,7 +1264,7 @@ private:
         NestGuard guard(*this);
         const Token &t = peek();
         auto un = [&](UnOp op) {
-            Token at = advance();
+            const Token &at = advance();
             auto u = node<UnaryExpr>(pos(at));
             u->op = op;
             u->operand = unary();
@@ -1269,7 +1279,7 @@ private:
         if (t.isKeyword("await"))
             return un(UnOp::Await);
         if (t.isPunct("++") || t.isPunct("--")) {
-            Token at = advance();
+            const Token &at = advance();
             ExprP target = unary();
             auto a = assignTo(std::move(target), at);
             a->step = at.text == QLatin1String("++") ? 1 : -1;
@@ -1306,7 +1316,7 @@ private:
             chain.link();
             const Token &t = peek();
             if (t.isPunct(".") || t.isPunct("?.")) {
-                Token at = advance();
+                const Token &at = advance();
                 bool nullSafe = at.text == QLatin1String("?.");
                 Sym name = m_rt.syms.intern(memberName());
                 if (punct("(")) {
@@ -1324,20 +1334,20 @@ private:
                     e = std::move(m);
                 }
             } else if (t.isPunct("[")) {
-                Token at = advance();
+                const Token &at = advance();
                 auto ix = node<IndexExpr>(pos(at));
                 ix->object = std::move(e);
                 ix->index = expression();
                 expect("]");
                 e = std::move(ix);
             } else if (t.isPunct("(")) {
-                Token at = peek();
+                const Token &at = peek();
                 auto c = node<CallExpr>(pos(at));
                 c->callee = std::move(e);
                 arguments(c->args, c->hasNamed);
                 e = std::move(c);
             } else if ((t.isPunct("++") || t.isPunct("--")) && t.line == m_tokens[m_pos - 1].line) {
-                Token at = advance();
+                const Token &at = advance();
                 auto a = assignTo(std::move(e), at);
                 a->step = at.text == QLatin1String("++") ? 1 : -1;
                 a->postfix = true;
@@ -1371,7 +1381,7 @@ private:
         const Token &t = peek();
         switch (t.kind) {
         case TokenKind::Integer: {
-            Token at = advance();
+            const Token &at = advance();
             bool ok = false;
             qlonglong v = at.text.startsWith(QLatin1String("0x")) || at.text.startsWith(QLatin1String("0X"))
                               ? at.text.mid(2).toLongLong(&ok, 16)
@@ -1383,7 +1393,7 @@ private:
             return lit;
         }
         case TokenKind::Real: {
-            Token at = advance();
+            const Token &at = advance();
             auto lit = node<LiteralExpr>(pos(at));
             lit->value = Value::real(at.text.toDouble());
             return lit;
@@ -1391,20 +1401,20 @@ private:
         case TokenKind::Text:
             return textLiteral();
         case TokenKind::Identifier: {
-            Token at = advance();
+            const Token &at = advance();
             if (punct("=>")) // x => ...
                 return lambdaFromSingle(at);
             return nameExpr(at.text, pos(at));
         }
         case TokenKind::Keyword: {
             if (t.isKeyword("true") || t.isKeyword("false") || t.isKeyword("null")) {
-                Token at = advance();
+                const Token &at = advance();
                 auto lit = node<LiteralExpr>(pos(at));
                 lit->value = at.text == QLatin1String("null") ? Value() : Value::boolean(at.text == QLatin1String("true"));
                 return lit;
             }
             if (t.isKeyword("this")) {
-                Token at = advance();
+                const Token &at = advance();
                 Resolved r = resolve(QStringLiteral("this"));
                 if (r.kind != Resolved::Local)
                     failAt(at, QStringLiteral("'this' is only known inside a method"));
@@ -1413,7 +1423,7 @@ private:
             if (t.isKeyword("super"))
                 return superExpr();
             if (t.isKeyword("fun") || (t.isKeyword("async") && peek(1).isKeyword("fun"))) {
-                Token at = peek();
+                const Token &at = peek();
                 bool isAsync = acceptKeyword("async");
                 advance();
                 QString name;
@@ -1426,7 +1436,7 @@ private:
                 return f;
             }
             if (t.isKeyword("async") && peek(1).isPunct("(")) {
-                Token at = advance();
+                const Token &at = advance();
                 if (!lambdaAhead())
                     failAt(at, QStringLiteral("Expected a function after 'async'"));
                 auto f = node<FunctionExpr>(pos(at));
@@ -1442,12 +1452,12 @@ private:
         case TokenKind::Punct: {
             if (t.isPunct("(")) {
                 if (lambdaAhead()) {
-                    Token at = peek();
+                    const Token &at = peek();
                     auto f = node<FunctionExpr>(pos(at));
                     f->decl = function(QString(), pos(at), false, false, nullptr, false);
                     return f;
                 }
-                Token open = advance();
+                const Token &open = advance();
                 ExprP inner = expression();
                 if (!accept(")"))
                     failAt(punct(")") || atEnd() ? open : peek(),
@@ -1456,7 +1466,7 @@ private:
                 return inner;
             }
             if (t.isPunct("[")) {
-                Token open = advance();
+                const Token &open = advance();
                 auto l = node<ListExpr>(pos(open));
                 while (!punct("]")) {
                     if (atEnd())
@@ -1471,7 +1481,7 @@ private:
                 return l;
             }
             if (t.isPunct("{")) {
-                Token open = advance();
+                const Token &open = advance();
                 auto s = node<StructExpr>(pos(open));
                 s->members = structBody(open);
                 return s;
@@ -1524,13 +1534,13 @@ private:
         while (!accept("}")) {
             if (atEnd())
                 failAt(open, QStringLiteral("This '{' is never closed"));
-            Token keyTok = peek();
+            const Token &keyTok = peek();
             if ((keyTok.isKeyword("fun") || keyTok.isKeyword("async"))
                 && (peek(1).kind == TokenKind::Identifier || peek(1).kind == TokenKind::Keyword)
                 && !peek(1).isPunct(":")) {
                 bool isAsync = acceptKeyword("async");
                 expectKeyword("fun");
-                Token nameTok = peek();
+                const Token &nameTok = peek();
                 QString name = memberName();
                 Sym sym = m_rt.syms.intern(name);
                 if (seen.contains(sym))
@@ -1564,7 +1574,7 @@ private:
 
     ExprP superExpr()
     {
-        Token at = advance();
+        const Token &at = advance();
         FnCtx *method = nullptr;
         int hops = 0;
         for (FnCtx *f = m_fn; f; f = f->parent, ++hops)
@@ -1625,13 +1635,13 @@ private:
 
     ExprP textLiteral()
     {
-        Token t = advance();
+        const Token &t = advance();
         auto interp = node<InterpolationExpr>(pos(t));
         QString whole;
         bool plain = textParts(t, &whole, &interp->parts);
         // adjacent literals on one line concatenate: 'a' 'b'
         while (peek().kind == TokenKind::Text && peek().line == m_tokens[m_pos - 1].line) {
-            Token next = advance();
+            const Token &next = advance();
             QString more;
             std::vector<ExprP> parts;
             bool morePlain = textParts(next, &more, &parts);
