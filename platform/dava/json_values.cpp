@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace quorvel::dava {
 
 namespace {
@@ -39,19 +41,56 @@ template<class J> Value lazyChild(Runtime &rt, const J &j, const std::shared_ptr
     case J::value_t::number_float: return Value::real(j.template get<double>());
     case J::value_t::string: return rt.str(QString::fromStdString(j.template get_ref<const std::string &>()));
     case J::value_t::array: return lazyList(rt, j, root, depth);
-    case J::value_t::object: return rt.lazyStruct(root, &j, std::is_same_v<J, nlohmann::ordered_json>);
+    case J::value_t::object:
+        // its members are read soon after: start fetching the map from memory now
+        __builtin_prefetch(&j.template get_ref<const typename J::object_t &>());
+        return rt.lazyStruct(root, &j, std::is_same_v<J, nlohmann::ordered_json>);
     }
     return Value();
+}
+
+template<class J> const J *findInJson(Runtime &rt, const StructObj *s, const J &j, Sym name)
+{
+    const std::string &key = rt.syms.utf8(name);
+    if constexpr (std::is_same_v<J, nlohmann::ordered_json>) {
+        // Rows of one data set list their keys in the same order: try where this name was
+        // found last before searching.
+        const auto &items = j.template get_ref<const typename J::object_t &>();
+        if (name >= rt.lazyHints.size())
+            rt.lazyHints.resize(size_t(name) + 1, 0);
+        uint32_t &hint = rt.lazyHints[name];
+        auto first = items.begin();
+        if (s->members.size() == 0 && !items.empty()) {
+            // the first read of a map: fetch its entries together rather than one by one
+            const char *from = reinterpret_cast<const char *>(items.data());
+            const char *to = from + std::min<size_t>(items.size() * sizeof(*first), 1024);
+            for (const char *p = from; p < to; p += 64)
+                __builtin_prefetch(p);
+        }
+        if (hint < items.size() && first[hint].first == key)
+            return &first[hint].second;
+        for (size_t k = 0; k < items.size(); ++k)
+            if (first[k].first == key) {
+                hint = uint32_t(k);
+                return &first[k].second;
+            }
+        return nullptr;
+    } else {
+        auto it = j.find(key);
+        return it == j.end() ? nullptr : &*it;
+    }
 }
 
 template<class J> const Value *findLazy(Runtime &rt, StructObj *s, Sym name)
 {
     const J *j = static_cast<const J *>(s->lazy);
-    auto it = j->find(rt.syms.utf8(name));
-    if (it == j->end())
+    const J *member = findInJson(rt, s, *j, name);
+    if (!member)
         return nullptr;
-    s->members.set(name, lazyChild(rt, *it, s->lazyRoot, 0));
-    return s->members.find(name);
+    if (s->members.size() == 0)
+        s->members.reserve(std::min<size_t>(j->size(), 8));
+    Value v = lazyChild(rt, *member, s->lazyRoot, 0);
+    return s->members.add(name, std::move(v));
 }
 
 template<class J> void fillAll(Runtime &rt, StructObj *s)

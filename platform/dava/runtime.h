@@ -230,6 +230,7 @@ public:
         return s;
     }
     void materialize(StructObj *s);
+    std::vector<uint32_t> lazyHints; // by name: where the name was last found in a JSON map
     Value lazyStruct(std::shared_ptr<const void> root, const void *object, bool ordered);
 
     // core library (core_library.cpp)

@@ -132,6 +132,12 @@ bool Members::set(Sym key, Value value)
         *v = std::move(value);
         return false;
     }
+    add(key, std::move(value));
+    return true;
+}
+
+Value *Members::add(Sym key, Value value)
+{
     m_items.emplace_back(key, std::move(value));
     if (!m_index.empty()) {
         if (m_items.size() * 2 > m_index.size())
@@ -141,7 +147,7 @@ bool Members::set(Sym key, Value value)
     } else if (m_items.size() > 24) {
         rebuildIndex();
     }
-    return true;
+    return &m_items.back().second;
 }
 
 bool Members::remove(Sym key)

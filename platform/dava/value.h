@@ -209,6 +209,8 @@ public:
     Value *find(Sym key);
     // Returns whether the member is new.
     bool set(Sym key, Value value);
+    // Adds a member known to be new; gives where it is kept.
+    Value *add(Sym key, Value value);
     bool remove(Sym key);
     size_t size() const { return m_items.size(); }
     const std::vector<std::pair<Sym, Value>> &items() const { return m_items; }
