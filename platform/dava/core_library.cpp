@@ -5,6 +5,7 @@
 #include "platform/dava/interpreter.h"
 #include "platform/dava/runtime.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -396,15 +397,41 @@ bool Runtime::builtinMethod(const Value &obj, Sym name, CallArgs &a, Value *out,
                 for (QChar c : s)
                     items.push_back(str(QString(c)));
             } else {
-                items.reserve(size_t(s.count(sep)) + 1);
+                size_t pieces = size_t(s.count(sep)) + 1;
+                items.reserve(pieces);
+                // Texts cut into many pieces mostly repeat a few words: equal short pieces
+                // share one text (texts never change), unless the pieces prove mostly distinct.
+                QHash<QStringView, Value> seen;
+                bool share = pieces >= 64;
+                size_t fresh = 0;
+                QStringView all(s);
+                auto piece = [&](qsizetype from, qsizetype length) {
+                    QStringView view = all.mid(from, length);
+                    if (!share || length > 64) {
+                        items.push_back(str(view.toString()));
+                        return;
+                    }
+                    auto known = seen.constFind(view);
+                    if (known != seen.constEnd()) {
+                        items.push_back(known.value());
+                        return;
+                    }
+                    items.push_back(str(view.toString()));
+                    if (++fresh > 4096 && fresh * 2 > items.size()) {
+                        share = false;
+                        seen.clear();
+                    } else {
+                        seen.insert(view, items.back());
+                    }
+                };
                 qsizetype from = 0;
                 while (true) {
                     qsizetype at = s.indexOf(sep, from);
                     if (at < 0) {
-                        items.push_back(str(s.mid(from)));
+                        piece(from, s.size() - from);
                         break;
                     }
-                    items.push_back(str(s.mid(from, at - from)));
+                    piece(from, at - from);
                     from = at + sep.size();
                 }
             }
