@@ -160,19 +160,30 @@ private:
             t.kind = TokenKind::Text;
             return string(t, false);
         }
-        static const std::vector<std::pair<QLatin1String, QString>> puncts = [] {
-            std::vector<std::pair<QLatin1String, QString>> out;
+        struct Punct
+        {
+            const char *chars;
+            int length;
+            QString text;
+        };
+        // by first character, longest first
+        static const std::vector<std::vector<Punct>> puncts = [] {
+            std::vector<std::vector<Punct>> out(128);
             for (const char *p : kPuncts)
-                out.emplace_back(QLatin1String(p, qsizetype(strlen(p))), QString::fromLatin1(p));
+                out[size_t(static_cast<unsigned char>(p[0]))].push_back(Punct{p, int(strlen(p)), QString::fromLatin1(p)});
             return out;
         }();
-        for (const auto &[p, text] : puncts) {
-            int len = int(p.size());
-            if (p[0] == c && QStringView(m_s).mid(m_pos, len) == p) {
-                t.kind = TokenKind::Punct;
-                t.text = text;
-                m_pos += len;
-                return true;
+        if (c.unicode() < 128) {
+            for (const Punct &p : puncts[c.unicode()]) {
+                int k = 1;
+                while (k < p.length && at(m_pos + k).unicode() == char16_t(p.chars[k]))
+                    ++k;
+                if (k == p.length) {
+                    t.kind = TokenKind::Punct;
+                    t.text = p.text;
+                    m_pos += p.length;
+                    return true;
+                }
             }
         }
         return fail(t.line, t.column, QStringLiteral("Unexpected character '%1'").arg(c));

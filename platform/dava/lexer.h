@@ -31,7 +31,13 @@ struct Token
 
     template<size_t N> bool is(TokenKind k, const char (&t)[N]) const
     {
-        return kind == k && text.size() == qsizetype(N - 1) && text == QLatin1String(t, N - 1);
+        if (kind != k || text.size() != qsizetype(N - 1))
+            return false;
+        const QChar *c = text.constData();
+        for (size_t i = 0; i + 1 < N; ++i)
+            if (c[i].unicode() != char16_t(static_cast<unsigned char>(t[i])))
+                return false;
+        return true;
     }
     template<size_t N> bool isPunct(const char (&t)[N]) const { return is(TokenKind::Punct, t); }
     template<size_t N> bool isKeyword(const char (&t)[N]) const { return is(TokenKind::Keyword, t); }
