@@ -1053,7 +1053,7 @@ private:
 
     static bool assignOp(const Token &t, AssignOp *op)
     {
-        if (t.kind != TokenKind::Punct)
+        if (t.kind != TokenKind::Punct || t.text.isEmpty() || t.text.back() != u'=')
             return false;
         static const std::pair<const char *, AssignOp> ops[] = {
             {"=", AssignOp::Set}, {"+=", AssignOp::Add}, {"-=", AssignOp::Sub}, {"*=", AssignOp::Mul},
