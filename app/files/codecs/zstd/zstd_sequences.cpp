@@ -192,18 +192,7 @@ void executeSequences(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitSta
     uint32_t mlState = uint32_t(t.tableStart[2] + int64_t(r.read(t.accuracyLog[2])));
     const int logSum = t.accuracyLog[0] + t.accuracyLog[1] + t.accuracyLog[2];
     uint32_t rep0 = repeatOffsets[0], rep1 = repeatOffsets[1], rep2 = repeatOffsets[2];
-    // Sequences are decoded a few ahead of their execution, so that the sources of
-    // long matches can be fetched into the cache meanwhile.
-    struct Pending {
-        int64_t ll;
-        int64_t ml;
-        int64_t src;
-        bool fromHistory;
-    };
-    constexpr int ahead = 8;
-    Pending ring[ahead];
-    int64_t decodePos = P;
-    auto decodeOne = [&](int64_t s, Pending &q) {
+    for (int64_t s = 0; s < count; ++s) {
         refill();
         const uint64_t ofCell = cells[ofState];
         const uint64_t mlCell = cells[mlState];
@@ -259,53 +248,33 @@ void executeSequences(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitSta
                 rep0 = uint32_t(offset);
             }
         }
-        if (decodePos + ll + ml > E)
+        if (pos + ll + ml > E)
             sequencesError("Sequences ran past the block");
-        decodePos += ll;
+        if (ll > 0)
+            copyLiterals(buf + pos, buf + C, ll);
+        C += ll;
+        pos += ll;
         const int64_t off = int64_t(offset);
-        q.ll = ll;
-        q.ml = ml;
-        q.src = decodePos - off;
-        q.fromHistory = false;
-        if (off > decodePos) {
-            // a source before the current fill lies in the history behind it
-            q.src = history + decodePos - off;
-            if (history == 0 || q.src <= decodePos)
+        if (off > pos) {
+            // a source before the current fill lies in the history behind it, well
+            // behind everything this fill writes
+            const int64_t src = history + pos - off;
+            if (history == 0 || src <= pos)
                 sequencesError("Match offset " + std::to_string(off) + " reaches before the start of the output");
-            q.fromHistory = true;
-        }
-        if (off > 65536)
-            __builtin_prefetch(buf + q.src);
-        decodePos += ml;
-    };
-    auto executeOne = [&](const Pending &q) {
-        if (q.ll > 0)
-            copyLiterals(buf + pos, buf + C, q.ll);
-        C += q.ll;
-        pos += q.ll;
-        if (q.fromHistory) {
-            // the history's tail lies well behind everything this fill writes
-            const int64_t tail = std::min<int64_t>(q.ml, history - q.src);
-            if (q.src - pos >= 16) {
+            const int64_t tail = std::min<int64_t>(ml, history - src);
+            if (src - pos >= 16) {
                 for (int64_t i = 0; i < tail; i += 16)
-                    std::memcpy(buf + pos + i, buf + q.src + i, 16);
+                    std::memcpy(buf + pos + i, buf + src + i, 16);
             } else {
-                std::memmove(buf + pos, buf + q.src, size_t(tail));
+                std::memmove(buf + pos, buf + src, size_t(tail));
             }
-            if (q.ml > tail)
-                copyMatch(buf, pos + tail, pos + tail, q.ml - tail);
-        } else if (q.ml > 0) {
-            copyMatch(buf, pos, pos - q.src, q.ml);
+            if (ml > tail)
+                copyMatch(buf, pos + tail, pos + tail, ml - tail);
+        } else if (ml > 0) {
+            copyMatch(buf, pos, off, ml);
         }
-        pos += q.ml;
-    };
-    for (int64_t s = 0; s < count; ++s) {
-        decodeOne(s, ring[s % ahead]);
-        if (s >= ahead - 1)
-            executeOne(ring[(s - (ahead - 1)) % ahead]);
+        pos += ml;
     }
-    for (int64_t s = std::max<int64_t>(0, count - (ahead - 1)); s < count; ++s)
-        executeOne(ring[s % ahead]);
     if (C > litEnd)
         sequencesError("Sequences ran past the block");
     if (!(r.loadPosition == r.streamStart && r.consumed == r.bitLimit))
