@@ -76,6 +76,62 @@ inline bool RadixSort::greater(int32_t i1, int32_t i2)
     return false;
 }
 
+// One three-way partition of ptr[lo..hi] around `med` by key(ptr[i]), in the way both
+// sorts need it: afterwards ptr[lo..below] sort before `med`, ptr[above..hi] after it,
+// and the entries between equal it. `allEqual` when every entry equals it (nothing
+// is moved then).
+struct ThreeWaySplit
+{
+    int32_t below;
+    int32_t above;
+    bool allEqual;
+};
+
+template<typename Key>
+ThreeWaySplit partitionThreeWay(uint32_t *ptr, int32_t lo, int32_t hi, int64_t med, Key key)
+{
+    int32_t unLo = lo, ltLo = lo, unHi = hi, gtHi = hi;
+    for (;;) {
+        while (unLo <= unHi) {
+            const int64_t diff = key(ptr[unLo]) - med;
+            if (diff == 0) {
+                std::swap(ptr[unLo], ptr[ltLo]);
+                ++ltLo;
+                ++unLo;
+                continue;
+            }
+            if (diff > 0)
+                break;
+            ++unLo;
+        }
+        while (unLo <= unHi) {
+            const int64_t diff = key(ptr[unHi]) - med;
+            if (diff == 0) {
+                std::swap(ptr[unHi], ptr[gtHi]);
+                --gtHi;
+                --unHi;
+                continue;
+            }
+            if (diff < 0)
+                break;
+            --unHi;
+        }
+        if (unLo > unHi)
+            break;
+        std::swap(ptr[unLo], ptr[unHi]);
+        ++unLo;
+        --unHi;
+    }
+    if (gtHi < ltLo)
+        return {0, 0, true};
+    // The equal entries gathered at both ends move to the middle.
+    int32_t n = std::min(ltLo - lo, unLo - ltLo);
+    std::swap_ranges(ptr + lo, ptr + lo + n, ptr + unLo - n);
+    int32_t m = std::min(hi - gtHi, gtHi - unHi);
+    std::swap_ranges(ptr + unLo, ptr + unLo + m, ptr + hi - m + 1);
+    return {lo + unLo - ltLo - 1, hi - (gtHi - unHi) + 1, false};
+}
+
 void RadixSort::simpleSort(int32_t lo, int32_t hi, int32_t d)
 {
     const int32_t bigN = hi - lo + 1;
@@ -134,51 +190,18 @@ void RadixSort::quickSort(int32_t loStart, int32_t hiStart, int32_t dStart)
             continue;
         }
         const int32_t med = median3(m_block[m_ptr[lo] + d], m_block[m_ptr[hi] + d], m_block[m_ptr[(lo + hi) >> 1] + d]);
-        int32_t unLo = lo, ltLo = lo, unHi = hi, gtHi = hi;
-        for (;;) {
-            while (unLo <= unHi) {
-                const int32_t diff = int32_t(m_block[m_ptr[unLo] + d]) - med;
-                if (diff == 0) {
-                    std::swap(m_ptr[unLo], m_ptr[ltLo]);
-                    ++ltLo;
-                    ++unLo;
-                    continue;
-                }
-                if (diff > 0)
-                    break;
-                ++unLo;
-            }
-            while (unLo <= unHi) {
-                const int32_t diff = int32_t(m_block[m_ptr[unHi] + d]) - med;
-                if (diff == 0) {
-                    std::swap(m_ptr[unHi], m_ptr[gtHi]);
-                    --gtHi;
-                    --unHi;
-                    continue;
-                }
-                if (diff < 0)
-                    break;
-                --unHi;
-            }
-            if (unLo > unHi)
-                break;
-            std::swap(m_ptr[unLo], m_ptr[unHi]);
-            ++unLo;
-            --unHi;
-        }
-        if (gtHi < ltLo) {
+        const ThreeWaySplit split = partitionThreeWay(m_ptr, lo, hi, med, [this, d](uint32_t at) {
+            return int64_t(m_block[at + d]);
+        });
+        if (split.allEqual) {
             stackLo[sp] = lo;
             stackHi[sp] = hi;
             stackD[sp] = d + 1;
             ++sp;
             continue;
         }
-        int32_t n = std::min(ltLo - lo, unLo - ltLo);
-        std::swap_ranges(m_ptr + lo, m_ptr + lo + n, m_ptr + unLo - n);
-        int32_t m = std::min(hi - gtHi, gtHi - unHi);
-        std::swap_ranges(m_ptr + unLo, m_ptr + unLo + m, m_ptr + hi - m + 1);
-        n = lo + unLo - ltLo - 1;
-        m = hi - (gtHi - unHi) + 1;
+        const int32_t n = split.below;
+        const int32_t m = split.above;
         int32_t nextLo[3] = {lo, m, n + 1};
         int32_t nextHi[3] = {n, hi, m - 1};
         int32_t nextD[3] = {d, d, d + 1};
@@ -359,46 +382,13 @@ void classesQuickSort(uint32_t *fmap, const uint32_t *eclass, int32_t loStart, i
         r = (r * 7621 + 1) % 32768;
         const uint32_t r3 = r % 3;
         const uint32_t med = r3 == 0 ? eclass[fmap[lo]] : r3 == 1 ? eclass[fmap[(lo + hi) >> 1]] : eclass[fmap[hi]];
-        int32_t unLo = lo, ltLo = lo, unHi = hi, gtHi = hi;
-        for (;;) {
-            while (unLo <= unHi) {
-                const int64_t diff = int64_t(eclass[fmap[unLo]]) - int64_t(med);
-                if (diff == 0) {
-                    std::swap(fmap[unLo], fmap[ltLo]);
-                    ++ltLo;
-                    ++unLo;
-                    continue;
-                }
-                if (diff > 0)
-                    break;
-                ++unLo;
-            }
-            while (unLo <= unHi) {
-                const int64_t diff = int64_t(eclass[fmap[unHi]]) - int64_t(med);
-                if (diff == 0) {
-                    std::swap(fmap[unHi], fmap[gtHi]);
-                    --gtHi;
-                    --unHi;
-                    continue;
-                }
-                if (diff < 0)
-                    break;
-                --unHi;
-            }
-            if (unLo > unHi)
-                break;
-            std::swap(fmap[unLo], fmap[unHi]);
-            ++unLo;
-            --unHi;
-        }
-        if (gtHi < ltLo)
+        const ThreeWaySplit split = partitionThreeWay(fmap, lo, hi, int64_t(med), [eclass](uint32_t at) {
+            return int64_t(eclass[at]);
+        });
+        if (split.allEqual)
             continue;
-        int32_t n = std::min(ltLo - lo, unLo - ltLo);
-        std::swap_ranges(fmap + lo, fmap + lo + n, fmap + unLo - n);
-        int32_t m = std::min(hi - gtHi, gtHi - unHi);
-        std::swap_ranges(fmap + unLo, fmap + unLo + m, fmap + hi - m + 1);
-        n = lo + unLo - ltLo - 1;
-        m = hi - (gtHi - unHi) + 1;
+        const int32_t n = split.below;
+        const int32_t m = split.above;
         if (n - lo > hi - m) {
             stackLo[sp] = lo, stackHi[sp] = n, ++sp;
             stackLo[sp] = m, stackHi[sp] = hi, ++sp;
