@@ -14,8 +14,8 @@ inline const std::vector<uint8_t> &codecCorpus()
 {
     static const std::vector<uint8_t> data = [] {
         std::mt19937 rng(12345);
-        static const char *words[] = {"keyword", "store", "ranking", "the", "of", "app", "search", "volume",
-                                      "install", "rival", "title", "subtitle", "and", "review", "score", "market"};
+        static const char *words[] = {"keyword", "store", "ranking", "the",      "of",  "app",    "search", "volume",
+                                      "install", "rival", "title",   "subtitle", "and", "review", "score",  "market"};
         std::vector<uint8_t> out;
         const size_t total = size_t(64) << 20;
         out.reserve(total);
@@ -31,8 +31,8 @@ inline const std::vector<uint8_t> &codecCorpus()
                 }
             } else if (kind == 1) {
                 while (out.size() < end) {
-                    const std::string rec = "{\"id\":" + std::to_string(rng() % 100000) + ",\"name\":\""
-                        + words[rng() % 16] + "\",\"rank\":" + std::to_string(rng() % 500) + "},\n";
+                    const std::string rec = "{\"id\":" + std::to_string(rng() % 100000) + ",\"name\":\"" +
+                        words[rng() % 16] + "\",\"rank\":" + std::to_string(rng() % 500) + "},\n";
                     for (char c : rec)
                         if (out.size() < end)
                             out.push_back(uint8_t(c));

@@ -19,7 +19,10 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-const Bytes &corpus() { return bench::codecCorpus(); }
+const Bytes &corpus()
+{
+    return bench::codecCorpus();
+}
 
 Bytes referenceStream()
 {
@@ -27,7 +30,8 @@ Bytes referenceStream()
     Bytes out(d.size() + d.size() / 100 + 600);
     unsigned int size = unsigned(out.size());
     BZ2_bzBuffToBuffCompress(reinterpret_cast<char *>(out.data()), &size,
-                             const_cast<char *>(reinterpret_cast<const char *>(d.data())), unsigned(d.size()), 9, 0, 30);
+                             const_cast<char *>(reinterpret_cast<const char *>(d.data())), unsigned(d.size()), 9, 0,
+                             30);
     out.resize(size);
     return out;
 }

@@ -18,7 +18,10 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-const Bytes &corpus() { return bench::codecCorpus(); }
+const Bytes &corpus()
+{
+    return bench::codecCorpus();
+}
 
 // The corpus as an XZ stream of liblzma at preset 2 (x86 filter optional).
 const Bytes &xzStream(bool x86)
@@ -38,8 +41,7 @@ const Bytes &xzStream(bool x86)
     Bytes out(lzma_stream_buffer_bound(corpus().size()));
     size_t pos = 0;
     if (lzma_stream_buffer_encode(filters, LZMA_CHECK_CRC64, nullptr, corpus().data(), corpus().size(), out.data(),
-                                  &pos, out.size())
-        != LZMA_OK)
+                                  &pos, out.size()) != LZMA_OK)
         std::fprintf(stderr, "liblzma could not compress the corpus\n");
     out.resize(pos);
     return streams[x86] = out;
@@ -54,8 +56,8 @@ const Bytes &lzmaRaw()
         lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
         Bytes out(lzma_stream_buffer_bound(corpus().size()));
         size_t pos = 0;
-        if (lzma_raw_buffer_encode(filters, nullptr, corpus().data(), corpus().size(), out.data(), &pos, out.size())
-            != LZMA_OK)
+        if (lzma_raw_buffer_encode(filters, nullptr, corpus().data(), corpus().size(), out.data(), &pos, out.size()) !=
+            LZMA_OK)
             std::fprintf(stderr, "liblzma could not compress the corpus\n");
         out.resize(pos);
         return out;
@@ -115,8 +117,8 @@ void BM_LzmaDecodeLiblzma(benchmark::State &state)
         lzma_lzma_preset(&options, 2);
         lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
         size_t inPos = 0, outPos = 0;
-        const lzma_ret rc = lzma_raw_buffer_decode(filters, nullptr, raw.data(), &inPos, raw.size(), out.data(),
-                                                   &outPos, out.size());
+        const lzma_ret rc =
+            lzma_raw_buffer_decode(filters, nullptr, raw.data(), &inPos, raw.size(), out.data(), &outPos, out.size());
         benchmark::DoNotOptimize(rc);
         benchmark::DoNotOptimize(outPos);
     }

@@ -21,7 +21,10 @@ using Bytes = std::vector<uint8_t>;
 namespace {
 
 // The 64 MiB mix the other codec benchmarks run on.
-const Bytes &corpus() { return quorvel::bench::codecCorpus(); }
+const Bytes &corpus()
+{
+    return quorvel::bench::codecCorpus();
+}
 
 Bytes referenceFrame(int level)
 {
@@ -113,8 +116,9 @@ public:
                 const std::string ref = "BM_" + std::string(op) + "Libzstd/" + std::to_string(level);
                 if (!m_times.count(ours) || !m_times.count(ref))
                     continue;
-                std::printf("%-24s %12.1f %12.1f %7.2fx\n", (std::string(op) + " level " + std::to_string(level)).c_str(),
-                            m_times[ours], m_times[ref], m_times[ref] / m_times[ours]);
+                std::printf("%-24s %12.1f %12.1f %7.2fx\n",
+                            (std::string(op) + " level " + std::to_string(level)).c_str(), m_times[ours], m_times[ref],
+                            m_times[ref] / m_times[ours]);
             }
         }
         for (int level : {1, 3}) {

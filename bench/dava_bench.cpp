@@ -75,9 +75,13 @@ nlohmann::json makeRows()
                                {"targetingApps", k % 40},
                                {"topMedian", searched ? nlohmann::json(100.0 + k) : nlohmann::json()},
                                {"volumeTrace", volumeTrace},
-                               {"difficultyTrace", searched ? nlohmann::json{{"apps", 10}, {"median", 100.0 + k}, {"marketScale", 1.0},
-                                                                            {"zeroAt", 10.0}, {"fullAt", 100000.0}}
-                                                            : nlohmann::json()}};
+                               {"difficultyTrace",
+                                searched ? nlohmann::json{{"apps", 10},
+                                                          {"median", 100.0 + k},
+                                                          {"marketScale", 1.0},
+                                                          {"zeroAt", 10.0},
+                                                          {"fullAt", 100000.0}}
+                                         : nlohmann::json()}};
         rows.push_back({{"ours", ours},
                         {"volumes", {{"astro", k % 4 == 0 ? nlohmann::json() : nlohmann::json(k % 100)}}},
                         {"difficulties", {{"astro", k % 5 == 0 ? nlohmann::json() : nlohmann::json(k % 100)}}},
@@ -102,14 +106,18 @@ std::string makeModule()
     std::string out = "// a generated module of 1 MiB\n";
     for (int k = 0; out.size() < (1u << 20); ++k) {
         std::string n = std::to_string(k);
-        out += "fun card" + n + "(r) {\n"
-               "  final rating = r['averageUserRating'];\n"
-               "  if (rating == null && r.trackName == null) return null;\n"
-               "  var genres = [];\n"
-               "  for (var g in r['genres'] ?? []) { if (g != 'Games') genres.add(g); }\n"
-               "  return {id: '${r.trackId}', name: r.trackName.trim(), rating: rating == null ? null : (rating * 10).round() / 10,\n"
-               "          genres: genres, index: " + n + " + 1};\n"
-               "}\n\n";
+        out += "fun card" + n +
+            "(r) {\n"
+            "  final rating = r['averageUserRating'];\n"
+            "  if (rating == null && r.trackName == null) return null;\n"
+            "  var genres = [];\n"
+            "  for (var g in r['genres'] ?? []) { if (g != 'Games') genres.add(g); }\n"
+            "  return {id: '${r.trackId}', name: r.trackName.trim(), rating: rating == null ? null : (rating * "
+            "10).round() / 10,\n"
+            "          genres: genres, index: " +
+            n +
+            " + 1};\n"
+            "}\n\n";
     }
     return out;
 }
@@ -119,8 +127,9 @@ std::string makeModule()
 const char *kDavaFib = "fun fib(n) => n < 2 ? n : fib(n - 1) + fib(n - 2);\nfun main() => fib(27);\n";
 const char *kDavaList = "fun main() {\n  var xs = [];\n  for (var i = 0; i < 1000000; i++) xs.add(i);\n"
                         "  var s = 0;\n  for (var x in xs) s += x;\n  return s;\n}\n";
-const char *kDavaWords = "fun count(text) {\n  var counts = {};\n  for (var w in text.split(' ')) {\n    if (w.isEmpty) continue;\n"
-                         "    counts[w] = (counts[w] ?? 0) + 1;\n  }\n  return counts.length;\n}\n";
+const char *kDavaWords =
+    "fun count(text) {\n  var counts = {};\n  for (var w in text.split(' ')) {\n    if (w.isEmpty) continue;\n"
+    "    counts[w] = (counts[w] ?? 0) + 1;\n  }\n  return counts.length;\n}\n";
 const char *kDavaFormula = R"(fun volume(k) {
   final own = k.ours.volume;
   if (own == null) return null;
@@ -247,7 +256,8 @@ print("%.9f %s" % (time.perf_counter() - t0, result))
 std::string luaTable(const nlohmann::json &j)
 {
     switch (j.type()) {
-    case nlohmann::json::value_t::null: return "nil";
+    case nlohmann::json::value_t::null:
+        return "nil";
     case nlohmann::json::value_t::object: {
         std::string out = "{";
         for (auto it = j.begin(); it != j.end(); ++it)
@@ -260,7 +270,8 @@ std::string luaTable(const nlohmann::json &j)
             out += luaTable(item) + ",";
         return out + "}";
     }
-    default: return j.dump();
+    default:
+        return j.dump();
     }
 }
 
@@ -269,14 +280,17 @@ std::string pythonModule()
     std::string out = "# a generated module of 1 MiB\n";
     for (int k = 0; out.size() < (1u << 20); ++k) {
         std::string n = std::to_string(k);
-        out += "def card" + n + "(r):\n"
-               "    rating = r.get('averageUserRating')\n"
-               "    if rating is None and r.get('trackName') is None: return None\n"
-               "    genres = []\n"
-               "    for g in r.get('genres') or []:\n"
-               "        if g != 'Games': genres.append(g)\n"
-               "    return {'id': str(r['trackId']), 'name': r['trackName'].strip(), 'rating': None if rating is None else round(rating * 10) / 10,\n"
-               "            'genres': genres, 'index': " + n + " + 1}\n\n";
+        out += "def card" + n +
+            "(r):\n"
+            "    rating = r.get('averageUserRating')\n"
+            "    if rating is None and r.get('trackName') is None: return None\n"
+            "    genres = []\n"
+            "    for g in r.get('genres') or []:\n"
+            "        if g != 'Games': genres.append(g)\n"
+            "    return {'id': str(r['trackId']), 'name': r['trackName'].strip(), 'rating': None if rating is None "
+            "else round(rating * 10) / 10,\n"
+            "            'genres': genres, 'index': " +
+            n + " + 1}\n\n";
     }
     return out;
 }
@@ -286,14 +300,18 @@ std::string luaModule()
     std::string out = "-- a generated module of 1 MiB\n";
     for (int k = 0; out.size() < (1u << 20); ++k) {
         std::string n = std::to_string(k);
-        out += "function card" + n + "(r)\n"
-               "  local rating = r.averageUserRating\n"
-               "  if rating == nil and r.trackName == nil then return nil end\n"
-               "  local genres = {}\n"
-               "  for _, g in ipairs(r.genres or {}) do if g ~= 'Games' then genres[#genres + 1] = g end end\n"
-               "  return {id = tostring(r.trackId), name = r.trackName:match('^%s*(.-)%s*$'), rating = rating and math.floor(rating * 10 + 0.5) / 10,\n"
-               "          genres = genres, index = " + n + " + 1}\n"
-               "end\n\n";
+        out += "function card" + n +
+            "(r)\n"
+            "  local rating = r.averageUserRating\n"
+            "  if rating == nil and r.trackName == nil then return nil end\n"
+            "  local genres = {}\n"
+            "  for _, g in ipairs(r.genres or {}) do if g ~= 'Games' then genres[#genres + 1] = g end end\n"
+            "  return {id = tostring(r.trackId), name = r.trackName:match('^%s*(.-)%s*$'), rating = rating and "
+            "math.floor(rating * 10 + 0.5) / 10,\n"
+            "          genres = genres, index = " +
+            n +
+            " + 1}\n"
+            "end\n\n";
     }
     return out;
 }
@@ -354,8 +372,14 @@ void davaProgram(benchmark::State &state, const char *source)
         benchmark::DoNotOptimize(interp.toPlain(interp.call(QStringLiteral("main"), {})));
 }
 
-void davaFib(benchmark::State &state) { davaProgram(state, kDavaFib); }
-void davaList(benchmark::State &state) { davaProgram(state, kDavaList); }
+void davaFib(benchmark::State &state)
+{
+    davaProgram(state, kDavaFib);
+}
+void davaList(benchmark::State &state)
+{
+    davaProgram(state, kDavaList);
+}
 
 void davaWords(benchmark::State &state)
 {
@@ -452,7 +476,8 @@ int main(int argc, char **argv)
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::printf("\n%-9s %10s %10s %10s %12s %12s\n", "program", "dava ms", "lua ms", "python ms", "dava/lua", "dava/python");
+    std::printf("\n%-9s %10s %10s %10s %12s %12s\n", "program", "dava ms", "lua ms", "python ms", "dava/lua",
+                "dava/python");
     for (const char *which : programs) {
         auto get = [&](const std::string &lang) {
             std::string prefix = lang + "/" + which;
@@ -463,7 +488,8 @@ int main(int argc, char **argv)
         };
         double d = get("dava"), l = get("lua"), p = get("python");
         auto ratio = [](double a, double b) { return a > 0 && b > 0 ? a / b : 0.0; };
-        std::printf("%-9s %10.2f %10.2f %10.2f %12.2f %12.2f\n", which, d * 1e3, l * 1e3, p * 1e3, ratio(d, l), ratio(d, p));
+        std::printf("%-9s %10.2f %10.2f %10.2f %12.2f %12.2f\n", which, d * 1e3, l * 1e3, p * 1e3, ratio(d, l),
+                    ratio(d, p));
     }
     std::printf("(formula: Dava's time includes turning each JSON row into a script struct)\n");
     return 0;

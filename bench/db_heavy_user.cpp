@@ -31,13 +31,28 @@ constexpr int dayCount = 365;
 constexpr int numberPhrases = 10000;
 const char *const source = "builtin";
 
-QString marketOf(int m) { return QStringLiteral("m%1").arg(m); }
-QString phraseOf(int p) { return QStringLiteral("phrase %1 tracker").arg(p); }
-QString dayOf(int d) { return QDate(2024, 1, 1).addDays(d).toString(Qt::ISODate); }
-QString appOf(int a) { return QStringLiteral("app-%1").arg(a); }
+QString marketOf(int m)
+{
+    return QStringLiteral("m%1").arg(m);
+}
+QString phraseOf(int p)
+{
+    return QStringLiteral("phrase %1 tracker").arg(p);
+}
+QString dayOf(int d)
+{
+    return QDate(2024, 1, 1).addDays(d).toString(Qt::ISODate);
+}
+QString appOf(int a)
+{
+    return QStringLiteral("app-%1").arg(a);
+}
 
 // The phrases of an app in a market: 300 of the market's pool.
-int phraseIndexOf(int app, int k) { return (app * 61 + k * 7) % phrasesPerMarket; }
+int phraseIndexOf(int app, int k)
+{
+    return (app * 61 + k * 7) % phrasesPerMarket;
+}
 
 QString databasePath()
 {
@@ -68,7 +83,8 @@ QString rankingJson(QRandomGenerator &random)
 
 QString leadersJson(QRandomGenerator &random)
 {
-    return QStringLiteral(R"([{"id":"id%1","n":"Leader app","d":"Maker","r":%2,"st":4.5},{"id":"id%3","n":"Second","r":%4}])")
+    return QStringLiteral(
+               R"([{"id":"id%1","n":"Leader app","d":"Maker","r":%2,"st":4.5},{"id":"id%3","n":"Second","r":%4}])")
         .arg(random.bounded(100000))
         .arg(random.bounded(100000))
         .arg(random.bounded(100000))
@@ -96,9 +112,14 @@ void buildDatabase()
     QRandomGenerator random(7);
 
     sqlite3_stmt *app = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO d_b_app_items VALUES (?, ?, 'appStore', ?, 'Dev', NULL, NULL, NULL, '[]', 'mine', NULL, ?, '', 0, ?)", -1, &app, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO d_b_app_items VALUES (?, ?, 'appStore', ?, 'Dev', NULL, NULL, NULL, '[]', 'mine', "
+                       "NULL, ?, '', 0, ?)",
+                       -1, &app, nullptr);
     sqlite3_stmt *keyword = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO d_b_keyword_items VALUES (?, ?, ?, ?, 'typed', 0, 'unchecked', 0, 0, '', NULL, NULL, ?)", -1, &keyword, nullptr);
+    sqlite3_prepare_v2(
+        db, "INSERT INTO d_b_keyword_items VALUES (?, ?, ?, ?, 'typed', 0, 'unchecked', 0, 0, '', NULL, NULL, ?)", -1,
+        &keyword, nullptr);
     const QString markets = QStringLiteral(R"(["m0","m1","m2","m3","m4"])");
     for (int a = 0; a < appCount; ++a) {
         bindText(app, 1, appOf(a));
@@ -140,7 +161,9 @@ void buildDatabase()
         }
     }
     sqlite3_stmt *number = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO d_b_phrase_number_items VALUES ('src', ?, ?, '2024-12-30', ?, ?, NULL, NULL, NULL, 1)", -1, &number, nullptr);
+    sqlite3_prepare_v2(
+        db, "INSERT INTO d_b_phrase_number_items VALUES ('src', ?, ?, '2024-12-30', ?, ?, NULL, NULL, NULL, 1)", -1,
+        &number, nullptr);
     for (int p = 0; p < numberPhrases; ++p) {
         for (int m = 0; m < marketCount; ++m) {
             bindText(number, 1, marketOf(m));
@@ -162,7 +185,7 @@ void buildDatabase()
 
 // ---- our layer ----
 
-template<typename T>
+template <typename T>
 QCoro::Task<void> capture(QCoro::Task<T> task, std::optional<T> &out, QEventLoop &loop, bool &done)
 {
     out = co_await std::move(task);
@@ -170,7 +193,7 @@ QCoro::Task<void> capture(QCoro::Task<T> task, std::optional<T> &out, QEventLoop
     loop.quit();
 }
 
-template<typename T>
+template <typename T>
 T await(QCoro::Task<T> &&task)
 {
     QEventLoop loop;
@@ -240,8 +263,8 @@ std::vector<DBSnapshotItem> dayOfReadings(int app, int day)
     QRandomGenerator random(quint32(app * 1000 + day));
     for (int k = 0; k < keywordsPerApp; ++k) {
         rows.push_back(DBSnapshotItem{phraseOf(phraseIndexOf(app, k / marketCount)), marketOf(k % marketCount),
-                                      dayOf(day), QString::fromLatin1(source), rankingJson(random),
-                                      leadersJson(random), QDateTime::fromSecsSinceEpoch(1'704'067'200LL + day * 86'400LL), 0});
+                                      dayOf(day), QString::fromLatin1(source), rankingJson(random), leadersJson(random),
+                                      QDateTime::fromSecsSinceEpoch(1'704'067'200LL + day * 86'400LL), 0});
     }
     return rows;
 }
@@ -284,7 +307,8 @@ KeywordTableInputs rawLoadKeywordTable(sqlite3 *db, const QString &appId)
 {
     KeywordTableInputs inputs;
     sqlite3_stmt *s = nullptr;
-    sqlite3_prepare_v2(db, "SELECT * FROM d_b_keyword_items WHERE app_id = ? ORDER BY since ASC, phrase ASC", -1, &s, nullptr);
+    sqlite3_prepare_v2(db, "SELECT * FROM d_b_keyword_items WHERE app_id = ? ORDER BY since ASC, phrase ASC", -1, &s,
+                       nullptr);
     bindText(s, 1, appId);
     while (sqlite3_step(s) == SQLITE_ROW) {
         TrackedKeyword k;
@@ -312,7 +336,8 @@ KeywordTableInputs rawLoadKeywordTable(sqlite3 *db, const QString &appId)
         unique.removeDuplicates();
         for (qsizetype start = 0; start < unique.size(); start += 400) {
             const auto batch = unique.mid(start, 400);
-            QString sql = QStringLiteral("SELECT * FROM d_b_snapshot_items WHERE market_code = ? AND source = ? AND recency IN (1, 2) AND phrase IN (");
+            QString sql = QStringLiteral("SELECT * FROM d_b_snapshot_items WHERE market_code = ? AND source = ? AND "
+                                         "recency IN (1, 2) AND phrase IN (");
             sql += QStringList(batch.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
             sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &s, nullptr);
             bindText(s, 1, market);
@@ -333,9 +358,18 @@ KeywordTableInputs rawLoadKeywordTable(sqlite3 *db, const QString &appId)
 void rawStoreDay(sqlite3 *db, const std::vector<DBSnapshotItem> &rows)
 {
     sqlite3_stmt *sameDay = nullptr, *shift = nullptr, *write = nullptr;
-    sqlite3_prepare_v2(db, "SELECT source, recency FROM d_b_snapshot_items WHERE phrase = ? AND market_code = ? AND day = ?", -1, &sameDay, nullptr);
-    sqlite3_prepare_v2(db, "UPDATE d_b_snapshot_items SET recency = CASE recency WHEN 2 THEN 0 ELSE 2 END WHERE phrase = ? AND market_code = ? AND +source = ? AND recency IN (1, 2)", -1, &shift, nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO d_b_snapshot_items VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(phrase, market_code, day, source) DO UPDATE SET ranking = excluded.ranking, leaders = excluded.leaders, taken_at = excluded.taken_at, recency = excluded.recency", -1, &write, nullptr);
+    sqlite3_prepare_v2(
+        db, "SELECT source, recency FROM d_b_snapshot_items WHERE phrase = ? AND market_code = ? AND day = ?", -1,
+        &sameDay, nullptr);
+    sqlite3_prepare_v2(db,
+                       "UPDATE d_b_snapshot_items SET recency = CASE recency WHEN 2 THEN 0 ELSE 2 END WHERE phrase = ? "
+                       "AND market_code = ? AND +source = ? AND recency IN (1, 2)",
+                       -1, &shift, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO d_b_snapshot_items VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(phrase, "
+                       "market_code, day, source) DO UPDATE SET ranking = excluded.ranking, leaders = "
+                       "excluded.leaders, taken_at = excluded.taken_at, recency = excluded.recency",
+                       -1, &write, nullptr);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     for (const auto &row : rows) {
         bindText(sameDay, 1, row.phrase);
@@ -372,15 +406,16 @@ void rawStoreDay(sqlite3 *db, const std::vector<DBSnapshotItem> &rows)
         sqlite3_finalize(s);
 }
 
-QHash<QString, std::vector<PhraseNumber>> rawNumbers(sqlite3 *db, const QStringList &phrases, const QStringList &markets)
+QHash<QString, std::vector<PhraseNumber>> rawNumbers(sqlite3 *db, const QStringList &phrases,
+                                                     const QStringList &markets)
 {
     QHash<QString, std::vector<PhraseNumber>> byKey;
     for (qsizetype start = 0; start < phrases.size(); start += 400) {
         const auto batch = phrases.mid(start, 400);
-        QString sql = QStringLiteral("SELECT * FROM d_b_phrase_number_items WHERE phrase IN (")
-            + QStringList(batch.size(), QStringLiteral("?")).join(QLatin1Char(','))
-            + QStringLiteral(") AND market_code IN (") + QStringList(markets.size(), QStringLiteral("?")).join(QLatin1Char(','))
-            + QLatin1Char(')');
+        QString sql = QStringLiteral("SELECT * FROM d_b_phrase_number_items WHERE phrase IN (") +
+            QStringList(batch.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+            QStringLiteral(") AND market_code IN (") +
+            QStringList(markets.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
         sqlite3_stmt *s = nullptr;
         sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &s, nullptr);
         int i = 1;
@@ -497,9 +532,12 @@ void printPlans()
 {
     sqlite3 *db = raw().db;
     const char *queries[] = {
-        "EXPLAIN QUERY PLAN SELECT * FROM \"d_b_keyword_items\" WHERE (\"app_id\" = 'x') ORDER BY \"since\" ASC, \"phrase\" ASC",
-        "EXPLAIN QUERY PLAN SELECT * FROM \"d_b_snapshot_items\" WHERE (\"market_code\" = 'm0') AND (\"source\" = 'b') AND (\"recency\" IN (1, 2)) AND (\"phrase\" IN ('a', 'b'))",
-        "EXPLAIN QUERY PLAN SELECT * FROM \"d_b_phrase_number_items\" WHERE (\"phrase\" IN ('a', 'b')) AND (\"market_code\" IN ('m0'))",
+        "EXPLAIN QUERY PLAN SELECT * FROM \"d_b_keyword_items\" WHERE (\"app_id\" = 'x') ORDER BY \"since\" ASC, "
+        "\"phrase\" ASC",
+        "EXPLAIN QUERY PLAN SELECT * FROM \"d_b_snapshot_items\" WHERE (\"market_code\" = 'm0') AND (\"source\" = 'b') "
+        "AND (\"recency\" IN (1, 2)) AND (\"phrase\" IN ('a', 'b'))",
+        "EXPLAIN QUERY PLAN SELECT * FROM \"d_b_phrase_number_items\" WHERE (\"phrase\" IN ('a', 'b')) AND "
+        "(\"market_code\" IN ('m0'))",
     };
     std::printf("\nQuery plans:\n");
     for (const char *query : queries) {

@@ -15,17 +15,17 @@ using namespace quorvel::texts;
 
 namespace {
 
-const TableData& russianData()
+const TableData &russianData()
 {
-    const TableData* data = generatedTableData(AppLocale::ru);
+    const TableData *data = generatedTableData(AppLocale::ru);
     if (!data)
         std::abort(); // the build holds no Russian table: nothing to measure
     return *data;
 }
 
-void BM_RussianTableAndFirstText(benchmark::State& state)
+void BM_RussianTableAndFirstText(benchmark::State &state)
 {
-    const TableData& data = russianData();
+    const TableData &data = russianData();
     for (auto _ : state) {
         Translations texts(AppLocale::ru, data);
         QString cancel = texts.common().cancel();
@@ -35,19 +35,18 @@ void BM_RussianTableAndFirstText(benchmark::State& state)
 BENCHMARK(BM_RussianTableAndFirstText)->Unit(benchmark::kMicrosecond);
 
 // Reference: every Russian text made up front, looked up by key.
-void BM_ReferenceEagerRussianTable(benchmark::State& state)
+void BM_ReferenceEagerRussianTable(benchmark::State &state)
 {
-    const TableData& data = russianData();
+    const TableData &data = russianData();
     for (auto _ : state) {
         QHash<QString, QString> all;
         all.reserve(textKeyCount);
         for (int s = 0; s < textSectionCount; ++s) {
-            const SectionSchema& section = sectionSchema[s];
+            const SectionSchema &section = sectionSchema[s];
             for (int i = 0; i < section.keyCount; ++i) {
-                const EntryData& e = data.sections[s][i];
-                const char* text = e.text ? e.text : e.message->forms[5];
-                all.insert(QString::fromUtf8(keySchema[section.firstKey + i].key),
-                           QString::fromUtf8(text ? text : ""));
+                const EntryData &e = data.sections[s][i];
+                const char *text = e.text ? e.text : e.message->forms[5];
+                all.insert(QString::fromUtf8(keySchema[section.firstKey + i].key), QString::fromUtf8(text ? text : ""));
             }
         }
         QString cancel = all.value(QStringLiteral("common.cancel"));
@@ -56,7 +55,7 @@ void BM_ReferenceEagerRussianTable(benchmark::State& state)
 }
 BENCHMARK(BM_ReferenceEagerRussianTable)->Unit(benchmark::kMicrosecond);
 
-void BM_RussianPluralMessage(benchmark::State& state)
+void BM_RussianPluralMessage(benchmark::State &state)
 {
     Translations texts(AppLocale::ru, russianData());
     int n = 0;

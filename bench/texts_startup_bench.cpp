@@ -13,7 +13,7 @@ using namespace quorvel::texts;
 
 namespace {
 
-void BM_EnglishTableAndFirstText(benchmark::State& state)
+void BM_EnglishTableAndFirstText(benchmark::State &state)
 {
     for (auto _ : state) {
         Translations texts(AppLocale::en, englishTableData());
@@ -24,19 +24,18 @@ void BM_EnglishTableAndFirstText(benchmark::State& state)
 BENCHMARK(BM_EnglishTableAndFirstText)->Unit(benchmark::kMicrosecond);
 
 // Reference: every text of every section made up front, looked up by key.
-void BM_ReferenceEagerTable(benchmark::State& state)
+void BM_ReferenceEagerTable(benchmark::State &state)
 {
-    const TableData& data = englishTableData();
+    const TableData &data = englishTableData();
     for (auto _ : state) {
         QHash<QString, QString> all;
         all.reserve(textKeyCount);
         for (int s = 0; s < textSectionCount; ++s) {
-            const SectionSchema& section = sectionSchema[s];
+            const SectionSchema &section = sectionSchema[s];
             for (int i = 0; i < section.keyCount; ++i) {
-                const EntryData& e = data.sections[s][i];
-                const char* text = e.text ? e.text : e.message->forms[5];
-                all.insert(QString::fromUtf8(keySchema[section.firstKey + i].key),
-                           QString::fromUtf8(text));
+                const EntryData &e = data.sections[s][i];
+                const char *text = e.text ? e.text : e.message->forms[5];
+                all.insert(QString::fromUtf8(keySchema[section.firstKey + i].key), QString::fromUtf8(text));
             }
         }
         QString cancel = all.value(QStringLiteral("common.cancel"));
@@ -45,7 +44,7 @@ void BM_ReferenceEagerTable(benchmark::State& state)
 }
 BENCHMARK(BM_ReferenceEagerTable)->Unit(benchmark::kMicrosecond);
 
-void BM_TypedTextWarm(benchmark::State& state)
+void BM_TypedTextWarm(benchmark::State &state)
 {
     Translations texts(AppLocale::en, englishTableData());
     for (auto _ : state) {
@@ -55,7 +54,7 @@ void BM_TypedTextWarm(benchmark::State& state)
 }
 BENCHMARK(BM_TypedTextWarm);
 
-void BM_PluralMessage(benchmark::State& state)
+void BM_PluralMessage(benchmark::State &state)
 {
     Translations texts(AppLocale::en, englishTableData());
     int n = 0;
@@ -66,7 +65,7 @@ void BM_PluralMessage(benchmark::State& state)
 }
 BENCHMARK(BM_PluralMessage);
 
-void BM_TranslationByKey(benchmark::State& state)
+void BM_TranslationByKey(benchmark::State &state)
 {
     Translations texts(AppLocale::en, englishTableData());
     const QString key = QStringLiteral("settings.numbers.helpScript");

@@ -200,7 +200,8 @@ public:
         for (const char *op : {"Crc32", "Inflate", "ZipWrite", "ZipRead"}) {
             const std::string ours = "BM_" + std::string(op) + "Ours", ref = "BM_" + std::string(op) + "Zlib";
             if (m_times.count(ours) && m_times.count(ref))
-                std::printf("%-12s %12.1f %12.1f %7.2fx\n", op, m_times[ours], m_times[ref], m_times[ref] / m_times[ours]);
+                std::printf("%-12s %12.1f %12.1f %7.2fx\n", op, m_times[ours], m_times[ref],
+                            m_times[ref] / m_times[ours]);
         }
     }
 

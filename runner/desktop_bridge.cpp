@@ -41,13 +41,15 @@ EncodableValue textOrNull(const std::optional<QString> &text)
 DesktopBridge::DesktopBridge(engine::BinaryMessenger &messenger, HostWindow *window,
                              std::unique_ptr<desktop::TrayIcon> tray, desktop::DailyScanTask::Config dailyTask,
                              QObject *parent)
-    : QObject(parent), m_window(window), m_tray(std::move(tray)), m_dailyTask(std::move(dailyTask))
+    : QObject(parent)
+    , m_window(window)
+    , m_tray(std::move(tray))
+    , m_dailyTask(std::move(dailyTask))
 {
     // Another instance asks this one to come forward; the tray host coming back
     // (a restarted panel) needs the icon again.
     m_showWindowServer = new desktop::ShowWindowServer(this);
-    connect(m_showWindowServer, &desktop::ShowWindowServer::showWindowRequested, this,
-            &DesktopBridge::showMainWindow);
+    connect(m_showWindowServer, &desktop::ShowWindowServer::showWindowRequested, this, &DesktopBridge::showMainWindow);
     if (!m_showWindowServer->listen())
         logEvent("DesktopBridge", "the show-window signal is not available");
 
@@ -62,8 +64,9 @@ DesktopBridge::DesktopBridge(engine::BinaryMessenger &messenger, HostWindow *win
     }
 
     m_channel = std::make_unique<engine::MethodChannel>(messenger, channelName);
-    m_channel->setMethodCallHandler(
-        [this](const engine::MethodCall &call, engine::MethodResult result) { handleMethodCall(call, std::move(result)); });
+    m_channel->setMethodCallHandler([this](const engine::MethodCall &call, engine::MethodResult result) {
+        handleMethodCall(call, std::move(result));
+    });
 }
 
 DesktopBridge::~DesktopBridge()

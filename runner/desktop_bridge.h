@@ -29,9 +29,8 @@ class DesktopBridge : public QObject
 public:
     static inline const std::string channelName = "quorvel/desktop";
 
-    DesktopBridge(engine::BinaryMessenger &messenger, HostWindow *window,
-                  std::unique_ptr<desktop::TrayIcon> tray, desktop::DailyScanTask::Config dailyTask,
-                  QObject *parent = nullptr);
+    DesktopBridge(engine::BinaryMessenger &messenger, HostWindow *window, std::unique_ptr<desktop::TrayIcon> tray,
+                  desktop::DailyScanTask::Config dailyTask, QObject *parent = nullptr);
     ~DesktopBridge() override;
 
     // The window is being closed by the user. True when the bridge kept it (hidden

@@ -14,7 +14,8 @@
 namespace quorvel::runner {
 
 HostWindow::HostWindow(engine::EngineProject project, Options options)
-    : m_project(std::move(project)), m_options(std::move(options))
+    : m_project(std::move(project))
+    , m_options(std::move(options))
 {
     setObjectName(windowClass);
     setWindowIcon(desktop::appIcon());
@@ -52,8 +53,8 @@ bool HostWindow::onCreate()
     m_engine->registerPlugin("url_opener");
 
     // The channel exists before the app's first frame.
-    m_bridge = std::make_unique<DesktopBridge>(m_engine->messenger(), this, m_options.createTray(),
-                                               m_options.dailyTask);
+    m_bridge =
+        std::make_unique<DesktopBridge>(m_engine->messenger(), this, m_options.createTray(), m_options.dailyTask);
     layout()->addWidget(m_engine->view());
 
     if (readLaunchMode(processArguments()) == "window") {
@@ -90,8 +91,8 @@ void HostWindow::destroyWindow()
     if (m_engine)
         m_engine->deleteLater();
     if (m_quitOnClose)
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 void HostWindow::closeEvent(QCloseEvent *event)

@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config python3
   # fuzz targets and sanitizer runs
   clang libclang-rt-14-dev
+  # the style check of scripts/test.sh
+  clang-format
   # Qt 6 and coroutines
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libqt6opengl6-dev
   qcoro-qt6-dev libgl-dev libxkbcommon-dev

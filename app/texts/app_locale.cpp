@@ -7,14 +7,15 @@ namespace quorvel::texts {
 QString languageCode(AppLocale locale)
 {
     switch (locale) {
-    case AppLocale::en: return QStringLiteral("en");
-    case AppLocale::ru: return QStringLiteral("ru");
+    case AppLocale::en:
+        return QStringLiteral("en");
+    case AppLocale::ru:
+        return QStringLiteral("ru");
     }
     return QStringLiteral("en");
 }
 
-AppLocale matchLocaleParts(QStringView language, std::optional<QStringView> script,
-                           std::optional<QStringView> country)
+AppLocale matchLocaleParts(QStringView language, std::optional<QStringView> script, std::optional<QStringView> country)
 {
     // An app language has neither a script nor a country, so an exact match needs a
     // bare language code; otherwise the language code alone decides.

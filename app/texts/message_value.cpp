@@ -8,8 +8,10 @@ namespace quorvel::texts {
 double MessageValue::toCount() const
 {
     switch (m_kind) {
-    case Kind::integer: return static_cast<double>(m_integer);
-    case Kind::real: return m_real;
+    case Kind::integer:
+        return static_cast<double>(m_integer);
+    case Kind::real:
+        return m_real;
     case Kind::text: {
         bool ok = false;
         const double x = m_text.toDouble(&ok);
@@ -22,8 +24,10 @@ double MessageValue::toCount() const
 QString MessageValue::toText() const
 {
     switch (m_kind) {
-    case Kind::text: return m_text;
-    case Kind::integer: return QString::number(m_integer);
+    case Kind::text:
+        return m_text;
+    case Kind::integer:
+        return QString::number(m_integer);
     case Kind::real:
         if (std::isfinite(m_real) && std::floor(m_real) == m_real && std::fabs(m_real) < 9.0e15)
             return QString::number(static_cast<long long>(m_real));

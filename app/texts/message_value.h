@@ -14,17 +14,16 @@ namespace quorvel::texts {
 class MessageValue
 {
 public:
-    MessageValue(const QString& text) : m_kind(Kind::text), m_text(text) {}
-    MessageValue(QString&& text) : m_kind(Kind::text), m_text(std::move(text)) {}
-    MessageValue(const char* text) : m_kind(Kind::text), m_text(QString::fromUtf8(text)) {}
+    MessageValue(const QString &text) : m_kind(Kind::text), m_text(text) {}
+    MessageValue(QString &&text) : m_kind(Kind::text), m_text(std::move(text)) {}
+    MessageValue(const char *text) : m_kind(Kind::text), m_text(QString::fromUtf8(text)) {}
     MessageValue(QStringView text) : m_kind(Kind::text), m_text(text.toString()) {}
     MessageValue(int n) : m_kind(Kind::integer), m_integer(n) {}
     MessageValue(long n) : m_kind(Kind::integer), m_integer(n) {}
     MessageValue(long long n) : m_kind(Kind::integer), m_integer(n) {}
     MessageValue(unsigned n) : m_kind(Kind::integer), m_integer(n) {}
     MessageValue(unsigned long n) : m_kind(Kind::integer), m_integer(static_cast<long long>(n)) {}
-    MessageValue(unsigned long long n)
-        : m_kind(Kind::integer), m_integer(static_cast<long long>(n)) {}
+    MessageValue(unsigned long long n) : m_kind(Kind::integer), m_integer(static_cast<long long>(n)) {}
     MessageValue(double x) : m_kind(Kind::real), m_real(x) {}
 
     bool isNumber() const { return m_kind != Kind::text; }

@@ -4,9 +4,9 @@
 
 namespace quorvel::texts {
 
-void OrderedTextMap::insert(const QString& code, const QString& text)
+void OrderedTextMap::insert(const QString &code, const QString &text)
 {
-    for (Entry& e : m_entries) {
+    for (Entry &e : m_entries) {
         if (e.first == code) {
             e.second = text;
             return;
@@ -15,25 +15,23 @@ void OrderedTextMap::insert(const QString& code, const QString& text)
     m_entries.emplace_back(code, text);
 }
 
-bool OrderedTextMap::remove(const QString& code)
+bool OrderedTextMap::remove(const QString &code)
 {
-    const auto it = std::find_if(m_entries.begin(), m_entries.end(),
-                                 [&](const Entry& e) { return e.first == code; });
+    const auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry &e) { return e.first == code; });
     if (it == m_entries.end())
         return false;
     m_entries.erase(it);
     return true;
 }
 
-bool OrderedTextMap::contains(const QString& code) const
+bool OrderedTextMap::contains(const QString &code) const
 {
-    return std::any_of(m_entries.begin(), m_entries.end(),
-                       [&](const Entry& e) { return e.first == code; });
+    return std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry &e) { return e.first == code; });
 }
 
-QString OrderedTextMap::value(const QString& code) const
+QString OrderedTextMap::value(const QString &code) const
 {
-    for (const Entry& e : m_entries) {
+    for (const Entry &e : m_entries) {
         if (e.first == code)
             return e.second;
     }
@@ -44,7 +42,7 @@ QStringList OrderedTextMap::keys() const
 {
     QStringList out;
     out.reserve(size());
-    for (const Entry& e : m_entries)
+    for (const Entry &e : m_entries)
         out.append(e.first);
     return out;
 }

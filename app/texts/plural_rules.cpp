@@ -7,7 +7,7 @@ namespace quorvel::texts {
 
 namespace {
 
-bool integral(double count, long long& value)
+bool integral(double count, long long &value)
 {
     if (!std::isfinite(count) || std::floor(count) != count)
         return false;

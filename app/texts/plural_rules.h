@@ -13,7 +13,6 @@ PluralCategory pluralCategory(QStringView languageCode, double count);
 
 // The category the message uses: the rule's category when the message gives that form,
 // else other. `given` tells which forms the message holds.
-PluralCategory choosePluralForm(QStringView languageCode, double count,
-                                const bool given[6]);
+PluralCategory choosePluralForm(QStringView languageCode, double count, const bool given[6]);
 
 } // namespace quorvel::texts

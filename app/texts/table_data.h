@@ -17,46 +17,46 @@ class TranslationTable;
 // order and the table that calls it (for its plural rule).
 struct MessageCall
 {
-    const MessageValue* const* values;
+    const MessageValue *const *values;
     int count;
-    const TranslationTable* table;
+    const TranslationTable *table;
 };
-using MessageCustomFunction = QString (*)(const MessageCall& call);
+using MessageCustomFunction = QString (*)(const MessageCall &call);
 
 // Forms by plural category (zero, one, two, few, many, other); a plain message has only
 // other. In a form, "\x01" and a digit stand for the parameter of that position.
 struct MessageData
 {
-    const char* forms[6];
+    const char *forms[6];
     bool plural;
     MessageCustomFunction custom;
 };
 
 struct EntryData
 {
-    const char* text;           // a plain text, or
-    const MessageData* message; // a message function
+    const char *text; // a plain text, or
+    const MessageData *message; // a message function
 };
 
 struct TableData
 {
     AppLocale locale;
-    const EntryData* const* sections; // textSectionCount arrays, one entry per key
+    const EntryData *const *sections; // textSectionCount arrays, one entry per key
 };
 
 struct KeySchema
 {
-    const char* key;
+    const char *key;
     quint16 section;
     quint16 indexInSection;
     bool message;
     quint8 paramCount;
-    const char* const* params;
+    const char *const *params;
 };
 
 struct SectionSchema
 {
-    const char* name;
+    const char *name;
     quint16 firstKey;
     quint16 keyCount;
 };
@@ -67,7 +67,7 @@ struct FixedArgument
 {
     TextKey key;
     int param;
-    const char* text; // or nullptr for the number below
+    const char *text; // or nullptr for the number below
     long long number;
 };
 
@@ -77,8 +77,8 @@ extern const SectionSchema sectionSchema[textSectionCount];
 extern const FixedArgument fixedArguments[];
 extern const int fixedArgumentCount;
 
-const TableData& englishTableData();
+const TableData &englishTableData();
 // The data of a language whose table was generated into the app, or nullptr.
-const TableData* generatedTableData(AppLocale locale);
+const TableData *generatedTableData(AppLocale locale);
 
 } // namespace quorvel::texts

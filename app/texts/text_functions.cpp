@@ -2,12 +2,12 @@
 
 namespace quorvel::texts {
 
-QString joinWithSpace(const QString& first, const QString& second)
+QString joinWithSpace(const QString &first, const QString &second)
 {
     return first + u' ' + second;
 }
 
-QString joinWithOr(const QStringList& texts)
+QString joinWithOr(const QStringList &texts)
 {
     return texts.join(QStringLiteral(" or "));
 }
@@ -17,9 +17,9 @@ QString booleanText(bool value)
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-std::function<QString(const QString&)> emptyLabel()
+std::function<QString(const QString &)> emptyLabel()
 {
-    return [](const QString&) { return QString(); };
+    return [](const QString &) { return QString(); };
 }
 
 } // namespace quorvel::texts

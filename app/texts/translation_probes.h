@@ -15,9 +15,9 @@ using ProbeValues = std::vector<MessageValue>;
 struct TranslationProbe
 {
     TextKey key;
-    QString (*typed)(const Translations& texts, const ProbeValues& values);
+    QString (*typed)(const Translations &texts, const ProbeValues &values);
 };
 
-const std::vector<TranslationProbe>& translationProbes();
+const std::vector<TranslationProbe> &translationProbes();
 
 } // namespace quorvel::texts

@@ -11,12 +11,12 @@
 
 namespace quorvel::texts {
 
-TranslationProvider::TranslationProvider(QWidget* parent)
+TranslationProvider::TranslationProvider(QWidget *parent)
     : QWidget(parent)
     , m_language(currentAppLanguage())
     , m_translations(&currentTranslations())
 {
-    auto* layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     TranslationSettings::instance().registerProvider(this);
@@ -33,25 +33,25 @@ void TranslationProvider::setContentBuilder(ContentBuilder builder)
     rebuild();
 }
 
-void TranslationProvider::addDependant(QWidget* widget)
+void TranslationProvider::addDependant(QWidget *widget)
 {
-    for (const QPointer<QWidget>& w : m_dependants) {
+    for (const QPointer<QWidget> &w : m_dependants) {
         if (w == widget)
             return;
     }
-    std::erase_if(m_dependants, [](const QPointer<QWidget>& w) { return w.isNull(); });
+    std::erase_if(m_dependants, [](const QPointer<QWidget> &w) { return w.isNull(); });
     m_dependants.emplace_back(widget);
 }
 
 QCoro::Task<> TranslationProvider::switchLanguage(AppLocale language)
 {
     QPointer<TranslationProvider> self(this);
-    TranslationSettings& settings = TranslationSettings::instance();
+    TranslationSettings &settings = TranslationSettings::instance();
     const AppLocale resolved = language;
     co_await settings.loadTable(resolved);
     if (!self)
         co_return;
-    const Translations* table = settings.table(resolved);
+    const Translations *table = settings.table(resolved);
     if (!table)
         table = &settings.englishTable();
     const bool changed = table != m_translations || resolved != m_language;
@@ -61,7 +61,7 @@ QCoro::Task<> TranslationProvider::switchLanguage(AppLocale language)
         co_return;
     rebuild();
     const std::vector<QPointer<QWidget>> dependants = m_dependants;
-    for (const QPointer<QWidget>& w : dependants) {
+    for (const QPointer<QWidget> &w : dependants) {
         if (w) {
             QEvent event(QEvent::LanguageChange);
             QCoreApplication::sendEvent(w, &event);
@@ -87,10 +87,10 @@ void TranslationProvider::rebuild()
     }
 }
 
-TranslationsState translationsStateOf(QWidget* view)
+TranslationsState translationsStateOf(QWidget *view)
 {
-    for (QWidget* w = view; w; w = w->parentWidget()) {
-        if (auto* provider = qobject_cast<TranslationProvider*>(w)) {
+    for (QWidget *w = view; w; w = w->parentWidget()) {
+        if (auto *provider = qobject_cast<TranslationProvider *>(w)) {
             if (view != provider)
                 provider->addDependant(view);
             return {provider->language(), &provider->translations()};
@@ -100,7 +100,7 @@ TranslationsState translationsStateOf(QWidget* view)
                            "TranslationProvider at the top of the app's window");
 }
 
-const Translations& uiTextsOf(QWidget* view)
+const Translations &uiTextsOf(QWidget *view)
 {
     return *translationsStateOf(view).root;
 }

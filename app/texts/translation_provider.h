@@ -21,20 +21,20 @@ class TranslationProvider : public QWidget
     Q_OBJECT
 
 public:
-    using ContentBuilder = std::function<QWidget*(const Translations& texts)>;
+    using ContentBuilder = std::function<QWidget *(const Translations &texts)>;
 
-    explicit TranslationProvider(QWidget* parent = nullptr);
+    explicit TranslationProvider(QWidget *parent = nullptr);
     ~TranslationProvider() override;
 
     AppLocale language() const { return m_language; }
-    const Translations& translations() const { return *m_translations; }
+    const Translations &translations() const { return *m_translations; }
 
     // The screens under the provider, made now and anew after each change of language.
     void setContentBuilder(ContentBuilder builder);
-    QWidget* content() const { return m_content; }
+    QWidget *content() const { return m_content; }
 
     // A widget that read texts through the provider and wants to know of a change.
-    void addDependant(QWidget* widget);
+    void addDependant(QWidget *widget);
 
     // Resolves and loads the language, then takes its table and rebuilds in one step.
     QCoro::Task<> switchLanguage(AppLocale language);
@@ -46,7 +46,7 @@ private:
     void rebuild();
 
     AppLocale m_language;
-    const Translations* m_translations;
+    const Translations *m_translations;
     ContentBuilder m_builder;
     QPointer<QWidget> m_content;
     std::vector<QPointer<QWidget>> m_dependants;
@@ -56,13 +56,13 @@ private:
 struct TranslationsState
 {
     AppLocale language;
-    const Translations* root;
+    const Translations *root;
 };
 
 // Finds the nearest provider above the view, registers the view as its dependant and
 // gives its state. A view with no provider above it is a programming error and throws
 // std::logic_error.
-TranslationsState translationsStateOf(QWidget* view);
-const Translations& uiTextsOf(QWidget* view);
+TranslationsState translationsStateOf(QWidget *view);
+const Translations &uiTextsOf(QWidget *view);
 
 } // namespace quorvel::texts

@@ -17,7 +17,7 @@ std::unique_ptr<Translations> makeTranslationTable(AppLocale locale)
 {
     if (locale == AppLocale::en)
         return std::make_unique<EnglishTranslations>();
-    const TableData* data = generatedTableData(locale);
+    const TableData *data = generatedTableData(locale);
     if (!data)
         return nullptr;
     return std::make_unique<Translations>(locale, *data);
@@ -33,9 +33,9 @@ QCoro::Task<std::unique_ptr<Translations>> makeTranslationTableAsync(AppLocale l
     co_return makeTranslationTable(locale);
 }
 
-TranslationSettings& TranslationSettings::instance()
+TranslationSettings &TranslationSettings::instance()
 {
-    static TranslationSettings* settings = new TranslationSettings();
+    static TranslationSettings *settings = new TranslationSettings();
     return *settings;
 }
 
@@ -45,7 +45,7 @@ TranslationSettings::TranslationSettings()
     , m_deviceLocale([] { return QLocale::system(); })
 {
     // The language state belongs to the event loop of the app, whoever asks first.
-    if (QCoreApplication* app = QCoreApplication::instance()) {
+    if (QCoreApplication *app = QCoreApplication::instance()) {
         moveToThread(app->thread());
         app->installEventFilter(this);
     }
@@ -53,7 +53,7 @@ TranslationSettings::TranslationSettings()
 
 TranslationSettings::~TranslationSettings() = default;
 
-const Translations* TranslationSettings::table(AppLocale locale) const
+const Translations *TranslationSettings::table(AppLocale locale) const
 {
     if (locale == AppLocale::en)
         return m_english.get();
@@ -83,7 +83,7 @@ QCoro::Task<AppLocale> TranslationSettings::setLocaleAsync(AppLocale locale, boo
         emit languageChanged(locale);
     // Providers are told one after another; each loads and rebuilds on its own.
     const std::vector<QPointer<TranslationProvider>> providers = m_providers;
-    for (const QPointer<TranslationProvider>& p : providers) {
+    for (const QPointer<TranslationProvider> &p : providers) {
         if (p)
             co_await p->switchLanguage(locale);
     }
@@ -128,17 +128,16 @@ AppLocale TranslationSettings::deviceAppLanguage() const
     return localeFromPlatformLocale(m_deviceLocale());
 }
 
-void TranslationSettings::registerProvider(TranslationProvider* provider)
+void TranslationSettings::registerProvider(TranslationProvider *provider)
 {
     unregisterProvider(provider);
     m_providers.emplace_back(provider);
 }
 
-void TranslationSettings::unregisterProvider(TranslationProvider* provider)
+void TranslationSettings::unregisterProvider(TranslationProvider *provider)
 {
-    std::erase_if(m_providers, [provider](const QPointer<TranslationProvider>& p) {
-        return !p || p.data() == provider;
-    });
+    std::erase_if(m_providers,
+                  [provider](const QPointer<TranslationProvider> &p) { return !p || p.data() == provider; });
 }
 
 void TranslationSettings::setTableFactory(TableFactory factory)
@@ -162,20 +161,19 @@ void TranslationSettings::reset()
     setDeviceLocale({});
 }
 
-bool TranslationSettings::eventFilter(QObject* watched, QEvent* event)
+bool TranslationSettings::eventFilter(QObject *watched, QEvent *event)
 {
     // The platform's locale changed: follow it when the user asked for that.
-    if (watched == QCoreApplication::instance() && event->type() == QEvent::LocaleChange
-        && m_followDevice) {
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::LocaleChange && m_followDevice) {
         QList<QLocale> locales;
-        for (const QString& tag : QLocale::system().uiLanguages())
+        for (const QString &tag : QLocale::system().uiLanguages())
             locales.append(QLocale(tag));
         platformLocalesChanged(locales);
     }
     return QObject::eventFilter(watched, event);
 }
 
-QString localeTag(const QLocale& locale)
+QString localeTag(const QLocale &locale)
 {
     QStringList parts;
     const QString language = QLocale::languageToCode(locale.language());
@@ -188,7 +186,7 @@ QString localeTag(const QLocale& locale)
     return parts.join(u'-');
 }
 
-AppLocale localeFromPlatformLocale(const QLocale& locale)
+AppLocale localeFromPlatformLocale(const QLocale &locale)
 {
     const QString language = QLocale::languageToCode(locale.language());
     std::optional<QString> script;
@@ -197,8 +195,7 @@ AppLocale localeFromPlatformLocale(const QLocale& locale)
         script = QLocale::scriptToCode(locale.script());
     if (locale.territory() != QLocale::AnyTerritory)
         country = QLocale::territoryToCode(locale.territory());
-    return matchLocaleParts(language,
-                            script ? std::optional<QStringView>(*script) : std::nullopt,
+    return matchLocaleParts(language, script ? std::optional<QStringView>(*script) : std::nullopt,
                             country ? std::optional<QStringView>(*country) : std::nullopt);
 }
 
@@ -207,10 +204,10 @@ AppLocale deviceAppLanguage()
     return TranslationSettings::instance().deviceAppLanguage();
 }
 
-const Translations& currentTranslations()
+const Translations &currentTranslations()
 {
-    TranslationSettings& settings = TranslationSettings::instance();
-    const Translations* t = settings.table(settings.currentLanguage());
+    TranslationSettings &settings = TranslationSettings::instance();
+    const Translations *t = settings.table(settings.currentLanguage());
     return t ? *t : settings.englishTable();
 }
 

@@ -35,11 +35,11 @@ public:
     using TableFactory = std::function<QCoro::Task<std::unique_ptr<Translations>>(AppLocale)>;
     using DeviceLocale = std::function<QLocale()>;
 
-    static TranslationSettings& instance();
+    static TranslationSettings &instance();
 
-    const Translations& englishTable() const { return *m_english; }
+    const Translations &englishTable() const { return *m_english; }
     // The loaded table of a language, or nullptr.
-    const Translations* table(AppLocale locale) const;
+    const Translations *table(AppLocale locale) const;
     bool isLoading(AppLocale locale) const { return m_loading.count(locale) > 0; }
 
     // The current language; English while none has been applied.
@@ -63,8 +63,8 @@ public:
 
     AppLocale deviceAppLanguage() const;
 
-    void registerProvider(TranslationProvider* provider);
-    void unregisterProvider(TranslationProvider* provider);
+    void registerProvider(TranslationProvider *provider);
+    void unregisterProvider(TranslationProvider *provider);
 
     // Tests swap in their own tables and platform locale, and start from scratch.
     void setTableFactory(TableFactory factory);
@@ -76,7 +76,7 @@ signals:
     void tableLoaded(quorvel::texts::AppLocale language);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     TranslationSettings();
@@ -93,13 +93,16 @@ private:
 };
 
 // A platform locale as a tag: language, script and country joined with "-".
-QString localeTag(const QLocale& locale);
-AppLocale localeFromPlatformLocale(const QLocale& locale);
-inline AppLocale localeFromPlatformLocale(AppLocale locale) { return locale; }
+QString localeTag(const QLocale &locale);
+AppLocale localeFromPlatformLocale(const QLocale &locale);
+inline AppLocale localeFromPlatformLocale(AppLocale locale)
+{
+    return locale;
+}
 AppLocale deviceAppLanguage();
 
 // The table of the current language, English while that one is still loading. Never fails.
-const Translations& currentTranslations();
+const Translations &currentTranslations();
 AppLocale currentAppLanguage();
 
 } // namespace quorvel::texts

@@ -16,7 +16,7 @@ namespace {
 
 constexpr QChar placeholderMark(u'\x01');
 
-int countParameter(const KeySchema& schema)
+int countParameter(const KeySchema &schema)
 {
     for (int i = 0; i < schema.paramCount; ++i) {
         if (std::strcmp(schema.params[i], "count") == 0)
@@ -25,7 +25,7 @@ int countParameter(const KeySchema& schema)
     return -1;
 }
 
-QString fill(const QString& form, std::span<const MessageValue* const> values)
+QString fill(const QString &form, std::span<const MessageValue *const> values)
 {
     QString out;
     out.reserve(form.size() + 16);
@@ -48,28 +48,25 @@ QString fill(const QString& form, std::span<const MessageValue* const> values)
 
 struct TranslationTable::Section
 {
-    std::vector<QString> texts;               // one per key; empty for messages
+    std::vector<QString> texts; // one per key; empty for messages
     std::vector<std::array<QString, 6>> forms; // one per key; empty for texts
 };
 
-TranslationTable::TranslationTable(AppLocale locale, const TableData& data)
-    : m_locale(locale), m_data(&data)
-{
-}
+TranslationTable::TranslationTable(AppLocale locale, const TableData &data) : m_locale(locale), m_data(&data) {}
 
 TranslationTable::~TranslationTable() = default;
 
-const TranslationTable::Section& TranslationTable::section(int index) const
+const TranslationTable::Section &TranslationTable::section(int index) const
 {
-    std::unique_ptr<Section>& slot = m_sections[index];
+    std::unique_ptr<Section> &slot = m_sections[index];
     if (!slot) {
         auto built = std::make_unique<Section>();
-        const SectionSchema& schema = sectionSchema[index];
-        const EntryData* entries = m_data->sections[index];
+        const SectionSchema &schema = sectionSchema[index];
+        const EntryData *entries = m_data->sections[index];
         built->texts.resize(schema.keyCount);
         built->forms.resize(schema.keyCount);
         for (int i = 0; i < schema.keyCount; ++i) {
-            const EntryData& e = entries[i];
+            const EntryData &e = entries[i];
             if (e.text) {
                 built->texts[i] = QString::fromUtf8(e.text);
             } else if (e.message) {
@@ -86,25 +83,25 @@ const TranslationTable::Section& TranslationTable::section(int index) const
 
 int TranslationTable::builtSectionCount() const
 {
-    return static_cast<int>(std::count_if(std::begin(m_sections), std::end(m_sections),
-                                          [](const auto& s) { return s != nullptr; }));
+    return static_cast<int>(
+        std::count_if(std::begin(m_sections), std::end(m_sections), [](const auto &s) { return s != nullptr; }));
 }
 
 QString TranslationTable::text(TextKey key) const
 {
-    const KeySchema& schema = keySchema[static_cast<int>(key)];
+    const KeySchema &schema = keySchema[static_cast<int>(key)];
     return section(schema.section).texts[schema.indexInSection];
 }
 
-QString TranslationTable::format(TextKey key, std::span<const MessageValue* const> values) const
+QString TranslationTable::format(TextKey key, std::span<const MessageValue *const> values) const
 {
-    const KeySchema& schema = keySchema[static_cast<int>(key)];
-    const MessageData* message = m_data->sections[schema.section][schema.indexInSection].message;
+    const KeySchema &schema = keySchema[static_cast<int>(key)];
+    const MessageData *message = m_data->sections[schema.section][schema.indexInSection].message;
     if (!message)
         return text(key);
     if (message->custom)
         return message->custom(MessageCall{values.data(), static_cast<int>(values.size()), this});
-    const auto& forms = section(schema.section).forms[schema.indexInSection];
+    const auto &forms = section(schema.section).forms[schema.indexInSection];
     if (!message->plural)
         return fill(forms[static_cast<int>(PluralCategory::other)], values);
     // Both forms are filled before the rule picks one, as a translator would expect
@@ -117,18 +114,17 @@ QString TranslationTable::format(TextKey key, std::span<const MessageValue* cons
             filled[f] = fill(forms[f], values);
     }
     const int countAt = countParameter(schema);
-    const double count = countAt >= 0 && static_cast<size_t>(countAt) < values.size()
-                                 && values[countAt]
-                             ? values[countAt]->toCount()
-                             : 0.0;
+    const double count = countAt >= 0 && static_cast<size_t>(countAt) < values.size() && values[countAt]
+        ? values[countAt]->toCount()
+        : 0.0;
     const PluralCategory category = choosePluralForm(languageCode(), count, given);
     return filled[static_cast<int>(category)];
 }
 
 bool TranslationTable::isPlural(TextKey key) const
 {
-    const KeySchema& schema = keySchema[static_cast<int>(key)];
-    const MessageData* message = m_data->sections[schema.section][schema.indexInSection].message;
+    const KeySchema &schema = keySchema[static_cast<int>(key)];
+    const MessageData *message = m_data->sections[schema.section][schema.indexInSection].message;
     return message && message->plural;
 }
 
@@ -145,8 +141,8 @@ OrderedTextMap TranslationTable::textMap(std::span<const TextKey> keys) const
 {
     OrderedTextMap out;
     for (TextKey k : keys) {
-        const char* name = keySchema[static_cast<int>(k)].key;
-        const char* last = std::strrchr(name, '.');
+        const char *name = keySchema[static_cast<int>(k)].key;
+        const char *last = std::strrchr(name, '.');
         out.insert(QString::fromUtf8(last ? last + 1 : name), text(k));
     }
     return out;
@@ -157,9 +153,9 @@ std::optional<TextKey> TranslationTable::keyOf(QStringView dottedKey)
     if (dottedKey.isEmpty())
         return std::nullopt;
     const QByteArray wanted = dottedKey.toUtf8();
-    const quint16* first = std::begin(keysInByteOrder);
-    const quint16* last = std::end(keysInByteOrder);
-    const quint16* it = std::lower_bound(first, last, wanted, [](quint16 id, const QByteArray& w) {
+    const quint16 *first = std::begin(keysInByteOrder);
+    const quint16 *last = std::end(keysInByteOrder);
+    const quint16 *it = std::lower_bound(first, last, wanted, [](quint16 id, const QByteArray &w) {
         return std::strcmp(keySchema[id].key, w.constData()) < 0;
     });
     if (it == last || std::strcmp(keySchema[*it].key, wanted.constData()) != 0)
@@ -203,7 +199,7 @@ QStringList MessageFunction::parameters() const
     QStringList out;
     if (!m_table)
         return out;
-    const KeySchema& schema = keySchema[static_cast<int>(m_key)];
+    const KeySchema &schema = keySchema[static_cast<int>(m_key)];
     for (int i = 0; i < schema.paramCount; ++i)
         out.append(QString::fromUtf8(schema.params[i]));
     return out;
@@ -216,15 +212,15 @@ bool MessageFunction::isPlural() const
     return m_table->isPlural(m_key);
 }
 
-QString MessageFunction::operator()(const MessageArguments& arguments) const
+QString MessageFunction::operator()(const MessageArguments &arguments) const
 {
     if (!m_table)
         return {};
-    const KeySchema& schema = keySchema[static_cast<int>(m_key)];
-    const MessageValue* values[8] = {};
+    const KeySchema &schema = keySchema[static_cast<int>(m_key)];
+    const MessageValue *values[8] = {};
     for (int i = 0; i < schema.paramCount && i < 8; ++i) {
         const QLatin1String name(schema.params[i]);
-        for (const auto& [argName, value] : arguments) {
+        for (const auto &[argName, value] : arguments) {
             if (argName == name) {
                 values[i] = &value;
                 break;
@@ -233,7 +229,7 @@ QString MessageFunction::operator()(const MessageArguments& arguments) const
         if (!values[i])
             qWarning().noquote() << "Texts: message" << schema.key << "called without" << name;
     }
-    return m_table->format(m_key, std::span<const MessageValue* const>(values, schema.paramCount));
+    return m_table->format(m_key, std::span<const MessageValue *const>(values, schema.paramCount));
 }
 
 } // namespace quorvel::texts

@@ -22,17 +22,17 @@ class MessageFunction
 {
 public:
     MessageFunction() = default;
-    MessageFunction(const TranslationTable* table, TextKey key) : m_table(table), m_key(key) {}
+    MessageFunction(const TranslationTable *table, TextKey key) : m_table(table), m_key(key) {}
 
     bool isValid() const { return m_table != nullptr; }
     QStringList parameters() const;
     bool isPlural() const;
     // Every parameter must be given; one left out is a caller's mistake, logged and left
     // empty in the text.
-    QString operator()(const MessageArguments& arguments) const;
+    QString operator()(const MessageArguments &arguments) const;
 
 private:
-    const TranslationTable* m_table = nullptr;
+    const TranslationTable *m_table = nullptr;
     TextKey m_key{};
 };
 
@@ -48,8 +48,8 @@ public:
     bool isText() const { return m_kind == Kind::text; }
     bool isMessage() const { return m_kind == Kind::message; }
     explicit operator bool() const { return !isNull(); }
-    const QString& text() const { return m_text; }
-    const MessageFunction& message() const { return m_message; }
+    const QString &text() const { return m_text; }
+    const MessageFunction &message() const { return m_message; }
 
 private:
     enum class Kind { none, text, message };
@@ -62,26 +62,23 @@ private:
 class TranslationTable
 {
 public:
-    TranslationTable(AppLocale locale, const TableData& data);
+    TranslationTable(AppLocale locale, const TableData &data);
     virtual ~TranslationTable();
-    TranslationTable(const TranslationTable&) = delete;
-    TranslationTable& operator=(const TranslationTable&) = delete;
+    TranslationTable(const TranslationTable &) = delete;
+    TranslationTable &operator=(const TranslationTable &) = delete;
 
     AppLocale locale() const { return m_locale; }
     QString languageCode() const { return texts::languageCode(m_locale); }
 
     // The entry under an exact, case-sensitive dotted key; nothing for any other text.
     TranslationEntry translationByKey(QStringView key) const;
-    TranslationEntry translationByKey(const char* key) const
-    {
-        return translationByKey(QString::fromUtf8(key));
-    }
+    TranslationEntry translationByKey(const char *key) const { return translationByKey(QString::fromUtf8(key)); }
     TranslationEntry operator[](QStringView key) const { return translationByKey(key); }
-    TranslationEntry operator[](const char* key) const { return translationByKey(key); }
+    TranslationEntry operator[](const char *key) const { return translationByKey(key); }
 
     // Used by the typed tree.
     QString text(TextKey key) const;
-    QString format(TextKey key, std::span<const MessageValue* const> values) const;
+    QString format(TextKey key, std::span<const MessageValue *const> values) const;
     bool isPlural(TextKey key) const;
     QStringList textList(std::span<const TextKey> keys) const;
     OrderedTextMap textMap(std::span<const TextKey> keys) const;
@@ -94,10 +91,10 @@ public:
 
 private:
     struct Section;
-    const Section& section(int index) const;
+    const Section &section(int index) const;
 
     AppLocale m_locale;
-    const TableData* m_data;
+    const TableData *m_data;
     mutable std::unique_ptr<Section> m_sections[textSectionCount];
 };
 

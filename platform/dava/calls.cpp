@@ -35,14 +35,19 @@ void Runtime::bindArgs(const FuncDecl *d, Frame *f, CallArgs &args, const Pos &p
 {
     size_t n = args.positional.size();
     if (n < size_t(d->required))
-        fail(pos, QStringLiteral("%1 expects %2 %3 but got %4")
-                      .arg(functionLabel(d))
-                      .arg(d->required)
-                      .arg(d->required == int(d->positional.size()) ? QStringLiteral("arguments")
-                                                                    : QStringLiteral("arguments at least"))
-                      .arg(n));
+        fail(pos,
+             QStringLiteral("%1 expects %2 %3 but got %4")
+                 .arg(functionLabel(d))
+                 .arg(d->required)
+                 .arg(d->required == int(d->positional.size()) ? QStringLiteral("arguments")
+                                                               : QStringLiteral("arguments at least"))
+                 .arg(n));
     if (n > d->positional.size())
-        fail(pos, QStringLiteral("%1 expects at most %2 arguments but got %3").arg(functionLabel(d)).arg(d->positional.size()).arg(n));
+        fail(pos,
+             QStringLiteral("%1 expects at most %2 arguments but got %3")
+                 .arg(functionLabel(d))
+                 .arg(d->positional.size())
+                 .arg(n));
     for (size_t k = 0; k < n; ++k)
         f->vars[d->positional[k].slot] = std::move(args.positional[k]);
     for (size_t k = n; k < d->positional.size(); ++k) {
@@ -127,7 +132,8 @@ Value Runtime::callValue(const Value &callee, CallArgs &args, const Pos &pos)
 {
     if (callee.isObject()) {
         switch (callee.o->kind) {
-        case OKind::Function: return callFunction(callee.as<FunctionObj>(), args, Value(), pos);
+        case OKind::Function:
+            return callFunction(callee.as<FunctionObj>(), args, Value(), pos);
         case OKind::Native: {
             CallGuard guard(*this, pos);
             auto *n = callee.as<NativeObj>();
@@ -148,8 +154,10 @@ Value Runtime::callValue(const Value &callee, CallArgs &args, const Pos &pos)
             args.self = b->receiver;
             return callValue(b->function, args, pos);
         }
-        case OKind::Class: return instantiate(callee.as<ClassObj>(), args, pos);
-        default: break;
+        case OKind::Class:
+            return instantiate(callee.as<ClassObj>(), args, pos);
+        default:
+            break;
         }
     }
     if (callee.isNull())
@@ -177,9 +185,9 @@ const FuncDecl *Runtime::findMethod(ClassObj *cls, Sym name, MemberKind kind, Cl
 {
     for (ClassObj *c = cls; c; c = c->superclass.is(OKind::Class) ? c->superclass.as<ClassObj>() : nullptr) {
         const ClassDecl *d = c->decl;
-        const FuncDecl *fn = kind == MemberKind::Getter   ? ClassDecl::findIn(d->getters, name)
-                             : kind == MemberKind::Setter ? ClassDecl::findIn(d->setters, name)
-                                                          : ClassDecl::findIn(d->methods, name);
+        const FuncDecl *fn = kind == MemberKind::Getter ? ClassDecl::findIn(d->getters, name)
+            : kind == MemberKind::Setter                ? ClassDecl::findIn(d->setters, name)
+                                                        : ClassDecl::findIn(d->methods, name);
         if (fn) {
             if (where)
                 *where = c;
@@ -303,7 +311,8 @@ Value Runtime::getMember(const Value &obj, Sym name, const Pos &pos)
             Value v = instanceMember(obj, name, &found, pos);
             if (found)
                 return v;
-            fail(pos, QStringLiteral("%1 has no member '%2'").arg(obj.as<InstanceObj>()->klass()->name, syms.name(name)));
+            fail(pos,
+                 QStringLiteral("%1 has no member '%2'").arg(obj.as<InstanceObj>()->klass()->name, syms.name(name)));
         }
         case OKind::Class: {
             bool found = false;
@@ -343,7 +352,8 @@ Value Runtime::getMember(const Value &obj, Sym name, const Pos &pos)
                 throw;
             }
         }
-        default: break;
+        default:
+            break;
         }
     } else if (obj.isNull()) {
         fail(pos, QStringLiteral("Cannot read '%1' of null").arg(syms.name(name)));
@@ -399,12 +409,15 @@ void Runtime::setMember(const Value &obj, Sym name, Value v, const Pos &pos)
             }
             if (Value *field = inst->fields.find(name)) {
                 if (inst->constructed && isFinalField(inst->klass(), name))
-                    fail(pos, QStringLiteral("'%1' of %2 is final and cannot be assigned").arg(syms.name(name), inst->klass()->name));
+                    fail(pos,
+                         QStringLiteral("'%1' of %2 is final and cannot be assigned")
+                             .arg(syms.name(name), inst->klass()->name));
                 *field = std::move(v);
                 return;
             }
             if (findMethod(inst->klass(), name, MemberKind::Getter))
-                fail(pos, QStringLiteral("'%1' of %2 has a getter but no setter").arg(syms.name(name), inst->klass()->name));
+                fail(pos,
+                     QStringLiteral("'%1' of %2 has a getter but no setter").arg(syms.name(name), inst->klass()->name));
             fail(pos, QStringLiteral("%1 has no field '%2'").arg(inst->klass()->name, syms.name(name)));
         }
         case OKind::Class: {
@@ -424,7 +437,8 @@ void Runtime::setMember(const Value &obj, Sym name, Value v, const Pos &pos)
             }
             fail(pos, QStringLiteral("%1 has no static field '%2'").arg(obj.as<ClassObj>()->name, syms.name(name)));
         }
-        default: break;
+        default:
+            break;
         }
     }
     if (obj.isNull())
@@ -439,7 +453,8 @@ Value Runtime::getIndex(const Value &obj, const Value &index, const Pos &pos)
         if (index.type != VType::Int)
             fail(pos, QStringLiteral("A list's index is an int, not %1").arg(typeName(index)));
         if (index.i < 0 || uint64_t(index.i) >= items.size())
-            fail(pos, QStringLiteral("Index %1 is out of range for a list of length %2").arg(index.i).arg(items.size()));
+            fail(pos,
+                 QStringLiteral("Index %1 is out of range for a list of length %2").arg(index.i).arg(items.size()));
         return items[size_t(index.i)];
     }
     if (obj.is(OKind::Str)) {
@@ -478,7 +493,8 @@ void Runtime::setIndex(const Value &obj, const Value &index, Value v, const Pos 
         if (index.type != VType::Int)
             fail(pos, QStringLiteral("A list's index is an int, not %1").arg(typeName(index)));
         if (index.i < 0 || uint64_t(index.i) >= items.size())
-            fail(pos, QStringLiteral("Index %1 is out of range for a list of length %2").arg(index.i).arg(items.size()));
+            fail(pos,
+                 QStringLiteral("Index %1 is out of range for a list of length %2").arg(index.i).arg(items.size()));
         items[size_t(index.i)] = std::move(v);
         return;
     }
@@ -526,7 +542,8 @@ Value Runtime::callMethod(const Value &obj, Sym name, CallArgs &args, const Pos 
             Value member = getMember(obj, name, pos);
             return callValue(member, args, pos);
         }
-        default: break;
+        default:
+            break;
         }
     } else if (obj.isNull()) {
         fail(pos, QStringLiteral("Cannot call '%1' on null").arg(syms.name(name)));

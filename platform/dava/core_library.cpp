@@ -53,7 +53,8 @@ void needArgs(Runtime &rt, CallArgs &a, size_t min, size_t max, const QString &n
     if (a.size() < min || a.size() > max) {
         if (min == max)
             rt.fail(pos, QStringLiteral("'%1' expects %2 arguments but got %3").arg(name).arg(min).arg(a.size()));
-        rt.fail(pos, QStringLiteral("'%1' expects %2 to %3 arguments but got %4").arg(name).arg(min).arg(max).arg(a.size()));
+        rt.fail(pos,
+                QStringLiteral("'%1' expects %2 to %3 arguments but got %4").arg(name).arg(min).arg(max).arg(a.size()));
     }
 }
 
@@ -130,14 +131,25 @@ bool Runtime::builtinProperty(const Value &obj, Sym name, Value *out, const Pos 
     if (obj.isNumber()) {
         double d = obj.asReal();
         switch (name) {
-        case S_isNaN: *out = Value::boolean(std::isnan(d)); return true;
-        case S_isFinite: *out = Value::boolean(std::isfinite(d)); return true;
-        case S_isNegative: *out = Value::boolean(d < 0 || (d == 0 && std::signbit(d))); return true;
-        case S_sign:
-            *out = obj.type == VType::Int ? Value::integer(obj.i > 0 ? 1 : obj.i < 0 ? -1 : 0)
-                                          : Value::real(d > 0 ? 1.0 : d < 0 ? -1.0 : d);
+        case S_isNaN:
+            *out = Value::boolean(std::isnan(d));
             return true;
-        default: return false;
+        case S_isFinite:
+            *out = Value::boolean(std::isfinite(d));
+            return true;
+        case S_isNegative:
+            *out = Value::boolean(d < 0 || (d == 0 && std::signbit(d)));
+            return true;
+        case S_sign:
+            *out = obj.type == VType::Int ? Value::integer(obj.i > 0       ? 1
+                                                               : obj.i < 0 ? -1
+                                                                           : 0)
+                                          : Value::real(d > 0       ? 1.0
+                                                            : d < 0 ? -1.0
+                                                                    : d);
+            return true;
+        default:
+            return false;
         }
     }
     if (!obj.isObject())
@@ -146,34 +158,56 @@ bool Runtime::builtinProperty(const Value &obj, Sym name, Value *out, const Pos 
     case OKind::Str: {
         const QString &s = obj.as<StrObj>()->s;
         switch (name) {
-        case S_length: *out = Value::integer(s.size()); return true;
-        case S_isEmpty: *out = Value::boolean(s.isEmpty()); return true;
-        case S_isNotEmpty: *out = Value::boolean(!s.isEmpty()); return true;
-        default: return false;
+        case S_length:
+            *out = Value::integer(s.size());
+            return true;
+        case S_isEmpty:
+            *out = Value::boolean(s.isEmpty());
+            return true;
+        case S_isNotEmpty:
+            *out = Value::boolean(!s.isEmpty());
+            return true;
+        default:
+            return false;
         }
     }
     case OKind::List: {
         auto &items = obj.as<ListObj>()->items;
         switch (name) {
-        case S_length: *out = Value::integer(int64_t(items.size())); return true;
-        case S_isEmpty: *out = Value::boolean(items.empty()); return true;
-        case S_isNotEmpty: *out = Value::boolean(!items.empty()); return true;
+        case S_length:
+            *out = Value::integer(int64_t(items.size()));
+            return true;
+        case S_isEmpty:
+            *out = Value::boolean(items.empty());
+            return true;
+        case S_isNotEmpty:
+            *out = Value::boolean(!items.empty());
+            return true;
         case S_first:
         case S_last:
             if (items.empty())
                 fail(pos, QStringLiteral("The list is empty: it has no %1 item").arg(syms.name(name)));
             *out = name == S_first ? items.front() : items.back();
             return true;
-        case S_reversed: *out = list(std::vector<Value>(items.rbegin(), items.rend())); return true;
-        default: return false;
+        case S_reversed:
+            *out = list(std::vector<Value>(items.rbegin(), items.rend()));
+            return true;
+        default:
+            return false;
         }
     }
     case OKind::Struct: {
         auto &m = full(obj.as<StructObj>())->members;
         switch (name) {
-        case S_length: *out = Value::integer(int64_t(m.size())); return true;
-        case S_isEmpty: *out = Value::boolean(m.size() == 0); return true;
-        case S_isNotEmpty: *out = Value::boolean(m.size() != 0); return true;
+        case S_length:
+            *out = Value::integer(int64_t(m.size()));
+            return true;
+        case S_isEmpty:
+            *out = Value::boolean(m.size() == 0);
+            return true;
+        case S_isNotEmpty:
+            *out = Value::boolean(m.size() != 0);
+            return true;
         case S_keys:
         case S_values:
         case S_entries: {
@@ -191,20 +225,34 @@ bool Runtime::builtinProperty(const Value &obj, Sym name, Value *out, const Pos 
             *out = list(std::move(items));
             return true;
         }
-        default: return false;
+        default:
+            return false;
         }
     }
     case OKind::TypeObject: {
         const QString &t = obj.as<TypeObject>()->name;
         if (t == QLatin1String("Math")) {
             switch (name) {
-            case S_pi: *out = Value::real(M_PI); return true;
-            case S_e: *out = Value::real(M_E); return true;
-            case S_ln2: *out = Value::real(M_LN2); return true;
-            case S_ln10: *out = Value::real(M_LN10); return true;
-            case S_infinity: *out = Value::real(std::numeric_limits<double>::infinity()); return true;
-            case S_nan: *out = Value::real(std::numeric_limits<double>::quiet_NaN()); return true;
-            default: return false;
+            case S_pi:
+                *out = Value::real(M_PI);
+                return true;
+            case S_e:
+                *out = Value::real(M_E);
+                return true;
+            case S_ln2:
+                *out = Value::real(M_LN2);
+                return true;
+            case S_ln10:
+                *out = Value::real(M_LN10);
+                return true;
+            case S_infinity:
+                *out = Value::real(std::numeric_limits<double>::infinity());
+                return true;
+            case S_nan:
+                *out = Value::real(std::numeric_limits<double>::quiet_NaN());
+                return true;
+            default:
+                return false;
             }
         }
         if (t == QLatin1String("float")) {
@@ -219,7 +267,8 @@ bool Runtime::builtinProperty(const Value &obj, Sym name, Value *out, const Pos 
         }
         return false;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -256,7 +305,10 @@ static Value parseNumber(Runtime &rt, const QString &text, bool wantInt, bool wa
     rt.fail(pos, QStringLiteral("Not a number: “%1”").arg(text.left(60)));
 }
 
-static double realPow(double x, double y) { return std::pow(x, y); }
+static double realPow(double x, double y)
+{
+    return std::pow(x, y);
+}
 
 bool Runtime::builtinMethod(const Value &obj, Sym name, CallArgs &a, Value *out, const Pos &pos)
 {
@@ -265,8 +317,9 @@ bool Runtime::builtinMethod(const Value &obj, Sym name, CallArgs &a, Value *out,
 
     // ---- numbers ----
     if (obj.isNumber()) {
-        if (!among(name, {S_round, S_floor, S_ceil, S_truncate, S_toInt, S_toDouble, S_toStringAsFixed,
-                          S_toStringAsPrecision, S_abs, S_clamp, S_compareTo, S_toString, S_remainder}))
+        if (!among(name,
+                   {S_round, S_floor, S_ceil, S_truncate, S_toInt, S_toDouble, S_toStringAsFixed, S_toStringAsPrecision,
+                    S_abs, S_clamp, S_compareTo, S_toString, S_remainder}))
             return false;
         if (probe)
             return true;
@@ -283,13 +336,16 @@ bool Runtime::builtinMethod(const Value &obj, Sym name, CallArgs &a, Value *out,
                 *out = obj;
                 return true;
             }
-            *out = Value::integer(toWhole(*this, name == S_round   ? std::round(d)
-                                                 : name == S_floor ? std::floor(d)
-                                                 : name == S_ceil  ? std::ceil(d)
-                                                                   : std::trunc(d),
+            *out = Value::integer(toWhole(*this,
+                                          name == S_round       ? std::round(d)
+                                              : name == S_floor ? std::floor(d)
+                                              : name == S_ceil  ? std::ceil(d)
+                                                                : std::trunc(d),
                                           pos));
             return true;
-        case S_toDouble: *out = Value::real(d); return true;
+        case S_toDouble:
+            *out = Value::real(d);
+            return true;
         case S_toStringAsFixed: {
             int64_t digits = intArg(*this, a, 0, pos, "The number of digits");
             if (digits < 0 || digits > 20)
@@ -321,8 +377,12 @@ bool Runtime::builtinMethod(const Value &obj, Sym name, CallArgs &a, Value *out,
             *out = compare(obj, lo, pos) < 0 ? lo : compare(obj, hi, pos) > 0 ? hi : obj;
             return true;
         }
-        case S_compareTo: *out = Value::integer(compare(obj, a.at(0), pos)); return true;
-        case S_toString: *out = str(textOf(obj)); return true;
+        case S_compareTo:
+            *out = Value::integer(compare(obj, a.at(0), pos));
+            return true;
+        case S_toString:
+            *out = str(textOf(obj));
+            return true;
         case S_remainder: {
             const Value &y = a.at(0);
             if (isInt && y.type == VType::Int) {
@@ -334,7 +394,8 @@ bool Runtime::builtinMethod(const Value &obj, Sym name, CallArgs &a, Value *out,
             }
             return true;
         }
-        default: return false;
+        default:
+            return false;
         }
     }
     if (obj.type == VType::Bool) {
@@ -350,23 +411,29 @@ bool Runtime::builtinMethod(const Value &obj, Sym name, CallArgs &a, Value *out,
     switch (obj.o->kind) {
     // ---- texts ----
     case OKind::Str: {
-        if (!among(name, {S_substring, S_indexOf, S_lastIndexOf, S_contains, S_startsWith, S_endsWith, S_split, S_trim,
-                          S_trimLeft, S_trimRight, S_toLowerCase, S_toUpperCase, S_replaceAll, S_replaceFirst,
-                          S_padLeft, S_padRight, S_codeUnitAt, S_compareTo, S_toString}))
+        if (!among(name,
+                   {S_substring, S_indexOf, S_lastIndexOf, S_contains, S_startsWith, S_endsWith, S_split, S_trim,
+                    S_trimLeft, S_trimRight, S_toLowerCase, S_toUpperCase, S_replaceAll, S_replaceFirst, S_padLeft,
+                    S_padRight, S_codeUnitAt, S_compareTo, S_toString}))
             return false;
         if (probe)
             return true;
         const QString &s = obj.as<StrObj>()->s;
         auto range = [&](int64_t v, const char *what) {
             if (v < 0 || v > s.size())
-                fail(pos, QStringLiteral("%1 %2 is out of range for a text of length %3").arg(QLatin1String(what)).arg(v).arg(s.size()));
+                fail(pos,
+                     QStringLiteral("%1 %2 is out of range for a text of length %3")
+                         .arg(QLatin1String(what))
+                         .arg(v)
+                         .arg(s.size()));
             return qsizetype(v);
         };
         switch (name) {
         case S_substring: {
             needArgs(*this, a, 1, 2, mname, pos);
             qsizetype start = range(intArg(*this, a, 0, pos, "The start"), "The start");
-            qsizetype end = a.size() > 1 && !a.at(1).isNull() ? range(intArg(*this, a, 1, pos, "The end"), "The end") : s.size();
+            qsizetype end =
+                a.size() > 1 && !a.at(1).isNull() ? range(intArg(*this, a, 1, pos, "The end"), "The end") : s.size();
             if (end < start)
                 fail(pos, QStringLiteral("The end %1 comes before the start %2").arg(end).arg(start));
             *out = str(s.mid(start, end - start));
@@ -385,9 +452,15 @@ bool Runtime::builtinMethod(const Value &obj, Sym name, CallArgs &a, Value *out,
             }
             return true;
         }
-        case S_contains: *out = Value::boolean(s.contains(strArg(*this, a, 0, pos, "The text to find"))); return true;
-        case S_startsWith: *out = Value::boolean(s.startsWith(strArg(*this, a, 0, pos, "The prefix"))); return true;
-        case S_endsWith: *out = Value::boolean(s.endsWith(strArg(*this, a, 0, pos, "The suffix"))); return true;
+        case S_contains:
+            *out = Value::boolean(s.contains(strArg(*this, a, 0, pos, "The text to find")));
+            return true;
+        case S_startsWith:
+            *out = Value::boolean(s.startsWith(strArg(*this, a, 0, pos, "The prefix")));
+            return true;
+        case S_endsWith:
+            *out = Value::boolean(s.endsWith(strArg(*this, a, 0, pos, "The suffix")));
+            return true;
         case S_split: {
             needArgs(*this, a, 1, 1, mname, pos);
             const QString &sep = strArg(*this, a, 0, pos, "The separator");
@@ -438,7 +511,9 @@ bool Runtime::builtinMethod(const Value &obj, Sym name, CallArgs &a, Value *out,
             *out = list(std::move(items));
             return true;
         }
-        case S_trim: *out = str(s.trimmed()); return true;
+        case S_trim:
+            *out = str(s.trimmed());
+            return true;
         case S_trimLeft: {
             qsizetype k = 0;
             while (k < s.size() && s[k].isSpace())
@@ -453,8 +528,12 @@ bool Runtime::builtinMethod(const Value &obj, Sym name, CallArgs &a, Value *out,
             *out = str(s.left(k));
             return true;
         }
-        case S_toLowerCase: *out = str(s.toLower()); return true;
-        case S_toUpperCase: *out = str(s.toUpper()); return true;
+        case S_toLowerCase:
+            *out = str(s.toLower());
+            return true;
+        case S_toUpperCase:
+            *out = str(s.toUpper());
+            return true;
         case S_replaceAll:
         case S_replaceFirst: {
             needArgs(*this, a, 2, 2, mname, pos);
@@ -499,17 +578,23 @@ bool Runtime::builtinMethod(const Value &obj, Sym name, CallArgs &a, Value *out,
             *out = Value::integer(s[qsizetype(k)].unicode());
             return true;
         }
-        case S_compareTo: *out = Value::integer(compare(obj, a.at(0), pos)); return true;
-        case S_toString: *out = obj; return true;
-        default: return false;
+        case S_compareTo:
+            *out = Value::integer(compare(obj, a.at(0), pos));
+            return true;
+        case S_toString:
+            *out = obj;
+            return true;
+        default:
+            return false;
         }
     }
 
     // ---- lists ----
     case OKind::List: {
-        if (!among(name, {S_add, S_addAll, S_removeAt, S_removeLast, S_remove, S_insert, S_indexOf, S_contains, S_map,
-                          S_where, S_any, S_every, S_fold, S_reduce, S_forEach, S_sort, S_join, S_sublist, S_clear,
-                          S_toList, S_firstWhere, S_indexWhere, S_take, S_skip, S_toString, S_lastIndexOf}))
+        if (!among(name, {S_add,        S_addAll, S_removeAt, S_removeLast, S_remove,     S_insert, S_indexOf,
+                          S_contains,   S_map,    S_where,    S_any,        S_every,      S_fold,   S_reduce,
+                          S_forEach,    S_sort,   S_join,     S_sublist,    S_clear,      S_toList, S_firstWhere,
+                          S_indexWhere, S_take,   S_skip,     S_toString,   S_lastIndexOf}))
             return false;
         if (probe)
             return true;
@@ -590,7 +675,8 @@ bool Runtime::builtinMethod(const Value &obj, Sym name, CallArgs &a, Value *out,
             return true;
         }
         case S_contains:
-            *out = Value::boolean(std::any_of(items.begin(), items.end(), [&](const Value &v) { return equals(v, a.at(0)); }));
+            *out = Value::boolean(
+                std::any_of(items.begin(), items.end(), [&](const Value &v) { return equals(v, a.at(0)); }));
             return true;
         case S_map:
         case S_where:
@@ -722,9 +808,14 @@ bool Runtime::builtinMethod(const Value &obj, Sym name, CallArgs &a, Value *out,
             *out = Value();
             return true;
         }
-        case S_toList: *out = list(items); return true;
-        case S_toString: *out = str(textOf(obj)); return true;
-        default: return false;
+        case S_toList:
+            *out = list(items);
+            return true;
+        case S_toString:
+            *out = str(textOf(obj));
+            return true;
+        default:
+            return false;
         }
     }
 
@@ -772,8 +863,11 @@ bool Runtime::builtinMethod(const Value &obj, Sym name, CallArgs &a, Value *out,
             *out = Value();
             return true;
         }
-        case S_toString: *out = str(textOf(obj)); return true;
-        default: return false;
+        case S_toString:
+            *out = str(textOf(obj));
+            return true;
+        default:
+            return false;
         }
     }
 
@@ -835,8 +929,9 @@ bool Runtime::builtinMethod(const Value &obj, Sym name, CallArgs &a, Value *out,
     case OKind::TypeObject: {
         const QString &t = obj.as<TypeObject>()->name;
         if (t == QLatin1String("Math")) {
-            if (!among(name, {S_log, S_log10, S_pow, S_sqrt, S_exp, S_abs, S_min, S_max, S_sin, S_cos, S_tan, S_atan,
-                              S_atan2, S_asin, S_acos, S_floor, S_ceil, S_round}))
+            if (!among(name,
+                       {S_log, S_log10, S_pow, S_sqrt, S_exp, S_abs, S_min, S_max, S_sin, S_cos, S_tan, S_atan, S_atan2,
+                        S_asin, S_acos, S_floor, S_ceil, S_round}))
                 return false;
             if (probe)
                 return true;
@@ -852,7 +947,8 @@ bool Runtime::builtinMethod(const Value &obj, Sym name, CallArgs &a, Value *out,
                     }
                     *out = Value::integer(r);
                 } else {
-                    *out = Value::real(realPow(numArg(*this, a, 0, pos, "The base"), numArg(*this, a, 1, pos, "The exponent")));
+                    *out = Value::real(
+                        realPow(numArg(*this, a, 0, pos, "The base"), numArg(*this, a, 1, pos, "The exponent")));
                 }
                 return true;
             }
@@ -876,29 +972,54 @@ bool Runtime::builtinMethod(const Value &obj, Sym name, CallArgs &a, Value *out,
             if (name == S_abs) {
                 const Value &x = a.at(0);
                 numArg(*this, a, 0, pos, "The number");
-                *out = x.type == VType::Int ? Value::integer(x.i < 0 ? wrapSub(0, x.i) : x.i) : Value::real(std::fabs(x.d));
+                *out = x.type == VType::Int ? Value::integer(x.i < 0 ? wrapSub(0, x.i) : x.i)
+                                            : Value::real(std::fabs(x.d));
                 return true;
             }
             double x = numArg(*this, a, 0, pos, "The number");
             if (name == S_floor || name == S_ceil || name == S_round) {
-                *out = a.at(0).type == VType::Int
-                           ? a.at(0)
-                           : Value::integer(toWhole(*this, name == S_floor ? std::floor(x) : name == S_ceil ? std::ceil(x) : std::round(x), pos));
+                *out = a.at(0).type == VType::Int ? a.at(0)
+                                                  : Value::integer(toWhole(*this,
+                                                                           name == S_floor      ? std::floor(x)
+                                                                               : name == S_ceil ? std::ceil(x)
+                                                                                                : std::round(x),
+                                                                           pos));
                 return true;
             }
             double r = 0;
             switch (name) {
-            case S_log: r = std::log(x); break;
-            case S_log10: r = std::log10(x); break;
-            case S_sqrt: r = std::sqrt(x); break;
-            case S_exp: r = std::exp(x); break;
-            case S_sin: r = std::sin(x); break;
-            case S_cos: r = std::cos(x); break;
-            case S_tan: r = std::tan(x); break;
-            case S_atan: r = std::atan(x); break;
-            case S_asin: r = std::asin(x); break;
-            case S_acos: r = std::acos(x); break;
-            default: break;
+            case S_log:
+                r = std::log(x);
+                break;
+            case S_log10:
+                r = std::log10(x);
+                break;
+            case S_sqrt:
+                r = std::sqrt(x);
+                break;
+            case S_exp:
+                r = std::exp(x);
+                break;
+            case S_sin:
+                r = std::sin(x);
+                break;
+            case S_cos:
+                r = std::cos(x);
+                break;
+            case S_tan:
+                r = std::tan(x);
+                break;
+            case S_atan:
+                r = std::atan(x);
+                break;
+            case S_asin:
+                r = std::asin(x);
+                break;
+            case S_acos:
+                r = std::acos(x);
+                break;
+            default:
+                break;
             }
             *out = Value::real(r);
             return true;
@@ -971,8 +1092,9 @@ bool Runtime::builtinMethod(const Value &obj, Sym name, CallArgs &a, Value *out,
             if (name == S_error) {
                 Value f = newFuture();
                 QString text = textOf(a.at(0));
-                failFuture(f.as<FutureObj>(), Error::thrown(a.at(0), text, pos.line, pos.column,
-                                                             pos.file > 0 ? fileName(pos.file) : QString()));
+                failFuture(
+                    f.as<FutureObj>(),
+                    Error::thrown(a.at(0), text, pos.line, pos.column, pos.file > 0 ? fileName(pos.file) : QString()));
                 *out = f;
                 return true;
             }
@@ -1019,7 +1141,8 @@ bool Runtime::builtinMethod(const Value &obj, Sym name, CallArgs &a, Value *out,
         }
         return false;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 

@@ -17,7 +17,11 @@ public:
     enum class Kind { Syntax, Runtime, Thrown, Stopped, Limit };
 
     Error(Kind kind, QString message, int line = 0, int column = 0, QString file = {})
-        : m_kind(kind), m_message(std::move(message)), m_file(std::move(file)), m_line(line), m_column(column)
+        : m_kind(kind)
+        , m_message(std::move(message))
+        , m_file(std::move(file))
+        , m_line(line)
+        , m_column(column)
     {}
     static Error thrown(Value value, QString text, int line, int column, QString file)
     {

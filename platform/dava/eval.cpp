@@ -27,17 +27,28 @@ struct CallGuard
 const char *opText(BinOp op)
 {
     switch (op) {
-    case BinOp::Add: return "+";
-    case BinOp::Sub: return "-";
-    case BinOp::Mul: return "*";
-    case BinOp::Div: return "/";
-    case BinOp::IntDiv: return "~/";
-    case BinOp::Mod: return "%";
-    case BinOp::Lt: return "<";
-    case BinOp::Le: return "<=";
-    case BinOp::Gt: return ">";
-    case BinOp::Ge: return ">=";
-    default: return "?";
+    case BinOp::Add:
+        return "+";
+    case BinOp::Sub:
+        return "-";
+    case BinOp::Mul:
+        return "*";
+    case BinOp::Div:
+        return "/";
+    case BinOp::IntDiv:
+        return "~/";
+    case BinOp::Mod:
+        return "%";
+    case BinOp::Lt:
+        return "<";
+    case BinOp::Le:
+        return "<=";
+    case BinOp::Gt:
+        return ">";
+    case BinOp::Ge:
+        return ">=";
+    default:
+        return "?";
     }
 }
 
@@ -48,10 +59,14 @@ Value arithmetic(Runtime &rt, BinOp op, const Value &a, const Value &b, const Po
     if (a.type == VType::Int && b.type == VType::Int) {
         int64_t x = a.i, y = b.i;
         switch (op) {
-        case BinOp::Add: return Value::integer(wrapAdd(x, y));
-        case BinOp::Sub: return Value::integer(wrapSub(x, y));
-        case BinOp::Mul: return Value::integer(wrapMul(x, y));
-        case BinOp::Div: return Value::real(double(x) / double(y));
+        case BinOp::Add:
+            return Value::integer(wrapAdd(x, y));
+        case BinOp::Sub:
+            return Value::integer(wrapSub(x, y));
+        case BinOp::Mul:
+            return Value::integer(wrapMul(x, y));
+        case BinOp::Div:
+            return Value::real(double(x) / double(y));
         case BinOp::IntDiv:
             if (y == 0)
                 rt.fail(pos, QStringLiteral("Integer division by zero"));
@@ -68,19 +83,28 @@ Value arithmetic(Runtime &rt, BinOp op, const Value &a, const Value &b, const Po
                 r = y < 0 ? r - y : r + y;
             return Value::integer(r);
         }
-        case BinOp::Lt: return Value::boolean(x < y);
-        case BinOp::Le: return Value::boolean(x <= y);
-        case BinOp::Gt: return Value::boolean(x > y);
-        case BinOp::Ge: return Value::boolean(x >= y);
-        default: break;
+        case BinOp::Lt:
+            return Value::boolean(x < y);
+        case BinOp::Le:
+            return Value::boolean(x <= y);
+        case BinOp::Gt:
+            return Value::boolean(x > y);
+        case BinOp::Ge:
+            return Value::boolean(x >= y);
+        default:
+            break;
         }
     } else if (a.isNumber() && b.isNumber()) {
         double x = a.asReal(), y = b.asReal();
         switch (op) {
-        case BinOp::Add: return Value::real(x + y);
-        case BinOp::Sub: return Value::real(x - y);
-        case BinOp::Mul: return Value::real(x * y);
-        case BinOp::Div: return Value::real(x / y);
+        case BinOp::Add:
+            return Value::real(x + y);
+        case BinOp::Sub:
+            return Value::real(x - y);
+        case BinOp::Mul:
+            return Value::real(x * y);
+        case BinOp::Div:
+            return Value::real(x / y);
         case BinOp::IntDiv: {
             double q = std::trunc(x / y);
             if (!std::isfinite(q) || std::fabs(q) >= 9.2e18)
@@ -93,11 +117,16 @@ Value arithmetic(Runtime &rt, BinOp op, const Value &a, const Value &b, const Po
                 r += std::fabs(y);
             return Value::real(r);
         }
-        case BinOp::Lt: return Value::boolean(x < y);
-        case BinOp::Le: return Value::boolean(x <= y);
-        case BinOp::Gt: return Value::boolean(x > y);
-        case BinOp::Ge: return Value::boolean(x >= y);
-        default: break;
+        case BinOp::Lt:
+            return Value::boolean(x < y);
+        case BinOp::Le:
+            return Value::boolean(x <= y);
+        case BinOp::Gt:
+            return Value::boolean(x > y);
+        case BinOp::Ge:
+            return Value::boolean(x >= y);
+        default:
+            break;
         }
     } else if (a.is(OKind::Str) && b.is(OKind::Str)) {
         const QString &x = a.as<StrObj>()->s;
@@ -108,11 +137,16 @@ Value arithmetic(Runtime &rt, BinOp op, const Value &a, const Value &b, const Po
             if (size_t(x.size()) + size_t(y.size()) > size_t(std::numeric_limits<int>::max() / 2))
                 rt.failLimit(pos, QStringLiteral("The text would be too long"));
             return rt.str(x + y);
-        case BinOp::Lt: return Value::boolean(x < y);
-        case BinOp::Le: return Value::boolean(x <= y);
-        case BinOp::Gt: return Value::boolean(x > y);
-        case BinOp::Ge: return Value::boolean(x >= y);
-        default: break;
+        case BinOp::Lt:
+            return Value::boolean(x < y);
+        case BinOp::Le:
+            return Value::boolean(x <= y);
+        case BinOp::Gt:
+            return Value::boolean(x > y);
+        case BinOp::Ge:
+            return Value::boolean(x >= y);
+        default:
+            break;
         }
     } else if (op == BinOp::Add && a.is(OKind::List) && b.is(OKind::List)) {
         const auto &x = a.as<ListObj>()->items;
@@ -126,8 +160,9 @@ Value arithmetic(Runtime &rt, BinOp op, const Value &a, const Value &b, const Po
     }
     if (a.isNull() || b.isNull())
         rt.fail(pos, QStringLiteral("Cannot apply '%1' to null").arg(QLatin1String(opText(op))));
-    rt.fail(pos, QStringLiteral("Cannot apply '%1' to %2 and %3")
-                     .arg(QLatin1String(opText(op)), rt.typeName(a), rt.typeName(b)));
+    rt.fail(pos,
+            QStringLiteral("Cannot apply '%1' to %2 and %3")
+                .arg(QLatin1String(opText(op)), rt.typeName(a), rt.typeName(b)));
 }
 
 // ---- expressions ----
@@ -326,9 +361,12 @@ Value UnaryExpr::eval(Runtime &rt, Frame *frame) const
         if (v.type == VType::Real)
             return Value::real(-v.d);
         rt.fail(pos, QStringLiteral("Cannot negate %1").arg(rt.typeName(v)));
-    case UnOp::Not: return Value::boolean(!rt.truth(v, pos));
-    case UnOp::TypeOf: return rt.str(rt.typeName(v));
-    case UnOp::Await: return rt.awaitValue(v, pos);
+    case UnOp::Not:
+        return Value::boolean(!rt.truth(v, pos));
+    case UnOp::TypeOf:
+        return rt.str(rt.typeName(v));
+    case UnOp::Await:
+        return rt.awaitValue(v, pos);
     }
     return Value();
 }
@@ -359,25 +397,34 @@ Value BinaryExpr::eval(Runtime &rt, Frame *frame) const
         bool eq = rt.equals(l, r);
         return Value::boolean(op == BinOp::Eq ? eq : !eq);
     }
-    default: break;
+    default:
+        break;
     }
     Value l = left->eval(rt, frame);
     Value r = right->eval(rt, frame);
     if (l.type == VType::Int && r.type == VType::Int) {
         switch (op) {
-        case BinOp::Add: return Value::integer(wrapAdd(l.i, r.i));
-        case BinOp::Sub: return Value::integer(wrapSub(l.i, r.i));
-        case BinOp::Lt: return Value::boolean(l.i < r.i);
-        case BinOp::Le: return Value::boolean(l.i <= r.i);
-        case BinOp::Gt: return Value::boolean(l.i > r.i);
-        case BinOp::Ge: return Value::boolean(l.i >= r.i);
-        default: break;
+        case BinOp::Add:
+            return Value::integer(wrapAdd(l.i, r.i));
+        case BinOp::Sub:
+            return Value::integer(wrapSub(l.i, r.i));
+        case BinOp::Lt:
+            return Value::boolean(l.i < r.i);
+        case BinOp::Le:
+            return Value::boolean(l.i <= r.i);
+        case BinOp::Gt:
+            return Value::boolean(l.i > r.i);
+        case BinOp::Ge:
+            return Value::boolean(l.i >= r.i);
+        default:
+            break;
         }
     }
     return arithmetic(rt, op, l, r, pos);
 }
 
-template<BinOp OP> Value BinaryOpExpr<OP>::eval(Runtime &rt, Frame *frame) const
+template <BinOp OP>
+Value BinaryOpExpr<OP>::eval(Runtime &rt, Frame *frame) const
 {
     Value l = left->eval(rt, frame);
     Value r = right->eval(rt, frame);
@@ -503,19 +550,26 @@ Value AssignExpr::eval(Runtime &rt, Frame *frame) const
             return arithmetic(rt, BinOp::Add, old, Value::integer(step), pos);
         }
         switch (op) {
-        case AssignOp::Set: return value->eval(rt, frame);
+        case AssignOp::Set:
+            return value->eval(rt, frame);
         case AssignOp::IfNull:
             if (!old.isNull()) {
                 *store = false;
                 return old;
             }
             return value->eval(rt, frame);
-        case AssignOp::Add: return arithmetic(rt, BinOp::Add, old, value->eval(rt, frame), pos);
-        case AssignOp::Sub: return arithmetic(rt, BinOp::Sub, old, value->eval(rt, frame), pos);
-        case AssignOp::Mul: return arithmetic(rt, BinOp::Mul, old, value->eval(rt, frame), pos);
-        case AssignOp::Div: return arithmetic(rt, BinOp::Div, old, value->eval(rt, frame), pos);
-        case AssignOp::IntDiv: return arithmetic(rt, BinOp::IntDiv, old, value->eval(rt, frame), pos);
-        case AssignOp::Mod: return arithmetic(rt, BinOp::Mod, old, value->eval(rt, frame), pos);
+        case AssignOp::Add:
+            return arithmetic(rt, BinOp::Add, old, value->eval(rt, frame), pos);
+        case AssignOp::Sub:
+            return arithmetic(rt, BinOp::Sub, old, value->eval(rt, frame), pos);
+        case AssignOp::Mul:
+            return arithmetic(rt, BinOp::Mul, old, value->eval(rt, frame), pos);
+        case AssignOp::Div:
+            return arithmetic(rt, BinOp::Div, old, value->eval(rt, frame), pos);
+        case AssignOp::IntDiv:
+            return arithmetic(rt, BinOp::IntDiv, old, value->eval(rt, frame), pos);
+        case AssignOp::Mod:
+            return arithmetic(rt, BinOp::Mod, old, value->eval(rt, frame), pos);
         }
         return Value();
     };
@@ -606,7 +660,8 @@ Value AssignExpr::eval(Runtime &rt, Frame *frame) const
         Value cls = rt.classObject(im->cls_());
         if (cls.is(OKind::Class)) {
             for (Value c = cls; c.is(OKind::Class); c = c.as<ClassObj>()->superclass)
-                if (c.as<ClassObj>()->statics.find(im->name) || ClassDecl::findIn(c.as<ClassObj>()->decl->staticSetters, im->name)) {
+                if (c.as<ClassObj>()->statics.find(im->name) ||
+                    ClassDecl::findIn(c.as<ClassObj>()->decl->staticSetters, im->name)) {
                     rt.setMember(c, im->name, nv, pos);
                     return postfix ? old : nv;
                 }

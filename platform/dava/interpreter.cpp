@@ -29,21 +29,27 @@ struct Entry
 
 constexpr int kMaxPlainDepth = 256;
 
-template<class J> Value jsonToValue(Runtime &rt, const J &j, int depth)
+template <class J>
+Value jsonToValue(Runtime &rt, const J &j, int depth)
 {
     if (depth > kMaxPlainDepth)
         throw Error(Error::Kind::Runtime, QStringLiteral("The data is nested too deeply"));
     switch (j.type()) {
     case J::value_t::null:
-    case J::value_t::discarded: return Value();
-    case J::value_t::boolean: return Value::boolean(j.template get<bool>());
-    case J::value_t::number_integer: return Value::integer(j.template get<int64_t>());
+    case J::value_t::discarded:
+        return Value();
+    case J::value_t::boolean:
+        return Value::boolean(j.template get<bool>());
+    case J::value_t::number_integer:
+        return Value::integer(j.template get<int64_t>());
     case J::value_t::number_unsigned: {
         uint64_t u = j.template get<uint64_t>();
         return u <= uint64_t(INT64_MAX) ? Value::integer(int64_t(u)) : Value::real(double(u));
     }
-    case J::value_t::number_float: return Value::real(j.template get<double>());
-    case J::value_t::string: return rt.str(QString::fromStdString(j.template get_ref<const std::string &>()));
+    case J::value_t::number_float:
+        return Value::real(j.template get<double>());
+    case J::value_t::string:
+        return rt.str(QString::fromStdString(j.template get_ref<const std::string &>()));
     case J::value_t::array: {
         rt.heap.ensureRoom(j.size() * sizeof(Value));
         std::vector<Value> items;
@@ -61,7 +67,8 @@ template<class J> Value jsonToValue(Runtime &rt, const J &j, int depth)
             o->members.set(rt.syms.intern(it.key()), jsonToValue(rt, it.value(), depth + 1));
         return s;
     }
-    case J::value_t::binary: return Value();
+    case J::value_t::binary:
+        return Value();
     }
     return Value();
 }
@@ -72,14 +79,20 @@ nlohmann::ordered_json valueToJson(Runtime &rt, const Value &v, int depth)
         throw Error(Error::Kind::Runtime, QStringLiteral("The value is nested too deeply to be plain data"));
     switch (v.type) {
     case VType::Undefined:
-    case VType::Null: return nullptr;
-    case VType::Bool: return v.b;
-    case VType::Int: return v.i;
-    case VType::Real: return v.d;
-    case VType::Object: break;
+    case VType::Null:
+        return nullptr;
+    case VType::Bool:
+        return v.b;
+    case VType::Int:
+        return v.i;
+    case VType::Real:
+        return v.d;
+    case VType::Object:
+        break;
     }
     switch (v.o->kind) {
-    case OKind::Str: return v.as<StrObj>()->s.toStdString();
+    case OKind::Str:
+        return v.as<StrObj>()->s.toStdString();
     case OKind::List: {
         auto out = nlohmann::ordered_json::array();
         for (const Value &item : v.as<ListObj>()->items)
@@ -92,7 +105,8 @@ nlohmann::ordered_json valueToJson(Runtime &rt, const Value &v, int depth)
             out[rt.syms.name(key).toStdString()] = valueToJson(rt, value, depth + 1);
         return out;
     }
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 
@@ -204,22 +218,49 @@ Value Interpreter::waitFor(const Value &value)
     return m_rt->awaitValue(value, Pos());
 }
 
-Value Interpreter::text(const QString &s) { return m_rt->str(s); }
-Value Interpreter::list(std::vector<Value> items) { return m_rt->list(std::move(items)); }
-Value Interpreter::newStruct() { return m_rt->newStruct(); }
+Value Interpreter::text(const QString &s)
+{
+    return m_rt->str(s);
+}
+Value Interpreter::list(std::vector<Value> items)
+{
+    return m_rt->list(std::move(items));
+}
+Value Interpreter::newStruct()
+{
+    return m_rt->newStruct();
+}
 
 void Interpreter::setMember(const Value &structValue, const QString &key, Value v)
 {
     m_rt->setMember(structValue, m_rt->syms.intern(key), std::move(v), Pos());
 }
 
-Value Interpreter::fromJson(const nlohmann::json &json) { return jsonToValue(*m_rt, json, 0); }
-Value Interpreter::fromJson(const nlohmann::ordered_json &json) { return jsonToValue(*m_rt, json, 0); }
-nlohmann::ordered_json Interpreter::toPlain(const Value &value) { return valueToJson(*m_rt, value, 0); }
-QString Interpreter::textOf(const Value &value) { return m_rt->textOf(value); }
-QString Interpreter::typeName(const Value &value) { return m_rt->typeName(value); }
+Value Interpreter::fromJson(const nlohmann::json &json)
+{
+    return jsonToValue(*m_rt, json, 0);
+}
+Value Interpreter::fromJson(const nlohmann::ordered_json &json)
+{
+    return jsonToValue(*m_rt, json, 0);
+}
+nlohmann::ordered_json Interpreter::toPlain(const Value &value)
+{
+    return valueToJson(*m_rt, value, 0);
+}
+QString Interpreter::textOf(const Value &value)
+{
+    return m_rt->textOf(value);
+}
+QString Interpreter::typeName(const Value &value)
+{
+    return m_rt->typeName(value);
+}
 
-Value Interpreter::newFuture() { return m_rt->newFuture(); }
+Value Interpreter::newFuture()
+{
+    return m_rt->newFuture();
+}
 
 bool Interpreter::isPending(const Value &future) const
 {
@@ -251,9 +292,15 @@ void Interpreter::throwValue(Value thrown)
     throw Error::thrown(std::move(thrown), text, 0, 0, QString());
 }
 
-Limits &Interpreter::limits() { return m_rt->limits; }
+Limits &Interpreter::limits()
+{
+    return m_rt->limits;
+}
 
-std::shared_ptr<std::atomic<bool>> Interpreter::stopFlag() const { return m_stop; }
+std::shared_ptr<std::atomic<bool>> Interpreter::stopFlag() const
+{
+    return m_stop;
+}
 
 void Interpreter::setStopFlag(std::shared_ptr<std::atomic<bool>> flag)
 {
@@ -263,10 +310,19 @@ void Interpreter::setStopFlag(std::shared_ptr<std::atomic<bool>> flag)
     m_rt->stopFlag = m_stop.get();
 }
 
-void Interpreter::requestStop() { m_stop->store(true); }
+void Interpreter::requestStop()
+{
+    m_stop->store(true);
+}
 
-size_t Interpreter::memoryUsed() const { return m_rt->heap.used(); }
+size_t Interpreter::memoryUsed() const
+{
+    return m_rt->heap.used();
+}
 
-void Interpreter::setMemoryLimit(size_t bytes) { m_rt->heap.setLimit(bytes); }
+void Interpreter::setMemoryLimit(size_t bytes)
+{
+    m_rt->heap.setLimit(bytes);
+}
 
 } // namespace quorvel::dava

@@ -12,9 +12,11 @@ namespace quorvel::dava {
 
 namespace {
 
-template<class J> Value lazyChild(Runtime &rt, const J &j, const std::shared_ptr<const void> &root, int depth);
+template <class J>
+Value lazyChild(Runtime &rt, const J &j, const std::shared_ptr<const void> &root, int depth);
 
-template<class J> Value lazyList(Runtime &rt, const J &j, const std::shared_ptr<const void> &root, int depth)
+template <class J>
+Value lazyList(Runtime &rt, const J &j, const std::shared_ptr<const void> &root, int depth)
 {
     if (depth > 256)
         throw Error(Error::Kind::Runtime, QStringLiteral("The data is nested too deeply"));
@@ -26,21 +28,28 @@ template<class J> Value lazyList(Runtime &rt, const J &j, const std::shared_ptr<
     return rt.list(std::move(items));
 }
 
-template<class J> Value lazyChild(Runtime &rt, const J &j, const std::shared_ptr<const void> &root, int depth)
+template <class J>
+Value lazyChild(Runtime &rt, const J &j, const std::shared_ptr<const void> &root, int depth)
 {
     switch (j.type()) {
     case J::value_t::null:
     case J::value_t::discarded:
-    case J::value_t::binary: return Value();
-    case J::value_t::boolean: return Value::boolean(j.template get<bool>());
-    case J::value_t::number_integer: return Value::integer(j.template get<int64_t>());
+    case J::value_t::binary:
+        return Value();
+    case J::value_t::boolean:
+        return Value::boolean(j.template get<bool>());
+    case J::value_t::number_integer:
+        return Value::integer(j.template get<int64_t>());
     case J::value_t::number_unsigned: {
         uint64_t u = j.template get<uint64_t>();
         return u <= uint64_t(INT64_MAX) ? Value::integer(int64_t(u)) : Value::real(double(u));
     }
-    case J::value_t::number_float: return Value::real(j.template get<double>());
-    case J::value_t::string: return rt.str(QString::fromStdString(j.template get_ref<const std::string &>()));
-    case J::value_t::array: return lazyList(rt, j, root, depth);
+    case J::value_t::number_float:
+        return Value::real(j.template get<double>());
+    case J::value_t::string:
+        return rt.str(QString::fromStdString(j.template get_ref<const std::string &>()));
+    case J::value_t::array:
+        return lazyList(rt, j, root, depth);
     case J::value_t::object:
         // its members are read soon after: start fetching the map from memory now
         __builtin_prefetch(&j.template get_ref<const typename J::object_t &>());
@@ -49,7 +58,8 @@ template<class J> Value lazyChild(Runtime &rt, const J &j, const std::shared_ptr
     return Value();
 }
 
-template<class J> const J *findInJson(Runtime &rt, const StructObj *s, const J &j, Sym name)
+template <class J>
+const J *findInJson(Runtime &rt, const StructObj *s, const J &j, Sym name)
 {
     const std::string &key = rt.syms.utf8(name);
     if constexpr (std::is_same_v<J, nlohmann::ordered_json>) {
@@ -81,7 +91,8 @@ template<class J> const J *findInJson(Runtime &rt, const StructObj *s, const J &
     }
 }
 
-template<class J> const Value *findLazy(Runtime &rt, StructObj *s, Sym name)
+template <class J>
+const Value *findLazy(Runtime &rt, StructObj *s, Sym name)
 {
     const J *j = static_cast<const J *>(s->lazy);
     const J *member = findInJson(rt, s, *j, name);
@@ -93,7 +104,8 @@ template<class J> const Value *findLazy(Runtime &rt, StructObj *s, Sym name)
     return s->members.add(name, std::move(v));
 }
 
-template<class J> void fillAll(Runtime &rt, StructObj *s)
+template <class J>
+void fillAll(Runtime &rt, StructObj *s)
 {
     const J *j = static_cast<const J *>(s->lazy);
     Members all;

@@ -11,23 +11,29 @@ namespace quorvel::dava {
 namespace {
 
 const char *const kKeywords[] = {
-    "abstract", "as", "assert", "async", "await", "break", "case", "catch", "class", "const",
-    "construct", "continue", "default", "delete", "do", "else", "enum", "export", "extends",
-    "external", "factory", "false", "final", "finally", "for", "fun", "function", "get", "if",
-    "implements", "import", "in", "is", "late", "library", "mixin", "namespace", "new", "null",
-    "of", "return", "set", "static", "struct", "super", "switch", "this", "throw", "true", "try",
-    "type", "typeof", "var", "when", "while", "with",
+    "abstract",  "as",       "assert",  "async",   "await",   "break",  "case",      "catch",  "class",   "const",
+    "construct", "continue", "default", "delete",  "do",      "else",   "enum",      "export", "extends", "external",
+    "factory",   "false",    "final",   "finally", "for",     "fun",    "function",  "get",    "if",      "implements",
+    "import",    "in",       "is",      "late",    "library", "mixin",  "namespace", "new",    "null",    "of",
+    "return",    "set",      "static",  "struct",  "super",   "switch", "this",      "throw",  "true",    "try",
+    "type",      "typeof",   "var",     "when",    "while",   "with",
 };
 
 // Longest first, so "??=" wins over "??" and "?".
 const char *const kPuncts[] = {
-    "~/=", "?\?=", "...", "=>", "->", "==", "!=", "<=", ">=", "&&", "||", "??", "?.", "++", "--",
-    "+=", "-=", "*=", "/=", "%=", "~/", "(", ")", "[", "]", "{", "}", ",", ";", ":", ".", "?",
-    "+", "-", "*", "/", "%", "<", ">", "=", "!", "@",
+    "~/=", "?\?=", "...", "=>", "->", "==", "!=", "<=", ">=", "&&", "||", "??", "?.", "++",
+    "--",  "+=",   "-=",  "*=", "/=", "%=", "~/", "(",  ")",  "[",  "]",  "{",  "}",  ",",
+    ";",   ":",    ".",   "?",  "+",  "-",  "*",  "/",  "%",  "<",  ">",  "=",  "!",  "@",
 };
 
-bool isIdentStart(QChar c) { return c.isLetter() || c == u'_' || c == u'$'; }
-bool isIdentPart(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+bool isIdentStart(QChar c)
+{
+    return c.isLetter() || c == u'_' || c == u'$';
+}
+bool isIdentPart(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'$';
+}
 
 // The shared text of a reserved word, or null for any other word.
 const QString *keywordText(QStringView word)
@@ -170,7 +176,8 @@ private:
         static const std::vector<std::vector<Punct>> puncts = [] {
             std::vector<std::vector<Punct>> out(128);
             for (const char *p : kPuncts)
-                out[size_t(static_cast<unsigned char>(p[0]))].push_back(Punct{p, int(strlen(p)), QString::fromLatin1(p)});
+                out[size_t(static_cast<unsigned char>(p[0]))].push_back(
+                    Punct{p, int(strlen(p)), QString::fromLatin1(p)});
             return out;
         }();
         if (c.unicode() < 128) {

@@ -29,7 +29,8 @@ struct Token
     int line = 1; // 1-based
     int column = 1; // 1-based, in UTF-16 code units
 
-    template<size_t N> bool is(TokenKind k, const char (&t)[N]) const
+    template <size_t N>
+    bool is(TokenKind k, const char (&t)[N]) const
     {
         if (kind != k || text.size() != qsizetype(N - 1))
             return false;
@@ -39,8 +40,16 @@ struct Token
                 return false;
         return true;
     }
-    template<size_t N> bool isPunct(const char (&t)[N]) const { return is(TokenKind::Punct, t); }
-    template<size_t N> bool isKeyword(const char (&t)[N]) const { return is(TokenKind::Keyword, t); }
+    template <size_t N>
+    bool isPunct(const char (&t)[N]) const
+    {
+        return is(TokenKind::Punct, t);
+    }
+    template <size_t N>
+    bool isKeyword(const char (&t)[N]) const
+    {
+        return is(TokenKind::Keyword, t);
+    }
     bool operator==(const Token &other) const { return kind == other.kind && text == other.text; }
 };
 

@@ -143,7 +143,8 @@ struct BinaryExpr : Expr
 };
 
 // A binary operator known when parsing, so the evaluator needs no dispatch on it.
-template<BinOp OP> struct BinaryOpExpr : BinaryExpr
+template <BinOp OP>
+struct BinaryOpExpr : BinaryExpr
 {
     Value eval(Runtime &rt, Frame *frame) const override;
 };

@@ -45,7 +45,10 @@ class Parser
 {
 public:
     Parser(Runtime &rt, const QString &source, const QString &name, bool outline)
-        : m_rt(rt), m_source(source), m_name(name), m_outline(outline)
+        : m_rt(rt)
+        , m_source(source)
+        , m_name(name)
+        , m_outline(outline)
     {}
 
     ParseOutput run()
@@ -94,8 +97,8 @@ public:
                 d.text = m_source.mid(d.offset, d.length);
                 while (allIndex < m_all.size() && m_all[allIndex].offset < d.offset)
                     ++allIndex;
-                while (allIndex < m_all.size() && m_all[allIndex].kind != TokenKind::EndOfFile
-                       && m_all[allIndex].offset < end)
+                while (allIndex < m_all.size() && m_all[allIndex].kind != TokenKind::EndOfFile &&
+                       m_all[allIndex].offset < end)
                     d.tokens.push_back(m_all[allIndex++]);
                 out.declarations.push_back(std::move(d));
                 script->top.body.push_back(std::move(stmt));
@@ -130,9 +133,18 @@ private:
             ++m_pos;
         return t;
     }
-    template<size_t N> bool punct(const char (&p)[N]) const { return peek().isPunct(p); }
-    template<size_t N> bool keyword(const char (&k)[N]) const { return peek().isKeyword(k); }
-    template<size_t N> bool accept(const char (&p)[N])
+    template <size_t N>
+    bool punct(const char (&p)[N]) const
+    {
+        return peek().isPunct(p);
+    }
+    template <size_t N>
+    bool keyword(const char (&k)[N]) const
+    {
+        return peek().isKeyword(k);
+    }
+    template <size_t N>
+    bool accept(const char (&p)[N])
     {
         if (punct(p)) {
             advance();
@@ -140,7 +152,8 @@ private:
         }
         return false;
     }
-    template<size_t N> bool acceptKeyword(const char (&k)[N])
+    template <size_t N>
+    bool acceptKeyword(const char (&k)[N])
     {
         if (keyword(k)) {
             advance();
@@ -159,12 +172,14 @@ private:
         QString text = t.text.size() > 40 ? t.text.left(40) + QStringLiteral("…") : t.text;
         return QStringLiteral("'%1'").arg(text);
     }
-    template<size_t N> void expect(const char (&p)[N])
+    template <size_t N>
+    void expect(const char (&p)[N])
     {
         if (!accept(p))
             failAt(peek(), QStringLiteral("Expected '%1' but found %2").arg(QLatin1String(p), shown(peek())));
     }
-    template<size_t N> void expectKeyword(const char (&k)[N])
+    template <size_t N>
+    void expectKeyword(const char (&k)[N])
     {
         if (!acceptKeyword(k))
             failAt(peek(), QStringLiteral("Expected '%1' but found %2").arg(QLatin1String(k), shown(peek())));
@@ -232,7 +247,8 @@ private:
     static constexpr int kMaxTreeDepth = 1500;
 
     // ---- scopes ----
-    template<class T> std::unique_ptr<T> node(const Pos &p)
+    template <class T>
+    std::unique_ptr<T> node(const Pos &p)
     {
         auto n = std::make_unique<T>();
         n->pos = p;
@@ -319,7 +335,8 @@ private:
         Resolved r = resolve(name);
         Sym sym = m_rt.syms.intern(name);
         if (r.kind == Resolved::Local) {
-            std::unique_ptr<LocalExpr> e = r.hops == 0 ? std::unique_ptr<LocalExpr>(node<OwnLocalExpr>(p)) : node<LocalExpr>(p);
+            std::unique_ptr<LocalExpr> e =
+                r.hops == 0 ? std::unique_ptr<LocalExpr>(node<OwnLocalExpr>(p)) : node<LocalExpr>(p);
             e->hops = r.hops;
             e->slot = r.slot;
             e->name = sym;
@@ -1014,8 +1031,8 @@ private:
             if (kind == MemberKind::Setter && (fn->positional.size() != 1 || fn->required != 1))
                 failAt(memberTok, QStringLiteral("A setter takes exactly one parameter"));
             auto &list = kind == MemberKind::Getter ? (isStatic ? cls->staticGetters : cls->getters)
-                         : kind == MemberKind::Setter ? (isStatic ? cls->staticSetters : cls->setters)
-                                                      : (isStatic ? cls->staticMethods : cls->methods);
+                : kind == MemberKind::Setter        ? (isStatic ? cls->staticSetters : cls->setters)
+                                                    : (isStatic ? cls->staticMethods : cls->methods);
             list.push_back({sym, fn});
         }
         auto s = node<ClassStmt>(pos(kw));
@@ -1056,7 +1073,7 @@ private:
         if (t.kind != TokenKind::Punct || t.text.isEmpty() || t.text.back() != u'=')
             return false;
         static const std::pair<const char *, AssignOp> ops[] = {
-            {"=", AssignOp::Set}, {"+=", AssignOp::Add}, {"-=", AssignOp::Sub}, {"*=", AssignOp::Mul},
+            {"=", AssignOp::Set},  {"+=", AssignOp::Add},     {"-=", AssignOp::Sub}, {"*=", AssignOp::Mul},
             {"/=", AssignOp::Div}, {"~/=", AssignOp::IntDiv}, {"%=", AssignOp::Mod}, {"?\?=", AssignOp::IfNull},
         };
         for (const auto &[text, value] : ops)
@@ -1072,8 +1089,9 @@ private:
         auto a = node<AssignExpr>(pos(at));
         if (dynamic_cast<LocalExpr *>(place.get())) {
             if (m_lastFinal)
-                failAt(at, QStringLiteral("'%1' is final and cannot be assigned")
-                               .arg(m_rt.syms.name(static_cast<LocalExpr *>(place.get())->name)));
+                failAt(at,
+                       QStringLiteral("'%1' is final and cannot be assigned")
+                           .arg(m_rt.syms.name(static_cast<LocalExpr *>(place.get())->name)));
             a->target = AssignExpr::Target::Local;
         } else if (dynamic_cast<GlobalExpr *>(place.get()))
             a->target = AssignExpr::Target::Global;
@@ -1124,19 +1142,32 @@ private:
     static std::unique_ptr<BinaryExpr> binaryNode(BinOp op)
     {
         switch (op) {
-        case BinOp::Add: return std::make_unique<BinaryOpExpr<BinOp::Add>>();
-        case BinOp::Sub: return std::make_unique<BinaryOpExpr<BinOp::Sub>>();
-        case BinOp::Mul: return std::make_unique<BinaryOpExpr<BinOp::Mul>>();
-        case BinOp::Div: return std::make_unique<BinaryOpExpr<BinOp::Div>>();
-        case BinOp::IntDiv: return std::make_unique<BinaryOpExpr<BinOp::IntDiv>>();
-        case BinOp::Mod: return std::make_unique<BinaryOpExpr<BinOp::Mod>>();
-        case BinOp::Eq: return std::make_unique<BinaryOpExpr<BinOp::Eq>>();
-        case BinOp::Ne: return std::make_unique<BinaryOpExpr<BinOp::Ne>>();
-        case BinOp::Lt: return std::make_unique<BinaryOpExpr<BinOp::Lt>>();
-        case BinOp::Le: return std::make_unique<BinaryOpExpr<BinOp::Le>>();
-        case BinOp::Gt: return std::make_unique<BinaryOpExpr<BinOp::Gt>>();
-        case BinOp::Ge: return std::make_unique<BinaryOpExpr<BinOp::Ge>>();
-        default: return std::make_unique<BinaryExpr>();
+        case BinOp::Add:
+            return std::make_unique<BinaryOpExpr<BinOp::Add>>();
+        case BinOp::Sub:
+            return std::make_unique<BinaryOpExpr<BinOp::Sub>>();
+        case BinOp::Mul:
+            return std::make_unique<BinaryOpExpr<BinOp::Mul>>();
+        case BinOp::Div:
+            return std::make_unique<BinaryOpExpr<BinOp::Div>>();
+        case BinOp::IntDiv:
+            return std::make_unique<BinaryOpExpr<BinOp::IntDiv>>();
+        case BinOp::Mod:
+            return std::make_unique<BinaryOpExpr<BinOp::Mod>>();
+        case BinOp::Eq:
+            return std::make_unique<BinaryOpExpr<BinOp::Eq>>();
+        case BinOp::Ne:
+            return std::make_unique<BinaryOpExpr<BinOp::Ne>>();
+        case BinOp::Lt:
+            return std::make_unique<BinaryOpExpr<BinOp::Lt>>();
+        case BinOp::Le:
+            return std::make_unique<BinaryOpExpr<BinOp::Le>>();
+        case BinOp::Gt:
+            return std::make_unique<BinaryOpExpr<BinOp::Gt>>();
+        case BinOp::Ge:
+            return std::make_unique<BinaryOpExpr<BinOp::Ge>>();
+        default:
+            return std::make_unique<BinaryExpr>();
         }
     }
 
@@ -1217,8 +1248,8 @@ private:
                 if (!e->cast && accept("!"))
                     e->negate = true;
                 const Token &typeTok = peek();
-                if (typeTok.kind != TokenKind::Identifier && !typeTok.isKeyword("struct") && !typeTok.isKeyword("null")
-                    && !typeTok.isKeyword("fun"))
+                if (typeTok.kind != TokenKind::Identifier && !typeTok.isKeyword("struct") &&
+                    !typeTok.isKeyword("null") && !typeTok.isKeyword("fun"))
                     failAt(typeTok, QStringLiteral("Expected a type name but found %1").arg(shown(typeTok)));
                 e->typeName = advance().text;
                 if (typeTok.kind == TokenKind::Identifier)
@@ -1251,10 +1282,10 @@ private:
         while (punct("*") || punct("/") || punct("~/") || punct("%")) {
             chain.link();
             const Token &at = advance();
-            BinOp op = at.text == QLatin1String("*")   ? BinOp::Mul
-                       : at.text == QLatin1String("/") ? BinOp::Div
-                       : at.text == QLatin1String("%") ? BinOp::Mod
-                                                       : BinOp::IntDiv;
+            BinOp op = at.text == QLatin1String("*") ? BinOp::Mul
+                : at.text == QLatin1String("/")      ? BinOp::Div
+                : at.text == QLatin1String("%")      ? BinOp::Mod
+                                                     : BinOp::IntDiv;
             l = binary(op, std::move(l), unary(), at);
         }
         return l;
@@ -1384,8 +1415,8 @@ private:
             const Token &at = advance();
             bool ok = false;
             qlonglong v = at.text.startsWith(QLatin1String("0x")) || at.text.startsWith(QLatin1String("0X"))
-                              ? at.text.mid(2).toLongLong(&ok, 16)
-                              : at.text.toLongLong(&ok, 10);
+                ? at.text.mid(2).toLongLong(&ok, 16)
+                : at.text.toLongLong(&ok, 10);
             if (!ok)
                 failAt(at, QStringLiteral("The number %1 is too large").arg(at.text.left(40)));
             auto lit = node<LiteralExpr>(pos(at));
@@ -1410,7 +1441,8 @@ private:
             if (t.isKeyword("true") || t.isKeyword("false") || t.isKeyword("null")) {
                 const Token &at = advance();
                 auto lit = node<LiteralExpr>(pos(at));
-                lit->value = at.text == QLatin1String("null") ? Value() : Value::boolean(at.text == QLatin1String("true"));
+                lit->value =
+                    at.text == QLatin1String("null") ? Value() : Value::boolean(at.text == QLatin1String("true"));
                 return lit;
             }
             if (t.isKeyword("this")) {
@@ -1476,8 +1508,9 @@ private:
                         break;
                 }
                 if (!accept("]"))
-                    failAt(atEnd() ? open : peek(), atEnd() ? QStringLiteral("This '[' is never closed")
-                                                            : QStringLiteral("Expected ']' but found %1").arg(shown(peek())));
+                    failAt(atEnd() ? open : peek(),
+                           atEnd() ? QStringLiteral("This '[' is never closed")
+                                   : QStringLiteral("Expected ']' but found %1").arg(shown(peek())));
                 return l;
             }
             if (t.isPunct("{")) {
@@ -1535,9 +1568,9 @@ private:
             if (atEnd())
                 failAt(open, QStringLiteral("This '{' is never closed"));
             const Token &keyTok = peek();
-            if ((keyTok.isKeyword("fun") || keyTok.isKeyword("async"))
-                && (peek(1).kind == TokenKind::Identifier || peek(1).kind == TokenKind::Keyword)
-                && !peek(1).isPunct(":")) {
+            if ((keyTok.isKeyword("fun") || keyTok.isKeyword("async")) &&
+                (peek(1).kind == TokenKind::Identifier || peek(1).kind == TokenKind::Keyword) &&
+                !peek(1).isPunct(":")) {
                 bool isAsync = acceptKeyword("async");
                 expectKeyword("fun");
                 const Token &nameTok = peek();
@@ -1565,8 +1598,9 @@ private:
             members.push_back({sym, expression()});
             if (!accept(",")) {
                 if (!punct("}"))
-                    failAt(atEnd() ? open : peek(), atEnd() ? QStringLiteral("This '{' is never closed")
-                                                            : QStringLiteral("Expected ',' or '}' but found %1").arg(shown(peek())));
+                    failAt(atEnd() ? open : peek(),
+                           atEnd() ? QStringLiteral("This '{' is never closed")
+                                   : QStringLiteral("Expected ',' or '}' but found %1").arg(shown(peek())));
             }
         }
         return members;
@@ -1716,13 +1750,27 @@ private:
                 QChar e = s[k + 1];
                 k += 2;
                 switch (e.unicode()) {
-                case 'n': current += u'\n'; break;
-                case 't': current += u'\t'; break;
-                case 'r': current += u'\r'; break;
-                case 'b': current += u'\b'; break;
-                case 'f': current += u'\f'; break;
-                case 'v': current += u'\v'; break;
-                case '0': current += QChar(0); break;
+                case 'n':
+                    current += u'\n';
+                    break;
+                case 't':
+                    current += u'\t';
+                    break;
+                case 'r':
+                    current += u'\r';
+                    break;
+                case 'b':
+                    current += u'\b';
+                    break;
+                case 'f':
+                    current += u'\f';
+                    break;
+                case 'v':
+                    current += u'\v';
+                    break;
+                case '0':
+                    current += QChar(0);
+                    break;
                 case 'x': {
                     bool ok = false;
                     uint v = s.mid(k, 2).toUInt(&ok, 16);

@@ -19,7 +19,10 @@ public:
     QRegularExpressionMatch match;
 };
 
-bool isHex(QChar c) { return c.isDigit() || (c.toLower() >= u'a' && c.toLower() <= u'f'); }
+bool isHex(QChar c)
+{
+    return c.isDigit() || (c.toLower() >= u'a' && c.toLower() <= u'f');
+}
 
 } // namespace
 
@@ -57,9 +60,9 @@ QString translateEcmaPattern(const QString &s, const RegExpFlags &flags, QString
                 ++k;
                 continue;
             }
-            if (e == u'd' || e == u'D' || e == u'w' || e == u'W' || e == u's' || e == u'S' || e == u'b' || e == u'B'
-                || e.isDigit() || e == u'p' || e == u'P' || e == u'k' || e == u'c' || e == u'x' || e == u'n'
-                || e == u'r' || e == u't' || e == u'f' || e == u'v' || !e.isLetterOrNumber()) {
+            if (e == u'd' || e == u'D' || e == u'w' || e == u'W' || e == u's' || e == u'S' || e == u'b' || e == u'B' ||
+                e.isDigit() || e == u'p' || e == u'P' || e == u'k' || e == u'c' || e == u'x' || e == u'n' ||
+                e == u'r' || e == u't' || e == u'f' || e == u'v' || !e.isLetterOrNumber()) {
                 if (e == u'v') {
                     out += QStringLiteral("\\x{0B}");
                 } else {
@@ -199,8 +202,8 @@ void bindRegExp(Interpreter &interp)
         };
         for (const auto &[name, value] : a.named) {
             const QString &n = rt.syms.name(name);
-            if (n != QLatin1String("multiLine") && n != QLatin1String("caseSensitive") && n != QLatin1String("unicode")
-                && n != QLatin1String("dotAll"))
+            if (n != QLatin1String("multiLine") && n != QLatin1String("caseSensitive") &&
+                n != QLatin1String("unicode") && n != QLatin1String("dotAll"))
                 i.raise(QStringLiteral("RegExp has no parameter named '%1'").arg(n));
         }
         flag("multiLine", &flags.multiLine, true);
@@ -233,7 +236,8 @@ void bindRegExp(Interpreter &interp)
             if (a.at(1).type != VType::Int)
                 in.raise(QStringLiteral("The start must be an int"));
             if (a.at(1).i < 0 || a.at(1).i > length)
-                in.raise(QStringLiteral("The start %1 is out of range for a text of length %2").arg(a.at(1).i).arg(length));
+                in.raise(
+                    QStringLiteral("The start %1 is out of range for a text of length %2").arg(a.at(1).i).arg(length));
             return qsizetype(a.at(1).i);
         };
         auto re = [keep]() -> const QRegularExpression & { return static_cast<RegExpData *>(keep.get())->re; };
@@ -258,8 +262,9 @@ void bindRegExp(Interpreter &interp)
         if (member == QLatin1String("matchAsPrefix"))
             return i.runtime().native(member, [re, input, startOf, makeMatch](Interpreter &in, CallArgs &a) -> Value {
                 QString text = input(in, a);
-                QRegularExpressionMatch m = re().match(text, startOf(in, a, text.size()), QRegularExpression::NormalMatch,
-                                                       QRegularExpression::AnchorAtOffsetMatchOption);
+                QRegularExpressionMatch m =
+                    re().match(text, startOf(in, a, text.size()), QRegularExpression::NormalMatch,
+                               QRegularExpression::AnchorAtOffsetMatchOption);
                 return m.hasMatch() ? makeMatch(in, m) : Value();
             });
         i.raise(QStringLiteral("A RegExp has no member '%1'").arg(member));

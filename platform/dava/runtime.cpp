@@ -213,7 +213,8 @@ void Runtime::stopped(const Pos &pos)
 
 void Runtime::tooManySteps(const Pos &pos)
 {
-    throw makeError(Error::Kind::Limit, pos, QStringLiteral("The script ran for more than %1 steps").arg(limits.maxSteps));
+    throw makeError(Error::Kind::Limit, pos,
+                    QStringLiteral("The script ran for more than %1 steps").arg(limits.maxSteps));
 }
 
 void Runtime::callTooDeep(const Pos &pos)
@@ -375,28 +376,46 @@ QString Runtime::typeName(const Value &v)
     }
     switch (v.type) {
     case VType::Undefined:
-    case VType::Null: return QStringLiteral("null");
-    case VType::Bool: return QStringLiteral("bool");
-    case VType::Int: return QStringLiteral("int");
-    case VType::Real: return QStringLiteral("float");
-    case VType::Object: break;
+    case VType::Null:
+        return QStringLiteral("null");
+    case VType::Bool:
+        return QStringLiteral("bool");
+    case VType::Int:
+        return QStringLiteral("int");
+    case VType::Real:
+        return QStringLiteral("float");
+    case VType::Object:
+        break;
     }
     switch (v.o->kind) {
-    case OKind::Str: return QStringLiteral("str");
-    case OKind::List: return QStringLiteral("List");
-    case OKind::Struct: return QStringLiteral("struct");
+    case OKind::Str:
+        return QStringLiteral("str");
+    case OKind::List:
+        return QStringLiteral("List");
+    case OKind::Struct:
+        return QStringLiteral("struct");
     case OKind::Function:
     case OKind::Native:
-    case OKind::BoundMethod: return QStringLiteral("function");
-    case OKind::Class: return QStringLiteral("class");
-    case OKind::Instance: return v.as<InstanceObj>()->klass()->name;
-    case OKind::Enum: return QStringLiteral("enum");
-    case OKind::EnumValue: return v.as<EnumValueObj>()->owner->name;
-    case OKind::Future: return QStringLiteral("Future");
-    case OKind::External: return v.as<ExternalObj>()->binding->name;
-    case OKind::MapEntry: return QStringLiteral("MapEntry");
-    case OKind::Frame: return QStringLiteral("frame");
-    case OKind::TypeObject: return QStringLiteral("type");
+    case OKind::BoundMethod:
+        return QStringLiteral("function");
+    case OKind::Class:
+        return QStringLiteral("class");
+    case OKind::Instance:
+        return v.as<InstanceObj>()->klass()->name;
+    case OKind::Enum:
+        return QStringLiteral("enum");
+    case OKind::EnumValue:
+        return v.as<EnumValueObj>()->owner->name;
+    case OKind::Future:
+        return QStringLiteral("Future");
+    case OKind::External:
+        return v.as<ExternalObj>()->binding->name;
+    case OKind::MapEntry:
+        return QStringLiteral("MapEntry");
+    case OKind::Frame:
+        return QStringLiteral("frame");
+    case OKind::TypeObject:
+        return QStringLiteral("type");
     }
     return QStringLiteral("value");
 }
@@ -427,14 +446,20 @@ QString Runtime::textOf(const Value &v, int depth)
         return QStringLiteral("…");
     switch (v.type) {
     case VType::Undefined:
-    case VType::Null: return QStringLiteral("null");
-    case VType::Bool: return v.b ? QStringLiteral("true") : QStringLiteral("false");
-    case VType::Int: return QString::number(v.i);
-    case VType::Real: return numberText(v.d);
-    case VType::Object: break;
+    case VType::Null:
+        return QStringLiteral("null");
+    case VType::Bool:
+        return v.b ? QStringLiteral("true") : QStringLiteral("false");
+    case VType::Int:
+        return QString::number(v.i);
+    case VType::Real:
+        return numberText(v.d);
+    case VType::Object:
+        break;
     }
     switch (v.o->kind) {
-    case OKind::Str: return v.as<StrObj>()->s;
+    case OKind::Str:
+        return v.as<StrObj>()->s;
     case OKind::List: {
         QString out = QStringLiteral("[");
         bool first = true;
@@ -463,20 +488,30 @@ QString Runtime::textOf(const Value &v, int depth)
         const QString &n = v.as<FunctionObj>()->decl->name;
         return n.isEmpty() ? QStringLiteral("function") : QStringLiteral("function %1").arg(n);
     }
-    case OKind::Native: return QStringLiteral("function %1").arg(v.as<NativeObj>()->name);
-    case OKind::BoundMethod: return QStringLiteral("function %1").arg(syms.name(v.as<BoundMethodObj>()->name));
-    case OKind::Class: return QStringLiteral("class %1").arg(v.as<ClassObj>()->name);
-    case OKind::Instance: return QStringLiteral("instance of %1").arg(v.as<InstanceObj>()->klass()->name);
-    case OKind::Enum: return QStringLiteral("enum %1").arg(v.as<EnumObj>()->name);
-    case OKind::EnumValue: return v.as<EnumValueObj>()->owner->name + u'.' + v.as<EnumValueObj>()->name;
-    case OKind::Future: return QStringLiteral("Future");
-    case OKind::External: return QStringLiteral("instance of %1").arg(v.as<ExternalObj>()->binding->name);
+    case OKind::Native:
+        return QStringLiteral("function %1").arg(v.as<NativeObj>()->name);
+    case OKind::BoundMethod:
+        return QStringLiteral("function %1").arg(syms.name(v.as<BoundMethodObj>()->name));
+    case OKind::Class:
+        return QStringLiteral("class %1").arg(v.as<ClassObj>()->name);
+    case OKind::Instance:
+        return QStringLiteral("instance of %1").arg(v.as<InstanceObj>()->klass()->name);
+    case OKind::Enum:
+        return QStringLiteral("enum %1").arg(v.as<EnumObj>()->name);
+    case OKind::EnumValue:
+        return v.as<EnumValueObj>()->owner->name + u'.' + v.as<EnumValueObj>()->name;
+    case OKind::Future:
+        return QStringLiteral("Future");
+    case OKind::External:
+        return QStringLiteral("instance of %1").arg(v.as<ExternalObj>()->binding->name);
     case OKind::MapEntry: {
         auto *e = v.as<MapEntryObj>();
         return QStringLiteral("MapEntry(%1: %2)").arg(textOf(e->key, depth + 1), textOf(e->value, depth + 1));
     }
-    case OKind::Frame: return QStringLiteral("frame");
-    case OKind::TypeObject: return v.as<TypeObject>()->name;
+    case OKind::Frame:
+        return QStringLiteral("frame");
+    case OKind::TypeObject:
+        return v.as<TypeObject>()->name;
     }
     return QString();
 }
@@ -488,22 +523,27 @@ bool Runtime::equals(const Value &a, const Value &b) const
     if (a.isNumber() && b.isNumber())
         return a.asReal() == b.asReal();
     if (a.type != b.type) {
-        return (a.type == VType::Null || a.type == VType::Undefined) && (b.type == VType::Null || b.type == VType::Undefined);
+        return (a.type == VType::Null || a.type == VType::Undefined) &&
+            (b.type == VType::Null || b.type == VType::Undefined);
     }
     switch (a.type) {
     case VType::Undefined:
-    case VType::Null: return true;
-    case VType::Bool: return a.b == b.b;
-    case VType::Object: break;
-    default: return false;
+    case VType::Null:
+        return true;
+    case VType::Bool:
+        return a.b == b.b;
+    case VType::Object:
+        break;
+    default:
+        return false;
     }
     if (a.o == b.o)
         return true;
     if (a.o->kind == OKind::Str && b.o->kind == OKind::Str)
         return a.as<StrObj>()->s == b.as<StrObj>()->s;
     if (a.o->kind == OKind::MapEntry && b.o->kind == OKind::MapEntry)
-        return equals(a.as<MapEntryObj>()->key, b.as<MapEntryObj>()->key)
-               && equals(a.as<MapEntryObj>()->value, b.as<MapEntryObj>()->value);
+        return equals(a.as<MapEntryObj>()->key, b.as<MapEntryObj>()->key) &&
+            equals(a.as<MapEntryObj>()->value, b.as<MapEntryObj>()->value);
     return false;
 }
 

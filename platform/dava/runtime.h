@@ -23,6 +23,7 @@ namespace quorvel::dava {
 class Interpreter;
 
 // Names the core library knows, interned first so their numbers are fixed.
+// clang-format off
 #define DAVA_WELL_KNOWN(X) \
     X(empty_) X(length) X(add) X(addAll) X(removeAt) X(removeLast) X(remove) X(insert) \
     X(indexOf) X(lastIndexOf) X(contains) X(map) X(where) X(any) X(every) X(fold) X(reduce) \
@@ -39,12 +40,13 @@ class Interpreter;
     X(firstWhere) X(indexWhere) X(toStringAsPrecision) X(offline) X(construct_) \
     X(isNegative) X(asin) X(acos) X(floorDivide) X(runtimeType) X(setAll) X(fillRange) X(count) \
     X(trimmed) X(string) X(input) X(lines) X(codeUnits) X(fromCharCode) X(remainder)
+// clang-format on
 
 enum WellKnown : Sym {
 #define DAVA_WK_ENUM(name) S_##name,
     DAVA_WELL_KNOWN(DAVA_WK_ENUM)
 #undef DAVA_WK_ENUM
-    S_count_
+        S_count_
 };
 
 class Symbols
@@ -152,8 +154,8 @@ public:
     void enterCall(const Pos &pos)
     {
         char here;
-        if (++depth > limits.maxCallDepth
-            || (stackBase && size_t(stackBase > &here ? stackBase - &here : &here - stackBase) > limits.maxStackBytes))
+        if (++depth > limits.maxCallDepth ||
+            (stackBase && size_t(stackBase > &here ? stackBase - &here : &here - stackBase) > limits.maxStackBytes))
             callTooDeep(pos);
         tick(pos);
     }
@@ -265,12 +267,24 @@ private:
     Frame m_frame;
 };
 
-inline bool onStack(const FuncDecl *d) { return !d->escapes && uint32_t(d->slotCount) <= StackFrame::kMaxVars; }
+inline bool onStack(const FuncDecl *d)
+{
+    return !d->escapes && uint32_t(d->slotCount) <= StackFrame::kMaxVars;
+}
 
 // Integer arithmetic that wraps instead of overflowing.
-inline int64_t wrapAdd(int64_t a, int64_t b) { return int64_t(uint64_t(a) + uint64_t(b)); }
-inline int64_t wrapSub(int64_t a, int64_t b) { return int64_t(uint64_t(a) - uint64_t(b)); }
-inline int64_t wrapMul(int64_t a, int64_t b) { return int64_t(uint64_t(a) * uint64_t(b)); }
+inline int64_t wrapAdd(int64_t a, int64_t b)
+{
+    return int64_t(uint64_t(a) + uint64_t(b));
+}
+inline int64_t wrapSub(int64_t a, int64_t b)
+{
+    return int64_t(uint64_t(a) - uint64_t(b));
+}
+inline int64_t wrapMul(int64_t a, int64_t b)
+{
+    return int64_t(uint64_t(a) * uint64_t(b));
+}
 
 QString numberText(double d);
 

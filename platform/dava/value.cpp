@@ -89,8 +89,8 @@ void Heap::drain()
         if (o->next)
             o->next->prev = o->prev;
         m_used -= o->charged;
-        if (o->kind == OKind::Frame && static_cast<Frame *>(o)->count < kPooledFrameSizes
-            && m_framePool[static_cast<Frame *>(o)->count].size() < 64) {
+        if (o->kind == OKind::Frame && static_cast<Frame *>(o)->count < kPooledFrameSizes &&
+            m_framePool[static_cast<Frame *>(o)->count].size() < 64) {
             o->clearRefs(); // its values may queue more objects here
             m_framePool[static_cast<Frame *>(o)->count].push_back(o);
             continue;
@@ -102,7 +102,10 @@ void Heap::drain()
 
 // ---- members ----
 
-static inline uint32_t slotOf(Sym key, uint32_t mask) { return (key * 2654435761u) & mask; }
+static inline uint32_t slotOf(Sym key, uint32_t mask)
+{
+    return (key * 2654435761u) & mask;
+}
 
 const Value *Members::find(Sym key) const
 {

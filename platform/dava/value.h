@@ -58,10 +58,33 @@ struct Value
     };
 
     Value() : i(0) {}
-    static Value undefined() { Value v; v.type = VType::Undefined; return v; }
-    static Value boolean(bool x) { Value v; v.type = VType::Bool; v.b = x; return v; }
-    static Value integer(int64_t x) { Value v; v.type = VType::Int; v.i = x; return v; }
-    static Value real(double x) { Value v; v.type = VType::Real; v.d = x; return v; }
+    static Value undefined()
+    {
+        Value v;
+        v.type = VType::Undefined;
+        return v;
+    }
+    static Value boolean(bool x)
+    {
+        Value v;
+        v.type = VType::Bool;
+        v.b = x;
+        return v;
+    }
+    static Value integer(int64_t x)
+    {
+        Value v;
+        v.type = VType::Int;
+        v.i = x;
+        return v;
+    }
+    static Value real(double x)
+    {
+        Value v;
+        v.type = VType::Real;
+        v.d = x;
+        return v;
+    }
     explicit Value(Object *obj); // takes a new reference
 
     Value(const Value &other);
@@ -76,7 +99,11 @@ struct Value
     bool isObject() const { return type == VType::Object; }
     bool is(OKind kind) const;
     double asReal() const { return type == VType::Int ? double(i) : d; }
-    template<class T> T *as() const { return static_cast<T *>(o); }
+    template <class T>
+    T *as() const
+    {
+        return static_cast<T *>(o);
+    }
 };
 
 struct Object
@@ -94,11 +121,17 @@ struct Object
     virtual void clearRefs() {}
 };
 
-inline bool Value::is(OKind kind) const { return type == VType::Object && o->kind == kind; }
+inline bool Value::is(OKind kind) const
+{
+    return type == VType::Object && o->kind == kind;
+}
 
 void releaseObject(Object *o);
 
-inline Value::Value(Object *obj) : type(VType::Object), o(obj) { ++o->refs; }
+inline Value::Value(Object *obj) : type(VType::Object), o(obj)
+{
+    ++o->refs;
+}
 inline Value::Value(const Value &other) : type(other.type), i(other.i)
 {
     if (type == VType::Object)
@@ -138,7 +171,8 @@ public:
     explicit Heap(size_t limitBytes);
     ~Heap();
 
-    template<class T, class... A> T *make(A &&...args)
+    template <class T, class... A>
+    T *make(A &&...args)
     {
         ensureRoom(sizeof(T));
         T *obj = new T(std::forward<A>(args)...);
@@ -276,7 +310,10 @@ struct FunctionObj : Object
     Value captured; // Frame or null
     std::shared_ptr<void> keep; // keeps the code alive
     FunctionObj(const FuncDecl *d, Value cap, std::shared_ptr<void> k)
-        : Object(OKind::Function), decl(d), captured(std::move(cap)), keep(std::move(k))
+        : Object(OKind::Function)
+        , decl(d)
+        , captured(std::move(cap))
+        , keep(std::move(k))
     {}
     void clearRefs() override { captured = Value(); }
 };
@@ -299,8 +336,17 @@ struct BoundMethodObj : Object
     Value receiver;
     Value function; // FunctionObj or NativeObj
     Sym name;
-    BoundMethodObj(Value r, Value f, Sym n) : Object(OKind::BoundMethod), receiver(std::move(r)), function(std::move(f)), name(n) {}
-    void clearRefs() override { receiver = Value(); function = Value(); }
+    BoundMethodObj(Value r, Value f, Sym n)
+        : Object(OKind::BoundMethod)
+        , receiver(std::move(r))
+        , function(std::move(f))
+        , name(n)
+    {}
+    void clearRefs() override
+    {
+        receiver = Value();
+        function = Value();
+    }
 };
 
 struct ClassObj : Object
@@ -311,7 +357,11 @@ struct ClassObj : Object
     Members statics;
     std::shared_ptr<void> keep;
     ClassObj() : Object(OKind::Class) {}
-    void clearRefs() override { statics.clear(); superclass = Value(); }
+    void clearRefs() override
+    {
+        statics.clear();
+        superclass = Value();
+    }
 };
 
 struct InstanceObj : Object
@@ -320,7 +370,11 @@ struct InstanceObj : Object
     Members fields;
     bool constructed = false; // final fields are set only until the constructor ends
     InstanceObj() : Object(OKind::Instance) {}
-    void clearRefs() override { fields.clear(); cls = Value(); }
+    void clearRefs() override
+    {
+        fields.clear();
+        cls = Value();
+    }
     ClassObj *klass() const { return cls.as<ClassObj>(); }
 };
 
@@ -350,7 +404,11 @@ struct FutureObj : Object
     int errorColumn = 0;
     std::vector<std::function<void(FutureObj *)>> listeners;
     FutureObj() : Object(OKind::Future) {}
-    void clearRefs() override { result = Value(); listeners.clear(); }
+    void clearRefs() override
+    {
+        result = Value();
+        listeners.clear();
+    }
 };
 
 struct MapEntryObj : Object
@@ -358,7 +416,11 @@ struct MapEntryObj : Object
     Value key;
     Value value;
     MapEntryObj(Value k, Value v) : Object(OKind::MapEntry), key(std::move(k)), value(std::move(v)) {}
-    void clearRefs() override { key = Value(); value = Value(); }
+    void clearRefs() override
+    {
+        key = Value();
+        value = Value();
+    }
 };
 
 // A C++ object behind an external class.
@@ -375,7 +437,9 @@ struct ExternalObj : Object
     const ExternalClassBinding *binding;
     std::shared_ptr<ExternalData> data;
     ExternalObj(const ExternalClassBinding *b, std::shared_ptr<ExternalData> d)
-        : Object(OKind::External), binding(b), data(std::move(d))
+        : Object(OKind::External)
+        , binding(b)
+        , data(std::move(d))
     {}
 };
 

@@ -13,7 +13,7 @@ QIcon appIcon()
     static const bool registered = (initDesktopResources(), true);
     Q_UNUSED(registered);
     QIcon icon;
-    for (int size : { 16, 22, 32, 48, 64, 128 })
+    for (int size : {16, 22, 32, 48, 64, 128})
         icon.addFile(QStringLiteral(":/quorvel/desktop/quorvel-%1.png").arg(size), QSize(size, size));
     return icon;
 }

@@ -21,8 +21,8 @@ std::optional<CredentialEntry> readCredentialEntry(const QString &name)
     if (!result.entry)
         return std::nullopt;
     CredentialEntry entry;
-    entry.secret = QByteArray(reinterpret_cast<const char *>(result.entry->secret.data()),
-                              qsizetype(result.entry->secret.size()));
+    entry.secret =
+        QByteArray(reinterpret_cast<const char *>(result.entry->secret.data()), qsizetype(result.entry->secret.size()));
     entry.comment = QString::fromStdString(result.entry->comment);
     return entry;
 }

@@ -23,9 +23,10 @@ class CredentialEntryError : public std::runtime_error
 {
 public:
     CredentialEntryError(int code, const QString &systemText)
-        : std::runtime_error(systemText.toStdString()), m_code(code), m_systemText(systemText)
-    {
-    }
+        : std::runtime_error(systemText.toStdString())
+        , m_code(code)
+        , m_systemText(systemText)
+    {}
     int code() const { return m_code; }
     QString systemText() const { return m_systemText; }
 

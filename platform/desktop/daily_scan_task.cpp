@@ -22,12 +22,12 @@ const QString cronMarker = QStringLiteral("# Quorvel daily scan");
 
 ScanTaskReply stateReply(const QString &state)
 {
-    return { state, std::nullopt };
+    return {state, std::nullopt};
 }
 
 ScanTaskReply errorReply(const QString &error)
 {
-    return { std::nullopt, error };
+    return {std::nullopt, error};
 }
 
 ScanTaskReply systemErrorReply(int code)
@@ -48,8 +48,7 @@ bool hasControlCharacters(const QString &text)
 // backslashes in a program's name, whatever the escaping.
 bool systemdAcceptsProgram(const QString &path)
 {
-    return !path.contains(QLatin1Char('"')) && !path.contains(QLatin1Char('\''))
-        && !path.contains(QLatin1Char('\\'));
+    return !path.contains(QLatin1Char('"')) && !path.contains(QLatin1Char('\'')) && !path.contains(QLatin1Char('\\'));
 }
 
 // The program as the first word of ExecStart: quoted (for blanks), with "%" written
@@ -124,9 +123,7 @@ ToolRun runTool(const QString &program, const QStringList &arguments, const QByt
     QProcess process;
     process.start(program, arguments);
     if (!process.waitForStarted(toolWaitMs)) {
-        run.failure = process.error() == QProcess::FailedToStart
-            ? systemErrorText(ENOENT)
-            : process.errorString();
+        run.failure = process.error() == QProcess::FailedToStart ? systemErrorText(ENOENT) : process.errorString();
         return run;
     }
     if (feedInput)
@@ -162,8 +159,7 @@ DailyScanTask::Config DailyScanTask::defaultConfig()
     config.programPath = QCoreApplication::applicationFilePath();
     const QString overridden = qEnvironmentVariable("QUORVEL_SYSTEMD_USER_DIR");
     const QString configHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    config.unitFolder = overridden.isEmpty() ? configHome + QStringLiteral("/systemd/user")
-                                             : overridden;
+    config.unitFolder = overridden.isEmpty() ? configHome + QStringLiteral("/systemd/user") : overridden;
     config.crontab = QStandardPaths::findExecutable(QStringLiteral("crontab"));
     const bool systemdRuns = QFileInfo::exists(QStringLiteral("/run/systemd/system"));
     if (!overridden.isEmpty()) {
@@ -202,8 +198,8 @@ ScanTaskReply DailyScanTask::sync(std::optional<int> hour)
     // Writing a job nothing would ever start must not be reported as on.
     if (!hour)
         return stateReply(QStringLiteral("off"));
-    return errorReply(QStringLiteral("Neither systemd nor cron is available (")
-                      + QString::number(ENOSYS) + QLatin1Char(')'));
+    return errorReply(QStringLiteral("Neither systemd nor cron is available (") + QString::number(ENOSYS) +
+                      QLatin1Char(')'));
 }
 
 ScanTaskReply DailyScanTask::syncSystemd(std::optional<int> hour)
@@ -224,7 +220,7 @@ ScanTaskReply DailyScanTask::syncSystemd(std::optional<int> hour)
 
     auto systemctl = [this](const QStringList &arguments) {
         if (!m_config.systemctl.isEmpty())
-            runTool(m_config.systemctl, QStringList { QStringLiteral("--user") } + arguments);
+            runTool(m_config.systemctl, QStringList{QStringLiteral("--user")} + arguments);
     };
 
     if (hour) {
@@ -243,20 +239,20 @@ ScanTaskReply DailyScanTask::syncSystemd(std::optional<int> hour)
             return systemErrorReply(error);
         if ((error = writeFileAtomically(timerPath, timerText(*hour))))
             return systemErrorReply(error);
-        systemctl({ QStringLiteral("daemon-reload") });
-        systemctl({ QStringLiteral("start"), timerUnit });
+        systemctl({QStringLiteral("daemon-reload")});
+        systemctl({QStringLiteral("start"), timerUnit});
         return stateReply(QStringLiteral("on"));
     }
 
     if (!exists)
         return stateReply(QStringLiteral("off"));
-    systemctl({ QStringLiteral("stop"), timerUnit });
+    systemctl({QStringLiteral("stop"), timerUnit});
     // The timer goes first, for the same reason.
-    for (const QString &path : { timerPath, wantsLink, servicePath }) {
+    for (const QString &path : {timerPath, wantsLink, servicePath}) {
         if ((error = removeIfPresent(path)))
             return systemErrorReply(error);
     }
-    systemctl({ QStringLiteral("daemon-reload") });
+    systemctl({QStringLiteral("daemon-reload")});
     return stateReply(QStringLiteral("off"));
 }
 
@@ -264,14 +260,13 @@ ScanTaskReply DailyScanTask::syncCron(std::optional<int> hour)
 {
     if (m_config.crontab.isEmpty())
         return systemErrorReply(ENOENT);
-    const ToolRun listed = runTool(m_config.crontab, { QStringLiteral("-l") });
+    const ToolRun listed = runTool(m_config.crontab, {QStringLiteral("-l")});
     QStringList lines;
     if (listed.exitCode == 0) {
         lines = QString::fromLocal8Bit(listed.out).split(QLatin1Char('\n'));
         if (!lines.isEmpty() && lines.constLast().isEmpty())
             lines.removeLast();
-    } else if (!listed.failure.isEmpty()
-               || !listed.err.contains(QStringLiteral("no crontab"), Qt::CaseInsensitive)) {
+    } else if (!listed.failure.isEmpty() || !listed.err.contains(QStringLiteral("no crontab"), Qt::CaseInsensitive)) {
         return errorReply(toolErrorText(m_config.crontab, listed));
     }
 
@@ -290,9 +285,8 @@ ScanTaskReply DailyScanTask::syncCron(std::optional<int> hour)
     if (hour) {
         if (exists && !enabled)
             return stateReply(QStringLiteral("denied"));
-        kept.append(QStringLiteral("0 %1 * * * %2 --scheduled %3")
-                        .arg(*hour)
-                        .arg(cronWord(m_config.programPath), cronMarker));
+        kept.append(
+            QStringLiteral("0 %1 * * * %2 --scheduled %3").arg(*hour).arg(cronWord(m_config.programPath), cronMarker));
     } else if (!exists) {
         return stateReply(QStringLiteral("off"));
     }
@@ -300,7 +294,7 @@ ScanTaskReply DailyScanTask::syncCron(std::optional<int> hour)
     QByteArray table = kept.join(QLatin1Char('\n')).toLocal8Bit();
     if (!table.isEmpty())
         table += '\n';
-    const ToolRun written = runTool(m_config.crontab, { QStringLiteral("-") }, table, true);
+    const ToolRun written = runTool(m_config.crontab, {QStringLiteral("-")}, table, true);
     if (written.exitCode != 0)
         return errorReply(toolErrorText(m_config.crontab, written));
     return stateReply(hour ? QStringLiteral("on") : QStringLiteral("off"));

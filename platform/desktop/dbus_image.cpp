@@ -52,8 +52,7 @@ QVariant notificationImageOf(const QIcon &icon, int size)
         bytes.append(reinterpret_cast<const char *>(image.constScanLine(y)), image.bytesPerLine());
     QDBusArgument argument;
     argument.beginStructure();
-    argument << image.width() << image.height() << int(image.bytesPerLine()) << true << 8 << 4
-             << bytes;
+    argument << image.width() << image.height() << int(image.bytesPerLine()) << true << 8 << 4 << bytes;
     argument.endStructure();
     return QVariant::fromValue(argument);
 }

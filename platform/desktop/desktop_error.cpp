@@ -1,12 +1,9 @@
 #include "platform/desktop/desktop_error.h"
 
-
 namespace quorvel::desktop {
 
-DesktopError::DesktopError(const QString &message, int code)
-    : std::runtime_error(message.toStdString()), m_code(code)
-{
-}
+DesktopError::DesktopError(const QString &message, int code) : std::runtime_error(message.toStdString()), m_code(code)
+{}
 
 QString systemErrorText(int code)
 {

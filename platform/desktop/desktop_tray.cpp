@@ -6,9 +6,9 @@
 namespace quorvel::desktop {
 
 DesktopTray::DesktopTray(const QDBusConnection &bus, QObject *parent)
-    : TrayIcon(parent),
-      m_statusNotifier(new StatusNotifierTray(bus, this)),
-      m_qtTray(new QtSystemTray(this))
+    : TrayIcon(parent)
+    , m_statusNotifier(new StatusNotifierTray(bus, this))
+    , m_qtTray(new QtSystemTray(this))
 {
     forward(m_statusNotifier);
     forward(m_qtTray);

@@ -66,7 +66,8 @@ int removeIfPresent(const QString &path)
 
 bool entryExists(const QString &path, int *error)
 {
-    struct stat info {};
+    struct stat info
+    {};
     *error = 0;
     if (::lstat(QFile::encodeName(path).constData(), &info) == 0)
         return true;

@@ -28,11 +28,10 @@ QString cutText(const QString &text, int limit)
     return text.left(end);
 }
 
-FreedesktopNotices::FreedesktopNotices(const QDBusConnection &bus, QObject *parent)
-    : QObject(parent), m_bus(bus)
+FreedesktopNotices::FreedesktopNotices(const QDBusConnection &bus, QObject *parent) : QObject(parent), m_bus(bus)
 {
     m_bus.connect(service, path, notificationsInterface, QStringLiteral("ActionInvoked"), this,
-                  SLOT(onActionInvoked(uint,QString)));
+                  SLOT(onActionInvoked(uint, QString)));
 }
 
 void FreedesktopNotices::show(const QString &title, const QString &text)
@@ -51,12 +50,11 @@ void FreedesktopNotices::send(const QString &title, const QString &text)
     if (!m_capabilitiesKnown) {
         // Servers that read markup in the body would take "<" and "&" in a notice as
         // markup; such servers get the text escaped.
-        QDBusMessage ask = QDBusMessage::createMethodCall(service, path, notificationsInterface,
-                                                          QStringLiteral("GetCapabilities"));
+        QDBusMessage ask =
+            QDBusMessage::createMethodCall(service, path, notificationsInterface, QStringLiteral("GetCapabilities"));
         const QDBusMessage answer = m_bus.call(ask, QDBus::Block, capabilitiesWaitMs);
         if (answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty()) {
-            m_bodyMarkup = answer.arguments().constFirst().toStringList().contains(
-                QStringLiteral("body-markup"));
+            m_bodyMarkup = answer.arguments().constFirst().toStringList().contains(QStringLiteral("body-markup"));
             m_capabilitiesKnown = true;
         }
     }
@@ -65,11 +63,10 @@ void FreedesktopNotices::send(const QString &title, const QString &text)
     const QVariant image = notificationImageOf(appIcon(), 48);
     if (image.isValid())
         hints.insert(QStringLiteral("image-data"), image);
-    QDBusMessage call = QDBusMessage::createMethodCall(service, path, notificationsInterface,
-                                                       QStringLiteral("Notify"));
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, notificationsInterface, QStringLiteral("Notify"));
     call << QStringLiteral("Quorvel") << m_lastId << QString() << cutText(title, titleLimit)
-         << (m_bodyMarkup ? body.toHtmlEscaped() : body)
-         << QStringList { defaultAction, QStringLiteral("Open") } << hints << int(-1);
+         << (m_bodyMarkup ? body.toHtmlEscaped() : body) << QStringList{defaultAction, QStringLiteral("Open")} << hints
+         << int(-1);
     m_inFlight = true;
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {

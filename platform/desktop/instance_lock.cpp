@@ -28,8 +28,7 @@ bool tryLockFile(const char *path, int *fd)
     } while (handle < 0 && errno == EINTR);
     if (handle < 0) {
         const int code = errno;
-        throw DesktopError(QStringLiteral("Cannot open %1: %2")
-                               .arg(QFile::decodeName(path), systemErrorText(code)),
+        throw DesktopError(QStringLiteral("Cannot open %1: %2").arg(QFile::decodeName(path), systemErrorText(code)),
                            code);
     }
     int result = 0;
@@ -44,9 +43,7 @@ bool tryLockFile(const char *path, int *fd)
     ::close(handle);
     if (code == EWOULDBLOCK)
         return false;
-    throw DesktopError(QStringLiteral("Cannot lock %1: %2")
-                           .arg(QFile::decodeName(path), systemErrorText(code)),
-                       code);
+    throw DesktopError(QStringLiteral("Cannot lock %1: %2").arg(QFile::decodeName(path), systemErrorText(code)), code);
 }
 
 } // namespace

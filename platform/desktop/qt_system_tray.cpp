@@ -21,13 +21,12 @@ bool QtSystemTray::add()
         m_icon = new QSystemTrayIcon(appIcon(), this);
         m_icon->setToolTip(QStringLiteral("Quorvel"));
         connect(m_icon, &QSystemTrayIcon::messageClicked, this, &TrayIcon::noticeClicked);
-        connect(m_icon, &QSystemTrayIcon::activated, this,
-                [this](QSystemTrayIcon::ActivationReason reason) {
-                    if (reason == QSystemTrayIcon::Trigger)
-                        emit activated();
-                    else if (reason == QSystemTrayIcon::Context)
-                        emit contextMenuRequested();
-                });
+        connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger)
+                emit activated();
+            else if (reason == QSystemTrayIcon::Context)
+                emit contextMenuRequested();
+        });
     }
     m_icon->show();
     return m_icon->isVisible();

@@ -16,7 +16,14 @@ const SecretSchema *credentialSchema()
             {"comment", SECRET_SCHEMA_ATTRIBUTE_STRING},
             {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
         },
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        0,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
     };
     return &schema;
 }
@@ -73,7 +80,8 @@ ReadResult readEntry(const std::string &target)
             gsize length = 0;
             const gchar *bytes = secret_value_get(value, &length);
             Entry entry;
-            entry.secret.assign(reinterpret_cast<const uint8_t *>(bytes), reinterpret_cast<const uint8_t *>(bytes) + length);
+            entry.secret.assign(reinterpret_cast<const uint8_t *>(bytes),
+                                reinterpret_cast<const uint8_t *>(bytes) + length);
             GHashTable *stored = secret_item_get_attributes(item);
             if (const auto *comment = static_cast<const char *>(g_hash_table_lookup(stored, "comment")))
                 entry.comment = comment;
@@ -122,8 +130,8 @@ std::optional<Failure> writeEntry(const std::string &target, const std::vector<u
     SecretValue *value = secret_value_new(reinterpret_cast<const gchar *>(secret.data()), gssize(secret.size()),
                                           "application/octet-stream");
     GError *error = nullptr;
-    secret_service_store_sync(service, credentialSchema(), attributes, SECRET_COLLECTION_DEFAULT, target.c_str(),
-                              value, nullptr, &error);
+    secret_service_store_sync(service, credentialSchema(), attributes, SECRET_COLLECTION_DEFAULT, target.c_str(), value,
+                              nullptr, &error);
     secret_value_unref(value);
     g_hash_table_unref(attributes);
     g_object_unref(service);

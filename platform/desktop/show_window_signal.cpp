@@ -36,7 +36,7 @@ PeerIdentity peerOf(const QLocalSocket &socket)
     const qintptr fd = socket.socketDescriptor();
     if (fd < 0)
         return identity;
-    ucred credentials {};
+    ucred credentials{};
     socklen_t length = sizeof(credentials);
     if (::getsockopt(int(fd), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
         return identity;
@@ -76,16 +76,14 @@ QString showWindowSocketPath()
 {
     QString name = QStringLiteral("Quorvel.ShowWindow");
     if (!qEnvironmentVariable("QUORVEL_HOME").isEmpty()) {
-        const QByteArray digest = QCryptographicHash::hash(supportFolderPath().toUtf8(),
-                                                           QCryptographicHash::Sha256);
+        const QByteArray digest = QCryptographicHash::hash(supportFolderPath().toUtf8(), QCryptographicHash::Sha256);
         name += QLatin1Char('-') + QString::fromLatin1(digest.toHex().left(16));
     }
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     return runtime + QLatin1Char('/') + name;
 }
 
-ShowWindowServer::ShowWindowServer(QObject *parent)
-    : QObject(parent), m_server(new QLocalServer(this))
+ShowWindowServer::ShowWindowServer(QObject *parent) : QObject(parent), m_server(new QLocalServer(this))
 {
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &ShowWindowServer::onNewConnection);
@@ -157,8 +155,7 @@ bool showWindowMessage()
         return false;
     }
     socket.write(showCommand);
-    const bool sent = socket.waitForBytesWritten(connectWaitMs)
-        || socket.bytesToWrite() == 0;
+    const bool sent = socket.waitForBytesWritten(connectWaitMs) || socket.bytesToWrite() == 0;
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)
         socket.waitForDisconnected(connectWaitMs);

@@ -26,7 +26,9 @@ QAtomicInt g_itemCounter;
 } // namespace
 
 StatusNotifierItemAdaptor::StatusNotifierItemAdaptor(StatusNotifierTray *tray)
-    : QDBusAbstractAdaptor(tray), m_tray(tray), m_icon(dbusImagesOf(appIcon(), { 16, 22, 32, 48 }))
+    : QDBusAbstractAdaptor(tray)
+    , m_tray(tray)
+    , m_icon(dbusImagesOf(appIcon(), {16, 22, 32, 48}))
 {
     setAutoRelaySignals(false);
 }
@@ -52,17 +54,14 @@ void StatusNotifierItemAdaptor::SecondaryActivate(int, int) {}
 
 void StatusNotifierItemAdaptor::Scroll(int, const QString &) {}
 
-StatusNotifierTray::StatusNotifierTray(const QDBusConnection &bus, QObject *parent)
-    : TrayIcon(parent), m_bus(bus)
+StatusNotifierTray::StatusNotifierTray(const QDBusConnection &bus, QObject *parent) : TrayIcon(parent), m_bus(bus)
 {
     registerDBusImageTypes();
     m_notices = new FreedesktopNotices(m_bus, this);
     connect(m_notices, &FreedesktopNotices::clicked, this, &TrayIcon::noticeClicked);
     if (m_bus.isConnected()) {
-        m_watcher = new QDBusServiceWatcher(watcherService, m_bus,
-                                            QDBusServiceWatcher::WatchForRegistration, this);
-        connect(m_watcher, &QDBusServiceWatcher::serviceRegistered, this,
-                &TrayIcon::hostRestarted);
+        m_watcher = new QDBusServiceWatcher(watcherService, m_bus, QDBusServiceWatcher::WatchForRegistration, this);
+        connect(m_watcher, &QDBusServiceWatcher::serviceRegistered, this, &TrayIcon::hostRestarted);
     }
 }
 
@@ -82,12 +81,11 @@ bool StatusNotifierTray::add()
 
     // A watcher without any host shows nothing: that is no tray.
     QDBusMessage ask = QDBusMessage::createMethodCall(
-        watcherService, watcherPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-        QStringLiteral("Get"));
+        watcherService, watcherPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     ask << watcherInterface << QStringLiteral("IsStatusNotifierHostRegistered");
     const QDBusMessage hostAnswer = m_bus.call(ask, QDBus::Block, busWaitMs);
-    if (hostAnswer.type() != QDBusMessage::ReplyMessage || hostAnswer.arguments().isEmpty()
-        || !hostAnswer.arguments().constFirst().value<QDBusVariant>().variant().toBool())
+    if (hostAnswer.type() != QDBusMessage::ReplyMessage || hostAnswer.arguments().isEmpty() ||
+        !hostAnswer.arguments().constFirst().value<QDBusVariant>().variant().toBool())
         return false;
 
     if (!m_objectRegistered) {
@@ -106,9 +104,8 @@ bool StatusNotifierTray::add()
         m_serviceName = name;
     }
 
-    QDBusMessage announce = QDBusMessage::createMethodCall(
-        watcherService, watcherPath, watcherInterface,
-        QStringLiteral("RegisterStatusNotifierItem"));
+    QDBusMessage announce = QDBusMessage::createMethodCall(watcherService, watcherPath, watcherInterface,
+                                                           QStringLiteral("RegisterStatusNotifierItem"));
     announce << m_serviceName;
     const QDBusMessage answer = m_bus.call(announce, QDBus::Block, busWaitMs);
     if (answer.type() != QDBusMessage::ReplyMessage) {

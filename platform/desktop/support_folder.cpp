@@ -29,14 +29,14 @@ QString ensureSupportFolder()
     const std::filesystem::path path(QFile::encodeName(folder).toStdString());
     const bool created = std::filesystem::create_directories(path, error);
     if (created && !error)
-        std::filesystem::permissions(path, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::replace, error);
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
+                                     error);
     if (!error && !std::filesystem::is_directory(path, error) && !error)
         error = std::make_error_code(std::errc::not_a_directory);
     if (error)
-        throw DesktopError(QStringLiteral("Cannot create the support folder %1: %2")
-                               .arg(folder, systemErrorText(error.value())),
-                           error.value());
+        throw DesktopError(
+            QStringLiteral("Cannot create the support folder %1: %2").arg(folder, systemErrorText(error.value())),
+            error.value());
     return folder;
 }
 

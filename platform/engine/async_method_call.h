@@ -17,10 +17,9 @@ class MethodCallFailed : public std::runtime_error
 {
 public:
     explicit MethodCallFailed(MethodError error)
-        : std::runtime_error(error.message.empty() ? error.code : error.code + ": " + error.message),
-          m_error(std::move(error))
-    {
-    }
+        : std::runtime_error(error.message.empty() ? error.code : error.code + ": " + error.message)
+        , m_error(std::move(error))
+    {}
     const MethodError &error() const { return m_error; }
 
 private:
@@ -30,19 +29,18 @@ private:
 class MethodNotImplemented : public std::runtime_error
 {
 public:
-    explicit MethodNotImplemented(const std::string &method)
-        : std::runtime_error("No handler of the method " + method)
-    {
-    }
+    explicit MethodNotImplemented(const std::string &method) : std::runtime_error("No handler of the method " + method)
+    {}
 };
 
 class MethodCallAwaiter
 {
 public:
     MethodCallAwaiter(MethodChannel &channel, std::string method, EncodableValue arguments)
-        : m_channel(channel), m_method(std::move(method)), m_arguments(std::move(arguments))
-    {
-    }
+        : m_channel(channel)
+        , m_method(std::move(method))
+        , m_arguments(std::move(arguments))
+    {}
 
     bool await_ready() const noexcept { return false; }
 

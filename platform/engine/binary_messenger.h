@@ -21,8 +21,7 @@ class BinaryMessenger
 {
 public:
     virtual ~BinaryMessenger() = default;
-    virtual void send(const std::string &channel, std::vector<uint8_t> message,
-                      BinaryReply reply = {}) = 0;
+    virtual void send(const std::string &channel, std::vector<uint8_t> message, BinaryReply reply = {}) = 0;
     // An empty handler removes the channel's handler.
     virtual void setMessageHandler(const std::string &channel, BinaryMessageHandler handler) = 0;
 };

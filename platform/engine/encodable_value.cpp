@@ -13,7 +13,7 @@ const EncodableValue &nullValue()
     return value;
 }
 
-template<typename T>
+template <typename T>
 void writeTyped(std::ostringstream &out, const std::vector<T> &items)
 {
     out << '[';
@@ -108,13 +108,13 @@ namespace {
 // through the nested lists and maps.
 int compareValues(const EncodableValue &a, const EncodableValue &b);
 
-template<typename T>
+template <typename T>
 int compareScalars(const T &a, const T &b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-template<typename Sequence, typename Compare>
+template <typename Sequence, typename Compare>
 int compareSequences(const Sequence &a, const Sequence &b, Compare compare)
 {
     const size_t common = std::min(a.size(), b.size());

@@ -18,18 +18,18 @@ class EncodableValue;
 using EncodableList = std::vector<EncodableValue>;
 using EncodableMap = std::map<EncodableValue, EncodableValue>;
 
-using EncodableVariant = std::variant<std::monostate,            // null
-                                      bool,                      //
-                                      int32_t,                   //
-                                      int64_t,                   //
-                                      double,                    //
-                                      std::string,               // UTF-8 text
-                                      std::vector<uint8_t>,      //
-                                      std::vector<int32_t>,      //
-                                      std::vector<int64_t>,      //
-                                      std::vector<double>,       //
-                                      EncodableList,             //
-                                      EncodableMap,              //
+using EncodableVariant = std::variant<std::monostate, // null
+                                      bool, //
+                                      int32_t, //
+                                      int64_t, //
+                                      double, //
+                                      std::string, // UTF-8 text
+                                      std::vector<uint8_t>, //
+                                      std::vector<int32_t>, //
+                                      std::vector<int64_t>, //
+                                      std::vector<double>, //
+                                      EncodableList, //
+                                      EncodableMap, //
                                       std::vector<float>>;
 
 // The variant is held, not inherited, so that the standard library's variant
@@ -58,11 +58,17 @@ public:
     size_t index() const { return m_value.index(); }
     bool isNull() const { return std::holds_alternative<std::monostate>(m_value); }
 
-    template<typename T>
-    bool is() const { return std::holds_alternative<T>(m_value); }
+    template <typename T>
+    bool is() const
+    {
+        return std::holds_alternative<T>(m_value);
+    }
 
-    template<typename T>
-    const T *getIf() const { return std::get_if<T>(&m_value); }
+    template <typename T>
+    const T *getIf() const
+    {
+        return std::get_if<T>(&m_value);
+    }
 
     // The text when this is a text, else nothing.
     std::optional<std::string> text() const;

@@ -59,8 +59,8 @@ private:
         // The reply travels back asynchronously too, and at most once.
         QPointer<Engine> engine = m_engine;
         auto answered = std::make_shared<bool>(false);
-        BinaryReply queuedReply = [engine, answered, reply = std::move(reply)](
-                                      std::optional<std::vector<uint8_t>> bytes) mutable {
+        BinaryReply queuedReply = [engine, answered,
+                                   reply = std::move(reply)](std::optional<std::vector<uint8_t>> bytes) mutable {
             if (*answered || !engine)
                 return;
             *answered = true;
@@ -115,11 +115,11 @@ private:
 };
 
 Engine::Engine(EngineProject project, QObject *parent)
-    : QObject(parent),
-      m_project(std::move(project)),
-      m_runnerSide(std::make_unique<Endpoint>(this)),
-      m_appSide(std::make_unique<Endpoint>(this)),
-      m_host(std::make_unique<Host>(this))
+    : QObject(parent)
+    , m_project(std::move(project))
+    , m_runnerSide(std::make_unique<Endpoint>(this))
+    , m_appSide(std::make_unique<Endpoint>(this))
+    , m_host(std::make_unique<Host>(this))
 {
     m_runnerSide->setPeer(m_appSide.get());
     m_appSide->setPeer(m_runnerSide.get());

@@ -37,9 +37,9 @@ void MethodResult::notImplemented()
 }
 
 MethodChannel::MethodChannel(BinaryMessenger &messenger, std::string name)
-    : m_messenger(messenger), m_name(std::move(name))
-{
-}
+    : m_messenger(messenger)
+    , m_name(std::move(name))
+{}
 
 MethodChannel::~MethodChannel()
 {
@@ -52,38 +52,37 @@ void MethodChannel::invokeMethod(const std::string &method, const EncodableValue
     std::vector<uint8_t> message = StandardMethodCodec::encodeMethodCall(MethodCall{method, arguments});
     std::weak_ptr<bool> alive = m_alive;
     std::string channelName = m_name;
-    m_messenger.send(m_name, std::move(message),
-                     [alive, channelName, method, handlers = std::move(handlers)](
-                         std::optional<std::vector<uint8_t>> reply) {
-                         if (alive.expired())
-                             return;
-                         if (!reply || reply->empty()) {
-                             if (handlers.onNotImplemented)
-                                 handlers.onNotImplemented();
-                             return;
-                         }
-                         MethodReply decoded;
-                         try {
-                             decoded = StandardMethodCodec::decodeEnvelope(*reply);
-                         } catch (const CodecError &failure) {
-                             logEvent("MethodChannel", channelName + ": malformed reply to " + method
-                                                           + ": " + failure.what());
-                             if (handlers.onError)
-                                 handlers.onError(MethodError{"malformed_reply", failure.what(), {}});
-                             return;
-                         }
-                         try {
-                             if (decoded.error) {
-                                 if (handlers.onError)
-                                     handlers.onError(*decoded.error);
-                             } else if (handlers.onSuccess) {
-                                 handlers.onSuccess(*decoded.result);
-                             }
-                         } catch (const std::exception &failure) {
-                             logEvent("MethodChannel", channelName + ": the answer to " + method
-                                                           + " was not taken: " + failure.what());
-                         }
-                     });
+    m_messenger.send(
+        m_name, std::move(message),
+        [alive, channelName, method, handlers = std::move(handlers)](std::optional<std::vector<uint8_t>> reply) {
+            if (alive.expired())
+                return;
+            if (!reply || reply->empty()) {
+                if (handlers.onNotImplemented)
+                    handlers.onNotImplemented();
+                return;
+            }
+            MethodReply decoded;
+            try {
+                decoded = StandardMethodCodec::decodeEnvelope(*reply);
+            } catch (const CodecError &failure) {
+                logEvent("MethodChannel", channelName + ": malformed reply to " + method + ": " + failure.what());
+                if (handlers.onError)
+                    handlers.onError(MethodError{"malformed_reply", failure.what(), {}});
+                return;
+            }
+            try {
+                if (decoded.error) {
+                    if (handlers.onError)
+                        handlers.onError(*decoded.error);
+                } else if (handlers.onSuccess) {
+                    handlers.onSuccess(*decoded.result);
+                }
+            } catch (const std::exception &failure) {
+                logEvent("MethodChannel",
+                         channelName + ": the answer to " + method + " was not taken: " + failure.what());
+            }
+        });
 }
 
 void MethodChannel::setMethodCallHandler(MethodCallHandler handler)
@@ -109,7 +108,8 @@ void MethodChannel::setMethodCallHandler(MethodCallHandler handler)
             try {
                 handler(call, std::move(result));
             } catch (const std::exception &failure) {
-                logEvent("MethodChannel", channelName + ": the handler of " + call.method + " failed: " + failure.what());
+                logEvent("MethodChannel",
+                         channelName + ": the handler of " + call.method + " failed: " + failure.what());
             }
         });
 }

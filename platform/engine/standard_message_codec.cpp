@@ -73,7 +73,7 @@ void ByteStreamWriter::align(size_t alignment)
         writeByte(0);
 }
 
-template<typename T>
+template <typename T>
 void ByteStreamWriter::writeTypedList(uint8_t type, const std::vector<T> &items)
 {
     writeByte(type);
@@ -175,7 +175,7 @@ size_t ByteStreamReader::readSize()
     return value;
 }
 
-template<typename T>
+template <typename T>
 std::vector<T> ByteStreamReader::readTypedList()
 {
     const size_t count = readSize();

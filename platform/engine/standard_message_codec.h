@@ -30,10 +30,7 @@ public:
     static std::vector<uint8_t> encode(const EncodableValue &value);
     // The whole buffer must hold exactly one value.
     static EncodableValue decode(const uint8_t *data, size_t size);
-    static EncodableValue decode(const std::vector<uint8_t> &bytes)
-    {
-        return decode(bytes.data(), bytes.size());
-    }
+    static EncodableValue decode(const std::vector<uint8_t> &bytes) { return decode(bytes.data(), bytes.size()); }
 };
 
 // Streams values one after another; used by the method codec for its envelopes.
@@ -48,7 +45,7 @@ private:
     void writeSize(size_t size);
     void writeBytes(const void *data, size_t size);
     void align(size_t alignment);
-    template<typename T>
+    template <typename T>
     void writeTypedList(uint8_t type, const std::vector<T> &items);
 
     std::vector<uint8_t> &m_out;
@@ -68,7 +65,7 @@ private:
     void readBytes(void *target, size_t size);
     void align(size_t alignment);
     void require(size_t size) const;
-    template<typename T>
+    template <typename T>
     std::vector<T> readTypedList();
 
     const uint8_t *m_data;

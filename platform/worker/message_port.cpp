@@ -41,7 +41,8 @@ QString SendPort::debugName() const
 }
 
 ReceivePort::ReceivePort(const QString &debugName, QObject *parent)
-    : QObject(parent), m_state(std::make_shared<PortState>())
+    : QObject(parent)
+    , m_state(std::make_shared<PortState>())
 {
     m_state->receiver = this;
     m_state->name = debugName;

@@ -57,8 +57,11 @@ class WorkerThread : public QThread
 public:
     WorkerThread(Worker::Entry entry, Message start, SendPort onExit, std::shared_ptr<std::atomic<bool>> stop,
                  std::shared_ptr<std::atomic<bool>> ended)
-        : m_entry(std::move(entry)), m_start(std::move(start)), m_onExit(std::move(onExit)), m_stop(std::move(stop)),
-          m_ended(std::move(ended))
+        : m_entry(std::move(entry))
+        , m_start(std::move(start))
+        , m_onExit(std::move(onExit))
+        , m_stop(std::move(stop))
+        , m_ended(std::move(ended))
     {}
 
     // Wakes the worker's event loop after the stop flag was set, also when it waits inside

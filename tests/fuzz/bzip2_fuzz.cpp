@@ -14,18 +14,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     using namespace quorvel;
     if (size > 0 && (data[0] & 1)) {
-        archive::ByteInput plain {archive::ByteSpan(data + 1, size - 1)};
+        archive::ByteInput plain{archive::ByteSpan(data + 1, size - 1)};
         archive::ByteOutput stream;
         codecs::bzip2CompressInput(plain, stream);
-        archive::ByteInput input {archive::ByteSpan(stream.data(), size_t(stream.length()))};
+        archive::ByteInput input{archive::ByteSpan(stream.data(), size_t(stream.length()))};
         archive::ByteOutput output;
         codecs::Bzip2Decoder decoder;
-        if (!codecs::decodeBzip2(decoder, input, output) || output.length() != int64_t(size - 1)
-            || (size > 1 && std::memcmp(output.data(), data + 1, size - 1) != 0))
+        if (!codecs::decodeBzip2(decoder, input, output) || output.length() != int64_t(size - 1) ||
+            (size > 1 && std::memcmp(output.data(), data + 1, size - 1) != 0))
             std::abort();
         return 0;
     }
-    archive::ByteInput input {archive::ByteSpan(data, size)};
+    archive::ByteInput input{archive::ByteSpan(data, size)};
     archive::ByteOutput output;
     codecs::Bzip2Decoder decoder;
     try {

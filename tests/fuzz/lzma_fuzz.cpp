@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const uint8_t mode = data[0];
     const int64_t declared = int64_t(data[1]) << 12 | int64_t(data[2]) << 4;
-    archive::ByteInput input {archive::ByteSpan(data + 3, size - 3)};
+    archive::ByteInput input{archive::ByteSpan(data + 3, size - 3)};
     archive::ByteOutput output;
     const bool hasX86 = (mode & 4) != 0;
     try {

@@ -7,7 +7,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     using namespace quorvel;
-    archive::ByteInput input {archive::ByteSpan(data, size)};
+    archive::ByteInput input{archive::ByteSpan(data, size)};
     archive::ByteOutput output;
     try {
         archive::limitOutputSize(output, int64_t(16) << 20, [&](archive::ByteOutputBase &limited) {

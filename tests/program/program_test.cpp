@@ -58,10 +58,12 @@ protected:
     std::optional<XWindowInfo> waitForWindow(bool viewable)
     {
         std::optional<XWindowInfo> window;
-        spinUntil([&] {
-            window = m_display.windowNamed(QStringLiteral("Quorvel"));
-            return window && window->viewable == viewable;
-        }, std::chrono::seconds(20));
+        spinUntil(
+            [&] {
+                window = m_display.windowNamed(QStringLiteral("Quorvel"));
+                return window && window->viewable == viewable;
+            },
+            std::chrono::seconds(20));
         if (window && window->viewable != viewable)
             return std::nullopt;
         return window;
@@ -100,7 +102,11 @@ TEST_F(ProgramTest, OpensItsWindowCentredAtTheFirstFrame)
 
 TEST_F(ProgramTest, SecondStartHandsOverOnlyInWindowModeAndTouchesNothing)
 {
-    struct Case { QStringList arguments; bool firstComesForward; };
+    struct Case
+    {
+        QStringList arguments;
+        bool firstComesForward;
+    };
     const std::vector<Case> cases = {
         {{}, true},
         {{QStringLiteral("--background")}, false},

@@ -15,13 +15,14 @@ XDisplay::XDisplay(int width, int height)
         if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
             continue;
         m_name = QStringLiteral(":%1").arg(number);
-        m_server.start(QStringLiteral("Xvfb"), {m_name, QStringLiteral("-screen"), QStringLiteral("0"),
-                                                QStringLiteral("%1x%2x24").arg(width).arg(height),
-                                                QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        m_server.start(QStringLiteral("Xvfb"),
+                       {m_name, QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("%1x%2x24").arg(width).arg(height), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp")});
         const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-        if (m_server.waitForStarted(5000)
-            && spinUntil([&] { return QFile::exists(socket) || m_server.state() != QProcess::Running; })
-            && m_server.state() == QProcess::Running)
+        if (m_server.waitForStarted(5000) &&
+            spinUntil([&] { return QFile::exists(socket) || m_server.state() != QProcess::Running; }) &&
+            m_server.state() == QProcess::Running)
             return;
         m_server.kill();
         m_server.waitForFinished(2000);
@@ -59,8 +60,8 @@ std::optional<XWindowInfo> XDisplay::windowNamed(const QString &title) const
     // Qt also names helper windows after the application; the real one carries a
     // window class, shown in parentheses after the name.
     const QString tree = runOnDisplay(m_name, {QStringLiteral("-root"), QStringLiteral("-tree")});
-    const QRegularExpression line(QStringLiteral("(0x[0-9a-f]+) \"") + QRegularExpression::escape(title)
-                                  + QStringLiteral("\": \\(\""));
+    const QRegularExpression line(QStringLiteral("(0x[0-9a-f]+) \"") + QRegularExpression::escape(title) +
+                                  QStringLiteral("\": \\(\""));
     const QRegularExpressionMatch found = line.match(tree);
     if (!found.hasMatch())
         return std::nullopt;

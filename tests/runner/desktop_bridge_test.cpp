@@ -98,8 +98,8 @@ TEST_F(DesktopBridgeTest, SetMenuReadsItemsByTheirTypes)
     EXPECT_EQ(menu[1].title, QStringLiteral("Open Quorvel"));
     EXPECT_TRUE(menu[1].selectable());
     EXPECT_FALSE(menu[2].selectable()); // a line without an id is greyed
-    EXPECT_TRUE(menu[3].enabled);       // a non-boolean "enabled" reads as true
-    EXPECT_FALSE(menu[3].checked);      // the number 1 is not "checked"
+    EXPECT_TRUE(menu[3].enabled); // a non-boolean "enabled" reads as true
+    EXPECT_FALSE(menu[3].checked); // the number 1 is not "checked"
 
     // A non-list changes nothing and still succeeds.
     EXPECT_TRUE(app().callAndWait("setMenu", map({})).result.has_value());
@@ -121,8 +121,8 @@ TEST_F(DesktopBridgeTest, NotifyTakesOnlyAMap)
 TEST_F(DesktopBridgeTest, NoticeBeforeTheIconShowsNothingAndKeepsNoPayload)
 {
     start();
-    const auto notice = map({{"title", EncodableValue("T")}, {"text", EncodableValue("x")},
-                             {"payload", EncodableValue("p1")}});
+    const auto notice =
+        map({{"title", EncodableValue("T")}, {"text", EncodableValue("x")}, {"payload", EncodableValue("p1")}});
     EXPECT_TRUE(app().callAndWait("notify", notice).result.has_value());
     EXPECT_TRUE(tray().notices.isEmpty());
     EXPECT_TRUE(bridge().lastNoticePayload().isEmpty());
@@ -132,9 +132,10 @@ TEST_F(DesktopBridgeTest, NoticeClickShowsTheWindowAndHandsBackThePayload)
 {
     start({"Quorvel", "--background"});
     app().callAndWait("showStatusItem");
-    app().callAndWait("notify", map({{"title", EncodableValue("Moves")},
-                                     {"text", EncodableValue(int32_t(4))}, // not a text: empty
-                                     {"payload", EncodableValue("{\"app\":7}")}}));
+    app().callAndWait("notify",
+                      map({{"title", EncodableValue("Moves")},
+                           {"text", EncodableValue(int32_t(4))}, // not a text: empty
+                           {"payload", EncodableValue("{\"app\":7}")}}));
     ASSERT_EQ(tray().notices.size(), 1);
     EXPECT_EQ(tray().notices[0], qMakePair(QStringLiteral("Moves"), QString()));
 
@@ -175,11 +176,12 @@ TEST_F(DesktopBridgeTest, TrayMenuChoicesGoWhereTheyBelong)
 {
     start({"Quorvel", "--background"});
     app().callAndWait("showStatusItem");
-    app().callAndWait("setMenu", EncodableValue(EncodableList{
-                                     map({{"id", EncodableValue("open")}, {"title", EncodableValue("Open")}}),
-                                     map({{"id", EncodableValue("stop")}, {"title", EncodableValue("Stop tasks")}}),
-                                     map({{"title", EncodableValue("line")}}),
-                                 }));
+    app().callAndWait("setMenu",
+                      EncodableValue(EncodableList{
+                          map({{"id", EncodableValue("open")}, {"title", EncodableValue("Open")}}),
+                          map({{"id", EncodableValue("stop")}, {"title", EncodableValue("Stop tasks")}}),
+                          map({{"title", EncodableValue("line")}}),
+                      }));
     tray().menuChoice = std::nullopt; // dismissed
     tray().rightClick();
     EXPECT_EQ(tray().lastMenu.size(), 3);

@@ -32,11 +32,21 @@ void FakeApp::entry(engine::EngineHost *host)
             return;
         }
         switch (app.quitAnswer) {
-        case QuitAnswer::yes: result.success(EncodableValue(true)); break;
-        case QuitAnswer::no: result.success(EncodableValue(false)); break;
-        case QuitAnswer::fail: result.error("busy", "tasks are running"); break;
-        case QuitAnswer::unhandled: result.notImplemented(); break;
-        case QuitAnswer::never: app.heldQuitResult.emplace(std::move(result)); break;
+        case QuitAnswer::yes:
+            result.success(EncodableValue(true));
+            break;
+        case QuitAnswer::no:
+            result.success(EncodableValue(false));
+            break;
+        case QuitAnswer::fail:
+            result.error("busy", "tasks are running");
+            break;
+        case QuitAnswer::unhandled:
+            result.notImplemented();
+            break;
+        case QuitAnswer::never:
+            app.heldQuitResult.emplace(std::move(result));
+            break;
         }
     });
 }

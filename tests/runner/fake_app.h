@@ -43,7 +43,11 @@ public:
     CallOutcome callAndWait(const std::string &method,
                             const engine::EncodableValue &arguments = engine::EncodableValue());
 
-    struct Event { std::string name; engine::EncodableValue argument; };
+    struct Event
+    {
+        std::string name;
+        engine::EncodableValue argument;
+    };
     const std::vector<Event> &events() const { return m_events; }
     std::vector<std::string> eventNames() const;
     void clearEvents() { m_events.clear(); }

@@ -43,7 +43,11 @@ TEST_F(QuitFlowTest, CloseWithoutTheIconEndsTheProgram)
 
 TEST_F(QuitFlowTest, TrayQuitAsksTheListeningApp)
 {
-    struct Case { FakeApp::QuitAnswer answer; bool quits; };
+    struct Case
+    {
+        FakeApp::QuitAnswer answer;
+        bool quits;
+    };
     const std::vector<Case> cases = {
         {FakeApp::QuitAnswer::no, false},
         {FakeApp::QuitAnswer::fail, false},
@@ -120,6 +124,5 @@ TEST_F(HostWindowTest, RendersOffscreenWithItsTitleAndSize)
 TEST_F(HostWindowTest, RegistersThePluginsInOrder)
 {
     start();
-    EXPECT_EQ(window->engine()->plugins(),
-              (std::vector<std::string>{"file_chooser", "sqlite_library", "url_opener"}));
+    EXPECT_EQ(window->engine()->plugins(), (std::vector<std::string>{"file_chooser", "sqlite_library", "url_opener"}));
 }

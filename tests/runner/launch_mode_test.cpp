@@ -7,7 +7,11 @@ using quorvel::runner::readLaunchMode;
 
 TEST(LaunchMode, SwitchesReadAsTheyAreSpelt)
 {
-    struct Case { std::vector<std::string> arguments; std::string mode; };
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        std::string mode;
+    };
     const std::vector<Case> cases = {
         {{}, "window"},
         {{"--background"}, "background"},
@@ -29,7 +33,6 @@ TEST(LaunchMode, SwitchesReadAsTheyAreSpelt)
 TEST(LaunchMode, InvalidArgumentBecomesEmptyInItsPlace)
 {
     const char *argv[] = {"Quorvel", "--background", "\xff\xfe bad", "ok", "ünï"};
-    EXPECT_EQ(commandLineArguments(5, argv),
-              (std::vector<std::string>{"--background", "", "ok", "ünï"}));
+    EXPECT_EQ(commandLineArguments(5, argv), (std::vector<std::string>{"--background", "", "ok", "ünï"}));
     EXPECT_TRUE(commandLineArguments(1, argv).empty());
 }

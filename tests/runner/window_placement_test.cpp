@@ -6,7 +6,12 @@ using namespace quorvel::runner;
 
 TEST(WindowPlacement, CentresInTheWorkAreaOrFillsIt)
 {
-    struct Case { QRect workArea; double scale; WindowPlacement expected; };
+    struct Case
+    {
+        QRect workArea;
+        double scale;
+        WindowPlacement expected;
+    };
     const std::vector<Case> cases = {
         {QRect(0, 0, 1920, 1040), 1.0, {320, 120, 1280, 800}},
         {QRect(0, 0, 2560, 1400), 1.5, {213, 66, 1280, 800}},

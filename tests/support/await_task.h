@@ -10,7 +10,7 @@
 
 namespace quorvel::test {
 
-template<typename T>
+template <typename T>
 T awaitTask(QCoro::Task<T> task)
 {
     std::exception_ptr failure;

@@ -14,8 +14,7 @@ QString fixturePath(const QString &relative);
 
 // Runs the Qt event loop until `done` holds or the time runs out.
 // Returns whether `done` held.
-bool spinUntil(const std::function<bool()> &done,
-               std::chrono::milliseconds limit = std::chrono::seconds(10));
+bool spinUntil(const std::function<bool()> &done, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 // A fresh support folder: QUORVEL_HOME points at it while the object lives.
 class ScopedHome

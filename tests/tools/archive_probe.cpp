@@ -85,12 +85,18 @@ const char *methodName(const ZipReadEntry *r)
     if (r && r->unsupportedMethod)
         return "unsupported";
     switch (r ? r->compression : CompressionType::none) {
-    case CompressionType::none: return "stored";
-    case CompressionType::deflate: return "deflate";
-    case CompressionType::bzip2: return "bzip2";
-    case CompressionType::lzma: return "lzma";
-    case CompressionType::zstd: return "zstd";
-    case CompressionType::xz: return "xz";
+    case CompressionType::none:
+        return "stored";
+    case CompressionType::deflate:
+        return "deflate";
+    case CompressionType::bzip2:
+        return "bzip2";
+    case CompressionType::lzma:
+        return "lzma";
+    case CompressionType::zstd:
+        return "zstd";
+    case CompressionType::xz:
+        return "xz";
     }
     return "?";
 }
@@ -172,7 +178,8 @@ ByteList decode(const std::string &format, const ByteList &data)
         decoder.reset(lc, lp, pb, true);
         decoder.setDictionarySize(std::max<std::int64_t>(dictionary, 4096));
         input.setPosition(13);
-        const std::int64_t declared = size == ~std::uint64_t(0) ? (std::int64_t(1) << 62) : static_cast<std::int64_t>(size);
+        const std::int64_t declared =
+            size == ~std::uint64_t(0) ? (std::int64_t(1) << 62) : static_cast<std::int64_t>(size);
         decoder.decode(input, declared, output);
 #endif
     } else if (format.rfind("zip:", 0) == 0) {
@@ -224,13 +231,13 @@ int zipFolder(const std::string &dir, const std::string &out)
     ZipArchive archive;
     for (const fs::path &file : files) {
         contents.push_back(readFile(file.string()));
-        ZipEntry entry = ZipEntry::fromBytes(fs::relative(file, dir).generic_string(),
-                                             ByteBlock::view(contents.back()));
-        entry.modificationTime = std::chrono::duration_cast<std::chrono::seconds>(
-                                     fs::last_write_time(file).time_since_epoch() -
-                                     (fs::file_time_type::clock::now().time_since_epoch() -
-                                      std::chrono::system_clock::now().time_since_epoch()))
-                                     .count();
+        ZipEntry entry =
+            ZipEntry::fromBytes(fs::relative(file, dir).generic_string(), ByteBlock::view(contents.back()));
+        entry.modificationTime =
+            std::chrono::duration_cast<std::chrono::seconds>(fs::last_write_time(file).time_since_epoch() -
+                                                             (fs::file_time_type::clock::now().time_since_epoch() -
+                                                              std::chrono::system_clock::now().time_since_epoch()))
+                .count();
         archive.put(entry);
     }
     writeFile(out, writeZipArchive(archive).span());

@@ -44,14 +44,22 @@ bool readText(const QString &path, QString *out)
 const char *kindName(TokenKind k)
 {
     switch (k) {
-    case TokenKind::Identifier: return "identifier";
-    case TokenKind::Keyword: return "keyword";
-    case TokenKind::Integer: return "integer";
-    case TokenKind::Real: return "real";
-    case TokenKind::Text: return "text";
-    case TokenKind::Punct: return "punct";
-    case TokenKind::Comment: return "comment";
-    case TokenKind::EndOfFile: return "eof";
+    case TokenKind::Identifier:
+        return "identifier";
+    case TokenKind::Keyword:
+        return "keyword";
+    case TokenKind::Integer:
+        return "integer";
+    case TokenKind::Real:
+        return "real";
+    case TokenKind::Text:
+        return "text";
+    case TokenKind::Punct:
+        return "punct";
+    case TokenKind::Comment:
+        return "comment";
+    case TokenKind::EndOfFile:
+        return "eof";
     }
     return "?";
 }
@@ -70,19 +78,24 @@ int main(int argc, char **argv)
             LexResult lex = tokenize(text);
             auto out = nlohmann::ordered_json::array();
             for (const Token &t : lex.tokens)
-                out.push_back({{"kind", kindName(t.kind)}, {"text", t.text.toStdString()}, {"line", t.line}, {"column", t.column}});
+                out.push_back({{"kind", kindName(t.kind)},
+                               {"text", t.text.toStdString()},
+                               {"line", t.line},
+                               {"column", t.column}});
             std::cout << out.dump(1) << std::endl;
             if (lex.error)
-                return fail(QStringLiteral("%1:%2: %3").arg(lex.error->line).arg(lex.error->column).arg(lex.error->message));
+                return fail(
+                    QStringLiteral("%1:%2: %3").arg(lex.error->line).arg(lex.error->column).arg(lex.error->message));
             return 0;
         }
         SourceOutline outline = parseSource(text, args[1]);
         auto decls = nlohmann::ordered_json::array();
         for (const Declaration &d : outline.declarations)
-            decls.push_back({{"name", d.name ? nlohmann::ordered_json(d.name->toStdString()) : nlohmann::ordered_json()},
-                             {"kind", d.kind.toStdString()},
-                             {"line", d.line},
-                             {"text", d.text.toStdString()}});
+            decls.push_back(
+                {{"name", d.name ? nlohmann::ordered_json(d.name->toStdString()) : nlohmann::ordered_json()},
+                 {"kind", d.kind.toStdString()},
+                 {"line", d.line},
+                 {"text", d.text.toStdString()}});
         auto errors = nlohmann::ordered_json::array();
         for (const SyntaxError &e : outline.errors)
             errors.push_back({{"line", e.line}, {"column", e.column}, {"message", e.message.toStdString()}});

@@ -25,12 +25,13 @@ void setDerivedValueErrorReporter(DerivedValueErrorReporter reporter);
 void reportDerivedValueError(const QString &context, const QString &error);
 QString failureText(std::exception_ptr failure);
 
-template<typename U>
+template <typename U>
 class DerivedValue : public SharedValueBase
 {
 public:
     DerivedValue(std::function<U()> compute, SharedValueBase &source, QObject *parent = nullptr)
-        : SharedValueBase(parent), m_compute(std::move(compute))
+        : SharedValueBase(parent)
+        , m_compute(std::move(compute))
     {
         recomputeDerivedValue(); // a first failure passes on to the maker
         QObject::connect(&source, &SharedValueBase::changed, this, [this]() { sourceChanged(); });
@@ -53,8 +54,8 @@ public:
         } catch (...) {
             if (!m_last)
                 throw;
-            reportDerivedValueError(QStringLiteral("while dispatching notifications for ")
-                                        + QString::fromStdString(readableTypeName<DerivedValue<U>>()),
+            reportDerivedValueError(QStringLiteral("while dispatching notifications for ") +
+                                        QString::fromStdString(readableTypeName<DerivedValue<U>>()),
                                     failureText(std::current_exception()));
             return *m_last;
         }
@@ -70,8 +71,8 @@ private:
             if (!(now == before))
                 emit changed();
         } catch (...) {
-            reportDerivedValueError(QStringLiteral("while dispatching notifications for ")
-                                        + QString::fromStdString(readableTypeName<DerivedValue<U>>()),
+            reportDerivedValueError(QStringLiteral("while dispatching notifications for ") +
+                                        QString::fromStdString(readableTypeName<DerivedValue<U>>()),
                                     failureText(std::current_exception()));
         }
     }
@@ -80,14 +81,14 @@ private:
     std::optional<U> m_last;
 };
 
-template<typename T>
+template <typename T>
 struct SourceValueOf;
-template<typename T>
+template <typename T>
 struct SourceValueOf<ReactiveValue<T>>
 {
     using type = T;
 };
-template<typename T>
+template <typename T>
 struct SourceValueOf<DerivedValue<T>>
 {
     using type = T;
@@ -95,7 +96,7 @@ struct SourceValueOf<DerivedValue<T>>
 
 // A derived value over a shared value or over another derived value. A selector that
 // fails on its very first run makes the derivation fail.
-template<typename Source, typename F>
+template <typename Source, typename F>
 auto deriveValue(Source &source, F selector, QObject *parent = nullptr)
 {
     using S = typename SourceValueOf<Source>::type;
@@ -107,7 +108,7 @@ auto deriveValue(Source &source, F selector, QObject *parent = nullptr)
 
 // A mapped value mapped again. (A plain shared value is mapped with deriveValue; the
 // util's mapSharedValue follows changes without the failure rule above.)
-template<typename T, typename F>
+template <typename T, typename F>
 auto mapSharedValue(DerivedValue<T> &source, F mapping, QObject *parent = nullptr)
 {
     return deriveValue(source, std::move(mapping), parent);

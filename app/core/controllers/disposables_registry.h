@@ -27,7 +27,7 @@ public:
 };
 
 // The run-time name of a type, readable ("QString", "int").
-template<typename T>
+template <typename T>
 std::string readableTypeName()
 {
     int status = 0;
@@ -58,7 +58,7 @@ public:
     void add(std::shared_ptr<Disposable> disposable) { m_disposables.push_back(std::move(disposable)); }
 
     // Anything else is a programming error, refused with its type and text.
-    template<typename T>
+    template <typename T>
     void add(const T &object)
     {
         if constexpr (std::is_pointer_v<T> && std::is_base_of_v<SharedValueBase, std::remove_pointer_t<T>>) {
@@ -66,10 +66,9 @@ public:
         } else if constexpr (isDisposablePointer<T>::value) {
             add(std::static_pointer_cast<Disposable>(object));
         } else {
-            throw std::invalid_argument("Object with type " + readableTypeName<T>() + " with value "
-                                        + textOf(object)
-                                        + " is not supported for automatic register in RxSubsMixin. Please use "
-                                          "DisposableAdapter() or close/dispose it manually in dispose method.");
+            throw std::invalid_argument("Object with type " + readableTypeName<T>() + " with value " + textOf(object) +
+                                        " is not supported for automatic register in RxSubsMixin. Please use "
+                                        "DisposableAdapter() or close/dispose it manually in dispose method.");
         }
     }
 
@@ -91,16 +90,14 @@ public:
     void dispose();
 
 private:
-    template<typename T>
+    template <typename T>
     struct isDisposablePointer : std::false_type
-    {
-    };
-    template<typename T>
+    {};
+    template <typename T>
     struct isDisposablePointer<std::shared_ptr<T>> : std::is_base_of<Disposable, T>
-    {
-    };
+    {};
 
-    template<typename T>
+    template <typename T>
     static std::string textOf(const T &object)
     {
         if constexpr (std::is_same_v<T, QString>)

@@ -23,7 +23,7 @@ public:
 
 // Runs `parse(text)`; a format or argument failure gives nothing, any other failure
 // passes on unchanged.
-template<typename Parse>
+template <typename Parse>
 auto parseOrNull(Parse parse, const QString &text) -> std::optional<decltype(parse(text))>
 {
     try {

@@ -12,7 +12,8 @@ bool isGlass(const AppSettings &settings)
 } // namespace
 
 SettingsController::SettingsController(const SettingsAndPreferences &useCases, QObject *parent)
-    : QObject(parent), m_useCases(useCases)
+    : QObject(parent)
+    , m_useCases(useCases)
 {
     const AppSettings &current = m_useCases.currentSettings();
     m_settings.set(current);

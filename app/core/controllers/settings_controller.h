@@ -35,10 +35,10 @@ private:
     void follow(const AppSettings &next);
 
     DisposablesRegistry m_registry;
-    ReactiveValue<AppSettings> m_settings {defaultSettings()};
-    ReactiveValue<EThemeMode> m_themeMode {EThemeMode::dark};
-    ReactiveValue<bool> m_glassLook {false};
-    ReactiveValue<bool> m_filtersOpen {false};
+    ReactiveValue<AppSettings> m_settings{defaultSettings()};
+    ReactiveValue<EThemeMode> m_themeMode{EThemeMode::dark};
+    ReactiveValue<bool> m_glassLook{false};
+    ReactiveValue<bool> m_filtersOpen{false};
     const SettingsAndPreferences m_useCases;
     bool m_disposed = false;
 };

@@ -15,9 +15,9 @@ class SettingsAndPreferences
 {
 public:
     SettingsAndPreferences(SettingsStore &store, PreferencesAccess &preferences)
-        : m_store(store), m_preferences(preferences)
-    {
-    }
+        : m_store(store)
+        , m_preferences(preferences)
+    {}
 
     const AppSettings &currentSettings() const { return m_store.current(); }
     // Calls `onChange` with each new record; the connection is the subscription.

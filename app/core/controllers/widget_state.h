@@ -18,9 +18,9 @@ class WidgetState
 {
 public:
     WidgetState(std::function<bool()> mounted, std::function<void()> rebuild)
-        : m_mounted(std::move(mounted)), m_rebuild(std::move(rebuild))
-    {
-    }
+        : m_mounted(std::move(mounted))
+        , m_rebuild(std::move(rebuild))
+    {}
 
     bool isMounted() const { return m_mounted && m_mounted(); }
 
@@ -68,7 +68,7 @@ private:
 enum class AnimationStatus { dismissed, forward, reverse, completed };
 
 // A cross-fading widget holds at most one outgoing child until its fade completes.
-template<typename Child>
+template <typename Child>
 class CrossFadeState : public WidgetState
 {
 public:

@@ -6,14 +6,11 @@
 
 namespace quorvel {
 
-AppCardsRepository::AppCardsRepository(LocalDatabase &database, QObject *parent)
-    : QObject(parent)
-    , m_database(database)
-{
-}
+AppCardsRepository::AppCardsRepository(LocalDatabase &database, QObject *parent) : QObject(parent), m_database(database)
+{}
 
 QCoro::Task<std::vector<DBAppCardItem>> AppCardsRepository::appCardsByIds(QStringList ids, QString marketCode,
-                                                                           QString source)
+                                                                          QString source)
 {
     const auto batches = keyBatches(ids);
     if (batches.isEmpty())
@@ -21,9 +18,9 @@ QCoro::Task<std::vector<DBAppCardItem>> AppCardsRepository::appCardsByIds(QStrin
     auto pending = m_database.run([batches, marketCode, source](SqliteSession &s) {
         std::vector<DBAppCardItem> rows;
         for (const auto &batch : batches) {
-            auto part = s.selectRows<DBAppCardItem>(allOf({columnEquals(QStringLiteral("market_code"), marketCode),
-                                                           columnEquals(QStringLiteral("source"), source),
-                                                           columnIn(QStringLiteral("app_id"), batch)}));
+            auto part = s.selectRows<DBAppCardItem>(
+                allOf({columnEquals(QStringLiteral("market_code"), marketCode),
+                       columnEquals(QStringLiteral("source"), source), columnIn(QStringLiteral("app_id"), batch)}));
             rows.insert(rows.end(), part.begin(), part.end());
         }
         return rows;

@@ -32,14 +32,9 @@ std::optional<TrackedApp> readApp(SqliteSession &s, const QString &id)
     return convertStoredRow(*row, trackedAppFromRow);
 }
 
-
 } // namespace
 
-AppsRepository::AppsRepository(LocalDatabase &database, QObject *parent)
-    : QObject(parent)
-    , m_database(database)
-{
-}
+AppsRepository::AppsRepository(LocalDatabase &database, QObject *parent) : QObject(parent), m_database(database) {}
 
 void AppsRepository::cache(const TrackedApp &app)
 {
@@ -118,9 +113,9 @@ QCoro::Task<void> AppsRepository::deleteAppRows(TrackedApp app)
     // One statement after the other and no transaction: a failure stops the
     // sequence, and deleting again finishes the removal.
     const std::vector<std::pair<const TableSchema *, const char *>> steps = {
-        {&keywordsTableSchema(), "app_id"},     {&listingsTableSchema(), "app_id"},
-        {&rivalsTableSchema(), "for_app_id"},   {&proposalsTableSchema(), "app_id"},
-        {&ideaReportsTableSchema(), "app_id"},  {&appsTableSchema(), "id"}};
+        {&keywordsTableSchema(), "app_id"},    {&listingsTableSchema(), "app_id"},
+        {&rivalsTableSchema(), "for_app_id"},  {&proposalsTableSchema(), "app_id"},
+        {&ideaReportsTableSchema(), "app_id"}, {&appsTableSchema(), "id"}};
     for (const auto &[table, column] : steps) {
         auto pending5 = m_database.run([table, column = QString::fromLatin1(column), id](SqliteSession &s) {
             return s.deleteRows(*table, columnEquals(column, id));
@@ -194,7 +189,8 @@ QCoro::Task<std::vector<TrackedApp>> AppsRepository::otherAppsWithStore(QString 
 QString titleFromWords(const QString &text)
 {
     static const QRegularExpression spaces(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
-    static const QRegularExpression wordy(QStringLiteral("[\\p{L}\\p{N}]"), QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression wordy(QStringLiteral("[\\p{L}\\p{N}]"),
+                                          QRegularExpression::UseUnicodePropertiesOption);
     static const QRegularExpression edges(QStringLiteral("^[^\\p{L}\\p{N}]+|[^\\p{L}\\p{N}]+$"),
                                           QRegularExpression::UseUnicodePropertiesOption);
     QStringList words;
@@ -216,8 +212,7 @@ QString cardUnreadNote(const QString &why)
     return QStringLiteral("Its card could not be read, so its developer and genre are not known: ") + why;
 }
 
-TrackedApp linkedIdeaApp(const TrackedApp &idea, const AppCard &card, const QString &storeId,
-                         const QString &storeLink)
+TrackedApp linkedIdeaApp(const TrackedApp &idea, const AppCard &card, const QString &storeId, const QString &storeLink)
 {
     TrackedApp app = idea;
     app.storeId = storeId;

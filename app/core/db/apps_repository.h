@@ -65,7 +65,6 @@ QString titleFromWords(const QString &text);
 // Why an app's developer and genre are unknown.
 QString cardUnreadNote(const QString &why);
 // The tracked app an idea becomes once linked to its published store app.
-TrackedApp linkedIdeaApp(const TrackedApp &idea, const AppCard &card, const QString &storeId,
-                         const QString &storeLink);
+TrackedApp linkedIdeaApp(const TrackedApp &idea, const AppCard &card, const QString &storeId, const QString &storeLink);
 
 } // namespace quorvel

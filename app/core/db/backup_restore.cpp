@@ -64,9 +64,9 @@ QCoro::Task<QHash<QString, int>> restoreDatabaseRows(LocalDatabase &database, st
                     marks << QStringLiteral("?");
                     values.push_back(toSqlValue(fieldFromJson(column.kind, *it)));
                 }
-                s.execute(QStringLiteral("INSERT INTO ") + quoteIdentifier(table->name) + QStringLiteral(" (")
-                              + columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
-                              + marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                s.execute(QStringLiteral("INSERT INTO ") + quoteIdentifier(table->name) + QStringLiteral(" (") +
+                              columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                              marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
                           values);
             }
             s.execute(recomputeSnapshotRecencyStatement());

@@ -8,8 +8,14 @@ namespace quorvel {
 
 namespace {
 
-std::string utf8(const QString &text) { return text.toStdString(); }
-QString qtext(const nlohmann::ordered_json &value) { return QString::fromStdString(value.get<std::string>()); }
+std::string utf8(const QString &text)
+{
+    return text.toStdString();
+}
+QString qtext(const nlohmann::ordered_json &value)
+{
+    return QString::fromStdString(value.get<std::string>());
+}
 
 nlohmann::ordered_json parsePayload(const QString &text)
 {
@@ -29,13 +35,13 @@ Chat chatOfRow(const DBChatItem &row)
 
 bool ChatProposal::operator==(const ChatProposal &other) const
 {
-    return id == other.id && chatId == other.chatId && messageId == other.messageId && position == other.position
-        && actionName == other.actionName && arguments.dump() == other.arguments.dump() && why == other.why
-        && state == other.state && result == other.result && error == other.error && updatedAt == other.updatedAt;
+    return id == other.id && chatId == other.chatId && messageId == other.messageId && position == other.position &&
+        actionName == other.actionName && arguments.dump() == other.arguments.dump() && why == other.why &&
+        state == other.state && result == other.result && error == other.error && updatedAt == other.updatedAt;
 }
 
-QString chatMessagePayload(EChatRole role, const nlohmann::ordered_json &context,
-                           const std::vector<ToolCall> &reads, const ChatMode &mode)
+QString chatMessagePayload(EChatRole role, const nlohmann::ordered_json &context, const std::vector<ToolCall> &reads,
+                           const ChatMode &mode)
 {
     nlohmann::ordered_json payload = nlohmann::ordered_json::object();
     if (role == EChatRole::user) {
@@ -109,20 +115,17 @@ ChatProposal chatProposalFromRow(const DBChatProposalItem &row)
 
 DBChatProposalItem chatProposalToRow(const ChatProposal &p)
 {
-    return DBChatProposalItem{p.id, p.chatId, p.messageId, p.position, p.actionName,
-                              QString::fromStdString(p.arguments.dump()), p.why, enumName(p.state),
-                              p.result, p.error, p.updatedAt};
+    return DBChatProposalItem{
+        p.id,  p.chatId,          p.messageId, p.position, p.actionName, QString::fromStdString(p.arguments.dump()),
+        p.why, enumName(p.state), p.result,    p.error,    p.updatedAt};
 }
 
-ChatStore::ChatStore(LocalDatabase &database, QObject *parent)
-    : QObject(parent)
-    , m_database(database)
-{
-}
+ChatStore::ChatStore(LocalDatabase &database, QObject *parent) : QObject(parent), m_database(database) {}
 
 void ChatStore::emitLater(const QString &chatId)
 {
-    QMetaObject::invokeMethod(this, [this, chatId]() { emit changed(chatId); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, chatId]() { emit changed(chatId); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<std::optional<Chat>> ChatStore::chatById(QString id)
@@ -164,8 +167,7 @@ QCoro::Task<std::vector<Chat>> ChatStore::listChats()
 {
     auto pending = m_database.run([](SqliteSession &s) {
         std::vector<Chat> chats;
-        for (const auto &row :
-             s.selectRows<DBChatItem>({}, QStringLiteral("\"updated_at\" DESC, \"created_at\" DESC")))
+        for (const auto &row : s.selectRows<DBChatItem>({}, QStringLiteral("\"updated_at\" DESC, \"created_at\" DESC")))
             chats.push_back(chatOfRow(row));
         return chats;
     });
@@ -203,10 +205,9 @@ QCoro::Task<std::optional<qint64>> ChatStore::addChatMessage(QString chatId, DBC
     co_return co_await pending;
 }
 
-QCoro::Task<ChatMessage> ChatStore::storeChatMessage(QString chatId, QString messageId, EChatRole role,
-                                                     QString content, nlohmann::ordered_json context,
-                                                     std::vector<ToolCall> reads, ChatMode mode,
-                                                     std::vector<ChatProposal> proposals,
+QCoro::Task<ChatMessage> ChatStore::storeChatMessage(QString chatId, QString messageId, EChatRole role, QString content,
+                                                     nlohmann::ordered_json context, std::vector<ToolCall> reads,
+                                                     ChatMode mode, std::vector<ChatProposal> proposals,
                                                      std::optional<Chat> newChat, QDateTime time)
 {
     const QString payload = chatMessagePayload(role, context, reads, mode);

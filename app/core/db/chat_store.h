@@ -45,8 +45,8 @@ struct ChatMessage
     EChatRole role = EChatRole::user;
     QString content;
     nlohmann::ordered_json context = nlohmann::ordered_json::object(); // user messages
-    std::vector<ToolCall> reads;                                       // assistant messages
-    std::optional<ChatMode> mode;                                      // assistant messages
+    std::vector<ToolCall> reads; // assistant messages
+    std::optional<ChatMode> mode; // assistant messages
     QDateTime createdAt;
     bool operator==(const ChatMessage &) const = default;
 };
@@ -69,8 +69,8 @@ struct ChatProposal
 };
 
 // The payload column of a message, by role.
-QString chatMessagePayload(EChatRole role, const nlohmann::ordered_json &context,
-                           const std::vector<ToolCall> &reads, const ChatMode &mode);
+QString chatMessagePayload(EChatRole role, const nlohmann::ordered_json &context, const std::vector<ToolCall> &reads,
+                           const ChatMode &mode);
 ChatMessage chatMessageFromRow(const DBChatMessageItem &row);
 ChatProposal chatProposalFromRow(const DBChatProposalItem &row);
 DBChatProposalItem chatProposalToRow(const ChatProposal &proposal);

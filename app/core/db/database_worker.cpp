@@ -33,10 +33,7 @@ void setTemporaryDirectoryOnce()
 
 } // namespace
 
-DatabaseWorker::DatabaseWorker(QString filePath)
-    : m_filePath(std::move(filePath))
-{
-}
+DatabaseWorker::DatabaseWorker(QString filePath) : m_filePath(std::move(filePath)) {}
 
 DatabaseWorker::~DatabaseWorker()
 {
@@ -49,14 +46,12 @@ void DatabaseWorker::prepare()
         setTemporaryDirectoryOnce();
         sqlite3 *db = nullptr;
         const QByteArray path = m_filePath.toUtf8();
-        const int code = sqlite3_open_v2(path.constData(), &db,
-                                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        const int code = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (code != SQLITE_OK) {
-            const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db))
-                                       : QString::fromUtf8(sqlite3_errstr(code));
+            const QString message =
+                db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
             sqlite3_close(db);
-            throw DatabaseError(QStringLiteral("Cannot open the database file %1: %2").arg(m_filePath, message),
-                                code);
+            throw DatabaseError(QStringLiteral("Cannot open the database file %1: %2").arg(m_filePath, message), code);
         }
         m_db = db;
         m_session = std::make_unique<SqliteSession>(m_db);
@@ -78,9 +73,9 @@ void DatabaseWorker::open()
             if (!result.rows.empty() && std::holds_alternative<qint64>(result.rows[0][0]))
                 found = std::get<qint64>(result.rows[0][0]);
         } catch (const DatabaseError &error) {
-            throw DatabaseError(QStringLiteral("Cannot read the database file %1: %2")
-                                    .arg(m_filePath, QString::fromUtf8(error.what())),
-                                error.code());
+            throw DatabaseError(
+                QStringLiteral("Cannot read the database file %1: %2").arg(m_filePath, QString::fromUtf8(error.what())),
+                error.code());
         }
         if (found != 0 && found != schemaVersion)
             throw DatabaseError(QStringLiteral("The database file %1 has schema version %2; this "

@@ -52,7 +52,7 @@ public:
     explicit DatabaseConnection(const QString &filePath, QObject *parent = nullptr);
     ~DatabaseConnection() override;
 
-    template<typename F>
+    template <typename F>
     auto submit(F job) -> QFuture<std::invoke_result_t<F, DatabaseWorker &>>
     {
         using R = std::invoke_result_t<F, DatabaseWorker &>;
@@ -60,8 +60,7 @@ public:
         auto future = promise->future();
         promise->start();
         if (m_closed) {
-            promise->setException(std::make_exception_ptr(
-                DatabaseError(QStringLiteral("The database is closed"))));
+            promise->setException(std::make_exception_ptr(DatabaseError(QStringLiteral("The database is closed"))));
             promise->finish();
             return future;
         }

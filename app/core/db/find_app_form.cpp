@@ -2,8 +2,8 @@
 
 namespace quorvel {
 
-QCoro::Task<std::vector<AppCard>> findStoreApps(const StoreSearchServices &services, QString text,
-                                                QString marketCode, int limit)
+QCoro::Task<std::vector<AppCard>> findStoreApps(const StoreSearchServices &services, QString text, QString marketCode,
+                                                int limit)
 {
     const EStore store = services.storeOfMarket(marketCode);
     const auto linkStore = services.storeOfLink(text);
@@ -32,8 +32,7 @@ FindAppForm::FindAppForm(StoreSearchServices services, QString marketCode, QObje
     , busy(false)
     , searched(false)
     , m_services(std::move(services))
-{
-}
+{}
 
 EStore FindAppForm::formStore() const
 {

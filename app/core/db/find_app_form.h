@@ -33,8 +33,8 @@ struct StoreSearchServices
 };
 
 // A text search, or a direct card read when the text is a store id or link.
-QCoro::Task<std::vector<AppCard>> findStoreApps(const StoreSearchServices &services, QString text,
-                                                QString marketCode, int limit = 10);
+QCoro::Task<std::vector<AppCard>> findStoreApps(const StoreSearchServices &services, QString text, QString marketCode,
+                                                int limit = 10);
 
 // The state of the find-an-app form; only the newest search changes it.
 class FindAppForm : public QObject

@@ -8,11 +8,7 @@ namespace quorvel {
 
 // ---- keywords ----
 
-KeywordsStore::KeywordsStore(LocalDatabase &database, QObject *parent)
-    : QObject(parent)
-    , m_database(database)
-{
-}
+KeywordsStore::KeywordsStore(LocalDatabase &database, QObject *parent) : QObject(parent), m_database(database) {}
 
 QCoro::Task<std::vector<TrackedKeyword>> KeywordsStore::loadAppKeywords(QString appId)
 {
@@ -52,7 +48,8 @@ QCoro::Task<int> KeywordsStore::addKeywordRows(std::vector<TrackedKeyword> keywo
     const int count = co_await inserting;
     if (count > 0) {
         const QString appId = keywords.front().appId;
-        QMetaObject::invokeMethod(this, [this, appId]() { emit keywordsChanged(appId); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, appId]() { emit keywordsChanged(appId); }, Qt::QueuedConnection);
     }
     co_return count;
 }
@@ -76,11 +73,7 @@ std::vector<DBSnapshotItem> latestSnapshotPerPhraseDay(const std::vector<DBSnaps
     return kept;
 }
 
-SnapshotsStore::SnapshotsStore(LocalDatabase &database, QObject *parent)
-    : QObject(parent)
-    , m_database(database)
-{
-}
+SnapshotsStore::SnapshotsStore(LocalDatabase &database, QObject *parent) : QObject(parent), m_database(database) {}
 
 namespace {
 
@@ -101,10 +94,10 @@ QStringList sourcesOf(SqliteSession &s, const QString &marketCode)
 
 std::optional<PreviousReading> storeOne(SqliteSession &s, const DBSnapshotItem &row)
 {
-    const auto sameDay = s.query(
-        QStringLiteral("SELECT \"source\", \"recency\" FROM \"d_b_snapshot_items\" WHERE \"phrase\" = ? AND "
-                       "\"market_code\" = ? AND \"day\" = ?"),
-        {row.phrase, row.marketCode, row.day});
+    const auto sameDay =
+        s.query(QStringLiteral("SELECT \"source\", \"recency\" FROM \"d_b_snapshot_items\" WHERE \"phrase\" = ? AND "
+                               "\"market_code\" = ? AND \"day\" = ?"),
+                {row.phrase, row.marketCode, row.day});
     QHash<QString, qint64> recencyOfSource;
     for (const auto &cells : sameDay.rows)
         recencyOfSource.insert(std::get<QString>(fieldFromSql(ValueKind::text, cells[0])),
@@ -112,11 +105,11 @@ std::optional<PreviousReading> storeOne(SqliteSession &s, const DBSnapshotItem &
 
     std::optional<PreviousReading> previous;
     if (recencyOfSource.isEmpty()) {
-        const auto earlier = s.selectRows<DBSnapshotItem>(
-            allOf({columnEquals(QStringLiteral("phrase"), row.phrase),
-                   columnEquals(QStringLiteral("market_code"), row.marketCode),
-                   SqlCondition{QStringLiteral("\"day\" < ?"), {row.day}}}),
-            QStringLiteral("\"day\" DESC, \"taken_at\" DESC"), 1);
+        const auto earlier =
+            s.selectRows<DBSnapshotItem>(allOf({columnEquals(QStringLiteral("phrase"), row.phrase),
+                                                columnEquals(QStringLiteral("market_code"), row.marketCode),
+                                                SqlCondition{QStringLiteral("\"day\" < ?"), {row.day}}}),
+                                         QStringLiteral("\"day\" DESC, \"taken_at\" DESC"), 1);
         if (!earlier.empty())
             previous = PreviousReading{earlier[0].day, earlier[0].marketCode, earlier[0].phrase,
                                        stringListFromJson(earlier[0].ranking)};
@@ -154,10 +147,9 @@ QCoro::Task<std::vector<SearchSnapshot>> SnapshotsStore::searchSnapshotsOf(QStri
         const auto sources = sourcesOf(s, marketCode);
         if (sources.isEmpty() || count <= 0)
             return snapshots;
-        const auto rows = s.selectRows<DBSnapshotItem>(
-            allOf({columnEquals(QStringLiteral("phrase"), phrase),
-                   columnEquals(QStringLiteral("market_code"), marketCode)}),
-            QStringLiteral("\"day\" DESC"), qint64(count) * sources.size());
+        const auto rows = s.selectRows<DBSnapshotItem>(allOf({columnEquals(QStringLiteral("phrase"), phrase),
+                                                              columnEquals(QStringLiteral("market_code"), marketCode)}),
+                                                       QStringLiteral("\"day\" DESC"), qint64(count) * sources.size());
         auto kept = latestSnapshotPerPhraseDay(rows);
         std::stable_sort(kept.begin(), kept.end(),
                          [](const DBSnapshotItem &a, const DBSnapshotItem &b) { return a.day > b.day; });
@@ -170,8 +162,7 @@ QCoro::Task<std::vector<SearchSnapshot>> SnapshotsStore::searchSnapshotsOf(QStri
 
 QCoro::Task<std::optional<PreviousReading>> SnapshotsStore::storeSnapshotRow(DBSnapshotItem row)
 {
-    auto pending5 = m_database.run(
-        [row](SqliteSession &s) { return s.transaction([&] { return storeOne(s, row); }); });
+    auto pending5 = m_database.run([row](SqliteSession &s) { return s.transaction([&] { return storeOne(s, row); }); });
     co_return co_await pending5;
 }
 
@@ -197,11 +188,10 @@ QCoro::Task<std::vector<DBSnapshotItem>> SnapshotsStore::recentSnapshotRows(QStr
     auto pending7 = m_database.run([batches, marketCode, source](SqliteSession &s) {
         std::vector<DBSnapshotItem> rows;
         for (const auto &batch : batches) {
-            auto part = s.selectRows<DBSnapshotItem>(
-                allOf({columnEquals(QStringLiteral("market_code"), marketCode),
-                       columnEquals(QStringLiteral("source"), source),
-                       SqlCondition{QStringLiteral("\"recency\" IN (1, 2)"), {}},
-                       columnIn(QStringLiteral("phrase"), batch)}));
+            auto part = s.selectRows<DBSnapshotItem>(allOf({columnEquals(QStringLiteral("market_code"), marketCode),
+                                                            columnEquals(QStringLiteral("source"), source),
+                                                            SqlCondition{QStringLiteral("\"recency\" IN (1, 2)"), {}},
+                                                            columnIn(QStringLiteral("phrase"), batch)}));
             rows.insert(rows.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
         }
         return rows;
@@ -211,18 +201,14 @@ QCoro::Task<std::vector<DBSnapshotItem>> SnapshotsStore::recentSnapshotRows(QStr
 
 // ---- listings ----
 
-ListingsStore::ListingsStore(LocalDatabase &database, QObject *parent)
-    : QObject(parent)
-    , m_database(database)
-{
-}
+ListingsStore::ListingsStore(LocalDatabase &database, QObject *parent) : QObject(parent), m_database(database) {}
 
 QCoro::Task<std::optional<StoreListing>> ListingsStore::findListingForMarket(QString appId, QString marketCode)
 {
     const QString key = listingKeyOfMarket(marketCode);
     auto pending8 = m_database.run([appId, key](SqliteSession &s) {
-        return s.selectOne<DBListingItem>(allOf(
-            {columnEquals(QStringLiteral("app_id"), appId), columnEquals(QStringLiteral("listing"), key)}));
+        return s.selectOne<DBListingItem>(
+            allOf({columnEquals(QStringLiteral("app_id"), appId), columnEquals(QStringLiteral("listing"), key)}));
     });
     const auto row = co_await pending8;
     if (!row)
@@ -239,11 +225,7 @@ QCoro::Task<void> ListingsStore::saveListing(StoreListing listing)
 
 // ---- numbers ----
 
-NumbersStore::NumbersStore(LocalDatabase &database, QObject *parent)
-    : QObject(parent)
-    , m_database(database)
-{
-}
+NumbersStore::NumbersStore(LocalDatabase &database, QObject *parent) : QObject(parent), m_database(database) {}
 
 QCoro::Task<QHash<QString, std::vector<FormulaResult>>>
 NumbersStore::formulaResultsByPhraseMarket(QString appId, QStringList phrases, QStringList marketCodes)
@@ -257,7 +239,8 @@ NumbersStore::formulaResultsByPhraseMarket(QString appId, QStringList phrases, Q
                 allOf({columnEquals(QStringLiteral("app_id"), appId), columnIn(QStringLiteral("phrase"), batch),
                        columnIn(QStringLiteral("market_code"), markets)}));
             for (const auto &row : rows)
-                byKey[phraseMarketKey(row.phrase, row.marketCode)].push_back(convertStoredRow(row, formulaResultFromRow));
+                byKey[phraseMarketKey(row.phrase, row.marketCode)].push_back(
+                    convertStoredRow(row, formulaResultFromRow));
         }
         return byKey;
     });
@@ -301,10 +284,9 @@ QCoro::Task<std::vector<FormulaResult>> NumbersStore::formulaResultsOf(QString m
 {
     auto pending13 = m_database.run([module, version, appId](SqliteSession &s) {
         std::vector<FormulaResult> results;
-        for (const auto &row : s.selectRows<DBFormulaResultItem>(
-                 allOf({columnEquals(QStringLiteral("module"), module),
-                        columnEquals(QStringLiteral("version"), version),
-                        columnEquals(QStringLiteral("app_id"), appId)})))
+        for (const auto &row : s.selectRows<DBFormulaResultItem>(allOf(
+                 {columnEquals(QStringLiteral("module"), module), columnEquals(QStringLiteral("version"), version),
+                  columnEquals(QStringLiteral("app_id"), appId)})))
             results.push_back(convertStoredRow(row, formulaResultFromRow));
         return results;
     });
@@ -325,7 +307,8 @@ QCoro::Task<void> NumbersStore::saveFormulaResults(std::vector<FormulaResult> re
         });
     });
     co_await pending14;
-    QMetaObject::invokeMethod(this, [this]() { emit numbersChanged(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this]() { emit numbersChanged(); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<void> NumbersStore::savePhraseNumbers(std::vector<PhraseNumber> numbers)

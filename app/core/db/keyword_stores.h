@@ -103,8 +103,8 @@ public:
 
     QCoro::Task<QHash<QString, std::vector<FormulaResult>>>
     formulaResultsByPhraseMarket(QString appId, QStringList phrases, QStringList marketCodes);
-    QCoro::Task<QHash<QString, std::vector<PhraseNumber>>>
-    phraseNumbersByPhraseMarket(QStringList phrases, QStringList marketCodes);
+    QCoro::Task<QHash<QString, std::vector<PhraseNumber>>> phraseNumbersByPhraseMarket(QStringList phrases,
+                                                                                       QStringList marketCodes);
     // Keys (phrase|market) of the source's numbers on `firstDay` or later.
     QCoro::Task<QSet<QString>> phraseMarketKeysWithNumbers(QString source, QString firstDay);
     // The stored results of one formula version for an app.
@@ -127,7 +127,7 @@ namespace quorvel {
 // One row of a keyword's history per stored day of its phrase, oldest day first.
 // `build` makes the row from the day's snapshot, the day before's ranking (none on
 // the first day) and the app's listing in the keyword's market.
-template<typename RowT>
+template <typename RowT>
 QCoro::Task<std::vector<RowT>> keywordHistoryRows(
     SnapshotsStore &snapshots, ListingsStore &listings, TrackedApp app, TrackedKeyword keyword,
     std::function<RowT(const SearchSnapshot &, const std::optional<DayRanking> &, const std::optional<StoreListing> &)>

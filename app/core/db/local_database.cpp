@@ -10,8 +10,7 @@ LocalDatabase::LocalDatabase(const QString &filePath, QObject *parent)
     : QObject(parent)
     , m_filePath(filePath)
     , m_connection(std::make_unique<DatabaseConnection>(filePath))
-{
-}
+{}
 
 LocalDatabase::~LocalDatabase() = default;
 
@@ -54,9 +53,7 @@ QFuture<void> LocalDatabase::recomputeSnapshotRecency()
 
 QFuture<void> LocalDatabase::runBatch(std::vector<SqlStatement> statements)
 {
-    return run([statements = std::move(statements)](SqliteSession &session) {
-        session.runBatch(statements);
-    });
+    return run([statements = std::move(statements)](SqliteSession &session) { session.runBatch(statements); });
 }
 
 QFuture<void> LocalDatabase::closeDatabase()
@@ -66,9 +63,7 @@ QFuture<void> LocalDatabase::closeDatabase()
 
 void LocalDatabase::setStatementObserver(std::function<void(const QString &)> observer)
 {
-    m_connection->submit([observer = std::move(observer)](DatabaseWorker &worker) {
-        worker.setObserver(observer);
-    });
+    m_connection->submit([observer = std::move(observer)](DatabaseWorker &worker) { worker.setObserver(observer); });
 }
 
 } // namespace quorvel

@@ -31,7 +31,7 @@ public:
     QFuture<void> ensureDatabaseOpen();
 
     // Runs `job(SqliteSession&)` on the database thread after the open.
-    template<typename F>
+    template <typename F>
     auto run(F job) -> QFuture<std::invoke_result_t<F, SqliteSession &>>
     {
         ensureDatabaseOpen();
@@ -40,7 +40,7 @@ public:
     }
 
     // Whole-row upserts of many rows as one unit; nothing for an empty list.
-    template<typename Row>
+    template <typename Row>
     QFuture<void> upsertRows(std::vector<Row> rows)
     {
         return run([rows = std::move(rows)](SqliteSession &session) {

@@ -8,8 +8,7 @@ NumbersTaskRun::NumbersTaskRun(NumbersStore &store, ShowProblem showProblem, Wai
     : m_store(store)
     , m_showProblem(std::move(showProblem))
     , m_wait(std::move(wait))
-{
-}
+{}
 
 QCoro::Task<void> NumbersTaskRun::saveGatheredResults()
 {

@@ -3,7 +3,10 @@
 namespace quorvel::queries {
 
 namespace {
-SqlCondition byId(const QString &id) { return columnEquals(QStringLiteral("id"), id); }
+SqlCondition byId(const QString &id)
+{
+    return columnEquals(QStringLiteral("id"), id);
+}
 } // namespace
 
 std::vector<DBAppItem> allAppRows(SqliteSession &s)
@@ -18,9 +21,9 @@ std::optional<DBAppItem> appRowById(SqliteSession &s, const QString &id)
 
 std::optional<DBAppItem> appRowByStoreId(SqliteSession &s, const QString &store, const QString &storeId)
 {
-    auto rows = s.selectRows<DBAppItem>(allOf({columnEquals(QStringLiteral("store"), store),
-                                               columnEquals(QStringLiteral("store_id"), storeId)}),
-                                        QStringLiteral("rowid"), 1);
+    auto rows = s.selectRows<DBAppItem>(
+        allOf({columnEquals(QStringLiteral("store"), store), columnEquals(QStringLiteral("store_id"), storeId)}),
+        QStringLiteral("rowid"), 1);
     if (rows.empty())
         return std::nullopt;
     return rows.front();
@@ -53,7 +56,8 @@ qint64 updateKeyword(SqliteSession &s, const QString &uid, const DBKeywordItemsC
 
 std::vector<DBRivalItem> rivalRowsOfApp(SqliteSession &s, const QString &appId)
 {
-    return s.selectRows<DBRivalItem>(columnEquals(QStringLiteral("for_app_id"), appId), QStringLiteral("\"since\" ASC"));
+    return s.selectRows<DBRivalItem>(columnEquals(QStringLiteral("for_app_id"), appId),
+                                     QStringLiteral("\"since\" ASC"));
 }
 
 void saveRivalRow(SqliteSession &s, const DBRivalItem &row)
@@ -66,14 +70,16 @@ qint64 updateRivalCategories(SqliteSession &s, const QString &forAppId, const QS
 {
     DBRivalItemsCompanion change;
     change.set<&DBRivalItem::categories>(categories);
-    return s.updateRows(change, allOf({columnEquals(QStringLiteral("for_app_id"), forAppId),
-                                       columnEquals(QStringLiteral("app_id"), appId)}));
+    return s.updateRows(
+        change,
+        allOf({columnEquals(QStringLiteral("for_app_id"), forAppId), columnEquals(QStringLiteral("app_id"), appId)}));
 }
 
 qint64 deleteRival(SqliteSession &s, const QString &forAppId, const QString &rivalId)
 {
-    return s.deleteRows(rivalsTableSchema(), allOf({columnEquals(QStringLiteral("for_app_id"), forAppId),
-                                                  columnEquals(QStringLiteral("app_id"), rivalId)}));
+    return s.deleteRows(
+        rivalsTableSchema(),
+        allOf({columnEquals(QStringLiteral("for_app_id"), forAppId), columnEquals(QStringLiteral("app_id"), rivalId)}));
 }
 
 std::optional<DBListingItem> listingRow(SqliteSession &s, const QString &appId, const QString &listingKey)
@@ -91,8 +97,9 @@ qint64 deleteIdeaReports(SqliteSession &s, const QString &appId, const QStringLi
 {
     if (marketCodes.isEmpty())
         return 0;
-    return s.deleteRows(ideaReportsTableSchema(), allOf({columnEquals(QStringLiteral("app_id"), appId),
-                                                       columnIn(QStringLiteral("market_code"), marketCodes)}));
+    return s.deleteRows(
+        ideaReportsTableSchema(),
+        allOf({columnEquals(QStringLiteral("app_id"), appId), columnIn(QStringLiteral("market_code"), marketCodes)}));
 }
 
 SqlCondition appCardsFilter(const QString &marketCode, const QString &source, const QStringList &appIds)

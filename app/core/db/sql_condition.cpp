@@ -26,8 +26,8 @@ SqlCondition columnIn(const QString &column, const std::vector<FieldValue> &valu
         marks << QStringLiteral("?");
         condition.params.push_back(toSqlValue(value));
     }
-    condition.sql = quoteIdentifier(column) + QStringLiteral(" IN (") + marks.join(QStringLiteral(", "))
-        + QLatin1Char(')');
+    condition.sql =
+        quoteIdentifier(column) + QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
     return condition;
 }
 

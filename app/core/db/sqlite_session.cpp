@@ -4,16 +4,10 @@
 
 namespace quorvel {
 
-DatabaseError::DatabaseError(const QString &message, int code)
-    : std::runtime_error(message.toStdString())
-    , m_code(code)
-{
-}
+DatabaseError::DatabaseError(const QString &message, int code) : std::runtime_error(message.toStdString()), m_code(code)
+{}
 
-SqliteSession::SqliteSession(sqlite3 *db)
-    : m_db(db)
-{
-}
+SqliteSession::SqliteSession(sqlite3 *db) : m_db(db) {}
 
 SqliteSession::~SqliteSession()
 {
@@ -72,8 +66,7 @@ void SqliteSession::bind(sqlite3_stmt *statement, const std::vector<SqlValue> &p
             code = sqlite3_bind_text64(statement, index, bytes.constData(), sqlite3_uint64(bytes.size()),
                                        SQLITE_TRANSIENT, SQLITE_UTF8);
         } else if (auto v = std::get_if<QByteArray>(&value)) {
-            code = sqlite3_bind_blob64(statement, index, v->constData(), sqlite3_uint64(v->size()),
-                                       SQLITE_TRANSIENT);
+            code = sqlite3_bind_blob64(statement, index, v->constData(), sqlite3_uint64(v->size()), SQLITE_TRANSIENT);
         }
         if (code != SQLITE_OK)
             fail(QStringLiteral("binding a value"), code);
@@ -206,28 +199,26 @@ QString SqliteSession::insertStatement(const TableSchema &table, const ColumnMap
     if (columns.empty())
         sql += QStringLiteral("DEFAULT VALUES");
     else
-        sql += QLatin1Char('(') + joinedNames(columns) + QStringLiteral(") VALUES (")
-            + marks(qsizetype(columns.size())) + QLatin1Char(')');
+        sql += QLatin1Char('(') + joinedNames(columns) + QStringLiteral(") VALUES (") +
+            marks(qsizetype(columns.size())) + QLatin1Char(')');
     if (mode == InsertMode::insertOrIgnore && returning)
         sql += QStringLiteral(" RETURNING *");
     return sql;
 }
 
-QString SqliteSession::upsertStatement(const TableSchema &table, const ColumnMap &columns,
-                                       const ColumnMap &updates)
+QString SqliteSession::upsertStatement(const TableSchema &table, const ColumnMap &columns, const ColumnMap &updates)
 {
     QStringList key;
     for (const auto &name : table.primaryKey)
         key << quoteIdentifier(name);
-    return insertStatement(table, columns, InsertMode::insert) + QStringLiteral(" ON CONFLICT(")
-        + key.join(QStringLiteral(", ")) + QStringLiteral(") DO UPDATE SET ") + assignments(updates);
+    return insertStatement(table, columns, InsertMode::insert) + QStringLiteral(" ON CONFLICT(") +
+        key.join(QStringLiteral(", ")) + QStringLiteral(") DO UPDATE SET ") + assignments(updates);
 }
 
-QString SqliteSession::updateStatement(const TableSchema &table, const ColumnMap &columns,
-                                       const SqlCondition &where)
+QString SqliteSession::updateStatement(const TableSchema &table, const ColumnMap &columns, const SqlCondition &where)
 {
-    QString sql = QStringLiteral("UPDATE ") + quoteIdentifier(table.name) + QStringLiteral(" SET ")
-        + assignments(columns);
+    QString sql =
+        QStringLiteral("UPDATE ") + quoteIdentifier(table.name) + QStringLiteral(" SET ") + assignments(columns);
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.sql;
     return sql + QLatin1Char(';');

@@ -52,7 +52,7 @@ public:
     qint64 lastInsertRowId() const;
 
     // Runs `body` between BEGIN and COMMIT; any failure rolls back and is passed on.
-    template<typename F>
+    template <typename F>
     auto transaction(F body)
     {
         execute(QStringLiteral("BEGIN"));
@@ -79,7 +79,7 @@ public:
 
     // --- the typed layer over the table descriptions ---
 
-    template<typename Row>
+    template <typename Row>
     std::vector<Row> selectRows(const SqlCondition &where = {}, const QString &orderBy = {},
                                 std::optional<qint64> limit = std::nullopt)
     {
@@ -98,7 +98,7 @@ public:
         return readRows<Row>(query(sql, params));
     }
 
-    template<typename Row>
+    template <typename Row>
     std::optional<Row> selectOne(const SqlCondition &where)
     {
         auto rows = selectRows<Row>(where, {}, 1);
@@ -108,7 +108,7 @@ public:
     }
 
     // A plain insert; returns the new row's row id.
-    template<typename Row>
+    template <typename Row>
     qint64 insertRow(const Row &row)
     {
         const auto columns = checkedInsertColumns(RowTraits<Row>::schema(), columnsOfRow(row, true));
@@ -116,7 +116,7 @@ public:
         return lastInsertRowId();
     }
 
-    template<typename Row>
+    template <typename Row>
     qint64 insertCompanion(const RowCompanion<Row> &companion)
     {
         const auto columns = checkedInsertColumns(RowTraits<Row>::schema(), companion.columns());
@@ -125,12 +125,12 @@ public:
     }
 
     // INSERT OR IGNORE ... RETURNING *: the stored row, or none when SQLite ignored it.
-    template<typename Row>
+    template <typename Row>
     std::optional<Row> insertOrIgnore(const Row &row)
     {
         const auto columns = checkedInsertColumns(RowTraits<Row>::schema(), columnsOfRow(row, true));
-        auto result = query(insertStatement(RowTraits<Row>::schema(), columns, InsertMode::insertOrIgnore),
-                            paramsOf(columns));
+        auto result =
+            query(insertStatement(RowTraits<Row>::schema(), columns, InsertMode::insertOrIgnore), paramsOf(columns));
         auto rows = readRows<Row>(result);
         if (rows.empty())
             return std::nullopt;
@@ -139,7 +139,7 @@ public:
 
     // Insert, or on a key conflict write every column the row carries; an absent
     // optional value keeps what is stored.
-    template<typename Row>
+    template <typename Row>
     void upsertRow(const Row &row)
     {
         const auto columns = checkedInsertColumns(RowTraits<Row>::schema(), columnsOfRow(row, true));
@@ -147,7 +147,7 @@ public:
     }
 
     // Insert, or on a key conflict write only the companion's present columns.
-    template<typename Row>
+    template <typename Row>
     void upsertRow(const Row &row, const RowCompanion<Row> &update)
     {
         const auto &schema = RowTraits<Row>::schema();
@@ -162,7 +162,7 @@ public:
 
     // Writes the companion's present columns into the matching rows; 0 and no
     // statement when nothing is present.
-    template<typename Row>
+    template <typename Row>
     qint64 updateRows(const RowCompanion<Row> &companion, const SqlCondition &where)
     {
         const auto &schema = RowTraits<Row>::schema();
@@ -185,7 +185,7 @@ private:
     static std::vector<SqlValue> upsertParams(const ColumnMap &columns, const ColumnMap &updates);
     static std::vector<SqlValue> updateParams(const ColumnMap &columns, const SqlCondition &where);
     static ColumnMap checkedInsertColumns(const TableSchema &table, ColumnMap columns);
-    template<typename Row>
+    template <typename Row>
     static ColumnMap checkedUpdateColumns(const TableSchema &table, const RowCompanion<Row> &companion)
     {
         auto errors = checkRowForInsert(table, companion.slotValues(), false);

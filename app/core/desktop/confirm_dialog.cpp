@@ -12,8 +12,8 @@ namespace quorvel {
 QWidget *visibleOwnWindow()
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->isVisible() && widget->windowTitle() == QLatin1String("Quorvel")
-            && !qobject_cast<QMessageBox *>(widget))
+        if (widget->isVisible() && widget->windowTitle() == QLatin1String("Quorvel") &&
+            !qobject_cast<QMessageBox *>(widget))
             return widget;
     }
     return nullptr;

@@ -14,13 +14,14 @@ std::optional<int> wantedScanJobHour(const ScanJobSettings &settings)
 }
 
 DailyScanJobSync::DailyScanJobSync(ScanJobSettingsSource *settings, DesktopShell *shell, QObject *parent)
-    : QObject(parent), m_shell(shell)
+    : QObject(parent)
+    , m_shell(shell)
 {
     if (!settings)
         return;
     applySettings(settings->currentScanJobSettings());
-    m_subscription = connect(settings, &ScanJobSettingsSource::scanJobSettingsChanged, this,
-                             &DailyScanJobSync::applySettings);
+    m_subscription =
+        connect(settings, &ScanJobSettingsSource::scanJobSettingsChanged, this, &DailyScanJobSync::applySettings);
 }
 
 DailyScanJobSync::~DailyScanJobSync()
@@ -58,7 +59,7 @@ QCoro::Task<void> DailyScanJobSync::drain()
             result = co_await shell->syncDailyScanJob(hour);
         } catch (const std::exception &error) {
             failed = true;
-            result = ScanJobOutcome {QString::fromUtf8(error.what()), std::nullopt};
+            result = ScanJobOutcome{QString::fromUtf8(error.what()), std::nullopt};
         }
         if (!self)
             co_return;

@@ -50,11 +50,11 @@ void setDesktopShell(DesktopShell *shell)
 }
 
 DesktopShell::DesktopShell(engine::BinaryMessenger &messenger, QObject *parent)
-    : QObject(parent), m_channel(messenger, channelName)
+    : QObject(parent)
+    , m_channel(messenger, channelName)
 {
-    m_channel.setMethodCallHandler([this](const MethodCall &call, MethodResult result) {
-        answerRunnerEvent(call, std::move(result));
-    });
+    m_channel.setMethodCallHandler(
+        [this](const MethodCall &call, MethodResult result) { answerRunnerEvent(call, std::move(result)); });
 }
 
 DesktopShell::~DesktopShell()
@@ -127,8 +127,8 @@ QCoro::Task<ELaunchMode> DesktopShell::fetchLaunchMode()
         throw ShellError(QStringLiteral("The shell gave no launch mode"));
     const auto text = answer.text();
     if (!text)
-        throw ShellError(QStringLiteral("The shell gave a launch mode that is not a text: ")
-                         + QString::fromStdString(answer.debugString()));
+        throw ShellError(QStringLiteral("The shell gave a launch mode that is not a text: ") +
+                         QString::fromStdString(answer.debugString()));
     const QString name = QString::fromStdString(*text);
     const auto mode = tryEnumFromName<ELaunchMode>(name);
     if (!mode)
@@ -149,7 +149,7 @@ QCoro::Task<void> DesktopShell::noteStaysInTray()
         throw ShellError(preferences->errorString());
     // Arguments are built before the await: temporaries inside an awaited call are not
     // safe with every compiler this builds on.
-    SystemNotice notice {QStringLiteral("Quorvel"), desktopTexts::staysInTray(), QString(), QString()};
+    SystemNotice notice{QStringLiteral("Quorvel"), desktopTexts::staysInTray(), QString(), QString()};
     co_await sendSystemNotification(std::move(notice));
 }
 

@@ -30,12 +30,12 @@ void QtIdleTimer::cancel()
 IdleQuitWatcher::IdleQuitWatcher(DesktopShell *shell, TaskListSource *tasks, ActionServerHandle *actionServer,
                                  std::unique_ptr<IdleTimer> timer, QuitSequence quit, ErrorSink showError,
                                  QObject *parent)
-    : QObject(parent),
-      m_tasks(tasks),
-      m_actionServer(actionServer),
-      m_timer(timer ? std::move(timer) : std::make_unique<QtIdleTimer>()),
-      m_quit(std::move(quit)),
-      m_showError(std::move(showError))
+    : QObject(parent)
+    , m_tasks(tasks)
+    , m_actionServer(actionServer)
+    , m_timer(timer ? std::move(timer) : std::make_unique<QtIdleTimer>())
+    , m_quit(std::move(quit))
+    , m_showError(std::move(showError))
 {
     if (shell)
         watchBackgroundRun(shell);

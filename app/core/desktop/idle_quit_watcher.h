@@ -48,7 +48,7 @@ class IdleQuitWatcher : public QObject
     Q_OBJECT
 
 public:
-    static constexpr std::chrono::seconds idleDelay {120};
+    static constexpr std::chrono::seconds idleDelay{120};
 
     using QuitSequence = std::function<QCoro::Task<void>()>;
     using ErrorSink = std::function<void(const QString &text)>;

@@ -78,8 +78,9 @@ QCoro::Task<void> boundedStep(const char *name, Step step, std::chrono::millisec
     std::shared_ptr<StepEnd> waiting = end;
     co_await awaitEnd(std::move(waiting), limit);
     if (!end->ended) {
-        logEvent("Shutdown", std::string(name) + " did not end within " + std::to_string(limit.count())
-                                 + " ms; the quit goes on without it");
+        logEvent("Shutdown",
+                 std::string(name) + " did not end within " + std::to_string(limit.count()) +
+                     " ms; the quit goes on without it");
         co_return;
     }
     if (end->failure)
@@ -129,7 +130,7 @@ QCoro::Task<void> flushPendingNotices(PendingRankNotices &pending, ShutdownOptio
 // A service the shutdown stops only when it was made: a lazy one never used has
 // nothing to stop and is not made now. The step holds it, so a stop left behind
 // still has its service after the container let go of it.
-template<typename T>
+template <typename T>
 std::shared_ptr<T> madeService(ServiceContainer &container)
 {
     return container.isCreated<T>() ? container.make<T>() : nullptr;
@@ -209,14 +210,14 @@ QCoro::Task<void> shutdownApp(std::shared_ptr<ServiceContainer> container, Shutd
         if (container->isDisposed())
             co_return;
         end = std::make_shared<StepEnd>();
-        running = RunningShutdown {container.get(), end};
+        running = RunningShutdown{container.get(), end};
         Step steps = [container, options]() { return shutdownSteps(container, options); };
         runStep(end, std::move(steps), container);
     }
     std::shared_ptr<StepEnd> waiting = end;
     co_await awaitEnd(std::move(waiting), std::nullopt);
     if (running.end == end)
-        running = RunningShutdown {};
+        running = RunningShutdown{};
     if (end->failure)
         std::rethrow_exception(end->failure);
 }
@@ -238,11 +239,11 @@ QCoro::Task<void> quitSequence(std::function<QCoro::Task<void>()> stopServices, 
 QString quitConfirmationText(const QList<TaskListEntry> &activeTasks)
 {
     constexpr int shown = 5;
-    QStringList lines {desktopTexts::quitMessage()};
+    QStringList lines{desktopTexts::quitMessage()};
     for (int i = 0; i < activeTasks.size() && i < shown; ++i) {
         const TaskListEntry &task = activeTasks.at(i);
-        lines << QStringLiteral("\u2022 ") + task.targetLabel + QStringLiteral(" \u00B7 ") + task.kindLabel
-                     + QStringLiteral(" \u2014 ") + task.progressText;
+        lines << QStringLiteral("\u2022 ") + task.targetLabel + QStringLiteral(" \u00B7 ") + task.kindLabel +
+                QStringLiteral(" \u2014 ") + task.progressText;
     }
     if (activeTasks.size() > shown)
         lines << desktopTexts::more(int(activeTasks.size()) - shown);
@@ -268,8 +269,8 @@ QCoro::Task<bool> confirmAndQuit(bool force)
             }
         }
         if (!active.isEmpty()) {
-            ConfirmRequest question {desktopTexts::cancel(), desktopTexts::quitConfirm(),
-                                     quitConfirmationText(active), desktopTexts::quitTitle()};
+            ConfirmRequest question{desktopTexts::cancel(), desktopTexts::quitConfirm(), quitConfirmationText(active),
+                                    desktopTexts::quitTitle()};
             const bool confirmed = co_await confirmWithDialog(std::move(question));
             if (!confirmed)
                 co_return false;

@@ -21,7 +21,7 @@ struct ShutdownOptions
 {
     // How long one step may take before the quit goes on without it: a service whose
     // stop never ends must not keep the app from quitting.
-    std::chrono::milliseconds stepLimit {5000};
+    std::chrono::milliseconds stepLimit{5000};
     // Where a failed notice send is shown; the diagnostics when unset.
     std::function<void(const QString &text)> showError;
 };
@@ -38,7 +38,7 @@ QCoro::Task<void> shutdownApp(std::shared_ptr<ServiceContainer> container, Shutd
 // the shutdown's second step, and what a backup restore runs before it replaces the
 // data.
 QCoro::Task<void> stopScansAndTasks(std::shared_ptr<ServiceContainer> container,
-                                    std::chrono::milliseconds limit = ShutdownOptions {}.stepLimit);
+                                    std::chrono::milliseconds limit = ShutdownOptions{}.stepLimit);
 
 // The app ends on its own (idle background run, scheduled run with nothing to do):
 // stop the services, then ask the runner to quit when there is a shell.

@@ -13,12 +13,12 @@ namespace quorvel {
 ScheduledRunWatcher::ScheduledRunWatcher(DesktopShell *shell, TaskListSource *tasks, ActionServerHandle *actionServer,
                                          DailyScanCompletion *completion, QuitSequence quit, ErrorSink showError,
                                          QObject *parent)
-    : QObject(parent),
-      m_tasks(tasks),
-      m_actionServer(actionServer),
-      m_completion(completion),
-      m_quit(std::move(quit)),
-      m_showError(std::move(showError))
+    : QObject(parent)
+    , m_tasks(tasks)
+    , m_actionServer(actionServer)
+    , m_completion(completion)
+    , m_quit(std::move(quit))
+    , m_showError(std::move(showError))
 {
     if (shell)
         watchScheduledRun(shell);

@@ -6,11 +6,12 @@ namespace quorvel {
 
 ScanJobSettings scanJobSettingsOf(const AppSettings &settings)
 {
-    return ScanJobSettings {settings.autoScan, settings.autoScanHour, settings.scanAfterQuit};
+    return ScanJobSettings{settings.autoScan, settings.autoScanHour, settings.scanAfterQuit};
 }
 
 SettingsScanJobSource::SettingsScanJobSource(SettingsStore &settings, QObject *parent)
-    : ScanJobSettingsSource(parent), m_settings(&settings)
+    : ScanJobSettingsSource(parent)
+    , m_settings(&settings)
 {
     connect(&settings, &SettingsStore::settingsChanged, this,
             [this](const AppSettings &changed) { emit scanJobSettingsChanged(scanJobSettingsOf(changed)); });
@@ -18,7 +19,7 @@ SettingsScanJobSource::SettingsScanJobSource(SettingsStore &settings, QObject *p
 
 ScanJobSettings SettingsScanJobSource::currentScanJobSettings() const
 {
-    return m_settings ? scanJobSettingsOf(m_settings->current()) : ScanJobSettings {};
+    return m_settings ? scanJobSettingsOf(m_settings->current()) : ScanJobSettings{};
 }
 
 std::shared_ptr<DailyScanJobSync> makeDailyScanJobSync(SettingsStore &settings, DesktopShell *shell)

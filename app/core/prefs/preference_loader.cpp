@@ -29,7 +29,7 @@ QCoro::Task<std::shared_ptr<PreferenceStore>> PreferenceLoader::request(QString 
             }
             return outcome;
         });
-        m_pending = Pending {path, started, m_loads};
+        m_pending = Pending{path, started, m_loads};
     }
     QFuture<Outcome> waiting = m_pending->future;
     const int generation = m_pending->generation;

@@ -58,7 +58,7 @@ QThreadPool &documentWriterPool()
 
 const QStringList &documentKeys()
 {
-    static const QStringList keys {QString::fromLatin1(PreferenceStore::settingsKey)};
+    static const QStringList keys{QString::fromLatin1(PreferenceStore::settingsKey)};
     return keys;
 }
 
@@ -78,16 +78,15 @@ QString PreferenceStore::documentPath(const QString &key) const
 void PreferenceStore::loadDocument(const QString &key)
 {
     StoredDocument &document = m_documents->byKey[key];
-    document = StoredDocument {};
+    document = StoredDocument{};
     document.path = documentPath(key);
     QFile file(document.path);
     if (!file.exists())
         return;
     if (file.size() > documentLimit) {
         document.state = StoredDocument::State::tooLarge;
-        document.problem = QStringLiteral("%1 bytes, more than the %2 a document may have")
-                               .arg(file.size())
-                               .arg(documentLimit);
+        document.problem =
+            QStringLiteral("%1 bytes, more than the %2 a document may have").arg(file.size()).arg(documentLimit);
         return;
     }
     if (!file.open(QIODevice::ReadOnly)) {
@@ -97,8 +96,8 @@ void PreferenceStore::loadDocument(const QString &key)
     }
     document.bytes = file.read(documentLimit + 1);
     if (file.error() != QFileDevice::NoError || document.bytes.size() > documentLimit) {
-        document.state = document.bytes.size() > documentLimit ? StoredDocument::State::tooLarge
-                                                               : StoredDocument::State::unreadable;
+        document.state =
+            document.bytes.size() > documentLimit ? StoredDocument::State::tooLarge : StoredDocument::State::unreadable;
         document.problem = file.errorString();
         document.bytes.clear();
         return;
@@ -115,9 +114,8 @@ PreferenceStore PreferenceStore::load(const QString &path)
     if (!file.exists())
         return store;
     if (!file.open(QIODevice::ReadOnly))
-        throw PreferenceError(QStringLiteral("The preferences cannot be read from %1: %2")
-                                  .arg(path, file.errorString())
-                                  .toStdString());
+        throw PreferenceError(
+            QStringLiteral("The preferences cannot be read from %1: %2").arg(path, file.errorString()).toStdString());
     const QByteArray bytes = file.readAll();
     file.close();
     Json parsed = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
@@ -128,11 +126,11 @@ PreferenceStore PreferenceStore::load(const QString &path)
     // A damaged file is kept aside rather than overwritten by the next change.
     const QString aside = freeAsidePath(path);
     if (!QFile::rename(path, aside))
-        throw PreferenceError(QStringLiteral("The preferences in %1 do not read and cannot be moved aside")
-                                  .arg(path)
-                                  .toStdString());
-    logEvent("Preferences", "The preferences file did not read; it was kept as " + aside.toStdString()
-                                + " and the app starts with defaults");
+        throw PreferenceError(
+            QStringLiteral("The preferences in %1 do not read and cannot be moved aside").arg(path).toStdString());
+    logEvent("Preferences",
+             "The preferences file did not read; it was kept as " + aside.toStdString() +
+                 " and the app starts with defaults");
     return store;
 }
 
@@ -187,12 +185,12 @@ bool PreferenceStore::contains(const QString &key) const
 
 bool PreferenceStore::setBool(const QString &key, bool value)
 {
-    return store(key, Json {{"type", boolType}, {"value", value}});
+    return store(key, Json{{"type", boolType}, {"value", value}});
 }
 
 bool PreferenceStore::setText(const QString &key, const QString &value)
 {
-    return store(key, Json {{"type", textType}, {"value", value.toStdString()}});
+    return store(key, Json{{"type", textType}, {"value", value.toStdString()}});
 }
 
 bool PreferenceStore::setReal(const QString &key, double value)
@@ -201,7 +199,7 @@ bool PreferenceStore::setReal(const QString &key, double value)
         m_error = QStringLiteral("The preference %1 takes a finite number").arg(key);
         return false;
     }
-    return store(key, Json {{"type", realType}, {"value", value}});
+    return store(key, Json{{"type", realType}, {"value", value}});
 }
 
 bool PreferenceStore::setJsonText(const QString &key, const QString &json)
@@ -211,7 +209,7 @@ bool PreferenceStore::setJsonText(const QString &key, const QString &json)
         m_error = QStringLiteral("The preference %1 takes JSON text").arg(key);
         return false;
     }
-    return store(key, Json {{"type", jsonType}, {"value", text}});
+    return store(key, Json{{"type", jsonType}, {"value", text}});
 }
 
 bool PreferenceStore::remove(const QString &key)
@@ -245,7 +243,7 @@ const StoredDocument &PreferenceStore::document(const QString &key) const
     auto &byKey = m_documents->byKey;
     auto found = byKey.find(key);
     if (found == byKey.end()) {
-        found = byKey.emplace(key, StoredDocument {}).first;
+        found = byKey.emplace(key, StoredDocument{}).first;
         found->second.path = documentPath(key);
     }
     return found->second;
@@ -292,12 +290,12 @@ std::optional<QString> PreferenceStore::keepDocumentAside(const QString &key)
         return std::nullopt;
     const QString aside = freeAsidePath(path);
     if (!QFile::rename(path, aside)) {
-        logEvent("Preferences", "The file " + path.toStdString() + " could not be kept aside as "
-                                    + aside.toStdString());
+        logEvent("Preferences",
+                 "The file " + path.toStdString() + " could not be kept aside as " + aside.toStdString());
         return std::nullopt;
     }
     StoredDocument &document = m_documents->byKey[key];
-    document = StoredDocument {};
+    document = StoredDocument{};
     document.path = path;
     return aside;
 }

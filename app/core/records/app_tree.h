@@ -17,10 +17,7 @@ struct AppGroupKey
 
     static AppGroupKey ofKind(EAppKind kind) { return {kind, std::nullopt}; }
     static AppGroupKey ofFolder(const QString &id) { return {std::nullopt, id}; }
-    static AppGroupKey of(const TrackedApp &app)
-    {
-        return app.folderId ? ofFolder(*app.folderId) : ofKind(app.kind);
-    }
+    static AppGroupKey of(const TrackedApp &app) { return app.folderId ? ofFolder(*app.folderId) : ofKind(app.kind); }
     bool operator==(const AppGroupKey &) const = default;
 };
 

@@ -8,7 +8,7 @@ QUORVEL_ENUM(ChangeKind, added, deleted, updated, updatedOrder)
 
 // One change of a stored value: what happened and the value after it (the
 // removed value for `deleted`).
-template<typename T>
+template <typename T>
 struct ChangeEvent
 {
     ChangeKind kind = ChangeKind::updated;

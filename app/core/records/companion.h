@@ -7,34 +7,31 @@ namespace quorvel {
 // A row of which each column is either present (possibly null) or absent.
 // Updates write only the present columns; inserts leave absent ones to SQLite.
 // The row number slot of SQLite is always absent and so is not kept.
-template<typename Row>
+template <typename Row>
 class RowCompanion
 {
 public:
-    RowCompanion()
-        : m_slots(rowFieldCount<Row>())
-    {
-    }
+    RowCompanion() : m_slots(rowFieldCount<Row>()) {}
 
-    template<auto Member, typename V>
+    template <auto Member, typename V>
     RowCompanion &set(V &&value)
     {
         m_slots[fieldIndex<Row, Member>()] = toFieldValue(std::forward<V>(value));
         return *this;
     }
-    template<auto Member>
+    template <auto Member>
     RowCompanion &setNull()
     {
         m_slots[fieldIndex<Row, Member>()] = FieldValue{};
         return *this;
     }
-    template<auto Member>
+    template <auto Member>
     RowCompanion &clear()
     {
         m_slots[fieldIndex<Row, Member>()].reset();
         return *this;
     }
-    template<auto Member>
+    template <auto Member>
     const std::optional<FieldValue> &slot() const
     {
         return m_slots[fieldIndex<Row, Member>()];
@@ -66,12 +63,12 @@ public:
         const auto &schema = RowTraits<Row>::schema();
         QStringList parts;
         for (size_t i = 0; i < m_slots.size(); ++i)
-            parts << schema.columns[i].field + QStringLiteral(": ")
-                    + (m_slots[i] ? QStringLiteral("Value(%1)").arg(fieldText(*m_slots[i]))
-                                  : QStringLiteral("Value.absent()"));
+            parts << schema.columns[i].field + QStringLiteral(": ") +
+                    (m_slots[i] ? QStringLiteral("Value(%1)").arg(fieldText(*m_slots[i]))
+                                : QStringLiteral("Value.absent()"));
         parts << QStringLiteral("rowid: Value.absent()");
-        return QString::fromLatin1(RowTraits<Row>::companionName) + QLatin1Char('(')
-            + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+        return QString::fromLatin1(RowTraits<Row>::companionName) + QLatin1Char('(') +
+            parts.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
 
     bool operator==(const RowCompanion &) const = default;
@@ -80,7 +77,7 @@ private:
     std::vector<std::optional<FieldValue>> m_slots;
 };
 
-template<typename Row>
+template <typename Row>
 ColumnMap columnsOfCompanion(const RowCompanion<Row> &companion)
 {
     return companion.columns();
@@ -97,8 +94,8 @@ using DBChatMessageItemsCompanion = RowCompanion<DBChatMessageItem>;
 using DBChatProposalItemsCompanion = RowCompanion<DBChatProposalItem>;
 
 // The message companion with its chat and place filled in.
-inline DBChatMessageItemsCompanion withChatAndPosition(DBChatMessageItemsCompanion companion,
-                                                       const QString &chatId, qint64 position)
+inline DBChatMessageItemsCompanion withChatAndPosition(DBChatMessageItemsCompanion companion, const QString &chatId,
+                                                       qint64 position)
 {
     companion.set<&DBChatMessageItem::chatId>(chatId);
     companion.set<&DBChatMessageItem::position>(position);

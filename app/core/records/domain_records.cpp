@@ -25,7 +25,7 @@ QString qtext(const nlohmann::ordered_json &value)
     return QString::fromStdString(value.get<std::string>());
 }
 
-template<typename E>
+template <typename E>
 E memberOf(const QString &name, const char *column)
 {
     try {
@@ -82,15 +82,25 @@ TrackedApp trackedAppFromRow(const DBAppItem &row)
 
 DBAppItem trackedAppToRow(const TrackedApp &app)
 {
-    return DBAppItem{app.id,       app.storeId,      enumName(app.store), app.name,
-                     app.developer, app.iconUrl,     app.storeUrl,        app.genre,
-                     stringListToJson(app.categories), enumName(app.kind), app.folderId,
-                     stringListToJson(app.markets), app.about, app.since, app.order};
+    return DBAppItem{app.id,
+                     app.storeId,
+                     enumName(app.store),
+                     app.name,
+                     app.developer,
+                     app.iconUrl,
+                     app.storeUrl,
+                     app.genre,
+                     stringListToJson(app.categories),
+                     enumName(app.kind),
+                     app.folderId,
+                     stringListToJson(app.markets),
+                     app.about,
+                     app.since,
+                     app.order};
 }
 
-TrackedApp copyTrackedApp(const TrackedApp &app, std::optional<QString> name,
-                          std::optional<QStringList> categories, std::optional<QStringList> markets,
-                          std::optional<QString> about)
+TrackedApp copyTrackedApp(const TrackedApp &app, std::optional<QString> name, std::optional<QStringList> categories,
+                          std::optional<QStringList> markets, std::optional<QString> about)
 {
     TrackedApp copy = app;
     if (name)
@@ -123,9 +133,8 @@ TrackedKeyword trackedKeywordFromRow(const DBKeywordItem &row)
 
 DBKeywordItem trackedKeywordToRow(const TrackedKeyword &k)
 {
-    return DBKeywordItem{k.uid,   k.appId, k.marketCode, k.phrase, enumName(k.origin),
-                         k.brand, enumName(k.proof), k.muted, k.favorite, k.note,
-                         k.meaning, k.meaningLang, k.since};
+    return DBKeywordItem{k.uid,   k.appId,    k.marketCode, k.phrase,  enumName(k.origin), k.brand, enumName(k.proof),
+                         k.muted, k.favorite, k.note,       k.meaning, k.meaningLang,      k.since};
 }
 
 nlohmann::ordered_json compactAppCardJson(const AppCard &card, bool withIcon)
@@ -270,15 +279,15 @@ QString listingKeyOfMarket(const QString &marketCode)
 
 StoreListing storeListingFromRow(const DBListingItem &row, const QString &marketCode)
 {
-    return StoreListing{row.appId,        marketCode,      row.name,        row.subtitle,
-                        row.keywords,     row.keywordsFrom, row.description, row.readAt};
+    return StoreListing{row.appId,    marketCode,       row.name,        row.subtitle,
+                        row.keywords, row.keywordsFrom, row.description, row.readAt};
 }
 
 DBListingItem storeListingToRow(const StoreListing &listing)
 {
-    return DBListingItem{listing.appId,    listingKeyOfMarket(listing.marketCode),
-                         listing.name,     listing.subtitle,
-                         listing.keywords, listing.keywordsFrom,
+    return DBListingItem{listing.appId,       listingKeyOfMarket(listing.marketCode),
+                         listing.name,        listing.subtitle,
+                         listing.keywords,    listing.keywordsFrom,
                          listing.description, listing.readAt};
 }
 

@@ -35,13 +35,48 @@ struct TrackedApp
 
     bool operator==(const TrackedApp &) const = default;
 
-    TrackedApp withName(QString value) const { auto c = *this; c.name = std::move(value); return c; }
-    TrackedApp withCategories(QStringList value) const { auto c = *this; c.categories = std::move(value); return c; }
-    TrackedApp withMarkets(QStringList value) const { auto c = *this; c.markets = std::move(value); return c; }
-    TrackedApp withAbout(QString value) const { auto c = *this; c.about = std::move(value); return c; }
-    TrackedApp withKind(EAppKind value) const { auto c = *this; c.kind = value; return c; }
-    TrackedApp withFolderId(std::optional<QString> value) const { auto c = *this; c.folderId = std::move(value); return c; }
-    TrackedApp withOrder(qint64 value) const { auto c = *this; c.order = value; return c; }
+    TrackedApp withName(QString value) const
+    {
+        auto c = *this;
+        c.name = std::move(value);
+        return c;
+    }
+    TrackedApp withCategories(QStringList value) const
+    {
+        auto c = *this;
+        c.categories = std::move(value);
+        return c;
+    }
+    TrackedApp withMarkets(QStringList value) const
+    {
+        auto c = *this;
+        c.markets = std::move(value);
+        return c;
+    }
+    TrackedApp withAbout(QString value) const
+    {
+        auto c = *this;
+        c.about = std::move(value);
+        return c;
+    }
+    TrackedApp withKind(EAppKind value) const
+    {
+        auto c = *this;
+        c.kind = value;
+        return c;
+    }
+    TrackedApp withFolderId(std::optional<QString> value) const
+    {
+        auto c = *this;
+        c.folderId = std::move(value);
+        return c;
+    }
+    TrackedApp withOrder(qint64 value) const
+    {
+        auto c = *this;
+        c.order = value;
+        return c;
+    }
 };
 
 // A phrase tracked for one app in one market.
@@ -80,7 +115,12 @@ struct AppCard
     std::optional<QString> genre;
 
     bool operator==(const AppCard &) const = default;
-    AppCard withSubtitle(QString value) const { auto c = *this; c.subtitle = std::move(value); return c; }
+    AppCard withSubtitle(QString value) const
+    {
+        auto c = *this;
+        c.subtitle = std::move(value);
+        return c;
+    }
 };
 
 // The results of one phrase in one market on one day from one source.

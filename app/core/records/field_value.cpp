@@ -44,9 +44,8 @@ qint64 integerOf(const SqlValue &value)
             throw RowReadError("A real number does not fit an integer column");
         return static_cast<qint64>(std::trunc(*v));
     }
-    const QString text = std::holds_alternative<QString>(value)
-        ? std::get<QString>(value)
-        : QString::fromUtf8(std::get<QByteArray>(value));
+    const QString text = std::holds_alternative<QString>(value) ? std::get<QString>(value)
+                                                                : QString::fromUtf8(std::get<QByteArray>(value));
     bool ok = false;
     const qint64 parsed = text.trimmed().toLongLong(&ok);
     if (!ok)

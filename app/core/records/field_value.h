@@ -52,23 +52,38 @@ nlohmann::ordered_json fieldJson(const FieldValue &value);
 FieldValue fieldFromJson(ValueKind kind, const nlohmann::ordered_json &value);
 
 // Member type <-> field value.
-inline FieldValue toFieldValue(const QString &v) { return v; }
-inline FieldValue toFieldValue(qint64 v) { return v; }
-inline FieldValue toFieldValue(double v) { return v; }
-inline FieldValue toFieldValue(bool v) { return v; }
-inline FieldValue toFieldValue(const QDateTime &v) { return v; }
-template<typename T>
+inline FieldValue toFieldValue(const QString &v)
+{
+    return v;
+}
+inline FieldValue toFieldValue(qint64 v)
+{
+    return v;
+}
+inline FieldValue toFieldValue(double v)
+{
+    return v;
+}
+inline FieldValue toFieldValue(bool v)
+{
+    return v;
+}
+inline FieldValue toFieldValue(const QDateTime &v)
+{
+    return v;
+}
+template <typename T>
 FieldValue toFieldValue(const std::optional<T> &v)
 {
     return v ? toFieldValue(*v) : FieldValue{};
 }
 
-template<typename T>
+template <typename T>
 struct FieldCast
 {
     static T from(const FieldValue &value) { return std::get<T>(value); }
 };
-template<typename T>
+template <typename T>
 struct FieldCast<std::optional<T>>
 {
     static std::optional<T> from(const FieldValue &value)

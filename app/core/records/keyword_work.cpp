@@ -104,7 +104,7 @@ QList<QStringList> runs(const QStringList &items, int size)
 } // namespace
 
 std::vector<PhraseNumberBatch> groupPhraseNumberBatches(const PhraseMarkets &picked, const QStringList &marketOrder,
-                                                       const ModuleNumbersRule &rule)
+                                                        const ModuleNumbersRule &rule)
 {
     const MarketOrder order{marketOrder};
     auto byOrder = [&](const QString &a, const QString &b) { return order.less(a, b); };

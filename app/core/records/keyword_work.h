@@ -57,7 +57,7 @@ PhraseMarkets pickPhrasesForNumbers(const std::vector<TrackedKeyword> &keywords,
                                     const QSet<QString> &chosenKeywordIds, const QSet<QString> &chosenMarkets,
                                     const QSet<QString> &keysWithNumbers);
 std::vector<PhraseNumberBatch> groupPhraseNumberBatches(const PhraseMarkets &picked, const QStringList &marketOrder,
-                                                       const ModuleNumbersRule &rule);
+                                                        const ModuleNumbersRule &rule);
 qint64 countBatchPairs(const std::vector<PhraseNumberBatch> &plan);
 
 // A model of an AI connection's list.

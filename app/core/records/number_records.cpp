@@ -3,14 +3,14 @@
 namespace quorvel {
 
 namespace {
-template<typename E>
+template <typename E>
 std::optional<E> optionalMember(const std::optional<QString> &name)
 {
     if (!name)
         return std::nullopt;
     return enumFromName<E>(*name);
 }
-template<typename E>
+template <typename E>
 std::optional<QString> optionalName(const std::optional<E> &member)
 {
     if (!member)
@@ -21,17 +21,34 @@ std::optional<QString> optionalName(const std::optional<E> &member)
 
 FormulaResult formulaResultFromRow(const DBFormulaResultItem &row)
 {
-    return FormulaResult{row.module,     row.version, row.appId, row.marketCode,
-                         row.phrase,     row.day,     row.volume, row.difficulty,
-                         row.why,        optionalMember<EStance>(row.verdict),
-                         optionalMember<EReach>(row.reach), row.workedAt};
+    return FormulaResult{row.module,
+                         row.version,
+                         row.appId,
+                         row.marketCode,
+                         row.phrase,
+                         row.day,
+                         row.volume,
+                         row.difficulty,
+                         row.why,
+                         optionalMember<EStance>(row.verdict),
+                         optionalMember<EReach>(row.reach),
+                         row.workedAt};
 }
 
 DBFormulaResultItem formulaResultToRow(const FormulaResult &r)
 {
-    return DBFormulaResultItem{r.module, r.version, r.appId, r.marketCode, r.phrase, r.day,
-                               r.volume, r.difficulty, r.why, optionalName(r.verdict),
-                               optionalName(r.reach), r.workedAt};
+    return DBFormulaResultItem{r.module,
+                               r.version,
+                               r.appId,
+                               r.marketCode,
+                               r.phrase,
+                               r.day,
+                               r.volume,
+                               r.difficulty,
+                               r.why,
+                               optionalName(r.verdict),
+                               optionalName(r.reach),
+                               r.workedAt};
 }
 
 PhraseNumber phraseNumberFromRow(const DBPhraseNumberItem &row)
@@ -52,8 +69,8 @@ PhraseNumber phraseNumberFromRow(const DBPhraseNumberItem &row)
 
 DBPhraseNumberItem phraseNumberToRow(const PhraseNumber &n)
 {
-    return DBPhraseNumberItem{n.source, n.marketCode, n.phrase, n.day, n.volume, n.difficulty,
-                              n.rawVolume, n.rawDifficulty, n.raw, n.readAt};
+    return DBPhraseNumberItem{n.source,     n.marketCode, n.phrase,        n.day, n.volume,
+                              n.difficulty, n.rawVolume,  n.rawDifficulty, n.raw, n.readAt};
 }
 
 } // namespace quorvel

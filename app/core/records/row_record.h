@@ -24,14 +24,14 @@ struct ResultSet
     std::vector<std::vector<SqlValue>> rows;
 };
 
-template<typename Row>
+template <typename Row>
 constexpr size_t rowFieldCount()
 {
     return std::tuple_size_v<std::decay_t<decltype(RowTraits<Row>::fields)>>;
 }
 
 // Index of a field (member pointer) among the row's fields.
-template<typename Row, auto Member, size_t I = 0>
+template <typename Row, auto Member, size_t I = 0>
 constexpr size_t fieldIndex()
 {
     constexpr auto fields = RowTraits<Row>::fields;
@@ -46,35 +46,32 @@ constexpr size_t fieldIndex()
     }
 }
 
-template<typename Row>
+template <typename Row>
 std::vector<FieldValue> rowValues(const Row &row)
 {
     std::vector<FieldValue> values;
     values.reserve(rowFieldCount<Row>());
-    std::apply([&](auto... member) { (values.push_back(toFieldValue(row.*member)), ...); },
-               RowTraits<Row>::fields);
+    std::apply([&](auto... member) { (values.push_back(toFieldValue(row.*member)), ...); }, RowTraits<Row>::fields);
     return values;
 }
 
 namespace detail {
-template<typename T>
+template <typename T>
 struct IsOptional : std::false_type
-{
-};
-template<typename T>
+{};
+template <typename T>
 struct IsOptional<std::optional<T>> : std::true_type
-{
-};
+{};
 
-template<typename Member>
+template <typename Member>
 struct MemberType;
-template<typename C, typename T>
+template <typename C, typename T>
 struct MemberType<T C::*>
 {
     using type = T;
 };
 
-template<typename Row, size_t... I>
+template <typename Row, size_t... I>
 Row rowFromValues(const std::vector<FieldValue> &values, std::index_sequence<I...>)
 {
     const auto &schema = RowTraits<Row>::schema();
@@ -96,7 +93,7 @@ Row rowFromValues(const std::vector<FieldValue> &values, std::index_sequence<I..
 } // namespace detail
 
 // Builds a row from field values in column order; a none in a required field throws RowReadError.
-template<typename Row>
+template <typename Row>
 Row rowFromValues(const std::vector<FieldValue> &values)
 {
     if (values.size() != rowFieldCount<Row>())
@@ -105,7 +102,7 @@ Row rowFromValues(const std::vector<FieldValue> &values)
 }
 
 // Column map of a row; with leaveNullsOut a null optional column is left out.
-template<typename Row>
+template <typename Row>
 ColumnMap columnsOfRow(const Row &row, bool leaveNullsOut)
 {
     const auto &schema = RowTraits<Row>::schema();
@@ -120,7 +117,7 @@ ColumnMap columnsOfRow(const Row &row, bool leaveNullsOut)
 }
 
 // {"fieldName": value, ...} in column order; date-times as milliseconds since the epoch.
-template<typename Row>
+template <typename Row>
 nlohmann::ordered_json rowJson(const Row &row)
 {
     const auto &schema = RowTraits<Row>::schema();
@@ -132,7 +129,7 @@ nlohmann::ordered_json rowJson(const Row &row)
 }
 
 // The reverse of rowJson; a missing or mistyped value throws RowReadError.
-template<typename Row>
+template <typename Row>
 Row rowFromJson(const nlohmann::ordered_json &json)
 {
     if (!json.is_object())
@@ -147,7 +144,7 @@ Row rowFromJson(const nlohmann::ordered_json &json)
 }
 
 // "DBFolderItem(id: f1, name: Work, order: 2, folded: false)": diagnostics only.
-template<typename Row>
+template <typename Row>
 QString rowText(const Row &row)
 {
     const auto &schema = RowTraits<Row>::schema();
@@ -155,13 +152,13 @@ QString rowText(const Row &row)
     QStringList parts;
     for (size_t i = 0; i < values.size(); ++i)
         parts << schema.columns[i].field + QStringLiteral(": ") + fieldText(values[i]);
-    return QString::fromLatin1(RowTraits<Row>::typeName) + QLatin1Char('(')
-        + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return QString::fromLatin1(RowTraits<Row>::typeName) + QLatin1Char('(') + parts.join(QStringLiteral(", ")) +
+        QLatin1Char(')');
 }
 
 size_t fieldHash(const FieldValue &value, size_t seed);
 
-template<typename Row>
+template <typename Row>
 size_t rowHash(const Row &row)
 {
     size_t seed = qHash(QLatin1String(RowTraits<Row>::typeName));
@@ -171,7 +168,7 @@ size_t rowHash(const Row &row)
 }
 
 // Finds the result columns of a row's columns once, then reads rows fast.
-template<typename Row>
+template <typename Row>
 class RowReader
 {
 public:
@@ -202,7 +199,7 @@ private:
     std::vector<qsizetype> m_indexes;
 };
 
-template<typename Row>
+template <typename Row>
 std::vector<Row> readRows(const ResultSet &result, const QString &prefix = {})
 {
     RowReader<Row> reader(result, prefix);
@@ -221,7 +218,7 @@ DBSnapshotItem snapshotRowWithRecency(const DBSnapshotItem &row, qint64 recency)
 namespace quorvel {
 
 // "d_b_app_items (id = a1)": which stored row a failure is about.
-template<typename Row>
+template <typename Row>
 QString storedRowName(const Row &row)
 {
     const auto &schema = RowTraits<Row>::schema();
@@ -233,7 +230,7 @@ QString storedRowName(const Row &row)
 }
 
 // Runs a conversion of a stored row; a failure names the row and keeps its kind.
-template<typename Row, typename F>
+template <typename Row, typename F>
 auto convertStoredRow(const Row &row, F &&convert) -> decltype(convert(row))
 {
     try {

@@ -11,7 +11,7 @@
 namespace quorvel {
 
 // The description of a row record: its table and its fields in column order.
-template<typename Row>
+template <typename Row>
 struct RowTraits;
 
 // One immutable record per table, one field per column in column order.
@@ -37,13 +37,16 @@ struct DBAppItem
     bool operator==(const DBAppItem &) const = default;
 };
 
-template<>
+template <>
 struct RowTraits<DBAppItem>
 {
     static constexpr const char *typeName = "DBAppItem";
     static constexpr const char *companionName = "DBAppItemsCompanion";
     static const TableSchema &schema() { return appsTableSchema(); }
-    static constexpr auto fields = std::make_tuple(&DBAppItem::id, &DBAppItem::storeId, &DBAppItem::store, &DBAppItem::name, &DBAppItem::developer, &DBAppItem::iconUrl, &DBAppItem::storeUrl, &DBAppItem::genre, &DBAppItem::categories, &DBAppItem::kind, &DBAppItem::folderId, &DBAppItem::markets, &DBAppItem::about, &DBAppItem::since, &DBAppItem::order);
+    static constexpr auto fields = std::make_tuple(
+        &DBAppItem::id, &DBAppItem::storeId, &DBAppItem::store, &DBAppItem::name, &DBAppItem::developer,
+        &DBAppItem::iconUrl, &DBAppItem::storeUrl, &DBAppItem::genre, &DBAppItem::categories, &DBAppItem::kind,
+        &DBAppItem::folderId, &DBAppItem::markets, &DBAppItem::about, &DBAppItem::since, &DBAppItem::order);
 };
 
 struct DBFolderItem
@@ -56,13 +59,14 @@ struct DBFolderItem
     bool operator==(const DBFolderItem &) const = default;
 };
 
-template<>
+template <>
 struct RowTraits<DBFolderItem>
 {
     static constexpr const char *typeName = "DBFolderItem";
     static constexpr const char *companionName = "DBFolderItemsCompanion";
     static const TableSchema &schema() { return foldersTableSchema(); }
-    static constexpr auto fields = std::make_tuple(&DBFolderItem::id, &DBFolderItem::name, &DBFolderItem::order, &DBFolderItem::folded);
+    static constexpr auto fields =
+        std::make_tuple(&DBFolderItem::id, &DBFolderItem::name, &DBFolderItem::order, &DBFolderItem::folded);
 };
 
 struct DBKeywordItem
@@ -84,13 +88,17 @@ struct DBKeywordItem
     bool operator==(const DBKeywordItem &) const = default;
 };
 
-template<>
+template <>
 struct RowTraits<DBKeywordItem>
 {
     static constexpr const char *typeName = "DBKeywordItem";
     static constexpr const char *companionName = "DBKeywordItemsCompanion";
     static const TableSchema &schema() { return keywordsTableSchema(); }
-    static constexpr auto fields = std::make_tuple(&DBKeywordItem::uid, &DBKeywordItem::appId, &DBKeywordItem::marketCode, &DBKeywordItem::phrase, &DBKeywordItem::origin, &DBKeywordItem::brand, &DBKeywordItem::proof, &DBKeywordItem::muted, &DBKeywordItem::favorite, &DBKeywordItem::note, &DBKeywordItem::meaning, &DBKeywordItem::meaningLang, &DBKeywordItem::since);
+    static constexpr auto fields =
+        std::make_tuple(&DBKeywordItem::uid, &DBKeywordItem::appId, &DBKeywordItem::marketCode, &DBKeywordItem::phrase,
+                        &DBKeywordItem::origin, &DBKeywordItem::brand, &DBKeywordItem::proof, &DBKeywordItem::muted,
+                        &DBKeywordItem::favorite, &DBKeywordItem::note, &DBKeywordItem::meaning,
+                        &DBKeywordItem::meaningLang, &DBKeywordItem::since);
 };
 
 struct DBSnapshotItem
@@ -107,13 +115,15 @@ struct DBSnapshotItem
     bool operator==(const DBSnapshotItem &) const = default;
 };
 
-template<>
+template <>
 struct RowTraits<DBSnapshotItem>
 {
     static constexpr const char *typeName = "DBSnapshotItem";
     static constexpr const char *companionName = "DBSnapshotItemsCompanion";
     static const TableSchema &schema() { return snapshotsTableSchema(); }
-    static constexpr auto fields = std::make_tuple(&DBSnapshotItem::phrase, &DBSnapshotItem::marketCode, &DBSnapshotItem::day, &DBSnapshotItem::source, &DBSnapshotItem::ranking, &DBSnapshotItem::leaders, &DBSnapshotItem::takenAt, &DBSnapshotItem::recency);
+    static constexpr auto fields = std::make_tuple(
+        &DBSnapshotItem::phrase, &DBSnapshotItem::marketCode, &DBSnapshotItem::day, &DBSnapshotItem::source,
+        &DBSnapshotItem::ranking, &DBSnapshotItem::leaders, &DBSnapshotItem::takenAt, &DBSnapshotItem::recency);
 };
 
 struct DBListingItem
@@ -130,13 +140,15 @@ struct DBListingItem
     bool operator==(const DBListingItem &) const = default;
 };
 
-template<>
+template <>
 struct RowTraits<DBListingItem>
 {
     static constexpr const char *typeName = "DBListingItem";
     static constexpr const char *companionName = "DBListingItemsCompanion";
     static const TableSchema &schema() { return listingsTableSchema(); }
-    static constexpr auto fields = std::make_tuple(&DBListingItem::appId, &DBListingItem::listing, &DBListingItem::name, &DBListingItem::subtitle, &DBListingItem::keywords, &DBListingItem::keywordsFrom, &DBListingItem::description, &DBListingItem::readAt);
+    static constexpr auto fields = std::make_tuple(
+        &DBListingItem::appId, &DBListingItem::listing, &DBListingItem::name, &DBListingItem::subtitle,
+        &DBListingItem::keywords, &DBListingItem::keywordsFrom, &DBListingItem::description, &DBListingItem::readAt);
 };
 
 struct DBRivalItem
@@ -157,13 +169,16 @@ struct DBRivalItem
     bool operator==(const DBRivalItem &) const = default;
 };
 
-template<>
+template <>
 struct RowTraits<DBRivalItem>
 {
     static constexpr const char *typeName = "DBRivalItem";
     static constexpr const char *companionName = "DBRivalItemsCompanion";
     static const TableSchema &schema() { return rivalsTableSchema(); }
-    static constexpr auto fields = std::make_tuple(&DBRivalItem::forAppId, &DBRivalItem::appId, &DBRivalItem::name, &DBRivalItem::subtitle, &DBRivalItem::developer, &DBRivalItem::iconUrl, &DBRivalItem::ratings, &DBRivalItem::installs, &DBRivalItem::installsBelow, &DBRivalItem::categories, &DBRivalItem::ignored, &DBRivalItem::since);
+    static constexpr auto fields = std::make_tuple(
+        &DBRivalItem::forAppId, &DBRivalItem::appId, &DBRivalItem::name, &DBRivalItem::subtitle,
+        &DBRivalItem::developer, &DBRivalItem::iconUrl, &DBRivalItem::ratings, &DBRivalItem::installs,
+        &DBRivalItem::installsBelow, &DBRivalItem::categories, &DBRivalItem::ignored, &DBRivalItem::since);
 };
 
 struct DBProposalItem
@@ -177,13 +192,15 @@ struct DBProposalItem
     bool operator==(const DBProposalItem &) const = default;
 };
 
-template<>
+template <>
 struct RowTraits<DBProposalItem>
 {
     static constexpr const char *typeName = "DBProposalItem";
     static constexpr const char *companionName = "DBProposalItemsCompanion";
     static const TableSchema &schema() { return proposalsTableSchema(); }
-    static constexpr auto fields = std::make_tuple(&DBProposalItem::appId, &DBProposalItem::listing, &DBProposalItem::marketCode, &DBProposalItem::payload, &DBProposalItem::createdAt);
+    static constexpr auto fields =
+        std::make_tuple(&DBProposalItem::appId, &DBProposalItem::listing, &DBProposalItem::marketCode,
+                        &DBProposalItem::payload, &DBProposalItem::createdAt);
 };
 
 struct DBAppCardItem
@@ -204,13 +221,16 @@ struct DBAppCardItem
     bool operator==(const DBAppCardItem &) const = default;
 };
 
-template<>
+template <>
 struct RowTraits<DBAppCardItem>
 {
     static constexpr const char *typeName = "DBAppCardItem";
     static constexpr const char *companionName = "DBAppCardItemsCompanion";
     static const TableSchema &schema() { return appCardsTableSchema(); }
-    static constexpr auto fields = std::make_tuple(&DBAppCardItem::appId, &DBAppCardItem::marketCode, &DBAppCardItem::source, &DBAppCardItem::name, &DBAppCardItem::subtitle, &DBAppCardItem::developer, &DBAppCardItem::iconUrl, &DBAppCardItem::ratings, &DBAppCardItem::stars, &DBAppCardItem::installs, &DBAppCardItem::installsBelow, &DBAppCardItem::readAt);
+    static constexpr auto fields = std::make_tuple(
+        &DBAppCardItem::appId, &DBAppCardItem::marketCode, &DBAppCardItem::source, &DBAppCardItem::name,
+        &DBAppCardItem::subtitle, &DBAppCardItem::developer, &DBAppCardItem::iconUrl, &DBAppCardItem::ratings,
+        &DBAppCardItem::stars, &DBAppCardItem::installs, &DBAppCardItem::installsBelow, &DBAppCardItem::readAt);
 };
 
 struct DBChartItem
@@ -226,13 +246,15 @@ struct DBChartItem
     bool operator==(const DBChartItem &) const = default;
 };
 
-template<>
+template <>
 struct RowTraits<DBChartItem>
 {
     static constexpr const char *typeName = "DBChartItem";
     static constexpr const char *companionName = "DBChartItemsCompanion";
     static const TableSchema &schema() { return chartsTableSchema(); }
-    static constexpr auto fields = std::make_tuple(&DBChartItem::marketCode, &DBChartItem::category, &DBChartItem::kind, &DBChartItem::day, &DBChartItem::source, &DBChartItem::ranking, &DBChartItem::takenAt);
+    static constexpr auto fields =
+        std::make_tuple(&DBChartItem::marketCode, &DBChartItem::category, &DBChartItem::kind, &DBChartItem::day,
+                        &DBChartItem::source, &DBChartItem::ranking, &DBChartItem::takenAt);
 };
 
 struct DBChartAppItem
@@ -254,13 +276,17 @@ struct DBChartAppItem
     bool operator==(const DBChartAppItem &) const = default;
 };
 
-template<>
+template <>
 struct RowTraits<DBChartAppItem>
 {
     static constexpr const char *typeName = "DBChartAppItem";
     static constexpr const char *companionName = "DBChartAppItemsCompanion";
     static const TableSchema &schema() { return chartAppsTableSchema(); }
-    static constexpr auto fields = std::make_tuple(&DBChartAppItem::appId, &DBChartAppItem::marketCode, &DBChartAppItem::source, &DBChartAppItem::name, &DBChartAppItem::developer, &DBChartAppItem::iconUrl, &DBChartAppItem::stars, &DBChartAppItem::ratings, &DBChartAppItem::installs, &DBChartAppItem::installsBelow, &DBChartAppItem::released, &DBChartAppItem::price, &DBChartAppItem::readAt);
+    static constexpr auto fields = std::make_tuple(
+        &DBChartAppItem::appId, &DBChartAppItem::marketCode, &DBChartAppItem::source, &DBChartAppItem::name,
+        &DBChartAppItem::developer, &DBChartAppItem::iconUrl, &DBChartAppItem::stars, &DBChartAppItem::ratings,
+        &DBChartAppItem::installs, &DBChartAppItem::installsBelow, &DBChartAppItem::released, &DBChartAppItem::price,
+        &DBChartAppItem::readAt);
 };
 
 struct DBIdeaReportItem
@@ -273,13 +299,14 @@ struct DBIdeaReportItem
     bool operator==(const DBIdeaReportItem &) const = default;
 };
 
-template<>
+template <>
 struct RowTraits<DBIdeaReportItem>
 {
     static constexpr const char *typeName = "DBIdeaReportItem";
     static constexpr const char *companionName = "DBIdeaReportItemsCompanion";
     static const TableSchema &schema() { return ideaReportsTableSchema(); }
-    static constexpr auto fields = std::make_tuple(&DBIdeaReportItem::appId, &DBIdeaReportItem::marketCode, &DBIdeaReportItem::payload, &DBIdeaReportItem::createdAt);
+    static constexpr auto fields = std::make_tuple(&DBIdeaReportItem::appId, &DBIdeaReportItem::marketCode,
+                                                   &DBIdeaReportItem::payload, &DBIdeaReportItem::createdAt);
 };
 
 struct DBChatItem
@@ -292,13 +319,14 @@ struct DBChatItem
     bool operator==(const DBChatItem &) const = default;
 };
 
-template<>
+template <>
 struct RowTraits<DBChatItem>
 {
     static constexpr const char *typeName = "DBChatItem";
     static constexpr const char *companionName = "DBChatItemsCompanion";
     static const TableSchema &schema() { return chatsTableSchema(); }
-    static constexpr auto fields = std::make_tuple(&DBChatItem::id, &DBChatItem::title, &DBChatItem::createdAt, &DBChatItem::updatedAt);
+    static constexpr auto fields =
+        std::make_tuple(&DBChatItem::id, &DBChatItem::title, &DBChatItem::createdAt, &DBChatItem::updatedAt);
 };
 
 struct DBChatMessageItem
@@ -314,13 +342,15 @@ struct DBChatMessageItem
     bool operator==(const DBChatMessageItem &) const = default;
 };
 
-template<>
+template <>
 struct RowTraits<DBChatMessageItem>
 {
     static constexpr const char *typeName = "DBChatMessageItem";
     static constexpr const char *companionName = "DBChatMessageItemsCompanion";
     static const TableSchema &schema() { return chatMessagesTableSchema(); }
-    static constexpr auto fields = std::make_tuple(&DBChatMessageItem::id, &DBChatMessageItem::chatId, &DBChatMessageItem::position, &DBChatMessageItem::role, &DBChatMessageItem::content, &DBChatMessageItem::payload, &DBChatMessageItem::createdAt);
+    static constexpr auto fields = std::make_tuple(
+        &DBChatMessageItem::id, &DBChatMessageItem::chatId, &DBChatMessageItem::position, &DBChatMessageItem::role,
+        &DBChatMessageItem::content, &DBChatMessageItem::payload, &DBChatMessageItem::createdAt);
 };
 
 struct DBChatProposalItem
@@ -340,13 +370,17 @@ struct DBChatProposalItem
     bool operator==(const DBChatProposalItem &) const = default;
 };
 
-template<>
+template <>
 struct RowTraits<DBChatProposalItem>
 {
     static constexpr const char *typeName = "DBChatProposalItem";
     static constexpr const char *companionName = "DBChatProposalItemsCompanion";
     static const TableSchema &schema() { return chatProposalsTableSchema(); }
-    static constexpr auto fields = std::make_tuple(&DBChatProposalItem::id, &DBChatProposalItem::chatId, &DBChatProposalItem::messageId, &DBChatProposalItem::position, &DBChatProposalItem::actionName, &DBChatProposalItem::arguments, &DBChatProposalItem::why, &DBChatProposalItem::state, &DBChatProposalItem::result, &DBChatProposalItem::error, &DBChatProposalItem::updatedAt);
+    static constexpr auto fields =
+        std::make_tuple(&DBChatProposalItem::id, &DBChatProposalItem::chatId, &DBChatProposalItem::messageId,
+                        &DBChatProposalItem::position, &DBChatProposalItem::actionName, &DBChatProposalItem::arguments,
+                        &DBChatProposalItem::why, &DBChatProposalItem::state, &DBChatProposalItem::result,
+                        &DBChatProposalItem::error, &DBChatProposalItem::updatedAt);
 };
 
 struct DBPhraseNumberItem
@@ -365,13 +399,17 @@ struct DBPhraseNumberItem
     bool operator==(const DBPhraseNumberItem &) const = default;
 };
 
-template<>
+template <>
 struct RowTraits<DBPhraseNumberItem>
 {
     static constexpr const char *typeName = "DBPhraseNumberItem";
     static constexpr const char *companionName = "DBPhraseNumberItemsCompanion";
     static const TableSchema &schema() { return phraseNumbersTableSchema(); }
-    static constexpr auto fields = std::make_tuple(&DBPhraseNumberItem::source, &DBPhraseNumberItem::marketCode, &DBPhraseNumberItem::phrase, &DBPhraseNumberItem::day, &DBPhraseNumberItem::volume, &DBPhraseNumberItem::difficulty, &DBPhraseNumberItem::rawVolume, &DBPhraseNumberItem::rawDifficulty, &DBPhraseNumberItem::raw, &DBPhraseNumberItem::readAt);
+    static constexpr auto fields =
+        std::make_tuple(&DBPhraseNumberItem::source, &DBPhraseNumberItem::marketCode, &DBPhraseNumberItem::phrase,
+                        &DBPhraseNumberItem::day, &DBPhraseNumberItem::volume, &DBPhraseNumberItem::difficulty,
+                        &DBPhraseNumberItem::rawVolume, &DBPhraseNumberItem::rawDifficulty, &DBPhraseNumberItem::raw,
+                        &DBPhraseNumberItem::readAt);
 };
 
 struct DBFormulaResultItem
@@ -392,13 +430,17 @@ struct DBFormulaResultItem
     bool operator==(const DBFormulaResultItem &) const = default;
 };
 
-template<>
+template <>
 struct RowTraits<DBFormulaResultItem>
 {
     static constexpr const char *typeName = "DBFormulaResultItem";
     static constexpr const char *companionName = "DBFormulaResultItemsCompanion";
     static const TableSchema &schema() { return formulaResultsTableSchema(); }
-    static constexpr auto fields = std::make_tuple(&DBFormulaResultItem::module, &DBFormulaResultItem::version, &DBFormulaResultItem::appId, &DBFormulaResultItem::marketCode, &DBFormulaResultItem::phrase, &DBFormulaResultItem::day, &DBFormulaResultItem::volume, &DBFormulaResultItem::difficulty, &DBFormulaResultItem::why, &DBFormulaResultItem::verdict, &DBFormulaResultItem::reach, &DBFormulaResultItem::workedAt);
+    static constexpr auto fields =
+        std::make_tuple(&DBFormulaResultItem::module, &DBFormulaResultItem::version, &DBFormulaResultItem::appId,
+                        &DBFormulaResultItem::marketCode, &DBFormulaResultItem::phrase, &DBFormulaResultItem::day,
+                        &DBFormulaResultItem::volume, &DBFormulaResultItem::difficulty, &DBFormulaResultItem::why,
+                        &DBFormulaResultItem::verdict, &DBFormulaResultItem::reach, &DBFormulaResultItem::workedAt);
 };
 
 } // namespace quorvel

@@ -61,7 +61,7 @@ struct Col
 };
 
 TableSchema make(const char *name, std::initializer_list<Col> columns, QStringList primaryKey,
-               std::vector<QStringList> uniqueKeys = {})
+                 std::vector<QStringList> uniqueKeys = {})
 {
     TableSchema schema;
     schema.name = QString::fromLatin1(name);
@@ -86,81 +86,126 @@ constexpr bool N = true; // nullable
 
 const TableSchema &appsTableSchema()
 {
-    static const TableSchema schema = make(
-        "d_b_app_items",
-        {{"id", T}, {"store_id", T, N}, {"store", T}, {"name", T}, {"developer", T},
-         {"icon_url", T, N}, {"store_url", T, N}, {"genre", T, N}, {"categories", T}, {"kind", T},
-         {"folder_id", T, N}, {"markets", T}, {"about", T}, {"since", D}, {"order", I}},
-        {"id"}, {{"store", "store_id"}});
+    static const TableSchema schema = make("d_b_app_items",
+                                           {{"id", T},
+                                            {"store_id", T, N},
+                                            {"store", T},
+                                            {"name", T},
+                                            {"developer", T},
+                                            {"icon_url", T, N},
+                                            {"store_url", T, N},
+                                            {"genre", T, N},
+                                            {"categories", T},
+                                            {"kind", T},
+                                            {"folder_id", T, N},
+                                            {"markets", T},
+                                            {"about", T},
+                                            {"since", D},
+                                            {"order", I}},
+                                           {"id"}, {{"store", "store_id"}});
     return schema;
 }
 
 const TableSchema &foldersTableSchema()
 {
-    static const TableSchema schema = make(
-        "d_b_folder_items", {{"id", T}, {"name", T}, {"order", I}, {"folded", B}}, {"id"});
+    static const TableSchema schema =
+        make("d_b_folder_items", {{"id", T}, {"name", T}, {"order", I}, {"folded", B}}, {"id"});
     return schema;
 }
 
 const TableSchema &keywordsTableSchema()
 {
-    static const TableSchema schema = make(
-        "d_b_keyword_items",
-        {{"uid", T}, {"app_id", T}, {"market_code", T}, {"phrase", T}, {"origin", T}, {"brand", B},
-         {"proof", T}, {"muted", B}, {"favorite", B, false, "0"}, {"note", T}, {"meaning", T, N},
-         {"meaning_lang", T, N}, {"since", D}},
-        {"uid"}, {{"app_id", "market_code", "phrase"}});
+    static const TableSchema schema = make("d_b_keyword_items",
+                                           {{"uid", T},
+                                            {"app_id", T},
+                                            {"market_code", T},
+                                            {"phrase", T},
+                                            {"origin", T},
+                                            {"brand", B},
+                                            {"proof", T},
+                                            {"muted", B},
+                                            {"favorite", B, false, "0"},
+                                            {"note", T},
+                                            {"meaning", T, N},
+                                            {"meaning_lang", T, N},
+                                            {"since", D}},
+                                           {"uid"}, {{"app_id", "market_code", "phrase"}});
     return schema;
 }
 
 const TableSchema &snapshotsTableSchema()
 {
-    static const TableSchema schema = make(
-        "d_b_snapshot_items",
-        {{"phrase", T}, {"market_code", T}, {"day", T}, {"source", T}, {"ranking", T},
-         {"leaders", T}, {"taken_at", D}, {"recency", I}},
-        {"phrase", "market_code", "day", "source"});
+    static const TableSchema schema = make("d_b_snapshot_items",
+                                           {{"phrase", T},
+                                            {"market_code", T},
+                                            {"day", T},
+                                            {"source", T},
+                                            {"ranking", T},
+                                            {"leaders", T},
+                                            {"taken_at", D},
+                                            {"recency", I}},
+                                           {"phrase", "market_code", "day", "source"});
     return schema;
 }
 
 const TableSchema &listingsTableSchema()
 {
-    static const TableSchema schema = make(
-        "d_b_listing_items",
-        {{"app_id", T}, {"listing", T}, {"name", T}, {"subtitle", T}, {"keywords", T},
-         {"keywords_from", T, N}, {"description", T}, {"read_at", D, N}},
-        {"app_id", "listing"});
+    static const TableSchema schema = make("d_b_listing_items",
+                                           {{"app_id", T},
+                                            {"listing", T},
+                                            {"name", T},
+                                            {"subtitle", T},
+                                            {"keywords", T},
+                                            {"keywords_from", T, N},
+                                            {"description", T},
+                                            {"read_at", D, N}},
+                                           {"app_id", "listing"});
     return schema;
 }
 
 const TableSchema &rivalsTableSchema()
 {
-    static const TableSchema schema = make(
-        "d_b_rival_items",
-        {{"for_app_id", T}, {"app_id", T}, {"name", T}, {"subtitle", T}, {"developer", T},
-         {"icon_url", T, N}, {"ratings", I}, {"installs", I, N}, {"installs_below", I, N},
-         {"categories", T, N}, {"ignored", B}, {"since", D}},
-        {"for_app_id", "app_id"});
+    static const TableSchema schema = make("d_b_rival_items",
+                                           {{"for_app_id", T},
+                                            {"app_id", T},
+                                            {"name", T},
+                                            {"subtitle", T},
+                                            {"developer", T},
+                                            {"icon_url", T, N},
+                                            {"ratings", I},
+                                            {"installs", I, N},
+                                            {"installs_below", I, N},
+                                            {"categories", T, N},
+                                            {"ignored", B},
+                                            {"since", D}},
+                                           {"for_app_id", "app_id"});
     return schema;
 }
 
 const TableSchema &proposalsTableSchema()
 {
     static const TableSchema schema = make(
-        "d_b_proposal_items",
-        {{"app_id", T}, {"listing", T}, {"market_code", T}, {"payload", T}, {"created_at", D}},
+        "d_b_proposal_items", {{"app_id", T}, {"listing", T}, {"market_code", T}, {"payload", T}, {"created_at", D}},
         {"app_id", "listing"});
     return schema;
 }
 
 const TableSchema &appCardsTableSchema()
 {
-    static const TableSchema schema = make(
-        "d_b_app_card_items",
-        {{"app_id", T}, {"market_code", T}, {"source", T}, {"name", T}, {"subtitle", T},
-         {"developer", T}, {"icon_url", T, N}, {"ratings", I}, {"stars", R, N}, {"installs", I, N},
-         {"installs_below", I, N}, {"read_at", D, N}},
-        {"app_id", "market_code", "source"});
+    static const TableSchema schema = make("d_b_app_card_items",
+                                           {{"app_id", T},
+                                            {"market_code", T},
+                                            {"source", T},
+                                            {"name", T},
+                                            {"subtitle", T},
+                                            {"developer", T},
+                                            {"icon_url", T, N},
+                                            {"ratings", I},
+                                            {"stars", R, N},
+                                            {"installs", I, N},
+                                            {"installs_below", I, N},
+                                            {"read_at", D, N}},
+                                           {"app_id", "market_code", "source"});
     return schema;
 }
 
@@ -168,36 +213,43 @@ const TableSchema &chartsTableSchema()
 {
     static const TableSchema schema = make(
         "d_b_chart_items",
-        {{"market_code", T}, {"category", T}, {"kind", T}, {"day", T}, {"source", T},
-         {"ranking", T}, {"taken_at", D}},
+        {{"market_code", T}, {"category", T}, {"kind", T}, {"day", T}, {"source", T}, {"ranking", T}, {"taken_at", D}},
         {"market_code", "category", "kind", "day", "source"});
     return schema;
 }
 
 const TableSchema &chartAppsTableSchema()
 {
-    static const TableSchema schema = make(
-        "d_b_chart_app_items",
-        {{"app_id", T}, {"market_code", T}, {"source", T}, {"name", T}, {"developer", T},
-         {"icon_url", T, N}, {"stars", R, N}, {"ratings", I}, {"installs", I, N},
-         {"installs_below", I, N}, {"released", D, N}, {"price", R, N}, {"read_at", D}},
-        {"app_id", "market_code", "source"});
+    static const TableSchema schema = make("d_b_chart_app_items",
+                                           {{"app_id", T},
+                                            {"market_code", T},
+                                            {"source", T},
+                                            {"name", T},
+                                            {"developer", T},
+                                            {"icon_url", T, N},
+                                            {"stars", R, N},
+                                            {"ratings", I},
+                                            {"installs", I, N},
+                                            {"installs_below", I, N},
+                                            {"released", D, N},
+                                            {"price", R, N},
+                                            {"read_at", D}},
+                                           {"app_id", "market_code", "source"});
     return schema;
 }
 
 const TableSchema &ideaReportsTableSchema()
 {
-    static const TableSchema schema = make(
-        "d_b_idea_report_items",
-        {{"app_id", T}, {"market_code", T}, {"payload", T}, {"created_at", D}},
-        {"app_id", "market_code"});
+    static const TableSchema schema =
+        make("d_b_idea_report_items", {{"app_id", T}, {"market_code", T}, {"payload", T}, {"created_at", D}},
+             {"app_id", "market_code"});
     return schema;
 }
 
 const TableSchema &chatsTableSchema()
 {
-    static const TableSchema schema = make(
-        "d_b_chat_items", {{"id", T}, {"title", T}, {"created_at", D}, {"updated_at", D}}, {"id"});
+    static const TableSchema schema =
+        make("d_b_chat_items", {{"id", T}, {"title", T}, {"created_at", D}, {"updated_at", D}}, {"id"});
     return schema;
 }
 
@@ -205,53 +257,73 @@ const TableSchema &chatMessagesTableSchema()
 {
     static const TableSchema schema = make(
         "d_b_chat_message_items",
-        {{"id", T}, {"chat_id", T}, {"position", I}, {"role", T}, {"content", T}, {"payload", T},
-         {"created_at", D}},
+        {{"id", T}, {"chat_id", T}, {"position", I}, {"role", T}, {"content", T}, {"payload", T}, {"created_at", D}},
         {"id"});
     return schema;
 }
 
 const TableSchema &chatProposalsTableSchema()
 {
-    static const TableSchema schema = make(
-        "d_b_chat_proposal_items",
-        {{"id", T}, {"chat_id", T}, {"message_id", T}, {"position", I}, {"action_name", T},
-         {"arguments", T}, {"why", T}, {"state", T}, {"result", T, N}, {"error", T, N},
-         {"updated_at", D}},
-        {"id"});
+    static const TableSchema schema = make("d_b_chat_proposal_items",
+                                           {{"id", T},
+                                            {"chat_id", T},
+                                            {"message_id", T},
+                                            {"position", I},
+                                            {"action_name", T},
+                                            {"arguments", T},
+                                            {"why", T},
+                                            {"state", T},
+                                            {"result", T, N},
+                                            {"error", T, N},
+                                            {"updated_at", D}},
+                                           {"id"});
     return schema;
 }
 
 const TableSchema &phraseNumbersTableSchema()
 {
-    static const TableSchema schema = make(
-        "d_b_phrase_number_items",
-        {{"source", T}, {"market_code", T}, {"phrase", T}, {"day", T}, {"volume", I, N},
-         {"difficulty", I, N}, {"raw_volume", R, N}, {"raw_difficulty", R, N}, {"raw", T, N},
-         {"read_at", D}},
-        {"source", "market_code", "phrase", "day"});
+    static const TableSchema schema = make("d_b_phrase_number_items",
+                                           {{"source", T},
+                                            {"market_code", T},
+                                            {"phrase", T},
+                                            {"day", T},
+                                            {"volume", I, N},
+                                            {"difficulty", I, N},
+                                            {"raw_volume", R, N},
+                                            {"raw_difficulty", R, N},
+                                            {"raw", T, N},
+                                            {"read_at", D}},
+                                           {"source", "market_code", "phrase", "day"});
     return schema;
 }
 
 const TableSchema &formulaResultsTableSchema()
 {
-    static const TableSchema schema = make(
-        "d_b_formula_result_items",
-        {{"module", T}, {"version", T}, {"app_id", T}, {"market_code", T}, {"phrase", T},
-         {"day", T}, {"volume", I, N}, {"difficulty", I, N}, {"why", T, N}, {"verdict", T, N},
-         {"reach", T, N}, {"worked_at", D}},
-        {"module", "version", "app_id", "market_code", "phrase", "day"});
+    static const TableSchema schema = make("d_b_formula_result_items",
+                                           {{"module", T},
+                                            {"version", T},
+                                            {"app_id", T},
+                                            {"market_code", T},
+                                            {"phrase", T},
+                                            {"day", T},
+                                            {"volume", I, N},
+                                            {"difficulty", I, N},
+                                            {"why", T, N},
+                                            {"verdict", T, N},
+                                            {"reach", T, N},
+                                            {"worked_at", D}},
+                                           {"module", "version", "app_id", "market_code", "phrase", "day"});
     return schema;
 }
 
 const std::vector<const TableSchema *> &schemaTables()
 {
     static const std::vector<const TableSchema *> tables = {
-        &appsTableSchema(),         &foldersTableSchema(),      &keywordsTableSchema(),
-        &snapshotsTableSchema(),    &listingsTableSchema(),     &rivalsTableSchema(),
-        &proposalsTableSchema(),    &appCardsTableSchema(),     &chartsTableSchema(),
-        &chartAppsTableSchema(),    &ideaReportsTableSchema(),  &chatsTableSchema(),
-        &chatMessagesTableSchema(), &chatProposalsTableSchema(), &phraseNumbersTableSchema(),
+        &appsTableSchema(),          &foldersTableSchema(),       &keywordsTableSchema(),
+        &snapshotsTableSchema(),     &listingsTableSchema(),      &rivalsTableSchema(),
+        &proposalsTableSchema(),     &appCardsTableSchema(),      &chartsTableSchema(),
+        &chartAppsTableSchema(),     &ideaReportsTableSchema(),   &chatsTableSchema(),
+        &chatMessagesTableSchema(),  &chatProposalsTableSchema(), &phraseNumbersTableSchema(),
         &formulaResultsTableSchema()};
     return tables;
 }
@@ -265,8 +337,7 @@ const std::vector<IndexSpec> &schemaIndexes()
          QStringLiteral("CREATE INDEX idx_snapshots_recent ON d_b_snapshot_items (market_code, source, recency)")},
         {QStringLiteral("idx_snapshots_day"),
          QStringLiteral("CREATE INDEX idx_snapshots_day ON d_b_snapshot_items (day)")},
-        {QStringLiteral("idx_charts_day"),
-         QStringLiteral("CREATE INDEX idx_charts_day ON d_b_chart_items (day)")},
+        {QStringLiteral("idx_charts_day"), QStringLiteral("CREATE INDEX idx_charts_day ON d_b_chart_items (day)")},
         {QStringLiteral("idx_phrase_numbers_phrase"),
          QStringLiteral("CREATE INDEX idx_phrase_numbers_phrase ON d_b_phrase_number_items (phrase, market_code)")},
         {QStringLiteral("idx_formula_results_app"),
@@ -314,25 +385,24 @@ QString buildCreateTableStatement(const TableSchema &table)
 {
     QStringList columns;
     for (const auto &column : table.columns) {
-        QString text = quoteIdentifier(column.name) + QLatin1Char(' ') + column.sqlType()
-            + (column.nullable ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL"));
+        QString text = quoteIdentifier(column.name) + QLatin1Char(' ') + column.sqlType() +
+            (column.nullable ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL"));
         if (column.defaultSql)
             text += QStringLiteral(" DEFAULT ") + *column.defaultSql;
         if (const auto check = column.checkSql(); !check.isEmpty())
             text += QLatin1Char(' ') + check;
         columns << text;
     }
-    QString statement = QStringLiteral("CREATE TABLE IF NOT EXISTS ") + quoteIdentifier(table.name)
-        + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QStringLiteral(", PRIMARY KEY (")
-        + quotedList(table.primaryKey) + QLatin1Char(')');
+    QString statement = QStringLiteral("CREATE TABLE IF NOT EXISTS ") + quoteIdentifier(table.name) +
+        QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QStringLiteral(", PRIMARY KEY (") +
+        quotedList(table.primaryKey) + QLatin1Char(')');
     for (const auto &unique : table.uniqueKeys)
         statement += QStringLiteral(", UNIQUE (") + quotedList(unique) + QLatin1Char(')');
     return statement + QStringLiteral(");");
 }
 
 std::vector<ColumnError> checkRowForInsert(const TableSchema &table,
-                                           const std::vector<std::optional<FieldValue>> &values,
-                                           bool isInserting)
+                                           const std::vector<std::optional<FieldValue>> &values, bool isInserting)
 {
     std::vector<ColumnError> errors;
     for (size_t i = 0; i < table.columns.size(); ++i) {
@@ -363,7 +433,6 @@ std::string describe(const QString &table, const std::vector<ColumnError> &error
 RowCheckError::RowCheckError(const QString &table, std::vector<ColumnError> errors)
     : std::runtime_error(describe(table, errors))
     , m_errors(std::move(errors))
-{
-}
+{}
 
 } // namespace quorvel

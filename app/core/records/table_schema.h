@@ -13,7 +13,7 @@ namespace quorvel {
 // One column: SQL name, field name, kind, nullability, default and CHECK text.
 struct ColumnSpec
 {
-    QString name;  // "store_id"
+    QString name; // "store_id"
     QString field; // "storeId"
     ValueKind kind = ValueKind::text;
     bool nullable = false;
@@ -86,8 +86,7 @@ struct ColumnError
 
 // Values by column index; an absent entry means the row carries no value for it.
 std::vector<ColumnError> checkRowForInsert(const TableSchema &table,
-                                           const std::vector<std::optional<FieldValue>> &values,
-                                           bool isInserting);
+                                           const std::vector<std::optional<FieldValue>> &values, bool isInserting);
 
 // A write refused before it reached SQLite; one line per column.
 class RowCheckError : public std::runtime_error

@@ -46,7 +46,7 @@ QString decodeUtf8(const QByteArray &bytes)
 }
 
 // Runs one entry operation, turning the keyring's failures into the store's error.
-template<typename Operation>
+template <typename Operation>
 auto guarded(Operation operation) -> decltype(operation())
 {
     try {
@@ -100,7 +100,8 @@ void CredentialStore::writeSplitSecretNow(const QString &key, const QString &val
         if (count == 1) {
             m_ops.write(credentialTargetName(key, 1), bytes, QString());
         } else {
-            const QString tag = QStringLiteral("%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+            const QString tag =
+                QStringLiteral("%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
             // The first part, where readers look first, is written last.
             for (int part = count; part >= 1; --part)
                 m_ops.write(credentialTargetName(key, part), bytes.mid((part - 1) * partSize, partSize),
@@ -160,7 +161,7 @@ namespace {
 
 // Awaits work on the store's thread and passes its own exception on: the thread pool
 // wraps exceptions of other types than QException in QUnhandledException.
-template<typename T>
+template <typename T>
 QCoro::Task<T> awaitWork(QFuture<T> future)
 {
     try {
@@ -187,7 +188,8 @@ QCoro::Task<void> CredentialStore::writeSplitSecret(QString key, QString value)
 
 QCoro::Task<std::optional<QString>> CredentialStore::readSplitSecret(QString key)
 {
-    QFuture<std::optional<QString>> read = QtConcurrent::run(&m_thread, [this, key] { return readSplitSecretNow(key); });
+    QFuture<std::optional<QString>> read =
+        QtConcurrent::run(&m_thread, [this, key] { return readSplitSecretNow(key); });
     std::optional<QString> secret = co_await awaitWork(std::move(read));
     co_return secret;
 }

@@ -31,10 +31,10 @@ class CredentialArgumentError : public std::invalid_argument
 {
 public:
     CredentialArgumentError(const QString &argument, const QString &message)
-        : std::invalid_argument(("Invalid argument (" + argument + "): " + message).toStdString()),
-          m_argument(argument), m_message(message)
-    {
-    }
+        : std::invalid_argument(("Invalid argument (" + argument + "): " + message).toStdString())
+        , m_argument(argument)
+        , m_message(message)
+    {}
     QString argument() const { return m_argument; }
     QString message() const { return m_message; }
 

@@ -9,11 +9,11 @@ namespace quorvel {
 // One place in the fixed order of registrations.
 struct RegistrationRow
 {
-    int position;          // 1-based, the order of registration
-    const char *service;   // what the row registers
+    int position; // 1-based, the order of registration
+    const char *service; // what the row registers
     ServiceKind kind;
-    bool disposes;         // the registration carries a dispose step
-    const char *waitsFor;  // the subsystem that brings the service; null when it is registered now
+    bool disposes; // the registration carries a dispose step
+    const char *waitsFor; // the subsystem that brings the service; null when it is registered now
 };
 
 const std::vector<RegistrationRow> &registrationList();

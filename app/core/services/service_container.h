@@ -32,11 +32,11 @@ public:
 
 // How a registration gives its instance.
 enum class ServiceKind {
-    factory,          // a new instance at every resolution, owned by the resolver
+    factory, // a new instance at every resolution, owned by the resolver
     parameterFactory, // the same, made with the caller's parameter
-    singleton,        // made at registration, one instance
-    lazySingleton,    // made at the first resolution, one instance
-    asyncSingleton,   // made at registration by an awaited factory, one instance
+    singleton, // made at registration, one instance
+    lazySingleton, // made at the first resolution, one instance
+    asyncSingleton, // made at registration by an awaited factory, one instance
 };
 
 // The one holder of the app's services, keyed by type (and, for the factories with a
@@ -48,13 +48,13 @@ class ServiceContainer
 public:
     static constexpr const char *parameterInstanceName = "parametrized_di";
 
-    template<typename T>
+    template <typename T>
     using Disposer = std::function<QCoro::Task<void>(T &)>;
-    template<typename T>
+    template <typename T>
     using Factory = std::function<std::shared_ptr<T>(ServiceContainer &)>;
-    template<typename T, typename P>
+    template <typename T, typename P>
     using ParameterFactory = std::function<std::shared_ptr<T>(ServiceContainer &, P &)>;
-    template<typename T>
+    template <typename T>
     using AsyncFactory = std::function<QCoro::Task<std::shared_ptr<T>>(ServiceContainer &)>;
 
     ServiceContainer() = default;
@@ -62,7 +62,7 @@ public:
     ServiceContainer &operator=(const ServiceContainer &) = delete;
 
     // A singleton made outside (a provider's instance).
-    template<typename T>
+    template <typename T>
     T &add(std::shared_ptr<T> instance, Disposer<T> dispose = {})
     {
         if (!instance)
@@ -74,7 +74,7 @@ public:
     }
 
     // Runs the factory now; a failure passes on and nothing is registered.
-    template<typename T>
+    template <typename T>
     T &registerSingleton(Factory<T> factory, Disposer<T> dispose = {})
     {
         checkOpen<T>({});
@@ -82,7 +82,7 @@ public:
         return add<T>(std::move(made), std::move(dispose));
     }
 
-    template<typename T>
+    template <typename T>
     void registerLazySingleton(Factory<T> factory, Disposer<T> dispose = {})
     {
         Entry &entry = newEntry<T>(ServiceKind::lazySingleton, {});
@@ -92,7 +92,7 @@ public:
         entry.dispose = eraseDisposer(std::move(dispose));
     }
 
-    template<typename T>
+    template <typename T>
     void registerFactory(Factory<T> factory)
     {
         Entry &entry = newEntry<T>(ServiceKind::factory, {});
@@ -101,7 +101,7 @@ public:
         };
     }
 
-    template<typename T, typename P>
+    template <typename T, typename P>
     void registerParameterFactory(ParameterFactory<T, P> factory)
     {
         Entry &entry = newEntry<T>(ServiceKind::parameterFactory, parameterInstanceName);
@@ -113,7 +113,7 @@ public:
 
     // Waits for the factory before it registers; a failure passes on and nothing is
     // registered.
-    template<typename T>
+    template <typename T>
     QCoro::Task<void> registerAsyncSingleton(AsyncFactory<T> factory, Disposer<T> dispose = {})
     {
         checkOpen<T>({});
@@ -128,7 +128,7 @@ public:
 
     // The singleton (a lazy one is made now), or null when the type is not registered
     // as a singleton.
-    template<typename T>
+    template <typename T>
     T *find()
     {
         Entry *entry = lookup<T>({});
@@ -138,7 +138,7 @@ public:
     }
 
     // The singleton of the type; throws when it is not registered as one.
-    template<typename T>
+    template <typename T>
     T &resolve()
     {
         if (T *service = find<T>())
@@ -150,7 +150,7 @@ public:
 
     // Whatever the kind gives: a new instance of a factory, the one instance of a
     // singleton. A factory's failure passes on to the caller.
-    template<typename T>
+    template <typename T>
     std::shared_ptr<T> make()
     {
         Entry *entry = lookup<T>({});
@@ -161,7 +161,7 @@ public:
         return std::static_pointer_cast<T>(instanceOf(*entry));
     }
 
-    template<typename T, typename P>
+    template <typename T, typename P>
     std::shared_ptr<T> makeWith(P &parameter)
     {
         Entry *entry = lookup<T>(parameterInstanceName);
@@ -172,20 +172,20 @@ public:
         return std::static_pointer_cast<T>(entry->createWith(*this, &parameter));
     }
 
-    template<typename T>
+    template <typename T>
     std::optional<ServiceKind> kindOf(const char *instanceName = nullptr) const
     {
-        const auto found = m_byKey.find(Key {std::type_index(typeid(T)), instanceName ? instanceName : ""});
+        const auto found = m_byKey.find(Key{std::type_index(typeid(T)), instanceName ? instanceName : ""});
         if (found == m_byKey.end())
             return std::nullopt;
         return m_entries[found->second].kind;
     }
 
     // Whether a singleton of the type has been made (a lazy one only after its first use).
-    template<typename T>
+    template <typename T>
     bool isCreated() const
     {
-        const auto found = m_byKey.find(Key {std::type_index(typeid(T)), ""});
+        const auto found = m_byKey.find(Key{std::type_index(typeid(T)), ""});
         return found != m_byKey.end() && m_entries[found->second].instance != nullptr;
     }
 
@@ -197,7 +197,7 @@ public:
     // first failure is thrown once all have run. A second call does nothing.
     QCoro::Task<void> disposeAll();
 
-    template<typename T>
+    template <typename T>
     static std::string typeName()
     {
         int status = 0;
@@ -232,39 +232,39 @@ private:
 
     static bool isSingletonKind(ServiceKind kind)
     {
-        return kind == ServiceKind::singleton || kind == ServiceKind::lazySingleton
-               || kind == ServiceKind::asyncSingleton;
+        return kind == ServiceKind::singleton || kind == ServiceKind::lazySingleton ||
+            kind == ServiceKind::asyncSingleton;
     }
 
-    template<typename T>
+    template <typename T>
     void checkOpen(const std::string &name)
     {
         if (m_disposed)
             throw ServiceContainerError("The services are disposed");
-        if (m_byKey.count(Key {std::type_index(typeid(T)), name}))
+        if (m_byKey.count(Key{std::type_index(typeid(T)), name}))
             throw ServiceContainerError("The service is registered twice: " + typeName<T>());
     }
 
-    template<typename T>
+    template <typename T>
     Entry &newEntry(ServiceKind kind, const std::string &name)
     {
         checkOpen<T>(name);
         Entry entry;
         entry.kind = kind;
         entry.typeName = typeName<T>();
-        m_byKey.emplace(Key {std::type_index(typeid(T)), name}, m_entries.size());
+        m_byKey.emplace(Key{std::type_index(typeid(T)), name}, m_entries.size());
         m_entries.push_back(std::move(entry));
         return m_entries.back();
     }
 
-    template<typename T>
+    template <typename T>
     Entry *lookup(const std::string &name)
     {
-        const auto found = m_byKey.find(Key {std::type_index(typeid(T)), name});
+        const auto found = m_byKey.find(Key{std::type_index(typeid(T)), name});
         return found == m_byKey.end() ? nullptr : &m_entries[found->second];
     }
 
-    template<typename T>
+    template <typename T>
     static std::function<QCoro::Task<void>(std::shared_ptr<void>)> eraseDisposer(Disposer<T> dispose)
     {
         if (!dispose)

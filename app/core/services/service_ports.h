@@ -21,8 +21,8 @@ namespace quorvel {
 struct TaskListEntry
 {
     ETaskState state = ETaskState::queued;
-    QString targetLabel;  // the app or market the task works on
-    QString kindLabel;    // "Scan", "Chart read", ...
+    QString targetLabel; // the app or market the task works on
+    QString kindLabel; // "Scan", "Chart read", ...
     QString progressText; // "12 of 40 phrases"
 
     bool isQueuedOrRunning() const { return state == ETaskState::queued || state == ETaskState::running; }

@@ -30,7 +30,7 @@ namespace {
 
 using Container = ServiceContainer;
 
-template<typename T>
+template <typename T>
 void addIfPresent(Container &container, std::shared_ptr<T> service)
 {
     if (service)
@@ -38,7 +38,7 @@ void addIfPresent(Container &container, std::shared_ptr<T> service)
 }
 
 // A store or repository over the app's database, one for the life of the container.
-template<typename Store>
+template <typename Store>
 void registerOverDatabase(Container &c)
 {
     c.registerSingleton<Store>([](Container &c) { return std::make_shared<Store>(c.resolve<LocalDatabase>()); });
@@ -167,8 +167,8 @@ void registerRow(Container &c, std::weak_ptr<Container> weak, const Registration
         addIfPresent(c, seeds.rootView);
         return;
     default:
-        throw ServiceContainerError("No registration is written for row " + std::to_string(row.position) + " ("
-                                    + row.service + ")");
+        throw ServiceContainerError("No registration is written for row " + std::to_string(row.position) + " (" +
+                                    row.service + ")");
     }
 }
 
@@ -189,9 +189,7 @@ QCoro::Task<void> registerAll(std::shared_ptr<Container> container, const Servic
         if (row.position == 1) {
             // The preferences come first and are awaited; nothing after is.
             Container::AsyncFactory<PreferenceStore> factory = &loadPreferences;
-            Container::Disposer<PreferenceStore> dispose = [](PreferenceStore &store) {
-                return store.waitForWrites();
-            };
+            Container::Disposer<PreferenceStore> dispose = [](PreferenceStore &store) { return store.waitForWrites(); };
             co_await c.registerAsyncSingleton<PreferenceStore>(std::move(factory), std::move(dispose));
             // The start-up's own: the desktop shell of the process and the action server.
             if (DesktopShell *shell = desktopShell())

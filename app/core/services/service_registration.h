@@ -21,10 +21,10 @@ class IdleTimer;
 // (tests drive it by hand).
 struct ServiceSeeds
 {
-    std::shared_ptr<TaskListSource> tasks;          // the task queue's place
+    std::shared_ptr<TaskListSource> tasks; // the task queue's place
     std::shared_ptr<ActionServerHandle> actionServer;
-    std::shared_ptr<DailyScanCheck> dailyScan;      // the scan engine's place
-    std::shared_ptr<RootViewFactory> rootView;      // the router root's place
+    std::shared_ptr<DailyScanCheck> dailyScan; // the scan engine's place
+    std::shared_ptr<RootViewFactory> rootView; // the router root's place
     std::function<std::unique_ptr<IdleTimer>()> makeIdleTimer;
     std::function<std::shared_ptr<CredentialStore>()> makeCredentialStore;
     // Switches the texts' language; the translation settings of the process by default.

@@ -11,14 +11,14 @@ const QString formulaPrefix = QStringLiteral("formula:");
 const QString sourcePrefix = QStringLiteral("source:");
 const QString oursSuffix = QStringLiteral("|ours");
 
-template<typename T>
+template <typename T>
 void take(T &field, const std::optional<T> &replacement)
 {
     if (replacement)
         field = *replacement;
 }
 
-template<typename T>
+template <typename T>
 void takeOptional(std::optional<T> &field, const std::optional<T> &replacement, bool clear)
 {
     if (clear)
@@ -64,7 +64,7 @@ std::optional<NumberLead> numberLeadFromText(const QString &text)
 NumberLeadPair NumberLeads::of(EStore store) const
 {
     const auto found = byStore.find(store);
-    return found == byStore.end() ? NumberLeadPair {} : found->second;
+    return found == byStore.end() ? NumberLeadPair{} : found->second;
 }
 
 bool NumberLeads::operator==(const NumberLeads &other) const
@@ -104,9 +104,9 @@ void ModuleSettingsMap::set(const QString &key, ModuleSettingValue value)
 
 void ModuleSettingsMap::remove(const QString &key)
 {
-    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
-                                   [&](const Entry &entry) { return entry.first == key; }),
-                    m_entries.end());
+    m_entries.erase(
+        std::remove_if(m_entries.begin(), m_entries.end(), [&](const Entry &entry) { return entry.first == key; }),
+        m_entries.end());
 }
 
 bool ModuleSettingsMap::operator==(const ModuleSettingsMap &other) const
@@ -168,8 +168,8 @@ AppSettings copySettings(const AppSettings &settings, const SettingsPatch &patch
 
 bool aiPartEqual(const AppSettings &a, const AppSettings &b)
 {
-    return a.aiMode == b.aiMode && a.aiSmart == b.aiSmart && a.aiTranslation == b.aiTranslation
-           && a.aiFallback == b.aiFallback && a.aiConnections == b.aiConnections;
+    return a.aiMode == b.aiMode && a.aiSmart == b.aiSmart && a.aiTranslation == b.aiTranslation &&
+        a.aiFallback == b.aiFallback && a.aiConnections == b.aiConnections;
 }
 
 QString moduleSecretName(const QString &moduleId, const QString &settingKey)

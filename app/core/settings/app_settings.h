@@ -213,8 +213,7 @@ struct AppSettings
     int renameMargin = 10;
     std::optional<QString> language;
     QString meaningLanguage = QStringLiteral("en");
-    QStringList starterMarkets {QStringLiteral("ru"), QStringLiteral("us"), QStringLiteral("kz"),
-                                QStringLiteral("by")};
+    QStringList starterMarkets{QStringLiteral("ru"), QStringLiteral("us"), QStringLiteral("kz"), QStringLiteral("by")};
     VerdictBars verdictBars;
     ECopySeparator copySeparator = ECopySeparator::comma;
     std::map<QString, QString> marketLanguages;

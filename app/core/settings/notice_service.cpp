@@ -13,7 +13,7 @@ void NoticeService::show(const Notice &notice)
 
 void NoticeService::showError(const QString &text)
 {
-    show(Notice {NoticeKind::error, text, NoticeLength::shortTime});
+    show(Notice{NoticeKind::error, text, NoticeLength::shortTime});
 }
 
 } // namespace quorvel

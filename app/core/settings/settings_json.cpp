@@ -12,7 +12,7 @@ using Json = nlohmann::ordered_json;
 
 // ---- writing ----
 
-template<typename T, typename F>
+template <typename T, typename F>
 Json optionalJson(const std::optional<T> &value, F write)
 {
     return value ? write(*value) : Json(nullptr);
@@ -23,7 +23,7 @@ Json textJson(const QString &text)
     return text.toStdString();
 }
 
-template<typename E>
+template <typename E>
 Json enumJson(E value)
 {
     return enumName(value).toStdString();
@@ -47,7 +47,7 @@ Json textListJson(const QStringList &texts)
     return list;
 }
 
-template<typename T, typename F>
+template <typename T, typename F>
 Json listJson(const std::vector<T> &items, F write)
 {
     Json list = Json::array();
@@ -58,9 +58,9 @@ Json listJson(const std::vector<T> &items, F write)
 
 Json verdictBarsJson(const VerdictBars &bars)
 {
-    return Json {{"noDemand", bars.noDemand},         {"lowDemand", bars.lowDemand},
-                 {"solidDemand", bars.solidDemand},   {"hardDifficulty", bars.hardDifficulty},
-                 {"holdRank", bars.holdRank},         {"topRank", bars.topRank}};
+    return Json{{"noDemand", bars.noDemand},       {"lowDemand", bars.lowDemand},
+                {"solidDemand", bars.solidDemand}, {"hardDifficulty", bars.hardDifficulty},
+                {"holdRank", bars.holdRank},       {"topRank", bars.topRank}};
 }
 
 Json connectionJson(const AiConnection &connection)
@@ -79,9 +79,9 @@ Json connectionJson(const AiConnection &connection)
 
 Json roleJson(const AiRoleChoice &choice)
 {
-    return Json {{"connectionId", textJson(choice.connectionId)},
-                 {"model", textJson(choice.model)},
-                 {"effort", enumJson(choice.effort)}};
+    return Json{{"connectionId", textJson(choice.connectionId)},
+                {"model", textJson(choice.model)},
+                {"effort", enumJson(choice.effort)}};
 }
 
 Json originJson(const GithubModuleSource &origin)
@@ -113,8 +113,8 @@ Json routesJson(const SourceRouteTable &table)
     for (const auto &[store, kinds] : table) {
         Json byKind = Json::object();
         for (const auto &[kind, route] : kinds)
-            byKind[enumName(kind).toStdString()] = Json {{"source", textJson(route.source)},
-                                                         {"since", textJson(route.since)}};
+            byKind[enumName(kind).toStdString()] =
+                Json{{"source", textJson(route.source)}, {"since", textJson(route.since)}};
         json[enumName(store).toStdString()] = std::move(byKind);
     }
     return json;
@@ -140,26 +140,29 @@ Json leadsJson(const NumberLeads &leads)
 {
     Json json = Json::object();
     for (const auto &[store, pair] : leads.byStore)
-        json[enumName(store).toStdString()] = Json {{"volume", textJson(numberLeadText(pair.volume))},
-                                                    {"difficulty", textJson(numberLeadText(pair.difficulty))}};
+        json[enumName(store).toStdString()] = Json{{"volume", textJson(numberLeadText(pair.volume))},
+                                                   {"difficulty", textJson(numberLeadText(pair.difficulty))}};
     return json;
 }
 
 Json formulaJson(const Formula &formula)
 {
-    return Json {{"id", textJson(formula.id)},           {"name", textJson(formula.name)},
-                 {"script", formula.script},             {"volume", textJson(formula.volume)},
-                 {"difficulty", textJson(formula.difficulty)}, {"code", textJson(formula.code)}};
+    return Json{{"id", textJson(formula.id)},
+                {"name", textJson(formula.name)},
+                {"script", formula.script},
+                {"volume", textJson(formula.volume)},
+                {"difficulty", textJson(formula.difficulty)},
+                {"code", textJson(formula.code)}};
 }
 
 Json numberFileJson(const NumberSourceEntry &entry)
 {
-    return Json {{"id", textJson(entry.id)}, {"name", textJson(entry.name)}, {"kind", enumJson(entry.kind)}};
+    return Json{{"id", textJson(entry.id)}, {"name", textJson(entry.name)}, {"kind", enumJson(entry.kind)}};
 }
 
 Json scaleJson(const NumberScale &scale)
 {
-    return Json {{"from", scale.from}, {"to", scale.to}, {"logarithmic", scale.logarithmic}};
+    return Json{{"from", scale.from}, {"to", scale.to}, {"logarithmic", scale.logarithmic}};
 }
 
 Json layoutJson(const NumberFileLayout &layout)
@@ -178,7 +181,7 @@ Json layoutJson(const NumberFileLayout &layout)
 
 Json trustedJson(const TrustedRepo &repo)
 {
-    return Json {{"id", repo.id}, {"name", textJson(repo.name)}};
+    return Json{{"id", repo.id}, {"name", textJson(repo.name)}};
 }
 
 Json shownJson(const ShownNumbers &shown)
@@ -250,8 +253,8 @@ public:
 
     int integer(const QString &key) const
     {
-        return int(integerOf(required(key), pathOf(key), std::numeric_limits<int>::min(),
-                             std::numeric_limits<int>::max()));
+        return int(
+            integerOf(required(key), pathOf(key), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     }
 
     qint64 longInteger(const QString &key) const
@@ -291,7 +294,7 @@ public:
         return text(key);
     }
 
-    template<typename E>
+    template <typename E>
     static E enumOf(const QString &name, const QString &path)
     {
         const auto member = tryEnumFromName<E>(name);
@@ -300,13 +303,13 @@ public:
         return *member;
     }
 
-    template<typename E>
+    template <typename E>
     E member(const QString &key) const
     {
         return enumOf<E>(text(key), pathOf(key));
     }
 
-    template<typename E>
+    template <typename E>
     std::optional<E> optionalMember(const QString &key) const
     {
         if (at(key).is_null())
@@ -356,7 +359,7 @@ public:
         return texts;
     }
 
-    template<typename T, typename F>
+    template <typename T, typename F>
     std::vector<T> objectList(const QString &key, F read) const
     {
         std::vector<T> items;
@@ -444,8 +447,8 @@ SourceRouteTable readRoutes(const Reader &r)
             const QString kindKey = QString::fromStdString(kindName);
             const DataKind kind = Reader::enumOf<DataKind>(kindKey, byKind.pathOf(kindKey));
             const Reader routeReader(route, byKind.pathOf(kindKey));
-            routes[kind] = SourceRoute {routeReader.text(QStringLiteral("source")),
-                                        routeReader.text(QStringLiteral("since"))};
+            routes[kind] =
+                SourceRoute{routeReader.text(QStringLiteral("source")), routeReader.text(QStringLiteral("since"))};
         }
     }
     return table;
@@ -493,8 +496,8 @@ NumberLeads readLeads(const Reader &r)
         const QString storeKey = QString::fromStdString(storeName);
         const EStore store = Reader::enumOf<EStore>(storeKey, r.pathOf(storeKey));
         const Reader pairReader(pair, r.pathOf(storeKey));
-        leads.byStore[store] = NumberLeadPair {readLead(pairReader, QStringLiteral("volume")),
-                                               readLead(pairReader, QStringLiteral("difficulty"))};
+        leads.byStore[store] = NumberLeadPair{readLead(pairReader, QStringLiteral("volume")),
+                                              readLead(pairReader, QStringLiteral("difficulty"))};
     }
     return leads;
 }
@@ -513,14 +516,14 @@ Formula readFormula(const Reader &r)
 
 NumberSourceEntry readNumberFile(const Reader &r)
 {
-    return NumberSourceEntry {r.text(QStringLiteral("id")), r.text(QStringLiteral("name")),
-                              r.member<NumberSourceKind>(QStringLiteral("kind"))};
+    return NumberSourceEntry{r.text(QStringLiteral("id")), r.text(QStringLiteral("name")),
+                             r.member<NumberSourceKind>(QStringLiteral("kind"))};
 }
 
 NumberScale readScale(const Reader &r)
 {
-    return NumberScale {r.real(QStringLiteral("from")), r.real(QStringLiteral("to")),
-                        r.boolean(QStringLiteral("logarithmic"))};
+    return NumberScale{r.real(QStringLiteral("from")), r.real(QStringLiteral("to")),
+                       r.boolean(QStringLiteral("logarithmic"))};
 }
 
 NumberFileLayout readLayout(const Reader &r)
@@ -539,7 +542,7 @@ NumberFileLayout readLayout(const Reader &r)
 
 TrustedRepo readTrusted(const Reader &r)
 {
-    return TrustedRepo {r.longInteger(QStringLiteral("id")), r.text(QStringLiteral("name"))};
+    return TrustedRepo{r.longInteger(QStringLiteral("id")), r.text(QStringLiteral("name"))};
 }
 
 ShownNumbers readShown(const Reader &r)

@@ -19,7 +19,8 @@ using Json = nlohmann::ordered_json;
 
 QCoro::Task<void> switchTextsLanguage(std::optional<QString> language)
 {
-    QCoro::Task<texts::AppLocale> applied = texts::TranslationSettings::instance().applyLanguageSetting(std::move(language));
+    QCoro::Task<texts::AppLocale> applied =
+        texts::TranslationSettings::instance().applyLanguageSetting(std::move(language));
     co_await std::move(applied);
 }
 
@@ -92,9 +93,10 @@ void SettingsStore::load()
     m_current = m_onDisk = defaultSettings();
     m_startedFromDefaults = true;
     const std::optional<QString> kept = m_preferences->keepSettingsAside();
-    logEvent("Settings", "The settings file " + path.toStdString() + " does not read (" + problem->toStdString()
-                             + "); the defaults are in force"
-                             + (kept ? ", the file is kept as " + kept->toStdString() : std::string()));
+    logEvent("Settings",
+             "The settings file " + path.toStdString() + " does not read (" + problem->toStdString() +
+                 "); the defaults are in force" +
+                 (kept ? ", the file is kept as " + kept->toStdString() : std::string()));
 }
 
 void SettingsStore::applyMarkets(const AppSettings &settings)
@@ -165,8 +167,7 @@ QCoro::Task<void> SettingsStore::applyUiLanguage(std::optional<QString> language
 QCoro::Task<void> SettingsStore::setModuleSetting(ModuleSetting setting, std::optional<ModuleSettingValue> value)
 {
     if (setting.secret)
-        throw std::invalid_argument(
-            ("A secret setting is a key of its module: " + setting.key).toStdString());
+        throw std::invalid_argument(("A secret setting is a key of its module: " + setting.key).toStdString());
     if (value)
         if (auto *text = std::get_if<QString>(&*value))
             *text = text->trimmed();

@@ -7,10 +7,7 @@ QDateTime SystemClock::now() const
     return QDateTime::currentDateTime();
 }
 
-ManualClock::ManualClock(QDateTime start)
-    : m_now(std::move(start))
-{
-}
+ManualClock::ManualClock(QDateTime start) : m_now(std::move(start)) {}
 
 namespace {
 std::shared_ptr<Clock> &clockSlot()

@@ -2,12 +2,10 @@
 
 namespace quorvel {
 
-EnumTable::EnumTable(const char *typeName, const char *memberList)
-    : m_typeName(QString::fromLatin1(typeName))
+EnumTable::EnumTable(const char *typeName, const char *memberList) : m_typeName(QString::fromLatin1(typeName))
 {
     const auto parts = QString::fromLatin1(memberList).split(QLatin1Char(','));
-    for (const auto &part : parts)
-    {
+    for (const auto &part : parts) {
         // A member that is a C++ keyword is declared with a trailing underscore
         // ("auto_") and still written by its real name.
         QString name = part.trimmed();

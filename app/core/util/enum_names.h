@@ -31,16 +31,16 @@ private:
     QStringList m_names;
 };
 
-template<typename E>
+template <typename E>
 struct EnumInfo; // specialised by QUORVEL_ENUM
 
-template<typename E>
+template <typename E>
 const EnumTable &enumTable()
 {
     return EnumInfo<E>::table();
 }
 
-template<typename E>
+template <typename E>
 QString enumName(E value)
 {
     const auto &names = enumTable<E>().names();
@@ -49,13 +49,13 @@ QString enumName(E value)
 }
 
 // Diagnostics only: "EStore.googlePlay".
-template<typename E>
+template <typename E>
 QString enumText(E value)
 {
     return enumTable<E>().typeName() + QLatin1Char('.') + enumName(value);
 }
 
-template<typename E>
+template <typename E>
 std::vector<E> enumMembers()
 {
     std::vector<E> members;
@@ -65,7 +65,7 @@ std::vector<E> enumMembers()
     return members;
 }
 
-template<typename E>
+template <typename E>
 std::optional<E> tryEnumFromName(const QString &name)
 {
     const auto index = enumTable<E>().names().indexOf(name);
@@ -75,7 +75,7 @@ std::optional<E> tryEnumFromName(const QString &name)
 }
 
 // Exact lookup; an unknown name throws ArgumentError.
-template<typename E>
+template <typename E>
 E enumFromName(const QString &name)
 {
     if (auto member = tryEnumFromName<E>(name))
@@ -89,14 +89,14 @@ E enumFromName(const QString &name)
 
 // Declares `enum class Name { members... }` with its one name table.
 // Member names are the names written out, so they are spelled exactly.
-#define QUORVEL_ENUM(Name, ...)                                                    \
-    enum class Name { __VA_ARGS__ };                                               \
-    template<>                                                                     \
-    struct EnumInfo<Name>                                                          \
-    {                                                                              \
-        static const EnumTable &table()                                            \
-        {                                                                          \
-            static const EnumTable t(#Name, #__VA_ARGS__);                         \
-            return t;                                                              \
-        }                                                                          \
+#define QUORVEL_ENUM(Name, ...)                                                                                        \
+    enum class Name { __VA_ARGS__ };                                                                                   \
+    template <>                                                                                                        \
+    struct EnumInfo<Name>                                                                                              \
+    {                                                                                                                  \
+        static const EnumTable &table()                                                                                \
+        {                                                                                                              \
+            static const EnumTable t(#Name, #__VA_ARGS__);                                                             \
+            return t;                                                                                                  \
+        }                                                                                                              \
     };

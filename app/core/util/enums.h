@@ -11,8 +11,7 @@ QUORVEL_ENUM(EStore, appStore, googlePlay, ruStore)
 QUORVEL_ENUM(EAppKind, mine, competitor, idea)
 QUORVEL_ENUM(EKeywordOrigin, typed, listing, suggested)
 QUORVEL_ENUM(EKeywordProof, unchecked, confirmed, unconfirmed)
-QUORVEL_ENUM(EStance, target, push, hold, keep, maybe, hard, swap, review, dead, unclear, noData,
-             unchecked)
+QUORVEL_ENUM(EStance, target, push, hold, keep, maybe, hard, swap, review, dead, unclear, noData, unchecked)
 QUORVEL_ENUM(EReach, near, stretch, far)
 QUORVEL_ENUM(EChartKind, free, paid, grossing, trending, newFree)
 QUORVEL_ENUM(EChatRole, user, assistant, failure)
@@ -24,19 +23,19 @@ QUORVEL_ENUM(EAiMode, manual, ai)
 QUORVEL_ENUM(EAiRole, smart, translation, fallback)
 QUORVEL_ENUM(EAiEffort, auto_, none, minimal, low, medium, high, xhigh, max)
 QUORVEL_ENUM(EAiKind, service, local, agent)
-QUORVEL_ENUM(EAiService, openAi, anthropic, gemini, openRouter, groq, deepSeek, xAi, otherService,
-             codex, claudeCode, openCode, cursor, ollama, lmStudio, otherLocal)
+QUORVEL_ENUM(EAiService, openAi, anthropic, gemini, openRouter, groq, deepSeek, xAi, otherService, codex, claudeCode,
+             openCode, cursor, ollama, lmStudio, otherLocal)
 QUORVEL_ENUM(ENumbersKind, module, file)
 QUORVEL_ENUM(EFormulaField, volume, difficulty)
 QUORVEL_ENUM(ESourceOperation, findApps, cards, results, chart, hints, listing)
 QUORVEL_ENUM(ECodeRisk, normal, high)
 QUORVEL_ENUM(ELaunchMode, window, background, scheduled)
 QUORVEL_ENUM(EScanJobState, on, off, denied, failed, missing)
-QUORVEL_ENUM(EActionFailure, limited, offline, badKey, unusable, notFound, unreadable, ambiguous,
-             invalid, busy, versionMismatch, stopped, failed)
+QUORVEL_ENUM(EActionFailure, limited, offline, badKey, unusable, notFound, unreadable, ambiguous, invalid, busy,
+             versionMismatch, stopped, failed)
 QUORVEL_ENUM(StoreFailure, limited, badKey, unusable, offline, notFound, unreadable, failed)
-QUORVEL_ENUM(ETaskKind, scan, numbers, charts, checkKeywords, bringKeywords, findKeywords,
-             meanings, directions, shapeIdea, draftListing, draftVariant, draftDescription)
+QUORVEL_ENUM(ETaskKind, scan, numbers, charts, checkKeywords, bringKeywords, findKeywords, meanings, directions,
+             shapeIdea, draftListing, draftVariant, draftDescription)
 QUORVEL_ENUM(ETaskState, queued, running, done, failed, stopped)
 QUORVEL_ENUM(EDraftGoal, reach, top, brand, free, own)
 QUORVEL_ENUM(EDraftReview, none, done, failed)

@@ -16,8 +16,7 @@ namespace quorvel {
 class SourceError : public std::runtime_error
 {
 public:
-    SourceError(StoreFailure kind, QString message,
-                std::optional<std::chrono::milliseconds> retryAfter = std::nullopt);
+    SourceError(StoreFailure kind, QString message, std::optional<std::chrono::milliseconds> retryAfter = std::nullopt);
     StoreFailure kind() const { return m_kind; }
     const QString &message() const { return m_message; }
     std::optional<std::chrono::milliseconds> retryAfter() const { return m_retryAfter; }

@@ -10,8 +10,7 @@ JsonReadError::JsonReadError(QString path, QString problem)
     : std::runtime_error((path + QStringLiteral(": ") + problem).toStdString())
     , m_path(std::move(path))
     , m_problem(std::move(problem))
-{
-}
+{}
 
 JsonReader jsonObject(const QString &path, const nlohmann::ordered_json &value)
 {

@@ -6,21 +6,19 @@
 namespace quorvel {
 
 OperationError::OperationError(EActionFailure kind, QString message, std::optional<QString> hint,
-                               std::optional<QDateTime> retryAfter,
-                               std::vector<nlohmann::ordered_json> choices)
+                               std::optional<QDateTime> retryAfter, std::vector<nlohmann::ordered_json> choices)
     : std::runtime_error(message.toStdString())
     , m_kind(kind)
     , m_message(std::move(message))
     , m_hint(std::move(hint))
     , m_retryAfter(std::move(retryAfter))
     , m_choices(std::move(choices))
-{
-}
+{}
 
 bool OperationError::operator==(const OperationError &other) const
 {
-    return m_kind == other.m_kind && m_message == other.m_message && m_hint == other.m_hint
-        && m_retryAfter == other.m_retryAfter && m_choices == other.m_choices;
+    return m_kind == other.m_kind && m_message == other.m_message && m_hint == other.m_hint &&
+        m_retryAfter == other.m_retryAfter && m_choices == other.m_choices;
 }
 
 nlohmann::ordered_json operationErrorToJson(const OperationError &error)
@@ -75,8 +73,7 @@ OperationError operationErrorFromJson(const nlohmann::ordered_json &value)
 
     std::optional<QDateTime> retryAfter;
     if (const auto it = value.find("retryAfter"); it != value.end() && it->is_string()) {
-        const auto moment = QDateTime::fromString(QString::fromStdString(it->get<std::string>()),
-                                                  Qt::ISODateWithMs);
+        const auto moment = QDateTime::fromString(QString::fromStdString(it->get<std::string>()), Qt::ISODateWithMs);
         if (moment.isValid())
             retryAfter = moment;
     }
@@ -97,21 +94,19 @@ OperationError fromSourceError(const SourceError &error)
     switch (error.kind()) {
     case StoreFailure::limited: {
         const auto wait = error.retryAfter().value_or(std::chrono::seconds(60));
-        return OperationError(
-            EActionFailure::limited, error.message(),
-            QStringLiteral("The data source limits requests for now: try again after retryAfter."),
-            appClock().now().addMSecs(wait.count()));
+        return OperationError(EActionFailure::limited, error.message(),
+                              QStringLiteral("The data source limits requests for now: try again after retryAfter."),
+                              appClock().now().addMSecs(wait.count()));
     }
     case StoreFailure::badKey:
         return OperationError(EActionFailure::badKey, error.message(),
                               QStringLiteral("The source of data does not take its key: the user "
                                              "puts it right in Settings \u2192 Data sources."));
     case StoreFailure::unusable:
-        return OperationError(
-            EActionFailure::unusable, error.message(),
-            QStringLiteral("No module is chosen for this operation of the store, or the one chosen "
-                           "cannot be asked as it is set up: the user puts it right in Settings "
-                           "\u2192 Data sources. source_info tells which module does what."));
+        return OperationError(EActionFailure::unusable, error.message(),
+                              QStringLiteral("No module is chosen for this operation of the store, or the one chosen "
+                                             "cannot be asked as it is set up: the user puts it right in Settings "
+                                             "\u2192 Data sources. source_info tells which module does what."));
     case StoreFailure::offline:
         return OperationError(EActionFailure::offline, error.message(),
                               QStringLiteral("No connection: try again later."));
@@ -164,8 +159,7 @@ OperationError toOperationError(const std::exception &failure)
     if (auto error = dynamic_cast<const BackupFormatException *>(&failure))
         return OperationError(EActionFailure::unreadable, backupText(error->kind()));
     if (dynamic_cast<const TaskQueueFullError *>(&failure))
-        return OperationError(EActionFailure::busy,
-                              QStringLiteral("Ten tasks are already waiting or running."),
+        return OperationError(EActionFailure::busy, QStringLiteral("Ten tasks are already waiting or running."),
                               QStringLiteral("Wait for a task to end (tasks_wait), then call again."));
     if (dynamic_cast<const TaskStoppedError *>(&failure))
         return OperationError(EActionFailure::stopped, QStringLiteral("The task was stopped."));
@@ -173,8 +167,7 @@ OperationError toOperationError(const std::exception &failure)
         QString message = error->message();
         if (!error->path().isEmpty())
             message += QStringLiteral(": ") + error->path();
-        return OperationError(error->osCode() == 2 ? EActionFailure::notFound : EActionFailure::failed,
-                              message);
+        return OperationError(error->osCode() == 2 ? EActionFailure::notFound : EActionFailure::failed, message);
     }
     return OperationError(EActionFailure::failed, QString::fromUtf8(failure.what()));
 }

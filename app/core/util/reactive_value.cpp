@@ -2,12 +2,11 @@
 
 namespace quorvel {
 
-SharedValueMerge::SharedValueMerge(const QList<SharedValueBase *> &sources, QObject *parent)
-    : SharedValueBase(parent)
+SharedValueMerge::SharedValueMerge(const QList<SharedValueBase *> &sources, QObject *parent) : SharedValueBase(parent)
 {
     for (auto *source : sources)
-        m_subscriptions.append(Subscription(
-            QObject::connect(source, &SharedValueBase::changed, this, &SharedValueBase::changed)));
+        m_subscriptions.append(
+            Subscription(QObject::connect(source, &SharedValueBase::changed, this, &SharedValueBase::changed)));
 }
 
 SharedValueMerge::~SharedValueMerge()

@@ -26,10 +26,7 @@ class Subscription
 {
 public:
     Subscription() = default;
-    explicit Subscription(QMetaObject::Connection connection)
-        : m_connection(std::move(connection))
-    {
-    }
+    explicit Subscription(QMetaObject::Connection connection) : m_connection(std::move(connection)) {}
     void cancel() { QObject::disconnect(m_connection); }
     bool isActive() const { return static_cast<bool>(m_connection); }
 
@@ -40,15 +37,14 @@ private:
 // An observable state cell owned by a controller. Setting a value equal to the
 // current one (by the type's own ==) changes nothing and notifies no one;
 // any other set replaces the value and notifies every listener before it returns.
-template<typename T>
+template <typename T>
 class ReactiveValue : public SharedValueBase
 {
 public:
     explicit ReactiveValue(T initial = T{}, QObject *parent = nullptr)
         : SharedValueBase(parent)
         , m_value(std::move(initial))
-    {
-    }
+    {}
 
     const T &value() const { return m_value; }
 
@@ -66,20 +62,20 @@ private:
     T m_value;
 };
 
-template<typename T>
+template <typename T>
 const T &readSharedValue(const ReactiveValue<T> &value)
 {
     return value.value();
 }
 
-template<typename T>
+template <typename T>
 bool setSharedValue(ReactiveValue<T> &value, T newValue)
 {
     return value.set(std::move(newValue));
 }
 
 // Calls `onChange` with the current value on every change.
-template<typename T, typename F>
+template <typename T, typename F>
 Subscription watchSharedValue(ReactiveValue<T> &value, F onChange)
 {
     auto *source = &value;
@@ -104,7 +100,7 @@ private:
 Subscription watchMerge(SharedValueBase &merge, std::function<void()> onChange);
 
 // A shared value computed from another one; it follows the source's changes.
-template<typename T, typename F>
+template <typename T, typename F>
 auto mapSharedValue(ReactiveValue<T> &source, F map, QObject *parent = nullptr)
 {
     using U = std::decay_t<decltype(map(source.value()))>;

@@ -24,15 +24,14 @@ QString fileTimestamp(const QDateTime &moment)
 {
     const auto date = moment.date();
     const auto time = moment.time();
-    return QString::number(date.year()) + QLatin1Char('-') + two(date.month()) + QLatin1Char('-')
-        + two(date.day()) + QLatin1Char(' ') + two(time.hour()) + QLatin1Char('-')
-        + two(time.minute()) + QLatin1Char('-') + two(time.second());
+    return QString::number(date.year()) + QLatin1Char('-') + two(date.month()) + QLatin1Char('-') + two(date.day()) +
+        QLatin1Char(' ') + two(time.hour()) + QLatin1Char('-') + two(time.minute()) + QLatin1Char('-') +
+        two(time.second());
 }
 
 QString collapseSpaces(const QString &text)
 {
-    static const QRegularExpression spaces(QStringLiteral("\\s+"),
-                                           QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression spaces(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
     return QString(text).replace(spaces, QStringLiteral(" ")).trimmed();
 }
 
@@ -58,16 +57,16 @@ QString absolutePathArg(const QString &path)
         home = qEnvironmentVariable("USERPROFILE");
     const QChar separator = QDir::separator();
     QString expanded = path;
-    if (!home.isEmpty()
-        && (path == QStringLiteral("~") || path.startsWith(QStringLiteral("~/"))
-            || path.startsWith(QStringLiteral("~") + separator)))
+    if (!home.isEmpty() &&
+        (path == QStringLiteral("~") || path.startsWith(QStringLiteral("~/")) ||
+         path.startsWith(QStringLiteral("~") + separator)))
         expanded = home + path.mid(1);
     if (QDir::isAbsolutePath(expanded))
         return QDir::cleanPath(expanded);
     const QString homeHint = home.isEmpty() ? QString() : home + separator + QStringLiteral("\u2026");
     throw OperationError(EActionFailure::invalid, QStringLiteral("Not a full path: %1.").arg(path),
-                         QStringLiteral("Give the full path: ") + homeHint + QStringLiteral(" or ~")
-                             + separator + QStringLiteral("\u2026"));
+                         QStringLiteral("Give the full path: ") + homeHint + QStringLiteral(" or ~") + separator +
+                             QStringLiteral("\u2026"));
 }
 
 } // namespace quorvel

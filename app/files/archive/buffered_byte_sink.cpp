@@ -5,10 +5,8 @@
 
 namespace quorvel::archive {
 
-BufferedByteSink::BufferedByteSink(ByteListSink &sink)
-    : m_sink(&sink), m_buffer(static_cast<std::size_t>(bufferSize))
-{
-}
+BufferedByteSink::BufferedByteSink(ByteListSink &sink) : m_sink(&sink), m_buffer(static_cast<std::size_t>(bufferSize))
+{}
 
 void BufferedByteSink::flushPendingOutput()
 {

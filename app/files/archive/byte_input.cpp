@@ -14,8 +14,8 @@ std::int64_t ByteInputBase::readInto(ByteList &list, std::int64_t offset, std::i
     if (n <= 0)
         return 0;
     if (offset < 0 || offset > static_cast<std::int64_t>(list.size()))
-        throw std::out_of_range("readInto: offset " + std::to_string(offset) + " lies outside a list of "
-                                + std::to_string(list.size()) + " bytes");
+        throw std::out_of_range("readInto: offset " + std::to_string(offset) + " lies outside a list of " +
+                                std::to_string(list.size()) + " bytes");
     n = std::min<std::int64_t>(n, static_cast<std::int64_t>(list.size()) - offset);
     return n > 0 ? readInto(list.data() + offset, n) : 0;
 }
@@ -47,8 +47,8 @@ std::int64_t ByteInputBase::readUint64Le()
 Byte ByteInput::readByte()
 {
     if (m_position < 0 || m_position >= m_end)
-        throw std::out_of_range("Read at position " + std::to_string(m_position) + " past the end ("
-                                + std::to_string(m_end) + " bytes)");
+        throw std::out_of_range("Read at position " + std::to_string(m_position) + " past the end (" +
+                                std::to_string(m_end) + " bytes)");
     return m_data[m_position++];
 }
 
@@ -75,8 +75,8 @@ ByteBlock ByteInput::restAsBytes()
         throw std::out_of_range("position is negative: " + std::to_string(m_position));
     if (m_data == nullptr || m_position >= m_end)
         return ByteBlock::shared(ByteSpan(), m_owner, m_capacity);
-    return ByteBlock::shared(ByteSpan(m_data + m_position, static_cast<std::size_t>(m_end - m_position)),
-                             m_owner, m_capacity);
+    return ByteBlock::shared(ByteSpan(m_data + m_position, static_cast<std::size_t>(m_end - m_position)), m_owner,
+                             m_capacity);
 }
 
 ByteBlock ByteInput::block() const
@@ -88,8 +88,8 @@ Byte ByteInput::peekByte(std::int64_t i) const
 {
     const std::int64_t at = m_position + i;
     if (at < 0 || at >= m_end)
-        throw std::out_of_range("Byte at position " + std::to_string(at) + " lies outside the "
-                                + std::to_string(m_end) + " bytes");
+        throw std::out_of_range("Byte at position " + std::to_string(at) + " lies outside the " +
+                                std::to_string(m_end) + " bytes");
     return m_data[at];
 }
 

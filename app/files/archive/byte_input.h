@@ -48,11 +48,18 @@ public:
     ByteInput() = default;
     // A view on the caller's bytes.
     explicit ByteInput(ByteSpan bytes)
-        : m_data(bytes.data()), m_end(static_cast<std::int64_t>(bytes.size())), m_hasData(bytes.data() != nullptr) {}
+        : m_data(bytes.data())
+        , m_end(static_cast<std::int64_t>(bytes.size()))
+        , m_hasData(bytes.data() != nullptr)
+    {}
     // A view that shares ownership of the bytes.
     explicit ByteInput(const ByteBlock &block)
-        : m_data(block.data()), m_end(block.size()), m_owner(block.owner()),
-          m_capacity(block.bufferSize()), m_hasData(block.data() != nullptr || block.owner() != nullptr) {}
+        : m_data(block.data())
+        , m_end(block.size())
+        , m_owner(block.owner())
+        , m_capacity(block.bufferSize())
+        , m_hasData(block.data() != nullptr || block.owner() != nullptr)
+    {}
     // Takes the list over.
     static ByteInput fromOwned(ByteList bytes) { return ByteInput(ByteBlock::owned(std::move(bytes))); }
 
@@ -101,9 +108,11 @@ private:
 // or too large: all after offset). A negative offset is a range error; an offset
 // beyond the bytes is cut to their length. No copy.
 ByteInput byteInputAt(ByteSpan bytes, std::int64_t offset = 0, std::optional<std::int64_t> length = std::nullopt);
-ByteInput byteInputAt(const ByteBlock &bytes, std::int64_t offset = 0, std::optional<std::int64_t> length = std::nullopt);
+ByteInput byteInputAt(const ByteBlock &bytes, std::int64_t offset = 0,
+                      std::optional<std::int64_t> length = std::nullopt);
 // A list of numbers that is not a byte list: copied first (low 8 bits of each).
-ByteInput byteInputAt(std::span<const int> values, std::int64_t offset = 0, std::optional<std::int64_t> length = std::nullopt);
+ByteInput byteInputAt(std::span<const int> values, std::int64_t offset = 0,
+                      std::optional<std::int64_t> length = std::nullopt);
 
 ByteInput byteInputSlice(const ByteInput &input, std::int64_t start, std::optional<std::int64_t> length = std::nullopt);
 void rewindByteInput(ByteInput &input);

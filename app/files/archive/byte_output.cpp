@@ -50,16 +50,16 @@ void ByteOutputBase::clear()
 void ByteOutputBase::writeBytes(ByteSpan bytes, std::int64_t length)
 {
     if (length < 0 || length > static_cast<std::int64_t>(bytes.size()))
-        throw std::out_of_range("writeBytes: length " + std::to_string(length) + " exceeds the list's "
-                                + std::to_string(bytes.size()) + " bytes");
+        throw std::out_of_range("writeBytes: length " + std::to_string(length) + " exceeds the list's " +
+                                std::to_string(bytes.size()) + " bytes");
     writeBytes(bytes.data(), length);
 }
 
 void ByteOutputBase::writeBytesRange(ByteSpan bytes, std::int64_t start, std::int64_t end)
 {
     if (start < 0 || end < start || end > static_cast<std::int64_t>(bytes.size()))
-        throw std::out_of_range("writeBytesRange: range " + std::to_string(start) + ".." + std::to_string(end)
-                                + " outside a list of " + std::to_string(bytes.size()) + " bytes");
+        throw std::out_of_range("writeBytesRange: range " + std::to_string(start) + ".." + std::to_string(end) +
+                                " outside a list of " + std::to_string(bytes.size()) + " bytes");
     writeBytes(bytes.data() + start, end - start);
 }
 
@@ -141,8 +141,8 @@ void ByteOutput::writeInput(ByteInputBase &input)
 ByteSpan ByteOutput::writtenView(std::int64_t from, std::int64_t to) const
 {
     if (from < 0 || to < from || to > m_used)
-        throw std::out_of_range("writtenView: range " + std::to_string(from) + ".." + std::to_string(to)
-                                + " outside the " + std::to_string(m_used) + " bytes written");
+        throw std::out_of_range("writtenView: range " + std::to_string(from) + ".." + std::to_string(to) +
+                                " outside the " + std::to_string(m_used) + " bytes written");
     return ByteSpan(m_data + from, static_cast<std::size_t>(to - from));
 }
 
@@ -166,8 +166,7 @@ ByteBlock ByteOutput::outputBytes() const
 void ByteOutput::setUsedLength(std::int64_t used)
 {
     if (used < 0 || used > m_used)
-        throw std::out_of_range("setUsedLength: " + std::to_string(used) + " outside 0.."
-                                + std::to_string(m_used));
+        throw std::out_of_range("setUsedLength: " + std::to_string(used) + " outside 0.." + std::to_string(m_used));
     m_used = used;
 }
 

@@ -46,13 +46,16 @@ public:
     // A part of these bytes, sharing their owner.
     ByteBlock sub(std::int64_t start, std::int64_t count) const
     {
-        return ByteBlock(m_bytes.subspan(static_cast<std::size_t>(start), static_cast<std::size_t>(count)),
-                         m_owner, m_capacity);
+        return ByteBlock(m_bytes.subspan(static_cast<std::size_t>(start), static_cast<std::size_t>(count)), m_owner,
+                         m_capacity);
     }
 
 private:
     ByteBlock(ByteSpan bytes, std::shared_ptr<const void> owner, std::int64_t capacity)
-        : m_bytes(bytes), m_owner(std::move(owner)), m_capacity(capacity) {}
+        : m_bytes(bytes)
+        , m_owner(std::move(owner))
+        , m_capacity(capacity)
+    {}
 
     ByteSpan m_bytes;
     std::shared_ptr<const void> m_owner;

@@ -22,14 +22,15 @@ public:
 class CodecException : public FormatError
 {
 public:
-    explicit CodecException(std::string message)
-        : FormatError(message), m_message(std::move(message)) {}
+    explicit CodecException(std::string message) : FormatError(message), m_message(std::move(message)) {}
     const std::string &message() const noexcept { return m_message; }
 
 protected:
     // For kinds whose text form names the class ("ZstdFrameException: ...").
     CodecException(std::string message, std::string_view className)
-        : FormatError(std::string(className) + ": " + message), m_message(std::move(message)) {}
+        : FormatError(std::string(className) + ": " + message)
+        , m_message(std::move(message))
+    {}
 
 private:
     std::string m_message;

@@ -40,8 +40,7 @@ const SliceTables &sliceTables()
 
 inline std::uint32_t load32(const Byte *p)
 {
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16)
-        | (std::uint32_t(p[3]) << 24);
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
 }
 
 // Register form (not inverted) byte by byte, eight bytes per pass.
@@ -65,8 +64,7 @@ inline std::uint32_t sliced(std::uint32_t c, const Byte *p, std::int64_t n)
     const SliceTables &t = sliceTables();
     while (n >= 32) {
         const std::uint32_t w = load32(p) ^ c;
-        std::uint32_t r = t[31][w & 0xFF] ^ t[30][(w >> 8) & 0xFF] ^ t[29][(w >> 16) & 0xFF]
-            ^ t[28][w >> 24];
+        std::uint32_t r = t[31][w & 0xFF] ^ t[30][(w >> 8) & 0xFF] ^ t[29][(w >> 16) & 0xFF] ^ t[28][w >> 24];
         for (int k = 4; k < 32; ++k)
             r ^= t[31 - k][p[k]];
         c = r;
@@ -115,8 +113,8 @@ inline std::uint64_t load64(const Byte *p)
 
 inline std::uint32_t foldWord(const LaneTables &t, std::uint64_t w)
 {
-    return t[0][w & 0xFF] ^ t[1][(w >> 8) & 0xFF] ^ t[2][(w >> 16) & 0xFF] ^ t[3][(w >> 24) & 0xFF]
-        ^ t[4][(w >> 32) & 0xFF] ^ t[5][(w >> 40) & 0xFF] ^ t[6][(w >> 48) & 0xFF] ^ t[7][w >> 56];
+    return t[0][w & 0xFF] ^ t[1][(w >> 8) & 0xFF] ^ t[2][(w >> 16) & 0xFF] ^ t[3][(w >> 24) & 0xFF] ^
+        t[4][(w >> 32) & 0xFF] ^ t[5][(w >> 40) & 0xFF] ^ t[6][(w >> 48) & 0xFF] ^ t[7][w >> 56];
 }
 
 // For more than 80 bytes: blocks of 40 while more than 80 lie ahead; the last

@@ -53,8 +53,8 @@ const AesTables &aesTables()
             q ^= static_cast<Byte>(q << 4);
             if (q & 0x80)
                 q ^= 0x09;
-            const Byte x = static_cast<Byte>(q ^ ((q << 1) | (q >> 7)) ^ ((q << 2) | (q >> 6))
-                                             ^ ((q << 3) | (q >> 5)) ^ ((q << 4) | (q >> 4)));
+            const Byte x = static_cast<Byte>(q ^ ((q << 1) | (q >> 7)) ^ ((q << 2) | (q >> 6)) ^ ((q << 3) | (q >> 5)) ^
+                                             ((q << 4) | (q >> 4)));
             a.sbox[p] = static_cast<Byte>(x ^ 0x63);
         } while (p != 1);
         a.sbox[0] = 0x63;
@@ -76,8 +76,8 @@ const AesTables &aesTables()
 std::uint32_t subWord(std::uint32_t w)
 {
     const auto &s = aesTables().sbox;
-    return (std::uint32_t(s[w >> 24]) << 24) | (std::uint32_t(s[(w >> 16) & 0xFF]) << 16)
-        | (std::uint32_t(s[(w >> 8) & 0xFF]) << 8) | s[w & 0xFF];
+    return (std::uint32_t(s[w >> 24]) << 24) | (std::uint32_t(s[(w >> 16) & 0xFF]) << 16) |
+        (std::uint32_t(s[(w >> 8) & 0xFF]) << 8) | s[w & 0xFF];
 }
 
 } // namespace
@@ -293,10 +293,14 @@ void AesCtr::encryptBlock(const Byte *in, Byte *out) const
                   s3 = be32(in + 12) ^ rk[3];
     for (int r = 1; r < m_rounds; ++r) {
         rk += 4;
-        const std::uint32_t t0 = a.t[0][s0 >> 24] ^ a.t[1][(s1 >> 16) & 0xFF] ^ a.t[2][(s2 >> 8) & 0xFF] ^ a.t[3][s3 & 0xFF] ^ rk[0];
-        const std::uint32_t t1 = a.t[0][s1 >> 24] ^ a.t[1][(s2 >> 16) & 0xFF] ^ a.t[2][(s3 >> 8) & 0xFF] ^ a.t[3][s0 & 0xFF] ^ rk[1];
-        const std::uint32_t t2 = a.t[0][s2 >> 24] ^ a.t[1][(s3 >> 16) & 0xFF] ^ a.t[2][(s0 >> 8) & 0xFF] ^ a.t[3][s1 & 0xFF] ^ rk[2];
-        const std::uint32_t t3 = a.t[0][s3 >> 24] ^ a.t[1][(s0 >> 16) & 0xFF] ^ a.t[2][(s1 >> 8) & 0xFF] ^ a.t[3][s2 & 0xFF] ^ rk[3];
+        const std::uint32_t t0 =
+            a.t[0][s0 >> 24] ^ a.t[1][(s1 >> 16) & 0xFF] ^ a.t[2][(s2 >> 8) & 0xFF] ^ a.t[3][s3 & 0xFF] ^ rk[0];
+        const std::uint32_t t1 =
+            a.t[0][s1 >> 24] ^ a.t[1][(s2 >> 16) & 0xFF] ^ a.t[2][(s3 >> 8) & 0xFF] ^ a.t[3][s0 & 0xFF] ^ rk[1];
+        const std::uint32_t t2 =
+            a.t[0][s2 >> 24] ^ a.t[1][(s3 >> 16) & 0xFF] ^ a.t[2][(s0 >> 8) & 0xFF] ^ a.t[3][s1 & 0xFF] ^ rk[2];
+        const std::uint32_t t3 =
+            a.t[0][s3 >> 24] ^ a.t[1][(s0 >> 16) & 0xFF] ^ a.t[2][(s1 >> 8) & 0xFF] ^ a.t[3][s2 & 0xFF] ^ rk[3];
         s0 = t0;
         s1 = t1;
         s2 = t2;
@@ -305,9 +309,9 @@ void AesCtr::encryptBlock(const Byte *in, Byte *out) const
     rk += 4;
     const auto &s = a.sbox;
     const auto last = [&](std::uint32_t w0, std::uint32_t w1, std::uint32_t w2, std::uint32_t w3, std::uint32_t k) {
-        return ((std::uint32_t(s[w0 >> 24]) << 24) | (std::uint32_t(s[(w1 >> 16) & 0xFF]) << 16)
-                | (std::uint32_t(s[(w2 >> 8) & 0xFF]) << 8) | s[w3 & 0xFF])
-            ^ k;
+        return ((std::uint32_t(s[w0 >> 24]) << 24) | (std::uint32_t(s[(w1 >> 16) & 0xFF]) << 16) |
+                (std::uint32_t(s[(w2 >> 8) & 0xFF]) << 8) | s[w3 & 0xFF]) ^
+            k;
     };
     putBe32(out, last(s0, s1, s2, s3, rk[0]));
     putBe32(out + 4, last(s1, s2, s3, s0, rk[1]));

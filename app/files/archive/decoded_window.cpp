@@ -10,23 +10,23 @@ namespace quorvel::archive {
 
 ChunkDecryptingSource::ChunkDecryptingSource(std::shared_ptr<ByteInputBase> raw, ChunkStep chunkStep,
                                              FinishStep finishStep, std::int64_t chunkSize)
-    : m_raw(std::move(raw)), m_chunkStep(std::move(chunkStep)), m_finishStep(std::move(finishStep)),
-      m_chunk(static_cast<std::size_t>(std::max<std::int64_t>(chunkSize, 1)))
-{
-}
+    : m_raw(std::move(raw))
+    , m_chunkStep(std::move(chunkStep))
+    , m_finishStep(std::move(finishStep))
+    , m_chunk(static_cast<std::size_t>(std::max<std::int64_t>(chunkSize, 1)))
+{}
 
 DecodedWindow::DecodedWindow(std::shared_ptr<ChunkDecryptingSource> source)
-    : m_source(std::move(source)), m_buffer(static_cast<std::size_t>(initialSize))
-{
-}
+    : m_source(std::move(source))
+    , m_buffer(static_cast<std::size_t>(initialSize))
+{}
 
 void DecodedWindow::ensureHeld(std::int64_t position, std::int64_t n)
 {
     if (position < m_start)
-        throw CodecException("Position " + std::to_string(position)
-                             + " of the decoded data has already been read past, only the last "
-                             + std::to_string(m_held) + " bytes from " + std::to_string(m_start)
-                             + " are still held");
+        throw CodecException("Position " + std::to_string(position) +
+                             " of the decoded data has already been read past, only the last " +
+                             std::to_string(m_held) + " bytes from " + std::to_string(m_start) + " are still held");
     m_lastRead = position;
     while (!m_ended && m_start + m_held < position + n) {
         if (!pullNextChunk())
@@ -154,9 +154,9 @@ void DecodedWindow::writeInput(ByteInputBase &input)
 ByteSpan DecodedWindow::writtenView(std::int64_t from, std::int64_t to) const
 {
     if (from < m_start || to < from || to > m_start + m_held)
-        throw std::out_of_range("writtenView: range " + std::to_string(from) + ".." + std::to_string(to)
-                                + " is not held (held " + std::to_string(m_start) + ".."
-                                + std::to_string(m_start + m_held) + ")");
+        throw std::out_of_range("writtenView: range " + std::to_string(from) + ".." + std::to_string(to) +
+                                " is not held (held " + std::to_string(m_start) + ".." +
+                                std::to_string(m_start + m_held) + ")");
     return ByteSpan(m_buffer.data() + (from - m_start), static_cast<std::size_t>(to - from));
 }
 

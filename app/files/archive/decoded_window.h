@@ -97,7 +97,10 @@ class WindowInput final : public ByteInputBase
 public:
     WindowInput(std::shared_ptr<DecodedWindow> window, std::int64_t start = 0,
                 std::optional<std::int64_t> limit = std::nullopt)
-        : m_window(std::move(window)), m_start(start), m_limit(limit) {}
+        : m_window(std::move(window))
+        , m_start(start)
+        , m_limit(limit)
+    {}
 
     Kind kind() const override { return Kind::window; }
     std::int64_t position() const override { return m_position; }

@@ -18,11 +18,16 @@ std::string zlibError(const z_stream &stream, int code)
     if (stream.msg != nullptr)
         return stream.msg;
     switch (code) {
-    case Z_DATA_ERROR: return "invalid deflate data";
-    case Z_MEM_ERROR: return "out of memory";
-    case Z_BUF_ERROR: return "unexpected end of data";
-    case Z_STREAM_ERROR: return "stream error";
-    default: return "zlib error " + std::to_string(code);
+    case Z_DATA_ERROR:
+        return "invalid deflate data";
+    case Z_MEM_ERROR:
+        return "out of memory";
+    case Z_BUF_ERROR:
+        return "unexpected end of data";
+    case Z_STREAM_ERROR:
+        return "stream error";
+    default:
+        return "zlib error " + std::to_string(code);
     }
 }
 
@@ -108,7 +113,8 @@ struct RawDeflateSink::State
 };
 
 RawDeflateSink::RawDeflateSink(ByteOutputBase &output, int level)
-    : m_state(std::make_unique<State>()), m_output(&output)
+    : m_state(std::make_unique<State>())
+    , m_output(&output)
 {
     if (deflateInit2(&m_state->stream, std::clamp(level, 0, 9), Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw std::bad_alloc();
@@ -197,7 +203,8 @@ void inflateInput(ByteInputBase &input, ByteOutputBase &output, std::optional<st
         guardedDecode("zlib", true, [&] {
             RawInflater inflater(limited);
             const std::int64_t n = input.length();
-            feedInputInPieces(input, [&](ByteSpan piece) { inflater.add(piece); }, n);
+            feedInputInPieces(
+                input, [&](ByteSpan piece) { inflater.add(piece); }, n);
             inflater.close();
             return true;
         });

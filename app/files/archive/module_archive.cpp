@@ -52,7 +52,8 @@ bool leadsOutOfFolder(const std::string &rawPath)
         const std::string part = path.substr(start, end - start);
         // Windows drops trailing dots and spaces of a name, so "..", ".. " and
         // "..." all name the parent.
-        if (part.size() >= 2 && part.find_first_not_of(". ") == std::string::npos && part.find("..") != std::string::npos)
+        if (part.size() >= 2 && part.find_first_not_of(". ") == std::string::npos &&
+            part.find("..") != std::string::npos)
             return true;
         // A colon names an alternate stream or a device on Windows.
         if (part.find(':') != std::string::npos)

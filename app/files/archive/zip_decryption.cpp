@@ -85,17 +85,19 @@ struct AesSizes
 AesSizes aesSizes(int strength)
 {
     switch (strength) {
-    case 1: return {8, 16};
-    case 2: return {12, 24};
-    default: return {16, 32};
+    case 1:
+        return {8, 16};
+    case 2:
+        return {12, 24};
+    default:
+        return {16, 32};
     }
 }
 
 // The decryption state of one entry and one password.
 struct AesEntryCipher
 {
-    AesEntryCipher(ByteSpan encryptionKey, ByteSpan macKey)
-        : ctr(encryptionKey, counterStart()), hmac(macKey) {}
+    AesEntryCipher(ByteSpan encryptionKey, ByteSpan macKey) : ctr(encryptionKey, counterStart()), hmac(macKey) {}
 
     static ByteSpan counterStart()
     {

@@ -5,12 +5,18 @@ namespace quorvel::archive {
 int zipMethodNumber(CompressionType type)
 {
     switch (type) {
-    case CompressionType::none: return 0;
-    case CompressionType::deflate: return 8;
-    case CompressionType::bzip2: return 12;
-    case CompressionType::lzma: return 14;
-    case CompressionType::zstd: return 93;
-    case CompressionType::xz: return 95;
+    case CompressionType::none:
+        return 0;
+    case CompressionType::deflate:
+        return 8;
+    case CompressionType::bzip2:
+        return 12;
+    case CompressionType::lzma:
+        return 14;
+    case CompressionType::zstd:
+        return 93;
+    case CompressionType::xz:
+        return 95;
     }
     return 0;
 }
@@ -18,13 +24,20 @@ int zipMethodNumber(CompressionType type)
 std::optional<CompressionType> compressionOfMethod(int method)
 {
     switch (method) {
-    case 0: return CompressionType::none;
-    case 8: return CompressionType::deflate;
-    case 12: return CompressionType::bzip2;
-    case 14: return CompressionType::lzma;
-    case 93: return CompressionType::zstd;
-    case 95: return CompressionType::xz;
-    default: return std::nullopt;
+    case 0:
+        return CompressionType::none;
+    case 8:
+        return CompressionType::deflate;
+    case 12:
+        return CompressionType::bzip2;
+    case 14:
+        return CompressionType::lzma;
+    case 93:
+        return CompressionType::zstd;
+    case 95:
+        return CompressionType::xz;
+    default:
+        return std::nullopt;
     }
 }
 

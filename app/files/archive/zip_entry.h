@@ -27,8 +27,8 @@ std::optional<CompressionType> compressionOfMethod(int method);
 struct AesEntryInfo
 {
     int vendorVersion = 0; // 1 for AE-1, 2 for AE-2
-    int keyStrength = 0;   // 1, 2 or 3: 128, 192 or 256 bits
-    int actualMethod = 0;  // the method under the encryption
+    int keyStrength = 0; // 1, 2 or 3: 128, 192 or 256 bits
+    int actualMethod = 0; // the method under the encryption
 };
 
 struct ZipReadEntry;
@@ -101,7 +101,7 @@ class ZipEntry
 public:
     using Source = std::variant<std::monostate, std::shared_ptr<ZipReadEntry>, HeldBytes>;
 
-    static constexpr int fileMode = 420;      // 0644
+    static constexpr int fileMode = 420; // 0644
     static constexpr int directoryMode = 493; // 0755
 
     ZipEntry() = default;
@@ -125,7 +125,10 @@ public:
     std::optional<std::string> contentFailure;
 
     bool isLink() const { return linkTarget && !linkTarget->empty(); }
-    const std::shared_ptr<ZipReadEntry> *readSource() const { return std::get_if<std::shared_ptr<ZipReadEntry>>(&source); }
+    const std::shared_ptr<ZipReadEntry> *readSource() const
+    {
+        return std::get_if<std::shared_ptr<ZipReadEntry>>(&source);
+    }
 };
 
 // Raised for a request on an archive that cannot hold (first or last of none).
@@ -170,9 +173,18 @@ private:
     std::unordered_map<std::string, std::size_t> m_index;
 };
 
-inline ZipEntry &firstArchiveEntry(ZipArchive &archive) { return archive.first(); }
-inline ZipEntry &lastArchiveEntry(ZipArchive &archive) { return archive.last(); }
-inline void putArchiveEntry(ZipArchive &archive, ZipEntry entry) { archive.put(std::move(entry)); }
+inline ZipEntry &firstArchiveEntry(ZipArchive &archive)
+{
+    return archive.first();
+}
+inline ZipEntry &lastArchiveEntry(ZipArchive &archive)
+{
+    return archive.last();
+}
+inline void putArchiveEntry(ZipArchive &archive, ZipEntry entry)
+{
+    archive.put(std::move(entry));
+}
 
 // Drops an entry's held content and releases its source.
 void closeZipEntry(ZipEntry &entry);

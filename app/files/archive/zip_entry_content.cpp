@@ -161,7 +161,8 @@ void decryptEntryContent(ZipReadEntry &r)
     }
     const std::int64_t noted = content.position();
     try {
-        ByteInput plain = r.encryption == ZipEncryptionMode::zipCrypto ? openZipCryptoEntry(r) : openAesEntry(r, content);
+        ByteInput plain =
+            r.encryption == ZipEncryptionMode::zipCrypto ? openZipCryptoEntry(r) : openAesEntry(r, content);
         r.content = plain;
     } catch (...) {
         if (r.content)
@@ -250,7 +251,8 @@ void decodeEntryDecryptingToSink(ZipReadEntry &r, ByteOutputBase &output)
 void decodeEntryChecked(ZipReadEntry &r, ByteOutputBase &output)
 {
     try {
-        limitOutputSize(output, declaredLimit(r), [&](ByteOutputBase &limited) { decodeEntryDecryptingToSink(r, limited); });
+        limitOutputSize(output, declaredLimit(r),
+                        [&](ByteOutputBase &limited) { decodeEntryDecryptingToSink(r, limited); });
     } catch (...) {
         if (r.macFailure)
             throw ZipMacException("macs don't match");

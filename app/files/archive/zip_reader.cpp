@@ -38,8 +38,7 @@ std::uint32_t u32At(const ByteInput &in, std::int64_t at)
     if (!has(in, at, 4))
         return 0;
     const Byte *p = in.data() + at;
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16)
-        | (std::uint32_t(p[3]) << 24);
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
 }
 
 bool signatureAt(const ByteInput &in, std::int64_t at, std::uint32_t sig)
@@ -179,7 +178,8 @@ void readLocalEntry(ZipReadEntry &r, const ZipDirectoryRecord &record, ByteInput
             if (input.length() >= width) {
                 const std::int64_t p = input.position();
                 const std::int64_t c = zip64 ? static_cast<std::int64_t>(le(input.bytes(), p, 8)) : u32At(input, p);
-                const std::int64_t u = zip64 ? static_cast<std::int64_t>(le(input.bytes(), p + 8, 8)) : u32At(input, p + 4);
+                const std::int64_t u =
+                    zip64 ? static_cast<std::int64_t>(le(input.bytes(), p + 8, 8)) : u32At(input, p + 4);
                 if (c == r.compressedSize && u == r.uncompressedSize)
                     isSigned = false;
             }
@@ -198,8 +198,7 @@ void readLocalEntry(ZipReadEntry &r, const ZipDirectoryRecord &record, ByteInput
 
 ZipReader::ZipReader(ZipReadOptions options)
     : m_passwords(std::make_shared<const std::vector<ByteList>>(std::move(options.passwords)))
-{
-}
+{}
 
 std::int64_t ZipReader::findEndOfCentralDirectory(const ByteInput &input)
 {
@@ -298,8 +297,7 @@ void ZipReader::readCentralDirectory(ByteInput &input)
     }
 }
 
-void ZipReader::readDirectoryRecord(ZipDirectoryRecord &record, ByteInput &slice, ByteInput &input,
-                                    std::int64_t shift)
+void ZipReader::readDirectoryRecord(ZipDirectoryRecord &record, ByteInput &slice, ByteInput &input, std::int64_t shift)
 {
     slice.readUint32Le();
     record.versionMadeBy = slice.readUint16Le();
@@ -356,8 +354,8 @@ void ZipReader::readDirectoryRecord(ZipDirectoryRecord &record, ByteInput &slice
     }
     if (shift != 0) {
         const std::int64_t shifted = shift + record.localHeaderOffset;
-        if (probeLocalHeader(input, shifted, record.nameBytes.span())
-            >= probeLocalHeader(input, record.localHeaderOffset, record.nameBytes.span()))
+        if (probeLocalHeader(input, shifted, record.nameBytes.span()) >=
+            probeLocalHeader(input, record.localHeaderOffset, record.nameBytes.span()))
             record.localHeaderOffset = shifted;
     }
     if (record.unicodePath)
@@ -390,8 +388,8 @@ void ZipReader::buildArchiveEntries(ByteInput &input, ZipArchive &archive)
         const std::shared_ptr<ZipReadEntry> r = record.readEntry;
         const std::uint32_t x = record.externalAttributes;
         const std::uint32_t host = record.versionMadeBy >> 8;
-        const bool isDirectory = (!record.name.empty() && (record.name.back() == '/' || record.name.back() == '\\'))
-            || (record.versionMadeBy < 256 && (x & 0x10)) || (host == 3 && (x >> 28) == 4);
+        const bool isDirectory = (!record.name.empty() && (record.name.back() == '/' || record.name.back() == '\\')) ||
+            (record.versionMadeBy < 256 && (x & 0x10)) || (host == 3 && (x >> 28) == 4);
         ZipEntry entry;
         entry.name = record.name;
         if (isDirectory) {

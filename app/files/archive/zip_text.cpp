@@ -66,8 +66,7 @@ bool isValidUtf8(ByteSpan bytes)
                 return false;
             c = (c << 6) | (t & 0x3F);
         }
-        if ((extra == 2 && c < 0x800) || (extra == 3 && (c < 0x10000 || c > 0x10FFFF))
-            || (c >= 0xD800 && c <= 0xDFFF))
+        if ((extra == 2 && c < 0x800) || (extra == 3 && (c < 0x10000 || c > 0x10FFFF)) || (c >= 0xD800 && c <= 0xDFFF))
             return false;
         i += static_cast<std::size_t>(extra) + 1;
     }

@@ -62,7 +62,8 @@ std::uint32_t crcInSlices(ByteInput input)
     std::uint32_t crc = 0;
     const ByteSpan all = input.bytes();
     for (std::size_t at = 0; at < all.size(); at += static_cast<std::size_t>(kCopyLater))
-        crc = updateCrc32(all.subspan(at, std::min<std::size_t>(static_cast<std::size_t>(kCopyLater), all.size() - at)), crc);
+        crc = updateCrc32(all.subspan(at, std::min<std::size_t>(static_cast<std::size_t>(kCopyLater), all.size() - at)),
+                          crc);
     return crc;
 }
 
@@ -124,9 +125,7 @@ void releaseEntryContent(ZipEntry &entry)
 
 // ---- ZipWriter
 
-ZipWriter::ZipWriter(ByteOutput &output) : m_output(&output)
-{
-}
+ZipWriter::ZipWriter(ByteOutput &output) : m_output(&output) {}
 
 void ZipWriter::chooseData(WrittenZipEntry &record, ZipEntry &entry, CompressionType requested)
 {
@@ -198,7 +197,8 @@ void ZipWriter::chooseData(WrittenZipEntry &record, ZipEntry &entry, Compression
         return;
     }
 
-    ByteInput source = r ? storedBytesOf(*r) : ByteInput(std::get<HeldBytes>(entry.source).bytes.value_or(ByteBlock::owned({})));
+    ByteInput source =
+        r ? storedBytesOf(*r) : ByteInput(std::get<HeldBytes>(entry.source).bytes.value_or(ByteBlock::owned({})));
     record.crc32 = crc32OfEntryContent(entry);
     // The bytes that are there are the size: a wrong declared size would make
     // the archive lie about its entry.
@@ -210,11 +210,20 @@ void ZipWriter::chooseData(WrittenZipEntry &record, ZipEntry &entry, Compression
     }
     ByteOutput compressed = compressionOutputFor(source.end());
     switch (compression) {
-    case CompressionType::deflate: deflateInto(source, compressed, 1); break;
-    case CompressionType::zstd: zstdCompress(source, compressed, 1); break;
-    case CompressionType::xz: xzCompress(source, compressed); break;
-    case CompressionType::bzip2: bzip2CompressInput(source, compressed); break;
-    default: break;
+    case CompressionType::deflate:
+        deflateInto(source, compressed, 1);
+        break;
+    case CompressionType::zstd:
+        zstdCompress(source, compressed, 1);
+        break;
+    case CompressionType::xz:
+        xzCompress(source, compressed);
+        break;
+    case CompressionType::bzip2:
+        bzip2CompressInput(source, compressed);
+        break;
+    default:
+        break;
     }
     record.data = ByteInput(compressed.outputBytes());
 }
@@ -389,9 +398,11 @@ void ZipWriter::writeCentralDirectory()
 // ---- EntryDataWriter
 
 EntryDataWriter::EntryDataWriter(ZipWriter &writer, std::size_t record, ZipEntry *entry, bool release)
-    : m_writer(&writer), m_record(record), m_entry(entry), m_release(release)
-{
-}
+    : m_writer(&writer)
+    , m_record(record)
+    , m_entry(entry)
+    , m_release(release)
+{}
 
 void EntryDataWriter::run()
 {
@@ -417,10 +428,17 @@ void EntryDataWriter::run()
         } else {
             ChecksumInput checked(source);
             switch (r.compression) {
-            case CompressionType::zstd: zstdCompress(checked, out, r.level); break;
-            case CompressionType::xz: xzCompress(checked, out); break;
-            case CompressionType::bzip2: bzip2CompressInput(checked, out); break;
-            default: break;
+            case CompressionType::zstd:
+                zstdCompress(checked, out, r.level);
+                break;
+            case CompressionType::xz:
+                xzCompress(checked, out);
+                break;
+            case CompressionType::bzip2:
+                bzip2CompressInput(checked, out);
+                break;
+            default:
+                break;
             }
             r.crc32 = checked.crc();
             count = checked.count();

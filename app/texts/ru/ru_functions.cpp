@@ -5,7 +5,7 @@ namespace quorvel::texts {
 
 namespace {
 
-const MessageValue* valueAt(const MessageCall& call, int index)
+const MessageValue *valueAt(const MessageCall &call, int index)
 {
     return index < call.count ? call.values[index] : nullptr;
 }
@@ -14,9 +14,9 @@ const MessageValue* valueAt(const MessageCall& call, int index)
 
 // "карточки — по одной за запрос" belongs to exactly one card per request; 21 or 31
 // cards read "до 21", though the plural rule would put them with 1.
-QString russianCardsPerRequest(const MessageCall& call)
+QString russianCardsPerRequest(const MessageCall &call)
 {
-    const MessageValue* count = valueAt(call, 0);
+    const MessageValue *count = valueAt(call, 0);
     if (count && count->isNumber() && count->toCount() == 1.0)
         return QStringLiteral("карточки — по одной за запрос");
     const QString n = count ? count->toText() : QString();

@@ -12,27 +12,25 @@ using namespace quorvel::texts;
 
 namespace {
 
-const Translations& english()
+const Translations &english()
 {
     return TranslationSettings::instance().englishTable();
 }
 
 struct SectionCount
 {
-    const char* section;
+    const char *section;
     int keys;
 };
 
 // The size of every section of the table, in the table's order.
 const SectionCount expectedSections[] = {
-    {"common", 52}, {"units", 9}, {"fields", 7}, {"shell", 33}, {"menuBar", 16},
-    {"appMenu", 22}, {"notices", 6}, {"agent", 41}, {"tasks", 95}, {"workspace", 30},
-    {"markets", 9}, {"overview", 69}, {"keywords", 314}, {"sheet", 25}, {"verdicts", 29},
-    {"spots", 11}, {"reach", 3}, {"hints", 20}, {"charts", 225}, {"rivals", 26},
-    {"listing", 53}, {"drafts", 161}, {"apps", 16}, {"ideas", 66}, {"onboarding", 105},
-    {"settings", 470}, {"system", 4}, {"errors", 100}, {"countries", 177},
-    {"languages", 77}, {"chat", 189}, {"exchange", 137}, {"numbers", 40},
-    {"formulas", 10}, {"catalog", 113},
+    {"common", 52},      {"units", 9},      {"fields", 7},    {"shell", 33},     {"menuBar", 16},    {"appMenu", 22},
+    {"notices", 6},      {"agent", 41},     {"tasks", 95},    {"workspace", 30}, {"markets", 9},     {"overview", 69},
+    {"keywords", 314},   {"sheet", 25},     {"verdicts", 29}, {"spots", 11},     {"reach", 3},       {"hints", 20},
+    {"charts", 225},     {"rivals", 26},    {"listing", 53},  {"drafts", 161},   {"apps", 16},       {"ideas", 66},
+    {"onboarding", 105}, {"settings", 470}, {"system", 4},    {"errors", 100},   {"countries", 177}, {"languages", 77},
+    {"chat", 189},       {"exchange", 137}, {"numbers", 40},  {"formulas", 10},  {"catalog", 113},
 };
 
 } // namespace
@@ -55,19 +53,17 @@ TEST(EnglishTable, SplitsIntoTextsMessagesAndPlurals)
 {
     // Per section: messages among its keys.
     const std::map<std::string, int> messagesOf = {
-        {"common", 10}, {"units", 6}, {"fields", 0}, {"shell", 8}, {"menuBar", 10},
-        {"appMenu", 2}, {"notices", 5}, {"agent", 30}, {"tasks", 55}, {"workspace", 10},
-        {"markets", 3}, {"overview", 21}, {"keywords", 94}, {"sheet", 10}, {"verdicts", 0},
-        {"spots", 6}, {"reach", 0}, {"hints", 13}, {"charts", 17}, {"rivals", 6},
-        {"listing", 33}, {"drafts", 56}, {"apps", 3}, {"ideas", 11}, {"onboarding", 1},
-        {"settings", 104}, {"system", 0}, {"errors", 73}, {"countries", 0},
-        {"languages", 0}, {"chat", 27}, {"exchange", 25}, {"numbers", 27}, {"formulas", 1},
-        {"catalog", 39},
+        {"common", 10},    {"units", 6},      {"fields", 0},   {"shell", 8},      {"menuBar", 10},  {"appMenu", 2},
+        {"notices", 5},    {"agent", 30},     {"tasks", 55},   {"workspace", 10}, {"markets", 3},   {"overview", 21},
+        {"keywords", 94},  {"sheet", 10},     {"verdicts", 0}, {"spots", 6},      {"reach", 0},     {"hints", 13},
+        {"charts", 17},    {"rivals", 6},     {"listing", 33}, {"drafts", 56},    {"apps", 3},      {"ideas", 11},
+        {"onboarding", 1}, {"settings", 104}, {"system", 0},   {"errors", 73},    {"countries", 0}, {"languages", 0},
+        {"chat", 27},      {"exchange", 25},  {"numbers", 27}, {"formulas", 1},   {"catalog", 39},
     };
     std::map<std::string, int> messages;
     int texts = 0, allMessages = 0, plurals = 0;
     for (int i = 0; i < textKeyCount; ++i) {
-        const KeySchema& k = keySchema[i];
+        const KeySchema &k = keySchema[i];
         if (k.message) {
             ++allMessages;
             ++messages[sectionSchema[k.section].name];
@@ -80,7 +76,7 @@ TEST(EnglishTable, SplitsIntoTextsMessagesAndPlurals)
     EXPECT_EQ(texts, 2054);
     EXPECT_EQ(allMessages, 706);
     EXPECT_EQ(plurals, 109);
-    for (const auto& [section, count] : messagesOf)
+    for (const auto &[section, count] : messagesOf)
         EXPECT_EQ(messages[section], count) << section;
 }
 
@@ -101,8 +97,8 @@ TEST(EnglishTable, LooksKeysUpExactly)
 {
     struct Case
     {
-        const char* key;
-        const char* text; // nullptr: nothing
+        const char *key;
+        const char *text; // nullptr: nothing
     };
     const Case cases[] = {
         {"common.cancel", "Cancel"},
@@ -160,7 +156,7 @@ TEST(EnglishTable, LooksKeysUpExactly)
          "Difficulty, 0\u2013100: how large the middle app of the top is,\nfrom zeroAt (0) to "
          "fullAt (100) on a logarithmic scale."},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         const TranslationEntry e = english()[QString::fromUtf8(c.key)];
         if (!c.text) {
             EXPECT_TRUE(e.isNull()) << c.key;
@@ -176,15 +172,11 @@ TEST(EnglishTable, SettingsQuoteTheirOwnValues)
 {
     const QString storesNote = english().text(TextKey::settings_sources_storesNote);
     EXPECT_TRUE(storesNote.contains(u"\u201cnone\u201d")) << storesNote.toStdString();
-    const QString levels[] = {english().settings().ai().effortAuto(),
-                              english().settings().ai().effortNone(),
-                              english().settings().ai().effortMinimal(),
-                              english().settings().ai().effortLow(),
-                              english().settings().ai().effortMedium(),
-                              english().settings().ai().effortHigh(),
-                              english().settings().ai().effortXhigh(),
-                              english().settings().ai().effortMax()};
-    const char* words[] = {"auto", "off", "minimal", "low", "medium", "high", "extra high", "max"};
+    const QString levels[] = {english().settings().ai().effortAuto(),    english().settings().ai().effortNone(),
+                              english().settings().ai().effortMinimal(), english().settings().ai().effortLow(),
+                              english().settings().ai().effortMedium(),  english().settings().ai().effortHigh(),
+                              english().settings().ai().effortXhigh(),   english().settings().ai().effortMax()};
+    const char *words[] = {"auto", "off", "minimal", "low", "medium", "high", "extra high", "max"};
     for (size_t i = 0; i < std::size(words); ++i)
         EXPECT_EQ(levels[i], QString::fromUtf8(words[i]));
 }

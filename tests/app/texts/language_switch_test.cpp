@@ -40,7 +40,7 @@ protected:
     }
     void TearDown() override { settings().reset(); }
 
-    static TranslationSettings& settings() { return TranslationSettings::instance(); }
+    static TranslationSettings &settings() { return TranslationSettings::instance(); }
 
     QCoro::Task<std::unique_ptr<Translations>> makeTable(AppLocale locale)
     {
@@ -53,7 +53,7 @@ protected:
     }
 
     QLocale m_device = QLocale(QLocale::English, QLocale::UnitedStates);
-    Gate* m_gate = nullptr;
+    Gate *m_gate = nullptr;
     int m_made = 0;
 };
 
@@ -66,7 +66,7 @@ public:
     int changes = 0;
 
 protected:
-    void changeEvent(QEvent* event) override
+    void changeEvent(QEvent *event) override
     {
         if (event->type() == QEvent::LanguageChange) {
             ++changes;
@@ -98,15 +98,12 @@ TEST_F(LanguageSwitch, AppliesTheLanguageSetting)
     const QLocale russian(QLocale::Russian, QLocale::Russia);
     const QLocale english(QLocale::English, QLocale::UnitedKingdom);
     const Case cases[] = {
-        {std::nullopt, russian, AppLocale::ru, true},
-        {std::nullopt, english, AppLocale::en, true},
-        {QStringLiteral("de"), russian, AppLocale::ru, true},
-        {QString(), russian, AppLocale::ru, true},
-        {QStringLiteral("ru"), english, AppLocale::ru, false},
-        {QStringLiteral("en"), russian, AppLocale::en, false},
+        {std::nullopt, russian, AppLocale::ru, true},          {std::nullopt, english, AppLocale::en, true},
+        {QStringLiteral("de"), russian, AppLocale::ru, true},  {QString(), russian, AppLocale::ru, true},
+        {QStringLiteral("ru"), english, AppLocale::ru, false}, {QStringLiteral("en"), russian, AppLocale::en, false},
         {QStringLiteral("RU"), english, AppLocale::en, true},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         m_device = c.device;
         const AppLocale got = QCoro::waitFor(settings().applyLanguageSetting(c.setting));
         EXPECT_EQ(got, c.language) << c.setting.value_or("<none>").toStdString();
@@ -165,12 +162,9 @@ TEST_F(LanguageSwitch, EnglishWhileTheNewTableLoadsAndLoadsItOnce)
     EXPECT_EQ(currentTranslations().locale(), AppLocale::ru);
     EXPECT_EQ(currentTranslations().common().cancel(), QStringLiteral("[ru] Cancel"));
     // Russian plural forms of the Russian table.
-    EXPECT_EQ(currentTranslations().common().keywordsCount({.count = 22}),
-              QStringLiteral("[ru few] 22 keywords"));
-    EXPECT_EQ(currentTranslations().common().keywordsCount({.count = 21}),
-              QStringLiteral("[ru one] 21 keyword"));
-    EXPECT_EQ(currentTranslations().common().keywordsCount({.count = 0}),
-              QStringLiteral("[ru other] 0 keywords"));
+    EXPECT_EQ(currentTranslations().common().keywordsCount({.count = 22}), QStringLiteral("[ru few] 22 keywords"));
+    EXPECT_EQ(currentTranslations().common().keywordsCount({.count = 21}), QStringLiteral("[ru one] 21 keyword"));
+    EXPECT_EQ(currentTranslations().common().keywordsCount({.count = 0}), QStringLiteral("[ru other] 0 keywords"));
 }
 
 TEST_F(LanguageSwitch, RebuildsTheScreensUnderTheProvider)
@@ -178,10 +172,10 @@ TEST_F(LanguageSwitch, RebuildsTheScreensUnderTheProvider)
     TranslationProvider provider;
     int builds = 0;
     QPointer<LiveLabel> label;
-    provider.setContentBuilder([&](const Translations& texts) {
+    provider.setContentBuilder([&](const Translations &texts) {
         ++builds;
-        auto* screen = new QWidget;
-        auto* layout = new QVBoxLayout(screen);
+        auto *screen = new QWidget;
+        auto *layout = new QVBoxLayout(screen);
         label = new LiveLabel(texts.common().cancel());
         layout->addWidget(label);
         return screen;
@@ -210,10 +204,10 @@ TEST_F(LanguageSwitch, RebuildsTheScreensUnderTheProvider)
 TEST_F(LanguageSwitch, TellsWidgetsThatAskedForTexts)
 {
     TranslationProvider provider;
-    auto* label = new LiveLabel(&provider);
+    auto *label = new LiveLabel(&provider);
     label->refresh();
     EXPECT_EQ(label->text(), QStringLiteral("Cancel"));
-    auto* other = new LiveLabel(&provider); // never asked: not told
+    auto *other = new LiveLabel(&provider); // never asked: not told
     QCoro::waitFor(settings().setAppLanguage(AppLocale::ru));
     EXPECT_EQ(label->text(), QStringLiteral("[ru] Cancel"));
     EXPECT_EQ(label->changes, 1);
@@ -222,7 +216,7 @@ TEST_F(LanguageSwitch, TellsWidgetsThatAskedForTexts)
 
 TEST_F(LanguageSwitch, SkipsProvidersThatAreGone)
 {
-    auto* gone = new TranslationProvider;
+    auto *gone = new TranslationProvider;
     TranslationProvider staying;
     delete gone;
     QCoro::waitFor(settings().setAppLanguage(AppLocale::ru));

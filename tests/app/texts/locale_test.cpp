@@ -12,21 +12,34 @@ TEST(LocaleFromTag, ResolvesTagsToAppLanguages)
 {
     struct Case
     {
-        const char* tag;
+        const char *tag;
         AppLocale locale;
     };
     const Case cases[] = {
-        {"ru", AppLocale::ru},         {"ru-RU", AppLocale::ru},      {"ru_RU", AppLocale::ru},
-        {"ru-Cyrl-RU", AppLocale::ru}, {"ru-Cyrl", AppLocale::ru},    {"ru-UA", AppLocale::ru},
-        {"en", AppLocale::en},         {"en-US", AppLocale::en},      {"en_GB", AppLocale::en},
-        {"de-DE", AppLocale::en},      {"uk", AppLocale::en},         {"zh-Hant-TW", AppLocale::en},
-        {"es-419", AppLocale::en},     {"fil", AppLocale::en},
+        {"ru", AppLocale::ru},
+        {"ru-RU", AppLocale::ru},
+        {"ru_RU", AppLocale::ru},
+        {"ru-Cyrl-RU", AppLocale::ru},
+        {"ru-Cyrl", AppLocale::ru},
+        {"ru-UA", AppLocale::ru},
+        {"en", AppLocale::en},
+        {"en-US", AppLocale::en},
+        {"en_GB", AppLocale::en},
+        {"de-DE", AppLocale::en},
+        {"uk", AppLocale::en},
+        {"zh-Hant-TW", AppLocale::en},
+        {"es-419", AppLocale::en},
+        {"fil", AppLocale::en},
         // Not tags: upper-case language, lower-case country, three-letter country.
-        {"RU", AppLocale::en},         {"ru-ru", AppLocale::en},      {"ru-RUS", AppLocale::en},
-        {"", AppLocale::en},           {"russian", AppLocale::en},    {"ru-", AppLocale::en},
+        {"RU", AppLocale::en},
+        {"ru-ru", AppLocale::en},
+        {"ru-RUS", AppLocale::en},
+        {"", AppLocale::en},
+        {"russian", AppLocale::en},
+        {"ru-", AppLocale::en},
         {" ru", AppLocale::en},
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(localeFromTag(QString::fromUtf8(c.tag)), c.locale) << c.tag;
 }
 
@@ -59,15 +72,15 @@ TEST(PluralRules, Russian)
         PluralCategory category;
     };
     const Case cases[] = {
-        {1, PluralCategory::one},     {21, PluralCategory::one},    {101, PluralCategory::one},
-        {2, PluralCategory::few},     {3, PluralCategory::few},     {4, PluralCategory::few},
-        {22, PluralCategory::few},    {104, PluralCategory::few},   {5, PluralCategory::many},
-        {25, PluralCategory::many},   {11, PluralCategory::many},   {12, PluralCategory::many},
-        {14, PluralCategory::many},   {111, PluralCategory::many},  {112, PluralCategory::many},
-        {10, PluralCategory::many},   {100, PluralCategory::many},  {0, PluralCategory::zero},
+        {1, PluralCategory::one},     {21, PluralCategory::one},   {101, PluralCategory::one},
+        {2, PluralCategory::few},     {3, PluralCategory::few},    {4, PluralCategory::few},
+        {22, PluralCategory::few},    {104, PluralCategory::few},  {5, PluralCategory::many},
+        {25, PluralCategory::many},   {11, PluralCategory::many},  {12, PluralCategory::many},
+        {14, PluralCategory::many},   {111, PluralCategory::many}, {112, PluralCategory::many},
+        {10, PluralCategory::many},   {100, PluralCategory::many}, {0, PluralCategory::zero},
         {1.5, PluralCategory::other}, {1.0, PluralCategory::one},
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(pluralCategory(u"ru", c.count), c.category) << c.count;
 }
 
@@ -79,11 +92,11 @@ TEST(PluralRules, English)
         PluralCategory category;
     };
     const Case cases[] = {
-        {1, PluralCategory::one},    {1.0, PluralCategory::one},    {0, PluralCategory::zero},
-        {2, PluralCategory::other},  {21, PluralCategory::other},   {0.5, PluralCategory::other},
+        {1, PluralCategory::one},    {1.0, PluralCategory::one},  {0, PluralCategory::zero},
+        {2, PluralCategory::other},  {21, PluralCategory::other}, {0.5, PluralCategory::other},
         {-1, PluralCategory::other}, {11, PluralCategory::other},
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(pluralCategory(u"en", c.count), c.category) << c.count;
 }
 

@@ -11,12 +11,12 @@ using namespace quorvel::texts;
 
 namespace {
 
-const Translations& en()
+const Translations &en()
 {
     return TranslationSettings::instance().englishTable();
 }
 
-QString flat(const char* key, MessageArguments args)
+QString flat(const char *key, MessageArguments args)
 {
     const TranslationEntry e = en().translationByKey(QString::fromUtf8(key));
     EXPECT_TRUE(e.isMessage()) << key;
@@ -30,14 +30,13 @@ TEST(MessageFunctions, PluralFormsFollowTheEnglishRule)
     struct Case
     {
         MessageValue count;
-        const char* text;
+        const char *text;
     };
     const Case cases[] = {
-        {1, "1 keyword"},     {0, "0 keywords"},     {2, "2 keywords"},
-        {1.0, "1 keyword"},   {0.5, "0.5 keywords"}, {-1, "-1 keywords"},
-        {21, "21 keywords"},  {12000, "12000 keywords"},
+        {1, "1 keyword"},      {0, "0 keywords"},   {2, "2 keywords"},   {1.0, "1 keyword"},
+        {0.5, "0.5 keywords"}, {-1, "-1 keywords"}, {21, "21 keywords"}, {12000, "12000 keywords"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         EXPECT_EQ(en().common().keywordsCount({.count = c.count}), QString::fromUtf8(c.text));
         EXPECT_EQ(flat("common.keywordsCount", {{"count", c.count}}), QString::fromUtf8(c.text));
     }
@@ -47,27 +46,26 @@ TEST(MessageFunctions, FormsThatDifferInMoreThanTheNoun)
 {
     struct Case
     {
-        const char* key;
+        const char *key;
         MessageArguments args;
-        const char* text;
+        const char *text;
     };
     const Case cases[] = {
         {"settings.sources.cardsPerRequest", {{"count", 1}}, "cards one per request"},
         {"settings.sources.cardsPerRequest", {{"count", 20}}, "cards up to 20 per request"},
         {"common.daysAgo", {{"count", 1}}, "1 day ago"},
         {"common.daysAgo", {{"count", 3}}, "3 days ago"},
-        {"errors.ai.ollamaPull", {{"model", "llama3"}},
+        {"errors.ai.ollamaPull",
+         {{"model", "llama3"}},
          "Ollama has no model \u201cllama3\u201d on this computer. Download it in a terminal: "
          "ollama pull llama3"},
         {"common.quoted", {{"text", "step counter"}}, "\u201cstep counter\u201d"},
         {"notices.line",
-         {{"arrow", "\u2191"}, {"phrase", "pedometer"}, {"country", "US"}, {"before", 12},
-          {"after", 3}},
+         {{"arrow", "\u2191"}, {"phrase", "pedometer"}, {"country", "US"}, {"before", 12}, {"after", 3}},
          "\u2191 pedometer (US): 12 \u2192 3"},
         {"tasks.progress.counted", {{"done", -3}, {"total", 12000}}, "-3 of 12000"},
         {"settings.sources.checkedNow", {{"total", 10}, {"done", 3}}, "Check: 3 of 10 so far"},
-        {"drafts.exportDialog.option", {{"locale", "A"}, {"variant", "B"}, {"name", "C"}},
-         "A \u2014 \u201cB\u201d: C"},
+        {"drafts.exportDialog.option", {{"locale", "A"}, {"variant", "B"}, {"name", "C"}}, "A \u2014 \u201cB\u201d: C"},
         {"settings.sources.operationsCount", {{"count", 1}}, "1 operation"},
         {"settings.sources.operationsCount", {{"count", 0}}, "0 operations"},
         {"settings.sources.operationsCount", {{"count", 2}}, "2 operations"},
@@ -80,7 +78,7 @@ TEST(MessageFunctions, FormsThatDifferInMoreThanTheNoun)
         {"keywords.insights.down", {{"count", 4}}, "4 down"},
         {"keywords.openIn", {{"store", "App Store"}}, "Open in App Store"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         const QString got = flat(c.key, c.args);
         if (c.text)
             EXPECT_EQ(got, QString::fromUtf8(c.text)) << c.key;
@@ -93,30 +91,38 @@ TEST(MessageFunctions, PluralFormsThatDifferInWording)
 {
     struct Case
     {
-        const char* key;
+        const char *key;
         MessageArguments args;
-        const char* one;
-        const char* other;
+        const char *one;
+        const char *other;
     };
     const Case cases[] = {
         {"overview.visibility.allScanned", {}, "1 keyword, scanned", "2 keywords, all scanned"},
-        {"settings.sources.givesNumbers", {{"kinds", "K"}, {"scope", "S"}},
+        {"settings.sources.givesNumbers",
+         {{"kinds", "K"}, {"scope", "S"}},
          "Numbers of phrases: K \u00b7 S \u00b7 1 phrase in a request",
          "Numbers of phrases: K \u00b7 S \u00b7 up to 2 phrases in a request"},
-        {"settings.sources.trial.ideas", {{"ideas", "a, b"}, {"seconds", 3}},
-         "Ideas: 1 phrase \u2014 a, b \u2014 3 s", "Ideas: 2 phrases \u2014 a, b\u2026 \u2014 3 s"},
-        {"hints.volume.apart", {{"amount", "5K"}}, "1 has the words apart: that adds 5K.",
+        {"settings.sources.trial.ideas",
+         {{"ideas", "a, b"}, {"seconds", 3}},
+         "Ideas: 1 phrase \u2014 a, b \u2014 3 s",
+         "Ideas: 2 phrases \u2014 a, b\u2026 \u2014 3 s"},
+        {"hints.volume.apart",
+         {{"amount", "5K"}},
+         "1 has the words apart: that adds 5K.",
          "2 have the words apart: that adds 5K."},
         {"keywords.empty.hiddenHere", {}, "1 keyword is hidden here.", "2 keywords are hidden here."},
-        {"drafts.unmeasured", {{"error", "offline"}}, "1 phrase was not measured: offline",
+        {"drafts.unmeasured",
+         {{"error", "offline"}},
+         "1 phrase was not measured: offline",
          "2 phrases were not measured: offline"},
-        {"settings.sources.removeChosen", {{"operations", "cards"}},
+        {"settings.sources.removeChosen",
+         {{"operations", "cards"}},
          "It does 1 operation: cards. It goes to another module of the store that does it, or is "
          "left without a source.",
          "It does 2 operations: cards. They go to other modules of their stores that do them, or "
          "are left without a source."},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         MessageArguments one = c.args, other = c.args;
         one.emplace_back("count", 1);
         other.emplace_back("count", 2);
@@ -132,11 +138,10 @@ TEST(MessageFunctions, PluralFormsThatDifferInWording)
 
 TEST(MessageFunctions, PluralMessagesWithOneTextStillTakeACount)
 {
-    const char* keys[] = {"tasks.outcome.numbersIssues", "keywords.ai.more", "charts.daysInHint",
-                          "chat.outcome.added",          "chat.outcome.changed",
-                          "chat.outcome.removed",        "chat.outcome.checked",
-                          "exchange.import.phrasesGo",   "exchange.import.numbersDone"};
-    for (const char* key : keys) {
+    const char *keys[] = {"tasks.outcome.numbersIssues", "keywords.ai.more",          "charts.daysInHint",
+                          "chat.outcome.added",          "chat.outcome.changed",      "chat.outcome.removed",
+                          "chat.outcome.checked",        "exchange.import.phrasesGo", "exchange.import.numbersDone"};
+    for (const char *key : keys) {
         const std::optional<TextKey> id = TranslationTable::keyOf(QString::fromUtf8(key));
         ASSERT_TRUE(id) << key;
         EXPECT_TRUE(en().isPlural(*id)) << key;
@@ -147,8 +152,7 @@ TEST(MessageFunctions, PluralMessagesWithOneTextStillTakeACount)
 
 TEST(MessageFunctions, LineBreakStaysInTheText)
 {
-    const QString hint = flat("keywords.rivals.columnHint",
-                              {{"name", "Fitness Pro"}, {"count", 3}, {"total", 9}});
+    const QString hint = flat("keywords.rivals.columnHint", {{"name", "Fitness Pro"}, {"count", 3}, {"total", 9}});
     EXPECT_EQ(hint, QStringLiteral("Fitness Pro\nIn front of you on 3 of the 9 keywords it shows up for"));
 }
 
@@ -174,8 +178,7 @@ TEST(MessageFunctions, FixedValuesAreFilledByTheTypedAccessor)
     EXPECT_EQ(en().menuBar().quitTitle(), QStringLiteral("Quit Quorvel?"));
     EXPECT_EQ(en().menuBar().quit(), QStringLiteral("Quit Quorvel"));
     EXPECT_EQ(en().menuBar().open(), QStringLiteral("Open Quorvel"));
-    EXPECT_EQ(en().errors().modules().noManifest(),
-              QStringLiteral("the folder has no quorvel-module.json"));
+    EXPECT_EQ(en().errors().modules().noManifest(), QStringLiteral("the folder has no quorvel-module.json"));
     EXPECT_EQ(en().settings().connections().contextLeast(), QStringLiteral("At least 4096"));
     EXPECT_EQ(en().onboarding().counter({.step = 2}), QStringLiteral("2 of 5"));
     EXPECT_EQ(en().errors().drafts().descriptionLong({.length = 4100}),
@@ -193,7 +196,12 @@ TEST(MessageFunctions, AValueLeftOutIsLeftEmptyWithoutHarm)
 TEST(MessageFunctions, ValuesAreNeverTested)
 {
     EXPECT_EQ(flat("common.copied", {{"what", "{what}"}}), QStringLiteral("Copied: {what}"));
-    EXPECT_EQ(flat("common.copied", {{"what", "\x01" "0"}}), QStringLiteral("Copied: \x01" "0"));
+    EXPECT_EQ(flat("common.copied",
+                   {{"what",
+                     "\x01"
+                     "0"}}),
+              QStringLiteral("Copied: \x01"
+                             "0"));
     EXPECT_EQ(flat("common.keywordsCount", {{"count", "1"}}), QStringLiteral("1 keyword"));
     EXPECT_EQ(flat("common.keywordsCount", {{"count", "many"}}), QStringLiteral("many keywords"));
 }

@@ -15,10 +15,10 @@ struct PseudoData
     std::deque<std::string> strings;
     std::deque<MessageData> messages;
     std::vector<std::vector<EntryData>> sections;
-    std::vector<const EntryData*> sectionPointers;
+    std::vector<const EntryData *> sectionPointers;
     TableData table{AppLocale::ru, nullptr};
 
-    const char* keep(std::string s)
+    const char *keep(std::string s)
     {
         strings.push_back(std::move(s));
         return strings.back().c_str();
@@ -26,11 +26,11 @@ struct PseudoData
 
     PseudoData()
     {
-        const TableData& en = englishTableData();
+        const TableData &en = englishTableData();
         for (int s = 0; s < textSectionCount; ++s) {
             std::vector<EntryData> entries;
             for (int i = 0; i < sectionSchema[s].keyCount; ++i) {
-                const EntryData& e = en.sections[s][i];
+                const EntryData &e = en.sections[s][i];
                 if (e.text) {
                     entries.push_back({keep(std::string("[ru] ") + e.text), nullptr});
                     continue;
@@ -52,7 +52,7 @@ struct PseudoData
             }
             sections.push_back(std::move(entries));
         }
-        for (const auto& s : sections)
+        for (const auto &s : sections)
             sectionPointers.push_back(s.data());
         table.sections = sectionPointers.data();
     }
@@ -60,7 +60,7 @@ struct PseudoData
 
 } // namespace
 
-const TableData& pseudoRussianTableData()
+const TableData &pseudoRussianTableData()
 {
     static const PseudoData data;
     return data.table;

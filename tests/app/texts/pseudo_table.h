@@ -7,6 +7,6 @@
 
 namespace quorvel::test {
 
-const quorvel::texts::TableData& pseudoRussianTableData();
+const quorvel::texts::TableData &pseudoRussianTableData();
 
 } // namespace quorvel::test

@@ -16,7 +16,7 @@ namespace {
 std::optional<MessageValue> fixedValue(TextKey key, int param)
 {
     for (int i = 0; i < fixedArgumentCount; ++i) {
-        const FixedArgument& f = fixedArguments[i];
+        const FixedArgument &f = fixedArguments[i];
         if (f.key == key && f.param == param) {
             if (f.text)
                 return MessageValue(QString::fromUtf8(f.text));
@@ -34,10 +34,10 @@ struct CallValues
     MessageArguments flat;
 };
 
-CallValues valuesFor(TextKey key, const MessageValue& count)
+CallValues valuesFor(TextKey key, const MessageValue &count)
 {
     CallValues out;
-    const KeySchema& schema = keySchema[int(key)];
+    const KeySchema &schema = keySchema[int(key)];
     for (int i = 0; i < schema.paramCount; ++i) {
         const QString name = QString::fromUtf8(schema.params[i]);
         MessageValue v = name == u"count" ? count : MessageValue(u'<' + name + u'>');
@@ -54,7 +54,7 @@ TEST(TypedTree, EveryKeyGivesWhatTheFlatTableGives)
     Translations texts(AppLocale::en, englishTableData());
     std::set<int> reached;
     const MessageValue counts[] = {0, 1, 2, 1.0, 21, -3};
-    for (const TranslationProbe& probe : translationProbes()) {
+    for (const TranslationProbe &probe : translationProbes()) {
         reached.insert(int(probe.key));
         const QString key = TranslationTable::keyName(probe.key);
         const TranslationEntry entry = texts.translationByKey(key);
@@ -63,7 +63,7 @@ TEST(TypedTree, EveryKeyGivesWhatTheFlatTableGives)
             EXPECT_EQ(probe.typed(texts, {}), entry.text()) << key.toStdString();
             continue;
         }
-        for (const MessageValue& count : counts) {
+        for (const MessageValue &count : counts) {
             const CallValues v = valuesFor(probe.key, count);
             const QString typed = probe.typed(texts, v.typed);
             EXPECT_EQ(typed, entry.message()(v.flat)) << key.toStdString();
@@ -77,7 +77,7 @@ TEST(TypedTree, GroupsAreMadeOnFirstReadAndKept)
 {
     Translations texts(AppLocale::en, englishTableData());
     EXPECT_EQ(texts.builtSectionCount(), 0);
-    const KeywordsTexts* first = &texts.keywords();
+    const KeywordsTexts *first = &texts.keywords();
     EXPECT_EQ(first, &texts.keywords());
     EXPECT_EQ(&texts.keywords().filters(), &texts.keywords().filters());
     EXPECT_EQ(&texts.keywords().filters().root(), &texts);
@@ -91,13 +91,12 @@ TEST(TypedTree, GroupsAreMadeOnFirstReadAndKept)
 
 TEST(TypedTree, ListsAndMapsAreFreshCopiesInTableOrder)
 {
-    const Translations& en = TranslationSettings::instance().englishTable();
+    const Translations &en = TranslationSettings::instance().englishTable();
     const QStringList months = en.common().months();
-    EXPECT_EQ(months, QStringList({"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep",
-                                   "Oct", "Nov", "Dec"}));
+    EXPECT_EQ(months,
+              QStringList({"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"}));
     EXPECT_EQ(en.chat().examples(),
-              QStringList({"How is the app that is open doing?",
-                           "Which keywords should I add in this country?",
+              QStringList({"How is the app that is open doing?", "Which keywords should I add in this country?",
                            "What should I change in the listing to hold more keywords?"}));
 
     OrderedTextMap actions = en.chat().actions();
@@ -117,15 +116,14 @@ TEST(TypedTree, ListsAndMapsAreFreshCopiesInTableOrder)
     EXPECT_EQ(args.value("keywords"), actions.value("keywords_list"));
 
     // No two actions share a title, nor two parameters.
-    for (const OrderedTextMap& map : {en.chat().actions(), args}) {
+    for (const OrderedTextMap &map : {en.chat().actions(), args}) {
         std::set<QString> titles;
-        for (const auto& [code, title] : map)
+        for (const auto &[code, title] : map)
             EXPECT_TRUE(titles.insert(title).second) << title.toStdString();
     }
 
     const OrderedTextMap words = en.chat().words();
-    EXPECT_EQ(words.keys(), QStringList({"yes", "no", "mine", "competitor", "follow", "ignore",
-                                         "forget"}));
+    EXPECT_EQ(words.keys(), QStringList({"yes", "no", "mine", "competitor", "follow", "ignore", "forget"}));
     EXPECT_EQ(words.value("follow"), QStringLiteral("a competitor to follow"));
 
     EXPECT_EQ(en.countries().size(), 177);
@@ -136,8 +134,8 @@ TEST(TypedTree, ListsAndMapsAreFreshCopiesInTableOrder)
 
 TEST(TypedTree, GoalsAndTheirNotesPairUp)
 {
-    const Translations& en = TranslationSettings::instance().englishTable();
-    for (const char* goal : {"reach", "top", "brand", "brandIdea", "free"}) {
+    const Translations &en = TranslationSettings::instance().englishTable();
+    for (const char *goal : {"reach", "top", "brand", "brandIdea", "free"}) {
         EXPECT_TRUE(en[QStringLiteral("drafts.goals.") + goal].isText()) << goal;
         EXPECT_TRUE(en[QStringLiteral("drafts.goalNotes.") + goal].isText()) << goal;
     }

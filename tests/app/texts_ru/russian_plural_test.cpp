@@ -16,8 +16,8 @@ struct CountCase
 {
     double count;
     PluralCategory category;
-    const char* daysAgo;   // "common.daysAgo"
-    const char* keywords;  // "common.keywordsCount"
+    const char *daysAgo; // "common.daysAgo"
+    const char *keywords; // "common.keywordsCount"
 };
 
 const CountCase countCases[] = {
@@ -51,17 +51,16 @@ MessageValue countValue(double count)
 
 TEST(RussianPlural, RuleOverCounts)
 {
-    for (const CountCase& c : countCases)
+    for (const CountCase &c : countCases)
         EXPECT_EQ(pluralCategory(u"ru", c.count), c.category) << c.count;
 }
 
 TEST(RussianPlural, MessagesByKeyAndByMemberPickTheSameForm)
 {
-    const Translations& ru = russianTable();
-    for (const CountCase& c : countCases) {
+    const Translations &ru = russianTable();
+    for (const CountCase &c : countCases) {
         const MessageValue n = countValue(c.count);
-        EXPECT_EQ(byKey(ru, u"common.daysAgo"_s, {{u"count"_s, n}}), QString::fromUtf8(c.daysAgo))
-            << c.count;
+        EXPECT_EQ(byKey(ru, u"common.daysAgo"_s, {{u"count"_s, n}}), QString::fromUtf8(c.daysAgo)) << c.count;
         EXPECT_EQ(ru.common().daysAgo({.count = n}), QString::fromUtf8(c.daysAgo)) << c.count;
         EXPECT_EQ(ru.common().keywordsCount({.count = n}), QString::fromUtf8(c.keywords)) << c.count;
     }
@@ -78,12 +77,12 @@ TEST(RussianPlural, EnglishKeepsItsTwoForms)
 // Messages whose forms do not follow the usual one / few / many pattern.
 TEST(RussianPlural, MessagesWithTheirOwnForms)
 {
-    const Translations& ru = russianTable();
+    const Translations &ru = russianTable();
     struct Case
     {
-        const char* key;
+        const char *key;
         MessageArguments arguments;
-        const char* expected;
+        const char *expected;
     };
     const Case cases[] = {
         {"keywords.empty.hiddenHere", {{u"count"_s, 1}}, "Здесь скрыт 1 ключ."},
@@ -117,9 +116,11 @@ TEST(RussianPlural, MessagesWithTheirOwnForms)
         {"settings.sources.cardsPerRequest", {{u"count"_s, 1}}, "карточки — по одной за запрос"},
         {"settings.sources.cardsPerRequest", {{u"count"_s, 21}}, "карточки — до 21 за запрос"},
         {"settings.sources.cardsPerRequest", {{u"count"_s, 0}}, "карточки — до 0 за запрос"},
-        {"settings.numbers.checkSummary", {{u"count"_s, 1}, {u"withNumbers"_s, 1}},
+        {"settings.numbers.checkSummary",
+         {{u"count"_s, 1}, {u"withNumbers"_s, 1}},
          "Ключ с выдачей — 1, числа формулы — у 1."},
-        {"settings.numbers.checkSummary", {{u"count"_s, 5}, {u"withNumbers"_s, 4}},
+        {"settings.numbers.checkSummary",
+         {{u"count"_s, 5}, {u"withNumbers"_s, 4}},
          "Ключей с выдачей — 5, числа формулы — у 4."},
         {"overview.days.lastDays", {{u"count"_s, 21}}, "Последний 21 день"},
         {"overview.days.lastDays", {{u"count"_s, 22}}, "Последние 22 дня"},
@@ -131,23 +132,24 @@ TEST(RussianPlural, MessagesWithTheirOwnForms)
         {"chat.outcome.added", {{u"count"_s, 11}}, "добавлено 11"},
         {"exchange.import.noNumber", {{u"count"_s, 21}}, "Нет числа — 21 строка, в числа не попадёт"},
         {"exchange.import.noNumber", {{u"count"_s, 3}}, "Нет числа — 3 строки, в числа не попадут"},
-        {"hints.volume.apart", {{u"count"_s, 3}, {u"amount"_s, u"5 тыс."_s}},
+        {"hints.volume.apart",
+         {{u"count"_s, 3}, {u"amount"_s, u"5 тыс."_s}},
          "Ещё у 3 приложений слова стоят врозь: это добавляет 5 тыс.."},
         {"listing.issues.roomLeft", {{u"count"_s, 1}}, "В поле ключей свободен 1 символ"},
         {"listing.issues.roomLeft", {{u"count"_s, 2}}, "В поле ключей свободно 2 символа"},
-        {"menuBar.dailyIssues", {{u"count"_s, 21}, {u"failed"_s, 3}, {u"error"_s, u"нет сети"_s}},
+        {"menuBar.dailyIssues",
+         {{u"count"_s, 21}, {u"failed"_s, 3}, {u"error"_s, u"нет сети"_s}},
          "21 фраза, не удалось 3: нет сети"},
         {"common.addCount", {{u"count"_s, 1234}}, "Добавить (1234)"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(byKey(ru, QString::fromUtf8(c.key), c.arguments), QString::fromUtf8(c.expected))
-            << c.key;
+    for (const Case &c : cases)
+        EXPECT_EQ(byKey(ru, QString::fromUtf8(c.key), c.arguments), QString::fromUtf8(c.expected)) << c.key;
 }
 
 // Every plural message reads 0 as it reads 5, as the interface shows counts of nothing.
 TEST(RussianPlural, ZeroReadsLikeMany)
 {
-    const Translations& ru = russianTable();
+    const Translations &ru = russianTable();
     int plural = 0;
     for (int i = 0; i < textKeyCount; ++i) {
         const TextKey key = TextKey(i);

@@ -23,7 +23,7 @@ class RussianSwitch : public ::testing::Test
 protected:
     void SetUp() override { settings().reset(); }
     void TearDown() override { settings().reset(); }
-    static TranslationSettings& settings() { return TranslationSettings::instance(); }
+    static TranslationSettings &settings() { return TranslationSettings::instance(); }
 };
 
 } // namespace
@@ -34,7 +34,7 @@ TEST_F(RussianSwitch, TextsFollowTheLanguageAndTheTableIsMadeOnce)
     EXPECT_EQ(currentTranslations().common().cancel(), u"Cancel"_s);
 
     EXPECT_EQ(QCoro::waitFor(settings().setAppLanguage(AppLocale::ru)), AppLocale::ru);
-    const Translations* russian = settings().table(AppLocale::ru);
+    const Translations *russian = settings().table(AppLocale::ru);
     ASSERT_NE(russian, nullptr);
     EXPECT_EQ(currentAppLanguage(), AppLocale::ru);
     EXPECT_EQ(&currentTranslations(), russian);
@@ -53,9 +53,9 @@ TEST_F(RussianSwitch, ALiveScreenSwitchesToRussianAndBack)
     TranslationProvider provider;
     QPointer<QLabel> title;
     QPointer<QLabel> count;
-    provider.setContentBuilder([&](const Translations& texts) {
-        auto* screen = new QWidget;
-        auto* layout = new QVBoxLayout(screen);
+    provider.setContentBuilder([&](const Translations &texts) {
+        auto *screen = new QWidget;
+        auto *layout = new QVBoxLayout(screen);
         title = new QLabel(texts.keywords().empty().title());
         count = new QLabel(texts.keywords().actions().picked({.count = 21}));
         layout->addWidget(title);

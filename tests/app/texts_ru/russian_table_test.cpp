@@ -19,8 +19,8 @@ using quorvel::test::sampleArguments;
 
 TEST(RussianTable, SameKeysKindsAndParametersAsEnglish)
 {
-    const Translations& ru = russianTable();
-    const Translations& en = englishTable();
+    const Translations &ru = russianTable();
+    const Translations &en = englishTable();
     EXPECT_EQ(ru.locale(), AppLocale::ru);
     EXPECT_EQ(ru.languageCode(), u"ru"_s);
     int texts = 0, messages = 0, plural = 0;
@@ -51,27 +51,27 @@ TEST(RussianTable, SectionsInTheirOrderWithTheirCounts)
 {
     struct Row
     {
-        const char* section;
+        const char *section;
         int keys, texts, messages, plural;
     };
     const Row rows[] = {
-        {"common", 52, 42, 10, 4},     {"units", 9, 3, 6, 2},          {"fields", 7, 7, 0, 0},
-        {"shell", 33, 25, 8, 0},       {"menuBar", 16, 6, 10, 3},      {"appMenu", 22, 20, 2, 0},
-        {"notices", 6, 1, 5, 0},       {"agent", 41, 11, 30, 0},       {"tasks", 95, 40, 55, 19},
-        {"workspace", 30, 20, 10, 0},  {"markets", 9, 6, 3, 0},        {"overview", 69, 48, 21, 10},
-        {"keywords", 314, 220, 94, 19}, {"sheet", 25, 15, 10, 1},      {"verdicts", 29, 29, 0, 0},
-        {"spots", 11, 5, 6, 0},        {"reach", 3, 3, 0, 0},          {"hints", 20, 7, 13, 3},
-        {"charts", 225, 208, 17, 1},   {"rivals", 26, 20, 6, 0},       {"listing", 53, 20, 33, 2},
-        {"drafts", 161, 105, 56, 8},   {"apps", 16, 13, 3, 0},         {"ideas", 66, 55, 11, 1},
+        {"common", 52, 42, 10, 4},      {"units", 9, 3, 6, 2},           {"fields", 7, 7, 0, 0},
+        {"shell", 33, 25, 8, 0},        {"menuBar", 16, 6, 10, 3},       {"appMenu", 22, 20, 2, 0},
+        {"notices", 6, 1, 5, 0},        {"agent", 41, 11, 30, 0},        {"tasks", 95, 40, 55, 19},
+        {"workspace", 30, 20, 10, 0},   {"markets", 9, 6, 3, 0},         {"overview", 69, 48, 21, 10},
+        {"keywords", 314, 220, 94, 19}, {"sheet", 25, 15, 10, 1},        {"verdicts", 29, 29, 0, 0},
+        {"spots", 11, 5, 6, 0},         {"reach", 3, 3, 0, 0},           {"hints", 20, 7, 13, 3},
+        {"charts", 225, 208, 17, 1},    {"rivals", 26, 20, 6, 0},        {"listing", 53, 20, 33, 2},
+        {"drafts", 161, 105, 56, 8},    {"apps", 16, 13, 3, 0},          {"ideas", 66, 55, 11, 1},
         {"onboarding", 105, 104, 1, 0}, {"settings", 470, 366, 104, 18}, {"system", 4, 4, 0, 0},
-        {"errors", 100, 27, 73, 0},    {"countries", 177, 177, 0, 0},  {"languages", 77, 77, 0, 0},
-        {"chat", 189, 162, 27, 6},     {"exchange", 137, 112, 25, 10}, {"numbers", 40, 13, 27, 0},
-        {"formulas", 10, 9, 1, 0},     {"catalog", 113, 74, 39, 2},
+        {"errors", 100, 27, 73, 0},     {"countries", 177, 177, 0, 0},   {"languages", 77, 77, 0, 0},
+        {"chat", 189, 162, 27, 6},      {"exchange", 137, 112, 25, 10},  {"numbers", 40, 13, 27, 0},
+        {"formulas", 10, 9, 1, 0},      {"catalog", 113, 74, 39, 2},
     };
     ASSERT_EQ(int(std::size(rows)), textSectionCount);
-    const Translations& ru = russianTable();
+    const Translations &ru = russianTable();
     for (int s = 0; s < textSectionCount; ++s) {
-        const SectionSchema& section = sectionSchema[s];
+        const SectionSchema &section = sectionSchema[s];
         EXPECT_STREQ(section.name, rows[s].section);
         EXPECT_EQ(section.keyCount, rows[s].keys) << section.name;
         int texts = 0, messages = 0, plural = 0;
@@ -91,9 +91,9 @@ TEST(RussianTable, SectionsInTheirOrderWithTheirCounts)
 
 TEST(RussianTable, LookupIsExact)
 {
-    const Translations& ru = russianTable();
+    const Translations &ru = russianTable();
     EXPECT_EQ(byKey(ru, u"common.cancel"_s), u"Отмена"_s);
-    for (const QString& wrong : {u"Common.cancel"_s, u"common.cancel "_s, u"common"_s, u""_s})
+    for (const QString &wrong : {u"Common.cancel"_s, u"common.cancel "_s, u"common"_s, u""_s})
         EXPECT_TRUE(ru.translationByKey(wrong).isNull()) << wrong.toStdString();
     EXPECT_EQ(byKey(ru, u"common.delete"_s), u"Удалить"_s);
     EXPECT_EQ(byKey(ru, u"common.remove"_s), u"Удалить"_s);
@@ -106,19 +106,23 @@ TEST(RussianTable, LookupIsExact)
 // values and punctuation alone.
 TEST(RussianTable, NothingLeftInEnglish)
 {
-    const std::set<std::string> sameTexts = {
-        "charts.categories.googlePlay.ANDROID_WEAR", "drafts.exportDialog.xlsx",
-        "exchange.export.xlsx", "drafts.exportDialog.csv", "exchange.export.csv",
-        "exchange.export.json", "onboarding.sample.app", "settings.sources.kinds.dava",
-        "settings.sources.kinds.mcp", "chat.args.id"};
+    const std::set<std::string> sameTexts = {"charts.categories.googlePlay.ANDROID_WEAR",
+                                             "drafts.exportDialog.xlsx",
+                                             "exchange.export.xlsx",
+                                             "drafts.exportDialog.csv",
+                                             "exchange.export.csv",
+                                             "exchange.export.json",
+                                             "onboarding.sample.app",
+                                             "settings.sources.kinds.dava",
+                                             "settings.sources.kinds.mcp",
+                                             "chat.args.id"};
     const std::set<std::string> sameMessages = {
-        "notices.line", "tasks.appOf.mine", "exchange.columns.ledBy", "keywords.add.labelLanguage",
-        "keywords.order.column", "sheet.answerLine", "drafts.changes.gained", "drafts.changes.moved",
-        "drafts.review.change", "errors.modules.manifest", "errors.modules.failed",
-        "chat.card.confirmTitle", "numbers.saidOn", "numbers.sourceValue", "numbers.sourceValueOn",
-        "units.under"};
-    const Translations& ru = russianTable();
-    const Translations& en = englishTable();
+        "notices.line",          "tasks.appOf.mine",        "exchange.columns.ledBy", "keywords.add.labelLanguage",
+        "keywords.order.column", "sheet.answerLine",        "drafts.changes.gained",  "drafts.changes.moved",
+        "drafts.review.change",  "errors.modules.manifest", "errors.modules.failed",  "chat.card.confirmTitle",
+        "numbers.saidOn",        "numbers.sourceValue",     "numbers.sourceValueOn",  "units.under"};
+    const Translations &ru = russianTable();
+    const Translations &en = englishTable();
     std::set<std::string> foundTexts, foundMessages;
     for (int i = 0; i < textKeyCount; ++i) {
         const TextKey key = TextKey(i);
@@ -144,7 +148,7 @@ TEST(RussianTable, NothingLeftInEnglish)
 
 TEST(RussianTable, QuotedTextsWordForWord)
 {
-    const std::pair<const char*, const char*> cases[] = {
+    const std::pair<const char *, const char *> cases[] = {
         {"common.cancel", "Отмена"},
         {"common.decimalPoint", ","},
         {"units.thousand", " тыс."},
@@ -218,8 +222,8 @@ TEST(RussianTable, QuotedTextsWordForWord)
          "Сложность, 0–100: насколько велико среднее приложение топа —\nот zeroAt (0) до fullAt "
          "(100) по логарифмической шкале."},
     };
-    const Translations& ru = russianTable();
-    for (const auto& [key, expected] : cases)
+    const Translations &ru = russianTable();
+    for (const auto &[key, expected] : cases)
         EXPECT_EQ(byKey(ru, QString::fromUtf8(key)), QString::fromUtf8(expected)) << key;
 }
 
@@ -227,9 +231,9 @@ TEST(RussianTable, QuotedMessagesWordForWord)
 {
     struct Case
     {
-        const char* key;
+        const char *key;
         MessageArguments arguments;
-        const char* expected;
+        const char *expected;
     };
     const Case cases[] = {
         {"common.quoted", {{u"text"_s, u"шагомер"_s}}, "«шагомер»"},
@@ -238,8 +242,7 @@ TEST(RussianTable, QuotedMessagesWordForWord)
         {"menuBar.more", {{u"count"_s, 4}}, "и ещё 4"},
         {"workspace.scan.running", {{u"done"_s, 3}, {u"total"_s, 12}}, "Скан 3/12"},
         {"shell.alreadyTracked", {{u"name"_s, u"Шаги"_s}}, "«Шаги» уже есть в списке"},
-        {"markets.countryHint", {{u"country"_s, u"Германия"_s}, {u"language"_s, u"Немецкий"_s}},
-         "Германия · Немецкий"},
+        {"markets.countryHint", {{u"country"_s, u"Германия"_s}, {u"language"_s, u"Немецкий"_s}}, "Германия · Немецкий"},
         {"tasks.aiFallback",
          {{u"fallback"_s, u"B"_s}, {u"main"_s, u"A"_s}, {u"error"_s, u"нет сети"_s}},
          "Вместо «A» отвечает «B»: нет сети"},
@@ -249,13 +252,17 @@ TEST(RussianTable, QuotedMessagesWordForWord)
         {"settings.keywords.renameMarginValue", {{u"percent"_s, 15}}, "15 %"},
         {"keywords.filters.rankUpTo", {{u"value"_s, 3}}, "До #3"},
         {"keywords.map.reachRangeShort", {{u"low"_s, 20}, {u"high"_s, 45}}, "досягаемость 20–45"},
-        {"errors.ai.ollamaPull", {{u"model"_s, u"qwen3"_s}},
+        {"errors.ai.ollamaPull",
+         {{u"model"_s, u"qwen3"_s}},
          "У Ollama на этом компьютере нет модели «qwen3». Скачайте её в терминале: ollama pull qwen3"},
-        {"errors.ai.fallbackFailed", {{u"error"_s, u"Сбой."_s}, {u"fallbackError"_s, u"тайм-аут"_s}},
+        {"errors.ai.fallbackFailed",
+         {{u"error"_s, u"Сбой."_s}, {u"fallbackError"_s, u"тайм-аут"_s}},
          "Сбой. Запасное подключение тоже не ответило: тайм-аут"},
-        {"errors.modules.missing", {{u"name"_s, u"Astro"_s}, {u"settings"_s, u"ключ"_s}},
+        {"errors.modules.missing",
+         {{u"name"_s, u"Astro"_s}, {u"settings"_s, u"ключ"_s}},
          "Astro: нужно задать — ключ. Настройки → Источники данных → Astro"},
-        {"exchange.export.tooLong", {{u"count"_s, 2000000}},
+        {"exchange.export.tooLong",
+         {{u"count"_s, 2000000}},
          "На листе вышло бы 2000000 строк — больше, чем открывает Excel (1 048 576). Выберите CSV "
          "или JSON либо период короче."},
         {"charts.days.elsewhereWasIn",
@@ -264,12 +271,12 @@ TEST(RussianTable, QuotedMessagesWordForWord)
         {"catalog.filesCount", {{u"count"_s, 22}}, "22 файла"},
         {"catalog.megabytes", {{u"size"_s, u"1,5"_s}}, "1,5 МБ"},
         {"numbers.mainVolumeValue", {{u"label"_s, u"Astro"_s}, {u"value"_s, 40}}, "Astro — основной: 40"},
-        {"numbers.mainDifficultyValue", {{u"label"_s, u"Astro"_s}, {u"value"_s, 40}},
-         "Astro — основная: 40"},
+        {"numbers.mainDifficultyValue", {{u"label"_s, u"Astro"_s}, {u"value"_s, 40}}, "Astro — основная: 40"},
         {"overview.visibility.moved",
          {{u"up"_s, 3}, {u"down"_s, 1}, {u"period"_s, u"с прошлого скана"_s}},
          "Выросло: 3 · упало: 1 с прошлого скана"},
-        {"ideas.mergeBody", {{u"app"_s, u"Шаги"_s}, {u"idea"_s, u"Трекер воды"_s}},
+        {"ideas.mergeBody",
+         {{u"app"_s, u"Шаги"_s}, {u"idea"_s, u"Трекер воды"_s}},
          "Шаги уже в списке. Перенести фразы идеи «Трекер воды» в него — в страны, которые есть у "
          "обоих, — и удалить идею?"},
         {"onboarding.counter", {{u"step"_s, 2}, {u"total"_s, 7}}, "2 из 7"},
@@ -278,23 +285,25 @@ TEST(RussianTable, QuotedMessagesWordForWord)
         {"keywords.insights.targets", {{u"count"_s, 2}}, "2 цели"},
         {"keywords.insights.hold", {{u"count"_s, 1}}, "Удерживать: 1"},
         {"rivals.foldKeywords", {{u"count"_s, 7}}, "Свернуть до 7"},
-        {"tasks.queueFull", {{u"limit"_s, 3}},
+        {"tasks.queueFull",
+         {{u"limit"_s, 3}},
          "Очередь заполнена: не больше 3 задач одновременно. Дождитесь, пока одна из них завершится."},
-        {"errors.drafts.descriptionLong", {{u"length"_s, 4100}, {u"max"_s, 2000}},
+        {"errors.drafts.descriptionLong",
+         {{u"length"_s, 4100}, {u"max"_s, 2000}},
          "ИИ написал 4100 символов при лимите 2000."},
-        {"errors.modules.notJson", {{u"path"_s, u"a.json"_s}, {u"error"_s, u"строка 3"_s}},
+        {"errors.modules.notJson",
+         {{u"path"_s, u"a.json"_s}, {u"error"_s, u"строка 3"_s}},
          "a.json — не JSON: строка 3"},
     };
-    const Translations& ru = russianTable();
-    for (const Case& c : cases)
-        EXPECT_EQ(byKey(ru, QString::fromUtf8(c.key), c.arguments), QString::fromUtf8(c.expected))
-            << c.key;
+    const Translations &ru = russianTable();
+    for (const Case &c : cases)
+        EXPECT_EQ(byKey(ru, QString::fromUtf8(c.key), c.arguments), QString::fromUtf8(c.expected)) << c.key;
 }
 
 // Keys that end in "Windows" hold the Windows wording of their macOS twin.
 TEST(RussianTable, WindowsTwinsDiffer)
 {
-    const Translations& ru = russianTable();
+    const Translations &ru = russianTable();
     int twins = 0;
     for (int i = 0; i < textKeyCount; ++i) {
         const QString name = TranslationTable::keyName(TextKey(i));

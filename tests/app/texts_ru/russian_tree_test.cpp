@@ -19,7 +19,7 @@ namespace {
 std::optional<MessageValue> fixedValue(TextKey key, int param)
 {
     for (int i = 0; i < fixedArgumentCount; ++i) {
-        const FixedArgument& f = fixedArguments[i];
+        const FixedArgument &f = fixedArguments[i];
         if (f.key == key && f.param == param)
             return f.text ? MessageValue(QString::fromUtf8(f.text)) : MessageValue(f.number);
     }
@@ -30,10 +30,10 @@ std::optional<MessageValue> fixedValue(TextKey key, int param)
 
 TEST(RussianTree, EveryMemberGivesTheLookupsText)
 {
-    const Translations& ru = russianTable();
+    const Translations &ru = russianTable();
     std::set<int> reached;
     const MessageValue counts[] = {0, 1, 2, 5, 21, 1.5};
-    for (const TranslationProbe& probe : translationProbes()) {
+    for (const TranslationProbe &probe : translationProbes()) {
         reached.insert(int(probe.key));
         const QString key = TranslationTable::keyName(probe.key);
         const TranslationEntry entry = ru.translationByKey(key);
@@ -42,8 +42,8 @@ TEST(RussianTree, EveryMemberGivesTheLookupsText)
             EXPECT_EQ(probe.typed(ru, {}), entry.text()) << key.toStdString();
             continue;
         }
-        const KeySchema& schema = keySchema[int(probe.key)];
-        for (const MessageValue& count : counts) {
+        const KeySchema &schema = keySchema[int(probe.key)];
+        for (const MessageValue &count : counts) {
             ProbeValues typed;
             MessageArguments flat;
             for (int i = 0; i < schema.paramCount; ++i) {
@@ -62,7 +62,7 @@ TEST(RussianTree, EveryMemberGivesTheLookupsText)
 
 TEST(RussianTree, ConstantsInPlace)
 {
-    const Translations& ru = russianTable();
+    const Translations &ru = russianTable();
     const std::pair<QString, QString> cases[] = {
         {ru.menuBar().open(), u"Открыть Quorvel"_s},
         {ru.menuBar().quit(), u"Завершить Quorvel"_s},
@@ -77,8 +77,7 @@ TEST(RussianTree, ConstantsInPlace)
          u"Ключи, которые нарисованы на графике, не больше 8. Нажмите на метку, чтобы добавить или убрать ключ."_s},
         {ru.keywords().history().emptyChartNote(),
          u"Нажмите на метку ключа в списке ниже, чтобы нарисовать его линию. Можно до 8 сразу."_s},
-        {ru.keywords().history().chartFull(),
-         u"На графике помещается не больше 8 ключей. Сначала уберите один."_s},
+        {ru.keywords().history().chartFull(), u"На графике помещается не больше 8 ключей. Сначала уберите один."_s},
         {ru.tasks().queueFull(),
          u"Очередь заполнена: не больше 10 задач одновременно. Дождитесь, пока одна из них завершится."_s},
         {ru.rivals().foldKeywords(), u"Свернуть до 12"_s},
@@ -89,13 +88,11 @@ TEST(RussianTree, ConstantsInPlace)
         {ru.errors().modules().noManifest(), u"в папке нет quorvel-module.json"_s},
         {ru.errors().modules().unreadable({.error = u"нет доступа"_s}),
          u"quorvel-module.json не читается: нет доступа"_s},
-        {ru.errors().modules().notJson({.error = u"строка 2"_s}),
-         u"quorvel-module.json — не JSON: строка 2"_s},
-        {ru.errors().drafts().descriptionLong({.length = 4100}),
-         u"ИИ написал 4100 символов при лимите 4000."_s},
+        {ru.errors().modules().notJson({.error = u"строка 2"_s}), u"quorvel-module.json — не JSON: строка 2"_s},
+        {ru.errors().drafts().descriptionLong({.length = 4100}), u"ИИ написал 4100 символов при лимите 4000."_s},
         {ru.onboarding().counter({.step = 2}), u"2 из 5"_s},
     };
-    for (const auto& [got, expected] : cases)
+    for (const auto &[got, expected] : cases)
         EXPECT_EQ(got, expected);
     // The lookup by key keeps the message and writes what it is given.
     EXPECT_EQ(byKey(ru, u"menuBar.open"_s, {{u"appName"_s, u"X"_s}}), u"Открыть X"_s);
@@ -107,7 +104,7 @@ TEST(RussianTree, GroupsAreMadeOnceAndOnlyWhenRead)
 {
     const auto ru = makeTranslationTable(AppLocale::ru);
     EXPECT_EQ(ru->builtSectionCount(), 0);
-    const auto* first = &ru->workspace().scan();
+    const auto *first = &ru->workspace().scan();
     EXPECT_EQ(first, &ru->workspace().scan());
     EXPECT_EQ(ru->workspace().scan().queued(), u"В очереди"_s);
     EXPECT_EQ(ru->builtSectionCount(), 1);
@@ -115,7 +112,7 @@ TEST(RussianTree, GroupsAreMadeOnceAndOnlyWhenRead)
 
 TEST(RussianTree, NameTablesAndLists)
 {
-    const Translations& ru = russianTable();
+    const Translations &ru = russianTable();
     const OrderedTextMap countries = ru.countries();
     EXPECT_EQ(countries.size(), 177);
     EXPECT_EQ(countries.entries().front(), (OrderedTextMap::Entry{u"us"_s, u"США"_s}));

@@ -17,7 +17,7 @@ namespace {
 // Every Russian text: the plain ones, and each message filled for a few counts.
 std::vector<std::pair<QString, QString>> allRussianTexts()
 {
-    const Translations& ru = russianTable();
+    const Translations &ru = russianTable();
     std::vector<std::pair<QString, QString>> out;
     for (int i = 0; i < textKeyCount; ++i) {
         const TextKey key = TextKey(i);
@@ -39,7 +39,7 @@ TEST(RussianTypography, QuotesDashesAndEllipses)
 {
     const QRegularExpression badDash(u"(?<! )—|—(?![ \\n])"_s);
     const QRegularExpression hyphenAsDash(u" - "_s);
-    for (const auto& [key, text] : allRussianTexts()) {
+    for (const auto &[key, text] : allRussianTexts()) {
         const std::string k = key.toStdString();
         EXPECT_FALSE(text.contains(u"..."_s)) << k;
         EXPECT_FALSE(text.contains(u'“') || text.contains(u'”') || text.contains(u'„')) << k;
@@ -58,21 +58,19 @@ TEST(RussianTypography, QuotesDashesAndEllipses)
 TEST(RussianTypography, YoIsWritten)
 {
     const QRegularExpression withoutYo(u"(^|[^А-Яа-яЁё])(еще|Еще|все равно|ее|Ее)($|[^А-Яа-яЁё])"_s);
-    for (const auto& [key, text] : allRussianTexts())
-        EXPECT_FALSE(withoutYo.match(text).hasMatch()) << key.toStdString() << ": "
-                                                       << text.toStdString();
-    const Translations& ru = russianTable();
+    for (const auto &[key, text] : allRussianTexts())
+        EXPECT_FALSE(withoutYo.match(text).hasMatch()) << key.toStdString() << ": " << text.toStdString();
+    const Translations &ru = russianTable();
     EXPECT_EQ(ru.menuBar().more({.count = 4}), u"и ещё 4"_s);
     EXPECT_EQ(ru.tasks().outcome().nothingToScan(), u"Сегодня всё уже искали"_s);
 }
 
 TEST(RussianTypography, SignsOfPlacesLossesAndRanges)
 {
-    const Translations& ru = russianTable();
+    const Translations &ru = russianTable();
     EXPECT_EQ(ru.drafts().review().losesWinnable({.value = 3}), u"по силам −3"_s);
     EXPECT_TRUE(ru.drafts().review().losesWinnable({.value = 3}).contains(QChar(0x2212)));
-    EXPECT_EQ(ru.keywords().history().before({.date = u"5 мая"_s, .rank = 4}),
-              u"Прошлый скан: 5 мая, #4"_s);
+    EXPECT_EQ(ru.keywords().history().before({.date = u"5 мая"_s, .rank = 4}), u"Прошлый скан: 5 мая, #4"_s);
     EXPECT_EQ(ru.settings().keywords().places({.limit = 10}), u"места 1–10"_s);
     EXPECT_EQ(ru.shell().rivalLine({.store = u"App Store"_s}), u"Конкурент · App Store"_s);
     EXPECT_EQ(ru.settings().numbers().helpOurs(), u"встроенные спрос и сложность, 0–100"_s);

@@ -21,7 +21,8 @@ ToolRun davaRun(const QStringList &args)
     QProcess p;
     p.start(QStringLiteral(DAVA_RUN_PATH), args);
     EXPECT_TRUE(p.waitForFinished(20000));
-    return ToolRun{p.exitCode(), p.readAllStandardOutput().trimmed().toStdString(), p.readAllStandardError().trimmed().toStdString()};
+    return ToolRun{p.exitCode(), p.readAllStandardOutput().trimmed().toStdString(),
+                   p.readAllStandardError().trimmed().toStdString()};
 }
 
 struct ToolCase
@@ -46,14 +47,15 @@ TEST_P(DavaRun, PrintsThePlainResultOrTheError)
 
 INSTANTIATE_TEST_SUITE_P(
     Tool, DavaRun,
-    testing::Values(ToolCase{{"main.ht"}, 0, R"({"total":55,"squares":[1,4,9]})"},
-                    ToolCase{{"main.ht", "main", "4"}, 0, R"({"total":10,"squares":[1,4,9]})"},
-                    ToolCase{{"main.ht", "greet", R"({"name":"Ann","market":{"code":"us"}})"}, 0, R"("Hello, Ann from us")"},
-                    ToolCase{{"main.ht", "sumTo", "3"}, 0, "6"},
-                    ToolCase{{"main.ht", "broken", "{}"}, 1, "/module/main.ht:8:11: The struct has no member 'missing'"},
-                    ToolCase{{"main.ht", "nothing"}, 1, "There is no function 'nothing'"},
-                    ToolCase{{"main.ht", "greet", "{bad"}, 1, "Not JSON: {bad"},
-                    ToolCase{{"missing.ht"}, 1, "The folder has no missing.ht"}));
+    testing::Values(
+        ToolCase{{"main.ht"}, 0, R"({"total":55,"squares":[1,4,9]})"},
+        ToolCase{{"main.ht", "main", "4"}, 0, R"({"total":10,"squares":[1,4,9]})"},
+        ToolCase{{"main.ht", "greet", R"({"name":"Ann","market":{"code":"us"}})"}, 0, R"("Hello, Ann from us")"},
+        ToolCase{{"main.ht", "sumTo", "3"}, 0, "6"},
+        ToolCase{{"main.ht", "broken", "{}"}, 1, "/module/main.ht:8:11: The struct has no member 'missing'"},
+        ToolCase{{"main.ht", "nothing"}, 1, "There is no function 'nothing'"},
+        ToolCase{{"main.ht", "greet", "{bad"}, 1, "Not JSON: {bad"},
+        ToolCase{{"missing.ht"}, 1, "The folder has no missing.ht"}));
 
 TEST(DavaRunListings, TokensAndDeclarations)
 {

@@ -15,9 +15,9 @@ using nlohmann::json;
 
 namespace {
 
-const char *const kFormulaVariables[] = {"ours", "volumes", "difficulties", "hints", "rank", "listing", "spot",
-                                         "titleShare", "answerSize", "marketScale", "phrase", "words", "market",
-                                         "store", "day"};
+const char *const kFormulaVariables[] = {"ours",    "volumes", "difficulties", "hints",      "rank",
+                                         "listing", "spot",    "titleShare",   "answerSize", "marketScale",
+                                         "phrase",  "words",   "market",       "store",      "day"};
 
 json sampleInputs()
 {
@@ -36,8 +36,8 @@ QString wrapper(const QString &kind, const QString &expression, const QStringLis
     for (const char *v : kFormulaVariables)
         params << QString::fromLatin1(v);
     params << identifiers;
-    return QStringLiteral("fun __") + kind + u'(' + params.join(QStringLiteral(", ")) + QStringLiteral(") {\nreturn (\n")
-           + expression.trimmed() + QStringLiteral("\n)\n}\n");
+    return QStringLiteral("fun __") + kind + u'(' + params.join(QStringLiteral(", ")) +
+        QStringLiteral(") {\nreturn (\n") + expression.trimmed() + QStringLiteral("\n)\n}\n");
 }
 
 struct ExpressionCase
@@ -57,7 +57,8 @@ TEST_P(ExpressionWrapper, EvaluatesOverFormulaInputs)
     std::string got;
     try {
         interp.evaluate(QStringLiteral("/formula/expressions.ht"),
-                        wrapper(QStringLiteral("volume"), QString::fromUtf8(c.expression), {QStringLiteral("astro"), QStringLiteral("other")}));
+                        wrapper(QStringLiteral("volume"), QString::fromUtf8(c.expression),
+                                {QStringLiteral("astro"), QStringLiteral("other")}));
         std::vector<Value> args;
         for (const char *v : kFormulaVariables)
             args.push_back(interp.fromJson(inputs[v]));
@@ -134,7 +135,8 @@ TEST(ModuleScript, ImportsAScriptAwaitsTwoFetchesAndReturnsAStruct)
         json request = in.toPlain(a.at(0));
         Value future = in.newFuture();
         ++fetches.started;
-        fetches.pending.push_back({future, {{"status", 200}, {"body", "answer of " + request["url"].get<std::string>()}}});
+        fetches.pending.push_back(
+            {future, {{"status", 200}, {"body", "answer of " + request["url"].get<std::string>()}}});
         fetches.maxInFlight = std::max<int>(fetches.maxInFlight, int(fetches.pending.size()));
         return future;
     });
@@ -160,8 +162,9 @@ async fun cards(request) {
     interp.evaluate(QStringLiteral("/module/main.ht"));
     Value request = interp.fromJson(json::parse(R"({"market": {"code": "us"}, "ids": ["a1", "b2"]})"));
     Value answer = interp.waitFor(interp.call(QStringLiteral("cards"), {request}));
-    EXPECT_EQ(interp.toPlain(answer).dump(),
-              R"({"cards":[{"status":200,"text":"answer of https://example.test/us/a1"},{"status":200,"text":"answer of https://example.test/us/b2"}]})");
+    EXPECT_EQ(
+        interp.toPlain(answer).dump(),
+        R"({"cards":[{"status":200,"text":"answer of https://example.test/us/a1"},{"status":200,"text":"answer of https://example.test/us/b2"}]})");
     EXPECT_EQ(fetches.started, 2);
     EXPECT_EQ(fetches.maxInFlight, 2); // both were asked before the first was awaited
 }
@@ -174,7 +177,8 @@ TEST(Errors, CarryTheFileAndLineOfTheModuleScript)
         shop += QStringLiteral("// line %1\n").arg(line);
     shop += QStringLiteral("fun price(item) => item.price.amount;\n");
     interp.addSource(QStringLiteral("/module/src/shop.ht"), shop);
-    interp.addSource(QStringLiteral("/module/main.ht"), QStringLiteral("import 'src/shop.ht';\nfun cards(r) => price({price: null});\n"));
+    interp.addSource(QStringLiteral("/module/main.ht"),
+                     QStringLiteral("import 'src/shop.ht';\nfun cards(r) => price({price: null});\n"));
     interp.evaluate(QStringLiteral("/module/main.ht"));
     try {
         interp.call(QStringLiteral("cards"), {Value()});
@@ -190,8 +194,9 @@ TEST(Errors, CarryTheFileAndLineOfTheModuleScript)
 TEST(Errors, AThrownValueIsNotAnInterpreterError)
 {
     Interpreter interp(QStringLiteral("/module"));
-    interp.evaluate(QStringLiteral("/module/main.ht"),
-                    QStringLiteral("fun a() { throw {message: 'offline', offline: true}; }\nfun b() { throw 'plain'; }\n"));
+    interp.evaluate(
+        QStringLiteral("/module/main.ht"),
+        QStringLiteral("fun a() { throw {message: 'offline', offline: true}; }\nfun b() { throw 'plain'; }\n"));
     for (const char *name : {"a", "b"}) {
         try {
             interp.call(QString::fromLatin1(name), {});
@@ -214,7 +219,8 @@ TEST(Errors, MissingImportsAndFunctions)
         interp.evaluate(QStringLiteral("/module/main.ht"), QStringLiteral("\nimport 'nowhere.ht';\n"));
         FAIL();
     } catch (const Error &e) {
-        EXPECT_EQ(e.text(), QStringLiteral("/module/main.ht:2:1: Cannot import /module/nowhere.ht: there is no such script"));
+        EXPECT_EQ(e.text(),
+                  QStringLiteral("/module/main.ht:2:1: Cannot import /module/nowhere.ht: there is no such script"));
     }
     try {
         interp.call(QStringLiteral("findApps"), {});
@@ -233,11 +239,16 @@ TEST(Errors, MissingImportsAndFunctions)
 TEST(PlainData, MapsBecomeStructsAndComeBack)
 {
     Interpreter interp;
-    json data = json::parse(R"({"a": 1, "b": 2.5, "c": "x", "d": [1, {"e": null}], "f": {"g": true}, "big": 18446744073709551615})");
-    interp.evaluate(QStringLiteral("/t.ht"), QStringLiteral("fun read(m) => [m.a, m['b'], m.d[1].e, m.f.g, typeof m.a, typeof m.b, m.d.length, m.big > 1];\n"
-                                                            "fun echo(m) => m;\nfun odd() => {f: () => 1, l: [main], e: {'k': 1}.entries[0]};\nfun main() => 0;"));
+    json data = json::parse(
+        R"({"a": 1, "b": 2.5, "c": "x", "d": [1, {"e": null}], "f": {"g": true}, "big": 18446744073709551615})");
+    interp.evaluate(
+        QStringLiteral("/t.ht"),
+        QStringLiteral(
+            "fun read(m) => [m.a, m['b'], m.d[1].e, m.f.g, typeof m.a, typeof m.b, m.d.length, m.big > 1];\n"
+            "fun echo(m) => m;\nfun odd() => {f: () => 1, l: [main], e: {'k': 1}.entries[0]};\nfun main() => 0;"));
     Value m = interp.fromJson(data);
-    EXPECT_EQ(interp.toPlain(interp.call(QStringLiteral("read"), {m})).dump(), R"([1,2.5,null,true,"int","float",2,true])");
+    EXPECT_EQ(interp.toPlain(interp.call(QStringLiteral("read"), {m})).dump(),
+              R"([1,2.5,null,true,"int","float",2,true])");
     json back = interp.toPlain(interp.call(QStringLiteral("echo"), {m}));
     EXPECT_EQ(back["d"].dump(), data["d"].dump());
     EXPECT_EQ(back["f"], data["f"]);
@@ -254,15 +265,17 @@ TEST(PlainData, RefusesDataNestedTooDeeply)
         at = &(*at)[0];
     }
     EXPECT_THROW(interp.fromJson(deep), Error);
-    interp.evaluate(QStringLiteral("/t.ht"), QStringLiteral("fun deep() { var l = []; for (var i = 0; i < 5000; i++) l = [l]; return l; }"));
+    interp.evaluate(QStringLiteral("/t.ht"),
+                    QStringLiteral("fun deep() { var l = []; for (var i = 0; i < 5000; i++) l = [l]; return l; }"));
     Value v = interp.call(QStringLiteral("deep"), {});
     EXPECT_THROW(interp.toPlain(v), Error);
 }
 
 TEST(Outline, ListsDeclarationsWithTheirTextAndTokens)
 {
-    QString text = QStringLiteral("// head\nfun volume(k) => k.ours.volume;\n\nvar x = 1, y = 2;\nclass A {}\nenum E { a }\nstruct S { a: 1 }\n"
-                                  "external fun f();\nimport 'x.ht';\nx = 3;\n");
+    QString text = QStringLiteral(
+        "// head\nfun volume(k) => k.ours.volume;\n\nvar x = 1, y = 2;\nclass A {}\nenum E { a }\nstruct S { a: 1 }\n"
+        "external fun f();\nimport 'x.ht';\nx = 3;\n");
     SourceOutline outline = parseSource(text, QStringLiteral("/formula/script.ht"));
     ASSERT_TRUE(outline.errors.empty());
     std::vector<std::string> names, kinds;
@@ -271,7 +284,8 @@ TEST(Outline, ListsDeclarationsWithTheirTextAndTokens)
         kinds.push_back(d.kind.toStdString());
     }
     EXPECT_EQ(names, (std::vector<std::string>{"volume", "x", "A", "E", "S", "f", "-", "-"}));
-    EXPECT_EQ(kinds, (std::vector<std::string>{"fun", "var", "class", "enum", "struct", "external", "import", "statement"}));
+    EXPECT_EQ(kinds,
+              (std::vector<std::string>{"fun", "var", "class", "enum", "struct", "external", "import", "statement"}));
     EXPECT_EQ(outline.declarations[0].text, QStringLiteral("fun volume(k) => k.ours.volume;"));
     EXPECT_EQ(outline.declarations[0].line, 2);
     EXPECT_EQ(outline.declarations[1].text, QStringLiteral("var x = 1, y = 2;"));
@@ -280,7 +294,8 @@ TEST(Outline, ListsDeclarationsWithTheirTextAndTokens)
 
 TEST(Outline, ReportsTheFirstSyntaxErrorWithItsLine)
 {
-    SourceOutline outline = parseSource(QStringLiteral("fun a() => 1;\n\nfun b( => 2;\n"), QStringLiteral("/formula/script.ht"));
+    SourceOutline outline =
+        parseSource(QStringLiteral("fun a() => 1;\n\nfun b( => 2;\n"), QStringLiteral("/formula/script.ht"));
     ASSERT_EQ(outline.errors.size(), 1u);
     EXPECT_EQ(outline.errors[0].line, 3);
     EXPECT_EQ(outline.errors[0].message.toStdString(), "Expected a parameter name but found '=>'");
@@ -294,8 +309,9 @@ TEST(Tokens, CommentsAreTokensAndTheListEndsWithEndOfFile)
     for (const Token &t : lex.tokens)
         got.push_back({t.kind, t.text.toStdString()});
     std::vector<std::pair<TokenKind, std::string>> want = {
-        {TokenKind::Identifier, "a"}, {TokenKind::Comment, "/* b */"}, {TokenKind::Punct, "+"}, {TokenKind::Real, "1.5"},
-        {TokenKind::Comment, "// c"}, {TokenKind::Text, "'x${y}'"}, {TokenKind::EndOfFile, ""}};
+        {TokenKind::Identifier, "a"}, {TokenKind::Comment, "/* b */"}, {TokenKind::Punct, "+"},
+        {TokenKind::Real, "1.5"},     {TokenKind::Comment, "// c"},    {TokenKind::Text, "'x${y}'"},
+        {TokenKind::EndOfFile, ""}};
     EXPECT_EQ(got, want);
     EXPECT_EQ(lex.tokens[5].line, 2);
 }
@@ -309,7 +325,8 @@ TEST(Tokens, ListsWithoutCommentsCompareEqualAcrossLayout)
                 out.push_back(t);
         return out;
     };
-    EXPECT_EQ(code(QStringLiteral("fun scale(x) => x * 2; // twice")), code(QStringLiteral("// doc\nfun scale( x )\n  => x*2;")));
+    EXPECT_EQ(code(QStringLiteral("fun scale(x) => x * 2; // twice")),
+              code(QStringLiteral("// doc\nfun scale( x )\n  => x*2;")));
     EXPECT_NE(code(QStringLiteral("fun scale(x) => x * 2;")), code(QStringLiteral("fun scale(x) => x * 3;")));
 }
 
@@ -319,9 +336,10 @@ namespace {
 
 TEST(Outline, NamesFunctionsWithBodiesOfStatements)
 {
-    SourceOutline outline = parseSource(QStringLiteral("fun volume(k) {\n  if (k == null) { var z = 1; return z; }\n  return 2;\n}\n"
-                                                       "// helpers\nfun clamp(x) { for (var i = 0; i < 1; i++) {} return x; }\n"),
-                                        QStringLiteral("/formula/script.ht"));
+    SourceOutline outline =
+        parseSource(QStringLiteral("fun volume(k) {\n  if (k == null) { var z = 1; return z; }\n  return 2;\n}\n"
+                                   "// helpers\nfun clamp(x) { for (var i = 0; i < 1; i++) {} return x; }\n"),
+                    QStringLiteral("/formula/script.ht"));
     ASSERT_TRUE(outline.errors.empty());
     ASSERT_EQ(outline.declarations.size(), 2u);
     EXPECT_EQ(outline.declarations[0].name.value_or(QString()), QStringLiteral("volume"));
@@ -331,15 +349,18 @@ TEST(Outline, NamesFunctionsWithBodiesOfStatements)
 
 TEST(PlainData, SharedDocumentsReadLikeConvertedOnes)
 {
-    auto doc = std::make_shared<const nlohmann::ordered_json>(nlohmann::ordered_json::parse(
-        R"({"z": 1, "a": {"b": [1, {"c": "deep"}], "n": null}, "m": 2.5})"));
+    auto doc = std::make_shared<const nlohmann::ordered_json>(
+        nlohmann::ordered_json::parse(R"({"z": 1, "a": {"b": [1, {"c": "deep"}], "n": null}, "m": 2.5})"));
     Interpreter interp;
-    interp.evaluate(QStringLiteral("/t.ht"), QStringLiteral(
-        "fun read(k) => [k.a.b[1].c, k['m'], k.a.n, k['nope'], k.containsKey('z')];\n"
-        "fun all(k) => [k.keys, k.length, k.a.keys];\n"
-        "fun change(k) { var first = k.z; k.extra = first + 1; k.remove('m'); return k; }\n"));
-    EXPECT_EQ(interp.toPlain(interp.call(QStringLiteral("read"), {interp.fromJson(doc)})).dump(), R"(["deep",2.5,null,null,true])");
-    EXPECT_EQ(interp.toPlain(interp.call(QStringLiteral("all"), {interp.fromJson(doc)})).dump(), R"([["z","a","m"],3,["b","n"]])");
+    interp.evaluate(
+        QStringLiteral("/t.ht"),
+        QStringLiteral("fun read(k) => [k.a.b[1].c, k['m'], k.a.n, k['nope'], k.containsKey('z')];\n"
+                       "fun all(k) => [k.keys, k.length, k.a.keys];\n"
+                       "fun change(k) { var first = k.z; k.extra = first + 1; k.remove('m'); return k; }\n"));
+    EXPECT_EQ(interp.toPlain(interp.call(QStringLiteral("read"), {interp.fromJson(doc)})).dump(),
+              R"(["deep",2.5,null,null,true])");
+    EXPECT_EQ(interp.toPlain(interp.call(QStringLiteral("all"), {interp.fromJson(doc)})).dump(),
+              R"([["z","a","m"],3,["b","n"]])");
     Value changed = interp.call(QStringLiteral("change"), {interp.fromJson(doc)});
     EXPECT_EQ(interp.toPlain(changed).dump(), R"({"z":1,"a":{"b":[1,{"c":"deep"}],"n":null},"extra":2})");
     // the document itself is untouched, and a row of it reads on its own
@@ -360,7 +381,9 @@ TEST(TypeNames, TheHostsRuleNamesValuesFirst)
             return QStringLiteral("Pair");
         return std::nullopt;
     });
-    interp.evaluate(QStringLiteral("/t.ht"), QStringLiteral("fun main() => [typeof {a: 1, b: 2}, typeof {a: 1}, {a: 1, b: 2} is Pair, typeof 1];"));
+    interp.evaluate(
+        QStringLiteral("/t.ht"),
+        QStringLiteral("fun main() => [typeof {a: 1, b: 2}, typeof {a: 1}, {a: 1, b: 2} is Pair, typeof 1];"));
     EXPECT_EQ(interp.toPlain(interp.call(QStringLiteral("main"), {})).dump(), R"(["Pair","struct",true,"int"])");
 }
 

@@ -59,7 +59,8 @@ protected:
             auto j = nlohmann::json::parse(in.textOf(a.at(0)).toStdString(), nullptr, false);
             return j.is_discarded() ? Value() : in.fromJson(j);
         });
-        interp.bindFunction(QStringLiteral("quorvelNow"), [](Interpreter &, CallArgs &) { return Value::integer(1767139200000); });
+        interp.bindFunction(QStringLiteral("quorvelNow"),
+                            [](Interpreter &, CallArgs &) { return Value::integer(1767139200000); });
         bindRegExp(interp);
 
         const QString env = quorvel::test::fixturePath(QStringLiteral("dava/environment"));
@@ -84,16 +85,27 @@ protected:
     void answer(const Value &future, const std::string &url)
     {
         if (url.rfind("https://down.example.test", 0) == 0) {
-            interp.fail(future, interp.fromJson(ordered_json{{"message", "down.example.test does not answer"}, {"offline", true}}));
+            interp.fail(
+                future,
+                interp.fromJson(ordered_json{{"message", "down.example.test does not answer"}, {"offline", true}}));
             return;
         }
         ordered_json body;
         if (url.find("/search") != std::string::npos)
-            body = {{"results", {{{"trackId", 11}, {"trackName", " Photo Lab "}, {"artistName", "Dev"}, {"averageUserRating", 4.66},
-                                  {"userRatingCount", 120}, {"genres", {"Photo", "Games"}}, {"price", 0}}}}};
+            body = {{"results",
+                     {{{"trackId", 11},
+                       {"trackName", " Photo Lab "},
+                       {"artistName", "Dev"},
+                       {"averageUserRating", 4.66},
+                       {"userRatingCount", 120},
+                       {"genres", {"Photo", "Games"}},
+                       {"price", 0}}}}};
         else
-            body = {{"trackId", std::stoll(url.substr(url.rfind('/') + 1))}, {"trackName", "App " + url.substr(url.rfind('/') + 1)}};
-        interp.complete(future, interp.fromJson(ordered_json{{"status", 200}, {"headers", ordered_json::object()}, {"body", body.dump()}}));
+            body = {{"trackId", std::stoll(url.substr(url.rfind('/') + 1))},
+                    {"trackName", "App " + url.substr(url.rfind('/') + 1)}};
+        interp.complete(
+            future,
+            interp.fromJson(ordered_json{{"status", 200}, {"headers", ordered_json::object()}, {"body", body.dump()}}));
     }
 
     // What the worker does for a "call": the function of the operation with the request as
@@ -113,9 +125,13 @@ protected:
 TEST_F(ModuleEnvironment, FindAppsFetchesParsesAndLogs)
 {
     ordered_json answer = call("findApps", {{"term", "photo"}, {"market", {{"code", "us"}}}});
-    EXPECT_EQ(answer.dump(), R"({"apps":[{"id":"11","name":"Photo Lab","developer":"Dev","rating":4.7,"ratings":120,"genres":["Photo"],"isFree":true}],"at":1767139200000,"calls":1})");
+    EXPECT_EQ(
+        answer.dump(),
+        R"({"apps":[{"id":"11","name":"Photo Lab","developer":"Dev","rating":4.7,"ratings":120,"genres":["Photo"],"isFree":true}],"at":1767139200000,"calls":1})");
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].dump(), R"({"url":"https://api.example.test/search?term=photo&country=us","method":"GET","headers":{"accept":"application/json"}})");
+    EXPECT_EQ(
+        requests[0].dump(),
+        R"({"url":"https://api.example.test/search?term=photo&country=us","method":"GET","headers":{"accept":"application/json"}})");
     EXPECT_EQ(logs, std::vector<std::string>{"findApps photo in us"});
     // the globals persist from call to call
     EXPECT_EQ(call("findApps", {{"term", "x"}, {"market", {{"code", "gb"}}}})["calls"], 2);
@@ -124,13 +140,16 @@ TEST_F(ModuleEnvironment, FindAppsFetchesParsesAndLogs)
 TEST_F(ModuleEnvironment, CardsAskForEverythingBeforeWaiting)
 {
     ordered_json answer = call("cards", {{"ids", {"5", "7", "9"}}});
-    EXPECT_EQ(answer.dump(), R"({"cards":[{"id":"5","name":"App 5","developer":"","rating":null,"ratings":0,"genres":[],"isFree":true},{"id":"7","name":"App 7","developer":"","rating":null,"ratings":0,"genres":[],"isFree":true},{"id":"9","name":"App 9","developer":"","rating":null,"ratings":0,"genres":[],"isFree":true}]})");
+    EXPECT_EQ(
+        answer.dump(),
+        R"({"cards":[{"id":"5","name":"App 5","developer":"","rating":null,"ratings":0,"genres":[],"isFree":true},{"id":"7","name":"App 7","developer":"","rating":null,"ratings":0,"genres":[],"isFree":true},{"id":"9","name":"App 9","developer":"","rating":null,"ratings":0,"genres":[],"isFree":true}]})");
     EXPECT_EQ(requests.size(), 3u);
 }
 
 TEST_F(ModuleEnvironment, ACaughtOfflineFetchAnswersNormally)
 {
-    EXPECT_EQ(call("hints", ordered_json::object()).dump(), R"({"hints":[],"note":"down.example.test does not answer","offline":true})");
+    EXPECT_EQ(call("hints", ordered_json::object()).dump(),
+              R"({"hints":[],"note":"down.example.test does not answer","offline":true})");
 }
 
 TEST_F(ModuleEnvironment, AnUncaughtFetchFailureIsThrownWithItsStruct)
@@ -149,7 +168,9 @@ TEST_F(ModuleEnvironment, AnUncaughtFetchFailureIsThrownWithItsStruct)
 TEST_F(ModuleEnvironment, RegularExpressionsAndJson)
 {
     ordered_json answer = call("listing", {{"page", "<html><TITLE>Best Photo Editor</TITLE></html>"}});
-    EXPECT_EQ(answer.dump(), R"({"title":"Best Photo Editor","words":["Best","Photo","Editor"],"firstAt":0,"json":"{\"n\":1,\"list\":[true,null],\"f\":null}"})");
+    EXPECT_EQ(
+        answer.dump(),
+        R"({"title":"Best Photo Editor","words":["Best","Photo","Editor"],"firstAt":0,"json":"{\"n\":1,\"list\":[true,null],\"f\":null}"})");
 }
 
 TEST_F(ModuleEnvironment, TheEnvironmentsSmallPrints)
@@ -172,8 +193,9 @@ fun checks() {
 fun badMember() => RegExp('a').source;
 fun badPattern() => RegExp('(');
 )"));
-    EXPECT_EQ(interp.toPlain(interp.call(QStringLiteral("checks"), {})).dump(),
-              R"([true,null,3,2,3,null,null,[1,2.5],"RegExp","RegExpMatch","MapEntry",null,1,1,null,false,true,true,true,true,true])");
+    EXPECT_EQ(
+        interp.toPlain(interp.call(QStringLiteral("checks"), {})).dump(),
+        R"([true,null,3,2,3,null,null,[1,2.5],"RegExp","RegExpMatch","MapEntry",null,1,1,null,false,true,true,true,true,true])");
     EXPECT_EQ(logs, std::vector<std::string>{"null"});
     try {
         interp.call(QStringLiteral("badMember"), {});

@@ -24,30 +24,41 @@ TEST_P(BadInput, GivesAClearErrorWithItsLine)
     EXPECT_EQ(runMain(GetParam().source), GetParam().expected);
 }
 
-std::string caseName(const testing::TestParamInfo<ProgramCase> &info) { return info.param.name; }
+std::string caseName(const testing::TestParamInfo<ProgramCase> &info)
+{
+    return info.param.name;
+}
 
 const ProgramCase kBadInput[] = {
     {"UnterminatedText", "fun main() {\n  return 'abc;\n}", "error: /t/main.ht:2:10: Unterminated text"},
     {"UnterminatedMultiLineText", "fun main() => '''abc\n\n", "error: /t/main.ht:1:15: Unterminated text"},
     {"UnterminatedComment", "fun main() => 1;\n/* never\nclosed", "error: /t/main.ht:2:1: Unterminated comment"},
     {"UnterminatedInterpolation", "fun main() => 'a${1 + ';", "error: /t/main.ht:1:23: Unterminated text"},
-    {"UnclosedBrace", "fun main() {\n  if (true) {\n    return 1;\n", "error: /t/main.ht:2:13: This '{' is never closed"},
+    {"UnclosedBrace", "fun main() {\n  if (true) {\n    return 1;\n",
+     "error: /t/main.ht:2:13: This '{' is never closed"},
     {"UnclosedParen", "fun main() => (1 + 2;", "error: /t/main.ht:1:21: Expected ')' but found ';'"},
     {"UnclosedList", "fun main() => [1, 2", "error: /t/main.ht:1:15: This '[' is never closed"},
     {"StrayClosingBrace", "fun main() => 1;\n}", "error: /t/main.ht:2:1: Unexpected '}'"},
-    {"StrayToken", "fun main() => 1;\nfun other() {\n  var x = 1 2;\n}", "error: /t/main.ht:3:13: Expected ';' but found '2'"},
+    {"StrayToken", "fun main() => 1;\nfun other() {\n  var x = 1 2;\n}",
+     "error: /t/main.ht:3:13: Expected ';' but found '2'"},
     {"StrayCharacter", "fun main() => 1 # 2;", "error: /t/main.ht:1:17: Unexpected character '#'"},
-    {"ReservedWordAsName", "fun main() {\n  var class = 1;\n}", "error: /t/main.ht:2:7: 'class' is a reserved word and cannot be used as a name"},
+    {"ReservedWordAsName", "fun main() {\n  var class = 1;\n}",
+     "error: /t/main.ht:2:7: 'class' is a reserved word and cannot be used as a name"},
     {"DuplicateDeclaration", "fun a() => 1;\nvar a = 2;", "error: /t/main.ht:2:5: 'a' is already declared"},
     {"BreakOutsideLoop", "fun main() {\n  break;\n}", "error: /t/main.ht:2:3: 'break' outside a loop"},
     {"ReturnOutsideFunction", "return 1;", "error: /t/main.ht:1:1: 'return' outside a function"},
-    {"CallOfMissingFunction", "fun main() {\n  var x = 1;\n  return missing(x);\n}", "error: /t/main.ht:3:10: 'missing' is not defined"},
-    {"MemberOfNull", "fun main() {\n  var req = {market: null};\n  return req.market.code;\n}", "error: /t/main.ht:3:20: Cannot read 'code' of null"},
-    {"MethodOfNull", "fun main() {\n  var s;\n  return s.trim();\n}", "error: /t/main.ht:3:11: Cannot call 'trim' on null"},
+    {"CallOfMissingFunction", "fun main() {\n  var x = 1;\n  return missing(x);\n}",
+     "error: /t/main.ht:3:10: 'missing' is not defined"},
+    {"MemberOfNull", "fun main() {\n  var req = {market: null};\n  return req.market.code;\n}",
+     "error: /t/main.ht:3:20: Cannot read 'code' of null"},
+    {"MethodOfNull", "fun main() {\n  var s;\n  return s.trim();\n}",
+     "error: /t/main.ht:3:11: Cannot call 'trim' on null"},
     {"IndexOfNull", "fun main() {\n  var s;\n  return s[0];\n}", "error: /t/main.ht:3:11: Cannot index null"},
-    {"ConditionNotBool", "fun main() {\n  if (1) return 2;\n}", "error: /t/main.ht:2:7: Expected true or false but got int"},
+    {"ConditionNotBool", "fun main() {\n  if (1) return 2;\n}",
+     "error: /t/main.ht:2:7: Expected true or false but got int"},
     {"IntegerDivisionByZero", "fun main() {\n  return 1 ~/ 0;\n}", "error: /t/main.ht:2:12: Integer division by zero"},
-    {"TopLevelThrowStopsLoading", "var x = 1;\nthrow 'broken at load';\nfun main() => x;", "error: /t/main.ht:2:1: broken at load"},
+    {"TopLevelThrowStopsLoading", "var x = 1;\nthrow 'broken at load';\nfun main() => x;",
+     "error: /t/main.ht:2:1: broken at load"},
 };
 INSTANTIATE_TEST_SUITE_P(Scripts, BadInput, testing::ValuesIn(kBadInput), caseName);
 
@@ -94,7 +105,8 @@ TEST(BadInput, AOneMebibyteLineCompilesAndRuns)
 TEST(Sandbox, AnEndlessLoopStopsWhenAnotherThreadAsks)
 {
     Interpreter interp(QStringLiteral("/t"));
-    interp.evaluate(QStringLiteral("/t/main.ht"), QStringLiteral("fun main() {\n  var n = 0;\n  while (true) {\n    n = n + 1;\n  }\n}\n"));
+    interp.evaluate(QStringLiteral("/t/main.ht"),
+                    QStringLiteral("fun main() {\n  var n = 0;\n  while (true) {\n    n = n + 1;\n  }\n}\n"));
     auto flag = interp.stopFlag();
     std::thread stopper([flag] {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -114,8 +126,9 @@ TEST(Sandbox, AnEndlessLoopStopsWhenAnotherThreadAsks)
 TEST(Sandbox, AStopCannotBeCaughtByTheScript)
 {
     Interpreter interp(QStringLiteral("/t"));
-    interp.evaluate(QStringLiteral("/t/main.ht"),
-                    QStringLiteral("fun main() {\n  while (true) {\n    try { for (;;) {} } catch (e) {} finally {}\n  }\n}\n"));
+    interp.evaluate(
+        QStringLiteral("/t/main.ht"),
+        QStringLiteral("fun main() {\n  while (true) {\n    try { for (;;) {} } catch (e) {} finally {}\n  }\n}\n"));
     auto flag = interp.stopFlag();
     std::thread stopper([flag] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -157,7 +170,8 @@ TEST(Sandbox, HugeAllocationsAreRefused)
             ADD_FAILURE() << s;
         } catch (const Error &e) {
             EXPECT_EQ(e.kind(), Error::Kind::Limit) << s << " -> " << e.text().toStdString();
-            EXPECT_TRUE(e.message().contains(QLatin1String("Out of memory")) || e.message().contains(QLatin1String("too long")))
+            EXPECT_TRUE(e.message().contains(QLatin1String("Out of memory")) ||
+                        e.message().contains(QLatin1String("too long")))
                 << e.text().toStdString();
         }
         EXPECT_LE(interp.memoryUsed(), size_t(16u << 20));
@@ -184,7 +198,8 @@ TEST(Sandbox, ScriptsCanFreeWhatTheyMade)
     interp.setMemoryLimit(32u << 20);
     // far more than the limit in all, but never much of it at once
     interp.evaluate(QStringLiteral("/t/main.ht"),
-                    QStringLiteral("fun main() { var total = 0; for (var i = 0; i < 200; i++) { var l = List.filled(100000, i); total += l.length; } return total; }"));
+                    QStringLiteral("fun main() { var total = 0; for (var i = 0; i < 200; i++) { var l = "
+                                   "List.filled(100000, i); total += l.length; } return total; }"));
     EXPECT_EQ(interp.toPlain(interp.call(QStringLiteral("main"), {})).dump(), "20000000");
 }
 
@@ -192,7 +207,8 @@ TEST(Sandbox, AwaitingAFutureThatCannotCompleteIsAnError)
 {
     Interpreter interp(QStringLiteral("/t"));
     interp.bindFunction(QStringLiteral("never"), [](Interpreter &in, CallArgs &) { return in.newFuture(); });
-    interp.evaluate(QStringLiteral("/t/main.ht"), QStringLiteral("external fun never();\nasync fun main() {\n  return await never();\n}"));
+    interp.evaluate(QStringLiteral("/t/main.ht"),
+                    QStringLiteral("external fun never();\nasync fun main() {\n  return await never();\n}"));
     Value f = interp.call(QStringLiteral("main"), {});
     try {
         interp.waitFor(f);
@@ -206,7 +222,8 @@ TEST(Sandbox, ALongChainOfValuesIsFreedWithoutRecursion)
 {
     Interpreter interp(QStringLiteral("/t"));
     interp.evaluate(QStringLiteral("/t/main.ht"),
-                    QStringLiteral("fun main() { var head = null; for (var i = 0; i < 1000000; i++) head = {next: head}; head = null; return 1; }"));
+                    QStringLiteral("fun main() { var head = null; for (var i = 0; i < 1000000; i++) head = {next: "
+                                   "head}; head = null; return 1; }"));
     EXPECT_EQ(interp.toPlain(interp.call(QStringLiteral("main"), {})).dump(), "1");
 }
 

@@ -21,9 +21,18 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-ScanTaskReply on() { return { QStringLiteral("on"), std::nullopt }; }
-ScanTaskReply off() { return { QStringLiteral("off"), std::nullopt }; }
-ScanTaskReply denied() { return { QStringLiteral("denied"), std::nullopt }; }
+ScanTaskReply on()
+{
+    return {QStringLiteral("on"), std::nullopt};
+}
+ScanTaskReply off()
+{
+    return {QStringLiteral("off"), std::nullopt};
+}
+ScanTaskReply denied()
+{
+    return {QStringLiteral("denied"), std::nullopt};
+}
 
 class SystemdTaskTest : public testing::Test
 {
@@ -96,8 +105,12 @@ TEST_F(SystemdTaskTest, MaskedTimerIsDenied)
 
 TEST_F(SystemdTaskTest, NoHourDeletesEnabledAndDisabledTimers)
 {
-    struct Case { const char *name; bool disable; };
-    for (const Case &c : { Case { "enabled", false }, Case { "disabled", true } }) {
+    struct Case
+    {
+        const char *name;
+        bool disable;
+    };
+    for (const Case &c : {Case{"enabled", false}, Case{"disabled", true}}) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(task().sync(9), on());
         if (c.disable)
@@ -117,7 +130,7 @@ TEST_F(SystemdTaskTest, NoHourWithoutTaskIsOffAndTouchesNothing)
 
 TEST_F(SystemdTaskTest, HoursOutsideTheDayAreRefused)
 {
-    for (int hour : { -1, 24, 99 }) {
+    for (int hour : {-1, 24, 99}) {
         SCOPED_TRACE(hour);
         const ScanTaskReply reply = task().sync(hour);
         EXPECT_FALSE(reply.state);
@@ -136,8 +149,7 @@ TEST_F(SystemdTaskTest, ProgramPathIsWrittenSoSystemdRunsThatProgram)
     EXPECT_EQ(task(program).sync(6), on());
     QString expected = program;
     expected.replace(QLatin1Char('%'), QStringLiteral("%%"));
-    EXPECT_TRUE(readAll(service).contains(
-        ("\nExecStart=\"" + expected + "\" --scheduled\n").toUtf8()))
+    EXPECT_TRUE(readAll(service).contains(("\nExecStart=\"" + expected + "\" --scheduled\n").toUtf8()))
         << readAll(service).constData();
 
     // systemd's own checker, where it is installed, must accept both units.
@@ -146,9 +158,9 @@ TEST_F(SystemdTaskTest, ProgramPathIsWrittenSoSystemdRunsThatProgram)
         GTEST_SKIP() << "systemd-analyze is not installed";
     QProcess verify;
     verify.setWorkingDirectory(units);
-    verify.start(analyze, { QStringLiteral("verify"), QStringLiteral("--man=no"),
-                            QStringLiteral("./quorvel-daily-scan.timer"),
-                            QStringLiteral("./quorvel-daily-scan.service") });
+    verify.start(analyze,
+                 {QStringLiteral("verify"), QStringLiteral("--man=no"), QStringLiteral("./quorvel-daily-scan.timer"),
+                  QStringLiteral("./quorvel-daily-scan.service")});
     ASSERT_TRUE(verify.waitForFinished(60000));
     EXPECT_EQ(verify.exitCode(), 0) << verify.readAllStandardError().constData();
 }
@@ -182,8 +194,8 @@ TEST_F(SystemdTaskTest, FailingWritesGiveTheSystemErrorText)
         blocker.close();
         const ScanTaskReply reply = task().sync(7);
         EXPECT_FALSE(reply.state);
-        EXPECT_TRUE(reply.error == QStringLiteral("Not a directory (20)")
-                    || reply.error == QStringLiteral("File exists (17)"))
+        EXPECT_TRUE(reply.error == QStringLiteral("Not a directory (20)") ||
+                    reply.error == QStringLiteral("File exists (17)"))
             << reply.error.value_or(QString()).toStdString();
         ASSERT_TRUE(QFile::remove(units));
     }
@@ -230,7 +242,9 @@ TEST_F(SystemdTaskTest, SystemctlIsAskedToReloadButItsFailureChangesNothing)
     QFile script(tool);
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
     script.write(QStringLiteral("#!/bin/sh\necho \"$*\" >> '%1'\n"
-                                "echo 'Failed to connect to bus' >&2\nexit 1\n").arg(log).toUtf8());
+                                "echo 'Failed to connect to bus' >&2\nexit 1\n")
+                     .arg(log)
+                     .toUtf8());
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
@@ -260,14 +274,18 @@ protected:
     {
         QFile script(tool);
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral(
-            "#!/bin/sh\n"
-            "table='%1'\n"
-            "case \"$1\" in\n"
-            "  -l) [ -f \"$table\" ] || { echo \"no crontab for $(id -un)\" >&2; exit 1; }; cat \"$table\" ;;\n"
-            "  -) [ -f \"$table.refuse\" ] && { echo 'crontab: cannot install the table' >&2; exit 1; }; cat > \"$table\" ;;\n"
-            "  *) exit 2 ;;\n"
-            "esac\n").arg(table).toUtf8());
+        script.write(
+            QStringLiteral(
+                "#!/bin/sh\n"
+                "table='%1'\n"
+                "case \"$1\" in\n"
+                "  -l) [ -f \"$table\" ] || { echo \"no crontab for $(id -un)\" >&2; exit 1; }; cat \"$table\" ;;\n"
+                "  -) [ -f \"$table.refuse\" ] && { echo 'crontab: cannot install the table' >&2; exit 1; }; cat > "
+                "\"$table\" ;;\n"
+                "  *) exit 2 ;;\n"
+                "esac\n")
+                .arg(table)
+                .toUtf8());
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -292,8 +310,9 @@ TEST_F(CronTaskTest, CreatesReplacesAndDeletesItsLineKeepingTheRest)
 {
     writeTable("MAILTO=me\n30 2 * * * backup\n");
     EXPECT_EQ(task().sync(7), on());
-    EXPECT_EQ(readAll(table), "MAILTO=me\n30 2 * * * backup\n"
-                              "0 7 * * * '/opt/it'\\''s/50\\%/Quorvel' --scheduled # Quorvel daily scan\n");
+    EXPECT_EQ(readAll(table),
+              "MAILTO=me\n30 2 * * * backup\n"
+              "0 7 * * * '/opt/it'\\''s/50\\%/Quorvel' --scheduled # Quorvel daily scan\n");
     EXPECT_EQ(task().sync(21), on());
     const QByteArray replaced = readAll(table);
     EXPECT_TRUE(replaced.contains("\n0 21 * * * "));

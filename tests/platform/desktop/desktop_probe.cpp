@@ -49,7 +49,7 @@ int main(int argc, char **argv)
         if (args.contains(QLatin1String("spawn-child"))) {
             // A long-lived program started while the lock is held.
             qint64 pid = 0;
-            QProcess::startDetached(QStringLiteral("sleep"), { QStringLiteral("60") }, {}, &pid);
+            QProcess::startDetached(QStringLiteral("sleep"), {QStringLiteral("60")}, {}, &pid);
             say("child " + QByteArray::number(pid));
         }
         if (args.contains(QLatin1String("hold")))

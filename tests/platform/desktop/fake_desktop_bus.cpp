@@ -10,8 +10,7 @@ namespace quorvel::test {
 PrivateBus::PrivateBus()
 {
     m_daemon.start(QStringLiteral("dbus-daemon"),
-                   { QStringLiteral("--session"), QStringLiteral("--nofork"),
-                     QStringLiteral("--print-address=1") });
+                   {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     if (!m_daemon.waitForStarted(10000))
         return;
     while (!m_daemon.canReadLine()) {
@@ -78,12 +77,11 @@ void FakeNotifications::setCapabilities(const QStringList &capabilities)
     m_capabilities = capabilities;
 }
 
-uint FakeNotifications::Notify(const QString &appName, uint replacesId, const QString &,
-                               const QString &summary, const QString &body,
-                               const QStringList &actions, const QVariantMap &hints, int)
+uint FakeNotifications::Notify(const QString &appName, uint replacesId, const QString &, const QString &summary,
+                               const QString &body, const QStringList &actions, const QVariantMap &hints, int)
 {
     QMutexLocker lock(&m_mutex);
-    Call call { appName, replacesId, summary, body, actions, hints, 0 };
+    Call call{appName, replacesId, summary, body, actions, hints, 0};
     call.id = replacesId != 0 ? replacesId : m_nextId++;
     m_calls.append(call);
     return call.id;
@@ -97,14 +95,14 @@ QStringList FakeNotifications::GetCapabilities()
 
 void FakeNotifications::click(uint id, const QString &action)
 {
-    QMetaObject::invokeMethod(this, [this, id, action] { emit ActionInvoked(id, action); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, id, action] { emit ActionInvoked(id, action); }, Qt::QueuedConnection);
 }
 
 FakeDesktopPeers::FakeDesktopPeers(PrivateBus &bus)
-    : m_connection(bus.connect(QStringLiteral("quorvel-test-peers"))),
-      m_watcher(new FakeWatcher),
-      m_notifications(new FakeNotifications)
+    : m_connection(bus.connect(QStringLiteral("quorvel-test-peers")))
+    , m_watcher(new FakeWatcher)
+    , m_notifications(new FakeNotifications)
 {
     m_watcher->moveToThread(&m_thread);
     m_notifications->moveToThread(&m_thread);
@@ -135,16 +133,15 @@ void registerInItsThread(QDBusConnection connection, const QString &path, QObjec
                          QDBusConnection::RegisterOptions options)
 {
     QMetaObject::invokeMethod(
-        object, [=]() mutable { connection.registerObject(path, object, options); },
-        Qt::BlockingQueuedConnection);
+        object, [=]() mutable { connection.registerObject(path, object, options); }, Qt::BlockingQueuedConnection);
 }
 
 } // namespace
 
 bool FakeDesktopPeers::startWatcher()
 {
-    const auto options = QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals
-        | QDBusConnection::ExportAllProperties;
+    const auto options =
+        QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals | QDBusConnection::ExportAllProperties;
     registerInItsThread(m_connection, QStringLiteral("/StatusNotifierWatcher"), m_watcher, options);
     return m_connection.registerService(QStringLiteral("org.kde.StatusNotifierWatcher"));
 }
@@ -157,8 +154,7 @@ void FakeDesktopPeers::stopWatcher()
 bool FakeDesktopPeers::startNotifications()
 {
     const auto options = QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals;
-    registerInItsThread(m_connection, QStringLiteral("/org/freedesktop/Notifications"),
-                        m_notifications, options);
+    registerInItsThread(m_connection, QStringLiteral("/org/freedesktop/Notifications"), m_notifications, options);
     return m_connection.registerService(QStringLiteral("org.freedesktop.Notifications"));
 }
 

@@ -75,9 +75,8 @@ public:
     void setCapabilities(const QStringList &capabilities);
 
 public slots:
-    uint Notify(const QString &appName, uint replacesId, const QString &appIcon,
-                const QString &summary, const QString &body, const QStringList &actions,
-                const QVariantMap &hints, int timeout);
+    uint Notify(const QString &appName, uint replacesId, const QString &appIcon, const QString &summary,
+                const QString &body, const QStringList &actions, const QVariantMap &hints, int timeout);
     QStringList GetCapabilities();
     // The user clicks a notice (called from the test's thread).
     void click(uint id, const QString &action);
@@ -88,7 +87,7 @@ signals:
 private:
     mutable QMutex m_mutex;
     QList<Call> m_calls;
-    QStringList m_capabilities { QStringLiteral("actions"), QStringLiteral("body") };
+    QStringList m_capabilities{QStringLiteral("actions"), QStringLiteral("body")};
     uint m_nextId = 41;
 };
 

@@ -30,7 +30,7 @@ protected:
 TEST_F(InstanceLockTest, FirstStartCreatesTheFolderAndAnEmptyLockFile)
 {
     const QString nested = root.filePath(QStringLiteral("a/b/Quorvel"));
-    EXPECT_EQ(ProbeProcess::run(nested, { QStringLiteral("lock") }), "true");
+    EXPECT_EQ(ProbeProcess::run(nested, {QStringLiteral("lock")}), "true");
     EXPECT_TRUE(QFileInfo(nested).isDir());
     const QFileInfo lock(nested + QStringLiteral("/app.lock"));
     EXPECT_TRUE(lock.isFile());
@@ -39,12 +39,12 @@ TEST_F(InstanceLockTest, FirstStartCreatesTheFolderAndAnEmptyLockFile)
 
 TEST_F(InstanceLockTest, SecondProcessGivesWayWhileTheFirstHoldsTheLock)
 {
-    ProbeProcess first(home(), { QStringLiteral("lock"), QStringLiteral("hold") });
+    ProbeProcess first(home(), {QStringLiteral("lock"), QStringLiteral("hold")});
     ASSERT_EQ(first.readLine(), "true");
-    EXPECT_EQ(ProbeProcess::run(home(), { QStringLiteral("lock") }), "false");
-    EXPECT_EQ(ProbeProcess::run(home(), { QStringLiteral("lock") }), "false");
+    EXPECT_EQ(ProbeProcess::run(home(), {QStringLiteral("lock")}), "false");
+    EXPECT_EQ(ProbeProcess::run(home(), {QStringLiteral("lock")}), "false");
     ASSERT_TRUE(first.finish());
-    EXPECT_EQ(ProbeProcess::run(home(), { QStringLiteral("lock") }), "true");
+    EXPECT_EQ(ProbeProcess::run(home(), {QStringLiteral("lock")}), "true");
 }
 
 TEST_F(InstanceLockTest, ExistingContentIsKept)
@@ -54,24 +54,24 @@ TEST_F(InstanceLockTest, ExistingContentIsKept)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("left by an older version\n");
     file.close();
-    EXPECT_EQ(ProbeProcess::run(home(), { QStringLiteral("lock") }), "true");
+    EXPECT_EQ(ProbeProcess::run(home(), {QStringLiteral("lock")}), "true");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "left by an older version\n");
 }
 
 TEST_F(InstanceLockTest, LockOfAKilledProcessDoesNotBlock)
 {
-    ProbeProcess crashed(home(), { QStringLiteral("lock"), QStringLiteral("hold") });
+    ProbeProcess crashed(home(), {QStringLiteral("lock"), QStringLiteral("hold")});
     ASSERT_EQ(crashed.readLine(), "true");
     ::kill(pid_t(crashed.pid()), SIGKILL);
     ASSERT_TRUE(crashed.process().waitForFinished(10000));
     ASSERT_TRUE(QFileInfo::exists(lockPath()));
-    EXPECT_EQ(ProbeProcess::run(home(), { QStringLiteral("lock") }), "true");
+    EXPECT_EQ(ProbeProcess::run(home(), {QStringLiteral("lock")}), "true");
 }
 
 TEST_F(InstanceLockTest, ProgramsStartedByTheHolderDoNotKeepTheLock)
 {
-    ProbeProcess holder(home(), { QStringLiteral("lock"), QStringLiteral("spawn-child") });
+    ProbeProcess holder(home(), {QStringLiteral("lock"), QStringLiteral("spawn-child")});
     ASSERT_EQ(holder.readLine(), "true");
     const QByteArray childLine = holder.readLine();
     ASSERT_TRUE(childLine.startsWith("child "));
@@ -79,7 +79,7 @@ TEST_F(InstanceLockTest, ProgramsStartedByTheHolderDoNotKeepTheLock)
     ASSERT_GT(child, 0);
     ASSERT_TRUE(holder.process().waitForFinished(10000));
     ASSERT_EQ(::kill(child, 0), 0) << "the started program should still run";
-    EXPECT_EQ(ProbeProcess::run(home(), { QStringLiteral("lock") }), "true");
+    EXPECT_EQ(ProbeProcess::run(home(), {QStringLiteral("lock")}), "true");
     ::kill(child, SIGKILL);
 }
 
@@ -88,8 +88,7 @@ TEST_F(InstanceLockTest, FolderThatCannotBeMadeIsAnError)
     QFile blocker(root.filePath(QStringLiteral("file")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    const QByteArray line = ProbeProcess::run(root.filePath(QStringLiteral("file/home")),
-                                              { QStringLiteral("lock") });
+    const QByteArray line = ProbeProcess::run(root.filePath(QStringLiteral("file/home")), {QStringLiteral("lock")});
     EXPECT_TRUE(line.startsWith("error 20 ")) << line.constData();
     EXPECT_TRUE(line.contains("Not a directory (20)")) << line.constData();
 }
@@ -112,7 +111,7 @@ TEST_F(InstanceLockTest, RepeatedCallInOneProcessTakesOneLock)
     EXPECT_TRUE(desktop::acquireInstanceLock());
     EXPECT_EQ(descriptorsOnLock(), 1);
     // Another process sees it held.
-    EXPECT_EQ(ProbeProcess::run(scoped.path(), { QStringLiteral("lock") }), "false");
+    EXPECT_EQ(ProbeProcess::run(scoped.path(), {QStringLiteral("lock")}), "false");
 }
 
 TEST(SupportFolder, HomeVariableWinsAndIsMadeAbsolute)
@@ -137,7 +136,8 @@ TEST(SupportFolder, EnsureCreatesMissingParents)
     EXPECT_EQ(desktop::ensureSupportFolder(), target);
     EXPECT_TRUE(QFileInfo(target).isDir());
     auto modeOf = [](const QString &path) {
-        struct stat info {};
+        struct stat info
+        {};
         ::stat(QFile::encodeName(path).constData(), &info);
         return info.st_mode & 07777;
     };

@@ -4,8 +4,7 @@
 
 namespace quorvel::test {
 
-ProbeProcess::ProbeProcess(const QString &home, const QStringList &arguments)
-    : m_process(std::make_unique<QProcess>())
+ProbeProcess::ProbeProcess(const QString &home, const QStringList &arguments) : m_process(std::make_unique<QProcess>())
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QUORVEL_HOME"), home);

@@ -28,36 +28,36 @@ protected:
 
 TEST_F(ShowWindowTest, SecondInstanceBringsTheFirstForward)
 {
-    ProbeProcess first(home(), { QStringLiteral("serve") });
+    ProbeProcess first(home(), {QStringLiteral("serve")});
     ASSERT_EQ(first.readLine(), "listening");
-    EXPECT_EQ(ProbeProcess::run(home(), { QStringLiteral("show") }), "sent");
+    EXPECT_EQ(ProbeProcess::run(home(), {QStringLiteral("show")}), "sent");
     EXPECT_EQ(first.readLine(), "shown");
-    EXPECT_EQ(ProbeProcess::run(home(), { QStringLiteral("show") }), "sent");
+    EXPECT_EQ(ProbeProcess::run(home(), {QStringLiteral("show")}), "sent");
     EXPECT_EQ(first.readLine(), "shown");
     EXPECT_TRUE(first.finish());
 }
 
 TEST_F(ShowWindowTest, NothingHappensWithoutARunningInstance)
 {
-    EXPECT_EQ(ProbeProcess::run(home(), { QStringLiteral("show") }), "nothing");
+    EXPECT_EQ(ProbeProcess::run(home(), {QStringLiteral("show")}), "nothing");
 }
 
 TEST_F(ShowWindowTest, SeparateHomesDoNotReachEachOther)
 {
-    ProbeProcess first(home("one"), { QStringLiteral("serve") });
+    ProbeProcess first(home("one"), {QStringLiteral("serve")});
     ASSERT_EQ(first.readLine(), "listening");
-    EXPECT_EQ(ProbeProcess::run(home("two"), { QStringLiteral("show") }), "nothing");
+    EXPECT_EQ(ProbeProcess::run(home("two"), {QStringLiteral("show")}), "nothing");
     EXPECT_TRUE(first.finish());
     EXPECT_FALSE(first.process().readAll().contains("shown"));
 }
 
 TEST_F(ShowWindowTest, ASecondListenerLeavesTheRunningOneAlone)
 {
-    ProbeProcess first(home(), { QStringLiteral("serve") });
+    ProbeProcess first(home(), {QStringLiteral("serve")});
     ASSERT_EQ(first.readLine(), "listening");
-    ProbeProcess second(home(), { QStringLiteral("serve") });
+    ProbeProcess second(home(), {QStringLiteral("serve")});
     EXPECT_EQ(second.readLine(), "busy");
-    EXPECT_EQ(ProbeProcess::run(home(), { QStringLiteral("show") }), "sent");
+    EXPECT_EQ(ProbeProcess::run(home(), {QStringLiteral("show")}), "sent");
     EXPECT_EQ(first.readLine(), "shown");
     EXPECT_TRUE(second.finish());
     EXPECT_TRUE(first.finish());
@@ -67,14 +67,14 @@ TEST_F(ShowWindowTest, SocketLeftByAKilledInstanceIsTakenOver)
 {
     QString socketPath;
     {
-        ProbeProcess crashed(home(), { QStringLiteral("serve") });
+        ProbeProcess crashed(home(), {QStringLiteral("serve")});
         ASSERT_EQ(crashed.readLine(), "listening");
         ::kill(pid_t(crashed.pid()), SIGKILL);
         ASSERT_TRUE(crashed.process().waitForFinished(10000));
     }
-    ProbeProcess next(home(), { QStringLiteral("serve") });
+    ProbeProcess next(home(), {QStringLiteral("serve")});
     EXPECT_EQ(next.readLine(), "listening");
-    EXPECT_EQ(ProbeProcess::run(home(), { QStringLiteral("show") }), "sent");
+    EXPECT_EQ(ProbeProcess::run(home(), {QStringLiteral("show")}), "sent");
     EXPECT_EQ(next.readLine(), "shown");
     EXPECT_TRUE(next.finish());
 }
@@ -82,14 +82,14 @@ TEST_F(ShowWindowTest, SocketLeftByAKilledInstanceIsTakenOver)
 TEST_F(ShowWindowTest, OfInstancesStartingTogetherOneListensAndIsReached)
 {
     {
-        ProbeProcess crashed(home(), { QStringLiteral("serve") });
+        ProbeProcess crashed(home(), {QStringLiteral("serve")});
         ASSERT_EQ(crashed.readLine(), "listening");
         ::kill(pid_t(crashed.pid()), SIGKILL);
         ASSERT_TRUE(crashed.process().waitForFinished(10000));
     }
     std::vector<std::unique_ptr<ProbeProcess>> starts;
     for (int i = 0; i < 6; ++i)
-        starts.push_back(std::make_unique<ProbeProcess>(home(), QStringList { QStringLiteral("serve") }));
+        starts.push_back(std::make_unique<ProbeProcess>(home(), QStringList{QStringLiteral("serve")}));
     ProbeProcess *listener = nullptr;
     int listening = 0;
     for (auto &start : starts) {
@@ -101,7 +101,7 @@ TEST_F(ShowWindowTest, OfInstancesStartingTogetherOneListensAndIsReached)
         }
     }
     ASSERT_EQ(listening, 1);
-    EXPECT_EQ(ProbeProcess::run(home(), { QStringLiteral("show") }), "sent");
+    EXPECT_EQ(ProbeProcess::run(home(), {QStringLiteral("show")}), "sent");
     EXPECT_EQ(listener->readLine(), "shown");
 }
 
@@ -114,7 +114,7 @@ TEST_F(ShowWindowTest, TheRunningInstanceNeverSignalsItself)
     ASSERT_TRUE(server.listen());
     EXPECT_FALSE(desktop::showWindowMessage());
     // Another process of the same home is heard.
-    EXPECT_EQ(ProbeProcess::run(scoped.path(), { QStringLiteral("show") }), "sent");
+    EXPECT_EQ(ProbeProcess::run(scoped.path(), {QStringLiteral("show")}), "sent");
     EXPECT_TRUE(quorvel::test::spinUntil([&shown] { return shown == 1; }));
     EXPECT_EQ(shown, 1);
 }
@@ -132,7 +132,7 @@ TEST_F(ShowWindowTest, OtherTrafficOnTheSocketIsIgnored)
     ASSERT_TRUE(stray.waitForConnected(5000));
     stray.write("hello there, this is not a request\n");
     stray.flush();
-    EXPECT_EQ(ProbeProcess::run(scoped.path(), { QStringLiteral("show") }), "sent");
+    EXPECT_EQ(ProbeProcess::run(scoped.path(), {QStringLiteral("show")}), "sent");
     EXPECT_TRUE(quorvel::test::spinUntil([&shown] { return shown == 1; }));
     quorvel::test::spinUntil([] { return false; }, std::chrono::milliseconds(100));
     EXPECT_EQ(shown, 1);

@@ -47,8 +47,7 @@ protected:
     QDBusMessage callItem(const QString &service, const QString &interface, const QString &method,
                           const QVariantList &arguments = {})
     {
-        QDBusMessage message = QDBusMessage::createMethodCall(service, StatusNotifierTray::itemPath,
-                                                              interface, method);
+        QDBusMessage message = QDBusMessage::createMethodCall(service, StatusNotifierTray::itemPath, interface, method);
         message.setArguments(arguments);
         QDBusPendingCall pending = peers->connection().asyncCall(message, 5000);
         spinUntil([&pending] { return pending.isFinished(); });
@@ -57,28 +56,30 @@ protected:
 
     QVariant itemProperty(const QString &service, const QString &name)
     {
-        const QDBusMessage reply = callItem(service, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                            QStringLiteral("Get"),
-                                            { QStringLiteral("org.kde.StatusNotifierItem"), name });
+        const QDBusMessage reply =
+            callItem(service, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                     {QStringLiteral("org.kde.StatusNotifierItem"), name});
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
             return {};
         return reply.arguments().constFirst().value<QDBusVariant>().variant();
     }
 
-    bool nameOnBus(const QString &name)
-    {
-        return peers->connection().interface()->isServiceRegistered(name);
-    }
+    bool nameOnBus(const QString &name) { return peers->connection().interface()->isServiceRegistered(name); }
 
     PrivateBus bus;
-    QDBusConnection app { QString() };
+    QDBusConnection app{QString()};
     std::unique_ptr<FakeDesktopPeers> peers;
 };
 
 TEST_F(TrayTest, AddFailsWithoutATray)
 {
-    struct Case { const char *name; bool watcher; bool host; };
-    for (const Case &c : { Case { "no watcher", false, false }, Case { "watcher without host", true, false } }) {
+    struct Case
+    {
+        const char *name;
+        bool watcher;
+        bool host;
+    };
+    for (const Case &c : {Case{"no watcher", false, false}, Case{"watcher without host", true, false}}) {
         SCOPED_TRACE(c.name);
         if (c.watcher) {
             ASSERT_TRUE(peers->startWatcher());
@@ -97,8 +98,8 @@ TEST_F(TrayTest, AddFailsWithoutATray)
 
 TEST(TrayWithoutBus, AddFailsCleanly)
 {
-    QDBusConnection nowhere = QDBusConnection::connectToBus(
-        QStringLiteral("unix:path=/nonexistent/quorvel-bus"), QStringLiteral("quorvel-test-nowhere"));
+    QDBusConnection nowhere = QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/quorvel-bus"),
+                                                            QStringLiteral("quorvel-test-nowhere"));
     StatusNotifierTray tray(nowhere);
     EXPECT_FALSE(tray.add());
     EXPECT_FALSE(tray.isShown());
@@ -115,14 +116,12 @@ TEST_F(TrayTest, AddedItemIsAnnouncedAndDescribesItself)
     EXPECT_TRUE(tray.isShown());
     const QString service = tray.serviceName();
     EXPECT_TRUE(service.startsWith(QStringLiteral("org.kde.StatusNotifierItem-")));
-    ASSERT_EQ(peers->watcher()->registrations(),
-              QStringList { service + QLatin1Char('@') + app.baseService() });
+    ASSERT_EQ(peers->watcher()->registrations(), QStringList{service + QLatin1Char('@') + app.baseService()});
     EXPECT_TRUE(nameOnBus(service));
 
     EXPECT_EQ(itemProperty(service, QStringLiteral("Title")).toString(), QStringLiteral("Quorvel"));
     EXPECT_EQ(itemProperty(service, QStringLiteral("Status")).toString(), QStringLiteral("Active"));
-    EXPECT_EQ(itemProperty(service, QStringLiteral("Category")).toString(),
-              QStringLiteral("ApplicationStatus"));
+    EXPECT_EQ(itemProperty(service, QStringLiteral("Category")).toString(), QStringLiteral("ApplicationStatus"));
     EXPECT_FALSE(itemProperty(service, QStringLiteral("ItemIsMenu")).toBool());
 
     desktop::DBusToolTip tip;
@@ -148,11 +147,10 @@ TEST_F(TrayTest, ItemOffersThePropertiesHostsReadWithTheirTypes)
     StatusNotifierTray tray(app);
     ASSERT_TRUE(tray.add());
     const QDBusMessage introspection = callItem(
-        tray.serviceName(), QStringLiteral("org.freedesktop.DBus.Introspectable"),
-        QStringLiteral("Introspect"));
+        tray.serviceName(), QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"));
     ASSERT_EQ(introspection.type(), QDBusMessage::ReplyMessage);
     const QString xml = introspection.arguments().value(0).toString();
-    const QStringList expected {
+    const QStringList expected{
         "<property name=\"Category\" type=\"s\"",
         "<property name=\"Id\" type=\"s\"",
         "<property name=\"Title\" type=\"s\"",
@@ -171,17 +169,14 @@ TEST_F(TrayTest, ItemOffersThePropertiesHostsReadWithTheirTypes)
     for (const QString &fragment : expected)
         EXPECT_TRUE(xml.contains(fragment)) << fragment.toStdString();
 
-    const QDBusMessage all = callItem(tray.serviceName(),
-                                      QStringLiteral("org.freedesktop.DBus.Properties"),
-                                      QStringLiteral("GetAll"),
-                                      { QStringLiteral("org.kde.StatusNotifierItem") });
+    const QDBusMessage all = callItem(tray.serviceName(), QStringLiteral("org.freedesktop.DBus.Properties"),
+                                      QStringLiteral("GetAll"), {QStringLiteral("org.kde.StatusNotifierItem")});
     ASSERT_EQ(all.type(), QDBusMessage::ReplyMessage);
     QVariantMap values;
     all.arguments().value(0).value<QDBusArgument>() >> values;
     EXPECT_EQ(values.size(), 15);
     EXPECT_EQ(values.value(QStringLiteral("Id")).toString(), QStringLiteral("quorvel"));
-    EXPECT_EQ(values.value(QStringLiteral("Menu")).value<QDBusObjectPath>().path(),
-              QStringLiteral("/NO_DBUSMENU"));
+    EXPECT_EQ(values.value(QStringLiteral("Menu")).value<QDBusObjectPath>().path(), QStringLiteral("/NO_DBUSMENU"));
 }
 
 TEST_F(TrayTest, ClicksOnTheIconBecomeSignals)
@@ -193,12 +188,12 @@ TEST_F(TrayTest, ClicksOnTheIconBecomeSignals)
     QSignalSpy menuAsked(&tray, &desktop::TrayIcon::contextMenuRequested);
     const QString item = QStringLiteral("org.kde.StatusNotifierItem");
 
-    EXPECT_EQ(callItem(tray.serviceName(), item, QStringLiteral("Activate"), { 10, 20 }).type(),
+    EXPECT_EQ(callItem(tray.serviceName(), item, QStringLiteral("Activate"), {10, 20}).type(),
               QDBusMessage::ReplyMessage);
     EXPECT_TRUE(spinUntil([&] { return activated.count() == 1; }));
     EXPECT_EQ(menuAsked.count(), 0);
 
-    EXPECT_EQ(callItem(tray.serviceName(), item, QStringLiteral("ContextMenu"), { 30, 40 }).type(),
+    EXPECT_EQ(callItem(tray.serviceName(), item, QStringLiteral("ContextMenu"), {30, 40}).type(),
               QDBusMessage::ReplyMessage);
     EXPECT_TRUE(spinUntil([&] { return menuAsked.count() == 1; }));
     EXPECT_EQ(activated.count(), 1);
@@ -213,9 +208,8 @@ TEST_F(TrayTest, ClicksOnTheIconBecomeSignals)
         menu->setActiveAction(menu->actions().at(1));
         QTest::keyClick(menu, Qt::Key_Return);
     });
-    const std::optional<int> chosen = tray.execMenu(
-        { { false, QStringLiteral("open"), QStringLiteral("Open") },
-          { false, QStringLiteral("quit"), QStringLiteral("Quit") } });
+    const std::optional<int> chosen = tray.execMenu({{false, QStringLiteral("open"), QStringLiteral("Open")},
+                                                     {false, QStringLiteral("quit"), QStringLiteral("Quit")}});
     EXPECT_EQ(chosen, 1);
     EXPECT_EQ(shownAt, QPoint(30, 40));
 }
@@ -278,7 +272,12 @@ TEST_F(TrayTest, ClickReportedBeforeTheServersAnswerStillCounts)
     // The bus may hand over the click before the answer that names the notice's id.
     // The fake server numbers its notices 41, 42, ...
     ASSERT_TRUE(peers->startNotifications());
-    struct Case { uint clickedId; uint noticeId; int clicks; };
+    struct Case
+    {
+        uint clickedId;
+        uint noticeId;
+        int clicks;
+    };
     const std::vector<Case> cases = {{41, 41, 1}, {99, 42, 0}};
     for (const auto &item : cases) {
         SCOPED_TRACE(item.clickedId);
@@ -296,7 +295,7 @@ TEST_F(TrayTest, ClickReportedBeforeTheServersAnswerStillCounts)
 TEST_F(TrayTest, MarkupServersGetEscapedText)
 {
     peers->notifications()->setCapabilities(
-        { QStringLiteral("actions"), QStringLiteral("body"), QStringLiteral("body-markup") });
+        {QStringLiteral("actions"), QStringLiteral("body"), QStringLiteral("body-markup")});
     ASSERT_TRUE(peers->startNotifications());
     desktop::FreedesktopNotices notices(app);
     notices.show(QStringLiteral("<b>title</b>"), QStringLiteral("a < b & <i>c</i>"));
@@ -345,15 +344,19 @@ TEST(QtSystemTray, HeadlessDisplayHasNoTray)
 TEST(NoticeText, CutsByUnitsWithoutSplittingAPair)
 {
     const QString face = QString::fromUtf8("\xF0\x9F\x99\x82"); // two UTF-16 units
-    struct Case { QString text; int limit; QString expected; };
+    struct Case
+    {
+        QString text;
+        int limit;
+        QString expected;
+    };
     const Case cases[] = {
-        { QStringLiteral("short"), 63, QStringLiteral("short") },
-        { QString(63, QLatin1Char('a')), 63, QString(63, QLatin1Char('a')) },
-        { QString(64, QLatin1Char('a')), 63, QString(63, QLatin1Char('a')) },
-        { QString(62, QLatin1Char('a')) + face, 63, QString(62, QLatin1Char('a')) },
-        { QString(61, QLatin1Char('a')) + face + QLatin1Char('z'), 63,
-          QString(61, QLatin1Char('a')) + face },
-        { QString(), 63, QString() },
+        {QStringLiteral("short"), 63, QStringLiteral("short")},
+        {QString(63, QLatin1Char('a')), 63, QString(63, QLatin1Char('a'))},
+        {QString(64, QLatin1Char('a')), 63, QString(63, QLatin1Char('a'))},
+        {QString(62, QLatin1Char('a')) + face, 63, QString(62, QLatin1Char('a'))},
+        {QString(61, QLatin1Char('a')) + face + QLatin1Char('z'), 63, QString(61, QLatin1Char('a')) + face},
+        {QString(), 63, QString()},
     };
     for (const Case &c : cases)
         EXPECT_EQ(desktop::cutText(c.text, c.limit), c.expected) << c.text.size();

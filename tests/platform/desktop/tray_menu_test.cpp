@@ -15,12 +15,12 @@ using namespace quorvel::desktop;
 
 namespace {
 
-const QList<TrayMenuEntry> entries {
-    { true, {}, {}, true, false },                                         // separator
-    { false, QStringLiteral("open"), QStringLiteral("Open Quorvel"), true, false },
-    { false, {}, QStringLiteral("Scanning 3 apps"), true, false },         // no id: greyed
-    { false, QStringLiteral("pause"), QStringLiteral("Pause"), false, true }, // disabled, checked
-    { false, QStringLiteral("notices"), QStringLiteral("Notices"), true, true },
+const QList<TrayMenuEntry> entries{
+    {true, {}, {}, true, false}, // separator
+    {false, QStringLiteral("open"), QStringLiteral("Open Quorvel"), true, false},
+    {false, {}, QStringLiteral("Scanning 3 apps"), true, false}, // no id: greyed
+    {false, QStringLiteral("pause"), QStringLiteral("Pause"), false, true}, // disabled, checked
+    {false, QStringLiteral("notices"), QStringLiteral("Notices"), true, true},
 };
 
 TEST(TrayMenu, EntriesBecomeActions)
@@ -29,12 +29,17 @@ TEST(TrayMenu, EntriesBecomeActions)
     const QList<QAction *> actions = menu->actions();
     ASSERT_EQ(actions.size(), 5);
     EXPECT_TRUE(actions[0]->isSeparator());
-    struct Expect { const char *title; bool enabled; bool checked; };
+    struct Expect
+    {
+        const char *title;
+        bool enabled;
+        bool checked;
+    };
     const Expect expected[] = {
-        { "Open Quorvel", true, false },
-        { "Scanning 3 apps", false, false },
-        { "Pause", false, true },
-        { "Notices", true, true },
+        {"Open Quorvel", true, false},
+        {"Scanning 3 apps", false, false},
+        {"Pause", false, true},
+        {"Notices", true, true},
     };
     for (int i = 0; i < 4; ++i) {
         QAction *action = actions[i + 1];
@@ -98,7 +103,7 @@ TEST(AppIcon, RendersAtTheSizesTraysAndNoticesAsk)
 {
     const QIcon icon = appIcon();
     ASSERT_FALSE(icon.isNull());
-    for (int size : { 16, 22, 24, 32, 48, 128 }) {
+    for (int size : {16, 22, 24, 32, 48, 128}) {
         SCOPED_TRACE(size);
         const QImage image = icon.pixmap(size, size).toImage();
         ASSERT_FALSE(image.isNull());

@@ -28,8 +28,9 @@ TEST(Engine, LoadsTheAppLibraryAndTalksToIt)
     channel.invokeMethod("arguments", EncodableValue(), {[&](const EncodableValue &v) { arguments = v; }, {}, {}});
     ASSERT_TRUE(spinUntil([&] { return echoed && arguments && framed; }));
     EXPECT_EQ(*echoed, EncodableValue("hello"));
-    EXPECT_EQ(*arguments, EncodableValue(EncodableList{EncodableValue("--background"), EncodableValue(""),
-                                                       EncodableValue("ünïcode")}));
+    EXPECT_EQ(
+        *arguments,
+        EncodableValue(EncodableList{EncodableValue("--background"), EncodableValue(""), EncodableValue("ünïcode")}));
     // The app's root screen sits in the engine's view.
     EXPECT_NE(engine.view()->findChild<QLabel *>(QStringLiteral("testAppRoot")), nullptr);
 }

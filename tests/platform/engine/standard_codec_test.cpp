@@ -15,10 +15,10 @@ EncodableValue sampleMessage()
     map[EncodableValue("title")] = EncodableValue("Quorvel");
     map[EncodableValue("count")] = EncodableValue(int32_t(3));
     map[EncodableValue(int32_t(7))] = EncodableValue(std::vector<double>{1.5, -2.25});
-    return EncodableValue(EncodableList{
-        EncodableValue(), EncodableValue(true), EncodableValue(std::string(300, 'x')),
-        EncodableValue(std::vector<int64_t>{1, -1, std::numeric_limits<int64_t>::max()}),
-        EncodableValue(map), EncodableValue(std::vector<uint8_t>{0, 255, 7})});
+    return EncodableValue(
+        EncodableList{EncodableValue(), EncodableValue(true), EncodableValue(std::string(300, 'x')),
+                      EncodableValue(std::vector<int64_t>{1, -1, std::numeric_limits<int64_t>::max()}),
+                      EncodableValue(map), EncodableValue(std::vector<uint8_t>{0, 255, 7})});
 }
 
 } // namespace
@@ -59,7 +59,11 @@ TEST(StandardMessageCodec, EveryValueTypeRoundTrips)
 TEST(StandardMessageCodec, KnownEncodings)
 {
     // The wire form other implementations of the channel read.
-    struct Case { EncodableValue value; std::vector<uint8_t> bytes; };
+    struct Case
+    {
+        EncodableValue value;
+        std::vector<uint8_t> bytes;
+    };
     const std::vector<Case> cases = {
         {EncodableValue(), {0}},
         {EncodableValue(true), {1}},
@@ -94,12 +98,12 @@ TEST(StandardMessageCodec, EveryTruncationIsAClearError)
 TEST(StandardMessageCodec, MalformedBytesAreRefused)
 {
     const std::vector<std::vector<uint8_t>> malformed = {
-        {99},                          // unknown type
-        {5, 2, '1', '0'},              // large integers are not spoken
+        {99}, // unknown type
+        {5, 2, '1', '0'}, // large integers are not spoken
         {7, 255, 0xFF, 0xFF, 0xFF, 0x7F}, // a text claiming 2 GB
         {12, 255, 0xFF, 0xFF, 0xFF, 0xFF}, // a list claiming 4 billion elements
         {11, 255, 0xFF, 0xFF, 0xFF, 0x1F, 0, 0}, // a double list far beyond the bytes
-        {0, 0},                        // bytes after the value
+        {0, 0}, // bytes after the value
     };
     for (const auto &bytes : malformed) {
         EXPECT_THROW(StandardMessageCodec::decode(bytes), CodecError);
@@ -137,14 +141,14 @@ TEST(StandardMethodCodec, CallsAndEnvelopesRoundTrip)
     EXPECT_EQ(decoded.method, "notify");
     EXPECT_EQ(decoded.arguments, call.arguments);
 
-    const MethodReply success = StandardMethodCodec::decodeEnvelope(
-        StandardMethodCodec::encodeSuccessEnvelope(EncodableValue("window")));
+    const MethodReply success =
+        StandardMethodCodec::decodeEnvelope(StandardMethodCodec::encodeSuccessEnvelope(EncodableValue("window")));
     ASSERT_TRUE(success.result.has_value());
     EXPECT_EQ(*success.result, EncodableValue("window"));
     EXPECT_FALSE(success.error.has_value());
 
-    const MethodReply failure = StandardMethodCodec::decodeEnvelope(StandardMethodCodec::encodeErrorEnvelope(
-        MethodError{"bad_arguments", "notify takes a map", EncodableValue()}));
+    const MethodReply failure = StandardMethodCodec::decodeEnvelope(
+        StandardMethodCodec::encodeErrorEnvelope(MethodError{"bad_arguments", "notify takes a map", EncodableValue()}));
     ASSERT_TRUE(failure.error.has_value());
     EXPECT_EQ(failure.error->code, "bad_arguments");
     EXPECT_EQ(failure.error->message, "notify takes a map");
@@ -155,7 +159,7 @@ TEST(StandardMethodCodec, MalformedCallsAndRepliesAreRefused)
 {
     EXPECT_THROW(StandardMethodCodec::decodeMethodCall({}), CodecError);
     EXPECT_THROW(StandardMethodCodec::decodeMethodCall({3, 1, 0, 0, 0}), CodecError); // name not a text
-    EXPECT_THROW(StandardMethodCodec::decodeEnvelope({2, 0}), CodecError);            // unknown kind
+    EXPECT_THROW(StandardMethodCodec::decodeEnvelope({2, 0}), CodecError); // unknown kind
     EXPECT_THROW(StandardMethodCodec::decodeEnvelope({1, 3, 1, 0, 0, 0, 0, 0}), CodecError); // code not a text
-    EXPECT_THROW(StandardMethodCodec::decodeEnvelope({0}), CodecError);                // no result
+    EXPECT_THROW(StandardMethodCodec::decodeEnvelope({0}), CodecError); // no result
 }

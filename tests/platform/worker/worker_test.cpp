@@ -15,8 +15,8 @@
 #include <thread>
 
 using namespace quorvel::worker;
-using quorvel::test::spinUntil;
 using nlohmann::ordered_json;
+using quorvel::test::spinUntil;
 
 namespace {
 
@@ -78,13 +78,16 @@ void echoMain(const Message &start)
 TEST(Worker, MessagesAndPortsTravelBothWays)
 {
     Inbox inbox;
-    auto worker = Worker::spawn(echoMain, Message::ofPort(inbox.port.sendPort()), QStringLiteral("module echo"), inbox.port.sendPort());
+    auto worker = Worker::spawn(echoMain, Message::ofPort(inbox.port.sendPort()), QStringLiteral("module echo"),
+                                inbox.port.sendPort());
     ASSERT_TRUE(worker);
     ASSERT_TRUE(spinUntil([&] { return inbox.has("ready"); }));
     SendPort workerPort = inbox.find("ready")->port("port");
     ASSERT_TRUE(workerPort.isValid());
 
-    ordered_json payload = {{"type", "call"}, {"id", 1}, {"request", {{"market", {{"code", "us"}}}, {"ids", {"a", "b"}}, {"n", 2.5}, {"ok", true}}}};
+    ordered_json payload = {{"type", "call"},
+                            {"id", 1},
+                            {"request", {{"market", {{"code", "us"}}}, {"ids", {"a", "b"}}, {"n", 2.5}, {"ok", true}}}};
     workerPort.send(Message::of(payload));
     ASSERT_TRUE(spinUntil([&] { return inbox.has("echo"); }));
     const Message *echo = inbox.find("echo");
@@ -121,8 +124,11 @@ TEST(Worker, AClosedPortDropsWhatIsSent)
 TEST(Worker, EndsAtOnceWhenItsEntryOpensNoPort)
 {
     Inbox inbox;
-    auto worker = Worker::spawn([](const Message &start) { start.port().send(Message::of({{"type", "hello"}})); },
-                                Message::ofPort(inbox.port.sendPort()), QStringLiteral("short"), inbox.port.sendPort());
+    auto worker = Worker::spawn(
+        [](const Message &start) {
+            start.port().send(Message::of({{"type", "hello"}}));
+        },
+        Message::ofPort(inbox.port.sendPort()), QStringLiteral("short"), inbox.port.sendPort());
     ASSERT_TRUE(spinUntil([&] { return inbox.ended(); }));
     EXPECT_TRUE(inbox.has("hello"));
 }
@@ -133,7 +139,8 @@ void loopingScriptMain(const Message &start)
     SendPort app = start.port();
     auto interp = std::make_shared<quorvel::dava::Interpreter>(QStringLiteral("/module"));
     interp->setStopFlag(Worker::currentStopFlag());
-    interp->evaluate(QStringLiteral("/module/main.ht"), QStringLiteral("var turns = 0;\nfun spin() {\n  while (true) { turns++; }\n}\n"));
+    interp->evaluate(QStringLiteral("/module/main.ht"),
+                     QStringLiteral("var turns = 0;\nfun spin() {\n  while (true) { turns++; }\n}\n"));
     auto *port = new ReceivePort();
     port->listen([app, interp](const Message &m) {
         if (m.type() != "call")
@@ -151,8 +158,8 @@ void loopingScriptMain(const Message &start)
 TEST(Worker, KillStopsAScriptStuckInALoop)
 {
     Inbox inbox;
-    auto worker = Worker::spawn(loopingScriptMain, Message::ofPort(inbox.port.sendPort()), QStringLiteral("module loop"),
-                                inbox.port.sendPort());
+    auto worker = Worker::spawn(loopingScriptMain, Message::ofPort(inbox.port.sendPort()),
+                                QStringLiteral("module loop"), inbox.port.sendPort());
     ASSERT_TRUE(spinUntil([&] { return inbox.has("ready"); }));
     inbox.find("ready")->port("port").send(Message::of({{"type", "call"}}));
     ASSERT_TRUE(spinUntil([&] { return inbox.has("running"); }));
@@ -197,20 +204,22 @@ void fetchingScriptMain(const Message &start)
     auto pending = std::make_shared<std::map<int64_t, quorvel::dava::Value>>();
     auto lastId = std::make_shared<int64_t>(0);
     quorvel::dava::Interpreter *raw = interp.get();
-    interp->bindFunction(QStringLiteral("quorvelFetch"), [app, pending, lastId](quorvel::dava::Interpreter &in, quorvel::dava::CallArgs &a) {
-        int64_t id = ++*lastId;
-        quorvel::dava::Value future = in.newFuture();
-        (*pending)[id] = future;
-        app.send(Message::of({{"type", "fetch"}, {"fetchId", id}, {"request", in.toPlain(a.at(0))}}));
-        return future;
-    });
-    interp->evaluate(QStringLiteral("/module/main.ht"), QStringLiteral(
-        "external fun quorvelFetch(request);\n"
-        "async fun cards(request) {\n"
-        "  var a = quorvelFetch({url: 'one'});\n"
-        "  var b = quorvelFetch({url: 'two'});\n"
-        "  return [(await b).body, (await a).body];\n"
-        "}\n"));
+    interp->bindFunction(
+        QStringLiteral("quorvelFetch"),
+        [app, pending, lastId](quorvel::dava::Interpreter &in, quorvel::dava::CallArgs &a) {
+            int64_t id = ++*lastId;
+            quorvel::dava::Value future = in.newFuture();
+            (*pending)[id] = future;
+            app.send(Message::of({{"type", "fetch"}, {"fetchId", id}, {"request", in.toPlain(a.at(0))}}));
+            return future;
+        });
+    interp->evaluate(QStringLiteral("/module/main.ht"),
+                     QStringLiteral("external fun quorvelFetch(request);\n"
+                                    "async fun cards(request) {\n"
+                                    "  var a = quorvelFetch({url: 'one'});\n"
+                                    "  var b = quorvelFetch({url: 'two'});\n"
+                                    "  return [(await b).body, (await a).body];\n"
+                                    "}\n"));
     auto *port = new ReceivePort();
     port->listen([app, interp, raw, pending](const Message &m) {
         if (m.type() == "fetched") {
@@ -231,8 +240,8 @@ void fetchingScriptMain(const Message &start)
 TEST(Worker, AScriptAwaitingFetchesKeepsHandlingMessages)
 {
     Inbox inbox;
-    auto worker = Worker::spawn(fetchingScriptMain, Message::ofPort(inbox.port.sendPort()), QStringLiteral("module fetch"),
-                                inbox.port.sendPort());
+    auto worker = Worker::spawn(fetchingScriptMain, Message::ofPort(inbox.port.sendPort()),
+                                QStringLiteral("module fetch"), inbox.port.sendPort());
     ASSERT_TRUE(spinUntil([&] { return inbox.has("ready"); }));
     SendPort workerPort = inbox.find("ready")->port("port");
     workerPort.send(Message::of({{"type", "call"}}));
@@ -246,7 +255,8 @@ TEST(Worker, AScriptAwaitingFetchesKeepsHandlingMessages)
     // answer in the reverse order
     for (auto it = inbox.messages.rbegin(); it != inbox.messages.rend(); ++it)
         if (it->type() == "fetch")
-            workerPort.send(Message::of({{"type", "fetched"}, {"fetchId", it->data["fetchId"]},
+            workerPort.send(Message::of({{"type", "fetched"},
+                                         {"fetchId", it->data["fetchId"]},
                                          {"response", {{"body", it->data["request"]["url"]}}}}));
     ASSERT_TRUE(spinUntil([&] { return inbox.has("done"); }));
     EXPECT_EQ(inbox.find("done")->data["answer"], ordered_json({"two", "one"}));
@@ -257,8 +267,8 @@ TEST(Worker, AScriptAwaitingFetchesKeepsHandlingMessages)
 TEST(Worker, KillEndsAScriptWaitingForAnAnswerThatNeverComes)
 {
     Inbox inbox;
-    auto worker = Worker::spawn(fetchingScriptMain, Message::ofPort(inbox.port.sendPort()), QStringLiteral("module wait"),
-                                inbox.port.sendPort());
+    auto worker = Worker::spawn(fetchingScriptMain, Message::ofPort(inbox.port.sendPort()),
+                                QStringLiteral("module wait"), inbox.port.sendPort());
     ASSERT_TRUE(spinUntil([&] { return inbox.has("ready"); }));
     inbox.find("ready")->port("port").send(Message::of({{"type", "call"}}));
     ASSERT_TRUE(spinUntil([&] {

@@ -12,12 +12,10 @@ constexpr uint32_t kClearMask = ~kSetMask;
 constexpr int kQuickSortStack = 100;
 constexpr int kSmallThreshold = 20;
 constexpr int kDepthThreshold = 14;
-constexpr int32_t kIncrements[14] = {1,     4,      13,     40,     121,     364,     1093,
-                                     3280,  9841,   29524,  88573,  265720,  797161,  2391484};
+constexpr int32_t kIncrements[14] = {1, 4, 13, 40, 121, 364, 1093, 3280, 9841, 29524, 88573, 265720, 797161, 2391484};
 
 struct SortFailed
-{
-};
+{};
 
 // ---- Radix sort with ranks (larger blocks)
 
@@ -25,8 +23,13 @@ class RadixSort
 {
 public:
     RadixSort(Bzip2SortArrays &a, int32_t n, int64_t &budget)
-        : m_block(a.block.data()), m_quadrant(a.quadrant.data()), m_ptr(a.pointers.data()),
-          m_ftab(a.buckets.data()), m_n(n), m_budget(budget) {}
+        : m_block(a.block.data())
+        , m_quadrant(a.quadrant.data())
+        , m_ptr(a.pointers.data())
+        , m_ftab(a.buckets.data())
+        , m_n(n)
+        , m_budget(budget)
+    {}
 
     void run();
 
@@ -87,7 +90,7 @@ struct ThreeWaySplit
     bool allEqual;
 };
 
-template<typename Key>
+template <typename Key>
 ThreeWaySplit partitionThreeWay(uint32_t *ptr, int32_t lo, int32_t hi, int64_t med, Key key)
 {
     int32_t unLo = lo, ltLo = lo, unHi = hi, gtHi = hi;
@@ -180,7 +183,7 @@ void RadixSort::quickSort(int32_t loStart, int32_t hiStart, int32_t dStart)
     ++sp;
     while (sp > 0) {
         if (sp >= kQuickSortStack - 2)
-            throw SortFailed {};
+            throw SortFailed{};
         --sp;
         const int32_t lo = stackLo[sp], hi = stackHi[sp], d = stackD[sp];
         if (hi - lo < kSmallThreshold || d > kDepthThreshold) {
@@ -190,9 +193,8 @@ void RadixSort::quickSort(int32_t loStart, int32_t hiStart, int32_t dStart)
             continue;
         }
         const int32_t med = median3(m_block[m_ptr[lo] + d], m_block[m_ptr[hi] + d], m_block[m_ptr[(lo + hi) >> 1] + d]);
-        const ThreeWaySplit split = partitionThreeWay(m_ptr, lo, hi, med, [this, d](uint32_t at) {
-            return int64_t(m_block[at + d]);
-        });
+        const ThreeWaySplit split =
+            partitionThreeWay(m_ptr, lo, hi, med, [this, d](uint32_t at) { return int64_t(m_block[at + d]); });
         if (split.allEqual) {
             stackLo[sp] = lo;
             stackHi[sp] = hi;
@@ -289,7 +291,7 @@ void RadixSort::run()
             m_ftab[sb] |= kSetMask;
         }
         if (done[ss])
-            throw SortFailed {};
+            throw SortFailed{};
 
         for (int c = 0; c < 256; ++c) {
             copyStart[c] = int32_t(m_ftab[(c << 8) + ss] & kClearMask);
@@ -312,7 +314,7 @@ void RadixSort::run()
                 m_ptr[copyEnd[c1]--] = uint32_t(p);
         }
         if (!(copyStart[ss] - 1 == copyEnd[ss] || (copyStart[ss] == 0 && copyEnd[ss] == n - 1)))
-            throw SortFailed {};
+            throw SortFailed{};
         for (int c = 0; c < 256; ++c)
             m_ftab[(c << 8) + ss] |= kSetMask;
 
@@ -331,7 +333,7 @@ void RadixSort::run()
                     m_quadrant[a2 + uint32_t(n)] = q;
             }
             if (((bbSize - 1) >> shifts) > 65535)
-                throw SortFailed {};
+                throw SortFailed{};
         }
     }
 }
@@ -372,7 +374,7 @@ void classesQuickSort(uint32_t *fmap, const uint32_t *eclass, int32_t loStart, i
     ++sp;
     while (sp > 0) {
         if (sp >= kQuickSortStack - 1)
-            throw SortFailed {};
+            throw SortFailed{};
         --sp;
         const int32_t lo = stackLo[sp], hi = stackHi[sp];
         if (hi - lo < 10) {
@@ -382,9 +384,8 @@ void classesQuickSort(uint32_t *fmap, const uint32_t *eclass, int32_t loStart, i
         r = (r * 7621 + 1) % 32768;
         const uint32_t r3 = r % 3;
         const uint32_t med = r3 == 0 ? eclass[fmap[lo]] : r3 == 1 ? eclass[fmap[(lo + hi) >> 1]] : eclass[fmap[hi]];
-        const ThreeWaySplit split = partitionThreeWay(fmap, lo, hi, int64_t(med), [eclass](uint32_t at) {
-            return int64_t(eclass[at]);
-        });
+        const ThreeWaySplit split =
+            partitionThreeWay(fmap, lo, hi, int64_t(med), [eclass](uint32_t at) { return int64_t(eclass[at]); });
         if (split.allEqual)
             continue;
         const int32_t n = split.below;

@@ -8,11 +8,11 @@ namespace quorvel::codecs {
 // Arrays of the block sort, allocated once per stream.
 struct Bzip2SortArrays
 {
-    std::vector<uint8_t> block;     // the block, then a 34-byte copy of its start
+    std::vector<uint8_t> block; // the block, then a 34-byte copy of its start
     std::vector<uint16_t> quadrant; // radix sort's rank of each rotation, same length
     std::vector<uint32_t> pointers; // sorted rotation starts
-    std::vector<uint32_t> classes;  // doubling sort's equivalence classes
-    std::vector<uint32_t> buckets;  // 65537 two-byte bucket starts
+    std::vector<uint32_t> classes; // doubling sort's equivalence classes
+    std::vector<uint32_t> buckets; // 65537 two-byte bucket starts
     std::vector<uint32_t> headBits; // doubling sort's bucket heads
 };
 

@@ -10,7 +10,7 @@ struct Bzip2CrcTable
 {
     uint32_t entry[256];
 
-    constexpr Bzip2CrcTable() : entry {}
+    constexpr Bzip2CrcTable() : entry{}
     {
         for (uint32_t i = 0; i < 256; ++i) {
             uint32_t c = i << 24;
@@ -21,7 +21,7 @@ struct Bzip2CrcTable
     }
 };
 
-inline constexpr Bzip2CrcTable bzip2CrcTable {};
+inline constexpr Bzip2CrcTable bzip2CrcTable{};
 
 inline uint32_t updateBzip2Crc(uint32_t crc, uint8_t byte)
 {

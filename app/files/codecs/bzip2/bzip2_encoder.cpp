@@ -77,8 +77,8 @@ bool codeLengths(uint8_t *lengths, const int32_t *frequencies, int alphaSize, in
                 return false;
             parent[n1] = parent[n2] = nodes;
             const int32_t w1 = weight[n1], w2 = weight[n2];
-            weight[nodes] = int32_t((uint32_t(w1) & 0xFFFFFF00u) + (uint32_t(w2) & 0xFFFFFF00u))
-                | (1 + std::max(w1 & 0xFF, w2 & 0xFF));
+            weight[nodes] = int32_t((uint32_t(w1) & 0xFFFFFF00u) + (uint32_t(w2) & 0xFFFFFF00u)) |
+                (1 + std::max(w1 & 0xFF, w2 & 0xFF));
             parent[nodes] = -1;
             heap[++heapSize] = nodes;
             up(heapSize);

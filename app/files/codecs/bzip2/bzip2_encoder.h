@@ -8,7 +8,7 @@
 namespace quorvel::archive {
 class ByteInputBase;
 class ByteOutputBase;
-}
+} // namespace quorvel::archive
 
 namespace quorvel::codecs {
 

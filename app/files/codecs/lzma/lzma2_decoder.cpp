@@ -25,8 +25,7 @@ uint8_t peekNextByte(archive::ByteInputBase &input)
 
 // The next n bytes as a span the caller may read; the input moves past them.
 // Memory inputs are viewed; other kinds are read into `scratch`.
-const uint8_t *takeBytes(archive::ByteInputBase &input, int64_t n, int64_t &taken,
-                         std::vector<uint8_t> &scratch)
+const uint8_t *takeBytes(archive::ByteInputBase &input, int64_t n, int64_t &taken, std::vector<uint8_t> &scratch)
 {
     if (input.kind() == archive::ByteInputBase::Kind::memory) {
         const archive::ByteInput part = static_cast<archive::ByteInput &>(input).readBytes(n);
@@ -38,8 +37,7 @@ const uint8_t *takeBytes(archive::ByteInputBase &input, int64_t n, int64_t &take
     return scratch.data();
 }
 
-void copyUncompressedChunk(LzmaDecoder &lzma, archive::ByteInputBase &input, int64_t n,
-                           archive::ByteOutputBase &output)
+void copyUncompressedChunk(LzmaDecoder &lzma, archive::ByteInputBase &input, int64_t n, archive::ByteOutputBase &output)
 {
     if (n < 0)
         throw archive::CodecException("Invalid LZMA2 uncompressed chunk size");
@@ -57,8 +55,8 @@ void copyUncompressedChunk(LzmaDecoder &lzma, archive::ByteInputBase &input, int
 
 } // namespace
 
-Lzma2ChunkResult decodeLzma2Chunk(LzmaDecoder &lzma, archive::ByteInputBase &input,
-                                  archive::ByteOutputBase &output, int64_t dict, Lzma2State &state)
+Lzma2ChunkResult decodeLzma2Chunk(LzmaDecoder &lzma, archive::ByteInputBase &input, archive::ByteOutputBase &output,
+                                  int64_t dict, Lzma2State &state)
 {
     auto fail = [&](std::string message) {
         state.record(std::move(message));
@@ -134,8 +132,8 @@ Lzma2ChunkResult decodeLzma2Chunk(LzmaDecoder &lzma, archive::ByteInputBase &inp
     return fail("Unknown LZMA2 control code " + std::to_string(c));
 }
 
-bool decodeLzma2(LzmaDecoder &lzma, archive::ByteInputBase &input, archive::ByteOutputBase &output,
-                 int64_t dict, Lzma2State &state)
+bool decodeLzma2(LzmaDecoder &lzma, archive::ByteInputBase &input, archive::ByteOutputBase &output, int64_t dict,
+                 Lzma2State &state)
 {
     state.needDictionaryReset = true;
     state.needProperties = true;
@@ -155,8 +153,8 @@ bool decodeLzma2(LzmaDecoder &lzma, archive::ByteInputBase &input, archive::Byte
     }
 }
 
-bool decodeLzma2Block(LzmaDecoder &lzma, archive::ByteInputBase &input, archive::ByteOutputBase &output,
-                      int64_t dict, bool hasX86, int64_t x86Start, Lzma2State &state)
+bool decodeLzma2Block(LzmaDecoder &lzma, archive::ByteInputBase &input, archive::ByteOutputBase &output, int64_t dict,
+                      bool hasX86, int64_t x86Start, Lzma2State &state)
 {
     if (!hasX86)
         return decodeLzma2(lzma, input, output, dict, state);

@@ -7,7 +7,7 @@
 namespace quorvel::archive {
 class ByteInputBase;
 class ByteOutputBase;
-}
+} // namespace quorvel::archive
 
 namespace quorvel::codecs {
 
@@ -35,9 +35,8 @@ enum class Lzma2ChunkResult { endOfData, proceed, failure };
 // errors and those of a cut stored chunk are thrown as CodecException.
 bool decodeLzma2(LzmaDecoder &lzma, archive::ByteInputBase &input, archive::ByteOutputBase &output,
                  int64_t dictionarySize, Lzma2State &state);
-Lzma2ChunkResult decodeLzma2Chunk(LzmaDecoder &lzma, archive::ByteInputBase &input,
-                                  archive::ByteOutputBase &output, int64_t dictionarySize,
-                                  Lzma2State &state);
+Lzma2ChunkResult decodeLzma2Chunk(LzmaDecoder &lzma, archive::ByteInputBase &input, archive::ByteOutputBase &output,
+                                  int64_t dictionarySize, Lzma2State &state);
 
 // The block's LZMA2 data through its filter chain: straight into the output, or
 // with the x86 branch filter after it (in place for an in-memory output, through

@@ -60,14 +60,12 @@ void writeWindow(archive::ByteOutputBase &output, const uint8_t *window, int64_t
 
 } // namespace
 
-LzmaDecoder::LzmaDecoder()
-    : m_probs(kProbsTotal, 1024)
+LzmaDecoder::LzmaDecoder() : m_probs(kProbsTotal, 1024)
 {
     reset();
 }
 
-void LzmaDecoder::reset(std::optional<int> lc, std::optional<int> lp, std::optional<int> pb,
-                        bool resetDictionary)
+void LzmaDecoder::reset(std::optional<int> lc, std::optional<int> lp, std::optional<int> pb, bool resetDictionary)
 {
     if (lc)
         m_lc = *lc;
@@ -133,8 +131,7 @@ void LzmaDecoder::startRangeCoder()
     m_endMarkerSeen = false;
 }
 
-void LzmaDecoder::decode(archive::ByteInputBase &input, int64_t declaredSize,
-                         archive::ByteOutputBase &output)
+void LzmaDecoder::decode(archive::ByteInputBase &input, int64_t declaredSize, archive::ByteOutputBase &output)
 {
     declaredSize = std::min(declaredSize, kLargestDeclaredSize);
     if (declaredSize <= kOneGoLimit) {
@@ -145,8 +142,7 @@ void LzmaDecoder::decode(archive::ByteInputBase &input, int64_t declaredSize,
     decodeStreamed(&input, nullptr, 0, declaredSize, output);
 }
 
-void LzmaDecoder::decode(const uint8_t *data, size_t size, int64_t declaredSize,
-                         archive::ByteOutputBase &output)
+void LzmaDecoder::decode(const uint8_t *data, size_t size, int64_t declaredSize, archive::ByteOutputBase &output)
 {
     // A size that stands for "up to the end marker" must not overflow the
     // window positions.
@@ -176,8 +172,8 @@ void LzmaDecoder::decodeOneGo(int64_t declaredSize, archive::ByteOutputBase &out
         throw archive::CodecException(kTruncated);
 }
 
-void LzmaDecoder::decodeStreamed(archive::ByteInputBase *input, const uint8_t *data, size_t size,
-                                 int64_t declaredSize, archive::ByteOutputBase &output)
+void LzmaDecoder::decodeStreamed(archive::ByteInputBase *input, const uint8_t *data, size_t size, int64_t declaredSize,
+                                 archive::ByteOutputBase &output)
 {
     size_t memoryOffset = 0;
     // Takes the next piece of at most 64 KiB from the input (or the memory).
@@ -235,76 +231,76 @@ void LzmaDecoder::decodeStreamed(archive::ByteInputBase *input, const uint8_t *d
         throw archive::CodecException(kTruncated);
 }
 
-#define RC_NORMALIZE()                                                                             \
-    if (range < kTopValue) {                                                                       \
-        range <<= 8;                                                                               \
-        code = (code << 8) | in[inPos++];                                                          \
+#define RC_NORMALIZE()                                                                                                 \
+    if (range < kTopValue) {                                                                                           \
+        range <<= 8;                                                                                                   \
+        code = (code << 8) | in[inPos++];                                                                              \
     }
 
 // Decodes one bit with probability *p into `bit` (0 or 1).
-#define RC_BIT(p, bit)                                                                             \
-    {                                                                                              \
-        RC_NORMALIZE();                                                                            \
-        uint16_t *p_ = (p);                                                                        \
-        const uint32_t bound_ = (range >> 11) * *p_;                                               \
-        if (code < bound_) {                                                                       \
-            range = bound_;                                                                        \
-            *p_ = uint16_t(*p_ + ((kBitModelTotal - *p_) >> kMoveBits));                           \
-            bit = 0;                                                                               \
-        } else {                                                                                   \
-            range -= bound_;                                                                       \
-            code -= bound_;                                                                        \
-            *p_ = uint16_t(*p_ - (*p_ >> kMoveBits));                                              \
-            bit = 1;                                                                               \
-        }                                                                                          \
+#define RC_BIT(p, bit)                                                                                                 \
+    {                                                                                                                  \
+        RC_NORMALIZE();                                                                                                \
+        uint16_t *p_ = (p);                                                                                            \
+        const uint32_t bound_ = (range >> 11) * *p_;                                                                   \
+        if (code < bound_) {                                                                                           \
+            range = bound_;                                                                                            \
+            *p_ = uint16_t(*p_ + ((kBitModelTotal - *p_) >> kMoveBits));                                               \
+            bit = 0;                                                                                                   \
+        } else {                                                                                                       \
+            range -= bound_;                                                                                           \
+            code -= bound_;                                                                                            \
+            *p_ = uint16_t(*p_ - (*p_ >> kMoveBits));                                                                  \
+            bit = 1;                                                                                                   \
+        }                                                                                                              \
     }
 
-#define RC_TREE(probs, bits, out)                                                                  \
-    {                                                                                              \
-        uint32_t m_ = 1;                                                                           \
-        for (int i_ = 0; i_ < (bits); ++i_) {                                                      \
-            uint32_t b_;                                                                           \
-            RC_BIT((probs) + m_, b_);                                                              \
-            m_ = (m_ << 1) | b_;                                                                   \
-        }                                                                                          \
-        out = m_ - (1u << (bits));                                                                 \
+#define RC_TREE(probs, bits, out)                                                                                      \
+    {                                                                                                                  \
+        uint32_t m_ = 1;                                                                                               \
+        for (int i_ = 0; i_ < (bits); ++i_) {                                                                          \
+            uint32_t b_;                                                                                               \
+            RC_BIT((probs) + m_, b_);                                                                                  \
+            m_ = (m_ << 1) | b_;                                                                                       \
+        }                                                                                                              \
+        out = m_ - (1u << (bits));                                                                                     \
     }
 
-#define RC_REVERSE_TREE(probs, bits, out)                                                          \
-    {                                                                                              \
-        uint32_t m_ = 1;                                                                           \
-        uint32_t v_ = 0;                                                                           \
-        for (int i_ = 0; i_ < (bits); ++i_) {                                                      \
-            uint32_t b_;                                                                           \
-            RC_BIT((probs) + m_, b_);                                                              \
-            m_ = (m_ << 1) | b_;                                                                   \
-            v_ |= b_ << i_;                                                                        \
-        }                                                                                          \
-        out = v_;                                                                                  \
+#define RC_REVERSE_TREE(probs, bits, out)                                                                              \
+    {                                                                                                                  \
+        uint32_t m_ = 1;                                                                                               \
+        uint32_t v_ = 0;                                                                                               \
+        for (int i_ = 0; i_ < (bits); ++i_) {                                                                          \
+            uint32_t b_;                                                                                               \
+            RC_BIT((probs) + m_, b_);                                                                                  \
+            m_ = (m_ << 1) | b_;                                                                                       \
+            v_ |= b_ << i_;                                                                                            \
+        }                                                                                                              \
+        out = v_;                                                                                                      \
     }
 
-#define RC_LENGTH(coder, out)                                                                      \
-    {                                                                                              \
-        uint16_t *c_ = (coder);                                                                    \
-        uint32_t choice_;                                                                          \
-        RC_BIT(c_ + kLenChoice, choice_);                                                          \
-        if (!choice_) {                                                                            \
-            uint32_t v_;                                                                           \
-            RC_TREE(c_ + kLenLow + 8 * posState, 3, v_);                                           \
-            out = 2 + v_;                                                                          \
-        } else {                                                                                   \
-            uint32_t choice2_;                                                                     \
-            RC_BIT(c_ + kLenChoice2, choice2_);                                                    \
-            if (!choice2_) {                                                                       \
-                uint32_t v_;                                                                       \
-                RC_TREE(c_ + kLenMid + 8 * posState, 3, v_);                                       \
-                out = 10 + v_;                                                                     \
-            } else {                                                                               \
-                uint32_t v_;                                                                       \
-                RC_TREE(c_ + kLenHigh, 8, v_);                                                     \
-                out = 18 + v_;                                                                     \
-            }                                                                                      \
-        }                                                                                          \
+#define RC_LENGTH(coder, out)                                                                                          \
+    {                                                                                                                  \
+        uint16_t *c_ = (coder);                                                                                        \
+        uint32_t choice_;                                                                                              \
+        RC_BIT(c_ + kLenChoice, choice_);                                                                              \
+        if (!choice_) {                                                                                                \
+            uint32_t v_;                                                                                               \
+            RC_TREE(c_ + kLenLow + 8 * posState, 3, v_);                                                               \
+            out = 2 + v_;                                                                                              \
+        } else {                                                                                                       \
+            uint32_t choice2_;                                                                                         \
+            RC_BIT(c_ + kLenChoice2, choice2_);                                                                        \
+            if (!choice2_) {                                                                                           \
+                uint32_t v_;                                                                                           \
+                RC_TREE(c_ + kLenMid + 8 * posState, 3, v_);                                                           \
+                out = 10 + v_;                                                                                         \
+            } else {                                                                                                   \
+                uint32_t v_;                                                                                           \
+                RC_TREE(c_ + kLenHigh, 8, v_);                                                                         \
+                out = 18 + v_;                                                                                         \
+            }                                                                                                          \
+        }                                                                                                              \
     }
 
 void LzmaDecoder::decodeSymbols(int64_t target)
@@ -341,8 +337,7 @@ void LzmaDecoder::decodeSymbols(int64_t target)
         RC_BIT(probs + kIsMatch + state * 16 + posState, bit);
         if (!bit) {
             const uint32_t prev = pos > 0 ? win[pos - 1] : 0;
-            uint16_t *lit = literals
-                + size_t(0x300) * ((((uint32_t(pos) & lpMask) << lc) + (prev >> lcShift)));
+            uint16_t *lit = literals + size_t(0x300) * ((((uint32_t(pos) & lpMask) << lc) + (prev >> lcShift)));
             uint32_t symbol = 1;
             if (state >= 7) {
                 const int64_t matchPos = pos - int64_t(rep0) - 1;
@@ -449,7 +444,7 @@ void LzmaDecoder::decodeSymbols(int64_t target)
                 RC_LENGTH(probs + kRepLen, length);
                 state = state < 7 ? 8 : 11;
             }
-        copy: {
+        copy : {
             const int64_t source = pos - int64_t(rep0) - 1;
             if (source < 0 || pos + int64_t(length) > capacity || (dict > 0 && rep0 >= dict)) {
                 error = kOutside;

@@ -8,7 +8,7 @@
 namespace quorvel::archive {
 class ByteInputBase;
 class ByteOutputBase;
-}
+} // namespace quorvel::archive
 
 namespace quorvel::codecs {
 
@@ -79,8 +79,8 @@ public:
 private:
     void startRangeCoder();
     void decodeOneGo(int64_t declaredSize, archive::ByteOutputBase &output);
-    void decodeStreamed(archive::ByteInputBase *input, const uint8_t *data, size_t size,
-                        int64_t declaredSize, archive::ByteOutputBase &output);
+    void decodeStreamed(archive::ByteInputBase *input, const uint8_t *data, size_t size, int64_t declaredSize,
+                        archive::ByteOutputBase &output);
     // Decodes symbols until the position reaches target, an end marker comes,
     // or (near the input's end) a symbol runs out of input and is dropped.
     void decodeSymbols(int64_t target);

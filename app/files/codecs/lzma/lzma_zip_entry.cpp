@@ -23,8 +23,8 @@ void decodeEntry(archive::ByteInputBase &input, const std::string &name, int64_t
     if (got < 5 || properties[0] >= 225)
         throw archive::CodecException("Invalid LZMA properties for " + name);
     const int p = properties[0];
-    int64_t dictionary = int64_t(properties[1]) | int64_t(properties[2]) << 8
-        | int64_t(properties[3]) << 16 | int64_t(properties[4]) << 24;
+    int64_t dictionary = int64_t(properties[1]) | int64_t(properties[2]) << 8 | int64_t(properties[3]) << 16 |
+        int64_t(properties[4]) << 24;
     if (dictionary < 4096)
         dictionary = 4096;
 
@@ -36,8 +36,8 @@ void decodeEntry(archive::ByteInputBase &input, const std::string &name, int64_t
 
 } // namespace
 
-void decodeZipLzmaEntry(archive::ByteInputBase &input, const std::string &name,
-                        int64_t uncompressedSize, archive::ByteOutputBase &output)
+void decodeZipLzmaEntry(archive::ByteInputBase &input, const std::string &name, int64_t uncompressedSize,
+                        archive::ByteOutputBase &output)
 {
     const int64_t saved = input.position();
     try {

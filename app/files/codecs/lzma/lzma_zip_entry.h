@@ -6,7 +6,7 @@
 namespace quorvel::archive {
 class ByteInputBase;
 class ByteOutputBase;
-}
+} // namespace quorvel::archive
 
 namespace quorvel::codecs {
 
@@ -16,7 +16,7 @@ namespace quorvel::codecs {
 // stands at the first byte of the entry's data and is put back there afterwards,
 // also after a failure. Throws CodecException ("Invalid LZMA properties for
 // <name>", the decoder's own messages, "Invalid LZMA data for <name>: <error>").
-void decodeZipLzmaEntry(archive::ByteInputBase &input, const std::string &name,
-                        int64_t uncompressedSize, archive::ByteOutputBase &output);
+void decodeZipLzmaEntry(archive::ByteInputBase &input, const std::string &name, int64_t uncompressedSize,
+                        archive::ByteOutputBase &output);
 
 } // namespace quorvel::codecs

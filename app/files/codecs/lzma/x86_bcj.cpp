@@ -12,8 +12,7 @@ constexpr uint32_t kXorValue[4] = {0xFFFFFFFFu, 0xFFFFFFu, 0xFFFFu, 0xFFu};
 
 } // namespace
 
-X86BcjResult x86BcjDecode(uint8_t *buffer, int64_t length, int64_t position, uint32_t mask,
-                          int64_t lastPosition)
+X86BcjResult x86BcjDecode(uint8_t *buffer, int64_t length, int64_t position, uint32_t mask, int64_t lastPosition)
 {
     if (length < 5)
         return {0, mask, lastPosition};
@@ -33,8 +32,8 @@ X86BcjResult x86BcjDecode(uint8_t *buffer, int64_t length, int64_t position, uin
         }
         const uint8_t b = buffer[i + 4];
         if ((b == 0x00 || b == 0xFF) && ((kAllowedMasks >> ((mask >> 1) & 7)) & 1) && (mask >> 1) < 16) {
-            uint32_t src = uint32_t(buffer[i + 1]) | uint32_t(buffer[i + 2]) << 8
-                | uint32_t(buffer[i + 3]) << 16 | uint32_t(b) << 24;
+            uint32_t src = uint32_t(buffer[i + 1]) | uint32_t(buffer[i + 2]) << 8 | uint32_t(buffer[i + 3]) << 16 |
+                uint32_t(b) << 24;
             uint32_t dest;
             for (;;) {
                 dest = src - uint32_t(position + i + 5);

@@ -10,7 +10,7 @@ namespace quorvel::codecs {
 // State of x86 branch decoding carried from one piece of output to the next.
 struct X86BcjState
 {
-    int64_t position = 0;     // stream position of the first byte not yet converted
+    int64_t position = 0; // stream position of the first byte not yet converted
     int64_t lastPosition = -5; // stream position of the last E8/E9 byte examined
     uint32_t mask = 0;
 
@@ -27,8 +27,7 @@ struct X86BcjResult
 // Turns the absolute CALL/JMP targets of x86 code back into relative ones, in
 // place, for a buffer whose first byte lies at `position` of the stream. The
 // bytes behind the converted count (at most 4) are left as they are.
-X86BcjResult x86BcjDecode(uint8_t *buffer, int64_t length, int64_t position, uint32_t mask,
-                          int64_t lastPosition);
+X86BcjResult x86BcjDecode(uint8_t *buffer, int64_t length, int64_t position, uint32_t mask, int64_t lastPosition);
 // One whole block from a fresh state; gives the converted count.
 int64_t x86BcjDecodeBlock(uint8_t *buffer, int64_t length, int64_t startOffset);
 // Continues from a state; advances it and gives the converted count.
@@ -40,7 +39,9 @@ class X86BcjSink final : public archive::ByteOutputBase
 {
 public:
     X86BcjSink(archive::ByteOutputBase &inner, int64_t startOffset)
-        : m_inner(&inner), m_state(X86BcjState::fresh(startOffset)) {}
+        : m_inner(&inner)
+        , m_state(X86BcjState::fresh(startOffset))
+    {}
 
     void writeByte(archive::Byte value) override { writeBytes(&value, 1); }
     void writeBytes(const archive::Byte *data, int64_t n) override;

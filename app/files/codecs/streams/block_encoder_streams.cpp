@@ -33,9 +33,9 @@ void Bzip2EncoderStream::finish()
 }
 
 XzEncoderStream::XzEncoderStream(archive::ByteListSink &output)
-    : EncoderStream(output), m_writer(std::make_unique<XzStreamWriter>())
-{
-}
+    : EncoderStream(output)
+    , m_writer(std::make_unique<XzStreamWriter>())
+{}
 
 XzEncoderStream::~XzEncoderStream() = default;
 

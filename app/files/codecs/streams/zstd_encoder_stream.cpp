@@ -10,7 +10,9 @@
 namespace quorvel::codecs {
 
 ZstdEncoderStream::ZstdEncoderStream(archive::ByteListSink &output, std::int64_t contentSize, int level)
-    : EncoderStream(output), m_contentSize(contentSize), m_level(zstd::clampZstdLevel(level))
+    : EncoderStream(output)
+    , m_contentSize(contentSize)
+    , m_level(zstd::clampZstdLevel(level))
 {
     if (contentSize < 0)
         throw std::invalid_argument("contentSize: Must not be negative");
@@ -39,8 +41,7 @@ void ZstdEncoderStream::feedEncoderInput(std::int64_t n)
     zstd::ZstdMatchState &ms = m_compressor->matchState;
     if (m_window.empty()) {
         const std::int64_t unit = ms.slideUnit();
-        const std::int64_t capacity =
-            std::min(m_contentSize, 2 * m_windowSize + 2 * m_blockLimit + unit) + 8;
+        const std::int64_t capacity = std::min(m_contentSize, 2 * m_windowSize + 2 * m_blockLimit + unit) + 8;
         m_window.assign(size_t(std::max<std::int64_t>(capacity, 16)), 0);
     }
     if (m_dataEnd + n > std::int64_t(m_window.size())) {
@@ -104,8 +105,8 @@ void ZstdEncoderStream::finish()
 {
     const std::int64_t total = m_handed + unread();
     if (total != m_contentSize)
-        throw archive::CodecException("Input is " + std::to_string(total) + " bytes, contentSize is "
-                                      + std::to_string(m_contentSize));
+        throw archive::CodecException("Input is " + std::to_string(total) + " bytes, contentSize is " +
+                                      std::to_string(m_contentSize));
     if (m_headerWritten || total > 0) {
         ensureFrameHeader();
     } else {

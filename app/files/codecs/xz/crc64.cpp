@@ -55,9 +55,8 @@ uint64_t updateCrc64(const uint8_t *data, size_t size, uint64_t value)
         for (int i = 7; i >= 0; --i)
             word = (word << 8) | data[i];
         v ^= word;
-        v = t.row[7][v & 0xFF] ^ t.row[6][(v >> 8) & 0xFF] ^ t.row[5][(v >> 16) & 0xFF]
-            ^ t.row[4][(v >> 24) & 0xFF] ^ t.row[3][(v >> 32) & 0xFF] ^ t.row[2][(v >> 40) & 0xFF]
-            ^ t.row[1][(v >> 48) & 0xFF] ^ t.row[0][v >> 56];
+        v = t.row[7][v & 0xFF] ^ t.row[6][(v >> 8) & 0xFF] ^ t.row[5][(v >> 16) & 0xFF] ^ t.row[4][(v >> 24) & 0xFF] ^
+            t.row[3][(v >> 32) & 0xFF] ^ t.row[2][(v >> 40) & 0xFF] ^ t.row[1][(v >> 48) & 0xFF] ^ t.row[0][v >> 56];
         data += 8;
         size -= 8;
     }
@@ -71,7 +70,7 @@ uint64_t updateCrc64(const uint8_t *data, size_t size, uint64_t value)
 
 std::array<uint8_t, 8> Crc64Check::checkBytes() const
 {
-    std::array<uint8_t, 8> out {};
+    std::array<uint8_t, 8> out{};
     for (int i = 0; i < 8; ++i)
         out[i] = uint8_t(m_value >> (8 * i));
     return out;

@@ -166,8 +166,7 @@ struct XzBlockRecord
 class XzDecoder
 {
 public:
-    explicit XzDecoder(const XzDecoderOptions &options)
-        : m_maxDictionarySize(options.maxDictionarySize()) {}
+    explicit XzDecoder(const XzDecoderOptions &options) : m_maxDictionarySize(options.maxDictionarySize()) {}
 
     bool decodeStreams(ByteInputBase &input, ByteOutputBase &output);
     const std::optional<std::string> &error() const { return m_chunks.error; }
@@ -266,7 +265,7 @@ bool XzDecoder::readBlockHeader(ByteInputBase &input, int64_t n)
     const std::vector<uint8_t> body = readExactly(input, n - 4);
     if (int64_t(body.size()) < n - 4)
         return fail("Truncated block header");
-    BodyReader reader {body, 1};
+    BodyReader reader{body, 1};
 
     const uint8_t flags = reader.next();
     if (flags & 0x3C)
@@ -318,11 +317,10 @@ bool XzDecoder::readBlockHeader(ByteInputBase &input, int64_t n)
             const uint32_t d = reader.next();
             if (d > 40)
                 return fail("Invalid LZMA dictionary size");
-            const int64_t size = d == 40 ? int64_t(4294967295LL)
-                                         : int64_t(2 + (d & 1)) << (d / 2 + 11);
+            const int64_t size = d == 40 ? int64_t(4294967295LL) : int64_t(2 + (d & 1)) << (d / 2 + 11);
             if (size > m_maxDictionarySize)
-                return fail("LZMA dictionary size " + std::to_string(size) + " exceeds maxDictionarySize "
-                            + std::to_string(m_maxDictionarySize));
+                return fail("LZMA dictionary size " + std::to_string(size) + " exceeds maxDictionarySize " +
+                            std::to_string(m_maxDictionarySize));
             value = size;
             dictionarySize = size;
         }
@@ -344,8 +342,7 @@ bool XzDecoder::readBlockHeader(ByteInputBase &input, int64_t n)
         return fail("Invalid block header CRC checksum");
 
     const bool lzma2Only = filters.size() == 1 && filters[0].first == kFilterLzma2;
-    const bool x86Lzma2 = filters.size() == 2 && filters[0].first == kFilterX86
-        && filters[1].first == kFilterLzma2;
+    const bool x86Lzma2 = filters.size() == 2 && filters[0].first == kFilterX86 && filters[1].first == kFilterLzma2;
     if (!lzma2Only && !x86Lzma2)
         return fail("Unsupported filter chain; only LZMA2, optionally behind the x86 BCJ filter, is supported");
 
@@ -370,15 +367,13 @@ bool XzDecoder::decodeBlock(ByteInputBase &input, ByteOutputBase &output, int64_
     // filter can still convert them in place); others on the way through.
     auto *memory = dynamic_cast<archive::ByteOutput *>(&output);
     if (memory || !check.verifiable()) {
-        if (!decodeLzma2Block(m_lzma, input, output, m_blockDictionarySize, m_blockHasX86, m_blockX86Start,
-                              m_chunks))
+        if (!decodeLzma2Block(m_lzma, input, output, m_blockDictionarySize, m_blockHasX86, m_blockX86Start, m_chunks))
             return false;
         if (memory && check.verifiable())
             check.update(memory->data() + outputBefore, memory->length() - outputBefore);
     } else {
         CheckingOutput checking(output, check);
-        if (!decodeLzma2Block(m_lzma, input, checking, m_blockDictionarySize, m_blockHasX86, m_blockX86Start,
-                              m_chunks))
+        if (!decodeLzma2Block(m_lzma, input, checking, m_blockDictionarySize, m_blockHasX86, m_blockX86Start, m_chunks))
             return false;
     }
     if (m_blockCompressedSize && *m_blockCompressedSize != input.position() - dataStart)
@@ -404,7 +399,7 @@ std::optional<int64_t> XzDecoder::readIndex(ByteInputBase &input)
 {
     const int64_t start = input.position();
     input.readByte();
-    InputReader reader {input};
+    InputReader reader{input};
     const auto count = readMultibyteInteger(reader);
     if (!count || *count != m_records.size()) {
         fail("Stream index block count mismatch");

@@ -5,7 +5,7 @@
 namespace quorvel::archive {
 class ByteInputBase;
 class ByteOutputBase;
-}
+} // namespace quorvel::archive
 
 namespace quorvel::codecs {
 
@@ -31,7 +31,6 @@ private:
 // x86 branch filter), with stream padding between and after streams, into the
 // output as it goes. Throws CodecException "Invalid XZ archive: <message>", or
 // OutputLimitException for a dictionary beyond the allowed size.
-void decodeXz(const XzDecoderOptions &options, archive::ByteInputBase &input,
-              archive::ByteOutputBase &output);
+void decodeXz(const XzDecoderOptions &options, archive::ByteInputBase &input, archive::ByteOutputBase &output);
 
 } // namespace quorvel::codecs

@@ -17,16 +17,24 @@ extern const uint32_t literalLengthBaselines[36];
 extern const uint32_t matchLengthBaselines[53];
 extern const uint16_t inverseLog2Table[256];
 
-inline int highBit32(uint32_t v) { return 31 - __builtin_clz(v); } // v > 0
-inline int bitLength(uint64_t v) { return v == 0 ? 0 : 64 - __builtin_clzll(v); }
+inline int highBit32(uint32_t v)
+{
+    return 31 - __builtin_clz(v);
+} // v > 0
+inline int bitLength(uint64_t v)
+{
+    return v == 0 ? 0 : 64 - __builtin_clzll(v);
+}
 
 // One coding transform per symbol: the bits delta and the state delta.
-struct FseSymbolTransform {
+struct FseSymbolTransform
+{
     int32_t deltaNbBits = 0;
     int32_t deltaFindState = 0;
 };
 
-struct FseEncodingTable {
+struct FseEncodingTable
+{
     uint16_t stateTable[512] = {};
     FseSymbolTransform symbols[256];
     int log = 0;
@@ -54,7 +62,8 @@ int64_t fseRepeatCost(const FseEncodingTable &table, const uint32_t *counts, int
 uint64_t fsePredefinedCost(const int16_t *distribution, int log, const uint32_t *counts, int largestSymbol);
 
 // Backward bitstream writer shared by the Huffman and sequence coders.
-struct BitWriter {
+struct BitWriter
+{
     uint8_t *out;
     int64_t pos;
     int64_t limit; // bytes available from out

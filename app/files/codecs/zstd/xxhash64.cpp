@@ -12,7 +12,10 @@ constexpr uint64_t prime3 = 0x165667B19E3779F9ULL;
 constexpr uint64_t prime4 = 0x85EBCA77C2B2AE63ULL;
 constexpr uint64_t prime5 = 0x27D4EB2F165667C5ULL;
 
-inline uint64_t rotl(uint64_t v, int r) { return (v << r) | (v >> (64 - r)); }
+inline uint64_t rotl(uint64_t v, int r)
+{
+    return (v << r) | (v >> (64 - r));
+}
 
 inline uint64_t read64(const uint8_t *p)
 {

@@ -7,7 +7,8 @@ namespace quorvel::zstd {
 
 // Running XXH64 digest (seed 0) of the bytes fed so far; the content checksum of
 // Zstandard frames written by the encoder stream.
-struct Xxh64State {
+struct Xxh64State
+{
     uint64_t seed = 0;
     uint64_t lane1 = 0x60EA27EEADC0B5D6ULL;
     uint64_t lane2 = 0xC2B2AE3D27D4EB4FULL;

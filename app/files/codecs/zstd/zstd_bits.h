@@ -19,7 +19,10 @@ inline uint32_t loadLe32(const uint8_t *p)
     return v;
 }
 
-inline int floorLog2(uint32_t v) { return 31 - __builtin_clz(v); }
+inline int floorLog2(uint32_t v)
+{
+    return 31 - __builtin_clz(v);
+}
 
 // The next n bits (0..56) of a container whose consumed top bits are used up; bits
 // beyond the container read as 0.
@@ -37,7 +40,8 @@ inline uint64_t peekBitsFast(uint64_t container, int consumed, int n)
 
 // Reader of a backward bitstream: read from its last byte towards its first, the
 // highest set bit of the last byte marking where the bits begin.
-struct BackwardBitReader {
+struct BackwardBitReader
+{
     uint64_t container = 0;
     int consumed = 0;
     int64_t loadPosition = 0;

@@ -29,7 +29,8 @@ int64_t entropyCodeBlock(ZstdBlockCompressor &c, const uint8_t *buffer, int64_t 
     int64_t total = 0;
     const int64_t litSize =
         compressLiterals(c.literalEncoder, out, capacity, store.literals.data(), firstLiteral, endLiteral, suspect);
-    const int64_t seqSize = writeSequencesSection(c.sequenceCoder, out, litSize, capacity, store, firstSequence, endSequence);
+    const int64_t seqSize =
+        writeSequencesSection(c.sequenceCoder, out, litSize, capacity, store, firstSequence, endSequence);
     if (seqSize >= 0) {
         total = litSize + seqSize;
         if (total >= blockSize - (blockSize >> c.minimumGainShift) - 2)
@@ -48,8 +49,8 @@ int64_t literalEndOf(const ZstdBlockCompressor &c, int64_t endSequence)
 int64_t estimatePartitionSize(ZstdBlockCompressor &c, int64_t lo, int64_t hi)
 {
     return estimateLiteralsSize(c.literalEncoder, c.store.literals.data(), c.literalStarts[size_t(lo)],
-                                literalEndOf(c, hi))
-           + estimateSequencesSize(c.sequenceCoder, c.scratch.data(), c.store, lo, hi) + 3;
+                                literalEndOf(c, hi)) +
+        estimateSequencesSize(c.sequenceCoder, c.scratch.data(), c.store, lo, hi) + 3;
 }
 
 void splitSequencesRecursively(ZstdBlockCompressor &c, int64_t lo, int64_t hi, int &count)
@@ -102,12 +103,13 @@ void compressSplitBlock(ZstdBlockCompressor &c, const uint8_t *buffer, int64_t s
             size = blockSize - done;
         } else {
             for (int64_t i = firstSequence; i < endSequence; ++i)
-                size += int64_t(c.store.sequences[size_t(i)].literalLength) + c.store.sequences[size_t(i)].matchLengthMinus3 + 3;
+                size += int64_t(c.store.sequences[size_t(i)].literalLength) +
+                    c.store.sequences[size_t(i)].matchLengthMinus3 + 3;
         }
         const uint32_t before[3] = {decoderHistory[0], decoderHistory[1], decoderHistory[2]};
         resolveRepeatOffsets(decoderHistory, coderHistory, c.store, firstSequence, endSequence);
-        const int64_t r = entropyCodeBlock(c, buffer, source, size, firstSequence, endSequence, firstLiteral, endLiteral,
-                                           firstBlock);
+        const int64_t r =
+            entropyCodeBlock(c, buffer, source, size, firstSequence, endSequence, firstLiteral, endLiteral, firstBlock);
         const bool last = j == splits && blockLast;
         if (r <= 1) {
             writeZstdBlockHeader(out, last, r == 1 ? 1 : 0, size);
@@ -126,7 +128,10 @@ void compressSplitBlock(ZstdBlockCompressor &c, const uint8_t *buffer, int64_t s
     std::copy(decoderHistory, decoderHistory + 3, repeatOffsets);
 }
 
-void clearHistogram(uint32_t *t, int hashLog) { std::fill(t, t + (1 << hashLog), 0u); }
+void clearHistogram(uint32_t *t, int hashLog)
+{
+    std::fill(t, t + (1 << hashLog), 0u);
+}
 
 void recordFingerprint(const uint8_t *b, int64_t from, int64_t limit, uint32_t *table, int rate, int hashLog)
 {
@@ -150,8 +155,7 @@ int64_t fingerprintDistance(const uint32_t *a, int64_t na, const uint32_t *bT, i
     return d;
 }
 
-bool fingerprintsDiffer(const uint32_t *past, int64_t np, const uint32_t *fresh, int64_t nn, int penalty,
-                        int hashLog)
+bool fingerprintsDiffer(const uint32_t *past, int64_t np, const uint32_t *fresh, int64_t nn, int penalty, int hashLog)
 {
     return fingerprintDistance(past, np, fresh, nn, hashLog) >= np * nn * (14 + penalty) / 16;
 }
@@ -256,8 +260,8 @@ void compressZstdBlock(ZstdBlockCompressor &c, const uint8_t *buffer, int64_t bu
                 return;
             }
         }
-        const int64_t r = entropyCodeBlock(c, buffer, start, size, 0, c.store.sequenceCount, 0, c.store.literalCount,
-                                           firstBlock);
+        const int64_t r =
+            entropyCodeBlock(c, buffer, start, size, 0, c.store.sequenceCount, 0, c.store.literalCount, firstBlock);
         if (r == 1) {
             std::copy(saved, saved + 3, repeatOffsets);
             writeZstdBlockHeader(out, last, 1, size);

@@ -15,7 +15,8 @@ class ByteOutputBase;
 namespace quorvel::zstd {
 
 // Everything one frame's blocks are coded with; tables persist from block to block.
-struct ZstdBlockCompressor {
+struct ZstdBlockCompressor
+{
     ZstdLiteralEncoder literalEncoder;
     ZstdMatchState matchState;
     ZstdSequenceStore store;
@@ -24,14 +25,15 @@ struct ZstdBlockCompressor {
     int minimumGainShift = 6;
     bool firstBlock = true;
     bool postSplit = false;
-    std::vector<uint32_t> partitions;      // split points of the post-splitter, then the sequence count
-    std::vector<int64_t> literalStarts;    // literal offset of each sequence, for the post-splitter
+    std::vector<uint32_t> partitions; // split points of the post-splitter, then the sequence count
+    std::vector<int64_t> literalStarts; // literal offset of each sequence, for the post-splitter
 };
 
 void initZstdBlockCompressor(ZstdBlockCompressor &compressor, int64_t blockLimit, const ZstdParams &params);
 
 // Pre-splitting state of one frame.
-struct BlockSplitWorkspace {
+struct BlockSplitWorkspace
+{
     uint32_t past[1024] = {};
     uint32_t fresh[1024] = {};
     uint32_t middle[1024] = {};

@@ -15,7 +15,10 @@ namespace {
 
 constexpr int64_t handOverPiece = 1048576;
 
-[[noreturn]] void frameError(const std::string &message) { throw ZstdFrameException(message); }
+[[noreturn]] void frameError(const std::string &message)
+{
+    throw ZstdFrameException(message);
+}
 
 // The next n bytes of the input without moving its position.
 int peekInput(archive::ByteInputBase &input, uint8_t *out, int n)
@@ -26,15 +29,16 @@ int peekInput(archive::ByteInputBase &input, uint8_t *out, int n)
     return int(got);
 }
 
-struct FrameDecoder {
+struct FrameDecoder
+{
     ZstdLiteralsDecoder literals;
     ZstdSequenceTables tables;
     uint32_t repeatOffsets[3] = {1, 4, 8};
     uint32_t storedChecksum = 0;
 };
 
-void decodeBlocks(FrameDecoder &frame, archive::ByteInputBase &input, ZstdWindow &window,
-                  const ZstdFrameHeader &header, std::vector<uint8_t> &blockBuffer)
+void decodeBlocks(FrameDecoder &frame, archive::ByteInputBase &input, ZstdWindow &window, const ZstdFrameHeader &header,
+                  std::vector<uint8_t> &blockBuffer)
 {
     frame.literals.treePresent = false;
     frame.literals.literalCount = 0;
@@ -54,8 +58,8 @@ void decodeBlocks(FrameDecoder &frame, archive::ByteInputBase &input, ZstdWindow
         const int type = (h >> 1) & 3;
         const int64_t size = h >> 3;
         if (size > blockMaximum)
-            frameError("Block of " + std::to_string(size) + " bytes is above the " + std::to_string(blockMaximum)
-                       + " its frame allows");
+            frameError("Block of " + std::to_string(size) + " bytes is above the " + std::to_string(blockMaximum) +
+                       " its frame allows");
         const int64_t contentLength = type == 1 ? 1 : size;
         const uint8_t *content;
         if (memory && input.length() >= contentLength) {
@@ -81,8 +85,7 @@ void decodeBlocks(FrameDecoder &frame, archive::ByteInputBase &input, ZstdWindow
             break;
         case 2: {
             const int64_t staging = window.position + blockMaximum + 64;
-            const int64_t used =
-                decodeLiteralsSection(frame.literals, content, 0, size, blockMaximum, buf, staging);
+            const int64_t used = decodeLiteralsSection(frame.literals, content, 0, size, blockMaximum, buf, staging);
             decodeSequencesSection(frame.tables, content, used, size, frame.literals, window, frame.repeatOffsets,
                                    blockMaximum);
             break;
@@ -93,8 +96,8 @@ void decodeBlocks(FrameDecoder &frame, archive::ByteInputBase &input, ZstdWindow
         if (header.contentSize && uint64_t(window.length()) > *header.contentSize) {
             const int64_t length = window.length();
             window.position = before;
-            frameError("Frame produced " + std::to_string(length) + " bytes against the "
-                       + std::to_string(*header.contentSize) + " it declared");
+            frameError("Frame produced " + std::to_string(length) + " bytes against the " +
+                       std::to_string(*header.contentSize) + " it declared");
         }
         if (window.handOverPerBlock) {
             window.writeRange(window.mark, window.position);
@@ -102,8 +105,8 @@ void decodeBlocks(FrameDecoder &frame, archive::ByteInputBase &input, ZstdWindow
         }
         if (last) {
             if (header.contentSize && uint64_t(window.length()) != *header.contentSize)
-                frameError("Frame produced " + std::to_string(window.length()) + " bytes against the "
-                           + std::to_string(*header.contentSize) + " it declared");
+                frameError("Frame produced " + std::to_string(window.length()) + " bytes against the " +
+                           std::to_string(*header.contentSize) + " it declared");
             if (header.checksumFlag) {
                 if (input.readInto(blockBuffer.data(), 4) < 4)
                     frameError("Content checksum is truncated");
@@ -220,8 +223,8 @@ ZstdFrameHeader readZstdFrameHeader(const uint8_t *bytes, int available, int64_t
     if (singleSegment)
         h.windowSize = *h.contentSize;
     if (h.windowSize > uint64_t(maximumWindowSize))
-        throw OutputLimitException("Window of " + std::to_string(h.windowSize) + " bytes is above the "
-                                   + std::to_string(maximumWindowSize) + " limit");
+        throw OutputLimitException("Window of " + std::to_string(h.windowSize) + " bytes is above the " +
+                                   std::to_string(maximumWindowSize) + " limit");
     h.headerLength = p - 4;
     return h;
 }
@@ -293,7 +296,9 @@ class OutputSink final : public ZstdSink
 {
 public:
     explicit OutputSink(archive::ByteOutputBase &out)
-        : m_out(out), m_limited(dynamic_cast<archive::LimitedOutput *>(&out) != nullptr) {}
+        : m_out(out)
+        , m_limited(dynamic_cast<archive::LimitedOutput *>(&out) != nullptr)
+    {}
     void write(const uint8_t *data, int64_t count) override { m_out.writeBytes(data, count); }
     bool wantsEveryBlock() const override { return m_limited; }
 
@@ -304,8 +309,7 @@ private:
 
 } // namespace
 
-void runZstdDecoding(const ZstdDecoderSettings &settings, archive::ByteInputBase &input,
-                     archive::ByteOutputBase &sink)
+void runZstdDecoding(const ZstdDecoderSettings &settings, archive::ByteInputBase &input, archive::ByteOutputBase &sink)
 {
     OutputSink adapter(sink);
     archive::guardedDecode("zstd", true, [&] {

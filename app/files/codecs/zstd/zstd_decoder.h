@@ -8,11 +8,13 @@
 
 namespace quorvel::zstd {
 
-struct ZstdDecoderSettings {
+struct ZstdDecoderSettings
+{
     int64_t maximumWindowSize = 134217728;
 };
 
-struct ZstdFrameHeader {
+struct ZstdFrameHeader
+{
     int headerLength = 0;
     uint64_t windowSize = 0;
     std::optional<uint64_t> contentSize;
@@ -40,7 +42,6 @@ namespace quorvel::zstd {
 // Decodes a Zstandard stream into an output under the "zstd" codec guard: the
 // Zstandard exceptions, codec and output-limit failures pass unchanged, other
 // format, range and type errors become "Invalid zstd data: <error>".
-void runZstdDecoding(const ZstdDecoderSettings &settings, archive::ByteInputBase &input,
-                     archive::ByteOutputBase &sink);
+void runZstdDecoding(const ZstdDecoderSettings &settings, archive::ByteInputBase &input, archive::ByteOutputBase &sink);
 
 } // namespace quorvel::zstd

@@ -11,11 +11,11 @@ using archive::OutputLimitException;
 
 // The Zstandard decoder's and encoder's failures; their text form is
 // "<ClassName>: <message>".
-#define QUORVEL_ZSTD_EXCEPTION(Name)                                                                              \
-    class Name : public CodecException                                                                             \
-    {                                                                                                              \
-    public:                                                                                                        \
-        explicit Name(std::string message) : CodecException(std::move(message), #Name) {}                         \
+#define QUORVEL_ZSTD_EXCEPTION(Name)                                                                                   \
+    class Name : public CodecException                                                                                 \
+    {                                                                                                                  \
+    public:                                                                                                            \
+        explicit Name(std::string message) : CodecException(std::move(message), #Name) {}                              \
     };
 
 QUORVEL_ZSTD_EXCEPTION(ZstdFrameException)

@@ -35,7 +35,8 @@ void writeZstdFrame(archive::ByteInputBase *input, const uint8_t *whole, int64_t
     int64_t bufferSize = contentSize;
     if (whole == nullptr) {
         const int64_t unit = compressor->matchState.slideUnit();
-        bufferSize = std::min(contentSize, W + std::max(compressor->matchState.tablesTotalSize(), W) + blockLimit + unit);
+        bufferSize =
+            std::min(contentSize, W + std::max(compressor->matchState.tablesTotalSize(), W) + blockLimit + unit);
         own.assign(size_t(bufferSize), 0);
         buffer = own.data();
     }
@@ -78,7 +79,8 @@ void writeZstdFrame(archive::ByteInputBase *input, const uint8_t *whole, int64_t
             const int64_t D = compressed, O = output.length() - frameStart, S = contentSize;
             const int64_t P = (S - D) * O / D;
             const int64_t L = output.length();
-            const int64_t target = frameStart + std::min(L + P + (L + P - frameStart) / 8 - frameStart, S + S / 128 + 64);
+            const int64_t target =
+                frameStart + std::min(L + P + (L + P - frameStart) / 8 - frameStart, S + S / 128 + 64);
             if (output.capacity() < target)
                 output.reserve(target);
         }

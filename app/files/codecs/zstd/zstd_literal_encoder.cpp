@@ -13,7 +13,8 @@ namespace {
 
 constexpr uint32_t noRank = 0xF0000000u;
 
-struct Node {
+struct Node
+{
     uint32_t count;
     uint16_t parent;
     uint8_t symbol;
@@ -21,7 +22,8 @@ struct Node {
 };
 
 // Sorted leaves (by decreasing count) with their code lengths after limiting.
-struct Tree {
+struct Tree
+{
     Node nodes[514];
     int last = 0; // index of the last leaf
 };
@@ -298,7 +300,10 @@ int64_t sampleMaxCount(const uint8_t *p, int64_t n)
     return m;
 }
 
-int literalsHeaderSize(int64_t n) { return n <= 1023 ? 3 : (n <= 16383 ? 4 : 5); }
+int literalsHeaderSize(int64_t n)
+{
+    return n <= 1023 ? 3 : (n <= 16383 ? 4 : 5);
+}
 
 void writeCompressedHeader(uint8_t *out, int type, int headerSize, int64_t n, int64_t coded)
 {
@@ -441,8 +446,8 @@ int64_t huffmanCompressStreams(const HuffmanEncodingTable &table, uint8_t *out, 
     return p - at;
 }
 
-int64_t compressLiterals(ZstdLiteralEncoder &e, uint8_t *out, int64_t capacity, const uint8_t *literals,
-                         int64_t from, int64_t to, bool suspect)
+int64_t compressLiterals(ZstdLiteralEncoder &e, uint8_t *out, int64_t capacity, const uint8_t *literals, int64_t from,
+                         int64_t to, bool suspect)
 {
     const int64_t n = to - from;
     e.newTable = false;

@@ -4,7 +4,8 @@
 
 namespace quorvel::zstd {
 
-struct HuffmanEncodingTable {
+struct HuffmanEncodingTable
+{
     uint16_t codes[256] = {};
     uint8_t lengths[256] = {};
     bool optimalDepth = false;
@@ -15,7 +16,8 @@ struct HuffmanEncodingTable {
 
 // Codes the literals section of compressed blocks: raw, RLE, Huffman with a new
 // tree or with the previous block's tree.
-struct ZstdLiteralEncoder {
+struct ZstdLiteralEncoder
+{
     HuffmanEncodingTable previous;
     HuffmanEncodingTable next;
     uint32_t histogram[256] = {};

@@ -11,8 +11,14 @@
 namespace quorvel::zstd {
 namespace {
 
-[[noreturn]] void literalsError(const char *message) { throw ZstdLiteralsException(message); }
-[[noreturn]] void huffmanError(const std::string &message) { throw ZstdHuffmanException(message); }
+[[noreturn]] void literalsError(const char *message)
+{
+    throw ZstdLiteralsException(message);
+}
+[[noreturn]] void huffmanError(const std::string &message)
+{
+    throw ZstdHuffmanException(message);
+}
 
 int64_t decodeRawOrRleLiterals(ZstdLiteralsDecoder &d, const uint8_t *content, int64_t position, int64_t end,
                                int64_t blockMaximum)
@@ -81,8 +87,8 @@ void decodeOneLiteralStream(const HuffmanDecodingTable &table, const uint8_t *co
         huffmanError("Stream length does not match its literals");
 }
 
-void decodeSingleLiteralStream(const HuffmanDecodingTable &table, const uint8_t *content, int64_t start,
-                               int64_t size, int64_t inputSize, uint8_t *dest, int64_t count)
+void decodeSingleLiteralStream(const HuffmanDecodingTable &table, const uint8_t *content, int64_t start, int64_t size,
+                               int64_t inputSize, uint8_t *dest, int64_t count)
 {
     if (count == 0) {
         if (!ownsNoSymbolOk(content, start, size))
@@ -125,7 +131,8 @@ void decodeSingleLiteralStream(const HuffmanDecodingTable &table, const uint8_t 
         huffmanError("Stream length does not match its literals");
 }
 
-struct FastStream {
+struct FastStream
+{
     uint64_t container;
     int consumed;
     int64_t load;
@@ -156,8 +163,8 @@ struct FastStream {
     }
 };
 
-void decodeFourLiteralStreams(ZstdLiteralsDecoder &d, const uint8_t *content, int64_t p, int64_t q,
-                              int64_t regenerated, int64_t inputSize)
+void decodeFourLiteralStreams(ZstdLiteralsDecoder &d, const uint8_t *content, int64_t p, int64_t q, int64_t regenerated,
+                              int64_t inputSize)
 {
     const int64_t total = q - p;
     if (total < 10)
@@ -387,8 +394,7 @@ int64_t decodeLiteralsSection(ZstdLiteralsDecoder &decoder, const uint8_t *conte
     return decodeHuffmanLiterals(decoder, content, position, end, blockMaximum);
 }
 
-int64_t readHuffmanTreeDescription(const uint8_t *content, int64_t position, int64_t end,
-                                   HuffmanDecodingTable &table)
+int64_t readHuffmanTreeDescription(const uint8_t *content, int64_t position, int64_t end, HuffmanDecodingTable &table)
 {
     uint8_t weights[256];
     int count;
@@ -440,8 +446,8 @@ void buildHuffmanDecodingTable(HuffmanDecodingTable &table, const uint8_t *weigh
         if (weights[i] > 0)
             rankCells[weights[i]] += 1u << (weights[i] - 1);
     if (rankCells[1] < 2 || (rankCells[1] & 1) != 0)
-        huffmanError("A complete tree needs an even count of two or more longest codes, not "
-                     + std::to_string(rankCells[1]));
+        huffmanError("A complete tree needs an even count of two or more longest codes, not " +
+                     std::to_string(rankCells[1]));
     uint32_t next = 0;
     uint32_t rankStart[13] = {};
     for (int w = 1; w <= 12; ++w) {

@@ -4,14 +4,16 @@
 
 namespace quorvel::zstd {
 
-struct HuffmanDecodingTable {
+struct HuffmanDecodingTable
+{
     uint16_t cells[2048] = {};
     int tableLog = 0;
 };
 
 // Literals of one compressed block, decoded into the frame window's buffer, and the
 // Huffman table that treeless literals of later blocks reuse.
-struct ZstdLiteralsDecoder {
+struct ZstdLiteralsDecoder
+{
     uint8_t *destination = nullptr;
     int64_t destinationOffset = 0;
     int64_t literalCount = 0;
@@ -25,8 +27,7 @@ int64_t decodeLiteralsSection(ZstdLiteralsDecoder &decoder, const uint8_t *conte
                               int64_t blockMaximum, uint8_t *destination, int64_t destinationOffset);
 
 // Reads a Huffman tree description and builds the table; returns the bytes used.
-int64_t readHuffmanTreeDescription(const uint8_t *content, int64_t position, int64_t end,
-                                   HuffmanDecodingTable &table);
+int64_t readHuffmanTreeDescription(const uint8_t *content, int64_t position, int64_t end, HuffmanDecodingTable &table);
 void buildHuffmanDecodingTable(HuffmanDecodingTable &table, const uint8_t *weights, int count);
 
 } // namespace quorvel::zstd

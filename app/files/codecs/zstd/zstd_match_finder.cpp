@@ -7,8 +7,8 @@
 namespace quorvel::zstd {
 namespace {
 
-constexpr uint64_t primes[9] = {0, 0, 0, 0, 2654435761ULL, 889523592379ULL, 227718039650203ULL,
-                                58295818150454627ULL, 0xcf1bbcdcb7a56463ULL};
+constexpr uint64_t primes[9] = {
+    0, 0, 0, 0, 2654435761ULL, 889523592379ULL, 227718039650203ULL, 58295818150454627ULL, 0xcf1bbcdcb7a56463ULL};
 constexpr uint64_t prime8 = 0xcf1bbcdcb7a56463ULL;
 
 inline int64_t countMatch(const uint8_t *b, int64_t p, int64_t q, int64_t limit)
@@ -28,7 +28,8 @@ inline int64_t countMatch(const uint8_t *b, int64_t p, int64_t q, int64_t limit)
     return p - startP;
 }
 
-struct Finder {
+struct Finder
+{
     ZstdMatchState &ms;
     const uint8_t *b;
     int64_t start, end, low;
@@ -304,7 +305,8 @@ void scanTwoHashes(Finder &f, uint32_t *rep)
 }
 
 // Hash chain search of the greedy and lazy strategies.
-struct ChainSearch {
+struct ChainSearch
+{
     Finder &f;
     int64_t chainMask;
     int64_t chainSize;
@@ -352,7 +354,8 @@ struct ChainSearch {
 
 // Row search: each row keeps the latest positions of its hash with a tag byte each,
 // newest first from the row's head.
-struct RowSearch {
+struct RowSearch
+{
     Finder &f;
     int rowLog;
     uint32_t rowMask;
@@ -435,7 +438,8 @@ struct RowSearch {
 
 // Binary tree of earlier positions with the same hash, sorted by what follows them:
 // each search walks one path and leaves the searched position as the new root.
-struct TreeSearch {
+struct TreeSearch
+{
     Finder &f;
     uint32_t treeMask;
 
@@ -520,7 +524,8 @@ void lazyMatchSearch(Finder &f, uint32_t *rep, int depth)
     ChainSearch chain{f, (int64_t(1) << ms.chainLog) - 1, int64_t(1) << ms.chainLog};
     RowSearch rows{f, ms.rowLog, (1u << ms.rowLog) - 1, 56 + ms.rowLog - ms.hashLog};
     TreeSearch tree{f, ms.treeSearch ? (1u << (ms.chainLog - 1)) - 1 : 0};
-    struct Search {
+    struct Search
+    {
         ChainSearch &chain;
         RowSearch &rows;
         TreeSearch &tree;

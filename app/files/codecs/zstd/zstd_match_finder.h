@@ -11,7 +11,8 @@ namespace quorvel::zstd {
 // The match tables of one frame. Positions are indices into the frame writer's
 // buffer; the tables keep them for the whole frame so later blocks find matches in
 // earlier ones.
-struct ZstdMatchState {
+struct ZstdMatchState
+{
     ZstdParams params;
     std::vector<uint32_t> hashTable;
     std::vector<uint32_t> chainTable;

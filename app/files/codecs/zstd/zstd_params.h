@@ -5,7 +5,8 @@
 namespace quorvel::zstd {
 
 // The Zstandard parameters of one compression level for a source size.
-struct ZstdParams {
+struct ZstdParams
+{
     int matcherFamily = 0; // 0 single hash, 1 two hashes, 2..3 greedy/lazy, 4 tree, 5 optimal
     int windowLog = 10;
     int hashLog = 6;

@@ -8,7 +8,8 @@
 namespace quorvel::zstd {
 namespace {
 
-struct FieldInfo {
+struct FieldInfo
+{
     int largestCode;
     int largestLog;
     const int16_t *distribution;
@@ -26,14 +27,21 @@ const FseEncodingTable &predefinedTable(int field)
     static const FseEncodingTable *tables = [] {
         static FseEncodingTable t[3];
         for (int f = 0; f < 3; ++f)
-            buildPredefinedFseTable(t[f], fields[f].distribution, fields[f].distributionLast, fields[f].distributionLog);
+            buildPredefinedFseTable(t[f], fields[f].distribution, fields[f].distributionLast,
+                                    fields[f].distributionLog);
         return t;
     }();
     return tables[field];
 }
 
-inline uint32_t llCode(uint32_t ll) { return ll <= 63 ? literalLengthCodeTable[ll] : uint32_t(highBit32(ll) + 19); }
-inline uint32_t mlCode(uint32_t m) { return m <= 127 ? matchLengthCodeTable[m] : uint32_t(highBit32(m) + 36); }
+inline uint32_t llCode(uint32_t ll)
+{
+    return ll <= 63 ? literalLengthCodeTable[ll] : uint32_t(highBit32(ll) + 19);
+}
+inline uint32_t mlCode(uint32_t m)
+{
+    return m <= 127 ? matchLengthCodeTable[m] : uint32_t(highBit32(m) + 36);
+}
 
 void computeSequenceCodes(ZstdSequenceCoder &c, ZstdSequenceStore &store, int64_t from, int64_t to)
 {
@@ -45,8 +53,8 @@ void computeSequenceCodes(ZstdSequenceCoder &c, ZstdSequenceStore &store, int64_
         const uint32_t ll = llCode(s.literalLength);
         const uint32_t ml = mlCode(s.matchLengthMinus3);
         const uint32_t of = uint32_t(highBit32(s.offsetValue));
-        s.codes = ll | ml << 6 | of << 12 | uint32_t(literalLengthExtraBits[ll]) << 18
-                  | uint32_t(matchLengthExtraBits[ml]) << 23;
+        s.codes = ll | ml << 6 | of << 12 | uint32_t(literalLengthExtraBits[ll]) << 18 |
+            uint32_t(matchLengthExtraBits[ml]) << 23;
         ++c.llHistogram[ll];
         ++c.mlHistogram[ml];
         ++c.ofHistogram[of];
@@ -99,8 +107,8 @@ int chooseFieldTable(ZstdSequenceCoder &c, int field, const uint32_t *histogram,
             if (r >= 0)
                 repeat = uint64_t(r) >> 8;
         }
-        const uint64_t compressed = fseEntropyCost(histogram, maxCode, uint64_t(n))
-                                    + 8 * uint64_t(fseDescriptionCost(histogram, uint64_t(n), maxCode, tableLog));
+        const uint64_t compressed = fseEntropyCost(histogram, maxCode, uint64_t(n)) +
+            8 * uint64_t(fseDescriptionCost(histogram, uint64_t(n), maxCode, tableLog));
         if (predefinedAllowed && basic <= repeat && basic <= compressed)
             mode = 0;
         else if (repeat <= compressed)
@@ -233,8 +241,7 @@ int64_t writeSequencesSection(ZstdSequenceCoder &c, uint8_t *out, int64_t at, in
 
 namespace {
 
-int64_t estimateFieldSize(const ZstdSequenceCoder &c, int field, const uint32_t *histogram, int largestCode,
-                          int64_t n)
+int64_t estimateFieldSize(const ZstdSequenceCoder &c, int field, const uint32_t *histogram, int largestCode, int64_t n)
 {
     const FseTableSlot &slot = c.slots[field];
     const FieldInfo &info = fields[field];
@@ -247,7 +254,8 @@ int64_t estimateFieldSize(const ZstdSequenceCoder &c, int field, const uint32_t 
     case 1:
         break;
     case 0:
-        bits = fsePredefinedCost(info.distribution, info.distributionLog, histogram, std::min(maxCode, info.distributionLast));
+        bits = fsePredefinedCost(info.distribution, info.distributionLog, histogram,
+                                 std::min(maxCode, info.distributionLast));
         break;
     default: {
         const FseEncodingTable &t = slot.nextBuilt ? slot.next : slot.current;
@@ -301,8 +309,8 @@ int64_t estimateSequencesSize(ZstdSequenceCoder &c, uint8_t *scratch, ZstdSequen
     d += chooseFieldTable(c, 0, c.llHistogram, n, lastCodes & 63, scratch, d);
     d += chooseFieldTable(c, 1, c.ofHistogram, n, (lastCodes >> 12) & 63, scratch, d);
     d += chooseFieldTable(c, 2, c.mlHistogram, n, (lastCodes >> 6) & 63, scratch, d);
-    return header + d + estimateFieldSize(c, 0, c.llHistogram, 35, n) + estimateFieldSize(c, 1, c.ofHistogram, 31, n)
-           + estimateFieldSize(c, 2, c.mlHistogram, 52, n);
+    return header + d + estimateFieldSize(c, 0, c.llHistogram, 35, n) + estimateFieldSize(c, 1, c.ofHistogram, 31, n) +
+        estimateFieldSize(c, 2, c.mlHistogram, 52, n);
 }
 
 void resolveRepeatOffsets(uint32_t *decoderHistory, uint32_t *coderHistory, ZstdSequenceStore &store, int64_t from,

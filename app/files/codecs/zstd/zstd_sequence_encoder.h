@@ -8,7 +8,8 @@
 
 namespace quorvel::zstd {
 
-struct ZstdSequence {
+struct ZstdSequence
+{
     uint32_t literalLength;
     uint32_t matchLengthMinus3;
     uint32_t offsetValue; // 1..3 repeat codes, else offset + 3
@@ -16,7 +17,8 @@ struct ZstdSequence {
 };
 
 // The literals and sequences that the match finders produce for one block.
-struct ZstdSequenceStore {
+struct ZstdSequenceStore
+{
     std::vector<uint8_t> literals;
     int64_t literalCount = 0;
     std::vector<ZstdSequence> sequences;
@@ -36,8 +38,8 @@ struct ZstdSequenceStore {
     }
 };
 
-inline void storeSequence(ZstdSequenceStore &store, const uint8_t *source, int64_t literalStart,
-                          int64_t literalLength, uint32_t offsetValue, uint32_t matchLengthMinus3)
+inline void storeSequence(ZstdSequenceStore &store, const uint8_t *source, int64_t literalStart, int64_t literalLength,
+                          uint32_t offsetValue, uint32_t matchLengthMinus3)
 {
     uint8_t *dst = store.literals.data() + store.literalCount;
     const uint8_t *src = source + literalStart;
@@ -60,7 +62,8 @@ inline void storeLastLiterals(ZstdSequenceStore &store, const uint8_t *source, i
     }
 }
 
-struct FseTableSlot {
+struct FseTableSlot
+{
     FseEncodingTable current;
     FseEncodingTable next;
     bool repeatAllowed = false;
@@ -68,7 +71,8 @@ struct FseTableSlot {
     bool nextBuilt = false;
 };
 
-struct ZstdSequenceCoder {
+struct ZstdSequenceCoder
+{
     uint32_t llHistogram[64] = {};
     uint32_t ofHistogram[32] = {};
     uint32_t mlHistogram[64] = {};

@@ -11,10 +11,17 @@
 namespace quorvel::zstd {
 namespace {
 
-[[noreturn]] void fseError(const std::string &message) { throw ZstdFseException(message); }
-[[noreturn]] void sequencesError(const std::string &message) { throw ZstdSequencesException(message); }
+[[noreturn]] void fseError(const std::string &message)
+{
+    throw ZstdFseException(message);
+}
+[[noreturn]] void sequencesError(const std::string &message)
+{
+    throw ZstdSequencesException(message);
+}
 
-struct KindInfo {
+struct KindInfo
+{
     int lastCode;
     int largestLog;
     int ownCells;
@@ -292,8 +299,8 @@ void executeSequences(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitSta
 
 } // namespace
 
-FseTableDescription readFseTableDescription(const uint8_t *content, int64_t position, int64_t end,
-                                            int16_t *normalized, int lastAllowedSymbol, int largestLog)
+FseTableDescription readFseTableDescription(const uint8_t *content, int64_t position, int64_t end, int16_t *normalized,
+                                            int lastAllowedSymbol, int largestLog)
 {
     if (position >= end)
         fseError("Table description is empty");
@@ -301,8 +308,8 @@ FseTableDescription readFseTableDescription(const uint8_t *content, int64_t posi
         normalized[s] = 0;
     const int log = (content[position] & 15) + 5;
     if (log > largestLog)
-        fseError("Accuracy log " + std::to_string(log) + " exceeds the " + std::to_string(largestLog)
-                 + " allowed here");
+        fseError("Accuracy log " + std::to_string(log) + " exceeds the " + std::to_string(largestLog) +
+                 " allowed here");
     int64_t bitPos = 4;
     int remaining = (1 << log) + 1;
     int threshold = 1 << log;

@@ -19,7 +19,8 @@ public:
 
 // The output of one frame: history, the current fill and room for one block (its
 // output and its staged literals) in a single buffer.
-struct ZstdWindow {
+struct ZstdWindow
+{
     uint64_t windowSize = 0;
     ZstdSink *sink = nullptr;
     std::unique_ptr<uint8_t[]> buffer;

@@ -53,14 +53,14 @@ protected:
 
 TEST_F(ChannelOutputTest, EachMessageIsOneJsonLine)
 {
-    const TerminalOutput out {&channel, false};
-    const TerminalOutput err {&channel, true};
+    const TerminalOutput out{&channel, false};
+    const TerminalOutput err{&channel, true};
     sendTerminalOutput(out, QStringLiteral("first\nsecond"));
-    sendTerminalOutput(out, QString());      // empty: nothing
+    sendTerminalOutput(out, QString()); // empty: nothing
     sendTerminalOutput(out, QStringLiteral(" "));
     sendTerminalOutput(err, QStringLiteral("Привет \"quoted\""));
     sendTerminalOutput(out, QVariant(42));
-    sendTerminalOutput(out, QVariant());     // no text form: nothing
+    sendTerminalOutput(out, QVariant()); // no text form: nothing
     const OperationError failure(EActionFailure::notFound, QStringLiteral("No such app"));
     writeChannelMessage(channel, errorMessage(failure));
 
@@ -69,7 +69,7 @@ TEST_F(ChannelOutputTest, EachMessageIsOneJsonLine)
     EXPECT_EQ(lines[0], "{\"type\":\"output\",\"stream\":\"out\",\"text\":\"first\\nsecond\"}\n");
     EXPECT_EQ(lines[1], "{\"type\":\"output\",\"stream\":\"out\",\"text\":\" \"}\n");
     EXPECT_EQ(nlohmann::ordered_json::parse(lines[2]),
-              (nlohmann::ordered_json {{"type", "output"}, {"stream", "err"}, {"text", "Привет \"quoted\""}}));
+              (nlohmann::ordered_json{{"type", "output"}, {"stream", "err"}, {"text", "Привет \"quoted\""}}));
     EXPECT_EQ(lines[3], "{\"type\":\"output\",\"stream\":\"out\",\"text\":\"42\"}\n");
     const auto error = nlohmann::ordered_json::parse(lines[4]);
     EXPECT_EQ(error["type"], "error");
@@ -78,7 +78,7 @@ TEST_F(ChannelOutputTest, EachMessageIsOneJsonLine)
 
 TEST_F(ChannelOutputTest, NothingIsWrittenOnceTheChannelIsClosed)
 {
-    const TerminalOutput out {&channel, false};
+    const TerminalOutput out{&channel, false};
     sendTerminalOutput(out, QStringLiteral("before"));
     channel.closed = true;
     sendTerminalOutput(out, QStringLiteral("after close"));
@@ -96,5 +96,5 @@ TEST_F(ChannelOutputTest, NothingIsWrittenOnceTheChannelIsClosed)
     EXPECT_NO_THROW(sendTerminalOutput(out, QStringLiteral("socket closed")));
     ChannelEnd noSocket;
     EXPECT_NO_THROW(writeChannelMessage(noSocket, {{"type", "exit"}}));
-    EXPECT_NO_THROW(sendTerminalOutput(TerminalOutput {}, QStringLiteral("no channel")));
+    EXPECT_NO_THROW(sendTerminalOutput(TerminalOutput{}, QStringLiteral("no channel")));
 }

@@ -24,9 +24,10 @@ struct Reports
 
 TEST(DerivedValue, FollowsItsSourceAndNotifiesOnlyWhenTheMappedValueChanges)
 {
-    ReactiveValue<int> source {3};
+    ReactiveValue<int> source{3};
     auto parity = deriveValue(source, [](int v) { return v % 2 == 0; });
-    auto label = mapSharedValue(*parity, [](bool even) { return even ? QStringLiteral("even") : QStringLiteral("odd"); });
+    auto label =
+        mapSharedValue(*parity, [](bool even) { return even ? QStringLiteral("even") : QStringLiteral("odd"); });
     int parityCalls = 0, labelCalls = 0;
     QObject::connect(parity.get(), &SharedValueBase::changed, [&] { ++parityCalls; });
     QObject::connect(label.get(), &SharedValueBase::changed, [&] { ++labelCalls; });
@@ -44,12 +45,13 @@ TEST(DerivedValue, FollowsItsSourceAndNotifiesOnlyWhenTheMappedValueChanges)
 TEST(DerivedValue, AFailingSelectorFailsFirstThenKeepsTheEarlierValueAndReports)
 {
     Reports reports;
-    ReactiveValue<int> source {0};
-    EXPECT_THROW(deriveValue(source, [](int v) -> int {
-                     if (v == 0)
-                         throw std::domain_error("no value yet");
-                     return v;
-                 }),
+    ReactiveValue<int> source{0};
+    EXPECT_THROW(deriveValue(source,
+                             [](int v) -> int {
+                                 if (v == 0)
+                                     throw std::domain_error("no value yet");
+                                 return v;
+                             }),
                  std::domain_error);
 
     source.set(1);

@@ -25,8 +25,8 @@ signals:
 TEST(DisposablesRegistry, ReleasesEachKindOnceAndLeavesOtherOwnersAlone)
 {
     Sender stream;
-    ReactiveValue<int> own {0};
-    ReactiveValue<int> others {0}; // another controller's value
+    ReactiveValue<int> own{0};
+    ReactiveValue<int> others{0}; // another controller's value
     auto disposable = std::make_shared<CountingDisposable>();
     int streamCalls = 0, ownCalls = 0, watchCalls = 0, otherListenerCalls = 0;
 
@@ -45,7 +45,8 @@ TEST(DisposablesRegistry, ReleasesEachKindOnceAndLeavesOtherOwnersAlone)
     emit stream.ping();
     own.set(1);
     others.set(1);
-    EXPECT_EQ((std::vector<int> {streamCalls, ownCalls, watchCalls, otherListenerCalls}), (std::vector<int> {1, 1, 1, 1}));
+    EXPECT_EQ((std::vector<int>{streamCalls, ownCalls, watchCalls, otherListenerCalls}),
+              (std::vector<int>{1, 1, 1, 1}));
 
     registry.dispose();
     registry.dispose();
@@ -54,10 +55,10 @@ TEST(DisposablesRegistry, ReleasesEachKindOnceAndLeavesOtherOwnersAlone)
     emit stream.ping();
     own.set(2);
     others.set(2);
-    EXPECT_EQ((std::vector<int> {streamCalls, ownCalls, watchCalls, otherListenerCalls}), (std::vector<int> {1, 1, 1, 2}))
+    EXPECT_EQ((std::vector<int>{streamCalls, ownCalls, watchCalls, otherListenerCalls}), (std::vector<int>{1, 1, 1, 2}))
         << "the other owner's value keeps its other listeners";
-    EXPECT_EQ(registry.subscriptionCount() + registry.reactiveValueCount() + registry.watcherCount()
-                  + registry.disposableCount(),
+    EXPECT_EQ(registry.subscriptionCount() + registry.reactiveValueCount() + registry.watcherCount() +
+                  registry.disposableCount(),
               0u);
 }
 
@@ -69,7 +70,7 @@ TEST(DisposablesRegistry, RefusesPlainObjectsWithTheirTypeAndText)
         std::string type;
         std::string text;
     };
-    const std::vector<Case> cases {
+    const std::vector<Case> cases{
         {[](DisposablesRegistry &r) { r.add(QStringLiteral("a name")); }, "QString", "a name"},
         {[](DisposablesRegistry &r) { r.add(42); }, "int", "42"},
     };
@@ -80,12 +81,12 @@ TEST(DisposablesRegistry, RefusesPlainObjectsWithTheirTypeAndText)
             ADD_FAILURE() << c.type << " was taken";
         } catch (const std::invalid_argument &error) {
             EXPECT_EQ(std::string(error.what()),
-                      "Object with type " + c.type + " with value " + c.text
-                          + " is not supported for automatic register in RxSubsMixin. Please use DisposableAdapter() "
-                            "or close/dispose it manually in dispose method.");
+                      "Object with type " + c.type + " with value " + c.text +
+                          " is not supported for automatic register in RxSubsMixin. Please use DisposableAdapter() "
+                          "or close/dispose it manually in dispose method.");
         }
-        EXPECT_EQ(registry.subscriptionCount() + registry.reactiveValueCount() + registry.watcherCount()
-                      + registry.disposableCount(),
+        EXPECT_EQ(registry.subscriptionCount() + registry.reactiveValueCount() + registry.watcherCount() +
+                      registry.disposableCount(),
                   0u);
     }
 }

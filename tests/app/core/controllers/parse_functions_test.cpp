@@ -12,7 +12,7 @@ TEST(ParseFunctions, DateTimesFromIsoTextOrNothing)
         std::optional<QDateTime> expected;
     };
     const QDateTime tenUtc(QDate(2024, 5, 1), QTime(10, 0), Qt::UTC);
-    const std::vector<Case> cases {
+    const std::vector<Case> cases{
         {"2024-05-01T10:00:00Z", tenUtc},
         {"2024-05-01T12:00:00+02:00", tenUtc},
         {"2024-05-01T10:00:00.250Z", tenUtc.addMSecs(250)},
@@ -43,7 +43,7 @@ TEST(ParseFunctions, UrisByTheStrictReadingOrNothing)
         const char *text;
         bool valid;
     };
-    const std::vector<Case> cases {
+    const std::vector<Case> cases{
         {"https://github.com/someone/stores", true},
         {"http://127.0.0.1:11434/api", true},
         {"mailto:someone@example.test", true},

@@ -95,7 +95,7 @@ TEST_F(SettingsControllerTest, EachDerivedValueChangesOncePerChangeAndOnlyWhenIt
     themeAndPlain.cardDays = 9;
     SettingsPatch cleared;
     cleared.clearLook = true;
-    const std::vector<Step> steps {
+    const std::vector<Step> steps{
         {"scan hour only", hour, {1, 0, 0}},
         {"glass look", glass, {2, 0, 1}},
         {"theme, plain look and a number together", themeAndPlain, {3, 1, 2}},
@@ -113,5 +113,5 @@ TEST_F(SettingsControllerTest, EachDerivedValueChangesOncePerChangeAndOnlyWhenIt
     SettingsPatch later;
     later.themeMode = EThemeMode::dark;
     change(later);
-    EXPECT_EQ(counts, (Counts {4, 1, 2})) << "a disposed controller follows nothing";
+    EXPECT_EQ(counts, (Counts{4, 1, 2})) << "a disposed controller follows nothing";
 }

@@ -58,7 +58,7 @@ TEST(WidgetState, ArrowKeysOpenTheChoicesOnce)
         KeyAnswer answer;
         bool openAfter;
     };
-    const std::vector<Case> cases {
+    const std::vector<Case> cases{
         {"arrow down opens", Qt::Key_Down, false, true, false, KeyAnswer::handled, true},
         {"arrow up opens", Qt::Key_Up, false, true, false, KeyAnswer::handled, true},
         {"held down repeats are ignored", Qt::Key_Down, false, true, true, KeyAnswer::ignored, true},
@@ -67,7 +67,7 @@ TEST(WidgetState, ArrowKeysOpenTheChoicesOnce)
         {"another key", Qt::Key_Left, false, true, false, KeyAnswer::ignored, false},
     };
     for (const Case &c : cases) {
-        ReactiveValue<bool> open {c.alreadyOpen};
+        ReactiveValue<bool> open{c.alreadyOpen};
         int told = 0;
         QObject::connect(&open, &SharedValueBase::changed, [&] { ++told; });
         EXPECT_EQ(choiceFieldKey(c.key, c.release, c.choicesAllowed, open), c.answer) << c.name;

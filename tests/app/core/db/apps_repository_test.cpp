@@ -218,9 +218,7 @@ TEST(AppsRepository, StoredRowThatDoesNotReadFailsTheLoad)
         EXPECT_TRUE(QString::fromUtf8(error.what()).startsWith("d_b_app_items (id = bad): kind: No enum value"))
             << error.what();
     }
-    await(f.db.run([](SqliteSession &s) {
-        s.execute("UPDATE d_b_app_items SET kind = 'mine', markets = '[\"us\"'");
-    }));
+    await(f.db.run([](SqliteSession &s) { s.execute("UPDATE d_b_app_items SET kind = 'mine', markets = '[\"us\"'"); }));
     EXPECT_THROW(await(f.apps.loadAllApps()), RowReadError);
 }
 

@@ -80,9 +80,8 @@ TEST(BackupRestore, RefillsEveryTableAndCountsUnknownOnes)
     EXPECT_EQ(f.count("d_b_keyword_items"), 0);
     EXPECT_EQ(f.count("d_b_app_items"), 1);
     EXPECT_EQ(await(f.db.run([](SqliteSession &s) { return s.selectRows<DBAppItem>(); }))[0], fullRow<DBAppItem>(1));
-    const auto snapshots = await(f.db.run([](SqliteSession &s) {
-        return s.selectRows<DBSnapshotItem>({}, QStringLiteral("\"day\""));
-    }));
+    const auto snapshots =
+        await(f.db.run([](SqliteSession &s) { return s.selectRows<DBSnapshotItem>({}, QStringLiteral("\"day\"")); }));
     EXPECT_EQ(snapshots[0].recency, 2);
     EXPECT_EQ(snapshots[1].recency, 1);
 }
@@ -93,8 +92,8 @@ TEST(BackupRestore, AFailureRollsEverythingBack)
     await(f.db.run([](SqliteSession &s) { s.insertRow(fullRow<DBKeywordItem>(9)); }));
     auto bad = rowJson(fullRow<DBFolderItem>(1));
     bad["folded"] = "not a truth value";
-    EXPECT_THROW(await(restoreDatabaseRows(f.db, {{"d_b_app_items", rowJson(fullRow<DBAppItem>(1))},
-                                                  {"d_b_folder_items", bad}})),
+    EXPECT_THROW(await(restoreDatabaseRows(
+                     f.db, {{"d_b_app_items", rowJson(fullRow<DBAppItem>(1))}, {"d_b_folder_items", bad}})),
                  RowReadError);
     EXPECT_EQ(f.count("d_b_keyword_items"), 1);
     EXPECT_EQ(f.count("d_b_app_items"), 0);

@@ -29,7 +29,10 @@ struct Fixture
     }
 };
 
-QDateTime at(qint64 secs) { return QDateTime::fromSecsSinceEpoch(secs); }
+QDateTime at(qint64 secs)
+{
+    return QDateTime::fromSecsSinceEpoch(secs);
+}
 
 ChatProposal proposal(const QString &id, const QString &chat, const QString &message, qint64 position)
 {
@@ -52,15 +55,15 @@ TEST(ChatStore, FirstMessageCreatesTheChatAndNextOnesCountOn)
     Fixture f;
     const Chat chat{"c1", trickyText(3), at(10), at(10)};
     const json context = {{"appId", "a"}, {"keyword", trickyText(4).toStdString()}};
-    const auto first = await(f.chats.storeChatMessage("c1", "m1", EChatRole::user, trickyText(5), context, {}, {},
-                                                      {}, chat, at(10)));
+    const auto first =
+        await(f.chats.storeChatMessage("c1", "m1", EChatRole::user, trickyText(5), context, {}, {}, {}, chat, at(10)));
     EXPECT_EQ(first.position, 1);
     EXPECT_EQ(first.context, context);
     const std::vector<ToolCall> reads = {{"app_get", json{{"id", "a"}}, std::nullopt},
                                          {"keywords_list", json::object(), QStringLiteral("offline")}};
-    const auto second = await(f.chats.storeChatMessage("c1", "m2", EChatRole::assistant, "answer", {}, reads,
-                                                       {true, false}, {proposal("p1", "c1", "m2", 1)},
-                                                       std::nullopt, at(20)));
+    const auto second =
+        await(f.chats.storeChatMessage("c1", "m2", EChatRole::assistant, "answer", {}, reads, {true, false},
+                                       {proposal("p1", "c1", "m2", 1)}, std::nullopt, at(20)));
     EXPECT_EQ(second.position, 2);
     EXPECT_EQ(second.reads, reads);
     EXPECT_EQ(second.mode, (ChatMode{true, false}));
@@ -79,11 +82,11 @@ TEST(ChatStore, FirstMessageCreatesTheChatAndNextOnesCountOn)
     EXPECT_EQ(proposals[0], proposal("p1", "c1", "m2", 1));
 
     // The payload forms: a read that succeeded has no "error"; a failure is {}.
-    const auto payloads = await(f.db.run([](SqliteSession &s) {
-        return s.selectRows<DBChatMessageItem>({}, QStringLiteral("\"position\""));
-    }));
-    EXPECT_EQ(payloads[1].payload.toStdString(),
-              R"({"reads":[{"action":"app_get","arguments":{"id":"a"}},{"action":"keywords_list","arguments":{},"error":"offline"}],"mode":{"expert":true,"tools":false}})");
+    const auto payloads = await(
+        f.db.run([](SqliteSession &s) { return s.selectRows<DBChatMessageItem>({}, QStringLiteral("\"position\"")); }));
+    EXPECT_EQ(
+        payloads[1].payload.toStdString(),
+        R"({"reads":[{"action":"app_get","arguments":{"id":"a"}},{"action":"keywords_list","arguments":{},"error":"offline"}],"mode":{"expert":true,"tools":false}})");
     EXPECT_EQ(chatMessagePayload(EChatRole::failure, context, reads, {}), "{}");
     EXPECT_EQ(chatMessagePayload(EChatRole::user, json::object(), {}, {}), "{}");
 }
@@ -123,8 +126,8 @@ TEST(ChatStore, FailingProposalRollsTheWholeMessageBack)
 TEST(ChatStore, DeleteRemovesEverythingAndStillAnnounces)
 {
     Fixture f;
-    await(f.chats.storeChatMessage("c1", "m1", EChatRole::assistant, "a", {}, {}, {},
-                                   {proposal("p1", "c1", "m1", 1)}, Chat{"c1", "t", at(1), at(1)}, at(1)));
+    await(f.chats.storeChatMessage("c1", "m1", EChatRole::assistant, "a", {}, {}, {}, {proposal("p1", "c1", "m1", 1)},
+                                   Chat{"c1", "t", at(1), at(1)}, at(1)));
     await(f.chats.storeChatMessage("c2", "m2", EChatRole::user, "b", {}, {}, {}, {}, Chat{"c2", "u", at(2), at(2)},
                                    at(5)));
     const auto list = await(f.chats.listChats());

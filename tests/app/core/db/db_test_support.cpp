@@ -6,9 +6,8 @@ namespace quorvel::test {
 
 RawDatabase::RawDatabase(const QString &path)
 {
-    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr)
-        != SQLITE_OK)
+    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK)
         throw std::runtime_error("cannot open test database");
 }
 
@@ -25,8 +24,7 @@ QStringList RawDatabase::column(const QString &sql) const
     QStringList values;
     while (sqlite3_step(statement) == SQLITE_ROW) {
         const auto *text = sqlite3_column_text(statement, 0);
-        values << (text ? QString::fromUtf8(reinterpret_cast<const char *>(text),
-                                            sqlite3_column_bytes(statement, 0))
+        values << (text ? QString::fromUtf8(reinterpret_cast<const char *>(text), sqlite3_column_bytes(statement, 0))
                         : QStringLiteral("NULL"));
     }
     sqlite3_finalize(statement);

@@ -17,7 +17,7 @@
 
 namespace quorvel::test {
 
-template<typename T>
+template <typename T>
 QCoro::Task<T> awaitFuture(QFuture<T> future)
 {
     if constexpr (std::is_void_v<T>)
@@ -27,7 +27,7 @@ QCoro::Task<T> awaitFuture(QFuture<T> future)
 }
 
 namespace detail {
-template<typename T>
+template <typename T>
 QCoro::Task<void> runCapturing(QCoro::Task<T> task, std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> &out,
                                std::exception_ptr &error, QEventLoop &loop, bool &done)
 {
@@ -47,7 +47,7 @@ QCoro::Task<void> runCapturing(QCoro::Task<T> task, std::optional<std::condition
 } // namespace detail
 
 // Runs a task to its end on a nested event loop; its failure is rethrown here.
-template<typename T>
+template <typename T>
 T await(QCoro::Task<T> &&task)
 {
     QEventLoop loop;
@@ -63,7 +63,7 @@ T await(QCoro::Task<T> &&task)
         return std::move(*out);
 }
 
-template<typename T>
+template <typename T>
 T await(QFuture<T> future)
 {
     return await(awaitFuture(std::move(future)));

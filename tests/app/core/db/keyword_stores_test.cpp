@@ -65,7 +65,7 @@ TEST(KeywordsStore, InsertsIgnoringCollisionsAndAnnouncesOnlyNewKeywords)
     EXPECT_EQ(f.log.count("INSERT"), 0);
 
     const std::vector<TrackedKeyword> first = {keyword("k1", "beta", 10), keyword("k2", "alpha", 10),
-                                              keyword("k3", "gamma", 5)};
+                                               keyword("k3", "gamma", 5)};
     EXPECT_EQ(await(f.keywords.addKeywordRows(first)), 3);
     ASSERT_TRUE(spinUntil([&] { return announced.size() == 1; }));
     // Same uid, and same app/market/phrase under another uid: both ignored.
@@ -205,8 +205,8 @@ TEST(NumbersStore, PhraseListsAreReadInSlicesOf400)
         const QString phrase = i == 7 ? trickyText(7) : QStringLiteral("phrase %1").arg(i);
         phrases << phrase;
         numbers.push_back(PhraseNumber{"src", "us", phrase, "2024-05-01", i, std::nullopt, 0.5, std::nullopt,
-                                       std::nullopt, QDateTime::fromSecsSinceEpoch(1), std::nullopt,
-                                       std::nullopt, std::nullopt});
+                                       std::nullopt, QDateTime::fromSecsSinceEpoch(1), std::nullopt, std::nullopt,
+                                       std::nullopt});
         results.push_back(FormulaResult{"mod", "1", "app", "us", phrase, "2024-05-01", i, 3, std::nullopt,
                                         EStance::target, std::nullopt, QDateTime::fromSecsSinceEpoch(1)});
     }
@@ -250,8 +250,19 @@ TEST(NumbersStore, KeysWithNumbersCountFromTheFirstDay)
 {
     Fixture f;
     auto number = [](const QString &source, const QString &phrase, const QString &day) {
-        return PhraseNumber{source, "us", phrase, day, 1, 1, std::nullopt, std::nullopt, std::nullopt,
-                            QDateTime::fromSecsSinceEpoch(1), std::nullopt, std::nullopt, std::nullopt};
+        return PhraseNumber{source,
+                            "us",
+                            phrase,
+                            day,
+                            1,
+                            1,
+                            std::nullopt,
+                            std::nullopt,
+                            std::nullopt,
+                            QDateTime::fromSecsSinceEpoch(1),
+                            std::nullopt,
+                            std::nullopt,
+                            std::nullopt};
     };
     await(f.numbers.savePhraseNumbers({number("src", "alpha", "2024-05-01"), number("src", "beta", "2024-04-30"),
                                        number("other", "gamma", "2024-05-02")}));
@@ -266,7 +277,9 @@ TEST(KeywordHistory, OneRowPerStoredDayOldestFirstWithTheDayBefore)
     TrackedKeyword never = keyword("k", "never searched", 1);
     using Row = std::pair<QString, std::optional<DayRanking>>;
     auto build = [](const SearchSnapshot &s, const std::optional<DayRanking> &previous,
-                    const std::optional<StoreListing> &) { return Row{s.day, previous}; };
+                    const std::optional<StoreListing> &) {
+        return Row{s.day, previous};
+    };
     EXPECT_TRUE(await(keywordHistoryRows<Row>(f.snapshots, f.listings, app, never, build)).empty());
 
     TrackedKeyword run = keyword("k2", "run", 1);

@@ -51,8 +51,8 @@ TEST(LocalDatabase, FreshFileIsCreatedInTheSupportFolderWithTheWholeSchema)
     EXPECT_TRUE(creates[0].endsWith(QStringLiteral("PRIMARY KEY (\"id\"), UNIQUE (\"store\", \"store_id\"));")));
     EXPECT_TRUE(creates[2].endsWith(
         QStringLiteral("PRIMARY KEY (\"uid\"), UNIQUE (\"app_id\", \"market_code\", \"phrase\"));")));
-    EXPECT_TRUE(creates[2].contains(
-        QStringLiteral("\"favorite\" INTEGER NOT NULL DEFAULT 0 CHECK (\"favorite\" IN (0, 1))")));
+    EXPECT_TRUE(
+        creates[2].contains(QStringLiteral("\"favorite\" INTEGER NOT NULL DEFAULT 0 CHECK (\"favorite\" IN (0, 1))")));
     await(db->closeDatabase());
 
     RawDatabase raw(db->filePath());
@@ -60,12 +60,11 @@ TEST(LocalDatabase, FreshFileIsCreatedInTheSupportFolderWithTheWholeSchema)
     QStringList tables;
     for (const auto *table : schemaTables())
         tables << table->name;
-    EXPECT_EQ(raw.column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid")),
-              tables);
+    EXPECT_EQ(raw.column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid")), tables);
     EXPECT_EQ(raw.column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND sql "
                                         "IS NOT NULL ORDER BY rowid")),
-              (QStringList{"idx_keywords_market", "idx_snapshots_recent", "idx_snapshots_day",
-                           "idx_charts_day", "idx_phrase_numbers_phrase", "idx_formula_results_app"}));
+              (QStringList{"idx_keywords_market", "idx_snapshots_recent", "idx_snapshots_day", "idx_charts_day",
+                           "idx_phrase_numbers_phrase", "idx_formula_results_app"}));
     // Keys are the listed columns: no table numbers a column of its own.
     EXPECT_EQ(raw.column(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE sql LIKE '%AUTOINCREMENT%' "
                                         "OR sql LIKE '%WITHOUT ROWID%' OR sql LIKE '%REFERENCES%'")),
@@ -149,9 +148,8 @@ TEST(LocalDatabase, StatementsBeforeTheOpenFinishesShareOneOpen)
     ScopedHome home;
     LocalDatabase db(home.filePath(QStringLiteral("db.sqlite")));
     auto first = db.run([](SqliteSession &s) { return s.query(QStringLiteral("SELECT 1")).rows.size(); });
-    auto second = db.run([](SqliteSession &s) {
-        return s.query(QStringLiteral("SELECT COUNT(*) FROM d_b_keyword_items")).rows.size();
-    });
+    auto second = db.run(
+        [](SqliteSession &s) { return s.query(QStringLiteral("SELECT COUNT(*) FROM d_b_keyword_items")).rows.size(); });
     EXPECT_EQ(db.openRequestCount(), 1);
     EXPECT_EQ(await(first), 1u);
     EXPECT_EQ(await(second), 1u);
@@ -190,13 +188,11 @@ TEST(LocalDatabase, RecencyIsRebuiltFromTheDaysPerSource)
         for (const char *day : {"2024-05-01", "2024-05-02", "2024-05-03"})
             s.upsertRow(DBSnapshotItem{"run", "us", QString::fromLatin1(day), "a", "[]", "[]",
                                        QDateTime::fromSecsSinceEpoch(1), 9});
-        s.upsertRow(DBSnapshotItem{"run", "us", "2024-05-01", "b", "[]", "[]",
-                                   QDateTime::fromSecsSinceEpoch(1), 9});
+        s.upsertRow(DBSnapshotItem{"run", "us", "2024-05-01", "b", "[]", "[]", QDateTime::fromSecsSinceEpoch(1), 9});
     }));
     await(db.recomputeSnapshotRecency());
-    const auto rows = await(db.run([](SqliteSession &s) {
-        return s.selectRows<DBSnapshotItem>({}, QStringLiteral("\"source\", \"day\""));
-    }));
+    const auto rows = await(db.run(
+        [](SqliteSession &s) { return s.selectRows<DBSnapshotItem>({}, QStringLiteral("\"source\", \"day\"")); }));
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].recency, 0);
     EXPECT_EQ(rows[1].recency, 2);

@@ -12,8 +12,8 @@ namespace {
 
 FormulaResult result(const QString &phrase)
 {
-    return FormulaResult{"mod", "1", "app", "us", phrase, "2024-05-01", 1, 2, std::nullopt, std::nullopt,
-                         std::nullopt, QDateTime::fromSecsSinceEpoch(1)};
+    return FormulaResult{"mod", "1", "app",        "us",         phrase,       "2024-05-01",
+                         1,     2,   std::nullopt, std::nullopt, std::nullopt, QDateTime::fromSecsSinceEpoch(1)};
 }
 
 struct Fixture

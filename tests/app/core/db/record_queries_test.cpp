@@ -15,7 +15,7 @@ struct Fixture
 {
     ScopedHome home;
     LocalDatabase db{home.filePath(QStringLiteral("db.sqlite"))};
-    template<typename F>
+    template <typename F>
     auto run(F job)
     {
         return await(db.run(std::move(job)));
@@ -75,8 +75,8 @@ TEST(RecordQueries, RivalsIdeaReportsAndKeywords)
     EXPECT_EQ(rivals[0].appId, fullRow<DBRivalItem>(2).appId);
     EXPECT_EQ(f.run([&](SqliteSession &s) { return queries::deleteRival(s, "app", rivals[0].appId); }), 1);
     EXPECT_EQ(f.run([&](SqliteSession &s) {
-                  return queries::updateRivalCategories(s, "app", rivals[1].appId, QStringLiteral("[\"x\"]"));
-              }),
+        return queries::updateRivalCategories(s, "app", rivals[1].appId, QStringLiteral("[\"x\"]"));
+    }),
               1);
     EXPECT_EQ(f.run([](SqliteSession &s) { return queries::rivalRowsOfApp(s, "app"); })[0].categories,
               QStringLiteral("[\"x\"]"));
@@ -115,6 +115,6 @@ TEST(RecordQueries, CardRowsAreReplacedByNewerReads)
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0], newer);
     EXPECT_TRUE(f.run([card](SqliteSession &s) {
-                    return s.selectRows<DBAppCardItem>(queries::appCardsFilter(card.marketCode, card.source, {}));
-                }).empty());
+                     return s.selectRows<DBAppCardItem>(queries::appCardsFilter(card.marketCode, card.source, {}));
+                 }).empty());
 }

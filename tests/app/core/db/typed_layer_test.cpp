@@ -15,14 +15,14 @@ struct DatabaseFixture
     ScopedHome home;
     LocalDatabase db{home.filePath(QStringLiteral("db.sqlite"))};
 
-    template<typename F>
+    template <typename F>
     auto run(F job)
     {
         return await(db.run(std::move(job)));
     }
 };
 
-template<typename Row>
+template <typename Row>
 SqlCondition keyOf(const Row &row)
 {
     const auto &schema = RowTraits<Row>::schema();
@@ -39,10 +39,9 @@ SqlCondition keyOf(const Row &row)
 
 } // namespace
 
-template<typename Row>
+template <typename Row>
 class TypedLayerTest : public ::testing::Test
-{
-};
+{};
 TYPED_TEST_SUITE(TypedLayerTest, AllRowTypes);
 
 // Every table: rows with quotes, semicolons and control characters come back

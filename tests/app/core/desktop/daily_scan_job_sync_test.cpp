@@ -29,7 +29,7 @@ public:
 
 EncodableValue jobAnswer(const char *state, const char *error = nullptr)
 {
-    EncodableMap map {{EncodableValue("state"), state ? EncodableValue(state) : EncodableValue()}};
+    EncodableMap map{{EncodableValue("state"), state ? EncodableValue(state) : EncodableValue()}};
     if (error)
         map.emplace(EncodableValue("error"), EncodableValue(error));
     return EncodableValue(std::move(map));
@@ -65,8 +65,8 @@ protected:
         return sync;
     }
 
-    Engine engine {EngineProject {}};
-    FakeRunner runner {engine};
+    Engine engine{EngineProject{}};
+    FakeRunner runner{engine};
     EngineHost *host = nullptr;
     std::unique_ptr<DesktopShell> shell;
     FakeScanSettings settings;
@@ -82,7 +82,7 @@ TEST(ScanJobHour, FollowsTheThreeSettings)
         ScanJobSettings settings;
         std::optional<int> hour;
     };
-    const std::vector<Case> cases {
+    const std::vector<Case> cases{
         {{true, 9, true}, 9},
         {{true, 0, true}, 0},
         {{false, 9, true}, std::nullopt},
@@ -97,18 +97,18 @@ TEST_F(ScanJobSyncTest, ChangesThatMoveTheJobAreSentInOrderAndOthersAreNot)
 {
     runner.hold("syncScanJob");
     auto sync = makeSync(); // syncs the current settings (on, 9) at once
-    settings.save({true, 9, true});   // same hour: nothing
+    settings.save({true, 9, true}); // same hour: nothing
     settings.save({true, 7, true});
-    settings.save({true, 7, false});  // scan after quit off: no hour
+    settings.save({true, 7, false}); // scan after quit off: no hour
     settings.save({false, 7, false}); // still no hour: nothing
-    settings.save({true, 7, true});   // on again: the hour
+    settings.save({true, 7, true}); // on again: the hour
     ASSERT_TRUE(spinUntil([&] { return runner.count("syncScanJob") == 1; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(runner.count("syncScanJob"), 1) << "syncs never overlap";
 
     runner.releaseHeld("syncScanJob", jobAnswer("on"));
     ASSERT_TRUE(spinUntil([&] { return sync->isIdle(); }));
-    EXPECT_EQ(sentHours(), (std::vector<int> {9, 7, -1, 7}));
+    EXPECT_EQ(sentHours(), (std::vector<int>{9, 7, -1, 7}));
     ASSERT_EQ(outcomes.size(), 4u);
     EXPECT_EQ(outcomes.front().state, EScanJobState::on);
     EXPECT_FALSE(outcomes.front().error);
@@ -136,7 +136,7 @@ TEST_F(ScanJobSyncTest, AFailedSyncIsReportedAndTheSameSettingsRetry)
     // An answered sync is kept: the same settings send nothing more.
     settings.save(settings.current);
     QCoreApplication::processEvents();
-    EXPECT_EQ(sentHours(), (std::vector<int> {9, 9}));
+    EXPECT_EQ(sentHours(), (std::vector<int>{9, 9}));
 
     // An answer the app cannot read counts as a failure too.
     runner.answerValue("syncScanJob", jobAnswer("sideways"));
@@ -166,7 +166,7 @@ TEST_F(ScanJobSyncTest, AfterDisposalChangesAreIgnoredAndOutcomesNotPublished)
     settings.save({true, 4, true});
     runner.releaseHeld("syncScanJob", jobAnswer("on"));
     ASSERT_TRUE(spinUntil([&] { return sync->isIdle(); }));
-    EXPECT_EQ(sentHours(), (std::vector<int> {9}));
+    EXPECT_EQ(sentHours(), (std::vector<int>{9}));
     EXPECT_TRUE(outcomes.empty());
     EXPECT_TRUE(sync->isClosed());
 }
@@ -194,8 +194,8 @@ TEST_F(ScanJobSyncTest, TheSettingsStoresSavesDriveTheJob)
     };
     save([](AppSettings &s) { s.themeMode = EThemeMode::light; }); // nothing the job follows
     save([](AppSettings &s) { s.scanAfterQuit = false; });
-    save([](AppSettings &s) { s.autoScanHour = 14; });             // still no job
+    save([](AppSettings &s) { s.autoScanHour = 14; }); // still no job
     save([](AppSettings &s) { s.scanAfterQuit = true; });
-    EXPECT_EQ(sentHours(), (std::vector<int> {9, -1, 14}));
+    EXPECT_EQ(sentHours(), (std::vector<int>{9, -1, 14}));
     EXPECT_EQ(sync.lastOutcome()->state, EScanJobState::on);
 }

@@ -22,7 +22,7 @@ using quorvel::test::ScopedHome;
 namespace {
 
 // Runs a task to its end and gives the failure's text, empty when it succeeded.
-template<typename T>
+template <typename T>
 std::string failureOf(QCoro::Task<T> task)
 {
     try {
@@ -60,25 +60,26 @@ protected:
     }
 
     ScopedHome home;
-    Engine engine {EngineProject {}};
-    FakeRunner runner {engine};
+    Engine engine{EngineProject{}};
+    FakeRunner runner{engine};
     EngineHost *host = nullptr;
     std::unique_ptr<DesktopShell> shell;
 };
 
 EncodableValue noticeMap(const std::string &title, const std::string &text, const std::string &payload)
 {
-    return EncodableValue(EncodableMap {{EncodableValue("title"), EncodableValue(title)},
-                                        {EncodableValue("text"), EncodableValue(text)},
-                                        {EncodableValue("payload"), EncodableValue(payload)}});
+    return EncodableValue(EncodableMap{{EncodableValue("title"), EncodableValue(title)},
+                                       {EncodableValue("text"), EncodableValue(text)},
+                                       {EncodableValue("payload"), EncodableValue(payload)}});
 }
 
 } // namespace
 
 TEST_F(ShellTest, TheLaunchModeIsAskedOnceAndKept)
 {
-    const std::vector<std::pair<std::string, ELaunchMode>> modes {
-        {"window", ELaunchMode::window}, {"background", ELaunchMode::background}, {"scheduled", ELaunchMode::scheduled}};
+    const std::vector<std::pair<std::string, ELaunchMode>> modes{{"window", ELaunchMode::window},
+                                                                 {"background", ELaunchMode::background},
+                                                                 {"scheduled", ELaunchMode::scheduled}};
     for (const auto &[text, mode] : modes) {
         DesktopShell fresh(host->messenger());
         runner.answerValue("launchMode", EncodableValue(text));
@@ -97,7 +98,7 @@ TEST_F(ShellTest, ABadLaunchModeFailsAndIsAskedAgainNextTime)
         EncodableValue answer;
         std::string failure;
     };
-    const std::vector<Case> cases {
+    const std::vector<Case> cases{
         {EncodableValue(), "The shell gave no launch mode"},
         {EncodableValue("minimized"), "The shell gave an unknown launch mode \"minimized\""},
         {EncodableValue("Window"), "The shell gave an unknown launch mode \"Window\""},
@@ -175,9 +176,8 @@ TEST_F(ShellTest, TheFirstCloseTellsOnceThatTheAppStaysInTheTray)
 TEST_F(ShellTest, AFailedPreferenceWriteFailsTheCloseWithoutANoticeAndTheNextCloseTriesAgain)
 {
     PreferenceStore &preferences = publishPreferences();
-    preferences.setWriter([](const QString &, const QByteArray &) -> std::optional<QString> {
-        return QStringLiteral("Disk full");
-    });
+    preferences.setWriter(
+        [](const QString &, const QByteArray &) -> std::optional<QString> { return QStringLiteral("Disk full"); });
     auto reply = runner.send("windowHidden");
     ASSERT_TRUE(reply.error);
     EXPECT_EQ(reply.error->message, "Disk full");
@@ -220,7 +220,7 @@ TEST_F(ShellTest, QuitRequestsAreGrantedUntilTheAppListensThenItsListenerDecides
     answer = true;
     reply = runner.send("quitRequested", EncodableValue(true));
     EXPECT_EQ(reply.value, EncodableValue(true));
-    EXPECT_EQ(asked, (std::vector<bool> {false, true}));
+    EXPECT_EQ(asked, (std::vector<bool>{false, true}));
 
     reply = runner.send("quitRequested", EncodableValue(int32_t(1)));
     ASSERT_TRUE(reply.error);
@@ -278,7 +278,7 @@ TEST_F(ShellTest, NoticeTextJoinsTheNonEmptyLines)
     {
         QString first, second, text;
     };
-    const std::vector<Case> cases {
+    const std::vector<Case> cases{
         {QString(), QString(), QString()},
         {QStringLiteral("Top 10: 3 in"), QString(), QStringLiteral("Top 10: 3 in")},
         {QString(), QStringLiteral("2 left"), QStringLiteral("2 left")},
@@ -304,29 +304,31 @@ TEST_F(ShellTest, ARefusedNoticeReachesTheSender)
 TEST_F(ShellTest, TheDailyScanJobAnswerIsReadStrictly)
 {
     runner.answerValue("syncScanJob",
-                       EncodableValue(EncodableMap {{EncodableValue("state"), EncodableValue("on")},
-                                                    {EncodableValue("error"), EncodableValue()}}));
+                       EncodableValue(EncodableMap{{EncodableValue("state"), EncodableValue("on")},
+                                                   {EncodableValue("error"), EncodableValue()}}));
     ScanJobAnswer answer = quorvel::test::awaitTask(shell->syncDailyScanJob(7));
     EXPECT_EQ(runner.last("syncScanJob")->arguments, EncodableValue(int32_t(7)));
     EXPECT_EQ(answer.state, EScanJobState::on);
     EXPECT_FALSE(answer.error);
 
-    runner.answerValue("syncScanJob",
-                       EncodableValue(EncodableMap {{EncodableValue("state"), EncodableValue()},
-                                                    {EncodableValue("error"), EncodableValue("Access denied (0x80070005)")}}));
+    runner.answerValue(
+        "syncScanJob",
+        EncodableValue(EncodableMap{{EncodableValue("state"), EncodableValue()},
+                                    {EncodableValue("error"), EncodableValue("Access denied (0x80070005)")}}));
     answer = quorvel::test::awaitTask(shell->syncDailyScanJob(std::nullopt));
     EXPECT_TRUE(runner.last("syncScanJob")->arguments.isNull());
     EXPECT_FALSE(answer.state);
     EXPECT_EQ(answer.error, QStringLiteral("Access denied (0x80070005)"));
 
-    const std::vector<std::pair<EncodableValue, std::string>> bad {
+    const std::vector<std::pair<EncodableValue, std::string>> bad{
         {EncodableValue(), "The shell gave no answer of the task"},
         {EncodableValue("on"), "The shell's answer of the task is not a map"},
-        {EncodableValue(EncodableMap {{EncodableValue("state"), EncodableValue("paused")}}),
+        {EncodableValue(EncodableMap{{EncodableValue("state"), EncodableValue("paused")}}),
          "The task's state \"paused\" is unknown"},
-        {EncodableValue(EncodableMap {{EncodableValue("state"), EncodableValue(int32_t(1))}}),
+        {EncodableValue(EncodableMap{{EncodableValue("state"), EncodableValue(int32_t(1))}}),
          "The task's state is not a text"},
-        {EncodableValue(EncodableMap {{EncodableValue("error"), EncodableValue(true)}}), "The task's error is not a text"},
+        {EncodableValue(EncodableMap{{EncodableValue("error"), EncodableValue(true)}}),
+         "The task's error is not a text"},
     };
     for (const auto &[reply, failure] : bad) {
         runner.answerValue("syncScanJob", reply);

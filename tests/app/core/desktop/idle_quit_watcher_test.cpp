@@ -45,8 +45,8 @@ protected:
         spinUntil([&] { return watcher->isWatching(); }, std::chrono::milliseconds(300));
     }
 
-    Engine engine {EngineProject {}};
-    FakeRunner runner {engine};
+    Engine engine{EngineProject{}};
+    FakeRunner runner{engine};
     EngineHost *host = nullptr;
     std::unique_ptr<DesktopShell> shell;
     FakeTaskList tasks;
@@ -104,9 +104,14 @@ TEST_F(IdleQuitTest, BusyRulesKeepTheTimerOff)
         std::function<void()> makeBusy;
         std::function<void()> makeIdle;
     };
-    const std::vector<Case> cases {
-        {"a queued task", [&] { tasks.setStates({ETaskState::done, ETaskState::queued}); },
-         [&] { tasks.setStates({ETaskState::done, ETaskState::failed, ETaskState::stopped}); }},
+    const std::vector<Case> cases{
+        {"a queued task",
+         [&] {
+             tasks.setStates({ETaskState::done, ETaskState::queued});
+         },
+         [&] {
+             tasks.setStates({ETaskState::done, ETaskState::failed, ETaskState::stopped});
+         }},
         {"a running task", [&] { tasks.setStates({ETaskState::running}); }, [&] { tasks.setStates({}); }},
         {"an open connection", [&] { server.setCount(2); }, [&] { server.setCount(0); }},
     };
@@ -137,7 +142,7 @@ TEST_F(IdleQuitTest, ATimerThatFindsTheAppBusyDoesNothing)
 {
     makeWatcher(shell.get());
     // Busy without a change event: the check at expiry still sees it.
-    tasks.tasks = {TaskListEntry {ETaskState::running, {}, {}, {}}};
+    tasks.tasks = {TaskListEntry{ETaskState::running, {}, {}, {}}};
     ASSERT_TRUE(fireTimer(*timer));
     QCoreApplication::processEvents();
     EXPECT_EQ(quits, 0);
@@ -162,7 +167,7 @@ TEST_F(IdleQuitTest, AFailedQuitIsShownAndRetriedAtTheNextIdleTime)
     quitFails = true;
     ASSERT_TRUE(fireTimer(*timer));
     spinUntil([&] { return !errors.isEmpty(); });
-    EXPECT_EQ(errors, QStringList {QStringLiteral("The runner is not reachable")});
+    EXPECT_EQ(errors, QStringList{QStringLiteral("The runner is not reachable")});
     EXPECT_FALSE(watcher->isQuitting());
     EXPECT_FALSE(timer->active) << "nothing re-arms until the next change";
 

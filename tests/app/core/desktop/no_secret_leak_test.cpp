@@ -19,9 +19,9 @@
 #include <gtest/gtest.h>
 
 using namespace quorvel;
+using quorvel::test::awaitTask;
 using quorvel::test::KeyringSession;
 using quorvel::test::ScopedHome;
-using quorvel::test::awaitTask;
 
 namespace {
 
@@ -143,8 +143,10 @@ TEST_F(NoSecretLeakTest, AnAiKeyLivesOnlyInTheKeyring)
 
     // It did reach the keyring, and the masking did run: the test saw the real paths.
     QByteArray stored;
-    ASSERT_EQ(KeyringSession::secretTool({QStringLiteral("lookup"), QStringLiteral("target"),
-                                          CredentialStore::credentialTargetName(key, 1)}, &stored), 0);
+    ASSERT_EQ(KeyringSession::secretTool(
+                  {QStringLiteral("lookup"), QStringLiteral("target"), CredentialStore::credentialTargetName(key, 1)},
+                  &stored),
+              0);
     EXPECT_EQ(stored, secret.left(CredentialStore::partSize).toUtf8());
     EXPECT_EQ(capturedText().count(QStringLiteral("***")), 3);
     expectNowhere(secret);
@@ -206,10 +208,10 @@ TEST_F(NoSecretLeakTest, SettingsKeepOnlyThatASecretIsStored)
     next.modules = {module};
     awaitTask(settings.saveSettings(next));
 
-    ModuleSetting plain {QStringLiteral("region"), ModuleSetting::Type::text, {}, false};
+    ModuleSetting plain{QStringLiteral("region"), ModuleSetting::Type::text, {}, false};
     awaitTask(settings.setModuleSetting(plain, ModuleSettingValue(QStringLiteral("visible-region-value"))));
     // The settings store refuses a secret setting's value outright.
-    ModuleSetting token {QStringLiteral("token"), ModuleSetting::Type::text, {}, true};
+    ModuleSetting token{QStringLiteral("token"), ModuleSetting::Type::text, {}, true};
     QString refusal;
     try {
         awaitTask(settings.setModuleSetting(token, ModuleSettingValue(moduleSecret)));
@@ -221,7 +223,8 @@ TEST_F(NoSecretLeakTest, SettingsKeepOnlyThatASecretIsStored)
     awaitTask(settings.waitForSaves());
 
     // The settings file was written (the plain value and the saved module are in it) ...
-    const QStringList written = filesHolding(home.path(), {QByteArray("visible-region-value"), QByteArray("store-reader")});
+    const QStringList written =
+        filesHolding(home.path(), {QByteArray("visible-region-value"), QByteArray("store-reader")});
     EXPECT_EQ(written.size(), 1) << written.join(QLatin1Char(' ')).toStdString();
     // ... and neither secret is, nor in any log line or notice.
     expectNowhere(aiSecret);

@@ -28,8 +28,8 @@ public:
         tasks.clear();
         int n = 0;
         for (ETaskState state : states)
-            tasks << TaskListEntry {state, QStringLiteral("App %1").arg(++n), QStringLiteral("Scan"),
-                                    QStringLiteral("%1 of 40 phrases").arg(n)};
+            tasks << TaskListEntry{state, QStringLiteral("App %1").arg(++n), QStringLiteral("Scan"),
+                                   QStringLiteral("%1 of 40 phrases").arg(n)};
         emit tasksChanged();
     }
 
@@ -99,7 +99,7 @@ struct ManualTimerState
 {
     bool active = false;
     int starts = 0;
-    std::chrono::milliseconds lastDelay {0};
+    std::chrono::milliseconds lastDelay{0};
     std::function<void()> onTimeout;
 };
 

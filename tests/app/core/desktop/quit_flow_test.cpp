@@ -75,8 +75,8 @@ protected:
         setDesktopShell(nullptr);
     }
 
-    Engine engine {EngineProject {}};
-    FakeRunner runner {engine};
+    Engine engine{EngineProject{}};
+    FakeRunner runner{engine};
     EngineHost *host = nullptr;
     std::unique_ptr<DesktopShell> shell;
     std::shared_ptr<ServiceContainer> container;
@@ -98,7 +98,7 @@ TEST_F(QuitFlowTest, AQuitWithNothingRunningAsksNothingAndShutsDownInOrder)
     EXPECT_EQ(server->stopCalls, 1);
     EXPECT_EQ(server->count, 0);
     EXPECT_EQ(tasks->stopCalls, 1);
-    EXPECT_EQ(disposed, std::vector<std::string> {"last registered"});
+    EXPECT_EQ(disposed, std::vector<std::string>{"last registered"});
     EXPECT_TRUE(container->isDisposed());
 }
 
@@ -110,9 +110,10 @@ TEST_F(QuitFlowTest, RunningTasksAreListedAndADeclineStopsNothing)
         auto asking = confirmAndQuit(false);
         answerConfirm(how, &text);
         EXPECT_FALSE(awaitTask(std::move(asking))) << how.toStdString();
-        EXPECT_EQ(text, QStringLiteral("Quit Quorvel?|Tasks are running. They will stop; what they found stays:\n"
-                                       "\u2022 App 1 \u00B7 Scan \u2014 1 of 40 phrases\n"
-                                       "\u2022 App 2 \u00B7 Scan \u2014 2 of 40 phrases"));
+        EXPECT_EQ(text,
+                  QStringLiteral("Quit Quorvel?|Tasks are running. They will stop; what they found stays:\n"
+                                 "\u2022 App 1 \u00B7 Scan \u2014 1 of 40 phrases\n"
+                                 "\u2022 App 2 \u00B7 Scan \u2014 2 of 40 phrases"));
     }
     EXPECT_EQ(tasks->stopCalls, 0);
     EXPECT_EQ(server->stopCalls, 0) << "the action server keeps serving";
@@ -142,7 +143,7 @@ TEST_F(QuitFlowTest, AtMostFiveTaskLinesAndALineForTheRest)
         int taskLines;
         QString moreLine; // empty: none
     };
-    const std::vector<Case> cases {
+    const std::vector<Case> cases{
         {1, 1, QString()},
         {5, 5, QString()},
         {6, 5, QStringLiteral("and 1 more")},
@@ -152,8 +153,8 @@ TEST_F(QuitFlowTest, AtMostFiveTaskLinesAndALineForTheRest)
         SCOPED_TRACE(c.tasks);
         QList<TaskListEntry> active;
         for (int i = 1; i <= c.tasks; ++i)
-            active << TaskListEntry {ETaskState::queued, QStringLiteral("A%1").arg(i), QStringLiteral("Scan"),
-                                     QStringLiteral("waiting")};
+            active << TaskListEntry{ETaskState::queued, QStringLiteral("A%1").arg(i), QStringLiteral("Scan"),
+                                    QStringLiteral("waiting")};
         const QStringList lines = quitConfirmationText(active).split(QLatin1Char('\n'));
         ASSERT_EQ(lines.size(), 1 + c.taskLines + (c.moreLine.isEmpty() ? 0 : 1));
         EXPECT_EQ(lines.at(0), QStringLiteral("Tasks are running. They will stop; what they found stays:"));
@@ -180,13 +181,15 @@ TEST_F(QuitFlowTest, TheConfirmIsOwnedByTheWindowOnlyWhileItIsVisible)
     QWidget window;
     window.setWindowTitle(QStringLiteral("Quorvel"));
     QWidget *owner = &window;
-    auto asking = confirmWithDialog({QStringLiteral("No"), QStringLiteral("Yes"), QStringLiteral("c"), QStringLiteral("i")});
+    auto asking =
+        confirmWithDialog({QStringLiteral("No"), QStringLiteral("Yes"), QStringLiteral("c"), QStringLiteral("i")});
     answerConfirm(QStringLiteral("cancel"), nullptr, &owner);
     EXPECT_FALSE(awaitTask(std::move(asking)));
     EXPECT_EQ(owner, nullptr) << "hidden in the tray: no owner";
 
     window.show();
-    auto confirming = confirmWithDialog({QStringLiteral("No"), QStringLiteral("Yes"), QStringLiteral("c"), QStringLiteral("i")});
+    auto confirming =
+        confirmWithDialog({QStringLiteral("No"), QStringLiteral("Yes"), QStringLiteral("c"), QStringLiteral("i")});
     answerConfirm(QStringLiteral("confirm"), nullptr, &owner);
     EXPECT_TRUE(awaitTask(std::move(confirming)));
     EXPECT_EQ(owner, &window);
@@ -200,7 +203,7 @@ TEST_F(QuitFlowTest, TheAppsOwnQuitStopsTheServicesThenAsksTheRunner)
         result.success();
     });
     awaitTask(quitSequence([this]() { return shutdownApp(container); }, shell.get()));
-    EXPECT_EQ(order, std::vector<std::string> {"quit after shutdown"});
+    EXPECT_EQ(order, std::vector<std::string>{"quit after shutdown"});
     EXPECT_TRUE(shell->appQuitting());
 
     // Without a shell only the services stop.
@@ -213,8 +216,7 @@ TEST_F(QuitFlowTest, TheAppsOwnQuitStopsTheServicesThenAsksTheRunner)
 TEST_F(QuitFlowTest, AnUnreachableRunnerFailsTheQuitSequence)
 {
     runner.answer("quit", [](const MethodCall &, MethodResult &result) { result.error("gone", "the runner ended"); });
-    EXPECT_THROW(awaitTask(quitSequence([this]() { return shutdownApp(container); }, shell.get())),
-                 MethodCallFailed);
+    EXPECT_THROW(awaitTask(quitSequence([this]() { return shutdownApp(container); }, shell.get())), MethodCallFailed);
 }
 
 TEST_F(QuitFlowTest, ExitAnswers)

@@ -65,12 +65,14 @@ public:
         watcher = std::make_unique<ScheduledRunWatcher>(
             shell.get(), &tasks, &server, &day,
             [this]() {
-                return quitSequence([this]() -> QCoro::Task<void> {
-                    ++shutdowns;
-                    if (shutdownFails)
-                        throw std::runtime_error("A service did not stop");
-                    co_return;
-                }, shell.get());
+                return quitSequence(
+                    [this]() -> QCoro::Task<void> {
+                        ++shutdowns;
+                        if (shutdownFails)
+                            throw std::runtime_error("A service did not stop");
+                        co_return;
+                    },
+                    shell.get());
             },
             [this](const QString &text) { errors << text; });
         spinUntil([&] { return watcher->isWatching(); }, std::chrono::milliseconds(300));
@@ -96,8 +98,8 @@ public:
 
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     std::shared_ptr<Clock> previousClock;
-    Engine engine {EngineProject {}};
-    FakeRunner runner {engine};
+    Engine engine{EngineProject{}};
+    FakeRunner runner{engine};
     EngineHost *host = nullptr;
     std::unique_ptr<DesktopShell> shell;
     FakeTaskList tasks;
@@ -162,8 +164,8 @@ TEST_F(ScheduledRunTest, WhatHappensWhileTheDayIsCheckedIsTestedAgain)
         std::function<void(ScheduledRunTest &)> meanwhile;
         std::function<void(ScheduledRunTest &)> undo; // lets the run end afterwards, or null
     };
-    const std::vector<Case> cases {
-        {"a task queued", [](ScheduledRunTest &t) { t.tasks.tasks << TaskListEntry {ETaskState::queued}; },
+    const std::vector<Case> cases{
+        {"a task queued", [](ScheduledRunTest &t) { t.tasks.tasks << TaskListEntry{ETaskState::queued}; },
          [](ScheduledRunTest &t) { t.tasks.setStates({ETaskState::done}); }},
         {"a client connected", [](ScheduledRunTest &t) { t.server.count = 1; },
          [](ScheduledRunTest &t) { t.server.setCount(0); }},

@@ -121,8 +121,7 @@ protected:
         container->add<ScanEngineHandle>(scanEngine);
         container->add<TaskListSource>(tasks);
         container->add<PendingRankNotices>(notices);
-        container->add<int>(std::make_shared<int>(0),
-                            [this](int &) { return script.run("disposal"); });
+        container->add<int>(std::make_shared<int>(0), [this](int &) { return script.run("disposal"); });
         currentServices().set(container);
     }
     void TearDown() override
@@ -139,8 +138,8 @@ protected:
         return options;
     }
 
-    Engine engine {EngineProject {}};
-    FakeRunner runner {engine};
+    Engine engine{EngineProject{}};
+    FakeRunner runner{engine};
     EngineHost *host = nullptr;
     std::unique_ptr<DesktopShell> shell;
     Order order;
@@ -166,9 +165,10 @@ QCoro::Task<void> quitInto(bool force, bool *result, bool *done)
     *done = true;
 }
 
-const Order wholeOrder {"action server", "action server ended", "scan engine", "scan engine ended", "tasks",
-                        "tasks ended", "notices", "notices ended", "notify first", "notify refused",
-                        "notify third", "disposal", "disposal ended"};
+const Order wholeOrder{"action server", "action server ended", "scan engine",  "scan engine ended",
+                       "tasks",         "tasks ended",         "notices",      "notices ended",
+                       "notify first",  "notify refused",      "notify third", "disposal",
+                       "disposal ended"};
 
 } // namespace
 
@@ -213,7 +213,7 @@ TEST_F(ShutdownTest, AFailingStepEndsTheShutdownWithItsFailure)
 {
     script.modes = {{"scan engine", StepMode::fails}};
     EXPECT_THROW(awaitTask(shutdownApp(container, quickOptions())), std::runtime_error);
-    EXPECT_EQ(order, (Order {"action server", "action server ended", "scan engine"}));
+    EXPECT_EQ(order, (Order{"action server", "action server ended", "scan engine"}));
     EXPECT_FALSE(container->isDisposed());
 }
 
@@ -278,6 +278,6 @@ TEST_F(ShutdownTest, StoppingScansAndTasksAloneLeavesTheRestRunning)
 {
     script.modes = {{"tasks", StepMode::hangs}};
     awaitTask(stopScansAndTasks(container, std::chrono::milliseconds(30)));
-    EXPECT_EQ(order, (Order {"scan engine", "scan engine ended", "tasks"}));
+    EXPECT_EQ(order, (Order{"scan engine", "scan engine ended", "tasks"}));
     EXPECT_FALSE(container->isDisposed());
 }

@@ -22,9 +22,8 @@ QByteArray readAll(const QString &path)
 }
 
 // Two callers that ask before the load ends.
-std::pair<std::shared_ptr<PreferenceStore>, std::shared_ptr<PreferenceStore>> twoEarlyCallers(PreferenceLoader &loader,
-                                                                                              const QString &path,
-                                                                                              int &failures)
+std::pair<std::shared_ptr<PreferenceStore>, std::shared_ptr<PreferenceStore>>
+twoEarlyCallers(PreferenceLoader &loader, const QString &path, int &failures)
 {
     QCoro::Task<std::shared_ptr<PreferenceStore>> first = loader.request(path);
     QCoro::Task<std::shared_ptr<PreferenceStore>> second = loader.request(path);

@@ -116,7 +116,7 @@ TEST(PreferenceStore, TheRealSaveFileFailsWhereTheFolderIsGone)
 
 TEST(PreferenceStore, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty)
 {
-    const QList<QByteArray> damaged {"{\"sidebarFolded\": {\"type\": \"bool\", \"val", "[1, 2]", "\xff\xfe\x00", ""};
+    const QList<QByteArray> damaged{"{\"sidebarFolded\": {\"type\": \"bool\", \"val", "[1, 2]", "\xff\xfe\x00", ""};
     for (const QByteArray &content : damaged) {
         ScopedHome home;
         const QString path = home.filePath(QStringLiteral("preferences.json"));

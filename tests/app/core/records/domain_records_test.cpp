@@ -147,8 +147,7 @@ TEST(CompactAppCard, ReadsLenientlyOnlyWhereAllowed)
     EXPECT_EQ(appCardFromCompactJson(json::parse(R"({"id":"a","n":"A","r":0,"s":null})")).subtitle, QString());
     for (const char *bad : {R"({"n":"A","r":0})", R"({"id":1,"n":"A","r":0})", R"({"id":"a","n":"A"})",
                             R"({"id":"a","n":"A","r":1.5})", R"({"id":"a","n":"A","r":0,"st":"4"})",
-                            R"({"id":"a","n":"A","r":0,"in":2.5})", R"({"id":"a","n":"A","r":0,"i":3})",
-                            R"([1])"})
+                            R"({"id":"a","n":"A","r":0,"in":2.5})", R"({"id":"a","n":"A","r":0,"i":3})", R"([1])"})
         EXPECT_THROW(appCardFromCompactJson(json::parse(bad)), RowReadError) << bad;
 }
 
@@ -209,8 +208,17 @@ TEST(ListingMapping, ListingKeyFollowsTheMarketLocale)
 
 TEST(NumberMapping, FormulaResultsKeepVerdictAndReachByName)
 {
-    FormulaResult result{"mod", "1", "app", "us", "run", "2024-05-01", 10, std::nullopt,
-                         QStringLiteral("why"), EStance::noData, EReach::stretch,
+    FormulaResult result{"mod",
+                         "1",
+                         "app",
+                         "us",
+                         "run",
+                         "2024-05-01",
+                         10,
+                         std::nullopt,
+                         QStringLiteral("why"),
+                         EStance::noData,
+                         EReach::stretch,
                          QDateTime::fromSecsSinceEpoch(5)};
     const auto row = formulaResultToRow(result);
     EXPECT_EQ(row.verdict, QStringLiteral("noData"));

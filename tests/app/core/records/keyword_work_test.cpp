@@ -49,8 +49,8 @@ TEST(PhraseNumberBatches, OneMarketPerRequest)
 {
     const auto picked = pickPhrasesForNumbers(plannedKeywords, false, {"us", "gb"}, servesAll, {}, {}, {});
     const auto plan = groupPhraseNumberBatches(picked, {"us", "gb"}, {2, 1, 1});
-    EXPECT_EQ(plan, (std::vector<PhraseNumberBatch>{
-                        {{"us"}, {"alpha", "beta"}}, {{"us"}, {"gamma"}}, {{"gb"}, {"alpha"}}}));
+    EXPECT_EQ(plan,
+              (std::vector<PhraseNumberBatch>{{{"us"}, {"alpha", "beta"}}, {{"us"}, {"gamma"}}, {{"gb"}, {"alpha"}}}));
 }
 
 TEST(PhraseNumberBatches, MarketGroupsWithAPrefixFirst)
@@ -83,16 +83,21 @@ TEST(PhraseNumberBatches, PickingSkipsWhatNeedsNoNumbers)
 
 TEST(ModelSuggestions, OrdersExactPrefixAndContainedMatches)
 {
-    const std::vector<ModelEntry> models = {{"gpt-large", "Large"}, {"gpt", "Base"}, {"mini-gpt", "Mini"},
-                                            {"other", "Has GPT inside"}, {"none", "Nothing"}};
+    const std::vector<ModelEntry> models = {{"gpt-large", "Large"},
+                                            {"gpt", "Base"},
+                                            {"mini-gpt", "Mini"},
+                                            {"other", "Has GPT inside"},
+                                            {"none", "Nothing"}};
     auto ids = [](const std::vector<ModelEntry> &list) {
         QStringList out;
         for (const auto &m : list)
             out << m.id;
         return out;
     };
-    EXPECT_EQ(ids(modelSuggestions(models, " gpt ", "gpt")), (QStringList{"gpt", "gpt-large", "mini-gpt", "other", "none"}));
-    EXPECT_EQ(ids(modelSuggestions(models, "gpt-large", "  GPT ")), (QStringList{"gpt", "gpt-large", "mini-gpt", "other"}));
+    EXPECT_EQ(ids(modelSuggestions(models, " gpt ", "gpt")),
+              (QStringList{"gpt", "gpt-large", "mini-gpt", "other", "none"}));
+    EXPECT_EQ(ids(modelSuggestions(models, "gpt-large", "  GPT ")),
+              (QStringList{"gpt", "gpt-large", "mini-gpt", "other"}));
     EXPECT_EQ(ids(modelSuggestions(models, "gpt", "")), (QStringList{"gpt-large", "gpt", "mini-gpt", "other", "none"}));
     EXPECT_EQ(ids(modelSuggestions(models, "", "nothing")), QStringList{"none"});
     EXPECT_TRUE(modelSuggestions({}, "", "x").empty());
@@ -150,7 +155,9 @@ TEST(AppTree, MovesWithinAGroupRenumberOnlyWhatChanged)
 
 TEST(AppTree, MovesBetweenFoldersAndKinds)
 {
-    const std::vector<TrackedApp> apps = {treeApp("a0", 0, "A"), treeApp("a1", 1, "A"), treeApp("a2", 2, "A"),
+    const std::vector<TrackedApp> apps = {treeApp("a0", 0, "A"),
+                                          treeApp("a1", 1, "A"),
+                                          treeApp("a2", 2, "A"),
                                           treeApp("b0", 0, "B", EAppKind::competitor),
                                           treeApp("i0", 0, std::nullopt, EAppKind::idea),
                                           treeApp("i1", 2, std::nullopt, EAppKind::idea),

@@ -7,10 +7,9 @@
 using namespace quorvel;
 using namespace quorvel::test;
 
-template<typename Row>
+template <typename Row>
 class RowRecordTest : public ::testing::Test
-{
-};
+{};
 TYPED_TEST_SUITE(RowRecordTest, AllRowTypes);
 
 TYPED_TEST(RowRecordTest, JsonFormRoundTripsWithFieldNamesInColumnOrder)
@@ -57,12 +56,11 @@ TYPED_TEST(RowRecordTest, EqualityAndHashFollowEveryColumn)
     const Row other = fullRow<Row>(5);
     std::apply(
         [&](auto... member) {
-            ((
-                 [&] {
-                     Row changed = a;
-                     changed.*member = other.*member;
-                     EXPECT_NE(changed, a);
-                 }()),
+            (([&] {
+                 Row changed = a;
+                 changed.*member = other.*member;
+                 EXPECT_NE(changed, a);
+             }()),
              ...);
         },
         RowTraits<Row>::fields);
@@ -140,14 +138,14 @@ TEST(RowReading, ConvertsStoredValuesByColumnKind)
 
 TEST(RowReading, DateTimesAreWholeSecondsWithinTheirRange)
 {
-    EXPECT_EQ(std::get<QDateTime>(fieldFromSql(ValueKind::dateTime, qint64(1))),
-              QDateTime::fromMSecsSinceEpoch(1000));
+    EXPECT_EQ(std::get<QDateTime>(fieldFromSql(ValueKind::dateTime, qint64(1))), QDateTime::fromMSecsSinceEpoch(1000));
     EXPECT_EQ(std::get<QDateTime>(fieldFromSql(ValueKind::dateTime, qint64(1))).timeSpec(), Qt::LocalTime);
     EXPECT_NO_THROW(fieldFromSql(ValueKind::dateTime, qint64(8'640'000'000'000LL)));
     EXPECT_THROW(fieldFromSql(ValueKind::dateTime, qint64(8'640'000'000'001LL)), RowReadError);
     EXPECT_THROW(fieldFromSql(ValueKind::dateTime, qint64(-8'640'000'000'001LL)), RowReadError);
     const QDateTime noon(QDate(2024, 5, 1), QTime(12, 0, 0, 750), Qt::LocalTime);
-    EXPECT_EQ(std::get<qint64>(toSqlValue(noon)), QDateTime(QDate(2024, 5, 1), QTime(12, 0), Qt::LocalTime).toSecsSinceEpoch());
+    EXPECT_EQ(std::get<qint64>(toSqlValue(noon)),
+              QDateTime(QDate(2024, 5, 1), QTime(12, 0), Qt::LocalTime).toSecsSinceEpoch());
 }
 
 TEST(RowCheck, RequiredAndNotNullColumnsAreReportedByField)
@@ -158,7 +156,7 @@ TEST(RowCheck, RequiredAndNotNullColumnsAreReportedByField)
     for (size_t i = 0; i < row.size(); ++i)
         values[i] = row[i];
     values[size_t(keywords.columnIndex("favorite"))].reset(); // has a default
-    values[size_t(keywords.columnIndex("meaning"))].reset();  // nullable
+    values[size_t(keywords.columnIndex("meaning"))].reset(); // nullable
     EXPECT_TRUE(checkRowForInsert(keywords, values, true).empty());
 
     values[size_t(keywords.columnIndex("note"))].reset();

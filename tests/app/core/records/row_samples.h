@@ -14,21 +14,18 @@ namespace quorvel::test {
 // a comment, control characters (no NUL) and non-Latin letters.
 inline QString trickyText(int n)
 {
-    return QStringLiteral("O'Brien \"%1\"; DROP TABLE d_b_app_items; -- \t\x01\x1f\n\r\u00e9\u65e5\u672c ")
-        .arg(n);
+    return QStringLiteral("O'Brien \"%1\"; DROP TABLE d_b_app_items; -- \t\x01\x1f\n\r\u00e9\u65e5\u672c ").arg(n);
 }
 
 namespace detail {
-template<typename T>
+template <typename T>
 struct IsOpt : std::false_type
-{
-};
-template<typename T>
+{};
+template <typename T>
 struct IsOpt<std::optional<T>> : std::true_type
-{
-};
+{};
 
-template<typename T>
+template <typename T>
 T sampleValue(int n)
 {
     if constexpr (std::is_same_v<T, QString>)
@@ -45,7 +42,7 @@ T sampleValue(int n)
 } // namespace detail
 
 // A row with every field set (optional ones too), each from its position.
-template<typename Row>
+template <typename Row>
 Row fullRow(int seed = 0)
 {
     Row row;
@@ -67,7 +64,7 @@ Row fullRow(int seed = 0)
 }
 
 // The same row with every optional field absent.
-template<typename Row>
+template <typename Row>
 Row sparseRow(int seed = 0)
 {
     Row row = fullRow<Row>(seed);
@@ -84,9 +81,9 @@ Row sparseRow(int seed = 0)
     return row;
 }
 
-using AllRowTypes = ::testing::Types<DBAppItem, DBFolderItem, DBKeywordItem, DBSnapshotItem, DBListingItem,
-                                     DBRivalItem, DBProposalItem, DBAppCardItem, DBChartItem, DBChartAppItem,
-                                     DBIdeaReportItem, DBChatItem, DBChatMessageItem, DBChatProposalItem,
-                                     DBPhraseNumberItem, DBFormulaResultItem>;
+using AllRowTypes =
+    ::testing::Types<DBAppItem, DBFolderItem, DBKeywordItem, DBSnapshotItem, DBListingItem, DBRivalItem, DBProposalItem,
+                     DBAppCardItem, DBChartItem, DBChartAppItem, DBIdeaReportItem, DBChatItem, DBChatMessageItem,
+                     DBChatProposalItem, DBPhraseNumberItem, DBFormulaResultItem>;
 
 } // namespace quorvel::test

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 using namespace quorvel;
-using quorvel::test::KeyringSession;
 using quorvel::test::awaitTask;
+using quorvel::test::KeyringSession;
 
 namespace {
 
@@ -55,7 +55,12 @@ protected:
 
 TEST_F(CredentialStoreTest, SecretsRoundTripAcrossPartBoundaries)
 {
-    struct Case { QString key; QString value; int entries; };
+    struct Case
+    {
+        QString key;
+        QString value;
+        int entries;
+    };
     ASSERT_EQ(textOfBytes(5121, 2560).toUtf8().size(), 5121);
     const std::vector<Case> cases = {
         {QStringLiteral("ai/one"), QStringLiteral("k"), 1},
@@ -77,7 +82,9 @@ TEST_F(CredentialStoreTest, SecretsRoundTripAcrossPartBoundaries)
             EXPECT_TRUE(firstComment.isEmpty());
         else
             EXPECT_TRUE(QRegularExpression(QStringLiteral("^Quorvel part 1/%1 [0-9a-f]{8}$").arg(item.entries))
-                            .match(firstComment).hasMatch()) << firstComment.toStdString();
+                            .match(firstComment)
+                            .hasMatch())
+                << firstComment.toStdString();
     }
     // The last part of 2,561 bytes holds the one byte left over.
     EXPECT_EQ(storedEntry(QStringLiteral("Quorvel/ai/overflow#2")), QByteArray("y"));
@@ -108,12 +115,22 @@ TEST_F(CredentialStoreTest, EmptyValueDeletesEveryPart)
 
 TEST_F(CredentialStoreTest, BrokenSetsAreRefusedNeverMixed)
 {
-    const QString brokenText = QStringLiteral("The secret in the Credential Manager of Windows is not whole. Type it again.");
-    struct Case { const char *what; QString head1; QString head2; bool withPart2; };
+    const QString brokenText =
+        QStringLiteral("The secret in the Credential Manager of Windows is not whole. Type it again.");
+    struct Case
+    {
+        const char *what;
+        QString head1;
+        QString head2;
+        bool withPart2;
+    };
     const std::vector<Case> cases = {
-        {"a tag that differs", QStringLiteral("Quorvel part 1/2 0000abcd"), QStringLiteral("Quorvel part 2/2 0000abce"), true},
-        {"a count that differs", QStringLiteral("Quorvel part 1/2 0000abcd"), QStringLiteral("Quorvel part 2/3 0000abcd"), true},
-        {"the first entry not part 1", QStringLiteral("Quorvel part 2/2 0000abcd"), QStringLiteral("Quorvel part 2/2 0000abcd"), true},
+        {"a tag that differs", QStringLiteral("Quorvel part 1/2 0000abcd"), QStringLiteral("Quorvel part 2/2 0000abce"),
+         true},
+        {"a count that differs", QStringLiteral("Quorvel part 1/2 0000abcd"),
+         QStringLiteral("Quorvel part 2/3 0000abcd"), true},
+        {"the first entry not part 1", QStringLiteral("Quorvel part 2/2 0000abcd"),
+         QStringLiteral("Quorvel part 2/2 0000abcd"), true},
         {"a missing part", QStringLiteral("Quorvel part 1/2 0000abcd"), QString(), false},
     };
     for (const auto &item : cases) {
@@ -165,4 +182,3 @@ TEST(CredentialNames, TargetNamesAndKeyNames)
     EXPECT_EQ(CredentialStore::credentialTargetName(QStringLiteral("ai/x"), 12), QStringLiteral("Quorvel/ai/x#12"));
     EXPECT_EQ(CredentialStore::aiKeyName(QStringLiteral("openai-1")), QStringLiteral("ai/openai-1"));
 }
-

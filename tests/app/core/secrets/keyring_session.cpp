@@ -22,8 +22,9 @@ void KeyringSession::SetUp()
     QDir().mkpath(m_dir.filePath(QStringLiteral("data")));
     const QString address = QStringLiteral("unix:path=") + m_dir.filePath(QStringLiteral("bus"));
 
-    m_bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                QStringLiteral("--nopidfile"), QStringLiteral("--address=") + address});
+    m_bus.start(QStringLiteral("dbus-daemon"),
+                {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+                 QStringLiteral("--address=") + address});
     ASSERT_TRUE(m_bus.waitForStarted(5000));
     ASSERT_TRUE(spinUntil([&] { return QFile::exists(m_dir.filePath(QStringLiteral("bus"))); }));
 
@@ -35,16 +36,19 @@ void KeyringSession::SetUp()
     s_environment.insert(QStringLiteral("HOME"), m_dir.path());
 
     m_keyring.setProcessEnvironment(s_environment);
-    m_keyring.start(QStringLiteral("gnome-keyring-daemon"),
-                    {QStringLiteral("--foreground"), QStringLiteral("--components=secrets"), QStringLiteral("--unlock")});
+    m_keyring.start(
+        QStringLiteral("gnome-keyring-daemon"),
+        {QStringLiteral("--foreground"), QStringLiteral("--components=secrets"), QStringLiteral("--unlock")});
     ASSERT_TRUE(m_keyring.waitForStarted(5000));
     m_keyring.write("throwaway");
     m_keyring.closeWriteChannel();
 
     QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("keyring-probe"));
-    s_ready = spinUntil([&] {
-        return bus.isConnected() && bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets"));
-    }, std::chrono::seconds(15));
+    s_ready = spinUntil(
+        [&] {
+            return bus.isConnected() && bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets"));
+        },
+        std::chrono::seconds(15));
     QDBusConnection::disconnectFromBus(QStringLiteral("keyring-probe"));
     ASSERT_TRUE(s_ready) << "gnome-keyring-daemon did not come up";
 }

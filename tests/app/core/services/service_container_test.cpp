@@ -23,8 +23,7 @@ struct Second
     int value = 2;
 };
 struct Third
-{
-};
+{};
 
 } // namespace
 
@@ -81,7 +80,7 @@ TEST(ServiceContainer, DisposesNewestFirstAndRunsEveryStepDespiteAFailure)
     } catch (const std::runtime_error &error) {
         EXPECT_STREQ(error.what(), "The database does not close");
     }
-    EXPECT_EQ(order, (std::vector<std::string> {"fourth", "second", "first"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"fourth", "second", "first"}));
     EXPECT_TRUE(container.isDisposed());
     EXPECT_EQ(container.find<First>(), nullptr);
     EXPECT_TRUE(firstAlive.expired()) << "the container lets go of its instances";
@@ -120,7 +119,7 @@ TEST(ServiceContainer, EachKindMakesItsInstanceWhenItShould)
         bool sameInstanceTwice;
         int madeAfterTwoResolutions;
     };
-    const std::vector<Case> cases {
+    const std::vector<Case> cases{
         {ServiceKind::factory, 0, false, 2},
         {ServiceKind::singleton, 1, true, 1},
         {ServiceKind::lazySingleton, 0, true, 1},
@@ -144,7 +143,8 @@ TEST(ServiceContainer, EachKindMakesItsInstanceWhenItShould)
             container.registerLazySingleton<Probe>(factory);
             break;
         case ServiceKind::asyncSingleton: {
-            ServiceContainer::AsyncFactory<Probe> later = [made](ServiceContainer &) -> QCoro::Task<std::shared_ptr<Probe>> {
+            ServiceContainer::AsyncFactory<Probe> later =
+                [made](ServiceContainer &) -> QCoro::Task<std::shared_ptr<Probe>> {
                 co_await QCoro::sleepFor(std::chrono::milliseconds(1));
                 co_return std::make_shared<Probe>(++*made);
             };
@@ -170,12 +170,13 @@ TEST(ServiceContainer, EachKindMakesItsInstanceWhenItShould)
 TEST(ServiceContainer, FactoriesWithAParameterAreBoundToTheirOwnParameter)
 {
     ServiceContainer container;
-    container.registerParameterFactory<PageController, Workspace>(
-        [](ServiceContainer &, Workspace &workspace) { return std::make_shared<PageController>(PageController {&workspace}); });
+    container.registerParameterFactory<PageController, Workspace>([](ServiceContainer &, Workspace &workspace) {
+        return std::make_shared<PageController>(PageController{&workspace});
+    });
     EXPECT_EQ(container.kindOf<PageController>(ServiceContainer::parameterInstanceName), ServiceKind::parameterFactory);
     EXPECT_FALSE(container.kindOf<PageController>()) << "only under its instance name";
-    Workspace a {QStringLiteral("a")};
-    Workspace b {QStringLiteral("b")};
+    Workspace a{QStringLiteral("a")};
+    Workspace b{QStringLiteral("b")};
     const auto forA = container.makeWith<PageController>(a);
     const auto forB = container.makeWith<PageController>(b);
     EXPECT_NE(forA, forB);
@@ -218,8 +219,8 @@ TEST(ServiceContainer, DisposesMadeInstancesNewestRegistrationFirstOnce)
     {
         const char *name;
         ServiceKind kind;
-        bool resolved;   // asked for before the disposal
-        bool failing;    // its dispose step fails
+        bool resolved; // asked for before the disposal
+        bool failing; // its dispose step fails
     };
     struct Case
     {
@@ -227,7 +228,7 @@ TEST(ServiceContainer, DisposesMadeInstancesNewestRegistrationFirstOnce)
         std::vector<std::string> disposed;
         bool fails;
     };
-    const std::vector<Case> cases {
+    const std::vector<Case> cases{
         {{{"a", ServiceKind::singleton, false, false},
           {"b", ServiceKind::lazySingleton, true, false},
           {"c", ServiceKind::singleton, false, false}},
@@ -270,9 +271,9 @@ TEST(ServiceContainer, DisposesMadeInstancesNewestRegistrationFirstOnce)
             if (row.resolved)
                 container.resolve<T>();
         };
-        registerRow(First {}, c.rows[0]);
-        registerRow(Second {}, c.rows[1]);
-        registerRow(Third {}, c.rows[2]);
+        registerRow(First{}, c.rows[0]);
+        registerRow(Second{}, c.rows[1]);
+        registerRow(Third{}, c.rows[2]);
         bool failed = false;
         try {
             awaitTask(container.disposeAll());

@@ -28,7 +28,7 @@ TEST(ServiceRegistration, HoldsThePreferencesTheShellTheWatcherAndWhatOthersBrin
         PreferenceStore earlier(home.filePath(QString::fromLatin1(PreferenceStore::fileName)));
         ASSERT_TRUE(earlier.setBool(QStringLiteral("sidebarFolded"), true));
     }
-    engine::Engine engine {engine::EngineProject {}};
+    engine::Engine engine{engine::EngineProject{}};
     FakeRunner runner(engine);
     engine::EngineHost *host = startHost(engine);
     DesktopShell shell(host->messenger());
@@ -118,7 +118,7 @@ TEST(ServiceRegistration, RowsMadeNowHaveTheirKindsAndTheSettingsAreReady)
     };
     auto container = awaitTask(registerServices(seeds));
 
-    EXPECT_EQ(switched, (std::vector<std::optional<QString>> {QStringLiteral("ru")}))
+    EXPECT_EQ(switched, (std::vector<std::optional<QString>>{QStringLiteral("ru")}))
         << "the stored language is applied before the services are handed out";
     EXPECT_EQ(container->kindOf<PreferenceStore>(), ServiceKind::asyncSingleton);
     EXPECT_EQ(container->kindOf<NoticeService>(), ServiceKind::singleton);
@@ -139,12 +139,13 @@ TEST(ServiceRegistration, RowsMadeNowHaveTheirKindsAndTheSettingsAreReady)
 
     // Disposal ends the controller and the holder's listeners.
     int focusCalls = 0;
-    QObject::connect(&container->resolve<KeywordFocusHolder>().focus(), &SharedValueBase::changed, [&] { ++focusCalls; });
+    QObject::connect(&container->resolve<KeywordFocusHolder>().focus(), &SharedValueBase::changed,
+                     [&] { ++focusCalls; });
     KeywordFocusHolder *holder = &container->resolve<KeywordFocusHolder>();
     std::shared_ptr<KeywordFocusHolder> keep = container->make<KeywordFocusHolder>();
     awaitTask(container->disposeAll());
     EXPECT_TRUE(controller.isDisposed());
-    holder->focus().set(KeywordFocus {QStringLiteral("a1"), {QStringLiteral("k")}, QStringLiteral("label")});
+    holder->focus().set(KeywordFocus{QStringLiteral("a1"), {QStringLiteral("k")}, QStringLiteral("label")});
     EXPECT_EQ(focusCalls, 0);
 }
 

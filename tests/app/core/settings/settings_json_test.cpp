@@ -34,12 +34,39 @@ TEST(SettingsJson, WritesEveryKeyInItsOrderWithAbsentValuesAsNull)
     std::vector<std::string> keys;
     for (const auto &item : json.items())
         keys.push_back(item.key());
-    const std::vector<std::string> expected {
-        "themeMode", "look", "autoScan", "autoScanHour", "scanAfterQuit", "notifyRanks", "notifyTop3", "notifyShift",
-        "notifyShiftWithin", "dayStartUtcHour", "cardDays", "renameMargin", "language", "meaningLanguage",
-        "starterMarkets", "verdictBars", "copySeparator", "marketLanguages", "aiMode", "aiConnections", "aiSmart",
-        "aiTranslation", "aiFallback", "modules", "sourceRoles", "remindUnconnectedStores", "moduleSettings", "leads",
-        "formulas", "numberFiles", "numberLayouts", "trustedRepos", "numbersShown"};
+    const std::vector<std::string> expected{"themeMode",
+                                            "look",
+                                            "autoScan",
+                                            "autoScanHour",
+                                            "scanAfterQuit",
+                                            "notifyRanks",
+                                            "notifyTop3",
+                                            "notifyShift",
+                                            "notifyShiftWithin",
+                                            "dayStartUtcHour",
+                                            "cardDays",
+                                            "renameMargin",
+                                            "language",
+                                            "meaningLanguage",
+                                            "starterMarkets",
+                                            "verdictBars",
+                                            "copySeparator",
+                                            "marketLanguages",
+                                            "aiMode",
+                                            "aiConnections",
+                                            "aiSmart",
+                                            "aiTranslation",
+                                            "aiFallback",
+                                            "modules",
+                                            "sourceRoles",
+                                            "remindUnconnectedStores",
+                                            "moduleSettings",
+                                            "leads",
+                                            "formulas",
+                                            "numberFiles",
+                                            "numberLayouts",
+                                            "trustedRepos",
+                                            "numbersShown"};
     EXPECT_EQ(keys, expected);
     EXPECT_TRUE(json["look"].is_null());
     EXPECT_TRUE(json["language"].is_null());
@@ -87,9 +114,10 @@ TEST(SettingsJson, ToleratedForms)
     // Only texts, numbers and truth values are module setting values.
     json["moduleSettings"] = Json::parse(R"({"a": "x", "b": 3, "c": false, "d": null, "e": [1], "f": {}})");
     const ModuleSettingsMap kept = settingsFromJson(json).moduleSettings;
-    EXPECT_EQ(kept, (ModuleSettingsMap {{QStringLiteral("a"), QStringLiteral("x")},
-                                        {QStringLiteral("b"), 3.0},
-                                        {QStringLiteral("c"), false}}));
+    EXPECT_EQ(kept,
+              (ModuleSettingsMap{{QStringLiteral("a"), QStringLiteral("x")},
+                                 {QStringLiteral("b"), 3.0},
+                                 {QStringLiteral("c"), false}}));
 
     // Scale bounds written as integers read as real numbers.
     json["numberLayouts"][0]["volumeScale"]["from"] = 10;
@@ -112,7 +140,7 @@ TEST(SettingsJson, EachSingleViolationFailsTheWholeRead)
         std::function<void(Json &)> spoil;
         const char *pathInMessage;
     };
-    const std::vector<Case> cases {
+    const std::vector<Case> cases{
         {"missing required key", [](Json &j) { j.erase("numbersShown"); }, "settings.numbersShown"},
         {"null required key", [](Json &j) { j["autoScan"] = nullptr; }, "settings.autoScan"},
         {"truth value as text", [](Json &j) { j["autoScan"] = "true"; }, "settings.autoScan"},
@@ -128,7 +156,8 @@ TEST(SettingsJson, EachSingleViolationFailsTheWholeRead)
         {"bar missing", [](Json &j) { j["verdictBars"].erase("holdRank"); }, "settings.verdictBars.holdRank"},
         {"market language not a text", [](Json &j) { j["marketLanguages"]["us"] = 1; }, "settings.marketLanguages.us"},
         {"connection not an object", [](Json &j) { j["aiConnections"][0] = "c1"; }, "settings.aiConnections[0]"},
-        {"unknown service", [](Json &j) { j["aiConnections"][0]["service"] = "gpt"; }, "settings.aiConnections[0].service"},
+        {"unknown service", [](Json &j) { j["aiConnections"][0]["service"] = "gpt"; },
+         "settings.aiConnections[0].service"},
         {"bad key time", [](Json &j) { j["aiConnections"][0]["keySavedAt"] = "yesterday"; }, "keySavedAt"},
         {"role without model", [](Json &j) { j["aiSmart"].erase("model"); }, "settings.aiSmart.model"},
         {"unknown effort", [](Json &j) { j["aiTranslation"]["effort"] = "huge"; }, "settings.aiTranslation.effort"},
@@ -137,22 +166,31 @@ TEST(SettingsJson, EachSingleViolationFailsTheWholeRead)
         {"module without path", [](Json &j) { j["modules"][1].erase("path"); }, "settings.modules[1].path"},
         {"origin time", [](Json &j) { j["modules"][0]["origin"]["installedAt"] = "soon"; }, "origin.installedAt"},
         {"unknown risk", [](Json &j) { j["modules"][0]["origin"]["risk"] = "low"; }, "origin.risk"},
-        {"unknown store of a route", [](Json &j) { j["sourceRoles"]["windowsStore"] = Json::object(); }, "windowsStore"},
-        {"unknown data kind", [](Json &j) { j["sourceRoles"]["appStore"]["reviews"] = j["sourceRoles"]["appStore"]["cards"]; }, "reviews"},
+        {"unknown store of a route", [](Json &j) { j["sourceRoles"]["windowsStore"] = Json::object(); },
+         "windowsStore"},
+        {"unknown data kind",
+         [](Json &j) { j["sourceRoles"]["appStore"]["reviews"] = j["sourceRoles"]["appStore"]["cards"]; }, "reviews"},
         {"route without since", [](Json &j) { j["sourceRoles"]["appStore"]["cards"].erase("since"); }, "cards.since"},
         {"module settings a list", [](Json &j) { j["moduleSettings"] = Json::array(); }, "settings.moduleSettings"},
         {"formula lead without id", [](Json &j) { j["leads"]["appStore"]["volume"] = "formula:"; }, "lead formula:"},
-        {"source lead without id", [](Json &j) { j["leads"]["googlePlay"]["difficulty"] = "source:|ours"; }, "lead source:|ours"},
+        {"source lead without id", [](Json &j) { j["leads"]["googlePlay"]["difficulty"] = "source:|ours"; },
+         "lead source:|ours"},
         {"lead of no kind", [](Json &j) { j["leads"]["googlePlay"]["volume"] = "theirs"; }, "lead theirs"},
         {"lead pair half", [](Json &j) { j["leads"]["appStore"].erase("difficulty"); }, "appStore.difficulty"},
         {"formula script as text", [](Json &j) { j["formulas"][0]["script"] = "yes"; }, "settings.formulas[0].script"},
         {"unknown number source kind", [](Json &j) { j["numberFiles"][0]["kind"] = "web"; }, "numberFiles[0].kind"},
-        {"scale bound as text", [](Json &j) { j["numberLayouts"][0]["volumeScale"]["from"] = "1"; }, "volumeScale.from"},
+        {"scale bound as text", [](Json &j) { j["numberLayouts"][0]["volumeScale"]["from"] = "1"; },
+         "volumeScale.from"},
         {"layout header not a text", [](Json &j) { j["numberLayouts"][0]["volume"] = 3; }, "numberLayouts[0].volume"},
         {"repo id real", [](Json &j) { j["trustedRepos"][0]["id"] = 1.5; }, "trustedRepos[0].id"},
         {"unknown number kind", [](Json &j) { j["numbersShown"]["m1"]["speed"] = true; }, "numbersShown.m1.speed"},
-        {"shown flag not a truth value", [](Json &j) { j["numbersShown"]["m1"]["volume"] = 1; }, "numbersShown.m1.volume"},
-        {"not an object at all", [](Json &j) { j = Json::array({1, 2}); }, "settings"},
+        {"shown flag not a truth value", [](Json &j) { j["numbersShown"]["m1"]["volume"] = 1; },
+         "numbersShown.m1.volume"},
+        {"not an object at all",
+         [](Json &j) {
+             j = Json::array({1, 2});
+         },
+         "settings"},
     };
     const Json good = settingsToJson(test::fullSettings());
     for (const Case &c : cases) {
@@ -171,7 +209,7 @@ TEST(SettingsRecord, LeadTexts)
         const char *text;
         std::optional<NumberLead> lead;
     };
-    const std::vector<Case> cases {
+    const std::vector<Case> cases{
         {"ours", NumberLead::ours()},
         {"formula:f", NumberLead::formula(QStringLiteral("f"))},
         {"formula:", std::nullopt},
@@ -195,16 +233,16 @@ TEST(SettingsRecord, EqualityOfLeadsAndModuleSettings)
 {
     NumberLeads none;
     NumberLeads explicitOurs;
-    explicitOurs.byStore[EStore::ruStore] = NumberLeadPair {};
+    explicitOurs.byStore[EStore::ruStore] = NumberLeadPair{};
     EXPECT_EQ(none, explicitOurs) << "an explicit pair of ours is no entry";
     explicitOurs.byStore[EStore::ruStore].volume = NumberLead::formula(QStringLiteral("f"));
     EXPECT_NE(none, explicitOurs);
 
-    const ModuleSettingsMap ab {{QStringLiteral("a"), true}, {QStringLiteral("b"), 1.0}};
-    const ModuleSettingsMap ba {{QStringLiteral("b"), 1.0}, {QStringLiteral("a"), true}};
+    const ModuleSettingsMap ab{{QStringLiteral("a"), true}, {QStringLiteral("b"), 1.0}};
+    const ModuleSettingsMap ba{{QStringLiteral("b"), 1.0}, {QStringLiteral("a"), true}};
     EXPECT_EQ(ab, ba);
-    EXPECT_NE(ab, (ModuleSettingsMap {{QStringLiteral("a"), true}}));
-    EXPECT_NE(ab, (ModuleSettingsMap {{QStringLiteral("a"), QStringLiteral("true")}, {QStringLiteral("b"), 1.0}}));
+    EXPECT_NE(ab, (ModuleSettingsMap{{QStringLiteral("a"), true}}));
+    EXPECT_NE(ab, (ModuleSettingsMap{{QStringLiteral("a"), QStringLiteral("true")}, {QStringLiteral("b"), 1.0}}));
 }
 
 TEST(SettingsRecord, CopyReplacesGivenFieldsAndClearWins)
@@ -215,17 +253,18 @@ TEST(SettingsRecord, CopyReplacesGivenFieldsAndClearWins)
     patch.language = QStringLiteral("en");
     patch.clearLanguage = true;
     patch.clearLook = true;
-    patch.aiFallback = AiRoleChoice {QStringLiteral("c2"), QStringLiteral("m"), EAiEffort::low};
+    patch.aiFallback = AiRoleChoice{QStringLiteral("c2"), QStringLiteral("m"), EAiEffort::low};
     const AppSettings copy = copySettings(full, patch);
     EXPECT_EQ(copy.autoScanHour, 6);
     EXPECT_FALSE(copy.language) << "the clear flag wins over a new language";
     EXPECT_FALSE(copy.look);
     EXPECT_EQ(copy.aiFallback->model, QStringLiteral("m"));
     EXPECT_EQ(copy.modules, full.modules) << "fields not given keep their value";
-    EXPECT_EQ(copySettings(full, SettingsPatch {}), full);
+    EXPECT_EQ(copySettings(full, SettingsPatch{}), full);
 
     SettingsPatch clearAll;
-    clearAll.clearNotifyShift = clearAll.clearDayStartUtcHour = clearAll.clearAiSmart = clearAll.clearAiTranslation = true;
+    clearAll.clearNotifyShift = clearAll.clearDayStartUtcHour = clearAll.clearAiSmart = clearAll.clearAiTranslation =
+        true;
     const AppSettings cleared = copySettings(full, clearAll);
     EXPECT_FALSE(cleared.notifyShift || cleared.dayStartUtcHour || cleared.aiSmart || cleared.aiTranslation);
 }
@@ -237,15 +276,16 @@ TEST(SettingsRecord, AiPartNamesAndSignatures)
     theme.themeMode = EThemeMode::dark;
     EXPECT_TRUE(aiPartEqual(base, copySettings(base, theme)));
     SettingsPatch model;
-    model.aiSmart = AiRoleChoice {QStringLiteral("c1"), QStringLiteral("other"), EAiEffort::auto_};
+    model.aiSmart = AiRoleChoice{QStringLiteral("c1"), QStringLiteral("other"), EAiEffort::auto_};
     EXPECT_FALSE(aiPartEqual(base, copySettings(base, model)));
     SettingsPatch fewer;
-    fewer.aiConnections = std::vector<AiConnection> {base.aiConnections.front()};
+    fewer.aiConnections = std::vector<AiConnection>{base.aiConnections.front()};
     EXPECT_FALSE(aiPartEqual(base, copySettings(base, fewer)));
 
     EXPECT_EQ(moduleSecretName(QStringLiteral("m1"), QStringLiteral("token")), QStringLiteral("module/m1/token"));
 
-    EXPECT_EQ(layoutSignature({QStringLiteral(" Volume "), QString(), QStringLiteral("Keyword"), QStringLiteral("KD  score")}),
+    EXPECT_EQ(layoutSignature(
+                  {QStringLiteral(" Volume "), QString(), QStringLiteral("Keyword"), QStringLiteral("KD  score")}),
               QStringLiteral("|kd score|keyword|volume"));
     EXPECT_EQ(layoutSignature({QStringLiteral("keyword"), QStringLiteral("VOLUME")}),
               layoutSignature({QStringLiteral("Volume"), QStringLiteral("Keyword ")}));

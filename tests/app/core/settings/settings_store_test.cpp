@@ -53,12 +53,14 @@ protected:
     SettingsStore &open()
     {
         store.reset();
-        preferences = std::make_shared<PreferencesAccess>(std::make_shared<PreferenceStore>(PreferenceStore::load(prefsPath())));
-        store = std::make_unique<SettingsStore>(preferences, &notices, &markets, [this](std::optional<QString> language) -> QCoro::Task<void> {
-            languages.push_back(language);
-            recordAtSwitch.push_back(store->current().language);
-            co_return;
-        });
+        preferences =
+            std::make_shared<PreferencesAccess>(std::make_shared<PreferenceStore>(PreferenceStore::load(prefsPath())));
+        store = std::make_unique<SettingsStore>(preferences, &notices, &markets,
+                                                [this](std::optional<QString> language) -> QCoro::Task<void> {
+                                                    languages.push_back(language);
+                                                    recordAtSwitch.push_back(store->current().language);
+                                                    co_return;
+                                                });
         QObject::connect(store.get(), &SettingsStore::settingsChanged, store.get(),
                          [this](const AppSettings &s) { events.push_back(s); });
         QObject::connect(&notices, &NoticeService::noticeRequested, &notices,
@@ -155,7 +157,7 @@ TEST_F(StoreFixture, AFaultyFileGivesTheDefaultsWholeAndIsKeptBesideIt)
         const char *name;
         QByteArray content;
     };
-    const std::vector<Case> cases {
+    const std::vector<Case> cases{
         {"empty file", QByteArray()},
         {"binary junk", junk},
         {"cut short", valid.left(valid.size() / 2)},
@@ -250,10 +252,10 @@ TEST_F(StoreFixture, SavesInFlightEndWithTheNewerRecord)
     {
         const char *name;
         std::vector<bool> writeSucceeds; // of the first and the second save
-        int expectedHour;                // in force and on disk at the end
+        int expectedHour; // in force and on disk at the end
         std::vector<int> toldHours;
     };
-    const std::vector<Case> cases {
+    const std::vector<Case> cases{
         {"both written", {true, true}, 2, {1, 2}},
         {"the first fails", {false, true}, 2, {2}},
         {"the second fails", {true, false}, 1, {1}},
@@ -323,7 +325,7 @@ TEST_F(StoreFixture, OnlyAChangeOfTheAiPartMovesItsStamp)
     EXPECT_EQ(s.aiChangedAt(), first);
 
     SettingsPatch model;
-    model.aiSmart = AiRoleChoice {QStringLiteral("c1"), QStringLiteral("another"), EAiEffort::high};
+    model.aiSmart = AiRoleChoice{QStringLiteral("c1"), QStringLiteral("another"), EAiEffort::high};
     awaitTask(s.saveSettings(copySettings(s.current(), model)));
     EXPECT_EQ(s.aiChangedAt(), clock->now());
     setAppClock(previous);
@@ -355,15 +357,15 @@ TEST_F(StoreFixture, ALanguageChangeSwitchesTheTextsBeforeTheRecordIsSaved)
 TEST_F(StoreFixture, ModuleSettings)
 {
     SettingsStore &s = open();
-    const ModuleSetting region {QStringLiteral("region"), ModuleSetting::Type::choice,
-                                {QStringLiteral("us"), QStringLiteral("eu")}, false};
-    const ModuleSetting limit {QStringLiteral("limit"), ModuleSetting::Type::number, {}, false};
-    const ModuleSetting name {QStringLiteral("name"), ModuleSetting::Type::text, {}, false};
-    const ModuleSetting token {QStringLiteral("token"), ModuleSetting::Type::text, {}, true};
+    const ModuleSetting region{
+        QStringLiteral("region"), ModuleSetting::Type::choice, {QStringLiteral("us"), QStringLiteral("eu")}, false};
+    const ModuleSetting limit{QStringLiteral("limit"), ModuleSetting::Type::number, {}, false};
+    const ModuleSetting name{QStringLiteral("name"), ModuleSetting::Type::text, {}, false};
+    const ModuleSetting token{QStringLiteral("token"), ModuleSetting::Type::text, {}, true};
 
     EXPECT_EQ(moduleSettingKey(region), QStringLiteral("region:choice:eu,us"));
     EXPECT_EQ(moduleSettingKey(limit), QStringLiteral("limit:number"));
-    EXPECT_EQ(moduleSettingKey(ModuleSetting {QStringLiteral("on"), ModuleSetting::Type::boolean, {}, false}),
+    EXPECT_EQ(moduleSettingKey(ModuleSetting{QStringLiteral("on"), ModuleSetting::Type::boolean, {}, false}),
               QStringLiteral("on:bool"));
 
     try {
@@ -378,7 +380,8 @@ TEST_F(StoreFixture, ModuleSettings)
     awaitTask(s.setModuleSetting(name, ModuleSettingValue(QStringLiteral("  shop  "))));
     EXPECT_TRUE(awaitTask(s.enterModuleSettingText(limit, QStringLiteral("2,5"))));
     EXPECT_EQ(*s.current().moduleSettings.find(QStringLiteral("limit:number")), ModuleSettingValue(2.5));
-    EXPECT_EQ(*s.current().moduleSettings.find(QStringLiteral("name:text")), ModuleSettingValue(QStringLiteral("shop")));
+    EXPECT_EQ(*s.current().moduleSettings.find(QStringLiteral("name:text")),
+              ModuleSettingValue(QStringLiteral("shop")));
     EXPECT_FALSE(awaitTask(s.enterModuleSettingText(limit, QStringLiteral("abc"))));
     EXPECT_EQ(*s.current().moduleSettings.find(QStringLiteral("limit:number")), ModuleSettingValue(2.5));
 
@@ -388,7 +391,7 @@ TEST_F(StoreFixture, ModuleSettings)
     std::vector<std::string> order;
     for (const auto &item : written["moduleSettings"].items())
         order.push_back(item.key());
-    EXPECT_EQ(order, (std::vector<std::string> {"name:text", "limit:number", "region:choice:eu,us"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"name:text", "limit:number", "region:choice:eu,us"}));
 
     // The same value again writes nothing; a value outside the options removes it.
     QFile::remove(settingsPath());

@@ -25,7 +25,7 @@ TEST_F(StartupTest, AWindowStartRunsEveryStepInOrder)
     start(options);
 
     ASSERT_EQ(startupOutcome(), StartupOutcome::finished) << startupFailure().toStdString();
-    EXPECT_EQ(runner.methodNames(), (Names {"launchMode", "syncScanJob", "listenQuit", "showStatusItem"}));
+    EXPECT_EQ(runner.methodNames(), (Names{"launchMode", "syncScanJob", "listenQuit", "showStatusItem"}));
     EXPECT_EQ(server->startCalls, 1);
     EXPECT_EQ(lockAttempts, 1);
     EXPECT_TRUE(exitCodes.empty());
@@ -40,13 +40,13 @@ TEST_F(StartupTest, AWindowStartRunsEveryStepInOrder)
     EXPECT_NE(services->find<IdleQuitWatcher>(), nullptr);
     EXPECT_FALSE(idleTimer->active) << "a window run never quits by idleness";
 
-    EXPECT_EQ(fallbackFontFamilies(), QStringList {QStringLiteral("NotoFlags")});
+    EXPECT_EQ(fallbackFontFamilies(), QStringList{QStringLiteral("NotoFlags")});
     EXPECT_EQ(monospaceFontFamily(), QStringLiteral("Consolas"));
     EXPECT_TRUE(flushBeforeWrite());
     ASSERT_TRUE(bool(buildServices()));
     EXPECT_NE(engine.view()->findChild<QWidget *>(QStringLiteral("emptyRoot")), nullptr);
     // The first instance owns the user's data: the lock and the database it opened.
-    EXPECT_EQ(homeEntries(), (QStringList {QStringLiteral("app.lock"), QStringLiteral("quorvel_app_db.sqlite")}));
+    EXPECT_EQ(homeEntries(), (QStringList{QStringLiteral("app.lock"), QStringLiteral("quorvel_app_db.sqlite")}));
     EXPECT_NE(services->find<AppsRepository>(), nullptr);
 }
 
@@ -69,7 +69,7 @@ TEST_F(StartupTest, NoLaunchModeStopsTheStartBeforeTheLock)
     start(testOptions());
     EXPECT_EQ(startupOutcome(), StartupOutcome::stopped);
     EXPECT_EQ(startupFailure(), QStringLiteral("The shell gave no launch mode"));
-    EXPECT_EQ(runner.methodNames(), (Names {"launchMode"}));
+    EXPECT_EQ(runner.methodNames(), (Names{"launchMode"}));
     EXPECT_EQ(lockAttempts, 0);
     EXPECT_EQ(currentServices().value(), nullptr);
     EXPECT_TRUE(homeEntries().isEmpty());
@@ -86,7 +86,7 @@ TEST_F(StartupTest, ALockFailureOtherThanAnotherHolderStopsTheStart)
     EXPECT_EQ(startupOutcome(), StartupOutcome::stopped);
     EXPECT_EQ(startupFailure(), QStringLiteral("Cannot open app.lock: Permission denied (13)"));
     EXPECT_TRUE(exitCodes.empty());
-    EXPECT_EQ(runner.methodNames(), (Names {"launchMode"}));
+    EXPECT_EQ(runner.methodNames(), (Names{"launchMode"}));
 }
 
 TEST_F(StartupTest, AScheduledStartGoesOnOnlyWhenTheDailyScanIsNeeded)
@@ -98,18 +98,24 @@ TEST_F(StartupTest, AScheduledStartGoesOnOnlyWhenTheDailyScanIsNeeded)
         StartupOutcome outcome;
         Names calls;
     };
-    const std::vector<Case> cases {
+    const std::vector<Case> cases{
         {"no scan engine", nullptr, StartupOutcome::finished, {"launchMode", "syncScanJob", "listenQuit", "quit"}},
-        {"not needed", std::make_shared<FakeDailyScanCheck>(false), StartupOutcome::finished,
+        {"not needed",
+         std::make_shared<FakeDailyScanCheck>(false),
+         StartupOutcome::finished,
          {"launchMode", "syncScanJob", "listenQuit", "quit"}},
-        {"needed", std::make_shared<FakeDailyScanCheck>(true), StartupOutcome::finished,
+        {"needed",
+         std::make_shared<FakeDailyScanCheck>(true),
+         StartupOutcome::finished,
          {"launchMode", "syncScanJob", "listenQuit", "showStatusItem"}},
-        {"unreadable", std::make_shared<FakeDailyScanCheck>(std::nullopt), StartupOutcome::stopped,
+        {"unreadable",
+         std::make_shared<FakeDailyScanCheck>(std::nullopt),
+         StartupOutcome::stopped,
          {"launchMode", "syncScanJob", "listenQuit"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        Engine caseEngine {EngineProject {}};
+        Engine caseEngine{EngineProject{}};
         FakeRunner caseRunner(caseEngine);
         caseRunner.answerValue("launchMode", EncodableValue("scheduled"));
         StartupOptions options = testOptions();
@@ -218,7 +224,7 @@ TEST_F(StartupTest, ASecondStartWithNoOneListeningStillEnds)
     options.showRunningInstance = &showRunningInstance;
     start(options);
     ASSERT_TRUE(spinUntil([&] { return !exitCodes.empty(); }));
-    EXPECT_EQ(exitCodes, std::vector<int> {0});
-    EXPECT_EQ(runner.methodNames(), (Names {"launchMode"}));
+    EXPECT_EQ(exitCodes, std::vector<int>{0});
+    EXPECT_EQ(runner.methodNames(), (Names{"launchMode"}));
     EXPECT_TRUE(homeEntries().isEmpty());
 }

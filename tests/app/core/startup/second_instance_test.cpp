@@ -97,7 +97,7 @@ TEST_F(StartupTest, ASecondStartHandsOverInWindowModeOnlyAndEndsUntouched)
         LockHolder holder(caseHome.path());
         ASSERT_TRUE(holder.waitReady());
 
-        Engine caseEngine {EngineProject {}};
+        Engine caseEngine{EngineProject{}};
         FakeRunner caseRunner(caseEngine);
         caseRunner.answerValue("launchMode", EncodableValue(mode));
         StartupOptions options = testOptions();
@@ -113,17 +113,17 @@ TEST_F(StartupTest, ASecondStartHandsOverInWindowModeOnlyAndEndsUntouched)
         ASSERT_TRUE(spinUntil([&] { return !exitCodes.empty(); }));
 
         const bool window = std::string(mode) == "window";
-        EXPECT_EQ(exitCodes, std::vector<int> {0});
+        EXPECT_EQ(exitCodes, std::vector<int>{0});
         EXPECT_EQ(handOffs, window ? 1 : 0);
         if (window) {
             EXPECT_TRUE(holder.waitForShow());
         } else {
             EXPECT_FALSE(holder.sawShowBeforePing());
         }
-        EXPECT_EQ(caseRunner.methodNames(), std::vector<std::string> {"launchMode"});
+        EXPECT_EQ(caseRunner.methodNames(), std::vector<std::string>{"launchMode"});
         EXPECT_EQ(currentServices().value(), nullptr) << "no services are built";
         EXPECT_EQ(QDir(caseHome.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                  QStringList {QStringLiteral("app.lock")});
+                  QStringList{QStringLiteral("app.lock")});
         resetStartupSlots();
     }
 }
@@ -145,7 +145,7 @@ TEST(SecondInstance, TheRealProcessExitsWithZeroAndTouchesNothing)
             EXPECT_FALSE(holder.sawShowBeforePing());
         }
         EXPECT_EQ(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                  QStringList {QStringLiteral("app.lock")});
+                  QStringList{QStringLiteral("app.lock")});
     }
 }
 

@@ -63,9 +63,8 @@ protected:
     {
         s_options = std::move(options);
         engine.runWithEntry([](engine::EngineHost *host) { startApp(host, s_options); });
-        spinUntil([] {
-            return startupOutcome() == StartupOutcome::finished || startupOutcome() == StartupOutcome::stopped;
-        });
+        spinUntil(
+            [] { return startupOutcome() == StartupOutcome::finished || startupOutcome() == StartupOutcome::stopped; });
     }
 
     QStringList homeEntries() const
@@ -74,8 +73,8 @@ protected:
     }
 
     ScopedHome home;
-    engine::Engine engine {engine::EngineProject {}};
-    FakeRunner runner {engine};
+    engine::Engine engine{engine::EngineProject{}};
+    FakeRunner runner{engine};
     std::shared_ptr<ManualTimerState> idleTimer = std::make_shared<ManualTimerState>();
     int lockAttempts = 0;
     int handOffs = 0;

@@ -34,10 +34,15 @@ TEST(Enums, NamesAreWrittenAndReadExactly)
 
 TEST(Enums, RankBandsAndPlacements)
 {
-    const std::vector<std::pair<std::optional<int>, ERankBand>> cases = {
-        {std::nullopt, ERankBand::unranked}, {1, ERankBand::first},    {2, ERankBand::topThree},
-        {3, ERankBand::topThree},            {4, ERankBand::topTen},   {10, ERankBand::topTen},
-        {11, ERankBand::topFifty},           {50, ERankBand::topFifty}, {51, ERankBand::beyond}};
+    const std::vector<std::pair<std::optional<int>, ERankBand>> cases = {{std::nullopt, ERankBand::unranked},
+                                                                         {1, ERankBand::first},
+                                                                         {2, ERankBand::topThree},
+                                                                         {3, ERankBand::topThree},
+                                                                         {4, ERankBand::topTen},
+                                                                         {10, ERankBand::topTen},
+                                                                         {11, ERankBand::topFifty},
+                                                                         {50, ERankBand::topFifty},
+                                                                         {51, ERankBand::beyond}};
     for (const auto &[rank, band] : cases)
         EXPECT_EQ(rankBandOf(rank), band) << rank.value_or(-1);
     EXPECT_EQ(placementOf(EListingSpot::subtitle), EPlacement::whole);
@@ -55,7 +60,9 @@ TEST(OperationErrorJson, WritesOnlyTheKeysThatAreSet)
                               QDateTime(QDate(2024, 5, 1), QTime(10, 0, 0, 250), Qt::UTC),
                               {json{{"id", "a"}, {"name", "A"}}});
     const auto text = operationErrorToJson(full).dump();
-    EXPECT_EQ(text, R"({"kind":"ambiguous","message":"m","hint":"h","retryAfter":"2024-05-01T10:00:00.250Z","choices":[{"id":"a","name":"A"}]})");
+    EXPECT_EQ(
+        text,
+        R"({"kind":"ambiguous","message":"m","hint":"h","retryAfter":"2024-05-01T10:00:00.250Z","choices":[{"id":"a","name":"A"}]})");
     EXPECT_EQ(operationErrorFromJson(json::parse(text)), full);
 }
 

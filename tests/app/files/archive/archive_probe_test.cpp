@@ -79,8 +79,8 @@ TEST(ArchiveProbe, StreamsOfTheReferenceToolsDecode)
         EXPECT_EQ(ByteList(out.begin(), out.end()), text) << c.make.toStdString();
     }
     // Our encoders' output passes the reference tools' tests.
-    for (const auto &[format, check] : std::vector<std::pair<QString, QString>>{
-             {"zstd", "zstd -q -t"}, {"bzip2", "bzip2 -t"}, {"xz", "xz -t"}}) {
+    for (const auto &[format, check] :
+         std::vector<std::pair<QString, QString>>{{"zstd", "zstd -q -t"}, {"bzip2", "bzip2 -t"}, {"xz", "xz -t"}}) {
         QByteArray packed;
         if (dir.run(probe, {"encode", format, "1", "t.txt"}, nullptr, &packed) != 0)
             continue; // not in this build

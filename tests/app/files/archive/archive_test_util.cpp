@@ -84,9 +84,9 @@ ByteList randomBytes(std::size_t n, unsigned seed)
 
 ByteList textBytes(std::size_t n, unsigned seed)
 {
-    static const char *words[] = {"keyword", "ranking", "store", "market", "volume", "difficulty", "rival",
-                                  "chart",   "listing", "phrase", "scan",  "verdict", "the",      "of",
-                                  "and",     "app",     "daily",  "top",   "search",  "idea"};
+    static const char *words[] = {"keyword", "ranking", "store",  "market", "volume",  "difficulty", "rival",
+                                  "chart",   "listing", "phrase", "scan",   "verdict", "the",        "of",
+                                  "and",     "app",     "daily",  "top",    "search",  "idea"};
     std::mt19937 rng(seed);
     std::string text;
     text.reserve(n + 16);

@@ -23,8 +23,8 @@ public:
     ByteList read(const QString &name) const;
     // Runs a program in the folder; gives its exit code (-1 when it did not run).
     // Standard input is fed from `input` when given.
-    int run(const QString &program, const QStringList &args, const ByteList *input = nullptr,
-            QByteArray *out = nullptr, QByteArray *err = nullptr) const;
+    int run(const QString &program, const QStringList &args, const ByteList *input = nullptr, QByteArray *out = nullptr,
+            QByteArray *err = nullptr) const;
     // Runs a shell command line in the folder.
     int shell(const QString &command, QByteArray *out = nullptr) const;
 

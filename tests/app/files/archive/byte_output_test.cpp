@@ -87,10 +87,11 @@ TEST(LimitedOutput, LimitOutputSize)
     limitOutputSize(exact, 4, [](ByteOutputBase &o) { o.writeUint32Le(7); });
     EXPECT_EQ(exact.length(), 4);
     ByteOutput over;
-    EXPECT_THROW(limitOutputSize(over, 5, [](ByteOutputBase &o) {
-                     o.writeBytes(ByteList(3, 1));
-                     o.writeBytes(ByteList(3, 2));
-                 }),
+    EXPECT_THROW(limitOutputSize(over, 5,
+                                 [](ByteOutputBase &o) {
+                                     o.writeBytes(ByteList(3, 1));
+                                     o.writeBytes(ByteList(3, 2));
+                                 }),
                  OutputLimitException);
     EXPECT_EQ(over.length(), 3);
 
@@ -209,7 +210,7 @@ TEST(ReadBackRange, WindowAnswersFromWhatItHolds)
     ByteList scratch(1);
     WindowInput in(std::shared_ptr<DecodedWindow>(&window, [](DecodedWindow *) {}));
     in.setPosition(100);
-    in.readInto(scratch, 0, 1);                 // the last read position is 100
+    in.readInto(scratch, 0, 1); // the last read position is 100
     window.writeBytes(ByteList(DecodedWindow::initialSize, 0)); // needs room: drops 0..99
     ASSERT_EQ(window.start(), 100);
     // Look only at the part before the filler.

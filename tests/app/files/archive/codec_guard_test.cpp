@@ -34,24 +34,30 @@ TEST(GuardedDecode, ResultsAndConversions)
     struct Case
     {
         std::function<std::string(bool)> run;
-        std::string raised;   // with raiseOnFailure
-        std::string quiet;    // without
+        std::string raised; // with raiseOnFailure
+        std::string quiet; // without
     };
     const std::vector<Case> cases = {
         {[](bool r) { return guardedMessage(r, ChecksumException("crc differs")); }, codec + "|crc differs", "false"},
         {[](bool r) { return guardedMessage(r, CodecException("own")); }, codec + "|own", "false"},
-        {[](bool r) { return guardedMessage(r, FormatError("bad utf")); }, codec + "|Invalid zlib data: bad utf", "false"},
-        {[](bool r) { return guardedMessage(r, std::out_of_range("index 9")); }, codec + "|Invalid zlib data: index 9", "false"},
+        {[](bool r) { return guardedMessage(r, FormatError("bad utf")); }, codec + "|Invalid zlib data: bad utf",
+         "false"},
+        {[](bool r) { return guardedMessage(r, std::out_of_range("index 9")); }, codec + "|Invalid zlib data: index 9",
+         "false"},
         {[](bool r) { return guardedMessage(r, ZipPasswordException("pw")); },
-         std::string(typeid(ZipPasswordException).name()) + "|pw", std::string(typeid(ZipPasswordException).name()) + "|pw"},
+         std::string(typeid(ZipPasswordException).name()) + "|pw",
+         std::string(typeid(ZipPasswordException).name()) + "|pw"},
         {[](bool r) { return guardedMessage(r, OutputLimitException("big")); },
-         std::string(typeid(OutputLimitException).name()) + "|big", std::string(typeid(OutputLimitException).name()) + "|big"},
+         std::string(typeid(OutputLimitException).name()) + "|big",
+         std::string(typeid(OutputLimitException).name()) + "|big"},
         {[](bool r) { return guardedMessage(r, ZipMacException("mac")); },
          std::string(typeid(ZipMacException).name()) + "|mac", std::string(typeid(ZipMacException).name()) + "|mac"},
         {[](bool r) { return guardedMessage(r, std::runtime_error("io")); },
-         std::string(typeid(std::runtime_error).name()) + "|io", std::string(typeid(std::runtime_error).name()) + "|io"},
+         std::string(typeid(std::runtime_error).name()) + "|io",
+         std::string(typeid(std::runtime_error).name()) + "|io"},
         {[](bool r) { return guardedMessage(r, std::invalid_argument("arg")); },
-         std::string(typeid(std::invalid_argument).name()) + "|arg", std::string(typeid(std::invalid_argument).name()) + "|arg"},
+         std::string(typeid(std::invalid_argument).name()) + "|arg",
+         std::string(typeid(std::invalid_argument).name()) + "|arg"},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         EXPECT_EQ(cases[i].run(true), cases[i].raised) << i;

@@ -27,7 +27,8 @@ TEST(Crc32, MatchesZlibAcrossLengthsAndSplits)
     ByteList data(5000);
     for (Byte &b : data)
         b = static_cast<Byte>(rng());
-    for (std::size_t n : {1u, 7u, 8u, 31u, 32u, 33u, 63u, 64u, 72u, 73u, 80u, 81u, 100u, 120u, 121u, 1000u, 4999u, 5000u}) {
+    for (std::size_t n :
+         {1u, 7u, 8u, 31u, 32u, 33u, 63u, 64u, 72u, 73u, 80u, 81u, 100u, 120u, 121u, 1000u, 4999u, 5000u}) {
         const auto ref = static_cast<std::uint32_t>(crc32(0, data.data(), static_cast<uInt>(n)));
         ASSERT_EQ(updateCrc32(ByteSpan(data.data(), n)), ref) << n;
         for (std::size_t split = 0; split <= n; split += (n > 100 ? 37 : 1)) {

@@ -72,9 +72,9 @@ TEST(ZipCodecEntries, XzEntriesFromTheXzTool)
 {
     ToolFolder dir;
     const auto files = inputs();
-    for (const QString &command : {QString("xz -c"), QString("xz -c -9e"), QString("xz -c --x86 --lzma2=preset=6"),
-                                   QString("xz -c --block-size=65536"), QString("xz -c --check=none"),
-                                   QString("xz -c --check=sha256")}) {
+    for (const QString &command :
+         {QString("xz -c"), QString("xz -c -9e"), QString("xz -c --x86 --lzma2=preset=6"),
+          QString("xz -c --block-size=65536"), QString("xz -c --check=none"), QString("xz -c --check=sha256")}) {
         expectEntries(rawZip(dir, "95", command, files), files, command.toStdString());
     }
 }
@@ -89,8 +89,7 @@ TEST(ZipCodecEntries, ZstdEntriesFromTheZstdTool)
     }
     // A skippable frame ahead of the data is passed over.
     const std::map<std::string, ByteList> one = {{"text", textBytes(5000)}};
-    const ByteList zip = rawZip(dir, "93",
-                                "{ printf '\\120\\52\\115\\030\\003\\000\\000\\000abc'; zstd -q -c; }", one);
+    const ByteList zip = rawZip(dir, "93", "{ printf '\\120\\52\\115\\030\\003\\000\\000\\000abc'; zstd -q -c; }", one);
     expectEntries(zip, one, "skippable");
 }
 
@@ -103,12 +102,13 @@ TEST(ZipCodecEntries, LzmaAndBzip2FromOtherWriters)
     // Python writes LZMA entries with the end marker, bzip2 entries as streams.
     for (const char *method : {"ZIP_LZMA", "ZIP_BZIP2"}) {
         QFile::remove(dir.path("p.zip"));
-        ASSERT_EQ(dir.run("python3", {"-c",
-                                      QString("import zipfile\n"
-                                              "with zipfile.ZipFile('p.zip', 'w', zipfile.%1) as z:\n"
-                                              "    for n in ('empty', 'one', 'repeat', 'random', 'text'):\n"
-                                              "        z.write(n)\n")
-                                          .arg(method)}),
+        ASSERT_EQ(dir.run("python3",
+                          {"-c",
+                           QString("import zipfile\n"
+                                   "with zipfile.ZipFile('p.zip', 'w', zipfile.%1) as z:\n"
+                                   "    for n in ('empty', 'one', 'repeat', 'random', 'text'):\n"
+                                   "        z.write(n)\n")
+                               .arg(method)}),
                   0);
         expectEntries(dir.read("p.zip"), files, method);
     }
@@ -201,11 +201,12 @@ TEST(ZipCodecEntries, PeersReadOurBzip2XzAndZstdEntries)
         }
         if (type == CompressionType::bzip2) {
             QByteArray err;
-            EXPECT_EQ(dir.run("python3", {"-c",
-                                          "import zipfile\n"
-                                          "z = zipfile.ZipFile('ours.zip')\n"
-                                          "assert z.testzip() is None\n"
-                                          "assert len(z.read('text')) == 3 * 1048576\n"},
+            EXPECT_EQ(dir.run("python3",
+                              {"-c",
+                               "import zipfile\n"
+                               "z = zipfile.ZipFile('ours.zip')\n"
+                               "assert z.testzip() is None\n"
+                               "assert len(z.read('text')) == 3 * 1048576\n"},
                               nullptr, nullptr, &err),
                       0)
                 << err.toStdString();

@@ -148,11 +148,12 @@ TEST(ZipReader, DataDescriptorsAndZip64FromStreamedInput)
 TEST(ZipReader, Zip64EndRecordsForManyEntries)
 {
     ToolFolder dir;
-    ASSERT_EQ(dir.run("python3", {"-c",
-                                  "import zipfile\n"
-                                  "with zipfile.ZipFile('many.zip', 'w') as z:\n"
-                                  "    for i in range(70000):\n"
-                                  "        z.writestr('f%05d.txt' % i, str(i))\n"}),
+    ASSERT_EQ(dir.run("python3",
+                      {"-c",
+                       "import zipfile\n"
+                       "with zipfile.ZipFile('many.zip', 'w') as z:\n"
+                       "    for i in range(70000):\n"
+                       "        z.writestr('f%05d.txt' % i, str(i))\n"}),
               0);
     const ByteList zip = dir.read("many.zip");
     ZipReader reader;
@@ -222,9 +223,9 @@ TEST(ZipReader, WinZipAesFrom7z)
     dir.write("empty.txt", ByteList());
     for (const char *mode : {"AES256", "AES128", "AES192"}) {
         QFile::remove(dir.path("aes.zip"));
-        ASSERT_EQ(dir.run("7z", {"a", "-tzip", QString("-mem=") + mode, "-ppass word", "aes.zip", "doc.txt",
-                                 "empty.txt"}),
-                  0);
+        ASSERT_EQ(
+            dir.run("7z", {"a", "-tzip", QString("-mem=") + mode, "-ppass word", "aes.zip", "doc.txt", "empty.txt"}),
+            0);
         ByteList zip = dir.read("aes.zip");
 
         ZipArchive locked = readZipArchive(zip);
@@ -273,21 +274,22 @@ TEST(ZipReader, AesTruncatedContent)
     // An AES entry made by hand: the reader needs only its extra field and sizes.
     ToolFolder dir;
     // Python clears the encryption flag, so it is set in the bytes afterwards.
-    ASSERT_EQ(dir.run("python3", {"-c",
-                                  "import zipfile, struct\n"
-                                  "extra = struct.pack('<HHH2sBH', 0x9901, 7, 2, b'AE', 3, 0)\n"
-                                  "with zipfile.ZipFile('t.zip', 'w') as z:\n"
-                                  "    for name, n in (('a.bin', 27), ('b.bin', 28)):\n"
-                                  "        zi = zipfile.ZipInfo(name)\n"
-                                  "        zi.extra = extra\n"
-                                  "        z.writestr(zi, b'x' * n)\n"
-                                  "d = bytearray(open('t.zip', 'rb').read())\n"
-                                  "for sig, at in ((b'PK\\x03\\x04', 6), (b'PK\\x01\\x02', 8)):\n"
-                                  "    i = d.find(sig)\n"
-                                  "    while i >= 0:\n"
-                                  "        d[i + at] |= 1\n"
-                                  "        i = d.find(sig, i + 4)\n"
-                                  "open('t.zip', 'wb').write(d)\n"}),
+    ASSERT_EQ(dir.run("python3",
+                      {"-c",
+                       "import zipfile, struct\n"
+                       "extra = struct.pack('<HHH2sBH', 0x9901, 7, 2, b'AE', 3, 0)\n"
+                       "with zipfile.ZipFile('t.zip', 'w') as z:\n"
+                       "    for name, n in (('a.bin', 27), ('b.bin', 28)):\n"
+                       "        zi = zipfile.ZipInfo(name)\n"
+                       "        zi.extra = extra\n"
+                       "        z.writestr(zi, b'x' * n)\n"
+                       "d = bytearray(open('t.zip', 'rb').read())\n"
+                       "for sig, at in ((b'PK\\x03\\x04', 6), (b'PK\\x01\\x02', 8)):\n"
+                       "    i = d.find(sig)\n"
+                       "    while i >= 0:\n"
+                       "        d[i + at] |= 1\n"
+                       "        i = d.find(sig, i + 4)\n"
+                       "open('t.zip', 'wb').write(d)\n"}),
               0);
     const ByteList zip = dir.read("t.zip");
     ZipArchive archive = readZipArchive(zip);
@@ -347,9 +349,9 @@ TEST(ZipReader, EdgeCases)
     {
         ByteList zip = original;
         ZipArchive probe = readZipArchive(zip);
-        const std::int64_t local = (*probe.find("docs/readme.txt")->readSource())->content->data() - zip.data()
-            - 30 - static_cast<std::int64_t>(std::string("docs/readme.txt").size())
-            - (*probe.find("docs/readme.txt")->readSource())->extra.size();
+        const std::int64_t local = (*probe.find("docs/readme.txt")->readSource())->content->data() - zip.data() - 30 -
+            static_cast<std::int64_t>(std::string("docs/readme.txt").size()) -
+            (*probe.find("docs/readme.txt")->readSource())->extra.size();
         zip[static_cast<std::size_t>(local + 8)] = 9;
         ZipArchive archive = readZipArchive(zip);
         ASSERT_EQ(archive.count(), 3u);
@@ -371,23 +373,24 @@ TEST(ZipReader, EdgeCases)
 TEST(ZipReader, DuplicateNamesAndUnicodePath)
 {
     ToolFolder dir;
-    ASSERT_EQ(dir.run("python3", {"-c",
-                                  "import zipfile, struct, zlib, warnings\n"
-                                  "warnings.simplefilter('ignore')\n"
-                                  "with zipfile.ZipFile('dup.zip', 'w') as z:\n"
-                                  "    z.writestr('same.txt', b'first')\n"
-                                  "    z.writestr('other.txt', b'o')\n"
-                                  "    z.writestr('same.txt', b'second')\n"
-                                  "def up(name, real, crc):\n"
-                                  "    data = b'\\x01' + struct.pack('<I', crc) + real.encode()\n"
-                                  "    return struct.pack('<HH', 0x7075, len(data)) + data\n"
-                                  "with zipfile.ZipFile('up.zip', 'w') as z:\n"
-                                  "    a = zipfile.ZipInfo('plain-a.txt')\n"
-                                  "    a.extra = up('plain-a.txt', '\\u00e9t\\u00e9.txt', zlib.crc32(b'plain-a.txt'))\n"
-                                  "    z.writestr(a, b'a')\n"
-                                  "    b = zipfile.ZipInfo('plain-b.txt')\n"
-                                  "    b.extra = up('plain-b.txt', 'ignored.txt', 12345)\n"
-                                  "    z.writestr(b, b'b')\n"}),
+    ASSERT_EQ(dir.run("python3",
+                      {"-c",
+                       "import zipfile, struct, zlib, warnings\n"
+                       "warnings.simplefilter('ignore')\n"
+                       "with zipfile.ZipFile('dup.zip', 'w') as z:\n"
+                       "    z.writestr('same.txt', b'first')\n"
+                       "    z.writestr('other.txt', b'o')\n"
+                       "    z.writestr('same.txt', b'second')\n"
+                       "def up(name, real, crc):\n"
+                       "    data = b'\\x01' + struct.pack('<I', crc) + real.encode()\n"
+                       "    return struct.pack('<HH', 0x7075, len(data)) + data\n"
+                       "with zipfile.ZipFile('up.zip', 'w') as z:\n"
+                       "    a = zipfile.ZipInfo('plain-a.txt')\n"
+                       "    a.extra = up('plain-a.txt', '\\u00e9t\\u00e9.txt', zlib.crc32(b'plain-a.txt'))\n"
+                       "    z.writestr(a, b'a')\n"
+                       "    b = zipfile.ZipInfo('plain-b.txt')\n"
+                       "    b.extra = up('plain-b.txt', 'ignored.txt', 12345)\n"
+                       "    z.writestr(b, b'b')\n"}),
               0);
     const ByteList dup = dir.read("dup.zip");
     ZipArchive archive = readZipArchive(dup);

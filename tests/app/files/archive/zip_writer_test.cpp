@@ -165,7 +165,8 @@ TEST(ZipWriter, HeadersOfTheEdgeCases)
     const std::size_t oddLocal = static_cast<std::size_t>(records[2].localHeaderOffset);
     EXPECT_EQ(u16(zip, oddLocal + 4), 20u);
     EXPECT_EQ(u16(zip, oddLocal + 8), 8u);
-    struct tm tm{};
+    struct tm tm
+    {};
     const time_t t = 1700000001;
     gmtime_r(&t, &tm);
     EXPECT_EQ(records[2].dosTime & 0x1F, static_cast<std::uint32_t>(tm.tm_sec / 2));
@@ -240,8 +241,8 @@ TEST(ZipWriter, CopiesReadEntries)
     // An unknown method (deflate64 here) is copied byte for byte with its number.
     ZipArchive probe = readZipArchive(deflated);
     const ZipReadEntry &d = **probe.first().readSource();
-    const std::size_t at = static_cast<std::size_t>(d.content->data() - deflated.data()) - 30 - 5
-        - static_cast<std::size_t>(d.extra.size());
+    const std::size_t at = static_cast<std::size_t>(d.content->data() - deflated.data()) - 30 - 5 -
+        static_cast<std::size_t>(d.extra.size());
     deflated[at + 8] = 9;
     ZipArchive odd = readZipArchive(deflated);
     ZipArchive copy;
@@ -295,12 +296,13 @@ TEST(ZipWriter, ManyEntriesGetZip64EndRecords)
     EXPECT_EQ(u32(zip, end - 76), 0x06064B50u);
     dir.write("many.zip", zip);
     QByteArray out;
-    EXPECT_EQ(dir.run("python3", {"-c",
-                                  "import zipfile\n"
-                                  "z = zipfile.ZipFile('many.zip')\n"
-                                  "names = z.namelist()\n"
-                                  "assert len(names) == 66000, len(names)\n"
-                                  "assert z.read('n/65999') == b'65999'\n"},
+    EXPECT_EQ(dir.run("python3",
+                      {"-c",
+                       "import zipfile\n"
+                       "z = zipfile.ZipFile('many.zip')\n"
+                       "names = z.namelist()\n"
+                       "assert len(names) == 66000, len(names)\n"
+                       "assert z.read('n/65999') == b'65999'\n"},
                       nullptr, nullptr, &out),
               0)
         << out.toStdString();

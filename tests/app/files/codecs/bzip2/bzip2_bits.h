@@ -40,7 +40,7 @@ struct BitSink
 
 struct BlockRecipe
 {
-    std::vector<uint8_t> bytes {'a'}; // the block as the sort sees it
+    std::vector<uint8_t> bytes{'a'}; // the block as the sort sees it
     int tables = 2;
     int selectors = -1; // -1: as many as the symbols need
     int startLength = -1;
@@ -73,8 +73,8 @@ inline std::vector<uint8_t> handMadeStream(const BlockRecipe &recipe)
     for (size_t i = 0; i < chain.size(); ++i) {
         decoded.push_back(chain[i]);
         const size_t k = decoded.size();
-        if (k >= 4 && i >= 3 && chain[i] == chain[i - 1] && chain[i] == chain[i - 2] && chain[i] == chain[i - 3]
-            && i + 1 < chain.size()) {
+        if (k >= 4 && i >= 3 && chain[i] == chain[i - 1] && chain[i] == chain[i - 2] && chain[i] == chain[i - 3] &&
+            i + 1 < chain.size()) {
             decoded.insert(decoded.end(), chain[i + 1], chain[i]);
             ++i;
         }

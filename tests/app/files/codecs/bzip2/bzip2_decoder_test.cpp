@@ -16,7 +16,7 @@ namespace {
 Bytes bzip2Tool(const Bytes &plain, const QStringList &options)
 {
     bool ok = false;
-    QStringList args {"-c"};
+    QStringList args{"-c"};
     args += options;
     const Bytes out = runTool("bzip2", args, plain, &ok);
     EXPECT_TRUE(ok);
@@ -33,7 +33,7 @@ struct Decoded
 Decoded decode(const Bytes &stream, std::optional<int64_t> limit = std::nullopt)
 {
     Bzip2Decoder decoder;
-    archive::ByteInput input {archive::ByteSpan(stream)};
+    archive::ByteInput input{archive::ByteSpan(stream)};
     archive::ByteOutput output;
     Decoded d;
     d.ok = decodeBzip2(decoder, input, output, limit);
@@ -50,7 +50,7 @@ Bytes concat(std::initializer_list<Bytes> parts)
     return out;
 }
 
-const Bytes kEmptyStream {'B', 'Z', 'h', '9', 0x17, 0x72, 0x45, 0x38, 0x50, 0x90, 0, 0, 0, 0};
+const Bytes kEmptyStream{'B', 'Z', 'h', '9', 0x17, 0x72, 0x45, 0x38, 0x50, 0x90, 0, 0, 0, 0};
 
 } // namespace
 

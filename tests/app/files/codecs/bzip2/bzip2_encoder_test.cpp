@@ -16,7 +16,7 @@ namespace {
 
 Bytes compress(const Bytes &plain)
 {
-    archive::ByteInput input {archive::ByteSpan(plain)};
+    archive::ByteInput input{archive::ByteSpan(plain)};
     archive::ByteOutput output;
     bzip2CompressInput(input, output);
     EXPECT_EQ(input.position(), 0);
@@ -38,7 +38,7 @@ Bytes libbz2Decompress(const Bytes &stream, size_t expected)
 Bytes ourDecompress(const Bytes &stream)
 {
     Bzip2Decoder decoder;
-    archive::ByteInput input {archive::ByteSpan(stream)};
+    archive::ByteInput input{archive::ByteSpan(stream)};
     archive::ByteOutput output;
     EXPECT_TRUE(decodeBzip2(decoder, input, output));
     return toBytes(output);
@@ -48,7 +48,7 @@ Bytes ourDecompress(const Bytes &stream)
 
 TEST(Bzip2Encoder, emptyInputIsTheBareStream)
 {
-    const Bytes expected {0x42, 0x5A, 0x68, 0x39, 0x17, 0x72, 0x45, 0x38, 0x50, 0x90, 0, 0, 0, 0};
+    const Bytes expected{0x42, 0x5A, 0x68, 0x39, 0x17, 0x72, 0x45, 0x38, 0x50, 0x90, 0, 0, 0, 0};
     EXPECT_EQ(compress({}), expected);
 }
 

@@ -32,16 +32,16 @@ inline Bytes runTool(const QString &program, const QStringList &args, const Byte
     if (fine) {
         qint64 written = 0;
         while (written < qint64(input.size())) {
-            const qint64 n = process.write(reinterpret_cast<const char *>(input.data()) + written,
-                                           qint64(input.size()) - written);
+            const qint64 n =
+                process.write(reinterpret_cast<const char *>(input.data()) + written, qint64(input.size()) - written);
             if (n <= 0)
                 break;
             written += n;
             process.waitForBytesWritten(10000);
         }
         process.closeWriteChannel();
-        fine = process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit
-            && process.exitCode() == 0;
+        fine =
+            process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     }
     if (ok)
         *ok = fine;
@@ -63,10 +63,9 @@ inline Bytes randomBytes(size_t n, uint32_t seed = 1)
 // Text of made-up words with some structure, so it compresses like prose.
 inline Bytes textBytes(size_t n, uint32_t seed = 7)
 {
-    static const char *const words[] = {"keyword", "ranking", "store",   "market", "volume",  "the",
-                                        "of",      "and",     "search",  "app",    "listing", "rival",
-                                        "chart",   "daily",   "scan",    "to",     "idea",    "verdict",
-                                        "subtitle", "review", "category", "a",     "in",      "top"};
+    static const char *const words[] = {"keyword", "ranking", "store",    "market", "volume",   "the",   "of",   "and",
+                                        "search",  "app",     "listing",  "rival",  "chart",    "daily", "scan", "to",
+                                        "idea",    "verdict", "subtitle", "review", "category", "a",     "in",   "top"};
     std::mt19937 rng(seed);
     Bytes out;
     out.reserve(n + 16);

@@ -25,7 +25,7 @@ Lzma2Outcome runLzma2(const Bytes &data)
 {
     LzmaDecoder decoder;
     Lzma2State state;
-    archive::ByteInput input {archive::ByteSpan(data)};
+    archive::ByteInput input{archive::ByteSpan(data)};
     archive::ByteOutput output;
     Lzma2Outcome outcome;
     try {
@@ -78,8 +78,8 @@ Bytes lzmaChunk(uint8_t kind, int64_t unpacked, const Bytes &packed, std::option
 {
     const int64_t u = unpacked - 1;
     const int64_t p = int64_t(packed.size()) - 1;
-    Bytes header {uint8_t(0x80 | (kind << 5) | ((u >> 16) & 0x1F)), uint8_t(u >> 8), uint8_t(u), uint8_t(p >> 8),
-                  uint8_t(p)};
+    Bytes header{uint8_t(0x80 | (kind << 5) | ((u >> 16) & 0x1F)), uint8_t(u >> 8), uint8_t(u), uint8_t(p >> 8),
+                 uint8_t(p)};
     if (props)
         header.push_back(*props);
     return concat({header, packed});
@@ -136,7 +136,7 @@ TEST(Lzma2Decoder, chunkRules)
 
 TEST(Lzma2Decoder, cutStoredChunkKeepsItsBytes)
 {
-    Bytes data {0x01, 0x00, 99};
+    Bytes data{0x01, 0x00, 99};
     const Bytes present = randomBytes(60);
     data.insert(data.end(), present.begin(), present.end());
     const Lzma2Outcome r = runLzma2(data);

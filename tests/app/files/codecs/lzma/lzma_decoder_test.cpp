@@ -25,7 +25,7 @@ struct AloneStream
 AloneStream compressAlone(const Bytes &plain, const QStringList &options)
 {
     bool ok = false;
-    QStringList args {"--format=lzma", "-c"};
+    QStringList args{"--format=lzma", "-c"};
     args += options;
     const Bytes out = runTool("xz", args, plain, &ok);
     EXPECT_TRUE(ok);
@@ -41,9 +41,9 @@ AloneStream compressAlone(const Bytes &plain, const QStringList &options)
 // The content of a zip entry of the LZMA method.
 Bytes zipLzmaContent(uint8_t properties, uint32_t dictionary, const Bytes &data, int propertiesSize = 5)
 {
-    Bytes out {9, 20, uint8_t(propertiesSize), uint8_t(propertiesSize >> 8)};
-    Bytes props {properties, uint8_t(dictionary), uint8_t(dictionary >> 8), uint8_t(dictionary >> 16),
-                 uint8_t(dictionary >> 24)};
+    Bytes out{9, 20, uint8_t(propertiesSize), uint8_t(propertiesSize >> 8)};
+    Bytes props{properties, uint8_t(dictionary), uint8_t(dictionary >> 8), uint8_t(dictionary >> 16),
+                uint8_t(dictionary >> 24)};
     props.resize(size_t(std::max(propertiesSize, 0)), 0x77);
     out.insert(out.end(), props.begin(), props.end());
     out.insert(out.end(), data.begin(), data.end());
@@ -52,7 +52,7 @@ Bytes zipLzmaContent(uint8_t properties, uint32_t dictionary, const Bytes &data,
 
 Bytes decodeEntry(const Bytes &content, int64_t size)
 {
-    archive::ByteInput input {archive::ByteSpan(content)};
+    archive::ByteInput input{archive::ByteSpan(content)};
     archive::ByteOutput output;
     decodeZipLzmaEntry(input, "entry.bin", size, output);
     return toBytes(output);
@@ -211,7 +211,7 @@ TEST(LzmaZipEntry, propertiesHeader)
     // lc 8, lp 4 is a valid properties byte for zip entries.
     EXPECT_NE(entryError(zipLzmaContent(44, 65536, Bytes(64, 0)), 10), "Invalid LZMA properties for entry.bin");
     // Cut inside the four header bytes: a read past the end.
-    const std::string cut = entryError(Bytes {9, 20, 5}, 10);
+    const std::string cut = entryError(Bytes{9, 20, 5}, 10);
     EXPECT_EQ(cut.rfind("Invalid LZMA data for entry.bin: ", 0), 0u) << cut;
 }
 
@@ -219,11 +219,11 @@ TEST(LzmaZipEntry, inputPositionIsPutBack)
 {
     const Bytes plain = textBytes(5000);
     const AloneStream s = compressAlone(plain, {});
-    Bytes content {0xAA, 0xBB};
+    Bytes content{0xAA, 0xBB};
     const Bytes entry = zipLzmaContent(s.properties, s.dictionary, s.data);
     content.insert(content.end(), entry.begin(), entry.end());
     for (int64_t size : {int64_t(plain.size()), int64_t(plain.size()) * 4}) {
-        archive::ByteInput input {archive::ByteSpan(content)};
+        archive::ByteInput input{archive::ByteSpan(content)};
         input.setPosition(2);
         archive::ByteOutput output;
         try {
@@ -233,7 +233,7 @@ TEST(LzmaZipEntry, inputPositionIsPutBack)
         EXPECT_EQ(input.position(), 2);
     }
     Bytes broken = zipLzmaContent(225, 0, {});
-    archive::ByteInput input {archive::ByteSpan(broken)};
+    archive::ByteInput input{archive::ByteSpan(broken)};
     archive::ByteOutput output;
     EXPECT_THROW(decodeZipLzmaEntry(input, "e", 5, output), archive::CodecException);
     EXPECT_EQ(input.position(), 0);

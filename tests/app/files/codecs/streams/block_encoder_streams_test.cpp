@@ -34,8 +34,9 @@ ByteList pushThrough(Stream &stream, ByteListCollector &sink, const ByteList &da
 TEST(Bzip2EncoderStream, OutputIsAcceptedByTheTool)
 {
     // 2.5 MB in one add spans several blocks: all of it must be coded
-    for (const auto &[piece, data] : std::vector<std::pair<size_t, ByteList>>{
-             {size_t(5000), textData(300000, 1)}, {size_t(3000000), mixedData(2500000, 2)}, {size_t(7), ByteList{42}}}) {
+    for (const auto &[piece, data] : std::vector<std::pair<size_t, ByteList>>{{size_t(5000), textData(300000, 1)},
+                                                                              {size_t(3000000), mixedData(2500000, 2)},
+                                                                              {size_t(7), ByteList{42}}}) {
         ByteListCollector sink;
         codecs::Bzip2EncoderStream stream(sink);
         const ByteList out = pushThrough(stream, sink, data, piece);

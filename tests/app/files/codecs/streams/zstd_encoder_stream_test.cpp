@@ -36,11 +36,8 @@ ByteList streamCompress(const ByteList &data, int level, size_t maxPiece, uint32
 TEST(ZstdEncoderStream, PiecewiseInputGivesCheckedFramesTheToolsDecode)
 {
     const std::vector<std::pair<const char *, ByteList>> inputs = {
-        {"one byte", ByteList{9}},
-        {"text 131072", textData(131072, 3)},
-        {"text 700k", textData(700000, 4)},
-        {"mixed 3M", mixedData(3 << 20, 5)},
-        {"runs 1M", runsData(1 << 20, 6)},
+        {"one byte", ByteList{9}},           {"text 131072", textData(131072, 3)}, {"text 700k", textData(700000, 4)},
+        {"mixed 3M", mixedData(3 << 20, 5)}, {"runs 1M", runsData(1 << 20, 6)},
     };
     for (const auto &[name, data] : inputs) {
         for (int level : {-3, 1, 3, 6, 12, 19}) {

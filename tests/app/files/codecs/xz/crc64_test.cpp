@@ -25,7 +25,7 @@ uint64_t bitwiseCrc64(const Bytes &bytes)
 
 TEST(Crc64, knownValuesAndPieces)
 {
-    const Bytes check {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
+    const Bytes check{'1', '2', '3', '4', '5', '6', '7', '8', '9'};
     EXPECT_EQ(updateCrc64(check.data(), check.size(), 0), 0x995DC9BBDF1939FAULL);
     EXPECT_EQ(updateCrc64(nullptr, 0, 0), 0u);
     const Bytes data = randomBytes(1000);

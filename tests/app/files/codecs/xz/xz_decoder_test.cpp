@@ -16,7 +16,7 @@ namespace {
 Bytes xzTool(const Bytes &plain, const QStringList &options)
 {
     bool ok = false;
-    QStringList args {"-c"};
+    QStringList args{"-c"};
     args += options;
     const Bytes out = runTool("xz", args, plain, &ok);
     EXPECT_TRUE(ok) << options.join(' ').toStdString();
@@ -25,7 +25,7 @@ Bytes xzTool(const Bytes &plain, const QStringList &options)
 
 Bytes decodeToMemory(const Bytes &stream)
 {
-    archive::ByteInput input {archive::ByteSpan(stream)};
+    archive::ByteInput input{archive::ByteSpan(stream)};
     archive::ByteOutput output;
     decodeXz(XzDecoderOptions(), input, output);
     EXPECT_TRUE(input.isAtEnd());
@@ -35,11 +35,10 @@ Bytes decodeToMemory(const Bytes &stream)
 // Through a limited output: the filter then converts on the way.
 Bytes decodeLimited(const Bytes &stream, int64_t limit)
 {
-    archive::ByteInput input {archive::ByteSpan(stream)};
+    archive::ByteInput input{archive::ByteSpan(stream)};
     archive::ByteOutput output;
-    archive::limitOutputSize(output, limit, [&](archive::ByteOutputBase &limited) {
-        decodeXz(XzDecoderOptions(), input, limited);
-    });
+    archive::limitOutputSize(output, limit,
+                             [&](archive::ByteOutputBase &limited) { decodeXz(XzDecoderOptions(), input, limited); });
     return toBytes(output);
 }
 
@@ -192,8 +191,7 @@ TEST(XzDecoder, damagedContainers)
         {"dictionary code 41", withHeader(xzBlockHeader(0x00, lzma2Filter(41))), "Invalid LZMA dictionary size"},
         {"header padding", withHeader(badPadding), "Invalid block header padding"},
         {"header CRC", changed(good, 20, uint8_t(good[20] ^ 0x80)), "Invalid block header CRC checksum"},
-        {"declared compressed size",
-         withHeader(xzBlockHeader(0x40, concat({varint(data.size() - 1), lzma2Filter()}))),
+        {"declared compressed size", withHeader(xzBlockHeader(0x40, concat({varint(data.size() - 1), lzma2Filter()}))),
          "Compressed data doesn't match the length in the block header"},
         {"declared uncompressed size", withHeader(xzBlockHeader(0x80, concat({{0x05}, lzma2Filter()}))),
          "Uncompressed data doesn't match the length in the block header"},
@@ -266,7 +264,7 @@ TEST(XzDecoder, inputPositionAndDecodedPrefixAfterFailure)
     const Bytes stream = xzTool(plain, {"--x86", "--lzma2"});
     const Bytes cut(stream.begin(), stream.begin() + long(stream.size() / 2));
     for (bool limited : {false, true}) {
-        archive::ByteInput input {archive::ByteSpan(cut)};
+        archive::ByteInput input{archive::ByteSpan(cut)};
         archive::ByteOutput output;
         try {
             if (limited)
@@ -293,7 +291,7 @@ TEST(XzDecoder, truncatedAndFlippedStreamsFailCleanly)
     for (size_t bit = 0; bit < stream.size() * 8; ++bit) {
         Bytes flipped = stream;
         flipped[bit / 8] ^= uint8_t(1 << (bit % 8));
-        archive::ByteInput input {archive::ByteSpan(flipped)};
+        archive::ByteInput input{archive::ByteSpan(flipped)};
         archive::ByteOutput output;
         bool decoded = false;
         try {
@@ -309,13 +307,13 @@ TEST(XzDecoder, truncatedAndFlippedStreamsFailCleanly)
 TEST(XzDecoder, readsOtherKindsOfInput)
 {
     const Bytes plain = textBytes(1 << 20);
-    for (const QStringList &options : {QStringList {}, QStringList {"--x86", "--lzma2"}}) {
+    for (const QStringList &options : {QStringList{}, QStringList{"--x86", "--lzma2"}}) {
         const Bytes stream = xzTool(plain, options);
         archive::WindowInput window = windowInputOver(stream);
         archive::ByteOutput fromWindow;
         decodeXz(XzDecoderOptions(), window, fromWindow);
         EXPECT_EQ(toBytes(fromWindow), plain);
-        archive::ByteInput inner {archive::ByteSpan(stream)};
+        archive::ByteInput inner{archive::ByteSpan(stream)};
         archive::ChecksumInput checked(inner);
         archive::ByteOutput fromChecked;
         decodeXz(XzDecoderOptions(), checked, fromChecked);

@@ -30,7 +30,7 @@ inline void appendVarint(XzBytes &out, uint64_t v)
 
 inline XzBytes xzStreamHeader(uint8_t checkId)
 {
-    XzBytes out {0xFD, 0x37, 0x7A, 0x58, 0x5A, 0x00, 0x00, checkId};
+    XzBytes out{0xFD, 0x37, 0x7A, 0x58, 0x5A, 0x00, 0x00, checkId};
     appendLe32(out, archive::updateCrc32(out.data() + 6, 2));
     return out;
 }
@@ -39,7 +39,7 @@ inline XzBytes xzStreamHeader(uint8_t checkId)
 // padded to `size` bytes (a multiple of 4, at least enough).
 inline XzBytes xzBlockHeader(uint8_t flags, const XzBytes &fields, size_t size = 0)
 {
-    XzBytes body {0, flags};
+    XzBytes body{0, flags};
     body.insert(body.end(), fields.begin(), fields.end());
     size_t total = size ? size : (body.size() + 4 + 3) / 4 * 4;
     body.resize(total - 4, 0);
@@ -79,7 +79,7 @@ struct XzIndexRecord
 
 inline XzBytes xzIndex(const std::vector<XzIndexRecord> &records)
 {
-    XzBytes out {0x00};
+    XzBytes out{0x00};
     appendVarint(out, records.size());
     for (const auto &r : records) {
         appendVarint(out, r.unpadded);
@@ -136,6 +136,9 @@ inline XzBytes xzOneBlockStream(const XzBytes &blockHeader, const XzBytes &data,
 }
 
 // The filter field of a plain LZMA2 block with dictionary code `code`.
-inline XzBytes lzma2Filter(uint8_t code = 16) { return {0x21, 0x01, code}; }
+inline XzBytes lzma2Filter(uint8_t code = 16)
+{
+    return {0x21, 0x01, code};
+}
 
 } // namespace quorvel::codecs::test

@@ -16,7 +16,7 @@ namespace {
 
 Bytes compress(const Bytes &plain)
 {
-    archive::ByteInput input {archive::ByteSpan(plain)};
+    archive::ByteInput input{archive::ByteSpan(plain)};
     archive::ByteOutput output;
     xzCompress(input, output);
     EXPECT_EQ(input.position(), 0);
@@ -38,7 +38,7 @@ Bytes liblzmaDecode(const Bytes &stream, size_t expected)
 
 Bytes ourDecode(const Bytes &stream)
 {
-    archive::ByteInput input {archive::ByteSpan(stream)};
+    archive::ByteInput input{archive::ByteSpan(stream)};
     archive::ByteOutput output;
     decodeXz(XzDecoderOptions(), input, output);
     return toBytes(output);
@@ -55,9 +55,9 @@ TEST(XzWriter, emptyInput)
 {
     const Bytes stream = compress({});
     ASSERT_EQ(stream.size(), 32u);
-    const Bytes header {0xFD, 0x37, 0x7A, 0x58, 0x5A, 0x00, 0x00, 0x04};
+    const Bytes header{0xFD, 0x37, 0x7A, 0x58, 0x5A, 0x00, 0x00, 0x04};
     EXPECT_TRUE(std::equal(header.begin(), header.end(), stream.begin()));
-    EXPECT_EQ(Bytes(stream.begin() + 12, stream.begin() + 16), (Bytes {0, 0, 0, 0}));
+    EXPECT_EQ(Bytes(stream.begin() + 12, stream.begin() + 16), (Bytes{0, 0, 0, 0}));
     EXPECT_EQ(le32At(stream, 16), archive::updateCrc32(stream.data() + 12, 4));
     EXPECT_EQ(le32At(stream, 24), 1u); // backward size
     EXPECT_EQ(stream[30], 'Y');
@@ -72,12 +72,12 @@ TEST(XzWriter, chunkLayoutAndSizes)
         size_t n;
         size_t chunks;
     };
-    for (const Case c : {Case {1, 1}, Case {3, 1}, Case {65536, 1}, Case {65537, 2}, Case {200000, 4}}) {
+    for (const Case c : {Case{1, 1}, Case{3, 1}, Case{65536, 1}, Case{65537, 2}, Case{200000, 4}}) {
         SCOPED_TRACE(c.n);
         const Bytes plain = randomBytes(c.n, uint32_t(c.n));
         const Bytes stream = compress(plain);
         // Block header at 12; first chunk control 01 right after it.
-        EXPECT_EQ(Bytes(stream.begin() + 12, stream.begin() + 17), (Bytes {0x02, 0x00, 0x21, 0x01, 0x16}));
+        EXPECT_EQ(Bytes(stream.begin() + 12, stream.begin() + 17), (Bytes{0x02, 0x00, 0x21, 0x01, 0x16}));
         EXPECT_EQ(stream[24], 0x01);
         const size_t firstSize = std::min<size_t>(c.n, 65536) - 1;
         EXPECT_EQ(stream[25], uint8_t(firstSize >> 8));
@@ -116,7 +116,7 @@ TEST(XzWriter, readsOtherInputsThroughABuffer)
 {
     // A checksumming input is read in pieces; it sees every byte once.
     const Bytes plain = textBytes(150000);
-    archive::ByteInput inner {archive::ByteSpan(plain)};
+    archive::ByteInput inner{archive::ByteSpan(plain)};
     archive::ChecksumInput input(inner);
     archive::ByteOutput output;
     xzCompress(input, output);
@@ -165,6 +165,6 @@ TEST(XzStreamWriter, oneByteRecordAndDictionaryBytes)
     EXPECT_EQ(lzma2DictionarySizeByte(4096), 0);
     EXPECT_EQ(lzma2DictionarySizeByte(6144), 1);
     EXPECT_EQ(lzma2DictionarySizeByte(268435456), 32);
-    EXPECT_EQ(xzMultibyteInteger(0), (std::vector<uint8_t> {0}));
-    EXPECT_EQ(xzMultibyteInteger(300), (std::vector<uint8_t> {0xAC, 0x02}));
+    EXPECT_EQ(xzMultibyteInteger(0), (std::vector<uint8_t>{0}));
+    EXPECT_EQ(xzMultibyteInteger(300), (std::vector<uint8_t>{0xAC, 0x02}));
 }

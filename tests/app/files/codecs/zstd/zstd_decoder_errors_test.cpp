@@ -30,14 +30,18 @@ ByteList cat(std::initializer_list<ByteList> parts)
 ByteList oneBlockFrame(int type, const ByteList &content, std::optional<uint32_t> declaredSize = std::nullopt)
 {
     const uint32_t d = declaredSize.value_or(0);
-    ByteList header = declaredSize ? ByteList{0x80, 0x00, uint8_t(d), uint8_t(d >> 8), uint8_t(d >> 16), uint8_t(d >> 24)}
-                                   : ByteList{0x00, 0x00};
+    ByteList header = declaredSize
+        ? ByteList{0x80, 0x00, uint8_t(d), uint8_t(d >> 8), uint8_t(d >> 16), uint8_t(d >> 24)}
+        : ByteList{0x00, 0x00};
     const uint32_t size = type == 1 ? 1 : uint32_t(content.size());
     const uint32_t h = (size << 3) | uint32_t(type << 1) | 1;
     return cat({magic, header, {uint8_t(h), uint8_t(h >> 8), uint8_t(h >> 16)}, content});
 }
 
-ByteList compressedBlockFrame(const ByteList &content) { return oneBlockFrame(2, content); }
+ByteList compressedBlockFrame(const ByteList &content)
+{
+    return oneBlockFrame(2, content);
+}
 
 // Raw literal "a", then a sequences section with all three tables in RLE mode.
 ByteList rleSequences(uint8_t ll, uint8_t of, uint8_t ml, const ByteList &bitstream)
@@ -45,7 +49,8 @@ ByteList rleSequences(uint8_t ll, uint8_t of, uint8_t ml, const ByteList &bitstr
     return cat({{0x08, 'a', 0x01, 0x54, ll, of, ml}, bitstream});
 }
 
-struct Case {
+struct Case
+{
     const char *what;
     ByteList input;
     const char *expectedClass; // typeid name part
@@ -53,18 +58,29 @@ struct Case {
 };
 
 template <typename E>
-bool isA(const std::exception &e) { return dynamic_cast<const E *>(&e) != nullptr; }
+bool isA(const std::exception &e)
+{
+    return dynamic_cast<const E *>(&e) != nullptr;
+}
 
 std::string classOf(const std::exception &e)
 {
-    if (isA<ZstdFrameException>(e)) return "ZstdFrameException";
-    if (isA<ZstdBlockException>(e)) return "ZstdBlockException";
-    if (isA<ZstdLiteralsException>(e)) return "ZstdLiteralsException";
-    if (isA<ZstdHuffmanException>(e)) return "ZstdHuffmanException";
-    if (isA<ZstdFseException>(e)) return "ZstdFseException";
-    if (isA<ZstdSequencesException>(e)) return "ZstdSequencesException";
-    if (isA<OutputLimitException>(e)) return "OutputLimitException";
-    if (isA<CodecException>(e)) return "CodecException";
+    if (isA<ZstdFrameException>(e))
+        return "ZstdFrameException";
+    if (isA<ZstdBlockException>(e))
+        return "ZstdBlockException";
+    if (isA<ZstdLiteralsException>(e))
+        return "ZstdLiteralsException";
+    if (isA<ZstdHuffmanException>(e))
+        return "ZstdHuffmanException";
+    if (isA<ZstdFseException>(e))
+        return "ZstdFseException";
+    if (isA<ZstdSequencesException>(e))
+        return "ZstdSequencesException";
+    if (isA<OutputLimitException>(e))
+        return "OutputLimitException";
+    if (isA<CodecException>(e))
+        return "CodecException";
     return "other";
 }
 
@@ -74,10 +90,14 @@ TEST(ZstdDecoderErrors, MalformedInputGivesItsExactMessage)
 {
     const std::vector<Case> cases = {
         {"empty input", {}, "ZstdFrameException", "No frame: the input is empty"},
-        {"stray bytes", cat({oneBlockFrame(0, {'x'}), {1, 2, 3}}), "ZstdFrameException", "Trailing bytes are not a frame"},
+        {"stray bytes", cat({oneBlockFrame(0, {'x'}), {1, 2, 3}}), "ZstdFrameException",
+         "Trailing bytes are not a frame"},
         {"other magic", {1, 2, 3, 4}, "ZstdFrameException", "Not a zstd frame"},
         {"skippable header", {0x5A, 0x2A, 0x4D, 0x18, 1}, "ZstdFrameException", "Skippable frame header is truncated"},
-        {"skippable content", {0x50, 0x2A, 0x4D, 0x18, 5, 0, 0, 0, 1}, "ZstdFrameException", "Skippable frame is truncated"},
+        {"skippable content",
+         {0x50, 0x2A, 0x4D, 0x18, 5, 0, 0, 0, 1},
+         "ZstdFrameException",
+         "Skippable frame is truncated"},
         {"magic only", magic, "ZstdFrameException", "Frame header is missing"},
         {"reserved bit", cat({magic, {0x08, 0x00}}), "ZstdFrameException", "Reserved bit is set in the frame header"},
         {"window byte", cat({magic, {0x00}}), "ZstdFrameException", "Window descriptor is missing"},
@@ -92,7 +112,8 @@ TEST(ZstdDecoderErrors, MalformedInputGivesItsExactMessage)
         {"block header cut", cat({magic, {0x00, 0x00, 0x01, 0x00}}), "ZstdFrameException", "Block header is truncated"},
         {"block above maximum", cat({magic, {0x20, 0x00, 0x09, 0x00, 0x00, 'x'}}), "ZstdFrameException",
          "Block of 1 bytes is above the 0 its frame allows"},
-        {"block content cut", cat({magic, {0x00, 0x00, 0x29, 0x00, 0x00, 1, 2}}), "ZstdFrameException", "Block is truncated"},
+        {"block content cut", cat({magic, {0x00, 0x00, 0x29, 0x00, 0x00, 1, 2}}), "ZstdFrameException",
+         "Block is truncated"},
         {"reserved type", oneBlockFrame(3, {}), "ZstdBlockException", "Reserved block type"},
         {"reserved type cut", cat({magic, {0x00, 0x00, 0x17, 0x00, 0x00}}), "ZstdFrameException", "Block is truncated"},
         {"more than declared", oneBlockFrame(0, {1, 2, 3}, 2), "ZstdFrameException",
@@ -106,17 +127,20 @@ TEST(ZstdDecoderErrors, MalformedInputGivesItsExactMessage)
         // literals
         {"literals empty", compressedBlockFrame({}), "ZstdLiteralsException", "Literals section is empty"},
         {"literals header", compressedBlockFrame({0x04}), "ZstdLiteralsException", "Literals header is truncated"},
-        {"literals too many", compressedBlockFrame({0x0C, 0x7D, 0x00}), "ZstdLiteralsException", "Literals are larger than a block"},
+        {"literals too many", compressedBlockFrame({0x0C, 0x7D, 0x00}), "ZstdLiteralsException",
+         "Literals are larger than a block"},
         {"rle literal", compressedBlockFrame({0x19}), "ZstdLiteralsException", "RLE literal byte is missing"},
         {"raw literals", compressedBlockFrame({0x18, 'a'}), "ZstdLiteralsException", "Raw literals are truncated"},
         {"treeless first", compressedBlockFrame({0x43, 0x80, 0x00, 1, 1}), "ZstdLiteralsException",
          "Treeless literals without an earlier tree"},
-        {"coded size zero", compressedBlockFrame({0x42, 0x00, 0x00}), "ZstdLiteralsException", "Coded literals are truncated"},
+        {"coded size zero", compressedBlockFrame({0x42, 0x00, 0x00}), "ZstdLiteralsException",
+         "Coded literals are truncated"},
         {"weight 12", compressedBlockFrame({0x42, 0xC0, 0x00, 0x80, 0xC0, 0x01}), "ZstdHuffmanException",
          "Weight 12 exceeds the longest code allowed"},
         {"lone weight", compressedBlockFrame({0x42, 0xC0, 0x00, 0x80, 0x20, 0x01}), "ZstdHuffmanException",
          "A complete tree needs an even count of two or more longest codes, not 0"},
-        {"zero weights", compressedBlockFrame({0x42, 0xC0, 0x00, 0x80, 0x00, 0x01}), "ZstdHuffmanException", "Every weight is zero"},
+        {"zero weights", compressedBlockFrame({0x42, 0xC0, 0x00, 0x80, 0x00, 0x01}), "ZstdHuffmanException",
+         "Every weight is zero"},
         {"incomplete tree", compressedBlockFrame({0x42, 0x00, 0x01, 0x82, 0x22, 0x10, 0x01}), "ZstdHuffmanException",
          "Weights do not complete a Huffman tree"},
         {"direct weights cut", compressedBlockFrame({0x42, 0x80, 0x00, 0x82, 0x22}), "ZstdHuffmanException",
@@ -126,24 +150,30 @@ TEST(ZstdDecoderErrors, MalformedInputGivesItsExactMessage)
         {"extraneous", compressedBlockFrame({0x08, 'a', 0x00, 0x00}), "ZstdSequencesException",
          "Extraneous data present in the sequences section"},
         {"count cut", compressedBlockFrame({0x08, 'a', 0x80}), "ZstdSequencesException", "Sequence count is truncated"},
-        {"modes missing", compressedBlockFrame({0x08, 'a', 0x01}), "ZstdSequencesException", "Compression modes byte is missing"},
+        {"modes missing", compressedBlockFrame({0x08, 'a', 0x01}), "ZstdSequencesException",
+         "Compression modes byte is missing"},
         {"modes reserved", compressedBlockFrame({0x08, 'a', 0x01, 0x01}), "ZstdSequencesException",
          "Reserved bits in the compression modes"},
-        {"rle symbol missing", compressedBlockFrame({0x08, 'a', 0x01, 0x40}), "ZstdSequencesException", "RLE table symbol is missing"},
+        {"rle symbol missing", compressedBlockFrame({0x08, 'a', 0x01, 0x40}), "ZstdSequencesException",
+         "RLE table symbol is missing"},
         {"rle symbol large", compressedBlockFrame({0x08, 'a', 0x01, 0x10, 32}), "ZstdSequencesException",
          "RLE table symbol 32 is too large"},
-        {"rle symbol 31", compressedBlockFrame({0x08, 'a', 0x01, 0x10, 31}), "ZstdSequencesException", "Sequence bitstream is missing"},
-        {"repeat first", compressedBlockFrame({0x08, 'a', 0x01, 0xC0}), "ZstdSequencesException", "Repeat mode with no table to repeat"},
+        {"rle symbol 31", compressedBlockFrame({0x08, 'a', 0x01, 0x10, 31}), "ZstdSequencesException",
+         "Sequence bitstream is missing"},
+        {"repeat first", compressedBlockFrame({0x08, 'a', 0x01, 0xC0}), "ZstdSequencesException",
+         "Repeat mode with no table to repeat"},
         {"accuracy log", compressedBlockFrame({0x08, 'a', 0x01, 0x08, 0x05}), "ZstdFseException",
          "Accuracy log 10 exceeds the 9 allowed here"},
-        {"zero last byte", compressedBlockFrame({0x08, 'a', 0x01, 0x00, 0x00}), "ZstdSequencesException", "Bitstream ends in a zero byte"},
+        {"zero last byte", compressedBlockFrame({0x08, 'a', 0x01, 0x00, 0x00}), "ZstdSequencesException",
+         "Bitstream ends in a zero byte"},
         {"offset before start", compressedBlockFrame(rleSequences(0, 0, 0, {0x01})), "ZstdSequencesException",
          "Match offset 4 reaches before the start of the output"},
-        {"repeat underflow", compressedBlockFrame(rleSequences(0, 1, 0, {0x03})), "ZstdSequencesException", "Repeat offset underflows"},
+        {"repeat underflow", compressedBlockFrame(rleSequences(0, 1, 0, {0x03})), "ZstdSequencesException",
+         "Repeat offset underflows"},
         {"bits left over", compressedBlockFrame(rleSequences(1, 0, 0, {0x02})), "ZstdSequencesException",
          "Sequence bitstream was not fully consumed"},
-        {"past the block", compressedBlockFrame(rleSequences(1, 0, 52, {0x00, 0x00, 0x01})),
-         "ZstdSequencesException", "Sequences ran past the block"},
+        {"past the block", compressedBlockFrame(rleSequences(1, 0, 52, {0x00, 0x00, 0x01})), "ZstdSequencesException",
+         "Sequences ran past the block"},
     };
     for (const Case &c : cases) {
         try {

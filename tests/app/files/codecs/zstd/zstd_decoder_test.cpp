@@ -15,7 +15,8 @@ using namespace quorvel::zstd::test;
 
 namespace {
 
-struct Input {
+struct Input
+{
     const char *name;
     std::function<ByteList()> make;
 };
@@ -23,16 +24,16 @@ struct Input {
 std::vector<Input> inputs()
 {
     return {
-        {"empty", [] { return ByteList(); }},
-        {"one byte", [] { return ByteList{0x41}; }},
-        {"text 300k", [] { return textData(300000); }},
-        {"random 200k", [] { return randomData(200000); }},
-        {"runs 500k", [] { return runsData(500000); }},
-        {"mixed 3M", [] { return mixedData(3 << 20); }},
+        {"empty", [] { return ByteList(); }},           {"one byte", [] { return ByteList{0x41}; }},
+        {"text 300k", [] { return textData(300000); }}, {"random 200k", [] { return randomData(200000); }},
+        {"runs 500k", [] { return runsData(500000); }}, {"mixed 3M", [] { return mixedData(3 << 20); }},
     };
 }
 
-std::string describe(const std::exception &e) { return e.what(); }
+std::string describe(const std::exception &e)
+{
+    return e.what();
+}
 
 } // namespace
 
@@ -60,8 +61,16 @@ TEST(ZstdDecoder, DecodesFramesOfTheCommandLineTool)
 {
     const ByteList data = mixedData(3 << 20, 11);
     const std::vector<std::vector<std::string>> settings = {
-        {"-1"}, {"-3"}, {"-19"}, {"--ultra", "-22"}, {"-3", "--long=24"}, {"-3", "--no-check"},
-        {"-1", "--check"}, {"--fast=3"}, {"-3", "--zstd=wlog=10"}, {"-5", "--zstd=wlog=17"},
+        {"-1"},
+        {"-3"},
+        {"-19"},
+        {"--ultra", "-22"},
+        {"-3", "--long=24"},
+        {"-3", "--no-check"},
+        {"-1", "--check"},
+        {"--fast=3"},
+        {"-3", "--zstd=wlog=10"},
+        {"-5", "--zstd=wlog=17"},
     };
     for (const auto &args : settings) {
         int rc = -1;

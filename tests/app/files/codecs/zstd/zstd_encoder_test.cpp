@@ -24,7 +24,8 @@ ByteList ourCompress(const ByteList &data, std::optional<int> level)
     return output.toList();
 }
 
-struct Input {
+struct Input
+{
     const char *name;
     std::function<ByteList()> make;
 };
@@ -49,7 +50,8 @@ TEST(ZstdEncoder, EveryLevelGivesFramesTheReferenceDecodes)
 {
     for (const Input &in : inputs()) {
         const ByteList data = in.make();
-        for (int level : {-100, -5, -1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22}) {
+        for (int level :
+             {-100, -5, -1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22}) {
             if (data.size() > (1 << 20) && level > 12 && level % 5 != 0)
                 continue;
             ByteList frame;
@@ -89,9 +91,15 @@ TEST(ZstdEncoder, SmallInputsOfEveryShapeRoundTrip)
         const size_t size = rng() % (round < 200 ? 40 : 6000);
         ByteList data;
         switch (round % 4) {
-        case 0: data = randomData(size, uint32_t(round)); break;
-        case 1: data = textData(size, uint32_t(round)); break;
-        case 2: data = runsData(size, uint32_t(round)); break;
+        case 0:
+            data = randomData(size, uint32_t(round));
+            break;
+        case 1:
+            data = textData(size, uint32_t(round));
+            break;
+        case 2:
+            data = runsData(size, uint32_t(round));
+            break;
         default:
             data = ByteList(size, uint8_t(round));
             for (size_t i = 0; i < size; i += 7)

@@ -56,7 +56,7 @@ TEST(ZstdLiteralEncoder, SectionTypesAndHeaders)
         const ByteList lit = skewed(size_t(n), uint32_t(n));
         std::vector<uint8_t> big(size_t(n) * 2 + 64);
         const int64_t size = compressLiterals(e, big.data(), int64_t(big.size()), lit.data(), 0, n, false);
-        EXPECT_EQ(big[0] & 3, 2) << n;            // compressed with a new tree
+        EXPECT_EQ(big[0] & 3, 2) << n; // compressed with a new tree
         EXPECT_EQ((big[0] >> 2) & 3, format) << n; // one stream below 256 literals, else four
         EXPECT_LT(size, n);
         // the section decodes back to the literals
@@ -140,7 +140,8 @@ TEST(ZstdSequenceEncoder, ModesFollowTheHistograms)
     EXPECT_EQ(coder.modes[0], 0);
     // an offset code above 28 makes the predefined offsets table unusable
     for (int i = 0; i < 10; ++i)
-        store.sequences[size_t(i)] = ZstdSequence{uint32_t(i), uint32_t(i), uint32_t((1u << 29) + uint32_t(i) * 977), 0};
+        store.sequences[size_t(i)] =
+            ZstdSequence{uint32_t(i), uint32_t(i), uint32_t((1u << 29) + uint32_t(i) * 977), 0};
     store.sequenceCount = 10;
     writeSequencesSection(coder, out.data(), 0, 4096, store, 0, 10);
     EXPECT_NE(coder.modes[1], 0);

@@ -21,13 +21,15 @@ ByteList compress(const ByteList &data, std::optional<int> level)
     return output.toList();
 }
 
-struct Block {
+struct Block
+{
     int type;
     uint32_t size;
     bool last;
 };
 
-struct Parsed {
+struct Parsed
+{
     uint8_t descriptor = 0;
     bool hasWindowByte = false;
     uint8_t windowByte = 0;

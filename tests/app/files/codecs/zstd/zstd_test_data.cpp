@@ -15,9 +15,9 @@ namespace quorvel::zstd::test {
 
 ByteList textData(size_t size, uint32_t seed)
 {
-    static const char *words[] = {"keyword", "store", "ranking", "the", "of", "app", "search", "volume",
-                                  "install", "rival", "title", "a", "subtitle", "and", "review", "score",
-                                  "market", "country", "daily", "chart", "{\"id\":", "\"name\":", "}, ", "\n"};
+    static const char *words[] = {"keyword", "store",   "ranking", "the",   "of",       "app",       "search", "volume",
+                                  "install", "rival",   "title",   "a",     "subtitle", "and",       "review", "score",
+                                  "market",  "country", "daily",   "chart", "{\"id\":", "\"name\":", "}, ",    "\n"};
     std::mt19937 rng(seed);
     ByteList out;
     out.reserve(size);
@@ -121,8 +121,7 @@ ByteList runZstdTool(const std::vector<std::string> &args, const ByteList &input
     return runTool("zstd", args, input, exitCode);
 }
 
-ByteList runTool(const std::string &program, const std::vector<std::string> &args, const ByteList &input,
-                 int *exitCode)
+ByteList runTool(const std::string &program, const std::vector<std::string> &args, const ByteList &input, int *exitCode)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("input.bin");
@@ -134,7 +133,8 @@ ByteList runTool(const std::string &program, const std::vector<std::string> &arg
     QStringList list;
     for (const auto &a : args)
         list << QString::fromStdString(a);
-    list << "-c" << "-q" << path;
+    list << "-c"
+         << "-q" << path;
     QProcess p;
     p.start(QString::fromStdString(program), list);
     p.waitForFinished(120000);
