@@ -1,7 +1,7 @@
 // bzip2 decode throughput, and encode throughput and size, of ours beside
 // libbz2 (level 9, work factor 30) on the same input.
-#include "app/files/archive/byte_input.h"
-#include "app/files/archive/byte_output.h"
+#include "app/files/io/byte_input.h"
+#include "app/files/io/byte_output.h"
 #include "app/files/codecs/bzip2/bzip2_decoder.h"
 #include "app/files/codecs/bzip2/bzip2_encoder.h"
 #include "bench/codec_bench_corpus.h"

@@ -1,6 +1,6 @@
 // XZ/LZMA2 and LZMA decode throughput of ours beside liblzma on the same streams.
-#include "app/files/archive/byte_input.h"
-#include "app/files/archive/byte_output.h"
+#include "app/files/io/byte_input.h"
+#include "app/files/io/byte_output.h"
 #include "app/files/codecs/lzma/lzma_decoder.h"
 #include "app/files/codecs/xz/xz_decoder.h"
 #include "bench/codec_bench_corpus.h"

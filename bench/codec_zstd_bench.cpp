@@ -1,7 +1,7 @@
 // Zstandard decode and encode throughput of ours beside libzstd on the same inputs,
 // with the compressed sizes at levels 1 and 3.
-#include "app/files/archive/byte_input.h"
-#include "app/files/archive/byte_output.h"
+#include "app/files/io/byte_input.h"
+#include "app/files/io/byte_output.h"
 #include "app/files/codecs/zstd/zstd_decoder.h"
 #include "app/files/codecs/zstd/zstd_frame_writer.h"
 #include "bench/codec_bench_corpus.h"

@@ -3,7 +3,7 @@
 // entry of such a zip back. The reference does the same work with zlib alone.
 #include "codec_bench_corpus.h"
 
-#include "app/files/archive/crc32.h"
+#include "app/files/io/crc32.h"
 #include "app/files/archive/deflate_codec.h"
 #include "app/files/archive/zip_entry_content.h"
 #include "app/files/archive/zip_reader.h"

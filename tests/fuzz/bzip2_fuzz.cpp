@@ -1,9 +1,9 @@
 // libFuzzer entry: with an odd first byte, the rest is compressed by our
 // encoder and must decode to itself; otherwise any bytes go through the
 // decoder under an output limit.
-#include "app/files/archive/byte_input.h"
-#include "app/files/archive/byte_output.h"
-#include "app/files/archive/codec_exception.h"
+#include "app/files/io/byte_input.h"
+#include "app/files/io/byte_output.h"
+#include "app/files/io/codec_exception.h"
 #include "app/files/codecs/bzip2/bzip2_decoder.h"
 #include "app/files/codecs/bzip2/bzip2_encoder.h"
 

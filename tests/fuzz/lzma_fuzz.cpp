@@ -1,9 +1,9 @@
 // libFuzzer entry: the first byte picks an LZMA zip entry or raw LZMA2 data
 // (with or without the x86 filter, into memory or through a limited output);
 // the rest goes to that decoder.
-#include "app/files/archive/byte_input.h"
-#include "app/files/archive/byte_output.h"
-#include "app/files/archive/codec_exception.h"
+#include "app/files/io/byte_input.h"
+#include "app/files/io/byte_output.h"
+#include "app/files/io/codec_exception.h"
 #include "app/files/codecs/lzma/lzma2_decoder.h"
 #include "app/files/codecs/lzma/lzma_decoder.h"
 #include "app/files/codecs/lzma/lzma_zip_entry.h"

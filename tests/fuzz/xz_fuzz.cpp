@@ -1,7 +1,7 @@
 // libFuzzer entry: any bytes through the XZ decoder, under an output limit.
-#include "app/files/archive/byte_input.h"
-#include "app/files/archive/byte_output.h"
-#include "app/files/archive/codec_exception.h"
+#include "app/files/io/byte_input.h"
+#include "app/files/io/byte_output.h"
+#include "app/files/io/codec_exception.h"
 #include "app/files/codecs/xz/xz_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -1,7 +1,7 @@
 // libFuzzer target: any bytes read as a zip archive, every entry's content
 // requested, and the module unpacker run over them. Only the codec exceptions
 // and the catalog's error may come out.
-#include "app/files/archive/codec_exception.h"
+#include "app/files/io/codec_exception.h"
 #include "app/files/archive/module_archive.h"
 #include "app/files/archive/zip_entry_content.h"
 #include "app/files/archive/zip_reader.h"

@@ -1,7 +1,7 @@
 // libFuzzer entry: any bytes given to the Zstandard decoder either decode or fail
 // with a codec exception; the sanitizers catch everything else.
-#include "app/files/archive/byte_input.h"
-#include "app/files/archive/byte_output.h"
+#include "app/files/io/byte_input.h"
+#include "app/files/io/byte_output.h"
 #include "app/files/codecs/zstd/zstd_decoder.h"
 
 #include <cstddef>

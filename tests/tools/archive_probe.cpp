@@ -12,32 +12,21 @@
 //
 // Exit 0 on success, else 1 with the error on standard error.
 
-#include "app/files/archive/codec_exception.h"
-#include "app/files/archive/crc32.h"
+#include "app/files/io/codec_exception.h"
+#include "app/files/io/crc32.h"
 #include "app/files/archive/deflate_codec.h"
 #include "app/files/archive/module_archive.h"
 #include "app/files/archive/zip_entry_content.h"
 #include "app/files/archive/zip_reader.h"
 #include "app/files/archive/zip_writer.h"
 
-#if QUORVEL_ARCHIVE_HAVE_ZSTD
 #include "app/files/codecs/zstd/zstd_decoder.h"
 #include "app/files/codecs/zstd/zstd_frame_writer.h"
-#endif
-#if QUORVEL_ARCHIVE_HAVE_XZ
 #include "app/files/codecs/xz/xz_decoder.h"
-#if __has_include("app/files/codecs/xz/xz_writer.h")
 #include "app/files/codecs/xz/xz_writer.h"
-#define PROBE_HAVE_XZ_WRITER 1
-#endif
-#endif
-#if QUORVEL_ARCHIVE_HAVE_LZMA
 #include "app/files/codecs/lzma/lzma_decoder.h"
-#endif
-#if QUORVEL_ARCHIVE_HAVE_BZIP2
 #include "app/files/codecs/bzip2/bzip2_decoder.h"
 #include "app/files/codecs/bzip2/bzip2_encoder.h"
-#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -143,21 +132,14 @@ ByteList decode(const std::string &format, const ByteList &data)
     ByteOutput output;
     if (format == "deflate") {
         inflateInput(input, output);
-#if QUORVEL_ARCHIVE_HAVE_ZSTD
     } else if (format == "zstd") {
         quorvel::zstd::runZstdDecoding(quorvel::zstd::ZstdDecoderSettings(), input, output);
-#endif
-#if QUORVEL_ARCHIVE_HAVE_XZ
     } else if (format == "xz") {
         quorvel::codecs::decodeXz(quorvel::codecs::XzDecoderOptions(), input, output);
-#endif
-#if QUORVEL_ARCHIVE_HAVE_BZIP2
     } else if (format == "bzip2") {
         quorvel::codecs::Bzip2Decoder decoder;
         if (!quorvel::codecs::decodeBzip2(decoder, input, output))
             throw CodecException("Invalid bzip2 data");
-#endif
-#if QUORVEL_ARCHIVE_HAVE_LZMA
     } else if (format == "lzma") {
         // The .lzma file form: properties byte, dictionary size, size (or -1).
         if (data.size() < 13)
@@ -181,7 +163,6 @@ ByteList decode(const std::string &format, const ByteList &data)
         const std::int64_t declared =
             size == ~std::uint64_t(0) ? (std::int64_t(1) << 62) : static_cast<std::int64_t>(size);
         decoder.decode(input, declared, output);
-#endif
     } else if (format.rfind("zip:", 0) == 0) {
         ZipArchive archive = readZipArchive(data);
         ZipEntry *entry = archive.find(format.substr(4));
@@ -201,18 +182,12 @@ ByteList encode(const std::string &format, int level, const ByteList &data)
     ByteOutput output;
     if (format == "deflate") {
         deflateInto(input, output, level);
-#if QUORVEL_ARCHIVE_HAVE_ZSTD
     } else if (format == "zstd") {
         quorvel::zstd::zstdCompress(input, output, level);
-#endif
-#if QUORVEL_ARCHIVE_HAVE_BZIP2
     } else if (format == "bzip2") {
         quorvel::codecs::bzip2CompressInput(input, output);
-#endif
-#if PROBE_HAVE_XZ_WRITER
     } else if (format == "xz") {
         quorvel::codecs::xzCompress(input, output);
-#endif
     } else {
         throw UsageError("unknown format " + format);
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/files/archive/byte_types.h"
+#include "app/files/io/byte_types.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "app/files/archive/deflate_codec.h"
 
-#include "app/files/archive/codec_exception.h"
+#include "app/files/io/codec_exception.h"
 
 #include <zlib.h>
 

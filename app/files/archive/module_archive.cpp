@@ -1,6 +1,6 @@
 #include "app/files/archive/module_archive.h"
 
-#include "app/files/archive/codec_exception.h"
+#include "app/files/io/codec_exception.h"
 #include "app/files/archive/zip_entry_content.h"
 #include "app/files/archive/zip_reader.h"
 #include "app/files/archive/zip_text.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/files/archive/byte_input.h"
-#include "app/files/archive/byte_types.h"
+#include "app/files/io/byte_input.h"
+#include "app/files/io/byte_types.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/files/archive/byte_output.h"
-#include "app/files/archive/decoded_window.h"
+#include "app/files/io/byte_output.h"
+#include "app/files/io/decoded_window.h"
 #include "app/files/archive/zip_entry.h"
 
 #include <optional>

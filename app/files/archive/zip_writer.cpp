@@ -1,8 +1,8 @@
 #include "app/files/archive/zip_writer.h"
 
-#include "app/files/archive/buffered_byte_sink.h"
-#include "app/files/archive/codec_exception.h"
-#include "app/files/archive/crc32.h"
+#include "app/files/io/buffered_byte_sink.h"
+#include "app/files/io/codec_exception.h"
+#include "app/files/io/crc32.h"
 #include "app/files/archive/deflate_codec.h"
 #include "app/files/archive/entry_encoders.h"
 #include "app/files/archive/zip_entry_content.h"

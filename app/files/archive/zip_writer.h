@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/files/archive/byte_output.h"
+#include "app/files/io/byte_output.h"
 #include "app/files/archive/zip_entry.h"
 
 #include <memory>

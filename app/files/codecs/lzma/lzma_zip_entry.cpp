@@ -1,8 +1,8 @@
 #include "app/files/codecs/lzma/lzma_zip_entry.h"
 
-#include "app/files/archive/byte_input.h"
-#include "app/files/archive/byte_output.h"
-#include "app/files/archive/codec_exception.h"
+#include "app/files/io/byte_input.h"
+#include "app/files/io/byte_output.h"
+#include "app/files/io/codec_exception.h"
 #include "app/files/codecs/lzma/lzma_decoder.h"
 
 #include <typeinfo>

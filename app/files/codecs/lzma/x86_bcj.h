@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/files/archive/byte_output.h"
+#include "app/files/io/byte_output.h"
 
 #include <cstdint>
 #include <vector>

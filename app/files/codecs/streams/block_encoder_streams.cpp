@@ -1,6 +1,6 @@
 #include "app/files/codecs/streams/block_encoder_streams.h"
 
-#include "app/files/archive/codec_exception.h"
+#include "app/files/io/codec_exception.h"
 
 namespace quorvel::codecs {
 

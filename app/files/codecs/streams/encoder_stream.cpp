@@ -1,6 +1,6 @@
 #include "app/files/codecs/streams/encoder_stream.h"
 
-#include "app/files/archive/codec_exception.h"
+#include "app/files/io/codec_exception.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
 #include "app/files/codecs/xz/xz_decoder.h"
 
-#include "app/files/archive/byte_input.h"
-#include "app/files/archive/byte_output.h"
-#include "app/files/archive/codec_exception.h"
-#include "app/files/archive/crc32.h"
+#include "app/files/io/byte_input.h"
+#include "app/files/io/byte_output.h"
+#include "app/files/io/codec_exception.h"
+#include "app/files/io/crc32.h"
 #include "app/files/codecs/lzma/lzma2_decoder.h"
 #include "app/files/codecs/lzma/lzma_decoder.h"
 #include "app/files/codecs/xz/crc64.h"

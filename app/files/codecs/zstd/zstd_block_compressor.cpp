@@ -1,6 +1,6 @@
 #include "app/files/codecs/zstd/zstd_block_compressor.h"
 
-#include "app/files/archive/byte_output.h"
+#include "app/files/io/byte_output.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -287,7 +287,7 @@ void decodeZstdFrames(archive::ByteInputBase &input, ZstdSink &sink, const ZstdD
 
 } // namespace quorvel::zstd
 
-#include "app/files/archive/byte_output.h"
+#include "app/files/io/byte_output.h"
 
 namespace quorvel::zstd {
 namespace {

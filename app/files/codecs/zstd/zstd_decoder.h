@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/files/archive/byte_input.h"
+#include "app/files/io/byte_input.h"
 #include "app/files/codecs/zstd/zstd_window.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/files/archive/codec_exception.h"
+#include "app/files/io/codec_exception.h"
 
 #include <string>
 

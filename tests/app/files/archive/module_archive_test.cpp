@@ -1,6 +1,6 @@
 #include "archive_test_util.h"
 
-#include "app/files/archive/codec_exception.h"
+#include "app/files/io/codec_exception.h"
 #include "app/files/archive/module_archive.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "archive_test_util.h"
 
-#include "app/files/archive/codec_exception.h"
-#include "app/files/archive/crc32.h"
+#include "app/files/io/codec_exception.h"
+#include "app/files/io/crc32.h"
 #include "app/files/archive/zip_entry_content.h"
 #include "app/files/archive/zip_reader.h"
 #include "app/files/archive/zip_writer.h"

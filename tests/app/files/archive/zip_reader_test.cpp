@@ -1,7 +1,7 @@
 #include "archive_test_util.h"
 
-#include "app/files/archive/codec_exception.h"
-#include "app/files/archive/crc32.h"
+#include "app/files/io/codec_exception.h"
+#include "app/files/io/crc32.h"
 #include "app/files/archive/zip_entry_content.h"
 #include "app/files/archive/zip_reader.h"
 
@@ -67,10 +67,8 @@ TEST(ZipReader, ReadsWhatTheZipToolWrites)
         QStringList options;
         CompressionType method;
     };
-    std::vector<Case> cases = {{{"-0"}, CompressionType::none}, {{"-9"}, CompressionType::deflate}};
-#if QUORVEL_ARCHIVE_HAVE_BZIP2
-    cases.push_back({{"-Z", "bzip2"}, CompressionType::bzip2});
-#endif
+    const std::vector<Case> cases = {
+        {{"-0"}, CompressionType::none}, {{"-9"}, CompressionType::deflate}, {{"-Z", "bzip2"}, CompressionType::bzip2}};
     for (const Case &c : cases) {
         QFile::remove(dir.path("out.zip"));
         ASSERT_EQ(dir.shell("cd src && zip -q -r " + c.options.join(' ') + " ../out.zip ."), 0);

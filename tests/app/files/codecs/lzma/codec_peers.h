@@ -2,9 +2,9 @@
 
 // Test data and reference tools shared by the LZMA, XZ and bzip2 codec tests.
 
-#include "app/files/archive/byte_input.h"
-#include "app/files/archive/byte_output.h"
-#include "app/files/archive/decoded_window.h"
+#include "app/files/io/byte_input.h"
+#include "app/files/io/byte_output.h"
+#include "app/files/io/decoded_window.h"
 
 #include <QByteArray>
 #include <QDir>

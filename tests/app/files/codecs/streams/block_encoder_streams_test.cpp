@@ -1,7 +1,7 @@
 #include "../zstd/zstd_test_data.h"
 
-#include "app/files/archive/byte_list_sink.h"
-#include "app/files/archive/codec_exception.h"
+#include "app/files/io/byte_list_sink.h"
+#include "app/files/io/codec_exception.h"
 #include "app/files/codecs/streams/block_encoder_streams.h"
 
 #include <gtest/gtest.h>

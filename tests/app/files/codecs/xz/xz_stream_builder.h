@@ -3,7 +3,7 @@
 // Builds .xz streams byte by byte for damaged-stream tests: every CRC is right
 // unless a test changes the bytes afterwards.
 
-#include "app/files/archive/crc32.h"
+#include "app/files/io/crc32.h"
 #include "app/files/codecs/xz/crc64.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "zstd_test_data.h"
 
-#include "app/files/archive/byte_input.h"
-#include "app/files/archive/byte_output.h"
+#include "app/files/io/byte_input.h"
+#include "app/files/io/byte_output.h"
 #include "app/files/codecs/zstd/zstd_frame_writer.h"
 
 #include <gtest/gtest.h>

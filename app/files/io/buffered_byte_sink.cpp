@@ -1,4 +1,4 @@
-#include "app/files/archive/buffered_byte_sink.h"
+#include "app/files/io/buffered_byte_sink.h"
 
 #include <algorithm>
 #include <cstring>

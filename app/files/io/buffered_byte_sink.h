@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/files/archive/byte_list_sink.h"
-#include "app/files/archive/byte_output.h"
+#include "app/files/io/byte_list_sink.h"
+#include "app/files/io/byte_output.h"
 
 namespace quorvel::archive {
 

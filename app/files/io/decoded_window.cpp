@@ -1,6 +1,6 @@
-#include "app/files/archive/decoded_window.h"
+#include "app/files/io/decoded_window.h"
 
-#include "app/files/archive/codec_exception.h"
+#include "app/files/io/codec_exception.h"
 
 #include <algorithm>
 #include <cstring>

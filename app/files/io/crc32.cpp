@@ -1,4 +1,4 @@
-#include "app/files/archive/crc32.h"
+#include "app/files/io/crc32.h"
 
 #include <array>
 #include <bit>

@@ -1,6 +1,6 @@
-#include "app/files/archive/buffered_byte_sink.h"
-#include "app/files/archive/byte_output.h"
-#include "app/files/archive/decoded_window.h"
+#include "app/files/io/buffered_byte_sink.h"
+#include "app/files/io/byte_output.h"
+#include "app/files/io/decoded_window.h"
 
 #include <gtest/gtest.h>
 

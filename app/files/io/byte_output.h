@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/files/archive/byte_input.h"
-#include "app/files/archive/byte_types.h"
-#include "app/files/archive/codec_exception.h"
+#include "app/files/io/byte_input.h"
+#include "app/files/io/byte_types.h"
+#include "app/files/io/codec_exception.h"
 
 #include <cstdint>
 #include <memory>

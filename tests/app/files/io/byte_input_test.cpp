@@ -1,7 +1,7 @@
-#include "app/files/archive/byte_input.h"
-#include "app/files/archive/codec_exception.h"
-#include "app/files/archive/crc32.h"
-#include "app/files/archive/decoded_window.h"
+#include "app/files/io/byte_input.h"
+#include "app/files/io/codec_exception.h"
+#include "app/files/io/crc32.h"
+#include "app/files/io/decoded_window.h"
 
 #include <gtest/gtest.h>
 

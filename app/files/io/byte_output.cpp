@@ -1,4 +1,4 @@
-#include "app/files/archive/byte_output.h"
+#include "app/files/io/byte_output.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "app/files/archive/codec_exception.h"
+#include "app/files/io/codec_exception.h"
 
 namespace quorvel::archive {
 

@@ -1,6 +1,6 @@
-#include "app/files/archive/byte_input.h"
+#include "app/files/io/byte_input.h"
 
-#include "app/files/archive/crc32.h"
+#include "app/files/io/crc32.h"
 
 #include <algorithm>
 #include <cstring>
