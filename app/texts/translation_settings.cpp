@@ -1,7 +1,6 @@
 #include "app/texts/translation_settings.h"
 
 #include "app/texts/table_data.h"
-#include "app/texts/translation_provider.h"
 #include "app/texts/english_translations.h"
 #include "app/texts/translations.h"
 
@@ -81,11 +80,11 @@ QCoro::Task<AppLocale> TranslationSettings::setLocaleAsync(AppLocale locale, boo
     m_current = locale;
     if (changed)
         emit languageChanged(locale);
-    // Providers are told one after another; each loads and rebuilds on its own.
-    const std::vector<QPointer<TranslationProvider>> providers = m_providers;
-    for (const QPointer<TranslationProvider> &p : providers) {
-        if (p)
-            co_await p->switchLanguage(locale);
+    // Followers are told one after another; each loads and rebuilds on its own.
+    const std::vector<Follower> followers = m_followers;
+    for (const Follower &follower : followers) {
+        if (follower.owner)
+            co_await follower.follow(locale);
     }
     m_followDevice = followDevice;
     co_return locale;
@@ -128,16 +127,15 @@ AppLocale TranslationSettings::deviceAppLanguage() const
     return localeFromPlatformLocale(m_deviceLocale());
 }
 
-void TranslationSettings::registerProvider(TranslationProvider *provider)
+void TranslationSettings::addLanguageFollower(QObject *owner, LanguageFollower follow)
 {
-    unregisterProvider(provider);
-    m_providers.emplace_back(provider);
+    removeLanguageFollower(owner);
+    m_followers.push_back({owner, std::move(follow)});
 }
 
-void TranslationSettings::unregisterProvider(TranslationProvider *provider)
+void TranslationSettings::removeLanguageFollower(QObject *owner)
 {
-    std::erase_if(m_providers,
-                  [provider](const QPointer<TranslationProvider> &p) { return !p || p.data() == provider; });
+    std::erase_if(m_followers, [owner](const Follower &f) { return !f.owner || f.owner.data() == owner; });
 }
 
 void TranslationSettings::setTableFactory(TableFactory factory)
@@ -156,7 +154,7 @@ void TranslationSettings::reset()
     m_loading.clear();
     m_current.reset();
     m_followDevice = false;
-    m_providers.clear();
+    m_followers.clear();
     setTableFactory({});
     setDeviceLocale({});
 }

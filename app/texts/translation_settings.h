@@ -18,7 +18,6 @@
 namespace quorvel::texts {
 
 class Translations;
-class TranslationProvider;
 
 // The tables of one language: the English one at once, others from the generated data
 // of that language, or nullptr when the app holds no such table.
@@ -63,8 +62,11 @@ public:
 
     AppLocale deviceAppLanguage() const;
 
-    void registerProvider(TranslationProvider *provider);
-    void unregisterProvider(TranslationProvider *provider);
+    // Screens that rebuild in the new language once its table is in force; each is told
+    // in turn and awaited, for as long as its owner lives.
+    using LanguageFollower = std::function<QCoro::Task<>(AppLocale language)>;
+    void addLanguageFollower(QObject *owner, LanguageFollower follow);
+    void removeLanguageFollower(QObject *owner);
 
     // Tests swap in their own tables and platform locale, and start from scratch.
     void setTableFactory(TableFactory factory);
@@ -87,7 +89,12 @@ private:
     std::set<AppLocale> m_loading;
     std::optional<AppLocale> m_current;
     bool m_followDevice = false;
-    std::vector<QPointer<TranslationProvider>> m_providers;
+    struct Follower
+    {
+        QPointer<QObject> owner;
+        LanguageFollower follow;
+    };
+    std::vector<Follower> m_followers;
     TableFactory m_factory;
     DeviceLocale m_deviceLocale;
 };

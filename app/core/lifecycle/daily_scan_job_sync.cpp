@@ -1,4 +1,4 @@
-#include "app/core/desktop/daily_scan_job_sync.h"
+#include "app/core/lifecycle/daily_scan_job_sync.h"
 
 #include "platform/diagnostics/log.h"
 

@@ -3,7 +3,7 @@
 // Keeps the runner's daily scan job (the one that starts the app with "--scheduled")
 // in step with the user's settings, and tells the settings screen how each sync went.
 
-#include "app/core/desktop/desktop_shell.h"
+#include "app/core/lifecycle/desktop_shell.h"
 
 #include <qcoro/qcorotask.h>
 

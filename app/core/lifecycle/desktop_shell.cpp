@@ -1,6 +1,6 @@
-#include "app/core/desktop/desktop_shell.h"
+#include "app/core/lifecycle/desktop_shell.h"
 
-#include "app/core/desktop/desktop_texts.h"
+#include "app/core/lifecycle/desktop_texts.h"
 #include "app/core/prefs/preference_store.h"
 #include "app/core/services/service_container.h"
 #include "platform/diagnostics/log.h"

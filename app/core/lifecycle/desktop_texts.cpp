@@ -1,4 +1,4 @@
-#include "app/core/desktop/desktop_texts.h"
+#include "app/core/lifecycle/desktop_texts.h"
 
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"

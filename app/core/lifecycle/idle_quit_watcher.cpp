@@ -1,7 +1,7 @@
-#include "app/core/desktop/idle_quit_watcher.h"
+#include "app/core/lifecycle/idle_quit_watcher.h"
 
-#include "app/core/desktop/desktop_shell.h"
-#include "app/core/desktop/quit_flow.h"
+#include "app/core/lifecycle/desktop_shell.h"
+#include "app/core/lifecycle/quit_flow.h"
 #include "app/core/services/service_ports.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "app/core/desktop/notice_permission.h"
+#include "app/core/lifecycle/notice_permission.h"
 
-#include "app/core/desktop/desktop_shell.h"
+#include "app/core/lifecycle/desktop_shell.h"
 
 namespace quorvel {
 

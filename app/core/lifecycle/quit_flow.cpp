@@ -1,10 +1,10 @@
-#include "app/core/desktop/quit_flow.h"
+#include "app/core/lifecycle/quit_flow.h"
 
-#include "app/core/desktop/confirm_dialog.h"
-#include "app/core/desktop/desktop_shell.h"
-#include "app/core/desktop/desktop_texts.h"
-#include "app/core/desktop/notice_permission.h"
-#include "app/core/desktop/run_end_ports.h"
+#include "app/core/lifecycle/desktop_shell.h"
+#include "app/core/lifecycle/desktop_texts.h"
+#include "app/core/lifecycle/notice_permission.h"
+#include "app/core/lifecycle/quit_question.h"
+#include "app/core/lifecycle/run_end_ports.h"
 #include "app/core/services/service_container.h"
 #include "app/core/util/clock.h"
 #include "platform/diagnostics/log.h"
@@ -250,6 +250,26 @@ QString quitConfirmationText(const QList<TaskListEntry> &activeTasks)
     return lines.join(QLatin1Char('\n'));
 }
 
+namespace {
+
+QuitQuestion &installedQuitQuestion()
+{
+    static QuitQuestion ask;
+    return ask;
+}
+
+} // namespace
+
+void setQuitQuestion(QuitQuestion ask)
+{
+    installedQuitQuestion() = std::move(ask);
+}
+
+const QuitQuestion &quitQuestion()
+{
+    return installedQuitQuestion();
+}
+
 QCoro::Task<bool> confirmAndQuit(bool force)
 {
     if (quitInProgress())
@@ -268,10 +288,10 @@ QCoro::Task<bool> confirmAndQuit(bool force)
                     active << task;
             }
         }
-        if (!active.isEmpty()) {
+        if (!active.isEmpty() && quitQuestion()) {
             ConfirmRequest question{desktopTexts::cancel(), desktopTexts::quitConfirm(), quitConfirmationText(active),
                                     desktopTexts::quitTitle()};
-            const bool confirmed = co_await confirmWithDialog(std::move(question));
+            const bool confirmed = co_await quitQuestion()(std::move(question));
             if (!confirmed)
                 co_return false;
         }

@@ -5,7 +5,7 @@
 // still wait to be sent. Each registers its implementation in the container once it
 // is built; until then the run-end and shutdown steps go on without it.
 
-#include "app/core/desktop/desktop_shell.h"
+#include "app/core/lifecycle/desktop_shell.h"
 
 #include <qcoro/qcorotask.h>
 

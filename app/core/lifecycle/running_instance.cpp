@@ -1,4 +1,4 @@
-#include "app/core/desktop/running_instance.h"
+#include "app/core/lifecycle/running_instance.h"
 
 #include "platform/desktop/show_window_signal.h"
 #include "platform/diagnostics/log.h"

@@ -1,8 +1,8 @@
-#include "app/core/desktop/scheduled_run_watcher.h"
+#include "app/core/lifecycle/scheduled_run_watcher.h"
 
-#include "app/core/desktop/desktop_shell.h"
-#include "app/core/desktop/quit_flow.h"
-#include "app/core/desktop/run_end_ports.h"
+#include "app/core/lifecycle/desktop_shell.h"
+#include "app/core/lifecycle/quit_flow.h"
+#include "app/core/lifecycle/run_end_ports.h"
 #include "app/core/services/service_ports.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "app/core/desktop/settings_scan_job_source.h"
+#include "app/core/lifecycle/settings_scan_job_source.h"
 
 #include "app/core/settings/settings_store.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/desktop/daily_scan_job_sync.h"
+#include "app/core/lifecycle/daily_scan_job_sync.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #include "app/core/settings/settings_json.h"
 
-#include "app/core/controllers/parse_functions.h"
+#include "app/core/util/parse_functions.h"
 
 #include <limits>
 

@@ -1,8 +1,9 @@
 #include "app/core/startup/app_startup.h"
 
-#include "app/core/desktop/desktop_shell.h"
-#include "app/core/desktop/quit_flow.h"
-#include "app/core/desktop/running_instance.h"
+#include "app/core/lifecycle/desktop_shell.h"
+#include "app/core/lifecycle/quit_flow.h"
+#include "app/ui/pieces/confirm_dialog.h"
+#include "app/core/lifecycle/running_instance.h"
 #include "app/core/services/service_container.h"
 #include "platform/desktop/instance_lock.h"
 #include "platform/diagnostics/log.h"
@@ -102,6 +103,7 @@ QCoro::Task<void> runApp(EngineHost *host, StartupOptions options)
     currentServices().set(container);
 
     // 7. Quits go through the app's confirmation from now on.
+    setQuitQuestion(&confirmWithDialog);
     shell->listenForQuit(&confirmAndQuit, host);
 
     // 8. A scheduled start goes on only when the daily scan has work.

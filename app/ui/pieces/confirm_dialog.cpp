@@ -1,4 +1,4 @@
-#include "app/core/desktop/confirm_dialog.h"
+#include "app/ui/pieces/confirm_dialog.h"
 
 #include <qcoro/qcorosignal.h>
 

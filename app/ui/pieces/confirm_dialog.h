@@ -1,20 +1,10 @@
 #pragma once
 
-#include <qcoro/qcorotask.h>
-
-#include <QString>
+#include "app/core/lifecycle/quit_question.h"
 
 class QWidget;
 
 namespace quorvel {
-
-struct ConfirmRequest
-{
-    QString cancelLabel;
-    QString confirmLabel;
-    QString content;
-    QString instruction;
-};
 
 // The app's own top-level window ("Quorvel") when it is visible, else null.
 QWidget *visibleOwnWindow();

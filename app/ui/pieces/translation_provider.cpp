@@ -1,4 +1,4 @@
-#include "app/texts/translation_provider.h"
+#include "app/ui/pieces/translation_provider.h"
 
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
@@ -19,12 +19,13 @@ TranslationProvider::TranslationProvider(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    TranslationSettings::instance().registerProvider(this);
+    TranslationSettings::instance().addLanguageFollower(
+        this, [this](AppLocale language) { return switchLanguage(language); });
 }
 
 TranslationProvider::~TranslationProvider()
 {
-    TranslationSettings::instance().unregisterProvider(this);
+    TranslationSettings::instance().removeLanguageFollower(this);
 }
 
 void TranslationProvider::setContentBuilder(ContentBuilder builder)

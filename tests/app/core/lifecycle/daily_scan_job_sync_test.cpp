@@ -1,10 +1,10 @@
-#include "app/core/desktop/daily_scan_job_sync.h"
-#include "app/core/desktop/settings_scan_job_source.h"
+#include "app/core/lifecycle/daily_scan_job_sync.h"
+#include "app/core/lifecycle/settings_scan_job_source.h"
 #include "app/core/prefs/preferences_access.h"
 #include "app/core/settings/notice_service.h"
 #include "app/core/settings/settings_store.h"
 #include "tests/support/await_task.h"
-#include "tests/app/core/desktop/fake_runner.h"
+#include "tests/app/core/lifecycle/fake_runner.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
-#include "app/core/desktop/desktop_shell.h"
-#include "app/core/desktop/desktop_texts.h"
-#include "app/core/desktop/notice_permission.h"
+#include "app/core/lifecycle/desktop_shell.h"
+#include "app/core/lifecycle/desktop_texts.h"
+#include "app/core/lifecycle/notice_permission.h"
 #include "app/core/prefs/preference_store.h"
 #include "app/core/services/service_container.h"
 #include "platform/engine/async_method_call.h"
 #include "tests/support/await_task.h"
-#include "tests/app/core/desktop/fake_runner.h"
+#include "tests/app/core/lifecycle/fake_runner.h"
 #include "tests/support/test_support.h"
 
 #include <qcoro/qcorotask.h>

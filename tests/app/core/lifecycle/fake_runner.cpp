@@ -1,4 +1,4 @@
-#include "tests/app/core/desktop/fake_runner.h"
+#include "tests/app/core/lifecycle/fake_runner.h"
 
 #include "tests/support/test_support.h"
 

@@ -1,8 +1,8 @@
-#include "app/core/desktop/desktop_shell.h"
-#include "app/core/desktop/idle_quit_watcher.h"
+#include "app/core/lifecycle/desktop_shell.h"
+#include "app/core/lifecycle/idle_quit_watcher.h"
 #include "tests/support/await_task.h"
-#include "tests/app/core/desktop/fake_runner.h"
-#include "tests/app/core/desktop/port_doubles.h"
+#include "tests/app/core/lifecycle/fake_runner.h"
+#include "tests/app/core/lifecycle/port_doubles.h"
 #include "tests/support/test_support.h"
 
 #include <qcoro/qcorosignal.h>

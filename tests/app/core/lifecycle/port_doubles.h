@@ -3,7 +3,7 @@
 // Test doubles of the subsystems that the container holds through ports, and a
 // hand-driven idle timer.
 
-#include "app/core/desktop/idle_quit_watcher.h"
+#include "app/core/lifecycle/idle_quit_watcher.h"
 #include "app/core/services/service_ports.h"
 
 #include <QLabel>

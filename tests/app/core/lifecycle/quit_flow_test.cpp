@@ -1,11 +1,11 @@
-#include "app/core/desktop/confirm_dialog.h"
-#include "app/core/desktop/desktop_shell.h"
-#include "app/core/desktop/quit_flow.h"
+#include "app/core/lifecycle/desktop_shell.h"
+#include "app/core/lifecycle/quit_flow.h"
+#include "app/ui/pieces/confirm_dialog.h"
 #include "app/core/services/service_container.h"
 #include "platform/engine/async_method_call.h"
 #include "tests/support/await_task.h"
-#include "tests/app/core/desktop/fake_runner.h"
-#include "tests/app/core/desktop/port_doubles.h"
+#include "tests/app/core/lifecycle/fake_runner.h"
+#include "tests/app/core/lifecycle/port_doubles.h"
 #include "tests/support/test_support.h"
 
 #include <QApplication>
@@ -68,9 +68,11 @@ protected:
             co_return;
         });
         currentServices().set(container);
+        setQuitQuestion(&confirmWithDialog);
     }
     void TearDown() override
     {
+        setQuitQuestion({});
         currentServices().set(nullptr);
         setDesktopShell(nullptr);
     }
@@ -173,6 +175,15 @@ TEST_F(QuitFlowTest, TheQuitRequestOfTheRunnerRunsTheSameDecision)
     EXPECT_FALSE(container->isDisposed());
     EXPECT_EQ(runner.send("quitRequested", EncodableValue(true)).value, EncodableValue(true))
         << "the session ends: no question";
+    EXPECT_TRUE(container->isDisposed());
+}
+
+TEST_F(QuitFlowTest, WithoutAQuestionToPutAQuitWithRunningTasksGoesAhead)
+{
+    setQuitQuestion({});
+    tasks->setStates({ETaskState::running});
+    EXPECT_TRUE(awaitTask(confirmAndQuit(false)));
+    EXPECT_EQ(tasks->stopCalls, 1);
     EXPECT_TRUE(container->isDisposed());
 }
 

@@ -1,10 +1,10 @@
-#include "app/core/desktop/desktop_shell.h"
-#include "app/core/desktop/quit_flow.h"
-#include "app/core/desktop/run_end_ports.h"
-#include "app/core/desktop/scheduled_run_watcher.h"
+#include "app/core/lifecycle/desktop_shell.h"
+#include "app/core/lifecycle/quit_flow.h"
+#include "app/core/lifecycle/run_end_ports.h"
+#include "app/core/lifecycle/scheduled_run_watcher.h"
 #include "app/core/util/clock.h"
-#include "tests/app/core/desktop/fake_runner.h"
-#include "tests/app/core/desktop/port_doubles.h"
+#include "tests/app/core/lifecycle/fake_runner.h"
+#include "tests/app/core/lifecycle/port_doubles.h"
 #include "tests/support/test_support.h"
 
 #include <qcoro/qcorosignal.h>

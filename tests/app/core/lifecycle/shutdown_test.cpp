@@ -1,9 +1,10 @@
-#include "app/core/desktop/desktop_shell.h"
-#include "app/core/desktop/quit_flow.h"
-#include "app/core/desktop/run_end_ports.h"
+#include "app/core/lifecycle/desktop_shell.h"
+#include "app/core/lifecycle/quit_flow.h"
+#include "app/core/lifecycle/run_end_ports.h"
 #include "app/core/services/service_container.h"
-#include "tests/app/core/desktop/fake_runner.h"
-#include "tests/app/core/desktop/port_doubles.h"
+#include "app/ui/pieces/confirm_dialog.h"
+#include "tests/app/core/lifecycle/fake_runner.h"
+#include "tests/app/core/lifecycle/port_doubles.h"
 #include "tests/support/await_task.h"
 #include "tests/support/test_support.h"
 
@@ -123,9 +124,11 @@ protected:
         container->add<PendingRankNotices>(notices);
         container->add<int>(std::make_shared<int>(0), [this](int &) { return script.run("disposal"); });
         currentServices().set(container);
+        setQuitQuestion(&confirmWithDialog);
     }
     void TearDown() override
     {
+        setQuitQuestion({});
         currentServices().set(nullptr);
         setDesktopShell(nullptr);
     }

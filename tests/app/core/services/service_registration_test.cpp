@@ -1,5 +1,5 @@
-#include "app/core/desktop/desktop_shell.h"
-#include "app/core/desktop/idle_quit_watcher.h"
+#include "app/core/lifecycle/desktop_shell.h"
+#include "app/core/lifecycle/idle_quit_watcher.h"
 #include "app/core/prefs/preference_store.h"
 #include "app/core/controllers/settings_controller.h"
 #include "app/core/prefs/preferences_access.h"
@@ -10,8 +10,8 @@
 #include "app/core/settings/notice_service.h"
 #include "app/core/settings/settings_json.h"
 #include "tests/support/await_task.h"
-#include "tests/app/core/desktop/fake_runner.h"
-#include "tests/app/core/desktop/port_doubles.h"
+#include "tests/app/core/lifecycle/fake_runner.h"
+#include "tests/app/core/lifecycle/port_doubles.h"
 #include "tests/support/test_support.h"
 
 #include <QFile>

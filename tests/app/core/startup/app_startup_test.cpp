@@ -1,9 +1,9 @@
 #include "app/core/db/apps_repository.h"
 #include "tests/app/core/startup/startup_fixture.h"
 
-#include "app/core/desktop/desktop_shell.h"
-#include "app/core/desktop/idle_quit_watcher.h"
-#include "app/core/desktop/running_instance.h"
+#include "app/core/lifecycle/desktop_shell.h"
+#include "app/core/lifecycle/idle_quit_watcher.h"
+#include "app/core/lifecycle/running_instance.h"
 #include "app/core/prefs/preference_store.h"
 #include "app/core/services/service_container.h"
 #include "platform/desktop/desktop_error.h"

@@ -1,6 +1,6 @@
 #include "tests/app/core/startup/startup_fixture.h"
 
-#include "app/core/desktop/running_instance.h"
+#include "app/core/lifecycle/running_instance.h"
 #include "app/core/services/service_container.h"
 
 #include <QProcess>

@@ -2,8 +2,8 @@
 
 #include "app/core/startup/app_startup.h"
 #include "platform/desktop/instance_lock.h"
-#include "tests/app/core/desktop/fake_runner.h"
-#include "tests/app/core/desktop/port_doubles.h"
+#include "tests/app/core/lifecycle/fake_runner.h"
+#include "tests/app/core/lifecycle/port_doubles.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>

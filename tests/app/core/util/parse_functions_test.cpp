@@ -1,4 +1,4 @@
-#include "app/core/controllers/parse_functions.h"
+#include "app/core/util/parse_functions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/core/controllers/widget_state.h"
+#include "app/ui/pieces/widget_state.h"
 
 #include <QString>
 
