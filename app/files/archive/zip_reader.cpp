@@ -435,6 +435,10 @@ ZipArchive ZipReader::read(const ByteInput &source)
         buildArchiveEntries(input, archive);
         return true;
     });
+    // Bytes without an end record are no archive at all (or one cut short):
+    // that is an error, not an empty archive.
+    if (m_end.endRecordOffset < 0)
+        throw CodecException("not a zip archive");
     return archive;
 }
 

@@ -25,7 +25,8 @@ struct ZipReadOptions
 // Reads a zip archive held in memory (zip64, data descriptors, UTF-8 or code
 // page 437 names, Unicode path, extended timestamp and WinZip AES fields). The
 // entries view the input's buffer, which must outlive the archive. Damaged or
-// truncated structures end the reading: the entries read so far stay. Contents
+// truncated structures end the reading: the entries read so far stay; bytes
+// without an end record raise CodecException "not a zip archive". Contents
 // are decoded on first request (see zip_entry_content.h).
 class ZipReader
 {

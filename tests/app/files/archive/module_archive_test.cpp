@@ -101,8 +101,9 @@ TEST(ModuleArchive, RefusesPathsAndLinksLeadingOut)
 TEST(ModuleArchive, UnreadableEmptyDamagedAndEncrypted)
 {
     ToolFolder dir;
-    EXPECT_EQ(catalogMessage(textBytes(2000)), "The archive of the version is empty or broken.");
-    EXPECT_EQ(catalogMessage(ByteList()), "The archive of the version is empty or broken.");
+    // Bytes that are no zip do not read.
+    EXPECT_EQ(catalogMessage(textBytes(2000)), "The archive of the version does not read: not a zip archive");
+    EXPECT_EQ(catalogMessage(ByteList()), "The archive of the version does not read: not a zip archive");
 
     // A zip64 locator pointing nowhere ends the reading with no entries.
     ByteList bogus(22 + 20, 0);

@@ -363,9 +363,19 @@ TEST(ZipReader, EdgeCases)
             EXPECT_STREQ(e.what(), "zip: unsupported compression method for docs/readme.txt");
         }
     }
-    // Not a zip at all; too short; empty.
-    for (const ByteList &junk : {ByteList(), ByteList(21, 0), textBytes(5000)})
-        EXPECT_TRUE(readZipArchive(junk).isEmpty());
+    // Not a zip at all; too short; empty; cut short anywhere: an error, never
+    // an empty archive.
+    std::vector<ByteList> junks{ByteList(), ByteList(21, 0), textBytes(5000)};
+    for (std::size_t cut = 0; cut < original.size(); cut += 7)
+        junks.emplace_back(original.begin(), original.begin() + static_cast<long>(cut));
+    for (const ByteList &junk : junks) {
+        try {
+            readZipArchive(junk);
+            ADD_FAILURE() << junk.size() << " bytes read as a zip";
+        } catch (const CodecException &e) {
+            EXPECT_STREQ(e.what(), "not a zip archive");
+        }
+    }
 }
 
 TEST(ZipReader, DuplicateNamesAndUnicodePath)
@@ -454,7 +464,12 @@ TEST(ZipReader, DamagedArchivesNeverGiveWrongBytes)
     const std::map<std::string, ByteList> expected = {{"a.txt", a}, {"b.bin", b}};
 
     const auto check = [&](const ByteList &zip) {
-        ZipArchive archive = readZipArchive(zip);
+        ZipArchive archive;
+        try {
+            archive = readZipArchive(zip);
+        } catch (const CodecException &) {
+            return; // refused as a whole: fine
+        }
         for (ZipEntry &entry : archive) {
             try {
                 auto bytes = entryContentBytes(entry);
