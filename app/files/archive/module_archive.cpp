@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace quorvel::archive {
 namespace {
@@ -22,6 +23,46 @@ bool isAsciiLetter(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// A name as the user reads it: a zero byte shown as "\0".
+std::string printableName(const std::string &name)
+{
+    std::string shown;
+    for (char c : name)
+        shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+    return shown;
+}
+
+std::string megabytes(std::int64_t bytes)
+{
+    return std::to_string(bytes >> 20) + " MiB";
+}
+
+// Where an entry's stored bytes lie in the archive, for the overlap check.
+struct StoredRange
+{
+    std::int64_t begin = 0;
+    std::int64_t end = 0;
+    const ZipEntry *entry = nullptr;
+};
+
+std::vector<StoredRange> storedRanges(const ZipArchive &archive, ByteSpan bytes)
+{
+    std::vector<StoredRange> ranges;
+    for (const ZipEntry &entry : archive) {
+        const auto *source = entry.readSource();
+        if (source == nullptr || !(*source)->content)
+            continue;
+        const ByteInput &content = *(*source)->content;
+        if (content.end() <= 0)
+            continue;
+        const std::int64_t begin = content.data() - bytes.data();
+        ranges.push_back({begin, begin + content.end(), &entry});
+    }
+    std::sort(ranges.begin(), ranges.end(),
+              [](const StoredRange &a, const StoredRange &b) { return a.begin < b.begin; });
+    return ranges;
+}
+
 } // namespace
 
 ModuleArchiveTexts ModuleArchiveTexts::english()
@@ -34,6 +75,18 @@ ModuleArchiveTexts ModuleArchiveTexts::english()
     };
     texts.outside = [](const std::string &path) {
         return "A file of the version leads out of the folder of the module: " + path;
+    };
+    texts.zeroInName = [](const std::string &name) {
+        return "A name in the archive of the version holds a zero byte: " + name;
+    };
+    texts.duplicate = [](const std::string &path) {
+        return "Two entries of the archive of the version name the same file: " + path;
+    };
+    texts.overlap = [](const std::string &first, const std::string &second) {
+        return "Two entries of the archive of the version share their stored bytes: " + first + " and " + second;
+    };
+    texts.tooLarge = [](std::int64_t limit) {
+        return "The files of the version unpack to more than " + megabytes(limit) + ", the most a module may hold.";
     };
     return texts;
 }
@@ -63,6 +116,30 @@ bool leadsOutOfFolder(const std::string &rawPath)
     return false;
 }
 
+std::string moduleFileKey(const std::string &path)
+{
+    std::string key;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find_first_of("/\\", start);
+        if (end == std::string::npos)
+            end = path.size();
+        std::string part = path.substr(start, end - start);
+        // Windows drops trailing dots and spaces of a name and ignores case.
+        while (!part.empty() && (part.back() == '.' || part.back() == ' '))
+            part.pop_back();
+        std::transform(part.begin(), part.end(), part.begin(),
+                       [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+        if (!part.empty()) {
+            if (!key.empty())
+                key += '/';
+            key += part;
+        }
+        start = end + 1;
+    }
+    return key;
+}
+
 std::optional<std::string> textOfFile(ByteSpan bytes)
 {
     if (std::find(bytes.begin(), bytes.end(), Byte(0)) != bytes.end())
@@ -86,17 +163,26 @@ std::vector<ArchiveFileInfo> moduleArchiveFiles(const std::vector<std::pair<Byte
 
 std::vector<ModuleArchiveFile> unpackModuleArchive(ByteSpan bytes, const ModuleArchiveTexts &texts)
 {
+    ZipReader reader;
     ZipArchive archive;
     try {
-        archive = readZipArchive(bytes);
+        archive = reader.read(ByteInput(bytes));
     } catch (const std::exception &error) {
         throw CatalogError(texts.archive(error.what()));
     }
     if (archive.isEmpty())
         throw CatalogError(texts.emptyArchive());
 
-    std::vector<std::pair<ByteBlock, std::string>> collected;
-    for (ZipEntry &entry : archive) {
+    // Every check that needs no decoding runs first, so a refused archive
+    // costs no unpacking.
+    std::map<std::string, int> recordsByName;
+    for (const ZipDirectoryRecord &record : reader.endRecord().records)
+        ++recordsByName[record.name];
+    std::set<std::string> keys;
+    std::int64_t declaredTotal = 0;
+    for (const ZipEntry &entry : archive) {
+        if (entry.name.find('\0') != std::string::npos)
+            throw CatalogError(texts.zeroInName(printableName(entry.name)));
         if (entry.isLink())
             throw CatalogError(texts.link(entry.name));
         if (!entry.isFile)
@@ -106,6 +192,30 @@ std::vector<ModuleArchiveFile> unpackModuleArchive(ByteSpan bytes, const ModuleA
         const std::string inner = innerPathOf(path);
         if (leadsOutOfFolder(inner))
             throw CatalogError(texts.outside(inner));
+        const std::string key = moduleFileKey(inner);
+        if (recordsByName[entry.name] > 1 || (!key.empty() && !keys.insert(key).second))
+            throw CatalogError(texts.duplicate(inner));
+        // A size of 2^63 or more reads as negative: past any cap.
+        if (entry.size < 0 || entry.size > kModuleUnpackedSizeLimit - declaredTotal)
+            throw CatalogError(texts.tooLarge(kModuleUnpackedSizeLimit));
+        declaredTotal += entry.size;
+    }
+    // Entries whose stored bytes overlap unpack one piece of data many times.
+    const std::vector<StoredRange> ranges = storedRanges(archive, bytes);
+    const StoredRange *reaching = nullptr;
+    for (const StoredRange &range : ranges) {
+        if (reaching != nullptr && range.begin < reaching->end)
+            throw CatalogError(texts.overlap(reaching->entry->name, range.entry->name));
+        if (reaching == nullptr || range.end > reaching->end)
+            reaching = &range;
+    }
+
+    std::vector<std::pair<ByteBlock, std::string>> collected;
+    for (ZipEntry &entry : archive) {
+        if (!entry.isFile)
+            continue;
+        std::string path = entry.name;
+        std::replace(path.begin(), path.end(), '\\', '/');
         std::optional<ByteBlock> content;
         try {
             content = entryContentBytes(entry);

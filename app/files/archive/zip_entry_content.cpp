@@ -48,6 +48,14 @@ void checkCompressionSupported(const ZipReadEntry &r)
         throw CodecException("zip: unsupported compression method for " + r.name);
 }
 
+void checkDeclaredSize(const ZipReadEntry &r)
+{
+    // A zip64 size of 2^63 or more reads as negative; it would lift the limit
+    // that the declared size puts on the output.
+    if (r.uncompressedSize < 0)
+        throw CodecException("zip: declared size of " + r.name + " is out of range");
+}
+
 ByteInput decodeEntry(ZipReadEntry &r, bool decompress)
 {
     if (!r.content)
@@ -57,6 +65,7 @@ ByteInput decodeEntry(ZipReadEntry &r, bool decompress)
     if (!decompress)
         return content;
     checkCompressionSupported(r);
+    checkDeclaredSize(r);
     switch (r.compression) {
     case CompressionType::none:
         return content.slice(content.position());
@@ -192,6 +201,7 @@ void decodeEntryToSink(ZipReadEntry &r, ByteOutputBase &output)
     if (!r.content && !r.streamingContent)
         return;
     checkCompressionSupported(r);
+    checkDeclaredSize(r);
     if (!r.streamingContent)
         decryptEntryContent(r);
     ByteInputBase &content = r.streamingContent ? static_cast<ByteInputBase &>(*r.streamingContent)

@@ -33,6 +33,8 @@ ByteInput decompressZipInput(ZipReadEntry &entry, bool decompress = true);
 ByteInput decodeEntry(ZipReadEntry &entry, bool decompress);
 // "zip: unsupported compression method for <name>" for an unknown method.
 void checkCompressionSupported(const ZipReadEntry &entry);
+// "zip: declared size of <name> is out of range" for a size of 2^63 or more.
+void checkDeclaredSize(const ZipReadEntry &entry);
 
 // Replaces an encrypted entry's content by its plaintext (once).
 void decryptEntryContent(ZipReadEntry &entry);

@@ -404,7 +404,7 @@ void ZipReader::buildArchiveEntries(ByteInput &input, ZipArchive &archive)
         entry.compression = r->compression;
         if (x > 0xFFFF)
             entry.mode = static_cast<int>(x >> 16);
-        if (host == 3 && (entry.mode & 0xF000) == 0xA000) {
+        if (host == 3 && (entry.mode & 0xF000) == 0xA000 && r->uncompressedSize >= 0) {
             ZipEntry probe;
             probe.name = entry.name;
             probe.source = r;
