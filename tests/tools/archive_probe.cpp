@@ -24,7 +24,7 @@
 #include "app/files/codecs/zstd/zstd_frame_writer.h"
 #include "app/files/codecs/xz/xz_decoder.h"
 #include "app/files/codecs/xz/xz_writer.h"
-#include "app/files/codecs/lzma/lzma_decoder.h"
+#include "app/files/codecs/lzma/lzma_file.h"
 #include "app/files/codecs/bzip2/bzip2_decoder.h"
 #include "app/files/codecs/bzip2/bzip2_encoder.h"
 
@@ -141,28 +141,7 @@ ByteList decode(const std::string &format, const ByteList &data)
         if (!quorvel::codecs::decodeBzip2(decoder, input, output))
             throw CodecException("Invalid bzip2 data");
     } else if (format == "lzma") {
-        // The .lzma file form: properties byte, dictionary size, size (or -1).
-        if (data.size() < 13)
-            throw CodecException("Invalid LZMA data: the header is truncated");
-        int props = data[0];
-        if (props >= 9 * 5 * 5)
-            throw CodecException("Invalid LZMA properties");
-        const int lc = props % 9;
-        props /= 9;
-        const int lp = props % 5, pb = props / 5;
-        std::uint32_t dictionary = 0;
-        for (int i = 0; i < 4; ++i)
-            dictionary |= std::uint32_t(data[1 + i]) << (8 * i);
-        std::uint64_t size = 0;
-        for (int i = 0; i < 8; ++i)
-            size |= std::uint64_t(data[5 + i]) << (8 * i);
-        quorvel::codecs::LzmaDecoder decoder;
-        decoder.reset(lc, lp, pb, true);
-        decoder.setDictionarySize(std::max<std::int64_t>(dictionary, 4096));
-        input.setPosition(13);
-        const std::int64_t declared =
-            size == ~std::uint64_t(0) ? (std::int64_t(1) << 62) : static_cast<std::int64_t>(size);
-        decoder.decode(input, declared, output);
+        quorvel::codecs::decodeLzmaFile(input, output);
     } else if (format.rfind("zip:", 0) == 0) {
         ZipArchive archive = readZipArchive(data);
         ZipEntry *entry = archive.find(format.substr(4));

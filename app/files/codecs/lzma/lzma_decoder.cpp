@@ -20,6 +20,7 @@ constexpr int64_t kLargestDeclaredSize = int64_t(1) << 60;
 constexpr size_t kPiece = 65536;
 constexpr size_t kPadding = 64;
 constexpr int64_t kSafeMargin = 48;
+constexpr int64_t kLongestMatch = 273;
 
 // Offsets of the fixed tables inside m_probs.
 constexpr int kIsMatch = 0;
@@ -133,6 +134,9 @@ void LzmaDecoder::startRangeCoder()
 
 void LzmaDecoder::decode(archive::ByteInputBase &input, int64_t declaredSize, archive::ByteOutputBase &output)
 {
+    // A size of 2^63 or more reads as negative: no stream is that long.
+    if (declaredSize < 0)
+        throw archive::CodecException(kTruncated);
     declaredSize = std::min(declaredSize, kLargestDeclaredSize);
     if (declaredSize <= kOneGoLimit) {
         const archive::ByteBlock rest = input.restAsBytes();
@@ -144,6 +148,8 @@ void LzmaDecoder::decode(archive::ByteInputBase &input, int64_t declaredSize, ar
 
 void LzmaDecoder::decode(const uint8_t *data, size_t size, int64_t declaredSize, archive::ByteOutputBase &output)
 {
+    if (declaredSize < 0)
+        throw archive::CodecException(kTruncated);
     // A size that stands for "up to the end marker" must not overflow the
     // window positions.
     declaredSize = std::min(declaredSize, kLargestDeclaredSize);
@@ -156,7 +162,20 @@ void LzmaDecoder::decode(const uint8_t *data, size_t size, int64_t declaredSize,
         std::memcpy(m_rc.buffer.data(), data, size);
     std::memset(m_rc.buffer.data() + size, 0, kPadding);
     m_rc.end = size;
-    decodeOneGo(std::max<int64_t>(declaredSize, 0), output);
+    decodeOneGo(declaredSize, output);
+}
+
+void LzmaDecoder::checkNothingFollows(int64_t target)
+{
+    // A range coder at its end holds code 0; otherwise only an end marker may
+    // come after the declared size.
+    if (!m_sizeEndsStream || m_endMarkerSeen || m_rc.readPastEnd() || m_position != target || m_rc.code == 0)
+        return;
+    ensureWindowRoom(kLongestMatch + 1);
+    decodeSymbols(target + 1);
+    if (m_endMarkerSeen && m_position == target)
+        return;
+    throw archive::CodecException(m_rc.readPastEnd() ? kTruncated : kExceeds);
 }
 
 void LzmaDecoder::decodeOneGo(int64_t declaredSize, archive::ByteOutputBase &output)
@@ -167,6 +186,7 @@ void LzmaDecoder::decodeOneGo(int64_t declaredSize, archive::ByteOutputBase &out
     decodeSymbols(start + declaredSize);
     if (!m_rc.readPastEnd() && !m_endMarkerSeen && m_position > start + declaredSize)
         throw archive::CodecException(kExceeds);
+    checkNothingFollows(start + declaredSize);
     writeWindow(output, m_window.get(), start, m_position);
     if (m_rc.readPastEnd() && !m_endMarkerSeen)
         throw archive::CodecException(kTruncated);
@@ -193,9 +213,8 @@ void LzmaDecoder::decodeStreamed(archive::ByteInputBase *input, const uint8_t *d
     m_rc.buffer.resize(m_rc.end + kPadding);
     startRangeCoder();
 
-    int64_t handOn = m_position;
-    int64_t target = m_position + declaredSize;
-    while (m_position < target && !m_endMarkerSeen) {
+    // Keeps at least a piece of unread input in the buffer while there is more.
+    auto refill = [&] {
         const size_t unread = m_rc.end > m_rc.readPosition ? m_rc.end - m_rc.readPosition : 0;
         if (unread < kPiece && !atEnd()) {
             std::vector<uint8_t> rebuilt(unread + kPiece + kPadding, 0);
@@ -208,6 +227,12 @@ void LzmaDecoder::decodeStreamed(archive::ByteInputBase *input, const uint8_t *d
             m_rc.readPosition = 0;
             m_rc.end = unread + n;
         }
+    };
+
+    int64_t handOn = m_position;
+    int64_t target = m_position + declaredSize;
+    while (m_position < target && !m_endMarkerSeen) {
+        refill();
         const int64_t step = std::min<int64_t>(target - m_position, 2048);
         const int64_t extra = std::min<int64_t>(target - m_position - step, 272);
         ensureWindowRoom(step + extra);
@@ -226,6 +251,9 @@ void LzmaDecoder::decodeStreamed(archive::ByteInputBase *input, const uint8_t *d
     }
     if (!m_rc.readPastEnd() && !m_endMarkerSeen && m_position != target)
         throw archive::CodecException(kExceeds);
+    if (m_sizeEndsStream)
+        refill();
+    checkNothingFollows(target);
     writeWindow(output, m_window.get(), handOn, m_position);
     if (m_rc.readPastEnd() && !m_endMarkerSeen)
         throw archive::CodecException(kTruncated);

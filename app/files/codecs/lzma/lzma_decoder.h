@@ -45,7 +45,8 @@ public:
 
     // Decodes one range-coder stream from the input's position until
     // declaredSize further bytes are in the window or the end marker comes, and
-    // appends those bytes to the output. Throws CodecException.
+    // appends those bytes to the output. Throws CodecException, also for a
+    // negative declared size (2^63 or more as read from a header).
     void decode(archive::ByteInputBase &input, int64_t declaredSize, archive::ByteOutputBase &output);
 
     // Same, over bytes in memory (the one-go form for sizes up to 2 MiB, the
@@ -68,6 +69,11 @@ public:
     int64_t windowLimit() const { return m_windowLimit; }
     void setWindowLimit(int64_t limit) { m_windowLimit = limit; }
 
+    // Whether the declared size is where the stream ends (the .lzma file form):
+    // data going on past it is then an error, only an end marker may follow.
+    // Off by default, as zip entries may carry an end marker or more behind.
+    void setSizeEndsStream(bool ends) { m_sizeEndsStream = ends; }
+
     bool endMarkerSeen() const { return m_endMarkerSeen; }
     uint32_t rangeCode() const { return m_rc.code; }
 
@@ -84,6 +90,7 @@ private:
     // Decodes symbols until the position reaches target, an end marker comes,
     // or (near the input's end) a symbol runs out of input and is dropped.
     void decodeSymbols(int64_t target);
+    void checkNothingFollows(int64_t target);
 
     LzmaRangeDecoder m_rc;
     int m_pb = 2;
@@ -101,6 +108,7 @@ private:
     int64_t m_windowLimit = 0;
     int64_t m_dictionarySize = 0;
     bool m_endMarkerSeen = false;
+    bool m_sizeEndsStream = false;
 };
 
 } // namespace quorvel::codecs

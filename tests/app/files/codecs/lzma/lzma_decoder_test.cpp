@@ -2,10 +2,13 @@
 #include "app/files/io/byte_output.h"
 #include "app/files/io/codec_exception.h"
 #include "app/files/codecs/lzma/lzma_decoder.h"
+#include "app/files/codecs/lzma/lzma_file.h"
 #include "app/files/codecs/lzma/lzma_zip_entry.h"
 #include "tests/app/files/codecs/lzma/codec_peers.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace quorvel;
 using namespace quorvel::codecs;
@@ -281,5 +284,61 @@ TEST(LzmaZipEntry, readsThroughADecodedWindow)
         decodeZipLzmaEntry(window, "w", int64_t(plain.size()), output);
         EXPECT_EQ(toBytes(output), plain);
         EXPECT_EQ(window.position(), 0);
+    }
+}
+
+// The size in a .lzma header must be the stream's own, as the xz tool holds:
+// shorter than the data, or 2^63 and more, is damaged data, never a cut or an
+// empty result with success. The all-ones size means "up to the end marker".
+TEST(LzmaFile, headerSizeMustBeTheStreams)
+{
+    // One sample for the one-go form, one above 2 MiB for the streamed form.
+    for (const size_t plainSize : {size_t(60000), size_t(3) << 20}) {
+        Bytes plain = randomBytes(plainSize / 4, 5);
+        plain.resize(plainSize, 'q');
+        const AloneStream s = compressAlone(plain, {});
+        const uint64_t n = plainSize;
+        const std::string exceeds = "LZMA output exceeds the declared size";
+        // A match running over a declared end that the window has no room past.
+        const std::string outside = "LZMA match refers outside the dictionary";
+        const std::string corrupt = "LZMA data is truncated or corrupt";
+        struct Case
+        {
+            uint64_t size;
+            std::vector<std::string> errors; // none: decodes to the plain bytes
+        };
+        const std::vector<Case> cases = {
+            {n, {}}, // the end marker follows the declared size
+            {~uint64_t(0), {}},
+            {n - 1000, {exceeds, outside}},
+            {n / 2, {exceeds, outside}},
+            {0, {exceeds}},
+            {uint64_t(1) << 63, {corrupt}},
+            {~uint64_t(0) - 1, {corrupt}},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::to_string(plainSize) + " declared " + std::to_string(c.size));
+            Bytes file{s.properties};
+            for (int i = 0; i < 4; ++i)
+                file.push_back(uint8_t(s.dictionary >> (8 * i)));
+            for (int i = 0; i < 8; ++i)
+                file.push_back(uint8_t(c.size >> (8 * i)));
+            file.insert(file.end(), s.data.begin(), s.data.end());
+
+            bool toolAccepts = false;
+            runTool("xz", {"-dc", "--format=lzma"}, file, &toolAccepts);
+            EXPECT_EQ(toolAccepts, c.errors.empty());
+
+            archive::ByteInput input{archive::ByteSpan(file)};
+            archive::ByteOutput output;
+            try {
+                decodeLzmaFile(input, output);
+                EXPECT_TRUE(c.errors.empty()) << "decoded " << output.length() << " bytes";
+                EXPECT_TRUE(toBytes(output) == plain);
+            } catch (const archive::CodecException &e) {
+                EXPECT_NE(std::find(c.errors.begin(), c.errors.end(), std::string(e.what())), c.errors.end())
+                    << e.what();
+            }
+        }
     }
 }
