@@ -22,12 +22,18 @@ bool tryLockFile(const char *path, int *fd)
 {
     // Append mode creates a missing file and keeps an existing one's content.
     // Close-on-exec: a program we start must not keep the lock after we end.
+    // No following of links: a link planted in the folder would make us create
+    // or lock a file elsewhere.
     int handle = -1;
     do {
-        handle = ::open(path, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+        handle = ::open(path, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     } while (handle < 0 && errno == EINTR);
     if (handle < 0) {
         const int code = errno;
+        if (code == ELOOP)
+            throw DesktopError(QStringLiteral("Cannot open %1: it is a symbolic link, which the lock does not follow")
+                                   .arg(QFile::decodeName(path)),
+                               code);
         throw DesktopError(QStringLiteral("Cannot open %1: %2").arg(QFile::decodeName(path), systemErrorText(code)),
                            code);
     }

@@ -93,6 +93,29 @@ TEST_F(InstanceLockTest, FolderThatCannotBeMadeIsAnError)
     EXPECT_TRUE(line.contains("Not a directory (20)")) << line.constData();
 }
 
+// A link in place of app.lock is refused, whether its target exists or not;
+// nothing is created or locked at the target.
+TEST_F(InstanceLockTest, ALinkedLockFileIsRefused)
+{
+    ASSERT_TRUE(QDir().mkpath(home()));
+    for (const bool targetExists : {false, true}) {
+        SCOPED_TRACE(targetExists ? "existing target" : "missing target");
+        const QString target = root.filePath(QStringLiteral("elsewhere"));
+        QFile::remove(target);
+        QFile::remove(lockPath());
+        if (targetExists) {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        ASSERT_TRUE(QFile::link(target, lockPath()));
+        const QByteArray line = ProbeProcess::run(home(), {QStringLiteral("lock")});
+        EXPECT_EQ(line,
+                  "error 40 Cannot open " + QFile::encodeName(lockPath()) +
+                      ": it is a symbolic link, which the lock does not follow");
+        EXPECT_EQ(QFileInfo::exists(target), targetExists);
+    }
+}
+
 TEST_F(InstanceLockTest, RepeatedCallInOneProcessTakesOneLock)
 {
     quorvel::test::ScopedHome scoped;
