@@ -1,6 +1,5 @@
 #include "runner/desktop_bridge.h"
 
-#include "platform/desktop/show_window_signal.h"
 #include "platform/diagnostics/log.h"
 #include "runner/host_window.h"
 #include "runner/launch_mode.h"
@@ -46,13 +45,9 @@ DesktopBridge::DesktopBridge(engine::BinaryMessenger &messenger, HostWindow *win
     , m_tray(std::move(tray))
     , m_dailyTask(std::move(dailyTask))
 {
-    // Another instance asks this one to come forward; the tray host coming back
-    // (a restarted panel) needs the icon again.
-    m_showWindowServer = new desktop::ShowWindowServer(this);
-    connect(m_showWindowServer, &desktop::ShowWindowServer::showWindowRequested, this, &DesktopBridge::showMainWindow);
-    if (!m_showWindowServer->listen())
-        logEvent("DesktopBridge", "the show-window signal is not available");
-
+    // Requests of later starts to come forward reach the app, which owns their
+    // socket once it holds the instance lock, and arrive here as "showWindow".
+    // The tray host coming back (a restarted panel) needs the icon again.
     if (m_tray) {
         connect(m_tray.get(), &desktop::TrayIcon::activated, this, &DesktopBridge::showMainWindow);
         connect(m_tray.get(), &desktop::TrayIcon::contextMenuRequested, this, &DesktopBridge::showTrayMenu);

@@ -14,10 +14,6 @@
 
 #include <memory>
 
-namespace quorvel::desktop {
-class ShowWindowServer;
-}
-
 namespace quorvel::runner {
 
 class HostWindow;
@@ -69,7 +65,6 @@ private:
     QPointer<HostWindow> m_window;
     std::unique_ptr<desktop::TrayIcon> m_tray;
     desktop::DailyScanTask m_dailyTask;
-    desktop::ShowWindowServer *m_showWindowServer = nullptr;
     QList<desktop::TrayMenuEntry> m_menuItems;
     QString m_lastNoticePayload;
     bool m_iconShown = false;

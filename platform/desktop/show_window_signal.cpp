@@ -8,6 +8,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -109,6 +110,20 @@ bool ShowWindowServer::listen()
         QLocalServer::removeServer(path);
     }
     return m_server->listen(path);
+}
+
+void ShowWindowServer::takeOver()
+{
+    if (m_server->isListening())
+        return;
+    const QString path = showWindowSocketPath();
+    {
+        const TakeoverGuard guard(path);
+        QLocalServer::removeServer(path);
+        if (m_server->listen(path))
+            return;
+    }
+    QTimer::singleShot(takeOverRetryMs, this, &ShowWindowServer::takeOver);
 }
 
 bool ShowWindowServer::isListening() const

@@ -26,7 +26,14 @@ public:
     // is left alone) or the socket cannot be made; a socket left by an ended process
     // is replaced.
     bool listen();
+    // For the process that holds the instance lock, the one owner of the socket:
+    // whatever is there now (a start that lost the lock and is ending, or a socket
+    // left by an ended process) is replaced. An attempt that fails is retried
+    // every takeOverRetryMs until the socket is held.
+    void takeOver();
     bool isListening() const;
+
+    static constexpr int takeOverRetryMs = 200;
 
 signals:
     void showWindowRequested();

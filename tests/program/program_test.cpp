@@ -1,12 +1,17 @@
 // The Quorvel program as a user starts it: its window on a real X display, a second
-// start handing over to the first, hidden starts staying hidden.
+// start handing over to the first, hidden starts staying hidden, and starts racing
+// for the lock.
 
+#include "platform/desktop/show_window_signal.h"
 #include "tests/program/x_display.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -37,19 +42,24 @@ protected:
         }
     }
 
-    QProcess *startProgram(const QStringList &arguments)
+    // Without a bus address the program has no session bus and so no tray, as on
+    // a bare desktop. Standard error is kept when asked for, else passed on.
+    QProcess *startProgram(const QStringList &arguments, const QString &home = {}, const QString &busAddress = {},
+                           bool keepErrors = false)
     {
         auto *process = new QProcess;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), m_display.name());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("QUORVEL_HOME"), m_home.path());
+        environment.insert(QStringLiteral("QUORVEL_HOME"), home.isEmpty() ? m_home.path() : home);
         // Keeps the daily job in a private folder and systemctl out of the test.
         environment.insert(QStringLiteral("QUORVEL_SYSTEMD_USER_DIR"), m_units.path());
-        // No session bus: the program runs without a tray, as on a bare desktop.
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        if (busAddress.isEmpty())
+            environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        else
+            environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
         process->setProcessEnvironment(environment);
-        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->setProcessChannelMode(keepErrors ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
         process->start(QStringLiteral(QUORVEL_PROGRAM), arguments);
         m_processes.push_back(process);
         return process;
@@ -154,4 +164,44 @@ TEST_F(ProgramTest, EndsCleanlyWhenTheSessionEnds)
     ::kill(pid_t(program->processId()), SIGTERM);
     EXPECT_TRUE(program->waitForFinished(20000));
     EXPECT_EQ(program->exitCode(), 0);
+}
+
+// Three starts at once, fifty times over: whichever of them keeps the lock also
+// answers the show-window request of a later start, the other two end.
+TEST_F(ProgramTest, OfThreeSimultaneousStartsTheSurvivorAnswersShowWindow)
+{
+    // The test asks the same socket a later start of this home would.
+    const QByteArray ownHome = qgetenv("QUORVEL_HOME");
+    qputenv("QUORVEL_HOME", m_home.path().toUtf8());
+    const auto restoreHome = qScopeGuard([&] { qputenv("QUORVEL_HOME", ownHome); });
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<QProcess *> starts;
+        for (int i = 0; i < 3; ++i)
+            starts.push_back(startProgram({QStringLiteral("--background")}));
+        const auto running = [&] {
+            int count = 0;
+            for (QProcess *start : starts)
+                count += start->state() != QProcess::NotRunning ? 1 : 0;
+            return count;
+        };
+        ASSERT_TRUE(spinUntil([&] { return running() == 1; }, std::chrono::seconds(30)))
+            << running() << " starts still run";
+        QProcess *survivor = nullptr;
+        for (QProcess *start : starts) {
+            if (start->state() != QProcess::NotRunning)
+                survivor = start;
+            else
+                EXPECT_EQ(start->exitCode(), 0);
+        }
+        ASSERT_TRUE(waitForWindow(false).has_value());
+        EXPECT_TRUE(quorvel::desktop::showWindowMessage()) << "the survivor does not answer";
+        EXPECT_TRUE(waitForWindow(true).has_value()) << "the survivor's window did not come forward";
+
+        survivor->kill();
+        survivor->waitForFinished(5000);
+        spinUntil([&] { return !m_display.windowNamed(QStringLiteral("Quorvel")).has_value(); });
+        if (HasFailure())
+            break;
+    }
 }

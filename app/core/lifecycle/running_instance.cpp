@@ -1,5 +1,6 @@
 #include "app/core/lifecycle/running_instance.h"
 
+#include "app/core/lifecycle/desktop_shell.h"
 #include "platform/desktop/show_window_signal.h"
 #include "platform/diagnostics/log.h"
 
@@ -10,6 +11,21 @@ QCoro::Task<void> showRunningInstance()
     if (!desktop::showWindowMessage())
         logEvent("Startup", "No running instance answered the request to show its window");
     co_return;
+}
+
+void serveShowWindowRequests(DesktopShell *shell)
+{
+    auto *server = new desktop::ShowWindowServer(shell);
+    QObject::connect(server, &desktop::ShowWindowServer::showWindowRequested, shell, [shell] {
+        [](DesktopShell *target) -> QCoro::Task<void> {
+            try {
+                co_await target->call("showWindow");
+            } catch (const std::exception &error) {
+                logEvent("Startup", std::string("The window could not be shown: ") + error.what());
+            }
+        }(shell);
+    });
+    server->takeOver();
 }
 
 } // namespace quorvel

@@ -50,6 +50,7 @@ StartupOptions productStartupOptions()
     StartupOptions options;
     options.acquireInstanceLock = &desktop::acquireInstanceLock;
     options.showRunningInstance = &showRunningInstance;
+    options.serveShowWindow = &serveShowWindowRequests;
     options.exitProcess = &exitProcessNow;
     return options;
 }
@@ -89,6 +90,8 @@ QCoro::Task<void> runApp(EngineHost *host, StartupOptions options)
         options.exitProcess(0);
         co_return;
     }
+    if (options.serveShowWindow)
+        options.serveShowWindow(shell);
 
     // 5. Text settings of the theme and the painters.
     state.fallbackFonts = {QStringLiteral("NotoFlags")};

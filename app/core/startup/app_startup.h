@@ -14,6 +14,7 @@
 
 namespace quorvel {
 
+class DesktopShell;
 class ServiceContainer;
 
 // What the start-up reaches outside the app: the single-instance lock, the hand-off to
@@ -24,6 +25,8 @@ struct StartupOptions
     // True when this process holds "app.lock"; false when another process does.
     std::function<bool()> acquireInstanceLock;
     std::function<QCoro::Task<void>()> showRunningInstance;
+    // Once the lock is held: this process answers the show-window requests.
+    std::function<void(DesktopShell *shell)> serveShowWindow;
     // Ends the process with the code, without running anything else of the app.
     std::function<void(int code)> exitProcess;
     ServiceSeeds seeds;

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QTimer>
 #include <QSocketNotifier>
 #include <QTextStream>
 
@@ -60,6 +61,25 @@ int main(int argc, char **argv)
         ShowWindowServer server;
         QObject::connect(&server, &ShowWindowServer::showWindowRequested, [] { say("shown"); });
         say(server.listen() ? "listening" : "busy");
+        return waitForStdin(app);
+    }
+    if (command == QLatin1String("own")) {
+        // As the app does: only the holder of the lock takes the socket.
+        if (!acquireInstanceLock()) {
+            say("false");
+            return 0;
+        }
+        ShowWindowServer server;
+        QObject::connect(&server, &ShowWindowServer::showWindowRequested, [] { say("shown"); });
+        server.takeOver();
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (server.isListening()) {
+                poll.stop();
+                say("listening");
+            }
+        });
+        poll.start(10);
         return waitForStdin(app);
     }
     if (command == QLatin1String("show")) {

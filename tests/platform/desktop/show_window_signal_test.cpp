@@ -105,6 +105,41 @@ TEST_F(ShowWindowTest, OfInstancesStartingTogetherOneListensAndIsReached)
     EXPECT_EQ(listener->readLine(), "shown");
 }
 
+// The holder of the instance lock owns the socket even when a process that
+// lost the lock (or never took it) listens there first; of starts racing for
+// the lock, the one that wins is the one reached.
+TEST_F(ShowWindowTest, TheLockHolderTakesTheSocketOver)
+{
+    ProbeProcess squatter(home(), {QStringLiteral("serve")});
+    ASSERT_EQ(squatter.readLine(), "listening");
+    ProbeProcess holder(home(), {QStringLiteral("own")});
+    ASSERT_EQ(holder.readLine(), "listening");
+    EXPECT_EQ(ProbeProcess::run(home(), {QStringLiteral("show")}), "sent");
+    EXPECT_EQ(holder.readLine(), "shown");
+    EXPECT_TRUE(holder.finish());
+    EXPECT_TRUE(squatter.finish());
+
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<std::unique_ptr<ProbeProcess>> starts;
+        for (int i = 0; i < 3; ++i)
+            starts.push_back(std::make_unique<ProbeProcess>(home(), QStringList{QStringLiteral("own")}));
+        ProbeProcess *owner = nullptr;
+        for (auto &start : starts) {
+            const QByteArray line = start->readLine();
+            ASSERT_TRUE(line == "listening" || line == "false") << line.constData();
+            if (line == "listening") {
+                ASSERT_EQ(owner, nullptr) << "two starts hold the lock";
+                owner = start.get();
+            }
+        }
+        ASSERT_NE(owner, nullptr);
+        EXPECT_EQ(ProbeProcess::run(home(), {QStringLiteral("show")}), "sent");
+        EXPECT_EQ(owner->readLine(), "shown");
+        EXPECT_TRUE(owner->finish());
+    }
+}
+
 TEST_F(ShowWindowTest, TheRunningInstanceNeverSignalsItself)
 {
     quorvel::test::ScopedHome scoped;
