@@ -1,11 +1,12 @@
 // The Quorvel program as a user starts it: its window on a real X display, a second
-// start handing over to the first, hidden starts staying hidden, and starts racing
-// for the lock.
+// start handing over to the first, hidden starts staying hidden, starts racing for
+// the lock, and starts in a support folder that cannot be used.
 
 #include "platform/desktop/show_window_signal.h"
 #include "tests/program/x_display.h"
 #include "tests/support/test_support.h"
 
+#include <QDBusConnection>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -13,14 +14,84 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QVariantMap>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <iostream>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace quorvel::test;
 
 namespace {
+
+// The desktop's notification server, as far as the program uses it: it keeps the
+// notices it is sent.
+class NoticeServer : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    QStringList notices;
+
+public slots:
+    QStringList GetCapabilities() { return {QStringLiteral("body")}; }
+    uint Notify(const QString &, uint, const QString &, const QString &summary, const QString &body,
+                const QStringList &, const QVariantMap &, int)
+    {
+        notices << summary + QLatin1Char('\n') + body;
+        return uint(notices.size());
+    }
+};
+
+// A session bus of the test's own with the notice server on it.
+class PrivateSessionBus
+{
+public:
+    PrivateSessionBus()
+    {
+        m_daemon.start(QStringLiteral("dbus-daemon"),
+                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        if (!m_daemon.waitForStarted(5000) || !m_daemon.waitForReadyRead(5000))
+            return;
+        m_address = QString::fromUtf8(m_daemon.readLine().trimmed());
+        QDBusConnection bus = QDBusConnection::connectToBus(m_address, QStringLiteral("notices"));
+        if (bus.registerService(QStringLiteral("org.freedesktop.Notifications")) &&
+            bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
+                               QDBusConnection::ExportAllSlots))
+            m_ready = true;
+    }
+    ~PrivateSessionBus()
+    {
+        QDBusConnection::disconnectFromBus(QStringLiteral("notices"));
+        m_daemon.kill();
+        m_daemon.waitForFinished(3000);
+    }
+    bool isReady() const { return m_ready; }
+    QString address() const { return m_address; }
+
+    NoticeServer server;
+
+private:
+    QProcess m_daemon;
+    QString m_address;
+    bool m_ready = false;
+};
+
+// Whether a process could take the lock on the file now.
+bool lockIsFree(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+}
 
 class ProgramTest : public ::testing::Test
 {
@@ -166,6 +237,69 @@ TEST_F(ProgramTest, EndsCleanlyWhenTheSessionEnds)
     EXPECT_EQ(program->exitCode(), 0);
 }
 
+// A start whose support folder, lock or preferences cannot be opened says why in
+// a desktop notice and on standard error, and ends with a failure code without
+// keeping the lock; it never stays on with an empty window.
+TEST_F(ProgramTest, AStartThatCannotOpenItsFolderSaysSoAndEnds)
+{
+    PrivateSessionBus bus;
+    ASSERT_TRUE(bus.isReady()) << "no private session bus";
+    struct Case
+    {
+        const char *what;
+        std::function<void(const QString &home)> breakHome;
+        QString reason; // a part of the message both the notice and standard error hold
+    };
+    const std::vector<Case> cases = {
+        {"preferences.json is a folder",
+         [](const QString &home) { QDir().mkpath(home + QStringLiteral("/preferences.json")); },
+         QStringLiteral("preferences.json")},
+        {"app.lock is a folder", [](const QString &home) { QDir().mkpath(home + QStringLiteral("/app.lock")); },
+         QStringLiteral("app.lock")},
+        {"the folder is a file",
+         [](const QString &home) {
+             QFile file(home);
+             file.open(QIODevice::WriteOnly);
+         },
+         QStringLiteral("Not a directory")},
+        {"the folder is read-only",
+         [](const QString &home) {
+             QDir().mkpath(home);
+             QFile::setPermissions(home, QFile::ReadOwner | QFile::ExeOwner);
+         },
+         QStringLiteral("app.lock")},
+    };
+    int index = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (QByteArray(c.what) == "the folder is read-only" && ::geteuid() == 0) {
+            std::cout << "not run as root, whose writes the permission bits do not stop: " << c.what << std::endl;
+            continue;
+        }
+        const QString home = m_home.filePath(QStringLiteral("case%1").arg(++index));
+        c.breakHome(home);
+        bus.server.notices.clear();
+
+        QProcess *program = startProgram({}, home, bus.address(), true);
+        ASSERT_TRUE(program->waitForStarted(5000));
+        ASSERT_TRUE(spinUntil([&] { return program->state() == QProcess::NotRunning; }, std::chrono::seconds(30)))
+            << "the failed start stays on";
+        EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program->exitCode(), 1);
+        const QString errors = QString::fromUtf8(program->readAllStandardError());
+        EXPECT_TRUE(errors.contains(QStringLiteral("The start-up stopped")) && errors.contains(c.reason))
+            << errors.toStdString();
+        ASSERT_EQ(bus.server.notices.size(), 1);
+        EXPECT_TRUE(bus.server.notices.first().startsWith(QStringLiteral("Quorvel could not start\n")));
+        EXPECT_TRUE(bus.server.notices.first().contains(c.reason)) << bus.server.notices.first().toStdString();
+        const QString lock = home + QStringLiteral("/app.lock");
+        if (QFileInfo(lock).isFile()) {
+            EXPECT_TRUE(lockIsFree(lock)) << "the ended start still holds the lock";
+        }
+        QFile::setPermissions(home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+}
+
 // Three starts at once, fifty times over: whichever of them keeps the lock also
 // answers the show-window request of a later start, the other two end.
 TEST_F(ProgramTest, OfThreeSimultaneousStartsTheSurvivorAnswersShowWindow)
@@ -205,3 +339,5 @@ TEST_F(ProgramTest, OfThreeSimultaneousStartsTheSurvivorAnswersShowWindow)
             break;
     }
 }
+
+#include "program_test.moc"

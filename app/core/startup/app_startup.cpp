@@ -6,6 +6,7 @@
 #include "app/core/lifecycle/running_instance.h"
 #include "app/core/services/service_container.h"
 #include "platform/desktop/instance_lock.h"
+#include "platform/desktop/start_failure_notice.h"
 #include "platform/diagnostics/log.h"
 
 #include <QWidget>
@@ -51,6 +52,7 @@ StartupOptions productStartupOptions()
     options.acquireInstanceLock = &desktop::acquireInstanceLock;
     options.showRunningInstance = &showRunningInstance;
     options.serveShowWindow = &serveShowWindowRequests;
+    options.reportStartFailure = [](const QString &message) { desktop::showStartFailureNotice(message); };
     options.exitProcess = &exitProcessNow;
     return options;
 }
@@ -148,6 +150,8 @@ void startApp(EngineHost *host, StartupOptions options)
     startupSlots().outcome = StartupOutcome::running;
     startupSlots().failure.clear();
     [](EngineHost *engineHost, StartupOptions startupOptions) -> QCoro::Task<void> {
+        const auto report = startupOptions.reportStartFailure;
+        const auto exitProcess = startupOptions.exitProcess;
         try {
             co_await runApp(engineHost, std::move(startupOptions));
             startupSlots().outcome = StartupOutcome::finished;
@@ -155,6 +159,10 @@ void startApp(EngineHost *host, StartupOptions options)
             startupSlots().outcome = StartupOutcome::stopped;
             startupSlots().failure = QString::fromUtf8(error.what());
             logEvent("Startup", std::string("The start-up stopped: ") + error.what());
+            if (report)
+                report(startupSlots().failure);
+            if (exitProcess)
+                exitProcess(1);
         }
     }(host, std::move(options));
 }

@@ -27,6 +27,8 @@ struct StartupOptions
     std::function<QCoro::Task<void>()> showRunningInstance;
     // Once the lock is held: this process answers the show-window requests.
     std::function<void(DesktopShell *shell)> serveShowWindow;
+    // Tells the user, in a desktop notice, that the start failed and why.
+    std::function<void(const QString &message)> reportStartFailure;
     // Ends the process with the code, without running anything else of the app.
     std::function<void(int code)> exitProcess;
     ServiceSeeds seeds;
@@ -44,8 +46,10 @@ StartupOptions productStartupOptions();
 // A failure escapes at the step where it happened; nothing after it runs.
 QCoro::Task<void> runApp(engine::EngineHost *host, StartupOptions options);
 
-// Starts runApp without waiting; a failure is written to the diagnostics and kept
-// in startupOutcome().
+// Starts runApp without waiting; a failure is written to the diagnostics (standard
+// error) and kept in startupOutcome(), reported in a desktop notice, and ends the
+// process with exit code 1: a start without its folder, lock or preferences has
+// nothing to show, and ending releases the lock for the next start.
 void startApp(engine::EngineHost *host, StartupOptions options);
 
 enum class StartupOutcome { notStarted, running, finished, stopped };

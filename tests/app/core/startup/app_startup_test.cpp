@@ -22,12 +22,17 @@ TEST_F(StartupTest, AWindowStartRunsEveryStepInOrder)
     auto server = std::make_shared<FakeActionServer>();
     StartupOptions options = testOptions();
     options.seeds.actionServer = server;
+    static std::vector<int> servedAtAttempt;
+    servedAtAttempt.clear();
+    options.serveShowWindow = [this](DesktopShell *) { servedAtAttempt.push_back(lockAttempts); };
     start(options);
 
     ASSERT_EQ(startupOutcome(), StartupOutcome::finished) << startupFailure().toStdString();
     EXPECT_EQ(runner.methodNames(), (Names{"launchMode", "syncScanJob", "listenQuit", "showStatusItem"}));
     EXPECT_EQ(server->startCalls, 1);
     EXPECT_EQ(lockAttempts, 1);
+    // The holder of the lock answers show-window requests, from right after the lock on.
+    EXPECT_EQ(servedAtAttempt, (std::vector<int>{1}));
     EXPECT_TRUE(exitCodes.empty());
     EXPECT_NE(desktopShell(), nullptr);
     EXPECT_EQ(desktopShell()->cachedLaunchMode(), ELaunchMode::window);
@@ -75,17 +80,26 @@ TEST_F(StartupTest, NoLaunchModeStopsTheStartBeforeTheLock)
     EXPECT_TRUE(homeEntries().isEmpty());
 }
 
-TEST_F(StartupTest, ALockFailureOtherThanAnotherHolderStopsTheStart)
+// A start that fails says why in a notice and ends with a failure code, instead
+// of staying with an empty window and the lock held.
+TEST_F(StartupTest, ALockFailureOtherThanAnotherHolderIsReportedAndEndsTheProcess)
 {
     runner.answerValue("launchMode", EncodableValue("window"));
     StartupOptions options = testOptions();
     options.acquireInstanceLock = []() -> bool {
         throw desktop::DesktopError(QStringLiteral("Cannot open app.lock: Permission denied (13)"), 13);
     };
+    static QStringList reported;
+    reported.clear();
+    options.reportStartFailure = [](const QString &message) { reported << message; };
+    int served = 0;
+    options.serveShowWindow = [&served](DesktopShell *) { ++served; };
     start(options);
     EXPECT_EQ(startupOutcome(), StartupOutcome::stopped);
     EXPECT_EQ(startupFailure(), QStringLiteral("Cannot open app.lock: Permission denied (13)"));
-    EXPECT_TRUE(exitCodes.empty());
+    EXPECT_EQ(reported, QStringList{QStringLiteral("Cannot open app.lock: Permission denied (13)")});
+    EXPECT_EQ(exitCodes, (std::vector<int>{1}));
+    EXPECT_EQ(served, 0) << "only the holder of the lock answers show-window requests";
     EXPECT_EQ(runner.methodNames(), (Names{"launchMode"}));
 }
 
