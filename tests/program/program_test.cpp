@@ -19,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <iostream>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -115,8 +114,10 @@ protected:
 
     // Without a bus address the program has no session bus and so no tray, as on
     // a bare desktop. Standard error is kept when asked for, else passed on.
+    // A wrapper, when given, is the command line that runs the program (the
+    // program and its arguments follow it).
     QProcess *startProgram(const QStringList &arguments, const QString &home = {}, const QString &busAddress = {},
-                           bool keepErrors = false)
+                           bool keepErrors = false, const QStringList &wrapper = {})
     {
         auto *process = new QProcess;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -131,7 +132,10 @@ protected:
             environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(keepErrors ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
-        process->start(QStringLiteral(QUORVEL_PROGRAM), arguments);
+        if (wrapper.isEmpty())
+            process->start(QStringLiteral(QUORVEL_PROGRAM), arguments);
+        else
+            process->start(wrapper.first(), wrapper.mid(1) + QStringList{QStringLiteral(QUORVEL_PROGRAM)} + arguments);
         m_processes.push_back(process);
         return process;
     }
@@ -249,6 +253,7 @@ TEST_F(ProgramTest, AStartThatCannotOpenItsFolderSaysSoAndEnds)
         const char *what;
         std::function<void(const QString &home)> breakHome;
         QString reason; // a part of the message both the notice and standard error hold
+        bool readOnly = false;
     };
     const std::vector<Case> cases = {
         {"preferences.json is a folder",
@@ -262,25 +267,29 @@ TEST_F(ProgramTest, AStartThatCannotOpenItsFolderSaysSoAndEnds)
              file.open(QIODevice::WriteOnly);
          },
          QStringLiteral("Not a directory")},
-        {"the folder is read-only",
-         [](const QString &home) {
-             QDir().mkpath(home);
-             QFile::setPermissions(home, QFile::ReadOwner | QFile::ExeOwner);
-         },
-         QStringLiteral("app.lock")},
+        {"the folder is read-only", [](const QString &home) { QDir().mkpath(home); }, QStringLiteral("app.lock"), true},
     };
     int index = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        if (QByteArray(c.what) == "the folder is read-only" && ::geteuid() == 0) {
-            std::cout << "not run as root, whose writes the permission bits do not stop: " << c.what << std::endl;
-            continue;
-        }
         const QString home = m_home.filePath(QStringLiteral("case%1").arg(++index));
         c.breakHome(home);
         bus.server.notices.clear();
+        QStringList wrapper;
+        if (c.readOnly && ::geteuid() == 0) {
+            // Root writes through the permission bits: the folder is made a
+            // read-only mount in a mount namespace of the program's own.
+            wrapper = {QStringLiteral("unshare"),
+                       QStringLiteral("-m"),
+                       QStringLiteral("sh"),
+                       QStringLiteral("-c"),
+                       QStringLiteral("mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" && exec \"$@\""),
+                       home};
+        } else if (c.readOnly) {
+            QFile::setPermissions(home, QFile::ReadOwner | QFile::ExeOwner);
+        }
 
-        QProcess *program = startProgram({}, home, bus.address(), true);
+        QProcess *program = startProgram({}, home, bus.address(), true, wrapper);
         ASSERT_TRUE(program->waitForStarted(5000));
         ASSERT_TRUE(spinUntil([&] { return program->state() == QProcess::NotRunning; }, std::chrono::seconds(30)))
             << "the failed start stays on";
