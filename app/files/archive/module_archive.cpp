@@ -183,7 +183,9 @@ std::vector<ModuleArchiveFile> unpackModuleArchive(ByteSpan bytes, const ModuleA
     for (const ZipEntry &entry : archive) {
         if (entry.name.find('\0') != std::string::npos)
             throw CatalogError(texts.zeroInName(printableName(entry.name)));
-        if (entry.isLink())
+        // A link whose target was not read (too long to be a path) is still a link.
+        const auto *source = entry.readSource();
+        if (entry.isLink() || (source != nullptr && isUnixLink((*source)->versionMadeBy, entry.mode)))
             throw CatalogError(texts.link(entry.name));
         if (!entry.isFile)
             continue;

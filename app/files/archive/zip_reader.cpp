@@ -404,7 +404,10 @@ void ZipReader::buildArchiveEntries(ByteInput &input, ZipArchive &archive)
         entry.compression = r->compression;
         if (x > 0xFFFF)
             entry.mode = static_cast<int>(x >> 16);
-        if (host == 3 && (entry.mode & 0xF000) == 0xA000 && r->uncompressedSize >= 0) {
+        // A link's target is a path; a declared size beyond any path is not
+        // decoded while the archive is read.
+        if (isUnixLink(record.versionMadeBy, entry.mode) && r->uncompressedSize >= 0 &&
+            r->uncompressedSize <= kLongestLinkTarget) {
             ZipEntry probe;
             probe.name = entry.name;
             probe.source = r;
@@ -467,6 +470,11 @@ std::optional<std::int64_t> readExtendedTimestamp(ByteSpan extra)
         at += 4 + size;
     }
     return std::nullopt;
+}
+
+bool isUnixLink(std::uint32_t versionMadeBy, int mode)
+{
+    return (versionMadeBy >> 8) == 3 && (mode & 0xF000) == 0xA000;
 }
 
 std::int64_t dosDateTimeToEpoch(std::uint32_t date, std::uint32_t time)

@@ -54,6 +54,11 @@ private:
 ZipArchive readZipArchive(const ByteInput &input, ZipReadOptions options = {});
 ZipArchive readZipArchive(ByteSpan bytes, ZipReadOptions options = {});
 
+// Whether an entry made on Unix with this mode is a symbolic link.
+bool isUnixLink(std::uint32_t versionMadeBy, int mode);
+// The longest link target the reader decodes while it reads an archive.
+inline constexpr std::int64_t kLongestLinkTarget = 65536;
+
 // Seconds since 1970 of a DOS date and time taken as local time.
 std::int64_t dosDateTimeToEpoch(std::uint32_t dosDate, std::uint32_t dosTime);
 // The modification time of an extended timestamp field in an extra field.

@@ -39,6 +39,7 @@ struct RawEntry
     std::uint64_t size = 0; // the declared uncompressed size
     int sharesHeaderOf = -1; // points the directory record at another entry's header
     bool zip64 = false; // the size goes in a zip64 extra field
+    std::uint32_t unixMode = 0; // when set, the entry is made on Unix with this mode
 };
 
 void putLe(ByteList &out, std::uint64_t value, int width)
@@ -76,7 +77,7 @@ ByteList rawZip(const std::vector<RawEntry> &entries)
         const RawEntry &e = entries[i];
         const std::uint64_t offset = e.sharesHeaderOf >= 0 ? offsets[std::size_t(e.sharesHeaderOf)] : offsets[i];
         putLe(central, 0x02014B50, 4);
-        putLe(central, 20, 2);
+        putLe(central, e.unixMode != 0 ? 0x0314 : 20, 2);
         putLe(central, 20, 2);
         putLe(central, 0, 2);
         putLe(central, e.method, 2);
@@ -86,7 +87,8 @@ ByteList rawZip(const std::vector<RawEntry> &entries)
         putLe(central, e.zip64 ? 0xFFFFFFFF : e.size, 4);
         putLe(central, e.name.size(), 2);
         putLe(central, e.zip64 ? 12 : 0, 2);
-        putLe(central, 0, 2 + 2 + 2 + 4);
+        putLe(central, 0, 2 + 2 + 2);
+        putLe(central, std::uint64_t(e.unixMode) << 16, 4);
         putLe(central, offset, 4);
         central.insert(central.end(), e.name.begin(), e.name.end());
         if (e.zip64) {
@@ -235,6 +237,9 @@ TEST(ModuleArchive, RefusesArchivesThatUnpackBeyondTheCap)
         {{{"top/a.bin", junk, 8, std::uint64_t(kModuleUnpackedSizeLimit) + 1}}, tooLarge},
         {{{"top/a.bin", junk, 8, std::uint64_t(1) << 63, -1, true}}, tooLarge},
         {{{"top/a.bin", junk, 8, ~std::uint64_t(0) - 1, -1, true}}, tooLarge},
+        // A link whose declared size is no path's: its target is never decoded.
+        {{{"top/link", junk, 8, std::uint64_t(1) << 30, -1, false, 0120777}},
+         "The version holds a link to another file (top/link): such a module is not installed from GitHub."},
     };
     for (const auto &[entries, message] : cases) {
         SCOPED_TRACE(entries.front().name + " " + std::to_string(entries.front().size));
