@@ -248,7 +248,8 @@ TEST(ModuleArchive, RefusesArchivesThatUnpackBeyondTheCap)
 
     // The shapes just inside: stored bytes side by side, and sizes that add up
     // to exactly the cap are judged on their content.
-    const auto side = unpackModuleArchive(rawZip({storedEntry("top/a.txt", "aa"), storedEntry("top/b.txt", "bb")}));
+    const ByteList sideBySide = rawZip({storedEntry("top/a.txt", "aa"), storedEntry("top/b.txt", "bb")});
+    const auto side = unpackModuleArchive(sideBySide); // views the zip's bytes
     ASSERT_EQ(side.size(), 2u);
     EXPECT_EQ(textOf(side[1].first.span()), "bb");
     const std::string atCap = catalogMessage(rawZip({{"top/a.bin", junk, 8, half}, {"top/b.bin", junk, 8, half}}));
