@@ -1,5 +1,6 @@
 #include "platform/desktop/daily_scan_task.h"
 
+#include "platform/desktop/atomic_write.h"
 #include "platform/desktop/desktop_error.h"
 #include "platform/desktop/file_ops.h"
 
@@ -16,6 +17,11 @@
 namespace quorvel::desktop {
 
 namespace {
+
+// Unit files are read by the user's service manager; they hold nothing private.
+constexpr QFileDevice::Permissions unitFileMode{QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                                QFileDevice::ReadGroup | QFileDevice::ReadOther};
 
 constexpr int toolWaitMs = 10000;
 const QString cronMarker = QStringLiteral("# Quorvel daily scan");
@@ -231,14 +237,14 @@ ScanTaskReply DailyScanTask::syncSystemd(std::optional<int> hour)
         // way never leaves a timer that looks disabled by the user.
         if ((error = makeFolders(folder.path())))
             return systemErrorReply(error);
-        if ((error = writeFileAtomically(servicePath, serviceText(m_config.programPath))))
-            return systemErrorReply(error);
+        if (const auto failure = writeFileAtomically(servicePath, serviceText(m_config.programPath), unitFileMode))
+            return systemErrorReply(failure->code);
         if ((error = makeFolders(wantsFolder)))
             return systemErrorReply(error);
         if ((error = replaceSymlink(timerPath, wantsLink)))
             return systemErrorReply(error);
-        if ((error = writeFileAtomically(timerPath, timerText(*hour))))
-            return systemErrorReply(error);
+        if (const auto failure = writeFileAtomically(timerPath, timerText(*hour), unitFileMode))
+            return systemErrorReply(failure->code);
         systemctl({QStringLiteral("daemon-reload")});
         systemctl({QStringLiteral("start"), timerUnit});
         return stateReply(QStringLiteral("on"));

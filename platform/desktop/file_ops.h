@@ -7,10 +7,6 @@ namespace quorvel::desktop {
 
 // Small file operations that report the system's errno (0 on success).
 
-// Writes `data` to a temporary file next to `path` and renames it over `path`, so a
-// reader sees the old file or the new one, never a part.
-int writeFileAtomically(const QString &path, const QByteArray &data);
-
 // Makes `link` a symbolic link to `target`, replacing whatever link was there.
 int replaceSymlink(const QString &target, const QString &link);
 

@@ -1,5 +1,6 @@
 #include "app/core/prefs/preference_store.h"
 
+#include "platform/desktop/atomic_write.h"
 #include "platform/diagnostics/log.h"
 
 #include <qcoro/qcorofuture.h>
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -116,21 +116,30 @@ PreferenceStore PreferenceStore::load(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         throw PreferenceError(
             QStringLiteral("The preferences cannot be read from %1: %2").arg(path, file.errorString()).toStdString());
-    const QByteArray bytes = file.readAll();
+    // Past the limit nothing is read at all: no preferences come near it.
+    const QByteArray bytes = file.read(documentLimit + 1);
+    const bool readFailed = file.error() != QFileDevice::NoError;
     file.close();
-    Json parsed = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
-    if (parsed.is_object()) {
-        store.m_values = std::move(parsed);
-        return store;
+    if (readFailed)
+        throw PreferenceError(
+            QStringLiteral("The preferences cannot be read from %1: %2").arg(path, file.errorString()).toStdString());
+    const bool tooLarge = bytes.size() > documentLimit;
+    if (!tooLarge) {
+        Json parsed = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+        if (parsed.is_object()) {
+            store.m_values = std::move(parsed);
+            return store;
+        }
     }
-    // A damaged file is kept aside rather than overwritten by the next change.
+    // A damaged or oversized file is kept aside rather than overwritten by the next change.
     const QString aside = freeAsidePath(path);
     if (!QFile::rename(path, aside))
         throw PreferenceError(
             QStringLiteral("The preferences in %1 do not read and cannot be moved aside").arg(path).toStdString());
     logEvent("Preferences",
-             "The preferences file did not read; it was kept as " + aside.toStdString() +
-                 " and the app starts with defaults");
+             std::string(tooLarge ? "The preferences file is larger than " + std::to_string(documentLimit) + " bytes"
+                                  : "The preferences file did not read") +
+                 "; it was kept as " + aside.toStdString() + " and the app starts with defaults");
     return store;
 }
 
@@ -302,16 +311,8 @@ std::optional<QString> PreferenceStore::keepDocumentAside(const QString &key)
 
 std::optional<QString> PreferenceStore::writeWithSaveFile(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("The preferences cannot be written to %1: %2").arg(path, file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return QStringLiteral("The preferences cannot be written to %1: %2").arg(path, reason);
-    }
-    if (!file.commit())
-        return QStringLiteral("The preferences cannot be saved to %1: %2").arg(path, file.errorString());
+    if (const auto failure = desktop::writeFileAtomically(path, bytes, desktop::ownerOnlyFile))
+        return QStringLiteral("The preferences cannot be saved: ") + failure->text;
     return std::nullopt;
 }
 

@@ -48,12 +48,14 @@ public:
     static constexpr const char *fileName = "preferences.json";
     // The key kept as a document of its own, "<key>.json" beside the preferences file.
     static constexpr const char *settingsKey = "settings";
-    // A document larger than this is not read at all: no settings record comes near it.
+    // A file (the preferences or a document) larger than this is not read at all: no
+    // settings record comes near it.
     static constexpr qint64 documentLimit = 16 * 1024 * 1024;
 
-    // Reads `path` and the documents beside it. A missing file gives an empty store. A file that is not a JSON
-    // object is moved aside to "<path>.unreadable" (kept for the user) and the store
-    // starts empty. A file that exists but cannot be read throws PreferenceError.
+    // Reads `path` and the documents beside it. A missing file gives an empty store. A
+    // file that is not a JSON object or is larger than documentLimit is moved aside to
+    // "<path>.unreadable" (kept for the user) and the store starts empty. A file that
+    // exists but cannot be read throws PreferenceError.
     static PreferenceStore load(const QString &path);
 
     explicit PreferenceStore(QString path);
@@ -96,6 +98,7 @@ public:
 
     // Replaces how the file is written (tests inject failing writes).
     void setWriter(Writer writer) { m_writer = std::move(writer); }
+    // The writer of the app: atomic, owner-only, every write, the flush and the sync checked.
     static std::optional<QString> writeWithSaveFile(const QString &path, const QByteArray &bytes);
 
 private:
