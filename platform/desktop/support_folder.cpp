@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QStandardPaths>
 
-#include <filesystem>
-#include <system_error>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace quorvel::desktop {
 
@@ -22,22 +22,49 @@ QString supportFolderPath()
     return QDir::cleanPath(data + QStringLiteral("/Quorvel"));
 }
 
+namespace {
+
+// Creates each missing folder of the path, the user's alone whatever the umask;
+// folders that exist are left as they are. Gives errno, 0 on success.
+int makeOwnerOnlyFolders(const QString &folder)
+{
+    const QStringList parts = folder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString path;
+    for (const QString &part : parts) {
+        path += QLatin1Char('/') + part;
+        const QByteArray name = QFile::encodeName(path);
+        struct stat info
+        {};
+        if (::stat(name.constData(), &info) == 0) {
+            if (!S_ISDIR(info.st_mode))
+                return ENOTDIR;
+            continue;
+        }
+        if (errno != ENOENT)
+            return errno;
+        if (::mkdir(name.constData(), S_IRWXU) != 0 && errno != EEXIST)
+            return errno;
+        // mkdir leaves out what the umask names; chmod does not ask it.
+        if (::chmod(name.constData(), S_IRWXU) != 0)
+            return errno;
+    }
+    return 0;
+}
+
+} // namespace
+
 QString ensureSupportFolder()
 {
     const QString folder = supportFolderPath();
-    std::error_code error;
-    const std::filesystem::path path(QFile::encodeName(folder).toStdString());
-    const bool created = std::filesystem::create_directories(path, error);
-    if (created && !error)
-        std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
-                                     error);
-    if (!error && !std::filesystem::is_directory(path, error) && !error)
-        error = std::make_error_code(std::errc::not_a_directory);
-    if (error)
+    if (const int error = makeOwnerOnlyFolders(folder))
         throw DesktopError(
-            QStringLiteral("Cannot create the support folder %1: %2").arg(folder, systemErrorText(error.value())),
-            error.value());
+            QStringLiteral("Cannot create the support folder %1: %2").arg(folder, systemErrorText(error)), error);
     return folder;
+}
+
+QString supportFilePath(const QString &name)
+{
+    return QDir(ensureSupportFolder()).filePath(name);
 }
 
 } // namespace quorvel::desktop

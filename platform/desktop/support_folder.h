@@ -8,9 +8,12 @@ namespace quorvel::desktop {
 // application data folder of "Quorvel" (~/.local/share/Quorvel). Absolute, not created.
 QString supportFolderPath();
 
-// The support folder, created with its missing parents. A folder made here is the
-// user's alone (it holds the database and the action server's secret).
-// Throws DesktopError.
+// The support folder, created with its missing parents. Every folder made here is the
+// user's alone (0700, whatever the umask): it holds the database, the settings and the
+// action server's secret. Throws DesktopError.
 QString ensureSupportFolder();
+
+// A file of the support folder, which is created first. Throws DesktopError.
+QString supportFilePath(const QString &name);
 
 } // namespace quorvel::desktop

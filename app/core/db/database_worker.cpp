@@ -1,14 +1,20 @@
 #include "app/core/db/database_worker.h"
 
 #include "app/core/records/table_schema.h"
-#include "app/core/util/support_folder.h"
 
 #include <QDir>
+#include <QFile>
+#include <QStandardPaths>
 
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quorvel {
 
@@ -22,7 +28,7 @@ void setTemporaryDirectoryOnce()
     std::lock_guard lock(mutex);
     if (done)
         return;
-    const QString folder = temporaryFolderPath();
+    const QString folder = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::TempLocation));
     if (folder.isEmpty())
         throw DatabaseError(QStringLiteral("The system gives no folder for temporary files"));
     QDir().mkpath(folder);
@@ -31,19 +37,40 @@ void setTemporaryDirectoryOnce()
     done = true;
 }
 
+// SQLite makes a new file readable by all, and its journals take the file's mode: a
+// new database file is made empty (a valid database), owner-only, before SQLite opens it.
+void createOwnerOnlyFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return; // there already, or SQLite's open names what is wrong
+    const bool changed = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    const int code = errno;
+    ::close(fd);
+    if (!changed)
+        throw DatabaseError(QStringLiteral("Cannot make the database file %1 private: %2")
+                                .arg(path, QString::fromLocal8Bit(std::strerror(code))));
+}
+
 } // namespace
 
 DatabaseWorker::DatabaseWorker(QString filePath) : m_filePath(std::move(filePath)) {}
 
 DatabaseWorker::~DatabaseWorker()
 {
-    close();
+    try {
+        close();
+    } catch (const DatabaseError &) {
+        // Nobody is left to tell; the handle is released when its last statement ends.
+    }
 }
 
 void DatabaseWorker::prepare()
 {
     try {
         setTemporaryDirectoryOnce();
+        createOwnerOnlyFile(m_filePath);
         sqlite3 *db = nullptr;
         const QByteArray path = m_filePath.toUtf8();
         const int code = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -105,11 +132,20 @@ void DatabaseWorker::close()
         return;
     m_closed = true;
     m_session.reset();
+    int code = SQLITE_OK;
     if (m_db)
-        sqlite3_close(m_db);
+        code = sqlite3_close(m_db);
+    if (code != SQLITE_OK) {
+        // A statement still open holds the file: close it once the last one ends.
+        sqlite3_close_v2(m_db);
+    }
     m_db = nullptr;
     if (!m_failure)
         m_failure = std::make_exception_ptr(DatabaseError(QStringLiteral("The database is closed")));
+    if (code != SQLITE_OK)
+        throw DatabaseError(QStringLiteral("The database file %1 could not be closed: %2")
+                                .arg(m_filePath, QString::fromUtf8(sqlite3_errstr(code))),
+                            code);
 }
 
 SqliteSession &DatabaseWorker::session()

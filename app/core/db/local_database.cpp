@@ -1,6 +1,6 @@
 #include "app/core/db/local_database.h"
 
-#include "app/core/util/support_folder.h"
+#include "platform/desktop/support_folder.h"
 
 #include <QDir>
 
@@ -16,7 +16,7 @@ LocalDatabase::~LocalDatabase() = default;
 
 QString LocalDatabase::defaultFilePath()
 {
-    return QDir(supportFolderPath()).filePath(QString::fromLatin1(baseName) + QStringLiteral(".sqlite"));
+    return desktop::supportFilePath(QString::fromLatin1(baseName) + QStringLiteral(".sqlite"));
 }
 
 std::unique_ptr<LocalDatabase> LocalDatabase::makeLocalDatabase()

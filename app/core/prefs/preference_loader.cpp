@@ -1,6 +1,6 @@
 #include "app/core/prefs/preference_loader.h"
 
-#include "app/core/util/support_folder.h"
+#include "platform/desktop/support_folder.h"
 
 #include <qcoro/qcorofuture.h>
 
@@ -55,7 +55,7 @@ PreferenceLoader &sharedPreferenceLoader()
 
 QString preferencesFilePath()
 {
-    return QDir(supportFolderPath()).filePath(QString::fromLatin1(PreferenceStore::fileName));
+    return desktop::supportFilePath(QString::fromLatin1(PreferenceStore::fileName));
 }
 
 } // namespace quorvel

@@ -3,7 +3,6 @@
 #include "app/core/util/failures.h"
 #include "app/core/util/json_reader.h"
 #include "app/core/util/operation_error.h"
-#include "app/core/util/support_folder.h"
 #include "app/core/util/text_utils.h"
 #include "tests/support/test_support.h"
 
@@ -194,14 +193,6 @@ TEST(TextUtils, PathsMustBeFullAfterTheHomeIsExpanded)
     }
     EXPECT_THROW(absolutePathArg("~user/x"), OperationError);
     qputenv("HOME", home);
-}
-
-TEST(SupportFolder, FollowsTheHomeOverride)
-{
-    test::ScopedHome home;
-    QDir(home.path()).removeRecursively();
-    EXPECT_EQ(supportFolderPath(), QDir::cleanPath(home.path()));
-    EXPECT_TRUE(QDir(home.path()).exists());
 }
 
 TEST(Clock, ManualClockMovesOnlyWhenTold)
