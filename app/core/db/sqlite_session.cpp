@@ -11,8 +11,15 @@ SqliteSession::SqliteSession(sqlite3 *db) : m_db(db) {}
 
 SqliteSession::~SqliteSession()
 {
-    for (auto *statement : std::as_const(m_statements))
-        sqlite3_finalize(statement);
+    finalizeStatements();
+}
+
+void SqliteSession::finalizeStatements()
+{
+    for (const auto &cached : m_statements)
+        sqlite3_finalize(cached.statement);
+    m_statements.clear();
+    m_statementIndex.clear();
 }
 
 void SqliteSession::fail(const QString &sql, int code)
@@ -27,7 +34,9 @@ void SqliteSession::fail(const QString &sql, int code)
 
 sqlite3_stmt *SqliteSession::prepare(const QString &sql)
 {
-    if (auto *cached = m_statements.value(sql)) {
+    if (const auto found = m_statementIndex.constFind(sql); found != m_statementIndex.constEnd()) {
+        m_statements.splice(m_statements.begin(), m_statements, *found);
+        sqlite3_stmt *cached = m_statements.front().statement;
         sqlite3_reset(cached);
         sqlite3_clear_bindings(cached);
         return cached;
@@ -39,9 +48,15 @@ sqlite3_stmt *SqliteSession::prepare(const QString &sql)
         sqlite3_finalize(statement);
         fail(sql, code);
     }
-    // Keep prepared statements of the typed layer; batches repeat the same texts.
-    if (m_statements.size() < 512)
-        m_statements.insert(sql, statement);
+    // Batches repeat the same texts, so prepared statements are kept; an unused one
+    // is finalized to make room, since a statement left open keeps the file open.
+    if (int(m_statements.size()) >= statementCacheSize) {
+        sqlite3_finalize(m_statements.back().statement);
+        m_statementIndex.remove(m_statements.back().sql);
+        m_statements.pop_back();
+    }
+    m_statements.push_front({sql, statement});
+    m_statementIndex.insert(sql, m_statements.begin());
     return statement;
 }
 

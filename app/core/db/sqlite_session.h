@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <list>
 #include <optional>
 #include <stdexcept>
 
@@ -73,6 +74,12 @@ public:
 
     // Runs the statements in order, each with its own values, in one transaction.
     void runBatch(const std::vector<SqlStatement> &statements);
+
+    // Finalizes every kept statement; the connection can then be closed.
+    void finalizeStatements();
+    // How many prepared statements are kept for reuse, at most statementCacheSize.
+    int cachedStatementCount() const { return int(m_statements.size()); }
+    static constexpr int statementCacheSize = 512;
 
     // Called with the text of every statement before it runs (diagnostics, tests).
     void setObserver(std::function<void(const QString &)> observer) { m_observer = std::move(observer); }
@@ -146,6 +153,17 @@ public:
         execute(upsertStatement(RowTraits<Row>::schema(), columns, columns), upsertParams(columns, columns));
     }
 
+    // Insert, or on a key conflict write every column to the row's value, a null one
+    // as null: the stored row becomes the given one.
+    template <typename Row>
+    void replaceRow(const Row &row)
+    {
+        const auto &schema = RowTraits<Row>::schema();
+        const auto columns = checkedInsertColumns(schema, columnsOfRow(row, true));
+        const auto updates = checkedInsertColumns(schema, columnsOfRow(row, false));
+        execute(upsertStatement(schema, columns, updates), upsertParams(columns, updates));
+    }
+
     // Insert, or on a key conflict write only the companion's present columns.
     template <typename Row>
     void upsertRow(const Row &row, const RowCompanion<Row> &update)
@@ -199,8 +217,16 @@ private:
     [[noreturn]] void fail(const QString &sql, int code);
     void rollbackQuietly();
 
+    struct CachedStatement
+    {
+        QString sql;
+        sqlite3_stmt *statement;
+    };
+
     sqlite3 *m_db;
-    QHash<QString, sqlite3_stmt *> m_statements;
+    // Most recently used first; the last one is finalized when the cache is full.
+    std::list<CachedStatement> m_statements;
+    QHash<QString, std::list<CachedStatement>::iterator> m_statementIndex;
     std::function<void(const QString &)> m_observer;
 };
 

@@ -2,7 +2,9 @@
 #include "tests/app/core/db/db_test_support.h"
 #include "tests/support/test_support.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,28 @@ QByteArray fileBytes(const QString &path)
     file.open(QIODevice::ReadOnly);
     return file.readAll();
 }
+
+// The descriptors of this process that name the file.
+int descriptorsOn(const QString &path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    int count = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const auto &name : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+        count += QFileInfo(fds.filePath(name)).symLinkTarget() == target ? 1 : 0;
+    return count;
+}
+
+// Statement texts that differ in length, as IN lists of every size are.
+QString distinctStatement(int length)
+{
+    QStringList marks;
+    for (int i = 0; i <= length; ++i)
+        marks << QString::number(i);
+    return QStringLiteral("SELECT COUNT(*) FROM \"d_b_app_items\" WHERE \"id\" IN (%1);").arg(marks.join(u','));
+}
+
+constexpr int manyStatements = 2000;
 
 qint64 countRows(LocalDatabase &db, const QString &table)
 {
@@ -233,6 +257,45 @@ TEST(LocalDatabase, ClosedDatabaseFailsLaterStatements)
     await(db.ensureDatabaseOpen());
     await(db.closeDatabase());
     EXPECT_THROW(countRows(db, QStringLiteral("d_b_app_items")), DatabaseError);
+}
+
+TEST(LocalDatabase, CloseAfterThousandsOfDistinctStatementsReleasesTheFile)
+{
+    ScopedHome home;
+    const QString path = home.filePath(QStringLiteral("db.sqlite"));
+    LocalDatabase db(path);
+    await(db.run([](SqliteSession &session) {
+        for (int i = 0; i < manyStatements; ++i)
+            session.query(distinctStatement(i));
+        return session.cachedStatementCount();
+    }));
+    ASSERT_GT(descriptorsOn(path), 0);
+    await(db.closeDatabase());
+    EXPECT_EQ(descriptorsOn(path), 0);
+    EXPECT_EQ(descriptorsOn(path + QStringLiteral("-journal")), 0);
+}
+
+TEST(SqliteSession, KeepsAtMostItsCacheSizeAndLeavesNothingOpenForTheClose)
+{
+    ScopedHome home;
+    const QString path = home.filePath(QStringLiteral("db.sqlite"));
+    {
+        LocalDatabase(path).ensureDatabaseOpen().waitForFinished();
+    }
+    sqlite3 *handle = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    {
+        SqliteSession session(handle);
+        for (int i = 0; i < manyStatements; ++i)
+            session.query(distinctStatement(i));
+        EXPECT_EQ(session.cachedStatementCount(), SqliteSession::statementCacheSize);
+        // The most recent statement is still kept and answers again.
+        EXPECT_EQ(session.query(distinctStatement(manyStatements - 1)).rows.size(), 1u);
+        EXPECT_EQ(session.cachedStatementCount(), SqliteSession::statementCacheSize);
+    }
+    EXPECT_EQ(sqlite3_next_stmt(handle, nullptr), nullptr);
+    EXPECT_EQ(sqlite3_close(handle), SQLITE_OK);
+    EXPECT_EQ(descriptorsOn(path), 0);
 }
 
 TEST(LocalDatabase, DamagedPagesGiveAnErrorNamingTheFile)
