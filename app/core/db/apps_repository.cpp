@@ -78,10 +78,16 @@ QCoro::Task<std::optional<TrackedApp>> AppsRepository::findAppById(QString id)
 QCoro::Task<void> AppsRepository::addApp(TrackedApp app)
 {
     const auto row = trackedAppToRow(app);
-    auto pending3 = m_database.run([row](SqliteSession &s) { s.upsertRow(row); });
-    co_await pending3;
-    cache(app);
-    emitLater(ChangeKind::added, app);
+    auto pending3 = m_database.run([row](SqliteSession &s) {
+        s.replaceRow(row);
+        return readApp(s, row.id);
+    });
+    // The cache and the event carry the row as stored, read back from the file.
+    const auto stored = co_await pending3;
+    if (!stored)
+        co_return;
+    cache(*stored);
+    emitLater(ChangeKind::added, *stored);
 }
 
 QCoro::Task<void> AppsRepository::updateApp(TrackedApp app)
@@ -167,12 +173,15 @@ QCoro::Task<void> AppsRepository::storeLinkedIdea(TrackedApp app)
 {
     const auto row = trackedAppToRow(app);
     auto pending7 = m_database.run([row](SqliteSession &s) {
-        s.upsertRow(row);
+        s.replaceRow(row);
         s.deleteRows(ideaReportsTableSchema(), columnEquals(QStringLiteral("app_id"), row.id));
+        return readApp(s, row.id);
     });
-    co_await pending7;
-    cache(app);
-    emitLater(ChangeKind::updated, app);
+    const auto stored = co_await pending7;
+    if (!stored)
+        co_return;
+    cache(*stored);
+    emitLater(ChangeKind::updated, *stored);
 }
 
 QCoro::Task<std::vector<TrackedApp>> AppsRepository::otherAppsWithStore(QString currentAppId)

@@ -203,6 +203,80 @@ TEST(AppsRepository, SaveOrderWritesPlacesInOneGoAndAnnouncesThem)
     EXPECT_EQ(f.events[3].value.id, "a");
 }
 
+namespace {
+
+// The columns a write may change, as another program reading the file sees them.
+QString storedFacts(const QString &path, const QString &id)
+{
+    RawDatabase raw(path);
+    return raw
+        .column(QStringLiteral("SELECT coalesce(store_id, '-') || '|' || name || '|' || coalesce(genre, '-') || '|' || "
+                               "coalesce(icon_url, '-') || '|' || kind || '|' || coalesce(folder_id, '-') || '|' || "
+                               "markets || '|' || \"order\" FROM d_b_app_items WHERE id = '%1'")
+                    .arg(id))
+        .value(0, QStringLiteral("no row"));
+}
+
+QString cachedFacts(const AppsRepository &apps, const QString &id)
+{
+    const auto app = apps.cached(id);
+    if (!app)
+        return QStringLiteral("no row");
+    return QStringList{app->storeId.value_or("-"),
+                       app->name,
+                       app->genre.value_or("-"),
+                       app->iconUrl.value_or("-"),
+                       enumName(app->kind),
+                       app->folderId.value_or("-"),
+                       stringListToJson(app->markets),
+                       QString::number(app->order)}
+        .join(u'|');
+}
+
+} // namespace
+
+TEST(AppsRepository, CacheHoldsWhatTheFileHoldsAfterEveryWrite)
+{
+    Fixture f;
+    const QString path = f.db.filePath();
+    TrackedApp full = app("a", 0, 100);
+    full.genre = QStringLiteral("Games");
+    full.folderId = QStringLiteral("folder-1");
+    full.iconUrl = QStringLiteral("https://icon");
+
+    await(f.apps.addApp(full));
+    EXPECT_EQ(cachedFacts(f.apps, "a"), storedFacts(path, "a")) << "first add";
+
+    // Re-adding the stored app without its folder and genre.
+    TrackedApp bare = full;
+    bare.genre.reset();
+    bare.folderId.reset();
+    bare.iconUrl.reset();
+    await(f.apps.addApp(bare));
+    EXPECT_EQ(cachedFacts(f.apps, "a"), storedFacts(path, "a")) << "add over a stored app";
+    EXPECT_EQ(f.apps.cached("a")->genre, std::nullopt);
+    EXPECT_EQ(f.apps.cached("a")->folderId, std::nullopt);
+
+    await(f.apps.updateApp(full.withName(QStringLiteral("Renamed"))));
+    EXPECT_EQ(cachedFacts(f.apps, "a"), storedFacts(path, "a")) << "update";
+
+    await(f.apps.saveAppOrder({full.withFolderId(QStringLiteral("folder-2")).withKind(EAppKind::competitor)}));
+    EXPECT_EQ(cachedFacts(f.apps, "a"), storedFacts(path, "a")) << "order";
+
+    TrackedApp idea = bare;
+    idea.kind = EAppKind::idea;
+    idea.storeId.reset();
+    await(f.apps.storeLinkedIdea(idea));
+    EXPECT_EQ(cachedFacts(f.apps, "a"), storedFacts(path, "a")) << "linked idea";
+
+    await(f.apps.deleteAppRows(idea));
+    EXPECT_EQ(cachedFacts(f.apps, "a"), storedFacts(path, "a")) << "delete";
+
+    // The events carried the stored record too.
+    ASSERT_TRUE(spinUntil([&] { return f.events.size() == 6; }));
+    EXPECT_EQ(f.events[1].value.folderId, std::nullopt);
+}
+
 TEST(AppsRepository, StoredRowThatDoesNotReadFailsTheLoad)
 {
     Fixture f;
