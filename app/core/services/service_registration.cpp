@@ -87,9 +87,13 @@ void registerRow(Container &c, std::weak_ptr<Container> weak, const Registration
         return;
     case 61:
         // Made now, opened by its first statement: a start that ends early leaves no file.
+        // Disposal closes the connection after the statements already sent.
         c.registerSingleton<LocalDatabase>(
             [](Container &) { return std::shared_ptr<LocalDatabase>(LocalDatabase::makeLocalDatabase()); },
-            [](LocalDatabase &) -> QCoro::Task<void> { co_return; });
+            [](LocalDatabase &database) -> QCoro::Task<void> {
+                QFuture<void> closing = database.closeDatabase();
+                co_await closing;
+            });
         return;
     case 71:
         addIfPresent(c, seeds.tasks);

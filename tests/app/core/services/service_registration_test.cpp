@@ -2,6 +2,7 @@
 #include "app/core/lifecycle/idle_quit_watcher.h"
 #include "app/core/prefs/preference_store.h"
 #include "app/core/controllers/settings_controller.h"
+#include "app/core/db/local_database.h"
 #include "app/core/prefs/preferences_access.h"
 #include "app/core/secrets/credential_store.h"
 #include "app/core/services/core_holders.h"
@@ -14,7 +15,9 @@
 #include "tests/app/core/lifecycle/port_doubles.h"
 #include "tests/support/test_support.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -174,4 +177,46 @@ TEST(ServiceRegistration, AFailingSingletonStopsTheBuild)
     } catch (const std::runtime_error &error) {
         EXPECT_STREQ(error.what(), "The keyring is locked");
     }
+}
+
+namespace {
+
+// The descriptors of this process that name the file.
+int descriptorsOn(const QString &path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    int count = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const auto &name : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+        count += QFileInfo(fds.filePath(name)).symLinkTarget() == target ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+TEST(ServiceRegistration, DisposalClosesTheDatabaseAndCancelsTheIdleQuit)
+{
+    ScopedHome home;
+    engine::Engine engine{engine::EngineProject{}};
+    FakeRunner runner(engine);
+    runner.answerValue("launchMode", engine::EncodableValue("background"));
+    engine::EngineHost *host = startHost(engine);
+    DesktopShell shell(host->messenger());
+    setDesktopShell(&shell);
+    ServiceSeeds seeds;
+    auto timer = std::make_shared<ManualTimerState>();
+    seeds.makeIdleTimer = [timer] { return std::make_unique<ManualIdleTimer>(timer); };
+    auto container = awaitTask(registerServices(seeds));
+    ASSERT_TRUE(spinUntil([&] { return timer->active; })) << "an idle background run waits to quit";
+
+    // A holder that outlives the container keeps the object, not the file.
+    std::shared_ptr<LocalDatabase> database = container->make<LocalDatabase>();
+    QFuture<void> statement = database->run([](SqliteSession &s) { s.execute(QStringLiteral("SELECT 1")); });
+    statement.waitForFinished();
+    ASSERT_GT(descriptorsOn(database->filePath()), 0);
+
+    awaitTask(container->disposeAll());
+    EXPECT_EQ(descriptorsOn(database->filePath()), 0) << "the database file is still open";
+    EXPECT_FALSE(timer->active) << "the idle quit is still armed";
+    setDesktopShell(nullptr);
 }
