@@ -113,17 +113,46 @@ std::optional<Failure> deleteEntry(const std::string &target, bool *found)
     return std::nullopt;
 }
 
+namespace {
+
+// Removes the items of the name whose comment is not `comment`: what is left after a
+// write whose comment differs from the stored one's.
+std::optional<Failure> removeOtherComments(SecretService *service, const std::string &target,
+                                           const std::string &comment)
+{
+    GHashTable *attributes = targetAttributes(target);
+    GError *error = nullptr;
+    const auto flags = static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK);
+    GList *items = secret_service_search_sync(service, credentialSchema(), attributes, flags, nullptr, &error);
+    g_hash_table_unref(attributes);
+    if (error)
+        return failureOf(error);
+    std::optional<Failure> failure;
+    for (GList *at = items; at && !failure; at = at->next) {
+        auto *item = static_cast<SecretItem *>(at->data);
+        GHashTable *stored = secret_item_get_attributes(item);
+        const auto *found = static_cast<const char *>(g_hash_table_lookup(stored, "comment"));
+        const bool same = comment == (found ? found : "");
+        g_hash_table_unref(stored);
+        if (!same && !secret_item_delete_sync(item, nullptr, &error))
+            failure = failureOf(error);
+    }
+    g_list_free_full(items, g_object_unref);
+    return failure;
+}
+
+} // namespace
+
 std::optional<Failure> writeEntry(const std::string &target, const std::vector<uint8_t> &secret,
                                   const std::string &comment)
 {
-    // The comment is an attribute, so an item with an older comment would not be
-    // replaced by the store below: clear the name first.
-    if (auto failure = deleteEntry(target, nullptr))
-        return failure;
     Failure failure;
     SecretService *service = connect(&failure);
     if (!service)
         return failure;
+    // The Secret Service replaces an item whose attributes all match, so the old
+    // secret stays until the new one is stored. The comment is an attribute: an item
+    // of the name with another comment is removed only once the store succeeded.
     GHashTable *attributes = targetAttributes(target);
     if (!comment.empty())
         g_hash_table_insert(attributes, const_cast<char *>("comment"), const_cast<char *>(comment.c_str()));
@@ -134,10 +163,13 @@ std::optional<Failure> writeEntry(const std::string &target, const std::vector<u
                               nullptr, &error);
     secret_value_unref(value);
     g_hash_table_unref(attributes);
-    g_object_unref(service);
+    std::optional<Failure> result;
     if (error)
-        return failureOf(error);
-    return std::nullopt;
+        result = failureOf(error);
+    else
+        result = removeOtherComments(service, target, comment);
+    g_object_unref(service);
+    return result;
 }
 
 } // namespace quorvel::desktop::secretservice

@@ -35,7 +35,8 @@ struct ReadResult
 
 // The item of the name, or none.
 ReadResult readEntry(const std::string &target);
-// Replaces any item of the name by one with these bytes and comment (empty: none).
+// Stores these bytes and comment (empty: none) as the item of the name, in place of
+// any earlier one; a store that fails leaves the earlier item as it was.
 std::optional<Failure> writeEntry(const std::string &target, const std::vector<uint8_t> &secret,
                                   const std::string &comment);
 // Removes the items of the name. `found` tells whether there was one.

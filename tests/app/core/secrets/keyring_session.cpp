@@ -63,13 +63,14 @@ void KeyringSession::TearDown()
     }
 }
 
-int KeyringSession::secretTool(const QStringList &arguments, QByteArray *output)
+int KeyringSession::secretTool(const QStringList &arguments, QByteArray *output, const QByteArray &input)
 {
     QProcess tool;
     tool.setProcessEnvironment(s_environment);
     // secret-tool prints attributes on the error channel.
     tool.setProcessChannelMode(output ? QProcess::MergedChannels : QProcess::SeparateChannels);
     tool.start(QStringLiteral("secret-tool"), arguments);
+    tool.write(input);
     tool.closeWriteChannel();
     if (!tool.waitForFinished(10000))
         return -1;

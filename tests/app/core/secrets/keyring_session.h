@@ -19,7 +19,7 @@ public:
 
     static bool isReady() { return s_ready; }
     // secret-tool against the private keyring; returns its exit code and output.
-    static int secretTool(const QStringList &arguments, QByteArray *output = nullptr);
+    static int secretTool(const QStringList &arguments, QByteArray *output = nullptr, const QByteArray &input = {});
 
 private:
     QTemporaryDir m_dir;
