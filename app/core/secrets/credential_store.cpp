@@ -3,6 +3,7 @@
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "platform/desktop/credential_entries.h"
+#include "platform/diagnostics/log.h"
 
 #include <QCoroFuture>
 #include <QRandomGenerator>
@@ -25,15 +26,26 @@ const QRegularExpression &headPattern()
     return pattern;
 }
 
+// A failure of the work on the store's thread, before it is put in the user's words.
+struct EntryFailure
+{
+    bool broken = false; // the parts do not belong together
+    int code = 0;
+    QString systemText;
+};
+
 [[noreturn]] void raiseBroken()
 {
-    throw CredentialStoreError(texts::currentTranslations().errors().credentials().broken());
+    throw EntryFailure{true, 0, {}};
 }
 
-[[noreturn]] void raiseFailed(const desktop::CredentialEntryError &failure)
+CredentialStoreError translated(const EntryFailure &failure)
 {
-    throw CredentialStoreError(texts::currentTranslations().errors().credentials().failed(
-        {texts::MessageValue(failure.code()), texts::MessageValue(failure.systemText())}));
+    const auto &texts = texts::currentTranslations().errors().credentials();
+    if (failure.broken)
+        return CredentialStoreError(texts.broken());
+    return CredentialStoreError(
+        texts.failed({texts::MessageValue(failure.code), texts::MessageValue(failure.systemText)}));
 }
 
 QString decodeUtf8(const QByteArray &bytes)
@@ -52,7 +64,7 @@ auto guarded(Operation operation) -> decltype(operation())
     try {
         return operation();
     } catch (const desktop::CredentialEntryError &failure) {
-        raiseFailed(failure);
+        throw EntryFailure{false, failure.code(), failure.systemText()};
     }
 }
 
@@ -89,8 +101,10 @@ QString CredentialStore::credentialTargetName(const QString &key, int part)
     return part <= 1 ? name : name + QLatin1Char('#') + QString::number(part);
 }
 
-void CredentialStore::writeSplitSecretNow(const QString &key, const QString &value)
+void CredentialStore::writeEntries(const QString &key, const QString &value)
 {
+    // Masked before anything can fail, so no line about this write shows it.
+    registerSecretForLogs(value.toStdString());
     if (key.contains(QLatin1Char('#')))
         throw CredentialArgumentError(QStringLiteral("name"),
                                       QStringLiteral("has \"#\", which numbers the records of a long secret"));
@@ -113,15 +127,18 @@ void CredentialStore::writeSplitSecretNow(const QString &key, const QString &val
     });
 }
 
-std::optional<QString> CredentialStore::readSplitSecretNow(const QString &key)
+std::optional<QString> CredentialStore::readEntries(const QString &key)
 {
     return guarded([&]() -> std::optional<QString> {
         const auto first = m_ops.read(credentialTargetName(key, 1));
         if (!first)
             return std::nullopt;
         const QRegularExpressionMatch head = headPattern().match(first->comment);
-        if (!head.hasMatch())
-            return decodeUtf8(first->secret);
+        if (!head.hasMatch()) {
+            const QString secret = decodeUtf8(first->secret);
+            registerSecretForLogs(secret.toStdString());
+            return secret;
+        }
         if (head.captured(1) != QLatin1String("1"))
             raiseBroken();
         bool countRead = false;
@@ -136,11 +153,13 @@ std::optional<QString> CredentialStore::readSplitSecretNow(const QString &key)
                 raiseBroken();
             joined += next->secret;
         }
-        return decodeUtf8(joined);
+        const QString secret = decodeUtf8(joined);
+        registerSecretForLogs(secret.toStdString());
+        return secret;
     });
 }
 
-void CredentialStore::deleteSecretNow(const QString &key)
+void CredentialStore::deleteEntries(const QString &key)
 {
     guarded([&] {
         m_ops.remove(credentialTargetName(key, 1));
@@ -160,19 +179,26 @@ QCoro::Task<void> CredentialStore::storeSecret(QString key, QString value)
 namespace {
 
 // Awaits work on the store's thread and passes its own exception on: the thread pool
-// wraps exceptions of other types than QException in QUnhandledException.
+// wraps exceptions of other types than QException in QUnhandledException. A keyring
+// failure gets its text here, on the awaiting thread.
 template <typename T>
 QCoro::Task<T> awaitWork(QFuture<T> future)
 {
+    std::exception_ptr failure;
     try {
-        if constexpr (std::is_void_v<T>)
+        if constexpr (std::is_void_v<T>) {
             co_await future;
-        else
+            co_return;
+        } else {
             co_return co_await future;
+        }
     } catch (const QUnhandledException &wrapped) {
-        if (wrapped.exception())
-            std::rethrow_exception(wrapped.exception());
-        throw;
+        failure = wrapped.exception() ? wrapped.exception() : std::current_exception();
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EntryFailure &entryFailure) {
+        throw translated(entryFailure);
     }
 }
 
@@ -182,21 +208,20 @@ QCoro::Task<T> awaitWork(QFuture<T> future)
 // expression are not safe.
 QCoro::Task<void> CredentialStore::writeSplitSecret(QString key, QString value)
 {
-    QFuture<void> done = QtConcurrent::run(&m_thread, [this, key, value] { writeSplitSecretNow(key, value); });
+    QFuture<void> done = QtConcurrent::run(&m_thread, [this, key, value] { writeEntries(key, value); });
     co_await awaitWork(std::move(done));
 }
 
 QCoro::Task<std::optional<QString>> CredentialStore::readSplitSecret(QString key)
 {
-    QFuture<std::optional<QString>> read =
-        QtConcurrent::run(&m_thread, [this, key] { return readSplitSecretNow(key); });
+    QFuture<std::optional<QString>> read = QtConcurrent::run(&m_thread, [this, key] { return readEntries(key); });
     std::optional<QString> secret = co_await awaitWork(std::move(read));
     co_return secret;
 }
 
 QCoro::Task<void> CredentialStore::deleteSecret(QString key)
 {
-    QFuture<void> done = QtConcurrent::run(&m_thread, [this, key] { deleteSecretNow(key); });
+    QFuture<void> done = QtConcurrent::run(&m_thread, [this, key] { deleteEntries(key); });
     co_await awaitWork(std::move(done));
 }
 

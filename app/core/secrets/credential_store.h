@@ -6,7 +6,8 @@
 // line; reading joins them again and refuses parts that do not belong together.
 //
 // The operations run one after another on a thread of their own, so the keyring's
-// blocking calls never hold up the event loop.
+// blocking calls never hold up the event loop. Every secret that passes through the
+// store is masked in the diagnostics from then on.
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -78,12 +79,13 @@ public:
     static QString aiKeyName(const QString &connectionId) { return QStringLiteral("ai/") + connectionId; }
     static QString credentialTargetName(const QString &key, int part);
 
-    // The blocking forms, for callers already off the event loop.
-    void writeSplitSecretNow(const QString &key, const QString &value);
-    std::optional<QString> readSplitSecretNow(const QString &key);
-    void deleteSecretNow(const QString &key);
-
 private:
+    // The blocking work on the store's thread. Failures leave it untranslated: the
+    // user's text is made on the event loop's thread once the work is awaited.
+    void writeEntries(const QString &key, const QString &value);
+    std::optional<QString> readEntries(const QString &key);
+    void deleteEntries(const QString &key);
+
     CredentialEntryOps m_ops;
     QThreadPool m_thread;
 };

@@ -132,8 +132,6 @@ TEST_F(NoSecretLeakTest, AnAiKeyLivesOnlyInTheKeyring)
 {
     const QString secret = makeSecret();
     const QString key = CredentialStore::aiKeyName(QStringLiteral("openai-main"));
-    // The connection's code registers its key for masking before it uses it.
-    registerSecretForLogs(secret.toStdString());
     awaitTask(store.storeSecret(key, secret));
     EXPECT_EQ(awaitTask(store.readSplitSecret(key)), secret);
     // The kind of lines a failing request writes, with the key in them.
@@ -161,7 +159,6 @@ TEST_F(NoSecretLeakTest, AnAiKeyLivesOnlyInTheKeyring)
 TEST_F(NoSecretLeakTest, ARefusedOrFailedWriteDoesNotCarryTheSecretInItsError)
 {
     const QString secret = makeSecret();
-    registerSecretForLogs(secret.toStdString());
     QString refusal;
     try {
         awaitTask(store.storeSecret(QStringLiteral("ai/with#hash"), secret));
@@ -183,8 +180,6 @@ TEST_F(NoSecretLeakTest, SettingsKeepOnlyThatASecretIsStored)
 {
     const QString aiSecret = makeSecret();
     const QString moduleSecret = makeSecret();
-    registerSecretForLogs(aiSecret.toStdString());
-    registerSecretForLogs(moduleSecret.toStdString());
     auto preferences = std::make_shared<PreferencesAccess>(std::make_shared<PreferenceStore>(
         PreferenceStore::load(home.filePath(QString::fromLatin1(PreferenceStore::fileName)))));
     NoticeService notices;

@@ -3,8 +3,13 @@
 #include "tests/app/core/secrets/keyring_session.h"
 #include "tests/support/await_task.h"
 
+#include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
+
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -181,4 +186,58 @@ TEST(CredentialNames, TargetNamesAndKeyNames)
     EXPECT_EQ(CredentialStore::credentialTargetName(QStringLiteral("ai/x"), 1), QStringLiteral("Quorvel/ai/x"));
     EXPECT_EQ(CredentialStore::credentialTargetName(QStringLiteral("ai/x"), 12), QStringLiteral("Quorvel/ai/x#12"));
     EXPECT_EQ(CredentialStore::aiKeyName(QStringLiteral("openai-1")), QStringLiteral("ai/openai-1"));
+}
+
+// The keyring fails on the store's thread while the user switches the language on the
+// event loop: the error speaks the language in force when the caller hears of it.
+TEST(CredentialStoreErrors, AreWordedOnTheAwaitingThreadAfterTheWork)
+{
+    texts::TranslationSettings &languages = texts::TranslationSettings::instance();
+    awaitTask(languages.setAppLanguage(texts::AppLocale::ru));
+    awaitTask(languages.setAppLanguage(texts::AppLocale::en));
+    const QString russian = languages.table(texts::AppLocale::ru)
+                                ->errors()
+                                .credentials()
+                                .failed({texts::MessageValue(5), texts::MessageValue(QStringLiteral("denied"))});
+    const QString brokenInRussian = languages.table(texts::AppLocale::ru)->errors().credentials().broken();
+
+    auto switchSoon = [&languages] {
+        QMetaObject::invokeMethod(
+            qApp,
+            [&languages] {
+                // Time enough for the store's thread to finish what it does after the failure.
+                QThread::msleep(150);
+                languages.setAppLanguage(texts::AppLocale::ru);
+            },
+            Qt::QueuedConnection);
+    };
+    CredentialEntryOps ops;
+    ops.read = [&](const QString &) -> std::optional<CredentialEntryOps::Entry> {
+        switchSoon();
+        throw desktop::CredentialEntryError(5, QStringLiteral("denied"));
+    };
+    ops.write = [](const QString &, const QByteArray &, const QString &) {};
+    ops.remove = [](const QString &) { return false; };
+    CredentialStore failing(ops);
+    try {
+        awaitTask(failing.readSplitSecret(QStringLiteral("ai/x")));
+        ADD_FAILURE() << "the failure was not passed on";
+    } catch (const CredentialStoreError &error) {
+        EXPECT_EQ(languages.currentLanguage(), texts::AppLocale::ru);
+        EXPECT_EQ(error.message(), russian);
+    }
+
+    awaitTask(languages.setAppLanguage(texts::AppLocale::en));
+    ops.read = [&](const QString &) -> std::optional<CredentialEntryOps::Entry> {
+        switchSoon();
+        return CredentialEntryOps::Entry{QByteArray("a"), QStringLiteral("Quorvel part 2/2 00000000")};
+    };
+    CredentialStore broken(ops);
+    try {
+        awaitTask(broken.readSplitSecret(QStringLiteral("ai/x")));
+        ADD_FAILURE() << "a second part read as the first";
+    } catch (const CredentialStoreError &error) {
+        EXPECT_EQ(error.message(), brokenInRussian);
+    }
+    awaitTask(languages.setAppLanguage(texts::AppLocale::en));
 }
