@@ -95,7 +95,8 @@ TEST(SmallDisk, InsideTheMountedDisk)
     EXPECT_EQ(bytesOf(settings), oldSettings);
     EXPECT_EQ(store.document(QString::fromLatin1(PreferenceStore::settingsKey)).bytes, oldSettings);
     // Nothing half-written is left beside them.
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
-              (QStringList{QStringLiteral("filler"), QStringLiteral("preferences.json"), QStringLiteral("settings.json")}));
+    EXPECT_EQ(
+        QDir(folder).entryList(QDir::Files | QDir::Hidden),
+        (QStringList{QStringLiteral("filler"), QStringLiteral("preferences.json"), QStringLiteral("settings.json")}));
     ::umount(QFile::encodeName(folder).constData());
 }

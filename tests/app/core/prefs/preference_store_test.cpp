@@ -3,6 +3,7 @@
 #include "tests/support/test_support.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,26 @@ TEST(PreferenceStore, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty)
         EXPECT_FALSE(QFile::exists(path));
         EXPECT_EQ(readAll(path + QStringLiteral(".unreadable")), content);
     }
+}
+
+TEST(PreferenceStore, AFileOverTheLimitIsNotReadButKeptAside)
+{
+    ScopedHome home;
+    const QString path = home.filePath(QStringLiteral("preferences.json"));
+    // Valid JSON all through, one byte longer than a preferences file may be.
+    const QByteArray head = "{\"sidebarFolded\": {\"type\": \"bool\", \"value\": true}, \"pad\": \"";
+    QByteArray oversized = head + QByteArray(PreferenceStore::documentLimit - head.size() - 1, 'p') + "\"}";
+    ASSERT_EQ(oversized.size(), PreferenceStore::documentLimit + 1);
+    writeAll(path, oversized);
+    const PreferenceStore store = PreferenceStore::load(path);
+    EXPECT_FALSE(store.contains(QStringLiteral("sidebarFolded")));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(QFileInfo(path + QStringLiteral(".unreadable")).size(), oversized.size());
+
+    // At the limit it still reads.
+    oversized.remove(head.size(), 1);
+    writeAll(path, oversized);
+    EXPECT_EQ(PreferenceStore::load(path).boolValue(QStringLiteral("sidebarFolded")), true);
 }
 
 TEST(PreferenceStore, EntriesOfAnUnknownShapeReadAsNothingAndSurviveWrites)
