@@ -18,7 +18,10 @@ namespace {
 class FillingDevice : public QIODevice
 {
 public:
-    FillingDevice(qint64 capacity, qint64 chunk, bool refuses) : m_capacity(capacity), m_chunk(chunk), m_refuses(refuses)
+    FillingDevice(qint64 capacity, qint64 chunk, bool refuses)
+        : m_capacity(capacity)
+        , m_chunk(chunk)
+        , m_refuses(refuses)
     {
         open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     }

@@ -43,8 +43,8 @@ TEST(LockedKeyring, ARefusedWriteKeepsTheOldSecretReadable)
     const QString key = CredentialStore::aiKeyName(QStringLiteral("kept"));
     // The stored secret lives in the collection that stays open.
     ASSERT_EQ(KeyringSession::secretTool({QStringLiteral("store"), QStringLiteral("--label=kept"),
-                                          QStringLiteral("--collection=") + sessionCollection,
-                                          QStringLiteral("target"), CredentialStore::credentialTargetName(key, 1)},
+                                          QStringLiteral("--collection=") + sessionCollection, QStringLiteral("target"),
+                                          CredentialStore::credentialTargetName(key, 1)},
                                          nullptr, "the-old-secret-value"),
               0);
     ASSERT_EQ(awaitTask(store.readSplitSecret(key)), QStringLiteral("the-old-secret-value"));
