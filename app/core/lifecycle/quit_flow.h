@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/lifecycle/error_notice.h"
 #include "app/core/services/service_ports.h"
 #include "platform/engine/engine_host.h"
 
@@ -22,8 +23,8 @@ struct ShutdownOptions
     // How long one step may take before the quit goes on without it: a service whose
     // stop never ends must not keep the app from quitting.
     std::chrono::milliseconds stepLimit{5000};
-    // Where a failed notice send is shown; the diagnostics when unset.
-    std::function<void(const QString &text)> showError;
+    // Where a failed notice send is shown: an error notice of the running services.
+    std::function<void(const QString &text)> showError = &showErrorNotice;
 };
 
 // Stops what the app runs, in order: the action server, the scan engine and the

@@ -218,16 +218,6 @@ QCoro::Task<void> readyServices(Container &c)
 
 } // namespace
 
-void showErrorNotice(const QString &text)
-{
-    const std::shared_ptr<ServiceContainer> services = currentServices().value();
-    if (NoticeService *notices = services && !services->isDisposed() ? services->find<NoticeService>() : nullptr) {
-        notices->showError(text);
-        return;
-    }
-    logEvent("Notice", text.toStdString());
-}
-
 QCoro::Task<std::shared_ptr<ServiceContainer>> registerServices(ServiceSeeds seeds)
 {
     auto container = std::make_shared<ServiceContainer>();

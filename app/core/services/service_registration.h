@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/lifecycle/error_notice.h"
 #include "app/core/services/registration_list.h"
 #include "app/core/services/service_container.h"
 #include "app/core/services/service_ports.h"
@@ -36,8 +37,5 @@ struct ServiceSeeds
 // language, and makes the lazy services that must listen from the start. Throws when a
 // registration fails; what was made by then is disposed first.
 QCoro::Task<std::shared_ptr<ServiceContainer>> registerServices(ServiceSeeds seeds);
-
-// Shows a failure to the user as an error notice (the diagnostics line as well).
-void showErrorNotice(const QString &text);
 
 } // namespace quorvel

@@ -1,5 +1,6 @@
 #include "app/core/lifecycle/desktop_shell.h"
 #include "app/core/lifecycle/quit_flow.h"
+#include "app/core/settings/notice_service.h"
 #include "app/core/lifecycle/run_end_ports.h"
 #include "app/core/services/service_container.h"
 #include "app/ui/pieces/confirm_dialog.h"
@@ -187,6 +188,23 @@ TEST_F(ShutdownTest, StepsRunInOrderAndEveryWaitingNoticeIsTried)
     // Once disposed, a further shutdown has nothing to do.
     awaitTask(shutdownApp(container, quickOptions()));
     EXPECT_EQ(order, wholeOrder);
+}
+
+TEST_F(ShutdownTest, ARefusedNoticeOfTheUsersQuitIsShownAsAnErrorNotice)
+{
+    auto shown = std::make_shared<QStringList>();
+    auto noticeService = std::make_shared<NoticeService>();
+    QObject::connect(noticeService.get(), &NoticeService::noticeRequested, [shown](const Notice &notice) {
+        if (notice.kind == NoticeKind::error)
+            *shown << notice.text;
+    });
+    container->add<NoticeService>(noticeService);
+    notices->pending = {{"refused", "b", "", "p2"}, {"third", "c", "", "p3"}};
+    // The quit the user asks for, with the options the app runs with.
+    EXPECT_TRUE(awaitTask(confirmAndQuit(true)));
+    EXPECT_TRUE(container->isDisposed());
+    ASSERT_EQ(shown->size(), 1) << "the failed send reached no notice";
+    EXPECT_NE(shown->at(0).indexOf(QStringLiteral("The notice area is gone")), -1);
 }
 
 TEST_F(ShutdownTest, AStepThatNeverEndsIsLeftBehindAfterTheLimit)
