@@ -19,6 +19,7 @@ std::shared_ptr<void> ServiceContainer::instanceOf(Entry &entry)
         if (!made)
             throw ServiceContainerError("An empty service cannot be registered: " + entry.typeName);
         entry.instance = std::move(made);
+        m_madeInOrder.push_back(entry.typeName);
     } catch (...) {
         entry.creating = false;
         throw;

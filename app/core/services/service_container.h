@@ -70,6 +70,7 @@ public:
         Entry &entry = newEntry<T>(ServiceKind::singleton, {});
         entry.instance = std::move(instance);
         entry.dispose = eraseDisposer(std::move(dispose));
+        m_madeInOrder.push_back(entry.typeName);
         return *static_cast<T *>(entry.instance.get());
     }
 
@@ -124,6 +125,7 @@ public:
             throw ServiceContainerError("An empty service cannot be registered: " + typeName<T>());
         entry.instance = std::move(made);
         entry.dispose = eraseDisposer(std::move(dispose));
+        m_madeInOrder.push_back(entry.typeName);
     }
 
     // The singleton (a lazy one is made now), or null when the type is not registered
@@ -190,6 +192,9 @@ public:
     }
 
     std::size_t size() const { return m_entries.size(); }
+    // The type names of the singletons in the order they were made (a lazy one at its
+    // first use): services that listen from the start begin to listen in this order.
+    const std::vector<std::string> &creationOrder() const { return m_madeInOrder; }
     bool isDisposed() const { return m_disposed; }
 
     // Runs the dispose step of every instance made, newest registration first, then
@@ -280,6 +285,7 @@ private:
     // singleton's factory registers or resolves others.
     std::deque<Entry> m_entries;
     std::map<Key, std::size_t> m_byKey;
+    std::vector<std::string> m_madeInOrder;
     bool m_disposed = false;
 };
 

@@ -8,6 +8,7 @@
 #include "app/core/db/keyword_stores.h"
 #include "app/core/db/local_database.h"
 #include "app/core/lifecycle/desktop_shell.h"
+#include "app/core/lifecycle/desktop_use_cases.h"
 #include "app/core/lifecycle/idle_quit_watcher.h"
 #include "app/core/lifecycle/quit_flow.h"
 #include "app/core/lifecycle/run_end_ports.h"
@@ -48,6 +49,21 @@ void registerOverDatabase(Container &c)
 void registerRow(Container &c, std::weak_ptr<Container> weak, const RegistrationRow &row, const ServiceSeeds &seeds)
 {
     switch (row.position) {
+    case 4:
+        c.registerFactory<DesktopShellPresence>([](Container &) { return std::make_shared<DesktopShellPresence>(); });
+        return;
+    case 5:
+        c.registerFactory<TaskSchedulerOpener>([](Container &) { return std::make_shared<TaskSchedulerOpener>(); });
+        return;
+    case 6:
+        c.registerFactory<NoticePermissionRead>([](Container &) { return std::make_shared<NoticePermissionRead>(); });
+        return;
+    case 7:
+        c.registerFactory<NoticePermissionAsk>([](Container &) { return std::make_shared<NoticePermissionAsk>(); });
+        return;
+    case 8:
+        c.registerFactory<DesktopShellCall>([](Container &) { return std::make_shared<DesktopShellCall>(); });
+        return;
     case 10:
         c.registerSingleton<NoticeService>([](Container &) { return std::make_shared<NoticeService>(); });
         return;
@@ -211,9 +227,9 @@ QCoro::Task<void> readyServices(Container &c)
     SettingsStore &settings = c.resolve<SettingsStore>();
     std::optional<QString> language = settings.current().language;
     co_await settings.applyUiLanguage(std::move(language));
-    // The lazy services that must listen from the start.
-    c.resolve<IdleQuitWatcher>();
+    // The lazy services that must listen from the start, in the start-up's order.
     c.resolve<ScheduledRunWatcher>();
+    c.resolve<IdleQuitWatcher>();
 }
 
 } // namespace

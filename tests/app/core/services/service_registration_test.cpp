@@ -1,4 +1,6 @@
 #include "app/core/lifecycle/desktop_shell.h"
+#include "app/core/lifecycle/desktop_use_cases.h"
+#include "app/core/lifecycle/scheduled_run_watcher.h"
 #include "app/core/lifecycle/idle_quit_watcher.h"
 #include "app/core/prefs/preference_store.h"
 #include "app/core/controllers/settings_controller.h"
@@ -218,5 +220,50 @@ TEST(ServiceRegistration, DisposalClosesTheDatabaseAndCancelsTheIdleQuit)
     awaitTask(container->disposeAll());
     EXPECT_EQ(descriptorsOn(database->filePath()), 0) << "the database file is still open";
     EXPECT_FALSE(timer->active) << "the idle quit is still armed";
+    setDesktopShell(nullptr);
+}
+
+TEST(ServiceRegistration, TheRunEndWatchersAreMadeInTheStartUpsOrder)
+{
+    ScopedHome home;
+    setDesktopShell(nullptr);
+    auto container = awaitTask(registerServices({}));
+    const std::vector<std::string> &made = container->creationOrder();
+    const auto scheduled = std::find(made.begin(), made.end(), ServiceContainer::typeName<ScheduledRunWatcher>());
+    const auto idle = std::find(made.begin(), made.end(), ServiceContainer::typeName<IdleQuitWatcher>());
+    ASSERT_NE(scheduled, made.end());
+    ASSERT_NE(idle, made.end());
+    EXPECT_LT(scheduled, idle) << "the idle quit watcher was made before the scheduled run watcher";
+    awaitTask(container->disposeAll());
+}
+
+TEST(ServiceRegistration, TheDesktopUseCasesWorkThroughTheShellOfTheProcess)
+{
+    ScopedHome home;
+    setDesktopShell(nullptr);
+    auto container = awaitTask(registerServices({}));
+    EXPECT_EQ(container->kindOf<DesktopShellPresence>(), ServiceKind::factory);
+    EXPECT_NE(container->make<TaskSchedulerOpener>(), container->make<TaskSchedulerOpener>());
+    // Without the runner: no shell, no permission, nothing to open, calls fail.
+    EXPECT_FALSE(container->make<DesktopShellPresence>()->isPresent());
+    EXPECT_EQ(awaitTask(container->make<NoticePermissionRead>()->read()), std::nullopt);
+    awaitTask(container->make<TaskSchedulerOpener>()->open());
+    EXPECT_THROW(awaitTask(container->make<DesktopShellCall>()->call("setMenu")), ShellError);
+
+    engine::Engine engine{engine::EngineProject{}};
+    FakeRunner runner(engine);
+    engine::EngineHost *host = startHost(engine);
+    DesktopShell shell(host->messenger());
+    setDesktopShell(&shell);
+    runner.answerValue("openTaskScheduler", engine::EncodableValue());
+    runner.answerValue("launchMode", engine::EncodableValue("window"));
+    EXPECT_TRUE(container->make<DesktopShellPresence>()->isPresent());
+    EXPECT_EQ(awaitTask(container->make<NoticePermissionRead>()->read()), ENoticePermission::allowed);
+    EXPECT_EQ(awaitTask(container->make<NoticePermissionAsk>()->ask()), ENoticePermission::allowed);
+    awaitTask(container->make<TaskSchedulerOpener>()->open());
+    EXPECT_EQ(runner.count("openTaskScheduler"), 1);
+    const engine::EncodableValue mode = awaitTask(container->make<DesktopShellCall>()->call("launchMode"));
+    EXPECT_EQ(mode.text(), std::optional<std::string>("window"));
+    awaitTask(container->disposeAll());
     setDesktopShell(nullptr);
 }
