@@ -34,11 +34,25 @@ public:
         , m_compute(std::move(compute))
     {
         recomputeDerivedValue(); // a first failure passes on to the maker
-        QObject::connect(&source, &SharedValueBase::changed, this, [this]() { sourceChanged(); });
+        source.addDependent(this);
+        QObject::connect(&source, &SharedValueBase::changed, this, [this]() { recomputeIfDue(); });
     }
 
-    // The current mapped value (recomputed).
-    U value() { return recomputeDerivedValue(); }
+    // Runs once per change of the source: when the source announces it, or earlier
+    // when a write to a shared value flushes what is due.
+    void recomputeIfDue() override
+    {
+        if (takeDue())
+            sourceChanged();
+    }
+
+    // The current mapped value (recomputed). A change still due is announced first,
+    // so reading never swallows a notification.
+    U value()
+    {
+        recomputeIfDue();
+        return recomputeDerivedValue();
+    }
     // The last value computed, without recomputing.
     const U &lastValue() const { return *m_last; }
 
@@ -68,8 +82,10 @@ private:
         try {
             const U before = *m_last;
             const U now = recomputeDerivedValue();
-            if (!(now == before))
+            if (!(now == before)) {
+                markDependentsDue();
                 emit changed();
+            }
         } catch (...) {
             reportDerivedValueError(QStringLiteral("while dispatching notifications for ") +
                                         QString::fromStdString(readableTypeName<DerivedValue<U>>()),
@@ -106,10 +122,10 @@ auto deriveValue(Source &source, F selector, QObject *parent = nullptr)
     return std::make_unique<DerivedValue<U>>(std::move(compute), source, parent);
 }
 
-// A mapped value mapped again. (A plain shared value is mapped with deriveValue; the
-// util's mapSharedValue follows changes without the failure rule above.)
-template <typename T, typename F>
-auto mapSharedValue(DerivedValue<T> &source, F mapping, QObject *parent = nullptr)
+// The one mapped shared value: over a shared value or a derived one, mapped again on
+// each read, keeping the earlier value when the mapping fails.
+template <typename Source, typename F>
+auto mapSharedValue(Source &source, F mapping, QObject *parent = nullptr)
 {
     return deriveValue(source, std::move(mapping), parent);
 }

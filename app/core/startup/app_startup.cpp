@@ -26,7 +26,6 @@ struct Slots
     DesktopShell *shell = nullptr; // lives until the process ends
     QStringList fallbackFonts;
     QString monospaceFont;
-    bool flushBeforeWrite = false;
     BuildServices buildServices;
     StartupOutcome outcome = StartupOutcome::notStarted;
     QString failure;
@@ -98,7 +97,7 @@ QCoro::Task<void> runApp(EngineHost *host, StartupOptions options)
     // 5. Text settings of the theme and the painters.
     state.fallbackFonts = {QStringLiteral("NotoFlags")};
     state.monospaceFont = QStringLiteral("Consolas");
-    state.flushBeforeWrite = true;
+    setFlushBeforeWrite(true);
 
     // 6. The services.
     ServiceSeeds seeds = options.seeds;
@@ -187,11 +186,6 @@ const QString &monospaceFontFamily()
     return startupSlots().monospaceFont;
 }
 
-bool flushBeforeWrite()
-{
-    return startupSlots().flushBeforeWrite;
-}
-
 const BuildServices &buildServices()
 {
     return startupSlots().buildServices;
@@ -204,6 +198,7 @@ void resetStartupSlots()
     setDesktopShell(nullptr);
     delete state.shell;
     state = Slots();
+    setFlushBeforeWrite(false);
 }
 
 } // namespace quorvel

@@ -60,8 +60,6 @@ QString startupFailure();
 // Process-wide values the start-up sets for the theme and the painters.
 const QStringList &fallbackFontFamilies();
 const QString &monospaceFontFamily();
-// On from the start-up on: a write to a shared value first runs pending recomputations.
-bool flushBeforeWrite();
 
 // The procedure that builds the services; a backup restore runs it again.
 using BuildServices = std::function<QCoro::Task<std::shared_ptr<ServiceContainer>>()>;

@@ -10,6 +10,15 @@
 
 namespace quorvel {
 
+// The flush-before-write switch, off until the start-up turns it on: from then on a
+// write to a shared value first runs the recomputations that earlier changes made due
+// and that have not run yet, so listeners of the write see derived values that agree
+// with what was written before.
+void setFlushBeforeWrite(bool on);
+bool flushBeforeWrite();
+// Runs every recomputation that is due, in the order the changes made them due.
+void runPendingRecomputations();
+
 // The change signal of every shared value and merge.
 class SharedValueBase : public QObject
 {
@@ -17,8 +26,22 @@ class SharedValueBase : public QObject
 public:
     using QObject::QObject;
 
+    // A value computed from this one; it is due for recomputation on each change.
+    void addDependent(SharedValueBase *dependent);
+    // Runs this value's recomputation when it is due; the base has none.
+    virtual void recomputeIfDue() {}
+
 signals:
     void changed();
+
+protected:
+    // Marks the dependents due; called before the change is announced.
+    void markDependentsDue();
+    // Whether this value was due, and is no longer.
+    bool takeDue();
+
+private:
+    QList<QPointer<SharedValueBase>> m_dependents;
 };
 
 // Removes exactly the listener that a watch added. Cancelling twice is harmless.
@@ -53,7 +76,10 @@ public:
     {
         if (m_value == value)
             return false;
+        if (flushBeforeWrite())
+            runPendingRecomputations();
         m_value = std::move(value);
+        markDependentsDue();
         emit changed();
         return true;
     }
@@ -98,17 +124,5 @@ private:
 };
 
 Subscription watchMerge(SharedValueBase &merge, std::function<void()> onChange);
-
-// A shared value computed from another one; it follows the source's changes.
-template <typename T, typename F>
-auto mapSharedValue(ReactiveValue<T> &source, F map, QObject *parent = nullptr)
-{
-    using U = std::decay_t<decltype(map(source.value()))>;
-    auto derived = std::make_unique<ReactiveValue<U>>(map(source.value()), parent);
-    auto *target = derived.get();
-    QObject::connect(&source, &SharedValueBase::changed, target,
-                     [target, src = &source, map]() { target->set(map(src->value())); });
-    return derived;
-}
 
 } // namespace quorvel

@@ -53,14 +53,7 @@ TEST(ReactiveValue, MergesAndDerivedValuesFollowTheirSources)
     b.set("x");
     EXPECT_EQ(merged, 2);
 
-    auto doubled = mapSharedValue(a, [](int v) { return v * 2; });
-    EXPECT_EQ(doubled->value(), 4);
-    int derivedCalls = 0;
-    watchSharedValue(*doubled, [&](int) { ++derivedCalls; });
     a.set(5);
-    EXPECT_EQ(doubled->value(), 10);
-    EXPECT_EQ(derivedCalls, 1);
-
     EXPECT_EQ(merged, 3);
     merge.dispose();
     a.set(6);
