@@ -31,8 +31,8 @@ QCoro::Task<engine::EncodableValue> DesktopShellCall::call(std::string method, e
 {
     DesktopShell *shell = desktopShell();
     if (!shell)
-        throw ShellError(QStringLiteral("The desktop runner is not there to answer %1")
-                             .arg(QString::fromStdString(method)));
+        throw ShellError(
+            QStringLiteral("The desktop runner is not there to answer %1").arg(QString::fromStdString(method)));
     co_return co_await shell->call(method, std::move(arguments));
 }
 
