@@ -65,7 +65,8 @@ OperationError operationErrorFromJson(const nlohmann::ordered_json &value)
     const QString message = messageIt == value.end() ? QStringLiteral("null") : textForm(*messageIt);
 
     std::optional<QString> hint;
-    if (const auto it = value.find("hint"); it != value.end() && !it->is_null()) {
+    // A hint that is there is a text; null is no text either.
+    if (const auto it = value.find("hint"); it != value.end()) {
         if (!it->is_string())
             throw std::invalid_argument("The hint of an operation error is not a text");
         hint = QString::fromStdString(it->get<std::string>());
