@@ -48,9 +48,10 @@ QString wireCode(EActionFailure kind)
 
 ERankBand rankBandOf(std::optional<int> rank)
 {
-    if (!rank)
+    // Places count from 1: a rank of 0 or less is no place in a list.
+    if (!rank || *rank < 1)
         return ERankBand::unranked;
-    if (*rank <= 1)
+    if (*rank == 1)
         return ERankBand::first;
     if (*rank <= 3)
         return ERankBand::topThree;

@@ -45,7 +45,6 @@ QUORVEL_ENUM(EListingSpot, name, subtitle, field, spread, none)
 QUORVEL_ENUM(ESourceTrialOutcome, answered, failed, logged, skipped)
 QUORVEL_ENUM(EModuleCall, findApps, cards, results, chart, hints, listing, numbers, formula, ideas)
 QUORVEL_ENUM(EExportFormat, xlsx, csv, json)
-QUORVEL_ENUM(AppLocale, en, ru)
 QUORVEL_ENUM(ERankBand, first, topThree, topTen, topFifty, beyond, unranked)
 QUORVEL_ENUM(EPlacement, whole, scattered, absent)
 QUORVEL_ENUM(EBackupTrouble, broken, newer, notOurs)
@@ -58,7 +57,7 @@ QString separatorText(ECopySeparator separator);
 // The code written into JSON in place of the member name ("not_found").
 QString wireCode(EActionFailure kind);
 
-// No rank is unranked; 1 first; 2-3 top three; 4-10 top ten; 11-50 top fifty.
+// No rank (none, 0 or less) is unranked; 1 first; 2-3 top three; 4-10 top ten; 11-50 top fifty.
 ERankBand rankBandOf(std::optional<int> rank);
 EPlacement placementOf(EListingSpot spot);
 

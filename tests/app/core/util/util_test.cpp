@@ -41,9 +41,13 @@ TEST(Enums, RankBandsAndPlacements)
                                                                          {10, ERankBand::topTen},
                                                                          {11, ERankBand::topFifty},
                                                                          {50, ERankBand::topFifty},
-                                                                         {51, ERankBand::beyond}};
+                                                                         {51, ERankBand::beyond},
+                                                                         // No place in a list is no rank.
+                                                                         {0, ERankBand::unranked},
+                                                                         {-1, ERankBand::unranked},
+                                                                         {-200, ERankBand::unranked}};
     for (const auto &[rank, band] : cases)
-        EXPECT_EQ(rankBandOf(rank), band) << rank.value_or(-1);
+        EXPECT_EQ(rankBandOf(rank), band) << (rank ? std::to_string(*rank) : "none");
     EXPECT_EQ(placementOf(EListingSpot::subtitle), EPlacement::whole);
     EXPECT_EQ(placementOf(EListingSpot::spread), EPlacement::scattered);
     EXPECT_EQ(placementOf(EListingSpot::none), EPlacement::absent);
@@ -79,7 +83,12 @@ TEST(OperationErrorJson, ReadsLeniently)
     EXPECT_EQ(mixed.message(), "3");
     EXPECT_FALSE(mixed.retryAfter().has_value());
     EXPECT_EQ(mixed.choices().size(), 1u);
-    EXPECT_THROW(operationErrorFromJson(json::parse(R"({"kind":"busy","hint":5})")), std::invalid_argument);
+    for (const char *hint : {"5", "null", "true", "[\"h\"]", "{\"text\":\"h\"}"}) {
+        SCOPED_TRACE(hint);
+        EXPECT_THROW(operationErrorFromJson(json::parse(std::string(R"({"kind":"busy","hint":)") + hint + "}")),
+                     std::invalid_argument);
+    }
+    EXPECT_EQ(operationErrorFromJson(json::parse(R"({"kind":"busy"})")).hint(), std::nullopt);
 }
 
 TEST(ToOperationError, MapsEveryFailureKind)
