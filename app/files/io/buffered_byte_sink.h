@@ -30,6 +30,11 @@ public:
     // Every byte ever written, also those still in the buffer.
     std::int64_t length() const override { return m_written; }
     void flush() override { flushPendingOutput(); }
+    // The pieces went on to the sink; none is kept here.
+    ByteList readBackRange(std::int64_t, std::optional<std::int64_t> = std::nullopt) const override
+    {
+        throw UnsupportedOperationError("a streamed result cannot be read back");
+    }
 
     void writeSinkUint32Le(std::uint32_t value) { writeUint32Le(value); }
     void flushPendingOutput();

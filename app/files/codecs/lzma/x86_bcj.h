@@ -50,6 +50,11 @@ public:
     // Forgets the pending bytes and the count; the state stays.
     void clear() override;
     void flush() override { m_inner->flush(); }
+    // What passed through is the inner output's; this one holds none of it.
+    archive::ByteList readBackRange(int64_t, std::optional<int64_t> = std::nullopt) const override
+    {
+        throw archive::UnsupportedOperationError("filtered output cannot be read back");
+    }
 
     // Hands the pending bytes on unconverted (the end of the block's data).
     void finish();

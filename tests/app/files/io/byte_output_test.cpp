@@ -240,5 +240,16 @@ TEST(ReadBackRange, WindowAnswersFromWhatItHolds)
 
     ByteListCollector sink;
     BufferedByteSink streamed(sink);
-    EXPECT_THROW(streamed.readBackRange(0, 0), UnsupportedOperationError);
+    streamed.writeBytes(ByteList{1, 2, 3});
+    try {
+        streamed.readBackRange(0, 2);
+        FAIL() << "a streamed result was read back";
+    } catch (const UnsupportedOperationError &e) {
+        EXPECT_STREQ(e.what(), "a streamed result cannot be read back");
+    }
+    // The refusal changes nothing: the bytes still wait for the sink.
+    EXPECT_EQ(streamed.length(), 3);
+    EXPECT_EQ(streamed.pending(), 3);
+    streamed.flush();
+    EXPECT_EQ(sink.joined(), (ByteList{1, 2, 3}));
 }

@@ -188,3 +188,22 @@ TEST(X86Bcj, sinkMatchesTheWholeBlockConversion)
         EXPECT_EQ(toBytes(output), whole) << "pieces of " << piece;
     }
 }
+
+TEST(X86BcjSink, AFilteredOutputRefusesToBeReadBackAndChangesNothing)
+{
+    archive::ByteOutput inner;
+    X86BcjSink filtered(inner, 0);
+    const archive::ByteList plain{0x90, 0x90, 0x90, 0x90, 0x90, 0x90};
+    filtered.writeBytes(plain);
+    const auto pendingBefore = filtered.pending();
+    try {
+        filtered.readBackRange(0);
+        FAIL() << "a filtered output was read back";
+    } catch (const archive::UnsupportedOperationError &e) {
+        EXPECT_STREQ(e.what(), "filtered output cannot be read back");
+    }
+    EXPECT_EQ(filtered.pending(), pendingBefore);
+    EXPECT_EQ(filtered.length(), 6);
+    filtered.finish();
+    EXPECT_EQ(inner.readBackRange(0), plain);
+}
