@@ -1,8 +1,7 @@
 #include "app/texts/translation_table.h"
 
 #include "app/texts/plural_rules.h"
-
-#include <QDebug>
+#include "platform/diagnostics/log.h"
 
 #include <algorithm>
 #include <array>
@@ -227,7 +226,7 @@ QString MessageFunction::operator()(const MessageArguments &arguments) const
             }
         }
         if (!values[i])
-            qWarning().noquote() << "Texts: message" << schema.key << "called without" << name;
+            logEvent("Texts", std::string("message ") + schema.key + " called without " + schema.params[i]);
     }
     return m_table->format(m_key, std::span<const MessageValue *const>(values, schema.paramCount));
 }

@@ -1,11 +1,11 @@
 #include "platform/worker/message_port.h"
 
+#include "platform/diagnostics/log.h"
 #include "platform/worker/worker_context.h"
 
 #include <QMetaObject>
 #include <QPointer>
 
-#include <cstdio>
 #include <exception>
 
 namespace quorvel::worker {
@@ -94,9 +94,9 @@ void ReceivePort::deliver(const Message &message)
         handler(message);
     } catch (const std::exception &e) {
         // nothing may unwind through the event loop
-        std::fprintf(stderr, "Port %s: a message handler failed: %s\n", qPrintable(debugName()), e.what());
+        logEvent("Port", debugName().toStdString() + ": a message handler failed: " + e.what());
     } catch (...) {
-        std::fprintf(stderr, "Port %s: a message handler failed\n", qPrintable(debugName()));
+        logEvent("Port", debugName().toStdString() + ": a message handler failed");
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/worker/worker.h"
 
+#include "platform/diagnostics/log.h"
 #include "platform/worker/worker_context.h"
 
 #include <QAbstractEventDispatcher>
@@ -9,7 +10,6 @@
 #include <QMetaObject>
 #include <QThread>
 
-#include <cstdio>
 #include <mutex>
 
 namespace quorvel::worker {
@@ -89,9 +89,9 @@ protected:
                 if (!m_stop->load())
                     m_entry(m_start);
             } catch (const std::exception &e) {
-                std::fprintf(stderr, "Worker %s: the entry failed: %s\n", qPrintable(objectName()), e.what());
+                logEvent("Worker", objectName().toStdString() + ": the entry failed: " + e.what());
             } catch (...) {
-                std::fprintf(stderr, "Worker %s: the entry failed\n", qPrintable(objectName()));
+                logEvent("Worker", objectName().toStdString() + ": the entry failed");
             }
             context.entryReturned();
             if (context.openPorts() > 0 && !m_stop->load())

@@ -6,6 +6,7 @@
 #include "tests/support/test_support.h"
 
 #include <QCoreApplication>
+#include <QMutex>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -284,3 +285,43 @@ TEST(Worker, KillEndsAScriptWaitingForAnAnswerThatNeverComes)
 }
 
 } // namespace
+
+namespace {
+
+QMutex loggedMutex;
+QStringList logged;
+
+void captureLine(QtMsgType, const QMessageLogContext &, const QString &line)
+{
+    QMutexLocker lock(&loggedMutex);
+    logged << line;
+}
+
+bool wasLogged(const QString &line)
+{
+    QMutexLocker lock(&loggedMutex);
+    return logged.contains(line);
+}
+
+} // namespace
+
+// Failures nobody else hears of go to the diagnostics, where secrets are masked.
+TEST(Worker, FailingEntriesAndHandlersAreReportedInTheDiagnostics)
+{
+    const QtMessageHandler previous = qInstallMessageHandler(&captureLine);
+    Inbox inbox;
+    auto worker =
+        Worker::spawn([](const Message &) { throw std::runtime_error("no module file"); },
+                      Message::ofPort(inbox.port.sendPort()), QStringLiteral("failing entry"), inbox.port.sendPort());
+    ASSERT_TRUE(spinUntil([&] { return inbox.ended(); }));
+
+    ReceivePort port(QStringLiteral("failing port"));
+    port.listen([](const Message &) { throw std::runtime_error("bad message"); });
+    port.sendPort().send(Message::of({{"type", "any"}}));
+    const bool handlerLogged = spinUntil(
+        [] { return wasLogged(QStringLiteral("Port: failing port: a message handler failed: bad message")); });
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(wasLogged(QStringLiteral("Worker: failing entry: the entry failed: no module file")));
+    EXPECT_TRUE(handlerLogged);
+    port.close();
+}
