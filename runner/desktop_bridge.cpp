@@ -5,9 +5,8 @@
 #include "runner/launch_mode.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
-#include <QThread>
+#include <QTimer>
 
 namespace quorvel::runner {
 
@@ -237,21 +236,21 @@ void DesktopBridge::requestQuit(bool sessionEnding)
     handlers.onSuccess = [alive](const EncodableValue &answer) {
         if (!alive)
             return;
-        alive->m_awaitingQuitAnswer = false;
+        alive->quitAnswered();
         if (answer.boolean() == true)
             alive->quitApp();
     };
     handlers.onError = [alive](const engine::MethodError &error) {
         if (!alive)
             return;
-        alive->m_awaitingQuitAnswer = false;
+        alive->quitAnswered();
         logEvent("DesktopBridge", "the app refused to quit: " + error.code);
     };
     // An app without a handler cannot object: not implemented counts as consent.
     handlers.onNotImplemented = [alive]() {
         if (!alive)
             return;
-        alive->m_awaitingQuitAnswer = false;
+        alive->quitAnswered();
         alive->quitApp();
     };
     m_channel->invokeMethod("quitRequested", EncodableValue(sessionEnding), std::move(handlers));
@@ -266,16 +265,25 @@ void DesktopBridge::handleSessionEnd()
     if (m_quitting)
         return;
     m_awaitingQuitAnswer = true;
-    requestQuit(true);
+    // A loop of its own, so the app's answer can arrive; it ends with the answer, at
+    // the limit, or when the bridge goes.
+    QEventLoop wait;
+    QTimer::singleShot(sessionEndWaitMs, &wait, &QEventLoop::quit);
+    connect(this, &QObject::destroyed, &wait, &QEventLoop::quit);
+    m_quitAnswerWait = &wait;
     QPointer<DesktopBridge> alive = this;
-    QElapsedTimer waited;
-    waited.start();
-    // Events keep flowing here, so the app's answer can arrive.
-    while (alive && alive->m_awaitingQuitAnswer && waited.elapsed() < sessionEndWaitMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (alive && alive->m_awaitingQuitAnswer)
-            QThread::msleep(10);
-    }
+    requestQuit(true);
+    if (alive && alive->m_awaitingQuitAnswer)
+        wait.exec();
+    if (alive)
+        alive->m_quitAnswerWait = nullptr;
+}
+
+void DesktopBridge::quitAnswered()
+{
+    m_awaitingQuitAnswer = false;
+    if (m_quitAnswerWait)
+        m_quitAnswerWait->quit();
 }
 
 } // namespace quorvel::runner

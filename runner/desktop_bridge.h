@@ -10,6 +10,7 @@
 #include "platform/engine/method_channel.h"
 
 #include <QObject>
+#include <QEventLoop>
 #include <QPointer>
 
 #include <memory>
@@ -60,6 +61,8 @@ private:
     void onNoticeClicked();
     void sendEvent(const std::string &event, const engine::EncodableValue &argument = {});
     void removeTrayIcon();
+    // The app answered the quit request: the session end stops waiting.
+    void quitAnswered();
 
     std::unique_ptr<engine::MethodChannel> m_channel;
     QPointer<HostWindow> m_window;
@@ -71,6 +74,7 @@ private:
     bool m_quitListening = false;
     bool m_quitting = false;
     bool m_awaitingQuitAnswer = false;
+    QPointer<QEventLoop> m_quitAnswerWait;
 };
 
 } // namespace quorvel::runner
