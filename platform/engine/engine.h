@@ -32,8 +32,8 @@ struct EngineProject
     QString appLibrary;
     std::vector<std::string> entrypointArguments;
 
-    // The layout next to the program: "<base>/flutter_assets"-style asset folder,
-    // "<base>/icudtl.dat" and the app library "<base>/libquorvel-app.so".
+    // The layout next to the program: the folder of the app's bundled data files
+    // "<base>/assets", "<base>/icudtl.dat" and the app library "<base>/libquorvel-app.so".
     static EngineProject fromBaseFolder(const QString &baseFolder);
 };
 

@@ -1,9 +1,9 @@
 #pragma once
 
-// What the end of a run needs of subsystems that come with later parts of the app:
-// the scan engine's daily-scan bookkeeping and its stop, and the rank notices that
-// still wait to be sent. Each registers its implementation in the container once it
-// is built; until then the run-end and shutdown steps go on without it.
+// What the end of a run needs of the areas that bring their own services: the scan
+// engine's daily-scan bookkeeping and its stop, and the rank notices that still wait
+// to be sent. Each is found in the container; where one is missing the run-end and
+// shutdown steps go on without it.
 
 #include "app/core/lifecycle/desktop_shell.h"
 

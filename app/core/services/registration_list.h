@@ -13,7 +13,7 @@ struct RegistrationRow
     const char *service; // what the row registers
     ServiceKind kind;
     bool disposes; // the registration carries a dispose step
-    const char *waitsFor; // the subsystem that brings the service; null when it is registered now
+    const char *waitsFor; // the area of the app that brings the service; null when it is registered now
 };
 
 const std::vector<RegistrationRow> &registrationList();

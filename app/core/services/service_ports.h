@@ -1,8 +1,8 @@
 #pragma once
 
-// What the container holds of subsystems that come with later parts of the app: the
-// task queue, the scan engine's daily-scan test, the action server and the root
-// screen. Each registers its implementation here when it is built; until then the
+// What the container holds of the areas that bring their own services: the task
+// queue, the scan engine's daily-scan test, the action server and the root screen.
+// Each is registered from what the start-up is given; where none is given the
 // container holds none and the start-up and quit flow go on without it.
 
 #include "app/core/util/enums.h"
