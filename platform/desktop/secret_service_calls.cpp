@@ -115,13 +115,20 @@ std::optional<Failure> deleteEntry(const std::string &target, bool *found)
 
 namespace {
 
-// Removes the items of the name whose comment is not `comment`: what is left after a
-// write whose comment differs from the stored one's.
-std::optional<Failure> removeOtherComments(SecretService *service, const std::string &target,
-                                           const std::string &comment)
+// Removes every item of the name but the one just stored: the one in the default
+// collection with this comment. Items of an older comment, or of the same name in
+// another collection, would otherwise be found by later reads.
+std::optional<Failure> removeOtherItems(SecretService *service, const std::string &target, const std::string &comment)
 {
-    GHashTable *attributes = targetAttributes(target);
     GError *error = nullptr;
+    SecretCollection *collection =
+        secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error);
+    if (!collection)
+        return failureOf(error);
+    const std::string kept = std::string(g_dbus_proxy_get_object_path(G_DBUS_PROXY(collection))) + "/";
+    g_object_unref(collection);
+
+    GHashTable *attributes = targetAttributes(target);
     const auto flags = static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK);
     GList *items = secret_service_search_sync(service, credentialSchema(), attributes, flags, nullptr, &error);
     g_hash_table_unref(attributes);
@@ -132,9 +139,11 @@ std::optional<Failure> removeOtherComments(SecretService *service, const std::st
         auto *item = static_cast<SecretItem *>(at->data);
         GHashTable *stored = secret_item_get_attributes(item);
         const auto *found = static_cast<const char *>(g_hash_table_lookup(stored, "comment"));
-        const bool same = comment == (found ? found : "");
+        const bool sameComment = comment == (found ? found : "");
         g_hash_table_unref(stored);
-        if (!same && !secret_item_delete_sync(item, nullptr, &error))
+        const std::string path = g_dbus_proxy_get_object_path(G_DBUS_PROXY(item));
+        const bool inDefault = path.compare(0, kept.size(), kept) == 0;
+        if (!(sameComment && inDefault) && !secret_item_delete_sync(item, nullptr, &error))
             failure = failureOf(error);
     }
     g_list_free_full(items, g_object_unref);
@@ -151,8 +160,8 @@ std::optional<Failure> writeEntry(const std::string &target, const std::vector<u
     if (!service)
         return failure;
     // The Secret Service replaces an item whose attributes all match, so the old
-    // secret stays until the new one is stored. The comment is an attribute: an item
-    // of the name with another comment is removed only once the store succeeded.
+    // secret stays until the new one is stored. The comment is an attribute: other
+    // items of the name are removed only once the store succeeded.
     GHashTable *attributes = targetAttributes(target);
     if (!comment.empty())
         g_hash_table_insert(attributes, const_cast<char *>("comment"), const_cast<char *>(comment.c_str()));
@@ -167,7 +176,7 @@ std::optional<Failure> writeEntry(const std::string &target, const std::vector<u
     if (error)
         result = failureOf(error);
     else
-        result = removeOtherComments(service, target, comment);
+        result = removeOtherItems(service, target, comment);
     g_object_unref(service);
     return result;
 }

@@ -181,6 +181,24 @@ TEST_F(CredentialStoreTest, BytesThatAreNotTextAreRefused)
     EXPECT_THROW(awaitTask(store.readSplitSecret(QStringLiteral("ai/binary"))), CredentialStoreError);
 }
 
+TEST_F(CredentialStoreTest, AWriteLeavesOneItemOfTheNameWhereverTheOldOneWas)
+{
+    const QString name = QStringLiteral("Quorvel/ai/moved");
+    // An item of the name in another collection than the one writes go to.
+    ASSERT_EQ(KeyringSession::secretTool({QStringLiteral("store"), QStringLiteral("--label=moved"),
+                                          QStringLiteral("--collection=/org/freedesktop/secrets/collection/session"),
+                                          QStringLiteral("target"), name},
+                                         nullptr, "the-old-secret-value"),
+              0);
+    awaitTask(store.storeSecret(QStringLiteral("ai/moved"), QStringLiteral("the-new-secret-value")));
+    EXPECT_EQ(awaitTask(store.readSplitSecret(QStringLiteral("ai/moved"))), QStringLiteral("the-new-secret-value"));
+    QByteArray found;
+    KeyringSession::secretTool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("target"), name},
+                               &found);
+    EXPECT_EQ(found.count("secret = "), 1) << found.toStdString();
+    EXPECT_FALSE(found.contains("the-old-secret-value"));
+}
+
 TEST(CredentialNames, TargetNamesAndKeyNames)
 {
     EXPECT_EQ(CredentialStore::credentialTargetName(QStringLiteral("ai/x"), 1), QStringLiteral("Quorvel/ai/x"));
