@@ -4,6 +4,8 @@
 #include "platform/dava/nodes.h"
 #include "platform/dava/runtime.h"
 
+#include <vector>
+
 namespace quorvel::dava {
 
 namespace {
@@ -248,27 +250,36 @@ Value Runtime::instanceMember(const Value &self, Sym name, bool *found, const Po
 
 void Runtime::initFields(ClassObj *cls, const Value &self, const Pos &pos)
 {
-    if (cls->superclass.is(OKind::Class))
-        initFields(cls->superclass.as<ClassObj>(), self, pos);
-    const ClassDecl *d = cls->decl;
-    if (d->fields.empty())
-        return;
-    Value fv(newFrame(&d->fieldInit, Value()));
-    fv.as<Frame>()->vars[0] = self;
+    // Base classes set their fields first. The chain is walked in a loop, never by
+    // recursion: a script can make it as long as it likes.
+    std::vector<ClassObj *> chain;
+    for (ClassObj *c = cls; c; c = c->superclass.is(OKind::Class) ? c->superclass.as<ClassObj>() : nullptr)
+        chain.push_back(c);
     auto *inst = self.as<InstanceObj>();
-    for (const ClassField &f : d->fields)
-        inst->fields.set(f.name, f.init ? f.init->eval(*this, fv.as<Frame>()) : Value());
+    for (auto c = chain.rbegin(); c != chain.rend(); ++c) {
+        tick(pos);
+        const ClassDecl *d = (*c)->decl;
+        if (d->fields.empty())
+            continue;
+        Value fv(newFrame(&d->fieldInit, Value()));
+        fv.as<Frame>()->vars[0] = self;
+        for (const ClassField &f : d->fields)
+            inst->fields.set(f.name, f.init ? f.init->eval(*this, fv.as<Frame>()) : Value());
+    }
 }
 
 void Runtime::runConstructor(ClassObj *cls, const Value &self, CallArgs &args, const Pos &pos)
 {
-    const FuncDecl *ctor = cls->decl->constructor;
+    // without a constructor of its own a class takes its nearest superclass's
+    ClassObj *owner = cls;
+    while (!owner->decl->constructor && owner->superclass.is(OKind::Class)) {
+        tick(pos);
+        owner = owner->superclass.as<ClassObj>();
+    }
+    const FuncDecl *ctor = owner->decl->constructor;
     if (!ctor) {
-        // without a constructor of its own a class takes its superclass's
-        if (cls->superclass.is(OKind::Class))
-            return runConstructor(cls->superclass.as<ClassObj>(), self, args, pos);
         if (!args.positional.empty() || !args.named.empty())
-            fail(pos, QStringLiteral("%1 takes no arguments").arg(cls->name));
+            fail(pos, QStringLiteral("%1 takes no arguments").arg(owner->name));
         return;
     }
     CallGuard guard(*this, pos);

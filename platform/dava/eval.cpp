@@ -953,6 +953,12 @@ Flow ImportStmt::exec(Runtime &rt, Frame *) const
 {
     if (rt.sources.find(path) == rt.sources.end())
         rt.fail(pos, QStringLiteral("Cannot import %1: there is no such script").arg(path));
+    // A chain of imports nests the loading of scripts: it counts as nested calls do.
+    if (rt.depth >= rt.limits.maxCallDepth)
+        rt.failLimit(pos,
+                     QStringLiteral("Imports are nested too deeply: a chain of more than %1 scripts")
+                         .arg(rt.limits.maxCallDepth));
+    CallGuard guard(rt, pos);
     rt.runSource(path);
     return Flow::Normal;
 }
