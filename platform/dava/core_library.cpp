@@ -88,16 +88,20 @@ void chargeGrowth(Runtime &rt, ListObj *l, size_t before)
 }
 
 // A merge sort that stays within bounds whatever the comparer answers.
-void mergeSort(std::vector<Value> &v, const std::function<bool(const Value &, const Value &)> &less)
+void mergeSort(Runtime &rt, std::vector<Value> &v, const std::function<bool(const Value &, const Value &)> &less,
+               const Pos &pos)
 {
     size_t n = v.size();
     std::vector<Value> tmp(n);
+    size_t steps = 0;
     for (size_t width = 1; width < n; width *= 2) {
         for (size_t lo = 0; lo < n; lo += 2 * width) {
             size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
             size_t a = lo, b = mid, k = lo;
-            while (a < mid && b < hi)
+            while (a < mid && b < hi) {
+                rt.pollStop(steps++, pos);
                 tmp[k++] = less(v[b], v[a]) ? v[b++] : v[a++];
+            }
             while (a < mid)
                 tmp[k++] = v[a++];
             while (b < hi)
@@ -467,8 +471,10 @@ bool Runtime::builtinMethod(const Value &obj, Sym name, CallArgs &a, Value *out,
             std::vector<Value> items;
             if (sep.isEmpty()) {
                 heap.ensureRoom(size_t(s.size()) * (sizeof(Value) + sizeof(StrObj)));
-                for (QChar c : s)
+                for (QChar c : s) {
+                    pollStop(items.size(), pos);
                     items.push_back(str(QString(c)));
+                }
             } else {
                 size_t pieces = size_t(s.count(sep)) + 1;
                 items.reserve(pieces);
@@ -499,6 +505,7 @@ bool Runtime::builtinMethod(const Value &obj, Sym name, CallArgs &a, Value *out,
                 };
                 qsizetype from = 0;
                 while (true) {
+                    pollStop(items.size(), pos);
                     qsizetype at = s.indexOf(sep, from);
                     if (at < 0) {
                         piece(from, s.size() - from);
@@ -644,12 +651,14 @@ bool Runtime::builtinMethod(const Value &obj, Sym name, CallArgs &a, Value *out,
             items.pop_back();
             return true;
         case S_remove:
-            for (size_t k = 0; k < items.size(); ++k)
+            for (size_t k = 0; k < items.size(); ++k) {
+                pollStop(k, pos);
                 if (equals(items[k], a.at(0))) {
                     items.erase(items.begin() + long(k));
                     *out = Value::boolean(true);
                     return true;
                 }
+            }
             *out = Value::boolean(false);
             return true;
         case S_insert: {
@@ -665,19 +674,26 @@ bool Runtime::builtinMethod(const Value &obj, Sym name, CallArgs &a, Value *out,
         case S_indexOf:
         case S_lastIndexOf: {
             int64_t found = -1;
-            for (size_t k = 0; k < items.size(); ++k)
+            for (size_t k = 0; k < items.size(); ++k) {
+                pollStop(k, pos);
                 if (equals(items[k], a.at(0))) {
                     found = int64_t(k);
                     if (name == S_indexOf)
                         break;
                 }
+            }
             *out = Value::integer(found);
             return true;
         }
-        case S_contains:
-            *out = Value::boolean(
-                std::any_of(items.begin(), items.end(), [&](const Value &v) { return equals(v, a.at(0)); }));
+        case S_contains: {
+            bool found = false;
+            for (size_t k = 0; k < items.size() && !found; ++k) {
+                pollStop(k, pos);
+                found = equals(items[k], a.at(0));
+            }
+            *out = Value::boolean(found);
             return true;
+        }
         case S_map:
         case S_where:
         case S_any:
@@ -754,17 +770,23 @@ bool Runtime::builtinMethod(const Value &obj, Sym name, CallArgs &a, Value *out,
         }
         case S_sort: {
             needArgs(*this, a, 0, 1, mname, pos);
+            // the sort holds a copy and a work area as long as the list
+            heap.ensureRoom(2 * items.size() * sizeof(Value));
             std::vector<Value> copy = items;
             Value fn = a.at(0), keep = obj;
             if (fn.isNull())
-                mergeSort(copy, [&](const Value &x, const Value &y) { return compare(x, y, pos) < 0; });
+                mergeSort(
+                    *this, copy, [&](const Value &x, const Value &y) { return compare(x, y, pos) < 0; }, pos);
             else
-                mergeSort(copy, [&](const Value &x, const Value &y) {
-                    Value r = call2(*this, fn, x, y, pos);
-                    if (!r.isNumber())
-                        fail(pos, QStringLiteral("A comparer gives a number, not %1").arg(typeName(r)));
-                    return r.asReal() < 0;
-                });
+                mergeSort(
+                    *this, copy,
+                    [&](const Value &x, const Value &y) {
+                        Value r = call2(*this, fn, x, y, pos);
+                        if (!r.isNumber())
+                            fail(pos, QStringLiteral("A comparer gives a number, not %1").arg(typeName(r)));
+                        return r.asReal() < 0;
+                    },
+                    pos);
             l->items = std::move(copy);
             *out = Value();
             return true;
@@ -774,6 +796,7 @@ bool Runtime::builtinMethod(const Value &obj, Sym name, CallArgs &a, Value *out,
             QString sep = a.size() > 0 ? strArg(*this, a, 0, pos, "The separator") : QString();
             QString r;
             for (size_t k = 0; k < items.size(); ++k) {
+                pollStop(k, pos);
                 if (k)
                     r += sep;
                 r += textOf(items[k]);

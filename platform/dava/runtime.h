@@ -149,6 +149,13 @@ public:
         if (limits.maxSteps && ++steps > limits.maxSteps)
             tooManySteps(pos);
     }
+    // Built-ins that walk user data call this for each item: every few thousand items it
+    // looks at the stop flag, so a stop does not wait for a long sort or join to end.
+    void pollStop(size_t item, const Pos &pos)
+    {
+        if ((item & 0xfff) == 0 && stopFlag->load(std::memory_order_relaxed))
+            stopped(pos);
+    }
     [[noreturn]] void stopped(const Pos &pos);
     [[noreturn]] void tooManySteps(const Pos &pos);
     void enterCall(const Pos &pos)

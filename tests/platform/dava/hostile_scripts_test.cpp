@@ -1,4 +1,5 @@
-// Scripts built to exhaust the interpreter: deep program structure. Each ends in a clear error or its
+// Scripts built to exhaust the interpreter: deep program structure and stops during
+// long built-in calls. Each ends in a clear error or its
 // right result, never a crash, a hang or a silent wrong answer.
 
 #include "platform/dava/interpreter.h"
@@ -175,5 +176,59 @@ TEST_P(DeepStructure, RunsOrEndsInAClearError)
 
 INSTANTIATE_TEST_SUITE_P(TenTimesTheLimits, DeepStructure, testing::ValuesIn(kShapes),
                          [](const testing::TestParamInfo<ShapeCase> &info) { return info.param.name; });
+
+// A host function stops the script; the built-in called right after it walks a long
+// list (or text) without calling back into the script, so only the built-in itself can
+// notice the stop.
+struct BuiltinCase
+{
+    const char *name;
+    const char *call;
+};
+
+const BuiltinCase kLongBuiltins[] = {
+    {"Sort", "items.sort()"},
+    {"Join", "items.join(',')"},
+    {"IndexOf", "items.indexOf(-1)"},
+    {"Contains", "items.contains(-1)"},
+    {"Remove", "items.remove(-1)"},
+    {"SplitIntoCharacters", "text.split('')"},
+    {"SplitAtSeparators", "text.split('a')"},
+};
+
+class StopDuringBuiltin : public testing::TestWithParam<BuiltinCase>
+{};
+
+TEST_P(StopDuringBuiltin, EndsTheCallWithTheStop)
+{
+    Interpreter interp(QStringLiteral("/t"));
+    interp.bindFunction(QStringLiteral("stopNow"), [](Interpreter &in, CallArgs &) {
+        in.requestStop();
+        return Value();
+    });
+    interp.evaluate(QStringLiteral("/t/main.ht"),
+                    QStringLiteral("external fun stopNow();\n"
+                                   "fun main(items, text) {\n"
+                                   "  stopNow();\n"
+                                   "  final result = %1;\n"
+                                   "  return 'the call ran to its end';\n"
+                                   "}\n")
+                        .arg(QLatin1String(GetParam().call)));
+    std::vector<Value> items;
+    for (int k = 0; k < 200000; ++k)
+        items.push_back(Value::integer((k * 7919) % 200000));
+    Value list = interp.list(std::move(items));
+    Value text = interp.text(QString(200000, u'a'));
+    try {
+        Value r = interp.call(QStringLiteral("main"), {list, text});
+        ADD_FAILURE() << interp.toPlain(r).dump();
+    } catch (const Error &e) {
+        EXPECT_EQ(e.kind(), Error::Kind::Stopped) << e.text().toStdString();
+        EXPECT_EQ(e.line(), 4) << e.text().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LongLists, StopDuringBuiltin, testing::ValuesIn(kLongBuiltins),
+                         [](const testing::TestParamInfo<BuiltinCase> &info) { return info.param.name; });
 
 } // namespace
