@@ -19,6 +19,17 @@ public:
     QRegularExpressionMatch match;
 };
 
+// PCRE2 ends a match that backtracks past its match or depth limit with an error, which
+// QRegularExpression reports as an invalid match: that is a failure, never a miss.
+const QRegularExpressionMatch &checked(Interpreter &in, const QRegularExpressionMatch &m)
+{
+    if (!m.isValid())
+        in.raise(QStringLiteral("the regular expression gave up: /%1/ needs more backtracking over this text "
+                                "than the matcher allows")
+                     .arg(m.regularExpression().pattern().left(80)));
+    return m;
+}
+
 bool isHex(QChar c)
 {
     return c.isDigit() || (c.toLower() >= u'a' && c.toLower() <= u'f');
@@ -243,28 +254,42 @@ void bindRegExp(Interpreter &interp)
         auto re = [keep]() -> const QRegularExpression & { return static_cast<RegExpData *>(keep.get())->re; };
         if (member == QLatin1String("hasMatch"))
             return i.runtime().native(member, [re, input](Interpreter &in, CallArgs &a) -> Value {
-                return Value::boolean(re().match(input(in, a)).hasMatch());
+                return Value::boolean(checked(in, re().match(input(in, a))).hasMatch());
             });
         if (member == QLatin1String("firstMatch"))
             return i.runtime().native(member, [re, input, makeMatch](Interpreter &in, CallArgs &a) -> Value {
-                QRegularExpressionMatch m = re().match(input(in, a));
+                const QRegularExpressionMatch m = checked(in, re().match(input(in, a)));
                 return m.hasMatch() ? makeMatch(in, m) : Value();
             });
         if (member == QLatin1String("allMatches"))
             return i.runtime().native(member, [re, input, startOf, makeMatch](Interpreter &in, CallArgs &a) -> Value {
                 QString text = input(in, a);
                 std::vector<Value> items;
-                auto it = re().globalMatch(text, startOf(in, a, text.size()));
-                while (it.hasNext())
-                    items.push_back(makeMatch(in, it.next()));
+                qsizetype from = startOf(in, a, text.size());
+                auto it = re().globalMatch(text, from);
+                bool lastEmpty = false;
+                while (it.hasNext()) {
+                    in.runtime().pollStop(items.size(), Pos{});
+                    const QRegularExpressionMatch m = it.next();
+                    from = m.capturedEnd(0);
+                    lastEmpty = m.capturedLength(0) == 0;
+                    items.push_back(makeMatch(in, m));
+                }
+                // The iteration ends at the first failed search, whether nothing more matched or
+                // the matcher gave up; the same search again tells which.
+                if (lastEmpty && from < text.size())
+                    from += text[from].isHighSurrogate() && from + 1 < text.size() ? 2 : 1;
+                if (from <= text.size())
+                    checked(in, re().match(text, from));
                 return in.list(std::move(items));
             });
         if (member == QLatin1String("matchAsPrefix"))
             return i.runtime().native(member, [re, input, startOf, makeMatch](Interpreter &in, CallArgs &a) -> Value {
                 QString text = input(in, a);
-                QRegularExpressionMatch m =
-                    re().match(text, startOf(in, a, text.size()), QRegularExpression::NormalMatch,
-                               QRegularExpression::AnchorAtOffsetMatchOption);
+                const QRegularExpressionMatch m =
+                    checked(in,
+                            re().match(text, startOf(in, a, text.size()), QRegularExpression::NormalMatch,
+                                       QRegularExpression::AnchorAtOffsetMatchOption));
                 return m.hasMatch() ? makeMatch(in, m) : Value();
             });
         i.raise(QStringLiteral("A RegExp has no member '%1'").arg(member));

@@ -1,8 +1,9 @@
-// Scripts built to exhaust the interpreter: deep program structure and stops during
-// long built-in calls. Each ends in a clear error or its
+// Scripts built to exhaust the interpreter: deep program structure, stops during long
+// built-in calls and regular expressions that give up. Each ends in a clear error or its
 // right result, never a crash, a hang or a silent wrong answer.
 
 #include "platform/dava/interpreter.h"
+#include "platform/dava/regexp.h"
 #include "platform/dava/runtime.h"
 #include "tests/platform/dava/dava_test_util.h"
 
@@ -230,5 +231,63 @@ TEST_P(StopDuringBuiltin, EndsTheCallWithTheStop)
 
 INSTANTIATE_TEST_SUITE_P(LongLists, StopDuringBuiltin, testing::ValuesIn(kLongBuiltins),
                          [](const testing::TestParamInfo<BuiltinCase> &info) { return info.param.name; });
+
+// Patterns that backtrack past the matcher's limits over long inputs: the script is told
+// the expression gave up, never that nothing matched.
+struct GiveUpCase
+{
+    const char *name;
+    const char *expression;
+};
+
+const GiveUpCase kGiveUps[] = {
+    {"HasMatch", "RegExp(r'^(a|b)*$').hasMatch(letters)"},
+    {"FirstMatch", "RegExp(r'^(a|b)*$').firstMatch(letters)"},
+    {"AllMatches", "RegExp(r'(a|b)*$').allMatches(letters)"},
+    {"MatchAsPrefix", "RegExp(r'(a*)*b').matchAsPrefix(''.padLeft(40, 'a') + 'cb')"},
+    {"LazyAcrossLines", "RegExp(r'<x>(?:.|\\n)*?</x>').firstMatch('<x>' + lines)"},
+};
+
+class RegExpLimit : public testing::TestWithParam<GiveUpCase>
+{};
+
+TEST_P(RegExpLimit, IsAScriptErrorNotAMiss)
+{
+    Interpreter interp(QStringLiteral("/t"));
+    bindRegExp(interp);
+    interp.evaluate(QStringLiteral("/t/regexp.ht"), regExpDeclarations());
+    interp.evaluate(QStringLiteral("/t/main.ht"),
+                    QStringLiteral("import 'regexp.ht';\n"
+                                   "fun main() {\n"
+                                   "  final letters = ''.padLeft(100000, 'ab');\n"
+                                   "  final lines = ''.padLeft(100000, 'ab\\n');\n"
+                                   "  return %1;\n"
+                                   "}\n")
+                        .arg(QLatin1String(GetParam().expression)));
+    try {
+        Value r = interp.call(QStringLiteral("main"), {});
+        ADD_FAILURE() << "gave " << interp.toPlain(r).dump();
+    } catch (const Error &e) {
+        EXPECT_EQ(e.kind(), Error::Kind::Runtime) << e.text().toStdString();
+        EXPECT_EQ(e.line(), 5) << e.text().toStdString();
+        EXPECT_TRUE(e.message().startsWith(QLatin1String("the regular expression gave up: ")))
+            << e.text().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backtracking, RegExpLimit, testing::ValuesIn(kGiveUps),
+                         [](const testing::TestParamInfo<GiveUpCase> &info) { return info.param.name; });
+
+TEST(RegExpLimit, ShortInputsStillMatch)
+{
+    Interpreter interp(QStringLiteral("/t"));
+    bindRegExp(interp);
+    interp.evaluate(QStringLiteral("/t/regexp.ht"), regExpDeclarations());
+    interp.evaluate(QStringLiteral("/t/main.ht"),
+                    QStringLiteral("import 'regexp.ht';\n"
+                                   "fun main() => [RegExp(r'^(a|b)*$').hasMatch('abab'), "
+                                   "RegExp(r'^(a|b)*$').hasMatch('abc'), RegExp('a*').allMatches('baab').length];\n"));
+    EXPECT_EQ(interp.toPlain(interp.call(QStringLiteral("main"), {})).dump(), "[true,false,4]");
+}
 
 } // namespace
