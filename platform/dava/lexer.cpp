@@ -1,5 +1,7 @@
 #include "platform/dava/lexer.h"
 
+#include "platform/dava/value.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -57,12 +59,26 @@ const QString *keywordText(QStringView word)
 class Lexer
 {
 public:
-    explicit Lexer(const QString &s) : m_s(s), m_n(int(s.size())) {}
+    Lexer(const QString &s, Heap *heap) : m_s(s), m_n(int(s.size())), m_heap(heap) {}
 
     LexResult run()
     {
         LexResult out;
-        out.tokens.reserve(size_t(m_n / 4) + 16);
+        size_t reserved = size_t(m_n / 4) + 16;
+        try {
+            lexAll(out, reserved);
+        } catch (...) {
+            if (m_heap)
+                m_heap->creditRaw(out.charged);
+            throw;
+        }
+        return out;
+    }
+
+private:
+    void lexAll(LexResult &out, size_t reserved)
+    {
+        out.tokens.reserve(reserved);
         while (true) {
             skipSpace();
             if (m_pos >= m_n)
@@ -77,6 +93,9 @@ public:
             }
             if (t.text.isNull())
                 t.text = m_s.mid(t.offset, m_pos - t.offset);
+            if (m_heap && out.tokens.size() == out.tokens.capacity())
+                m_heap->ensureRoom(out.tokens.size() * sizeof(Token)); // old and new list, for a moment
+            charge(out, tokenBytes(t));
             out.tokens.push_back(std::move(t));
         }
         Token eof;
@@ -85,10 +104,16 @@ public:
         eof.line = m_line;
         eof.column = m_pos - m_lineStart + 1;
         out.tokens.push_back(eof);
-        return out;
     }
 
-private:
+    void charge(LexResult &out, size_t bytes)
+    {
+        if (!m_heap)
+            return;
+        m_heap->chargeRaw(bytes);
+        out.charged += bytes;
+    }
+
     QChar at(int k) const { return k < m_n ? m_s[k] : QChar(); }
 
     void newline(int k)
@@ -311,6 +336,7 @@ private:
     const QString &m_s;
     QHash<QStringView, QString> m_names;
     int m_n;
+    Heap *m_heap;
     int m_pos = 0;
     int m_line = 1;
     int m_lineStart = 0;
@@ -341,9 +367,9 @@ bool isKeyword(const QString &word)
     return set.contains(word);
 }
 
-LexResult tokenize(const QString &source)
+LexResult tokenize(const QString &source, Heap *charge)
 {
-    return Lexer(source).run();
+    return Lexer(source, charge).run();
 }
 
 } // namespace quorvel::dava

@@ -10,6 +10,8 @@
 
 namespace quorvel::dava {
 
+class Heap;
+
 enum class TokenKind {
     Identifier,
     Keyword,
@@ -64,9 +66,21 @@ struct LexResult
 {
     std::vector<Token> tokens; // ends with EndOfFile, also after an error
     std::optional<LexError> error; // the first fault; tokens stop there
+    size_t charged = 0; // bytes charged to the heap given to tokenize
 };
 
-LexResult tokenize(const QString &source);
+// With a heap, the tokens' memory is charged to it as they are made, so a huge text ends
+// in the heap's limit error instead of exhausting the machine; the caller credits
+// `charged` back when the tokens go.
+LexResult tokenize(const QString &source, Heap *charge = nullptr);
+
+// What one token costs in memory: its slot and its text, unless the text is shared (the
+// lexer shares the texts of names, keywords and punctuation).
+inline size_t tokenBytes(const Token &t)
+{
+    bool ownText = !t.text.isEmpty() && t.text.isDetached();
+    return sizeof(Token) + (ownText ? 32 + 2 * size_t(t.text.size()) : 0);
+}
 
 // The reserved words of the language (the keywords).
 bool isKeyword(const QString &word);

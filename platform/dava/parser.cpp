@@ -54,7 +54,8 @@ public:
     ParseOutput run()
     {
         ParseOutput out;
-        LexResult lex = tokenize(m_source);
+        LexResult lex = tokenize(m_source, &m_rt.heap);
+        m_tokenCharge = lex.charged;
         if (m_outline) {
             m_tokens.reserve(lex.tokens.size());
             for (const Token &t : lex.tokens)
@@ -250,6 +251,9 @@ private:
     template <class T>
     std::unique_ptr<T> node(const Pos &p)
     {
+        // the tree stays as long as the script: its nodes stay charged with it
+        m_rt.heap.chargeRaw(sizeof(T) + kNodeOverhead);
+        m_nodeCharge += sizeof(T) + kNodeOverhead;
         auto n = std::make_unique<T>();
         n->pos = p;
         return n;
@@ -1903,7 +1907,21 @@ private:
         return e;
     }
 
+public:
+    // The tokens go with the parser; a failed parse leaves no tree behind either.
+    void releaseCharges(bool treeKept)
+    {
+        m_rt.heap.creditRaw(m_tokenCharge + (treeKept ? 0 : m_nodeCharge));
+        m_tokenCharge = m_nodeCharge = 0;
+    }
+
+private:
+    // A node's allocation overhead and its place in its parent's list.
+    static constexpr size_t kNodeOverhead = 32;
+
     Runtime &m_rt;
+    size_t m_tokenCharge = 0;
+    size_t m_nodeCharge = 0;
     const QString &m_source;
     QString m_name;
     bool m_outline = true;
@@ -1925,7 +1943,16 @@ private:
 
 ParseOutput parseScript(Runtime &rt, const QString &source, const QString &name, bool outline)
 {
-    return Parser(rt, source, name, outline).run();
+    Parser parser(rt, source, name, outline);
+    ParseOutput out;
+    try {
+        out = parser.run();
+    } catch (...) {
+        parser.releaseCharges(false);
+        throw;
+    }
+    parser.releaseCharges(out.script != nullptr);
+    return out;
 }
 
 } // namespace quorvel::dava

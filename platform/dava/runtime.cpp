@@ -168,7 +168,18 @@ QString Runtime::resolveImport(const QString &from, const QString &path) const
 
 std::shared_ptr<Script> Runtime::compile(const QString &name, const QString &text)
 {
-    ParseOutput parsed = parseScript(*this, text, name, false);
+    ParseOutput parsed;
+    try {
+        parsed = parseScript(*this, text, name, false);
+    } catch (const Error &e) {
+        if (e.kind() != Error::Kind::Limit || e.hasPosition())
+            throw;
+        throw Error(Error::Kind::Limit,
+                    QStringLiteral("Out of memory: compiling a script of %1 characters would take more than %2 MiB")
+                        .arg(text.size())
+                        .arg(heap.limit() >> 20),
+                    0, 0, name);
+    }
     if (!parsed.errors.empty()) {
         const SyntaxError &e = parsed.errors.front();
         throw Error(Error::Kind::Syntax, e.message, e.line, e.column, name);

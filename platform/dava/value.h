@@ -191,6 +191,7 @@ public:
         ensureRoom(bytes);
         m_used += bytes;
     }
+    void creditRaw(size_t bytes) { m_used -= std::min(bytes, m_used); }
 
     // Frames of calls are kept for reuse by their number of variables: most calls need one.
     struct Frame *reuseFrame(uint32_t count);

@@ -1,6 +1,6 @@
 // dava_run: runs a folder of Dava scripts the way a module's are loaded.
 //
-//   dava_run FOLDER MAIN.ht [FUNCTION [JSON-ARGUMENT...]]
+//   dava_run [--memory-limit MIB] FOLDER MAIN.ht [FUNCTION [JSON-ARGUMENT...]]
 //   dava_run --tokens FILE
 //   dava_run --declarations FILE
 //
@@ -102,8 +102,16 @@ int main(int argc, char **argv)
         std::cout << nlohmann::ordered_json{{"declarations", decls}, {"errors", errors}}.dump(1) << std::endl;
         return outline.errors.empty() ? 0 : 1;
     }
+    size_t memoryLimit = 0;
+    if (args.size() >= 2 && args[0] == QLatin1String("--memory-limit")) {
+        bool ok = false;
+        memoryLimit = size_t(args[1].toULongLong(&ok)) << 20;
+        if (!ok || memoryLimit == 0)
+            return fail(QStringLiteral("--memory-limit takes a number of MiB, not %1").arg(args[1]));
+        args = args.mid(2);
+    }
     if (args.size() < 2) {
-        std::cerr << "usage: dava_run FOLDER MAIN.ht [FUNCTION [JSON-ARGUMENT...]]\n"
+        std::cerr << "usage: dava_run [--memory-limit MIB] FOLDER MAIN.ht [FUNCTION [JSON-ARGUMENT...]]\n"
                      "       dava_run --tokens FILE | --declarations FILE\n";
         return 2;
     }
@@ -111,6 +119,8 @@ int main(int argc, char **argv)
     if (!folder.exists())
         return fail(QStringLiteral("No folder %1").arg(args[0]));
     Interpreter interp(QStringLiteral("/module"));
+    if (memoryLimit)
+        interp.setMemoryLimit(memoryLimit);
     QDirIterator it(folder.absolutePath(), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QString path = it.next();

@@ -2,11 +2,20 @@
 
 #include "tests/support/test_support.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char **environ;
 
 namespace {
 
@@ -75,6 +84,79 @@ TEST(DavaRunListings, TokensAndDeclarations)
     EXPECT_EQ(outline["declarations"][1]["name"], "square");
     EXPECT_EQ(outline["declarations"][1]["line"], 6);
     EXPECT_TRUE(outline["errors"].empty());
+}
+
+// The peak resident memory of one dava_run, in bytes, and its exit code.
+struct PeakRun
+{
+    int exitCode = -1;
+    long long peakBytes = 0;
+};
+
+PeakRun davaRunPeak(const std::vector<std::string> &args)
+{
+    std::vector<std::string> all{DAVA_RUN_PATH};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    PeakRun run;
+    if (posix_spawn(&pid, DAVA_RUN_PATH, &actions, nullptr, argv.data(), environ) != 0) {
+        ADD_FAILURE() << "cannot start dava_run";
+        return run;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.peakBytes = usage.ru_maxrss * 1024ll;
+    return run;
+}
+
+void writeScript(const QString &folder, const QByteArray &text)
+{
+    QFile f(folder + QStringLiteral("/main.ht"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+// A few MiB of script text can make hundreds of MiB of tokens and tree: compiling counts
+// against the memory limit and stops at it, also for text that packs well in a zip.
+TEST(DavaRunMemory, CompilingAHugeScriptStaysWithinTheMemoryLimit)
+{
+    constexpr int kLimitMiB = 32;
+    constexpr int kTextBytes = 4 << 20;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path();
+    const QByteArray main = "\nfun main() => 1;\n";
+    // the same amount of text in one comment: what the tool itself holds of the file
+    writeScript(folder, "//" + QByteArray(kTextBytes, 'x') + main);
+    PeakRun baseline = davaRunPeak({folder.toStdString(), "main.ht"});
+    ASSERT_EQ(baseline.exitCode, 0);
+
+    const QByteArray shapes[] = {
+        QByteArray(kTextBytes, ';'),
+        QByteArray("fun f(a) { return [a, a + 1, {k: a}]; }\n").repeated(kTextBytes / 40),
+    };
+    for (const QByteArray &shape : shapes) {
+        writeScript(folder, shape + main);
+        ToolRun r =
+            davaRun({QStringLiteral("--memory-limit"), QString::number(kLimitMiB), folder, QStringLiteral("main.ht")});
+        EXPECT_EQ(r.exitCode, 1) << shape.left(40).toStdString();
+        EXPECT_NE(r.err.find("/module/main.ht: Out of memory: compiling a script of"), std::string::npos) << r.err;
+        PeakRun limited = davaRunPeak({"--memory-limit", std::to_string(kLimitMiB), folder.toStdString(), "main.ht"});
+        EXPECT_LE(limited.peakBytes - baseline.peakBytes, (long long)(1.1 * (kLimitMiB << 20)))
+            << shape.left(40).toStdString() << ": peak " << (limited.peakBytes >> 20) << " MiB against "
+            << (baseline.peakBytes >> 20) << " MiB";
+    }
 }
 
 } // namespace
