@@ -17,8 +17,10 @@ packages=(
   libsqlite3-dev sqlite3 zlib1g-dev nlohmann-json3-dev libsecret-1-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  # the script-interpreter benchmark compares with Lua
-  lua5.4
+  # the script-interpreter benchmark compares with Lua, warm through its C API and as a process
+  lua5.4 liblua5.4-dev
+  # peak memory of a process (the interpreter's memory-limit tests)
+  time
   # reference peers used by the tests
   zip unzip xz-utils zstd bzip2 libzstd-dev liblzma-dev libbz2-dev p7zip-full
   gnome-keyring libsecret-tools dbus dbus-x11
