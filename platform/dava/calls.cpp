@@ -27,8 +27,11 @@ QString functionLabel(const FuncDecl *d)
 Frame *Runtime::newFrame(const FuncDecl *decl, const Value &captured)
 {
     Frame *f = heap.reuseFrame(uint32_t(decl->slotCount));
-    if (!f)
+    if (!f) {
         f = heap.make<Frame>(uint32_t(decl->slotCount));
+        if (f->count)
+            heap.charge(f, (long long)(f->count * sizeof(Value) + Heap::kAllocOverhead));
+    }
     f->parent = captured;
     return f;
 }
@@ -264,7 +267,8 @@ void Runtime::initFields(ClassObj *cls, const Value &self, const Pos &pos)
         Value fv(newFrame(&d->fieldInit, Value()));
         fv.as<Frame>()->vars[0] = self;
         for (const ClassField &f : d->fields)
-            inst->fields.set(f.name, f.init ? f.init->eval(*this, fv.as<Frame>()) : Value());
+            if (inst->fields.set(f.name, f.init ? f.init->eval(*this, fv.as<Frame>()) : Value()))
+                heap.charge(inst, Members::kBytesPerMember);
     }
 }
 
@@ -406,7 +410,7 @@ void Runtime::setMember(const Value &obj, Sym name, Value v, const Pos &pos)
             if (s->frozen)
                 fail(pos, QStringLiteral("The struct cannot be changed"));
             if (s->members.set(name, std::move(v)))
-                heap.charge(s, 24);
+                heap.charge(s, Members::kBytesPerMember);
             return;
         }
         case OKind::Instance: {

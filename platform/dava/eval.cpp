@@ -196,7 +196,7 @@ Value StructExpr::eval(Runtime &rt, Frame *frame) const
     Value s = rt.newStruct();
     auto *o = s.as<StructObj>();
     o->members.reserve(members.size());
-    rt.heap.charge(o, (long long)(members.size() * 24));
+    rt.heap.charge(o, (long long)members.size() * Members::kBytesPerMember);
     for (const auto &[key, e] : members)
         o->members.set(key, e->eval(rt, frame));
     return s;

@@ -62,7 +62,7 @@ Value jsonToValue(Runtime &rt, const J &j, int depth)
         Value s = rt.newStruct();
         auto *o = s.as<StructObj>();
         o->members.reserve(j.size());
-        rt.heap.charge(o, (long long)(j.size() * 24));
+        rt.heap.charge(o, (long long)j.size() * Members::kBytesPerMember);
         for (auto it = j.begin(); it != j.end(); ++it)
             o->members.set(rt.syms.intern(it.key()), jsonToValue(rt, it.value(), depth + 1));
         return s;

@@ -147,7 +147,7 @@ void Runtime::materialize(StructObj *s)
         fillAll<nlohmann::ordered_json>(*this, s);
     else
         fillAll<nlohmann::json>(*this, s);
-    heap.charge(s, (long long)(s->members.size() * 24));
+    heap.charge(s, (long long)s->members.size() * Members::kBytesPerMember);
     s->lazy = nullptr;
     s->lazyRoot.reset();
 }

@@ -79,7 +79,7 @@ Sym Symbols::intern(const QString &name)
     if (auto known = lookup(name, hash))
         return *known;
     if (m_heap)
-        m_heap->chargeRaw(size_t(name.size()) * 5 + 160);
+        m_heap->chargeRaw(size_t(name.size()) * 5 + 256);
     Sym s = Sym(m_names.size());
     m_names.push_back(name);
     m_utf8.push_back(name.toStdString());
@@ -255,7 +255,8 @@ void Runtime::failLimit(const Pos &pos, const QString &message)
 
 Value Runtime::str(QString s)
 {
-    size_t bytes = size_t(s.size()) * 2 + sizeof(StrObj);
+    size_t bytes = sizeof(StrObj) + Heap::kAllocOverhead +
+        (s.isEmpty() ? 0 : Heap::kTextOverhead + size_t(std::max(s.size(), s.capacity())) * 2);
     heap.ensureRoom(bytes);
     auto *o = new StrObj(std::move(s));
     heap.adopt(o, bytes);
@@ -264,7 +265,7 @@ Value Runtime::str(QString s)
 
 Value Runtime::list(std::vector<Value> items)
 {
-    size_t bytes = items.capacity() * sizeof(Value);
+    size_t bytes = items.capacity() * sizeof(Value) + (items.capacity() ? Heap::kAllocOverhead : 0);
     heap.ensureRoom(bytes + sizeof(ListObj));
     auto *l = heap.make<ListObj>();
     Value v(l);

@@ -174,11 +174,15 @@ public:
     template <class T, class... A>
     T *make(A &&...args)
     {
-        ensureRoom(sizeof(T));
+        ensureRoom(sizeof(T) + kAllocOverhead);
         T *obj = new T(std::forward<A>(args)...);
-        adopt(obj, sizeof(T));
+        adopt(obj, sizeof(T) + kAllocOverhead);
         return obj;
     }
+    // What the allocator adds to every block it hands out, and what a text's own block
+    // holds besides its characters: charged too, so the limit is what the process uses.
+    static constexpr size_t kAllocOverhead = 16;
+    static constexpr size_t kTextOverhead = 48;
     void adopt(Object *obj, size_t bytes);
     // Charges or credits bytes of an object that grows or shrinks; throws the limit error.
     void charge(Object *obj, long long bytes);
@@ -240,6 +244,8 @@ struct ListObj : Object
 class Members
 {
 public:
+    // What one member costs: its slot, with room for the list's growth.
+    static constexpr long long kBytesPerMember = 32;
     const Value *find(Sym key) const;
     Value *find(Sym key);
     // Returns whether the member is new.

@@ -10,12 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
-extern char **environ;
+#include <unistd.h>
 
 namespace {
 
@@ -86,37 +81,35 @@ TEST(DavaRunListings, TokensAndDeclarations)
     EXPECT_TRUE(outline["errors"].empty());
 }
 
-// The peak resident memory of one dava_run, in bytes, and its exit code.
+// The peak resident memory of one dava_run, in bytes, as GNU time measures it: its own
+// child starts from time's small process, so the figure is dava_run's alone.
 struct PeakRun
 {
     int exitCode = -1;
     long long peakBytes = 0;
 };
 
-PeakRun davaRunPeak(const std::vector<std::string> &args)
+constexpr const char *kTimeTool = "/usr/bin/time";
+
+PeakRun davaRunPeak(const QStringList &args)
 {
-    std::vector<std::string> all{DAVA_RUN_PATH};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char *> argv;
-    for (std::string &a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
     PeakRun run;
-    if (posix_spawn(&pid, DAVA_RUN_PATH, &actions, nullptr, argv.data(), environ) != 0) {
-        ADD_FAILURE() << "cannot start dava_run";
-        return run;
+    QTemporaryDir dir;
+    const QString report = dir.path() + QStringLiteral("/peak");
+    QProcess p;
+    p.start(QString::fromLatin1(kTimeTool),
+            QStringList{QStringLiteral("-f"), QStringLiteral("%M"), QStringLiteral("-o"), report,
+                        QStringLiteral(DAVA_RUN_PATH)} +
+                args);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    run.exitCode = p.exitCode();
+    QFile f(report);
+    if (f.open(QIODevice::ReadOnly)) {
+        // the last line is the figure; a failed command adds a line before it
+        QList<QByteArray> lines = f.readAll().trimmed().split('\n');
+        run.peakBytes = lines.last().trimmed().toLongLong() * 1024;
     }
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.peakBytes = usage.ru_maxrss * 1024ll;
+    EXPECT_GT(run.peakBytes, 0) << "no figure from " << kTimeTool;
     return run;
 }
 
@@ -139,7 +132,9 @@ TEST(DavaRunMemory, CompilingAHugeScriptStaysWithinTheMemoryLimit)
     const QByteArray main = "\nfun main() => 1;\n";
     // the same amount of text in one comment: what the tool itself holds of the file
     writeScript(folder, "//" + QByteArray(kTextBytes, 'x') + main);
-    PeakRun baseline = davaRunPeak({folder.toStdString(), "main.ht"});
+    if (access(kTimeTool, X_OK) != 0)
+        GTEST_SKIP() << kTimeTool << " is not installed (scripts/deps.sh installs it)";
+    PeakRun baseline = davaRunPeak({folder, QStringLiteral("main.ht")});
     ASSERT_EQ(baseline.exitCode, 0);
 
     const QByteArray shapes[] = {
@@ -152,10 +147,51 @@ TEST(DavaRunMemory, CompilingAHugeScriptStaysWithinTheMemoryLimit)
             davaRun({QStringLiteral("--memory-limit"), QString::number(kLimitMiB), folder, QStringLiteral("main.ht")});
         EXPECT_EQ(r.exitCode, 1) << shape.left(40).toStdString();
         EXPECT_NE(r.err.find("/module/main.ht: Out of memory: compiling a script of"), std::string::npos) << r.err;
-        PeakRun limited = davaRunPeak({"--memory-limit", std::to_string(kLimitMiB), folder.toStdString(), "main.ht"});
+        PeakRun limited = davaRunPeak(
+            {QStringLiteral("--memory-limit"), QString::number(kLimitMiB), folder, QStringLiteral("main.ht")});
         EXPECT_LE(limited.peakBytes - baseline.peakBytes, (long long)(1.1 * (kLimitMiB << 20)))
             << shape.left(40).toStdString() << ": peak " << (limited.peakBytes >> 20) << " MiB against "
             << (baseline.peakBytes >> 20) << " MiB";
+    }
+}
+
+// Scripts that grow until the limit stops them, each in its own kind of value: what the
+// process holds when the limit error comes stays within a tenth over the limit.
+TEST(DavaRunMemory, GrowingValuesStayWithinTheMemoryLimit)
+{
+    constexpr int kLimitMiB = 64;
+    const char *scripts[] = {
+        "fun main() { var l = []; while (true) l.add([1, 2, 3]); }",
+        "fun main() { var l = []; var i = 0; while (true) { l.add([i]); i++; } }",
+        "fun main() { var l = []; var i = 0; while (true) { l.add('x${i}'); i++; } }",
+        "fun main() { var l = []; var i = 0; while (true) { l.add(i.toString()); i++; } }",
+        "fun main() { var l = []; while (true) l.add('x'.padLeft(100, 'y')); }",
+        "fun main() { var l = []; while (true) l.add('a b c d e f g h'.split(' ')); }",
+        "fun main() { var l = []; while (true) l.add({a: 1}); }",
+        "fun main() { var m = {}; var i = 0; while (true) { m['k${i}'] = i; i++; } }",
+        "fun main() { var l = []; while (true) l.add(() => 1); }",
+        "class P { var x = 1; var y = 2; }\nfun main() { var l = []; while (true) l.add(P()); }",
+        "fun main() { var l = List.filled(100000, 0); var r = []; while (true) r.add(l.sublist(0, 1000)); }",
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path();
+    writeScript(folder, "fun main() => 1;\n");
+    if (access(kTimeTool, X_OK) != 0)
+        GTEST_SKIP() << kTimeTool << " is not installed (scripts/deps.sh installs it)";
+    PeakRun baseline =
+        davaRunPeak({QStringLiteral("--memory-limit"), QString::number(kLimitMiB), folder, QStringLiteral("main.ht")});
+    ASSERT_EQ(baseline.exitCode, 0);
+    for (const char *script : scripts) {
+        writeScript(folder, script);
+        ToolRun r =
+            davaRun({QStringLiteral("--memory-limit"), QString::number(kLimitMiB), folder, QStringLiteral("main.ht")});
+        EXPECT_EQ(r.err, "Out of memory: the script uses more than 64 MiB") << script;
+        PeakRun limited = davaRunPeak(
+            {QStringLiteral("--memory-limit"), QString::number(kLimitMiB), folder, QStringLiteral("main.ht")});
+        EXPECT_LE(limited.peakBytes - baseline.peakBytes, (long long)(1.1 * (kLimitMiB << 20)))
+            << script << ": peak " << (limited.peakBytes >> 20) << " MiB against " << (baseline.peakBytes >> 20)
+            << " MiB";
     }
 }
 
