@@ -91,6 +91,17 @@ struct PeakRun
 
 constexpr const char *kTimeTool = "/usr/bin/time";
 
+// Whether peak memory tells anything: AddressSanitizer's shadow memory and quarantine
+// multiply what a process holds.
+bool peakMemoryIsMeaningful()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#else
+    return access(kTimeTool, X_OK) == 0;
+#endif
+}
+
 PeakRun davaRunPeak(const QStringList &args)
 {
     PeakRun run;
@@ -132,8 +143,8 @@ TEST(DavaRunMemory, CompilingAHugeScriptStaysWithinTheMemoryLimit)
     const QByteArray main = "\nfun main() => 1;\n";
     // the same amount of text in one comment: what the tool itself holds of the file
     writeScript(folder, "//" + QByteArray(kTextBytes, 'x') + main);
-    if (access(kTimeTool, X_OK) != 0)
-        GTEST_SKIP() << kTimeTool << " is not installed (scripts/deps.sh installs it)";
+    if (!peakMemoryIsMeaningful())
+        GTEST_SKIP() << "needs " << kTimeTool << " (scripts/deps.sh installs it) and a build without AddressSanitizer";
     PeakRun baseline = davaRunPeak({folder, QStringLiteral("main.ht")});
     ASSERT_EQ(baseline.exitCode, 0);
 
@@ -177,8 +188,8 @@ TEST(DavaRunMemory, GrowingValuesStayWithinTheMemoryLimit)
     ASSERT_TRUE(dir.isValid());
     const QString folder = dir.path();
     writeScript(folder, "fun main() => 1;\n");
-    if (access(kTimeTool, X_OK) != 0)
-        GTEST_SKIP() << kTimeTool << " is not installed (scripts/deps.sh installs it)";
+    if (!peakMemoryIsMeaningful())
+        GTEST_SKIP() << "needs " << kTimeTool << " (scripts/deps.sh installs it) and a build without AddressSanitizer";
     PeakRun baseline =
         davaRunPeak({QStringLiteral("--memory-limit"), QString::number(kLimitMiB), folder, QStringLiteral("main.ht")});
     ASSERT_EQ(baseline.exitCode, 0);

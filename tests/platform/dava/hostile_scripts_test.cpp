@@ -20,9 +20,14 @@ using namespace quorvel::dava;
 namespace {
 
 // Module scripts run on threads of the app, whose stacks are smaller than the main
-// thread's: the runs here get a thread of 1 MiB with the guard set to match.
+// thread's: the runs here get a thread of 1 MiB with the guard set to match
+// (AddressSanitizer's frames are several times larger: 16 MiB there).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kThreadStack = 16u << 20;
+#else
 constexpr size_t kThreadStack = 1u << 20;
-constexpr size_t kGuardedStack = 256u << 10;
+#endif
+constexpr size_t kGuardedStack = kThreadStack / 4;
 
 void runOnSmallStack(const std::function<void()> &work)
 {
