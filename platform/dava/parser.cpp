@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 
 namespace quorvel::dava {
 
@@ -1130,7 +1131,7 @@ private:
 
     ExprP conditional()
     {
-        ExprP cond = ifNull();
+        ExprP cond = binaryExpression();
         if (punct("?")) {
             const Token &at = advance();
             auto c = node<ConditionalExpr>(pos(at));
@@ -1185,114 +1186,99 @@ private:
         return b;
     }
 
-    ExprP ifNull()
+    // The binary operators and their precedence levels, loosest first. A level's operands
+    // are expressions of the tighter levels; the tightest take unary expressions. `is`
+    // and `as` (type tests) bind as the comparisons do.
+    struct BinaryOperator
     {
-        ExprP l = logicalOr();
-        ChainGuard chain(*this);
-        while (punct("??")) {
-            chain.link();
-            const Token &at = advance();
-            l = binary(BinOp::IfNull, std::move(l), logicalOr(), at);
+        char text[3]; // one or two characters
+        int level;
+        BinOp op;
+        bool spelledBy(const Token &t) const
+        {
+            const qsizetype n = text[1] ? 2 : 1;
+            const QChar *c = t.text.constData();
+            return t.text.size() == n && c[0] == QLatin1Char(text[0]) && (n == 1 || c[1] == QLatin1Char(text[1]));
         }
-        return l;
-    }
-    ExprP logicalOr()
+    };
+    static constexpr int kTypeTestLevel = 4;
+    // clang-format off
+    static constexpr BinaryOperator kBinaryOperators[] = {
+        {"??", 0, BinOp::IfNull},
+        {"||", 1, BinOp::Or},
+        {"&&", 2, BinOp::And},
+        {"==", 3, BinOp::Eq},  {"!=", 3, BinOp::Ne},
+        {"<",  4, BinOp::Lt},  {"<=", 4, BinOp::Le},  {">",  4, BinOp::Gt},     {">=", 4, BinOp::Ge},
+        {"+",  5, BinOp::Add}, {"-",  5, BinOp::Sub},
+        {"*",  6, BinOp::Mul}, {"/",  6, BinOp::Div}, {"~/", 6, BinOp::IntDiv}, {"%",  6, BinOp::Mod},
+    };
+    // clang-format on
+
+    // The first characters of the operators, one bit each: most tokens after an operand
+    // are no operator, and this tells so at once.
+    static constexpr std::array<uint64_t, 2> kOperatorStarts = [] {
+        std::array<uint64_t, 2> bits{};
+        for (const BinaryOperator &op : kBinaryOperators)
+            bits[size_t(op.text[0]) >> 6] |= uint64_t(1) << (op.text[0] & 63);
+        return bits;
+    }();
+
+    // The binary operator the token spells, or null (type tests are looked for apart).
+    static const BinaryOperator *binaryOperatorOf(const Token &t)
     {
-        ExprP l = logicalAnd();
-        ChainGuard chain(*this);
-        while (punct("||")) {
-            chain.link();
-            const Token &at = advance();
-            l = binary(BinOp::Or, std::move(l), logicalAnd(), at);
-        }
-        return l;
+        if (t.kind != TokenKind::Punct || t.text.isEmpty())
+            return nullptr;
+        const char16_t first = t.text.front().unicode();
+        if (first >= 128 || !((kOperatorStarts[first >> 6] >> (first & 63)) & 1))
+            return nullptr;
+        for (const BinaryOperator &op : kBinaryOperators)
+            if (op.spelledBy(t))
+                return &op;
+        return nullptr;
     }
-    ExprP logicalAnd()
-    {
-        ExprP l = equality();
-        ChainGuard chain(*this);
-        while (punct("&&")) {
-            chain.link();
-            const Token &at = advance();
-            l = binary(BinOp::And, std::move(l), equality(), at);
-        }
-        return l;
-    }
-    ExprP equality()
-    {
-        ExprP l = relational();
-        ChainGuard chain(*this);
-        while (punct("==") || punct("!=")) {
-            chain.link();
-            const Token &at = advance();
-            l = binary(at.text == QLatin1String("==") ? BinOp::Eq : BinOp::Ne, std::move(l), relational(), at);
-        }
-        return l;
-    }
-    ExprP relational()
-    {
-        ExprP l = additive();
-        ChainGuard chain(*this);
-        while (true) {
-            chain.link();
-            const Token &t = peek();
-            BinOp op;
-            if (t.isPunct("<"))
-                op = BinOp::Lt;
-            else if (t.isPunct("<="))
-                op = BinOp::Le;
-            else if (t.isPunct(">"))
-                op = BinOp::Gt;
-            else if (t.isPunct(">="))
-                op = BinOp::Ge;
-            else if (t.isKeyword("is") || t.isKeyword("as")) {
-                const Token &at = advance();
-                auto e = node<IsExpr>(pos(at));
-                e->cast = at.text == QLatin1String("as");
-                if (!e->cast && accept("!"))
-                    e->negate = true;
-                const Token &typeTok = peek();
-                if (typeTok.kind != TokenKind::Identifier && !typeTok.isKeyword("struct") &&
-                    !typeTok.isKeyword("null") && !typeTok.isKeyword("fun"))
-                    failAt(typeTok, QStringLiteral("Expected a type name but found %1").arg(shown(typeTok)));
-                e->typeName = advance().text;
-                if (typeTok.kind == TokenKind::Identifier)
-                    e->globalSlot = m_rt.globalSlot(e->typeName);
-                e->operand = std::move(l);
-                l = std::move(e);
-                continue;
-            } else
-                break;
-            const Token &at = advance();
-            l = binary(op, std::move(l), additive(), at);
-        }
-        return l;
-    }
-    ExprP additive()
-    {
-        ExprP l = multiplicative();
-        ChainGuard chain(*this);
-        while (punct("+") || punct("-")) {
-            chain.link();
-            const Token &at = advance();
-            l = binary(at.text == QLatin1String("+") ? BinOp::Add : BinOp::Sub, std::move(l), multiplicative(), at);
-        }
-        return l;
-    }
-    ExprP multiplicative()
+
+    // Operators of `minLevel` and tighter, left to right: each right operand takes only
+    // the operators that bind tighter than its own, so `a - b * c - d` is `(a - (b * c)) - d`.
+    ExprP binaryExpression(int minLevel = 0)
     {
         ExprP l = unary();
         ChainGuard chain(*this);
-        while (punct("*") || punct("/") || punct("~/") || punct("%")) {
+        while (true) {
+            const Token &t = peek();
+            if (t.kind == TokenKind::Keyword && (t.isKeyword("is") || t.isKeyword("as"))) {
+                if (kTypeTestLevel < minLevel)
+                    break;
+                chain.link();
+                l = typeTest(std::move(l));
+                continue;
+            }
+            const BinaryOperator *op = binaryOperatorOf(t);
+            if (!op || op->level < minLevel)
+                break;
             chain.link();
             const Token &at = advance();
-            BinOp op = at.text == QLatin1String("*") ? BinOp::Mul
-                : at.text == QLatin1String("/")      ? BinOp::Div
-                : at.text == QLatin1String("%")      ? BinOp::Mod
-                                                     : BinOp::IntDiv;
-            l = binary(op, std::move(l), unary(), at);
+            l = binary(op->op, std::move(l), binaryExpression(op->level + 1), at);
         }
         return l;
+    }
+
+    // `x is T`, `x is! T` and `x as T`, the keyword next.
+    ExprP typeTest(ExprP operand)
+    {
+        const Token &at = advance();
+        auto e = node<IsExpr>(pos(at));
+        e->cast = at.text == QLatin1String("as");
+        if (!e->cast && accept("!"))
+            e->negate = true;
+        const Token &typeTok = peek();
+        if (typeTok.kind != TokenKind::Identifier && !typeTok.isKeyword("struct") && !typeTok.isKeyword("null") &&
+            !typeTok.isKeyword("fun"))
+            failAt(typeTok, QStringLiteral("Expected a type name but found %1").arg(shown(typeTok)));
+        e->typeName = advance().text;
+        if (typeTok.kind == TokenKind::Identifier)
+            e->globalSlot = m_rt.globalSlot(e->typeName);
+        e->operand = std::move(operand);
+        return e;
     }
     ExprP unary()
     {

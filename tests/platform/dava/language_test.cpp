@@ -25,6 +25,11 @@ std::string caseName(const testing::TestParamInfo<ProgramCase> &info)
 
 const ProgramCase kExpressions[] = {
     {"IntegerArithmetic", "fun main() => [1 + 2 * 3, 7 ~/ 2, -7 ~/ 2, 7 % 3, -7 % 3, 2 - 5];", "[7,3,-3,1,2,-3]"},
+    {"OperatorPrecedence",
+     "fun main() { var n = null; return [10 - 4 - 3, 2 * 3 + 4 * 5, 20 ~/ 3 % 4, 1 + 2 < 4 == true, "
+     "n ?? 1 + 2, false || true && false, 1 < 2 && 3 >= 3 || false, 2 + 3 is int, 7 - 2 * 3 - 1, "
+     "n ?? false || true, 5 % 3 * 2, 8 / 2 / 2, 1 + 1 == 2 != false, -2 * -3 - -1]; }",
+     "[3,26,2,true,3,false,true,true,0,true,4,2.0,true,7]"},
     {"DivisionIsReal", "fun main() => [6 / 3, 7 / 2, typeof (6 / 3)];", "[2.0,3.5,\"float\"]"},
     {"IntsAndRealsKeptApart", "fun main() => [typeof 1, typeof 1.0, typeof (1 + 1.0), 1 == 1.0];",
      "[\"int\",\"float\",\"float\",true]"},
