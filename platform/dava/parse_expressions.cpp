@@ -1,0 +1,789 @@
+// Dava's expressions: assignments, the binary operators by their precedence table, unary
+// and postfix forms, literals, lambdas, and texts with their interpolations.
+
+#include "platform/dava/parser_internal.h"
+
+namespace quorvel::dava::parsing {
+
+ExprP Parser::expression()
+{
+    NestGuard guard(*this);
+    return assignment();
+}
+
+bool Parser::assignOp(const Token &t, AssignOp *op)
+{
+    if (t.kind != TokenKind::Punct || t.text.isEmpty() || t.text.back() != u'=')
+        return false;
+    static const std::pair<const char *, AssignOp> ops[] = {
+        {"=", AssignOp::Set},  {"+=", AssignOp::Add},     {"-=", AssignOp::Sub}, {"*=", AssignOp::Mul},
+        {"/=", AssignOp::Div}, {"~/=", AssignOp::IntDiv}, {"%=", AssignOp::Mod}, {"?\?=", AssignOp::IfNull},
+    };
+    for (const auto &[text, value] : ops)
+        if (t.text == QLatin1String(text)) {
+            *op = value;
+            return true;
+        }
+    return false;
+}
+
+std::unique_ptr<AssignExpr> Parser::assignTo(ExprP place, const Token &at)
+{
+    auto a = node<AssignExpr>(pos(at));
+    if (dynamic_cast<LocalExpr *>(place.get())) {
+        if (m_lastFinal)
+            failAt(at,
+                   QStringLiteral("'%1' is final and cannot be assigned")
+                       .arg(m_rt.syms.name(static_cast<LocalExpr *>(place.get())->name)));
+        a->target = AssignExpr::Target::Local;
+    } else if (dynamic_cast<GlobalExpr *>(place.get()))
+        a->target = AssignExpr::Target::Global;
+    else if (auto *m = dynamic_cast<MemberExpr *>(place.get())) {
+        if (m->nullSafe)
+            failAt(at, QStringLiteral("'?.' cannot be assigned to"));
+        a->target = AssignExpr::Target::Member;
+    } else if (dynamic_cast<IndexExpr *>(place.get()))
+        a->target = AssignExpr::Target::Index;
+    else if (dynamic_cast<ImplicitMemberExpr *>(place.get()))
+        a->target = AssignExpr::Target::Implicit;
+    else
+        failAt(at, QStringLiteral("This cannot be assigned to"));
+    a->place = std::move(place);
+    return a;
+}
+
+ExprP Parser::assignment()
+{
+    NestGuard guard(*this);
+    ExprP left = conditional();
+    AssignOp op;
+    if (assignOp(peek(), &op)) {
+        const Token &at = advance();
+        auto a = assignTo(std::move(left), at);
+        a->op = op;
+        a->value = assignment();
+        return a;
+    }
+    return left;
+}
+
+ExprP Parser::conditional()
+{
+    ExprP cond = binaryExpression();
+    if (punct("?")) {
+        const Token &at = advance();
+        auto c = node<ConditionalExpr>(pos(at));
+        c->cond = std::move(cond);
+        c->then = assignment();
+        expect(":");
+        c->otherwise = assignment();
+        return c;
+    }
+    return cond;
+}
+
+std::unique_ptr<BinaryExpr> Parser::binaryNode(BinOp op)
+{
+    switch (op) {
+    case BinOp::Add:
+        return std::make_unique<BinaryOpExpr<BinOp::Add>>();
+    case BinOp::Sub:
+        return std::make_unique<BinaryOpExpr<BinOp::Sub>>();
+    case BinOp::Mul:
+        return std::make_unique<BinaryOpExpr<BinOp::Mul>>();
+    case BinOp::Div:
+        return std::make_unique<BinaryOpExpr<BinOp::Div>>();
+    case BinOp::IntDiv:
+        return std::make_unique<BinaryOpExpr<BinOp::IntDiv>>();
+    case BinOp::Mod:
+        return std::make_unique<BinaryOpExpr<BinOp::Mod>>();
+    case BinOp::Eq:
+        return std::make_unique<BinaryOpExpr<BinOp::Eq>>();
+    case BinOp::Ne:
+        return std::make_unique<BinaryOpExpr<BinOp::Ne>>();
+    case BinOp::Lt:
+        return std::make_unique<BinaryOpExpr<BinOp::Lt>>();
+    case BinOp::Le:
+        return std::make_unique<BinaryOpExpr<BinOp::Le>>();
+    case BinOp::Gt:
+        return std::make_unique<BinaryOpExpr<BinOp::Gt>>();
+    case BinOp::Ge:
+        return std::make_unique<BinaryOpExpr<BinOp::Ge>>();
+    default:
+        return std::make_unique<BinaryExpr>();
+    }
+}
+
+ExprP Parser::binary(BinOp op, ExprP l, ExprP r, const Token &at)
+{
+    auto b = binaryNode(op);
+    b->pos = pos(at);
+    b->op = op;
+    b->left = std::move(l);
+    b->right = std::move(r);
+    return b;
+}
+
+// The binary operator the token spells, or null (type tests are looked for apart).
+const Parser::BinaryOperator *Parser::binaryOperatorOf(const Token &t)
+{
+    if (t.kind != TokenKind::Punct || t.text.isEmpty())
+        return nullptr;
+    const char16_t first = t.text.front().unicode();
+    if (first >= 128 || !((kOperatorStarts[first >> 6] >> (first & 63)) & 1))
+        return nullptr;
+    for (const BinaryOperator &op : kBinaryOperators)
+        if (op.spelledBy(t))
+            return &op;
+    return nullptr;
+}
+
+// Operators of `minLevel` and tighter, left to right: each right operand takes only
+// the operators that bind tighter than its own, so `a - b * c - d` is `(a - (b * c)) - d`.
+ExprP Parser::binaryExpression(int minLevel)
+{
+    ExprP l = unary();
+    ChainGuard chain(*this);
+    while (true) {
+        const Token &t = peek();
+        if (t.kind == TokenKind::Keyword && (t.isKeyword("is") || t.isKeyword("as"))) {
+            if (kTypeTestLevel < minLevel)
+                break;
+            chain.link();
+            l = typeTest(std::move(l));
+            continue;
+        }
+        const BinaryOperator *op = binaryOperatorOf(t);
+        if (!op || op->level < minLevel)
+            break;
+        chain.link();
+        const Token &at = advance();
+        l = binary(op->op, std::move(l), binaryExpression(op->level + 1), at);
+    }
+    return l;
+}
+
+// `x is T`, `x is! T` and `x as T`, the keyword next.
+ExprP Parser::typeTest(ExprP operand)
+{
+    const Token &at = advance();
+    auto e = node<IsExpr>(pos(at));
+    e->cast = at.text == QLatin1String("as");
+    if (!e->cast && accept("!"))
+        e->negate = true;
+    const Token &typeTok = peek();
+    if (typeTok.kind != TokenKind::Identifier && !typeTok.isKeyword("struct") && !typeTok.isKeyword("null") &&
+        !typeTok.isKeyword("fun"))
+        failAt(typeTok, QStringLiteral("Expected a type name but found %1").arg(shown(typeTok)));
+    e->typeName = advance().text;
+    if (typeTok.kind == TokenKind::Identifier)
+        e->globalSlot = m_rt.globalSlot(e->typeName);
+    e->operand = std::move(operand);
+    return e;
+}
+
+ExprP Parser::unary()
+{
+    NestGuard guard(*this);
+    const Token &t = peek();
+    auto un = [&](UnOp op) {
+        const Token &at = advance();
+        auto u = node<UnaryExpr>(pos(at));
+        u->op = op;
+        u->operand = unary();
+        return u;
+    };
+    if (t.isPunct("-"))
+        return un(UnOp::Neg);
+    if (t.isPunct("!"))
+        return un(UnOp::Not);
+    if (t.isKeyword("typeof"))
+        return un(UnOp::TypeOf);
+    if (t.isKeyword("await"))
+        return un(UnOp::Await);
+    if (t.isPunct("++") || t.isPunct("--")) {
+        const Token &at = advance();
+        ExprP target = unary();
+        auto a = assignTo(std::move(target), at);
+        a->step = at.text == QLatin1String("++") ? 1 : -1;
+        return a;
+    }
+    return postfix();
+}
+
+void Parser::arguments(std::vector<Argument> &args, bool &hasNamed)
+{
+    expect("(");
+    while (!punct(")")) {
+        Argument a;
+        if ((peek().kind == TokenKind::Identifier || peek().kind == TokenKind::Keyword) && peek(1).isPunct(":")) {
+            a.name = m_rt.syms.intern(advance().text);
+            advance();
+            hasNamed = true;
+        } else if (hasNamed) {
+            failAt(peek(), QStringLiteral("Positional arguments come before named ones"));
+        }
+        a.value = expression();
+        args.push_back(std::move(a));
+        if (!accept(","))
+            break;
+    }
+    expect(")");
+}
+
+ExprP Parser::postfix()
+{
+    ExprP e = primary();
+    ChainGuard chain(*this);
+    while (true) {
+        chain.link();
+        const Token &t = peek();
+        if (t.isPunct(".") || t.isPunct("?.")) {
+            const Token &at = advance();
+            bool nullSafe = at.text == QLatin1String("?.");
+            Sym name = m_rt.syms.intern(memberName());
+            if (punct("(")) {
+                auto c = node<MethodCallExpr>(pos(at));
+                c->object = std::move(e);
+                c->name = name;
+                c->nullSafe = nullSafe;
+                arguments(c->args, c->hasNamed);
+                e = std::move(c);
+            } else {
+                auto m = node<MemberExpr>(pos(at));
+                m->object = std::move(e);
+                m->name = name;
+                m->nullSafe = nullSafe;
+                e = std::move(m);
+            }
+        } else if (t.isPunct("[")) {
+            const Token &at = advance();
+            auto ix = node<IndexExpr>(pos(at));
+            ix->object = std::move(e);
+            ix->index = expression();
+            expect("]");
+            e = std::move(ix);
+        } else if (t.isPunct("(")) {
+            const Token &at = peek();
+            auto c = node<CallExpr>(pos(at));
+            c->callee = std::move(e);
+            arguments(c->args, c->hasNamed);
+            e = std::move(c);
+        } else if ((t.isPunct("++") || t.isPunct("--")) && t.line == m_tokens[m_pos - 1].line) {
+            const Token &at = advance();
+            auto a = assignTo(std::move(e), at);
+            a->step = at.text == QLatin1String("++") ? 1 : -1;
+            a->postfix = true;
+            e = std::move(a);
+        } else {
+            return e;
+        }
+    }
+}
+
+bool Parser::lambdaAhead() const
+{
+    // '(' names... ')' '=>' : scan to the matching bracket
+    int depth = 0;
+    for (size_t k = m_pos; k < m_tokens.size(); ++k) {
+        const Token &t = m_tokens[k];
+        if (t.kind == TokenKind::EndOfFile)
+            return false;
+        if (t.isPunct("(") || t.isPunct("[") || t.isPunct("{"))
+            ++depth;
+        else if (t.isPunct(")") || t.isPunct("]") || t.isPunct("}")) {
+            if (--depth == 0)
+                return k + 1 < m_tokens.size() && m_tokens[k + 1].isPunct("=>");
+        }
+    }
+    return false;
+}
+
+ExprP Parser::primary()
+{
+    const Token &t = peek();
+    switch (t.kind) {
+    case TokenKind::Integer: {
+        const Token &at = advance();
+        bool ok = false;
+        qlonglong v = at.text.startsWith(QLatin1String("0x")) || at.text.startsWith(QLatin1String("0X"))
+            ? at.text.mid(2).toLongLong(&ok, 16)
+            : at.text.toLongLong(&ok, 10);
+        if (!ok)
+            failAt(at, QStringLiteral("The number %1 is too large").arg(at.text.left(40)));
+        auto lit = node<LiteralExpr>(pos(at));
+        lit->value = Value::integer(v);
+        return lit;
+    }
+    case TokenKind::Real: {
+        const Token &at = advance();
+        auto lit = node<LiteralExpr>(pos(at));
+        lit->value = Value::real(at.text.toDouble());
+        return lit;
+    }
+    case TokenKind::Text:
+        return textLiteral();
+    case TokenKind::Identifier: {
+        const Token &at = advance();
+        if (punct("=>")) // x => ...
+            return lambdaFromSingle(at);
+        return nameExpr(at.text, pos(at));
+    }
+    case TokenKind::Keyword: {
+        if (t.isKeyword("true") || t.isKeyword("false") || t.isKeyword("null")) {
+            const Token &at = advance();
+            auto lit = node<LiteralExpr>(pos(at));
+            lit->value = at.text == QLatin1String("null") ? Value() : Value::boolean(at.text == QLatin1String("true"));
+            return lit;
+        }
+        if (t.isKeyword("this")) {
+            const Token &at = advance();
+            Resolved r = resolve(QStringLiteral("this"));
+            if (r.kind != Resolved::Local)
+                failAt(at, QStringLiteral("'this' is only known inside a method"));
+            return nameExpr(QStringLiteral("this"), pos(at));
+        }
+        if (t.isKeyword("super"))
+            return superExpr();
+        if (t.isKeyword("fun") || (t.isKeyword("async") && peek(1).isKeyword("fun"))) {
+            const Token &at = peek();
+            bool isAsync = acceptKeyword("async");
+            advance();
+            QString name;
+            if (peek().kind == TokenKind::Identifier)
+                name = advance().text;
+            if (!punct("("))
+                failAt(peek(), QStringLiteral("Expected '(' but found %1").arg(shown(peek())));
+            auto f = node<FunctionExpr>(pos(at));
+            f->decl = function(name, pos(at), isAsync, false, nullptr, false);
+            return f;
+        }
+        if (t.isKeyword("async") && peek(1).isPunct("(")) {
+            const Token &at = advance();
+            if (!lambdaAhead())
+                failAt(at, QStringLiteral("Expected a function after 'async'"));
+            auto f = node<FunctionExpr>(pos(at));
+            f->decl = function(QString(), pos(at), true, false, nullptr, false);
+            return f;
+        }
+        if (t.isKeyword("new")) {
+            advance();
+            return postfix();
+        }
+        break;
+    }
+    case TokenKind::Punct: {
+        if (t.isPunct("(")) {
+            if (lambdaAhead()) {
+                const Token &at = peek();
+                auto f = node<FunctionExpr>(pos(at));
+                f->decl = function(QString(), pos(at), false, false, nullptr, false);
+                return f;
+            }
+            const Token &open = advance();
+            ExprP inner = expression();
+            if (!accept(")"))
+                failAt(punct(")") || atEnd() ? open : peek(),
+                       atEnd() ? QStringLiteral("This '(' is never closed")
+                               : QStringLiteral("Expected ')' but found %1").arg(shown(peek())));
+            return inner;
+        }
+        if (t.isPunct("[")) {
+            const Token &open = advance();
+            auto l = node<ListExpr>(pos(open));
+            while (!punct("]")) {
+                if (atEnd())
+                    failAt(open, QStringLiteral("This '[' is never closed"));
+                l->items.push_back(expression());
+                if (!accept(","))
+                    break;
+            }
+            if (!accept("]"))
+                failAt(atEnd() ? open : peek(),
+                       atEnd() ? QStringLiteral("This '[' is never closed")
+                               : QStringLiteral("Expected ']' but found %1").arg(shown(peek())));
+            return l;
+        }
+        if (t.isPunct("{")) {
+            const Token &open = advance();
+            auto s = node<StructExpr>(pos(open));
+            s->members = structBody(open);
+            return s;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    if (t.kind == TokenKind::EndOfFile)
+        failAt(t, QStringLiteral("Unexpected end of the text"));
+    failAt(t, QStringLiteral("Unexpected %1").arg(shown(t)));
+}
+
+ExprP Parser::lambdaFromSingle(const Token &nameTok)
+{
+    m_script->functions.push_back(std::make_unique<FuncDecl>());
+    FuncDecl *decl = m_script->functions.back().get();
+    decl->pos = pos(nameTok);
+    FnCtx ctx;
+    ctx.parent = m_fn;
+    ctx.decl = decl;
+    ctx.blocks.emplace_back();
+    for (FnCtx *outer = ctx.parent; outer; outer = outer->parent)
+        outer->decl->escapes = true;
+    m_fn = &ctx;
+    try {
+        Param p;
+        p.name = m_rt.syms.intern(nameTok.text);
+        p.slot = declareLocal(nameTok.text, false, nameTok);
+        decl->positional.push_back(std::move(p));
+        decl->required = 1;
+        expect("=>");
+        decl->arrow = expression();
+    } catch (...) {
+        m_fn = ctx.parent;
+        throw;
+    }
+    m_fn = ctx.parent;
+    auto f = node<FunctionExpr>(pos(nameTok));
+    f->decl = decl;
+    return f;
+}
+
+// Members of a struct literal or declaration; the '{' is already read.
+std::vector<std::pair<Sym, ExprP>> Parser::structBody(const Token &open)
+{
+    std::vector<std::pair<Sym, ExprP>> members;
+    QSet<Sym> seen;
+    while (!accept("}")) {
+        if (atEnd())
+            failAt(open, QStringLiteral("This '{' is never closed"));
+        const Token &keyTok = peek();
+        if ((keyTok.isKeyword("fun") || keyTok.isKeyword("async")) &&
+            (peek(1).kind == TokenKind::Identifier || peek(1).kind == TokenKind::Keyword) && !peek(1).isPunct(":")) {
+            bool isAsync = acceptKeyword("async");
+            expectKeyword("fun");
+            const Token &nameTok = peek();
+            QString name = memberName();
+            Sym sym = m_rt.syms.intern(name);
+            if (seen.contains(sym))
+                failAt(nameTok, QStringLiteral("'%1' is already a member").arg(name));
+            seen.insert(sym);
+            auto f = node<FunctionExpr>(pos(nameTok));
+            f->decl = function(name, pos(nameTok), isAsync, true, nullptr, false);
+            members.push_back({sym, std::move(f)});
+            accept(",");
+            continue;
+        }
+        QString key;
+        if (keyTok.kind == TokenKind::Text)
+            key = plainText(advance());
+        else
+            key = memberName();
+        Sym sym = m_rt.syms.intern(key);
+        if (seen.contains(sym))
+            failAt(keyTok, QStringLiteral("'%1' is already a member").arg(key));
+        seen.insert(sym);
+        expect(":");
+        members.push_back({sym, expression()});
+        if (!accept(",")) {
+            if (!punct("}"))
+                failAt(atEnd() ? open : peek(),
+                       atEnd() ? QStringLiteral("This '{' is never closed")
+                               : QStringLiteral("Expected ',' or '}' but found %1").arg(shown(peek())));
+        }
+    }
+    return members;
+}
+
+ExprP Parser::superExpr()
+{
+    const Token &at = advance();
+    FnCtx *method = nullptr;
+    int hops = 0;
+    for (FnCtx *f = m_fn; f; f = f->parent, ++hops)
+        if (f->cls && f->decl->hasThis) {
+            method = f;
+            break;
+        }
+    if (!method || method->cls->superSlot < 0)
+        failAt(at, QStringLiteral("'super' is only known in a class that extends another"));
+    auto s = node<SuperExpr>(pos(at));
+    s->thisHops = hops;
+    s->cls = method->cls;
+    if (punct("(")) {
+        if (!method->decl->isConstructor)
+            failAt(at, QStringLiteral("'super(...)' is only called in a constructor"));
+        s->isCall = true;
+        arguments(s->args, s->hasNamed);
+        return s;
+    }
+    expect(".");
+    s->name = m_rt.syms.intern(memberName());
+    if (punct("(")) {
+        s->isCall = true;
+        arguments(s->args, s->hasNamed);
+    }
+    return s;
+}
+
+Parser::TextShape Parser::shapeOf(const QString &text)
+{
+    TextShape s;
+    int k = 0;
+    if (text.startsWith(u'r')) {
+        s.raw = true;
+        k = 1;
+    }
+    QChar q = text[k];
+    s.quoteLen = (text.size() >= k + 6 && text[k + 1] == q && text[k + 2] == q) ? 3 : 1;
+    s.start = k + s.quoteLen;
+    return s;
+}
+
+// A text without interpolation (an import path, a struct key).
+QString Parser::plainText(const Token &t)
+{
+    std::vector<ExprP> parts;
+    QString out;
+    textParts(t, &out, nullptr);
+    return out;
+}
+
+ExprP Parser::textLiteral()
+{
+    const Token &t = advance();
+    auto interp = node<InterpolationExpr>(pos(t));
+    QString whole;
+    bool plain = textParts(t, &whole, &interp->parts);
+    // adjacent literals on one line concatenate: 'a' 'b'
+    while (peek().kind == TokenKind::Text && peek().line == m_tokens[m_pos - 1].line) {
+        const Token &next = advance();
+        QString more;
+        std::vector<ExprP> parts;
+        bool morePlain = textParts(next, &more, &parts);
+        if (plain && morePlain) {
+            whole += more;
+        } else {
+            if (plain) {
+                auto lit = node<LiteralExpr>(pos(t));
+                lit->value = m_rt.str(whole);
+                interp->parts.clear();
+                interp->parts.push_back(std::move(lit));
+                plain = false;
+            }
+            for (auto &p : parts)
+                interp->parts.push_back(std::move(p));
+        }
+    }
+    if (plain) {
+        auto lit = node<LiteralExpr>(pos(t));
+        lit->value = m_rt.str(whole);
+        return lit;
+    }
+    return interp;
+}
+
+// Splits a text token into literal pieces and interpolated expressions. Returns whether
+// it has no interpolation (then *plain holds the whole text).
+bool Parser::textParts(const Token &t, QString *plain, std::vector<ExprP> *parts)
+{
+    TextShape shape = shapeOf(t.text);
+    const QString &s = t.text;
+    int end = int(s.size()) - shape.quoteLen;
+    int k = shape.start;
+    int line = t.line, lineStart = t.offset; // for positions inside the text
+    if (shape.quoteLen == 3) {
+        // a line break right after the opening quotes is not part of the text
+        if (k < end && s[k] == u'\r')
+            ++k;
+        if (k < end && s[k] == u'\n') {
+            ++k;
+            ++line;
+            lineStart = t.offset + k;
+        }
+    }
+    QString current;
+    bool interpolated = false;
+    auto flush = [&] {
+        if (!parts)
+            return;
+        if (!current.isEmpty() || parts->empty()) {
+            auto lit = node<LiteralExpr>(pos(t));
+            lit->value = m_rt.str(current);
+            parts->push_back(std::move(lit));
+        }
+        current.clear();
+    };
+    auto column = [&](int at) { return line == t.line ? t.column + at : (t.offset + at) - lineStart + 1; };
+    while (k < end) {
+        QChar c = s[k];
+        if (c == u'\n') {
+            ++line;
+            lineStart = t.offset + k + 1;
+        }
+        if (shape.raw) {
+            current += c;
+            ++k;
+            continue;
+        }
+        if (c == u'\\') {
+            if (k + 1 >= end)
+                failAt(t, QStringLiteral("A text ends with a lone '\\'"));
+            QChar e = s[k + 1];
+            k += 2;
+            switch (e.unicode()) {
+            case 'n':
+                current += u'\n';
+                break;
+            case 't':
+                current += u'\t';
+                break;
+            case 'r':
+                current += u'\r';
+                break;
+            case 'b':
+                current += u'\b';
+                break;
+            case 'f':
+                current += u'\f';
+                break;
+            case 'v':
+                current += u'\v';
+                break;
+            case '0':
+                current += QChar(0);
+                break;
+            case 'x': {
+                bool ok = false;
+                uint v = s.mid(k, 2).toUInt(&ok, 16);
+                if (!ok || k + 2 > end)
+                    failAt(t, QStringLiteral("A '\\x' escape needs two hexadecimal digits"));
+                current += QChar(v);
+                k += 2;
+                break;
+            }
+            case 'u': {
+                uint v = 0;
+                bool ok = false;
+                if (k < end && s[k] == u'{') {
+                    int close = s.indexOf(u'}', k);
+                    if (close < 0 || close >= end || close - k > 7)
+                        failAt(t, QStringLiteral("A '\\u{...}' escape is not closed"));
+                    v = s.mid(k + 1, close - k - 1).toUInt(&ok, 16);
+                    k = close + 1;
+                } else {
+                    v = s.mid(k, 4).toUInt(&ok, 16);
+                    ok = ok && k + 4 <= end;
+                    k += 4;
+                }
+                if (!ok || v > 0x10FFFF)
+                    failAt(t, QStringLiteral("A '\\u' escape needs a hexadecimal code point"));
+                char32_t cp = v;
+                current += QString::fromUcs4(&cp, 1);
+                break;
+            }
+            case '\n':
+                ++line;
+                lineStart = t.offset + k;
+                break;
+            default:
+                current += e;
+            }
+            continue;
+        }
+        if (c == u'$' && k + 1 < end && (s[k + 1] == u'{' || s[k + 1].isLetter() || s[k + 1] == u'_')) {
+            interpolated = true;
+            if (!parts) {
+                failAt(t, QStringLiteral("This text cannot hold '$' parts"));
+            }
+            flush();
+            if (s[k + 1] == u'{') {
+                int codeStart = k + 2;
+                int depth = 1;
+                int j = codeStart;
+                // the lexer has already checked that the braces close
+                LexResult inner = tokenize(s.mid(codeStart, end - codeStart));
+                int closeAt = -1;
+                for (const Token &it : inner.tokens) {
+                    if (it.isPunct("{"))
+                        ++depth;
+                    else if (it.isPunct("}") && --depth == 0) {
+                        closeAt = codeStart + it.offset;
+                        break;
+                    }
+                }
+                if (closeAt < 0)
+                    failAt(t, QStringLiteral("A '${' in a text is never closed"));
+                (void)j;
+                parts->push_back(subExpression(s.mid(codeStart, closeAt - codeStart), line, column(codeStart), t));
+                k = closeAt + 1;
+            } else {
+                int j = k + 1;
+                while (j < end && (s[j].isLetterOrNumber() || s[j] == u'_'))
+                    ++j;
+                QString name = s.mid(k + 1, j - k - 1);
+                if (isKeyword(name) && name != QLatin1String("this"))
+                    failAt(t, QStringLiteral("'$%1' names a reserved word").arg(name));
+                Pos p{line, column(k), m_file};
+                if (name == QLatin1String("this")) {
+                    if (resolve(name).kind != Resolved::Local)
+                        failAt(t, QStringLiteral("'this' is only known inside a method"));
+                }
+                parts->push_back(nameExpr(name, p));
+                k = j;
+            }
+            continue;
+        }
+        current += c;
+        ++k;
+    }
+    if (!interpolated) {
+        if (plain)
+            *plain = current;
+        if (parts)
+            parts->clear();
+        return true;
+    }
+    flush();
+    return false;
+}
+
+ExprP Parser::subExpression(const QString &code, int line, int column, const Token &owner)
+{
+    LexResult lex = tokenize(code);
+    if (lex.error)
+        failAt(owner, lex.error->message);
+    std::vector<Token> toks;
+    for (Token tk : lex.tokens) {
+        if (tk.kind == TokenKind::Comment)
+            continue;
+        if (tk.line == 1)
+            tk.column += column - 1;
+        tk.line += line - 1;
+        tk.offset = owner.offset; // declarations never split inside a text
+        toks.push_back(tk);
+    }
+    std::swap(toks, m_tokens);
+    size_t savedPos = m_pos;
+    m_pos = 0;
+    struct Back
+    {
+        Parser &p;
+        std::vector<Token> &saved;
+        size_t pos;
+        ~Back()
+        {
+            std::swap(saved, p.m_tokens);
+            p.m_pos = pos;
+        }
+    } back{*this, toks, savedPos};
+    if (atEnd())
+        failAt(peek(), QStringLiteral("A '${}' in a text is empty"));
+    ExprP e = expression();
+    if (!atEnd())
+        failAt(peek(), QStringLiteral("Unexpected %1").arg(shown(peek())));
+    return e;
+}
+
+} // namespace quorvel::dava::parsing
