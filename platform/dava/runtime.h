@@ -242,9 +242,16 @@ public:
     std::vector<uint32_t> lazyHints; // by name: where the name was last found in a JSON map
     Value lazyStruct(std::shared_ptr<const void> root, const void *object, bool ordered);
 
-    // core library (core_library.cpp)
+    // core library (core_library.cpp); a null `out` asks only whether the member exists
     bool builtinProperty(const Value &obj, Sym name, Value *out, const Pos &pos);
     bool builtinMethod(const Value &obj, Sym name, CallArgs &args, Value *out, const Pos &pos);
+    // the methods of each kind of value, one file each (library_*.cpp)
+    bool numberMethod(const Value &obj, Sym name, CallArgs &args, Value *out, const Pos &pos);
+    bool textMethod(const Value &obj, Sym name, CallArgs &args, Value *out, const Pos &pos);
+    bool listMethod(const Value &obj, Sym name, CallArgs &args, Value *out, const Pos &pos);
+    bool structMethod(const Value &obj, Sym name, CallArgs &args, Value *out, const Pos &pos);
+    bool futureMethod(const Value &obj, Sym name, CallArgs &args, Value *out, const Pos &pos);
+    bool namespaceMethod(const Value &obj, Sym name, CallArgs &args, Value *out, const Pos &pos);
     void installCoreGlobals();
     int compare(const Value &a, const Value &b, const Pos &pos);
 
