@@ -62,7 +62,7 @@ endfunction()
 function(quorvel_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} quorvel_bench_reporter benchmark::benchmark)
   quorvel_warnings(${name})
 endfunction()
 
