@@ -1,13 +1,17 @@
-// The Dava interpreter beside Lua 5.4 and Python 3 on the same programs, measured in
-// the same run: recursive fib(27), building and summing a list of 1,000,000 numbers,
-// splitting 1 MiB of words and counting them in a map, a keyword formula over 20,000
-// input maps (for Dava including the step from JSON rows to script structs), and
-// compiling a 1 MiB module script. Lua and Python run as child processes that time
-// their own work (start-up and loading their input are not counted).
+// The Dava interpreter beside Lua 5.4 on the same programs, both warm in this process and
+// timed by the same clock: recursive fib(27), building and summing a list of 1,000,000
+// numbers, splitting 1 MiB of words and counting them in a map, a keyword formula over
+// 20,000 input rows (for Dava including the step from JSON rows to script structs; Lua's
+// rows are tables made beforehand), and compiling a 1 MiB module script in a fresh
+// interpreter. Lua runs through its C API. One more pair runs whole processes: dava_run
+// against lua5.4 on fib(27), start-up included.
 
+#include "bench/bench_reporter.h"
 #include "platform/dava/interpreter.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -15,10 +19,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <lua.hpp>
+
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 
 using namespace quorvel::dava;
@@ -29,6 +37,7 @@ QTemporaryDir *g_dir = nullptr;
 std::string g_words;
 nlohmann::json g_rows;
 std::string g_module;
+std::string g_luaModule;
 
 std::string makeWords()
 {
@@ -147,153 +156,44 @@ fun clamp(x, low, high) => x < low ? low : x > high ? high : x;
 )";
 
 const char *kLuaPrograms = R"LUA(
-local which, input = arg[1], arg[2]
-local t0 = os.clock()
-local result
-if which == "fib" then
-  local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end
-  result = fib(27)
-elseif which == "list" then
+local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end
+function fibMain() return fib(27) end
+
+function listMain()
   local xs = {}
   for i = 0, 999999 do xs[#xs + 1] = i end
   local s = 0
   for _, x in ipairs(xs) do s = s + x end
-  result = s
-elseif which == "words" then
-  local f = io.open(input, "rb"); local text = f:read("a"); f:close()
-  t0 = os.clock()
+  return s
+end
+
+function count(text)
   local counts, n = {}, 0
   for w in text:gmatch("[^ ]+") do
     local c = counts[w]
     if c then counts[w] = c + 1 else counts[w] = 1; n = n + 1 end
   end
-  result = n
-elseif which == "formula" then
-  local rows = dofile(input)
-  t0 = os.clock()
-  local function log10(x) return math.log(x) / math.log(10) end
-  local function clamp(x, low, high) if x < low then return low elseif x > high then return high else return x end end
-  local function volume(k)
-    local own = k.ours.volume
-    if own == nil then return nil end
-    local astro = k.volumes.astro
-    local base = astro == nil and own or (own * 2 + astro) / 3
-    return clamp(base + 10 * (k.hints or 0) + 20 * (k.titleShare or 0), 0, 100)
-  end
-  local function difficulty(k)
-    local t = k.ours.difficultyTrace
-    if t == nil then return k.ours.difficulty end
-    return clamp(100 * (log10(t.median) - log10(t.zeroAt)) / (log10(t.fullAt) - log10(t.zeroAt)), 0, 100)
-  end
-  local s = 0
-  for _, k in ipairs(rows) do
-    local v, d = volume(k), difficulty(k)
-    if v then s = s + v end
-    if d then s = s + d end
-  end
-  result = s
-elseif which == "compile" then
-  local f = io.open(input, "rb"); local text = f:read("a"); f:close()
-  t0 = os.clock()
-  result = load(text) and 1 or 0
+  return n
 end
-io.write(string.format("%.9f %s\n", os.clock() - t0, tostring(result)))
+
+local function log10(x) return math.log(x) / math.log(10) end
+local function clamp(x, low, high) if x < low then return low elseif x > high then return high else return x end end
+function volume(k)
+  local own = k.ours.volume
+  if own == nil then return nil end
+  local astro = k.volumes.astro
+  local base = astro == nil and own or (own * 2 + astro) / 3
+  return clamp(base + 10 * (k.hints or 0) + 20 * (k.titleShare or 0), 0, 100)
+end
+function difficulty(k)
+  local t = k.ours.difficultyTrace
+  if t == nil then return k.ours.difficulty end
+  return clamp(100 * (log10(t.median) - log10(t.zeroAt)) / (log10(t.fullAt) - log10(t.zeroAt)), 0, 100)
+end
 )LUA";
 
-const char *kPythonPrograms = R"PY(
-import sys, time, json
-which = sys.argv[1]
-inp = sys.argv[2] if len(sys.argv) > 2 else None
-sys.setrecursionlimit(10000)
-t0 = time.perf_counter()
-if which == "fib":
-    def fib(n): return n if n < 2 else fib(n - 1) + fib(n - 2)
-    result = fib(27)
-elif which == "list":
-    xs = []
-    for i in range(1000000): xs.append(i)
-    s = 0
-    for x in xs: s += x
-    result = s
-elif which == "words":
-    text = open(inp).read()
-    t0 = time.perf_counter()
-    counts = {}
-    for w in text.split(' '):
-        if not w: continue
-        counts[w] = counts.get(w, 0) + 1
-    result = len(counts)
-elif which == "formula":
-    rows = json.load(open(inp))
-    t0 = time.perf_counter()
-    import math
-    def log10(x): return math.log(x) / math.log(10)
-    def clamp(x, low, high): return low if x < low else high if x > high else x
-    def volume(k):
-        own = k['ours']['volume']
-        if own is None: return None
-        astro = k['volumes']['astro']
-        base = own if astro is None else (own * 2 + astro) / 3
-        return clamp(base + 10 * (k['hints'] if k['hints'] is not None else 0) + 20 * (k['titleShare'] if k['titleShare'] is not None else 0), 0, 100)
-    def difficulty(k):
-        t = k['ours']['difficultyTrace']
-        if t is None: return k['ours']['difficulty']
-        return clamp(100 * (log10(t['median']) - log10(t['zeroAt'])) / (log10(t['fullAt']) - log10(t['zeroAt'])), 0, 100)
-    s = 0
-    for k in rows:
-        v, d = volume(k), difficulty(k)
-        if v is not None: s += v
-        if d is not None: s += d
-    result = s
-elif which == "compile":
-    text = open(inp).read()
-    t0 = time.perf_counter()
-    compile(text, "module.py", "exec")
-    result = 1
-print("%.9f %s" % (time.perf_counter() - t0, result))
-)PY";
-
-std::string luaTable(const nlohmann::json &j)
-{
-    switch (j.type()) {
-    case nlohmann::json::value_t::null:
-        return "nil";
-    case nlohmann::json::value_t::object: {
-        std::string out = "{";
-        for (auto it = j.begin(); it != j.end(); ++it)
-            out += it.key() + "=" + luaTable(it.value()) + ",";
-        return out + "}";
-    }
-    case nlohmann::json::value_t::array: {
-        std::string out = "{";
-        for (const auto &item : j)
-            out += luaTable(item) + ",";
-        return out + "}";
-    }
-    default:
-        return j.dump();
-    }
-}
-
-std::string pythonModule()
-{
-    std::string out = "# a generated module of 1 MiB\n";
-    for (int k = 0; out.size() < (1u << 20); ++k) {
-        std::string n = std::to_string(k);
-        out += "def card" + n +
-            "(r):\n"
-            "    rating = r.get('averageUserRating')\n"
-            "    if rating is None and r.get('trackName') is None: return None\n"
-            "    genres = []\n"
-            "    for g in r.get('genres') or []:\n"
-            "        if g != 'Games': genres.append(g)\n"
-            "    return {'id': str(r['trackId']), 'name': r['trackName'].strip(), 'rating': None if rating is None "
-            "else round(rating * 10) / 10,\n"
-            "            'genres': genres, 'index': " +
-            n + " + 1}\n\n";
-    }
-    return out;
-}
+const char *kLuaFibProcess = "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end\n"
+                             "print(fib(27))\n";
 
 std::string luaModule()
 {
@@ -316,53 +216,132 @@ std::string luaModule()
     return out;
 }
 
-QString writeFile(const QString &name, const std::string &content)
-{
-    QString path = g_dir->filePath(name);
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(content.data(), qint64(content.size()));
-    return path;
-}
+// ---- Lua through its C API ----
 
-// Runs a reference program; gives its own measure of its work in seconds, or -1.
-double runReference(const QString &program, const QString &script, const QString &which, const QString &input)
+struct LuaState
 {
-    QProcess p;
-    QStringList args{script, which};
-    if (!input.isEmpty())
-        args << input;
-    p.start(program, args);
-    if (!p.waitForFinished(120000) || p.exitCode() != 0)
-        return -1;
-    return QString::fromUtf8(p.readAllStandardOutput()).split(u' ').value(0).toDouble();
-}
-
-struct Reference
-{
-    QString program;
-    QString script;
+    lua_State *L = luaL_newstate();
+    LuaState()
+    {
+        luaL_openlibs(L);
+        if (luaL_loadbuffer(L, kLuaPrograms, std::strlen(kLuaPrograms), "programs") != LUA_OK ||
+            lua_pcall(L, 0, 0, 0) != LUA_OK)
+            std::fprintf(stderr, "the Lua programs do not load: %s\n", lua_tostring(L, -1));
+    }
+    ~LuaState() { lua_close(L); }
+    // Calls a global function with the values pushed by `push`; gives its number result.
+    template <class Push>
+    double call(const char *name, int nargs, Push push)
+    {
+        lua_getglobal(L, name);
+        push();
+        if (lua_pcall(L, nargs, 1, 0) != LUA_OK) {
+            std::fprintf(stderr, "%s failed: %s\n", name, lua_tostring(L, -1));
+            lua_pop(L, 1);
+            return -1;
+        }
+        double r = lua_isnumber(L, -1) ? lua_tonumber(L, -1) : 0;
+        lua_pop(L, 1);
+        return r;
+    }
 };
-std::map<std::string, Reference> g_refs;
-std::map<std::string, QString> g_inputs;
 
-void referenceBench(benchmark::State &state, const std::string &lang, const std::string &which)
+// The JSON rows as Lua tables (a null member is left out, as Lua has no null).
+void pushLua(lua_State *L, const nlohmann::json &j)
 {
-    auto it = g_refs.find(lang);
-    if (it == g_refs.end()) {
-        state.SkipWithError((lang + " is not installed").c_str());
+    switch (j.type()) {
+    case nlohmann::json::value_t::object:
+        lua_createtable(L, 0, int(j.size()));
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (it.value().is_null())
+                continue;
+            pushLua(L, it.value());
+            lua_setfield(L, -2, it.key().c_str());
+        }
+        return;
+    case nlohmann::json::value_t::array: {
+        lua_createtable(L, int(j.size()), 0);
+        lua_Integer k = 1;
+        for (const auto &item : j) {
+            pushLua(L, item);
+            lua_rawseti(L, -2, k++);
+        }
         return;
     }
-    for (auto _ : state) {
-        double seconds = runReference(it->second.program, it->second.script, QString::fromStdString(which),
-                                      g_inputs[lang + "/" + which]);
-        if (seconds < 0) {
-            state.SkipWithError("the reference program failed");
-            return;
-        }
-        state.SetIterationTime(seconds);
+    case nlohmann::json::value_t::string:
+        lua_pushlstring(L, j.get_ref<const std::string &>().data(), j.get_ref<const std::string &>().size());
+        return;
+    case nlohmann::json::value_t::boolean:
+        lua_pushboolean(L, j.get<bool>());
+        return;
+    case nlohmann::json::value_t::number_integer:
+    case nlohmann::json::value_t::number_unsigned:
+        lua_pushinteger(L, j.get<lua_Integer>());
+        return;
+    case nlohmann::json::value_t::number_float:
+        lua_pushnumber(L, j.get<double>());
+        return;
+    default:
+        lua_pushnil(L);
     }
 }
+
+void luaFib(benchmark::State &state)
+{
+    LuaState lua;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lua.call("fibMain", 0, [] {}));
+}
+
+void luaList(benchmark::State &state)
+{
+    LuaState lua;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lua.call("listMain", 0, [] {}));
+}
+
+void luaWords(benchmark::State &state)
+{
+    LuaState lua;
+    lua_pushlstring(lua.L, g_words.data(), g_words.size());
+    lua_setglobal(lua.L, "words");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lua.call("count", 1, [&] { lua_getglobal(lua.L, "words"); }));
+}
+
+void luaFormula(benchmark::State &state)
+{
+    LuaState lua;
+    lua_State *L = lua.L;
+    pushLua(L, g_rows);
+    int rows = lua_gettop(L);
+    const lua_Integer count = lua_Integer(g_rows.size());
+    for (auto _ : state) {
+        double s = 0;
+        for (lua_Integer k = 1; k <= count; ++k) {
+            double v = lua.call("volume", 1, [&] { lua_rawgeti(L, rows, k); });
+            double d = lua.call("difficulty", 1, [&] { lua_rawgeti(L, rows, k); });
+            s += v + d;
+        }
+        benchmark::DoNotOptimize(s);
+    }
+}
+
+void luaCompile(benchmark::State &state)
+{
+    for (auto _ : state) {
+        lua_State *L = luaL_newstate();
+        luaL_openlibs(L);
+        if (luaL_loadbuffer(L, g_luaModule.data(), g_luaModule.size(), "module") != LUA_OK) {
+            state.SkipWithError(lua_tostring(L, -1));
+            lua_close(L);
+            return;
+        }
+        lua_close(L);
+    }
+}
+
+// ---- Dava ----
 
 void davaProgram(benchmark::State &state, const char *source)
 {
@@ -420,19 +399,36 @@ void davaCompile(benchmark::State &state)
     }
 }
 
-// Keeps the mean time of each run for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter
+// ---- whole processes ----
+
+QString writeFile(const QString &name, const std::string &content)
 {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs)
-            if (!r.error_occurred && r.iterations > 0)
-                seconds[r.benchmark_name()] = r.GetAdjustedRealTime() / 1e3; // reported in ms below
-        ConsoleReporter::ReportRuns(runs);
+    QString path = g_dir->filePath(name);
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(content.data(), qint64(content.size()));
+    return path;
+}
+
+// Runs a program to its end, timed from its start by the same clock as the rest.
+void processBench(benchmark::State &state, const QString &program, const QStringList &args)
+{
+    if (program.isEmpty()) {
+        state.SkipWithError("the program is not installed");
+        return;
     }
-};
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        QProcess p;
+        p.start(program, args);
+        if (!p.waitForFinished(120000) || p.exitCode() != 0 || p.readAllStandardOutput().trimmed() != "196418") {
+            state.SkipWithError("the program failed");
+            return;
+        }
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    }
+}
 
 } // namespace
 
@@ -444,53 +440,39 @@ int main(int argc, char **argv)
     g_words = makeWords();
     g_rows = makeRows();
     g_module = makeModule();
+    g_luaModule = luaModule();
 
-    QString lua = QStandardPaths::findExecutable(QStringLiteral("lua5.4"));
-    QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (!lua.isEmpty()) {
-        g_refs["lua"] = {lua, writeFile(QStringLiteral("programs.lua"), kLuaPrograms)};
-        g_inputs["lua/words"] = writeFile(QStringLiteral("words.txt"), g_words);
-        g_inputs["lua/formula"] = writeFile(QStringLiteral("rows.lua"), "return " + luaTable(g_rows));
-        g_inputs["lua/compile"] = writeFile(QStringLiteral("module.lua"), luaModule());
-    }
-    if (!python.isEmpty()) {
-        g_refs["python"] = {python, writeFile(QStringLiteral("programs.py"), kPythonPrograms)};
-        g_inputs["python/words"] = writeFile(QStringLiteral("words.txt"), g_words);
-        g_inputs["python/formula"] = writeFile(QStringLiteral("rows.json"), g_rows.dump());
-        g_inputs["python/compile"] = writeFile(QStringLiteral("module.py"), pythonModule());
-    }
+    const QString fibFolder = dir.filePath(QStringLiteral("fib"));
+    QDir().mkpath(fibFolder);
+    writeFile(QStringLiteral("fib/main.ht"), kDavaFib);
+    const QString luaFibScript = writeFile(QStringLiteral("fib.lua"), kLuaFibProcess);
+    const QString luaProgram = QStandardPaths::findExecutable(QStringLiteral("lua5.4"));
 
     const char *programs[] = {"fib", "list", "words", "formula", "compile"};
     void (*dava[])(benchmark::State &) = {davaFib, davaList, davaWords, davaFormula, davaCompile};
+    void (*lua[])(benchmark::State &) = {luaFib, luaList, luaWords, luaFormula, luaCompile};
+    std::vector<quorvel::bench::Pair> pairs;
     for (int k = 0; k < 5; ++k) {
         std::string which = programs[k];
         benchmark::RegisterBenchmark(("dava/" + which).c_str(), dava[k])->Unit(benchmark::kMillisecond)->MinTime(0.5);
-        for (const char *lang : {"lua", "python"})
-            benchmark::RegisterBenchmark((std::string(lang) + "/" + which).c_str(),
-                                         [lang, which](benchmark::State &s) { referenceBench(s, lang, which); })
-                ->UseManualTime()
-                ->Iterations(5)
-                ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("lua/" + which).c_str(), lua[k])->Unit(benchmark::kMillisecond)->MinTime(0.5);
+        pairs.push_back({which + " (Dava / Lua)", "dava/" + which, "lua/" + which, quorvel::bench::Ratio::Time});
     }
-    benchmark::Initialize(&argc, argv);
-    SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    std::printf("\n%-9s %10s %10s %10s %12s %12s\n", "program", "dava ms", "lua ms", "python ms", "dava/lua",
-                "dava/python");
-    for (const char *which : programs) {
-        auto get = [&](const std::string &lang) {
-            std::string prefix = lang + "/" + which;
-            for (const auto &[name, value] : reporter.seconds)
-                if (name == prefix || name.rfind(prefix + "/", 0) == 0)
-                    return value;
-            return -1.0;
-        };
-        double d = get("dava"), l = get("lua"), p = get("python");
-        auto ratio = [](double a, double b) { return a > 0 && b > 0 ? a / b : 0.0; };
-        std::printf("%-9s %10.2f %10.2f %10.2f %12.2f %12.2f\n", which, d * 1e3, l * 1e3, p * 1e3, ratio(d, l),
-                    ratio(d, p));
-    }
+    benchmark::RegisterBenchmark(
+        "process/dava_run",
+        [&](benchmark::State &s) {
+            processBench(s, QStringLiteral(DAVA_RUN_PATH), {fibFolder, QStringLiteral("main.ht")});
+        })
+        ->UseManualTime()
+        ->Iterations(10)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("process/lua5.4",
+                                 [&](benchmark::State &s) { processBench(s, luaProgram, {luaFibScript}); })
+        ->UseManualTime()
+        ->Iterations(10)
+        ->Unit(benchmark::kMillisecond);
+    pairs.push_back({"fib process (dava_run/lua)", "process/dava_run", "process/lua5.4", quorvel::bench::Ratio::Time});
+    int code = quorvel::bench::runPairs(argc, argv, pairs);
     std::printf("(formula: Dava's time includes turning each JSON row into a script struct)\n");
-    return 0;
+    return code;
 }
