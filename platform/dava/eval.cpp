@@ -469,6 +469,49 @@ Value BinaryOpExpr<OP>::eval(Runtime &rt, Frame *frame) const
         return arithmetic(rt, OP, l, r, pos);
 }
 
+template <BinOp OP>
+Value BinaryIntOperandExpr<OP>::eval(Runtime &rt, Frame *frame) const
+{
+    Value l = left->eval(rt, frame);
+    if (l.type == VType::Int) {
+        if constexpr (OP == BinOp::Add)
+            return Value::integer(wrapAdd(l.i, operand));
+        if constexpr (OP == BinOp::Sub)
+            return Value::integer(wrapSub(l.i, operand));
+        if constexpr (OP == BinOp::Mul)
+            return Value::integer(wrapMul(l.i, operand));
+        if constexpr (OP == BinOp::Lt)
+            return Value::boolean(l.i < operand);
+        if constexpr (OP == BinOp::Le)
+            return Value::boolean(l.i <= operand);
+        if constexpr (OP == BinOp::Gt)
+            return Value::boolean(l.i > operand);
+        if constexpr (OP == BinOp::Ge)
+            return Value::boolean(l.i >= operand);
+        if constexpr (OP == BinOp::Eq)
+            return Value::boolean(l.i == operand);
+        if constexpr (OP == BinOp::Ne)
+            return Value::boolean(l.i != operand);
+    }
+    const Value r = Value::integer(operand);
+    if constexpr (OP == BinOp::Eq)
+        return Value::boolean(rt.equals(l, r));
+    else if constexpr (OP == BinOp::Ne)
+        return Value::boolean(!rt.equals(l, r));
+    else
+        return arithmetic(rt, OP, l, r, pos);
+}
+
+template struct BinaryIntOperandExpr<BinOp::Add>;
+template struct BinaryIntOperandExpr<BinOp::Sub>;
+template struct BinaryIntOperandExpr<BinOp::Mul>;
+template struct BinaryIntOperandExpr<BinOp::Eq>;
+template struct BinaryIntOperandExpr<BinOp::Ne>;
+template struct BinaryIntOperandExpr<BinOp::Lt>;
+template struct BinaryIntOperandExpr<BinOp::Le>;
+template struct BinaryIntOperandExpr<BinOp::Gt>;
+template struct BinaryIntOperandExpr<BinOp::Ge>;
+
 template struct BinaryOpExpr<BinOp::Add>;
 template struct BinaryOpExpr<BinOp::Sub>;
 template struct BinaryOpExpr<BinOp::Mul>;

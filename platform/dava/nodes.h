@@ -149,6 +149,15 @@ struct BinaryOpExpr : BinaryExpr
     Value eval(Runtime &rt, Frame *frame) const override;
 };
 
+// The same with an integer literal on the right (`n - 1`, `i < 10`): the common case
+// needs neither the literal's evaluation nor a look at its type.
+template <BinOp OP>
+struct BinaryIntOperandExpr : BinaryExpr
+{
+    int64_t operand = 0;
+    Value eval(Runtime &rt, Frame *frame) const override;
+};
+
 struct ConditionalExpr : Expr
 {
     ExprP cond, then, otherwise;

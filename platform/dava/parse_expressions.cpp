@@ -114,9 +114,56 @@ std::unique_ptr<BinaryExpr> Parser::binaryNode(BinOp op)
     }
 }
 
+// The node for an operator with an integer literal on its right, or null.
+static std::unique_ptr<BinaryExpr> intOperandNode(BinOp op, const Expr *right)
+{
+    auto *literal = dynamic_cast<const LiteralExpr *>(right);
+    if (!literal || literal->value.type != VType::Int)
+        return nullptr;
+    std::unique_ptr<BinaryExpr> b;
+    auto make = [&](auto node) {
+        node->operand = literal->value.i;
+        b = std::move(node);
+    };
+    switch (op) {
+    case BinOp::Add:
+        make(std::make_unique<BinaryIntOperandExpr<BinOp::Add>>());
+        break;
+    case BinOp::Sub:
+        make(std::make_unique<BinaryIntOperandExpr<BinOp::Sub>>());
+        break;
+    case BinOp::Mul:
+        make(std::make_unique<BinaryIntOperandExpr<BinOp::Mul>>());
+        break;
+    case BinOp::Eq:
+        make(std::make_unique<BinaryIntOperandExpr<BinOp::Eq>>());
+        break;
+    case BinOp::Ne:
+        make(std::make_unique<BinaryIntOperandExpr<BinOp::Ne>>());
+        break;
+    case BinOp::Lt:
+        make(std::make_unique<BinaryIntOperandExpr<BinOp::Lt>>());
+        break;
+    case BinOp::Le:
+        make(std::make_unique<BinaryIntOperandExpr<BinOp::Le>>());
+        break;
+    case BinOp::Gt:
+        make(std::make_unique<BinaryIntOperandExpr<BinOp::Gt>>());
+        break;
+    case BinOp::Ge:
+        make(std::make_unique<BinaryIntOperandExpr<BinOp::Ge>>());
+        break;
+    default:
+        break;
+    }
+    return b;
+}
+
 ExprP Parser::binary(BinOp op, ExprP l, ExprP r, const Token &at)
 {
-    auto b = binaryNode(op);
+    std::unique_ptr<BinaryExpr> b = intOperandNode(op, r.get());
+    if (!b)
+        b = binaryNode(op);
     b->pos = pos(at);
     b->op = op;
     b->left = std::move(l);

@@ -25,6 +25,10 @@ std::string caseName(const testing::TestParamInfo<ProgramCase> &info)
 
 const ProgramCase kExpressions[] = {
     {"IntegerArithmetic", "fun main() => [1 + 2 * 3, 7 ~/ 2, -7 ~/ 2, 7 % 3, -7 % 3, 2 - 5];", "[7,3,-3,1,2,-3]"},
+    {"IntegerLiteralOnTheRight",
+     "fun main() { var r = 2.5; var big = 9223372036854775807; var t = 'a'; return [r - 1, r * 2, r < 3, r >= 3, "
+     "2.0 == 2, r != 2, null == 1, big + 1, 0 - big - 1 - 1, t == 1, '${t}${1 + 1}']; }",
+     "[1.5,5.0,true,false,true,true,false,-9223372036854775808,9223372036854775807,false,\"a2\"]"},
     {"OperatorPrecedence",
      "fun main() { var n = null; return [10 - 4 - 3, 2 * 3 + 4 * 5, 20 ~/ 3 % 4, 1 + 2 < 4 == true, "
      "n ?? 1 + 2, false || true && false, 1 < 2 && 3 >= 3 || false, 2 + 3 is int, 7 - 2 * 3 - 1, "
