@@ -48,11 +48,10 @@ void Heap::adopt(Object *obj, size_t bytes)
     m_used += bytes;
 }
 
-void Heap::ensureRoom(size_t bytes) const
+void Heap::refuse() const
 {
-    if (bytes > m_limit || m_used + bytes > m_limit)
-        throw Error(Error::Kind::Limit,
-                    QStringLiteral("Out of memory: the script uses more than %1 MiB").arg(m_limit >> 20));
+    throw Error(Error::Kind::Limit,
+                QStringLiteral("Out of memory: the script uses more than %1 MiB").arg(m_limit >> 20));
 }
 
 void Heap::charge(Object *obj, long long bytes)

@@ -187,7 +187,11 @@ public:
     // Charges or credits bytes of an object that grows or shrinks; throws the limit error.
     void charge(Object *obj, long long bytes);
     // Throws the limit error when `bytes` more would not fit.
-    void ensureRoom(size_t bytes) const;
+    void ensureRoom(size_t bytes) const
+    {
+        if (bytes > m_limit || m_used + bytes > m_limit)
+            refuse();
+    }
     void release(Object *obj);
     // Memory that belongs to no object (the interpreter's table of names).
     void chargeRaw(size_t bytes)
@@ -206,6 +210,7 @@ public:
     void setLimit(size_t bytes) { m_limit = bytes; }
 
 private:
+    [[noreturn]] void refuse() const;
     void drain();
     Object *m_first = nullptr;
     size_t m_used = 0;
