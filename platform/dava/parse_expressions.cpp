@@ -3,6 +3,8 @@
 
 #include "platform/dava/parser_internal.h"
 
+#include <typeinfo>
+
 namespace quorvel::dava::parsing {
 
 ExprP Parser::expression()
@@ -117,8 +119,10 @@ std::unique_ptr<BinaryExpr> Parser::binaryNode(BinOp op)
 // The node for an operator with an integer literal on its right, or null.
 static std::unique_ptr<BinaryExpr> intOperandNode(BinOp op, const Expr *right)
 {
-    auto *literal = dynamic_cast<const LiteralExpr *>(right);
-    if (!literal || literal->value.type != VType::Int)
+    if (typeid(*right) != typeid(LiteralExpr))
+        return nullptr;
+    auto *literal = static_cast<const LiteralExpr *>(right);
+    if (literal->value.type != VType::Int)
         return nullptr;
     std::unique_ptr<BinaryExpr> b;
     auto make = [&](auto node) {
