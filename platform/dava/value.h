@@ -463,9 +463,77 @@ struct TypeObject : Object
 };
 
 // Arguments of a call: positional first, then named.
+// The positional arguments of a call: most calls have few, so those live inside the
+// arguments themselves and a call allocates nothing; more spill to the heap.
+class ArgumentList
+{
+public:
+    static constexpr size_t kInline = 4;
+    ArgumentList() = default;
+    ArgumentList(const ArgumentList &) = delete;
+    ArgumentList &operator=(const ArgumentList &) = delete;
+    ~ArgumentList() { clear(); }
+    ArgumentList &operator=(std::vector<Value> &&values)
+    {
+        clear();
+        if (values.size() > kInline) {
+            m_spilled = std::move(values);
+            return *this;
+        }
+        for (Value &v : values)
+            push_back(std::move(v));
+        return *this;
+    }
+
+    size_t size() const { return m_spilled.empty() ? m_count : m_spilled.size(); }
+    bool empty() const { return size() == 0; }
+    void reserve(size_t n)
+    {
+        if (n > kInline && m_spilled.empty())
+            m_spilled.reserve(n);
+    }
+    void push_back(Value v)
+    {
+        if (m_spilled.empty() && m_count < kInline) {
+            new (slot(m_count++)) Value(std::move(v));
+            return;
+        }
+        if (m_spilled.empty()) {
+            m_spilled.reserve(kInline * 2);
+            for (size_t k = 0; k < m_count; ++k)
+                m_spilled.push_back(std::move(*slot(k)));
+            destroyInline();
+        }
+        m_spilled.push_back(std::move(v));
+    }
+    Value &operator[](size_t k) { return m_spilled.empty() ? *slot(k) : m_spilled[k]; }
+    const Value &operator[](size_t k) const
+    {
+        return m_spilled.empty() ? *const_cast<ArgumentList *>(this)->slot(k) : m_spilled[k];
+    }
+
+private:
+    Value *slot(size_t k) { return reinterpret_cast<Value *>(m_storage) + k; }
+    void destroyInline()
+    {
+        for (size_t k = 0; k < m_count; ++k)
+            slot(k)->~Value();
+        m_count = 0;
+    }
+    void clear()
+    {
+        destroyInline();
+        m_spilled.clear();
+    }
+
+    alignas(Value) unsigned char m_storage[kInline * sizeof(Value)];
+    size_t m_count = 0; // values in m_storage while nothing spilled
+    std::vector<Value> m_spilled;
+};
+
 struct CallArgs
 {
-    std::vector<Value> positional;
+    ArgumentList positional;
     std::vector<std::pair<Sym, Value>> named;
     Value self; // the receiver of a method, or null
 

@@ -138,6 +138,11 @@ const ProgramCase kStatements[] = {
 INSTANTIATE_TEST_SUITE_P(Statements, Programs, testing::ValuesIn(kStatements), caseName);
 
 const ProgramCase kFunctions[] = {
+    {"ManyArgumentsOnTheGeneralPath",
+     "fun f(a, b, c, d, e, h, {g = 0}) => [a, b, c, d, e, h, g];\n"
+     "fun main() { final l = [9, 8, 7]; l.insert(1, 5); return [f(1, 2, 3, 4, 5, 6, g: 7), f('a', 'b', 'c', 'd', 'e', "
+     "[l.length]), l, Math.max(3, 4), [1, 2, 3].fold(0, (x, y) => x + y)]; }",
+     "[[1,2,3,4,5,6,7],[\"a\",\"b\",\"c\",\"d\",\"e\",[4],0],[9,5,8,7],4,6]"},
     {"Recursion", "fun fib(n) => n < 2 ? n : fib(n - 1) + fib(n - 2);\nfun main() => fib(15);", "610"},
     {"OptionalPositional", "fun f(a, [b, c = 3]) => [a, b, c];\nfun main() => [f(1), f(1, 2), f(1, 2, 4)];",
      "[[1,null,3],[1,2,3],[1,2,4]]"},
