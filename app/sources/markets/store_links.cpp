@@ -1,0 +1,191 @@
+#include "app/sources/markets/store_links.h"
+
+#include "app/sources/markets/market_tables.h"
+
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace quorvel {
+
+namespace {
+
+bool isDigits(QStringView text)
+{
+    for (QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+std::optional<QUrl> parsedUri(const QString &text)
+{
+    QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    return url;
+}
+
+// A link as a person pastes it: the scheme may be left out.
+std::optional<QUrl> parseLink(const QString &raw)
+{
+    const QString text = raw.trimmed();
+    if (!text.contains(QLatin1Char('/')) || text.contains(QLatin1Char(' ')))
+        return std::nullopt;
+    auto url = parsedUri(text.contains(QLatin1String("://")) ? text : QStringLiteral("https://") + text);
+    if (!url || url->host().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+QStringList pathSegments(const QUrl &url)
+{
+    return url.path().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+}
+
+QString queryValue(const QUrl &url, const QString &key)
+{
+    return QUrlQuery(url).queryItemValue(key, QUrl::FullyDecoded);
+}
+
+bool hostEndsWith(const QUrl &url, const char *host)
+{
+    return url.host().toLower().endsWith(QLatin1String(host));
+}
+
+} // namespace
+
+bool isPackageId(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 255)
+        return false;
+    const QChar first = text.front();
+    if (!((first >= QLatin1Char('a') && first <= QLatin1Char('z')) ||
+          (first >= QLatin1Char('A') && first <= QLatin1Char('Z'))))
+        return false;
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() < 2)
+        return false;
+    for (const QString &part : parts) {
+        if (part.isEmpty())
+            return false;
+        for (QChar c : part) {
+            const bool ok = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+                            (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+                            (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_');
+            if (!ok)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool isAppStoreId(const QString &text)
+{
+    return text.size() >= 5 && isDigits(text);
+}
+
+std::optional<EStore> storeOfLink(const QString &raw)
+{
+    const QString text = raw.trimmed().toLower();
+    auto mentions = [&](const char *host) { return text.contains(QLatin1String(host) + QLatin1Char('/')); };
+    if (mentions(appStoreWebHost) || mentions(iTunesHost))
+        return EStore::appStore;
+    if (mentions(googlePlayWebHost) || text.startsWith(QLatin1String("market://")))
+        return EStore::googlePlay;
+    if (mentions(ruStoreWebHost))
+        return EStore::ruStore;
+    return std::nullopt;
+}
+
+std::optional<QString> googlePlayIdFromLink(const QString &raw)
+{
+    const QString text = raw.trimmed();
+    if (isPackageId(text))
+        return text;
+    auto url = text.startsWith(QLatin1String("market://")) ? parsedUri(text) : parseLink(text);
+    if (!url)
+        return std::nullopt;
+    const bool qualifies = (hostEndsWith(*url, googlePlayWebHost) && url->path().contains(QLatin1String("/apps/details"))) ||
+                           (url->scheme() == QLatin1String("market") && url->host() == QLatin1String("details"));
+    if (!qualifies)
+        return std::nullopt;
+    const QString id = queryValue(*url, QStringLiteral("id"));
+    if (isPackageId(id))
+        return id;
+    return std::nullopt;
+}
+
+std::optional<QString> ruStoreIdFromLink(const QString &raw)
+{
+    const QString text = raw.trimmed();
+    if (isPackageId(text))
+        return text;
+    auto url = parseLink(text);
+    if (!url || !hostEndsWith(*url, ruStoreWebHost))
+        return std::nullopt;
+    const QStringList segments = pathSegments(*url);
+    const qsizetype app = segments.indexOf(QStringLiteral("app"));
+    if (app >= 0 && app + 1 < segments.size() && isPackageId(segments[app + 1]))
+        return segments[app + 1];
+    return std::nullopt;
+}
+
+std::optional<QString> appStoreIdFromLink(const QString &raw)
+{
+    const QString text = raw.trimmed();
+    if (isAppStoreId(text))
+        return text;
+    auto url = parseLink(text);
+    if (!url)
+        return std::nullopt;
+    for (const QString &segment : pathSegments(*url)) {
+        if (segment.startsWith(QLatin1String("id"))) {
+            const QStringView rest = QStringView(segment).mid(2);
+            if (rest.size() >= 5 && isDigits(rest))
+                return rest.toString();
+        }
+    }
+    const QString id = queryValue(*url, QStringLiteral("id"));
+    if (isAppStoreId(id))
+        return id;
+    return std::nullopt;
+}
+
+std::optional<QString> appStoreCountryFromLink(const QString &text)
+{
+    auto url = parseLink(text);
+    if (!url || !hostEndsWith(*url, appStoreSharedDomain))
+        return std::nullopt;
+    const QStringList segments = pathSegments(*url);
+    if (segments.isEmpty())
+        return std::nullopt;
+    const QString first = segments.front().toLower();
+    if (first.size() != 2 || !appStoreMarketOfCountry(first))
+        return std::nullopt;
+    return first;
+}
+
+QString storePageLink(const QString &marketCode, const QString &appId)
+{
+    const auto market = marketByCode(marketCode);
+    switch (storeOfMarketCode(marketCode)) {
+    case EStore::ruStore:
+        return QStringLiteral("https://www.") + QLatin1String(ruStoreWebHost) + QStringLiteral("/catalog/app/") +
+               QString::fromLatin1(QUrl::toPercentEncoding(appId));
+    case EStore::googlePlay: {
+        QString link = QStringLiteral("https://") + QLatin1String(googlePlayWebHost) +
+                       QStringLiteral("/store/apps/details?id=") +
+                       QString::fromLatin1(QUrl::toPercentEncoding(appId, " ")).replace(QLatin1Char(' '), QLatin1Char('+'));
+        if (market)
+            link += QStringLiteral("&gl=") + market->country + QStringLiteral("&hl=") + mainLanguageOfMarket(*market).locale;
+        return link;
+    }
+    case EStore::appStore:
+        break;
+    }
+    return QStringLiteral("https://") + QLatin1String(appStoreWebHost) + QLatin1Char('/') +
+           (market ? market->country : marketCode) + QStringLiteral("/app/id") + appId;
+}
+
+} // namespace quorvel

@@ -1,0 +1,116 @@
+#include "app/sources/markets/market_tables.h"
+#include "app/sources/markets/store_links.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+
+namespace {
+
+using Text = std::optional<QString>;
+
+TEST(StoreLinks, IdTests)
+{
+    struct Case
+    {
+        QString text;
+        bool package;
+        bool appStore;
+    };
+    const Case cases[] = {
+        {"abc.def.ghi", true, false}, {"abc", false, false},        {"1abc.def", false, false},
+        {"abc..ghi", false, false},   {"abc.2def.ghi", true, false}, {"a._b", true, false},
+        {"abc.d-f", false, false},    {"12345", false, true},        {"1234", false, false},
+        {"12a45", false, false},      {"", false, false},            {QString(254, 'a') + ".b", false, false},
+        {QString(253, 'a') + ".b", true, false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(isPackageId(c.text), c.package) << c.text.toStdString();
+        EXPECT_EQ(isAppStoreId(c.text), c.appStore) << c.text.toStdString();
+    }
+}
+
+TEST(StoreLinks, StoreOfLink)
+{
+    struct Case
+    {
+        QString text;
+        std::optional<EStore> store;
+    };
+    const Case cases[] = {
+        {"https://apps.apple.com/us/app/id1234567", EStore::appStore},
+        {"ITUNES.APPLE.COM/gb/app/x/id1234567", EStore::appStore},
+        {"https://play.google.com/store/apps/details?id=a.b", EStore::googlePlay},
+        {"market://details?id=a.b", EStore::googlePlay},
+        {"market://", EStore::googlePlay},
+        {"https://www.rustore.ru/catalog/app/a.b", EStore::ruStore},
+        {"rustore.ru", std::nullopt},
+        {"photo editor", std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(storeOfLink(c.text), c.store) << c.text.toStdString();
+}
+
+TEST(StoreLinks, IdsFromLinks)
+{
+    struct Case
+    {
+        QString text;
+        Text play;
+        Text ru;
+        Text apple;
+        Text country;
+    };
+    const Case cases[] = {
+        {" abc.def.ghi ", "abc.def.ghi", "abc.def.ghi", std::nullopt, std::nullopt},
+        {"https://play.google.com/store/apps/details?id=com.x.y&hl=de", "com.x.y", std::nullopt, std::nullopt,
+         std::nullopt},
+        {"play.google.com/store/apps/details?id=com.x.y", "com.x.y", std::nullopt, std::nullopt, std::nullopt},
+        {"https://play.google.com/store/apps/dev?id=com.x.y", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {"https://play.google.com/store/apps/details?id=1bad.id", std::nullopt, std::nullopt, std::nullopt,
+         std::nullopt},
+        {"market://details?id=com.x.y", "com.x.y", std::nullopt, std::nullopt, std::nullopt},
+        {"https://www.rustore.ru/catalog/app/ru.bank.app", std::nullopt, "ru.bank.app", std::nullopt, std::nullopt},
+        {"https://www.rustore.ru/catalog/app", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {"https://apps.apple.com/GB/app/some-name/id1234567", std::nullopt, std::nullopt, "1234567", "gb"},
+        {"https://apps.apple.com/app/id1234567", std::nullopt, std::nullopt, "1234567", std::nullopt},
+        {"https://apps.apple.com/us/app/id1234", std::nullopt, std::nullopt, std::nullopt, "us"},
+        {"https://itunes.apple.com/lookup?id=7654321", std::nullopt, std::nullopt, "7654321", std::nullopt},
+        {"https://apps.apple.com/zz/app/id1234567", std::nullopt, std::nullopt, "1234567", std::nullopt},
+        {"98765", std::nullopt, std::nullopt, "98765", std::nullopt},
+        {"https://example.com/us/app/id99999", std::nullopt, std::nullopt, "99999", std::nullopt},
+        {"has space/x", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        const std::string label = c.text.toStdString();
+        EXPECT_EQ(googlePlayIdFromLink(c.text), c.play) << label;
+        EXPECT_EQ(ruStoreIdFromLink(c.text), c.ru) << label;
+        EXPECT_EQ(appStoreIdFromLink(c.text), c.apple) << label;
+        EXPECT_EQ(appStoreCountryFromLink(c.text), c.country) << label;
+    }
+}
+
+TEST(StoreLinks, PageLinks)
+{
+    struct Case
+    {
+        QString market;
+        QString id;
+        QString link;
+    };
+    const Case cases[] = {
+        {"gp-de", "com.x.y", "https://play.google.com/store/apps/details?id=com.x.y&gl=de&hl=de"},
+        {"gp-xx", "a b&c", "https://play.google.com/store/apps/details?id=a+b%26c"},
+        {"rs-ru", "ru.a b", "https://www.rustore.ru/catalog/app/ru.a%20b"},
+        {"de", "1234567", "https://apps.apple.com/de/app/id1234567"},
+        {"zz", "1234567", "https://apps.apple.com/zz/app/id1234567"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(storePageLink(c.market, c.id), c.link) << c.market.toStdString();
+    // A chosen main language speaks in the link.
+    applyMarketLanguages({{"gp-be", "fr"}});
+    EXPECT_EQ(storePageLink("gp-be", "a.b"), "https://play.google.com/store/apps/details?id=a.b&gl=be&hl=fr");
+    applyMarketLanguages({});
+}
+
+} // namespace
