@@ -24,6 +24,8 @@ packages=(
   # reference peers used by the tests
   zip unzip xz-utils zstd bzip2 libzstd-dev liblzma-dev libbz2-dev p7zip-full
   gnome-keyring libsecret-tools dbus dbus-x11
+  # the list of public suffixes that module host patterns are checked against
+  publicsuffix
   # headless windows
   xvfb xauth x11-utils
 )

@@ -22,12 +22,12 @@ QHash<QString, QString> pairs(const char *text)
 // Main language of an App Store market to the listing locale of its page.
 const QHash<QString, QString> &appStoreLocales()
 {
-    static const auto map = pairs(
-        "en-US en-US; en-GB en-GB; en-AU en-AU; en-CA en-CA; fr fr-FR; fr-CA fr-CA; de de-DE; de-CH de-DE;"
-        "it it; es-ES es-ES; es-MX es-MX; ja ja; ko ko; nl nl-NL; da da; fi fi; no-NO no; sv sv; pt-BR pt-BR;"
-        "pt-PT pt-PT; ru ru; zh-CN zh-Hans; zh-TW zh-Hant; zh-HK zh-Hant; pl pl; hu hu; cs cs; el el; tr tr;"
-        "uk uk; ar ar-SA; th th; iw he; id id; ms ms; ro ro; sk sk; hr hr; ca ca; vi vi; hi hi; sl sl-SI;"
-        "ta ta-IN; te te-IN; ur ur-PK; bn bn-BD; pa pa-IN; mr mr-IN; gu gu-IN; kn kn-IN; or or-IN; ml ml-IN");
+    static const auto map =
+        pairs("en-US en-US; en-GB en-GB; en-AU en-AU; en-CA en-CA; fr fr-FR; fr-CA fr-CA; de de-DE; de-CH de-DE;"
+              "it it; es-ES es-ES; es-MX es-MX; ja ja; ko ko; nl nl-NL; da da; fi fi; no-NO no; sv sv; pt-BR pt-BR;"
+              "pt-PT pt-PT; ru ru; zh-CN zh-Hans; zh-TW zh-Hant; zh-HK zh-Hant; pl pl; hu hu; cs cs; el el; tr tr;"
+              "uk uk; ar ar-SA; th th; iw he; id id; ms ms; ro ro; sk sk; hr hr; ca ca; vi vi; hi hi; sl sl-SI;"
+              "ta ta-IN; te te-IN; ur ur-PK; bn bn-BD; pa pa-IN; mr mr-IN; gu gu-IN; kn kn-IN; or or-IN; ml ml-IN");
     return map;
 }
 
@@ -40,13 +40,13 @@ const QHash<QString, QString> &playEnglishLocales()
 
 const QHash<QString, QString> &playLocales()
 {
-    static const auto map = pairs(
-        "ar ar; az az-AZ; be be; bg bg; bn bn-BD; ca ca; cs cs-CZ; da da-DK; de de-DE; el el-GR; es es-ES;"
-        "es-419 es-419; et et; fa fa; fi fi-FI; fil fil; gu gu; hi hi-IN; hr hr; hu hu-HU; hy hy-AM; id id;"
-        "is is-IS; it it-IT; iw iw-IL; ja ja-JP; ka ka-GE; kk kk; km km-KH; kn kn-IN; ko ko-KR; lo lo-LA;"
-        "lt lt; lv lv; mk mk-MK; ml ml-IN; mr mr-IN; my my-MM; nl nl-NL; no no-NO; pa pa; pl pl-PL;"
-        "pt-BR pt-BR; pt-PT pt-PT; ro ro; ru ru-RU; si si-LK; sk sk; sl sl; sq sq; sr sr; sv sv-SE; sw sw;"
-        "ta ta-IN; te te-IN; th th; tr tr-TR; uk uk; vi vi; zh-CN zh-CN; zh-HK zh-HK; zh-TW zh-TW");
+    static const auto map =
+        pairs("ar ar; az az-AZ; be be; bg bg; bn bn-BD; ca ca; cs cs-CZ; da da-DK; de de-DE; el el-GR; es es-ES;"
+              "es-419 es-419; et et; fa fa; fi fi-FI; fil fil; gu gu; hi hi-IN; hr hr; hu hu-HU; hy hy-AM; id id;"
+              "is is-IS; it it-IT; iw iw-IL; ja ja-JP; ka ka-GE; kk kk; km km-KH; kn kn-IN; ko ko-KR; lo lo-LA;"
+              "lt lt; lv lv; mk mk-MK; ml ml-IN; mr mr-IN; my my-MM; nl nl-NL; no no-NO; pa pa; pl pl-PL;"
+              "pt-BR pt-BR; pt-PT pt-PT; ro ro; ru ru-RU; si si-LK; sk sk; sl sl; sq sq; sr sr; sv sv-SE; sw sw;"
+              "ta ta-IN; te te-IN; th th; tr tr-TR; uk uk; vi vi; zh-CN zh-CN; zh-HK zh-HK; zh-TW zh-TW");
     return map;
 }
 

@@ -82,9 +82,9 @@ ConstantTables buildConstantTables()
         else if (playOnlyCountries().contains(market.country))
             market.name = playOnlyCountries().value(market.country);
         else
-            throw std::logic_error(("No name of the Google Play country \"" + market.country +
-                                    "\": add it to kPlayOnlyCountries")
-                                       .toStdString());
+            throw std::logic_error(
+                ("No name of the Google Play country \"" + market.country + "\": add it to kPlayOnlyCountries")
+                    .toStdString());
         market.languages = languagesOf(row.languages, playLanguages);
         tables.googlePlay.push_back(std::move(market));
     }

@@ -71,8 +71,8 @@ bool isPackageId(const QString &text)
             return false;
         for (QChar c : part) {
             const bool ok = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
-                            (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
-                            (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_');
+                (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+                c == QLatin1Char('_');
             if (!ok)
                 return false;
         }
@@ -106,8 +106,9 @@ std::optional<QString> googlePlayIdFromLink(const QString &raw)
     auto url = text.startsWith(QLatin1String("market://")) ? parsedUri(text) : parseLink(text);
     if (!url)
         return std::nullopt;
-    const bool qualifies = (hostEndsWith(*url, googlePlayWebHost) && url->path().contains(QLatin1String("/apps/details"))) ||
-                           (url->scheme() == QLatin1String("market") && url->host() == QLatin1String("details"));
+    const bool qualifies =
+        (hostEndsWith(*url, googlePlayWebHost) && url->path().contains(QLatin1String("/apps/details"))) ||
+        (url->scheme() == QLatin1String("market") && url->host() == QLatin1String("details"));
     if (!qualifies)
         return std::nullopt;
     const QString id = queryValue(*url, QStringLiteral("id"));
@@ -172,20 +173,21 @@ QString storePageLink(const QString &marketCode, const QString &appId)
     switch (storeOfMarketCode(marketCode)) {
     case EStore::ruStore:
         return QStringLiteral("https://www.") + QLatin1String(ruStoreWebHost) + QStringLiteral("/catalog/app/") +
-               QString::fromLatin1(QUrl::toPercentEncoding(appId));
+            QString::fromLatin1(QUrl::toPercentEncoding(appId));
     case EStore::googlePlay: {
         QString link = QStringLiteral("https://") + QLatin1String(googlePlayWebHost) +
-                       QStringLiteral("/store/apps/details?id=") +
-                       QString::fromLatin1(QUrl::toPercentEncoding(appId, " ")).replace(QLatin1Char(' '), QLatin1Char('+'));
+            QStringLiteral("/store/apps/details?id=") +
+            QString::fromLatin1(QUrl::toPercentEncoding(appId, " ")).replace(QLatin1Char(' '), QLatin1Char('+'));
         if (market)
-            link += QStringLiteral("&gl=") + market->country + QStringLiteral("&hl=") + mainLanguageOfMarket(*market).locale;
+            link += QStringLiteral("&gl=") + market->country + QStringLiteral("&hl=") +
+                mainLanguageOfMarket(*market).locale;
         return link;
     }
     case EStore::appStore:
         break;
     }
     return QStringLiteral("https://") + QLatin1String(appStoreWebHost) + QLatin1Char('/') +
-           (market ? market->country : marketCode) + QStringLiteral("/app/id") + appId;
+        (market ? market->country : marketCode) + QStringLiteral("/app/id") + appId;
 }
 
 } // namespace quorvel

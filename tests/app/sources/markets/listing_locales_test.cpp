@@ -23,9 +23,9 @@ TEST_F(ListingLocales, MarketsMapOntoTheirStoresListingLanguage)
         std::optional<QString> locale;
     };
     const Case cases[] = {
-        {"gb", "en-GB"},    {"ie", "en-GB"},    {"af", "en-GB"},    {"us", "en-US"},     {"ch", "de-DE"},
-        {"de", "de-DE"},    {"at", "de-DE"},    {"il", "he"},       {"cn", "zh-Hans"},   {"hk", "zh-Hant"},
-        {"gp-us", "en-US"}, {"gp-ie", "en-US"}, {"gp-ca", "en-CA"}, {"gp-be", "nl-NL"},  {"gp-my", "ms-MY"},
+        {"gb", "en-GB"},    {"ie", "en-GB"},    {"af", "en-GB"},      {"us", "en-US"},         {"ch", "de-DE"},
+        {"de", "de-DE"},    {"at", "de-DE"},    {"il", "he"},         {"cn", "zh-Hans"},       {"hk", "zh-Hant"},
+        {"gp-us", "en-US"}, {"gp-ie", "en-US"}, {"gp-ca", "en-CA"},   {"gp-be", "nl-NL"},      {"gp-my", "ms-MY"},
         {"gp-in", "en-IN"}, {"rs-ru", "ru"},    {"zz", std::nullopt}, {"gp-zz", std::nullopt},
     };
     for (const Case &c : cases)

@@ -19,8 +19,9 @@ TEST(MarketNames, CountriesReadTheCountrySectionThenTheMarketTables)
         QString name;
     };
     const Case cases[] = {
-        {"gp-us", "United States"}, {"us", "United States"}, {"bd", "Bangladesh"}, {"rs-ru", "Russia"},
-        {"gp-bd", "Bangladesh"},    {"xx", "XX"},            {"gp-xx", "GP-XX"},
+        {"gp-us", "United States"}, {"us", "United States"}, {"bd", "Bangladesh"},
+        {"rs-ru", "Russia"},        {"gp-bd", "Bangladesh"}, {"xx", "XX"},
+        {"gp-xx", "GP-XX"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(countryDisplayName(c.code), c.name) << c.code.toStdString();

@@ -23,8 +23,8 @@ TEST_F(MarketTables, StoresHoldTheirMarketsWithUniqueCodesAndLanguages)
         size_t count;
         QString prefix;
     };
-    for (const Case &c : {Case{EStore::appStore, 175, ""}, Case{EStore::googlePlay, 133, "gp-"},
-                          Case{EStore::ruStore, 1, "rs-"}}) {
+    for (const Case &c :
+         {Case{EStore::appStore, 175, ""}, Case{EStore::googlePlay, 133, "gp-"}, Case{EStore::ruStore, 1, "rs-"}}) {
         const auto markets = marketsOfStore(c.store);
         EXPECT_EQ(markets.size(), c.count) << enumName(c.store).toStdString();
         std::set<QString> codes;
@@ -53,7 +53,8 @@ TEST_F(MarketTables, GooglePlayListsDifferFromTheAppStoreByKnownCountries)
     for (const Market &m : marketsOfStore(EStore::googlePlay))
         play.insert(m.country);
     std::set<QString> onlyApple, onlyPlay;
-    std::set_difference(apple.begin(), apple.end(), play.begin(), play.end(), std::inserter(onlyApple, onlyApple.end()));
+    std::set_difference(apple.begin(), apple.end(), play.begin(), play.end(),
+                        std::inserter(onlyApple, onlyApple.end()));
     std::set_difference(play.begin(), play.end(), apple.begin(), apple.end(), std::inserter(onlyPlay, onlyPlay.end()));
     EXPECT_EQ(onlyPlay, (std::set<QString>{"bd", "so"}));
     const QStringList missing = QString("ag ai bb bf bj bm bn bs bt bz cg cv dm fj fm gm gw gy jm kn ky lc lr md mg mn "
@@ -71,14 +72,10 @@ TEST_F(MarketTables, LookupsNormaliseCodes)
         std::optional<QString> known;
     };
     const Case cases[] = {
-        {" GP-DE ", EStore::googlePlay, "gp-de"},
-        {"xx", EStore::appStore, std::nullopt},
-        {"", EStore::appStore, std::nullopt},
-        {std::nullopt, EStore::appStore, std::nullopt},
-        {"rs-xx", EStore::ruStore, std::nullopt},
-        {" US ", EStore::appStore, "us"},
-        {"gp-bd", EStore::googlePlay, "gp-bd"},
-        {"bd", EStore::appStore, std::nullopt},
+        {" GP-DE ", EStore::googlePlay, "gp-de"}, {"xx", EStore::appStore, std::nullopt},
+        {"", EStore::appStore, std::nullopt},     {std::nullopt, EStore::appStore, std::nullopt},
+        {"rs-xx", EStore::ruStore, std::nullopt}, {" US ", EStore::appStore, "us"},
+        {"gp-bd", EStore::googlePlay, "gp-bd"},   {"bd", EStore::appStore, std::nullopt},
         {"RS-RU", EStore::ruStore, "rs-ru"},
     };
     for (const Case &c : cases) {

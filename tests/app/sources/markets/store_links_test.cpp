@@ -18,10 +18,18 @@ TEST(StoreLinks, IdTests)
         bool appStore;
     };
     const Case cases[] = {
-        {"abc.def.ghi", true, false}, {"abc", false, false},        {"1abc.def", false, false},
-        {"abc..ghi", false, false},   {"abc.2def.ghi", true, false}, {"a._b", true, false},
-        {"abc.d-f", false, false},    {"12345", false, true},        {"1234", false, false},
-        {"12a45", false, false},      {"", false, false},            {QString(254, 'a') + ".b", false, false},
+        {"abc.def.ghi", true, false},
+        {"abc", false, false},
+        {"1abc.def", false, false},
+        {"abc..ghi", false, false},
+        {"abc.2def.ghi", true, false},
+        {"a._b", true, false},
+        {"abc.d-f", false, false},
+        {"12345", false, true},
+        {"1234", false, false},
+        {"12a45", false, false},
+        {"", false, false},
+        {QString(254, 'a') + ".b", false, false},
         {QString(253, 'a') + ".b", true, false},
     };
     for (const Case &c : cases) {

@@ -1,0 +1,26 @@
+#include "app/sources/modules/bounded_json.h"
+
+namespace quorvel {
+
+nlohmann::ordered_json parseBoundedJson(const QByteArray &bytes, qsizetype maxBytes)
+{
+    if (bytes.size() > maxBytes)
+        throw BoundedJsonError(QStringLiteral("more than %1 bytes").arg(maxBytes));
+    auto depthCheck = [](int depth, nlohmann::ordered_json::parse_event_t event, nlohmann::ordered_json &) {
+        if (depth >= maxJsonDepth && (event == nlohmann::ordered_json::parse_event_t::object_start ||
+                                      event == nlohmann::ordered_json::parse_event_t::array_start))
+            throw BoundedJsonError(QStringLiteral("nested more than %1 deep").arg(maxJsonDepth));
+        return true;
+    };
+    try {
+        return nlohmann::ordered_json::parse(bytes.constBegin(), bytes.constEnd(), depthCheck);
+    } catch (const nlohmann::json::exception &error) {
+        QString message = QString::fromUtf8(error.what());
+        // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." reads better without its tag.
+        if (const qsizetype tag = message.indexOf(QLatin1String("] ")); message.startsWith(QLatin1Char('[')) && tag > 0)
+            message = message.mid(tag + 2);
+        throw BoundedJsonError(message);
+    }
+}
+
+} // namespace quorvel
