@@ -7,8 +7,9 @@ nlohmann::ordered_json parseBoundedJson(const QByteArray &bytes, qsizetype maxBy
     if (bytes.size() > maxBytes)
         throw BoundedJsonError(QStringLiteral("more than %1 bytes").arg(maxBytes));
     auto depthCheck = [](int depth, nlohmann::ordered_json::parse_event_t event, nlohmann::ordered_json &) {
-        if (depth >= maxJsonDepth && (event == nlohmann::ordered_json::parse_event_t::object_start ||
-                                      event == nlohmann::ordered_json::parse_event_t::array_start))
+        if (depth >= maxJsonDepth &&
+            (event == nlohmann::ordered_json::parse_event_t::object_start ||
+             event == nlohmann::ordered_json::parse_event_t::array_start))
             throw BoundedJsonError(QStringLiteral("nested more than %1 deep").arg(maxJsonDepth));
         return true;
     };

@@ -21,7 +21,8 @@ QString quoted(const QString &value)
 }
 
 ManifestReader::ManifestReader(QString path, const nlohmann::ordered_json &object)
-    : m_path(std::move(path)), m_object(object)
+    : m_path(std::move(path))
+    , m_object(object)
 {
     if (!m_object.is_object())
         throw ManifestError(m_path, QStringLiteral("not an object"));

@@ -34,14 +34,13 @@ constexpr const char *modeIdPattern = "^[a-z0-9](?:[a-z0-9-]{0,18}[a-z0-9])?$";
 constexpr const char *settingKeyPattern = "^[A-Za-z_][A-Za-z0-9_]{0,63}$";
 constexpr const char *optionPattern = "^[A-Za-z0-9_.-]{1,64}$";
 constexpr const char *referencePattern = "\\$\\{([^}]*)\\}";
-constexpr const char *hostPattern =
-    "^(\\*\\.)?[a-z0-9]([a-z0-9-]*[a-z0-9])?(\\.[a-z0-9]([a-z0-9-]*[a-z0-9])?)*$";
+constexpr const char *hostPattern = "^(\\*\\.)?[a-z0-9]([a-z0-9-]*[a-z0-9])?(\\.[a-z0-9]([a-z0-9-]*[a-z0-9])?)*$";
 
 bool isHttpAddress(const QString &text)
 {
     const QUrl url(text, QUrl::StrictMode);
     return url.isValid() && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http")) &&
-           !url.host().isEmpty();
+        !url.host().isEmpty();
 }
 
 // Plain http would carry the module's headers, keys among them, in the clear
@@ -58,7 +57,7 @@ bool isSafeServerAddress(const QString &text)
         return true;
     QHostAddress address;
     return address.setAddress(host) && address.protocol() == QAbstractSocket::IPv4Protocol &&
-           (address.toIPv4Address() >> 24) == 127;
+        (address.toIPv4Address() >> 24) == 127;
 }
 
 // "*." over a single label or a public suffix would open every site under it.
@@ -103,7 +102,8 @@ StoreScope readScope(const ManifestReader &reader)
             auto market = marketByCode(markets[i]);
             if (!market || !scope.stores.contains(market->store))
                 throw ManifestError(reader.itemPath(QStringLiteral("markets"), i),
-                                    QStringLiteral("no market ") + quoted(markets[i]) + QStringLiteral(" in its stores"));
+                                    QStringLiteral("no market ") + quoted(markets[i]) +
+                                        QStringLiteral(" in its stores"));
             codes.append(market->code);
         }
         if (codes.isEmpty())
@@ -118,8 +118,9 @@ NumberScale readScale(const ManifestReader &reader)
     NumberScale scale{reader.number(QStringLiteral("from")), reader.number(QStringLiteral("to")),
                       reader.boolean(QStringLiteral("log"))};
     if (!isUsableScale(scale))
-        reader.fail(QStringLiteral("to"), QStringLiteral("not the same as \u201cfrom\u201d; on a \u201clog\u201d scale, "
-                                                         "both 1 or more"));
+        reader.fail(QStringLiteral("to"),
+                    QStringLiteral("not the same as \u201cfrom\u201d; on a \u201clog\u201d scale, "
+                                   "both 1 or more"));
     return scale;
 }
 
@@ -200,8 +201,9 @@ ManifestSetting readSetting(const ManifestReader &reader, const QString &key)
         for (const ManifestReader &option : reader.objectList(QStringLiteral("options"))) {
             const QString value = option.text(QStringLiteral("value"));
             if (!matches(optionPattern, value))
-                option.fail(QStringLiteral("value"), QStringLiteral("letters, digits, \u201c_\u201d, \u201c.\u201d and "
-                                                                    "\u201c-\u201d"));
+                option.fail(QStringLiteral("value"),
+                            QStringLiteral("letters, digits, \u201c_\u201d, \u201c.\u201d and "
+                                           "\u201c-\u201d"));
             for (const SettingOption &earlier : setting.options) {
                 if (earlier.value == value)
                     option.fail(QStringLiteral("value"), QStringLiteral("twice"));
@@ -264,9 +266,10 @@ ModuleRun readRun(const ManifestReader &root, const QSet<QString> &settingKeys)
 {
     const ManifestReader run = root.child(QStringLiteral("run"));
     const int present = int(run.has(QStringLiteral("dava"))) + int(run.has(QStringLiteral("command"))) +
-                        int(run.has(QStringLiteral("mcp")));
+        int(run.has(QStringLiteral("mcp")));
     if (present != 1)
-        root.fail(QStringLiteral("run"), QStringLiteral("one of \u201cdava\u201d, \u201ccommand\u201d, \u201cmcp\u201d"));
+        root.fail(QStringLiteral("run"),
+                  QStringLiteral("one of \u201cdava\u201d, \u201ccommand\u201d, \u201cmcp\u201d"));
     ModuleRun result;
     if (run.has(QStringLiteral("dava"))) {
         const QString path = run.text(QStringLiteral("dava"));
@@ -341,17 +344,16 @@ void readModes(const ManifestReader &root, ModuleManifest &manifest)
     if (manifest.modes.empty())
         root.fail(QStringLiteral("modes"), QStringLiteral("empty"));
     if (!remaining.empty())
-        root.fail(QStringLiteral("modes"),
-                  QStringLiteral("no mode does ") + quoted(enumName(*remaining.begin())));
+        root.fail(QStringLiteral("modes"), QStringLiteral("no mode does ") + quoted(enumName(*remaining.begin())));
 }
 
 } // namespace
 
 ManifestError::ManifestError(QString path, QString message)
-    : std::runtime_error((path.isEmpty() ? message : path + QStringLiteral(": ") + message).toStdString()),
-      m_path(std::move(path)), m_message(std::move(message))
-{
-}
+    : std::runtime_error((path.isEmpty() ? message : path + QStringLiteral(": ") + message).toStdString())
+    , m_path(std::move(path))
+    , m_message(std::move(message))
+{}
 
 QString ManifestError::text() const
 {
@@ -471,8 +473,9 @@ ModuleManifest readModuleManifest(const nlohmann::ordered_json &value)
         manifest.formula = readScope(root.child(QStringLiteral("formula")));
 
     if (manifest.operations.empty() && !manifest.numbers && !manifest.ideas && !manifest.formula)
-        root.fail(QString(), QStringLiteral("what the module does: \u201creads\u201d, \u201cnumbers\u201d, "
-                                            "\u201cideas\u201d or \u201cformula\u201d"));
+        root.fail(QString(),
+                  QStringLiteral("what the module does: \u201creads\u201d, \u201cnumbers\u201d, "
+                                 "\u201cideas\u201d or \u201cformula\u201d"));
     if (manifest.numbers && manifest.formula)
         root.fail(QStringLiteral("formula"),
                   QStringLiteral("a module gives \u201cnumbers\u201d or works out a \u201cformula\u201d, not both"));

@@ -11,7 +11,7 @@ struct SuffixRules
 {
     QSet<QString> exact;
     QSet<QString> wildcardBases; // "*.ck" is kept as "ck"
-    QSet<QString> exceptions;    // "!www.ck" is kept as "www.ck"
+    QSet<QString> exceptions; // "!www.ck" is kept as "www.ck"
 };
 
 SuffixRules loadRules()

@@ -244,7 +244,8 @@ TEST(ModuleManifest, KeptForms)
     manifest["reads"]["markets"] = {" US ", "gp-DE"};
     manifest["addresses"] = {"  API.Example.COM ", "*.cdn.example.com"};
     manifest["settings"].push_back(json{{"key", "verbose"}, {"type", "bool"}});
-    manifest["run"] = json{{"mcp", {{"url", "http://127.0.0.2:8080/mcp"}, {"headers", {{"Authorization", "Bearer ${apiKey}"}}}}}};
+    manifest["run"] =
+        json{{"mcp", {{"url", "http://127.0.0.2:8080/mcp"}, {"headers", {{"Authorization", "Bearer ${apiKey}"}}}}}};
     manifest["module"]["homepage"] = "https://example.com/module";
     const ModuleManifest read = readModuleManifest(manifest);
     EXPECT_EQ(read.readsMarkets, (QStringList{"us", "gp-de"}));
