@@ -161,7 +161,8 @@ std::optional<QDate> releasedOf(const AnswerReader &reader)
         return std::nullopt;
     const QDate date = QDate::fromString(text->left(10), Qt::ISODate);
     if (!date.isValid() || (text->size() > 10 && text->at(10) != QLatin1Char('T')))
-        throw JsonReadError(reader.path(QStringLiteral("released")), QStringLiteral("not a date (\u201c2024-05-31\u201d)"));
+        throw JsonReadError(reader.path(QStringLiteral("released")),
+                            QStringLiteral("not a date (\u201c2024-05-31\u201d)"));
     return date;
 }
 

@@ -21,7 +21,7 @@ std::string utf8(const QString &text)
 QString storefrontText(const Market &market)
 {
     return market.storefront + QLatin1Char('-') + QString::number(mainLanguageOfMarket(market).storeLanguageId) +
-           QStringLiteral(",29");
+        QStringLiteral(",29");
 }
 
 nlohmann::ordered_json marketObject(const QString &marketCode)
@@ -107,8 +107,9 @@ SourceError describeSourceFailure(const QString &name, const AnswerError &failur
     const QString details = maskSecrets(failure.message, secrets);
     QString text;
     if (failure.kind == StoreFailure::badKey)
-        text = moduleText("errors.modules.badKey",
-                          {{"name", name}, {"problem", details.isEmpty() ? moduleText("errors.modules.wrongKey") : details}});
+        text = moduleText(
+            "errors.modules.badKey",
+            {{"name", name}, {"problem", details.isEmpty() ? moduleText("errors.modules.wrongKey") : details}});
     else if (failure.kind == StoreFailure::limited && details.isEmpty())
         text = moduleText("errors.modules.limited", {{"name", name}});
     else

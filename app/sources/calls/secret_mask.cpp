@@ -29,7 +29,8 @@ QString maskSecrets(const QString &text, const QStringList &secrets)
               << encoded(secret, " ").replace(QLatin1Char(' '), QLatin1Char('+'));
     }
     forms.removeDuplicates();
-    std::stable_sort(forms.begin(), forms.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    std::stable_sort(forms.begin(), forms.end(),
+                     [](const QString &a, const QString &b) { return a.size() > b.size(); });
     QString masked = text;
     for (const QString &form : forms)
         masked.replace(form, QStringLiteral("\u2022\u2022\u2022"));

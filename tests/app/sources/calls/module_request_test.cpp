@@ -35,9 +35,10 @@ TEST(ModuleRequest, RequestKeysInOrderLaterOverwriting)
 {
     const json request = buildModuleRequest(EModuleCall::results, "gp-de", json{{"phrase", "chess"}, {"limit", 5}},
                                             json{{"settings", {{"plan", "free"}}}, {"limit", 9}});
-    EXPECT_EQ(request.dump(), R"({"format":"quorvel-request","version":1,"operation":"results",)"
-                              R"("market":{"code":"gp-de","store":"googlePlay","country":"de","language":"de"},)"
-                              R"("phrase":"chess","limit":9,"settings":{"plan":"free"}})");
+    EXPECT_EQ(request.dump(),
+              R"({"format":"quorvel-request","version":1,"operation":"results",)"
+              R"("market":{"code":"gp-de","store":"googlePlay","country":"de","language":"de"},)"
+              R"("phrase":"chess","limit":9,"settings":{"plan":"free"}})");
 }
 
 TEST(ModuleRequest, Envelopes)
@@ -54,11 +55,15 @@ TEST(ModuleRequest, Envelopes)
         {R"([{"error": {}}])", std::nullopt, ""},
         {R"({"error": {}})", AnswerError{StoreFailure::failed, "", std::nullopt}, ""},
         {R"({"error": {"kind": "limited", "retryAfter": 2.5}})", AnswerError{StoreFailure::limited, "", ms(2500)}, ""},
-        {R"({"error": {"kind": "limited", "retryAfter": 0}})", AnswerError{StoreFailure::limited, "", std::nullopt}, ""},
-        {R"({"error": {"kind": "badKey", "message": 401}})", AnswerError{StoreFailure::badKey, "401", std::nullopt}, ""},
-        {R"({"error": {"kind": "unusable", "message": "x"}})", AnswerError{StoreFailure::failed, "x", std::nullopt}, ""},
+        {R"({"error": {"kind": "limited", "retryAfter": 0}})", AnswerError{StoreFailure::limited, "", std::nullopt},
+         ""},
+        {R"({"error": {"kind": "badKey", "message": 401}})", AnswerError{StoreFailure::badKey, "401", std::nullopt},
+         ""},
+        {R"({"error": {"kind": "unusable", "message": "x"}})", AnswerError{StoreFailure::failed, "x", std::nullopt},
+         ""},
         {R"({"error": {"kind": "Limited"}})", AnswerError{StoreFailure::failed, "", std::nullopt}, ""},
-        {R"({"error": {"kind": "notFound"}, "ranking": []})", AnswerError{StoreFailure::notFound, "", std::nullopt}, ""},
+        {R"({"error": {"kind": "notFound"}, "ranking": []})", AnswerError{StoreFailure::notFound, "", std::nullopt},
+         ""},
         {R"({"error": null})", std::nullopt, "error: not an object"},
         {R"({"error": {"retryAfter": "soon"}})", std::nullopt, "error.retryAfter: not a number"},
     };
@@ -83,7 +88,8 @@ TEST(ModuleRequest, FailuresShownToTheUser)
         {{StoreFailure::failed, "", std::nullopt}, "Fake store: "},
         {{StoreFailure::limited, "", std::nullopt}, "Fake store: too many requests, the source turns them away"},
         {{StoreFailure::limited, "slow down", std::nullopt}, "Fake store: slow down"},
-        {{StoreFailure::badKey, "", std::nullopt}, "Fake store: wrong key \u2014 Settings \u2192 Data sources \u2192 Fake store"},
+        {{StoreFailure::badKey, "", std::nullopt},
+         "Fake store: wrong key \u2014 Settings \u2192 Data sources \u2192 Fake store"},
         {{StoreFailure::badKey, "key sk-12345 expired", std::nullopt},
          "Fake store: key \u2022\u2022\u2022 expired \u2014 Settings \u2192 Data sources \u2192 Fake store"},
         {{StoreFailure::offline, "no route to sk-12345", std::nullopt}, "Fake store: no route to \u2022\u2022\u2022"},
@@ -106,8 +112,8 @@ TEST(ModuleRequest, SecretsAndDataKinds)
         setting.secret = secret;
         manifest.settings.push_back(setting);
     }
-    ModuleSettingsMap values{{"apiKey", QString("k-1")}, {"plan", QString("free")}, {"token", QString("t-2")},
-                             {"spare", 3.0}};
+    ModuleSettingsMap values{
+        {"apiKey", QString("k-1")}, {"plan", QString("free")}, {"token", QString("t-2")}, {"spare", 3.0}};
     EXPECT_EQ(secretSettingValues(manifest, values), (QStringList{"t-2", "k-1"}));
     EXPECT_EQ(dataKindOfOperation(EModuleCall::chart), DataKind::chart);
     EXPECT_EQ(dataKindOfOperation(EModuleCall::numbers), std::nullopt);

@@ -25,7 +25,9 @@ TEST(SecretMask, MasksEveryFormOtherProgramsWrite)
     const QString python = QStandardPaths::findExecutable("python3");
     ASSERT_FALSE(python.isEmpty());
     for (const char *call : {"quote(sys.argv[1])", "quote(sys.argv[1], safe='')", "quote_plus(sys.argv[1])"})
-        forms << encodedBy(python, {"-c", QString("import sys; from urllib.parse import quote, quote_plus; print(%1)").arg(call), secret});
+        forms << encodedBy(
+            python,
+            {"-c", QString("import sys; from urllib.parse import quote, quote_plus; print(%1)").arg(call), secret});
     const QString node = QStandardPaths::findExecutable("node");
     if (!node.isEmpty())
         forms << encodedBy(node, {"-e", "console.log(encodeURIComponent(process.argv[1]))", secret});
@@ -50,7 +52,9 @@ TEST(SecretMask, ShortSecretsStayAndLongerGoFirst)
         {"id abcd used", {"abcd"}, "id \u2022\u2022\u2022 used"},
         {"key abcdef", {"abcd", "abcdef"}, "key \u2022\u2022\u2022"},
         {"nothing here", {}, "nothing here"},
-        {"a+b c and a%2Bb%20c or a%2Bb+c", {"a+b c"}, "\u2022\u2022\u2022 and \u2022\u2022\u2022 or \u2022\u2022\u2022"},
+        {"a+b c and a%2Bb%20c or a%2Bb+c",
+         {"a+b c"},
+         "\u2022\u2022\u2022 and \u2022\u2022\u2022 or \u2022\u2022\u2022"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(maskSecrets(c.text, c.secrets), c.masked) << c.text.toStdString();

@@ -1,0 +1,61 @@
+#include "tests/app/sources/fake_store.h"
+
+#include "tests/support/test_support.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QTcpSocket>
+
+namespace quorvel::test {
+
+FakeStore::FakeStore()
+{
+    m_process.start(QStringLiteral("python3"),
+                    {fixturePath(QStringLiteral("sources/store/fake_store.py")), m_folder.filePath("requests.log")});
+    if (m_process.waitForStarted(10000) && m_process.waitForReadyRead(10000))
+        m_port = m_process.readLine().trimmed().toInt();
+}
+
+FakeStore::~FakeStore()
+{
+    m_process.closeWriteChannel();
+    if (!m_process.waitForFinished(5000)) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+void FakeStore::plan(const QJsonObject &plan)
+{
+    // A plain blocking POST keeps the test's event loop out of it.
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(m_port));
+    if (!socket.waitForConnected(5000))
+        return;
+    const QByteArray body = QJsonDocument(plan).toJson(QJsonDocument::Compact);
+    socket.write("POST /control HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Length: " +
+                 QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    socket.waitForBytesWritten(5000);
+    while (socket.waitForReadyRead(5000))
+        socket.readAll();
+}
+
+QList<FakeStore::Request> FakeStore::requests() const
+{
+    QList<Request> list;
+    QFile file(m_folder.filePath("requests.log"));
+    if (!file.open(QIODevice::ReadOnly))
+        return list;
+    while (!file.atEnd()) {
+        const QJsonObject line = QJsonDocument::fromJson(file.readLine()).object();
+        list.append({line.value("time").toDouble(), line.value("path").toString(), line.value("status").toInt()});
+    }
+    return list;
+}
+
+QString fixtureModule(const QString &name)
+{
+    return fixturePath(QStringLiteral("sources/modules/") + name);
+}
+
+} // namespace quorvel::test

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace quorvel::test {
+
+// The fake store of tests/fixtures/sources/store, run on 127.0.0.1 for the
+// life of the object.
+class FakeStore
+{
+public:
+    FakeStore();
+    ~FakeStore();
+    bool isRunning() const { return m_port > 0; }
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+    // Sets how the next requests are answered (see the store's description).
+    void plan(const QJsonObject &plan);
+    struct Request
+    {
+        double time;
+        QString path;
+        int status;
+    };
+    QList<Request> requests() const;
+
+private:
+    QTemporaryDir m_folder;
+    QProcess m_process;
+    int m_port = 0;
+};
+
+// A fixture module folder under tests/fixtures/sources/modules.
+QString fixtureModule(const QString &name);
+
+} // namespace quorvel::test
