@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace quorvel {
 
@@ -56,6 +57,11 @@ public:
     void advance(std::chrono::microseconds duration);
     void set(qint64 micros);
     size_t pendingWaits() const { return m_timers.size(); }
+    // The earliest moment a timer waits for, or nothing.
+    std::optional<qint64> nextMoment() const
+    {
+        return m_timers.empty() ? std::nullopt : std::optional<qint64>(m_timers.begin()->first.first);
+    }
 
 private:
     qint64 m_now;

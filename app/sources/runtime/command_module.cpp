@@ -73,10 +73,10 @@ QCoro::Task<json> callCommandModule(CommandModuleRun run, json request, StopSign
     for (const auto &[name, value] : launch.extraEnvironment)
         environment.insert(name, value);
     if (!launch::commandLineFits(launch.program, arguments, environment))
-        throw moduleStartFailure(run.moduleName,
-                                 moduleLaunchMessage({launch::LaunchFailureKind::tooLong, launch.program, {},
-                                                      launch::systemArgumentLimit()},
-                                                     command));
+        throw moduleStartFailure(
+            run.moduleName,
+            moduleLaunchMessage({launch::LaunchFailureKind::tooLong, launch.program, {}, launch::systemArgumentLimit()},
+                                command));
 
     auto job = std::make_unique<launch::ChildJob>();
     job->setLimits({maxModuleAnswerBytes, 1024 * 1024});
@@ -111,8 +111,9 @@ QCoro::Task<json> callCommandModule(CommandModuleRun run, json request, StopSign
         co_await drained(*job);
         if (end == RunEnd::stopped)
             throw SourceStopped();
-        throw SourceError(StoreFailure::failed, moduleText("errors.modules.timeout", {{"name", run.moduleName},
-                                                                                     {"seconds", secondsText(run.answerLimit)}}));
+        throw SourceError(StoreFailure::failed,
+                          moduleText("errors.modules.timeout",
+                                     {{"name", run.moduleName}, {"seconds", secondsText(run.answerLimit)}}));
     }
     if (const qint64 dropped = job->droppedErrorBytes())
         log(QStringLiteral("(the first %1 bytes of the error output were dropped)").arg(dropped));
@@ -127,7 +128,8 @@ QCoro::Task<json> callCommandModule(CommandModuleRun run, json request, StopSign
     } catch (const BoundedJsonError &) {
         if (exitCode != 0)
             throw commandModuleFailure(run.moduleName, exitCode, errorText);
-        throw SourceError(StoreFailure::unreadable, moduleText("errors.modules.notJsonAnswer", {{"name", run.moduleName}}));
+        throw SourceError(StoreFailure::unreadable,
+                          moduleText("errors.modules.notJsonAnswer", {{"name", run.moduleName}}));
     }
     if (exitCode != 0 && !(answer.is_object() && answer.contains("error")))
         throw commandModuleFailure(run.moduleName, exitCode, errorText);

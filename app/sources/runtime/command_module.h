@@ -23,10 +23,10 @@ struct CommandModuleRun
     QString moduleName;
     QStringList command;
     std::chrono::microseconds answerLimit{30'000'000};
-    QString folder;                 // the module's folder, also the working folder
-    QStringList searchFolders;      // where a bare program name is looked for
+    QString folder; // the module's folder, also the working folder
+    QStringList searchFolders; // where a bare program name is looked for
     QProcessEnvironment environment; // moduleProgramEnvironment already applied
-    QStringList secrets;            // masked out of every logged line
+    QStringList secrets; // masked out of every logged line
     std::function<void(const QString &)> log;
 };
 

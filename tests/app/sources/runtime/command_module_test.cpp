@@ -126,14 +126,18 @@ TEST(CommandModule, LaunchFailuresSayWhatToFix)
         QString outcome;
     };
     const Case cases[] = {
-        {{"no-such-program-xyz"}, "unusable: The module Behaviour does not start: this computer has no no-such-program-xyz"},
-        {{"./plain.txt"}, "unusable: The module Behaviour does not start: Windows cannot run the file " +
-                              QDir::cleanPath(folder.filePath("plain.txt")) + ": it is not a program (.exe)"},
-        {{"setup.cmd"}, "unusable: The module Behaviour does not start: setup.cmd is a command file Quorvel does not "
-                        "read: on Windows it runs programs (.exe) and the command files of npm, pnpm and yarn"},
+        {{"no-such-program-xyz"},
+         "unusable: The module Behaviour does not start: this computer has no no-such-program-xyz"},
+        {{"./plain.txt"},
+         "unusable: The module Behaviour does not start: Windows cannot run the file " +
+             QDir::cleanPath(folder.filePath("plain.txt")) + ": it is not a program (.exe)"},
+        {{"setup.cmd"},
+         "unusable: The module Behaviour does not start: setup.cmd is a command file Quorvel does not "
+         "read: on Windows it runs programs (.exe) and the command files of npm, pnpm and yarn"},
         {{"/bin/echo", QString(launch::maxArgumentBytes, 'a')},
          "unusable: The module Behaviour does not start: the command of the module is longer than Windows lets a "
-         "program take (" + QString::number(launch::systemArgumentLimit()) + " characters)"},
+         "program take (" +
+             QString::number(launch::systemArgumentLimit()) + " characters)"},
     };
     for (const Case &c : cases) {
         CommandModuleRun run = behaviourRun("x");
@@ -171,7 +175,6 @@ qint64 grandchildIn(const QStringList &log)
     return 0;
 }
 
-
 TEST(CommandModule, HangEndsAtTheAnswerLimitWithNothingLeft)
 {
     auto clock = std::make_shared<ManualWaitClock>(5'000'000);
@@ -188,8 +191,12 @@ TEST(CommandModule, HangEndsAtTheAnswerLimitWithNothingLeft)
     clock->advance(1us);
     ASSERT_TRUE(test::spinUntil([&] { return call.done(); }, 10s));
     EXPECT_EQ(call.failure, "Behaviour did not answer in 10 s");
-    EXPECT_TRUE(test::spinUntil([&] { return !QFile::exists(QString("/proc/%1/cmdline").arg(grandchild)) ||
-                                             QFile(QString("/proc/%1/cmdline").arg(grandchild)).size() == 0; }, 5s));
+    EXPECT_TRUE(test::spinUntil(
+        [&] {
+            return !QFile::exists(QString("/proc/%1/cmdline").arg(grandchild)) ||
+                QFile(QString("/proc/%1/cmdline").arg(grandchild)).size() == 0;
+        },
+        5s));
     EXPECT_EQ(launch::ChildJob::liveJobCount(), 0);
     setWaitClock(previous);
 }
@@ -226,8 +233,11 @@ TEST(CommandModule, StoreModulesOfBothLanguagesGiveTheSameAnswers)
             run.folder = test::fixtureModule(module);
             run.searchFolders = launch::searchFolders(qEnvironmentVariable("PATH"));
             run.environment = moduleProgramEnvironment(QProcessEnvironment::systemEnvironment(), run.searchFolders);
-            const json arguments{{"phrase", "chess"}, {"ids", {"1000", "1003", "1011"}}, {"term", "chess"},
-                                 {"appId", "1003"}, {"limit", 3}};
+            const json arguments{{"phrase", "chess"},
+                                 {"ids", {"1000", "1003", "1011"}},
+                                 {"term", "chess"},
+                                 {"appId", "1003"},
+                                 {"limit", 3}};
             const json asked = buildModuleRequest(enumFromName<EModuleCall>(operation), "gp-de", arguments,
                                                   json{{"settings", {{"storeUrl", store.address().toStdString()}}}});
             answers.push_back(test::awaitTask(callCommandModule(run, asked)));
@@ -244,9 +254,10 @@ TEST(CommandModule, StoreModulesOfBothLanguagesGiveTheSameAnswers)
         run.folder = test::fixtureModule(module);
         run.searchFolders = launch::searchFolders(qEnvironmentVariable("PATH"));
         run.environment = moduleProgramEnvironment(QProcessEnvironment::systemEnvironment(), run.searchFolders);
-        const json answer = test::awaitTask(callCommandModule(
-            run, buildModuleRequest(EModuleCall::hints, "us", json{{"term", "ch"}},
-                                    json{{"settings", {{"storeUrl", store.address().toStdString()}}}})));
+        const json answer = test::awaitTask(
+            callCommandModule(run,
+                              buildModuleRequest(EModuleCall::hints, "us", json{{"term", "ch"}},
+                                                 json{{"settings", {{"storeUrl", store.address().toStdString()}}}})));
         const auto envelope = answerErrorOf(answer);
         ASSERT_TRUE(envelope) << module;
         EXPECT_EQ(envelope->kind, StoreFailure::limited) << module;

@@ -1,0 +1,73 @@
+#include "app/sources/runtime/source_call.h"
+
+#include "app/sources/calls/module_texts.h"
+#include "app/sources/calls/secret_mask.h"
+
+namespace quorvel {
+
+SourceError unreadableAnswer(const ModuleSource &source, const JsonReadError &error, const QStringList &secrets)
+{
+    return SourceError(StoreFailure::unreadable,
+                       moduleText("errors.modules.answer",
+                                  {{"name", source.manifest().name},
+                                   {"error", maskSecrets(error.path() + QStringLiteral(": ") + error.problem(), secrets)}}));
+}
+
+QCoro::Task<SourceAnswer> sourceCallAnswer(ModuleSource &source, EModuleCall operation, QString marketCode,
+                                           nlohmann::ordered_json arguments, StopSignalPtr stop)
+{
+    const ModuleManifest &manifest = source.manifest();
+    const ModuleValues values = co_await source.values();
+    QStringList missing;
+    for (const ManifestSetting &setting : manifest.settings) {
+        if (setting.required && !values.withSecrets.find(setting.key))
+            missing.append(setting.title);
+    }
+    if (!missing.isEmpty())
+        throw SourceError(StoreFailure::unusable,
+                          moduleText("errors.modules.missing",
+                                     {{"name", manifest.name}, {"settings", missing.join(QStringLiteral(", "))}}));
+
+    const auto kind = dataKindOfOperation(operation);
+    SourceAnswer got;
+    got.secrets = values.secrets;
+    got.waited = co_await source.pacer().waitForSlot(kind, stop);
+
+    nlohmann::ordered_json extra = nlohmann::ordered_json::object();
+    if (manifest.run.kind != EModuleKind::mcp) {
+        nlohmann::ordered_json settings = nlohmann::ordered_json::object();
+        for (const auto &[key, value] : values.withSecrets.entries())
+            std::visit([&](const auto &v) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(v)>, QString>)
+                    settings[key.toStdString()] = v.toStdString();
+                else
+                    settings[key.toStdString()] = v;
+            }, value);
+        extra["settings"] = settings;
+    }
+    const nlohmann::ordered_json request = buildModuleRequest(operation, marketCode, arguments, extra);
+
+    nlohmann::ordered_json answer;
+    try {
+        answer = co_await source.instance().call(operation, request, stop);
+    } catch (const SourceError &error) {
+        if (error.kind() == StoreFailure::limited)
+            source.pacer().slowDown();
+        throw SourceError(error.kind(), maskSecrets(error.message(), got.secrets), error.retryAfter());
+    }
+    std::optional<AnswerError> failure;
+    try {
+        failure = answerErrorOf(answer);
+    } catch (const JsonReadError &error) {
+        throw unreadableAnswer(source, error, got.secrets);
+    }
+    if (failure) {
+        if (failure->kind == StoreFailure::limited)
+            source.pacer().slowDown();
+        throw describeSourceFailure(manifest.name, *failure, got.secrets);
+    }
+    got.answer = std::move(answer);
+    co_return got;
+}
+
+} // namespace quorvel
