@@ -27,7 +27,7 @@ public:
     struct Limits
     {
         qint64 outputBytes = 8 * 1024 * 1024; // more and the group is killed
-        qint64 errorBytes = 1024 * 1024;      // the last this many are kept
+        qint64 errorBytes = 1024 * 1024; // the last this many are kept
     };
 
     explicit ChildJob(QObject *parent = nullptr);

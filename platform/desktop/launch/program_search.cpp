@@ -25,8 +25,9 @@ std::optional<QStringList> shebangOf(const QString &path)
     const QByteArray line = file.readLine(4096);
     if (!line.startsWith("#!"))
         return std::nullopt;
-    return QString::fromUtf8(line.mid(2)).trimmed().split(QRegularExpression(QStringLiteral("\\s+")),
-                                                          Qt::SkipEmptyParts);
+    return QString::fromUtf8(line.mid(2))
+        .trimmed()
+        .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
 }
 
 LaunchResult checkedProgram(const QString &path, const QStringList &folders)
@@ -37,8 +38,10 @@ LaunchResult checkedProgram(const QString &path, const QStringList &folders)
         return LaunchFailure{LaunchFailureKind::commandFile, path, {}, 0};
     if (!isProgramFile(info))
         return LaunchFailure{info.exists() || info.isSymLink() ? LaunchFailureKind::notProgram
-                                                                : LaunchFailureKind::notFound,
-                             path, {}, 0};
+                                                               : LaunchFailureKind::notFound,
+                             path,
+                             {},
+                             0};
     if (auto shebang = shebangOf(path); shebang && !shebang->isEmpty()) {
         const QString interpreter = shebang->front();
         if (QFileInfo(interpreter).fileName() == QLatin1String("env") && shebang->size() >= 2) {

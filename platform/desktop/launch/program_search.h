@@ -27,7 +27,7 @@ enum class LaunchFailureKind { notProgram, commandFile, broken, noNode, tooLong,
 struct LaunchFailure
 {
     LaunchFailureKind kind = LaunchFailureKind::notFound;
-    QString file;   // the program, script or command file concerned
+    QString file; // the program, script or command file concerned
     QString detail; // broken: the missing file it starts
     qint64 limit = 0; // tooLong: the largest length the system accepts
     bool operator==(const LaunchFailure &) const = default;

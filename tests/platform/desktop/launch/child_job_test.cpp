@@ -26,7 +26,10 @@ struct ShellRun
         QObject::connect(job.get(), &ChildJob::ended, [this] { ended = true; });
         EXPECT_TRUE(job->start("/bin/sh", {"-c", script}, QString(), QProcessEnvironment::systemEnvironment()));
     }
-    bool waitEnd(std::chrono::milliseconds limit = 10s) { return quorvel::test::spinUntil([this] { return ended; }, limit); }
+    bool waitEnd(std::chrono::milliseconds limit = 10s)
+    {
+        return quorvel::test::spinUntil([this] { return ended; }, limit);
+    }
 };
 
 TEST(ChildJob, ExitCodesAndOutputs)
@@ -38,11 +41,8 @@ TEST(ChildJob, ExitCodesAndOutputs)
         QByteArray output;
     };
     const Case cases[] = {
-        {"printf out; exit 0", 0, "out"},
-        {"printf '{}'; exit 3", 3, "{}"},
-        {"kill -TERM $$", 128 + SIGTERM, ""},
-        {"kill -KILL $$", 128 + SIGKILL, ""},
-        {"cat", 0, "request bytes"},
+        {"printf out; exit 0", 0, "out"},     {"printf '{}'; exit 3", 3, "{}"}, {"kill -TERM $$", 128 + SIGTERM, ""},
+        {"kill -KILL $$", 128 + SIGKILL, ""}, {"cat", 0, "request bytes"},
     };
     for (const Case &c : cases) {
         ShellRun run(c.script);
@@ -56,7 +56,8 @@ TEST(ChildJob, ExitCodesAndOutputs)
 TEST(ChildJob, KillEndsTheWholeGroupAndNothingIsLeft)
 {
     ShellRun run("sleep 300 & sleep 300 & echo started; wait");
-    ASSERT_TRUE(quorvel::test::spinUntil([&] { return run.job->process().bytesAvailable() || !run.job->standardOutput().isEmpty(); }, 10s));
+    ASSERT_TRUE(quorvel::test::spinUntil(
+        [&] { return run.job->process().bytesAvailable() || !run.job->standardOutput().isEmpty(); }, 10s));
     const qint64 group = run.job->processId();
     ASSERT_TRUE(quorvel::test::spinUntil([&] { return quorvel::test::processesOfGroup(group).size() >= 3; }, 10s));
     EXPECT_EQ(ChildJob::liveJobCount(), 1);

@@ -87,7 +87,8 @@ TEST_F(ProgramFolder, CommandsResolveOrFailByKind)
         {"nodejs-script", LaunchFailure{LaunchFailureKind::noNode, path("bin/nodejs-script"), "node", 0}},
         {"lost-interpreter",
          LaunchFailure{LaunchFailureKind::broken, path("bin/lost-interpreter"), "/opt/nowhere/bin/interp", 0}},
-        {"env-missing", LaunchFailure{LaunchFailureKind::broken, path("bin/env-missing"), "no-such-interpreter-xyz", 0}},
+        {"env-missing",
+         LaunchFailure{LaunchFailureKind::broken, path("bin/env-missing"), "no-such-interpreter-xyz", 0}},
         {"no-such-program", LaunchFailure{LaunchFailureKind::notFound, "no-such-program", {}, 0}},
     };
     for (const Case &c : cases)
