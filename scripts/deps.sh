@@ -43,3 +43,15 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" apt-get update -qq
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# npm peers of the tests (the official MCP SDK), pinned by package-lock.json.
+root=$(cd "$(dirname "$0")/.." && pwd)
+if command -v npm >/dev/null 2>&1; then
+  if [ ! -d "$root/node_modules/@modelcontextprotocol/sdk" ] ||
+     [ "$root/package-lock.json" -nt "$root/node_modules/.package-lock.json" ]; then
+    echo "deps: installing the npm test peers"
+    (cd "$root" && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+else
+  echo "deps: npm is missing; the MCP tests will be skipped" >&2
+fi
