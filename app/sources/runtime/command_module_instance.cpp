@@ -4,9 +4,8 @@
 
 namespace quorvel {
 
-CommandModuleInstance::CommandModuleInstance(const ModuleManifest &manifest, QString folder,
-                                             QStringList searchFolders, std::function<void(const QString &)> log,
-                                             Secrets secrets)
+CommandModuleInstance::CommandModuleInstance(const ModuleManifest &manifest, QString folder, QStringList searchFolders,
+                                             std::function<void(const QString &)> log, Secrets secrets)
     : m_secrets(std::move(secrets))
 {
     m_run.moduleName = manifest.name;

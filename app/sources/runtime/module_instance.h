@@ -27,9 +27,9 @@ class UnusableInstance : public ModuleInstance
 {
 public:
     UnusableInstance(QString moduleName, QString reason)
-        : m_moduleName(std::move(moduleName)), m_reason(std::move(reason))
-    {
-    }
+        : m_moduleName(std::move(moduleName))
+        , m_reason(std::move(reason))
+    {}
     QCoro::Task<nlohmann::ordered_json> call(EModuleCall operation, nlohmann::ordered_json request,
                                              StopSignalPtr stop) override;
 

@@ -5,6 +5,7 @@
 #include "app/sources/calls/secret_mask.h"
 #include "app/sources/modules/manifest_file.h"
 #include "app/sources/runtime/command_module_instance.h"
+#include "app/sources/runtime/mcp_module_instance.h"
 #include "platform/diagnostics/log.h"
 
 #include <QDir>
@@ -17,7 +18,8 @@ ModuleManifest readModuleFolder(const QString &path)
     if (!QFileInfo(path).isDir())
         throw ModuleLoadError(moduleText("errors.modules.noFolder", {{"path", path}}));
     if (!QFileInfo::exists(QDir(path).filePath(QString::fromLatin1(manifestFileName))))
-        throw ModuleLoadError(moduleText("errors.modules.noManifest", {{"path", QString::fromLatin1(manifestFileName)}}));
+        throw ModuleLoadError(
+            moduleText("errors.modules.noManifest", {{"path", QString::fromLatin1(manifestFileName)}}));
     auto read = readManifestFile(path);
     if (auto *problem = std::get_if<QString>(&read))
         throw ModuleLoadError(*problem);
@@ -25,9 +27,10 @@ ModuleManifest readModuleFolder(const QString &path)
 }
 
 ModuleManager::ModuleManager(SecretReader secrets, QStringList searchFolders, QObject *parent)
-    : QObject(parent), m_secrets(std::move(secrets)), m_searchFolders(std::move(searchFolders))
-{
-}
+    : QObject(parent)
+    , m_secrets(std::move(secrets))
+    , m_searchFolders(std::move(searchFolders))
+{}
 
 ModuleManager::~ModuleManager() = default;
 
@@ -98,16 +101,27 @@ LoadedModule ModuleManager::loadModule(const InstalledModule &installed)
                                                                  [this, id] { return m_knownSecrets[id]; });
         break;
     case EModuleKind::dava:
-        entry.instance = std::make_shared<UnusableInstance>(manifest.name, QStringLiteral("Dava modules do not run in this build yet"));
+        entry.instance = std::make_shared<UnusableInstance>(
+            manifest.name, QStringLiteral("Dava modules do not run in this build yet"));
         break;
-    case EModuleKind::mcp:
-        entry.instance = std::make_shared<UnusableInstance>(manifest.name, QStringLiteral("MCP modules do not run in this build yet"));
+    case EModuleKind::mcp: {
+        auto manifestPtr = entry.manifest;
+        entry.instance = std::make_shared<McpModuleInstance>(
+            manifest, installed.path, m_searchFolders,
+            [this, installed, manifestPtr]() -> QCoro::Task<ModuleValues> {
+                ModuleValues read = co_await moduleSettingsAndSecrets(installed, manifestPtr);
+                m_knownSecrets[installed.id] = read.secrets;
+                co_return read;
+            },
+            log);
         break;
+    }
     }
     const ModuleSettingsMap plain = moduleSettingValues(manifest);
     for (const ModuleMode &mode : manifest.modes) {
         const QString sourceId = mode.id.isEmpty() ? id : id + QLatin1Char('/') + mode.id;
-        const QString title = mode.id.isEmpty() ? manifest.name : manifest.name + QStringLiteral(" \u00b7 ") + mode.title;
+        const QString title =
+            mode.id.isEmpty() ? manifest.name : manifest.name + QStringLiteral(" \u00b7 ") + mode.title;
         auto manifestPtr = entry.manifest;
         auto values = [this, installed, manifestPtr]() -> QCoro::Task<ModuleValues> {
             ModuleValues read = co_await moduleSettingsAndSecrets(installed, manifestPtr);

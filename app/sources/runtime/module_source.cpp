@@ -2,14 +2,16 @@
 
 namespace quorvel {
 
-ModuleSource::ModuleSource(QString id, QString title, std::shared_ptr<const ModuleManifest> manifest,
-                           ModuleMode mode, std::shared_ptr<ModuleInstance> instance, Values values,
-                           const ModuleSettingsMap &plainNow)
-    : m_id(std::move(id)), m_title(std::move(title)), m_manifest(std::move(manifest)), m_mode(std::move(mode)),
-      m_instance(std::move(instance)), m_values(std::move(values)),
-      m_pacer(operationPause(m_mode, plainNow, *m_manifest))
-{
-}
+ModuleSource::ModuleSource(QString id, QString title, std::shared_ptr<const ModuleManifest> manifest, ModuleMode mode,
+                           std::shared_ptr<ModuleInstance> instance, Values values, const ModuleSettingsMap &plainNow)
+    : m_id(std::move(id))
+    , m_title(std::move(title))
+    , m_manifest(std::move(manifest))
+    , m_mode(std::move(mode))
+    , m_instance(std::move(instance))
+    , m_values(std::move(values))
+    , m_pacer(operationPause(m_mode, plainNow, *m_manifest))
+{}
 
 ModulePauses ModuleSource::operationPause(const ModuleMode &mode, const ModuleSettingsMap &plain,
                                           const ModuleManifest &)

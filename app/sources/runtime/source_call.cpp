@@ -7,10 +7,11 @@ namespace quorvel {
 
 SourceError unreadableAnswer(const ModuleSource &source, const JsonReadError &error, const QStringList &secrets)
 {
-    return SourceError(StoreFailure::unreadable,
-                       moduleText("errors.modules.answer",
-                                  {{"name", source.manifest().name},
-                                   {"error", maskSecrets(error.path() + QStringLiteral(": ") + error.problem(), secrets)}}));
+    return SourceError(
+        StoreFailure::unreadable,
+        moduleText("errors.modules.answer",
+                   {{"name", source.manifest().name},
+                    {"error", maskSecrets(error.path() + QStringLiteral(": ") + error.problem(), secrets)}}));
 }
 
 QCoro::Task<SourceAnswer> sourceCallAnswer(ModuleSource &source, EModuleCall operation, QString marketCode,
@@ -37,12 +38,14 @@ QCoro::Task<SourceAnswer> sourceCallAnswer(ModuleSource &source, EModuleCall ope
     if (manifest.run.kind != EModuleKind::mcp) {
         nlohmann::ordered_json settings = nlohmann::ordered_json::object();
         for (const auto &[key, value] : values.withSecrets.entries())
-            std::visit([&](const auto &v) {
-                if constexpr (std::is_same_v<std::decay_t<decltype(v)>, QString>)
-                    settings[key.toStdString()] = v.toStdString();
-                else
-                    settings[key.toStdString()] = v;
-            }, value);
+            std::visit(
+                [&](const auto &v) {
+                    if constexpr (std::is_same_v<std::decay_t<decltype(v)>, QString>)
+                        settings[key.toStdString()] = v.toStdString();
+                    else
+                        settings[key.toStdString()] = v;
+                },
+                value);
         extra["settings"] = settings;
     }
     const nlohmann::ordered_json request = buildModuleRequest(operation, marketCode, arguments, extra);

@@ -115,6 +115,11 @@ void ChildJob::close()
 void ChildJob::readOutput()
 {
     const QByteArray bytes = m_process->readAllStandardOutput();
+    if (m_streaming) {
+        if (!bytes.isEmpty())
+            emit outputReceived(bytes);
+        return;
+    }
     if (m_outputOverflowed)
         return;
     if (m_output.size() + bytes.size() > m_limits.outputBytes) {

@@ -34,6 +34,9 @@ public:
     ~ChildJob() override;
 
     void setLimits(Limits limits) { m_limits = limits; }
+    // A long-lived child (a server) hands its output on as it comes
+    // (outputReceived) instead of keeping it; the limit then does not apply.
+    void setStreaming(bool streaming) { m_streaming = streaming; }
     // Starts at once; false with errorText() when the system refused.
     bool start(const QString &program, const QStringList &arguments, const QString &workingFolder,
                const QProcessEnvironment &environment);
@@ -66,6 +69,7 @@ signals:
     void ended();
     void errorLine(const QByteArray &line);
     void outputOverflow();
+    void outputReceived(const QByteArray &bytes);
 
 private:
     void readOutput();
@@ -80,6 +84,7 @@ private:
     int m_exitCode = -1;
     bool m_finished = false;
     bool m_outputOverflowed = false;
+    bool m_streaming = false;
     QByteArray m_output;
     QByteArray m_error;
     QByteArray m_partialErrorLine;

@@ -109,7 +109,8 @@ PacedCall pacedResults(ModuleSource &source, ManualWaitClock &clock, const QStri
 {
     PacedCall result;
     bool done = false;
-    [](ModuleSource &source, ManualWaitClock &clock, QString phrase, PacedCall &result, bool &done) -> QCoro::Task<void> {
+    [](ModuleSource &source, ManualWaitClock &clock, QString phrase, PacedCall &result,
+       bool &done) -> QCoro::Task<void> {
         try {
             // Built apart from the co_await: GCC 12 cannot keep initializer lists across it.
             const QString market = QStringLiteral("us");
@@ -186,14 +187,16 @@ TEST(ModuleManager, RequiredSettingsAndUnreadableAnswers)
 {
     test::FakeStore store;
     ModuleManager manager(secretsOf({}), systemFolders());
-    test::awaitTask(manager.applySettings({{"python-store", test::fixtureModule("python-store"), {}, std::nullopt}}, {}));
+    test::awaitTask(
+        manager.applySettings({{"python-store", test::fixtureModule("python-store"), {}, std::nullopt}}, {}));
     auto source = manager.source("python-store");
     try {
         test::awaitTask(runSourceCall(*source, EModuleCall::hints, "us", json{{"term", "ch"}}, readHintsAnswer));
         FAIL() << "called without its store address";
     } catch (const SourceError &error) {
         EXPECT_EQ(error.kind(), StoreFailure::unusable);
-        EXPECT_EQ(error.message(), "Python store: to be set \u2014 Store address. Settings \u2192 Data sources \u2192 Python store");
+        EXPECT_EQ(error.message(),
+                  "Python store: to be set \u2014 Store address. Settings \u2192 Data sources \u2192 Python store");
     }
     EXPECT_TRUE(store.requests().isEmpty());
     test::awaitTask(manager.applySettings({{"python-store", test::fixtureModule("python-store"), {}, std::nullopt}},
@@ -214,11 +217,11 @@ TEST(ModuleManager, SecretsReachTheModuleAndNeverItsLog)
     test::FakeStore store;
     ModuleManager manager(secretsOf({{"module/python-store/apiKey", "sk-very-secret"}}), systemFolders());
     QStringList log;
-    QObject::connect(&manager, &ModuleManager::moduleLog, [&](const QString &text, const QString &id) {
-        log << id + ": " + text;
-    });
-    test::awaitTask(manager.applySettings({{"python-store", test::fixtureModule("python-store"), {"apiKey"}, std::nullopt}},
-                                          storeSettings(store.address())));
+    QObject::connect(&manager, &ModuleManager::moduleLog,
+                     [&](const QString &text, const QString &id) { log << id + ": " + text; });
+    test::awaitTask(
+        manager.applySettings({{"python-store", test::fixtureModule("python-store"), {"apiKey"}, std::nullopt}},
+                              storeSettings(store.address())));
     auto source = manager.source("python-store");
     const ModuleValues values = test::awaitTask(source->values());
     EXPECT_EQ(values.secrets, QStringList{"sk-very-secret"});
