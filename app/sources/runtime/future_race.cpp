@@ -33,7 +33,8 @@ QCoro::Task<RaceEnd> raceFuture(QFuture<void> future, std::optional<qint64> dead
         timer = clock.schedule(*deadline, [settle] { settle(RaceEnd::timedOut); });
     QMetaObject::Connection onStop;
     if (stop)
-        onStop = QObject::connect(stop.get(), &StopSignal::fired, watcher.get(), [settle] { settle(RaceEnd::stopped); });
+        onStop =
+            QObject::connect(stop.get(), &StopSignal::fired, watcher.get(), [settle] { settle(RaceEnd::stopped); });
     const RaceEnd end = co_await promise->future();
     QObject::disconnect(onStop);
     if (timer)

@@ -94,10 +94,12 @@ QString withSettingValues(const QString &text, const ModuleSettingsMap &values)
 
 McpModuleInstance::McpModuleInstance(const ModuleManifest &manifest, QString folder, QStringList searchFolders,
                                      Values values, std::function<void(const QString &)> log)
-    : m_manifest(manifest), m_folder(std::move(folder)), m_searchFolders(std::move(searchFolders)),
-      m_values(std::move(values)), m_log(std::move(log))
-{
-}
+    : m_manifest(manifest)
+    , m_folder(std::move(folder))
+    , m_searchFolders(std::move(searchFolders))
+    , m_values(std::move(values))
+    , m_log(std::move(log))
+{}
 
 McpModuleInstance::~McpModuleInstance()
 {
@@ -183,8 +185,7 @@ QCoro::Task<void> McpModuleInstance::connect(std::shared_ptr<Connecting> state)
         }
         auto client = std::make_unique<mcp::Client>(std::move(transport));
         const mcp::PendingRequest initialize = client->startInitialize();
-        const RaceEnd end =
-            co_await raceFuture(initialize.result, waitClock().nowMicros() + connectMicros, nullptr);
+        const RaceEnd end = co_await raceFuture(initialize.result, waitClock().nowMicros() + connectMicros, nullptr);
         QString failure;
         if (end == RaceEnd::timedOut) {
             failure = QStringLiteral("no answer to the MCP handshake in 30 s");
@@ -199,10 +200,11 @@ QCoro::Task<void> McpModuleInstance::connect(std::shared_ptr<Connecting> state)
             client->close();
             if (program)
                 throw moduleStartFailure(m_manifest.name, failure);
-            throw SourceError(StoreFailure::offline,
-                              moduleText("errors.modules.failed",
-                                         {{"name", m_manifest.name},
-                                          {"error", moduleText("errors.modules.offline", {{"address", host}, {"error", failure}})}}));
+            throw SourceError(
+                StoreFailure::offline,
+                moduleText("errors.modules.failed",
+                           {{"name", m_manifest.name},
+                            {"error", moduleText("errors.modules.offline", {{"address", host}, {"error", failure}})}}));
         }
         mcp::Client *raw = client.get();
         std::weak_ptr<bool> alive = m_alive;
@@ -269,7 +271,8 @@ QCoro::Task<json> McpModuleInstance::call(EModuleCall operation, json request, S
         co_await raceFuture(pending.result, waitClock().nowMicros() + m_manifest.answerLimit.count(), stop);
     if (end != RaceEnd::finished) {
         if (m_client.get() == client)
-            client->cancel(pending.id, end == RaceEnd::stopped ? QStringLiteral("stopped") : QStringLiteral("timed out"));
+            client->cancel(pending.id,
+                           end == RaceEnd::stopped ? QStringLiteral("stopped") : QStringLiteral("timed out"));
         if (end == RaceEnd::stopped)
             throw SourceStopped();
         throw SourceError(StoreFailure::failed,
@@ -307,7 +310,8 @@ QCoro::Task<json> McpModuleInstance::call(EModuleCall operation, json request, S
         co_return *tool.structuredContent;
     if (auto value = decoded())
         co_return *value;
-    throw SourceError(StoreFailure::unreadable, moduleText("errors.modules.notJsonAnswer", {{"name", m_manifest.name}}));
+    throw SourceError(StoreFailure::unreadable,
+                      moduleText("errors.modules.notJsonAnswer", {{"name", m_manifest.name}}));
 }
 
 QCoro::Task<void> McpModuleInstance::prepare()

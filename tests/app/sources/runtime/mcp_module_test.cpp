@@ -48,7 +48,9 @@ struct McpModule
     ModuleValues values;
     std::unique_ptr<McpModuleInstance> instance;
 
-    McpModule(ModuleManifest read, const QString &folder, ModuleValues given) : manifest(std::move(read)), values(std::move(given))
+    McpModule(ModuleManifest read, const QString &folder, ModuleValues given)
+        : manifest(std::move(read))
+        , values(std::move(given))
     {
         instance = std::make_unique<McpModuleInstance>(
             manifest, folder, launch::searchFolders(qEnvironmentVariable("PATH")),
@@ -58,11 +60,11 @@ struct McpModule
 
     json hints(const QString &term, StopSignalPtr stop = nullptr)
     {
-        return test::awaitTask(instance->call(
-            EModuleCall::hints,
-            buildModuleRequest(EModuleCall::hints, "us", json{{"term", term.toStdString()}},
-                               json{{"settings", {{"storeUrl", "x"}}}}),
-            stop));
+        return test::awaitTask(
+            instance->call(EModuleCall::hints,
+                           buildModuleRequest(EModuleCall::hints, "us", json{{"term", term.toStdString()}},
+                                              json{{"settings", {{"storeUrl", "x"}}}}),
+                           stop));
     }
     QString outcome(const QString &term)
     {
@@ -177,10 +179,13 @@ TEST_F(McpModules, SlowToolEndsAtTheLimitAndIsCancelled)
     clock->advance(10s);
     ASSERT_TRUE(test::spinUntil([&] { return failure.has_value(); }, 10s));
     EXPECT_EQ(failure, "MCP store did not answer in 10 s");
-    EXPECT_TRUE(test::spinUntil([&] {
-        return std::any_of(module.log.begin(), module.log.end(),
-                           [](const QString &line) { return line.startsWith("cancelled request"); });
-    }, 10s)) << module.log.join(" | ").toStdString();
+    EXPECT_TRUE(test::spinUntil(
+        [&] {
+            return std::any_of(module.log.begin(), module.log.end(),
+                               [](const QString &line) { return line.startsWith("cancelled request"); });
+        },
+        10s))
+        << module.log.join(" | ").toStdString();
     // The idle timer took the answer limit's place; five minutes later the server is gone.
     const qint64 pid = module.instance->serverProcessId();
     ASSERT_GT(pid, 0);
