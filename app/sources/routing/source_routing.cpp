@@ -138,8 +138,8 @@ ManifestsById modulesById(const ModuleManager &manager)
     return modules;
 }
 
-ResolvedSource resolveDataSource(const ModuleManager &manager, const SourceRouteTable &table,
-                                 const QString &marketCode, DataKind kind)
+ResolvedSource resolveDataSource(const ModuleManager &manager, const SourceRouteTable &table, const QString &marketCode,
+                                 DataKind kind)
 {
     const auto id = routedSourceIdFor(table, marketCode, kind, modulesById(manager));
     if (!id)
@@ -161,9 +161,10 @@ SourceError noSourceError(const NoSourceRoute &none)
 {
     const QString kind = moduleText(("settings.sources.operations." + enumName(none.kind)).toUtf8().constData());
     return SourceError(StoreFailure::unusable,
-                       moduleText("errors.sources.none", {{"operation", kind},
-                                                          {"store", storeDisplayName(storeOfMarketCode(none.marketCode))},
-                                                          {"country", countryDisplayName(none.marketCode)}}));
+                       moduleText("errors.sources.none",
+                                  {{"operation", kind},
+                                   {"store", storeDisplayName(storeOfMarketCode(none.marketCode))},
+                                   {"country", countryDisplayName(none.marketCode)}}));
 }
 
 SourceError unusableSourceError(const UnusableSource &source)

@@ -56,8 +56,8 @@ AppSettings settingsWithModule(const AppSettings &settings, const InstalledModul
 
 // The manifests of the loaded modules that offer a source.
 ManifestsById modulesById(const ModuleManager &manager);
-ResolvedSource resolveDataSource(const ModuleManager &manager, const SourceRouteTable &table,
-                                 const QString &marketCode, DataKind kind);
+ResolvedSource resolveDataSource(const ModuleManager &manager, const SourceRouteTable &table, const QString &marketCode,
+                                 DataKind kind);
 // What a call of an unresolved source fails with.
 SourceError noSourceError(const NoSourceRoute &none);
 SourceError unusableSourceError(const UnusableSource &source);

@@ -89,14 +89,12 @@ TEST(SourceRouting, RoutesResolveToTheModeAndMarkets)
         std::optional<QString> source;
     };
     const Case cases[] = {
-        {"us", DataKind::hints, "shop/fast"},
-        {"de", DataKind::hints, "shop/fast"},
-        {"fr", DataKind::hints, std::nullopt},   // outside the module's markets
-        {"us", DataKind::results, "shop/slow"},  // a route naming a mode stands as it is
-        {"us", DataKind::chart, std::nullopt},   // no mode of the module does charts
-        {"us", DataKind::cards, std::nullopt},   // no route
-        {"gp-fr", DataKind::hints, "all"},
-        {"rs-ru", DataKind::hints, "gone/mode"}, // not loaded: named as routed
+        {"us", DataKind::hints, "shop/fast"},   {"de", DataKind::hints, "shop/fast"},
+        {"fr", DataKind::hints, std::nullopt}, // outside the module's markets
+        {"us", DataKind::results, "shop/slow"}, // a route naming a mode stands as it is
+        {"us", DataKind::chart, std::nullopt}, // no mode of the module does charts
+        {"us", DataKind::cards, std::nullopt}, // no route
+        {"gp-fr", DataKind::hints, "all"},      {"rs-ru", DataKind::hints, "gone/mode"}, // not loaded: named as routed
     };
     for (const Case &c : cases)
         EXPECT_EQ(routedSourceIdFor(table, c.market, c.kind, modules), c.source)
@@ -133,7 +131,8 @@ TEST(SourceRouting, ResolvingThroughTheManager)
          "module in Settings \u2192 Data sources."},
         {DataKind::cards, "us", "The module broken does not start: quorvel-module.json is not JSON: "},
         {DataKind::listing, "us",
-         "The module removed does not start: This module is not added: choose another module in Settings \u2192 Data sources."},
+         "The module removed does not start: This module is not added: choose another module in Settings \u2192 Data "
+         "sources."},
         {DataKind::chart, "us",
          "Nothing does \u201ccategory charts\u201d for App Store, United States: choose a module for it in Settings "
          "\u2192 Data sources."},
