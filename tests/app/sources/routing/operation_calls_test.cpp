@@ -65,8 +65,9 @@ TEST_F(OperationCalls, CardsAreAskedInBatchesOfTheModulesSize)
 {
     const QStringList ids{"1000", "1001", "1002", "1003", "1004", "1005", "1006"};
     const CardsAnswer cards = test::awaitTask(cardsFromSource(source(DataKind::cards), ids, "us"));
-    EXPECT_EQ(storePaths(), (QStringList{"/apps?ids=1000%2C1001%2C1002&country=us",
-                                         "/apps?ids=1003%2C1004%2C1005&country=us", "/apps?ids=1006&country=us"}));
+    EXPECT_EQ(storePaths(),
+              (QStringList{"/apps?ids=1000%2C1001%2C1002&country=us", "/apps?ids=1003%2C1004%2C1005&country=us",
+                           "/apps?ids=1006&country=us"}));
     ASSERT_EQ(cards.cards.size(), 7u);
     EXPECT_EQ(cards.cards[6].second.card.name, "Budget Buddy");
     EXPECT_EQ(cards.cards[6].second.categories, QStringList{"finance"});
@@ -81,7 +82,8 @@ TEST_F(OperationCalls, BlankTermsSendNothing)
     EXPECT_TRUE(test::awaitTask(hintsFromSource(source(DataKind::hints), "   ", "us")).isEmpty());
     EXPECT_TRUE(test::awaitTask(findAppsFromSource(source(DataKind::findApps), "\t", "us")).empty());
     EXPECT_TRUE(m_store.requests().isEmpty());
-    EXPECT_EQ(test::awaitTask(hintsFromSource(source(DataKind::hints), "  su ", "us")), (QStringList{"sudoku", "sudoku zen"}));
+    EXPECT_EQ(test::awaitTask(hintsFromSource(source(DataKind::hints), "  su ", "us")),
+              (QStringList{"sudoku", "sudoku zen"}));
     const auto apps = test::awaitTask(findAppsFromSource(source(DataKind::findApps), "chess", "us", 2));
     ASSERT_EQ(apps.size(), 2u);
     EXPECT_EQ(apps[0].name, "Chess Master");
@@ -104,7 +106,8 @@ TEST_F(OperationCalls, ResultsListingsAndRoutesWithoutSource)
         FAIL() << "a market without a route answered";
     } catch (const SourceError &error) {
         EXPECT_EQ(error.kind(), StoreFailure::unusable);
-        EXPECT_TRUE(error.message().startsWith("Nothing does \u201csearch results\u201d for Google Play, United States"));
+        EXPECT_TRUE(
+            error.message().startsWith("Nothing does \u201csearch results\u201d for Google Play, United States"));
     }
     EXPECT_EQ(m_store.requests().size(), asked);
 }
