@@ -98,7 +98,8 @@ QCoro::Task<json> probe(ResolvedSource source, EModuleCall kind, QString market,
     default:
         break;
     }
-    throw OperationError(EActionFailure::invalid, QStringLiteral("module_probe reads findApps, cards, results, hints or listing"));
+    throw OperationError(EActionFailure::invalid,
+                         QStringLiteral("module_probe reads findApps, cards, results, hints or listing"));
 }
 
 json errorJson(const OperationError &error)

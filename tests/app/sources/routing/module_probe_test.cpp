@@ -39,7 +39,8 @@ QString writeSettings(const QTemporaryDir &folder, const QString &name, const QS
     AppSettings settings = defaultSettings();
     settings.dayStartUtcHour = 0;
     ModuleManifest manifest = std::get<ModuleManifest>(readManifestFile(path));
-    settings = settingsWithModule(settings, {id, path, {"apiKey"}, std::nullopt}, manifest, QDateTime::currentDateTimeUtc());
+    settings =
+        settingsWithModule(settings, {id, path, {"apiKey"}, std::nullopt}, manifest, QDateTime::currentDateTimeUtc());
     ModuleSetting storeSetting;
     storeSetting.key = "storeUrl";
     settings.moduleSettings.set(moduleSettingKey(storeSetting), storeUrl);
@@ -78,8 +79,8 @@ TEST(ModuleProbe, FourModuleFormsPrintTheSameRecords)
         writeSettings(folder, "http.json", "mcp-http-store", httpModule, store.address()),
     };
     const QStringList calls[] = {
-        {"us", "results", "chess"},        {"gp-de", "hints", "su"}, {"us", "cards", "1000", "1006", "1003", "999"},
-        {"us", "listing", "1004"},         {"us", "listing", "999"}, {"us", "findApps", "budget"},
+        {"us", "results", "chess"},    {"gp-de", "hints", "su"}, {"us", "cards", "1000", "1006", "1003", "999"},
+        {"us", "listing", "1004"},     {"us", "listing", "999"}, {"us", "findApps", "budget"},
         {"rs-ru", "results", "chess"},
     };
     for (const QStringList &call : calls) {
@@ -89,7 +90,8 @@ TEST(ModuleProbe, FourModuleFormsPrintTheSameRecords)
             outputs << QString::number(run.exitCode) + " " + run.output;
         }
         for (qsizetype i = 1; i < outputs.size(); ++i)
-            EXPECT_EQ(outputs[i].toStdString(), outputs[0].toStdString()) << call.join(' ').toStdString() << " in " << settingsFiles[i].toStdString();
+            EXPECT_EQ(outputs[i].toStdString(), outputs[0].toStdString())
+                << call.join(' ').toStdString() << " in " << settingsFiles[i].toStdString();
         if (call[0] == "rs-ru")
             EXPECT_TRUE(outputs[0].startsWith(R"(1 {"error":{"kind":"unusable","message":"Nothing does)"))
                 << outputs[0].toStdString();
@@ -99,8 +101,9 @@ TEST(ModuleProbe, FourModuleFormsPrintTheSameRecords)
     EXPECT_EQ(runProbe({settingsFiles[0], "us", "hints", "ch"}).output, R"(["chess","chess clock","chess puzzles"])");
 
     store.plan(QJsonObject{{"status", 429}, {"retryAfter", 7}, {"count", 1}});
-    EXPECT_EQ(runProbe({settingsFiles[0], "us", "hints", "ch"}).output,
-              R"({"error":{"kind":"limited","message":"Python store: too many requests, the source turns them away","retryAfterMs":7000}})");
+    EXPECT_EQ(
+        runProbe({settingsFiles[0], "us", "hints", "ch"}).output,
+        R"({"error":{"kind":"limited","message":"Python store: too many requests, the source turns them away","retryAfterMs":7000}})");
     server.closeWriteChannel();
     server.waitForFinished(5000);
 }

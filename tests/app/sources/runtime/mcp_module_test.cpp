@@ -262,3 +262,69 @@ TEST_F(McpModules, ThroughTheManagerNothingIsLeftAfterDisposal)
 }
 
 } // namespace
+
+namespace {
+
+// Runs one hints call on the misbehaving server in the given mode, then
+// closes the module.
+QString misbehavingOutcome(const QString &mode)
+{
+    ModuleManifest manifest = std::get<ModuleManifest>(readManifestFile(test::fixtureModule("mcp-misbehaving")));
+    manifest.run.command = {"python3", "server.py", mode};
+    McpModule module(manifest, test::fixtureModule("mcp-misbehaving"), ModuleValues{});
+    const QString outcome = module.outcome("x");
+    test::awaitTask(module.instance->dispose());
+    return outcome;
+}
+
+TEST(McpMisbehaving, EachBrokenRuleIsOneClearFailure)
+{
+    struct Case
+    {
+        const char *mode;
+        QString outcome;
+    };
+    const Case cases[] = {
+        {"junk-first", R"({"hints":["ok"]})"},
+        {"twice", R"({"hints":["ok"]})"},
+        {"old-version",
+         "unusable: The module Misbehaving MCP does not start: the server speaks MCP version "
+         "\u201c2023-01-01\u201d, which Quorvel does not"},
+        {"flood", "failed: Misbehaving MCP: the server sent a message of more than 8 MB"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(misbehavingOutcome(c.mode), c.outcome) << c.mode;
+    EXPECT_TRUE(test::spinUntil([&] { return launch::ChildJob::liveJobCount() == 0; }, 10s));
+}
+
+TEST(McpMisbehaving, ServerThatNeverAnswersTheHandshake)
+{
+    auto clock = std::make_shared<ManualWaitClock>(1'000'000'000);
+    auto previous = setWaitClock(clock);
+    ModuleManifest manifest = std::get<ModuleManifest>(readManifestFile(test::fixtureModule("mcp-misbehaving")));
+    manifest.run.command = {"python3", "server.py", "silent"};
+    McpModule module(manifest, test::fixtureModule("mcp-misbehaving"), ModuleValues{});
+    std::optional<QString> failure;
+    [](McpModule &module, std::optional<QString> &failure) -> QCoro::Task<void> {
+        try {
+            json request = buildModuleRequest(EModuleCall::hints, "us", json{{"term", "x"}});
+            co_await module.instance->call(EModuleCall::hints, request, nullptr);
+            failure = "answered";
+        } catch (const SourceError &error) {
+            failure = enumName(error.kind()) + ": " + error.message();
+        }
+    }(module, failure);
+    ASSERT_TRUE(test::spinUntil([&] { return clock->pendingWaits() == 1; }, 10s));
+    clock->advance(29s);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(failure);
+    clock->advance(1s);
+    ASSERT_TRUE(test::spinUntil([&] { return failure.has_value(); }, 10s));
+    EXPECT_EQ(failure, "unusable: The module Misbehaving MCP does not start: no answer to the MCP handshake in 30 s");
+    EXPECT_FALSE(module.instance->isConnected());
+    // The server that did not answer is closed with nothing left behind.
+    EXPECT_TRUE(test::spinUntil([&] { return launch::ChildJob::liveJobCount() == 0; }, 10s));
+    setWaitClock(previous);
+}
+
+} // namespace
