@@ -6,7 +6,9 @@
 namespace quorvel::mcp {
 
 HttpTransport::HttpTransport(QUrl address, std::map<QString, QString> headers, QObject *parent)
-    : Transport(parent), m_address(std::move(address)), m_headers(std::move(headers))
+    : Transport(parent)
+    , m_address(std::move(address))
+    , m_headers(std::move(headers))
 {
     m_network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
@@ -52,8 +54,8 @@ void HttpTransport::failRequest(const nlohmann::ordered_json &id, const QString 
 {
     if (id.is_null())
         return;
-    emit received(nlohmann::ordered_json{{"jsonrpc", "2.0"}, {"id", id},
-                                 {"error", {{"code", -32000}, {"message", message.toStdString()}}}});
+    emit received(nlohmann::ordered_json{
+        {"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", -32000}, {"message", message.toStdString()}}}});
 }
 
 void HttpTransport::readStream(QNetworkReply *reply, bool atEnd)
@@ -67,8 +69,8 @@ void HttpTransport::readStream(QNetworkReply *reply, bool atEnd)
         return; // read as a whole when it ends
     if (const QByteArray session = reply->rawHeader("Mcp-Session-Id"); !session.isEmpty())
         m_sessionId = QString::fromUtf8(session);
-    stream.eventStream = reply->header(QNetworkRequest::ContentTypeHeader).toString().startsWith(
-        QLatin1String("text/event-stream"));
+    stream.eventStream =
+        reply->header(QNetworkRequest::ContentTypeHeader).toString().startsWith(QLatin1String("text/event-stream"));
     const QByteArray bytes = reply->readAll();
     stream.buffer += bytes;
     if (!stream.eventStream) {
@@ -133,9 +135,11 @@ void HttpTransport::replyDone(QNetworkReply *reply)
         return;
     }
     if (status >= 300) {
-        const QString message = status < 400 ? QStringLiteral("the server redirects to another address (HTTP %1)").arg(status)
-                                             : QStringLiteral("HTTP %1 %2").arg(status).arg(
-                                                   reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+        const QString message = status < 400
+            ? QStringLiteral("the server redirects to another address (HTTP %1)").arg(status)
+            : QStringLiteral("HTTP %1 %2")
+                  .arg(status)
+                  .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
         failRequest(stream.requestId, message);
         if (status == 404 && !m_sessionId.isEmpty())
             finish(QStringLiteral("the server ended the session"));

@@ -21,7 +21,9 @@ const QStringList &supportedProtocolVersions()
     return versions;
 }
 
-Client::Client(std::unique_ptr<Transport> transport, QObject *parent) : QObject(parent), m_transport(std::move(transport))
+Client::Client(std::unique_ptr<Transport> transport, QObject *parent)
+    : QObject(parent)
+    , m_transport(std::move(transport))
 {
     connect(m_transport.get(), &Transport::received, this, &Client::onMessage);
     connect(m_transport.get(), &Transport::closed, this, &Client::onClosed);
@@ -47,8 +49,8 @@ PendingRequest Client::startRequest(const QString &method, nlohmann::ordered_jso
         return pending;
     }
     m_pending.emplace(id, promise);
-    m_transport->send(nlohmann::ordered_json{{"jsonrpc", "2.0"}, {"id", id}, {"method", method.toStdString()},
-                                     {"params", std::move(params)}});
+    m_transport->send(nlohmann::ordered_json{
+        {"jsonrpc", "2.0"}, {"id", id}, {"method", method.toStdString()}, {"params", std::move(params)}});
     return pending;
 }
 
@@ -56,18 +58,19 @@ PendingRequest Client::startInitialize()
 {
     return startRequest(QStringLiteral("initialize"),
                         nlohmann::ordered_json{{"protocolVersion", supportedProtocolVersions().front().toStdString()},
-                                       {"capabilities", nlohmann::ordered_json::object()},
-                                       {"clientInfo", {{"name", "Quorvel"}, {"version", "1"}}}});
+                                               {"capabilities", nlohmann::ordered_json::object()},
+                                               {"clientInfo", {{"name", "Quorvel"}, {"version", "1"}}}});
 }
 
 void Client::finishInitialize(const nlohmann::ordered_json &result)
 {
     const auto version = result.is_object() ? result.find("protocolVersion") : result.end();
     const QString named = version != result.end() && version->is_string()
-                              ? QString::fromStdString(version->get<std::string>())
-                              : QString();
+        ? QString::fromStdString(version->get<std::string>())
+        : QString();
     if (!supportedProtocolVersions().contains(named))
-        throw McpError(-32602, QStringLiteral("the server speaks MCP version \u201c%1\u201d, which Quorvel does not").arg(named));
+        throw McpError(
+            -32602, QStringLiteral("the server speaks MCP version \u201c%1\u201d, which Quorvel does not").arg(named));
     m_protocolVersion = named;
     m_transport->setProtocolVersion(named);
     m_transport->send(nlohmann::ordered_json{{"jsonrpc", "2.0"}, {"method", "notifications/initialized"}});
@@ -87,8 +90,8 @@ void Client::cancel(qint64 id, const QString &reason)
     auto promise = found->second;
     m_pending.erase(found);
     m_transport->send(nlohmann::ordered_json{{"jsonrpc", "2.0"},
-                                     {"method", "notifications/cancelled"},
-                                     {"params", {{"requestId", id}, {"reason", reason.toStdString()}}}});
+                                             {"method", "notifications/cancelled"},
+                                             {"params", {{"requestId", id}, {"reason", reason.toStdString()}}}});
     fail(promise, std::make_exception_ptr(McpClosed(reason)));
 }
 
@@ -108,10 +111,13 @@ void Client::onMessage(const nlohmann::ordered_json &message)
         // The server asks something of us (ping, sampling, roots): only ping is known.
         if (message.contains("id")) {
             if (message["method"] == "ping")
-                m_transport->send(nlohmann::ordered_json{{"jsonrpc", "2.0"}, {"id", message["id"]}, {"result", nlohmann::ordered_json::object()}});
+                m_transport->send(nlohmann::ordered_json{
+                    {"jsonrpc", "2.0"}, {"id", message["id"]}, {"result", nlohmann::ordered_json::object()}});
             else
-                m_transport->send(nlohmann::ordered_json{{"jsonrpc", "2.0"}, {"id", message["id"]},
-                                                 {"error", {{"code", -32601}, {"message", "Method not found"}}}});
+                m_transport->send(
+                    nlohmann::ordered_json{{"jsonrpc", "2.0"},
+                                           {"id", message["id"]},
+                                           {"error", {{"code", -32601}, {"message", "Method not found"}}}});
         }
         return;
     }
@@ -125,8 +131,8 @@ void Client::onMessage(const nlohmann::ordered_json &message)
     m_pending.erase(found);
     if (const auto error = message.find("error"); error != message.end()) {
         const int code = error->is_object() && error->contains("code") && (*error)["code"].is_number_integer()
-                             ? (*error)["code"].get<int>()
-                             : -32603;
+            ? (*error)["code"].get<int>()
+            : -32603;
         QString text = QStringLiteral("an error without a message");
         if (error->is_object() && error->contains("message") && (*error)["message"].is_string())
             text = QString::fromStdString((*error)["message"].get<std::string>());
@@ -156,7 +162,8 @@ ToolResult Client::toolResultOf(const nlohmann::ordered_json &result)
         return tool;
     if (const auto content = result.find("content"); content != result.end() && content->is_array()) {
         for (const auto &item : *content) {
-            if (item.is_object() && item.value("type", "") == "text" && item.contains("text") && item["text"].is_string())
+            if (item.is_object() && item.value("type", "") == "text" && item.contains("text") &&
+                item["text"].is_string())
                 tool.texts.append(QString::fromStdString(item["text"].get<std::string>()));
         }
     }

@@ -24,7 +24,11 @@ const QStringList &supportedProtocolVersions();
 class McpError : public std::runtime_error
 {
 public:
-    McpError(int code, const QString &message) : std::runtime_error(message.toStdString()), m_code(code), m_message(message) {}
+    McpError(int code, const QString &message)
+        : std::runtime_error(message.toStdString())
+        , m_code(code)
+        , m_message(message)
+    {}
     int code() const { return m_code; }
     const QString &message() const { return m_message; }
 

@@ -18,9 +18,8 @@ bool StdioTransport::start(const QString &program, const QStringList &arguments,
     connect(m_job.get(), &launch::ChildJob::outputReceived, this, &StdioTransport::take);
     connect(m_job.get(), &launch::ChildJob::errorLine, this,
             [this](const QByteArray &line) { emit errorLine(QString::fromUtf8(line)); });
-    connect(m_job.get(), &launch::ChildJob::ended, this, [this] {
-        finish(QStringLiteral("the server ended with code %1").arg(m_job->exitCode()));
-    });
+    connect(m_job.get(), &launch::ChildJob::ended, this,
+            [this] { finish(QStringLiteral("the server ended with code %1").arg(m_job->exitCode())); });
     if (!m_job->start(program, arguments, workingFolder, environment)) {
         m_startError = m_job->errorText();
         return false;

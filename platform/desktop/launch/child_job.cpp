@@ -1,5 +1,6 @@
 #include "platform/desktop/launch/child_job.h"
 
+#include <QCoreApplication>
 #include <QSet>
 
 #include <csignal>
@@ -72,6 +73,12 @@ bool ChildJob::start(const QString &program, const QStringList &arguments, const
         return false;
     }
     m_pid = m_process->processId();
+    // Whatever is still running when the app's event loop object goes is ended with it.
+    static const bool atQuit = [] {
+        qAddPostRoutine(&ChildJob::killAll);
+        return true;
+    }();
+    Q_UNUSED(atQuit);
     std::lock_guard lock(groupsMutex);
     liveGroups().insert(m_pid);
     return true;

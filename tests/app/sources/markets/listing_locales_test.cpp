@@ -1,5 +1,6 @@
 #include "app/core/records/domain_records.h"
 #include "app/sources/markets/listing_locales.h"
+#include "app/sources/markets/market_language_target.h"
 #include "app/sources/markets/market_data.h"
 #include "app/sources/markets/market_tables.h"
 
@@ -70,6 +71,17 @@ TEST_F(ListingLocales, InstalledLookupGivesTheListingKey)
     EXPECT_EQ(listingKeyOfMarket("ch"), "de-DE");
     EXPECT_EQ(listingKeyOfMarket("gp-ca"), "en-CA");
     EXPECT_EQ(listingKeyOfMarket("zz"), "market:zz");
+}
+
+TEST_F(ListingLocales, SettingsChoicesReachTheTablesAndListingKeys)
+{
+    MarketTablesTarget target;
+    target.applyMarketLanguages({{"us", "ar"}, {"gp-ca", "fr"}});
+    EXPECT_EQ(mainLanguageOfMarket(*marketByCode("us")).locale, "ar");
+    EXPECT_EQ(listingKeyOfMarket("us"), "ar-SA");
+    EXPECT_EQ(listingKeyOfMarket("gp-ca"), "fr-CA");
+    target.applyMarketLanguages({});
+    EXPECT_EQ(listingKeyOfMarket("us"), "en-US");
 }
 
 } // namespace

@@ -133,6 +133,23 @@ TEST(ChildJob, ChildrenDieWithTheirParent)
     EXPECT_TRUE(quorvel::test::waitUntilGone(child, 5000));
 }
 
+TEST(ChildJob, GroupsEndWithTheAppThatQuits)
+{
+    // The child leaves a grandchild in its group; the app quits without ending either.
+    QProcess parent;
+    parent.start(QUORVEL_CHILD_JOB_PARENT, {"--quit-after-start", "/bin/sh", "-c", "sleep 300 & echo $! >&2; wait"});
+    ASSERT_TRUE(parent.waitForStarted());
+    ASSERT_TRUE(parent.waitForReadyRead(10000));
+    const qint64 child = parent.readLine().trimmed().toLongLong();
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(quorvel::test::spinUntil([&] { return quorvel::test::processesOfGroup(child).size() >= 2; }, 10s));
+    const QList<qint64> group = quorvel::test::processesOfGroup(child);
+    ASSERT_TRUE(parent.waitForFinished(10000));
+    EXPECT_EQ(parent.exitCode(), 0);
+    for (qint64 pid : group)
+        EXPECT_TRUE(quorvel::test::waitUntilGone(pid, 5000)) << pid;
+}
+
 TEST(ChildJob, StartFailureIsReported)
 {
     ChildJob job;
