@@ -2,7 +2,7 @@
 
 #include "app/sources/calls/wait_clock.h"
 
-#include <QFuture>
+#include <QFutureWatcher>
 #include <QPromise>
 
 #include <qcoro/qcorofuture.h>
@@ -23,20 +23,23 @@ QCoro::Task<RaceEnd> raceFuture(QFuture<void> future, std::optional<qint64> dead
         promise->addResult(end);
         promise->finish();
     };
-    // Settled as the future completes, without a trip through the event loop.
-    auto guard = std::make_unique<QObject>();
-    future.then(QtFuture::Launch::Sync, [settle](QFuture<void>) { settle(RaceEnd::finished); });
+    auto watcher = std::make_unique<QFutureWatcher<void>>();
+    QObject::connect(watcher.get(), &QFutureWatcherBase::finished, watcher.get(),
+                     [settle] { settle(RaceEnd::finished); });
+    watcher->setFuture(future);
     std::optional<qint64> timer;
     WaitClock &clock = waitClock();
     if (deadline)
         timer = clock.schedule(*deadline, [settle] { settle(RaceEnd::timedOut); });
     QMetaObject::Connection onStop;
     if (stop)
-        onStop = QObject::connect(stop.get(), &StopSignal::fired, guard.get(), [settle] { settle(RaceEnd::stopped); });
+        onStop =
+            QObject::connect(stop.get(), &StopSignal::fired, watcher.get(), [settle] { settle(RaceEnd::stopped); });
     const RaceEnd end = co_await promise->future();
     QObject::disconnect(onStop);
     if (timer)
         clock.cancel(*timer);
+    watcher->disconnect();
     co_return end;
 }
 
