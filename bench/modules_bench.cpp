@@ -35,10 +35,11 @@ void BM_CommandModuleResults(benchmark::State &state)
     ModuleManager manager([](QString) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; },
                           launch::searchFolders(qEnvironmentVariable("PATH")));
     QCoro::waitFor(manager.applySettings({{"bench-cards", fixture("bench-cards"), {}, std::nullopt}}, {}));
-    SourceRouteTable routes = replaceStoreRoutes({}, EStore::appStore, DataKind::results, SourceRoute{"bench-cards", "d"});
+    SourceRouteTable routes =
+        replaceStoreRoutes({}, EStore::appStore, DataKind::results, SourceRoute{"bench-cards", "d"});
     for (auto _ : state) {
-        ResultsAnswer answer =
-            QCoro::waitFor(resultsFromSource(resolveDataSource(manager, routes, "us", DataKind::results), "chess", "us"));
+        ResultsAnswer answer = QCoro::waitFor(
+            resultsFromSource(resolveDataSource(manager, routes, "us", DataKind::results), "chess", "us"));
         if (answer.apps.size() != 50)
             state.SkipWithError("the module did not answer 50 cards");
         benchmark::DoNotOptimize(answer);
@@ -49,7 +50,8 @@ BENCHMARK(BM_CommandModuleResults)->Unit(benchmark::kMillisecond)->Iterations(20
 void BM_ReferenceBareProcess(benchmark::State &state)
 {
     const QByteArray request = QByteArray::fromStdString(
-        buildModuleRequest(EModuleCall::results, "us", json{{"phrase", "chess"}}, json{{"settings", json::object()}}).dump());
+        buildModuleRequest(EModuleCall::results, "us", json{{"phrase", "chess"}}, json{{"settings", json::object()}})
+            .dump());
     for (auto _ : state) {
         QProcess process;
         process.setWorkingDirectory(fixture("bench-cards"));
@@ -90,14 +92,21 @@ void BM_ReferenceHandWrittenJsonRpc(benchmark::State &state)
             server.waitForReadyRead(10000);
         return server.readLine();
     };
-    roundTrip(json{{"jsonrpc", "2.0"}, {"id", 0}, {"method", "initialize"},
-                   {"params", {{"protocolVersion", "2025-11-25"}, {"capabilities", json::object()},
-                               {"clientInfo", {{"name", "bench"}, {"version", "1"}}}}}});
-    server.write(R"({"jsonrpc":"2.0","method":"notifications/initialized"})" "\n");
+    roundTrip(json{{"jsonrpc", "2.0"},
+                   {"id", 0},
+                   {"method", "initialize"},
+                   {"params",
+                    {{"protocolVersion", "2025-11-25"},
+                     {"capabilities", json::object()},
+                     {"clientInfo", {{"name", "bench"}, {"version", "1"}}}}}});
+    server.write(R"({"jsonrpc":"2.0","method":"notifications/initialized"})"
+                 "\n");
     const json arguments = buildModuleRequest(EModuleCall::hints, "us", json{{"term", "pid"}});
     qint64 id = 1;
     for (auto _ : state) {
-        const QByteArray line = roundTrip(json{{"jsonrpc", "2.0"}, {"id", id++}, {"method", "tools/call"},
+        const QByteArray line = roundTrip(json{{"jsonrpc", "2.0"},
+                                               {"id", id++},
+                                               {"method", "tools/call"},
                                                {"params", {{"name", "store_hints"}, {"arguments", arguments}}}});
         json answer = json::parse(line.constBegin(), line.constEnd());
         benchmark::DoNotOptimize(answer);
@@ -114,9 +123,15 @@ QByteArray resultsOf200Cards()
     for (int i = 0; i < 200; ++i) {
         const std::string id = std::to_string(100000 + i);
         ranking.push_back(id);
-        apps[id] = {{"name", "App " + id}, {"subtitle", "Sub"}, {"developer", "Dev"}, {"stars", 4.2},
-                    {"ratings", 1000 + i}, {"installs", 50000}, {"installsBelow", 100000},
-                    {"icon", "https://example.com/" + id + ".png"}, {"url", "https://example.com/app/" + id}};
+        apps[id] = {{"name", "App " + id},
+                    {"subtitle", "Sub"},
+                    {"developer", "Dev"},
+                    {"stars", 4.2},
+                    {"ratings", 1000 + i},
+                    {"installs", 50000},
+                    {"installsBelow", 100000},
+                    {"icon", "https://example.com/" + id + ".png"},
+                    {"url", "https://example.com/app/" + id}};
     }
     return QByteArray::fromStdString(json{{"ranking", ranking}, {"apps", apps}, {"subtitles", true}}.dump());
 }

@@ -23,6 +23,8 @@ QCoro::Task<RaceEnd> raceFuture(QFuture<void> future, std::optional<qint64> dead
         promise->addResult(end);
         promise->finish();
     };
+    // A watcher, not a continuation: a future keeps only one continuation, and
+    // several calls may wait on one connection.
     auto watcher = std::make_unique<QFutureWatcher<void>>();
     QObject::connect(watcher.get(), &QFutureWatcherBase::finished, watcher.get(),
                      [settle] { settle(RaceEnd::finished); });
