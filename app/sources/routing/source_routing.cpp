@@ -157,6 +157,16 @@ ResolvedSource resolveDataSource(const ModuleManager &manager, const SourceRoute
     return UnusableSource{*id, moduleText("errors.sources.gone", {{"name", name}})};
 }
 
+bool servesDataKind(const ModuleManager &manager, const SourceRouteTable &table, EStore store, DataKind kind)
+{
+    return routeSourceIdForStore(table, store, kind, modulesById(manager)).has_value();
+}
+
+bool canServeHints(const ModuleManager &manager, const SourceRouteTable &table, EStore store)
+{
+    return servesDataKind(manager, table, store, DataKind::hints);
+}
+
 SourceError noSourceError(const NoSourceRoute &none)
 {
     const QString kind = moduleText(("settings.sources.operations." + enumName(none.kind)).toUtf8().constData());

@@ -58,6 +58,11 @@ AppSettings settingsWithModule(const AppSettings &settings, const InstalledModul
 ManifestsById modulesById(const ModuleManager &manager);
 ResolvedSource resolveDataSource(const ModuleManager &manager, const SourceRouteTable &table, const QString &marketCode,
                                  DataKind kind);
+// Whether the routes name a source for the store and kind (a loaded module
+// counts only when one of its modes does the kind).
+bool servesDataKind(const ModuleManager &manager, const SourceRouteTable &table, EStore store, DataKind kind);
+bool canServeHints(const ModuleManager &manager, const SourceRouteTable &table, EStore store);
+
 // What a call of an unresolved source fails with.
 SourceError noSourceError(const NoSourceRoute &none);
 SourceError unusableSourceError(const UnusableSource &source);

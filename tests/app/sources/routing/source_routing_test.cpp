@@ -115,6 +115,11 @@ TEST(SourceRouting, ResolvingThroughTheManager)
     table = replaceStoreRoutes(table, EStore::appStore, DataKind::hints, SourceRoute{"python-store/renamed", "d"});
     table = replaceStoreRoutes(table, EStore::appStore, DataKind::cards, SourceRoute{"broken", "d"});
     table = replaceStoreRoutes(table, EStore::appStore, DataKind::listing, SourceRoute{"removed", "d"});
+    EXPECT_TRUE(servesDataKind(manager, table, EStore::appStore, DataKind::results));
+    // The module is loaded, but no route names it for Google Play, nor for charts.
+    EXPECT_FALSE(servesDataKind(manager, table, EStore::googlePlay, DataKind::results));
+    EXPECT_FALSE(servesDataKind(manager, table, EStore::appStore, DataKind::chart));
+    EXPECT_TRUE(canServeHints(manager, table, EStore::appStore));
     auto resolved = resolveDataSource(manager, table, "us", DataKind::results);
     ASSERT_TRUE(std::holds_alternative<std::shared_ptr<ModuleSource>>(resolved));
     EXPECT_EQ(std::get<std::shared_ptr<ModuleSource>>(resolved)->id(), "python-store");
