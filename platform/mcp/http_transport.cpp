@@ -61,7 +61,7 @@ void HttpTransport::failRequest(const nlohmann::ordered_json &id, const QString 
 void HttpTransport::readStream(QNetworkReply *reply, bool atEnd)
 {
     auto found = m_streams.find(reply);
-    if (found == m_streams.end())
+    if (found == m_streams.end() || !reply->isOpen())
         return;
     Stream &stream = found->second;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -102,6 +102,13 @@ void HttpTransport::readStream(QNetworkReply *reply, bool atEnd)
         }
         if (data.isEmpty())
             continue;
+        if (data.size() > maxMessageBytes) {
+            failRequest(stream.requestId, QStringLiteral("the server sent a message of more than 8 MB"));
+            stream.requestId = nullptr;
+            stream.buffer.clear();
+            reply->abort();
+            return;
+        }
         try {
             emit received(nlohmann::ordered_json::parse(data.constBegin(), data.constEnd()));
         } catch (const nlohmann::ordered_json::exception &) {

@@ -43,6 +43,12 @@ void StdioTransport::take(const QByteArray &bytes)
         m_pending.remove(0, end + 1);
         if (line.isEmpty())
             continue;
+        if (line.size() > maxMessageBytes) {
+            m_pending.clear();
+            finish(QStringLiteral("the server sent a message of more than 8 MB"));
+            m_job->kill();
+            return;
+        }
         try {
             emit received(nlohmann::ordered_json::parse(line.constBegin(), line.constEnd()));
         } catch (const nlohmann::ordered_json::exception &) {

@@ -54,7 +54,8 @@ struct McpModule
     {
         instance = std::make_unique<McpModuleInstance>(
             manifest, folder, launch::searchFolders(qEnvironmentVariable("PATH")),
-            [this]() -> QCoro::Task<ModuleValues> { co_return values; },
+            // A copy spelled out: GCC 12 moves a member named alone in co_return.
+            [this]() -> QCoro::Task<ModuleValues> { co_return ModuleValues(values); },
             [this](const QString &line) { log.append(line); });
     }
 
@@ -120,10 +121,13 @@ TEST_F(McpModules, ToolResultsOverStandardStreams)
         {"error-envelope", R"({"error":{"kind":"badKey","message":""}})"},
         {"protocol-error", "failed: MCP store: no such term here"},
         {"env", R"({"hints":["sk-secret-1"]})"},
+        {"flood", "failed: MCP store: the server sent a message of more than 8 MB"},
+        {"ch", R"({"hints":["chess","chess clock","chess puzzles"]})"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(module.outcome(c.term), c.outcome) << c.term;
-    EXPECT_EQ(module.instance->connectionCount(), 1);
+    // The flood closed the first connection; the next call connected anew.
+    EXPECT_EQ(module.instance->connectionCount(), 2);
     // Only the operation's own keys reach the tool.
     const json listing = test::awaitTask(module.instance->call(
         EModuleCall::listing,
@@ -228,6 +232,8 @@ TEST_F(McpModules, StreamableHttp)
     EXPECT_EQ(module.outcome("bu"), R"({"hints":["budget"]})");
     EXPECT_EQ(module.outcome("error-mark"), "failed: MCP HTTP store: the store is closed today");
     EXPECT_EQ(module.outcome("protocol-error"), "failed: MCP HTTP store: no such term here");
+    EXPECT_EQ(module.outcome("flood"), "failed: MCP HTTP store: the server sent a message of more than 8 MB");
+    EXPECT_EQ(module.outcome("su"), R"({"hints":["sudoku","sudoku zen"]})");
     EXPECT_EQ(module.instance->connectionCount(), 1);
     test::awaitTask(module.instance->dispose());
     server.closeWriteChannel();
