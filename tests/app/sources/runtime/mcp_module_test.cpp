@@ -245,6 +245,45 @@ TEST_F(McpModules, StreamableHttp)
     EXPECT_TRUE(outcome.startsWith("offline: MCP HTTP store: 127.0.0.1 does not answer: ")) << outcome.toStdString();
 }
 
+TEST_F(McpModules, SlowToolOverHttpIsCancelledOnTheServer)
+{
+    QProcess server;
+    server.start("node", {test::fixtureModule("mcp-store/server.mjs"), "--http"});
+    ASSERT_TRUE(server.waitForStarted() && server.waitForReadyRead(20000));
+    const int port = server.readLine().trimmed().toInt();
+    auto clock = std::make_shared<ManualWaitClock>(1'000'000'000);
+    auto previous = setWaitClock(clock);
+    ModuleManifest manifest = std::get<ModuleManifest>(readManifestFile(test::fixtureModule("mcp-http-store")));
+    manifest.run.address.replace(":1/", QStringLiteral(":%1/").arg(port));
+    McpModule module(manifest, test::fixtureModule("mcp-http-store"), valuesWith("http://127.0.0.1:9"));
+    std::optional<QString> failure;
+    [](McpModule &module, std::optional<QString> &failure) -> QCoro::Task<void> {
+        try {
+            json request = buildModuleRequest(EModuleCall::hints, "us", json{{"term", "slow"}});
+            co_await module.instance->call(EModuleCall::hints, request, nullptr);
+            failure = "answered";
+        } catch (const SourceError &error) {
+            failure = error.message();
+        }
+    }(module, failure);
+    ASSERT_TRUE(test::spinUntil([&] { return module.instance->isConnected() && clock->pendingWaits() == 1; }, 30s));
+    clock->advance(10s);
+    ASSERT_TRUE(test::spinUntil([&] { return failure.has_value(); }, 10s));
+    EXPECT_EQ(failure, "MCP HTTP store did not answer in 10 s");
+    QByteArray serverLog;
+    EXPECT_TRUE(test::spinUntil(
+        [&] {
+            serverLog += server.readAllStandardError();
+            return serverLog.contains("cancelled request");
+        },
+        10s))
+        << serverLog.toStdString();
+    test::awaitTask(module.instance->dispose());
+    setWaitClock(previous);
+    server.closeWriteChannel();
+    server.waitForFinished(5000);
+}
+
 TEST_F(McpModules, ThroughTheManagerNothingIsLeftAfterDisposal)
 {
     test::FakeStore store;
