@@ -28,6 +28,9 @@ packages=(
   publicsuffix
   # headless windows
   xvfb xauth x11-utils
+  # the look kit: emoji flags, the monospace face, and the references its tests compare with
+  fonts-noto-color-emoji fonts-dejavu-core python3-fonttools
+  python3-numpy python3-scipy librsvg2-bin imagemagick libharfbuzz-bin
 )
 
 missing=()
