@@ -1,5 +1,6 @@
 #include "app/ui/core/glass_look.h"
 
+#include "app/ui/core/blur.h"
 #include "app/ui/core/palette.h"
 
 #include <algorithm>
@@ -9,7 +10,7 @@ namespace quorvel {
 
 double BoxShadow::sigma() const
 {
-    return blurRadius > 0 ? blurRadius * 0.57735 + 0.5 : 0.0;
+    return sigmaOfBlurRadius(blurRadius);
 }
 
 double BoxShadow::reach() const

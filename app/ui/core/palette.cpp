@@ -39,29 +39,12 @@ int interpolateChannel(int from, int to, double t)
 const char *paletteRoleName(PaletteRole role)
 {
     static constexpr std::array<const char *, paletteRoleCount> names = {
-        "paletteBackground",
-        "paletteSurface",
-        "paletteFaintFill",
-        "paletteFill",
-        "paletteHover",
-        "paletteSelectedFill",
-        "paletteSegmentFill",
-        "paletteOverlaySurface",
-        "palettePopoverSurface",
-        "paletteBorder",
-        "paletteStrongBorder",
-        "paletteText",
-        "paletteTextSecondary",
-        "paletteMuted",
-        "paletteTarget",
-        "paletteInvertedFill",
-        "paletteOnInvertedFill",
-        "paletteScoreHigh",
-        "paletteScoreMid",
-        "paletteScoreLow",
-        "paletteDanger",
-        "paletteViolet",
-        "paletteStar",
+        "paletteBackground",     "paletteSurface",      "paletteFaintFill",    "paletteFill",
+        "paletteHover",          "paletteSelectedFill", "paletteSegmentFill",  "paletteOverlaySurface",
+        "palettePopoverSurface", "paletteBorder",       "paletteStrongBorder", "paletteText",
+        "paletteTextSecondary",  "paletteMuted",        "paletteTarget",       "paletteInvertedFill",
+        "paletteOnInvertedFill", "paletteScoreHigh",    "paletteScoreMid",     "paletteScoreLow",
+        "paletteDanger",         "paletteViolet",       "paletteStar",
     };
     return names[static_cast<int>(role)];
 }
@@ -106,7 +89,7 @@ QRgb interpolateRgba(QRgb from, QRgb to, double t)
 
 Palette Palette::interpolated(const Palette &from, const Palette &to, double t)
 {
-    Colours colours {};
+    Colours colours{};
     for (int i = 0; i < paletteRoleCount; ++i)
         colours[i] = interpolateRgba(from.m_colours[i], to.m_colours[i], t);
     return Palette(colours);

@@ -46,9 +46,7 @@ class Palette
 public:
     using Colours = std::array<QRgb, paletteRoleCount>;
 
-    constexpr explicit Palette(const Colours &colours)
-        : m_colours(colours)
-    {}
+    constexpr explicit Palette(const Colours &colours) : m_colours(colours) {}
 
     static const Palette &darkPlain();
     static const Palette &lightPlain();

@@ -7,7 +7,7 @@
 namespace quorvel {
 
 namespace {
-template<typename Marker>
+template <typename Marker>
 const Marker *nearestMarker(const QWidget *widget)
 {
     for (const QWidget *w = widget; w; w = w->parentWidget()) {
@@ -18,8 +18,7 @@ const Marker *nearestMarker(const QWidget *widget)
 }
 } // namespace
 
-SurfaceMarker::SurfaceMarker(QWidget *child, QWidget *parent)
-    : QWidget(parent)
+SurfaceMarker::SurfaceMarker(QWidget *child, QWidget *parent) : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -40,17 +39,11 @@ void SurfaceMarker::setChild(QWidget *child)
         layout()->addWidget(m_child);
 }
 
-FloatingBarMarker::FloatingBarMarker(QWidget *child, QWidget *parent)
-    : SurfaceMarker(child, parent)
-{}
+FloatingBarMarker::FloatingBarMarker(QWidget *child, QWidget *parent) : SurfaceMarker(child, parent) {}
 
-InvertedGroupMarker::InvertedGroupMarker(QWidget *child, QWidget *parent)
-    : SurfaceMarker(child, parent)
-{}
+InvertedGroupMarker::InvertedGroupMarker(QWidget *child, QWidget *parent) : SurfaceMarker(child, parent) {}
 
-PanelMarker::PanelMarker(QWidget *child, QWidget *parent)
-    : SurfaceMarker(child, parent)
-{}
+PanelMarker::PanelMarker(QWidget *child, QWidget *parent) : SurfaceMarker(child, parent) {}
 
 double floatingBarInset(const QWidget *widget)
 {

@@ -6,10 +6,7 @@
 
 namespace quorvel {
 
-ThemeScope::ThemeScope(QWidget *widget)
-    : QObject(widget)
-    , m_widget(widget)
-{}
+ThemeScope::ThemeScope(QWidget *widget) : QObject(widget), m_widget(widget) {}
 
 ThemeScope *ThemeScope::install(QWidget *widget, const AppTheme &theme)
 {
@@ -63,29 +60,98 @@ QColor role(const QWidget *widget, PaletteRole r)
 }
 } // namespace
 
-QColor paletteBackground(const QWidget *w) { return role(w, PaletteRole::background); }
-QColor paletteSurface(const QWidget *w) { return role(w, PaletteRole::surface); }
-QColor paletteFaintFill(const QWidget *w) { return role(w, PaletteRole::faintFill); }
-QColor paletteFill(const QWidget *w) { return role(w, PaletteRole::fill); }
-QColor paletteHover(const QWidget *w) { return role(w, PaletteRole::hover); }
-QColor paletteSelectedFill(const QWidget *w) { return role(w, PaletteRole::selectedFill); }
-QColor paletteSegmentFill(const QWidget *w) { return role(w, PaletteRole::segmentFill); }
-QColor paletteOverlaySurface(const QWidget *w) { return role(w, PaletteRole::overlaySurface); }
-QColor palettePopoverSurface(const QWidget *w) { return role(w, PaletteRole::popoverSurface); }
-QColor paletteBorder(const QWidget *w) { return role(w, PaletteRole::border); }
-QColor paletteStrongBorder(const QWidget *w) { return role(w, PaletteRole::strongBorder); }
-QColor paletteText(const QWidget *w) { return role(w, PaletteRole::text); }
-QColor paletteTextSecondary(const QWidget *w) { return role(w, PaletteRole::textSecondary); }
-QColor paletteMuted(const QWidget *w) { return role(w, PaletteRole::muted); }
-QColor paletteTarget(const QWidget *w) { return role(w, PaletteRole::target); }
-QColor paletteInvertedFill(const QWidget *w) { return role(w, PaletteRole::invertedFill); }
-QColor paletteOnInvertedFill(const QWidget *w) { return role(w, PaletteRole::onInvertedFill); }
-QColor paletteScoreHigh(const QWidget *w) { return role(w, PaletteRole::scoreHigh); }
-QColor paletteScoreMid(const QWidget *w) { return role(w, PaletteRole::scoreMid); }
-QColor paletteScoreLow(const QWidget *w) { return role(w, PaletteRole::scoreLow); }
-QColor paletteDanger(const QWidget *w) { return role(w, PaletteRole::danger); }
-QColor paletteViolet(const QWidget *w) { return role(w, PaletteRole::violet); }
-QColor paletteStar(const QWidget *w) { return role(w, PaletteRole::star); }
+QColor paletteBackground(const QWidget *w)
+{
+    return role(w, PaletteRole::background);
+}
+QColor paletteSurface(const QWidget *w)
+{
+    return role(w, PaletteRole::surface);
+}
+QColor paletteFaintFill(const QWidget *w)
+{
+    return role(w, PaletteRole::faintFill);
+}
+QColor paletteFill(const QWidget *w)
+{
+    return role(w, PaletteRole::fill);
+}
+QColor paletteHover(const QWidget *w)
+{
+    return role(w, PaletteRole::hover);
+}
+QColor paletteSelectedFill(const QWidget *w)
+{
+    return role(w, PaletteRole::selectedFill);
+}
+QColor paletteSegmentFill(const QWidget *w)
+{
+    return role(w, PaletteRole::segmentFill);
+}
+QColor paletteOverlaySurface(const QWidget *w)
+{
+    return role(w, PaletteRole::overlaySurface);
+}
+QColor palettePopoverSurface(const QWidget *w)
+{
+    return role(w, PaletteRole::popoverSurface);
+}
+QColor paletteBorder(const QWidget *w)
+{
+    return role(w, PaletteRole::border);
+}
+QColor paletteStrongBorder(const QWidget *w)
+{
+    return role(w, PaletteRole::strongBorder);
+}
+QColor paletteText(const QWidget *w)
+{
+    return role(w, PaletteRole::text);
+}
+QColor paletteTextSecondary(const QWidget *w)
+{
+    return role(w, PaletteRole::textSecondary);
+}
+QColor paletteMuted(const QWidget *w)
+{
+    return role(w, PaletteRole::muted);
+}
+QColor paletteTarget(const QWidget *w)
+{
+    return role(w, PaletteRole::target);
+}
+QColor paletteInvertedFill(const QWidget *w)
+{
+    return role(w, PaletteRole::invertedFill);
+}
+QColor paletteOnInvertedFill(const QWidget *w)
+{
+    return role(w, PaletteRole::onInvertedFill);
+}
+QColor paletteScoreHigh(const QWidget *w)
+{
+    return role(w, PaletteRole::scoreHigh);
+}
+QColor paletteScoreMid(const QWidget *w)
+{
+    return role(w, PaletteRole::scoreMid);
+}
+QColor paletteScoreLow(const QWidget *w)
+{
+    return role(w, PaletteRole::scoreLow);
+}
+QColor paletteDanger(const QWidget *w)
+{
+    return role(w, PaletteRole::danger);
+}
+QColor paletteViolet(const QWidget *w)
+{
+    return role(w, PaletteRole::violet);
+}
+QColor paletteStar(const QWidget *w)
+{
+    return role(w, PaletteRole::star);
+}
 
 QColor paletteGround(const QWidget *widget)
 {

@@ -44,10 +44,8 @@ const RoleRow roleTable[] = {
     {"paletteHover", paletteHover, "#FFFFFF α11", "#000000 α8", "#FFFFFF α13", "#000000 α8"},
     {"paletteSelectedFill", paletteSelectedFill, "#FFFFFF α23", "#000000 α14", "#FFFFFF α26", "#000000 α15"},
     {"paletteSegmentFill", paletteSegmentFill, "#FFFFFF α14", "#FFFFFF", "#FFFFFF α33", "#000000 α14"},
-    {"paletteOverlaySurface", paletteOverlaySurface, "#2C2C2C α191", "#FFFFFF α204", "#2C2C2C α115",
-     "#FFFFFF α115"},
-    {"palettePopoverSurface", palettePopoverSurface, "#2C2C2C α204", "#FFFFFF α230", "#2C2C2C α158",
-     "#FFFFFF α140"},
+    {"paletteOverlaySurface", paletteOverlaySurface, "#2C2C2C α191", "#FFFFFF α204", "#2C2C2C α115", "#FFFFFF α115"},
+    {"palettePopoverSurface", palettePopoverSurface, "#2C2C2C α204", "#FFFFFF α230", "#2C2C2C α158", "#FFFFFF α140"},
     {"paletteBorder", paletteBorder, "#FFFFFF α23", "#E5E5E5", "#FFFFFF α18", "#000000 α18"},
     {"paletteStrongBorder", paletteStrongBorder, "#FFFFFF α64", "#A1A1A1", "#FFFFFF α77", "#000000 α56"},
     {"paletteText", paletteText, "#F7F7F7", "#1C1C1C", "#F7F7F7", "#1C1C1C"},
@@ -170,8 +168,8 @@ TEST(Palette, GroundChipFillAndBoxDecorationPerLookAndMarker)
         QWidget *place = c.insidePanel ? content : themed.inner;
         EXPECT_EQ(paletteGround(place).rgba(), c.ground) << c.dark << c.glass << c.insidePanel;
         EXPECT_EQ(paletteChipFill(place).rgba(), c.chipFill) << c.dark << c.glass;
-        EXPECT_EQ(roundedBoxDecoration(place, true), (BoxDecoration {10, c.border}));
-        EXPECT_EQ(roundedBoxDecoration(place, false), (BoxDecoration {10, std::nullopt}));
+        EXPECT_EQ(roundedBoxDecoration(place, true), (BoxDecoration{10, c.border}));
+        EXPECT_EQ(roundedBoxDecoration(place, false), (BoxDecoration{10, std::nullopt}));
         EXPECT_EQ(marker->child(), content);
     }
 }
@@ -221,9 +219,9 @@ TEST(Palette, InterpolationOfColoursGlassAndShadows)
 
 TEST(Palette, ShadowSigmaAndReach)
 {
-    EXPECT_DOUBLE_EQ((BoxShadow {0, {0, 0}, 0, 0}.sigma()), 0.0);
-    EXPECT_NEAR((BoxShadow {0, {0, 0}, 10, 0}.sigma()), 6.2735, 1e-9);
-    EXPECT_NEAR((BoxShadow {0, {3, 4}, 15, -3}.reach()), 30 + 3 + 5, 1e-9);
+    EXPECT_DOUBLE_EQ((BoxShadow{0, {0, 0}, 0, 0}.sigma()), 0.0);
+    EXPECT_NEAR((BoxShadow{0, {0, 0}, 10, 0}.sigma()), 6.2735, 1e-9);
+    EXPECT_NEAR((BoxShadow{0, {3, 4}, 15, -3}.reach()), 30 + 3 + 5, 1e-9);
     EXPECT_STREQ(glassKindText(QvGlassKind::controlOn), "QvGlassKind.controlOn");
     EXPECT_EQ(GlassLook::dark().tint(QvGlassKind::bar), 0x753E3E3Eu);
     EXPECT_TRUE(GlassLook::dark().shadows(QvGlassKind::panel).isEmpty());

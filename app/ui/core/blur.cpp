@@ -1,0 +1,213 @@
+#include "app/ui/core/blur.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <complex>
+#include <vector>
+
+namespace quorvel {
+
+namespace {
+
+std::atomic<quint64> blurRuns {0};
+
+// The Gaussian as the sum of two damped cosine pairs (a cos(wt) + b sin(wt)) e^(-lt), t in
+// sigmas, run as first-order recursions in both directions: the cost per pixel does not grow
+// with sigma, and the kernel stays within a thousandth of the exact one.
+struct Term
+{
+    double a, b, omega, lambda;
+};
+constexpr Term gaussTerms[2] = {{1.6800, 3.7350, 0.6318, 1.7830}, {-0.6803, -0.2598, 1.9970, 1.7230}};
+
+// One pole p = e^((-l + iw)/sigma) with its weight c = a - ib: the kernel at distance m is
+// the sum of Re(c p^m) over both poles.
+struct Pole
+{
+    double pr, pi, cr, ci;
+};
+
+struct Recursion
+{
+    Pole poles[2];
+    double scale = 1; // one over the kernel's sum
+};
+
+Recursion recursionForSigma(double sigma)
+{
+    Recursion rec;
+    double sum = 0;
+    for (int k = 0; k < 2; ++k) {
+        const Term &t = gaussTerms[k];
+        const double magnitude = std::exp(-t.lambda / sigma);
+        Pole &p = rec.poles[k];
+        p.pr = magnitude * std::cos(t.omega / sigma);
+        p.pi = magnitude * std::sin(t.omega / sigma);
+        p.cr = t.a;
+        p.ci = -t.b;
+        // Sum over m >= 0 of c p^m is c / (1 - p); the far side (m >= 1) adds c p / (1 - p).
+        const std::complex<double> pc(p.pr, p.pi), cc(p.cr, p.ci);
+        sum += std::real(cc / (1.0 - pc)) + std::real(cc * pc / (1.0 - pc));
+    }
+    rec.scale = 1 / sum;
+    return rec;
+}
+
+// Filters one line of n four-channel samples from `in` into `out`. The edges repeat the
+// first and last sample, so each recursion starts in the state a constant run leaves.
+void filterLine(const float *in, float *out, int n, const Recursion &rec)
+{
+    for (int ch = 0; ch < 4; ++ch) {
+        double wr[2], wi[2];
+        const double first = in[ch];
+        for (int k = 0; k < 2; ++k) {
+            const std::complex<double> w = first / (1.0 - std::complex<double>(rec.poles[k].pr, rec.poles[k].pi));
+            wr[k] = w.real();
+            wi[k] = w.imag();
+        }
+        for (int i = 0; i < n; ++i) {
+            const double x = in[i * 4 + ch];
+            double y = 0;
+            for (int k = 0; k < 2; ++k) {
+                const Pole &p = rec.poles[k];
+                const double r = x + p.pr * wr[k] - p.pi * wi[k];
+                const double m = p.pr * wi[k] + p.pi * wr[k];
+                wr[k] = r;
+                wi[k] = m;
+                y += p.cr * r - p.ci * m;
+            }
+            out[i * 4 + ch] = static_cast<float>(y);
+        }
+        const double last = in[(n - 1) * 4 + ch];
+        for (int k = 0; k < 2; ++k) {
+            const std::complex<double> p(rec.poles[k].pr, rec.poles[k].pi);
+            const std::complex<double> v = last * p / (1.0 - p);
+            wr[k] = v.real();
+            wi[k] = v.imag();
+        }
+        for (int i = n - 1; i >= 0; --i) {
+            double y = 0;
+            for (int k = 0; k < 2; ++k)
+                y += rec.poles[k].cr * wr[k] - rec.poles[k].ci * wi[k];
+            out[i * 4 + ch] = static_cast<float>((out[i * 4 + ch] + y) * rec.scale);
+            const double x = in[i * 4 + ch];
+            for (int k = 0; k < 2; ++k) {
+                const Pole &p = rec.poles[k];
+                const double r = p.pr * (x + wr[k]) - p.pi * wi[k];
+                const double m = p.pr * wi[k] + p.pi * (x + wr[k]);
+                wr[k] = r;
+                wi[k] = m;
+            }
+        }
+    }
+}
+
+// Rows of `from` (w × h samples) become the columns of `to` (h × w).
+void transpose(const std::vector<float> &from, std::vector<float> &to, int w, int h)
+{
+    constexpr int block = 32;
+    for (int y0 = 0; y0 < h; y0 += block)
+        for (int x0 = 0; x0 < w; x0 += block)
+            for (int y = y0; y < std::min(h, y0 + block); ++y)
+                for (int x = x0; x < std::min(w, x0 + block); ++x)
+                    std::copy_n(from.data() + (static_cast<size_t>(y) * w + x) * 4, 4,
+                                to.data() + (static_cast<size_t>(x) * h + y) * 4);
+}
+
+// Filters every row of a w × h plane from `in` into `out`.
+void filterRows(const std::vector<float> &in, std::vector<float> &out, int w, int h, const Recursion &rec)
+{
+    for (int y = 0; y < h; ++y)
+        filterLine(in.data() + static_cast<size_t>(y) * w * 4, out.data() + static_cast<size_t>(y) * w * 4, w, rec);
+}
+
+} // namespace
+
+double sigmaOfBlurRadius(double blurRadius)
+{
+    return blurRadius > 0 ? blurRadius * 0.57735 + 0.5 : 0.0;
+}
+
+quint64 blurRunCount()
+{
+    return blurRuns.load();
+}
+
+void gaussianBlur(QImage &image, double sigma)
+{
+    if (image.isNull() || !(sigma > 0) || !std::isfinite(sigma))
+        return;
+    ++blurRuns;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    const int w = image.width();
+    const int h = image.height();
+    const Recursion rec = recursionForSigma(sigma);
+
+    std::vector<float> plane(static_cast<size_t>(w) * h * 4);
+    std::vector<float> other(plane.size());
+    for (int y = 0; y < h; ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        float *out = plane.data() + static_cast<size_t>(y) * w * 4;
+        for (int x = 0; x < w; ++x) {
+            out[x * 4 + 0] = qAlpha(row[x]);
+            out[x * 4 + 1] = qRed(row[x]);
+            out[x * 4 + 2] = qGreen(row[x]);
+            out[x * 4 + 3] = qBlue(row[x]);
+        }
+    }
+    filterRows(plane, other, w, h, rec);
+    transpose(other, plane, w, h);
+    filterRows(plane, other, h, w, rec);
+    transpose(other, plane, h, w);
+
+    const auto level = [](float v, int most) { return std::clamp(static_cast<int>(std::lround(v)), 0, most); };
+    for (int y = 0; y < h; ++y) {
+        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        const float *in = plane.data() + static_cast<size_t>(y) * w * 4;
+        for (int x = 0; x < w; ++x) {
+            const int a = level(in[x * 4], 255);
+            row[x] = qRgba(level(in[x * 4 + 1], a), level(in[x * 4 + 2], a), level(in[x * 4 + 3], a), a);
+        }
+    }
+}
+
+std::array<double, 3> saturateRgb(double red, double green, double blue, double s)
+{
+    constexpr double wr = 0.2126, wg = 0.7152, wb = 0.0722;
+    return {
+        (wr + (1 - wr) * s) * red + (wg - wg * s) * green + (wb - wb * s) * blue,
+        (wr - wr * s) * red + (wg + (1 - wg) * s) * green + (wb - wb * s) * blue,
+        (wr - wr * s) * red + (wg - wg * s) * green + (wb + (1 - wb) * s) * blue,
+    };
+}
+
+void saturate(QImage &image, double factor)
+{
+    if (image.isNull() || factor == 1)
+        return;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    const auto level = [](double v, int most) { return std::clamp(static_cast<int>(std::lround(v)), 0, most); };
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = row[x];
+            const int a = qAlpha(p);
+            if (a == 0)
+                continue;
+            // The matrix has no offsets, so it acts on premultiplied values unchanged.
+            const auto [r, g, b] = saturateRgb(qRed(p), qGreen(p), qBlue(p), factor);
+            row[x] = qRgba(level(r, a), level(g, a), level(b, a), a);
+        }
+    }
+}
+
+void frostBackdrop(QImage &image, double sigma, double saturation)
+{
+    gaussianBlur(image, sigma);
+    saturate(image, saturation);
+}
+
+} // namespace quorvel

@@ -1,0 +1,34 @@
+#pragma once
+
+// Our Gaussian blur on premultiplied ARGB and the saturation filter of glass backdrops.
+// The blur runs recursively in both directions of each axis, so its cost does not grow
+// with sigma; edges repeat the nearest pixel.
+
+#include <QImage>
+
+#include <array>
+
+namespace quorvel {
+
+// Blurs in place; the image is converted to premultiplied ARGB first. Sigma ≤ 0 or an
+// empty image changes nothing.
+void gaussianBlur(QImage &image, double sigma);
+
+// The saturation matrix with the luminance weights 0.2126, 0.7152, 0.0722 applied to one
+// colour, unclamped: grey stays grey, 0 gives the luminance, 1 changes nothing.
+std::array<double, 3> saturateRgb(double red, double green, double blue, double factor);
+
+// Applies the saturation matrix to every pixel of a premultiplied image, clamping each
+// channel to 0…alpha.
+void saturate(QImage &image, double factor);
+
+// What a glass surface shows of its backdrop: blurred, then saturated, then clamped.
+void frostBackdrop(QImage &image, double sigma, double saturation);
+
+// How many blurs ran in this process (the benchmark and the tests count repeats).
+quint64 blurRunCount();
+
+// The sigma of a shadow's blur radius.
+double sigmaOfBlurRadius(double blurRadius);
+
+} // namespace quorvel

@@ -1,0 +1,171 @@
+// Our blur beside scipy's exact Gaussian, and the saturation matrix of glass backdrops.
+#include "app/ui/core/blur.h"
+
+#include "tests/support/test_support.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+using namespace quorvel;
+
+namespace {
+
+QImage pattern(int w, int h, const std::function<QRgb(int, int)> &pixel)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, pixel(x, y));
+    return image;
+}
+
+// scipy.ndimage.gaussian_filter, mode "nearest", per channel of the premultiplied pixels.
+std::vector<float> referenceBlur(const QImage &image, double sigma)
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in.raw"));
+    const QString out = dir.filePath(QStringLiteral("out.raw"));
+    QFile file(in);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const char channels[4] = {char(qAlpha(row[x])), char(qRed(row[x])), char(qGreen(row[x])),
+                                      char(qBlue(row[x]))};
+            file.write(channels, 4);
+        }
+    }
+    file.close();
+    // Debian's interpreter: the one its python3-scipy package installs into.
+    const QString interpreter = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                                  : QStringLiteral("python3");
+    QProcess python;
+    python.start(interpreter,
+                 {QStringLiteral(QUORVEL_SOURCE_DIR "/tests/app/ui/core/gaussian_reference.py"), in, out,
+                  QString::number(image.width()), QString::number(image.height()), QString::number(sigma)});
+    EXPECT_TRUE(python.waitForFinished(60000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    QFile result(out);
+    EXPECT_TRUE(result.open(QIODevice::ReadOnly));
+    const QByteArray bytes = result.readAll();
+    std::vector<float> values(bytes.size() / sizeof(float));
+    std::memcpy(values.data(), bytes.constData(), values.size() * sizeof(float));
+    return values;
+}
+
+double largestDifference(const QImage &ours, const std::vector<float> &reference)
+{
+    double worst = 0;
+    size_t i = 0;
+    for (int y = 0; y < ours.height(); ++y) {
+        for (int x = 0; x < ours.width(); ++x) {
+            const QRgb p = ours.pixel(x, y);
+            for (const int v : {qAlpha(p), qRed(p), qGreen(p), qBlue(p)})
+                worst = std::max(worst, std::abs(v - double(reference[i++])));
+        }
+    }
+    return worst;
+}
+
+} // namespace
+
+TEST(Blur, MatchesAnExactGaussianWithinTwoLevels)
+{
+    const struct
+    {
+        const char *name;
+        QImage image;
+    } inputs[] = {
+        {"stripes", pattern(96, 80, [](int x, int) { return (x / 7) % 2 ? 0xFFFFFFFF : 0xFF000000; })},
+        {"checkerboard",
+         pattern(90, 90, [](int x, int y) { return ((x / 5) + (y / 5)) % 2 ? 0xFFE03C28 : 0x40102040; })},
+        {"smooth field", pattern(100, 70, [](int x, int y) {
+             const int v = int(127.5 + 127.5 * std::sin(x * 0.11) * std::cos(y * 0.07));
+             return qRgba(v, 255 - v, (x * 2) % 256, 255);
+         })},
+    };
+    for (const auto &input : inputs) {
+        for (const double sigma : {4.0, 6.0, 10.0}) {
+            QImage ours = input.image;
+            gaussianBlur(ours, sigma);
+            EXPECT_LE(largestDifference(ours, referenceBlur(input.image, sigma)), 2.0)
+                << input.name << " sigma " << sigma;
+        }
+    }
+}
+
+TEST(Blur, RedSquareOnTransparencyKeepsItsColourInTheFringe)
+{
+    QImage image(60, 60, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter(&image).fillRect(20, 20, 20, 20, QColor(255, 0, 0));
+    gaussianBlur(image, 6);
+    int fringe = 0;
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 60; ++x) {
+            const QColor c = QColor::fromRgba(qUnpremultiply(image.pixel(x, y)));
+            if (c.alpha() < 8)
+                continue;
+            ++fringe;
+            // Unpremultiplied, every visible pixel is still pure red: no dark halo.
+            EXPECT_GE(c.red(), 250) << x << "," << y << " alpha " << c.alpha();
+            EXPECT_EQ(c.green(), 0);
+            EXPECT_EQ(c.blue(), 0);
+        }
+    }
+    EXPECT_GT(fringe, 20 * 20);
+}
+
+TEST(Blur, NothingHappensWithoutSigmaOrPixels)
+{
+    QImage image = pattern(8, 8, [](int x, int y) { return (x + y) % 2 ? 0xFFFFFFFF : 0xFF000000; });
+    const QImage before = image;
+    const quint64 runs = blurRunCount();
+    for (const double sigma : {0.0, -3.0, std::nan("")})
+        gaussianBlur(image, sigma);
+    EXPECT_EQ(image, before);
+    QImage empty;
+    gaussianBlur(empty, 4);
+    EXPECT_EQ(blurRunCount(), runs);
+    gaussianBlur(image, 2);
+    EXPECT_EQ(blurRunCount(), runs + 1);
+}
+
+TEST(Blur, SaturationMatrix)
+{
+    const struct
+    {
+        double r, g, b, s;
+        double er, eg, eb;
+    } cases[] = {
+        {128, 128, 128, 2.4, 128, 128, 128},
+        {200, 100, 50, 0, 117.65, 117.65, 117.65},
+        {120, 100, 90, 1.8, 133.18, 97.18, 79.18},
+        {10, 20, 30, 1, 10, 20, 30},
+    };
+    for (const auto &c : cases) {
+        const auto [r, g, b] = saturateRgb(c.r, c.g, c.b, c.s);
+        EXPECT_NEAR(r, c.er, 0.5) << c.r << "," << c.g << "," << c.b << " at " << c.s;
+        EXPECT_NEAR(g, c.eg, 0.5);
+        EXPECT_NEAR(b, c.eb, 0.5);
+    }
+    // Clamped on images: (60, 120, 200) at 2.4 leaves the range on both sides.
+    QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+    image.setPixel(0, 0, qRgba(60, 120, 200, 255));
+    saturate(image, 2.4);
+    const QRgb p = image.pixel(0, 0);
+    EXPECT_EQ(qRed(p), 0);
+    EXPECT_NEAR(qGreen(p), 129.77, 0.5);
+    EXPECT_EQ(qBlue(p), 255);
+    // Half-transparent: clamped to the alpha, not to 255.
+    image.setPixel(0, 0, qRgba(30, 60, 100, 128));
+    saturate(image, 2.4);
+    EXPECT_LE(qBlue(image.pixel(0, 0)), 128);
+}
