@@ -10,7 +10,7 @@ namespace quorvel {
 
 namespace {
 
-std::atomic<quint64> blurRuns {0};
+std::atomic<quint64> blurRuns{0};
 
 // The Gaussian as the sum of two damped cosine pairs (a cos(wt) + b sin(wt)) e^(-lt), t in
 // sigmas, run as first-order recursions in both directions: the cost per pixel does not grow

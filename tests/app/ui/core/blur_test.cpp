@@ -86,10 +86,12 @@ TEST(Blur, MatchesAnExactGaussianWithinTwoLevels)
         {"stripes", pattern(96, 80, [](int x, int) { return (x / 7) % 2 ? 0xFFFFFFFF : 0xFF000000; })},
         {"checkerboard",
          pattern(90, 90, [](int x, int y) { return ((x / 5) + (y / 5)) % 2 ? 0xFFE03C28 : 0x40102040; })},
-        {"smooth field", pattern(100, 70, [](int x, int y) {
-             const int v = int(127.5 + 127.5 * std::sin(x * 0.11) * std::cos(y * 0.07));
-             return qRgba(v, 255 - v, (x * 2) % 256, 255);
-         })},
+        {"smooth field",
+         pattern(100, 70,
+                 [](int x, int y) {
+                     const int v = int(127.5 + 127.5 * std::sin(x * 0.11) * std::cos(y * 0.07));
+                     return qRgba(v, 255 - v, (x * 2) % 256, 255);
+                 })},
     };
     for (const auto &input : inputs) {
         for (const double sigma : {4.0, 6.0, 10.0}) {
