@@ -18,8 +18,7 @@ double deviceScale(const QPainter &painter)
 
 namespace {
 
-void paintBlurred(QPainter &painter, const QRectF &bounds, double sigma,
-                  const std::function<void(QPainter &)> &draw)
+void paintBlurred(QPainter &painter, const QRectF &bounds, double sigma, const std::function<void(QPainter &)> &draw)
 {
     if (!(sigma > 0)) {
         draw(painter);

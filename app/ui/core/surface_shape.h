@@ -25,10 +25,7 @@ public:
     bool operator==(const SurfaceShape &other) const = default;
 
 private:
-    SurfaceShape(bool circle, double radius)
-        : m_circle(circle)
-        , m_radius(radius)
-    {}
+    SurfaceShape(bool circle, double radius) : m_circle(circle), m_radius(radius) {}
 
     bool m_circle = false;
     double m_radius = 0;

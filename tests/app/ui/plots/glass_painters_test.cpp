@@ -33,11 +33,11 @@ int alphaAt(const QImage &image, int x, int y)
 
 TEST(GlassPainters, NothingOnAnEmptyArea)
 {
-    const GlassFillPainter fill {SurfaceShape::rounded(10), Qt::LeftToRight, 0xFFFF0000, 0xFFFFFFFF, false, {},
-                                 0xFFFFFFFF};
-    const GlassRimPainter rim {SurfaceShape::rounded(10), Qt::LeftToRight, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF,
-                               0xFF000000};
-    const OuterShadowPainter shadow {SurfaceShape::rounded(10), Qt::LeftToRight, {{0xFF000000, {0, 4}, 8, 2}}};
+    const GlassFillPainter fill{
+        SurfaceShape::rounded(10), Qt::LeftToRight, 0xFFFF0000, 0xFFFFFFFF, false, {}, 0xFFFFFFFF};
+    const GlassRimPainter rim{
+        SurfaceShape::rounded(10), Qt::LeftToRight, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF000000};
+    const OuterShadowPainter shadow{SurfaceShape::rounded(10), Qt::LeftToRight, {{0xFF000000, {0, 4}, 8, 2}}};
     for (const QSizeF size : {QSizeF(0, 40), QSizeF(40, 0), QSizeF(-5, 40), QSizeF(40, -1)}) {
         const QImage image = render({80, 80}, {20, 20}, [&](QPainter &p) {
             fill.paint(p, size);
@@ -65,9 +65,10 @@ TEST(GlassPainters, ShadowsFallOnlyOutsideTheShape)
         {"circle", SurfaceShape::circle(), {{0xFF000000, {3, 3}, 4, 2}}, 1},
     };
     for (const auto &c : cases) {
-        const OuterShadowPainter painter {c.shape, Qt::LeftToRight, c.shadows};
+        const OuterShadowPainter painter{c.shape, Qt::LeftToRight, c.shadows};
         const QSizeF size(100, 60);
-        const QImage image = render({240, 200}, {70, 70}, [&](QPainter &p) { painter.paint(p, size); }, c.ratio);
+        const QImage image = render(
+            {240, 200}, {70, 70}, [&](QPainter &p) { painter.paint(p, size); }, c.ratio);
         const QPainterPath inside = c.shape.path(QRectF(QPointF(70, 70), size), -1);
         int lit = 0;
         for (int y = 0; y < image.height(); ++y) {
@@ -87,7 +88,7 @@ TEST(GlassPainters, ShadowsFallOnlyOutsideTheShape)
 
 TEST(GlassPainters, EmptyShadowListPaintsNothing)
 {
-    const OuterShadowPainter painter {SurfaceShape::rounded(18), Qt::LeftToRight, {}};
+    const OuterShadowPainter painter{SurfaceShape::rounded(18), Qt::LeftToRight, {}};
     QImage backdrop(120, 120, QImage::Format_ARGB32_Premultiplied);
     backdrop.fill(QColor(40, 80, 120));
     QImage painted = backdrop;
@@ -103,7 +104,7 @@ TEST(GlassPainters, RimOnTheShapeInsetByHalfLightsOneRow)
 {
     // A square rim: the stroke of width 1 on the outline inset by 0.5 covers exactly the
     // outermost pixel row and column.
-    const GlassRimPainter rim {SurfaceShape::rounded(0), Qt::LeftToRight, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, {}};
+    const GlassRimPainter rim{SurfaceShape::rounded(0), Qt::LeftToRight, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, {}};
     const QImage image = render({60, 60}, {5, 5}, [&](QPainter &p) { rim.paint(p, {50, 50}); });
     for (int x = 10; x < 50; ++x) {
         EXPECT_EQ(alphaAt(image, x, 5), 255) << x;
@@ -132,11 +133,10 @@ TEST(GlassPainters, SheenFadesOverItsExtent)
         std::optional<double> extent;
         bool reversed;
         double stop;
-    } cases[] = {
-        {600, {}, false, 0.2}, {100, {}, false, 1.0}, {40, 0.75, true, 0.75}, {40, 1.7, false, 1.0}};
+    } cases[] = {{600, {}, false, 0.2}, {100, {}, false, 1.0}, {40, 0.75, true, 0.75}, {40, 1.7, false, 1.0}};
     for (const auto &c : cases) {
-        const GlassFillPainter fill {SurfaceShape::rounded(0), Qt::LeftToRight, 0x00000000, 0xFFFFFFFF, c.reversed,
-                                     c.extent, {}};
+        const GlassFillPainter fill{
+            SurfaceShape::rounded(0), Qt::LeftToRight, 0x00000000, 0xFFFFFFFF, c.reversed, c.extent, {}};
         EXPECT_DOUBLE_EQ(fill.sheenStop(c.height), c.stop) << c.height;
         const QImage image = render({20, int(c.height)}, {0, 0}, [&](QPainter &p) { fill.paint(p, {20, c.height}); });
         const int start = c.reversed ? int(c.height) - 1 : 0;
@@ -153,7 +153,7 @@ TEST(GlassPainters, SheenFadesOverItsExtent)
 
 TEST(GlassPainters, InnerEdgeGlowsOnlyInsideAndOnlyWhenGiven)
 {
-    GlassFillPainter fill {SurfaceShape::rounded(18), Qt::LeftToRight, 0x00000000, {}, false, {}, 0xFFFFFFFF, 3, 2};
+    GlassFillPainter fill{SurfaceShape::rounded(18), Qt::LeftToRight, 0x00000000, {}, false, {}, 0xFFFFFFFF, 3, 2};
     const QImage glowing = render({160, 120}, {30, 30}, [&](QPainter &p) { fill.paint(p, {100, 60}); });
     EXPECT_EQ(alphaAt(glowing, 29, 60), 0);
     EXPECT_EQ(alphaAt(glowing, 80, 29), 0);

@@ -1,0 +1,81 @@
+#include "app/ui/core/backdrop.h"
+
+#include "app/ui/core/blur.h"
+
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPixmap>
+
+#include <cmath>
+
+namespace quorvel {
+
+QImage readDevicePixels(QPainter &painter, const QRect &deviceArea)
+{
+    QImage out(deviceArea.size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPaintEngine *engine = painter.paintEngine();
+    QPaintDevice *device = engine ? engine->paintDevice() : nullptr;
+    if (!device)
+        return out;
+    // The device's own pixels, whatever its pixel ratio.
+    QRect have;
+    QImage source;
+    if (device->devType() == QInternal::Image) {
+        const QImage *image = static_cast<const QImage *>(device);
+        have = deviceArea.intersected(image->rect());
+        if (!have.isEmpty())
+            source = image->copy(have);
+    } else if (device->devType() == QInternal::Pixmap) {
+        const QPixmap *pixmap = static_cast<const QPixmap *>(device);
+        have = deviceArea.intersected(pixmap->rect());
+        if (!have.isEmpty())
+            source = pixmap->copy(have).toImage();
+    }
+    if (source.isNull())
+        return out;
+    source.convertTo(QImage::Format_ARGB32_Premultiplied);
+    // Edges repeat: each pixel of the area reads the nearest pixel the device has.
+    for (int y = 0; y < out.height(); ++y) {
+        const int sy = std::clamp(deviceArea.top() + y, have.top(), have.bottom()) - have.top();
+        const QRgb *in = reinterpret_cast<const QRgb *>(source.constScanLine(sy));
+        QRgb *row = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            row[x] = in[std::clamp(deviceArea.left() + x, have.left(), have.right()) - have.left()];
+    }
+    return out;
+}
+
+const QImage &FrostedBackdrop::frost(QPainter &painter, const QRectF &area, double sigma, double saturation)
+{
+    const double margin = 3 * std::max(sigma, 0.0);
+    const QRectF grown = area.adjusted(-margin, -margin, margin, margin);
+    const QRect deviceArea = painter.deviceTransform().mapRect(grown).toAlignedRect();
+    if (m_valid && deviceArea == m_deviceArea && sigma == m_sigma && saturation == m_saturation)
+        return m_frosted;
+    const double scale = std::sqrt(std::abs(painter.deviceTransform().determinant()));
+    m_frosted = readDevicePixels(painter, deviceArea);
+    frostBackdrop(m_frosted, sigma * scale, saturation);
+    m_deviceArea = deviceArea;
+    m_sigma = sigma;
+    m_saturation = saturation;
+    m_valid = true;
+    ++m_frosts;
+    return m_frosted;
+}
+
+} // namespace quorvel
+
+namespace quorvel {
+
+void FrostedBackdrop::draw(QPainter &painter) const
+{
+    if (!m_valid)
+        return;
+    // Back from device pixels to the painter's coordinates (the device transform also
+    // holds the offset of a widget painted into its window).
+    const QRectF target = painter.deviceTransform().inverted().mapRect(QRectF(m_deviceArea));
+    painter.drawImage(target, m_frosted);
+}
+
+} // namespace quorvel
