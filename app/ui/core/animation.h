@@ -54,8 +54,8 @@ class Animation : public QObject
     Q_OBJECT
 
 public:
-    explicit Animation(std::chrono::milliseconds duration, CubicCurve curve = CubicCurve::linear(),
-                       double initial = 0, QObject *parent = nullptr);
+    explicit Animation(std::chrono::milliseconds duration, CubicCurve curve = CubicCurve::linear(), double initial = 0,
+                       QObject *parent = nullptr);
     ~Animation() override;
 
     double value() const { return m_value; }

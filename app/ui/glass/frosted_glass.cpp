@@ -66,7 +66,7 @@ void FrostedGlass::setBorder(std::optional<QRgb> border)
 
 void FrostedGlass::keepRoomForShadows()
 {
-    const int room = int(std::ceil(OuterShadowPainter {m_shape, layoutDirection(), m_shadows}.reach()));
+    const int room = int(std::ceil(OuterShadowPainter{m_shape, layoutDirection(), m_shadows}.reach()));
     setContentsMargins(room, room, room, room);
 }
 
@@ -110,7 +110,7 @@ void FrostedGlass::paintEvent(QPaintEvent *event)
 
     painter.save();
     painter.translate(glass.topLeft());
-    OuterShadowPainter {m_shape, layoutDirection(), m_shadows}.paint(painter, glass.size());
+    OuterShadowPainter{m_shape, layoutDirection(), m_shadows}.paint(painter, glass.size());
     painter.restore();
 
     const QPainterPath shape = m_shape.path(QRectF(glass));

@@ -1,0 +1,57 @@
+#pragma once
+
+// A glass surface of one kind (panel, control, control that is on, bar): the look's tint
+// with its sheen and inner edge behind the child, the rim in front of it, the kind's
+// shadows outside the shape and, when blurred, a frosted backdrop. Under a plain theme it
+// still draws, with the built-in glass record of the theme's brightness. Room for the
+// shadows is kept in the contents margins; the child fills the rest.
+
+#include "app/ui/core/backdrop.h"
+#include "app/ui/core/glass_look.h"
+#include "app/ui/core/surface_shape.h"
+#include "app/ui/plots/glass_painters.h"
+
+#include <QWidget>
+
+namespace quorvel {
+
+class GlassSurface : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit GlassSurface(QvGlassKind kind, SurfaceShape shape, bool blurred = false, QWidget *child = nullptr,
+                          QWidget *parent = nullptr);
+
+    QvGlassKind kind() const { return m_kind; }
+    void setKind(QvGlassKind kind);
+    QWidget *child() const { return m_child; }
+    QRect glassRect() const { return contentsRect(); }
+
+    // The look this surface draws with, and the painters it makes from it.
+    GlassLook look() const;
+    GlassFillPainter fillPainter() const;
+    GlassRimPainter rimPainter() const;
+    OuterShadowPainter shadowPainter() const;
+
+    int frostCount() const { return m_backdrop.frostCount(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    class Rim;
+    void keepRoomForShadows();
+
+    QvGlassKind m_kind;
+    SurfaceShape m_shape;
+    bool m_blurred;
+    QWidget *m_child;
+    Rim *m_rim;
+    FrostedBackdrop m_backdrop;
+};
+
+} // namespace quorvel
