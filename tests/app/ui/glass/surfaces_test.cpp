@@ -110,7 +110,7 @@ TEST(ControlFill, FillMovesHalfWayInHalfTheTimeAndAtOnceUnderReducedMotion)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         EXPECT_FALSE(fill->isGlass());
         EXPECT_EQ(fill->currentFill(), 0x0B000000u); // light plain fill
-        fill->setOn(true);                           // to the selected fill 0E000000
+        fill->setOn(true); // to the selected fill 0E000000
         if (!reduced) {
             clock->advance(100);
             FrameTicker::instance().tick();

@@ -1,0 +1,193 @@
+// look_gallery list | draw PIECE[:STATE] THEME OUT.png [WxH] | all DIR
+#include "app/ui/core/surface_markers.h"
+#include "app/ui/core/theme_scope.h"
+#include "app/ui/glass/control_fill.h"
+#include "app/ui/glass/frosted_glass.h"
+#include "app/ui/glass/glass_surface.h"
+#include "app/ui/glass/surface_panel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+
+using namespace quorvel;
+
+namespace {
+
+// The same busy backdrop under every piece: colour bands, a circle and some text, so glass
+// has something to blur and saturate.
+class Backdrop : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), paletteBackground(this));
+        const QColor bands[] = {QColor(0x3857F6), QColor(0xFB923C), QColor(0x3DD598), QColor(0xA78BFA)};
+        const int w = width() / 4;
+        for (int i = 0; i < 4; ++i)
+            p.fillRect(i * w, height() / 3, w, height() / 3, bands[i]);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(0xFACC15));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QPointF(width() * 0.7, height() * 0.3), height() * 0.18, height() * 0.18);
+        p.setPen(paletteText(this));
+        p.drawText(rect().adjusted(12, 8, -12, -8), Qt::AlignTop | Qt::AlignLeft, QStringLiteral("Backdrop 0123456789"));
+    }
+};
+
+QLabel *label(const QString &text)
+{
+    auto *l = new QLabel(text);
+    l->setAlignment(Qt::AlignCenter);
+    l->setMinimumSize(40, 20);
+    return l;
+}
+
+using Builder = std::function<QWidget *(const QString &state)>;
+
+const std::map<QString, std::pair<QStringList, Builder>> &pieces()
+{
+    static const std::map<QString, std::pair<QStringList, Builder>> table = {
+        {QStringLiteral("surface-panel"),
+         {{QStringLiteral("plain"), QStringLiteral("blurred"), QStringLiteral("inside-glass")},
+          [](const QString &state) -> QWidget * {
+              SurfacePanel::Options options;
+              options.padding = QMargins(16, 14, 16, 14);
+              options.blurred = state == QLatin1String("blurred");
+              options.lightThemeBorder = true;
+              if (state == QLatin1String("inside-glass")) {
+                  auto *frosted = new FrostedGlass(new QWidget);
+                  frosted->setShape(SurfaceShape::rounded(22));
+                  frosted->setBlurSigma(10);
+                  frosted->setTint(0x9E2C2C2C);
+                  auto *layout = new QVBoxLayout(frosted->child());
+                  layout->setContentsMargins(24, 24, 24, 24);
+                  layout->addWidget(new SurfacePanel(label(QStringLiteral("Panel inside glass")), options));
+                  return frosted;
+              }
+              return new SurfacePanel(label(QStringLiteral("Panel")), options);
+          }}},
+        {QStringLiteral("frosted-glass"),
+         {{QStringLiteral("dialog"), QStringLiteral("menu")},
+          [](const QString &state) -> QWidget * {
+              const bool menu = state == QLatin1String("menu");
+              auto *frosted = new FrostedGlass(label(menu ? QStringLiteral("Menu") : QStringLiteral("Dialog")));
+              frosted->setShape(SurfaceShape::rounded(menu ? 14 : 22));
+              frosted->setBlurSigma(menu ? 6 : 10);
+              frosted->setTint(menu ? 0x732C2C2C : 0x9E2C2C2C);
+              frosted->setBorder(0x1FFFFFFF);
+              frosted->setShadows(popoverShadows(true));
+              return frosted;
+          }}},
+        {QStringLiteral("glass-surface"),
+         {{QStringLiteral("panel"), QStringLiteral("control"), QStringLiteral("controlOn"), QStringLiteral("bar")},
+          [](const QString &state) -> QWidget * {
+              QvGlassKind kind = QvGlassKind::panel;
+              if (state == QLatin1String("control"))
+                  kind = QvGlassKind::control;
+              else if (state == QLatin1String("controlOn"))
+                  kind = QvGlassKind::controlOn;
+              else if (state == QLatin1String("bar"))
+                  kind = QvGlassKind::bar;
+              const SurfaceShape shape
+                  = kind == QvGlassKind::panel ? SurfaceShape::rounded(18) : SurfaceShape::pill();
+              return new GlassSurface(kind, shape, kind == QvGlassKind::panel || kind == QvGlassKind::bar,
+                                      label(QString::fromLatin1(glassKindText(kind))));
+          }}},
+        {QStringLiteral("control-fill"),
+         {{QStringLiteral("off"), QStringLiteral("on")},
+          [](const QString &state) -> QWidget * {
+              return new ControlFill(label(QStringLiteral("Control")), SurfaceShape::pill(),
+                                     state == QLatin1String("on"));
+          }}},
+    };
+    return table;
+}
+
+const QStringList themes = {QStringLiteral("dark-plain"), QStringLiteral("light-plain"),
+                            QStringLiteral("dark-glass"), QStringLiteral("light-glass")};
+
+bool draw(const QString &pieceAndState, const QString &theme, const QString &out, QSize size)
+{
+    const QString piece = pieceAndState.section(QLatin1Char(':'), 0, 0);
+    const auto found = pieces().find(piece);
+    if (found == pieces().end() || !themes.contains(theme)) {
+        std::fprintf(stderr, "look_gallery: no piece \"%s\" or theme \"%s\"\n", qPrintable(piece), qPrintable(theme));
+        return false;
+    }
+    QString state = pieceAndState.section(QLatin1Char(':'), 1);
+    if (state.isEmpty())
+        state = found->second.first.first();
+    if (!found->second.first.contains(state)) {
+        std::fprintf(stderr, "look_gallery: %s has no state \"%s\"\n", qPrintable(piece), qPrintable(state));
+        return false;
+    }
+    Backdrop window;
+    ThemeScope::install(&window, buildAppTheme(theme.startsWith(QLatin1String("dark")), theme.endsWith(QLatin1String("glass"))));
+    window.resize(size);
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->addWidget(found->second.second(state));
+    window.show();
+    QApplication::processEvents();
+    // The first paint takes the backdrop; a second shows the settled forms.
+    window.grab();
+    const QImage image = window.grab().toImage();
+    if (!image.save(out)) {
+        std::fprintf(stderr, "look_gallery: cannot write %s\n", qPrintable(out));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.value(0) == QLatin1String("list")) {
+        for (const auto &[name, entry] : pieces())
+            for (const QString &state : entry.first)
+                std::printf("%s:%s\n", qPrintable(name), qPrintable(state));
+        return 0;
+    }
+    if (args.value(0) == QLatin1String("draw") && args.size() >= 4) {
+        QSize size(360, 220);
+        if (args.size() >= 5) {
+            const QStringList wh = args[4].split(QLatin1Char('x'));
+            size = QSize(wh.value(0).toInt(), wh.value(1).toInt());
+            if (size.isEmpty()) {
+                std::fprintf(stderr, "look_gallery: size \"%s\" is not WxH\n", qPrintable(args[4]));
+                return 2;
+            }
+        }
+        return draw(args[1], args[2], args[3], size) ? 0 : 1;
+    }
+    if (args.value(0) == QLatin1String("all") && args.size() == 2) {
+        QDir().mkpath(args[1]);
+        bool ok = true;
+        for (const auto &[name, entry] : pieces())
+            for (const QString &state : entry.first)
+                for (const QString &theme : themes)
+                    ok &= draw(name + QLatin1Char(':') + state, theme,
+                               QDir(args[1]).filePath(name + QLatin1Char('-') + state + QLatin1Char('-') + theme
+                                                      + QStringLiteral(".png")),
+                               QSize(360, 220));
+        return ok ? 0 : 1;
+    }
+    std::fprintf(stderr, "usage: look_gallery list | draw PIECE[:STATE] THEME OUT.png [WxH] | all DIR\n");
+    return 2;
+}
