@@ -15,9 +15,7 @@ namespace quorvel {
 class GlassSurface::Rim : public QWidget
 {
 public:
-    explicit Rim(GlassSurface *surface)
-        : QWidget(surface)
-        , m_surface(surface)
+    explicit Rim(GlassSurface *surface) : QWidget(surface), m_surface(surface)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
@@ -87,7 +85,7 @@ GlassFillPainter GlassSurface::fillPainter() const
 GlassRimPainter GlassSurface::rimPainter() const
 {
     const GlassLook l = look();
-    GlassRimPainter rim {m_shape, layoutDirection(), l.rimTop, l.rimMiddle, l.rimBottom, {}};
+    GlassRimPainter rim{m_shape, layoutDirection(), l.rimTop, l.rimMiddle, l.rimBottom, {}};
     if (m_kind == QvGlassKind::controlOn)
         rim.borderColour = paletteStrongBorder(this).rgba();
     return rim;

@@ -54,11 +54,11 @@ void SurfacePanel::updateForm()
     const bool glass = wantsGlass() && !isInsideGlass(this);
     if (glass == isGlass()) {
         if (!glass) {
-            const int room = hasOutline() ? int(std::ceil(OuterShadowPainter {
-                                                              SurfaceShape::rounded(cornerRadius()), layoutDirection(),
-                                                              insideGlassPanelShadows()}
-                                                              .reach()))
-                                          : 0;
+            const int room = hasOutline()
+                ? int(std::ceil(OuterShadowPainter{SurfaceShape::rounded(cornerRadius()), layoutDirection(),
+                                                   insideGlassPanelShadows()}
+                                    .reach()))
+                : 0;
             setContentsMargins(room, room, room, room);
         }
         return;
@@ -116,7 +116,7 @@ void SurfacePanel::paintEvent(QPaintEvent *)
     const SurfaceShape shape = SurfaceShape::rounded(cornerRadius());
     const QRectF area(QPointF(0, 0), box.size());
     if (hasOutline())
-        OuterShadowPainter {shape, layoutDirection(), insideGlassPanelShadows()}.paint(painter, box.size());
+        OuterShadowPainter{shape, layoutDirection(), insideGlassPanelShadows()}.paint(painter, box.size());
     const QColor fill = m_options.colour ? QColor::fromRgba(*m_options.colour) : paletteSurface(this);
     painter.fillPath(shape.path(area), fill);
     if (hasOutline())

@@ -41,7 +41,8 @@ protected:
         p.setPen(Qt::NoPen);
         p.drawEllipse(QPointF(width() * 0.7, height() * 0.3), height() * 0.18, height() * 0.18);
         p.setPen(paletteText(this));
-        p.drawText(rect().adjusted(12, 8, -12, -8), Qt::AlignTop | Qt::AlignLeft, QStringLiteral("Backdrop 0123456789"));
+        p.drawText(rect().adjusted(12, 8, -12, -8), Qt::AlignTop | Qt::AlignLeft,
+                   QStringLiteral("Backdrop 0123456789"));
     }
 };
 
@@ -99,8 +100,7 @@ const std::map<QString, std::pair<QStringList, Builder>> &pieces()
                   kind = QvGlassKind::controlOn;
               else if (state == QLatin1String("bar"))
                   kind = QvGlassKind::bar;
-              const SurfaceShape shape
-                  = kind == QvGlassKind::panel ? SurfaceShape::rounded(18) : SurfaceShape::pill();
+              const SurfaceShape shape = kind == QvGlassKind::panel ? SurfaceShape::rounded(18) : SurfaceShape::pill();
               return new GlassSurface(kind, shape, kind == QvGlassKind::panel || kind == QvGlassKind::bar,
                                       label(QString::fromLatin1(glassKindText(kind))));
           }}},
@@ -114,8 +114,8 @@ const std::map<QString, std::pair<QStringList, Builder>> &pieces()
     return table;
 }
 
-const QStringList themes = {QStringLiteral("dark-plain"), QStringLiteral("light-plain"),
-                            QStringLiteral("dark-glass"), QStringLiteral("light-glass")};
+const QStringList themes = {QStringLiteral("dark-plain"), QStringLiteral("light-plain"), QStringLiteral("dark-glass"),
+                            QStringLiteral("light-glass")};
 
 bool draw(const QString &pieceAndState, const QString &theme, const QString &out, QSize size)
 {
@@ -133,7 +133,8 @@ bool draw(const QString &pieceAndState, const QString &theme, const QString &out
         return false;
     }
     Backdrop window;
-    ThemeScope::install(&window, buildAppTheme(theme.startsWith(QLatin1String("dark")), theme.endsWith(QLatin1String("glass"))));
+    ThemeScope::install(&window,
+                        buildAppTheme(theme.startsWith(QLatin1String("dark")), theme.endsWith(QLatin1String("glass"))));
     window.resize(size);
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(20, 20, 20, 20);
@@ -183,8 +184,8 @@ int main(int argc, char **argv)
             for (const QString &state : entry.first)
                 for (const QString &theme : themes)
                     ok &= draw(name + QLatin1Char(':') + state, theme,
-                               QDir(args[1]).filePath(name + QLatin1Char('-') + state + QLatin1Char('-') + theme
-                                                      + QStringLiteral(".png")),
+                               QDir(args[1]).filePath(name + QLatin1Char('-') + state + QLatin1Char('-') + theme +
+                                                      QStringLiteral(".png")),
                                QSize(360, 220));
         return ok ? 0 : 1;
     }

@@ -1,0 +1,21 @@
+#pragma once
+
+// The mouse pointer the first-run scenes move over their sample screens: a black arrow
+// with a white edge in an 18 × 24 box.
+
+#include <QPainterPath>
+
+class QPainter;
+
+namespace quorvel {
+
+struct PointerArrowPainter
+{
+    static constexpr double width = 18;
+    static constexpr double height = 24;
+
+    static QPainterPath outline();
+    void paint(QPainter &painter) const;
+};
+
+} // namespace quorvel
