@@ -42,7 +42,7 @@ QStringList ValueScale::scaleEndLabels(const std::function<QString(double)> &for
         return {};
     if (max == min)
         return {format(min)};
-    return inverted ? QStringList {format(min), format(max)} : QStringList {format(max), format(min)};
+    return inverted ? QStringList{format(min), format(max)} : QStringList{format(max), format(min)};
 }
 
 } // namespace quorvel

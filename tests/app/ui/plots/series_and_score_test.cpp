@@ -41,15 +41,15 @@ TEST(ValueScale, FractionsAndEndLabels)
     const ValueScale ranks = ValueScale::of({8, 5, 3}, true);
     EXPECT_EQ(ranks.scaleFraction(3), 1); // the best rank on top
     EXPECT_EQ(ranks.scaleFraction(8), 0);
-    EXPECT_EQ(ranks.scaleEndLabels(format), (QStringList {"3", "8"}));
+    EXPECT_EQ(ranks.scaleEndLabels(format), (QStringList{"3", "8"}));
     const ValueScale volume = ValueScale::of({8, std::nullopt, 5, notANumber, 3}, false);
     EXPECT_EQ(volume.min, 3);
     EXPECT_EQ(volume.max, 8);
     EXPECT_DOUBLE_EQ(volume.scaleFraction(5), 0.4);
-    EXPECT_EQ(volume.scaleEndLabels(format), (QStringList {"8", "3"}));
+    EXPECT_EQ(volume.scaleEndLabels(format), (QStringList{"8", "3"}));
     const ValueScale flat = ValueScale::of({4, 4}, true);
     EXPECT_EQ(flat.scaleFraction(4), 0.5);
-    EXPECT_EQ(flat.scaleEndLabels(format), (QStringList {"4"}));
+    EXPECT_EQ(flat.scaleEndLabels(format), (QStringList{"4"}));
     const ValueScale none = ValueScale::of({std::nullopt, infinity}, false);
     EXPECT_FALSE(none.hasValues);
     EXPECT_TRUE(none.scaleEndLabels(format).isEmpty());
@@ -58,7 +58,7 @@ TEST(ValueScale, FractionsAndEndLabels)
 TEST(Sparkline, RunsDotsAndTheLastReading)
 {
     // 10, missing, 12, 13 on 64 × 22: a lone dot at day 0 and a line from day 2 to day 3.
-    const SparklinePainter spark {{10, std::nullopt, 12, 13}, 0xFF3857F6};
+    const SparklinePainter spark{{10, std::nullopt, 12, 13}, 0xFF3857F6};
     const QImage image = paintOn({64, 22}, [&](QPainter &p) { spark.paint(p, {64, 22}); });
     const QPointF day0(spark.pointX(0, 64), spark.valueY(10, 22));
     const QPointF day2(spark.pointX(2, 64), spark.valueY(12, 22));
@@ -74,16 +74,16 @@ TEST(Sparkline, RunsDotsAndTheLastReading)
 
 TEST(Sparkline, SingleReadingAndNothingToDraw)
 {
-    const SparklinePainter one {{42}, 0xFF000000};
+    const SparklinePainter one{{42}, 0xFF000000};
     const QImage single = paintOn({56, 14}, [&](QPainter &p) { one.paint(p, {56, 14}); });
     EXPECT_GT(alphaAt(single, {53, 7}), 200); // W − 3, mid-height
     EXPECT_EQ(alphaAt(single, {20, 7}), 0);
-    for (const SeriesValues &values : {SeriesValues {}, SeriesValues {std::nullopt, notANumber, -infinity}}) {
-        const SparklinePainter nothing {values, 0xFF000000};
+    for (const SeriesValues &values : {SeriesValues{}, SeriesValues{std::nullopt, notANumber, -infinity}}) {
+        const SparklinePainter nothing{values, 0xFF000000};
         const QImage image = paintOn({56, 14}, [&](QPainter &p) { nothing.paint(p, {56, 14}); });
         EXPECT_EQ(image, paintOn({56, 14}, [](QPainter &) {}));
     }
-    const SparklinePainter zero {{1, 2}, 0xFF000000};
+    const SparklinePainter zero{{1, 2}, 0xFF000000};
     EXPECT_EQ(paintOn({20, 20}, [&](QPainter &p) { zero.paint(p, {0, 20}); }), paintOn({20, 20}, [](QPainter &) {}));
 }
 
@@ -95,7 +95,7 @@ TEST(ScoreGlyph, DifficultyBarsPerValue)
         int lit;
     } cases[] = {{0, 0}, {-0.5, 0}, {notANumber, 0}, {0.01, 1}, {0.34, 2}, {0.5, 2}, {0.67, 3}, {1.3, 3}};
     for (const auto &c : cases) {
-        const ScoreGlyphPainter glyph {QvMetricKind::difficulty, c.value, 0xFFFF0000, 0xFF0000FF};
+        const ScoreGlyphPainter glyph{QvMetricKind::difficulty, c.value, 0xFFFF0000, 0xFF0000FF};
         EXPECT_EQ(glyph.filledBars(), c.lit) << c.value;
         const QImage image = paintOn({130, 130}, [&](QPainter &p) { glyph.paint(p, {130, 130}); });
         for (int j = 0; j < 3; ++j) {
@@ -125,7 +125,7 @@ TEST(ScoreGlyph, VolumeArcOpenAtTheBottom)
         double filledUpTo; // degrees past 144
     } cases[] = {{0, 0}, {0.5, 126}, {1.3, 252}, {notANumber, 0}};
     for (const auto &c : cases) {
-        const ScoreGlyphPainter glyph {QvMetricKind::volume, c.value, 0xFFFF0000, 0xFF0000FF};
+        const ScoreGlyphPainter glyph{QvMetricKind::volume, c.value, 0xFFFF0000, 0xFF0000FF};
         const QImage image = paintOn({200, 200}, [&](QPainter &p) { glyph.paint(p, {side, side}); });
         EXPECT_EQ(alphaAt(image, at(90)), 0) << c.value; // the open bottom
         for (double past = 10; past < 252; past += 20) {
@@ -157,7 +157,7 @@ TEST(RingGauge, FillsClockwiseFromTheTopAndNeverPastAFullTurn)
         double filledTo;
     } cases[] = {{0, 0}, {0.25, 90}, {0.75, 270}, {1.3, 360}, {-infinity, 0}};
     for (const auto &c : cases) {
-        const RingGaugePainter ring {c.value, 0xFF00FF00, 0xFF808080};
+        const RingGaugePainter ring{c.value, 0xFF00FF00, 0xFF808080};
         const QImage image = paintOn({108, 108}, [&](QPainter &p) { ring.paint(p, {side, side}); });
         for (double angle = 15; angle < 360; angle += 30) {
             const QRgb expected = angle < c.filledTo ? 0xFF00FF00 : 0xFF808080;
