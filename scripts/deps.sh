@@ -31,6 +31,8 @@ packages=(
   # the look kit: emoji flags, the monospace face, and the references its tests compare with
   fonts-noto-color-emoji fonts-dejavu-core python3-fonttools
   python3-numpy python3-scipy librsvg2-bin imagemagick libharfbuzz-bin
+  # npm packages (below)
+  nodejs
 )
 
 missing=()
@@ -47,14 +49,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# npm peers of the tests (the official MCP SDK), pinned by package-lock.json.
+# npm packages, pinned in package.json and package-lock.json at the root: the font files the
+# app bundles and the official MCP SDK the tests talk to. No package runs install scripts.
 root=$(cd "$(dirname "$0")/.." && pwd)
-if command -v npm >/dev/null 2>&1; then
-  if [ ! -d "$root/node_modules/@modelcontextprotocol/sdk" ] ||
-     [ "$root/package-lock.json" -nt "$root/node_modules/.package-lock.json" ]; then
-    echo "deps: installing the npm test peers"
-    (cd "$root" && npm ci --no-audit --no-fund --loglevel=error)
-  fi
-else
-  echo "deps: npm is missing; the MCP tests will be skipped" >&2
+if [ ! -f "$root/node_modules/.package-lock.json" ] || [ "$root/package-lock.json" -nt "$root/node_modules/.package-lock.json" ]; then
+  echo "deps: installing npm packages"
+  (cd "$root" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error)
 fi

@@ -8,8 +8,7 @@
 
 namespace quorvel {
 
-TextField::TextField(QWidget *parent)
-    : QLineEdit(parent)
+TextField::TextField(QWidget *parent) : QLineEdit(parent)
 {
     setFrame(false);
     setTextMargins(haloRoom + 8, haloRoom, haloRoom + 8, haloRoom);

@@ -79,7 +79,7 @@ TEST(TextField, FocusAndErrorStatesInAShownWindow)
         const QImage shot = window.grab().toImage();
         const QPoint centre = field->mapTo(&window, field->rect().center());
         const int top = field->mapTo(&window, field->boxRect().topLeft().toPoint()).y();
-        return std::pair {QColor(shot.pixel(centre.x(), top - 2)), QColor(shot.pixel(centre.x(), top))};
+        return std::pair{QColor(shot.pixel(centre.x(), top - 2)), QColor(shot.pixel(centre.x(), top))};
     };
 
     QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());

@@ -1,0 +1,110 @@
+#include "app/ui/core/app_fonts.h"
+
+#include "platform/diagnostics/log.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvel {
+
+namespace {
+// Names the startup step gives the theme and the painters, and the desktop faces behind them.
+void mapDesktopFaces()
+{
+    QFont::insertSubstitution(QStringLiteral("NotoFlags"), QStringLiteral("Noto Color Emoji"));
+    QFont::insertSubstitution(QStringLiteral("Consolas"), QStringLiteral("DejaVu Sans Mono"));
+    QFont::insertSubstitutions(appFontFamily, {QStringLiteral("Noto Color Emoji"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(tabularFontFamily, {appFontFamily, QStringLiteral("DejaVu Sans")});
+}
+} // namespace
+
+QStringList bundledFontFiles()
+{
+    QStringList files;
+    for (const char *weight : {"400Regular", "500Medium", "600SemiBold"}) {
+        files << QStringLiteral(":/fonts/Montserrat_%1.ttf").arg(QLatin1String(weight));
+        files << QStringLiteral(":/fonts/QuorvelTabular_%1.ttf").arg(QLatin1String(weight));
+    }
+    return files;
+}
+
+FontRegistration registerFontFiles(const QStringList &paths)
+{
+    FontRegistration result;
+    for (const QString &path : paths) {
+        QString problem;
+        if (!QFile::exists(path)) {
+            problem = QStringLiteral("missing");
+        } else if (QFontDatabase::addApplicationFont(path) < 0) {
+            problem = QStringLiteral("damaged");
+        }
+        if (problem.isEmpty()) {
+            result.loaded << path;
+            continue;
+        }
+        const QString line = QStringLiteral("font %1 is %2; a system sans serves").arg(path, problem);
+        logEvent("Fonts", line.toStdString());
+        result.failures << line;
+    }
+    return result;
+}
+
+const FontRegistration &registerAppFonts()
+{
+    static const FontRegistration registration = [] {
+        mapDesktopFaces();
+        return registerFontFiles(bundledFontFiles());
+    }();
+    return registration;
+}
+
+LogicalFont::LogicalFont(double pixels, int weight, const QString &family)
+    : m_pixels(std::isfinite(pixels) && pixels > 0 ? pixels : 1)
+    , m_font(family)
+{
+    // The smallest factor up to 8 that makes the size whole; else 8 and the nearest
+    // 1/8 pixel.
+    int factor = 8;
+    for (int k = 1; k <= 8; ++k) {
+        if (std::abs(m_pixels * k - std::round(m_pixels * k)) < 1e-6) {
+            factor = k;
+            break;
+        }
+    }
+    const int whole = std::max(1, int(std::lround(m_pixels * factor)));
+    m_font.setPixelSize(whole);
+    m_font.setWeight(QFont::Weight(weight));
+    m_scale = m_pixels / whole;
+}
+
+double LogicalFont::horizontalAdvance(const QString &text, const QPaintDevice *device) const
+{
+    return QFontMetricsF(m_font, device).horizontalAdvance(text) * m_scale;
+}
+
+double LogicalFont::ascent(const QPaintDevice *device) const
+{
+    return QFontMetricsF(m_font, device).ascent() * m_scale;
+}
+
+double LogicalFont::height(const QPaintDevice *device) const
+{
+    return QFontMetricsF(m_font, device).height() * m_scale;
+}
+
+void LogicalFont::drawText(QPainter &painter, const QPointF &baseline, const QString &text) const
+{
+    painter.save();
+    painter.translate(baseline);
+    painter.scale(m_scale, m_scale);
+    painter.setFont(m_font);
+    painter.drawText(QPointF(0, 0), text);
+    painter.restore();
+}
+
+} // namespace quorvel
