@@ -19,7 +19,7 @@ inline const QString tabularFontFamily = QStringLiteral("Quorvel Tabular");
 
 struct FontRegistration
 {
-    QStringList loaded;   // resource names registered
+    QStringList loaded; // resource names registered
     QStringList failures; // one diagnostic line each
 };
 

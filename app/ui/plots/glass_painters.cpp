@@ -79,6 +79,12 @@ void GlassRimPainter::paint(QPainter &painter, const QSizeF &size) const
     painter.restore();
 }
 
+bool OuterShadowPainter::shouldRepaint(const OuterShadowPainter &old) const
+{
+    return !(shape == old.shape) || textDirection != old.textDirection ||
+        shadows.constData() != old.shadows.constData() || shadows.size() != old.shadows.size();
+}
+
 double OuterShadowPainter::reach() const
 {
     double most = 0;

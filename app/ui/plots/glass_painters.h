@@ -32,6 +32,8 @@ struct GlassFillPainter
     // The fraction of the height the sheen fades over.
     double sheenStop(double height) const;
     void paint(QPainter &painter, const QSizeF &size) const;
+    // Any input differs.
+    bool shouldRepaint(const GlassFillPainter &old) const { return !(*this == old); }
     bool operator==(const GlassFillPainter &other) const = default;
 };
 
@@ -47,6 +49,8 @@ struct GlassRimPainter
     // Where the rim reaches its middle colour: 36 pixels, at most 46 % of the height.
     static double middleStop(double height);
     void paint(QPainter &painter, const QSizeF &size) const;
+    // Any input differs.
+    bool shouldRepaint(const GlassRimPainter &old) const { return !(*this == old); }
     bool operator==(const GlassRimPainter &other) const = default;
 };
 
@@ -59,6 +63,9 @@ struct OuterShadowPainter
     // How far beyond the area any of the shadows reaches.
     double reach() const;
     void paint(QPainter &painter, const QSizeF &size) const;
+    // The shape or direction differs, or the shadow list is another list (a rebuilt list
+    // repaints even with equal shadows).
+    bool shouldRepaint(const OuterShadowPainter &old) const;
     bool operator==(const OuterShadowPainter &other) const = default;
 };
 

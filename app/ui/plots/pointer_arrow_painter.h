@@ -16,6 +16,8 @@ struct PointerArrowPainter
 
     static QPainterPath outline();
     void paint(QPainter &painter) const;
+    // It has no inputs: once painted, it never changes.
+    bool shouldRepaint(const PointerArrowPainter &) const { return false; }
 };
 
 } // namespace quorvel

@@ -19,6 +19,7 @@ struct RingGaugePainter
     QRgb trackColour = 0;
 
     void paint(QPainter &painter, const QSizeF &size) const;
+    bool shouldRepaint(const RingGaugePainter &old) const { return !(*this == old); }
     bool operator==(const RingGaugePainter &other) const = default;
 };
 
@@ -36,6 +37,7 @@ struct ScoreGlyphPainter
     // Bar j (0, 1, 2) of the difficulty glyph on an area of that size.
     static QRectF barRect(int index, const QSizeF &size);
     void paint(QPainter &painter, const QSizeF &size) const;
+    bool shouldRepaint(const ScoreGlyphPainter &old) const { return !(*this == old); }
     bool operator==(const ScoreGlyphPainter &other) const = default;
 };
 

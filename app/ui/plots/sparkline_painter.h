@@ -21,6 +21,12 @@ struct SparklinePainter
     double pointX(int index, double width) const;
     double valueY(double value, double height) const;
     void paint(QPainter &painter, const QSizeF &size) const;
+    // The value list is another list, or the colour differs.
+    bool shouldRepaint(const SparklinePainter &old) const
+    {
+        return values.constData() != old.values.constData() || values.size() != old.values.size() ||
+            colour != old.colour;
+    }
     bool operator==(const SparklinePainter &other) const = default;
 };
 

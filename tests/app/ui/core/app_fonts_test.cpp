@@ -74,8 +74,9 @@ TEST(AppFonts, TabularDigitsShareOneAdvanceLikeTheFontsOwnFeature)
     const QString copy = dir.filePath(QStringLiteral("original.ttf"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(":/fonts/Montserrat_400Regular.ttf"), copy));
     QProcess shape;
-    shape.start(QStringLiteral("hb-shape"), {QStringLiteral("--features=tnum"), QStringLiteral("--font-size=100"),
-                                             QStringLiteral("--output-format=json"), copy, QStringLiteral("0123456789")});
+    shape.start(QStringLiteral("hb-shape"),
+                {QStringLiteral("--features=tnum"), QStringLiteral("--font-size=100"),
+                 QStringLiteral("--output-format=json"), copy, QStringLiteral("0123456789")});
     ASSERT_TRUE(shape.waitForFinished(20000));
     const QString json = QString::fromUtf8(shape.readAllStandardOutput());
     const QRegularExpression advance(QStringLiteral("\"ax\":(\\d+)"));
