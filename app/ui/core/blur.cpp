@@ -54,52 +54,67 @@ Recursion recursionForSigma(double sigma)
     return rec;
 }
 
-// Filters one line of n four-channel samples from `in` into `out`. The edges repeat the
-// first and last sample, so each recursion starts in the state a constant run leaves.
+// Filters one line of n four-channel samples from `in` into `out`, the four channels side
+// by side so each step runs on all of them at once. The edges repeat the first and last
+// sample, so each recursion starts in the state a constant run leaves.
 void filterLine(const float *in, float *out, int n, const Recursion &rec)
 {
-    for (int ch = 0; ch < 4; ++ch) {
-        double wr[2], wi[2];
-        const double first = in[ch];
-        for (int k = 0; k < 2; ++k) {
-            const std::complex<double> w = first / (1.0 - std::complex<double>(rec.poles[k].pr, rec.poles[k].pi));
-            wr[k] = w.real();
-            wi[k] = w.imag();
+    float pr[2], pi[2], cr[2], ci[2];
+    std::complex<float> edgeIn[2], edgeOut[2];
+    for (int k = 0; k < 2; ++k) {
+        pr[k] = float(rec.poles[k].pr);
+        pi[k] = float(rec.poles[k].pi);
+        cr[k] = float(rec.poles[k].cr);
+        ci[k] = float(rec.poles[k].ci);
+        const std::complex<double> p(rec.poles[k].pr, rec.poles[k].pi);
+        edgeIn[k] = std::complex<float>(1.0 / (1.0 - p));
+        edgeOut[k] = std::complex<float>(p / (1.0 - p));
+    }
+    const float scale = float(rec.scale);
+
+    // Causal part: w = x + p w, y = Re(c w), per pole and channel.
+    float wr[2][4], wi[2][4];
+    for (int k = 0; k < 2; ++k)
+        for (int c = 0; c < 4; ++c) {
+            wr[k][c] = in[c] * edgeIn[k].real();
+            wi[k][c] = in[c] * edgeIn[k].imag();
         }
-        for (int i = 0; i < n; ++i) {
-            const double x = in[i * 4 + ch];
-            double y = 0;
-            for (int k = 0; k < 2; ++k) {
-                const Pole &p = rec.poles[k];
-                const double r = x + p.pr * wr[k] - p.pi * wi[k];
-                const double m = p.pr * wi[k] + p.pi * wr[k];
-                wr[k] = r;
-                wi[k] = m;
-                y += p.cr * r - p.ci * m;
+    for (int i = 0; i < n; ++i) {
+        const float *x = in + i * 4;
+        float y[4] = {0, 0, 0, 0};
+        for (int k = 0; k < 2; ++k)
+            for (int c = 0; c < 4; ++c) {
+                const float r = x[c] + pr[k] * wr[k][c] - pi[k] * wi[k][c];
+                const float m = pr[k] * wi[k][c] + pi[k] * wr[k][c];
+                wr[k][c] = r;
+                wi[k][c] = m;
+                y[c] += cr[k] * r - ci[k] * m;
             }
-            out[i * 4 + ch] = static_cast<float>(y);
+        for (int c = 0; c < 4; ++c)
+            out[i * 4 + c] = y[c];
+    }
+
+    // Far side: v holds the sum over m >= 1 of p^m x[i + m]; v(i - 1) = p (x(i) + v(i)).
+    const float *last = in + (n - 1) * 4;
+    for (int k = 0; k < 2; ++k)
+        for (int c = 0; c < 4; ++c) {
+            wr[k][c] = last[c] * edgeOut[k].real();
+            wi[k][c] = last[c] * edgeOut[k].imag();
         }
-        const double last = in[(n - 1) * 4 + ch];
-        for (int k = 0; k < 2; ++k) {
-            const std::complex<double> p(rec.poles[k].pr, rec.poles[k].pi);
-            const std::complex<double> v = last * p / (1.0 - p);
-            wr[k] = v.real();
-            wi[k] = v.imag();
-        }
-        for (int i = n - 1; i >= 0; --i) {
-            double y = 0;
-            for (int k = 0; k < 2; ++k)
-                y += rec.poles[k].cr * wr[k] - rec.poles[k].ci * wi[k];
-            out[i * 4 + ch] = static_cast<float>((out[i * 4 + ch] + y) * rec.scale);
-            const double x = in[i * 4 + ch];
-            for (int k = 0; k < 2; ++k) {
-                const Pole &p = rec.poles[k];
-                const double r = p.pr * (x + wr[k]) - p.pi * wi[k];
-                const double m = p.pr * wi[k] + p.pi * (x + wr[k]);
-                wr[k] = r;
-                wi[k] = m;
+    for (int i = n - 1; i >= 0; --i) {
+        const float *x = in + i * 4;
+        float y[4] = {0, 0, 0, 0};
+        for (int k = 0; k < 2; ++k)
+            for (int c = 0; c < 4; ++c) {
+                y[c] += cr[k] * wr[k][c] - ci[k] * wi[k][c];
+                const float sr = x[c] + wr[k][c];
+                const float r = pr[k] * sr - pi[k] * wi[k][c];
+                const float m = pr[k] * wi[k][c] + pi[k] * sr;
+                wr[k][c] = r;
+                wi[k][c] = m;
             }
-        }
+        for (int c = 0; c < 4; ++c)
+            out[i * 4 + c] = (out[i * 4 + c] + y[c]) * scale;
     }
 }
 
@@ -145,8 +160,10 @@ void gaussianBlur(QImage &image, double sigma)
     const int h = image.height();
     const Recursion rec = recursionForSigma(sigma);
 
-    std::vector<float> plane(static_cast<size_t>(w) * h * 4);
-    std::vector<float> other(plane.size());
+    // Kept between blurs: a window-sized plane is large, and fresh pages cost more than the work.
+    thread_local std::vector<float> plane, other;
+    plane.resize(static_cast<size_t>(w) * h * 4);
+    other.resize(plane.size());
     for (int y = 0; y < h; ++y) {
         const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         float *out = plane.data() + static_cast<size_t>(y) * w * 4;
@@ -162,7 +179,8 @@ void gaussianBlur(QImage &image, double sigma)
     filterRows(plane, other, h, w, rec);
     transpose(other, plane, h, w);
 
-    const auto level = [](float v, int most) { return std::clamp(static_cast<int>(std::lround(v)), 0, most); };
+    // Rounds half up; the values are never far below 0.
+    const auto level = [](float v, int most) { return std::clamp(static_cast<int>(v + 0.5f), 0, most); };
     for (int y = 0; y < h; ++y) {
         QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
         const float *in = plane.data() + static_cast<size_t>(y) * w * 4;
@@ -189,7 +207,7 @@ void saturate(QImage &image, double factor)
         return;
     if (image.format() != QImage::Format_ARGB32_Premultiplied)
         image.convertTo(QImage::Format_ARGB32_Premultiplied);
-    const auto level = [](double v, int most) { return std::clamp(static_cast<int>(std::lround(v)), 0, most); };
+    const auto level = [](double v, int most) { return v <= 0 ? 0 : std::min(static_cast<int>(v + 0.5), most); };
     for (int y = 0; y < image.height(); ++y) {
         QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {

@@ -96,6 +96,12 @@ OuterShadowPainter GlassSurface::shadowPainter() const
     return {m_shape, layoutDirection(), look().shadows(m_kind)};
 }
 
+void GlassSurface::invalidateBackdrop()
+{
+    m_backdrop.invalidate();
+    update();
+}
+
 void GlassSurface::keepRoomForShadows()
 {
     const int room = int(std::ceil(shadowPainter().reach()));

@@ -35,6 +35,8 @@ public:
     OuterShadowPainter shadowPainter() const;
 
     int frostCount() const { return m_backdrop.frostCount(); }
+    // Takes a new backdrop at the next paint: for a change below that the glass cannot see.
+    void invalidateBackdrop();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

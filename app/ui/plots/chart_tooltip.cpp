@@ -29,12 +29,12 @@ QColor role(const ChartTooltip &t, PaletteRole r)
 
 TooltipLayout layOut(const ChartTooltip &t)
 {
-    TooltipLayout layout {layoutPlotLabel(t.title, role(t, PaletteRole::textSecondary), 11, 600), {}, {}, 0, {}};
+    TooltipLayout layout{layoutPlotLabel(t.title, role(t, PaletteRole::textSecondary), 11, 600), {}, {}, 0, {}};
     double widestName = 0, widestValue = 0;
     for (const TooltipRow &row : t.rows) {
         const QColor text = row.muted ? role(t, PaletteRole::muted) : role(t, PaletteRole::text);
         layout.names.append(layoutPlotLabel(row.name, text, 11.5, 500, 190));
-        QList<PlotLabel::Run> runs {{row.value, row.valueColour.value_or(text), 600}};
+        QList<PlotLabel::Run> runs{{row.value, row.valueColour.value_or(text), 600}};
         if (!row.suffix.isEmpty())
             runs.append(
                 {QStringLiteral("  ") + row.suffix, row.suffixColour.value_or(role(t, PaletteRole::muted)), 600});
@@ -94,8 +94,7 @@ QRectF paintChartTooltip(const ChartTooltip &t, QPainter &painter, const QSizeF 
         const PlotLabel &name = layout.names[i];
         const PlotLabel &value = layout.values[i];
         name.paint(painter, QPointF(x0 + layout.markerColumn, rowTop + (rowHeight - name.height()) / 2));
-        value.paint(painter,
-                    QPointF(box.right() - 10 - value.width(), rowTop + (rowHeight - value.height()) / 2));
+        value.paint(painter, QPointF(box.right() - 10 - value.width(), rowTop + (rowHeight - value.height()) / 2));
     }
     painter.restore();
     return box;

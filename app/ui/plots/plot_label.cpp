@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-
 namespace quorvel {
 
 namespace {
@@ -16,8 +15,8 @@ QString oneLine(QString text)
 {
     text.replace(QLatin1String("\r\n"), QLatin1String(" "));
     for (QChar &c : text) {
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator
-            || c == QChar::ParagraphSeparator)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
             c = QLatin1Char(' ');
     }
     return text;
@@ -49,7 +48,7 @@ QList<PlotLabel::Run> cutToWidth(QList<PlotLabel::Run> runs, double fontSize, do
             return tried;
     }
     // Not even the ellipsis fits: it is shown anyway, cut by the caller's clip.
-    return {PlotLabel::Run {ellipsis, QColor(), 500}};
+    return {PlotLabel::Run{ellipsis, QColor(), 500}};
 }
 
 } // namespace
@@ -116,7 +115,7 @@ PlotLabel layoutMapLabel(const QString &text, const QColor &colour, const QStrin
                          std::optional<double> maxWidth, double fontSize, std::optional<QColor> halo,
                          std::optional<QColor> secondaryColour)
 {
-    QList<PlotLabel::Run> runs {{text, colour, weight}};
+    QList<PlotLabel::Run> runs{{text, colour, weight}};
     if (!secondaryText.isEmpty())
         runs.append({QStringLiteral("  ") + secondaryText, secondaryColour.value_or(colour), 500});
     return PlotLabel(runs, fontSize, maxWidth, halo);
@@ -152,12 +151,12 @@ QSizeF measureMapLabel(const QString &text, int weight, double fontSize, const Q
     if (cache.size() > 4000)
         cache.clear();
     // No limit is kept as -1: no real limit is negative.
-    const MapLabelKey key {text, secondaryText, fontSize, weight, maxWidth.value_or(-1)};
+    const MapLabelKey key{text, secondaryText, fontSize, weight, maxWidth.value_or(-1)};
     const auto found = cache.constFind(key);
     if (found != cache.constEnd())
         return *found;
-    const QSizeF size
-        = layoutMapLabel(text, QColor(0, 0, 0), secondaryText, weight, maxWidth, fontSize, std::nullopt).size();
+    const QSizeF size =
+        layoutMapLabel(text, QColor(0, 0, 0), secondaryText, weight, maxWidth, fontSize, std::nullopt).size();
     cache.insert(key, size);
     return size;
 }

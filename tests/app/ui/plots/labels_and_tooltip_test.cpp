@@ -55,7 +55,9 @@ TEST(PlotLabel, MapLabelCacheEmptiesPastFourThousand)
 
 TEST(ChartTooltip, PlacementBesideTheAnchor)
 {
-    ChartTooltip tooltip {QStringLiteral("12 March"), {{Qt::red, QStringLiteral("rank"), QStringLiteral("3"), std::nullopt, QString(), std::nullopt, false}}};
+    ChartTooltip tooltip{
+        QStringLiteral("12 March"),
+        {{Qt::red, QStringLiteral("rank"), QStringLiteral("3"), std::nullopt, QString(), std::nullopt, false}}};
     const QSizeF plot(600, 300);
     const QRectF right = chartTooltipBox(tooltip, plot, 94, 150, 106);
     EXPECT_EQ(right.left(), 116);
@@ -75,11 +77,11 @@ TEST(ChartTooltip, PlacementBesideTheAnchor)
 
 TEST(ChartTooltip, PaintsAnOpaqueBoxWithItsMarker)
 {
-    ChartTooltip tooltip {QStringLiteral("Day"),
-                          {{QColor(0x3857F6), QStringLiteral("volume"), QStringLiteral("41"), std::nullopt,
-                            QStringLiteral("+3"), std::nullopt, false}},
-                          TooltipMarker::square,
-                          Palette::lightPlain()};
+    ChartTooltip tooltip{QStringLiteral("Day"),
+                         {{QColor(0x3857F6), QStringLiteral("volume"), QStringLiteral("41"), std::nullopt,
+                           QStringLiteral("+3"), std::nullopt, false}},
+                         TooltipMarker::square,
+                         Palette::lightPlain()};
     QImage image(300, 120, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -115,20 +117,20 @@ TEST(DashedLine, FourEveryEightOnAHundredPixels)
 
 TEST(RepaintRules, EachPainterAgainstItsPrevious)
 {
-    const SeriesValues values {1, 2, 3};
-    const SparklinePainter spark {values, 0xFF000000};
-    EXPECT_FALSE((SparklinePainter {values, 0xFF000000}.shouldRepaint(spark)));       // the same list
-    EXPECT_TRUE((SparklinePainter {SeriesValues {1, 2, 3}, 0xFF000000}.shouldRepaint(spark))); // rebuilt
-    EXPECT_TRUE((SparklinePainter {values, 0xFF000001}.shouldRepaint(spark)));
+    const SeriesValues values{1, 2, 3};
+    const SparklinePainter spark{values, 0xFF000000};
+    EXPECT_FALSE((SparklinePainter{values, 0xFF000000}.shouldRepaint(spark))); // the same list
+    EXPECT_TRUE((SparklinePainter{SeriesValues{1, 2, 3}, 0xFF000000}.shouldRepaint(spark))); // rebuilt
+    EXPECT_TRUE((SparklinePainter{values, 0xFF000001}.shouldRepaint(spark)));
 
     const ShadowList shadows = popoverShadows(true);
-    const OuterShadowPainter shadow {SurfaceShape::rounded(10), Qt::LeftToRight, shadows};
-    EXPECT_FALSE((OuterShadowPainter {SurfaceShape::rounded(10), Qt::LeftToRight, shadows}.shouldRepaint(shadow)));
-    EXPECT_TRUE((OuterShadowPainter {SurfaceShape::rounded(10), Qt::LeftToRight, ShadowList(shadows.begin(),
-                                                                                              shadows.end())}
-                     .shouldRepaint(shadow)));
-    EXPECT_TRUE((OuterShadowPainter {SurfaceShape::rounded(11), Qt::LeftToRight, shadows}.shouldRepaint(shadow)));
-    EXPECT_TRUE((OuterShadowPainter {SurfaceShape::rounded(10), Qt::RightToLeft, shadows}.shouldRepaint(shadow)));
+    const OuterShadowPainter shadow{SurfaceShape::rounded(10), Qt::LeftToRight, shadows};
+    EXPECT_FALSE((OuterShadowPainter{SurfaceShape::rounded(10), Qt::LeftToRight, shadows}.shouldRepaint(shadow)));
+    EXPECT_TRUE(
+        (OuterShadowPainter{SurfaceShape::rounded(10), Qt::LeftToRight, ShadowList(shadows.begin(), shadows.end())}
+             .shouldRepaint(shadow)));
+    EXPECT_TRUE((OuterShadowPainter{SurfaceShape::rounded(11), Qt::LeftToRight, shadows}.shouldRepaint(shadow)));
+    EXPECT_TRUE((OuterShadowPainter{SurfaceShape::rounded(10), Qt::RightToLeft, shadows}.shouldRepaint(shadow)));
 
     GlassFillPainter fill;
     fill.shape = SurfaceShape::pill();
@@ -138,14 +140,14 @@ TEST(RepaintRules, EachPainterAgainstItsPrevious)
     EXPECT_FALSE(changed.shouldRepaint(fill));
     changed.edgeBlur = 2;
     EXPECT_TRUE(changed.shouldRepaint(fill));
-    const GlassRimPainter rim {SurfaceShape::pill(), Qt::LeftToRight, 1, 2, 3, {}};
-    EXPECT_TRUE((GlassRimPainter {SurfaceShape::pill(), Qt::LeftToRight, 1, 2, 3, 4}.shouldRepaint(rim)));
-    EXPECT_FALSE((GlassRimPainter {SurfaceShape::pill(), Qt::LeftToRight, 1, 2, 3, {}}.shouldRepaint(rim)));
+    const GlassRimPainter rim{SurfaceShape::pill(), Qt::LeftToRight, 1, 2, 3, {}};
+    EXPECT_TRUE((GlassRimPainter{SurfaceShape::pill(), Qt::LeftToRight, 1, 2, 3, 4}.shouldRepaint(rim)));
+    EXPECT_FALSE((GlassRimPainter{SurfaceShape::pill(), Qt::LeftToRight, 1, 2, 3, {}}.shouldRepaint(rim)));
 
-    const RingGaugePainter ring {0.5, 1, 2};
-    EXPECT_FALSE((RingGaugePainter {0.5, 1, 2}.shouldRepaint(ring)));
-    EXPECT_TRUE((RingGaugePainter {0.6, 1, 2}.shouldRepaint(ring)));
-    const ScoreGlyphPainter glyph {QvMetricKind::volume, 0.5, 1, 2};
-    EXPECT_TRUE((ScoreGlyphPainter {QvMetricKind::difficulty, 0.5, 1, 2}.shouldRepaint(glyph)));
+    const RingGaugePainter ring{0.5, 1, 2};
+    EXPECT_FALSE((RingGaugePainter{0.5, 1, 2}.shouldRepaint(ring)));
+    EXPECT_TRUE((RingGaugePainter{0.6, 1, 2}.shouldRepaint(ring)));
+    const ScoreGlyphPainter glyph{QvMetricKind::volume, 0.5, 1, 2};
+    EXPECT_TRUE((ScoreGlyphPainter{QvMetricKind::difficulty, 0.5, 1, 2}.shouldRepaint(glyph)));
     EXPECT_FALSE(PointerArrowPainter().shouldRepaint(PointerArrowPainter()));
 }
