@@ -79,9 +79,9 @@ void exactGaussian(QImage &image, double sigma)
         for (int x = 0; x < w; ++x) {
             const float *v = &in[(size_t(y) * w + x) * 4];
             const int a = std::clamp(int(v[0] + 0.5f), 0, 255);
-            reinterpret_cast<QRgb *>(image.scanLine(y))[x]
-                = qRgba(std::clamp(int(v[1] + 0.5f), 0, a), std::clamp(int(v[2] + 0.5f), 0, a),
-                        std::clamp(int(v[3] + 0.5f), 0, a), a);
+            reinterpret_cast<QRgb *>(image.scanLine(y))[x] =
+                qRgba(std::clamp(int(v[1] + 0.5f), 0, a), std::clamp(int(v[2] + 0.5f), 0, a),
+                      std::clamp(int(v[3] + 0.5f), 0, a), a);
         }
 }
 
@@ -133,12 +133,12 @@ struct Page
         }
         auto *panel = new SurfacePanel(list, {}, &window);
         panel->setGeometry(280, 20, 980, 700);
-        auto *bar = new GlassSurface(QvGlassKind::bar, SurfaceShape::pill(), true, new QLabel(QStringLiteral("Bar")),
-                                     &window);
+        auto *bar =
+            new GlassSurface(QvGlassKind::bar, SurfaceShape::pill(), true, new QLabel(QStringLiteral("Bar")), &window);
         bar->setGeometry(300, 700, 940, 90);
         for (int i = 0; i < 3; ++i) {
-            auto *control = new ControlFill(new QLabel(QStringLiteral("Control")), SurfaceShape::pill(), i == 1,
-                                            &window);
+            auto *control =
+                new ControlFill(new QLabel(QStringLiteral("Control")), SurfaceShape::pill(), i == 1, &window);
             control->setGeometry(300 + i * 140, 30, 130, 60);
         }
         auto *menu = new FrostedGlass(new QLabel(QStringLiteral("Menu")), &window);
@@ -163,12 +163,13 @@ struct Page
     }
 };
 
-void fullRepaint(benchmark::State &state, bool glass)
+void fullRepaint(benchmark::State &state, bool glass, bool newBackdrops = true)
 {
     Page page(glass);
     QImage target(1280, 800, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        page.invalidate();
+        if (newBackdrops)
+            page.invalidate();
         QPainter painter(&target);
         page.window.render(&painter);
     }
@@ -179,6 +180,13 @@ void BM_FullRepaintGlassPage(benchmark::State &state)
     fullRepaint(state, true);
 }
 BENCHMARK(BM_FullRepaintGlassPage)->Unit(benchmark::kMillisecond);
+
+// The whole window again with nothing changed below the glass (a hover, a caret).
+void BM_FullRepaintGlassPageKeptBackdrops(benchmark::State &state)
+{
+    fullRepaint(state, true, false);
+}
+BENCHMARK(BM_FullRepaintGlassPageKeptBackdrops)->Unit(benchmark::kMillisecond);
 
 void BM_FullRepaintPlainPage(benchmark::State &state)
 {
@@ -220,8 +228,7 @@ void BM_MapLabelMiss(benchmark::State &state)
 {
     int i = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            measureMapLabel(QStringLiteral("keyword %1").arg(i++), 600, 12, QStringLiteral("41")));
+        benchmark::DoNotOptimize(measureMapLabel(QStringLiteral("keyword %1").arg(i++), 600, 12, QStringLiteral("41")));
 }
 BENCHMARK(BM_MapLabelMiss)->Unit(benchmark::kMicrosecond);
 
@@ -265,8 +272,12 @@ int main(int argc, char **argv)
     for (const char *sigma : {"4", "6", "10"})
         printRatio(reporter, (std::string("blur+saturation sigma ") + sigma + " vs exact").c_str(),
                    std::string("BM_OurBlurWithSaturation/") + sigma, std::string("BM_ReferenceExactGaussian/") + sigma);
-    printRatio(reporter, "glass page vs plain page, full repaint", "BM_FullRepaintGlassPage", "BM_FullRepaintPlainPage");
-    printRatio(reporter, "hover repaint vs full repaint (glass)", "BM_HoverRepaintGlassPage", "BM_FullRepaintGlassPage");
+    printRatio(reporter, "glass page vs plain page, full repaint", "BM_FullRepaintGlassPage",
+               "BM_FullRepaintPlainPage");
+    printRatio(reporter, "glass page, kept backdrops, vs plain page", "BM_FullRepaintGlassPageKeptBackdrops",
+               "BM_FullRepaintPlainPage");
+    printRatio(reporter, "hover repaint vs full repaint (glass)", "BM_HoverRepaintGlassPage",
+               "BM_FullRepaintGlassPage");
     printRatio(reporter, "map label hit vs miss", "BM_MapLabelHit", "BM_MapLabelMiss");
     benchmark::Shutdown();
     return 0;
