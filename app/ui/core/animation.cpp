@@ -69,21 +69,45 @@ void FrameTicker::tick()
         if (m_running.contains(animation))
             animation->advance(now);
     }
+    const QList<ClockWait *> waits = m_waits;
+    for (ClockWait *wait : waits) {
+        if (m_waits.contains(wait))
+            wait->check(now);
+    }
+}
+
+void FrameTicker::runTimer()
+{
+    if (m_running.isEmpty() && m_waits.isEmpty())
+        m_timer.stop();
+    else if (!m_timer.isActive())
+        m_timer.start();
+}
+
+void FrameTicker::addWait(ClockWait *wait)
+{
+    if (!m_waits.contains(wait))
+        m_waits.append(wait);
+    runTimer();
+}
+
+void FrameTicker::removeWait(ClockWait *wait)
+{
+    m_waits.removeAll(wait);
+    runTimer();
 }
 
 void FrameTicker::add(Animation *animation)
 {
     if (!m_running.contains(animation))
         m_running.append(animation);
-    if (!m_timer.isActive())
-        m_timer.start();
+    runTimer();
 }
 
 void FrameTicker::remove(Animation *animation)
 {
     m_running.removeAll(animation);
-    if (m_running.isEmpty())
-        m_timer.stop();
+    runTimer();
 }
 
 Animation::Animation(std::chrono::milliseconds duration, CubicCurve curve, double initial, QObject *parent)
@@ -143,6 +167,36 @@ void Animation::stop()
         return;
     m_running = false;
     FrameTicker::instance().remove(this);
+}
+
+ClockWait::ClockWait(QObject *parent) : QObject(parent) {}
+
+ClockWait::~ClockWait()
+{
+    stop();
+}
+
+void ClockWait::start(std::chrono::milliseconds duration)
+{
+    m_deadline = nowMsecs() + duration.count();
+    m_active = true;
+    FrameTicker::instance().addWait(this);
+}
+
+void ClockWait::stop()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    FrameTicker::instance().removeWait(this);
+}
+
+void ClockWait::check(qint64 now)
+{
+    if (now < m_deadline)
+        return;
+    stop();
+    emit elapsed();
 }
 
 AnimatedColour::AnimatedColour(QRgb initial, std::chrono::milliseconds duration, QObject *parent)

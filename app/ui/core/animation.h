@@ -27,8 +27,10 @@ bool reducedMotion();
 void setReducedMotion(bool reduced);
 
 class Animation;
+class ClockWait;
 
-// Runs the frames of every running animation; a frame reads appClock() once.
+// Runs the frames of every running animation and the waits on the app's clock; a frame
+// reads appClock() once.
 class FrameTicker : public QObject
 {
     Q_OBJECT
@@ -41,11 +43,16 @@ public:
 
 private:
     friend class Animation;
+    friend class ClockWait;
     FrameTicker();
     void add(Animation *animation);
     void remove(Animation *animation);
+    void addWait(ClockWait *wait);
+    void removeWait(ClockWait *wait);
+    void runTimer();
 
     QList<Animation *> m_running;
+    QList<ClockWait *> m_waits;
     QTimer m_timer;
 };
 
@@ -82,6 +89,31 @@ private:
     double m_to = 0;
     qint64 m_startMsecs = 0;
     bool m_running = false;
+};
+
+// A wait on the app's clock: `elapsed` once the clock has passed the deadline, looked at
+// on every frame (so a manual clock completes it when a test moves it past).
+class ClockWait : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ClockWait(QObject *parent = nullptr);
+    ~ClockWait() override;
+
+    void start(std::chrono::milliseconds duration);
+    void stop();
+    bool isActive() const { return m_active; }
+
+signals:
+    void elapsed();
+
+private:
+    friend class FrameTicker;
+    void check(qint64 nowMsecs);
+
+    qint64 m_deadline = 0;
+    bool m_active = false;
 };
 
 // A colour that moves to each new target over the duration (channel by channel).

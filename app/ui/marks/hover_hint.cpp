@@ -1,0 +1,190 @@
+#include "app/ui/marks/hover_hint.h"
+
+#include "app/ui/core/app_fonts.h"
+#include "app/ui/core/theme_scope.h"
+#include "app/ui/plots/glass_painters.h"
+
+#include <QEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace quorvel {
+
+namespace {
+constexpr double maxWidth = 340;
+constexpr double padding = 10;
+constexpr double textPixels = 12;
+constexpr double detailPixels = 11;
+
+QStringList lines(const QString &text)
+{
+    return text.split(QLatin1Char('\n'));
+}
+} // namespace
+
+HoverHint::HoverHint(QWidget *target, const QString &text, const QString &detail)
+    : QObject(target)
+    , m_target(target)
+    , m_text(text)
+    , m_detail(detail)
+{
+    target->setAttribute(Qt::WA_Hover);
+    target->installEventFilter(this);
+    connect(&m_wait, &ClockWait::elapsed, this, &HoverHint::show);
+}
+
+HoverHint::~HoverHint()
+{
+    hide();
+}
+
+void HoverHint::setText(const QString &text, const QString &detail)
+{
+    m_text = text;
+    m_detail = detail;
+    if (isShown()) {
+        hide();
+        show();
+    }
+}
+
+bool HoverHint::isShown() const
+{
+    return m_bubble && m_bubble->isVisible();
+}
+
+QWidget *HoverHint::bubble() const
+{
+    return isShown() ? m_bubble.data() : nullptr;
+}
+
+bool HoverHint::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_target) {
+        switch (event->type()) {
+        case QEvent::Enter:
+        case QEvent::HoverEnter:
+            if (!m_text.isEmpty() && !isShown() && !m_wait.isActive())
+                m_wait.start(delay);
+            break;
+        case QEvent::Leave:
+        case QEvent::HoverLeave:
+        case QEvent::MouseButtonPress:
+        case QEvent::Hide:
+            m_wait.stop();
+            hide();
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void HoverHint::show()
+{
+    if (m_text.isEmpty() || !m_target->isVisible())
+        return;
+    m_bubble = new HintBubble(m_text, m_detail, m_target);
+    m_bubble->resize(m_bubble->sizeHint());
+    const QPoint below = m_target->mapToGlobal(QPoint(m_target->width() / 2, m_target->height() + 6));
+    const QRect box = m_bubble->boxRect();
+    m_bubble->move(below - QPoint(box.center().x(), box.top()));
+    m_bubble->show();
+}
+
+void HoverHint::hide()
+{
+    if (m_bubble) {
+        m_bubble->hide();
+        m_bubble->deleteLater();
+        m_bubble = nullptr;
+    }
+}
+
+HintBubble::HintBubble(const QString &text, const QString &detail, QWidget *owner)
+    : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput)
+    , m_text(text)
+    , m_detail(detail)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+int HintBubble::shadowRoom() const
+{
+    return int(std::ceil(OuterShadowPainter {SurfaceShape::rounded(10), layoutDirection(),
+                                             popoverShadows(themeOf(this).dark)}
+                             .reach()));
+}
+
+QSize HintBubble::sizeHint() const
+{
+    const LogicalFont font(textPixels, 400);
+    const LogicalFont small(detailPixels, 400);
+    double width = 0;
+    int count = 0;
+    for (const QString &line : lines(m_text)) {
+        width = std::max(width, font.horizontalAdvance(line));
+        ++count;
+    }
+    double height = count * textPixels * 1.4;
+    if (!m_detail.isEmpty()) {
+        width = std::max(width, small.horizontalAdvance(m_detail));
+        height += detailPixels * 1.4;
+    }
+    width = std::min(width + 2 * padding, maxWidth);
+    const int room = shadowRoom();
+    return QSize(int(std::ceil(width)) + 2 * room, int(std::ceil(height + 2 * 6)) + room);
+}
+
+// No room above the box: the window would lie over the pointer that hovers the widget,
+// and the shadows fall mostly downwards anyway.
+QRect HintBubble::boxRect() const
+{
+    const int room = shadowRoom();
+    return rect().adjusted(room, 0, -room, -room);
+}
+
+void HintBubble::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect box = boxRect();
+    const SurfaceShape shape = SurfaceShape::rounded(10);
+    painter.save();
+    painter.translate(box.topLeft());
+    OuterShadowPainter {shape, layoutDirection(), popoverShadows(themeOf(this).dark)}.paint(painter, box.size());
+    painter.restore();
+
+    const GlassLook *look = themeLookOf(this);
+    const QPainterPath path = shape.path(QRectF(box));
+    if (look) {
+        painter.fillPath(path, QColor::fromRgba(look->tooltipFill));
+    } else {
+        painter.fillPath(path, paletteBackground(this));
+        painter.fillPath(path, palettePopoverSurface(this));
+    }
+    const QColor border = look ? QColor::fromRgba(look->glassBorder) : paletteBorder(this);
+    painter.strokePath(shape.path(QRectF(box), -0.5), QPen(border, 1));
+
+    const LogicalFont font(textPixels, 400);
+    const double lineHeight = textPixels * 1.4;
+    double top = box.top() + 6;
+    const double textWidth = box.width() - 2 * padding;
+    painter.setPen(paletteText(this));
+    for (const QString &line : lines(m_text)) {
+        const QString shown = QFontMetricsF(font.font()).elidedText(line, Qt::ElideRight, textWidth / font.scale());
+        font.drawText(painter, QPointF(box.left() + padding, top + (lineHeight + font.ascent()) / 2 - 2), shown);
+        top += lineHeight;
+    }
+    if (!m_detail.isEmpty()) {
+        const LogicalFont small(detailPixels, 400);
+        painter.setPen(paletteTextSecondary(this));
+        small.drawText(painter, QPointF(box.left() + padding, top + (detailPixels * 1.4 + small.ascent()) / 2 - 2),
+                       m_detail);
+    }
+}
+
+} // namespace quorvel

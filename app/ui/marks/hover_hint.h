@@ -1,0 +1,72 @@
+#pragma once
+
+// Our hover hint (tooltip): after 450 ms of hovering its widget, a box with the text (and an
+// optional second line in the secondary colour) shows below the widget; leaving, pressing
+// or hiding the widget takes it away. The wait runs on the app's clock.
+
+#include "app/ui/core/animation.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <chrono>
+
+namespace quorvel {
+
+class HintBubble;
+
+class HoverHint : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds delay {450};
+
+    explicit HoverHint(QWidget *target, const QString &text = QString(), const QString &detail = QString());
+    ~HoverHint() override;
+
+    QString text() const { return m_text; }
+    QString detail() const { return m_detail; }
+    void setText(const QString &text, const QString &detail = QString());
+
+    bool isShown() const;
+    // The box while it is shown, else null.
+    QWidget *bubble() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void show();
+    void hide();
+
+    QWidget *m_target;
+    QString m_text;
+    QString m_detail;
+    ClockWait m_wait;
+    QPointer<HintBubble> m_bubble;
+};
+
+// The box of a hint: at most 340 wide, text 12 with line height 1.4, radius 10, the tooltip
+// fill and border of the theme, and the popover shadows around it.
+class HintBubble : public QWidget
+{
+    Q_OBJECT
+
+public:
+    HintBubble(const QString &text, const QString &detail, QWidget *owner);
+
+    QRect boxRect() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int shadowRoom() const;
+
+    QString m_text;
+    QString m_detail;
+};
+
+} // namespace quorvel
