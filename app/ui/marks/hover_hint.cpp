@@ -114,9 +114,8 @@ HintBubble::HintBubble(const QString &text, const QString &detail, QWidget *owne
 
 int HintBubble::shadowRoom() const
 {
-    return int(std::ceil(OuterShadowPainter {SurfaceShape::rounded(10), layoutDirection(),
-                                             popoverShadows(themeOf(this).dark)}
-                             .reach()));
+    return int(std::ceil(
+        OuterShadowPainter{SurfaceShape::rounded(10), layoutDirection(), popoverShadows(themeOf(this).dark)}.reach()));
 }
 
 QSize HintBubble::sizeHint() const
@@ -155,7 +154,7 @@ void HintBubble::paintEvent(QPaintEvent *)
     const SurfaceShape shape = SurfaceShape::rounded(10);
     painter.save();
     painter.translate(box.topLeft());
-    OuterShadowPainter {shape, layoutDirection(), popoverShadows(themeOf(this).dark)}.paint(painter, box.size());
+    OuterShadowPainter{shape, layoutDirection(), popoverShadows(themeOf(this).dark)}.paint(painter, box.size());
     painter.restore();
 
     const GlassLook *look = themeLookOf(this);

@@ -20,7 +20,7 @@ class HoverHint : public QObject
     Q_OBJECT
 
 public:
-    static constexpr std::chrono::milliseconds delay {450};
+    static constexpr std::chrono::milliseconds delay{450};
 
     explicit HoverHint(QWidget *target, const QString &text = QString(), const QString &detail = QString());
     ~HoverHint() override;

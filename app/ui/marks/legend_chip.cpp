@@ -22,9 +22,8 @@ const LogicalFont &nameFont()
 }
 } // namespace
 
-SeriesLegendChip::SeriesLegendChip(LegendSeries series, bool selected, QString detail,
-                                   std::function<void()> tapAction, std::function<void(bool)> hoverCallback,
-                                   QWidget *parent)
+SeriesLegendChip::SeriesLegendChip(LegendSeries series, bool selected, QString detail, std::function<void()> tapAction,
+                                   std::function<void(bool)> hoverCallback, QWidget *parent)
     : QWidget(parent)
     , m_series(std::move(series))
     , m_selected(selected)

@@ -41,8 +41,7 @@ struct ChipWindow
         ThemeScope::install(&window, buildAppTheme(true, false));
         auto *layout = new QHBoxLayout(&window);
         plain = new SeriesLegendChip({QStringLiteral("App Store US"), 0xFF4F9BFF}, false,
-                                     QStringLiteral("Click to hide"), {},
-                                     [this](bool on) { hovers.append(on); });
+                                     QStringLiteral("Click to hide"), {}, [this](bool on) { hovers.append(on); });
         tappable = new SeriesLegendChip({QStringLiteral("Google Play DE"), 0xFF3DD598}, true,
                                         QStringLiteral("Click to hide"), [this] { ++taps; });
         layout->addWidget(plain);
@@ -65,7 +64,7 @@ TEST(LegendChip, ReportsEnterAndLeaveAndShowsTheClickCursorOnlyWithATap)
     QTest::mouseMove(&w.window, w.spare->geometry().center());
     QTest::mouseMove(&w.window, w.plain->geometry().center());
     QTest::mouseMove(&w.window, w.spare->geometry().center());
-    EXPECT_EQ(w.hovers, (QList<bool> {true, false}));
+    EXPECT_EQ(w.hovers, (QList<bool>{true, false}));
 
     EXPECT_EQ(w.plain->cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(w.tappable->cursor().shape(), Qt::PointingHandCursor);
