@@ -57,6 +57,14 @@ public:
     QRgb rgba(PaletteRole role) const { return m_colours[static_cast<int>(role)]; }
     QColor colour(PaletteRole role) const { return QColor::fromRgba(rgba(role)); }
 
+    // The same palette with one role changed.
+    Palette with(PaletteRole role, QRgb colour) const
+    {
+        Colours colours = m_colours;
+        colours[static_cast<int>(role)] = colour;
+        return Palette(colours);
+    }
+
     // Colour by colour, linearly; t is clamped to 0…1.
     static Palette interpolated(const Palette &from, const Palette &to, double t);
 

@@ -30,6 +30,18 @@ void TextField::setPill(bool pill)
     update();
 }
 
+void TextField::setFilled(bool filled)
+{
+    m_filled = filled;
+    update();
+}
+
+void TextField::setRestingOutlineHidden(bool hidden)
+{
+    m_restingHidden = hidden;
+    update();
+}
+
 QRectF TextField::boxRect() const
 {
     return QRectF(rect()).adjusted(haloRoom, haloRoom, -haloRoom, -haloRoom);
@@ -50,7 +62,9 @@ BorderSide TextField::restingSide() const
     if (m_error)
         return {paletteScoreLow(this).rgba(), 1, true};
     const GlassLook *look = themeLookOf(this);
-    return {look ? look->glassBorder : QRgb(0), 1, true};
+    if (m_restingHidden || !look)
+        return {0, 1, true};
+    return {look->glassBorder, 1, true};
 }
 
 void TextField::takeColours()
@@ -68,7 +82,8 @@ void TextField::paintEvent(QPaintEvent *event)
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = boxRect();
-        painter.fillPath(SurfaceShape::rounded(cornerRadius()).path(box), paletteFill(this));
+        if (m_filled)
+            painter.fillPath(SurfaceShape::rounded(cornerRadius()).path(box), paletteFill(this));
         if (const std::optional<FocusHaloBorder> border = focusedBorder())
             border->paint(painter, box);
         else

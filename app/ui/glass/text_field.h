@@ -24,6 +24,12 @@ public:
     void setError(bool error);
     // The pill form of the glass look's pill field.
     void setPill(bool pill);
+    bool isPill() const { return m_pill; }
+    // Whether the field draws its own fill (a pill field on its own glass does not).
+    void setFilled(bool filled);
+    bool isFilled() const { return m_filled; }
+    // At rest: no outline at all (a pill field on its own glass surface).
+    void setRestingOutlineHidden(bool hidden);
 
     // The field's box inside the room kept for the halo.
     QRectF boxRect() const;
@@ -43,6 +49,8 @@ private:
 
     bool m_error = false;
     bool m_pill = false;
+    bool m_filled = true;
+    bool m_restingHidden = false;
 };
 
 } // namespace quorvel

@@ -13,7 +13,7 @@ namespace quorvel {
 
 SparklineBox::SparklineBox(SeriesValues values, QRgb colour, QSize size, QWidget *parent)
     : QWidget(parent)
-    , m_painter {std::move(values), colour}
+    , m_painter{std::move(values), colour}
 {
     setFixedSize(size);
 }
@@ -57,8 +57,7 @@ void TagBadge::paintEvent(QPaintEvent *)
     font.drawText(painter, QPointF(x, height() / 2.0 + font.ascent() - font.height() / 2), m_text);
 }
 
-SkeletonBar::SkeletonBar(int width, int height, QWidget *parent)
-    : QWidget(parent)
+SkeletonBar::SkeletonBar(int width, int height, QWidget *parent) : QWidget(parent)
 {
     setFixedSize(std::max(0, width), std::max(0, height));
 }
@@ -72,9 +71,7 @@ void SkeletonBar::paintEvent(QPaintEvent *)
     painter.fillPath(box, paletteFill(this));
 }
 
-TableSkeleton::TableSkeleton(QWidget *parent)
-    : QWidget(parent)
-{}
+TableSkeleton::TableSkeleton(QWidget *parent) : QWidget(parent) {}
 
 int TableSkeleton::rowCount(std::optional<int> availableHeight)
 {

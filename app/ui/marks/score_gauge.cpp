@@ -94,8 +94,7 @@ void ScoreGauge::paintEvent(QPaintEvent *)
     painter.restore();
     const LogicalFont font(textSize(), 600, tabularFontFamily);
     painter.setPen(hasScore() ? QColor::fromRgba(m_colour) : paletteMuted(this));
-    font.drawText(painter, QPointF(box.right() + 5, height() / 2.0 + font.ascent() - font.height() / 2),
-                  text());
+    font.drawText(painter, QPointF(box.right() + 5, height() / 2.0 + font.ascent() - font.height() / 2), text());
 }
 
 } // namespace quorvel

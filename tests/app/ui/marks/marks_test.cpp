@@ -80,8 +80,8 @@ TEST(TableSkeleton, RowsForTheAvailableHeight)
     {
         std::optional<int> height;
         int rows;
-    } cases[] = {{std::nullopt, 10}, {200, 3}, {60, 1}, {0, 1}, {-20, 1}, {100000, 60}, {45 + 8 + 42, 1},
-                 {45 + 8 + 84, 2}};
+    } cases[] = {{std::nullopt, 10}, {200, 3},     {60, 1},          {0, 1},
+                 {-20, 1},           {100000, 60}, {45 + 8 + 42, 1}, {45 + 8 + 84, 2}};
     for (const auto &c : cases)
         EXPECT_EQ(TableSkeleton::rowCount(c.height), c.rows) << c.height.value_or(-1);
     EXPECT_EQ(TableSkeleton::startBarWidth(0), 180);
