@@ -10,9 +10,7 @@
 
 namespace quorvel {
 
-PillTextField::PillTextField(TextField *field, QWidget *parent)
-    : QWidget(parent)
-    , m_field(field)
+PillTextField::PillTextField(TextField *field, QWidget *parent) : QWidget(parent), m_field(field)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

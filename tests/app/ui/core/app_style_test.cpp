@@ -1,0 +1,106 @@
+// Stock widgets under the app's style, rendered offscreen and probed.
+#include "app/ui/core/app_style.h"
+#include "app/ui/core/theme_scope.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+
+namespace {
+
+struct StyledWindow
+{
+    AppStyle style;
+    QWidget window;
+    explicit StyledWindow(bool dark)
+    {
+        ThemeScope::install(&window, buildAppTheme(dark, false));
+        window.setStyle(&style);
+    }
+    ~StyledWindow() { window.setStyle(nullptr); }
+    QImage shot() { return window.grab().toImage(); }
+};
+
+QRect rectIn(QWidget *window, QWidget *w, QRect r)
+{
+    return QRect(w->mapTo(window, r.topLeft()), r.size());
+}
+
+} // namespace
+
+TEST(AppStyle, CheckBoxesFilledWhenOnOutlinedWhenOff)
+{
+    StyledWindow w(false);
+    auto *layout = new QVBoxLayout(&w.window);
+    auto *on = new QCheckBox(QStringLiteral("on"));
+    auto *off = new QCheckBox(QStringLiteral("off"));
+    on->setStyle(&w.style);
+    off->setStyle(&w.style);
+    on->setChecked(true);
+    layout->addWidget(on);
+    layout->addWidget(off);
+    w.window.resize(200, 100);
+    w.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+    QStyleOptionButton option;
+    option.initFrom(on);
+    const QRect indicator = w.style.subElementRect(QStyle::SE_CheckBoxIndicator, &option, on);
+    EXPECT_EQ(indicator.size(), QSize(16, 16));
+    const QImage shot = w.shot();
+    const QRect onBox = rectIn(&w.window, on, indicator);
+    const QRect offBox = rectIn(&w.window, off, indicator);
+    // On: the inverted fill (#1C1C1C in light plain) near a corner, off the check mark.
+    EXPECT_EQ(shot.pixel(onBox.left() + 3, onBox.top() + 3), 0xFF1C1C1Cu);
+    // Off: the inside is the page, the edge the muted colour.
+    EXPECT_EQ(shot.pixel(offBox.center()), 0xFFFFFFFFu);
+    const QColor edge(shot.pixel(offBox.left() + 1, offBox.center().y()));
+    EXPECT_LT(edge.red(), 230);
+    EXPECT_EQ(on->cursor().shape(), Qt::PointingHandCursor);
+}
+
+TEST(AppStyle, ScrollBarsAreThinThumbsInTheBorderColour)
+{
+    StyledWindow w(true);
+    auto *bar = new QScrollBar(Qt::Vertical, &w.window);
+    bar->setStyle(&w.style);
+    bar->setRange(0, 100);
+    bar->setPageStep(100);
+    bar->setGeometry(10, 10, bar->sizeHint().width(), 200);
+    EXPECT_EQ(bar->sizeHint().width(), 6);
+    w.window.resize(100, 240);
+    w.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+    const QImage shot = w.shot();
+    // Half the range is one page: the thumb covers the top half. White at 23/255 over black.
+    EXPECT_EQ(shot.pixel(13, 50), qRgb(23, 23, 23));
+    EXPECT_EQ(shot.pixel(13, 170), qRgb(0, 0, 0));
+}
+
+TEST(AppStyle, SelectedListRowsTakeTheSelectedFill)
+{
+    StyledWindow w(true);
+    auto *list = new QListWidget(&w.window);
+    list->setStyle(&w.style);
+    list->setFrameShape(QFrame::NoFrame);
+    list->addItems({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
+    list->setCurrentRow(1);
+    list->setGeometry(0, 0, 200, 150);
+    w.window.resize(200, 150);
+    w.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+    const QImage shot = w.shot();
+    const QRect selected = list->visualItemRect(list->item(1));
+    const QRect plain = list->visualItemRect(list->item(2));
+    const QPoint inSelected = list->viewport()->mapTo(&w.window, QPoint(selected.right() - 12, selected.center().y()));
+    const QPoint inPlain = list->viewport()->mapTo(&w.window, QPoint(plain.right() - 12, plain.center().y()));
+    // The selected fill, white at 23/255, over the list's surface (#161616).
+    const int expected = 0x16 + (255 - 0x16) * 23 / 255;
+    EXPECT_NEAR(qRed(shot.pixel(inSelected)), expected, 1);
+    EXPECT_EQ(qRed(shot.pixel(inPlain)), 0x16);
+}
