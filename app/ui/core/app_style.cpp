@@ -24,9 +24,7 @@ QPainterPath rounded(const QRectF &rect, double radius)
 }
 } // namespace
 
-AppStyle::AppStyle()
-    : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
-{}
+AppStyle::AppStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
 int AppStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
 {
@@ -84,6 +82,9 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *optio
         break;
     }
     case PE_PanelLineEdit:
+        // A field without a frame draws its own ground (the app's text field does).
+        if (const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option); frame && frame->lineWidth <= 0)
+            break;
         painter->fillPath(rounded(QRectF(option->rect), 10), paletteFill(widget));
         if (option->state & State_HasFocus)
             painter->strokePath(rounded(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), 9.5),
@@ -122,8 +123,8 @@ QRect AppStyle::subControlRect(ComplexControl control, const QStyleOptionComplex
     const int thumb = range <= 0 ? length
                                  : std::clamp(int(qint64(length) * bar->pageStep / (range + bar->pageStep)),
                                               pixelMetric(PM_ScrollBarSliderMin, option, widget), length);
-    const int start = sliderPositionFromValue(bar->minimum, bar->maximum, bar->sliderPosition, length - thumb,
-                                              bar->upsideDown);
+    const int start =
+        sliderPositionFromValue(bar->minimum, bar->maximum, bar->sliderPosition, length - thumb, bar->upsideDown);
     const QRect slider = horizontal ? QRect(whole.left() + start, whole.top(), thumb, whole.height())
                                     : QRect(whole.left(), whole.top() + start, whole.width(), thumb);
     switch (sub) {
@@ -159,8 +160,8 @@ void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComp
 void AppStyle::polish(QWidget *widget)
 {
     QProxyStyle::polish(widget);
-    if (qobject_cast<QCheckBox *>(widget) || qobject_cast<QAbstractItemView *>(widget)
-        || qobject_cast<QScrollBar *>(widget))
+    if (qobject_cast<QCheckBox *>(widget) || qobject_cast<QAbstractItemView *>(widget) ||
+        qobject_cast<QScrollBar *>(widget))
         widget->setAttribute(Qt::WA_Hover);
     if (qobject_cast<QCheckBox *>(widget))
         widget->setCursor(Qt::PointingHandCursor);

@@ -41,8 +41,11 @@ GlassSurface::GlassSurface(QvGlassKind kind, SurfaceShape shape, bool blurred, Q
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    if (m_child)
+    if (m_child) {
         layout->addWidget(m_child);
+        // A surface is as tall and as wide as its content wants.
+        setSizePolicy(m_child->sizePolicy());
+    }
     keepRoomForShadows();
 }
 

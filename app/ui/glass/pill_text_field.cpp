@@ -15,6 +15,7 @@ PillTextField::PillTextField(TextField *field, QWidget *parent) : QWidget(parent
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_field);
+    setSizePolicy(m_field->sizePolicy());
     updateForm();
 }
 

@@ -3,6 +3,7 @@
 #include "app/ui/core/theme_scope.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTest>
@@ -103,4 +104,24 @@ TEST(AppStyle, SelectedListRowsTakeTheSelectedFill)
     const int expected = 0x16 + (255 - 0x16) * 23 / 255;
     EXPECT_NEAR(qRed(shot.pixel(inSelected)), expected, 1);
     EXPECT_EQ(qRed(shot.pixel(inPlain)), 0x16);
+}
+
+TEST(AppStyle, FramelessEditsKeepTheirOwnGround)
+{
+    StyledWindow w(true);
+    auto *framed = new QLineEdit(&w.window);
+    auto *frameless = new QLineEdit(&w.window);
+    frameless->setFrame(false);
+    for (QLineEdit *edit : {framed, frameless}) {
+        edit->setStyle(&w.style);
+        edit->resize(160, 32);
+    }
+    frameless->move(0, 50);
+    w.window.resize(200, 100);
+    w.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+    const QImage shot = w.shot();
+    // The framed edit is filled with the plain fill: white at 22/255 over the black page.
+    EXPECT_EQ(qRed(shot.pixel(80, 16)), 22);
+    EXPECT_EQ(qRed(shot.pixel(80, 66)), 0);
 }

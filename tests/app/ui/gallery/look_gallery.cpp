@@ -4,9 +4,23 @@
 #include "app/ui/glass/control_fill.h"
 #include "app/ui/glass/frosted_glass.h"
 #include "app/ui/glass/glass_surface.h"
+#include "app/ui/glass/menu_surface.h"
+#include "app/ui/glass/pill_text_field.h"
 #include "app/ui/glass/surface_panel.h"
+#include "app/ui/glass/text_field.h"
+#include "app/ui/marks/legend_chip.h"
+#include "app/ui/marks/placeholders.h"
+#include "app/ui/marks/score_gauge.h"
+#include "app/ui/core/app_fonts.h"
+#include "app/ui/core/app_style.h"
+#include "app/ui/plots/chart_tooltip.h"
+#include "app/ui/plots/pointer_arrow_painter.h"
+#include "app/ui/plots/score_painters.h"
+#include "app/ui/plots/sparkline_painter.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QHBoxLayout>
 #include <QDir>
 #include <QLabel>
 #include <QPainter>
@@ -52,6 +66,37 @@ QLabel *label(const QString &text)
     l->setAlignment(Qt::AlignCenter);
     l->setMinimumSize(40, 20);
     return l;
+}
+
+// A box that runs a painter over its whole area.
+class PainterBox : public QWidget
+{
+public:
+    PainterBox(QSize size, std::function<void(QPainter &, const QWidget *)> paint) : m_paint(std::move(paint))
+    {
+        setFixedSize(size);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        m_paint(p, this);
+    }
+
+private:
+    std::function<void(QPainter &, const QWidget *)> m_paint;
+};
+
+// Centres a piece of its own size.
+QWidget *centred(QWidget *piece)
+{
+    auto *holder = new QWidget;
+    auto *layout = new QHBoxLayout(holder);
+    layout->addStretch();
+    layout->addWidget(piece);
+    layout->addStretch();
+    return holder;
 }
 
 using Builder = std::function<QWidget *(const QString &state)>;
@@ -110,6 +155,110 @@ const std::map<QString, std::pair<QStringList, Builder>> &pieces()
               return new ControlFill(label(QStringLiteral("Control")), SurfaceShape::pill(),
                                      state == QLatin1String("on"));
           }}},
+        {QStringLiteral("text-field"),
+         {{QStringLiteral("rest"), QStringLiteral("focused"), QStringLiteral("error"), QStringLiteral("focused-error"),
+           QStringLiteral("pill")},
+          [](const QString &state) -> QWidget * {
+              auto *field = new TextField;
+              field->setPlaceholderText(QStringLiteral("Search keywords"));
+              field->setError(state.contains(QLatin1String("error")));
+              field->setProperty("galleryFocus", state.startsWith(QLatin1String("focused")));
+              if (state == QLatin1String("pill"))
+                  return new PillTextField(field);
+              return field;
+          }}},
+        {QStringLiteral("legend-chip"),
+         {{QStringLiteral("plain"), QStringLiteral("selected"), QStringLiteral("tappable")},
+          [](const QString &state) -> QWidget * {
+              std::function<void()> tap;
+              if (state == QLatin1String("tappable"))
+                  tap = [] {};
+              return centred(new SeriesLegendChip({QStringLiteral("App Store US"), 0xFF4F9BFF},
+                                                  state != QLatin1String("plain"), QStringLiteral("Hide"), tap));
+          }}},
+        {QStringLiteral("score-gauge"),
+         {{QStringLiteral("volume"), QStringLiteral("difficulty"), QStringLiteral("range"), QStringLiteral("none")},
+          [](const QString &state) -> QWidget * {
+              if (state == QLatin1String("none"))
+                  return centred(new ScoreGauge(QvMetricKind::volume, std::nullopt, std::nullopt, 0xFF3DD598, 26));
+              if (state == QLatin1String("range"))
+                  return centred(new ScoreGauge(QvMetricKind::difficulty, 40, 60, 0xFFFB923C, 26));
+              const bool volume = state == QLatin1String("volume");
+              return centred(new ScoreGauge(volume ? QvMetricKind::volume : QvMetricKind::difficulty, volume ? 72 : 35,
+                                            std::nullopt, volume ? 0xFF3DD598 : 0xFFFF5F5F, 26));
+          }}},
+        {QStringLiteral("ring-gauge"),
+         {{QStringLiteral("72"), QStringLiteral("0")},
+          [](const QString &state) -> QWidget * {
+              const double value = state.toDouble() / 100;
+              return centred(new PainterBox({108, 108}, [value](QPainter &p, const QWidget *w) {
+                  RingGaugePainter{value, paletteScoreHigh(w).rgba(), paletteFill(w).rgba()}.paint(p, {108, 108});
+              }));
+          }}},
+        {QStringLiteral("sparkline"),
+         {{QStringLiteral("runs"), QStringLiteral("single")},
+          [](const QString &state) -> QWidget * {
+              SeriesValues values = state == QLatin1String("single")
+                  ? SeriesValues{std::nullopt, std::nullopt, 12}
+                  : SeriesValues{10, std::nullopt, 12, 13, 9, 7, 8, 4};
+              auto *box = new SparklineBox(values, 0xFF4F9BFF, {84, 22});
+              return centred(new PainterBox({252, 66}, [box](QPainter &p, const QWidget *) {
+                  p.scale(3, 3);
+                  box->painter().paint(p, box->size());
+              }));
+          }}},
+        {QStringLiteral("tag-badge"),
+         {{QStringLiteral("default"), QStringLiteral("target")},
+          [](const QString &state) -> QWidget * {
+              return centred(state == QLatin1String("target") ? new TagBadge(QStringLiteral("Target"), 0xFF4F9BFF)
+                                                              : new TagBadge(QStringLiteral("Hidden")));
+          }}},
+        {QStringLiteral("table-skeleton"),
+         {{QStringLiteral("loading")},
+          [](const QString &) -> QWidget * { return new SurfacePanel(new TableSkeleton); }}},
+        {QStringLiteral("menu-surface"),
+         {{QStringLiteral("open")},
+          [](const QString &) -> QWidget * {
+              auto *rows = new QWidget;
+              auto *layout = new QVBoxLayout(rows);
+              for (const char *text : {"Rename", "Move to folder", "Delete"})
+                  layout->addWidget(new QLabel(QString::fromLatin1(text)));
+              return new MenuSurface(rows);
+          }}},
+        {QStringLiteral("chart-tooltip"),
+         {{QStringLiteral("rows"), QStringLiteral("flipped")},
+          [](const QString &state) -> QWidget * {
+              const bool flipped = state == QLatin1String("flipped");
+              return new PainterBox({320, 180}, [flipped](QPainter &p, const QWidget *w) {
+                  ChartTooltip tooltip{QStringLiteral("12 March"),
+                                       {{paletteTarget(w), QStringLiteral("Rank"), QStringLiteral("3"), std::nullopt,
+                                         QStringLiteral("↑2"), paletteScoreHigh(w), false},
+                                        {paletteViolet(w), QStringLiteral("Volume"), QStringLiteral("–"), std::nullopt,
+                                         QString(), std::nullopt, true}},
+                                       TooltipMarker::dot,
+                                       paletteOf(w)};
+                  const double x = flipped ? 300 : 40;
+                  paintChartTooltip(tooltip, p, {320, 180}, x - 6, 90, x + 6);
+                  p.setPen(Qt::NoPen);
+                  p.setBrush(paletteTarget(w));
+                  p.drawEllipse(QPointF(x, 90), 4.5, 4.5);
+              });
+          }}},
+        {QStringLiteral("pointer-arrow"),
+         {{QStringLiteral("default")},
+          [](const QString &) -> QWidget * {
+              return centred(new PainterBox({72, 96}, [](QPainter &p, const QWidget *) {
+                  p.scale(4, 4);
+                  PointerArrowPainter().paint(p);
+              }));
+          }}},
+        {QStringLiteral("check-box"),
+         {{QStringLiteral("on"), QStringLiteral("off")},
+          [](const QString &state) -> QWidget * {
+              auto *box = new QCheckBox(QStringLiteral("Show hidden keywords"));
+              box->setChecked(state == QLatin1String("on"));
+              return centred(box);
+          }}},
     };
     return table;
 }
@@ -139,7 +288,16 @@ bool draw(const QString &pieceAndState, const QString &theme, const QString &out
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->addWidget(found->second.second(state));
+    static AppStyle style;
+    window.setStyle(&style);
+    for (QWidget *w : window.findChildren<QWidget *>())
+        w->setStyle(&style);
     window.show();
+    window.activateWindow();
+    QApplication::processEvents();
+    for (QWidget *w : window.findChildren<QWidget *>())
+        if (w->property("galleryFocus").toBool())
+            w->setFocus();
     QApplication::processEvents();
     // The first paint takes the backdrop; a second shows the settled forms.
     window.grab();
@@ -158,6 +316,8 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    registerAppFonts();
+    QApplication::setFont(LogicalFont(13, 400).font());
     const QStringList args = app.arguments().mid(1);
     if (args.value(0) == QLatin1String("list")) {
         for (const auto &[name, entry] : pieces())
