@@ -14,10 +14,26 @@ double fraction(double value)
     return std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.0;
 }
 
-// Qt counts angles counter-clockwise in sixteenths of a degree; ours run clockwise.
-int clockwiseSixteenths(double degrees)
+// A clockwise arc (y grows downwards) on the circle inscribed in `box`, as a polyline of
+// quarter-degree steps: closer to the circle than Qt's Bézier arcs, whose radius strays by
+// a few hundredths of a pixel, enough to show on a high-contrast edge.
+QPainterPath clockwiseArc(const QRectF &box, double startDegrees, double sweepDegrees)
 {
-    return int(std::lround(-degrees * 16));
+    const QPointF centre = box.center();
+    const double rx = box.width() / 2, ry = box.height() / 2;
+    const int steps = std::max(2, int(std::ceil(std::abs(sweepDegrees) * 4)));
+    QPainterPath path;
+    for (int i = 0; i <= steps; ++i) {
+        const double a = (startDegrees + sweepDegrees * i / steps) * M_PI / 180;
+        const QPointF point(centre.x() + rx * std::cos(a), centre.y() + ry * std::sin(a));
+        if (i == 0)
+            path.moveTo(point);
+        else
+            path.lineTo(point);
+    }
+    if (std::abs(sweepDegrees) >= 360)
+        path.closeSubpath();
+    return path;
 }
 } // namespace
 
@@ -29,13 +45,11 @@ void RingGaugePainter::paint(QPainter &painter, const QSizeF &size) const
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(QColor::fromRgba(trackColour), 9, Qt::SolidLine, Qt::RoundCap));
-    painter.drawArc(box, 0, 360 * 16);
+    painter.strokePath(clockwiseArc(box, 0, 360), QPen(QColor::fromRgba(trackColour), 9, Qt::SolidLine, Qt::RoundCap));
     const double f = fraction(value);
-    if (f > 0) {
-        painter.setPen(QPen(QColor::fromRgba(valueColour), 9, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(box, 90 * 16, clockwiseSixteenths(f * 360));
-    }
+    if (f > 0)
+        painter.strokePath(clockwiseArc(box, -90, f * 360),
+                           QPen(QColor::fromRgba(valueColour), 9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.restore();
 }
 
@@ -66,14 +80,13 @@ void ScoreGlyphPainter::paint(QPainter &painter, const QSizeF &size) const
     if (kind == QvMetricKind::volume) {
         const double stroke = 0.16 * size.width();
         const QRectF box = QRectF(QPointF(0, 0), size).adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(QColor::fromRgba(emptyColour), stroke, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(box, clockwiseSixteenths(144), clockwiseSixteenths(252));
+        painter.strokePath(clockwiseArc(box, 144, 252),
+                           QPen(QColor::fromRgba(emptyColour), stroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         const double f = fraction(value);
-        if (f > 0) {
-            painter.setPen(QPen(QColor::fromRgba(filledColour), stroke, Qt::SolidLine, Qt::RoundCap));
-            painter.drawArc(box, clockwiseSixteenths(144), clockwiseSixteenths(252 * f));
-        }
+        if (f > 0)
+            painter.strokePath(
+                clockwiseArc(box, 144, 252 * f),
+                QPen(QColor::fromRgba(filledColour), stroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     } else {
         painter.setPen(Qt::NoPen);
         const int lit = filledBars();
