@@ -8,6 +8,7 @@
 #include "app/ui/glass/pill_text_field.h"
 #include "app/ui/glass/surface_panel.h"
 #include "app/ui/glass/text_field.h"
+#include "app/ui/marks/empty_states.h"
 #include "app/ui/marks/legend_chip.h"
 #include "app/ui/marks/placeholders.h"
 #include "app/ui/marks/score_gauge.h"
@@ -251,6 +252,17 @@ const std::map<QString, std::pair<QStringList, Builder>> &pieces()
                   p.scale(4, 4);
                   PointerArrowPainter().paint(p);
               }));
+          }}},
+        {QStringLiteral("empty-state"),
+         {{QStringLiteral("page"), QStringLiteral("chart"), QStringLiteral("chart-detail")},
+          [](const QString &state) -> QWidget * {
+              if (state == QLatin1String("page"))
+                  return new EmptyState(AppIcon::search, QStringLiteral("No apps yet"),
+                                        QStringLiteral("Add an app to follow its keywords, ranks and rivals."));
+              return new EmptyChartNotice(QStringLiteral("No ranks yet"),
+                                          state == QLatin1String("chart-detail")
+                                              ? QStringLiteral("Ranks show after the first scan.")
+                                              : QString());
           }}},
         {QStringLiteral("check-box"),
          {{QStringLiteral("on"), QStringLiteral("off")},

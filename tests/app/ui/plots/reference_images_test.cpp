@@ -53,15 +53,14 @@ double differingShare(const Case &c, const QString &keepFolder)
     const QString ours = dir.filePath(QStringLiteral("ours.png"));
     const QString difference = QDir(keepFolder).filePath(QString::fromLatin1(c.piece).replace(':', '_') + ".png");
     const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                              : QStringLiteral("python3");
+                                                                             : QStringLiteral("python3");
     int code = -1;
     const QString script = QStringLiteral(QUORVEL_SOURCE_DIR "/tests/app/ui/plots/look_reference.py");
     EXPECT_EQ((run(python, {script, QString::fromLatin1(c.piece), svg}, &code), code), 0);
     const QString large = dir.filePath(QStringLiteral("ref4.png"));
     const QString oursLarge = dir.filePath(QStringLiteral("ours4.png"));
-    EXPECT_EQ((run(QStringLiteral("rsvg-convert"), {QStringLiteral("-z"), QStringLiteral("8"), QStringLiteral("-o"),
-                                                    large, svg},
-                   &code),
+    EXPECT_EQ((run(QStringLiteral("rsvg-convert"),
+                   {QStringLiteral("-z"), QStringLiteral("8"), QStringLiteral("-o"), large, svg}, &code),
                code),
               0);
     QImage image(c.size * 8, QImage::Format_ARGB32_Premultiplied);
@@ -72,16 +71,17 @@ double differingShare(const Case &c, const QString &keepFolder)
         c.paint(painter, QSizeF(c.size));
     }
     EXPECT_TRUE(image.save(oursLarge));
-    for (const auto &[from, to] : {std::pair {large, reference}, std::pair {oursLarge, ours}}) {
-        EXPECT_EQ((run(QStringLiteral("convert"), {from, QStringLiteral("-filter"), QStringLiteral("box"),
-                                                   QStringLiteral("-resize"), QStringLiteral("12.5%"), to},
+    for (const auto &[from, to] : {std::pair{large, reference}, std::pair{oursLarge, ours}}) {
+        EXPECT_EQ((run(QStringLiteral("convert"),
+                       {from, QStringLiteral("-filter"), QStringLiteral("box"), QStringLiteral("-resize"),
+                        QStringLiteral("12.5%"), to},
                        &code),
                    code),
                   0);
     }
-    const QString counted = run(QStringLiteral("compare"), {QStringLiteral("-metric"), QStringLiteral("AE"),
-                                                            QStringLiteral("-fuzz"), QStringLiteral("3%"), ours,
-                                                            reference, difference});
+    const QString counted = run(QStringLiteral("compare"),
+                                {QStringLiteral("-metric"), QStringLiteral("AE"), QStringLiteral("-fuzz"),
+                                 QStringLiteral("3%"), ours, reference, difference});
     bool ok = false;
     const double pixels = counted.section(QLatin1Char(' '), 0, 0).toDouble(&ok);
     EXPECT_TRUE(ok) << counted.toStdString();
@@ -95,23 +95,51 @@ TEST(ReferenceImages, GaugesSparklinesAndTheArrowMatchTheirFormulas)
     const QString keep = QStringLiteral(QUORVEL_BINARY_DIR "/look-differences");
     QDir().mkpath(keep);
     const Case cases[] = {
-        {"ring:0.72", {108, 108}, [](QPainter &p, QSizeF s) { RingGaugePainter {0.72, fill, track}.paint(p, s); }},
-        {"ring:0", {108, 108}, [](QPainter &p, QSizeF s) { RingGaugePainter {0, fill, track}.paint(p, s); }},
-        {"ring:1.3", {108, 108}, [](QPainter &p, QSizeF s) { RingGaugePainter {1.3, fill, track}.paint(p, s); }},
-        {"volume:64:0.5", {64, 64},
-         [](QPainter &p, QSizeF s) { ScoreGlyphPainter {QvMetricKind::volume, 0.5, fill, track}.paint(p, s); }},
-        {"volume:64:1", {64, 64},
-         [](QPainter &p, QSizeF s) { ScoreGlyphPainter {QvMetricKind::volume, 1, fill, track}.paint(p, s); }},
-        {"difficulty:64:0.34", {64, 64},
-         [](QPainter &p, QSizeF s) { ScoreGlyphPainter {QvMetricKind::difficulty, 0.34, fill, track}.paint(p, s); }},
-        {"difficulty:14:0.01", {14, 14},
-         [](QPainter &p, QSizeF s) { ScoreGlyphPainter {QvMetricKind::difficulty, 0.01, fill, track}.paint(p, s); }},
-        {"sparkline:84:22:10,-,12,13,9,7,8,4", {84, 22},
+        {"ring:0.72",
+         {108, 108},
          [](QPainter &p, QSizeF s) {
-             SparklinePainter {{10, std::nullopt, 12, 13, 9, 7, 8, 4}, fill}.paint(p, s);
+             RingGaugePainter{0.72, fill, track}.paint(p, s);
          }},
-        {"sparkline:56:14:-,-,5", {56, 14},
-         [](QPainter &p, QSizeF s) { SparklinePainter {{std::nullopt, std::nullopt, 5}, fill}.paint(p, s); }},
+        {"ring:0",
+         {108, 108},
+         [](QPainter &p, QSizeF s) {
+             RingGaugePainter{0, fill, track}.paint(p, s);
+         }},
+        {"ring:1.3",
+         {108, 108},
+         [](QPainter &p, QSizeF s) {
+             RingGaugePainter{1.3, fill, track}.paint(p, s);
+         }},
+        {"volume:64:0.5",
+         {64, 64},
+         [](QPainter &p, QSizeF s) {
+             ScoreGlyphPainter{QvMetricKind::volume, 0.5, fill, track}.paint(p, s);
+         }},
+        {"volume:64:1",
+         {64, 64},
+         [](QPainter &p, QSizeF s) {
+             ScoreGlyphPainter{QvMetricKind::volume, 1, fill, track}.paint(p, s);
+         }},
+        {"difficulty:64:0.34",
+         {64, 64},
+         [](QPainter &p, QSizeF s) {
+             ScoreGlyphPainter{QvMetricKind::difficulty, 0.34, fill, track}.paint(p, s);
+         }},
+        {"difficulty:14:0.01",
+         {14, 14},
+         [](QPainter &p, QSizeF s) {
+             ScoreGlyphPainter{QvMetricKind::difficulty, 0.01, fill, track}.paint(p, s);
+         }},
+        {"sparkline:84:22:10,-,12,13,9,7,8,4",
+         {84, 22},
+         [](QPainter &p, QSizeF s) {
+             SparklinePainter{{10, std::nullopt, 12, 13, 9, 7, 8, 4}, fill}.paint(p, s);
+         }},
+        {"sparkline:56:14:-,-,5",
+         {56, 14},
+         [](QPainter &p, QSizeF s) {
+             SparklinePainter{{std::nullopt, std::nullopt, 5}, fill}.paint(p, s);
+         }},
         {"arrow", {18, 24}, [](QPainter &p, QSizeF) { PointerArrowPainter().paint(p); }},
     };
     for (const Case &c : cases)

@@ -1,0 +1,82 @@
+#include "app/ui/core/app_icons.h"
+
+#include "platform/diagnostics/log.h"
+
+#include <QFile>
+#include <QHash>
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace quorvel {
+
+namespace {
+const char *iconFileName(AppIcon icon)
+{
+    switch (icon) {
+    case AppIcon::showChart:
+        return "chart-line";
+    case AppIcon::checkCircle:
+        return "circle-check";
+    case AppIcon::close:
+        return "x";
+    case AppIcon::stop:
+        return "player-stop";
+    case AppIcon::folder:
+        return "folder";
+    case AppIcon::search:
+        return "search";
+    case AppIcon::hidden:
+        return "eye-off";
+    case AppIcon::sparkle:
+        return "sparkles";
+    case AppIcon::dropDown:
+        return "chevron-down";
+    case AppIcon::sortUp:
+        return "arrow-up";
+    case AppIcon::sortDown:
+        return "arrow-down";
+    }
+    return "x";
+}
+
+// The icon's drawing, read once; empty when it cannot be read.
+const QByteArray &iconSource(AppIcon icon)
+{
+    static QHash<int, QByteArray> sources;
+    const auto found = sources.constFind(int(icon));
+    if (found != sources.constEnd())
+        return *found;
+    QFile file(iconResource(icon));
+    QByteArray data;
+    if (file.open(QIODevice::ReadOnly))
+        data = file.readAll();
+    if (data.isEmpty())
+        logEvent("Icons", ("icon " + iconResource(icon) + " is missing").toStdString());
+    return *sources.insert(int(icon), data);
+}
+} // namespace
+
+QString iconResource(AppIcon icon)
+{
+    return QStringLiteral(":/icons/%1.svg").arg(QLatin1String(iconFileName(icon)));
+}
+
+bool paintIcon(QPainter &painter, AppIcon icon, const QRectF &box, const QColor &colour)
+{
+    const QByteArray &source = iconSource(icon);
+    if (source.isEmpty())
+        return false;
+    // The outline icons stroke in "currentColor": that becomes the asked colour.
+    QByteArray tinted = source;
+    tinted.replace("currentColor", colour.name(QColor::HexRgb).toLatin1());
+    QSvgRenderer renderer(tinted);
+    if (!renderer.isValid())
+        return false;
+    painter.save();
+    painter.setOpacity(painter.opacity() * colour.alphaF());
+    renderer.render(&painter, box);
+    painter.restore();
+    return true;
+}
+
+} // namespace quorvel

@@ -1,0 +1,31 @@
+#pragma once
+
+// The app's icons by role: outline icons bundled as SVG, drawn in one colour at any size.
+
+#include <QColor>
+#include <QRectF>
+
+class QPainter;
+
+namespace quorvel {
+
+enum class AppIcon {
+    showChart,
+    checkCircle,
+    close,
+    stop,
+    folder,
+    search,
+    hidden,
+    sparkle,
+    dropDown,
+    sortUp,
+    sortDown,
+};
+
+// The bundled file of a role (":/icons/NAME.svg").
+QString iconResource(AppIcon icon);
+// Draws the icon into the box in the colour; false when its file is missing or damaged.
+bool paintIcon(QPainter &painter, AppIcon icon, const QRectF &box, const QColor &colour);
+
+} // namespace quorvel

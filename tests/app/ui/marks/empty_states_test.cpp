@@ -1,0 +1,88 @@
+// Icon tiles and empty states, rendered offscreen under a theme.
+#include "app/ui/core/app_fonts.h"
+#include "app/ui/core/app_icons.h"
+#include "app/ui/core/theme_scope.h"
+#include "app/ui/marks/empty_states.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+
+TEST(AppIcons, EveryRoleHasItsFileAndDrawsInTheColour)
+{
+    for (int i = 0; i <= int(AppIcon::sortDown); ++i)
+        EXPECT_TRUE(QFile::exists(iconResource(AppIcon(i)))) << iconResource(AppIcon(i)).toStdString();
+    QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    ASSERT_TRUE(paintIcon(painter, AppIcon::close, QRectF(0, 0, 48, 48), QColor(0xFF, 0x5F, 0x5F)));
+    painter.end();
+    // The cross runs through the middle, in the asked colour.
+    EXPECT_EQ(qUnpremultiply(image.pixel(24, 24)) | 0xFF000000u, 0xFFFF5F5Fu);
+    EXPECT_GT(qAlpha(image.pixel(24, 24)), 200);
+    EXPECT_EQ(qAlpha(image.pixel(24, 4)), 0);
+}
+
+TEST(IconTile, FaintSquareWithTheIconInTheMiddle)
+{
+    QWidget window;
+    ThemeScope::install(&window, buildAppTheme(true, false));
+    auto *tile = new IconTile(AppIcon::showChart, 48, std::nullopt, &window);
+    EXPECT_EQ(tile->colour().rgba(), 0xFFA1A1A1u);
+    QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    tile->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    // The corner lies outside the 0.3a radius; the edge middle is the 14 % fill.
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+    EXPECT_NEAR(qAlpha(image.pixel(24, 2)), std::lround(255 * 0.14), 1);
+    // The chart line's baseline (y = 19 of 24) at half size in the middle: 12 + 19 / 2.
+    EXPECT_GT(qAlpha(image.pixel(24, 21)), 150);
+}
+
+TEST(EmptyState, ColumnOfTileTitleMessageAndAction)
+{
+    registerAppFonts();
+    QWidget window;
+    ThemeScope::install(&window, buildAppTheme(false, false));
+    auto *action = new QPushButton(QStringLiteral("Add an app"));
+    auto *empty = new EmptyState(AppIcon::search, QStringLiteral("No apps yet"),
+                                 QStringLiteral("Add an app to see its keywords, ranks and rivals here."), action,
+                                 &window);
+    empty->setGeometry(0, 0, 800, 600);
+    window.resize(800, 600);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_LE(empty->column()->width(), 380);
+    EXPECT_EQ(empty->tile()->size(), QSize(48, 48));
+    const QRect tile = empty->tile()->geometry();
+    const QRect title = empty->titleLabel()->geometry();
+    const QRect message = empty->messageLabel()->geometry();
+    EXPECT_EQ(title.top() - tile.bottom() - 1, 16);
+    EXPECT_EQ(message.top() - title.bottom() - 1, 6);
+    EXPECT_EQ(action->mapTo(empty->column(), QPoint(0, 0)).y() - message.bottom() - 1, 18);
+    // Centred on the page, colours of the light theme (set once the state is in the window).
+    EXPECT_NEAR(empty->column()->geometry().center().x(), 400, 1);
+    EXPECT_TRUE(empty->titleLabel()->text().contains(QStringLiteral("#ff1c1c1c")));
+    EXPECT_TRUE(empty->messageLabel()->text().contains(QStringLiteral("#ff6e6e6e")));
+    EXPECT_EQ(QFontInfo(empty->titleLabel()->font()).pixelSize(), 17);
+    EXPECT_EQ(empty->titleLabel()->font().weight(), QFont::DemiBold);
+}
+
+TEST(EmptyChartNotice, TitleAndOptionalDetail)
+{
+    QWidget window;
+    ThemeScope::install(&window, buildAppTheme(true, false));
+    auto *bare = new EmptyChartNotice(QStringLiteral("No ranks yet"), QString(), &window);
+    auto *detailed = new EmptyChartNotice(QStringLiteral("No ranks yet"), QStringLiteral("Scan to see them"), &window);
+    EXPECT_EQ(bare->detailLabel(), nullptr);
+    ASSERT_NE(detailed->detailLabel(), nullptr);
+    EXPECT_EQ(detailed->tile()->size(), QSize(36, 36));
+    EXPECT_TRUE(detailed->detailLabel()->text().contains(QStringLiteral("line-height:140%")));
+    EXPECT_TRUE(detailed->titleLabel()->text().contains(QStringLiteral("#fff7f7f7")));
+}
