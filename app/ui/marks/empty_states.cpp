@@ -34,8 +34,8 @@ void colourLabel(QLabel *label)
     if (!label)
         return;
     const QColor colour = paletteOf(label).colour(PaletteRole(label->property("paletteRole").toInt()));
-    const QString text = label->property("plainText").toString().toHtmlEscaped().replace(QLatin1Char('\n'),
-                                                                                         QStringLiteral("<br>"));
+    const QString text =
+        label->property("plainText").toString().toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
     label->setText(QStringLiteral("<div style=\"line-height:%1%; color:%2\">%3</div>")
                        .arg(int(label->property("lineHeight").toDouble() * 100))
                        .arg(colour.name(QColor::HexArgb), text));
@@ -76,8 +76,7 @@ void IconTile::paintEvent(QPaintEvent *)
     paintIcon(painter, m_icon, QRectF((side - icon) / 2, (side - icon) / 2, icon, icon), colour());
 }
 
-EmptyState::EmptyState(AppIcon icon, const QString &title, const QString &message, QWidget *action,
-                       QWidget *parent)
+EmptyState::EmptyState(AppIcon icon, const QString &title, const QString &message, QWidget *action, QWidget *parent)
     : QWidget(parent)
     , m_column(new QWidget)
 {
@@ -123,8 +122,7 @@ void EmptyState::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
-EmptyChartNotice::EmptyChartNotice(const QString &title, const QString &detail, QWidget *parent)
-    : QWidget(parent)
+EmptyChartNotice::EmptyChartNotice(const QString &title, const QString &detail, QWidget *parent) : QWidget(parent)
 {
     setMaximumWidth(EmptyState::maxWidth);
     auto *column = new QVBoxLayout(this);

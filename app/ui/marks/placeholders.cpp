@@ -77,8 +77,9 @@ int TableSkeleton::rowCount(std::optional<int> availableHeight)
 {
     if (!availableHeight)
         return 10;
+    // Integer division truncates towards zero, so a height below the header gives 0 here.
     const int fit = (*availableHeight - (headerHeight + 1) - 8) / rowHeight;
-    return std::clamp(*availableHeight - (headerHeight + 1) - 8 < 0 ? 0 : fit, 1, 60);
+    return std::clamp(fit, 1, 60);
 }
 
 int TableSkeleton::startBarWidth(int row)
