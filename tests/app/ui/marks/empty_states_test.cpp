@@ -51,9 +51,9 @@ TEST(EmptyState, ColumnOfTileTitleMessageAndAction)
     QWidget window;
     ThemeScope::install(&window, buildAppTheme(false, false));
     auto *action = new QPushButton(QStringLiteral("Add an app"));
-    auto *empty = new EmptyState(AppIcon::search, QStringLiteral("No apps yet"),
-                                 QStringLiteral("Add an app to see its keywords, ranks and rivals here."), action,
-                                 &window);
+    auto *empty =
+        new EmptyState(AppIcon::search, QStringLiteral("No apps yet"),
+                       QStringLiteral("Add an app to see its keywords, ranks and rivals here."), action, &window);
     empty->setGeometry(0, 0, 800, 600);
     window.resize(800, 600);
     window.show();
