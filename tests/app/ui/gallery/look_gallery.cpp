@@ -10,6 +10,7 @@
 #include "app/ui/glass/text_field.h"
 #include "app/ui/marks/empty_states.h"
 #include "app/ui/marks/legend_chip.h"
+#include "app/ui/marks/logo_mark.h"
 #include "app/ui/marks/placeholders.h"
 #include "app/ui/marks/score_gauge.h"
 #include "app/ui/core/app_fonts.h"
@@ -264,6 +265,9 @@ const std::map<QString, std::pair<QStringList, Builder>> &pieces()
                                               ? QStringLiteral("Ranks show after the first scan.")
                                               : QString());
           }}},
+        {QStringLiteral("logo-mark"),
+         {{QStringLiteral("56"), QStringLiteral("22")},
+          [](const QString &state) -> QWidget * { return centred(new LogoMark(state.toInt())); }}},
         {QStringLiteral("check-box"),
          {{QStringLiteral("on"), QStringLiteral("off")},
           [](const QString &state) -> QWidget * {

@@ -3,6 +3,7 @@
 #include "app/ui/core/app_icons.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/marks/empty_states.h"
+#include "app/ui/marks/logo_mark.h"
 
 #include <QFile>
 #include <QLabel>
@@ -85,4 +86,40 @@ TEST(EmptyChartNotice, TitleAndOptionalDetail)
     EXPECT_EQ(detailed->tile()->size(), QSize(36, 36));
     EXPECT_TRUE(detailed->detailLabel()->text().contains(QStringLiteral("line-height:140%")));
     EXPECT_TRUE(detailed->titleLabel()->text().contains(QStringLiteral("#fff7f7f7")));
+}
+
+TEST(LogoMark, TheMarkInOneColourOnTheInvertedSquare)
+{
+    for (const bool dark : {true, false}) {
+        QWidget window;
+        ThemeScope::install(&window, buildAppTheme(dark, false));
+        auto *logo = new LogoMark(56, &window);
+        // d = 18 × 56 / 22; the box 2d/3 × d, centred; radius 6 × 56 / 22.
+        const double d = 18.0 * 56 / 22;
+        EXPECT_NEAR(logo->markBox().height(), d, 1e-9);
+        EXPECT_NEAR(logo->markBox().width(), 2 * d / 3, 1e-9);
+        EXPECT_NEAR(logo->markBox().center().x(), 28, 1e-9);
+        EXPECT_NEAR(logo->cornerRadius(), 6.0 * 56 / 22, 1e-9);
+        QImage image(56, 56, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        logo->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QRgb fill = paletteInvertedFill(logo).rgba();
+        const QRgb mark = paletteOnInvertedFill(logo).rgba();
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+        EXPECT_EQ(image.pixel(3, 28), fill);
+        // Every opaque pixel is the fill, the mark colour, or a blend of the two: one colour on one ground.
+        int markPixels = 0;
+        for (int y = 0; y < 56; ++y)
+            for (int x = 0; x < 56; ++x) {
+                const QRgb p = image.pixel(x, y);
+                markPixels += p == mark;
+                if (qAlpha(p) == 255) {
+                    const double t = double(qRed(p) - qRed(fill)) / (qRed(mark) - qRed(fill));
+                    EXPECT_NEAR(qGreen(p), qGreen(fill) + t * (qGreen(mark) - qGreen(fill)), 2) << x << "," << y;
+                }
+            }
+        EXPECT_GT(markPixels, 40) << dark;
+        // Nothing of the mark outside its box.
+        EXPECT_NE(image.pixel(6, 6), mark);
+    }
 }
