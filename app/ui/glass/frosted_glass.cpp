@@ -38,7 +38,11 @@ void FrostedGlass::setShape(const SurfaceShape &shape)
 
 void FrostedGlass::setTint(QRgb tint)
 {
-    m_tint.animateTo(tint);
+    // A glass not yet on screen starts in its tint; only a shown one moves to a new one.
+    if (isVisible())
+        m_tint.animateTo(tint);
+    else
+        m_tint.jumpTo(tint);
 }
 
 void FrostedGlass::setBlurSigma(double sigma)

@@ -33,8 +33,7 @@ const QByteArray &markSource()
 }
 } // namespace
 
-LogoMark::LogoMark(int side, QWidget *parent)
-    : QWidget(parent)
+LogoMark::LogoMark(int side, QWidget *parent) : QWidget(parent)
 {
     setFixedSize(side, side);
 }

@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 
 using namespace quorvel;
 
@@ -282,42 +283,53 @@ const std::map<QString, std::pair<QStringList, Builder>> &pieces()
 const QStringList themes = {QStringLiteral("dark-plain"), QStringLiteral("light-plain"), QStringLiteral("dark-glass"),
                             QStringLiteral("light-glass")};
 
-bool draw(const QString &pieceAndState, const QString &theme, const QString &out, QSize size)
+// Builds the backdrop window with the piece; null with a message when the names are unknown.
+QWidget *buildWindow(const QString &pieceAndState, const QString &theme, QSize size)
 {
     const QString piece = pieceAndState.section(QLatin1Char(':'), 0, 0);
     const auto found = pieces().find(piece);
     if (found == pieces().end() || !themes.contains(theme)) {
         std::fprintf(stderr, "look_gallery: no piece \"%s\" or theme \"%s\"\n", qPrintable(piece), qPrintable(theme));
-        return false;
+        return nullptr;
     }
     QString state = pieceAndState.section(QLatin1Char(':'), 1);
     if (state.isEmpty())
         state = found->second.first.first();
     if (!found->second.first.contains(state)) {
         std::fprintf(stderr, "look_gallery: %s has no state \"%s\"\n", qPrintable(piece), qPrintable(state));
-        return false;
+        return nullptr;
     }
-    Backdrop window;
-    ThemeScope::install(&window,
+    auto *window = new Backdrop;
+    window->setWindowTitle(QStringLiteral("look_gallery ") + pieceAndState + QLatin1Char(' ') + theme);
+    ThemeScope::install(window,
                         buildAppTheme(theme.startsWith(QLatin1String("dark")), theme.endsWith(QLatin1String("glass"))));
-    window.resize(size);
-    auto *layout = new QVBoxLayout(&window);
+    window->resize(size);
+    window->setFixedSize(size);
+    auto *layout = new QVBoxLayout(window);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->addWidget(found->second.second(state));
     static AppStyle style;
-    window.setStyle(&style);
-    for (QWidget *w : window.findChildren<QWidget *>())
+    window->setStyle(&style);
+    for (QWidget *w : window->findChildren<QWidget *>())
         w->setStyle(&style);
-    window.show();
-    window.activateWindow();
+    window->show();
+    window->activateWindow();
     QApplication::processEvents();
-    for (QWidget *w : window.findChildren<QWidget *>())
+    for (QWidget *w : window->findChildren<QWidget *>())
         if (w->property("galleryFocus").toBool())
             w->setFocus();
     QApplication::processEvents();
+    return window;
+}
+
+bool draw(const QString &pieceAndState, const QString &theme, const QString &out, QSize size)
+{
+    std::unique_ptr<QWidget> window(buildWindow(pieceAndState, theme, size));
+    if (!window)
+        return false;
     // The first paint takes the backdrop; a second shows the settled forms.
-    window.grab();
-    const QImage image = window.grab().toImage();
+    window->grab();
+    const QImage image = window->grab().toImage();
     if (!image.save(out)) {
         std::fprintf(stderr, "look_gallery: cannot write %s\n", qPrintable(out));
         return false;
@@ -353,6 +365,20 @@ int main(int argc, char **argv)
         }
         return draw(args[1], args[2], args[3], size) ? 0 : 1;
     }
+    // Shows the piece in a window on the display until the program is ended.
+    if (args.value(0) == QLatin1String("show") && args.size() >= 3) {
+        QSize size(360, 220);
+        if (args.size() >= 4) {
+            const QStringList wh = args[3].split(QLatin1Char('x'));
+            size = QSize(wh.value(0).toInt(), wh.value(1).toInt());
+        }
+        QWidget *window = buildWindow(args[1], args[2], size);
+        if (!window)
+            return 1;
+        std::printf("shown\n");
+        std::fflush(stdout);
+        return app.exec();
+    }
     if (args.value(0) == QLatin1String("all") && args.size() == 2) {
         QDir().mkpath(args[1]);
         bool ok = true;
@@ -365,6 +391,8 @@ int main(int argc, char **argv)
                                QSize(360, 220));
         return ok ? 0 : 1;
     }
-    std::fprintf(stderr, "usage: look_gallery list | draw PIECE[:STATE] THEME OUT.png [WxH] | all DIR\n");
+    std::fprintf(stderr,
+                 "usage: look_gallery list | draw PIECE[:STATE] THEME OUT.png [WxH] | show PIECE[:STATE] THEME [WxH]"
+                 " | all DIR\n");
     return 2;
 }

@@ -107,8 +107,11 @@ TEST(FrostedGlass, TintMovesOverTwoHundredMilliseconds)
         setReducedMotion(reduced);
         FrostedGlass glass;
         glass.setTint(0xFF000000);
-        time.advance(500);
-        ASSERT_EQ(glass.currentTint(), 0xFF000000u);
+        // Not yet shown: it starts in its tint.
+        EXPECT_EQ(glass.currentTint(), 0xFF000000u);
+        glass.resize(100, 60);
+        glass.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&glass));
         glass.setTint(0xFFFFFFFF);
         if (reduced) {
             EXPECT_EQ(glass.currentTint(), 0xFFFFFFFFu);

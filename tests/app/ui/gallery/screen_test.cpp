@@ -1,0 +1,90 @@
+// The gallery's offscreen drawings beside screenshots of the same pieces shown on a real
+// X server (Xvfb), taken with ImageMagick's import: the offscreen image is what a user sees.
+#include "tests/program/x_display.h"
+#include "tests/support/test_support.h"
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+namespace {
+
+QString run(const QString &program, const QStringList &args, const QProcessEnvironment &environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, args);
+    if (!process.waitForFinished(60000))
+        return QStringLiteral("timeout");
+    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError()).trimmed();
+}
+
+} // namespace
+
+TEST(GalleryOnScreen, ScreenshotsMatchTheOffscreenDrawings)
+{
+    XDisplay display(800, 600);
+    ASSERT_TRUE(display.isRunning()) << "Xvfb did not start";
+    const QString gallery = QStringLiteral(LOOK_GALLERY_PATH);
+    const QString keep = QStringLiteral(QUORVEL_BINARY_DIR "/look-differences");
+    QDir().mkpath(keep);
+    const QStringList pieces[] = {
+        {QStringLiteral("surface-panel:blurred"), QStringLiteral("dark-glass")},
+        {QStringLiteral("frosted-glass:menu"), QStringLiteral("light-glass")},
+        {QStringLiteral("legend-chip:tappable"), QStringLiteral("light-plain")},
+        {QStringLiteral("text-field:error"), QStringLiteral("dark-plain")},
+        {QStringLiteral("score-gauge:range"), QStringLiteral("light-plain")},
+    };
+    for (const QStringList &piece : pieces) {
+        QTemporaryDir dir;
+        const QString offscreen = dir.filePath(QStringLiteral("offscreen.png"));
+        const QString shot = dir.filePath(QStringLiteral("shot.png"));
+        QProcessEnvironment headless = QProcessEnvironment::systemEnvironment();
+        headless.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        run(gallery, {QStringLiteral("draw"), piece[0], piece[1], offscreen}, headless);
+        ASSERT_TRUE(QFile::exists(offscreen)) << piece.join(' ').toStdString();
+
+        QProcessEnvironment screen = QProcessEnvironment::systemEnvironment();
+        screen.insert(QStringLiteral("DISPLAY"), display.name());
+        screen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        QProcess shown;
+        shown.setProcessEnvironment(screen);
+        shown.start(gallery, {QStringLiteral("show"), piece[0], piece[1]});
+        const QString title = QStringLiteral("look_gallery ") + piece.join(QLatin1Char(' '));
+        std::optional<XWindowInfo> window;
+        ASSERT_TRUE(spinUntil([&] {
+            window = display.windowNamed(title);
+            return window && window->viewable;
+        })) << title.toStdString();
+        // Let the first paints (the glass takes its backdrop on the first) reach the screen.
+        QThread::msleep(700);
+        run(QStringLiteral("import"),
+            {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+             QStringLiteral("%1x%2+%3+%4").arg(window->width).arg(window->height).arg(window->x).arg(window->y),
+             QStringLiteral("+repage"), shot},
+            screen);
+        shown.kill();
+        shown.waitForFinished(3000);
+        ASSERT_TRUE(QFile::exists(shot)) << title.toStdString();
+
+        const QString difference = QDir(keep).filePath(QStringLiteral("screen-") + piece.join('-').replace(':', '_')
+                                                       + QStringLiteral(".png"));
+        const QString counted = run(QStringLiteral("compare"),
+                                    {QStringLiteral("-metric"), QStringLiteral("AE"), QStringLiteral("-fuzz"),
+                                     QStringLiteral("3%"), offscreen, shot, difference},
+                                    headless);
+        bool ok = false;
+        const double pixels = counted.section(QLatin1Char(' '), 0, 0).toDouble(&ok);
+        ASSERT_TRUE(ok) << counted.toStdString();
+        const QImage image(offscreen);
+        EXPECT_LE(pixels / (image.width() * image.height()), 0.003)
+            << title.toStdString() << ": " << pixels << " pixels differ, see " << difference.toStdString();
+    }
+}
