@@ -52,7 +52,10 @@ fi
 # npm packages, pinned in package.json and package-lock.json at the root: the font files the
 # app bundles and the official MCP SDK the tests talk to. No package runs install scripts.
 root=$(cd "$(dirname "$0")/.." && pwd)
-if [ ! -f "$root/node_modules/.package-lock.json" ] || [ "$root/package-lock.json" -nt "$root/node_modules/.package-lock.json" ]; then
+# The installed set is the lock file's when a copy of that lock sits beside it.
+installed_lock="$root/node_modules/.quorvel-package-lock.json"
+if ! cmp -s "$root/package-lock.json" "$installed_lock"; then
   echo "deps: installing npm packages"
   (cd "$root" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error)
+  cp "$root/package-lock.json" "$installed_lock"
 fi
