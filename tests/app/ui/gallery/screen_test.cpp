@@ -74,8 +74,8 @@ TEST(GalleryOnScreen, ScreenshotsMatchTheOffscreenDrawings)
         shown.waitForFinished(3000);
         ASSERT_TRUE(QFile::exists(shot)) << title.toStdString();
 
-        const QString difference = QDir(keep).filePath(QStringLiteral("screen-") + piece.join('-').replace(':', '_')
-                                                       + QStringLiteral(".png"));
+        const QString difference =
+            QDir(keep).filePath(QStringLiteral("screen-") + piece.join('-').replace(':', '_') + QStringLiteral(".png"));
         const QString counted = run(QStringLiteral("compare"),
                                     {QStringLiteral("-metric"), QStringLiteral("AE"), QStringLiteral("-fuzz"),
                                      QStringLiteral("3%"), offscreen, shot, difference},
