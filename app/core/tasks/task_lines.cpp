@@ -1,5 +1,6 @@
 #include "app/core/tasks/task_lines.h"
 
+#include "app/core/util/failures.h"
 #include "app/core/util/text_utils.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
@@ -192,6 +193,12 @@ CountryNameOf currentCountryNames()
     return [](const QString &code) { return marketCountryName(texts::currentTranslations(), code); };
 }
 } // namespace
+
+QString queueFullText(const TaskQueueFullError &)
+{
+    // The table's message holds the queue's limit already.
+    return texts::currentTranslations().tasks().queueFull();
+}
 
 QString taskDetailLine(const TaskRecord &task)
 {

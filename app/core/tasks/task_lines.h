@@ -8,6 +8,8 @@
 
 namespace quorvel {
 
+class TaskQueueFullError;
+
 namespace texts {
 class Translations;
 }
@@ -25,6 +27,9 @@ QString taskDetailLine(const TaskRecord &task, const texts::Translations &texts,
 QString taskTitleLine(const TaskRecord &task, const texts::Translations &texts, const CountryNameOf &countryName);
 // The step of a listing-draft task in words.
 QString draftStepLine(const TaskRecord &task, const texts::Translations &texts);
+
+// Why a task was refused, for screens: the queue-full message of the current language.
+QString queueFullText(const TaskQueueFullError &error);
 
 // The same lines in the current language, country names from its table.
 QString taskDetailLine(const TaskRecord &task);

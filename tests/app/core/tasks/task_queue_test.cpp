@@ -1,5 +1,6 @@
 #include "tests/app/core/tasks/task_test_kit.h"
 
+#include "app/core/tasks/task_lines.h"
 #include "app/core/util/operation_error.h"
 
 #include <QSignalSpy>
@@ -212,6 +213,9 @@ TEST_F(TaskQueueTest, TenCountedTasksFillTheQueueAndOthersStillEnter)
                 ADD_FAILURE() << "an eleventh counted task entered";
             } catch (const TaskQueueFullError &full) {
                 EXPECT_EQ(full.limit(), 10);
+                EXPECT_EQ(queueFullText(full),
+                          QStringLiteral("The queue is full: at most 10 tasks at a time. "
+                                         "Wait until one of them is over."));
                 const OperationError error = toOperationError(std::current_exception());
                 EXPECT_EQ(error.kind(), EActionFailure::busy);
                 EXPECT_EQ(error.hint(), QStringLiteral("Wait for a task to end (tasks_wait), then call again."));
