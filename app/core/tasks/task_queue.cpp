@@ -201,12 +201,15 @@ void TaskQueue::stopTask(const QString &id)
 
 void TaskQueue::stopAllTasks()
 {
+    // Queued tasks first: a running work that ends at its stop frees its lane at once,
+    // and the next task of the lane must not start in the middle of stopping them all.
     const QList<TaskRecord> tasks = m_tasks;
-    for (const TaskRecord &task : tasks) {
-        // Stopping one task may start and end others: look at each as it is now.
-        const auto current = findTaskById(task.id);
-        if (current && current->isActive())
-            stopTask(task.id);
+    for (const ETaskState state : {ETaskState::queued, ETaskState::running}) {
+        for (const TaskRecord &task : tasks) {
+            const auto current = findTaskById(task.id);
+            if (current && current->state == state)
+                stopTask(task.id);
+        }
     }
 }
 

@@ -415,6 +415,31 @@ TEST_F(TaskQueueTest, ARunningTaskEndsStoppedWithoutErrorOnceItsWorkReturns)
     }
 }
 
+QCoro::Task<TaskOutcome> untilStopped(int &calls, TaskHandle handle)
+{
+    ++calls;
+    co_await handle.stopped();
+    co_return outcomeOf(1);
+}
+
+TEST_F(TaskQueueTest, StoppingAllNeverStartsTheNextTaskOfALane)
+{
+    // Works that end as soon as they are stopped free their lane inside the stop.
+    int calls = 0;
+    std::vector<TaskRecord> queued;
+    for (const char *app : {"a", "b", "c"})
+        queued.push_back(tasks.enqueueTask(
+            ETaskKind::scan, trackedApp(app), [&calls](TaskHandle handle) { return untilStopped(calls, handle); },
+            scanOf({"us"})));
+    ASSERT_EQ(calls, 1);
+    tasks.stopAllTasks();
+    EXPECT_EQ(calls, 1);
+    for (const TaskRecord &task : queued)
+        EXPECT_EQ(stateOf(task), ETaskState::stopped);
+    EXPECT_EQ(tasks.findTaskById(queued.front().id)->count, 1);
+    EXPECT_EQ(tasks.runningCount(), 0);
+}
+
 TEST_F(TaskQueueTest, StoppingAnUnknownOrFinishedTaskChangesNothing)
 {
     const TaskRecord task = queue("task", ETaskKind::scan, "a", scanOf({"us"}));
