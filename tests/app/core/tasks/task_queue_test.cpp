@@ -362,6 +362,18 @@ TEST_F(TaskQueueTest, AFailedWorkEndsItsTaskAndTheLaneGoesOn)
     }
 }
 
+TEST_F(TaskQueueTest, AWorkThatThrowsBeforeItsFirstWaitFailsLikeAnyOther)
+{
+    TaskWork throwsAtOnce = [](TaskHandle) -> QCoro::Task<TaskOutcome> {
+        throw std::runtime_error("No markets to scan");
+    };
+    const TaskRecord task = tasks.enqueueTask(ETaskKind::scan, trackedApp("a"), throwsAtOnce, scanOf({"us"}));
+    const TaskRecord next = queue("next", ETaskKind::scan, "b", scanOf({"us"}));
+    EXPECT_EQ(stateOf(task), ETaskState::failed);
+    EXPECT_EQ(tasks.findTaskById(task.id)->error, QStringLiteral("No markets to scan"));
+    EXPECT_EQ(stateOf(next), ETaskState::running);
+}
+
 TEST_F(TaskQueueTest, AQueuedTaskStopsAtOnceAndItsWorkNeverRuns)
 {
     QSignalSpy ended(&tasks, &TaskQueue::taskEnded);
