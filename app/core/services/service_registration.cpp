@@ -19,6 +19,7 @@
 #include "app/core/secrets/credential_store.h"
 #include "app/core/services/core_holders.h"
 #include "app/core/settings/notice_service.h"
+#include "app/core/tasks/task_queue.h"
 #include "platform/diagnostics/log.h"
 
 #include <qcoro/qcorofuture.h>
@@ -111,9 +112,19 @@ void registerRow(Container &c, std::weak_ptr<Container> weak, const Registration
                 co_await closing;
             });
         return;
-    case 71:
-        addIfPresent(c, seeds.tasks);
+    case 71: {
+        if (seeds.tasks) {
+            c.add<TaskListSource>(seeds.tasks);
+            return;
+        }
+        // One queue, also the desktop's view of the tasks; at disposal it stops every task
+        // and waits until no run is left.
+        auto queue = std::make_shared<TaskQueue>();
+        c.registerSingleton<TaskQueue>([queue](Container &) { return queue; },
+                                       [](TaskQueue &tasks) { return tasks.drainTaskQueue(); });
+        c.add<TaskListSource>(queue);
         return;
+    }
     case 85:
         registerOverDatabase<AppCardsRepository>(c);
         return;
