@@ -2,6 +2,7 @@
 
 #include "app/core/lifecycle/desktop_shell.h"
 #include "app/core/lifecycle/quit_flow.h"
+#include "app/ui/core/app_fonts.h"
 #include "app/ui/pieces/confirm_dialog.h"
 #include "app/core/lifecycle/running_instance.h"
 #include "app/core/services/service_container.h"
@@ -94,7 +95,8 @@ QCoro::Task<void> runApp(EngineHost *host, StartupOptions options)
     if (options.serveShowWindow)
         options.serveShowWindow(shell);
 
-    // 5. Text settings of the theme and the painters.
+    // 5. Text settings of the theme and the painters: the bundled faces first.
+    registerAppFonts();
     state.fallbackFonts = {QStringLiteral("NotoFlags")};
     state.monospaceFont = QStringLiteral("Consolas");
     setFlushBeforeWrite(true);

@@ -6,8 +6,10 @@
 #include "app/core/lifecycle/running_instance.h"
 #include "app/core/prefs/preference_store.h"
 #include "app/core/services/service_container.h"
+#include "app/ui/core/app_fonts.h"
 #include "platform/desktop/desktop_error.h"
 
+#include <QFontDatabase>
 #include <QLabel>
 
 using namespace quorvel;
@@ -47,6 +49,7 @@ TEST_F(StartupTest, AWindowStartRunsEveryStepInOrder)
 
     EXPECT_EQ(fallbackFontFamilies(), QStringList{QStringLiteral("NotoFlags")});
     EXPECT_EQ(monospaceFontFamily(), QStringLiteral("Consolas"));
+    EXPECT_TRUE(QFontDatabase::families().contains(appFontFamily)) << "the bundled faces are registered";
     EXPECT_TRUE(flushBeforeWrite());
     ASSERT_TRUE(bool(buildServices()));
     EXPECT_NE(engine.view()->findChild<QWidget *>(QStringLiteral("emptyRoot")), nullptr);
