@@ -6,6 +6,8 @@
 #include "app/files/codecs/bzip2/bzip2_encoder.h"
 #include "bench/codec_bench_corpus.h"
 
+#include "bench/bench_reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <bzlib.h>
 
@@ -103,48 +105,17 @@ BENCHMARK(BM_DecodeLibbz2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeOurs)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_EncodeLibbz2)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// Prints ours beside libbz2 at the end.
-class PairReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs)
-            m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\n%-16s %12s %12s %8s\n", "pair", "ours ms", "libbz2 ms", "speed");
-        for (const char *op : {"Decode", "Encode"}) {
-            std::string ours = std::string("BM_") + op + "Ours", ref = std::string("BM_") + op + "Libbz2";
-            for (auto &[name, t] : m_times) {
-                if (name.rfind(ours, 0) == 0)
-                    ours = name;
-                if (name.rfind(ref, 0) == 0)
-                    ref = name;
-            }
-            if (!m_times.count(ours) || !m_times.count(ref))
-                continue;
-            std::printf("%-16s %12.1f %12.1f %7.2fx\n", op, m_times[ours], m_times[ref], m_times[ref] / m_times[ours]);
-        }
-        if (sizes.count("ours") && sizes.count("libbz2"))
-            std::printf("size: ours %.0f, libbz2 %.0f (%+.2f %%)\n", sizes["ours"], sizes["libbz2"],
-                        100.0 * (sizes["ours"] - sizes["libbz2"]) / sizes["libbz2"]);
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    PairReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    const int code = quorvel::bench::runPairs(argc, argv,
+                                              {
+                                                  {"decode", "BM_DecodeOurs", "BM_DecodeLibbz2"},
+                                                  {"encode", "BM_EncodeOurs", "BM_EncodeLibbz2"},
+                                              });
+    if (sizes.count("ours") && sizes.count("libbz2"))
+        std::printf("size: ours %.0f, libbz2 %.0f (%+.2f %%)\n", sizes["ours"], sizes["libbz2"],
+                    100.0 * (sizes["ours"] - sizes["libbz2"]) / sizes["libbz2"]);
+    return code;
 }

@@ -5,6 +5,8 @@
 #include "app/files/codecs/xz/xz_decoder.h"
 #include "bench/codec_bench_corpus.h"
 
+#include "bench/bench_reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <lzma.h>
 
@@ -130,44 +132,14 @@ BENCHMARK(BM_XzDecodeLiblzma)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LzmaDecodeOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LzmaDecodeLiblzma)->Unit(benchmark::kMillisecond);
 
-// Prints ours beside liblzma at the end.
-class PairReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs)
-            m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\n%-24s %12s %12s %8s\n", "pair", "ours ms", "liblzma ms", "speed");
-        const std::vector<std::pair<std::string, std::string>> pairs = {
-            {"XZ decode", "BM_XzDecode%s/0"}, {"XZ x86 decode", "BM_XzDecode%s/1"}, {"LZMA decode", "BM_LzmaDecode%s"}};
-        for (const auto &[label, pattern] : pairs) {
-            char ours[64], ref[64];
-            std::snprintf(ours, sizeof ours, pattern.c_str(), "Ours");
-            std::snprintf(ref, sizeof ref, pattern.c_str(), "Liblzma");
-            if (!m_times.count(ours) || !m_times.count(ref))
-                continue;
-            std::printf("%-24s %12.1f %12.1f %7.2fx\n", label.c_str(), m_times[ours], m_times[ref],
-                        m_times[ref] / m_times[ours]);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    PairReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return quorvel::bench::runPairs(argc, argv,
+                                    {
+                                        {"XZ decode", "BM_XzDecodeOurs/0", "BM_XzDecodeLiblzma/0"},
+                                        {"XZ x86 decode", "BM_XzDecodeOurs/1", "BM_XzDecodeLiblzma/1"},
+                                        {"LZMA decode", "BM_LzmaDecodeOurs", "BM_LzmaDecodeLiblzma"},
+                                    });
 }

@@ -4,6 +4,7 @@
 #include "app/files/io/byte_output.h"
 #include "app/files/codecs/zstd/zstd_decoder.h"
 #include "app/files/codecs/zstd/zstd_frame_writer.h"
+#include "bench/bench_reporter.h"
 #include "bench/codec_bench_corpus.h"
 
 #include <benchmark/benchmark.h>
@@ -26,12 +27,27 @@ const Bytes &corpus()
     return quorvel::bench::codecCorpus();
 }
 
+// libzstd's frame at a level, with the content checksum on as the app's frames have it.
 Bytes referenceFrame(int level)
 {
     const Bytes &d = corpus();
     Bytes out(ZSTD_compressBound(d.size()));
-    out.resize(ZSTD_compress(out.data(), out.size(), d.data(), d.size(), level));
+    ZSTD_CCtx *context = ZSTD_createCCtx();
+    ZSTD_CCtx_setParameter(context, ZSTD_c_compressionLevel, level);
+    ZSTD_CCtx_setParameter(context, ZSTD_c_checksumFlag, 1);
+    out.resize(ZSTD_compress2(context, out.data(), out.size(), d.data(), d.size()));
+    ZSTD_freeCCtx(context);
     return out;
+}
+
+// The frames the decode pairs read, each compressed once before any timing (level 19 takes minutes).
+const Bytes &decodeFrame(int level)
+{
+    static std::map<int, Bytes> frames;
+    auto found = frames.find(level);
+    if (found == frames.end())
+        found = frames.emplace(level, referenceFrame(level)).first;
+    return found->second;
 }
 
 int64_t ourFrameSize(int level)
@@ -47,7 +63,7 @@ std::map<std::string, double> sizes;
 
 void BM_DecodeOurs(benchmark::State &state)
 {
-    const Bytes frame = referenceFrame(int(state.range(0)));
+    const Bytes &frame = decodeFrame(int(state.range(0)));
     archive::ByteOutput out(int64_t(corpus().size()) + 64); // reused, as the reference's buffer is
     for (auto _ : state) {
         out.clear();
@@ -60,7 +76,7 @@ void BM_DecodeOurs(benchmark::State &state)
 
 void BM_DecodeLibzstd(benchmark::State &state)
 {
-    const Bytes frame = referenceFrame(int(state.range(0)));
+    const Bytes &frame = decodeFrame(int(state.range(0)));
     Bytes out(corpus().size());
     for (auto _ : state) {
         const size_t n = ZSTD_decompress(out.data(), out.size(), frame.data(), frame.size());
@@ -96,50 +112,25 @@ BENCHMARK(BM_DecodeLibzstd)->Arg(1)->Arg(3)->Arg(19)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_EncodeOurs)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeLibzstd)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 
-// Collects the times of each run to print ours beside libzstd at the end.
-class PairReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs)
-            m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\n%-24s %12s %12s %8s\n", "pair", "ours ms", "libzstd ms", "speed");
-        for (const char *op : {"Decode", "Encode"}) {
-            for (int level : {1, 3, 19}) {
-                const std::string ours = "BM_" + std::string(op) + "Ours/" + std::to_string(level);
-                const std::string ref = "BM_" + std::string(op) + "Libzstd/" + std::to_string(level);
-                if (!m_times.count(ours) || !m_times.count(ref))
-                    continue;
-                std::printf("%-24s %12.1f %12.1f %7.2fx\n",
-                            (std::string(op) + " level " + std::to_string(level)).c_str(), m_times[ours], m_times[ref],
-                            m_times[ref] / m_times[ours]);
-            }
-        }
-        for (int level : {1, 3}) {
-            const std::string o = "ours " + std::to_string(level), l = "libzstd " + std::to_string(level);
-            if (sizes.count(o) && sizes.count(l))
-                std::printf("size level %d: ours %.0f, libzstd %.0f (%+.2f %%)\n", level, sizes[o], sizes[l],
-                            100.0 * (sizes[o] - sizes[l]) / sizes[l]);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    PairReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    for (int level : {1, 3, 19})
+        decodeFrame(level);
+    const int code = quorvel::bench::runPairs(argc, argv,
+                                              {
+                                                  {"decode level 1", "BM_DecodeOurs/1", "BM_DecodeLibzstd/1"},
+                                                  {"decode level 3", "BM_DecodeOurs/3", "BM_DecodeLibzstd/3"},
+                                                  {"decode level 19", "BM_DecodeOurs/19", "BM_DecodeLibzstd/19"},
+                                                  {"encode level 1", "BM_EncodeOurs/1", "BM_EncodeLibzstd/1"},
+                                                  {"encode level 3", "BM_EncodeOurs/3", "BM_EncodeLibzstd/3"},
+                                              });
+    for (int level : {1, 3}) {
+        const std::string o = "ours " + std::to_string(level), l = "libzstd " + std::to_string(level);
+        if (sizes.count(o) && sizes.count(l))
+            std::printf("size level %d: ours %.0f, libzstd %.0f (%+.2f %%)\n", level, sizes[o], sizes[l],
+                        100.0 * (sizes[o] - sizes[l]) / sizes[l]);
+    }
+    return code;
 }

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include "bench/bench_reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -515,19 +517,6 @@ BENCHMARK(BM_B_DayOfSnapshots_Raw)->Unit(benchmark::kMillisecond)->Iterations(10
 BENCHMARK(BM_C_PhraseNumbers_Ours)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_C_PhraseNumbers_Raw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Keeps each run's time so the ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const auto &run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 void printPlans()
 {
     sqlite3 *db = raw().db;
@@ -569,25 +558,15 @@ int main(int argc, char **argv)
         nextDay = int(QDate(2024, 1, 1).daysTo(QDate::fromString(columnText(s, 0), Qt::ISODate))) + 1;
         sqlite3_finalize(s);
     }
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nOurs beside raw sqlite3 (goal: at most 1.3x; (a) under 50 ms):\n");
-    for (const char *name : {"BM_A_KeywordTable", "BM_B_DayOfSnapshots", "BM_C_PhraseNumbers"}) {
-        const std::string base(name);
-        auto findTime = [&](const std::string &suffix) {
-            for (const auto &[key, time] : reporter.times)
-                if (key.rfind(base + suffix, 0) == 0)
-                    return time;
-            return 0.0;
-        };
-        const double mine = findTime("_Ours");
-        const double theirs = findTime("_Raw");
-        std::printf("  %-22s ours %9.2f ms   raw %9.2f ms   ratio %.2f\n", name, mine, theirs,
-                    theirs > 0 ? mine / theirs : 0.0);
-    }
+    std::printf("Ours beside raw sqlite3, as times (goal: keyword table at most 1.1x):\n");
+    const int code = quorvel::bench::runPairs(
+        argc, argv,
+        {
+            {"keyword table", "BM_A_KeywordTable_Ours", "BM_A_KeywordTable_Raw", quorvel::bench::Ratio::Time},
+            {"day of snapshots", "BM_B_DayOfSnapshots_Ours", "BM_B_DayOfSnapshots_Raw", quorvel::bench::Ratio::Time},
+            {"phrase numbers", "BM_C_PhraseNumbers_Ours", "BM_C_PhraseNumbers_Raw", quorvel::bench::Ratio::Time},
+        });
     printPlans();
     ours().db.closeDatabase().waitForFinished();
-    benchmark::Shutdown();
-    return 0;
+    return code;
 }

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QString>
 
+#include "bench/bench_reporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -68,4 +70,9 @@ BENCHMARK(BM_RussianPluralMessage);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return quorvel::bench::runPairs(argc, argv,
+                                    {{"Russian table and first text", "BM_RussianTableAndFirstText",
+                                      "BM_ReferenceEagerRussianTable", quorvel::bench::Ratio::Time}});
+}

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QString>
 
+#include "bench/bench_reporter.h"
+
 #include <benchmark/benchmark.h>
 
 using namespace quorvel::texts;
@@ -78,4 +80,9 @@ BENCHMARK(BM_TranslationByKey);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return quorvel::bench::runPairs(argc, argv,
+                                    {{"English table and first text", "BM_EnglishTableAndFirstText",
+                                      "BM_ReferenceEagerTable", quorvel::bench::Ratio::Time}});
+}

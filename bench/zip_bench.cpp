@@ -9,11 +9,14 @@
 #include "app/files/archive/zip_reader.h"
 #include "app/files/archive/zip_writer.h"
 
+#include "bench/bench_reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 
 using namespace quorvel::archive;
@@ -41,14 +44,14 @@ ByteList zlibRawDeflate(ByteSpan in, int level)
     return out;
 }
 
-void zlibRawInflate(ByteSpan in, ByteList &out)
+void zlibRawInflate(ByteSpan in, Byte *out, std::size_t size)
 {
     z_stream s{};
     inflateInit2(&s, -15);
     s.next_in = const_cast<Bytef *>(in.data());
     s.avail_in = static_cast<uInt>(in.size());
-    s.next_out = out.data();
-    s.avail_out = static_cast<uInt>(out.size());
+    s.next_out = out;
+    s.avail_out = static_cast<uInt>(size);
     inflate(&s, Z_FINISH);
     inflateEnd(&s);
 }
@@ -113,9 +116,10 @@ void BM_InflateOurs(benchmark::State &state)
 void BM_InflateZlib(benchmark::State &state)
 {
     for (auto _ : state) {
-        ByteList out(corpus().size());
-        zlibRawInflate(deflated(), out);
-        benchmark::DoNotOptimize(out.data());
+        // A fresh buffer each time, as ours makes, and not zero-filled, as ours is not.
+        std::unique_ptr<Byte[]> out(new Byte[corpus().size()]);
+        zlibRawInflate(deflated(), out.get(), corpus().size());
+        benchmark::DoNotOptimize(out.get());
     }
     bytesDone(state, corpus().size());
 }
@@ -166,9 +170,9 @@ void BM_ZipReadZlib(benchmark::State &state)
         parts.emplace_back((*entry.readSource())->content->bytes(), *entry.crc32);
     for (auto _ : state) {
         for (const auto &[data, crc] : parts) {
-            ByteList out(1u << 20);
-            zlibRawInflate(data, out);
-            benchmark::DoNotOptimize(crc32(0, out.data(), static_cast<uInt>(out.size())) == crc);
+            std::unique_ptr<Byte[]> out(new Byte[1u << 20]);
+            zlibRawInflate(data, out.get(), 1u << 20);
+            benchmark::DoNotOptimize(crc32(0, out.get(), 1u << 20) == crc);
         }
     }
     bytesDone(state, corpus().size());
@@ -183,43 +187,19 @@ BENCHMARK(BM_ZipWriteZlib)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZipReadOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZipReadZlib)->Unit(benchmark::kMillisecond);
 
-// Prints each of ours beside its zlib reference at the end.
-class PairReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs)
-            m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\n%-12s %12s %12s %8s\n", "pair", "ours ms", "zlib ms", "speed");
-        for (const char *op : {"Crc32", "Inflate", "ZipWrite", "ZipRead"}) {
-            const std::string ours = "BM_" + std::string(op) + "Ours", ref = "BM_" + std::string(op) + "Zlib";
-            if (m_times.count(ours) && m_times.count(ref))
-                std::printf("%-12s %12.1f %12.1f %7.2fx\n", op, m_times[ours], m_times[ref],
-                            m_times[ref] / m_times[ours]);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
     // Inputs are made before any timing starts.
     corpus();
     deflated();
     zipFile();
-    PairReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return quorvel::bench::runPairs(argc, argv,
+                                    {
+                                        {"CRC-32", "BM_Crc32Ours", "BM_Crc32Zlib"},
+                                        {"inflate", "BM_InflateOurs", "BM_InflateZlib"},
+                                        {"zip write", "BM_ZipWriteOurs", "BM_ZipWriteZlib"},
+                                        {"zip read", "BM_ZipReadOurs", "BM_ZipReadZlib"},
+                                    });
 }
