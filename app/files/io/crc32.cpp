@@ -4,6 +4,11 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define QUORVEL_CRC32_FOLDING 1
+#endif
+
 namespace quorvel::archive {
 namespace {
 
@@ -123,16 +128,24 @@ inline std::uint32_t foldWord(const LaneTables &t, std::uint64_t w)
 inline std::uint32_t braided(std::uint32_t c, const Byte *p, std::int64_t n)
 {
     const LaneTables &t = laneTables();
-    std::uint32_t lane[kLanes] = {c, 0, 0, 0, 0};
+    // Five named registers rather than an array, so they stay out of memory at any
+    // optimisation level.
+    std::uint32_t lane0 = c, lane1 = 0, lane2 = 0, lane3 = 0, lane4 = 0;
     while (n > 2 * kBlock) {
-        std::uint64_t w[kLanes];
-        for (int j = 0; j < kLanes; ++j)
-            w[j] = load64(p + 8 * j) ^ lane[j];
-        for (int j = 0; j < kLanes; ++j)
-            lane[j] = foldWord(t, w[j]);
+        const std::uint64_t w0 = load64(p) ^ lane0;
+        const std::uint64_t w1 = load64(p + 8) ^ lane1;
+        const std::uint64_t w2 = load64(p + 16) ^ lane2;
+        const std::uint64_t w3 = load64(p + 24) ^ lane3;
+        const std::uint64_t w4 = load64(p + 32) ^ lane4;
+        lane0 = foldWord(t, w0);
+        lane1 = foldWord(t, w1);
+        lane2 = foldWord(t, w2);
+        lane3 = foldWord(t, w3);
+        lane4 = foldWord(t, w4);
         p += kBlock;
         n -= kBlock;
     }
+    const std::uint32_t lane[kLanes] = {lane0, lane1, lane2, lane3, lane4};
     Byte scratch[2 * kBlock];
     std::memcpy(scratch, p, static_cast<std::size_t>(n));
     for (int j = 0; j < kLanes; ++j)
@@ -140,6 +153,68 @@ inline std::uint32_t braided(std::uint32_t c, const Byte *p, std::int64_t n)
             scratch[8 * j + i] ^= static_cast<Byte>(lane[j] >> (8 * i));
     return bytewise(0, scratch, n);
 }
+
+std::uint32_t tableRegister(std::uint32_t c, const Byte *p, std::int64_t n)
+{
+    if (n > 2 * kBlock)
+        return braided(c, p, n);
+    if (n >= 32)
+        return sliced(c, p, n);
+    return bytewise(c, p, n);
+}
+
+#ifdef QUORVEL_CRC32_FOLDING
+// Carry-less multiplication folds 64 bytes at a time in four 128-bit lanes, then
+// one lane, and the last 16 folded bytes go through the table: no final reduction
+// step is needed. The constants are x^(512±32) and x^(128±32) mod the polynomial,
+// bit-reflected, as the CRC's register is.
+#define QUORVEL_CRC32_TARGET __attribute__((target("pclmul,sse4.1")))
+
+QUORVEL_CRC32_TARGET inline __m128i load(const Byte *at)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+}
+
+QUORVEL_CRC32_TARGET inline __m128i fold(__m128i x, __m128i k, __m128i next)
+{
+    return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)), next);
+}
+
+QUORVEL_CRC32_TARGET std::uint32_t foldedRegister(std::uint32_t c, const Byte *p, std::int64_t n)
+{
+    const __m128i fold4 = _mm_set_epi64x(0x1c6e41596, 0x154442bd4);
+    const __m128i fold1 = _mm_set_epi64x(0x0ccaa009e, 0x1751997d0);
+    __m128i x0 = _mm_xor_si128(load(p), _mm_cvtsi32_si128(static_cast<int>(c)));
+    __m128i x1 = load(p + 16), x2 = load(p + 32), x3 = load(p + 48);
+    p += 64;
+    n -= 64;
+    while (n >= 64) {
+        x0 = fold(x0, fold4, load(p));
+        x1 = fold(x1, fold4, load(p + 16));
+        x2 = fold(x2, fold4, load(p + 32));
+        x3 = fold(x3, fold4, load(p + 48));
+        p += 64;
+        n -= 64;
+    }
+    __m128i x = fold(x0, fold1, x1);
+    x = fold(x, fold1, x2);
+    x = fold(x, fold1, x3);
+    while (n >= 16) {
+        x = fold(x, fold1, load(p));
+        p += 16;
+        n -= 16;
+    }
+    alignas(16) Byte last[16];
+    _mm_store_si128(reinterpret_cast<__m128i *>(last), x);
+    return bytewise(bytewise(0, last, 16), p, n);
+}
+
+bool foldingAvailable()
+{
+    static const bool available = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+    return available;
+}
+#endif
 
 } // namespace
 
@@ -150,16 +225,21 @@ const std::uint32_t *crc32Table()
 
 std::uint32_t updateCrc32(const Byte *data, std::int64_t size, std::uint32_t running)
 {
-    std::uint32_t c = running ^ 0xFFFFFFFFu;
     if (size <= 0)
         return running;
-    if (size > 2 * kBlock)
-        c = braided(c, data, size);
-    else if (size >= 32)
-        c = sliced(c, data, size);
-    else
-        c = bytewise(c, data, size);
-    return c ^ 0xFFFFFFFFu;
+    const std::uint32_t c = running ^ 0xFFFFFFFFu;
+#ifdef QUORVEL_CRC32_FOLDING
+    if (size >= 64 && foldingAvailable())
+        return foldedRegister(c, data, size) ^ 0xFFFFFFFFu;
+#endif
+    return tableRegister(c, data, size) ^ 0xFFFFFFFFu;
+}
+
+std::uint32_t updateCrc32ByTables(const Byte *data, std::int64_t size, std::uint32_t running)
+{
+    if (size <= 0)
+        return running;
+    return tableRegister(running ^ 0xFFFFFFFFu, data, size) ^ 0xFFFFFFFFu;
 }
 
 std::uint32_t updateCrc32(ByteSpan bytes, std::uint32_t running)

@@ -12,6 +12,9 @@ namespace quorvel::archive {
 // checksummed piece by piece: updateCrc32(b, updateCrc32(a)) == CRC of a then b.
 std::uint32_t updateCrc32(ByteSpan bytes, std::uint32_t running = 0);
 std::uint32_t updateCrc32(const Byte *data, std::int64_t size, std::uint32_t running = 0);
+// The same by lookup tables alone, whatever instructions the processor offers
+// (updateCrc32 folds long inputs with carry-less multiplication where it can).
+std::uint32_t updateCrc32ByTables(const Byte *data, std::int64_t size, std::uint32_t running = 0);
 // A list of integers: only the low 8 bits of each element count.
 std::uint32_t updateCrc32(std::span<const int> values, std::uint32_t running = 0);
 

@@ -40,3 +40,25 @@ TEST(Crc32, MatchesZlibAcrossLengthsAndSplits)
     sink.add(ByteList(data.begin(), data.begin() + 100));
     EXPECT_EQ(sink.addBytes(ByteSpan(data).subspan(100)), static_cast<std::uint32_t>(crc32(0, data.data(), 5000)));
 }
+
+// The folding form (where the processor has it) and the table form agree with zlib
+// for every length around the 16- and 64-byte steps of the folding, at every
+// alignment, and from any running value.
+TEST(Crc32, FoldingAndTableFormsMatchZlib)
+{
+    std::mt19937 rng(7);
+    ByteList data(4096 + 32);
+    for (Byte &b : data)
+        b = static_cast<Byte>(rng());
+    for (std::size_t offset = 0; offset < 16; ++offset) {
+        for (std::size_t n = 0; n <= 400; ++n) {
+            const Byte *at = data.data() + offset;
+            const auto ref = static_cast<std::uint32_t>(crc32(0xA5A5A5A5u, at, static_cast<uInt>(n)));
+            ASSERT_EQ(updateCrc32(at, static_cast<std::int64_t>(n), 0xA5A5A5A5u), ref) << offset << "/" << n;
+            ASSERT_EQ(updateCrc32ByTables(at, static_cast<std::int64_t>(n), 0xA5A5A5A5u), ref) << offset << "/" << n;
+        }
+    }
+    const auto ref = static_cast<std::uint32_t>(crc32(0, data.data(), 4096));
+    EXPECT_EQ(updateCrc32(data.data(), 4096), ref);
+    EXPECT_EQ(updateCrc32ByTables(data.data(), 4096), ref);
+}
