@@ -232,14 +232,71 @@ ByteBlock inflateBytesUnsized(ByteSpan bytes)
     return trimToSize(output.outputBytes());
 }
 
+// Inflates a whole stream whose size is known into one buffer of that size, in
+// one zlib call where the sizes fit its counters: no staging buffer, no growth, and
+// zlib keeps no window copy of its own. More output than expected is refused.
+ByteBlock inflateKnownSize(ByteSpan bytes, std::int64_t expected)
+{
+    if (expected < 0)
+        throw std::invalid_argument("maxOutputSize: is negative (" + std::to_string(expected) + ")");
+    // No deflate stream expands more than 1032 to 1, so a size claimed past that
+    // reserves no more than the input can give.
+    const std::int64_t possible = 1032 * static_cast<std::int64_t>(bytes.size()) + 1024;
+    ByteOutput output(std::min(expected, possible));
+    guardedDecode("zlib", true, [&] {
+        z_stream s{};
+        if (inflateInit2(&s, -15) != Z_OK)
+            throw std::bad_alloc();
+        struct End
+        {
+            z_stream &stream;
+            ~End() { inflateEnd(&stream); }
+        } end{s};
+        const Byte *in = bytes.data();
+        std::int64_t inLeft = static_cast<std::int64_t>(bytes.size());
+        constexpr std::int64_t kMaxCall = 1 << 30; // zlib's counters are 32 bits wide
+        for (;;) {
+            if (s.avail_in == 0 && inLeft > 0) {
+                s.next_in = const_cast<Bytef *>(in);
+                s.avail_in = static_cast<uInt>(std::min(inLeft, kMaxCall));
+                in += s.avail_in;
+                inLeft -= s.avail_in;
+            }
+            const std::int64_t wanted = expected - output.length();
+            if (wanted > 0 && output.capacity() == output.length())
+                output.spareRoom(std::min(wanted, std::max<std::int64_t>(output.length(), 65536)));
+            const std::int64_t room = std::min({wanted, output.capacity() - output.length(), kMaxCall});
+            Byte probe = 0;
+            if (room > 0) {
+                s.next_out = output.spareRoom(room);
+                s.avail_out = static_cast<uInt>(room);
+            } else {
+                // The expected size is reached: one more byte means the stream is larger.
+                s.next_out = &probe;
+                s.avail_out = 1;
+            }
+            const uInt before = s.avail_out;
+            const int code = inflate(&s, Z_NO_FLUSH);
+            const std::int64_t got = before - s.avail_out;
+            if (room <= 0 && got > 0)
+                throw OutputLimitException(outputLimitMessage(expected));
+            output.commit(got);
+            if (code == Z_STREAM_END)
+                return true;
+            if (code == Z_BUF_ERROR && got == 0 && s.avail_in == 0 && inLeft == 0)
+                throw FormatError("unexpected end of the compressed data");
+            if (code != Z_OK && code != Z_BUF_ERROR)
+                throw FormatError(zlibError(s, code));
+        }
+    });
+    return output.outputBytes();
+}
+
 ByteBlock inflateBytes(ByteSpan bytes, std::optional<std::int64_t> expectedSize)
 {
     if (!expectedSize)
         return inflateBytesUnsized(bytes);
-    ByteOutput output(*expectedSize >= 0 && *expectedSize <= 32767 ? *expectedSize : ByteOutput::defaultCapacity);
-    ByteInput input(bytes);
-    inflateInput(input, output, expectedSize);
-    return output.outputBytes();
+    return inflateKnownSize(bytes, *expectedSize);
 }
 
 void deflateInto(ByteInputBase &input, ByteOutputBase &output, int level)

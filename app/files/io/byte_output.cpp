@@ -170,6 +170,20 @@ void ByteOutput::setUsedLength(std::int64_t used)
     m_used = used;
 }
 
+Byte *ByteOutput::spareRoom(std::int64_t n)
+{
+    if (m_used + n > m_capacity)
+        grow(m_used + n - m_capacity);
+    return m_data + m_used;
+}
+
+void ByteOutput::commit(std::int64_t n)
+{
+    if (n < 0 || n > m_capacity - m_used)
+        throw std::out_of_range("commit: " + std::to_string(n) + " outside 0.." + std::to_string(m_capacity - m_used));
+    m_used += n;
+}
+
 // ---- trimToSize
 
 ByteBlock trimToSize(ByteBlock block)

@@ -84,6 +84,10 @@ public:
     const Byte *data() const { return m_data; }
     // Sets the used length back (never beyond what was written).
     void setUsedLength(std::int64_t used);
+    // Room for at least n bytes past the used ones, for a writer that fills the buffer
+    // in place (one decoder call into the output); commit() then keeps what it wrote.
+    Byte *spareRoom(std::int64_t n);
+    void commit(std::int64_t n);
 
 private:
     std::shared_ptr<Byte[]> m_buffer;
