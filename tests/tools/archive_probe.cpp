@@ -3,9 +3,13 @@
 //
 //   archive_probe list ZIP                  each entry: name, sizes, method, CRC-32
 //   archive_probe extract ZIP DIR           unpack as a module archive into DIR
-//   archive_probe decode FORMAT FILE        decoded bytes to standard output;
-//                                           FORMAT: zstd, xz, lzma, bzip2, deflate,
-//                                           or zip:ENTRY for one entry of a zip
+//   archive_probe decode [--max-output N] FORMAT FILE
+//                                           decoded bytes to standard output, as
+//                                           they come; FORMAT: zstd, xz, lzma,
+//                                           bzip2, deflate, or zip:ENTRY for one
+//                                           entry of a zip. With --max-output, more
+//                                           than N decoded bytes fail the decode
+//                                           (what came before the limit is written).
 //   archive_probe encode FORMAT LEVEL FILE  our encoder's output (zstd, bzip2, xz,
 //                                           deflate)
 //   archive_probe zip DIR OUT               a zip of DIR's files written by our writer
@@ -33,7 +37,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,12 +51,31 @@ struct UsageError : std::runtime_error
     using std::runtime_error::runtime_error;
 };
 
+// The whole file, read in large blocks.
 ByteList readFile(const std::string &path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::FILE *file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
         throw std::runtime_error("cannot read " + path);
-    return ByteList((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ByteList bytes;
+    std::error_code error;
+    const auto size = fs::file_size(path, error);
+    if (!error)
+        bytes.reserve(static_cast<std::size_t>(size));
+    constexpr std::size_t kBlock = 1 << 20;
+    for (;;) {
+        const std::size_t used = bytes.size();
+        bytes.resize(used + kBlock);
+        const std::size_t got = std::fread(bytes.data() + used, 1, kBlock, file);
+        bytes.resize(used + got);
+        if (got < kBlock)
+            break;
+    }
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed)
+        throw std::runtime_error("cannot read " + path);
+    return bytes;
 }
 
 void writeFile(const fs::path &path, ByteSpan bytes)
@@ -63,11 +86,45 @@ void writeFile(const fs::path &path, ByteSpan bytes)
         throw std::runtime_error("cannot write " + path.string());
 }
 
+void writeStdout(const Byte *data, std::size_t n)
+{
+    if (n == 0)
+        return; // an empty output has no buffer to hand over
+    if (std::fwrite(data, 1, n, stdout) != n)
+        throw std::runtime_error("cannot write to standard output");
+}
+
 void toStdout(ByteSpan bytes)
 {
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-    std::fflush(stdout);
+    writeStdout(bytes.data(), bytes.size());
+    if (std::fflush(stdout) != 0)
+        throw std::runtime_error("cannot write to standard output");
 }
+
+// Decoded bytes go to standard output as the decoder hands them over, so the probe
+// holds no more than the decoder's own window.
+class StdoutOutput final : public ByteOutputBase
+{
+public:
+    void writeByte(Byte value) override { writeBytes(&value, 1); }
+    void writeBytes(const Byte *data, std::int64_t n) override
+    {
+        if (n <= 0)
+            return;
+        writeStdout(data, static_cast<std::size_t>(n));
+        m_length += n;
+    }
+    using ByteOutputBase::writeBytes;
+    std::int64_t length() const override { return m_length; }
+    void flush() override
+    {
+        if (std::fflush(stdout) != 0)
+            throw std::runtime_error("cannot write to standard output");
+    }
+
+private:
+    std::int64_t m_length = 0;
+};
 
 const char *methodName(const ZipReadEntry *r)
 {
@@ -126,10 +183,9 @@ int extract(const std::string &zipPath, const std::string &dir)
     return 0;
 }
 
-ByteList decode(const std::string &format, const ByteList &data)
+void decodeInto(const std::string &format, const ByteList &data, ByteOutputBase &output)
 {
     ByteInput input{ByteSpan(data)};
-    ByteOutput output;
     if (format == "deflate") {
         inflateInput(input, output);
     } else if (format == "zstd") {
@@ -147,12 +203,35 @@ ByteList decode(const std::string &format, const ByteList &data)
         ZipEntry *entry = archive.find(format.substr(4));
         if (entry == nullptr)
             throw std::runtime_error("no entry " + format.substr(4));
-        auto bytes = entryContentBytes(*entry);
-        return bytes ? bytes->toList() : ByteList();
+        if (auto bytes = entryContentBytes(*entry))
+            output.writeBytes(bytes->span());
     } else {
         throw UsageError("unknown format " + format);
     }
-    return output.toList();
+}
+
+void decode(const std::string &format, const std::string &path, std::optional<std::int64_t> maxOutput)
+{
+    const ByteList data = readFile(path);
+    static char buffer[1 << 20];
+    std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+    StdoutOutput output;
+    limitOutputSize(output, maxOutput, [&](ByteOutputBase &limited) { decodeInto(format, data, limited); });
+    output.flush();
+}
+
+std::int64_t outputLimit(const std::string &text)
+{
+    std::size_t used = 0;
+    long long value = -1;
+    try {
+        value = std::stoll(text, &used);
+    } catch (const std::exception &) {
+        used = 0;
+    }
+    if (used != text.size() || value < 0)
+        throw UsageError("--max-output takes a count of bytes, not " + text);
+    return value;
 }
 
 ByteList encode(const std::string &format, int level, const ByteList &data)
@@ -205,7 +284,11 @@ int run(const std::vector<std::string> &args)
     if (args.size() == 3 && args[0] == "extract")
         return extract(args[1], args[2]);
     if (args.size() == 3 && args[0] == "decode") {
-        toStdout(decode(args[1], readFile(args[2])));
+        decode(args[1], args[2], std::nullopt);
+        return 0;
+    }
+    if (args.size() == 5 && args[0] == "decode" && args[1] == "--max-output") {
+        decode(args[3], args[4], outputLimit(args[2]));
         return 0;
     }
     if (args.size() == 4 && args[0] == "encode") {
@@ -214,7 +297,7 @@ int run(const std::vector<std::string> &args)
     }
     if (args.size() == 3 && args[0] == "zip")
         return zipFolder(args[1], args[2]);
-    throw UsageError("usage: archive_probe list ZIP | extract ZIP DIR | decode FORMAT FILE | "
+    throw UsageError("usage: archive_probe list ZIP | extract ZIP DIR | decode [--max-output N] FORMAT FILE | "
                      "encode FORMAT LEVEL FILE | zip DIR OUT");
 }
 

@@ -88,3 +88,33 @@ TEST(ArchiveProbe, StreamsOfTheReferenceToolsDecode)
         EXPECT_EQ(dir.shell(check + " < ours.bin"), 0) << format.toStdString();
     }
 }
+
+// The probe's decode takes the library's output limit, and an empty result is an
+// empty output with success.
+TEST(ArchiveProbe, DecodeKeepsToTheOutputLimitAndWritesEmptyResults)
+{
+    ToolFolder dir;
+    const ByteList text = textBytes(500000, 42);
+    dir.write("t.txt", text);
+    dir.write("empty.txt", ByteList());
+    ASSERT_EQ(dir.shell("zstd -q -c t.txt > t.zst && zstd -q -c empty.txt > empty.zst && xz -c t.txt > t.xz"), 0);
+
+    QByteArray out, err;
+    for (const QString &format : {QStringLiteral("zstd"), QStringLiteral("xz")}) {
+        const QString file = format == "zstd" ? "t.zst" : "t.xz";
+        EXPECT_EQ(dir.run(probe, {"decode", "--max-output", "1000", format, file}, nullptr, &out, &err), 1);
+        EXPECT_TRUE(err.contains("larger than the 1000 bytes allowed")) << err.toStdString();
+        EXPECT_LE(out.size(), 1000);
+        ASSERT_EQ(dir.run(probe, {"decode", "--max-output", "500000", format, file}, nullptr, &out, &err), 0)
+            << err.toStdString();
+        EXPECT_EQ(ByteList(out.begin(), out.end()), text);
+    }
+    for (const QString &bad : {QStringLiteral("-1"), QStringLiteral("12k"), QStringLiteral("")}) {
+        EXPECT_EQ(dir.run(probe, {"decode", "--max-output", bad, "zstd", "t.zst"}, nullptr, &out, &err), 1);
+        EXPECT_TRUE(err.contains("--max-output takes a count of bytes")) << err.toStdString();
+    }
+
+    ASSERT_EQ(dir.run(probe, {"decode", "zstd", "empty.zst"}, nullptr, &out, &err), 0) << err.toStdString();
+    EXPECT_TRUE(out.isEmpty());
+    EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+}
