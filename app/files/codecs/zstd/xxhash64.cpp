@@ -19,10 +19,9 @@ inline uint64_t rotl(uint64_t v, int r)
 
 inline uint64_t read64(const uint8_t *p)
 {
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i)
-        v = (v << 8) | p[i];
-    return v;
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v; // little-endian hosts only, as the rest of the Zstandard code
 }
 
 inline uint32_t read32(const uint8_t *p)
@@ -70,10 +69,20 @@ void updateXxHash64(Xxh64State &state, const uint8_t *bytes, int64_t start, int6
         stripe(state, state.buffer);
         state.buffered = 0;
     }
+    // The lanes in locals: the state could alias the bytes, which would keep every
+    // lane in memory through the loop.
+    uint64_t lane1 = state.lane1, lane2 = state.lane2, lane3 = state.lane3, lane4 = state.lane4;
     while (end - p >= 32) {
-        stripe(state, p);
+        lane1 = round(lane1, read64(p));
+        lane2 = round(lane2, read64(p + 8));
+        lane3 = round(lane3, read64(p + 16));
+        lane4 = round(lane4, read64(p + 24));
         p += 32;
     }
+    state.lane1 = lane1;
+    state.lane2 = lane2;
+    state.lane3 = lane3;
+    state.lane4 = lane4;
     if (p < end) {
         std::memcpy(state.buffer, p, size_t(end - p));
         state.buffered = int(end - p);

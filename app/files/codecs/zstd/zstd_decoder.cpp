@@ -139,13 +139,18 @@ void ZstdWindow::grow(int64_t n)
     const int64_t need = position + n;
     const int64_t cap = int64_t(windowSize) + 2 * n;
     int64_t c = capacity > 0 ? capacity : need;
+    if (capacity == 0 && expectedLength >= 0) {
+        // The frame gives its size: the whole window at once, never grown or copied.
+        c = expectedLength + 2 * n;
+    }
     while (c < need) {
         c *= 2;
         if (c >= 33554432)
             c = cap;
     }
     c = std::max(std::min(c, cap), need);
-    std::unique_ptr<uint8_t[]> fresh(new uint8_t[size_t(c + 32)]());
+    // Not zero-filled: every byte a match or a copy reads back was written first.
+    std::unique_ptr<uint8_t[]> fresh(new uint8_t[size_t(c + 32)]);
     if (position > 0)
         std::memcpy(fresh.get(), buffer.get(), size_t(position));
     buffer = std::move(fresh);
@@ -262,6 +267,8 @@ void decodeZstdFrames(archive::ByteInputBase &input, ZstdSink &sink, const ZstdD
         input.skipBytes(4 + header.headerLength);
         ZstdWindow window;
         window.windowSize = header.windowSize;
+        if (header.contentSize)
+            window.expectedLength = int64_t(std::min<uint64_t>(*header.contentSize, header.windowSize));
         window.sink = &sink;
         window.handOverPerBlock = sink.wantsEveryBlock();
         Xxh64State digest;

@@ -170,20 +170,33 @@ void executeSequences(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitSta
         sequencesError("Bitstream ends in a zero byte");
     BackwardBitReader r;
     r.init(bits, bitStart, bitLength, bitStart + bitLength);
-    // Refill without clamping, so that bits beyond the stream's start read as 0.
-    auto refill = [&r] {
-        if (r.loadPosition == r.streamStart)
-            return;
-        int64_t move = r.consumed >> 3;
-        if (r.loadPosition - move < r.streamStart) {
-            move = r.loadPosition - r.streamStart;
-            r.consumed -= int(8 * move);
-            r.loadPosition = r.streamStart;
-        } else {
-            r.consumed &= 7;
-            r.loadPosition -= move;
+    // The reader's state lives in locals through the loop. Reads take the next bits
+    // without a range check: once the stream is read past its start the bits are
+    // meaningless, but every value they give stays inside its table or is checked
+    // below, and the end check then finds the stream overrun.
+    uint64_t container = r.container;
+    int consumed = r.consumed;
+    int64_t loadPosition = r.loadPosition;
+    const int64_t streamStart = r.streamStart;
+    const uint8_t *const input = r.input;
+    auto read = [&](int n) {
+        const uint64_t v = peekBitsFast(container, consumed & 63, n);
+        consumed += n;
+        return v;
+    };
+    auto refill = [&] {
+        const int64_t move = consumed >> 3;
+        if (loadPosition - move > streamStart) [[likely]] {
+            consumed &= 7;
+            loadPosition -= move;
+            container = loadLe64(input + loadPosition);
+        } else if (loadPosition != streamStart) {
+            // the last load: from the stream's first byte on; a stream shorter than
+            // a word was loaded whole at the start and is never loaded again
+            consumed -= int(8 * (loadPosition - streamStart));
+            loadPosition = streamStart;
+            container = loadLe64(input + loadPosition);
         }
-        r.container = loadLe64(r.input + r.loadPosition);
     };
     uint8_t *const buf = window.buffer.get();
     const int64_t P = window.position;
@@ -193,10 +206,10 @@ void executeSequences(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitSta
     int64_t pos = P;
     const int64_t history = window.history;
     const uint64_t *cells = t.cells;
-    uint32_t llState = uint32_t(t.tableStart[0] + int64_t(r.read(t.accuracyLog[0])));
+    uint32_t llState = uint32_t(t.tableStart[0] + int64_t(read(t.accuracyLog[0])));
     refill();
-    uint32_t ofState = uint32_t(t.tableStart[1] + int64_t(r.read(t.accuracyLog[1])));
-    uint32_t mlState = uint32_t(t.tableStart[2] + int64_t(r.read(t.accuracyLog[2])));
+    uint32_t ofState = uint32_t(t.tableStart[1] + int64_t(read(t.accuracyLog[1])));
+    uint32_t mlState = uint32_t(t.tableStart[2] + int64_t(read(t.accuracyLog[2])));
     const int logSum = t.accuracyLog[0] + t.accuracyLog[1] + t.accuracyLog[2];
     uint32_t rep0 = repeatOffsets[0], rep1 = repeatOffsets[1], rep2 = repeatOffsets[2];
     for (int64_t s = 0; s < count; ++s) {
@@ -207,15 +220,15 @@ void executeSequences(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitSta
         const int ofBits = int(ofCell >> 24) & 63;
         const int mlBits = int(mlCell >> 24) & 63;
         const int llBits = int(llCell >> 24) & 63;
-        const uint64_t ov = (ofCell >> 30) + r.read(ofBits);
-        const int64_t ml = int64_t((mlCell >> 30) + r.read(mlBits));
+        const uint64_t ov = (ofCell >> 30) + read(ofBits);
+        const int64_t ml = int64_t((mlCell >> 30) + read(mlBits));
         if (ofBits + mlBits + llBits >= 57 - logSum)
             refill();
-        const int64_t ll = int64_t((llCell >> 30) + r.read(llBits));
+        const int64_t ll = int64_t((llCell >> 30) + read(llBits));
         if (s + 1 < count) {
-            llState = uint32_t(llCell & 0xFFFF) + uint32_t(r.read(int(llCell >> 16) & 0xFF));
-            mlState = uint32_t(mlCell & 0xFFFF) + uint32_t(r.read(int(mlCell >> 16) & 0xFF));
-            ofState = uint32_t(ofCell & 0xFFFF) + uint32_t(r.read(int(ofCell >> 16) & 0xFF));
+            llState = uint32_t(llCell & 0xFFFF) + uint32_t(read(int(llCell >> 16) & 0xFF));
+            mlState = uint32_t(mlCell & 0xFFFF) + uint32_t(read(int(mlCell >> 16) & 0xFF));
+            ofState = uint32_t(ofCell & 0xFFFF) + uint32_t(read(int(ofCell >> 16) & 0xFF));
         }
         uint64_t offset;
         if (ov > 3) {
@@ -284,7 +297,7 @@ void executeSequences(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitSta
     }
     if (C > litEnd)
         sequencesError("Sequences ran past the block");
-    if (!(r.loadPosition == r.streamStart && r.consumed == r.bitLimit))
+    if (!(loadPosition == streamStart && consumed == r.bitLimit))
         sequencesError("Sequence bitstream was not fully consumed");
     const int64_t rest = litEnd - C;
     if (pos + rest > E)

@@ -22,6 +22,7 @@ public:
 struct ZstdWindow
 {
     uint64_t windowSize = 0;
+    int64_t expectedLength = -1; // the frame's content size, where it gives one
     ZstdSink *sink = nullptr;
     std::unique_ptr<uint8_t[]> buffer;
     int64_t capacity = 0;
