@@ -1,5 +1,6 @@
 #include "app/files/codecs/zstd/zstd_decoder.h"
 
+#include "app/files/io/byte_output.h"
 #include "app/files/codecs/zstd/zstd_bits.h"
 #include "app/files/codecs/zstd/zstd_errors.h"
 #include "app/files/codecs/zstd/zstd_literals.h"
@@ -27,6 +28,19 @@ int peekInput(archive::ByteInputBase &input, uint8_t *out, int n)
     const int64_t got = input.readInto(out, n);
     input.setPosition(saved);
     return int(got);
+}
+
+// A frame's declared size is believed, for making its whole output at once, as far
+// as the window limit, or as far as an input in memory could expand (no block gives
+// more than 32,768 bytes per byte); a false size then fails at its first block.
+bool believableSize(const ZstdFrameHeader &header, archive::ByteInputBase &input, const ZstdDecoderSettings &settings)
+{
+    if (!header.contentSize)
+        return false;
+    if (*header.contentSize <= uint64_t(settings.maximumWindowSize))
+        return true;
+    return input.kind() == archive::ByteInputBase::Kind::memory &&
+        *header.contentSize / 32768 <= uint64_t(input.length());
 }
 
 struct FrameDecoder
@@ -73,7 +87,7 @@ void decodeBlocks(FrameDecoder &frame, archive::ByteInputBase &input, ZstdWindow
         }
         window.ensureRoom(window.reserve);
         const int64_t before = window.position;
-        uint8_t *buf = window.buffer.get();
+        uint8_t *buf = window.data;
         switch (type) {
         case 0:
             std::memcpy(buf + window.position, content, size_t(size));
@@ -123,6 +137,8 @@ void ZstdWindow::ensureRoom(int64_t n)
 {
     if (capacity >= position + n)
         return;
+    if (direct != nullptr) // made for the frame's declared size, which the blocks are checked against
+        throw ZstdFrameException("Frame produced more bytes than it declared");
     if (n == reserve && position >= reserve + int64_t(windowSize)) {
         writeRange(mark, position);
         retired += position;
@@ -152,8 +168,9 @@ void ZstdWindow::grow(int64_t n)
     // Not zero-filled: every byte a match or a copy reads back was written first.
     std::unique_ptr<uint8_t[]> fresh(new uint8_t[size_t(c + 32)]);
     if (position > 0)
-        std::memcpy(fresh.get(), buffer.get(), size_t(position));
+        std::memcpy(fresh.get(), data, size_t(position));
     buffer = std::move(fresh);
+    data = buffer.get();
     capacity = c;
     history = 0;
 }
@@ -163,8 +180,9 @@ void ZstdWindow::writeRange(int64_t from, int64_t to)
     while (from < to) {
         const int64_t piece = std::min(handOverPiece, to - from);
         if (checksum != nullptr)
-            updateXxHash64(*checksum, buffer.get(), from, piece);
-        sink->write(buffer.get() + from, piece);
+            updateXxHash64(*checksum, data, from, piece);
+        if (direct == nullptr)
+            sink->write(data + from, piece);
         from += piece;
     }
 }
@@ -173,11 +191,22 @@ void ZstdWindow::flush()
 {
     if (position > 0) {
         writeRange(std::max<int64_t>(mark, 0), position);
+        if (direct != nullptr)
+            direct->commit(position);
         retired += position;
     }
     position = 0;
     history = 0;
     mark = 0;
+}
+
+void ZstdWindow::decodeInto(archive::ByteOutput &output, int64_t frameLength, int64_t room)
+{
+    direct = &output;
+    capacity = frameLength + room;
+    data = output.spareRoom(capacity + 32);
+    // each block's bytes are checksummed while they are still in the cache
+    handOverPerBlock = true;
 }
 
 ZstdFrameHeader readZstdFrameHeader(const uint8_t *bytes, int available, int64_t maximumWindowSize)
@@ -274,6 +303,9 @@ void decodeZstdFrames(archive::ByteInputBase &input, ZstdSink &sink, const ZstdD
         Xxh64State digest;
         if (header.checksumFlag)
             window.checksum = &digest;
+        if (archive::ByteOutput *out = sink.directOutput(); out != nullptr && believableSize(header, input, settings))
+            window.decodeInto(*out, int64_t(*header.contentSize),
+                              2 * std::min<int64_t>(int64_t(header.windowSize), 131072) + 128);
         if (!frame)
             frame = std::make_unique<FrameDecoder>();
         try {
@@ -308,6 +340,7 @@ public:
     {}
     void write(const uint8_t *data, int64_t count) override { m_out.writeBytes(data, count); }
     bool wantsEveryBlock() const override { return m_limited; }
+    archive::ByteOutput *directOutput() const override { return dynamic_cast<archive::ByteOutput *>(&m_out); }
 
 private:
     archive::ByteOutputBase &m_out;

@@ -198,7 +198,7 @@ void executeSequences(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitSta
             container = loadLe64(input + loadPosition);
         }
     };
-    uint8_t *const buf = window.buffer.get();
+    uint8_t *const buf = window.data;
     const int64_t P = window.position;
     const int64_t E = P + blockMaximum;
     int64_t C = E + 64;
@@ -417,7 +417,7 @@ void decodeSequencesSection(ZstdSequenceTables &t, const uint8_t *content, int64
             sequencesError("Extraneous data present in the sequences section");
         const int64_t n = literals.literalCount;
         const int64_t staging = window.position + blockMaximum + 64;
-        std::memcpy(window.buffer.get() + window.position, window.buffer.get() + staging, size_t(n));
+        std::memcpy(window.data + window.position, window.data + staging, size_t(n));
         window.position += n;
         return;
     }
