@@ -191,6 +191,7 @@ void decodeFourLiteralStreams(ZstdLiteralsDecoder &d, const uint8_t *content, in
         return;
     }
     FastStream st[4];
+    uint8_t *ends[4];
     for (int k = 0; k < 4; ++k) {
         const int64_t end = starts[k] + sizes[k];
         const uint8_t last = content[end - 1];
@@ -201,14 +202,17 @@ void decodeFourLiteralStreams(ZstdLiteralsDecoder &d, const uint8_t *content, in
         st[k].consumed = 8 - floorLog2(last);
         st[k].start = starts[k];
         st[k].dest = base + k * segment;
+        ends[k] = st[k].dest + counts[k];
     }
     const uint16_t *cells = table.cells;
+    const uint32_t *pairs = table.pairs;
     const int tl = table.tableLog;
-    int64_t left4 = counts[3];
-    int64_t done = 0; // symbols decoded per stream so far
     {
-        // The hot loop keeps the four streams in locals: stores of decoded bytes could
-        // otherwise alias the stream state and force it back to memory.
+        // The hot loop keeps the four streams in locals (stores of decoded bytes could
+        // otherwise alias the stream state and force it back to memory) and reads up to
+        // two symbols per look-up. Each round writes at most 8 bytes a stream, so it
+        // runs while every stream has 8 or more symbols to go: no stream writes into
+        // the next one's part.
         uint64_t c0 = st[0].container, c1 = st[1].container, c2 = st[2].container, c3 = st[3].container;
         int n0 = st[0].consumed, n1 = st[1].consumed, n2 = st[2].consumed, n3 = st[3].consumed;
         uint8_t *d0 = st[0].dest, *d1 = st[1].dest, *d2 = st[2].dest, *d3 = st[3].dest;
@@ -219,49 +223,39 @@ void decodeFourLiteralStreams(ZstdLiteralsDecoder &d, const uint8_t *content, in
             c = s.container;
             n = s.consumed;
         };
-        while (left4 >= 4) {
+        auto take = [pairs, tl](uint64_t c, int &n, uint8_t *&d) {
+            const uint32_t e = pairs[peekBitsFast(c, n & 63, tl)];
+            const uint16_t two = uint16_t(e);
+            std::memcpy(d, &two, 2);
+            n += int(e >> 16) & 0xFF;
+            d += e >> 24;
+        };
+        while (d0 + 8 <= ends[0] && d1 + 8 <= ends[1] && d2 + 8 <= ends[2] && d3 + 8 <= ends[3]) {
+            // at most 4 codes of 11 bits between refills: consumed stays below 64
             for (int r = 0; r < 4; ++r) {
-                const uint16_t e0 = cells[peekBitsFast(c0, n0 & 63, tl)];
-                const uint16_t e1 = cells[peekBitsFast(c1, n1 & 63, tl)];
-                const uint16_t e2 = cells[peekBitsFast(c2, n2 & 63, tl)];
-                const uint16_t e3 = cells[peekBitsFast(c3, n3 & 63, tl)];
-                n0 += e0 >> 8;
-                n1 += e1 >> 8;
-                n2 += e2 >> 8;
-                n3 += e3 >> 8;
-                d0[r] = uint8_t(e0);
-                d1[r] = uint8_t(e1);
-                d2[r] = uint8_t(e2);
-                d3[r] = uint8_t(e3);
+                take(c0, n0, d0);
+                take(c1, n1, d1);
+                take(c2, n2, d2);
+                take(c3, n3, d3);
             }
-            d0 += 4;
-            d1 += 4;
-            d2 += 4;
-            d3 += 4;
             refillOne(c0, n0, st[0]);
             refillOne(c1, n1, st[1]);
             refillOne(c2, n2, st[2]);
             refillOne(c3, n3, st[3]);
-            left4 -= 4;
-            done += 4;
         }
         st[0].container = c0, st[1].container = c1, st[2].container = c2, st[3].container = c3;
         st[0].consumed = n0, st[1].consumed = n1, st[2].consumed = n2, st[3].consumed = n3;
         st[0].dest = d0, st[1].dest = d1, st[2].dest = d2, st[3].dest = d3;
     }
-    while (left4 > 0) {
-        for (int k = 0; k < 4; ++k)
+    // The rest of each stream one symbol per look-up.
+    for (int k = 0; k < 4; ++k) {
+        int sinceRefill = 0;
+        while (st[k].dest < ends[k]) {
             st[k].decode(cells, tl);
-        --left4;
-        ++done;
-    }
-    while (done < segment) {
-        for (int k = 0; k < 3; ++k)
-            st[k].decode(cells, tl);
-        ++done;
-        if ((done & 3) == 0) {
-            for (int k = 0; k < 3; ++k)
+            if (++sinceRefill == 4) {
                 st[k].refill(content);
+                sinceRefill = 0;
+            }
         }
     }
     for (int k = 0; k < 4; ++k) {
@@ -465,6 +459,18 @@ void buildHuffmanDecodingTable(HuffmanDecodingTable &table, const uint8_t *weigh
         rankStart[w] += n;
     }
     table.tableLog = tableLog;
+    const uint32_t size = 1u << tableLog;
+    for (uint32_t i = 0; i < size; ++i) {
+        const uint32_t first = table.cells[i];
+        const uint32_t firstLength = first >> 8;
+        // the bits after the first code, at the top of a lookup index
+        const uint32_t second = table.cells[(i << firstLength) & (size - 1)];
+        const uint32_t secondLength = second >> 8;
+        if (firstLength + secondLength <= uint32_t(tableLog))
+            table.pairs[i] = (first & 0xFF) | (second & 0xFF) << 8 | (firstLength + secondLength) << 16 | 2u << 24;
+        else
+            table.pairs[i] = (first & 0xFF) | firstLength << 16 | 1u << 24;
+    }
 }
 
 } // namespace quorvel::zstd

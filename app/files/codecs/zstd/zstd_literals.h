@@ -6,7 +6,10 @@ namespace quorvel::zstd {
 
 struct HuffmanDecodingTable
 {
-    uint16_t cells[2048] = {};
+    uint16_t cells[2048] = {}; // symbol | code length << 8, by the next tableLog bits
+    // The same bits read as two symbols where both codes fit in them: first symbol,
+    // second symbol, bits of both, count of symbols (1 or 2), a byte each.
+    uint32_t pairs[2048] = {};
     int tableLog = 0;
 };
 
