@@ -15,6 +15,9 @@ const char *xzCheckName(XZCheck check);
 // The CRC-64 of the XZ format (ECMA-182 polynomial, reflected, all-ones start,
 // final complement), continuing from a running value (0 for a fresh sum).
 uint64_t updateCrc64(const uint8_t *data, size_t size, uint64_t value);
+// The same by lookup tables alone, whatever instructions the processor offers
+// (updateCrc64 folds long inputs with carry-less multiplication where it can).
+uint64_t updateCrc64ByTables(const uint8_t *data, size_t size, uint64_t value);
 
 // Running CRC-64 of one XZ block's uncompressed data.
 class Crc64Check

@@ -66,3 +66,27 @@ TEST(Sha256, knownDigests)
         pieces.update(reinterpret_cast<const uint8_t *>(&c), 1);
     EXPECT_EQ(hex(pieces.digest()), "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
 }
+
+// The folding form (where the processor has it) and the table form agree with the
+// bit-by-bit sum for every length around the 16- and 64-byte steps of the folding,
+// at every alignment, continuing from a running value.
+TEST(Crc64, foldingAndTableFormsMatchTheBitwiseSum)
+{
+    Bytes data(600 + 16);
+    uint32_t seed = 12345;
+    for (uint8_t &b : data) {
+        seed = seed * 1103515245u + 12345u;
+        b = uint8_t(seed >> 16);
+    }
+    for (size_t offset = 0; offset < 16; ++offset) {
+        for (size_t n = 0; n <= 600; n += (n < 200 ? 1 : 7)) {
+            const Bytes head(data.begin() + long(offset), data.begin() + long(offset + n / 3));
+            const Bytes whole(data.begin() + long(offset), data.begin() + long(offset + n));
+            const uint64_t expected = bitwiseCrc64(whole);
+            const uint64_t running = bitwiseCrc64(head);
+            const uint8_t *rest = data.data() + offset + n / 3;
+            ASSERT_EQ(updateCrc64(rest, n - n / 3, running), expected) << offset << "/" << n;
+            ASSERT_EQ(updateCrc64ByTables(rest, n - n / 3, running), expected) << offset << "/" << n;
+        }
+    }
+}
