@@ -373,21 +373,34 @@ void LzmaDecoder::decodeSymbols(int64_t target)
                     error = kByteOutside;
                     break;
                 }
+                // The match byte's bits pick the probabilities while they agree with the
+                // decoded bits; `offset` (0x100 while they agree, 0 from the first
+                // difference on) makes that choice without a branch.
                 uint32_t matchByte = win[matchPos];
+                uint32_t offset = 0x100;
                 do {
-                    const uint32_t matchBit = (matchByte >> 7) & 1;
                     matchByte <<= 1;
+                    const uint32_t matchBit = matchByte & offset;
                     uint32_t b;
-                    RC_BIT(lit + 256 + 256 * matchBit + symbol, b);
+                    RC_BIT(lit + offset + matchBit + symbol, b);
                     symbol = (symbol << 1) | b;
-                    if (b != matchBit)
-                        break;
+                    offset &= b ? matchBit : ~matchBit;
                 } while (symbol < 0x100);
-            }
-            while (symbol < 0x100) {
+            } else {
+                // Eight bits, written out: the count is fixed.
                 uint32_t b;
-                RC_BIT(lit + symbol, b);
-                symbol = (symbol << 1) | b;
+#define RC_LITERAL_BIT()                                                                                               \
+    RC_BIT(lit + symbol, b);                                                                                           \
+    symbol = (symbol << 1) | b;
+                RC_LITERAL_BIT()
+                RC_LITERAL_BIT()
+                RC_LITERAL_BIT()
+                RC_LITERAL_BIT()
+                RC_LITERAL_BIT()
+                RC_LITERAL_BIT()
+                RC_LITERAL_BIT()
+                RC_LITERAL_BIT()
+#undef RC_LITERAL_BIT
             }
             win[pos++] = uint8_t(symbol);
             state = kLiteralNext[state];
