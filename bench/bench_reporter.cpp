@@ -45,7 +45,7 @@ public:
     void printPairs(const std::vector<Pair> &pairs) const
     {
         std::printf("\nMedians of the repetitions (ms, min-max in brackets):\n");
-        std::printf("%-28s %26s %26s %14s\n", "pair", "ours", "reference", "ratio");
+        std::printf("%-28s %10s [min-max] %10s [min-max] %8s\n", "pair", "ours", "reference", "ratio");
         for (const Pair &pair : pairs) {
             const auto ours = m_times.find(pair.ours);
             const auto reference = m_times.find(pair.reference);
@@ -53,7 +53,7 @@ public:
                 continue;
             const double o = median(ours->second), r = median(reference->second);
             const double ratio = pair.ratio == Ratio::Speed ? r / o : o / r;
-            std::printf("%-28s %10.3f [%6.3g-%6.3g] %10.3f [%6.3g-%6.3g] %8.3f %s\n", pair.label.c_str(), o,
+            std::printf("%-28s %10.3f [%.3f-%.3f] %10.3f [%.3f-%.3f] %8.3f %s\n", pair.label.c_str(), o,
                         *std::min_element(ours->second.begin(), ours->second.end()),
                         *std::max_element(ours->second.begin(), ours->second.end()), r,
                         *std::min_element(reference->second.begin(), reference->second.end()),
