@@ -55,7 +55,7 @@ int64_t ourFrameSize(int level)
     const Bytes &d = corpus();
     archive::ByteInput in(archive::ByteSpan(d.data(), d.size()));
     archive::ByteOutput out;
-    zstd::zstdCompress(in, out, level);
+    codecs::zstdCompress(in, out, level);
     return out.length();
 }
 
@@ -68,7 +68,7 @@ void BM_DecodeOurs(benchmark::State &state)
     for (auto _ : state) {
         out.clear();
         archive::ByteInput in(archive::ByteSpan(frame.data(), frame.size()));
-        zstd::runZstdDecoding(zstd::ZstdDecoderSettings{}, in, out);
+        codecs::runZstdDecoding(codecs::ZstdDecoderSettings{}, in, out);
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(corpus().size()));

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         // a limit keeps declared windows and runs from growing the output without end
         archive::limitOutputSize(output, std::int64_t(1) << 24, [&](archive::ByteOutputBase &limited) {
-            zstd::runZstdDecoding(zstd::ZstdDecoderSettings{}, input, limited);
+            codecs::runZstdDecoding(codecs::ZstdDecoderSettings{}, input, limited);
         });
     } catch (const archive::CodecException &) {
     }

@@ -189,7 +189,7 @@ void decodeInto(const std::string &format, const ByteList &data, ByteOutputBase 
     if (format == "deflate") {
         inflateInput(input, output);
     } else if (format == "zstd") {
-        quorvel::zstd::runZstdDecoding(quorvel::zstd::ZstdDecoderSettings(), input, output);
+        quorvel::codecs::runZstdDecoding(quorvel::codecs::ZstdDecoderSettings(), input, output);
     } else if (format == "xz") {
         quorvel::codecs::decodeXz(quorvel::codecs::XzDecoderOptions(), input, output);
     } else if (format == "bzip2") {
@@ -241,7 +241,7 @@ ByteList encode(const std::string &format, int level, const ByteList &data)
     if (format == "deflate") {
         deflateInto(input, output, level);
     } else if (format == "zstd") {
-        quorvel::zstd::zstdCompress(input, output, level);
+        quorvel::codecs::zstdCompress(input, output, level);
     } else if (format == "bzip2") {
         quorvel::codecs::bzip2CompressInput(input, output);
     } else if (format == "xz") {

@@ -37,9 +37,9 @@ void decodeXzOrZstdEntry(const ZipReadEntry &entry, ByteInputBase &content, Byte
 {
     Restore restore{content, content.position()};
     if (entry.compression == CompressionType::zstd) {
-        zstd::ZstdDecoderSettings settings;
+        codecs::ZstdDecoderSettings settings;
         settings.maximumWindowSize = 134217728;
-        zstd::runZstdDecoding(settings, content, output);
+        codecs::runZstdDecoding(settings, content, output);
         return;
     }
     codecs::decodeXz(codecs::XzDecoderOptions(), content, output);

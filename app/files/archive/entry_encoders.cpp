@@ -19,7 +19,7 @@ void xzCompress(ByteInputBase &input, ByteOutput &output)
 
 void zstdCompress(ByteInputBase &input, ByteOutput &output, int level)
 {
-    zstd::zstdCompress(input, output, level);
+    codecs::zstdCompress(input, output, level);
 }
 
 } // namespace quorvel::archive

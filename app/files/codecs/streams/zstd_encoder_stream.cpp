@@ -12,16 +12,16 @@ namespace quorvel::codecs {
 ZstdEncoderStream::ZstdEncoderStream(archive::ByteListSink &output, std::int64_t contentSize, int level)
     : EncoderStream(output)
     , m_contentSize(contentSize)
-    , m_level(zstd::clampZstdLevel(level))
+    , m_level(codecs::clampZstdLevel(level))
 {
     if (contentSize < 0)
         throw std::invalid_argument("contentSize: Must not be negative");
-    m_params = zstd::zstdParamsForLevel(m_level, contentSize);
+    m_params = codecs::zstdParamsForLevel(m_level, contentSize);
     m_windowSize = contentSize == 0 ? 1 : std::min<std::int64_t>(contentSize, std::int64_t(1) << m_params.windowLog);
     m_blockLimit = std::min<std::int64_t>(131072, m_windowSize);
-    m_compressor = std::make_unique<zstd::ZstdBlockCompressor>();
-    zstd::initZstdBlockCompressor(*m_compressor, m_blockLimit, m_params);
-    m_splitter = std::make_unique<zstd::BlockSplitWorkspace>();
+    m_compressor = std::make_unique<codecs::ZstdBlockCompressor>();
+    codecs::initZstdBlockCompressor(*m_compressor, m_blockLimit, m_params);
+    m_splitter = std::make_unique<codecs::BlockSplitWorkspace>();
 }
 
 ZstdEncoderStream::~ZstdEncoderStream() = default;
@@ -31,14 +31,14 @@ void ZstdEncoderStream::ensureFrameHeader()
     if (m_headerWritten)
         return;
     m_headerWritten = true;
-    zstd::writeZstdFrameHeader(output(), m_contentSize, m_windowSize >= m_contentSize, true, m_params.windowLog);
+    codecs::writeZstdFrameHeader(output(), m_contentSize, m_windowSize >= m_contentSize, true, m_params.windowLog);
 }
 
 void ZstdEncoderStream::feedEncoderInput(std::int64_t n)
 {
     if (n <= 0)
         return;
-    zstd::ZstdMatchState &ms = m_compressor->matchState;
+    codecs::ZstdMatchState &ms = m_compressor->matchState;
     if (m_window.empty()) {
         const std::int64_t unit = ms.slideUnit();
         const std::int64_t capacity = std::min(m_contentSize, 2 * m_windowSize + 2 * m_blockLimit + unit) + 8;
@@ -60,7 +60,7 @@ void ZstdEncoderStream::feedEncoderInput(std::int64_t n)
     }
     const archive::Byte *bytes = takeEncoderInput(n);
     std::memcpy(m_window.data() + m_dataEnd, bytes, size_t(n));
-    zstd::updateXxHash64(m_digest, bytes, 0, n);
+    codecs::updateXxHash64(m_digest, bytes, 0, n);
     m_dataEnd += n;
     m_handed += n;
     consumeEncoderInput(n);
@@ -73,19 +73,19 @@ void ZstdEncoderStream::compressPendingBlocks(bool finishing)
     std::int64_t remaining = m_dataEnd - m_blockStart;
     if (remaining > 0) {
         while (remaining > 0) {
-            const std::int64_t size = zstd::nextZstdBlockSize(*m_splitter, m_window.data(), m_blockStart, remaining,
-                                                              m_blockLimit, m_params, m_savings);
+            const std::int64_t size = codecs::nextZstdBlockSize(*m_splitter, m_window.data(), m_blockStart, remaining,
+                                                                m_blockLimit, m_params, m_savings);
             const std::int64_t lowLimit = std::max<std::int64_t>(0, m_blockStart - m_windowSize);
             const std::int64_t before = sink.length();
-            zstd::compressZstdBlock(*m_compressor, m_window.data(), m_dataEnd, m_blockStart, m_blockStart + size,
-                                    lowLimit, sink, finishing && size == remaining, m_repeatOffsets);
+            codecs::compressZstdBlock(*m_compressor, m_window.data(), m_dataEnd, m_blockStart, m_blockStart + size,
+                                      lowLimit, sink, finishing && size == remaining, m_repeatOffsets);
             m_savings += size + before - sink.length();
             m_blockStart += size;
             remaining -= size;
         }
     } else if (finishing) {
-        zstd::compressZstdBlock(*m_compressor, m_window.data(), m_dataEnd, m_blockStart, m_blockStart, 0, sink, true,
-                                m_repeatOffsets);
+        codecs::compressZstdBlock(*m_compressor, m_window.data(), m_dataEnd, m_blockStart, m_blockStart, 0, sink, true,
+                                  m_repeatOffsets);
     }
 }
 
@@ -116,7 +116,7 @@ void ZstdEncoderStream::finish()
     }
     feedEncoderInput(unread());
     compressPendingBlocks(true);
-    output().writeSinkUint32Le(std::uint32_t(zstd::xxHash64Digest(m_digest)));
+    output().writeSinkUint32Le(std::uint32_t(codecs::xxHash64Digest(m_digest)));
     output().flushPendingOutput();
 }
 

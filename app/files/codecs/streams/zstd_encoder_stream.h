@@ -33,12 +33,12 @@ private:
     int m_level;
     bool m_headerWritten = false;
     std::int64_t m_handed = 0;
-    zstd::Xxh64State m_digest;
-    zstd::ZstdParams m_params;
+    codecs::Xxh64State m_digest;
+    codecs::ZstdParams m_params;
     std::int64_t m_windowSize = 1;
     std::int64_t m_blockLimit = 1;
-    std::unique_ptr<zstd::ZstdBlockCompressor> m_compressor;
-    std::unique_ptr<zstd::BlockSplitWorkspace> m_splitter;
+    std::unique_ptr<codecs::ZstdBlockCompressor> m_compressor;
+    std::unique_ptr<codecs::BlockSplitWorkspace> m_splitter;
     archive::ByteList m_window;
     std::int64_t m_blockStart = 0;
     std::int64_t m_dataEnd = 0;

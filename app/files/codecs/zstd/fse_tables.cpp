@@ -6,7 +6,7 @@
 #include <string>
 #include <cstring>
 
-namespace quorvel::zstd {
+namespace quorvel::codecs {
 
 const int16_t literalLengthDefaultDistribution[36] = {4, 3, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1, 1,  1,  2,  2,
                                                       2, 2, 2, 2, 2, 2, 2, 3, 2, 1, 1, 1, 1, 1, -1, -1, -1, -1};
@@ -396,4 +396,4 @@ int64_t fseRepeatCost(const FseEncodingTable &table, const uint32_t *counts, int
     return cost;
 }
 
-} // namespace quorvel::zstd
+} // namespace quorvel::codecs

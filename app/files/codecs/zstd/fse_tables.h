@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace quorvel::zstd {
+namespace quorvel::codecs {
 
 // Default distributions and code tables of the three sequence fields.
 extern const int16_t literalLengthDefaultDistribution[36];
@@ -114,4 +114,4 @@ struct BitWriter
     }
 };
 
-} // namespace quorvel::zstd
+} // namespace quorvel::codecs

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace quorvel::zstd {
+namespace quorvel::codecs {
 namespace {
 
 constexpr uint64_t prime1 = 0x9E3779B185EBCA87ULL;
@@ -127,4 +127,4 @@ uint64_t xxHash64Digest(const Xxh64State &state)
     return acc;
 }
 
-} // namespace quorvel::zstd
+} // namespace quorvel::codecs

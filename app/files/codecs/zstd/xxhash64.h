@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace quorvel::zstd {
+namespace quorvel::codecs {
 
 // Running XXH64 digest (seed 0) of the bytes fed so far; the content checksum of
 // Zstandard frames written by the encoder stream.
@@ -23,4 +23,4 @@ void updateXxHash64(Xxh64State &state, const uint8_t *bytes, int64_t start, int6
 // Digest of everything fed so far; the state is left as it is.
 uint64_t xxHash64Digest(const Xxh64State &state);
 
-} // namespace quorvel::zstd
+} // namespace quorvel::codecs

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace quorvel::zstd {
+namespace quorvel::codecs {
 
 inline uint64_t loadLe64(const uint8_t *p)
 {
@@ -106,4 +106,4 @@ struct BackwardBitReader
     bool atExactEnd() const { return !overflow && loadPosition == streamStart && consumed == bitLimit; }
 };
 
-} // namespace quorvel::zstd
+} // namespace quorvel::codecs

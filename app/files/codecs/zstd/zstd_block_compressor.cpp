@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace quorvel::zstd {
+namespace quorvel::codecs {
 namespace {
 
 bool isSingleByteRun(const uint8_t *b, int64_t start, int64_t end)
@@ -309,4 +309,4 @@ void writeZstdFrameHeader(archive::ByteOutputBase &out, int64_t contentSize, boo
         out.writeByte(uint8_t(value >> (8 * i)));
 }
 
-} // namespace quorvel::zstd
+} // namespace quorvel::codecs

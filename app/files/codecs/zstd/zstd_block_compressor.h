@@ -12,7 +12,7 @@ namespace quorvel::archive {
 class ByteOutputBase;
 }
 
-namespace quorvel::zstd {
+namespace quorvel::codecs {
 
 // Everything one frame's blocks are coded with; tables persist from block to block.
 struct ZstdBlockCompressor
@@ -53,4 +53,4 @@ void writeZstdBlockHeader(archive::ByteOutputBase &output, bool last, int type, 
 void writeZstdFrameHeader(archive::ByteOutputBase &output, int64_t contentSize, bool singleSegment, bool checksum,
                           int windowLog);
 
-} // namespace quorvel::zstd
+} // namespace quorvel::codecs

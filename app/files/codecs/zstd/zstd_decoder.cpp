@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace quorvel::zstd {
+namespace quorvel::codecs {
 namespace {
 
 constexpr int64_t handOverPiece = 1048576;
@@ -324,11 +324,11 @@ void decodeZstdFrames(archive::ByteInputBase &input, ZstdSink &sink, const ZstdD
         frameError("No frame: the input is empty");
 }
 
-} // namespace quorvel::zstd
+} // namespace quorvel::codecs
 
 #include "app/files/io/byte_output.h"
 
-namespace quorvel::zstd {
+namespace quorvel::codecs {
 namespace {
 
 class OutputSink final : public ZstdSink
@@ -358,4 +358,4 @@ void runZstdDecoding(const ZstdDecoderSettings &settings, archive::ByteInputBase
     });
 }
 
-} // namespace quorvel::zstd
+} // namespace quorvel::codecs

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace quorvel::zstd {
+namespace quorvel::codecs {
 
 struct ZstdDecoderSettings
 {
@@ -31,17 +31,17 @@ ZstdFrameHeader readZstdFrameHeader(const uint8_t *bytes, int available, int64_t
 void decodeZstdFrames(archive::ByteInputBase &input, ZstdSink &sink,
                       const ZstdDecoderSettings &settings = ZstdDecoderSettings{});
 
-} // namespace quorvel::zstd
+} // namespace quorvel::codecs
 
 namespace quorvel::archive {
 class ByteOutputBase;
 }
 
-namespace quorvel::zstd {
+namespace quorvel::codecs {
 
 // Decodes a Zstandard stream into an output under the "zstd" codec guard: the
 // Zstandard exceptions, codec and output-limit failures pass unchanged, other
 // format, range and type errors become "Invalid zstd data: <error>".
 void runZstdDecoding(const ZstdDecoderSettings &settings, archive::ByteInputBase &input, archive::ByteOutputBase &sink);
 
-} // namespace quorvel::zstd
+} // namespace quorvel::codecs

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace quorvel::zstd {
+namespace quorvel::codecs {
 
 using archive::CodecException;
 using archive::OutputLimitException;
@@ -30,4 +30,4 @@ QUORVEL_ZSTD_EXCEPTION(ZstdSequencesEncoderException)
 
 #undef QUORVEL_ZSTD_EXCEPTION
 
-} // namespace quorvel::zstd
+} // namespace quorvel::codecs

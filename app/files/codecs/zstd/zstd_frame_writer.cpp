@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace quorvel::zstd {
+namespace quorvel::codecs {
 namespace {
 
 void writeZstdFrame(archive::ByteInputBase *input, const uint8_t *whole, int64_t contentSize,
@@ -110,4 +110,4 @@ void zstdCompress(archive::ByteInputBase &input, archive::ByteOutput &output, st
     }
 }
 
-} // namespace quorvel::zstd
+} // namespace quorvel::codecs

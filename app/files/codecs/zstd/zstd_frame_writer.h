@@ -5,10 +5,10 @@
 
 #include <optional>
 
-namespace quorvel::zstd {
+namespace quorvel::codecs {
 
 // Compresses the rest of the input into one Zstandard frame (content size in the
 // header, no checksum) appended to the output. Level none means 3.
 void zstdCompress(archive::ByteInputBase &input, archive::ByteOutput &output, std::optional<int> level = std::nullopt);
 
-} // namespace quorvel::zstd
+} // namespace quorvel::codecs

@@ -8,7 +8,7 @@
 #include <numeric>
 #include <utility>
 
-namespace quorvel::zstd {
+namespace quorvel::codecs {
 namespace {
 
 constexpr uint32_t noRank = 0xF0000000u;
@@ -574,4 +574,4 @@ void commitLiteralTable(ZstdLiteralEncoder &e)
     e.previousValid = e.nextValid;
 }
 
-} // namespace quorvel::zstd
+} // namespace quorvel::codecs

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace quorvel::zstd {
+namespace quorvel::codecs {
 
 struct HuffmanEncodingTable
 {
@@ -44,4 +44,4 @@ int writeHuffmanDescription(const HuffmanEncodingTable &table, uint8_t *out, int
 int64_t huffmanCompressStreams(const HuffmanEncodingTable &table, uint8_t *out, int64_t at, int64_t capacity,
                                const uint8_t *literals, int64_t from, int64_t to);
 
-} // namespace quorvel::zstd
+} // namespace quorvel::codecs

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-namespace quorvel::zstd {
+namespace quorvel::codecs {
 namespace {
 
 [[noreturn]] void literalsError(const char *message)
@@ -473,4 +473,4 @@ void buildHuffmanDecodingTable(HuffmanDecodingTable &table, const uint8_t *weigh
     }
 }
 
-} // namespace quorvel::zstd
+} // namespace quorvel::codecs

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace quorvel::zstd {
+namespace quorvel::codecs {
 
 struct HuffmanDecodingTable
 {
@@ -33,4 +33,4 @@ int64_t decodeLiteralsSection(ZstdLiteralsDecoder &decoder, const uint8_t *conte
 int64_t readHuffmanTreeDescription(const uint8_t *content, int64_t position, int64_t end, HuffmanDecodingTable &table);
 void buildHuffmanDecodingTable(HuffmanDecodingTable &table, const uint8_t *weights, int count);
 
-} // namespace quorvel::zstd
+} // namespace quorvel::codecs

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace quorvel::zstd {
+namespace quorvel::codecs {
 namespace {
 
 constexpr uint64_t primes[9] = {
@@ -711,4 +711,4 @@ void buildZstdSequences(ZstdMatchState &state, const uint8_t *buffer, int64_t bu
     }
 }
 
-} // namespace quorvel::zstd
+} // namespace quorvel::codecs

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace quorvel::zstd {
+namespace quorvel::codecs {
 
 // The match tables of one frame. Positions are indices into the frame writer's
 // buffer; the tables keep them for the whole frame so later blocks find matches in
@@ -41,4 +41,4 @@ struct ZstdMatchState
 void buildZstdSequences(ZstdMatchState &state, const uint8_t *buffer, int64_t bufferSize, int64_t start, int64_t end,
                         int64_t lowLimit, ZstdSequenceStore &store, uint32_t *repeatOffsets);
 
-} // namespace quorvel::zstd
+} // namespace quorvel::codecs

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace quorvel::zstd {
+namespace quorvel::codecs {
 namespace {
 
 // window log, chain log, hash log, search log, minimum match, target length, strategy
@@ -89,4 +89,4 @@ ZstdParams zstdParamsForLevel(int level, int64_t sourceSize)
     return p;
 }
 
-} // namespace quorvel::zstd
+} // namespace quorvel::codecs

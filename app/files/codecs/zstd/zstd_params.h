@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace quorvel::zstd {
+namespace quorvel::codecs {
 
 // The Zstandard parameters of one compression level for a source size.
 struct ZstdParams
@@ -22,4 +22,4 @@ ZstdParams zstdParamsForLevel(int level, int64_t sourceSize);
 
 int clampZstdLevel(int level);
 
-} // namespace quorvel::zstd
+} // namespace quorvel::codecs

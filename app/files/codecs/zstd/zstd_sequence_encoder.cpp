@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace quorvel::zstd {
+namespace quorvel::codecs {
 namespace {
 
 struct FieldInfo
@@ -341,4 +341,4 @@ void commitSequenceTables(ZstdSequenceCoder &c)
     }
 }
 
-} // namespace quorvel::zstd
+} // namespace quorvel::codecs

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-namespace quorvel::zstd {
+namespace quorvel::codecs {
 
 struct ZstdSequence
 {
@@ -96,4 +96,4 @@ int64_t estimateSequencesSize(ZstdSequenceCoder &coder, uint8_t *scratch, ZstdSe
 void resolveRepeatOffsets(uint32_t *decoderHistory, uint32_t *coderHistory, ZstdSequenceStore &store, int64_t from,
                           int64_t to);
 
-} // namespace quorvel::zstd
+} // namespace quorvel::codecs

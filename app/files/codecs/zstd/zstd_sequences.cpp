@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-namespace quorvel::zstd {
+namespace quorvel::codecs {
 namespace {
 
 [[noreturn]] void fseError(const std::string &message)
@@ -441,4 +441,4 @@ void decodeSequencesSection(ZstdSequenceTables &t, const uint8_t *content, int64
     }
 }
 
-} // namespace quorvel::zstd
+} // namespace quorvel::codecs

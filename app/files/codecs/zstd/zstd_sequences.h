@@ -5,7 +5,7 @@
 #include "app/files/codecs/zstd/zstd_literals.h"
 #include "app/files/codecs/zstd/zstd_window.h"
 
-namespace quorvel::zstd {
+namespace quorvel::codecs {
 
 struct FseTableDescription
 {
@@ -35,4 +35,4 @@ void decodeSequencesSection(ZstdSequenceTables &tables, const uint8_t *content, 
                             ZstdLiteralsDecoder &literals, ZstdWindow &window, uint32_t *repeatOffsets,
                             int64_t blockMaximum);
 
-} // namespace quorvel::zstd
+} // namespace quorvel::codecs

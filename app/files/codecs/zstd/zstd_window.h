@@ -9,7 +9,7 @@ namespace quorvel::archive {
 class ByteOutput;
 }
 
-namespace quorvel::zstd {
+namespace quorvel::codecs {
 
 // Receiver of a frame's decoded bytes, in order.
 class ZstdSink
@@ -52,4 +52,4 @@ struct ZstdWindow
     void decodeInto(archive::ByteOutput &output, int64_t frameLength, int64_t room);
 };
 
-} // namespace quorvel::zstd
+} // namespace quorvel::codecs

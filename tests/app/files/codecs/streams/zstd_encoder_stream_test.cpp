@@ -9,7 +9,7 @@
 #include <random>
 
 using namespace quorvel;
-using namespace quorvel::zstd::test;
+using namespace quorvel::codecs::test;
 using archive::ByteListCollector;
 
 namespace {

@@ -11,8 +11,8 @@
 #include <typeinfo>
 
 using namespace quorvel;
-using namespace quorvel::zstd;
-using namespace quorvel::zstd::test;
+using namespace quorvel::codecs;
+using namespace quorvel::codecs::test;
 
 namespace {
 

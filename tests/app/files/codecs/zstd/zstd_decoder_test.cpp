@@ -10,8 +10,8 @@
 #include <functional>
 
 using namespace quorvel;
-using namespace quorvel::zstd;
-using namespace quorvel::zstd::test;
+using namespace quorvel::codecs;
+using namespace quorvel::codecs::test;
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 using namespace quorvel;
-using namespace quorvel::zstd;
-using namespace quorvel::zstd::test;
+using namespace quorvel::codecs;
+using namespace quorvel::codecs::test;
 
 namespace {
 

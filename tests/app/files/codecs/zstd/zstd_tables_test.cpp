@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-using namespace quorvel::zstd;
+using namespace quorvel::codecs;
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <random>
 #include <zstd.h>
 
-namespace quorvel::zstd::test {
+namespace quorvel::codecs::test {
 
 ByteList textData(size_t size, uint32_t seed)
 {
@@ -152,4 +152,4 @@ ByteList ourDecode(const ByteList &frame)
     return output.toList();
 }
 
-} // namespace quorvel::zstd::test
+} // namespace quorvel::codecs::test

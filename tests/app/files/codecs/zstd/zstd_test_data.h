@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace quorvel::zstd::test {
+namespace quorvel::codecs::test {
 
 using archive::ByteList;
 
@@ -31,4 +31,4 @@ ByteList runTool(const std::string &program, const std::vector<std::string> &arg
 // Our decoder; throws what it throws.
 ByteList ourDecode(const ByteList &frame);
 
-} // namespace quorvel::zstd::test
+} // namespace quorvel::codecs::test
