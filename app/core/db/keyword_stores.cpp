@@ -218,8 +218,10 @@ QCoro::Task<std::optional<StoreListing>> ListingsStore::findListingForMarket(QSt
 
 QCoro::Task<void> ListingsStore::saveListing(StoreListing listing)
 {
+    // A listing is saved whole: a change that clears where its keywords came from clears it
+    // in the file too.
     const auto row = storeListingToRow(listing);
-    auto pending9 = m_database.run([row](SqliteSession &s) { s.upsertRow(row); });
+    auto pending9 = m_database.run([row](SqliteSession &s) { s.replaceRow(row); });
     co_await pending9;
 }
 

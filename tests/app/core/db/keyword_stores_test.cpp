@@ -195,6 +195,30 @@ TEST(ListingsStore, MarketsSharingALocaleShareOneListing)
     setMarketLanguageLookup({});
 }
 
+TEST(ListingsStore, ASavedListingIsStoredWholeSoClearedValuesStayCleared)
+{
+    setMarketLanguageLookup([](const QString &) -> std::optional<QString> { return QStringLiteral("en-US"); });
+    Fixture f;
+    const StoreListing read{"app",   "us",
+                            "Name",  "Sub",
+                            "a,b",   QStringLiteral("draft-1"),
+                            "About", QDateTime::fromSecsSinceEpoch(1700000000)};
+    await(f.listings.saveListing(read));
+    ASSERT_EQ(await(f.listings.findListingForMarket("app", "us")), read);
+
+    StoreListingChanges changes;
+    changes.keywords = QStringLiteral("c");
+    changes.clearKeywordsFrom = true;
+    const StoreListing edited = copyStoreListing(read, changes);
+    await(f.listings.saveListing(edited));
+    const auto stored = await(f.listings.findListingForMarket("app", "us"));
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->keywords, "c");
+    EXPECT_EQ(stored->keywordsFrom, std::nullopt) << "the cleared origin stays cleared in the file";
+    EXPECT_EQ(stored->readAt, read.readAt);
+    setMarketLanguageLookup({});
+}
+
 TEST(NumbersStore, PhraseListsAreReadInSlicesOf400)
 {
     Fixture f;
