@@ -1,5 +1,5 @@
 // Modules, each beside a bare reference in the same run:
-//  - results calls to a command module answering 50 cards, through routing,
+//  - results calls (40 a repetition) to a command module answering 50 cards, through routing,
 //    pacing and the answer checks, beside bare QProcess starts that write the
 //    same request and read the answer;
 //  - tools/call over standard streams through the MCP module, beside
@@ -13,6 +13,7 @@
 #include "app/sources/routing/operation_calls.h"
 #include "app/sources/runtime/mcp_module_instance.h"
 #include "platform/desktop/launch/program_search.h"
+#include "bench/bench_reporter.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -45,7 +46,7 @@ void BM_CommandModuleResults(benchmark::State &state)
         benchmark::DoNotOptimize(answer);
     }
 }
-BENCHMARK(BM_CommandModuleResults)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_CommandModuleResults)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 void BM_ReferenceBareProcess(benchmark::State &state)
 {
@@ -63,7 +64,7 @@ void BM_ReferenceBareProcess(benchmark::State &state)
         benchmark::DoNotOptimize(answer);
     }
 }
-BENCHMARK(BM_ReferenceBareProcess)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_ReferenceBareProcess)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 void BM_McpToolCallStdio(benchmark::State &state)
 {
@@ -161,8 +162,12 @@ BENCHMARK(BM_ReferenceBareParse200)->Unit(benchmark::kMicrosecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    using quorvel::bench::Ratio;
+    return quorvel::bench::runPairs(
+        argc, argv,
+        {
+            {"command module call", "BM_CommandModuleResults", "BM_ReferenceBareProcess", Ratio::Time},
+            {"MCP tool call (stdio)", "BM_McpToolCallStdio", "BM_ReferenceHandWrittenJsonRpc", Ratio::Time},
+            {"results answer, 200 cards", "BM_ReadResultsAnswer200", "BM_ReferenceBareParse200", Ratio::Time},
+        });
 }
