@@ -53,7 +53,9 @@ TEST_F(StartupTest, AWindowStartRunsEveryStepInOrder)
     EXPECT_TRUE(flushBeforeWrite());
     ASSERT_TRUE(bool(buildServices()));
     EXPECT_NE(engine.view()->findChild<QWidget *>(QStringLiteral("emptyRoot")), nullptr);
-    // The first instance owns the user's data: the lock and the database it opened.
+    // The first instance owns the user's data: the lock and the database it opened. The
+    // database thread makes the file at its first statement, which may still be on its way.
+    spinUntil([this] { return homeEntries().size() >= 2; });
     EXPECT_EQ(homeEntries(), (QStringList{QStringLiteral("app.lock"), QStringLiteral("quorvel_app_db.sqlite")}));
     EXPECT_NE(services->find<AppsRepository>(), nullptr);
 }
