@@ -1,0 +1,31 @@
+#pragma once
+
+// One line of the rank history: a keyword's or an app's store rank day by day.
+
+#include <QColor>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace quorvel {
+
+struct RankHistorySeries
+{
+    QString label;
+    QColor colour;
+    // One entry per day: the rank (1 is best), or nothing when the day had no rank.
+    QList<std::optional<int>> ranks;
+    // One entry per day: whether the series has a reading that day at all.
+    QList<bool> present;
+
+    // The reading of a day, read only within both lists: nothing when the day has no
+    // reading, else the rank or nothing for a reading without a rank.
+    bool hasReading(qsizetype day) const { return day >= 0 && day < present.size() && present[day]; }
+    std::optional<int> rankOn(qsizetype day) const
+    {
+        return day >= 0 && day < ranks.size() ? ranks[day] : std::nullopt;
+    }
+};
+
+} // namespace quorvel
