@@ -1,0 +1,232 @@
+// The rank history chart in a shown window: the pointer over its lines, taps, the legend's
+// highlight and the split between plot and legend, driven with QTest.
+#include "app/core/util/clock.h"
+#include "app/ui/core/animation.h"
+#include "app/ui/core/app_fonts.h"
+#include "app/ui/core/theme_scope.h"
+#include "app/ui/marks/empty_states.h"
+#include "app/ui/plots/rank_history_chart.h"
+#include "app/ui/plots/rank_history_legend.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+
+namespace {
+
+struct ManualTime
+{
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(QDateTime::fromMSecsSinceEpoch(9'000'000));
+    std::shared_ptr<Clock> previous = setAppClock(clock);
+    ~ManualTime() { setAppClock(previous); }
+};
+
+RankHistorySeries series(const QString &label, QRgb colour, QList<std::optional<int>> ranks)
+{
+    return {label, QColor::fromRgba(colour), ranks, QList<bool>(ranks.size(), true)};
+}
+
+RankHistoryChartInputs threeLines(int days)
+{
+    RankHistoryChartInputs inputs;
+    for (int i = 0; i < days; ++i) {
+        inputs.plot.dayLabels.append(QString::number(i + 1));
+        inputs.plot.dayTitles.append(QStringLiteral("%1 March").arg(i + 1));
+    }
+    inputs.plot.maxRank = 50;
+    inputs.plot.unrankedText = QStringLiteral("—");
+    inputs.plot.series = {series(QStringLiteral("photo editor"), 0xFF4F9BFF, QList<std::optional<int>>(days, 3)),
+                          series(QStringLiteral("collage maker"), 0xFF3DD598, QList<std::optional<int>>(days, 20)),
+                          series(QStringLiteral("filters"), 0xFFFFB547, QList<std::optional<int>>(days, 45))};
+    return inputs;
+}
+
+struct ChartWindow
+{
+    ManualTime time;
+    QWidget window;
+    RankHistoryChart *chart = new RankHistoryChart;
+    QList<int> seriesTaps;
+    QList<int> legendTaps;
+
+    explicit ChartWindow(QSize size = {420, 320})
+    {
+        registerAppFonts();
+        ThemeScope::install(&window, buildAppTheme(true, false));
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(chart);
+        window.resize(size);
+    }
+    void show()
+    {
+        window.show();
+        window.activateWindow();
+    }
+    // A point of the plot, in the window's coordinates.
+    QPoint atPlot(QPointF plotPoint) const { return chart->plot()->mapTo(&window, plotPoint.toPoint()); }
+};
+
+} // namespace
+
+TEST(RankHistoryChart, LegendHeightLimitAndSplit)
+{
+    struct Case
+    {
+        int height, limit;
+    };
+    for (const Case c : {Case{280, 172}, Case{120, 24}, Case{132, 24}, Case{140, 32}, Case{20, 12}, Case{4, 0}}) {
+        SCOPED_TRACE(c.height);
+        EXPECT_EQ(RankHistoryChart::legendHeightLimit(c.height), c.limit);
+    }
+
+    // Three chips fit in one row: the legend is one chip high, 8 below the plot, 40 in.
+    ChartWindow w({420, 320});
+    w.chart->setInputs(threeLines(10));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+    const QRect legend = w.chart->legendArea()->geometry();
+    EXPECT_EQ(legend.left(), 40);
+    EXPECT_EQ(legend.height(), 24);
+    EXPECT_EQ(w.chart->plot()->height() + 8, legend.top());
+    EXPECT_EQ(legend.bottom(), 319);
+
+    // Twenty chips in a narrow chart wrap past the limit: the legend stops at it and scrolls.
+    RankHistoryChartInputs many = threeLines(10);
+    for (int i = 0; i < 20; ++i)
+        many.plot.series.append(series(QStringLiteral("keyword %1").arg(i), 0xFF8080FF, QList<std::optional<int>>(10, i + 1)));
+    w.window.resize(260, 200);
+    w.chart->setInputs(many);
+    QTest::qWait(0);
+    EXPECT_EQ(w.chart->legendArea()->height(), RankHistoryChart::legendHeightLimit(200));
+    EXPECT_GT(w.chart->legend()->heightForWidth(220), w.chart->legendArea()->height());
+}
+
+TEST(RankHistoryChart, PointerFindsTheLineItIsOverAndTapsIt)
+{
+    ChartWindow w;
+    RankHistoryChartInputs inputs = threeLines(10);
+    inputs.onSeriesTap = [&w](int index) { w.seriesTaps.append(index); };
+    w.chart->setInputs(inputs);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+    RankHistoryPlot *plot = w.chart->plot();
+    const RankHistoryGeometry g = plot->geometry();
+
+    struct Case
+    {
+        const char *what;
+        QPointF at;
+        std::optional<int> hit;
+    };
+    const Case cases[] = {
+        {"on the rank 3 line", {g.dayX(4), g.rankY(3)}, 0},
+        {"just below the rank 20 line", {g.dayX(6) + 3, g.rankY(20) + 10}, 1},
+        {"between the lines, out of reach", {g.dayX(6), (g.rankY(20) + g.rankY(45)) / 2}, std::nullopt},
+        {"nearer rank 45 than rank 20", {g.dayX(9), g.rankY(45) - 12}, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTest::mouseMove(&w.window, w.atPlot(c.at));
+        ASSERT_TRUE(plot->pointer());
+        EXPECT_EQ(plot->painterFor(Palette::darkPlain()).hoveredDay(), g.dayAt(c.at.x()));
+        EXPECT_EQ(plot->cursor().shape(), c.hit ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        w.seriesTaps.clear();
+        QTest::mouseClick(plot, Qt::LeftButton, {}, c.at.toPoint());
+        EXPECT_EQ(w.seriesTaps, c.hit ? QList<int>{*c.hit} : QList<int>{});
+    }
+
+    // Without a tap callback the lines show the default cursor.
+    inputs.onSeriesTap = {};
+    w.chart->setInputs(inputs);
+    QTest::mouseMove(&w.window, w.atPlot({g.dayX(3), g.rankY(3) + 1}));
+    EXPECT_EQ(plot->cursor().shape(), Qt::ArrowCursor);
+
+    // Leaving the plot forgets the pointer.
+    QTest::mouseMove(&w.window, w.chart->legendArea()->geometry().center() + QPoint(150, 0));
+    EXPECT_FALSE(plot->pointer());
+}
+
+TEST(RankHistoryChart, LegendChipHighlightsItsSeriesAndLeavingClearsOnlyItsOwn)
+{
+    ChartWindow w;
+    RankHistoryChartInputs inputs = threeLines(10);
+    inputs.onLegendTap = [&w](int index) { w.legendTaps.append(index); };
+    w.chart->setInputs(inputs);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+    const QList<SeriesLegendChip *> &chips = w.chart->legend()->chips();
+    ASSERT_EQ(chips.size(), 3);
+    RankHistoryPlot *plot = w.chart->plot();
+    const auto centreOf = [&](QWidget *chip) { return chip->mapTo(&w.window, chip->rect().center()); };
+
+    QTest::mouseMove(&w.window, centreOf(chips[1]));
+    EXPECT_EQ(plot->highlightedSeries(), 1);
+    EXPECT_TRUE(chips[1]->isSelected());
+    QTest::mouseMove(&w.window, centreOf(chips[2]));
+    EXPECT_EQ(plot->highlightedSeries(), 2);
+    EXPECT_FALSE(chips[1]->isSelected());
+    QTest::mouseMove(&w.window, w.atPlot({200, 100}));
+    EXPECT_EQ(plot->highlightedSeries(), std::nullopt);
+
+    // A chip that is left after another took the highlight leaves the other's in place.
+    QTest::mouseMove(&w.window, centreOf(chips[0]));
+    plot->setHighlightedSeries(2);
+    w.chart->legend()->setHighlightedSeries(2);
+    QTest::mouseMove(&w.window, w.atPlot({200, 100}));
+    EXPECT_EQ(plot->highlightedSeries(), 2);
+
+    QTest::mouseClick(chips[0], Qt::LeftButton);
+    EXPECT_EQ(w.legendTaps, QList<int>{0});
+
+    // A new, shorter series list keeps the highlight only while its index exists.
+    inputs.plot.series.removeLast();
+    w.chart->setInputs(inputs);
+    EXPECT_EQ(plot->highlightedSeries(), std::nullopt);
+    EXPECT_EQ(w.chart->legend()->chips().size(), 2);
+}
+
+TEST(RankHistoryChart, EmptyStates)
+{
+    ChartWindow w;
+    RankHistoryChartInputs inputs = threeLines(10);
+    inputs.plot.series.clear();
+    inputs.emptyTitle = QStringLiteral("No rank history yet");
+    inputs.emptyText = QStringLiteral("Scan this keyword to start one");
+    w.chart->setInputs(inputs);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+    ASSERT_TRUE(w.chart->emptyNotice());
+    EXPECT_TRUE(w.chart->emptyNotice()->isVisible());
+    EXPECT_TRUE(w.chart->emptyNotice()->titleLabel()->text().contains(inputs.emptyTitle));
+    EXPECT_FALSE(w.chart->plot()->isVisible());
+
+    // With an overlay and days, the empty plot shows under it, centred in the rank area.
+    auto *overlay = new QLabel(QStringLiteral("Nothing ranked"));
+    overlay->setFixedSize(120, 30);
+    inputs.emptyOverlay = overlay;
+    w.chart->setInputs(inputs);
+    QTest::qWait(0);
+    EXPECT_TRUE(w.chart->plot()->isVisible());
+    EXPECT_FALSE(w.chart->legendArea()->isVisible());
+    EXPECT_TRUE(overlay->isVisible());
+    const QSize size = w.chart->size();
+    const QRect free(QPoint(40, 10), QPoint(size.width() - 14, size.height() - 52));
+    EXPECT_LE(std::abs(overlay->geometry().center().x() - free.center().x()), 1);
+    EXPECT_LE(std::abs(overlay->geometry().center().y() - free.center().y()), 1);
+    EXPECT_TRUE(!w.chart->emptyNotice() || !w.chart->emptyNotice()->isVisible());
+
+    // An overlay without days falls back to the notice.
+    inputs.plot.dayLabels.clear();
+    w.chart->setInputs(inputs);
+    QTest::qWait(0);
+    ASSERT_TRUE(w.chart->emptyNotice());
+    EXPECT_TRUE(w.chart->emptyNotice()->isVisible());
+    EXPECT_FALSE(overlay->isVisible());
+}
