@@ -15,8 +15,10 @@ constexpr int legendIndent = 40; // the chips start under the plot area, past th
 } // namespace
 
 RankHistoryChart::RankHistoryChart(QWidget *parent)
-    : QWidget(parent), m_plot(new RankHistoryPlot(this)), m_legend(new RankHistoryLegend),
-      m_legendArea(new QScrollArea(this))
+    : QWidget(parent)
+    , m_plot(new RankHistoryPlot(this))
+    , m_legend(new RankHistoryLegend)
+    , m_legendArea(new QScrollArea(this))
 {
     m_legendArea->setWidget(m_legend);
     m_legendArea->setWidgetResizable(true);

@@ -13,9 +13,10 @@ constexpr double hitReach = 16;
 } // namespace
 
 RankHistoryGeometry::RankHistoryGeometry(const QSizeF &size, int dayCount, int maxRank)
-    : m_size(size), m_dayCount(std::max(dayCount, 0)), m_maxRank(std::max(maxRank, 1))
-{
-}
+    : m_size(size)
+    , m_dayCount(std::max(dayCount, 0))
+    , m_maxRank(std::max(maxRank, 1))
+{}
 
 double RankHistoryGeometry::daySpacing() const
 {
@@ -79,8 +80,7 @@ QList<int> RankHistoryGeometry::gridRanks() const
     return ranks;
 }
 
-std::optional<int> RankHistoryGeometry::seriesAt(const QList<RankHistorySeries> &series,
-                                                 const QPointF &position) const
+std::optional<int> RankHistoryGeometry::seriesAt(const QList<RankHistorySeries> &series, const QPointF &position) const
 {
     const std::optional<int> day = dayAt(position.x());
     if (!day || !std::isfinite(position.y()))

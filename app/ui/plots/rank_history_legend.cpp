@@ -28,8 +28,9 @@ void RankHistoryLegend::setSeries(const QList<RankHistorySeries> &series, const 
         std::function<void()> tap;
         if (onLegendTap)
             tap = [onLegendTap, i] { onLegendTap(i); };
-        auto *chip = new SeriesLegendChip({series[i].label, series[i].colour.rgba()}, m_highlighted == i, legendHint,
-                                          std::move(tap), [this, i](bool entered) { chipHovered(i, entered); }, this);
+        auto *chip = new SeriesLegendChip(
+            {series[i].label, series[i].colour.rgba()}, m_highlighted == i, legendHint, std::move(tap),
+            [this, i](bool entered) { chipHovered(i, entered); }, this);
         chip->show();
         m_chips.append(chip);
     }

@@ -44,8 +44,14 @@ RankHistoryGeometry RankHistoryPlot::geometry() const
 
 RankHistoryPainter RankHistoryPlot::painterFor(const Palette &palette) const
 {
-    return RankHistoryPainter{geometry(),         m_inputs.dayLabels, m_inputs.dayTitles, m_inputs.series,
-                              m_inputs.unrankedText, m_pointer,       m_highlighted,       palette};
+    return RankHistoryPainter{geometry(),
+                              m_inputs.dayLabels,
+                              m_inputs.dayTitles,
+                              m_inputs.series,
+                              m_inputs.unrankedText,
+                              m_pointer,
+                              m_highlighted,
+                              palette};
 }
 
 void RankHistoryPlot::paintEvent(QPaintEvent *)

@@ -100,7 +100,8 @@ TEST(RankHistoryChart, LegendHeightLimitAndSplit)
     // Twenty chips in a narrow chart wrap past the limit: the legend stops at it and scrolls.
     RankHistoryChartInputs many = threeLines(10);
     for (int i = 0; i < 20; ++i)
-        many.plot.series.append(series(QStringLiteral("keyword %1").arg(i), 0xFF8080FF, QList<std::optional<int>>(10, i + 1)));
+        many.plot.series.append(
+            series(QStringLiteral("keyword %1").arg(i), 0xFF8080FF, QList<std::optional<int>>(10, i + 1)));
     w.window.resize(260, 200);
     w.chart->setInputs(many);
     QTest::qWait(0);

@@ -45,7 +45,7 @@ QImage render(const RankHistoryPainter &painter)
 int distance(QRgb pixel, QColor expected)
 {
     return std::abs(qRed(pixel) - expected.red()) + std::abs(qGreen(pixel) - expected.green()) +
-           std::abs(qBlue(pixel) - expected.blue());
+        std::abs(qBlue(pixel) - expected.blue());
 }
 
 // How many pixels of a box differ from the surface: text or lines drawn there.
@@ -77,9 +77,9 @@ TEST(RankHistoryGeometry, PositionsGridAndLabelledDays)
         {400, 280, 12, 10, {1, 10}, {11, 9, 7, 5, 3, 1}}, // ceil(34 / (346 / 11)) = 2
         {800, 280, 12, 10, {1, 10}, {11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}},
         {400, 280, 2, 30, {1, 10, 25, 30}, {1, 0}},
-        {400, 280, 1, 0, {1}, {0}},              // a worst rank below 1 counts as 1
+        {400, 280, 1, 0, {1}, {0}}, // a worst rank below 1 counts as 1
         {400, 280, 0, 200, {1, 10, 25, 50, 100, 200}, {}},
-        {70, 280, 5, 50, {1, 10, 25, 50}, {}},   // no room between days: no labels
+        {70, 280, 5, 50, {1, 10, 25, 50}, {}}, // no room between days: no labels
         {60, 280, 5, 50, {1, 10, 25, 50}, {}},
     };
     for (const Case &c : cases) {
@@ -121,9 +121,15 @@ TEST(RankHistoryGeometry, DayUnderThePointer)
     };
     // 400 wide, 30 days: days 330 / 29 = 11.379 apart from x 48.
     const Case cases[] = {
-        {400, 48, 30, 0},          {400, 53.6, 30, 0},      {400, 53.8, 30, 1},
-        {400, 378, 30, 29},        {400, -40, 30, 0},       {400, 900, 30, 29},
-        {400, 100, 0, std::nullopt}, {70, 100, 5, std::nullopt}, {40, 10, 5, std::nullopt},
+        {400, 48, 30, 0},
+        {400, 53.6, 30, 0},
+        {400, 53.8, 30, 1},
+        {400, 378, 30, 29},
+        {400, -40, 30, 0},
+        {400, 900, 30, 29},
+        {400, 100, 0, std::nullopt},
+        {70, 100, 5, std::nullopt},
+        {40, 10, 5, std::nullopt},
         {400, std::nan(""), 30, std::nullopt},
     };
     for (const Case &c : cases) {
