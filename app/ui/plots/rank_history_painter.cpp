@@ -149,7 +149,7 @@ void RankHistoryPainter::paintSeries(QPainter &painter, int index, std::optional
     QList<std::pair<QPointF, double>> dots;
     bool previousWasGap = true;
     for (int day = 0; day < days; ++day) {
-        if (!line.present[day]) {
+        if (!line.hasReading(day)) {
             previousWasGap = true;
             continue;
         }

@@ -19,9 +19,13 @@ struct RankHistorySeries
     // One entry per day: whether the series has a reading that day at all.
     QList<bool> present;
 
-    // The reading of a day, read only within both lists: nothing when the day has no
-    // reading, else the rank or nothing for a reading without a rank.
-    bool hasReading(qsizetype day) const { return day >= 0 && day < present.size() && present[day]; }
+    // Both lists are read only within their length: a day past either has no reading, so
+    // a short rank list never turns into readings without a rank.
+    bool hasReading(qsizetype day) const
+    {
+        return day >= 0 && day < present.size() && day < ranks.size() && present[day];
+    }
+    // The rank of a day with a reading, or nothing for a reading without a rank.
     std::optional<int> rankOn(qsizetype day) const
     {
         return day >= 0 && day < ranks.size() ? ranks[day] : std::nullopt;

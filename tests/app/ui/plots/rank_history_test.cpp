@@ -147,6 +147,7 @@ TEST(RankHistoryGeometry, LineUnderThePointer)
         {QStringLiteral("a"), Qt::red, {1, 10, 80}, {true, true, true}},
         {QStringLiteral("b"), Qt::blue, {5, 10, std::nullopt}, {true, true, true}},
         {QStringLiteral("c"), Qt::green, {3, 30, 2}, {true, false}}, // no reading on day 1 nor, past its list, day 2
+        {QStringLiteral("d"), Qt::cyan, {4}, {true, true, true}}, // ranks end after day 0: no reading after
     };
     struct Case
     {
@@ -163,6 +164,8 @@ TEST(RankHistoryGeometry, LineUnderThePointer)
         {"no rank: hit on the unranked lane", {378, 247}, 1},
         {"a day without a reading never hits", {213, geometry.rankY(30)}, std::nullopt},
         {"far from every line", {213, 150}, std::nullopt},
+        {"a day past the rank list is no reading, not the unranked lane", {213, 247}, std::nullopt},
+        {"within the rank list it is", {48, geometry.rankY(4)}, 3},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
