@@ -61,10 +61,17 @@ LineChartGeometry LineChart::geometry() const
 
 LineChartPainter LineChart::painterFor(const Palette &palette) const
 {
-    return LineChartPainter{geometry(),          scale(),           m_inputs.values,
-                            m_inputs.colour,     formatterOf(m_inputs), m_inputs.dayTitles,
-                            m_inputs.pointLabels, m_inputs.seriesName, m_inputs.missingText,
-                            m_hovered,           palette};
+    return LineChartPainter{geometry(),
+                            scale(),
+                            m_inputs.values,
+                            m_inputs.colour,
+                            formatterOf(m_inputs),
+                            m_inputs.dayTitles,
+                            m_inputs.pointLabels,
+                            m_inputs.seriesName,
+                            m_inputs.missingText,
+                            m_hovered,
+                            palette};
 }
 
 QSize LineChart::sizeHint() const

@@ -20,7 +20,11 @@ RankHistoryLegend::RankHistoryLegend(QWidget *parent) : QWidget(parent)
 void RankHistoryLegend::setSeries(const QList<RankHistorySeries> &series, const QString &legendHint,
                                   std::function<void(int)> onLegendTap)
 {
-    qDeleteAll(m_chips);
+    // Later, not now: a chip's own tap may be what hands the chart its new series.
+    for (SeriesLegendChip *chip : std::as_const(m_chips)) {
+        chip->hide();
+        chip->deleteLater();
+    }
     m_chips.clear();
     if (m_highlighted && *m_highlighted >= series.size())
         m_highlighted.reset();

@@ -97,10 +97,10 @@ TEST(LineChartGeometry, PointsAndThePointUnderAnX)
         {five, 20, 0, 1},
         {five, 20 + 57.4 * 0.49, 0, 1},
         {five, 20 + 57.4 * 0.51, 1, 1},
-        {five, 5, 0, 1},                                    // left of the label column
-        {five, 299, 4, 1},                                  // beyond the last point
-        {{{300, 120}, 30, 20, true}, 299, 29, 5},           // 229.6 / 29 apart: every 5th labelled
-        {{{300, 120}, 1, 20, true}, 3, 0, 1},               // one point: every x hovers it
+        {five, 5, 0, 1}, // left of the label column
+        {five, 299, 4, 1}, // beyond the last point
+        {{{300, 120}, 30, 20, true}, 299, 29, 5}, // 229.6 / 29 apart: every 5th labelled
+        {{{300, 120}, 1, 20, true}, 3, 0, 1}, // one point: every x hovers it
         {{{300, 120}, 0, 0, true}, 100, std::nullopt, std::nullopt},
         {{{20, 120}, 5, 20, true}, 10, std::nullopt, std::nullopt}, // no wider than its labels
         {{{10, 120}, 5, 20, true}, 10, std::nullopt, std::nullopt},

@@ -154,6 +154,80 @@ TEST(RankHistoryChart, PointerFindsTheLineItIsOverAndTapsIt)
     EXPECT_FALSE(plot->pointer());
 }
 
+TEST(RankHistoryChart, HoverMovesTheDayMarkerAndTheTooltip)
+{
+    ChartWindow w;
+    w.chart->setInputs(threeLines(10));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+    RankHistoryPlot *plot = w.chart->plot();
+    const RankHistoryGeometry g = plot->geometry();
+    // Ink on the marker's run between the worst rank's line and the unranked lane, told
+    // from the backdrop a few pixels beside it.
+    const auto markerAt = [&](const QImage &image, int day) {
+        int ink = 0;
+        const int x = int(g.dayX(day));
+        for (int y = int(g.rankY(50)) + 4; y < int(g.unrankedY()) - 3; ++y) {
+            const QColor pixel = image.pixelColor(x, y);
+            const QColor beside = image.pixelColor(x - 4, y);
+            ink += std::abs(pixel.red() - beside.red()) + std::abs(pixel.green() - beside.green()) +
+                    std::abs(pixel.blue() - beside.blue()) >
+                20;
+        }
+        return ink;
+    };
+    const auto grab = [&] {
+        QTest::qWait(0);
+        return plot->grab().toImage();
+    };
+    const QImage before = grab();
+    EXPECT_EQ(markerAt(before, 2), 0);
+
+    QTest::mouseMove(&w.window, w.atPlot({g.dayX(2) + 3, 120}));
+    const QImage onDay2 = grab();
+    EXPECT_GT(markerAt(onDay2, 2), 0);
+    EXPECT_EQ(markerAt(onDay2, 7), 0);
+    const RankHistoryPainter painter = plot->painterFor(paletteOf(plot));
+    const QRect box = chartTooltipBox(*painter.tooltipFor(2), QSizeF(plot->size()), g.dayX(2), 120, g.dayX(2)).toRect();
+    EXPECT_GT(box.left(), int(g.dayX(2))) << "the tooltip sits right of the day";
+    EXPECT_NE(onDay2.copy(box), before.copy(box));
+
+    // Near the right edge the tooltip flips to the left of the day.
+    QTest::mouseMove(&w.window, w.atPlot({g.dayX(9), 120}));
+    const QImage onDay9 = grab();
+    EXPECT_GT(markerAt(onDay9, 9), 0);
+    EXPECT_EQ(markerAt(onDay9, 2), 0);
+    EXPECT_LT(chartTooltipBox(*painter.tooltipFor(9), QSizeF(plot->size()), g.dayX(9), 120, g.dayX(9)).right(),
+              g.dayX(9));
+
+    // An empty series list forgets the pointer.
+    RankHistoryChartInputs empty = threeLines(10);
+    empty.plot.series.clear();
+    plot->setInputs(empty.plot);
+    EXPECT_FALSE(plot->pointer());
+}
+
+TEST(RankHistoryChart, LegendTapMayHandTheChartNewSeries)
+{
+    ChartWindow w;
+    RankHistoryChartInputs inputs = threeLines(10);
+    // As a screen does when a chip hides its series: new inputs from within the tap.
+    inputs.onLegendTap = [&w, &inputs](int index) {
+        w.legendTaps.append(index);
+        RankHistoryChartInputs fewer = inputs;
+        fewer.plot.series.removeAt(index);
+        w.chart->setInputs(fewer);
+    };
+    w.chart->setInputs(inputs);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+    QTest::mouseClick(w.chart->legend()->chips()[1], Qt::LeftButton);
+    QTest::qWait(0);
+    EXPECT_EQ(w.legendTaps, QList<int>{1});
+    ASSERT_EQ(w.chart->legend()->chips().size(), 2);
+    EXPECT_EQ(w.chart->legend()->chips()[1]->shownName(), QStringLiteral("filters"));
+}
+
 TEST(RankHistoryChart, LegendChipHighlightsItsSeriesAndLeavingClearsOnlyItsOwn)
 {
     ChartWindow w;
