@@ -1,0 +1,120 @@
+// The rank history beside SVG drawn from the same formulas by plots_reference.py and
+// rasterised by rsvg-convert. Both are drawn eight times larger and boxed down by
+// ImageMagick alike, so the geometry is compared, not how two rasterisers shade edges;
+// the text columns are masked, since the script draws no text.
+#include "app/ui/plots/rank_history_painter.h"
+
+#include "tests/support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace quorvel;
+
+namespace {
+
+int runTool(const QString &program, const QStringList &args)
+{
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(60000))
+        return -1;
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+// The scene plots_reference.py draws, in our types.
+RankHistoryPainter referenceScene(std::optional<int> highlighted)
+{
+    const auto present = [](std::initializer_list<bool> days) { return QList<bool>(days); };
+    const std::optional<int> none;
+    QList<RankHistorySeries> series{
+        {QString(), QColor(0xE0, 0x20, 0x20), {3, 4, 4, 6, 8, 7, 5, 3, 2, 2, 1, 1}, QList<bool>(12, true)},
+        {QString(),
+         QColor(0x20, 0x60, 0xE0),
+         {20, 18, none, 15, 30, 80, 45, 40, none, 33, 30, 28},
+         present({true, true, true, true, true, true, false, true, true, true, true, true})},
+        {QString(),
+         QColor(0x00, 0xA0, 0x50),
+         QList<std::optional<int>>(12, none),
+         present({false, false, true, true, true, false, true, true, true, true, true, true})},
+    };
+    return RankHistoryPainter{RankHistoryGeometry({400, 240}, 12, 50),
+                              QStringList(12, QString()),
+                              QStringList(12, QString()),
+                              series,
+                              QString(),
+                              std::nullopt,
+                              highlighted,
+                              Palette::lightPlain().with(PaletteRole::border, 0xFFC8C8C8)};
+}
+
+// Share of the unmasked pixels that differ by more than 3 % in a channel.
+double differingShare(const char *scene, const RankHistoryPainter &painter)
+{
+    QTemporaryDir dir;
+    const QString svg = dir.filePath(QStringLiteral("ref.svg"));
+    const QString referenceLarge = dir.filePath(QStringLiteral("ref8.png"));
+    const QString oursLarge = dir.filePath(QStringLiteral("ours8.png"));
+    const QString reference = dir.filePath(QStringLiteral("ref.png"));
+    const QString ours = dir.filePath(QStringLiteral("ours.png"));
+    const QString script = QStringLiteral(QUORVEL_SOURCE_DIR "/tests/app/ui/plots/plots_reference.py");
+    EXPECT_EQ(runTool(QStringLiteral("python3"), {script, QString::fromLatin1(scene), svg}), 0);
+    EXPECT_EQ(runTool(QStringLiteral("rsvg-convert"), {QStringLiteral("-z"), QStringLiteral("8"),
+                                                        QStringLiteral("-o"), referenceLarge, svg}),
+              0);
+    const QSize size = painter.geometry.size().toSize();
+    QImage image(size * 8, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter canvas(&image);
+        canvas.scale(8, 8);
+        painter.paint(canvas);
+    }
+    EXPECT_TRUE(image.save(oursLarge));
+    for (const auto &[from, to] : {std::pair{referenceLarge, reference}, std::pair{oursLarge, ours}})
+        EXPECT_EQ(runTool(QStringLiteral("convert"), {from, QStringLiteral("-filter"), QStringLiteral("box"),
+                                                      QStringLiteral("-resize"), QStringLiteral("12.5%"), to}),
+                  0);
+
+    const QImage a = QImage(reference).convertToFormat(QImage::Format_RGB32);
+    const QImage b = QImage(ours).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(a.size(), size);
+    EXPECT_EQ(b.size(), size);
+    if (a.size() != size || b.size() != size)
+        return 1;
+    int counted = 0, differing = 0;
+    for (int y = 0; y < size.height() - 18; ++y)  // above the day labels
+        for (int x = 36; x < size.width(); ++x) { // right of the rank labels
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int worst = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                        std::abs(qBlue(p) - qBlue(q))});
+            ++counted;
+            differing += worst > 8;
+        }
+    return double(differing) / counted;
+}
+
+} // namespace
+
+TEST(RankHistoryReference, LinesGapsLaneAndHighlightMatchTheirFormulas)
+{
+    struct Case
+    {
+        const char *scene;
+        std::optional<int> highlighted;
+    };
+    for (const Case c : {Case{"rank-history", std::nullopt}, Case{"rank-history-highlighted", 1}}) {
+        SCOPED_TRACE(c.scene);
+        EXPECT_LE(differingShare(c.scene, referenceScene(c.highlighted)), 0.003);
+    }
+    // The comparison tells drawings apart: the highlight drawn where the script has none fails.
+    EXPECT_GT(differingShare("rank-history", referenceScene(1)), 0.003);
+}
