@@ -160,7 +160,10 @@ void LineChartPainter::paintSeries(QPainter &painter) const
     if (const auto line = trend()) {
         QPainterPath path(line->first);
         path.lineTo(line->second);
-        strokeDashed(painter, path, 5, 9, QPen(atAlpha(lineColour, 0.7), 1.5));
+        // Flat ends, so each piece is exactly 5 long.
+        QPen dashPen(atAlpha(lineColour, 0.7), 1.5);
+        dashPen.setCapStyle(Qt::FlatCap);
+        strokeDashed(painter, path, 5, 9, dashPen);
     }
     const QList<QList<QPointF>> allRuns = runs();
     if (!allRuns.isEmpty()) {

@@ -4,8 +4,9 @@
 usage: plots_reference.py SCENE OUT.svg
   rank-history              the fixed three-series history below, nothing highlighted
   rank-history-highlighted  the same with the second series highlighted
-Only lines and dots are drawn: the caller masks the text columns. White background,
-grid in #C8C8C8.
+  line-chart                the fixed ranks below on an inverted scale, 300 x 120
+Only lines, areas and dots are drawn: the caller masks the text columns. White
+background, grid in #C8C8C8.
 """
 import sys
 
@@ -73,13 +74,66 @@ def rank_history(highlighted):
             f'<rect width="{W}" height="{H}" fill="white"/>{body}</svg>')
 
 
+LINE_W, LINE_H, LABEL_WIDTH = 300, 120, 24
+LINE_COLOUR = "#2060E0"
+LINE_VALUES = [12, 9, 9, None, 7, 5, 6, 4, 3, 3]
+
+
+def line_chart():
+    a = LINE_H - 18  # room for day labels
+    plot_width = (LINE_W - LABEL_WIDTH) * 0.82
+    step = plot_width / (len(LINE_VALUES) - 1)
+    present = [v for v in LINE_VALUES if v is not None]
+    low, high = min(present), max(present)
+
+    def point(i):
+        fraction = 1 - (LINE_VALUES[i] - low) / (high - low)  # inverted: small values on top
+        return LABEL_WIDTH + step * i, a - 6 - (a - 12) * fraction
+
+    body = "".join(f'<line x1="{LABEL_WIDTH}" y1="{y}" x2="{LINE_W}" y2="{y}" stroke="{BORDER}" stroke-width="1"/>'
+                   for y in (4, 4 + (a - 8) / 2, a - 4))
+    runs, run = [], []
+    for i, v in enumerate(LINE_VALUES):
+        if v is None:
+            if run:
+                runs.append(run)
+            run = []
+        else:
+            run.append(point(i))
+    if run:
+        runs.append(run)
+    for run in runs:
+        if len(run) == 1:
+            body += f'<circle cx="{run[0][0]}" cy="{run[0][1]}" r="2" fill="{LINE_COLOUR}"/>'
+            continue
+        line = " ".join(f"{x} {y}" for x, y in run)
+        area = f"M {line} L {run[-1][0]} {a} L {run[0][0]} {a} Z"
+        body += f'<path d="{area}" fill="{LINE_COLOUR}" fill-opacity="0.12"/>'
+        body += (f'<path d="M {line}" fill="none" stroke="{LINE_COLOUR}" stroke-width="2" '
+                 f'stroke-linecap="round" stroke-linejoin="round"/>')
+    points = [p for r in runs for p in r]
+    last = points[-1]
+    reference = points[-4] if len(points) >= 5 else points[0]
+    slope = 0 if last[0] == reference[0] else (last[1] - reference[1]) / (last[0] - reference[0])
+    end_y = min(max(last[1] + slope * (LINE_W - last[0]), 4), a - 4)
+    body += (f'<line x1="{last[0]}" y1="{last[1]}" x2="{LINE_W}" y2="{end_y}" stroke="{LINE_COLOUR}" '
+             f'stroke-opacity="0.7" stroke-width="1.5" stroke-dasharray="5 4"/>')
+    body += f'<circle cx="{last[0]}" cy="{last[1]}" r="4" fill="{LINE_COLOUR}"/>'
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{LINE_W}" height="{LINE_H}" '
+            f'viewBox="0 0 {LINE_W} {LINE_H}"><rect width="{LINE_W}" height="{LINE_H}" fill="white"/>{body}</svg>')
+
+
 def main():
     scene, out = sys.argv[1], sys.argv[2]
-    scenes = {"rank-history": None, "rank-history-highlighted": 1}
+    scenes = {
+        "rank-history": lambda: rank_history(None),
+        "rank-history-highlighted": lambda: rank_history(1),
+        "line-chart": line_chart,
+    }
     if scene not in scenes:
         sys.exit(f"unknown scene {scene}")
     with open(out, "w", encoding="utf-8") as f:
-        f.write(rank_history(scenes[scene]))
+        f.write(scenes[scene]())
 
 
 if __name__ == "__main__":

@@ -1,7 +1,8 @@
-// The rank history beside SVG drawn from the same formulas by plots_reference.py and
+// The rank history and the line chart beside SVG drawn from the same formulas by plots_reference.py and
 // rasterised by rsvg-convert. Both are drawn eight times larger and boxed down by
 // ImageMagick alike, so the geometry is compared, not how two rasterisers shade edges;
 // the text columns are masked, since the script draws no text.
+#include "app/ui/plots/line_chart_painter.h"
 #include "app/ui/plots/rank_history_painter.h"
 
 #include "tests/support/test_support.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace quorvel;
 
@@ -41,9 +43,7 @@ RankHistoryPainter referenceScene(std::optional<int> highlighted)
          QColor(0x20, 0x60, 0xE0),
          {20, 18, none, 15, 30, 80, 45, 40, none, 33, 30, 28},
          present({true, true, true, true, true, true, false, true, true, true, true, true})},
-        {QString(),
-         QColor(0x00, 0xA0, 0x50),
-         QList<std::optional<int>>(12, none),
+        {QString(), QColor(0x00, 0xA0, 0x50), QList<std::optional<int>>(12, none),
          present({false, false, true, true, true, false, true, true, true, true, true, true})},
     };
     return RankHistoryPainter{RankHistoryGeometry({400, 240}, 12, 50),
@@ -56,8 +56,43 @@ RankHistoryPainter referenceScene(std::optional<int> highlighted)
                               Palette::lightPlain().with(PaletteRole::border, 0xFFC8C8C8)};
 }
 
+// The scene plots_reference.py draws for the line chart: ranks with a missing day.
+LineChartPainter lineChartScene()
+{
+    const SeriesValues values{12, 9, 9, std::nullopt, 7, 5, 6, 4, 3, 3};
+    return LineChartPainter{LineChartGeometry{{300, 120}, int(values.size()), 24, true},
+                            ValueScale::of(values, true),
+                            values,
+                            QColor(0x20, 0x60, 0xE0),
+                            [](double) { return QString(); },
+                            {},
+                            QStringList(values.size(), QString()),
+                            QString(),
+                            QString(),
+                            std::nullopt,
+                            Palette::lightPlain().with(PaletteRole::border, 0xFFC8C8C8)};
+}
+
+struct Drawing
+{
+    QSize size;
+    std::function<void(QPainter &)> paint;
+    int maskedLeft; // the column of scale labels
+    int maskedBottom; // the band of day labels
+};
+
+Drawing drawingOf(const RankHistoryPainter &painter)
+{
+    return {painter.geometry.size().toSize(), [painter](QPainter &p) { painter.paint(p); }, 36, 18};
+}
+
+Drawing drawingOf(const LineChartPainter &painter)
+{
+    return {painter.geometry.size.toSize(), [painter](QPainter &p) { painter.paint(p); }, 24, 16};
+}
+
 // Share of the unmasked pixels that differ by more than 3 % in a channel.
-double differingShare(const char *scene, const RankHistoryPainter &painter)
+double differingShare(const char *scene, const Drawing &drawing)
 {
     QTemporaryDir dir;
     const QString svg = dir.filePath(QStringLiteral("ref.svg"));
@@ -67,21 +102,22 @@ double differingShare(const char *scene, const RankHistoryPainter &painter)
     const QString ours = dir.filePath(QStringLiteral("ours.png"));
     const QString script = QStringLiteral(QUORVEL_SOURCE_DIR "/tests/app/ui/plots/plots_reference.py");
     EXPECT_EQ(runTool(QStringLiteral("python3"), {script, QString::fromLatin1(scene), svg}), 0);
-    EXPECT_EQ(runTool(QStringLiteral("rsvg-convert"), {QStringLiteral("-z"), QStringLiteral("8"),
-                                                        QStringLiteral("-o"), referenceLarge, svg}),
+    EXPECT_EQ(runTool(QStringLiteral("rsvg-convert"),
+                      {QStringLiteral("-z"), QStringLiteral("8"), QStringLiteral("-o"), referenceLarge, svg}),
               0);
-    const QSize size = painter.geometry.size().toSize();
+    const QSize size = drawing.size;
     QImage image(size * 8, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     {
         QPainter canvas(&image);
         canvas.scale(8, 8);
-        painter.paint(canvas);
+        drawing.paint(canvas);
     }
     EXPECT_TRUE(image.save(oursLarge));
     for (const auto &[from, to] : {std::pair{referenceLarge, reference}, std::pair{oursLarge, ours}})
-        EXPECT_EQ(runTool(QStringLiteral("convert"), {from, QStringLiteral("-filter"), QStringLiteral("box"),
-                                                      QStringLiteral("-resize"), QStringLiteral("12.5%"), to}),
+        EXPECT_EQ(runTool(QStringLiteral("convert"),
+                          {from, QStringLiteral("-filter"), QStringLiteral("box"), QStringLiteral("-resize"),
+                           QStringLiteral("12.5%"), to}),
                   0);
 
     const QImage a = QImage(reference).convertToFormat(QImage::Format_RGB32);
@@ -91,11 +127,11 @@ double differingShare(const char *scene, const RankHistoryPainter &painter)
     if (a.size() != size || b.size() != size)
         return 1;
     int counted = 0, differing = 0;
-    for (int y = 0; y < size.height() - 18; ++y)  // above the day labels
-        for (int x = 36; x < size.width(); ++x) { // right of the rank labels
+    for (int y = 0; y < size.height() - drawing.maskedBottom; ++y)
+        for (int x = drawing.maskedLeft; x < size.width(); ++x) {
             const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            const int worst = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                        std::abs(qBlue(p) - qBlue(q))});
+            const int worst =
+                std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
             ++counted;
             differing += worst > 8;
         }
@@ -104,17 +140,26 @@ double differingShare(const char *scene, const RankHistoryPainter &painter)
 
 } // namespace
 
-TEST(RankHistoryReference, LinesGapsLaneAndHighlightMatchTheirFormulas)
+TEST(PlotsReference, RankHistoryAndLineChartMatchTheirFormulas)
 {
     struct Case
     {
         const char *scene;
-        std::optional<int> highlighted;
+        Drawing drawing;
     };
-    for (const Case c : {Case{"rank-history", std::nullopt}, Case{"rank-history-highlighted", 1}}) {
+    const Case cases[] = {
+        {"rank-history", drawingOf(referenceScene(std::nullopt))},
+        {"rank-history-highlighted", drawingOf(referenceScene(1))},
+        {"line-chart", drawingOf(lineChartScene())},
+    };
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.scene);
-        EXPECT_LE(differingShare(c.scene, referenceScene(c.highlighted)), 0.003);
+        EXPECT_LE(differingShare(c.scene, c.drawing), 0.003);
     }
-    // The comparison tells drawings apart: the highlight drawn where the script has none fails.
-    EXPECT_GT(differingShare("rank-history", referenceScene(1)), 0.003);
+    // The comparison tells drawings apart: the highlight drawn where the script has none fails,
+    // and so does the line chart on a scale the other way up.
+    EXPECT_GT(differingShare("rank-history", drawingOf(referenceScene(1))), 0.003);
+    LineChartPainter upright = lineChartScene();
+    upright.scale.inverted = false;
+    EXPECT_GT(differingShare("line-chart", drawingOf(upright)), 0.003);
 }
