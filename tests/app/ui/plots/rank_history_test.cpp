@@ -301,3 +301,43 @@ TEST(RankHistoryPainter, HoveredDayTooltipRowsAndMarker)
     const QRectF box = chartTooltipBox(*tooltip, {400, 280}, x, 120, x);
     EXPECT_GT(inkIn(hovered, box.toRect().adjusted(2, 2, -2, -2), surface), inkIn(still, box.toRect(), surface));
 }
+
+TEST(RankHistoryPainter, OneDayAndAPlotTooNarrowForItsDays)
+{
+    struct Case
+    {
+        const char *what;
+        double width;
+        int days;
+        bool labelled; // the newest day's label is drawn
+        bool marked; // the pointer marks a day
+    };
+    const Case cases[] = {
+        {"one day sits mid-plot and every x hovers it", 300, 1, true, true},
+        {"thirty days in a wide plot", 300, 30, true, true},
+        {"no room between days: no labels, no hover", 70, 30, false, false},
+    };
+    const QColor red(230, 40, 40);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        RankHistoryPainter painter{RankHistoryGeometry({c.width, 200}, c.days, 10),
+                                   dayNumbers(c.days),
+                                   dayNumbers(c.days),
+                                   {steady(QStringLiteral("only"), red, 4, c.days)},
+                                   QString(),
+                                   QPointF(5, 20),
+                                   std::nullopt,
+                                   Palette::darkPlain()};
+        const RankHistoryGeometry &g = painter.geometry;
+        const QColor surface = painter.palette.colour(PaletteRole::surface);
+        const QImage image = render(painter);
+        const int newest = c.days - 1;
+        const QRect label(int(g.dayX(newest)) - 6, 184, 13, 16);
+        EXPECT_EQ(inkIn(image, label, surface) > 0, c.labelled);
+        EXPECT_EQ(painter.hoveredDay().has_value(), c.marked);
+        if (c.days == 1) {
+            EXPECT_DOUBLE_EQ(g.dayX(0), (c.width + 26) / 2);
+            EXPECT_LT(distance(image.pixel(int(g.dayX(0)), int(g.rankY(4))), red), 40);
+        }
+    }
+}
