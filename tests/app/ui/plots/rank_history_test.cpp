@@ -252,7 +252,7 @@ TEST(RankHistoryPainter, GapsUnrankedLaneAndTheNewestDayLabel)
 
     // Labels under the plot at days 29, 26, …, 2 only: ink at the newest day, none at day 28.
     const auto labelInk = [&](const QImage &drawn, int day) {
-        return inkIn(drawn, QRect(int(g.dayX(day)) - 5, 264, 11, 16), surface);
+        return inkIn(drawn, QRect(int(g.dayX(day)) - 3, 264, 7, 16), surface);
     };
     EXPECT_GT(labelInk(image, 29), 0);
     EXPECT_GT(labelInk(image, 2), 0);
