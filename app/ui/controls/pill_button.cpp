@@ -1,0 +1,191 @@
+#include "app/ui/controls/pill_button.h"
+
+#include "app/ui/core/app_fonts.h"
+#include "app/ui/core/surface_markers.h"
+#include "app/ui/core/theme_scope.h"
+#include "app/ui/glass/control_fill.h"
+#include "app/ui/marks/hover_hint.h"
+
+#include <QEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace quorvel {
+
+namespace {
+const LogicalFont &labelFont()
+{
+    static const LogicalFont font(13, 600);
+    return font;
+}
+} // namespace
+
+// The text and the hover layer, above the glass surface when there is one; input goes to
+// the button beneath.
+class PillFace : public QWidget
+{
+public:
+    explicit PillFace(PillButton *button)
+        : QWidget(button)
+        , m_button(button)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        m_button->paintFace(painter, QRectF(rect()));
+    }
+
+private:
+    PillButton *m_button;
+};
+
+PillButton::PillButton(QString text, std::function<void()> action, PillButtonOptions options, QWidget *parent)
+    : PressableControl(std::move(action), parent)
+    , m_text(std::move(text))
+    , m_options(std::move(options))
+    , m_fill(0)
+    , m_border(0)
+    , m_face(new PillFace(this))
+{
+    if (!m_options.hint.isEmpty())
+        m_hint = new HoverHint(this, m_options.hint);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(&m_fill, &AnimatedColour::changed, this, qOverload<>(&QWidget::update));
+    connect(&m_border, &AnimatedColour::changed, this, qOverload<>(&QWidget::update));
+    updateForm(false);
+}
+
+void PillButton::setSelected(bool selected)
+{
+    if (selected == m_options.selected)
+        return;
+    m_options.selected = selected;
+    updateForm(true);
+}
+
+void PillButton::setFilled(bool filled)
+{
+    if (filled == m_options.filled)
+        return;
+    m_options.filled = filled;
+    updateForm(true);
+}
+
+QColor PillButton::textColour() const
+{
+    if (!isEnabled())
+        return paletteMuted(this);
+    if (hasAction() && !m_options.selected && !m_options.filled)
+        return paletteTextSecondary(this);
+    return paletteText(this);
+}
+
+QRgb PillButton::targetFill() const
+{
+    if (m_options.selected)
+        return paletteSelectedFill(this).rgba();
+    if (m_options.filled)
+        return paletteFill(this).rgba();
+    return 0;
+}
+
+QRgb PillButton::targetBorder() const
+{
+    if (m_options.filled && !m_options.selected)
+        return 0;
+    return paletteBorder(this).rgba();
+}
+
+void PillButton::updateForm(bool animate)
+{
+    if (animate) {
+        m_fill.animateTo(targetFill());
+        m_border.animateTo(targetBorder());
+    } else {
+        m_fill.jumpTo(targetFill());
+        m_border.jumpTo(targetBorder());
+    }
+    const bool glass = glassApplies(this);
+    if (glass && !m_glassFill) {
+        m_glassFill = new ControlFill(nullptr, SurfaceShape::pill(), m_options.selected, this);
+        m_glassFill->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_glassFill->setGeometry(boxRect().toRect());
+        m_glassFill->show();
+        m_face->raise();
+    } else if (!glass && m_glassFill) {
+        delete m_glassFill;
+        m_glassFill = nullptr;
+    }
+    if (m_glassFill)
+        m_glassFill->setOn(m_options.selected);
+    update();
+    m_face->update();
+}
+
+QSize PillButton::sizeHint() const
+{
+    const LogicalFont &font = labelFont();
+    const double width = m_options.padding.left() + font.horizontalAdvance(m_text) + m_options.padding.right();
+    const double height = m_options.padding.top() + font.height() + m_options.padding.bottom();
+    return QSize(int(std::ceil(width)) + 2 * haloMargin, int(std::ceil(height)) + 2 * haloMargin);
+}
+
+void PillButton::resizeEvent(QResizeEvent *event)
+{
+    m_face->setGeometry(boxRect().toRect());
+    if (m_glassFill)
+        m_glassFill->setGeometry(boxRect().toRect());
+    PressableControl::resizeEvent(event);
+}
+
+void PillButton::showEvent(QShowEvent *event)
+{
+    updateForm(false);
+    PressableControl::showEvent(event);
+}
+
+void PillButton::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
+        updateForm(false);
+    PressableControl::changeEvent(event);
+}
+
+void PillButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = boxRect();
+    if (!m_glassFill) {
+        painter.fillPath(SurfaceShape::pill().path(box), QColor::fromRgba(m_fill.current()));
+        if (qAlpha(m_border.current()) > 0)
+            painter.strokePath(SurfaceShape::pill().path(box, -0.5), QPen(QColor::fromRgba(m_border.current()), 1));
+    }
+    paintFocusHalo(painter);
+}
+
+void PillButton::paintFace(QPainter &painter, const QRectF &box) const
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Hover lays the hover colour over the box once, a press twice, so each state shows.
+    if (isEnabled() && hasAction() && (isHovered() || isPressed())) {
+        const QPainterPath shape = SurfaceShape::pill().path(box);
+        painter.fillPath(shape, paletteHover(this));
+        if (isPressed())
+            painter.fillPath(shape, paletteHover(this));
+    }
+    const LogicalFont &font = labelFont();
+    painter.setPen(textColour());
+    const double textWidth = font.horizontalAdvance(m_text);
+    const double left = m_options.padding.left() +
+                        std::max(0.0, (box.width() - m_options.padding.left() - m_options.padding.right() - textWidth) / 2);
+    const double middle = box.height() / 2;
+    font.drawText(painter, QPointF(left, middle + font.ascent() - font.height() / 2), m_text);
+}
+
+} // namespace quorvel

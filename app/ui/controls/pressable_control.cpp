@@ -1,0 +1,157 @@
+#include "app/ui/controls/pressable_control.h"
+
+#include "app/ui/core/focus_halo_border.h"
+#include "app/ui/core/theme_scope.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace quorvel {
+
+PressableControl::PressableControl(std::function<void()> action, QWidget *parent)
+    : QWidget(parent)
+    , m_action(std::move(action))
+{
+    setAttribute(Qt::WA_Hover);
+    updateInputForm();
+}
+
+void PressableControl::setAction(std::function<void()> action)
+{
+    m_action = std::move(action);
+    updateInputForm();
+    update();
+}
+
+void PressableControl::updateInputForm()
+{
+    const bool live = hasAction() && isEnabled();
+    setCursor(live ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setFocusPolicy(live ? Qt::StrongFocus : Qt::NoFocus);
+    if (!live) {
+        m_pressed = false;
+        if (hasFocus())
+            clearFocus();
+    }
+}
+
+QRectF PressableControl::boxRect() const
+{
+    return QRectF(rect()).adjusted(haloMargin, haloMargin, -haloMargin, -haloMargin);
+}
+
+void PressableControl::paintFocusHalo(QPainter &painter) const
+{
+    if (!showsFocusHalo())
+        return;
+    const QRectF box = boxRect();
+    const double radius = boxShape().isCircle() ? box.height() / 2 : std::min(boxShape().radius(), box.height() / 2);
+    const FocusHaloBorder border({paletteStrongBorder(this).rgba(), 1, true}, radius);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    border.paint(painter, box);
+    painter.restore();
+}
+
+void PressableControl::activate()
+{
+    if (hasAction() && isEnabled())
+        m_action();
+}
+
+void PressableControl::setPressed(bool pressed)
+{
+    if (pressed == m_pressed)
+        return;
+    m_pressed = pressed;
+    update();
+}
+
+void PressableControl::setHovered(bool hovered)
+{
+    if (hovered == m_hovered)
+        return;
+    m_hovered = hovered;
+    update();
+}
+
+void PressableControl::enterEvent(QEnterEvent *event)
+{
+    setHovered(true);
+    QWidget::enterEvent(event);
+}
+
+void PressableControl::leaveEvent(QEvent *event)
+{
+    setHovered(false);
+    QWidget::leaveEvent(event);
+}
+
+void PressableControl::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && hasAction()) {
+        setPressed(true);
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void PressableControl::mouseMoveEvent(QMouseEvent *event)
+{
+    // Dragging off the control while pressed takes the press back, as a stock button does.
+    if (m_pressed && !rect().contains(event->position().toPoint()))
+        setPressed(false);
+    QWidget::mouseMoveEvent(event);
+}
+
+void PressableControl::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !m_pressed) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    setPressed(false);
+    if (rect().contains(event->position().toPoint()))
+        activate();
+    event->accept();
+}
+
+void PressableControl::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && !event->isAutoRepeat() &&
+        hasAction()) {
+        m_haloShown = true;
+        activate();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PressableControl::focusInEvent(QFocusEvent *event)
+{
+    const Qt::FocusReason reason = event->reason();
+    m_haloShown =
+        reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void PressableControl::focusOutEvent(QFocusEvent *event)
+{
+    m_haloShown = false;
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+void PressableControl::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::EnabledChange)
+        updateInputForm();
+    QWidget::changeEvent(event);
+}
+
+} // namespace quorvel
