@@ -1,0 +1,173 @@
+#include "app/ui/controls/toggle_switch.h"
+
+#include "app/ui/core/glass_look.h"
+#include "app/ui/core/theme_scope.h"
+#include "app/ui/plots/glass_painters.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QEvent>
+#include <QPainter>
+
+namespace quorvel {
+
+namespace {
+
+// Announced as a check box: a checkable control whose state is the switch's value.
+class ToggleSwitchAccessible : public QAccessibleWidget
+{
+public:
+    explicit ToggleSwitchAccessible(ToggleSwitch *toggle)
+        : QAccessibleWidget(toggle, QAccessible::CheckBox)
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = static_cast<const ToggleSwitch *>(widget())->value();
+        return state;
+    }
+};
+
+QAccessibleInterface *accessibleToggle(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("quorvel::ToggleSwitch") && object && object->isWidgetType())
+        return new ToggleSwitchAccessible(static_cast<ToggleSwitch *>(object));
+    return nullptr;
+}
+
+void installAccessibleFactory()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(accessibleToggle);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+// Two soft shadows under the thumb lift it off the track.
+const ShadowList &thumbShadows()
+{
+    static const ShadowList shadows = {
+        BoxShadow{qRgba(0, 0, 0, 26), QPointF(0, 1), 3, 0},
+        BoxShadow{qRgba(0, 0, 0, 26), QPointF(0, 1), 2, -1},
+    };
+    return shadows;
+}
+
+} // namespace
+
+ToggleSwitch::ToggleSwitch(bool value, std::function<void(bool)> onChanged, QWidget *parent)
+    : PressableControl({}, parent)
+    , m_value(value)
+    , m_onChanged(std::move(onChanged))
+    , m_slide(duration, slideCurve(), value ? 1 : 0)
+    , m_track(0, duration)
+    , m_outline(0, duration)
+{
+    installAccessibleFactory();
+    // Every activation asks for the flip; the caller decides whether it happens.
+    setAction([this] {
+        if (m_onChanged)
+            m_onChanged(!m_value);
+    });
+    setFixedSize(sizeHint());
+    m_track.jumpTo(targetTrack());
+    m_outline.jumpTo(targetOutline());
+    connect(&m_slide, &Animation::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(&m_track, &AnimatedColour::changed, this, qOverload<>(&QWidget::update));
+    connect(&m_outline, &AnimatedColour::changed, this, qOverload<>(&QWidget::update));
+}
+
+void ToggleSwitch::setValue(bool value)
+{
+    if (value == m_value)
+        return;
+    m_value = value;
+    m_slide.animateTo(value ? 1 : 0);
+    m_track.animateTo(targetTrack());
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+    update();
+}
+
+QRgb ToggleSwitch::targetTrack() const
+{
+    return (m_value ? paletteInvertedFill(this) : paletteBorder(this)).rgba();
+}
+
+QRgb ToggleSwitch::targetOutline() const
+{
+    const QColor strong = paletteStrongBorder(this);
+    QColor none = strong;
+    none.setAlpha(0);
+    return (isHovered() ? strong : none).rgba();
+}
+
+QRgb ToggleSwitch::thumbColour() const
+{
+    if (!themeOf(this).dark)
+        return paletteBackground(this).rgba();
+    return (m_value ? paletteOnInvertedFill(this) : paletteText(this)).rgba();
+}
+
+QRectF ToggleSwitch::thumbRect() const
+{
+    const QRectF track = trackRect();
+    const double travel = trackSize.width() - 2 * trackInset - thumbSize.width();
+    return QRectF(track.left() + trackInset + travel * m_slide.value(), track.top() + trackInset, thumbSize.width(),
+                  thumbSize.height());
+}
+
+QSize ToggleSwitch::sizeHint() const
+{
+    return QSize(int(trackSize.width()) + 2 * haloMargin, int(trackSize.height()) + 2 * haloMargin);
+}
+
+void ToggleSwitch::enterEvent(QEnterEvent *event)
+{
+    PressableControl::enterEvent(event);
+    m_outline.animateTo(targetOutline());
+}
+
+void ToggleSwitch::leaveEvent(QEvent *event)
+{
+    PressableControl::leaveEvent(event);
+    m_outline.animateTo(targetOutline());
+}
+
+void ToggleSwitch::changeEvent(QEvent *event)
+{
+    // A new theme shows at once; only the caller's value animates.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) {
+        m_track.jumpTo(targetTrack());
+        m_outline.jumpTo(targetOutline());
+        update();
+    }
+    PressableControl::changeEvent(event);
+}
+
+void ToggleSwitch::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF track = trackRect();
+    painter.fillPath(SurfaceShape::pill().path(track), QColor::fromRgba(m_track.current()));
+    if (qAlpha(m_outline.current()) > 0)
+        painter.strokePath(SurfaceShape::pill().path(track, -0.5), QPen(QColor::fromRgba(m_outline.current()), 1));
+
+    const QRectF thumb = thumbRect();
+    OuterShadowPainter shadows{SurfaceShape::pill(), layoutDirection(), thumbShadows()};
+    painter.save();
+    painter.translate(thumb.topLeft());
+    shadows.paint(painter, thumb.size());
+    painter.restore();
+    painter.fillPath(SurfaceShape::pill().path(thumb), QColor::fromRgba(thumbColour()));
+    paintFocusHalo(painter);
+}
+
+} // namespace quorvel
