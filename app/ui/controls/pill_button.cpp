@@ -26,9 +26,7 @@ const LogicalFont &labelFont()
 class PillFace : public QWidget
 {
 public:
-    explicit PillFace(PillButton *button)
-        : QWidget(button)
-        , m_button(button)
+    explicit PillFace(PillButton *button) : QWidget(button), m_button(button)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
@@ -183,7 +181,7 @@ void PillButton::paintFace(QPainter &painter, const QRectF &box) const
     painter.setPen(textColour());
     const double textWidth = font.horizontalAdvance(m_text);
     const double left = m_options.padding.left() +
-                        std::max(0.0, (box.width() - m_options.padding.left() - m_options.padding.right() - textWidth) / 2);
+        std::max(0.0, (box.width() - m_options.padding.left() - m_options.padding.right() - textWidth) / 2);
     const double middle = box.height() / 2;
     font.drawText(painter, QPointF(left, middle + font.ascent() - font.height() / 2), m_text);
 }

@@ -17,10 +17,7 @@ namespace {
 class ToggleSwitchAccessible : public QAccessibleWidget
 {
 public:
-    explicit ToggleSwitchAccessible(ToggleSwitch *toggle)
-        : QAccessibleWidget(toggle, QAccessible::CheckBox)
-    {
-    }
+    explicit ToggleSwitchAccessible(ToggleSwitch *toggle) : QAccessibleWidget(toggle, QAccessible::CheckBox) {}
 
     QAccessible::State state() const override
     {

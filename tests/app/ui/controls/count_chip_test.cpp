@@ -57,8 +57,8 @@ TEST(CountChip, NumberDrawnInTheMainTextAndTheWordInTheSecondary)
 {
     for (const bool selected : {false, true}) {
         ThemedWindow window(true, false);
-        auto *chip = new CountChip(AppIcon::search, QStringLiteral("48 keywords"), QColor(Qt::red), selected, [] {},
-                                   {}, window.widget());
+        auto *chip = new CountChip(
+            AppIcon::search, QStringLiteral("48 keywords"), QColor(Qt::red), selected, [] {}, {}, window.widget());
         chip->move(10, 10);
         chip->resize(chip->sizeHint());
         ASSERT_TRUE(window.show());
@@ -90,8 +90,9 @@ TEST(CountChip, TapBySelectionAndKeys)
 {
     ThemedWindow window(false, false);
     int taps = 0;
-    auto *chip = new CountChip(AppIcon::folder, QStringLiteral("Ideas 3"), paletteText(window.widget()), false,
-                               [&] { ++taps; }, QStringLiteral("Show ideas"), window.widget());
+    auto *chip = new CountChip(
+        AppIcon::folder, QStringLiteral("Ideas 3"), paletteText(window.widget()), false, [&] { ++taps; },
+        QStringLiteral("Show ideas"), window.widget());
     chip->resize(chip->sizeHint());
     ASSERT_TRUE(window.show());
     QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());

@@ -51,14 +51,17 @@ TEST(PillButton, ColoursByActionSelectedFilledAndMode)
             std::function<void()> action;
             if (c.action)
                 action = [] {};
-            auto *button = new PillButton(QStringLiteral("Markets"), action, PillButtonOptions{.selected = c.selected, .filled = c.filled, .padding = {12, 6, 12, 6}, .hint = {}}, window.widget());
+            auto *button = new PillButton(
+                QStringLiteral("Markets"), action,
+                PillButtonOptions{.selected = c.selected, .filled = c.filled, .padding = {12, 6, 12, 6}, .hint = {}},
+                window.widget());
             button->move(10, 10);
             button->resize(button->sizeHint());
             ASSERT_TRUE(window.show()) << name;
             const Palette &palette = paletteOf(button);
             EXPECT_EQ(button->textColour().rgba(), palette.rgba(c.text)) << name;
             const QRgb fill = c.fill == selectedFill ? palette.rgba(PaletteRole::selectedFill)
-                              : c.fill == plainFill  ? palette.rgba(PaletteRole::fill)
+                : c.fill == plainFill                ? palette.rgba(PaletteRole::fill)
                                                      : QRgb(0);
             EXPECT_EQ(button->currentFill(), fill) << name;
             EXPECT_EQ(button->currentBorder(), c.border ? palette.rgba(PaletteRole::border) : QRgb(0)) << name;
@@ -83,7 +86,10 @@ TEST(PillButton, GlassLookPutsAControlSurfaceUnderTheText)
 {
     for (const bool selected : {false, true}) {
         ThemedWindow window(true, true);
-        auto *button = new PillButton(QStringLiteral("Glass"), [] {}, PillButtonOptions{.selected = selected, .filled = false, .padding = {12, 6, 12, 6}, .hint = {}}, window.widget());
+        auto *button = new PillButton(
+            QStringLiteral("Glass"), [] {},
+            PillButtonOptions{.selected = selected, .filled = false, .padding = {12, 6, 12, 6}, .hint = {}},
+            window.widget());
         button->move(10, 10);
         button->resize(button->sizeHint());
         ASSERT_TRUE(window.show());
@@ -102,8 +108,10 @@ TEST(PillButton, HoverPressAndFocusEachShow)
     for (const bool dark : {true, false}) {
         ThemedWindow window(dark, false);
         int runs = 0;
-        auto *button = new PillButton(QStringLiteral("Export"), [&] { ++runs; }, {}, window.widget());
-        auto *other = new PillButton(QStringLiteral("Other"), [] {}, {}, window.widget());
+        auto *button = new PillButton(
+            QStringLiteral("Export"), [&] { ++runs; }, {}, window.widget());
+        auto *other = new PillButton(
+            QStringLiteral("Other"), [] {}, {}, window.widget());
         button->move(20, 20);
         button->resize(button->sizeHint());
         other->move(150, 20);
@@ -151,7 +159,8 @@ TEST(PillButton, ClickSpaceAndEnterRunTheActionOnceEach)
 {
     ThemedWindow window(true, false);
     int runs = 0;
-    auto *button = new PillButton(QStringLiteral("Run"), [&] { ++runs; }, {}, window.widget());
+    auto *button = new PillButton(
+        QStringLiteral("Run"), [&] { ++runs; }, {}, window.widget());
     button->resize(button->sizeHint());
     ASSERT_TRUE(window.show());
 
@@ -183,7 +192,8 @@ TEST(PillButton, DisabledOrWithoutActionTakesNoInput)
 {
     ThemedWindow window(false, false);
     int runs = 0;
-    auto *disabled = new PillButton(QStringLiteral("Off"), [&] { ++runs; }, {}, window.widget());
+    auto *disabled = new PillButton(
+        QStringLiteral("Off"), [&] { ++runs; }, {}, window.widget());
     auto *inert = new PillButton(QStringLiteral("Label"), {}, {}, window.widget());
     disabled->resize(disabled->sizeHint());
     inert->move(120, 0);
@@ -217,7 +227,8 @@ TEST(PillButton, DisabledOrWithoutActionTakesNoInput)
 TEST(PillButton, FillMovesOver200MillisecondsOnTheAppClock)
 {
     ThemedWindow window(false, false);
-    auto *button = new PillButton(QStringLiteral("Pick"), [] {}, {}, window.widget());
+    auto *button = new PillButton(
+        QStringLiteral("Pick"), [] {}, {}, window.widget());
     button->move(20, 20); // away from the pointer's first place
     button->resize(button->sizeHint());
     ASSERT_TRUE(window.show());

@@ -27,7 +27,8 @@ TEST(ToggleSwitch, ActivationAsksForTheNegationAndChangesNothing)
     for (const bool value : {false, true}) {
         ThemedWindow window(true, false);
         QList<bool> asked;
-        auto *toggle = new ToggleSwitch(value, [&](bool next) { asked.append(next); }, window.widget());
+        auto *toggle = new ToggleSwitch(
+            value, [&](bool next) { asked.append(next); }, window.widget());
         toggle->move(20, 20);
         ASSERT_TRUE(window.show());
         EXPECT_EQ(toggle->size(), QSize(50, 26));
@@ -57,10 +58,13 @@ TEST(ToggleSwitch, ACallerThatFlipsTheValueGetsOneFlipPerClick)
     ThemedWindow window(false, false);
     ToggleSwitch *toggle = nullptr;
     int calls = 0;
-    toggle = new ToggleSwitch(false, [&](bool next) {
-        ++calls;
-        toggle->setValue(next);
-    }, window.widget());
+    toggle = new ToggleSwitch(
+        false,
+        [&](bool next) {
+            ++calls;
+            toggle->setValue(next);
+        },
+        window.widget());
     ASSERT_TRUE(window.show());
     for (int click = 1; click <= 3; ++click) {
         QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
