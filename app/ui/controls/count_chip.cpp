@@ -62,6 +62,7 @@ CountChip::CountChip(AppIcon icon, QString label, QColor iconColour, bool select
     , m_selected(selected)
     , m_fill(0)
 {
+    setAccessibleName(m_label);
     if (!hint.isEmpty())
         m_hint = new HoverHint(this, hint);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

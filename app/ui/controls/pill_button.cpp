@@ -52,6 +52,7 @@ PillButton::PillButton(QString text, std::function<void()> action, PillButtonOpt
 {
     if (!m_options.hint.isEmpty())
         m_hint = new HoverHint(this, m_options.hint);
+    setAccessibleName(m_text);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(&m_fill, &AnimatedColour::changed, this, qOverload<>(&QWidget::update));
     connect(&m_border, &AnimatedColour::changed, this, qOverload<>(&QWidget::update));

@@ -3,16 +3,60 @@
 #include "app/ui/core/focus_halo_border.h"
 #include "app/ui/core/theme_scope.h"
 
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace quorvel {
 
+namespace {
+
+class PressableAccessible : public QAccessibleWidget
+{
+public:
+    explicit PressableAccessible(PressableControl *control) : QAccessibleWidget(control, QAccessible::Button) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.disabled = state.disabled || !control()->hasAction();
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        return control()->hasAction() && control()->isEnabled() ? QStringList{pressAction()} : QStringList{};
+    }
+
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction())
+            control()->click();
+    }
+
+private:
+    PressableControl *control() const { return static_cast<PressableControl *>(widget()); }
+};
+
+QAccessibleInterface *accessiblePressable(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("quorvel::PressableControl") && object && object->isWidgetType())
+        return new PressableAccessible(static_cast<PressableControl *>(object));
+    return nullptr;
+}
+
+} // namespace
+
 PressableControl::PressableControl(std::function<void()> action, QWidget *parent)
     : QWidget(parent)
     , m_action(std::move(action))
 {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(accessiblePressable);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
     setAttribute(Qt::WA_Hover);
     updateInputForm();
 }
@@ -52,6 +96,11 @@ void PressableControl::paintFocusHalo(QPainter &painter) const
     painter.setRenderHint(QPainter::Antialiasing);
     border.paint(painter, box);
     painter.restore();
+}
+
+void PressableControl::click()
+{
+    activate();
 }
 
 void PressableControl::activate()

@@ -2,7 +2,8 @@
 // What every clickable control of the app shares: an optional action run by a click, Space
 // or Enter; hover and pressed states; keyboard focus, with a focus halo around the control's
 // box while the focus came from the keyboard (a click or the window's first focus shows
-// none); the click cursor only with an action. The box lies inside a margin left free for the
+// none); the click cursor only with an action. Assistive tools see a button named by the
+// accessible name. The box lies inside a margin left free for the
 // halo. A disabled control, or one without an action, takes no input.
 #include "app/ui/core/surface_shape.h"
 
@@ -20,6 +21,8 @@ public:
     static constexpr int haloMargin = 3;
 
     bool hasAction() const { return bool(m_action); }
+    // Runs the action as a click would; nothing when disabled or without one.
+    void click();
     void setAction(std::function<void()> action);
     bool isHovered() const { return m_hovered; }
     bool isPressed() const { return m_pressed; }

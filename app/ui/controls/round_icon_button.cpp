@@ -14,8 +14,7 @@ namespace quorvel {
 class RoundIconFace : public QWidget
 {
 public:
-    explicit RoundIconFace(RoundIconButton *button)
-        : m_button(button)
+    explicit RoundIconFace(RoundIconButton *button) : m_button(button)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
@@ -31,13 +30,13 @@ private:
     RoundIconButton *m_button;
 };
 
-RoundIconButton::RoundIconButton(AppIcon icon, QString hint, std::function<void()> action, bool accent,
-                                 QWidget *parent)
+RoundIconButton::RoundIconButton(AppIcon icon, QString hint, std::function<void()> action, bool accent, QWidget *parent)
     : PressableControl(std::move(action), parent)
     , m_icon(icon)
     , m_accent(accent)
     , m_face(new RoundIconFace(this))
 {
+    setAccessibleName(hint);
     if (!hint.isEmpty())
         m_hint = new HoverHint(this, hint);
     if (m_accent)

@@ -16,6 +16,7 @@ SquareIconButton::SquareIconButton(AppIcon icon, QString hint, std::function<voi
     , m_side(side)
     , m_colour(std::move(colour))
 {
+    setAccessibleName(hint);
     if (!hint.isEmpty())
         m_hint = new HoverHint(this, hint);
     setFixedSize(sizeHint());

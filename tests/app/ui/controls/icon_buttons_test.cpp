@@ -37,7 +37,8 @@ TEST(RoundIconButton, FormsByAccentActionAndLook)
             std::function<void()> action;
             if (c.action)
                 action = [&] { ++runs; };
-            auto *button = new RoundIconButton(AppIcon::close, QStringLiteral("Close"), action, c.accent, window.widget());
+            auto *button =
+                new RoundIconButton(AppIcon::close, QStringLiteral("Close"), action, c.accent, window.widget());
             button->move(20, 20);
             ASSERT_TRUE(window.show()) << name;
             EXPECT_EQ(button->boxRect(), QRectF(3, 3, 36, 36)) << name;
@@ -95,8 +96,8 @@ TEST(SquareIconButton, GeometryColoursAndHover)
             std::function<void()> action;
             if (c.action)
                 action = [&] { ++runs; };
-            auto *button = new SquareIconButton(AppIcon::search, QStringLiteral("Search"), action, 30, c.colour,
-                                                window.widget());
+            auto *button =
+                new SquareIconButton(AppIcon::search, QStringLiteral("Search"), action, 30, c.colour, window.widget());
             button->move(30, 20);
             ASSERT_TRUE(window.show()) << name;
             EXPECT_EQ(button->size(), QSize(36, 36)) << name;

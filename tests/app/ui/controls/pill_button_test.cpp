@@ -5,6 +5,7 @@
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/control_fill.h"
 
+#include <QAccessible>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -244,4 +245,29 @@ TEST(PillButton, FillMovesOver200MillisecondsOnTheAppClock)
     EXPECT_EQ(button->currentFill(), selected);
     const QRgb drawn = window.pixelOf(button, fillProbe(*button));
     EXPECT_TRUE(nearColour(drawn, over(selected, paletteBackground(button).rgba())));
+}
+
+TEST(PillButton, AssistiveToolsSeeANamedButtonThatPresses)
+{
+    ThemedWindow window(true, false);
+    int runs = 0;
+    auto *button = new PillButton(
+        QStringLiteral("Export"), [&] { ++runs; }, {}, window.widget());
+    auto *inert = new PillButton(QStringLiteral("Label"), {}, {}, window.widget());
+    ASSERT_TRUE(window.show());
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Button);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Export"));
+    ASSERT_NE(accessible->actionInterface(), nullptr);
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(runs, 1);
+    button->setEnabled(false);
+    EXPECT_TRUE(accessible->actionInterface()->actionNames().isEmpty());
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(runs, 1);
+
+    QAccessibleInterface *inertAccessible = QAccessible::queryAccessibleInterface(inert);
+    ASSERT_NE(inertAccessible, nullptr);
+    EXPECT_TRUE(inertAccessible->state().disabled);
 }

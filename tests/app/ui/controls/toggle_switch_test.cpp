@@ -184,3 +184,17 @@ TEST(ToggleSwitch, AnnouncedAsACheckableControlWithItsValue)
     toggle->setValue(true);
     EXPECT_TRUE(accessible->state().checked);
 }
+
+TEST(ToggleSwitch, ReducedMotionPutsTheThumbAtItsEndAtOnce)
+{
+    ThemedWindow window(false, false);
+    auto *toggle = new ToggleSwitch(false, {}, window.widget());
+    ASSERT_TRUE(window.show());
+    setReducedMotion(true);
+    toggle->setValue(true);
+    setReducedMotion(false);
+    EXPECT_EQ(toggle->thumbProgress(), 1);
+    EXPECT_EQ(toggle->trackColour(), paletteInvertedFill(toggle).rgba());
+    const QRgb thumb = window.pixelOf(toggle, toggle->thumbRect().center());
+    EXPECT_TRUE(nearColour(thumb, paletteBackground(toggle).rgba())) << colourText(thumb).toStdString();
+}
