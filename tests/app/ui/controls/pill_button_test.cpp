@@ -173,6 +173,11 @@ TEST(PillButton, ClickSpaceAndEnterRunTheActionOnceEach)
     QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(button->width() + 30, 5));
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(button->isPressed());
+    // Released off it with no move between: taken back too.
+    QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
+    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(button->width() + 30, 5));
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(button->isPressed());
     // Other mouse buttons do nothing.
     QTest::mouseClick(button, Qt::RightButton, {}, button->rect().center());
     EXPECT_EQ(runs, 1);
