@@ -4,6 +4,7 @@
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/control_fill.h"
+#include "app/ui/marks/hover_hint.h"
 
 #include <QAccessible>
 #include <QTest>
@@ -275,4 +276,31 @@ TEST(PillButton, AssistiveToolsSeeANamedButtonThatPresses)
     QAccessibleInterface *inertAccessible = QAccessible::queryAccessibleInterface(inert);
     ASSERT_NE(inertAccessible, nullptr);
     EXPECT_TRUE(inertAccessible->state().disabled);
+}
+
+TEST(PillButton, HintShowsAfterTheHoverDelayAndGoesOnPress)
+{
+    ThemedWindow window(true, false);
+    PillButtonOptions options;
+    options.hint = QStringLiteral("Export the table");
+    auto *button = new PillButton(
+        QStringLiteral("Export"), [] {}, options, window.widget());
+    auto *bare = new PillButton(
+        QStringLiteral("Bare"), [] {}, {}, window.widget());
+    button->move(20, 20);
+    button->resize(button->sizeHint());
+    bare->move(140, 20);
+    bare->resize(bare->sizeHint());
+    ASSERT_TRUE(window.show());
+    EXPECT_EQ(bare->hint(), nullptr);
+    ASSERT_NE(button->hint(), nullptr);
+    QTest::mouseMove(button, button->rect().center());
+    window.advance(HoverHint::delay.count() - 1);
+    EXPECT_FALSE(button->hint()->isShown());
+    window.advance(1);
+    EXPECT_TRUE(button->hint()->isShown());
+    QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
+    EXPECT_FALSE(button->hint()->isShown());
+    QTest::mouseRelease(button, Qt::LeftButton, {}, button->rect().center());
+    QTest::mouseMove(window.widget(), QPoint(1, 1));
 }

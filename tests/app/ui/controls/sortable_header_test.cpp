@@ -43,7 +43,8 @@ TEST(SortableHeader, ColourArrowAndAlignmentBySortState)
         std::function<void()> tap;
         if (c.tap)
             tap = [&] { ++taps; };
-        auto *header = new SortableHeader(QStringLiteral("Volume"), c.active, c.ascending, tap, c.right, window.widget());
+        auto *header =
+            new SortableHeader(QStringLiteral("Volume"), c.active, c.ascending, tap, c.right, window.widget());
         header->setGeometry(20, 20, 160, header->sizeHint().height());
         ASSERT_TRUE(window.show()) << c.name;
         EXPECT_EQ(header->labelColour(), c.active ? paletteText(header) : paletteTextSecondary(header)) << c.name;
@@ -80,7 +81,8 @@ TEST(SortableHeader, ColourArrowAndAlignmentBySortState)
 TEST(SortableHeader, ANarrowHeaderCutsItsLabelAndKeepsTheArrow)
 {
     ThemedWindow window(true, false);
-    auto *header = new SortableHeader(QStringLiteral("Keyword difficulty"), true, true, [] {}, false, window.widget());
+    auto *header = new SortableHeader(
+        QStringLiteral("Keyword difficulty"), true, true, [] {}, false, window.widget());
     header->setGeometry(10, 10, 70, header->sizeHint().height());
     ASSERT_TRUE(window.show());
     const QString shown = header->shownLabel();
