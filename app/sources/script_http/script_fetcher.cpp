@@ -1,0 +1,161 @@
+#include "app/sources/script_http/script_fetcher.h"
+
+#include "app/sources/calls/module_texts.h"
+#include "app/sources/script_http/fetch_log.h"
+#include "app/sources/script_http/host_rule.h"
+#include "app/sources/script_http/script_fetch_request.h"
+
+#include <QMetaEnum>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+#include <qcoro/qcoronetworkreply.h>
+
+#include <algorithm>
+#include <optional>
+
+namespace quorvel {
+
+namespace {
+
+struct HopAnswer
+{
+    bool answered = false;
+    int status = 0;
+    std::vector<std::pair<QByteArray, QByteArray>> headers; // one entry per name, values joined
+    QString text;
+    QString failureKind;
+    QString failureMessage;
+};
+
+std::vector<std::pair<QByteArray, QByteArray>> joinedHeaders(const QNetworkReply &reply)
+{
+    std::vector<std::pair<QByteArray, QByteArray>> joined;
+    for (const auto &[name, value] : reply.rawHeaderPairs()) {
+        const QByteArray lower = name.toLower();
+        auto found = std::find_if(joined.begin(), joined.end(), [&](const auto &entry) { return entry.first == lower; });
+        if (found == joined.end())
+            joined.emplace_back(lower, value);
+        else
+            found->second += ", " + value;
+    }
+    return joined;
+}
+
+std::optional<QByteArray> headerValue(const HopAnswer &answer, const QByteArray &name)
+{
+    for (const auto &[header, value] : answer.headers) {
+        if (header == name)
+            return value;
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<HopAnswer> sendHop(QNetworkAccessManager &network, const ScriptFetchRequest &request, const QUrl &address)
+{
+    QNetworkRequest hop(address);
+    hop.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    hop.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    for (const auto &[name, value] : request.headers)
+        hop.setRawHeader(name, value);
+
+    std::unique_ptr<QNetworkReply> reply(request.method == "POST" ? network.post(hop, request.body) : network.get(hop));
+
+    // One timer bounds the whole hop, sending and receiving (a transfer
+    // time-out would only measure silence).
+    bool tooLong = false;
+    QTimer whole;
+    whole.setSingleShot(true);
+    QObject::connect(&whole, &QTimer::timeout, reply.get(), [&tooLong, &reply] {
+        tooLong = true;
+        reply->abort();
+    });
+    whole.start(request.timeout);
+
+    co_await qCoro(reply.get()).waitForFinished();
+    whole.stop();
+
+    HopAnswer answer;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && !tooLong) {
+        answer.answered = true;
+        answer.status = status.toInt();
+        answer.headers = joinedHeaders(*reply);
+        answer.text = QString::fromUtf8(reply->readAll());
+        co_return answer;
+    }
+    const auto error = tooLong ? QNetworkReply::TimeoutError : reply->error();
+    answer.failureKind = QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error));
+    answer.failureMessage = tooLong ? QStringLiteral("no answer in %1 ms").arg(request.timeout.count()) : reply->errorString();
+    if (answer.failureMessage.isEmpty())
+        answer.failureMessage = answer.failureKind;
+    co_return answer;
+}
+
+} // namespace
+
+ScriptFetcher::ScriptFetcher()
+    : m_network(std::make_unique<QNetworkAccessManager>())
+{
+    m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+ScriptFetcher::~ScriptFetcher() = default;
+
+QCoro::Task<nlohmann::ordered_json> ScriptFetcher::fetch(ModuleManifest manifest, nlohmann::ordered_json request, LogSink log)
+{
+    ScriptFetchRequest sent = readScriptFetchRequest(request, manifest.answerLimit);
+    QUrl address = sent.address;
+    if (!isAllowedHost(manifest, address.host()))
+        throw ScriptFetchError(moduleText("errors.modules.address", {{QStringLiteral("address"), address.host()}}), false);
+    // Plain http travels in the clear; it is taken only to this computer.
+    if (!isAllowedAddress(manifest, address))
+        throw ScriptFetchError(moduleText("errors.modules.badUrl", {{QStringLiteral("text"), address.toString()}}), false);
+
+    int redirects = 0;
+    HopAnswer answer;
+    std::optional<QUrl> notFollowed;
+    while (true) {
+        answer = co_await sendHop(*m_network, sent, address);
+        if (!answer.answered) {
+            if (log)
+                log(noAnswerLog(sent.method, address, answer.failureKind, answer.failureMessage));
+            throw ScriptFetchError(moduleText("errors.modules.offline", {{QStringLiteral("address"), address.host()},
+                                                                          {QStringLiteral("error"), answer.failureMessage}}),
+                                   true);
+        }
+        const auto location = headerValue(answer, "location");
+        if (answer.status < 300 || answer.status > 399 || !location)
+            break;
+        const QUrl target = address.resolved(QUrl::fromEncoded(*location));
+        if (redirects >= redirectLimit || !isAllowedAddress(manifest, target)) {
+            notFollowed = target;
+            break;
+        }
+        if (answer.status == 303 || ((answer.status == 301 || answer.status == 302) && sent.method == "POST")) {
+            sent.method = "GET";
+            sent.body.clear();
+        }
+        ++redirects;
+        address = target;
+    }
+
+    if ((answer.status < 200 || answer.status > 299) && log)
+        log(httpFailureLog({sent.method, address, answer.status, answer.headers, answer.text}));
+
+    nlohmann::ordered_json response = nlohmann::ordered_json::object();
+    response["status"] = answer.status;
+    response["url"] = address.toString(QUrl::FullyEncoded).toStdString();
+    if (notFollowed)
+        response["location"] = notFollowed->toString(QUrl::FullyEncoded).toStdString();
+    nlohmann::ordered_json headers = nlohmann::ordered_json::object();
+    for (const auto &[name, value] : answer.headers)
+        headers[name.toStdString()] = value.toStdString();
+    response["headers"] = std::move(headers);
+    response["text"] = answer.text.toStdString();
+    co_return response;
+}
+
+} // namespace quorvel

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/sources/modules/module_manifest.h"
+
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+
+class QNetworkAccessManager;
+
+namespace quorvel {
+
+// Carries out the fetches of one module's scripts. Each module has its own
+// fetcher, so no cookie or cache is shared between modules. Redirects are
+// followed here, at most 5, and only to hosts the manifest names.
+class ScriptFetcher
+{
+public:
+    // Takes each log line of an answer that was not a success (the caller masks secrets).
+    using LogSink = std::function<void(const QString &)>;
+
+    static constexpr int redirectLimit = 5;
+
+    ScriptFetcher();
+    ~ScriptFetcher();
+    ScriptFetcher(const ScriptFetcher &) = delete;
+    ScriptFetcher &operator=(const ScriptFetcher &) = delete;
+
+    // Gives {status, url, [location], headers, text}; every status is an answer.
+    // Throws ScriptFetchError for a bad request, a host not named, or no answer.
+    QCoro::Task<nlohmann::ordered_json> fetch(ModuleManifest manifest, nlohmann::ordered_json request, LogSink log);
+
+private:
+    std::unique_ptr<QNetworkAccessManager> m_network;
+};
+
+} // namespace quorvel
