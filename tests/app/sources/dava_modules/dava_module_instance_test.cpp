@@ -1,0 +1,172 @@
+#include "app/sources/dava_modules/dava_module_instance.h"
+
+#include "app/core/util/failures.h"
+#include "tests/app/sources/script_http/loopback_http_server.h"
+#include "tests/support/await_task.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+using nlohmann::ordered_json;
+using test::LoopbackHttpServer;
+
+// A module folder written from texts, and an instance over it.
+class DavaModuleFixture : public testing::Test
+{
+protected:
+    void writeScript(const QString &path, const QString &text)
+    {
+        QDir().mkpath(QFileInfo(m_folder.filePath(path)).path());
+        QFile file(m_folder.filePath(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+    }
+
+    std::unique_ptr<DavaModuleInstance> instance(QStringList addresses, std::chrono::seconds answerLimit = std::chrono::seconds(30))
+    {
+        ModuleManifest manifest;
+        manifest.id = "shop";
+        manifest.name = "Shop";
+        manifest.run.scriptPath = "main.ht";
+        manifest.answerLimit = answerLimit;
+        manifest.addresses = std::move(addresses);
+        return std::make_unique<DavaModuleInstance>(manifest, m_folder.path(), [this](const QString &line) { m_log << line; });
+    }
+
+    static ordered_json callOf(DavaModuleInstance &module, EModuleCall operation, ordered_json request = ordered_json::object())
+    {
+        return test::awaitTask(module.call(operation, std::move(request), nullptr));
+    }
+
+    // The failure of a call, as its kind and text.
+    static std::pair<StoreFailure, std::string> failureOf(DavaModuleInstance &module, EModuleCall operation)
+    {
+        try {
+            callOf(module, operation);
+        } catch (const SourceError &error) {
+            return {error.kind(), error.message().toStdString()};
+        }
+        ADD_FAILURE() << "the call answered";
+        return {};
+    }
+
+    QTemporaryDir m_folder;
+    QStringList m_log;
+};
+
+TEST_F(DavaModuleFixture, AScriptFetchesNamedHostsLogsAndAnswers)
+{
+    LoopbackHttpServer store([](const LoopbackHttpServer::Received &received) {
+        const QByteArray id = received.path.mid(received.path.lastIndexOf('/') + 1);
+        return LoopbackHttpServer::Answer{200, {{"Content-Type", "application/json"}}, R"({"name": "App )" + id + R"("})"};
+    });
+    writeScript("lib/parse.ht", "fun nameOf(response) => quorvel.parseJson(response.text)['name'];\n");
+    writeScript("main.ht", QStringLiteral(R"(import 'lib/parse.ht';
+var calls = 0;
+async fun cards(request) {
+  calls++;
+  quorvel.log('cards ${request.ids.length}');
+  final a = quorvel.fetch({url: '%1/app/' + request.ids[0]});
+  final b = quorvel.fetch({url: '%1/app/' + request.ids[1]});
+  final second = await b;
+  final first = await a;
+  final digits = RegExp(r'\d+').firstMatch(nameOf(first)).group(0);
+  return {names: [nameOf(first), nameOf(second)], digits: digits, calls: calls};
+}
+)")
+                               .arg(QString::fromLatin1(store.address(""))));
+    auto module = instance({"127.0.0.1"});
+    EXPECT_EQ(callOf(*module, EModuleCall::cards, {{"ids", {"5", "7"}}}).dump(),
+              R"({"names":["App 5","App 7"],"digits":"5","calls":1})");
+    EXPECT_EQ(store.received().size(), 2);
+    // The worker lives on between calls, and so do the script's globals.
+    EXPECT_EQ(callOf(*module, EModuleCall::cards, {{"ids", {"1", "2"}}})["calls"], 2);
+    EXPECT_EQ(m_log, (QStringList{"cards 2", "cards 2"}));
+    test::awaitTask(module->dispose());
+}
+
+TEST_F(DavaModuleFixture, AHostTheManifestDoesNotNameIsNeverReached)
+{
+    LoopbackHttpServer outside([](const LoopbackHttpServer::Received &) { return LoopbackHttpServer::Answer{200, {}, "secret"}; });
+    const QString url = QStringLiteral("http://localhost:%1/data").arg(outside.port());
+    writeScript("main.ht", QStringLiteral(R"(
+async fun hints(request) => (await quorvel.fetch({url: '%1'})).text;
+async fun listing(request) {
+  try {
+    await quorvel.fetch({url: '%1'});
+    return {reached: true};
+  } catch (e) {
+    return {reached: false, message: e.message, offline: e.offline};
+  }
+}
+)")
+                               .arg(url));
+    auto module = instance({"127.0.0.1", "*.shop.test"});
+    EXPECT_EQ(failureOf(*module, EModuleCall::hints),
+              std::pair(StoreFailure::failed, std::string("Shop: the address localhost is not named in the description of the module")));
+    EXPECT_EQ(callOf(*module, EModuleCall::listing).dump(),
+              R"({"reached":false,"message":"the address localhost is not named in the description of the module","offline":false})");
+    EXPECT_TRUE(outside.received().isEmpty());
+    test::awaitTask(module->dispose());
+}
+
+TEST_F(DavaModuleFixture, AnEndlessCallIsStoppedAndTheNextGetsAFreshWorker)
+{
+    writeScript("main.ht", R"(
+var calls = 0;
+fun chart(request) { while (true) {} }
+fun hints(request) { calls++; return {calls: calls}; }
+)");
+    auto module = instance({}, std::chrono::seconds(1));
+    EXPECT_EQ(callOf(*module, EModuleCall::hints)["calls"], 1);
+    EXPECT_EQ(callOf(*module, EModuleCall::hints)["calls"], 2);
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_EQ(failureOf(*module, EModuleCall::chart), std::pair(StoreFailure::failed, std::string("Shop did not answer in 1 s")));
+    EXPECT_LT(waited.elapsed(), 5000);
+    // A fresh worker: its globals start over.
+    EXPECT_EQ(callOf(*module, EModuleCall::hints)["calls"], 1);
+    test::awaitTask(module->dispose());
+}
+
+TEST_F(DavaModuleFixture, ScriptErrorsNameTheirFileAndLine)
+{
+    struct Case
+    {
+        const char *name;
+        QString main;
+        QString shop;
+        EModuleCall operation;
+        StoreFailure kind;
+        std::string starts;
+    };
+    const Case cases[] = {
+        {"syntax error in an import", "import 'src/shop.ht';\n", "fun a() {\n  return 1;\n  var = ;\n}\n", EModuleCall::hints,
+         StoreFailure::unusable, "The module Shop does not start: src/shop.ht:3: "},
+        {"top-level throw", "throw 'no start';\n", "", EModuleCall::hints, StoreFailure::unusable,
+         "The module Shop does not start: no start"},
+        {"error inside the call", "import 'src/shop.ht';\nfun hints(request) => broken();\n",
+         "fun broken() {\n  final s = {a: 1};\n  return s.missing;\n}\n", EModuleCall::hints, StoreFailure::failed,
+         "Shop: src/shop.ht:3: "},
+        {"no function for the call", "fun hints(request) => 1;\n", "", EModuleCall::chart, StoreFailure::failed, "Shop: "},
+    };
+    for (const Case &c : cases) {
+        writeScript("main.ht", c.main);
+        writeScript("src/shop.ht", c.shop);
+        auto module = instance({});
+        const auto [kind, text] = failureOf(*module, c.operation);
+        EXPECT_EQ(kind, c.kind) << c.name;
+        EXPECT_EQ(text.rfind(c.starts, 0), 0u) << c.name << ": " << text;
+        test::awaitTask(module->dispose());
+    }
+}
+
+} // namespace
+} // namespace quorvel
