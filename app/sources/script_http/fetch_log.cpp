@@ -37,8 +37,8 @@ QString bodySummary(const nlohmann::ordered_json &body)
 QString httpFailureLog(const FetchedAnswer &answer)
 {
     const QString status = QString::number(answer.status);
-    const QString first = QStringLiteral("HTTP ") + status + QStringLiteral(" · ") + QString::fromLatin1(answer.method)
-        + u' ' + answer.address.toString(QUrl::FullyEncoded);
+    const QString first = QStringLiteral("HTTP ") + status + QStringLiteral(" · ") +
+        QString::fromLatin1(answer.method) + u' ' + answer.address.toString(QUrl::FullyEncoded);
     if (answer.status == 404)
         return first;
 
@@ -61,8 +61,8 @@ QString httpFailureLog(const FetchedAnswer &answer)
 
 QString noAnswerLog(const QByteArray &method, const QUrl &address, const QString &kind, const QString &message)
 {
-    return QStringLiteral("no answer · ") + QString::fromLatin1(method) + u' ' + address.toString(QUrl::FullyEncoded) + QStringLiteral(": ")
-        + kind + QStringLiteral(", ") + message;
+    return QStringLiteral("no answer · ") + QString::fromLatin1(method) + u' ' + address.toString(QUrl::FullyEncoded) +
+        QStringLiteral(": ") + kind + QStringLiteral(", ") + message;
 }
 
 } // namespace quorvel

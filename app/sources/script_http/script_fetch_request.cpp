@@ -28,8 +28,8 @@ QString formText(const nlohmann::ordered_json &form)
     for (const auto &[key, value] : form.items()) {
         if (!text.isEmpty())
             text += u'&';
-        text += QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(key))) + u'='
-            + QString::fromLatin1(QUrl::toPercentEncoding(scriptValueText(value)));
+        text += QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(key))) + u'=' +
+            QString::fromLatin1(QUrl::toPercentEncoding(scriptValueText(value)));
     }
     return text;
 }
@@ -49,8 +49,7 @@ ScriptFetchError::ScriptFetchError(QString message, bool offline)
     : std::runtime_error(message.toStdString())
     , m_message(std::move(message))
     , m_offline(offline)
-{
-}
+{}
 
 QString scriptValueText(const nlohmann::ordered_json &value)
 {
@@ -59,7 +58,8 @@ QString scriptValueText(const nlohmann::ordered_json &value)
     return QString::fromStdString(value.dump());
 }
 
-std::chrono::milliseconds scriptFetchTimeout(const nlohmann::ordered_json &timeout, std::chrono::microseconds answerLimit)
+std::chrono::milliseconds scriptFetchTimeout(const nlohmann::ordered_json &timeout,
+                                             std::chrono::microseconds answerLimit)
 {
     if (!timeout.is_number())
         return defaultTimeout;
@@ -79,8 +79,8 @@ ScriptFetchRequest readScriptFetchRequest(const nlohmann::ordered_json &request,
     const QString urlText = url ? scriptValueText(*url) : QString();
     result.address = QUrl(urlText, QUrl::StrictMode);
     const QString scheme = result.address.scheme().toLower();
-    if (!result.address.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http"))
-        || result.address.host().isEmpty())
+    if (!result.address.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")) ||
+        result.address.host().isEmpty())
         throw ScriptFetchError(moduleText("errors.modules.badUrl", {{QStringLiteral("text"), urlText}}), false);
 
     if (const auto *query = member(request, "query"); query && query->is_object() && !query->empty()) {

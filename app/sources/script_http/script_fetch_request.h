@@ -43,7 +43,8 @@ QString scriptValueText(const nlohmann::ordered_json &value);
 
 // The script's "timeout" in seconds when it is a finite number above 0, held
 // to the module's answer limit; 20 s for anything else.
-std::chrono::milliseconds scriptFetchTimeout(const nlohmann::ordered_json &timeout, std::chrono::microseconds answerLimit);
+std::chrono::milliseconds scriptFetchTimeout(const nlohmann::ordered_json &timeout,
+                                             std::chrono::microseconds answerLimit);
 
 // Reads the request map as the script gave it; throws ScriptFetchError for an
 // address that is not http(s) with a host, or a method other than GET and POST.

@@ -35,7 +35,8 @@ std::vector<std::pair<QByteArray, QByteArray>> joinedHeaders(const QNetworkReply
     std::vector<std::pair<QByteArray, QByteArray>> joined;
     for (const auto &[name, value] : reply.rawHeaderPairs()) {
         const QByteArray lower = name.toLower();
-        auto found = std::find_if(joined.begin(), joined.end(), [&](const auto &entry) { return entry.first == lower; });
+        auto found =
+            std::find_if(joined.begin(), joined.end(), [&](const auto &entry) { return entry.first == lower; });
         if (found == joined.end())
             joined.emplace_back(lower, value);
         else
@@ -88,7 +89,8 @@ QCoro::Task<HopAnswer> sendHop(QNetworkAccessManager &network, const ScriptFetch
     }
     const auto error = tooLong ? QNetworkReply::TimeoutError : reply->error();
     answer.failureKind = QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error));
-    answer.failureMessage = tooLong ? QStringLiteral("no answer in %1 ms").arg(request.timeout.count()) : reply->errorString();
+    answer.failureMessage =
+        tooLong ? QStringLiteral("no answer in %1 ms").arg(request.timeout.count()) : reply->errorString();
     if (answer.failureMessage.isEmpty())
         answer.failureMessage = answer.failureKind;
     co_return answer;
@@ -96,23 +98,25 @@ QCoro::Task<HopAnswer> sendHop(QNetworkAccessManager &network, const ScriptFetch
 
 } // namespace
 
-ScriptFetcher::ScriptFetcher()
-    : m_network(std::make_unique<QNetworkAccessManager>())
+ScriptFetcher::ScriptFetcher() : m_network(std::make_unique<QNetworkAccessManager>())
 {
     m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
 ScriptFetcher::~ScriptFetcher() = default;
 
-QCoro::Task<nlohmann::ordered_json> ScriptFetcher::fetch(ModuleManifest manifest, nlohmann::ordered_json request, LogSink log)
+QCoro::Task<nlohmann::ordered_json> ScriptFetcher::fetch(ModuleManifest manifest, nlohmann::ordered_json request,
+                                                         LogSink log)
 {
     ScriptFetchRequest sent = readScriptFetchRequest(request, manifest.answerLimit);
     QUrl address = sent.address;
     if (!isAllowedHost(manifest, address.host()))
-        throw ScriptFetchError(moduleText("errors.modules.address", {{QStringLiteral("address"), address.host()}}), false);
+        throw ScriptFetchError(moduleText("errors.modules.address", {{QStringLiteral("address"), address.host()}}),
+                               false);
     // Plain http travels in the clear; it is taken only to this computer.
     if (!isAllowedAddress(manifest, address))
-        throw ScriptFetchError(moduleText("errors.modules.badUrl", {{QStringLiteral("text"), address.toString()}}), false);
+        throw ScriptFetchError(moduleText("errors.modules.badUrl", {{QStringLiteral("text"), address.toString()}}),
+                               false);
 
     int redirects = 0;
     HopAnswer answer;
@@ -122,8 +126,9 @@ QCoro::Task<nlohmann::ordered_json> ScriptFetcher::fetch(ModuleManifest manifest
         if (!answer.answered) {
             if (log)
                 log(noAnswerLog(sent.method, address, answer.failureKind, answer.failureMessage));
-            throw ScriptFetchError(moduleText("errors.modules.offline", {{QStringLiteral("address"), address.host()},
-                                                                          {QStringLiteral("error"), answer.failureMessage}}),
+            throw ScriptFetchError(moduleText("errors.modules.offline",
+                                              {{QStringLiteral("address"), address.host()},
+                                               {QStringLiteral("error"), answer.failureMessage}}),
                                    true);
         }
         const auto location = headerValue(answer, "location");

@@ -38,11 +38,12 @@ TEST(FetchLog, FailureLinesNameTheRequestHeadersAndBody)
     const QUrl address(QStringLiteral("https://api.shop.test/find?term=x"));
     EXPECT_EQ(httpFailureLog({"GET", address, 404, {{"content-type", "text/html"}}, "<p>gone</p>"}),
               "HTTP 404 · GET https://api.shop.test/find?term=x");
-    EXPECT_EQ(httpFailureLog({"POST", address, 500, {{"retry-after", "30"}, {"content-type", "text/plain"}}, "busy \n now"}),
-              "HTTP 500 · POST https://api.shop.test/find?term=x\n"
-              "  HTTP 500\n"
-              "  content-type: text/plain; retry-after: 30\n"
-              "  busy now");
+    EXPECT_EQ(
+        httpFailureLog({"POST", address, 500, {{"retry-after", "30"}, {"content-type", "text/plain"}}, "busy \n now"}),
+        "HTTP 500 · POST https://api.shop.test/find?term=x\n"
+        "  HTTP 500\n"
+        "  content-type: text/plain; retry-after: 30\n"
+        "  busy now");
     EXPECT_EQ(httpFailureLog({"GET", address, 429, {{"x-other", "1"}}, ""}),
               "HTTP 429 · GET https://api.shop.test/find?term=x\n"
               "  HTTP 429\n"

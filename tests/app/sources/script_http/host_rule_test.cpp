@@ -54,14 +54,9 @@ TEST(HostRule, PlainHttpGoesOnlyToThisComputer)
         bool allowed;
     };
     const Case cases[] = {
-        {"https://api.shop.test/x", true},
-        {"http://api.shop.test/x", false},
-        {"http://localhost:8080/", true},
-        {"http://127.0.0.1:1/", true},
-        {"http://127.8.9.10/", true},
-        {"http://[::1]:99/", true},
-        {"ftp://127.0.0.1/", false},
-        {"https://unnamed.test/", false},
+        {"https://api.shop.test/x", true}, {"http://api.shop.test/x", false}, {"http://localhost:8080/", true},
+        {"http://127.0.0.1:1/", true},     {"http://127.8.9.10/", true},      {"http://[::1]:99/", true},
+        {"ftp://127.0.0.1/", false},       {"https://unnamed.test/", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(isAllowedAddress(manifest, QUrl(QString::fromLatin1(c.address))), c.allowed) << c.address;

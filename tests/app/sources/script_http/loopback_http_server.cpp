@@ -4,8 +4,7 @@
 
 namespace quorvel::test {
 
-LoopbackHttpServer::LoopbackHttpServer(Handler handler)
-    : m_handler(std::move(handler))
+LoopbackHttpServer::LoopbackHttpServer(Handler handler) : m_handler(std::move(handler))
 {
     QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
         while (QTcpSocket *socket = m_server.nextPendingConnection())
@@ -34,7 +33,8 @@ std::optional<LoopbackHttpServer::Received> LoopbackHttpServer::parse(const QByt
         if (colon > 0)
             received.headers[lines[i].left(colon).trimmed().toLower()] = lines[i].mid(colon + 1).trimmed();
     }
-    const qsizetype length = received.headers.count("content-length") ? received.headers["content-length"].toLongLong() : 0;
+    const qsizetype length =
+        received.headers.count("content-length") ? received.headers["content-length"].toLongLong() : 0;
     if (buffer.size() - headEnd - 4 < length)
         return std::nullopt;
     received.body = buffer.mid(headEnd + 4, length);

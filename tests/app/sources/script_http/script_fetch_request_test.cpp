@@ -70,13 +70,12 @@ TEST(ScriptFetchRequest, BadAddressesAndMethodsAreRefusedWithTheirTexts)
 
 TEST(ScriptFetchRequest, QueryFormHeadersAndMethodAreRead)
 {
-    const auto request = readScriptFetchRequest(
-        {{"url", "https://a.test/find?term=old&keep=1"},
-         {"query", {{"term", "new one"}, {"limit", 10}, {"exact", true}}},
-         {"method", "post"},
-         {"headers", {{"x-count", 3}, {"accept", "text/plain"}}},
-         {"form", {{"q", "a+b=c&d"}, {"n", 1.5}}}},
-        seconds(30));
+    const auto request = readScriptFetchRequest({{"url", "https://a.test/find?term=old&keep=1"},
+                                                 {"query", {{"term", "new one"}, {"limit", 10}, {"exact", true}}},
+                                                 {"method", "post"},
+                                                 {"headers", {{"x-count", 3}, {"accept", "text/plain"}}},
+                                                 {"form", {{"q", "a+b=c&d"}, {"n", 1.5}}}},
+                                                seconds(30));
 
     const QUrlQuery query(request.address);
     EXPECT_EQ(query.queryItemValue("term", QUrl::FullyDecoded), "new one");
@@ -87,7 +86,9 @@ TEST(ScriptFetchRequest, QueryFormHeadersAndMethodAreRead)
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.body, "q=a%2Bb%3Dc%26d&n=1.5");
     const std::vector<std::pair<QByteArray, QByteArray>> headers{
-        {"x-count", "3"}, {"accept", "text/plain"}, {"content-type", "application/x-www-form-urlencoded; charset=utf-8"}};
+        {"x-count", "3"},
+        {"accept", "text/plain"},
+        {"content-type", "application/x-www-form-urlencoded; charset=utf-8"}};
     EXPECT_EQ(request.headers, headers);
 
     const auto own = readScriptFetchRequest(
@@ -97,8 +98,10 @@ TEST(ScriptFetchRequest, QueryFormHeadersAndMethodAreRead)
     ASSERT_EQ(own.headers.size(), 1u);
     EXPECT_EQ(own.headers[0].second, "text/x");
 
-    EXPECT_EQ(readScriptFetchRequest({{"url", "https://a.test/"}, {"body", "plain text"}}, seconds(30)).body, "plain text");
-    EXPECT_EQ(readScriptFetchRequest({{"url", "https://a.test/"}, {"body", {{"a", 1}}}}, seconds(30)).body, R"({"a":1})");
+    EXPECT_EQ(readScriptFetchRequest({{"url", "https://a.test/"}, {"body", "plain text"}}, seconds(30)).body,
+              "plain text");
+    EXPECT_EQ(readScriptFetchRequest({{"url", "https://a.test/"}, {"body", {{"a", 1}}}}, seconds(30)).body,
+              R"({"a":1})");
     EXPECT_EQ(readScriptFetchRequest({{"url", "https://a.test/"}}, seconds(30)).method, "GET");
 }
 

@@ -29,8 +29,8 @@ Fetched fetchWith(const ModuleManifest &manifest, const ordered_json &request)
 {
     ScriptFetcher fetcher;
     Fetched fetched;
-    fetched.response = test::awaitTask(
-        fetcher.fetch(manifest, request, [&fetched](const QString &line) { fetched.log << line; }));
+    fetched.response =
+        test::awaitTask(fetcher.fetch(manifest, request, [&fetched](const QString &line) { fetched.log << line; }));
     return fetched;
 }
 
@@ -61,7 +61,8 @@ TEST(ScriptFetcher, FollowsFiveRedirectsAndAnswersTheSixth)
     };
     for (const Case &c : cases) {
         LoopbackHttpServer server(redirectChain(c.hops));
-        const Fetched fetched = fetchWith(manifestNaming({"127.0.0.1"}), {{"url", server.address("/hop/0").toStdString()}});
+        const Fetched fetched =
+            fetchWith(manifestNaming({"127.0.0.1"}), {{"url", server.address("/hop/0").toStdString()}});
         EXPECT_EQ(fetched.response["status"], c.status) << c.hops;
         EXPECT_EQ(server.received().size(), c.requests) << c.hops;
         EXPECT_EQ(fetched.response.contains("location"), c.hasLocation) << c.hops;
@@ -89,15 +90,15 @@ TEST(ScriptFetcher, RedirectsKeepOrDropThePostByStatus)
         QByteArray secondBody;
     };
     const Case cases[] = {
-        {301, "POST", "GET", ""},    {302, "POST", "GET", ""},    {303, "POST", "GET", ""},
-        {307, "POST", "POST", "a=1"}, {308, "POST", "POST", "a=1"}, {301, "GET", "GET", ""},
-        {303, "GET", "GET", ""},     {307, "GET", "GET", ""},
+        {301, "POST", "GET", ""},     {302, "POST", "GET", ""}, {303, "POST", "GET", ""}, {307, "POST", "POST", "a=1"},
+        {308, "POST", "POST", "a=1"}, {301, "GET", "GET", ""},  {303, "GET", "GET", ""},  {307, "GET", "GET", ""},
     };
     for (const Case &c : cases) {
         LoopbackHttpServer server(redirectChain(1, c.status));
-        const Fetched fetched = fetchWith(manifestNaming({"127.0.0.1"}), {{"url", server.address("/hop/0").toStdString()},
-                                                                          {"method", c.method.toStdString()},
-                                                                          {"form", {{"a", 1}}}});
+        const Fetched fetched = fetchWith(manifestNaming({"127.0.0.1"}),
+                                          {{"url", server.address("/hop/0").toStdString()},
+                                           {"method", c.method.toStdString()},
+                                           {"form", {{"a", 1}}}});
         ASSERT_EQ(server.received().size(), 2) << c.status;
         EXPECT_EQ(server.received()[0].method, c.method);
         EXPECT_EQ(server.received()[1].method, c.secondMethod) << c.status << " " << c.method.toStdString();
@@ -164,7 +165,8 @@ TEST(ScriptFetcher, NoAnswerIsAnOfflineFailureAndLogged)
         QStringList log;
         ScriptFetcher fetcher;
         try {
-            test::awaitTask(fetcher.fetch(manifestNaming({"127.0.0.1"}), {{"url", c.url.toStdString()}, {"timeout", 0.3}},
+            test::awaitTask(fetcher.fetch(manifestNaming({"127.0.0.1"}),
+                                          {{"url", c.url.toStdString()}, {"timeout", 0.3}},
                                           [&log](const QString &line) { log << line; }));
             ADD_FAILURE() << "answered " << c.url.toStdString();
         } catch (const ScriptFetchError &error) {
@@ -192,7 +194,8 @@ TEST(ScriptFetcher, EveryStatusIsAnAnswerAndFailuresAreLogged)
     EXPECT_EQ(server.received()[0].path, "/busy?term=a%20b");
     ASSERT_EQ(busy.log.size(), 1);
     EXPECT_EQ(busy.log[0].toStdString(),
-              "HTTP 503 · GET " + server.address("/busy?term=a%20b").toStdString() + "\n  HTTP 503\n  retry-after: 30\n  try later");
+              "HTTP 503 · GET " + server.address("/busy?term=a%20b").toStdString() +
+                  "\n  HTTP 503\n  retry-after: 30\n  try later");
 
     const Fetched missing = fetchWith(manifestNaming({"127.0.0.1"}), {{"url", server.address("/gone").toStdString()}});
     EXPECT_EQ(missing.response["status"], 404);
