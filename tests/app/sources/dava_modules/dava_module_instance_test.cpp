@@ -1,6 +1,7 @@
 #include "app/sources/dava_modules/dava_module_instance.h"
 
 #include "app/core/util/failures.h"
+#include "app/sources/calls/module_request.h"
 #include "tests/app/sources/script_http/loopback_http_server.h"
 #include "tests/support/await_task.h"
 
@@ -8,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -29,7 +31,8 @@ protected:
         file.write(text.toUtf8());
     }
 
-    std::unique_ptr<DavaModuleInstance> instance(QStringList addresses, std::chrono::seconds answerLimit = std::chrono::seconds(30))
+    std::unique_ptr<DavaModuleInstance> instance(QStringList addresses,
+                                                 std::chrono::seconds answerLimit = std::chrono::seconds(30))
     {
         ModuleManifest manifest;
         manifest.id = "shop";
@@ -37,10 +40,12 @@ protected:
         manifest.run.scriptPath = "main.ht";
         manifest.answerLimit = answerLimit;
         manifest.addresses = std::move(addresses);
-        return std::make_unique<DavaModuleInstance>(manifest, m_folder.path(), [this](const QString &line) { m_log << line; });
+        return std::make_unique<DavaModuleInstance>(manifest, m_folder.path(),
+                                                    [this](const QString &line) { m_log << line; });
     }
 
-    static ordered_json callOf(DavaModuleInstance &module, EModuleCall operation, ordered_json request = ordered_json::object())
+    static ordered_json callOf(DavaModuleInstance &module, EModuleCall operation,
+                               ordered_json request = ordered_json::object())
     {
         return test::awaitTask(module.call(operation, std::move(request), nullptr));
     }
@@ -65,10 +70,12 @@ TEST_F(DavaModuleFixture, AScriptFetchesNamedHostsLogsAndAnswers)
 {
     LoopbackHttpServer store([](const LoopbackHttpServer::Received &received) {
         const QByteArray id = received.path.mid(received.path.lastIndexOf('/') + 1);
-        return LoopbackHttpServer::Answer{200, {{"Content-Type", "application/json"}}, R"({"name": "App )" + id + R"("})"};
+        return LoopbackHttpServer::Answer{
+            200, {{"Content-Type", "application/json"}}, R"({"name": "App )" + id + R"("})"};
     });
     writeScript("lib/parse.ht", "fun nameOf(response) => quorvel.parseJson(response.text)['name'];\n");
-    writeScript("main.ht", QStringLiteral(R"(import 'lib/parse.ht';
+    writeScript("main.ht",
+                QStringLiteral(R"(import 'lib/parse.ht';
 var calls = 0;
 async fun cards(request) {
   calls++;
@@ -81,7 +88,7 @@ async fun cards(request) {
   return {names: [nameOf(first), nameOf(second)], digits: digits, calls: calls};
 }
 )")
-                               .arg(QString::fromLatin1(store.address(""))));
+                    .arg(QString::fromLatin1(store.address(""))));
     auto module = instance({"127.0.0.1"});
     EXPECT_EQ(callOf(*module, EModuleCall::cards, {{"ids", {"5", "7"}}}).dump(),
               R"({"names":["App 5","App 7"],"digits":"5","calls":1})");
@@ -94,9 +101,12 @@ async fun cards(request) {
 
 TEST_F(DavaModuleFixture, AHostTheManifestDoesNotNameIsNeverReached)
 {
-    LoopbackHttpServer outside([](const LoopbackHttpServer::Received &) { return LoopbackHttpServer::Answer{200, {}, "secret"}; });
+    LoopbackHttpServer outside([](const LoopbackHttpServer::Received &) {
+        return LoopbackHttpServer::Answer{200, {}, "secret"};
+    });
     const QString url = QStringLiteral("http://localhost:%1/data").arg(outside.port());
-    writeScript("main.ht", QStringLiteral(R"(
+    writeScript("main.ht",
+                QStringLiteral(R"(
 async fun hints(request) => (await quorvel.fetch({url: '%1'})).text;
 async fun listing(request) {
   try {
@@ -107,12 +117,14 @@ async fun listing(request) {
   }
 }
 )")
-                               .arg(url));
+                    .arg(url));
     auto module = instance({"127.0.0.1", "*.shop.test"});
     EXPECT_EQ(failureOf(*module, EModuleCall::hints),
-              std::pair(StoreFailure::failed, std::string("Shop: the address localhost is not named in the description of the module")));
-    EXPECT_EQ(callOf(*module, EModuleCall::listing).dump(),
-              R"({"reached":false,"message":"the address localhost is not named in the description of the module","offline":false})");
+              std::pair(StoreFailure::failed,
+                        std::string("Shop: the address localhost is not named in the description of the module")));
+    EXPECT_EQ(
+        callOf(*module, EModuleCall::listing).dump(),
+        R"({"reached":false,"message":"the address localhost is not named in the description of the module","offline":false})");
     EXPECT_TRUE(outside.received().isEmpty());
     test::awaitTask(module->dispose());
 }
@@ -129,10 +141,73 @@ fun hints(request) { calls++; return {calls: calls}; }
     EXPECT_EQ(callOf(*module, EModuleCall::hints)["calls"], 2);
     QElapsedTimer waited;
     waited.start();
-    EXPECT_EQ(failureOf(*module, EModuleCall::chart), std::pair(StoreFailure::failed, std::string("Shop did not answer in 1 s")));
+    EXPECT_EQ(failureOf(*module, EModuleCall::chart),
+              std::pair(StoreFailure::failed, std::string("Shop did not answer in 1 s")));
     EXPECT_LT(waited.elapsed(), 5000);
     // A fresh worker: its globals start over.
     EXPECT_EQ(callOf(*module, EModuleCall::hints)["calls"], 1);
+    test::awaitTask(module->dispose());
+}
+
+TEST_F(DavaModuleFixture, AUsersStopKillsTheWorkerAndRunawayScriptsFailClearly)
+{
+    writeScript("main.ht", R"(
+var calls = 0;
+fun chart(request) { while (true) {} }
+fun cards(request) => cards(request);
+fun results(request) {
+  var list = [];
+  while (true) { list.add('more text to hold on to'); }
+}
+fun hints(request) { calls++; quorvel.log(); return {calls: calls}; }
+)");
+    auto module = instance({});
+    EXPECT_EQ(callOf(*module, EModuleCall::hints)["calls"], 1);
+
+    const auto stop = StopSignal::create();
+    QTimer::singleShot(100, stop.get(), [stop] { stop->fire(); });
+    EXPECT_THROW(test::awaitTask(module->call(EModuleCall::chart, ordered_json::object(), stop)), SourceStopped);
+    EXPECT_EQ(callOf(*module, EModuleCall::hints)["calls"], 1);
+
+    // Endless recursion and an endless list end in a failure of that call only.
+    for (const EModuleCall runaway : {EModuleCall::cards, EModuleCall::results}) {
+        const auto [kind, text] = failureOf(*module, runaway);
+        EXPECT_EQ(kind, StoreFailure::failed) << text;
+        EXPECT_EQ(text.rfind("Shop: ", 0), 0u) << text;
+        EXPECT_FALSE(callOf(*module, EModuleCall::hints)["calls"].is_null());
+    }
+    EXPECT_EQ(m_log.first(), "null");
+    test::awaitTask(module->dispose());
+}
+
+TEST_F(DavaModuleFixture, CallsIssuedTogetherRunOneAfterAnother)
+{
+    LoopbackHttpServer store([](const LoopbackHttpServer::Received &) {
+        return LoopbackHttpServer::Answer{200, {}, "ok"};
+    });
+    // While a call waits for its fetch the worker keeps handling messages, so
+    // a second call sent meanwhile would start inside the first.
+    writeScript("main.ht",
+                QStringLiteral(R"(
+var running = false;
+var order = [];
+async fun hints(request) {
+  if (running) return {overlapped: true};
+  running = true;
+  order.add('start ${request.n}');
+  await quorvel.fetch({url: '%1'});
+  order.add('end ${request.n}');
+  running = false;
+  return {overlapped: false, order: order};
+}
+)")
+                    .arg(QString::fromLatin1(store.address("/slow"))));
+    auto module = instance({"127.0.0.1"});
+    auto first = module->call(EModuleCall::hints, {{"n", 1}}, nullptr);
+    auto second = module->call(EModuleCall::hints, {{"n", 2}}, nullptr);
+    EXPECT_EQ(test::awaitTask(std::move(first)).dump(), R"({"overlapped":false,"order":["start 1","end 1"]})");
+    EXPECT_EQ(test::awaitTask(std::move(second)).dump(),
+              R"({"overlapped":false,"order":["start 1","end 1","start 2","end 2"]})");
     test::awaitTask(module->dispose());
 }
 
@@ -148,14 +223,15 @@ TEST_F(DavaModuleFixture, ScriptErrorsNameTheirFileAndLine)
         std::string starts;
     };
     const Case cases[] = {
-        {"syntax error in an import", "import 'src/shop.ht';\n", "fun a() {\n  return 1;\n  var = ;\n}\n", EModuleCall::hints,
-         StoreFailure::unusable, "The module Shop does not start: src/shop.ht:3: "},
+        {"syntax error in an import", "import 'src/shop.ht';\n", "fun a() {\n  return 1;\n  var = ;\n}\n",
+         EModuleCall::hints, StoreFailure::unusable, "The module Shop does not start: src/shop.ht:3: "},
         {"top-level throw", "throw 'no start';\n", "", EModuleCall::hints, StoreFailure::unusable,
          "The module Shop does not start: no start"},
         {"error inside the call", "import 'src/shop.ht';\nfun hints(request) => broken();\n",
          "fun broken() {\n  final s = {a: 1};\n  return s.missing;\n}\n", EModuleCall::hints, StoreFailure::failed,
          "Shop: src/shop.ht:3: "},
-        {"no function for the call", "fun hints(request) => 1;\n", "", EModuleCall::chart, StoreFailure::failed, "Shop: "},
+        {"no function for the call", "fun hints(request) => 1;\n", "", EModuleCall::chart, StoreFailure::failed,
+         "Shop: "},
     };
     for (const Case &c : cases) {
         writeScript("main.ht", c.main);

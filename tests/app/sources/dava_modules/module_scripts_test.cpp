@@ -71,7 +71,10 @@ TEST(ModuleScripts, LimitMissingMainAndBadTextAreClearFailures)
          "the scripts of the module hold over 1 MB"},
         {"no main script", {{"other.ht", "x"}}, "main.ht", "the module has no main.ht"},
         {"main script is hidden", {{".main.ht", "x"}}, ".main.ht", "the module has no .main.ht"},
-        {"not UTF-8", {{"main.ht", "x"}, {"lib/latin.ht", "caf\xE9"}}, "main.ht", "lib/latin.ht cannot be read: not UTF-8"},
+        {"not UTF-8",
+         {{"main.ht", "x"}, {"lib/latin.ht", "caf\xE9"}},
+         "main.ht",
+         "lib/latin.ht cannot be read: not UTF-8"},
     };
     for (const Case &c : cases) {
         QTemporaryDir folder;
