@@ -54,8 +54,7 @@ DavaModuleInstance::DavaModuleInstance(ModuleManifest manifest, QString folder, 
     , m_folder(std::move(folder))
     , m_log(std::move(log))
     , m_chain(finishedFuture())
-{
-}
+{}
 
 DavaModuleInstance::~DavaModuleInstance()
 {
@@ -65,8 +64,8 @@ DavaModuleInstance::~DavaModuleInstance()
 
 std::exception_ptr DavaModuleInstance::stoppedError() const
 {
-    return std::make_exception_ptr(
-        SourceError(StoreFailure::failed, moduleText("errors.modules.ended", {{QStringLiteral("name"), m_manifest.name}})));
+    return std::make_exception_ptr(SourceError(
+        StoreFailure::failed, moduleText("errors.modules.ended", {{QStringLiteral("name"), m_manifest.name}})));
 }
 
 QCoro::Task<std::shared_ptr<QPromise<void>>> DavaModuleInstance::takeTurn()
@@ -81,8 +80,9 @@ QCoro::Task<std::shared_ptr<QPromise<void>>> DavaModuleInstance::takeTurn()
 void DavaModuleInstance::startRunner()
 {
     const auto unusable = [this](const QString &problem) {
-        return SourceError(StoreFailure::unusable, moduleText("errors.modules.cannotStart", {{QStringLiteral("name"), m_manifest.name},
-                                                                                             {QStringLiteral("error"), problem}}));
+        return SourceError(StoreFailure::unusable,
+                           moduleText("errors.modules.cannotStart",
+                                      {{QStringLiteral("name"), m_manifest.name}, {QStringLiteral("error"), problem}}));
     };
     std::map<QString, QString> scripts;
     try {
@@ -116,14 +116,17 @@ QCoro::Task<std::shared_ptr<DavaModuleInstance::Runner>> DavaModuleInstance::ens
     if (!m_runner)
         startRunner();
     const std::shared_ptr<Runner> runner = m_runner;
-    const RaceEnd end = co_await raceFuture(runner->ready.future(), waitClock().nowMicros() + std::chrono::microseconds(readyLimit).count(), stop);
+    const RaceEnd end = co_await raceFuture(
+        runner->ready.future(), waitClock().nowMicros() + std::chrono::microseconds(readyLimit).count(), stop);
     if (end == RaceEnd::stopped) {
         stopRunner(runner, nullptr);
         throw SourceStopped();
     }
     if (end == RaceEnd::timedOut) {
-        const SourceError error(StoreFailure::failed, moduleText("errors.modules.timeout", {{QStringLiteral("name"), m_manifest.name},
-                                                                                            {QStringLiteral("seconds"), int(readyLimit.count())}}));
+        const SourceError error(StoreFailure::failed,
+                                moduleText("errors.modules.timeout",
+                                           {{QStringLiteral("name"), m_manifest.name},
+                                            {QStringLiteral("seconds"), int(readyLimit.count())}}));
         stopRunner(runner, std::make_exception_ptr(error));
         throw error;
     }
@@ -147,10 +150,13 @@ QCoro::Task<ordered_json> DavaModuleInstance::call(EModuleCall operation, ordere
     runner->answer = nullptr;
     runner->failure = nullptr;
     const qint64 id = ++runner->callId;
-    runner->workerPort.send(Message::of(
-        {{"type", "call"}, {"id", id}, {"operation", enumName(operation).toStdString()}, {"request", std::move(request)}}));
+    runner->workerPort.send(Message::of({{"type", "call"},
+                                         {"id", id},
+                                         {"operation", enumName(operation).toStdString()},
+                                         {"request", std::move(request)}}));
 
-    const RaceEnd end = co_await raceFuture(pending->future(), waitClock().nowMicros() + m_manifest.answerLimit.count(), stop);
+    const RaceEnd end =
+        co_await raceFuture(pending->future(), waitClock().nowMicros() + m_manifest.answerLimit.count(), stop);
     if (runner->pending == pending)
         runner->pending.reset();
     if (end == RaceEnd::stopped) {
@@ -159,8 +165,10 @@ QCoro::Task<ordered_json> DavaModuleInstance::call(EModuleCall operation, ordere
     }
     if (end == RaceEnd::timedOut) {
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(m_manifest.answerLimit).count();
-        const SourceError error(StoreFailure::failed, moduleText("errors.modules.timeout", {{QStringLiteral("name"), m_manifest.name},
-                                                                                            {QStringLiteral("seconds"), int(seconds)}}));
+        const SourceError error(
+            StoreFailure::failed,
+            moduleText("errors.modules.timeout",
+                       {{QStringLiteral("name"), m_manifest.name}, {QStringLiteral("seconds"), int(seconds)}}));
         stopRunner(runner, std::make_exception_ptr(error));
         throw error;
     }
@@ -200,21 +208,26 @@ void DavaModuleInstance::handleRunnerMessage(const std::shared_ptr<Runner> &runn
         }
     } else if (type == "broken") {
         const QString error = QString::fromStdString(data.value("error", std::string()));
-        stopRunner(runner, std::make_exception_ptr(SourceError(
-                               StoreFailure::unusable, moduleText("errors.modules.cannotStart", {{QStringLiteral("name"), m_manifest.name},
-                                                                                                 {QStringLiteral("error"), error}}))));
+        stopRunner(runner,
+                   std::make_exception_ptr(SourceError(
+                       StoreFailure::unusable,
+                       moduleText("errors.modules.cannotStart",
+                                  {{QStringLiteral("name"), m_manifest.name}, {QStringLiteral("error"), error}}))));
     } else if (type == "log") {
         if (m_log) {
             const auto text = data.value("text", ordered_json());
-            m_log(text.is_string() ? QString::fromStdString(text.get<std::string>()) : QString::fromStdString(text.dump()));
+            m_log(text.is_string() ? QString::fromStdString(text.get<std::string>())
+                                   : QString::fromStdString(text.dump()));
         }
     } else if (type == "fetch") {
         const ordered_json request = data.value("request", ordered_json());
-        QCoro::connect(forwardFetch(runner, data.value("fetchId", ordered_json()), request.is_object() ? request : ordered_json::object()),
+        QCoro::connect(forwardFetch(runner, data.value("fetchId", ordered_json()),
+                                    request.is_object() ? request : ordered_json::object()),
                        &m_context, [] {});
     } else if (type == "done" || type == "failed") {
         // An answer to a call that timed out or was stopped has no one to go to.
-        if (!runner->pending || runner->pending->future().isFinished() || data.value("id", ordered_json()) != runner->callId)
+        if (!runner->pending || runner->pending->future().isFinished() ||
+            data.value("id", ordered_json()) != runner->callId)
             return;
         if (type == "done") {
             runner->answer = data.value("answer", ordered_json());
@@ -222,21 +235,26 @@ void DavaModuleInstance::handleRunnerMessage(const std::shared_ptr<Runner> &runn
             const bool offline = data.value("offline", ordered_json()) == true;
             runner->failure = std::make_exception_ptr(SourceError(
                 offline ? StoreFailure::offline : StoreFailure::failed,
-                moduleText("errors.modules.failed", {{QStringLiteral("name"), m_manifest.name},
-                                                     {QStringLiteral("error"), QString::fromStdString(data.value("error", std::string()))}})));
+                moduleText("errors.modules.failed",
+                           {{QStringLiteral("name"), m_manifest.name},
+                            {QStringLiteral("error"), QString::fromStdString(data.value("error", std::string()))}})));
         }
         runner->pending->finish();
     }
 }
 
-QCoro::Task<void> DavaModuleInstance::forwardFetch(std::shared_ptr<Runner> runner, ordered_json fetchId, ordered_json request)
+QCoro::Task<void> DavaModuleInstance::forwardFetch(std::shared_ptr<Runner> runner, ordered_json fetchId,
+                                                   ordered_json request)
 {
     ordered_json reply;
     try {
         ordered_json response = co_await m_fetcher.fetch(m_manifest, std::move(request), m_log);
         reply = {{"type", "fetched"}, {"fetchId", fetchId}, {"response", std::move(response)}};
     } catch (const ScriptFetchError &error) {
-        reply = {{"type", "fetchFailed"}, {"fetchId", fetchId}, {"error", error.message().toStdString()}, {"offline", error.offline()}};
+        reply = {{"type", "fetchFailed"},
+                 {"fetchId", fetchId},
+                 {"error", error.message().toStdString()},
+                 {"offline", error.offline()}};
     } catch (const std::exception &error) {
         reply = {{"type", "fetchFailed"}, {"fetchId", fetchId}, {"error", error.what()}, {"offline", false}};
     }

@@ -37,7 +37,8 @@ void bindModuleFunctions(const std::shared_ptr<WorkerState> &state)
         const qint64 id = ++raw->lastFetchId;
         dava::Value future = in.newFuture();
         raw->pendingFetches[id] = future;
-        raw->app.send(Message::of({{"type", "fetch"}, {"fetchId", id}, {"request", a.size() > 0 ? in.toPlain(a.at(0)) : ordered_json()}}));
+        raw->app.send(Message::of(
+            {{"type", "fetch"}, {"fetchId", id}, {"request", a.size() > 0 ? in.toPlain(a.at(0)) : ordered_json()}}));
         return future;
     });
     interpreter.bindFunction(QStringLiteral("quorvelLog"), [raw](dava::Interpreter &in, dava::CallArgs &a) {
@@ -63,8 +64,8 @@ void bindModuleFunctions(const std::shared_ptr<WorkerState> &state)
 // A fetch failure the script let pass: a struct {message: text, offline: bool}.
 bool isFetchFailure(const ordered_json &thrown)
 {
-    return thrown.is_object() && thrown.contains("message") && thrown["message"].is_string() && thrown.contains("offline")
-        && thrown["offline"].is_boolean();
+    return thrown.is_object() && thrown.contains("message") && thrown["message"].is_string() &&
+        thrown.contains("offline") && thrown["offline"].is_boolean();
 }
 
 void runCall(WorkerState &state, const ordered_json &message)
@@ -88,7 +89,8 @@ void runCall(WorkerState &state, const ordered_json &message)
                 offline = thrown["offline"].get<bool>();
             }
         }
-        state.app.send(Message::of({{"type", "failed"}, {"id", id}, {"error", text.toStdString()}, {"offline", offline}}));
+        state.app.send(
+            Message::of({{"type", "failed"}, {"id", id}, {"error", text.toStdString()}, {"offline", offline}}));
     } catch (const std::exception &error) {
         state.app.send(Message::of({{"type", "failed"}, {"id", id}, {"error", error.what()}, {"offline", false}}));
     }
@@ -119,8 +121,9 @@ void handleWorkerMessage(WorkerState &state, const Message &message)
     } else {
         const ordered_json error = message.data.value("error", ordered_json());
         const bool offline = message.data.value("offline", ordered_json()) == true;
-        in.fail(future, in.fromJson(ordered_json{{"message", error.is_string() ? error.get<std::string>() : error.dump()},
-                                                 {"offline", offline}}));
+        in.fail(future,
+                in.fromJson(ordered_json{{"message", error.is_string() ? error.get<std::string>() : error.dump()},
+                                         {"offline", offline}}));
     }
 }
 
@@ -128,9 +131,10 @@ void handleWorkerMessage(WorkerState &state, const Message &message)
 
 QString moduleBindingsScript()
 {
-    return dava::regExpDeclarations() + QStringLiteral("\nexternal fun quorvelToJson(value);\n"
-                                                        "external fun quorvelParseJson(text);\n"
-                                                        "external fun quorvelNow();\n");
+    return dava::regExpDeclarations() +
+        QStringLiteral("\nexternal fun quorvelToJson(value);\n"
+                       "external fun quorvelParseJson(text);\n"
+                       "external fun quorvelNow();\n");
 }
 
 QString modulePreludeScript()

@@ -12,8 +12,7 @@ namespace quorvel {
 ModuleScriptsError::ModuleScriptsError(QString message)
     : std::runtime_error(message.toStdString())
     , m_message(std::move(message))
-{
-}
+{}
 
 namespace {
 
@@ -30,14 +29,16 @@ QString readScript(const QString &path, const QString &relative)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw ModuleScriptsError(moduleText("errors.modules.unreadable", {{QStringLiteral("path"), relative},
-                                                                          {QStringLiteral("error"), file.errorString()}}));
+        throw ModuleScriptsError(
+            moduleText("errors.modules.unreadable",
+                       {{QStringLiteral("path"), relative}, {QStringLiteral("error"), file.errorString()}}));
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder(file.readAll());
     // A script that is not UTF-8 would run with replacement characters in its texts.
     if (decoder.hasError())
-        throw ModuleScriptsError(moduleText("errors.modules.unreadable",
-                                            {{QStringLiteral("path"), relative}, {QStringLiteral("error"), QStringLiteral("not UTF-8")}}));
+        throw ModuleScriptsError(
+            moduleText("errors.modules.unreadable",
+                       {{QStringLiteral("path"), relative}, {QStringLiteral("error"), QStringLiteral("not UTF-8")}}));
     return text;
 }
 
