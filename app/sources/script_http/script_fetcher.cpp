@@ -75,8 +75,27 @@ QCoro::Task<HopAnswer> sendHop(QNetworkAccessManager &network, const ScriptFetch
     });
     whole.start(request.timeout);
 
+    // The body is read as it comes, so a huge (or well compressed) answer is
+    // cut off at the limit instead of filling the memory.
+    QByteArray body;
+    bool tooBig = false;
+    QObject::connect(reply.get(), &QIODevice::readyRead, reply.get(), [&body, &tooBig, &reply] {
+        if (tooBig || !reply->isOpen())
+            return;
+        body += reply->readAll();
+        if (body.size() > ScriptFetcher::bodyLimit) {
+            tooBig = true;
+            reply->abort();
+        }
+    });
+
     co_await qCoro(reply.get()).waitForFinished();
     whole.stop();
+    if (tooBig)
+        throw ScriptFetchError(
+            address.host() + QStringLiteral(": the answer is over %1 MiB").arg(ScriptFetcher::bodyLimit >> 20), false);
+    if (reply->isOpen())
+        body += reply->readAll();
 
     HopAnswer answer;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -84,7 +103,7 @@ QCoro::Task<HopAnswer> sendHop(QNetworkAccessManager &network, const ScriptFetch
         answer.answered = true;
         answer.status = status.toInt();
         answer.headers = joinedHeaders(*reply);
-        answer.text = QString::fromUtf8(reply->readAll());
+        answer.text = QString::fromUtf8(body);
         co_return answer;
     }
     const auto error = tooLong ? QNetworkReply::TimeoutError : reply->error();

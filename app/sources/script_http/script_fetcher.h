@@ -25,6 +25,8 @@ public:
     using LogSink = std::function<void(const QString &)>;
 
     static constexpr int redirectLimit = 5;
+    // The most a body may hold after decompression.
+    static constexpr qsizetype bodyLimit = qsizetype(8) << 20;
 
     ScriptFetcher();
     ~ScriptFetcher();

@@ -202,5 +202,22 @@ TEST(ScriptFetcher, EveryStatusIsAnAnswerAndFailuresAreLogged)
     EXPECT_EQ(missing.log, QStringList{"HTTP 404 · GET " + server.address("/gone")});
 }
 
+TEST(ScriptFetcher, ABodyOverTheLimitIsRefusedNamingHostAndLimit)
+{
+    LoopbackHttpServer server([](const LoopbackHttpServer::Received &received) {
+        const qsizetype size = ScriptFetcher::bodyLimit + (received.path == "/over" ? 1 : 0);
+        return LoopbackHttpServer::Answer{200, {}, QByteArray(size, 'x')};
+    });
+    const Fetched atLimit = fetchWith(manifestNaming({"127.0.0.1"}), {{"url", server.address("/at").toStdString()}});
+    EXPECT_EQ(atLimit.response["text"].get<std::string>().size(), size_t(ScriptFetcher::bodyLimit));
+    try {
+        fetchWith(manifestNaming({"127.0.0.1"}), {{"url", server.address("/over").toStdString()}});
+        ADD_FAILURE() << "took a body over the limit";
+    } catch (const ScriptFetchError &error) {
+        EXPECT_EQ(error.message().toStdString(), "127.0.0.1: the answer is over 8 MiB");
+        EXPECT_FALSE(error.offline());
+    }
+}
+
 } // namespace
 } // namespace quorvel
