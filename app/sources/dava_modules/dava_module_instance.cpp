@@ -53,6 +53,7 @@ DavaModuleInstance::DavaModuleInstance(ModuleManifest manifest, QString folder, 
     : m_manifest(std::move(manifest))
     , m_folder(std::move(folder))
     , m_log(std::move(log))
+    , m_fetcher(std::make_shared<ScriptFetcher>())
     , m_chain(finishedFuture())
 {}
 
@@ -221,7 +222,7 @@ void DavaModuleInstance::handleRunnerMessage(const std::shared_ptr<Runner> &runn
         }
     } else if (type == "fetch") {
         const ordered_json request = data.value("request", ordered_json());
-        QCoro::connect(forwardFetch(runner, data.value("fetchId", ordered_json()),
+        QCoro::connect(forwardFetch(m_fetcher, m_manifest, m_log, runner, data.value("fetchId", ordered_json()),
                                     request.is_object() ? request : ordered_json::object()),
                        &m_context, [] {});
     } else if (type == "done" || type == "failed") {
@@ -243,12 +244,13 @@ void DavaModuleInstance::handleRunnerMessage(const std::shared_ptr<Runner> &runn
     }
 }
 
-QCoro::Task<void> DavaModuleInstance::forwardFetch(std::shared_ptr<Runner> runner, ordered_json fetchId,
+QCoro::Task<void> DavaModuleInstance::forwardFetch(std::shared_ptr<ScriptFetcher> fetcher, ModuleManifest manifest,
+                                                   LogSink log, std::shared_ptr<Runner> runner, ordered_json fetchId,
                                                    ordered_json request)
 {
     ordered_json reply;
     try {
-        ordered_json response = co_await m_fetcher.fetch(m_manifest, std::move(request), m_log);
+        ordered_json response = co_await fetcher->fetch(std::move(manifest), std::move(request), std::move(log));
         reply = {{"type", "fetched"}, {"fetchId", fetchId}, {"response", std::move(response)}};
     } catch (const ScriptFetchError &error) {
         reply = {{"type", "fetchFailed"},

@@ -39,8 +39,10 @@ private:
     QCoro::Task<std::shared_ptr<Runner>> ensureStarted(StopSignalPtr stop);
     void startRunner();
     void handleRunnerMessage(const std::shared_ptr<Runner> &runner, const worker::Message &message);
-    QCoro::Task<void> forwardFetch(std::shared_ptr<Runner> runner, nlohmann::ordered_json fetchId,
-                                   nlohmann::ordered_json request);
+    // Runs on even when the instance goes first: it holds what it uses.
+    static QCoro::Task<void> forwardFetch(std::shared_ptr<ScriptFetcher> fetcher, ModuleManifest manifest, LogSink log,
+                                          std::shared_ptr<Runner> runner, nlohmann::ordered_json fetchId,
+                                          nlohmann::ordered_json request);
     void stopRunner(std::shared_ptr<Runner> runner, std::exception_ptr reason);
     std::exception_ptr stoppedError() const;
     // Waits until the call before has ended; gives the promise to finish when this one ends.
@@ -49,7 +51,7 @@ private:
     ModuleManifest m_manifest;
     QString m_folder;
     LogSink m_log;
-    ScriptFetcher m_fetcher;
+    std::shared_ptr<ScriptFetcher> m_fetcher;
     std::shared_ptr<Runner> m_runner;
     QFuture<void> m_chain; // the end of the last queued call
     QObject m_context;

@@ -4,11 +4,13 @@
 #include "app/sources/calls/module_request.h"
 #include "tests/app/sources/script_http/loopback_http_server.h"
 #include "tests/support/await_task.h"
+#include "tests/support/test_support.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -209,6 +211,40 @@ async fun hints(request) {
     EXPECT_EQ(test::awaitTask(std::move(second)).dump(),
               R"({"overlapped":false,"order":["start 1","end 1","start 2","end 2"]})");
     test::awaitTask(module->dispose());
+}
+
+TEST_F(DavaModuleFixture, AFetchAnsweringAfterItsCallEndedIsDropped)
+{
+    LoopbackHttpServer store([](const LoopbackHttpServer::Received &) {
+        LoopbackHttpServer::Answer answer{200, {}, "late"};
+        answer.delayMs = 1500;
+        return answer;
+    });
+    writeScript("main.ht",
+                QStringLiteral(R"(
+var started = 0;
+async fun chart(request) {
+  started++;
+  return {text: (await quorvel.fetch({url: '%1'})).text};
+}
+fun hints(request) => {started: started};
+)")
+                    .arg(QString::fromLatin1(store.address("/slow"))));
+    auto module = instance({"127.0.0.1"}, std::chrono::seconds(1));
+    EXPECT_EQ(failureOf(*module, EModuleCall::chart),
+              std::pair(StoreFailure::failed, std::string("Shop did not answer in 1 s")));
+    EXPECT_EQ(callOf(*module, EModuleCall::hints)["started"], 0);
+    ASSERT_TRUE(test::spinUntil([&] { return store.received().size() == 1; }));
+    QTest::qWait(800); // the late answer arrives, and reaches no worker
+    EXPECT_EQ(callOf(*module, EModuleCall::hints)["started"], 0);
+
+    // The instance may go while a fetch of its script is still out.
+    const auto stop = StopSignal::create();
+    QTimer::singleShot(100, stop.get(), [stop] { stop->fire(); });
+    EXPECT_THROW(test::awaitTask(module->call(EModuleCall::chart, ordered_json::object(), stop)), SourceStopped);
+    module.reset();
+    QTest::qWait(1700);
+    EXPECT_EQ(store.received().size(), 2);
 }
 
 TEST_F(DavaModuleFixture, ScriptErrorsNameTheirFileAndLine)

@@ -1,6 +1,7 @@
 #include "loopback_http_server.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace quorvel::test {
 
@@ -60,8 +61,10 @@ void LoopbackHttpServer::serve(QTcpSocket *socket)
             text += name + ": " + value + "\r\n";
         text += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n";
         text += answer.body;
-        socket->write(text);
-        socket->disconnectFromHost();
+        QTimer::singleShot(answer.delayMs, socket, [socket, text] {
+            socket->write(text);
+            socket->disconnectFromHost();
+        });
     });
 }
 

@@ -28,6 +28,7 @@ public:
         QList<std::pair<QByteArray, QByteArray>> headers;
         QByteArray body;
         bool silent = false; // keep the connection open and never answer
+        int delayMs = 0; // answer this much later
     };
     using Handler = std::function<Answer(const Received &)>;
 
