@@ -3,7 +3,7 @@
 #include "app/core/lifecycle/desktop_shell.h"
 #include "app/core/lifecycle/quit_flow.h"
 #include "app/ui/core/app_fonts.h"
-#include "app/ui/pieces/confirm_dialog.h"
+#include "app/ui/shared/confirm_dialog.h"
 #include "app/core/lifecycle/running_instance.h"
 #include "app/core/services/service_container.h"
 #include "platform/desktop/instance_lock.h"

@@ -1,7 +1,7 @@
 // The current language: applying the setting, following the platform, switching while
 // the app runs, and the screens under a provider rebuilding with the new texts.
 
-#include "app/ui/pieces/translation_provider.h"
+#include "app/ui/shared/translation_provider.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "pseudo_table.h"

@@ -1,7 +1,7 @@
 // Switching the app to Russian: the Russian table is made once, on the first switch, and a
 // live screen under the provider changes its texts both ways.
 
-#include "app/ui/pieces/translation_provider.h"
+#include "app/ui/shared/translation_provider.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "tests/support/test_support.h"

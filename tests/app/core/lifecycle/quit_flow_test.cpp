@@ -1,6 +1,6 @@
 #include "app/core/lifecycle/desktop_shell.h"
 #include "app/core/lifecycle/quit_flow.h"
-#include "app/ui/pieces/confirm_dialog.h"
+#include "app/ui/shared/confirm_dialog.h"
 #include "app/core/services/service_container.h"
 #include "platform/engine/async_method_call.h"
 #include "tests/support/await_task.h"

@@ -3,7 +3,7 @@
 #include "app/core/settings/notice_service.h"
 #include "app/core/lifecycle/run_end_ports.h"
 #include "app/core/services/service_container.h"
-#include "app/ui/pieces/confirm_dialog.h"
+#include "app/ui/shared/confirm_dialog.h"
 #include "tests/app/core/lifecycle/fake_runner.h"
 #include "tests/app/core/lifecycle/port_doubles.h"
 #include "tests/support/await_task.h"

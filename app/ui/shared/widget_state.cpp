@@ -1,4 +1,4 @@
-#include "app/ui/pieces/widget_state.h"
+#include "app/ui/shared/widget_state.h"
 
 #include <Qt>
 

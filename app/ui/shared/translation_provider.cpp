@@ -1,4 +1,4 @@
-#include "app/ui/pieces/translation_provider.h"
+#include "app/ui/shared/translation_provider.h"
 
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"

@@ -1,4 +1,4 @@
-#include "app/ui/pieces/confirm_dialog.h"
+#include "app/ui/shared/confirm_dialog.h"
 
 #include <qcoro/qcorosignal.h>
 
