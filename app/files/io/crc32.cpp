@@ -1,13 +1,10 @@
 #include "app/files/io/crc32.h"
 
+#include "app/files/io/carryless_fold.h"
+
 #include <array>
 #include <bit>
 #include <cstring>
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define QUORVEL_CRC32_FOLDING 1
-#endif
 
 namespace quorvel::archive {
 namespace {
@@ -163,56 +160,17 @@ std::uint32_t tableRegister(std::uint32_t c, const Byte *p, std::int64_t n)
     return bytewise(c, p, n);
 }
 
-#ifdef QUORVEL_CRC32_FOLDING
-// Carry-less multiplication folds 64 bytes at a time in four 128-bit lanes, then
-// one lane, and the last 16 folded bytes go through the table: no final reduction
-// step is needed. The constants are x^(512±32) and x^(128±32) mod the polynomial,
-// bit-reflected, as the CRC's register is.
-#define QUORVEL_CRC32_TARGET __attribute__((target("pclmul,sse4.1")))
-
-QUORVEL_CRC32_TARGET inline __m128i load(const Byte *at)
-{
-    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-}
-
-QUORVEL_CRC32_TARGET inline __m128i fold(__m128i x, __m128i k, __m128i next)
-{
-    return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)), next);
-}
-
-QUORVEL_CRC32_TARGET std::uint32_t foldedRegister(std::uint32_t c, const Byte *p, std::int64_t n)
+#ifdef QUORVEL_CARRYLESS_FOLDING
+// The fold's constants are x^(512±32) and x^(128±32) mod the polynomial, bit-reflected,
+// as the CRC's register is.
+QUORVEL_CARRYLESS_TARGET std::uint32_t foldedRegister(std::uint32_t c, const Byte *p, std::int64_t n)
 {
     const __m128i fold4 = _mm_set_epi64x(0x1c6e41596, 0x154442bd4);
     const __m128i fold1 = _mm_set_epi64x(0x0ccaa009e, 0x1751997d0);
-    __m128i x0 = _mm_xor_si128(load(p), _mm_cvtsi32_si128(static_cast<int>(c)));
-    __m128i x1 = load(p + 16), x2 = load(p + 32), x3 = load(p + 48);
-    p += 64;
-    n -= 64;
-    while (n >= 64) {
-        x0 = fold(x0, fold4, load(p));
-        x1 = fold(x1, fold4, load(p + 16));
-        x2 = fold(x2, fold4, load(p + 32));
-        x3 = fold(x3, fold4, load(p + 48));
-        p += 64;
-        n -= 64;
-    }
-    __m128i x = fold(x0, fold1, x1);
-    x = fold(x, fold1, x2);
-    x = fold(x, fold1, x3);
-    while (n >= 16) {
-        x = fold(x, fold1, load(p));
-        p += 16;
-        n -= 16;
-    }
-    alignas(16) Byte last[16];
-    _mm_store_si128(reinterpret_cast<__m128i *>(last), x);
-    return bytewise(bytewise(0, last, 16), p, n);
-}
-
-bool foldingAvailable()
-{
-    static const bool available = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
-    return available;
+    std::size_t size = static_cast<std::size_t>(n);
+    Byte last[16];
+    foldCarryless(_mm_cvtsi32_si128(static_cast<int>(c)), fold4, fold1, p, size, last);
+    return bytewise(bytewise(0, last, 16), p, static_cast<std::int64_t>(size));
 }
 #endif
 
@@ -228,8 +186,8 @@ std::uint32_t updateCrc32(const Byte *data, std::int64_t size, std::uint32_t run
     if (size <= 0)
         return running;
     const std::uint32_t c = running ^ 0xFFFFFFFFu;
-#ifdef QUORVEL_CRC32_FOLDING
-    if (size >= 64 && foldingAvailable())
+#ifdef QUORVEL_CARRYLESS_FOLDING
+    if (size >= 64 && carrylessFoldingAvailable())
         return foldedRegister(c, data, size) ^ 0xFFFFFFFFu;
 #endif
     return tableRegister(c, data, size) ^ 0xFFFFFFFFu;

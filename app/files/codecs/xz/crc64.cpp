@@ -1,11 +1,8 @@
 #include "app/files/codecs/xz/crc64.h"
 
-#include <cstring>
+#include "app/files/io/carryless_fold.h"
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define QUORVEL_CRC64_FOLDING 1
-#endif
+#include <cstring>
 
 namespace quorvel::codecs {
 
@@ -74,7 +71,7 @@ uint64_t tableRegister(uint64_t v, const uint8_t *data, size_t size)
     return v;
 }
 
-#ifdef QUORVEL_CRC64_FOLDING
+#ifdef QUORVEL_CARRYLESS_FOLDING
 // x^n mod the polynomial, bit-reflected as the register is.
 uint64_t reflectedPowerOfX(int n)
 {
@@ -88,57 +85,17 @@ uint64_t reflectedPowerOfX(int n)
     return reflected;
 }
 
-#define QUORVEL_CRC64_TARGET __attribute__((target("pclmul,sse4.1")))
-
-QUORVEL_CRC64_TARGET inline __m128i load(const uint8_t *at)
-{
-    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-}
-
-QUORVEL_CRC64_TARGET inline __m128i fold(__m128i x, __m128i k, __m128i next)
-{
-    return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)), next);
-}
-
-// Carry-less multiplication folds 64 bytes at a time in four 128-bit lanes, then one
-// lane; the last 16 folded bytes go through the tables, so no final reduction is
-// needed. A lane's first word moves 128 + 64 bits on for each 128 of input, its
-// second word 128; one bit less each for the bit the reflected product lies off.
-QUORVEL_CRC64_TARGET uint64_t foldedRegister(uint64_t v, const uint8_t *data, size_t size)
+// A lane's first word moves 128 + 64 bits on for each 128 of input, its second word 128;
+// one bit less each for the bit the reflected product lies off.
+QUORVEL_CARRYLESS_TARGET uint64_t foldedRegister(uint64_t v, const uint8_t *data, size_t size)
 {
     static const uint64_t k511 = reflectedPowerOfX(511), k575 = reflectedPowerOfX(575);
     static const uint64_t k127 = reflectedPowerOfX(127), k191 = reflectedPowerOfX(191);
     const __m128i fold4 = _mm_set_epi64x(static_cast<long long>(k511), static_cast<long long>(k575));
     const __m128i fold1 = _mm_set_epi64x(static_cast<long long>(k127), static_cast<long long>(k191));
-    __m128i x0 = _mm_xor_si128(load(data), _mm_cvtsi64_si128(static_cast<long long>(v)));
-    __m128i x1 = load(data + 16), x2 = load(data + 32), x3 = load(data + 48);
-    data += 64;
-    size -= 64;
-    while (size >= 64) {
-        x0 = fold(x0, fold4, load(data));
-        x1 = fold(x1, fold4, load(data + 16));
-        x2 = fold(x2, fold4, load(data + 32));
-        x3 = fold(x3, fold4, load(data + 48));
-        data += 64;
-        size -= 64;
-    }
-    __m128i x = fold(x0, fold1, x1);
-    x = fold(x, fold1, x2);
-    x = fold(x, fold1, x3);
-    while (size >= 16) {
-        x = fold(x, fold1, load(data));
-        data += 16;
-        size -= 16;
-    }
-    alignas(16) uint8_t last[16];
-    _mm_store_si128(reinterpret_cast<__m128i *>(last), x);
+    uint8_t last[16];
+    archive::foldCarryless(_mm_cvtsi64_si128(static_cast<long long>(v)), fold4, fold1, data, size, last);
     return tableRegister(tableRegister(0, last, 16), data, size);
-}
-
-bool foldingAvailable()
-{
-    static const bool available = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
-    return available;
 }
 #endif
 
@@ -146,8 +103,8 @@ bool foldingAvailable()
 
 uint64_t updateCrc64(const uint8_t *data, size_t size, uint64_t value)
 {
-#ifdef QUORVEL_CRC64_FOLDING
-    if (size >= 64 && foldingAvailable())
+#ifdef QUORVEL_CARRYLESS_FOLDING
+    if (size >= 64 && archive::carrylessFoldingAvailable())
         return ~foldedRegister(~value, data, size);
 #endif
     return ~tableRegister(~value, data, size);
