@@ -171,13 +171,7 @@ void PillButton::paintEvent(QPaintEvent *)
 void PillButton::paintFace(QPainter &painter, const QRectF &box) const
 {
     painter.setRenderHint(QPainter::Antialiasing);
-    // Hover lays the hover colour over the box once, a press twice, so each state shows.
-    if (isEnabled() && hasAction() && (isHovered() || isPressed())) {
-        const QPainterPath shape = SurfaceShape::pill().path(box);
-        painter.fillPath(shape, paletteHover(this));
-        if (isPressed())
-            painter.fillPath(shape, paletteHover(this));
-    }
+    paintHoverLayers(painter, SurfaceShape::pill().path(box));
     const LogicalFont &font = labelFont();
     painter.setPen(textColour());
     const double textWidth = font.horizontalAdvance(m_text);

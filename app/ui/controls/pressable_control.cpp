@@ -85,6 +85,15 @@ QRectF PressableControl::boxRect() const
     return QRectF(rect()).adjusted(haloMargin, haloMargin, -haloMargin, -haloMargin);
 }
 
+void PressableControl::paintHoverLayers(QPainter &painter, const QPainterPath &shape) const
+{
+    if (!isEnabled() || !hasAction() || !(isHovered() || isPressed()))
+        return;
+    painter.fillPath(shape, paletteHover(this));
+    if (isPressed())
+        painter.fillPath(shape, paletteHover(this));
+}
+
 void PressableControl::paintFocusHalo(QPainter &painter) const
 {
     if (!showsFocusHalo())

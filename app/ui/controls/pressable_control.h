@@ -38,6 +38,9 @@ protected:
     virtual SurfaceShape boxShape() const { return SurfaceShape::pill(); }
     // The halo in the strong border colour around the box, while the control has focus.
     void paintFocusHalo(QPainter &painter) const;
+    // While the control answers input: the hover colour over the shape once when hovered,
+    // twice when pressed, so each state shows.
+    void paintHoverLayers(QPainter &painter, const QPainterPath &shape) const;
 
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;

@@ -85,12 +85,7 @@ void RoundIconButton::paintEvent(QPaintEvent *)
 void RoundIconButton::paintFace(QPainter &painter, const QRectF &box) const
 {
     painter.setRenderHint(QPainter::Antialiasing);
-    if (isEnabled() && hasAction() && (isHovered() || isPressed())) {
-        const QPainterPath circle = SurfaceShape::circle().path(box);
-        painter.fillPath(circle, paletteHover(this));
-        if (isPressed())
-            painter.fillPath(circle, paletteHover(this));
-    }
+    paintHoverLayers(painter, SurfaceShape::circle().path(box));
     const QRectF icon = iconRect().translated(-boxRect().topLeft());
     paintIcon(painter, m_icon, icon, iconColour());
 }

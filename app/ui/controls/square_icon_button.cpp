@@ -46,12 +46,7 @@ void SquareIconButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (isEnabled() && hasAction() && (isHovered() || isPressed())) {
-        const QPainterPath box = boxShape().path(boxRect());
-        painter.fillPath(box, paletteHover(this));
-        if (isPressed())
-            painter.fillPath(box, paletteHover(this));
-    }
+    paintHoverLayers(painter, boxShape().path(boxRect()));
     paintIcon(painter, m_icon, iconRect(), iconColour());
     paintFocusHalo(painter);
 }
