@@ -59,10 +59,14 @@ TEST(GalleryOnScreen, ScreenshotsMatchTheOffscreenDrawings)
         shown.start(gallery, {QStringLiteral("show"), piece[0], piece[1]});
         const QString title = QStringLiteral("look_gallery ") + piece.join(QLatin1Char(' '));
         std::optional<XWindowInfo> window;
-        ASSERT_TRUE(spinUntil([&] {
-            window = display.windowNamed(title);
-            return window && window->viewable;
-        })) << title.toStdString();
+        // A loaded machine (the whole suite runs beside this) can take long to start a program.
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                window = display.windowNamed(title);
+                return window && window->viewable;
+            },
+            std::chrono::seconds(60)))
+            << title.toStdString();
         // Let the first paints (the glass takes its backdrop on the first) reach the screen.
         QThread::msleep(700);
         run(QStringLiteral("import"),
