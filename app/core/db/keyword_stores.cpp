@@ -163,7 +163,11 @@ QCoro::Task<std::vector<SearchSnapshot>> SnapshotsStore::searchSnapshotsOf(QStri
 QCoro::Task<std::optional<PreviousReading>> SnapshotsStore::storeSnapshotRow(DBSnapshotItem row)
 {
     auto pending5 = m_database.run([row](SqliteSession &s) { return s.transaction([&] { return storeOne(s, row); }); });
-    co_return co_await pending5;
+    const std::optional<PreviousReading> previous = co_await pending5;
+    emit snapshotStored(row);
+    if (previous)
+        emit rankMoved(row, *previous);
+    co_return previous;
 }
 
 QCoro::Task<void> SnapshotsStore::storeSnapshotRows(std::vector<DBSnapshotItem> rows)

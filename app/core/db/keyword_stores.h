@@ -77,6 +77,12 @@ public:
     QCoro::Task<std::vector<DBSnapshotItem>> recentSnapshotRows(QStringList phrases, QString marketCode,
                                                                 QString source);
 
+signals:
+    // After each reading committed by `storeSnapshotRow`.
+    void snapshotStored(const DBSnapshotItem &row);
+    // The reading with the newest earlier reading of its phrase and market, when there was one.
+    void rankMoved(const DBSnapshotItem &row, const PreviousReading &previous);
+
 private:
     LocalDatabase &m_database;
 };
