@@ -5,6 +5,8 @@ usage: plots_reference.py SCENE OUT.svg
   rank-history              the fixed three-series history below, nothing highlighted
   rank-history-highlighted  the same with the second series highlighted
   line-chart                the fixed ranks below on an inverted scale, 300 x 120
+  rank-bands                the fixed band counts below, 300 x 184, a 14-pixel gutter
+  rank-bands-hovered        the same with day 6 hovered (the tooltip is masked by the caller)
 Only lines, areas and dots are drawn: the caller masks the text columns. White
 background, grid in #C8C8C8.
 """
@@ -123,12 +125,79 @@ def line_chart():
             f'viewBox="0 0 {LINE_W} {LINE_H}"><rect width="{LINE_W}" height="{LINE_H}" fill="white"/>{body}</svg>')
 
 
+BAND_W, BAND_H, GUTTER = 300, 184, 14
+BAND_COLOURS = [(0x3D, 0xD5, 0x98, 1.0), (0x4F, 0x9B, 0xFF, 1.0), (0xFF, 0xB5, 0x47, 1.0),
+                (0xE0, 0x60, 0x60, 1.0), (0x90, 0x60, 0xE0, 1.0), (0x80, 0x80, 0x80, 160 / 255)]
+BAND_COLUMNS = [[1, 2, 3, 4, 5, 6], [2, 2, 0, 5], None, [0, 0, 0, 0], [6, 1, 1, 1, 1, 1], [3, 0, 4, 2, 2, 8],
+                [1, 1, 1], [0, 5, 5, 5, 5, 5], [9], [2, -4, 2, 2, 2, 2, 7], [1, 2, 3, 2, 1, 0], [4, 4, 4, 4]]
+
+
+def band_rgb(k, faded):
+    r, g, b, a = BAND_COLOURS[k]
+    rgb = [c * a + 255 * (1 - a) for c in (r, g, b)]  # over the white surface
+    if faded:
+        rgb = [255 + (c - 255) * 0.55 for c in rgb]
+    return "#%02X%02X%02X" % tuple(round(c) for c in rgb)
+
+
+def rank_bands(hovered):
+    n = len(BAND_COLUMNS)
+    totals = [sum(max(c, 0) for c in col[:len(BAND_COLOURS)]) if col else 0 for col in BAND_COLUMNS]
+    m = max(totals)
+    headroom = max(-(-m // 10), 1)
+    step = steps = None
+    unit = 1
+    while step is None:
+        for multiplier in (1, 2, 5):
+            steps = -(-(m + headroom) // (unit * multiplier))
+            if steps < 6:
+                step = unit * multiplier
+                break
+        unit *= 10
+    top = step * steps
+    base = BAND_H - 26
+    column_width = max(BAND_W - (GUTTER + 8), 0) / n
+
+    def value_y(v):
+        return round(base - (base - 8) * v / top)
+
+    body = ""
+    for k in range(steps + 1):
+        y = round(base - k * (base - 8) / steps)
+        body += f'<rect x="{GUTTER + 8}" y="{y}" width="{BAND_W - GUTTER - 8}" height="1" fill="{BORDER}"/>'
+    for i, column in enumerate(BAND_COLUMNS):
+        if column is None or totals[i] < 1:
+            continue
+        b = round(min(column_width * 0.6, 22))
+        left = round(GUTTER + 8 + column_width * (i + 0.5) - b / 2)
+        right, bar_top = left + b, value_y(totals[i])
+        r = min(3, b / 2, base - bar_top)
+        body += (f'<clipPath id="bar{i}"><path d="M {left} {base} L {left} {bar_top + r} '
+                 f'A {r} {r} 0 0 1 {left + r} {bar_top} L {right - r} {bar_top} '
+                 f'A {r} {r} 0 0 1 {right} {bar_top + r} L {right} {base} Z"/></clipPath><g clip-path="url(#bar{i})">')
+        s = 0
+        for k, c in enumerate(column[:len(BAND_COLOURS)]):
+            if c <= 0:
+                continue
+            seg_top, seg_bottom = value_y(s + c), value_y(s)
+            s += c
+            if seg_top < seg_bottom:
+                faded = hovered is not None and hovered != i
+                body += (f'<rect x="{left}" y="{seg_top}" width="{b}" height="{seg_bottom - seg_top}" '
+                         f'fill="{band_rgb(k, faded)}"/>')
+        body += '</g>'
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{BAND_W}" height="{BAND_H}" '
+            f'viewBox="0 0 {BAND_W} {BAND_H}"><rect width="{BAND_W}" height="{BAND_H}" fill="white"/>{body}</svg>')
+
+
 def main():
     scene, out = sys.argv[1], sys.argv[2]
     scenes = {
         "rank-history": lambda: rank_history(None),
         "rank-history-highlighted": lambda: rank_history(1),
         "line-chart": line_chart,
+        "rank-bands": lambda: rank_bands(None),
+        "rank-bands-hovered": lambda: rank_bands(6),
     }
     if scene not in scenes:
         sys.exit(f"unknown scene {scene}")

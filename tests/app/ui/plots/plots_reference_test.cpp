@@ -1,8 +1,9 @@
-// The rank history and the line chart beside SVG drawn from the same formulas by plots_reference.py and
+// The rank history, the line chart and the rank band bars beside SVG drawn from the same formulas by plots_reference.py and
 // rasterised by rsvg-convert. Both are drawn eight times larger and boxed down by
 // ImageMagick alike, so the geometry is compared, not how two rasterisers shade edges;
 // the text columns are masked, since the script draws no text.
 #include "app/ui/plots/line_chart_painter.h"
+#include "app/ui/plots/rank_band_bars_painter.h"
 #include "app/ui/plots/rank_history_painter.h"
 
 #include "tests/support/test_support.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 using namespace quorvel;
@@ -73,12 +75,43 @@ LineChartPainter lineChartScene()
                             Palette::lightPlain().with(PaletteRole::border, 0xFFC8C8C8)};
 }
 
+// The scene plots_reference.py draws for the rank band bars, on a white surface.
+RankBandBarsPainter rankBandsScene(std::optional<int> hovered)
+{
+    const std::optional<QList<int>> none;
+    const QList<RankBandColumn> columns{QList<int>{1, 2, 3, 4, 5, 6},
+                                        QList<int>{2, 2, 0, 5},
+                                        none,
+                                        QList<int>{0, 0, 0, 0},
+                                        QList<int>{6, 1, 1, 1, 1, 1},
+                                        QList<int>{3, 0, 4, 2, 2, 8},
+                                        QList<int>{1, 1, 1},
+                                        QList<int>{0, 5, 5, 5, 5, 5},
+                                        QList<int>{9},
+                                        QList<int>{2, -4, 2, 2, 2, 2, 7},
+                                        QList<int>{1, 2, 3, 2, 1, 0},
+                                        QList<int>{4, 4, 4, 4}};
+    const QList<QColor> colours{QColor(0x3D, 0xD5, 0x98), QColor(0x4F, 0x9B, 0xFF), QColor(0xFF, 0xB5, 0x47),
+                                QColor(0xE0, 0x60, 0x60), QColor(0x90, 0x60, 0xE0), QColor(0x80, 0x80, 0x80, 160)};
+    const QList<int> totals = rankBandTotals(columns, colours.size());
+    return RankBandBarsPainter{
+        RankBandBarsGeometry{{300, 184}, totals, rankBandAxisFor(*std::max_element(totals.begin(), totals.end())), 14},
+        columns,
+        colours,
+        QStringList(6, QStringLiteral("band")),
+        QStringList(columns.size(), QString()),
+        QStringList(columns.size(), QString()),
+        hovered,
+        Palette::lightPlain().with(PaletteRole::border, 0xFFC8C8C8).with(PaletteRole::surface, 0xFFFFFFFF)};
+}
+
 struct Drawing
 {
     QSize size;
     std::function<void(QPainter &)> paint;
     int maskedLeft; // the column of scale labels
     int maskedBottom; // the band of day labels
+    QRect maskedBox = {}; // a tooltip
 };
 
 Drawing drawingOf(const RankHistoryPainter &painter)
@@ -89,6 +122,19 @@ Drawing drawingOf(const RankHistoryPainter &painter)
 Drawing drawingOf(const LineChartPainter &painter)
 {
     return {painter.geometry.size.toSize(), [painter](QPainter &p) { painter.paint(p); }, 24, 16};
+}
+
+Drawing drawingOf(const RankBandBarsPainter &painter)
+{
+    QRect tooltip;
+    if (const std::optional<ChartTooltip> box = painter.tooltip()) {
+        const QRectF bar = painter.geometry.barRect(*painter.hoveredColumn);
+        tooltip =
+            chartTooltipBox(*box, painter.geometry.size, bar.left(), (painter.geometry.base() + 8) / 2, bar.right())
+                .toAlignedRect()
+                .adjusted(-8, -8, 8, 8); // and its shadow
+    }
+    return {painter.geometry.size.toSize(), [painter](QPainter &p) { painter.paint(p); }, 14, 26, tooltip};
 }
 
 // Share of the unmasked pixels that differ by more than 3 % in a channel.
@@ -129,6 +175,8 @@ double differingShare(const char *scene, const Drawing &drawing)
     int counted = 0, differing = 0;
     for (int y = 0; y < size.height() - drawing.maskedBottom; ++y)
         for (int x = drawing.maskedLeft; x < size.width(); ++x) {
+            if (drawing.maskedBox.contains(x, y))
+                continue;
             const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
             const int worst =
                 std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
@@ -151,10 +199,14 @@ TEST(PlotsReference, RankHistoryAndLineChartMatchTheirFormulas)
         {"rank-history", drawingOf(referenceScene(std::nullopt))},
         {"rank-history-highlighted", drawingOf(referenceScene(1))},
         {"line-chart", drawingOf(lineChartScene())},
+        {"rank-bands", drawingOf(rankBandsScene(std::nullopt))},
+        {"rank-bands-hovered", drawingOf(rankBandsScene(6))},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.scene);
-        EXPECT_LE(differingShare(c.scene, c.drawing), 0.003);
+        const double share = differingShare(c.scene, c.drawing);
+        std::printf("%s: %.6f of pixels differ\n", c.scene, share);
+        EXPECT_LE(share, 0.003);
     }
     // The comparison tells drawings apart: the highlight drawn where the script has none fails,
     // and so does the line chart on a scale the other way up.
@@ -162,4 +214,9 @@ TEST(PlotsReference, RankHistoryAndLineChartMatchTheirFormulas)
     LineChartPainter upright = lineChartScene();
     upright.scale.inverted = false;
     EXPECT_GT(differingShare("line-chart", drawingOf(upright)), 0.003);
+    // Bars not faded around a hovered day, or faded around another, fail too.
+    Drawing unfaded = drawingOf(rankBandsScene(6));
+    unfaded.paint = [](QPainter &p) { rankBandsScene(std::nullopt).paint(p); };
+    EXPECT_GT(differingShare("rank-bands-hovered", unfaded), 0.003);
+    EXPECT_GT(differingShare("rank-bands-hovered", drawingOf(rankBandsScene(7))), 0.003);
 }
