@@ -45,9 +45,8 @@ RankBandBarsGeometry RankBandBars::geometry() const
 
 RankBandBarsPainter RankBandBars::painterFor(const Palette &palette) const
 {
-    return RankBandBarsPainter{geometry(),           m_inputs.columns,   m_inputs.bandColours,
-                               m_inputs.bandLabels,  m_inputs.dayLabels, m_inputs.dayTitles,
-                               hoveredColumn(),      palette};
+    return RankBandBarsPainter{geometry(),         m_inputs.columns,   m_inputs.bandColours, m_inputs.bandLabels,
+                               m_inputs.dayLabels, m_inputs.dayTitles, hoveredColumn(),      palette};
 }
 
 QSize RankBandBars::sizeHint() const

@@ -55,8 +55,7 @@ QColor RankBandBarsPainter::fadedBandColour(int band) const
 QList<RankBandSegment> RankBandBarsPainter::segmentsOf(int day) const
 {
     QList<RankBandSegment> segments;
-    if (day < 0 || day >= columns.size() || day >= geometry.totals.size() || !columns[day] ||
-        geometry.totals[day] < 1)
+    if (day < 0 || day >= columns.size() || day >= geometry.totals.size() || !columns[day] || geometry.totals[day] < 1)
         return segments;
     const QList<int> &counts = *columns[day];
     qint64 sum = 0;

@@ -66,9 +66,9 @@ TEST(RankBandBarsGeometry, AxisScaleAndTotals)
     {
         int largest, step, steps;
     };
-    for (const AxisCase c : {AxisCase{0, 1, 1}, AxisCase{1, 1, 2}, AxisCase{7, 2, 4}, AxisCase{9, 2, 5},
-                             AxisCase{47, 20, 3}, AxisCase{100, 50, 3}, AxisCase{1234, 500, 3}, AxisCase{-5, 1, 1},
-                             AxisCase{45, 10, 5}}) {
+    for (const AxisCase c :
+         {AxisCase{0, 1, 1}, AxisCase{1, 1, 2}, AxisCase{7, 2, 4}, AxisCase{9, 2, 5}, AxisCase{47, 20, 3},
+          AxisCase{100, 50, 3}, AxisCase{1234, 500, 3}, AxisCase{-5, 1, 1}, AxisCase{45, 10, 5}}) {
         SCOPED_TRACE(c.largest);
         const RankBandAxis axis = rankBandAxisFor(c.largest);
         EXPECT_EQ(axis.step, c.step);

@@ -1,0 +1,576 @@
+#include "app/ui/plots/keyword_map_layout.h"
+
+#include "app/ui/plots/plot_label.h"
+
+#include <QLineF>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvel {
+
+namespace {
+
+constexpr double goldenAngle = 2.399963;
+
+bool isVisible(const MapGeometry &g, const MapPoint &p)
+{
+    if (!p.isFinite() || !g.xRange.contains(p.x))
+        return false;
+    return p.y > 0 ? g.yRange.contains(p.y) : g.hasZeroStrip;
+}
+
+int clampedWeight(const MapPoint &p)
+{
+    return std::clamp(p.weight, 1, 5);
+}
+
+double rankWeightOf(const MapPoint &p)
+{
+    return std::isfinite(p.rankWeight) ? p.rankWeight : 0;
+}
+
+// The drawing order of representatives: selected last, then better verdicts, then
+// (not compact) lighter weights, then later points.
+bool drawnBefore(const QList<MapPoint> &points, bool compact, int a, int b)
+{
+    const MapPoint &p = points[a], &q = points[b];
+    if (p.selected != q.selected)
+        return !p.selected;
+    if (p.verdictPriority != q.verdictPriority)
+        return p.verdictPriority < q.verdictPriority;
+    if (!compact && clampedWeight(p) != clampedWeight(q))
+        return clampedWeight(p) > clampedWeight(q);
+    return a < b;
+}
+
+MapRange windowOf(const MapRange &range, double offset, double zoom)
+{
+    const double lo = range.lo + offset * range.span();
+    return {lo, lo + range.span() / zoom};
+}
+
+// The first candidate that overlaps none of the taken rectangles, else the first one.
+std::optional<QRectF> firstFreeRect(const QList<QRectF> &candidates, const QList<QRectF> &taken)
+{
+    for (const QRectF &candidate : candidates)
+        if (std::none_of(taken.begin(), taken.end(), [&](const QRectF &t) { return mapRectsOverlap(candidate, t); }))
+            return candidate;
+    if (candidates.isEmpty())
+        return std::nullopt;
+    return candidates.first();
+}
+
+bool insideFrame(const MapGeometry &g, const QRectF &r)
+{
+    return r.left() >= g.plotLeft() && r.right() <= g.plotRight() && r.top() >= g.plotTop() &&
+        r.bottom() <= g.plotBottom();
+}
+
+QString clusterLabelText(const QList<MapPoint> &points, const MapCluster &cluster)
+{
+    const MapPoint &representative = points[cluster.members.first()];
+    if (cluster.members.size() < 2)
+        return representative.label;
+    return representative.label + QStringLiteral(" +") + QString::number(cluster.members.size() - 1);
+}
+
+void placeReferenceLabels(const KeywordMapPlot &plot, MapLayout &layout)
+{
+    const MapGeometry &g = layout.geometry;
+    const bool compact = g.compact;
+    const double yLine = g.yLinePixel(plot.volumeBar);
+    if (!compact) {
+        const QSizeF size = measureMapLabel(plot.zoneLabelText, 600, 12.5);
+        QList<QRectF> candidates;
+        for (const QPointF corner : {QPointF(54, 16), QPointF(54, yLine - 6 - size.height())}) {
+            const QRectF r(corner, size);
+            if (r.right() <= g.xLinePixel(layout.reference.lo) - 6 && r.top() >= 10 && r.bottom() <= yLine)
+                candidates.append(r);
+        }
+        if (const std::optional<QRectF> chosen = firstFreeRect(candidates, layout.occupied)) {
+            layout.zoneLabel = MapReferenceLabel{*chosen, plot.zoneLabelText};
+            layout.occupied.append(chosen->adjusted(-2, -2, 2, 2));
+        }
+    }
+    const double labelSize = compact ? 10.5 : 11;
+    const auto counts = [&](const QRectF &r) {
+        return insideFrame(g, r) && !(layout.zoneLabel && mapRectsOverlap(r, layout.zoneLabel->rect));
+    };
+    if (g.yRange.contains(plot.volumeBar)) {
+        const QSizeF size = measureMapLabel(plot.volumeBarLabelText, 500, labelSize);
+        const double y0 = g.yToPixel(plot.volumeBar);
+        const double xa = g.plotLeft() + (compact ? 6 : 10);
+        const double xb = g.xLinePixel(layout.reference.lo) - 8 - size.width();
+        QList<QRectF> candidates;
+        for (const QPointF corner : {QPointF(xa, y0 - 4 - size.height()), QPointF(xa, y0 + 4),
+                                     QPointF(xb, y0 - 4 - size.height()), QPointF(xb, y0 + 4)})
+            if (counts(QRectF(corner, size)))
+                candidates.append(QRectF(corner, size));
+        if (const std::optional<QRectF> chosen = firstFreeRect(candidates, layout.occupied)) {
+            layout.volumeBarLabel = MapReferenceLabel{*chosen, plot.volumeBarLabelText};
+            layout.occupied.append(chosen->adjusted(-2, -2, 2, 2));
+        }
+    }
+    if (g.xRange.contains(layout.reference.hi)) {
+        const QSizeF size = measureMapLabel(plot.reachLabelText, 500, labelSize);
+        const double x0 = g.xToPixel(layout.reference.hi);
+        const double top = g.plotTop() + (compact ? 2 : 6);
+        QList<QRectF> candidates;
+        for (const QPointF corner : {QPointF(x0 + 6, top), QPointF(x0 - 6 - size.width(), top)})
+            if (counts(QRectF(corner, size)))
+                candidates.append(QRectF(corner, size));
+        if (const std::optional<QRectF> chosen = firstFreeRect(candidates, layout.occupied)) {
+            layout.reachLabel = MapReferenceLabel{*chosen, plot.reachLabelText};
+            layout.occupied.append(chosen->adjusted(-2, -2, 2, 2));
+        }
+    }
+}
+
+int layerRank(MapLayer layer)
+{
+    return static_cast<int>(layer);
+}
+
+void placePointLabels(const KeywordMapPlot &plot, MapLayout &layout)
+{
+    const MapGeometry &g = layout.geometry;
+    const QList<MapPoint> &points = plot.points;
+    const double area = g.innerWidth() * g.innerHeight();
+    const int budget = g.compact ? int(std::clamp(std::round(area / 7000), 3.0, 7.0)) : int(layout.clusters.size());
+    const int backdropBudget = int(std::clamp(std::round(area / 90000), 3.0, 10.0));
+
+    QList<int> candidates;
+    for (int i = 0; i < layout.clusters.size(); ++i) {
+        const MapCluster &c = layout.clusters[i];
+        if (c.onZeroStrip || points[c.members.first()].standalone)
+            continue;
+        if (g.compact && c.layer != MapLayer::main)
+            continue;
+        candidates.append(i);
+    }
+    const auto group = [&](int i) {
+        const MapPoint &p = points[layout.clusters[i].members.first()];
+        return p.selected ? 0 : p.starred ? 1 : 2;
+    };
+    std::stable_sort(candidates.begin(), candidates.end(), [&](int a, int b) {
+        const MapPoint &p = points[layout.clusters[a].members.first()];
+        const MapPoint &q = points[layout.clusters[b].members.first()];
+        if (group(a) != group(b))
+            return group(a) < group(b);
+        if (layout.clusters[a].layer != layout.clusters[b].layer)
+            return layerRank(layout.clusters[a].layer) < layerRank(layout.clusters[b].layer);
+        if (p.verdictPriority != q.verdictPriority)
+            return p.verdictPriority > q.verdictPriority;
+        return p.y > q.y;
+    });
+
+    int backdropLabels = 0;
+    for (const int i : candidates) {
+        if (layout.pointLabels.size() >= budget)
+            break;
+        const MapCluster &cluster = layout.clusters[i];
+        if (cluster.layer == MapLayer::backdrop && backdropLabels >= backdropBudget)
+            break;
+        const MapPoint &representative = points[cluster.members.first()];
+        const bool far = !g.compact && (representative.selected || representative.starred);
+        const std::optional<MapLabel> label =
+            placeClusterLabel(g, points, i, cluster, layout.occupied, layout.backdrop, far);
+        if (!label)
+            continue;
+        layout.pointLabels.append(*label);
+        layout.occupied.append(label->rect.adjusted(-3, -3, 3, 3));
+        if (cluster.layer == MapLayer::backdrop)
+            ++backdropLabels;
+    }
+}
+
+QPointF nearestPointOf(const QRectF &r, QPointF p)
+{
+    return {std::clamp(p.x(), r.left(), r.right()), std::clamp(p.y(), r.top(), r.bottom())};
+}
+
+} // namespace
+
+bool MapPoint::isFinite() const
+{
+    return std::isfinite(x) && std::isfinite(y);
+}
+
+bool mapRectsOverlap(const QRectF &a, const QRectF &b)
+{
+    return a.right() > b.left() && b.right() > a.left() && a.bottom() > b.top() && b.bottom() > a.top();
+}
+
+double MapLayout::drawRadius(const QList<MapPoint> &points, const MapCluster &cluster) const
+{
+    const bool ringed = rankWeightOf(points[cluster.members.first()]) > 0;
+    return cluster.radius + (ringed ? (geometry.compact ? 3.5 : 4.5) : 1);
+}
+
+QRectF MapLayout::bubbleSquare(const QList<MapPoint> &points, const MapCluster &cluster) const
+{
+    const double r = drawRadius(points, cluster);
+    return QRectF(cluster.centre.x() - r, cluster.centre.y() - r, 2 * r, 2 * r);
+}
+
+MapLayout layoutKeywordMap(const KeywordMapPlot &plot, QSizeF size, const MapViewportState *viewport)
+{
+    const QList<MapPoint> &points = plot.points;
+    const bool compact = plot.compact;
+    MapLayout layout;
+
+    // 1. Spans of the data and of the reference lines.
+    QList<double> reaches{plot.reach};
+    reaches += plot.otherReaches;
+    reaches.removeIf([](double v) { return !std::isfinite(v); });
+    if (reaches.isEmpty())
+        reaches.append(0);
+    const double volumeBar = std::isfinite(plot.volumeBar) ? plot.volumeBar : 0;
+    layout.reference = {*std::min_element(reaches.begin(), reaches.end()),
+                        *std::max_element(reaches.begin(), reaches.end())};
+    double xLo = layout.reference.lo, xHi = layout.reference.hi, yLo = volumeBar, yHi = volumeBar;
+    bool hasZeroStrip = false;
+    for (const MapPoint &p : points) {
+        if (!p.isFinite())
+            continue;
+        xLo = std::min(xLo, p.x);
+        xHi = std::max(xHi, p.x);
+        if (p.y > 0) {
+            yLo = std::min(yLo, p.y);
+            yHi = std::max(yHi, p.y);
+        } else {
+            hasZeroStrip = true;
+        }
+    }
+
+    // 2, 3. Axis ranges, the viewport's window of them, or the compact focus on the zone.
+    MapRange xRange = mapAxisRange(xLo, xHi), yRange = mapAxisRange(yLo, yHi);
+    if (viewport && !compact) {
+        const MapViewportState v = viewport->clamped();
+        xRange = windowOf(xRange, v.xOffset, v.zoom);
+        yRange = windowOf(yRange, v.yOffset, v.zoom);
+    }
+    if (compact) {
+        std::optional<double> minX, maxY;
+        for (const MapPoint &p : points)
+            if (p.isFinite() && !p.standalone && p.inTargetZone && p.y > 0) {
+                minX = std::min(minX.value_or(p.x), p.x);
+                maxY = std::max(maxY.value_or(p.y), p.y);
+            }
+        if (minX) {
+            const double xl = std::max(xRange.lo, *minX - 5);
+            const double xh = std::max(std::min(xRange.hi, layout.reference.hi + 7), xl + 20);
+            const double yl = std::max(yRange.lo, volumeBar - 7);
+            const double yh = std::max(std::min(yRange.hi, *maxY + 6), yl + 15);
+            xRange = {xl, xh};
+            yRange = {yl, yh};
+            hasZeroStrip = false;
+        }
+    }
+
+    // 4, 5. Visible points and the geometry sized for them.
+    MapGeometry probe;
+    probe.xRange = xRange;
+    probe.yRange = yRange;
+    probe.hasZeroStrip = hasZeroStrip;
+    int foreground = 0, all = 0;
+    QList<bool> visible(points.size(), false);
+    for (int i = 0; i < points.size(); ++i) {
+        const MapPoint &p = points[i];
+        visible[i] = isVisible(probe, p);
+        if (!visible[i] || p.standalone)
+            continue;
+        ++all;
+        if (!(p.layer == MapLayer::backdrop && !p.selected && !p.starred))
+            ++foreground;
+    }
+    layout.geometry = makeMapGeometry(size, compact, xRange, yRange, hasZeroStrip, foreground, all);
+    const MapGeometry &g = layout.geometry;
+
+    // 6. Standalone points alone, the others in buckets by rounded position.
+    struct Pending
+    {
+        QList<int> members;
+        bool standalone = false;
+    };
+    QList<Pending> pending;
+    QHash<QPair<qint64, qint64>, int> bucketOf;
+    for (int i = 0; i < points.size(); ++i) {
+        if (!visible[i])
+            continue;
+        const MapPoint &p = points[i];
+        if (p.standalone) {
+            pending.append({{i}, true});
+            continue;
+        }
+        const QPair<qint64, qint64> key(qint64(std::round(p.x)), qint64(std::round(p.y)));
+        const auto found = bucketOf.constFind(key);
+        if (found != bucketOf.constEnd()) {
+            pending[*found].members.append(i);
+        } else {
+            bucketOf.insert(key, int(pending.size()));
+            pending.append({{i}, false});
+        }
+    }
+
+    // 7. Clusters from the buckets.
+    for (Pending &bucket : pending) {
+        MapCluster c;
+        if (bucket.standalone) {
+            const MapPoint &p = points[bucket.members.first()];
+            c.members = bucket.members;
+            c.home = c.centre = g.pointCentre(p.x, p.y);
+            c.radius = g.bubbleRadius(p.weight);
+            layout.clusters.append(c);
+            continue;
+        }
+        std::sort(bucket.members.begin(), bucket.members.end(),
+                  [&](int a, int b) { return drawnBefore(points, compact, b, a); });
+        c.members = bucket.members;
+        const MapPoint &representative = points[c.members.first()];
+        c.onZeroStrip = hasZeroStrip && representative.y <= 0;
+        bool anyMain = false, anyAside = false;
+        double largest = 0;
+        for (const int m : c.members) {
+            anyMain |= points[m].effectiveLayer() == MapLayer::main;
+            anyAside |= points[m].effectiveLayer() == MapLayer::aside;
+            largest = std::max(largest, g.bubbleRadius(points[m].weight));
+        }
+        c.layer = c.onZeroStrip ? MapLayer::backdrop
+            : anyMain           ? MapLayer::main
+            : anyAside          ? MapLayer::aside
+                                : MapLayer::backdrop;
+        if (c.layer == MapLayer::backdrop) {
+            c.radius = g.backdropDotRadius + (c.members.size() >= 2 ? 1 : 0);
+        } else {
+            c.radius = largest;
+            if (c.members.size() >= 2 && !compact)
+                c.radius = std::max(c.radius, c.members.size() > 9 ? 8.5 : 7.0);
+            if (c.layer == MapLayer::aside)
+                c.radius = std::max(0.82 * c.radius, g.backdropDotRadius + 0.6);
+        }
+        c.home = c.centre = g.pointCentre(representative.x, representative.y);
+        layout.clusters.append(c);
+    }
+
+    // 8. Drawing order.
+    std::stable_sort(layout.clusters.begin(), layout.clusters.end(), [&](const MapCluster &a, const MapCluster &b) {
+        return drawnBefore(points, compact, a.members.first(), b.members.first());
+    });
+
+    // 9, 10. Pushed apart, then every member at its bubble's centre.
+    relaxMapClusters(g, points, layout.clusters, volumeBar);
+    layout.pointCentres.reserve(points.size());
+    for (const MapCluster &c : layout.clusters)
+        for (const int m : c.members)
+            layout.pointCentres.insert(m, c.centre);
+
+    // 11. Bubble squares.
+    for (const MapCluster &c : layout.clusters)
+        (c.layer == MapLayer::backdrop ? layout.backdrop : layout.occupied).append(layout.bubbleSquare(points, c));
+
+    // 12 to 15. Labels.
+    if (!g.isPlotDrawable())
+        return layout;
+    placeReferenceLabels(plot, layout);
+    placePointLabels(plot, layout);
+    return layout;
+}
+
+void relaxMapClusters(const MapGeometry &g, const QList<MapPoint> &points, QList<MapCluster> &clusters,
+                      double volumeBar)
+{
+    if (!g.isPlotDrawable())
+        return;
+    QList<int> movable;
+    for (int i = 0; i < clusters.size(); ++i)
+        if (clusters[i].layer != MapLayer::backdrop && !clusters[i].onZeroStrip)
+            movable.append(i);
+    if (movable.size() < 2)
+        return;
+    QList<double> padded;
+    padded.reserve(movable.size());
+    for (const int i : movable)
+        padded.append(clusters[i].radius +
+                      (rankWeightOf(points[clusters[i].members.first()]) > 0 ? (g.compact ? 3.5 : 4.5) : 1));
+    const double most = g.compact ? 12 : 16;
+
+    // Pairs near enough to meet, found once from the starting centres; sorted by x so the
+    // search stops at the first bubble too far to the right.
+    QList<int> byX(movable.size());
+    for (int k = 0; k < movable.size(); ++k)
+        byX[k] = k;
+    std::sort(byX.begin(), byX.end(), [&](int a, int b) {
+        return clusters[movable[a]].centre.x() < clusters[movable[b]].centre.x();
+    });
+    const double largestPadded = *std::max_element(padded.begin(), padded.end());
+    QList<QPair<int, int>> pairs;
+    for (int s = 0; s < byX.size(); ++s) {
+        const int a = byX[s];
+        const QPointF pa = clusters[movable[a]].centre;
+        for (int t = s + 1; t < byX.size(); ++t) {
+            const int b = byX[t];
+            const QPointF pb = clusters[movable[b]].centre;
+            if (pb.x() - pa.x() >= padded[a] + largestPadded + 2 * most)
+                break;
+            if (QLineF(pa, pb).length() < padded[a] + padded[b] + 2 * most)
+                pairs.append(a < b ? qMakePair(a, b) : qMakePair(b, a));
+        }
+    }
+    std::sort(pairs.begin(), pairs.end());
+
+    const bool barShown = g.yRange.contains(volumeBar);
+    const double yb = g.yToPixel(volumeBar);
+    for (int iteration = 0; iteration < 60; ++iteration) {
+        bool moved = false;
+        for (const auto &[i, j] : pairs) {
+            QPointF &ci = clusters[movable[i]].centre;
+            QPointF &cj = clusters[movable[j]].centre;
+            double d = QLineF(ci, cj).length();
+            const double target = padded[i] + padded[j] - 0.5;
+            if (d >= target)
+                continue;
+            QPointF direction;
+            if (d < 0.01) {
+                const double angle = (7 * i + j) * goldenAngle;
+                direction = QPointF(std::cos(angle), std::sin(angle));
+                d = 1;
+            } else {
+                direction = (cj - ci) / d;
+            }
+            const double step = (target - d) / 2 * 0.6;
+            ci -= direction * step;
+            cj += direction * step;
+            moved = true;
+        }
+        if (!moved)
+            break;
+        for (int k = 0; k < movable.size(); ++k) {
+            MapCluster &c = clusters[movable[k]];
+            const QPointF offset = c.centre - c.home;
+            const double distance = std::hypot(offset.x(), offset.y());
+            if (distance > most)
+                c.centre = c.home + offset * (most / distance);
+            const double r = padded[k];
+            c.centre.setX(std::clamp(c.centre.x(), g.plotLeft() + r, std::max(g.plotLeft() + r, g.plotRight() - r)));
+            c.centre.setY(std::clamp(c.centre.y(), g.plotTop() + r, std::max(g.plotTop() + r, g.plotBottom() - r)));
+            if (barShown) {
+                if (c.home.y() > yb)
+                    c.centre.setY(std::max(c.centre.y(), yb + 0.5));
+                else
+                    c.centre.setY(std::min(c.centre.y(), yb));
+            }
+        }
+    }
+}
+
+std::optional<MapLabel> placeClusterLabel(const MapGeometry &g, const QList<MapPoint> &points, int clusterIndex,
+                                          const MapCluster &cluster, const QList<QRectF> &occupied,
+                                          const QList<QRectF> &backdrop, bool farPlacesAllowed)
+{
+    const MapPoint &representative = points[cluster.members.first()];
+    const QString text = clusterLabelText(points, cluster);
+    const QString secondary = cluster.members.size() == 1 && !g.compact ? representative.shortLabel : QString();
+    const QSizeF size =
+        measureMapLabel(text, 500, g.compact ? 11.5 : 12, secondary, g.compact ? 140.0 : 200.0);
+    const double w = size.width(), h = size.height();
+    const bool ringed = rankWeightOf(representative) > 0;
+    const double R = cluster.radius + (ringed ? (g.compact ? 3.5 : 4.5) : 1);
+    const QRectF ownSquare(cluster.centre.x() - R, cluster.centre.y() - R, 2 * R, 2 * R);
+    const double clearance = cluster.layer == MapLayer::main ? 0 : cluster.layer == MapLayer::aside ? 6 : 16;
+    const double cx = cluster.centre.x(), cy = cluster.centre.y();
+
+    const auto isFree = [&](const QRectF &r, bool avoidBackdrop) {
+        if (!insideFrame(g, r))
+            return false;
+        const QRectF cleared = r.adjusted(-clearance, -clearance, clearance, clearance);
+        for (const QRectF &o : occupied)
+            if (o != ownSquare && mapRectsOverlap(cleared, o))
+                return false;
+        if (avoidBackdrop)
+            for (const QRectF &o : backdrop)
+                if (o != ownSquare && mapRectsOverlap(cleared, o))
+                    return false;
+        return true;
+    };
+    const auto labelAt = [&](QPointF topLeft, bool withLeader) {
+        MapLabel label{clusterIndex, text, secondary, cluster.layer != MapLayer::main, QRectF(topLeft, size), {}};
+        if (withLeader)
+            label.leaderAnchor = nearestPointOf(label.rect, cluster.centre);
+        return label;
+    };
+
+    QList<bool> passes;
+    if (cluster.layer != MapLayer::main)
+        passes = {true};
+    else if (backdrop.isEmpty())
+        passes = {false};
+    else
+        passes = {true, false};
+    for (const bool avoidBackdrop : passes) {
+        const QPointF near[] = {{cx + R + 4, cy - h / 2}, {cx - R - 4 - w, cy - h / 2}, {cx - w / 2, cy - R - 3 - h},
+                                {cx - w / 2, cy + R + 3}};
+        for (int k = 0; k < 4; ++k) {
+            const QRectF r(near[k], size);
+            if (isFree(k >= 2 ? r.adjusted(-3, -3, 3, 3) : r, avoidBackdrop))
+                return labelAt(near[k], false);
+        }
+        if (!farPlacesAllowed)
+            continue;
+        const QList<double> offsets = avoidBackdrop ? QList<double>{20} : QList<double>{20, 34};
+        for (const double c : offsets) {
+            const double e = 0.7 * c;
+            const QPointF far[] = {{cx + R + e, cy - e - h},     {cx + R + e, cy + e},     {cx - R - e - w, cy - e - h},
+                                   {cx - R - e - w, cy + e},     {cx - w / 2, cy - R - c - h}, {cx - w / 2, cy + R + c},
+                                   {cx + R + c, cy - h / 2},     {cx - R - c - w, cy - h / 2}};
+            for (const QPointF &corner : far)
+                if (isFree(QRectF(corner, size), avoidBackdrop))
+                    return labelAt(corner, true);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<int> nearestChartPoint(const MapLayout &layout, QPointF position)
+{
+    if (!std::isfinite(position.x()) || !std::isfinite(position.y()) || !layout.geometry.isPlotDrawable())
+        return std::nullopt;
+    std::optional<int> best;
+    double bestDistance = 0;
+    for (int i = 0; i < layout.clusters.size(); ++i) {
+        const MapCluster &c = layout.clusters[i];
+        const double dx = c.centre.x() - position.x(), dy = c.centre.y() - position.y();
+        const double reach = c.radius + 5;
+        const double squared = dx * dx + dy * dy;
+        if (squared > reach * reach)
+            continue;
+        if (!best || squared <= bestDistance) {
+            best = i;
+            bestDistance = squared;
+        }
+    }
+    return best;
+}
+
+std::optional<int> clusterOfPoint(const MapLayout &layout, int pointIndex)
+{
+    for (int i = 0; i < layout.clusters.size(); ++i)
+        if (layout.clusters[i].members.contains(pointIndex))
+            return i;
+    return std::nullopt;
+}
+
+void zoomMapAt(const KeywordMapPlot &plot, const MapLayout &layout, QPointF position, double factor)
+{
+    MapViewport *viewport = plot.activeViewport();
+    if (!viewport)
+        return;
+    const MapGeometry &g = layout.geometry;
+    const double w = g.innerWidth(), h = g.innerHeight();
+    const double fx = w > 0 ? std::clamp((position.x() - g.plotLeft() - g.edgePad()) / w, 0.0, 1.0) : 0.5;
+    const double fy = h > 0 ? std::clamp((g.plotBottom() - g.edgePad() - position.y()) / h, 0.0, 1.0) : 0.5;
+    zoomViewportBy(*viewport, factor, fx, fy);
+}
+
+} // namespace quorvel

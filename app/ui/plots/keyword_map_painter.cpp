@@ -1,0 +1,458 @@
+#include "app/ui/plots/keyword_map_painter.h"
+
+#include "app/ui/plots/dashed_line.h"
+#include "app/ui/plots/plot_label.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvel {
+
+namespace {
+
+QColor atAlpha(QColor colour, double alpha)
+{
+    colour.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
+    return colour;
+}
+
+QColor timesAlpha(QColor colour, double factor)
+{
+    colour.setAlphaF(float(std::clamp(colour.alphaF() * factor, 0.0, 1.0)));
+    return colour;
+}
+
+double strengthOf(MapLayer layer)
+{
+    return layer == MapLayer::main ? 1.0 : layer == MapLayer::aside ? 0.85 : 0.5;
+}
+
+void dashedLine(QPainter &painter, QPointF from, QPointF to, const QPen &pen)
+{
+    QPainterPath path(from);
+    path.lineTo(to);
+    strokeDashed(painter, path, 4, 8, pen);
+}
+
+} // namespace
+
+void paintMapLabel(QPainter &painter, QPointF topLeft, const QString &text, const QColor &colour, double fontSize,
+                   int weight, const QString &secondaryText, std::optional<double> maxWidth, const Palette &palette)
+{
+    const QColor secondary = palette.colour(PaletteRole::textSecondary);
+    layoutMapLabel(text, colour, secondaryText, weight, maxWidth, fontSize, palette.colour(PaletteRole::surface),
+                   secondary)
+        .paint(painter, topLeft);
+    layoutMapLabel(text, colour, secondaryText, weight, maxWidth, fontSize, std::nullopt, secondary)
+        .paint(painter, topLeft);
+}
+
+QList<int> KeywordMapPainter::trailedPoints() const
+{
+    QList<int> result;
+    for (const MapCluster &c : layout->clusters)
+        for (const int m : c.members)
+            if (plot->points[m].selected)
+                result.append(m);
+    if (hoveredCluster && *hoveredCluster >= 0 && *hoveredCluster < layout->clusters.size())
+        for (const int m : layout->clusters[*hoveredCluster].members)
+            if (!result.contains(m))
+                result.append(m);
+    return result;
+}
+
+QList<QPointF> KeywordMapPainter::trailOf(int point) const
+{
+    const MapGeometry &g = layout->geometry;
+    QList<QPointF> corners;
+    const auto centre = layout->pointCentres.constFind(point);
+    if (centre == layout->pointCentres.constEnd())
+        return corners;
+    for (const MapReading &r : plot->history.value(point)) {
+        if (!std::isfinite(r.difficulty) || !std::isfinite(r.volume) || !g.xRange.contains(r.difficulty))
+            continue;
+        if (r.volume > 0 && !g.yRange.contains(r.volume))
+            continue;
+        if (r.volume <= 0 && !g.hasZeroStrip)
+            continue;
+        corners.append({g.xToPixel(r.difficulty), r.volume <= 0 ? g.zeroStripY() : g.yToPixel(r.volume)});
+    }
+    if (corners.isEmpty())
+        return corners;
+    corners.append(*centre);
+    return corners;
+}
+
+std::optional<ChartTooltip> KeywordMapPainter::tooltip() const
+{
+    if (!hoveredCluster || *hoveredCluster < 0 || *hoveredCluster >= layout->clusters.size())
+        return std::nullopt;
+    const MapCluster &c = layout->clusters[*hoveredCluster];
+    ChartTooltip tooltip;
+    tooltip.palette = palette;
+    if (c.members.size() == 1) {
+        const MapPoint &p = plot->points[c.members.first()];
+        tooltip.title = p.tooltipTitle;
+        tooltip.rows = p.tooltipRows;
+        tooltip.marker = TooltipMarker::none;
+        return tooltip;
+    }
+    const int shown = layout->geometry.compact ? 4 : 8;
+    tooltip.title = plot->groupTitle ? plot->groupTitle(int(c.members.size())) : QString();
+    tooltip.marker = TooltipMarker::dot;
+    for (int k = 0; k < c.members.size() && k < shown; ++k) {
+        const MapPoint &p = plot->points[c.members[k]];
+        TooltipRow row;
+        row.markerColour = p.colour;
+        row.valueColour = p.colour;
+        row.name = p.tooltipTitle;
+        row.value = p.summary;
+        tooltip.rows.append(row);
+    }
+    if (c.members.size() > shown) {
+        TooltipRow more;
+        more.markerColour = palette.colour(PaletteRole::muted);
+        more.name = QStringLiteral("+") + QString::number(c.members.size() - shown);
+        more.muted = true;
+        tooltip.rows.append(more);
+    }
+    return tooltip;
+}
+
+std::optional<MapLabel> KeywordMapPainter::hoverLabel() const
+{
+    if (!hoveredCluster || *hoveredCluster < 0 || *hoveredCluster >= layout->clusters.size())
+        return std::nullopt;
+    const int index = *hoveredCluster;
+    const MapCluster &c = layout->clusters[index];
+    const MapPoint &representative = plot->points[c.members.first()];
+    if (representative.standalone)
+        return std::nullopt;
+    for (const MapLabel &label : layout->pointLabels)
+        if (label.cluster == index)
+            return std::nullopt;
+    const MapGeometry &g = layout->geometry;
+    if (std::optional<MapLabel> placed =
+            placeClusterLabel(g, plot->points, index, c, layout->occupied, layout->backdrop, true)) {
+        placed->notMain = false;
+        return placed;
+    }
+    MapLabel label;
+    label.cluster = index;
+    label.text = representative.label;
+    if (c.members.size() > 1)
+        label.text += QStringLiteral(" +") + QString::number(c.members.size() - 1);
+    if (c.members.size() == 1 && !g.compact)
+        label.secondaryText = representative.shortLabel;
+    const QSizeF size =
+        measureMapLabel(label.text, 500, g.compact ? 11.5 : 12, label.secondaryText, g.compact ? 140.0 : 200.0);
+    const double R = layout->drawRadius(plot->points, c);
+    double left = c.centre.x() + R + 4;
+    if (left + size.width() > g.plotRight())
+        left = c.centre.x() - R - 4 - size.width();
+    label.rect = QRectF(QPointF(left, c.centre.y() - size.height() / 2), size);
+    return label;
+}
+
+void KeywordMapPainter::paint(QPainter &painter) const
+{
+    if (!layout || !plot || !layout->geometry.isPlotDrawable())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintZone(painter);
+    paintGrid(painter);
+    paintReferenceLines(painter);
+    paintZeroStrip(painter);
+    paintLinks(painter);
+    paintTrails(painter);
+    for (int i = 0; i < layout->clusters.size(); ++i)
+        if (!isHovered(i))
+            paintBubble(painter, i);
+    if (hoveredCluster && *hoveredCluster >= 0 && *hoveredCluster < layout->clusters.size()) {
+        paintBubble(painter, *hoveredCluster);
+        paintOwnReach(painter);
+    }
+    paintLabels(painter);
+    if (const std::optional<ChartTooltip> box = tooltip()) {
+        const MapCluster &c = layout->clusters[*hoveredCluster];
+        const double d = c.radius + (layout->geometry.compact ? 2 : 3) + 2;
+        paintChartTooltip(*box, painter, layout->geometry.size, c.centre.x() - d, c.centre.y(), c.centre.x() + d);
+    }
+    painter.restore();
+}
+
+void KeywordMapPainter::paintZone(QPainter &painter) const
+{
+    const MapGeometry &g = layout->geometry;
+    const double top = g.plotTop();
+    const double bottom = g.yLinePixel(plot->volumeBar);
+    const double a = g.xLinePixel(layout->reference.lo);
+    const double b = g.xLinePixel(layout->reference.hi);
+    const double z = g.compact ? 0.11 : 0.08;
+    if (!(bottom > top))
+        return;
+    const QColor target = palette.colour(PaletteRole::target);
+    painter.setPen(Qt::NoPen);
+    if (a > g.plotLeft()) {
+        const QRectF r(QPointF(g.plotLeft(), top), QPointF(a, bottom));
+        const double radius = std::min({10.0, r.width(), r.height()});
+        QPainterPath path;
+        path.moveTo(r.left(), r.bottom());
+        path.lineTo(r.left(), r.top() + radius);
+        path.arcTo(QRectF(r.left(), r.top(), 2 * radius, 2 * radius), 180, -90);
+        path.lineTo(r.right(), r.top());
+        path.lineTo(r.right(), r.bottom());
+        path.closeSubpath();
+        painter.fillPath(path, atAlpha(target, z));
+    }
+    if (a < b && b > g.plotLeft()) {
+        const double left = std::max(a, g.plotLeft());
+        QLinearGradient shade(QPointF(left, 0), QPointF(b, 0));
+        shade.setColorAt(0, atAlpha(target, z));
+        shade.setColorAt(1, atAlpha(target, 0.2 * z));
+        painter.fillRect(QRectF(QPointF(left, top), QPointF(b, bottom)), shade);
+    }
+}
+
+void KeywordMapPainter::paintGrid(QPainter &painter) const
+{
+    const MapGeometry &g = layout->geometry;
+    const QColor muted = palette.colour(PaletteRole::muted);
+    painter.setPen(QPen(palette.colour(PaletteRole::border), 1));
+    painter.setBrush(Qt::NoBrush);
+    const double strip = g.zeroStripHeight();
+    const double W = g.size.width(), H = g.size.height();
+    if (!g.compact) {
+        for (const double v : mapAxisTicks(g.xRange)) {
+            const double x = g.xToPixel(v);
+            painter.drawLine(QPointF(x, 10), QPointF(x, g.plotBottom()));
+            const PlotLabel label = layoutPlotLabel(QString::number(std::lround(v)), muted, 10.5);
+            label.paint(painter, QPointF(x - label.width() / 2, H - 34));
+        }
+        painter.setPen(QPen(palette.colour(PaletteRole::border), 1));
+        for (const double v : mapAxisTicks(g.yRange)) {
+            const double y = g.yToPixel(v);
+            painter.drawLine(QPointF(44, y), QPointF(W - 12, y));
+            const PlotLabel label = layoutPlotLabel(QString::number(std::lround(v)), muted, 10.5);
+            label.paint(painter, QPointF(38 - label.width(), y - label.height() / 2));
+        }
+    } else {
+        painter.drawLine(QPointF(16, 6), QPointF(16, g.plotBottom()));
+        painter.drawLine(QPointF(16, g.plotBottom()), QPointF(W - 6, g.plotBottom()));
+    }
+
+    const QColor secondary = palette.colour(PaletteRole::textSecondary);
+    const double size = g.compact ? 9.5 : 11;
+    const QString spaces(5, QLatin1Char(' '));
+    const QString xText = g.compact ? plot->xAxisText + QStringLiteral(" →")
+                                    : QStringLiteral("← ") + plot->xLeftHint + spaces + plot->xAxisText + spaces +
+            plot->xRightHint + QStringLiteral(" →");
+    const PlotLabel x = layoutPlotLabel(xText, secondary, size, 500);
+    x.paint(painter, QPointF((g.plotLeft() + g.plotRight() - x.width()) / 2,
+                             g.plotBottom() + strip + (g.compact ? 2 : 20)));
+    const PlotLabel y = layoutPlotLabel(plot->yAxisText + QStringLiteral(" →"), secondary, size, 500);
+    painter.save();
+    painter.translate(g.compact ? 0 : 2, (g.plotTop() + g.plotBottom()) / 2);
+    painter.rotate(-90);
+    y.paint(painter, QPointF(-y.width() / 2, 0));
+    painter.restore();
+}
+
+void KeywordMapPainter::paintReferenceLines(QPainter &painter) const
+{
+    const MapGeometry &g = layout->geometry;
+    const QColor target = palette.colour(PaletteRole::target);
+    if (g.yRange.contains(plot->volumeBar)) {
+        const double y = g.yToPixel(plot->volumeBar);
+        dashedLine(painter, {g.plotLeft(), y}, {g.xLinePixel(layout->reference.hi), y},
+                   QPen(atAlpha(target, 0.5), 1));
+    }
+    const auto reachLine = [&](double v, double alpha) {
+        if (!g.xRange.contains(v))
+            return;
+        const double x = g.xToPixel(v);
+        dashedLine(painter, {x, g.plotTop()}, {x, g.plotBottom()}, QPen(atAlpha(target, alpha), 1));
+    };
+    reachLine(layout->reference.lo, 0.5);
+    if (layout->reference.hi > layout->reference.lo)
+        reachLine(layout->reference.hi, 0.28);
+}
+
+void KeywordMapPainter::paintZeroStrip(QPainter &painter) const
+{
+    const MapGeometry &g = layout->geometry;
+    if (!g.hasZeroStrip)
+        return;
+    const double strip = g.zeroStripHeight();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette.colour(PaletteRole::faintFill));
+    painter.drawRoundedRect(QRectF(QPointF(g.plotLeft(), g.plotBottom() + 1),
+                                   QPointF(g.plotRight(), g.plotBottom() + strip - 1)),
+                            4, 4);
+    if (!g.compact) {
+        const PlotLabel zero = layoutPlotLabel(QStringLiteral("0"), palette.colour(PaletteRole::muted), 10.5);
+        zero.paint(painter, QPointF(38 - zero.width(), g.zeroStripY() - zero.height() / 2));
+    }
+}
+
+void KeywordMapPainter::paintLinks(QPainter &painter) const
+{
+    const QList<MapPoint> &points = plot->points;
+    QHash<QString, QList<QPointF>> linked;
+    for (const MapCluster &c : layout->clusters)
+        for (const int m : c.members)
+            if (!points[m].standalone && !points[m].linkKey.isEmpty())
+                linked[points[m].linkKey].append(c.centre);
+    if (linked.isEmpty())
+        return;
+    painter.setPen(QPen(atAlpha(palette.colour(PaletteRole::muted), 0.6), 1));
+    for (const MapCluster &c : layout->clusters) {
+        const MapPoint &p = points[c.members.first()];
+        if (!p.standalone || p.linkKey.isEmpty())
+            continue;
+        for (const QPointF &other : linked.value(p.linkKey))
+            painter.drawLine(c.centre, other);
+    }
+}
+
+void KeywordMapPainter::paintTrails(QPainter &painter) const
+{
+    for (const int point : trailedPoints()) {
+        const QList<QPointF> corners = trailOf(point);
+        if (corners.isEmpty())
+            continue;
+        const QColor colour = plot->points[point].colour;
+        painter.setPen(QPen(atAlpha(colour, 0.45), 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPolyline(corners.constData(), int(corners.size()));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(atAlpha(colour, 0.6));
+        for (int k = 0; k + 1 < corners.size(); ++k)
+            painter.drawEllipse(corners[k], 2.5, 2.5);
+    }
+}
+
+void KeywordMapPainter::paintBubble(QPainter &painter, int index) const
+{
+    const QList<MapPoint> &points = plot->points;
+    const MapCluster &c = layout->clusters[index];
+    const MapPoint &p = points[c.members.first()];
+    const bool compact = layout->geometry.compact;
+    const bool hovered = isHovered(index);
+    const bool selected = std::any_of(c.members.begin(), c.members.end(), [&](int m) { return points[m].selected; });
+    bool linked = false;
+    if (!hovered && hoveredCluster && *hoveredCluster >= 0 && *hoveredCluster < layout->clusters.size()) {
+        const QString key = points[layout->clusters[*hoveredCluster].members.first()].linkKey;
+        linked = !key.isEmpty() && std::any_of(c.members.begin(), c.members.end(), [&](int m) {
+            return !points[m].standalone && points[m].linkKey == key;
+        });
+    }
+    const MapLayer strength = hovered || selected || linked ? MapLayer::main : c.layer;
+    const double f = strengthOf(strength);
+    double R = c.radius;
+    if (hovered && c.layer == MapLayer::backdrop)
+        R = std::max(R, 3.5);
+    const QPointF C = c.centre;
+
+    painter.setPen(Qt::NoPen);
+    if (hovered) {
+        painter.setBrush(atAlpha(p.colour, 0.18));
+        painter.drawEllipse(C, 2.2 * R, 2.2 * R);
+    }
+    if (!p.standalone) {
+        painter.setBrush(timesAlpha(p.colour, f));
+        painter.setPen(strength == MapLayer::backdrop ? QPen(Qt::NoPen)
+                                                      : QPen(palette.colour(PaletteRole::surface), 1.2));
+        painter.drawEllipse(C, R, R);
+    } else {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(p.colour, 1.5));
+        painter.drawEllipse(C, R, R);
+    }
+    const double rank = std::isfinite(p.rankWeight) ? std::clamp(p.rankWeight, 0.0, 1.0) : 0;
+    if (rank > 0) {
+        const double ring = R + (compact ? 2 : 3);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(timesAlpha(atAlpha(palette.colour(PaletteRole::text), 0.85), f), compact ? 1.1 : 1.5,
+                            Qt::SolidLine, Qt::RoundCap));
+        painter.drawArc(QRectF(C.x() - ring, C.y() - ring, 2 * ring, 2 * ring), 90 * 16, -int(rank * 360 * 16));
+    }
+    if (c.members.size() >= 2 && R >= 5.5 && c.layer != MapLayer::backdrop) {
+        const PlotLabel count = layoutPlotLabel(QString::number(c.members.size()),
+                                                palette.colour(PaletteRole::surface), 9, 600);
+        count.paint(painter, C - QPointF(count.width() / 2, count.height() / 2));
+    }
+    if (selected || linked) {
+        const double ring = rank > 0 ? R + (compact ? 5 : 6) : R + 3;
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(selected ? QPen(atAlpha(palette.colour(PaletteRole::text), 0.9), 2)
+                                : QPen(atAlpha(palette.colour(PaletteRole::text), 0.5), 1.2));
+        painter.drawEllipse(C, ring, ring);
+    }
+}
+
+void KeywordMapPainter::paintOwnReach(QPainter &painter) const
+{
+    const MapGeometry &g = layout->geometry;
+    const MapPoint &p = plot->points[layout->clusters[*hoveredCluster].members.first()];
+    if (!(layout->reference.hi > layout->reference.lo) || !p.ownReach || !std::isfinite(*p.ownReach) ||
+        p.ownReachText.isEmpty() || !g.xRange.contains(*p.ownReach) || !(g.yLinePixel(plot->volumeBar) > g.plotTop()))
+        return;
+    const double x = g.xToPixel(*p.ownReach);
+    const QColor text = palette.colour(PaletteRole::text);
+    dashedLine(painter, {x, g.plotTop()}, {x, g.yLinePixel(plot->volumeBar)}, QPen(atAlpha(text, 0.7), 1));
+    const double size = g.compact ? 10.5 : 11;
+    const double width = measureMapLabel(p.ownReachText, 600, size).width();
+    double left = x - 6 - width;
+    if (left < g.plotLeft() + 4)
+        left = x + 6;
+    paintMapLabel(painter, {left, g.plotTop() + (g.compact ? 16 : 24)}, p.ownReachText, text, size, 600, QString(),
+                  std::nullopt, palette);
+}
+
+void KeywordMapPainter::paintLabels(QPainter &painter) const
+{
+    const MapGeometry &g = layout->geometry;
+    const QColor target = palette.colour(PaletteRole::target);
+    const double referenceSize = g.compact ? 10.5 : 11;
+    if (layout->zoneLabel)
+        paintMapLabel(painter, layout->zoneLabel->rect.topLeft(), layout->zoneLabel->text, target, 12.5, 600,
+                      QString(), std::nullopt, palette);
+    if (layout->volumeBarLabel)
+        paintMapLabel(painter, layout->volumeBarLabel->rect.topLeft(), layout->volumeBarLabel->text, target,
+                      referenceSize, 500, QString(), std::nullopt, palette);
+    if (layout->reachLabel)
+        paintMapLabel(painter, layout->reachLabel->rect.topLeft(), layout->reachLabel->text,
+                      palette.colour(PaletteRole::textSecondary), referenceSize, 500, QString(), std::nullopt,
+                      palette);
+
+    QList<MapLabel> labels = layout->pointLabels;
+    if (const std::optional<MapLabel> extra = hoverLabel())
+        labels.append(*extra);
+    const QColor muted = palette.colour(PaletteRole::muted);
+    for (const MapLabel &label : labels) {
+        const MapCluster &c = layout->clusters[label.cluster];
+        if (label.leaderAnchor) {
+            const QPointF towards = *label.leaderAnchor - c.centre;
+            const double length = std::hypot(towards.x(), towards.y());
+            if (length > 0) {
+                painter.setPen(QPen(muted, 1));
+                painter.drawLine(c.centre + towards * ((c.radius + 2) / length), *label.leaderAnchor);
+            }
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(muted);
+            painter.drawEllipse(*label.leaderAnchor, 1.5, 1.5);
+        }
+        const bool strong = !label.notMain || isHovered(label.cluster);
+        paintMapLabel(painter, label.rect.topLeft(), label.text,
+                      palette.colour(strong ? PaletteRole::text : PaletteRole::textSecondary), g.compact ? 11.5 : 12,
+                      500, label.secondaryText, g.compact ? 140.0 : 200.0, palette);
+    }
+}
+
+} // namespace quorvel
