@@ -39,7 +39,6 @@ void KeywordMap::setPlot(KeywordMapPlot plot)
     m_plot = std::move(plot);
     m_layout.reset();
     watchViewport(m_plot.activeViewport());
-    updateCursor();
     update();
 }
 
@@ -51,8 +50,8 @@ void KeywordMap::watchViewport(MapViewport *viewport)
     m_subscription = Subscription();
     m_watched = viewport;
     if (viewport)
-        m_subscription = Subscription(
-            connect(viewport, &SharedValueBase::changed, this, &KeywordMap::onViewportChanged));
+        m_subscription =
+            Subscription(connect(viewport, &SharedValueBase::changed, this, &KeywordMap::onViewportChanged));
 }
 
 bool KeywordMap::isListeningTo(const MapViewport *viewport) const
@@ -65,7 +64,6 @@ void KeywordMap::onViewportChanged()
     // The hover position stays: the new layout finds what is under it, and the hover
     // callback waits for the pointer to move.
     m_layout.reset();
-    updateCursor();
     update();
 }
 
@@ -103,6 +101,8 @@ void KeywordMap::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     KeywordMapPainter{&layout(), &m_plot, hoveredCluster(), paletteOf(this)}.paint(painter);
+    // The cursor of a viewport change waits for its new layout, made here.
+    updateCursor();
 }
 
 void KeywordMap::movePointer(std::optional<QPointF> position)

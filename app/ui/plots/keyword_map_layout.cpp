@@ -401,9 +401,8 @@ void relaxMapClusters(const MapGeometry &g, const QList<MapPoint> &points, QList
     QList<int> byX(movable.size());
     for (int k = 0; k < movable.size(); ++k)
         byX[k] = k;
-    std::sort(byX.begin(), byX.end(), [&](int a, int b) {
-        return clusters[movable[a]].centre.x() < clusters[movable[b]].centre.x();
-    });
+    std::sort(byX.begin(), byX.end(),
+              [&](int a, int b) { return clusters[movable[a]].centre.x() < clusters[movable[b]].centre.x(); });
     const double largestPadded = *std::max_element(padded.begin(), padded.end());
     QList<QPair<int, int>> pairs;
     for (int s = 0; s < byX.size(); ++s) {
@@ -472,8 +471,7 @@ std::optional<MapLabel> placeClusterLabel(const MapGeometry &g, const QList<MapP
     const MapPoint &representative = points[cluster.members.first()];
     const QString text = clusterLabelText(points, cluster);
     const QString secondary = cluster.members.size() == 1 && !g.compact ? representative.shortLabel : QString();
-    const QSizeF size =
-        measureMapLabel(text, 500, g.compact ? 11.5 : 12, secondary, g.compact ? 140.0 : 200.0);
+    const QSizeF size = measureMapLabel(text, 500, g.compact ? 11.5 : 12, secondary, g.compact ? 140.0 : 200.0);
     const double w = size.width(), h = size.height();
     const bool ringed = rankWeightOf(representative) > 0;
     const double R = cluster.radius + (ringed ? (g.compact ? 3.5 : 4.5) : 1);
@@ -509,7 +507,9 @@ std::optional<MapLabel> placeClusterLabel(const MapGeometry &g, const QList<MapP
     else
         passes = {true, false};
     for (const bool avoidBackdrop : passes) {
-        const QPointF near[] = {{cx + R + 4, cy - h / 2}, {cx - R - 4 - w, cy - h / 2}, {cx - w / 2, cy - R - 3 - h},
+        const QPointF near[] = {{cx + R + 4, cy - h / 2},
+                                {cx - R - 4 - w, cy - h / 2},
+                                {cx - w / 2, cy - R - 3 - h},
                                 {cx - w / 2, cy + R + 3}};
         for (int k = 0; k < 4; ++k) {
             const QRectF r(near[k], size);
@@ -521,9 +521,9 @@ std::optional<MapLabel> placeClusterLabel(const MapGeometry &g, const QList<MapP
         const QList<double> offsets = avoidBackdrop ? QList<double>{20} : QList<double>{20, 34};
         for (const double c : offsets) {
             const double e = 0.7 * c;
-            const QPointF far[] = {{cx + R + e, cy - e - h},     {cx + R + e, cy + e},     {cx - R - e - w, cy - e - h},
-                                   {cx - R - e - w, cy + e},     {cx - w / 2, cy - R - c - h}, {cx - w / 2, cy + R + c},
-                                   {cx + R + c, cy - h / 2},     {cx - R - c - w, cy - h / 2}};
+            const QPointF far[] = {{cx + R + e, cy - e - h}, {cx + R + e, cy + e},         {cx - R - e - w, cy - e - h},
+                                   {cx - R - e - w, cy + e}, {cx - w / 2, cy - R - c - h}, {cx - w / 2, cy + R + c},
+                                   {cx + R + c, cy - h / 2}, {cx - R - c - w, cy - h / 2}};
             for (const QPointF &corner : far)
                 if (isFree(QRectF(corner, size), avoidBackdrop))
                     return labelAt(corner, true);

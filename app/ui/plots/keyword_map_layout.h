@@ -67,10 +67,9 @@ void relaxMapClusters(const MapGeometry &geometry, const QList<MapPoint> &points
 
 // A free place for a bubble's label near it (or, allowed, farther off with a leader);
 // none when every place is taken.
-std::optional<MapLabel> placeClusterLabel(const MapGeometry &geometry, const QList<MapPoint> &points,
-                                          int clusterIndex, const MapCluster &cluster,
-                                          const QList<QRectF> &occupied, const QList<QRectF> &backdrop,
-                                          bool farPlacesAllowed);
+std::optional<MapLabel> placeClusterLabel(const MapGeometry &geometry, const QList<MapPoint> &points, int clusterIndex,
+                                          const MapCluster &cluster, const QList<QRectF> &occupied,
+                                          const QList<QRectF> &backdrop, bool farPlacesAllowed);
 
 // The bubble under a position: the nearest centre within its radius + 5, the later one
 // on equal distance.

@@ -253,8 +253,8 @@ void KeywordMapPainter::paintGrid(QPainter &painter) const
                                     : QStringLiteral("← ") + plot->xLeftHint + spaces + plot->xAxisText + spaces +
             plot->xRightHint + QStringLiteral(" →");
     const PlotLabel x = layoutPlotLabel(xText, secondary, size, 500);
-    x.paint(painter, QPointF((g.plotLeft() + g.plotRight() - x.width()) / 2,
-                             g.plotBottom() + strip + (g.compact ? 2 : 20)));
+    x.paint(painter,
+            QPointF((g.plotLeft() + g.plotRight() - x.width()) / 2, g.plotBottom() + strip + (g.compact ? 2 : 20)));
     const PlotLabel y = layoutPlotLabel(plot->yAxisText + QStringLiteral(" →"), secondary, size, 500);
     painter.save();
     painter.translate(g.compact ? 0 : 2, (g.plotTop() + g.plotBottom()) / 2);
@@ -269,8 +269,7 @@ void KeywordMapPainter::paintReferenceLines(QPainter &painter) const
     const QColor target = palette.colour(PaletteRole::target);
     if (g.yRange.contains(plot->volumeBar)) {
         const double y = g.yToPixel(plot->volumeBar);
-        dashedLine(painter, {g.plotLeft(), y}, {g.xLinePixel(layout->reference.hi), y},
-                   QPen(atAlpha(target, 0.5), 1));
+        dashedLine(painter, {g.plotLeft(), y}, {g.xLinePixel(layout->reference.hi), y}, QPen(atAlpha(target, 0.5), 1));
     }
     const auto reachLine = [&](double v, double alpha) {
         if (!g.xRange.contains(v))
@@ -291,9 +290,8 @@ void KeywordMapPainter::paintZeroStrip(QPainter &painter) const
     const double strip = g.zeroStripHeight();
     painter.setPen(Qt::NoPen);
     painter.setBrush(palette.colour(PaletteRole::faintFill));
-    painter.drawRoundedRect(QRectF(QPointF(g.plotLeft(), g.plotBottom() + 1),
-                                   QPointF(g.plotRight(), g.plotBottom() + strip - 1)),
-                            4, 4);
+    painter.drawRoundedRect(
+        QRectF(QPointF(g.plotLeft(), g.plotBottom() + 1), QPointF(g.plotRight(), g.plotBottom() + strip - 1)), 4, 4);
     if (!g.compact) {
         const PlotLabel zero = layoutPlotLabel(QStringLiteral("0"), palette.colour(PaletteRole::muted), 10.5);
         zero.paint(painter, QPointF(38 - zero.width(), g.zeroStripY() - zero.height() / 2));
@@ -383,8 +381,8 @@ void KeywordMapPainter::paintBubble(QPainter &painter, int index) const
         painter.drawArc(QRectF(C.x() - ring, C.y() - ring, 2 * ring, 2 * ring), 90 * 16, -int(rank * 360 * 16));
     }
     if (c.members.size() >= 2 && R >= 5.5 && c.layer != MapLayer::backdrop) {
-        const PlotLabel count = layoutPlotLabel(QString::number(c.members.size()),
-                                                palette.colour(PaletteRole::surface), 9, 600);
+        const PlotLabel count =
+            layoutPlotLabel(QString::number(c.members.size()), palette.colour(PaletteRole::surface), 9, 600);
         count.paint(painter, C - QPointF(count.width() / 2, count.height() / 2));
     }
     if (selected || linked) {
@@ -421,15 +419,14 @@ void KeywordMapPainter::paintLabels(QPainter &painter) const
     const QColor target = palette.colour(PaletteRole::target);
     const double referenceSize = g.compact ? 10.5 : 11;
     if (layout->zoneLabel)
-        paintMapLabel(painter, layout->zoneLabel->rect.topLeft(), layout->zoneLabel->text, target, 12.5, 600,
-                      QString(), std::nullopt, palette);
+        paintMapLabel(painter, layout->zoneLabel->rect.topLeft(), layout->zoneLabel->text, target, 12.5, 600, QString(),
+                      std::nullopt, palette);
     if (layout->volumeBarLabel)
         paintMapLabel(painter, layout->volumeBarLabel->rect.topLeft(), layout->volumeBarLabel->text, target,
                       referenceSize, 500, QString(), std::nullopt, palette);
     if (layout->reachLabel)
         paintMapLabel(painter, layout->reachLabel->rect.topLeft(), layout->reachLabel->text,
-                      palette.colour(PaletteRole::textSecondary), referenceSize, 500, QString(), std::nullopt,
-                      palette);
+                      palette.colour(PaletteRole::textSecondary), referenceSize, 500, QString(), std::nullopt, palette);
 
     QList<MapLabel> labels = layout->pointLabels;
     if (const std::optional<MapLabel> extra = hoverLabel())

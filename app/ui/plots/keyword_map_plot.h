@@ -50,10 +50,7 @@ struct MapPoint
     QString ownReachText;
 
     // Standalone, selected and starred points always count as main.
-    MapLayer effectiveLayer() const
-    {
-        return standalone || selected || starred ? MapLayer::main : layer;
-    }
+    MapLayer effectiveLayer() const { return standalone || selected || starred ? MapLayer::main : layer; }
     // Both coordinates are numbers; any other point is left out of the map.
     bool isFinite() const;
 };

@@ -60,8 +60,8 @@ KeywordMapPlot randomPlot(quint32 seed, int count, bool compact)
     for (int i = 0; i < count; ++i) {
         const int kind = random.bounded(10);
         const MapLayer layer = kind < 4 ? MapLayer::main : kind < 6 ? MapLayer::aside : MapLayer::backdrop;
-        MapPoint p = point(random.bounded(100.0), random.bounded(100.0), layer,
-                           QStringLiteral("phrase %1").arg(i % 97));
+        MapPoint p =
+            point(random.bounded(100.0), random.bounded(100.0), layer, QStringLiteral("phrase %1").arg(i % 97));
         p.weight = 1 + random.bounded(5);
         if (random.bounded(8) == 0)
             p.rankWeight = (1 + random.bounded(10)) / 10.0;
@@ -104,9 +104,9 @@ TEST(KeywordMapGeometry, AxisRangesTicksAndPixels)
     {
         double a, b, lo, hi;
     };
-    for (const RangeCase c : {RangeCase{52, 58, 35, 75}, RangeCase{98, 100, 60, 100}, RangeCase{0, 0, 0, 40},
-                              RangeCase{0, 100, 0, 100}, RangeCase{20, 80, 10, 90},
-                              RangeCase{std::nan(""), 5, 0, 40}}) {
+    for (const RangeCase c :
+         {RangeCase{52, 58, 35, 75}, RangeCase{98, 100, 60, 100}, RangeCase{0, 0, 0, 40}, RangeCase{0, 100, 0, 100},
+          RangeCase{20, 80, 10, 90}, RangeCase{std::nan(""), 5, 0, 40}}) {
         SCOPED_TRACE(c.a);
         EXPECT_EQ(mapAxisRange(c.a, c.b), (MapRange{c.lo, c.hi}));
     }
@@ -115,9 +115,9 @@ TEST(KeywordMapGeometry, AxisRangesTicksAndPixels)
         MapRange range;
         QList<double> ticks;
     };
-    for (const TickCase &c : {TickCase{{35, 75}, {35, 40, 50, 60, 70, 75}}, TickCase{{0, 100}, {0, 25, 50, 75, 100}},
-                              TickCase{{45, 65}, {45, 50, 55, 60, 65}},
-                              TickCase{{10, 16}, {10, 11, 12, 13, 14, 15, 16}}}) {
+    for (const TickCase &c :
+         {TickCase{{35, 75}, {35, 40, 50, 60, 70, 75}}, TickCase{{0, 100}, {0, 25, 50, 75, 100}},
+          TickCase{{45, 65}, {45, 50, 55, 60, 65}}, TickCase{{10, 16}, {10, 11, 12, 13, 14, 15, 16}}}) {
         SCOPED_TRACE(c.range.lo);
         EXPECT_EQ(mapAxisTicks(c.range), c.ticks);
     }
@@ -163,8 +163,9 @@ TEST(MapViewport, ZoomAndPanWithinTheirBounds)
     const Step steps[] = {
         {"zoom 2 at the centre", [](MapViewport &v) { return zoomViewportBy(v, 2, 0.5, 0.5); }, {2, 0.25, 0.25}, true},
         {"zoom 2 at the right bottom", [](MapViewport &v) { return zoomViewportBy(v, 2, 1, 0); }, {4, 0.5, 0.25}, true},
-        {"zoom 8 and past it", [](MapViewport &v) { return zoomViewportBy(v, 3); }, {8, 0.5 + 0.5 * (0.25 - 0.125),
-                                                                                    0.25 + 0.5 * (0.25 - 0.125)},
+        {"zoom 8 and past it",
+         [](MapViewport &v) { return zoomViewportBy(v, 3); },
+         {8, 0.5 + 0.5 * (0.25 - 0.125), 0.25 + 0.5 * (0.25 - 0.125)},
          true},
         {"zoom 8 × 1.2 stays", [](MapViewport &v) { return zoomViewportBy(v, 1.2); }, {8, 0.5625, 0.3125}, false},
         {"back to 1", [](MapViewport &v) { return zoomViewportBy(v, 1 / 8.0); }, {1, 0, 0}, true},
@@ -172,7 +173,9 @@ TEST(MapViewport, ZoomAndPanWithinTheirBounds)
         {"no pan at zoom 1", [](MapViewport &v) { return panMapViewport(v, 0.3, 0.3); }, {1, 0, 0}, false},
         {"zoom 2 at the low corner", [](MapViewport &v) { return zoomViewportBy(v, 2, 0, 0); }, {2, 0, 0}, true},
         {"a pan by 2 stops at 1 - 1/zoom", [](MapViewport &v) { return panMapViewport(v, 2, -1); }, {2, 0.5, 0}, true},
-        {"a factor that is not a number", [](MapViewport &v) { return zoomViewportBy(v, std::nan("")); }, {2, 0.5, 0},
+        {"a factor that is not a number",
+         [](MapViewport &v) { return zoomViewportBy(v, std::nan("")); },
+         {2, 0.5, 0},
          false},
     };
     for (const Step &s : steps) {
@@ -210,7 +213,7 @@ TEST(KeywordMapLayout, GroupingRadiiAndOrder)
     const MapLayout layout = layoutKeywordMap(plot, {600, 400}, nullptr);
     ASSERT_TRUE(layout.geometry.hasZeroStrip) << "a point with volume 0 adds the strip";
     ASSERT_EQ(layout.clusters.size(), 3) << "three points at one rounded position form one bubble; "
-                                             "points that are not numbers are left out";
+                                            "points that are not numbers are left out";
     // Drawing order: lower verdict priority first.
     EXPECT_EQ(layout.clusters[0].members, QList<int>{3});
     const MapCluster &group = *std::find_if(layout.clusters.begin(), layout.clusters.end(),
@@ -310,7 +313,7 @@ TEST(KeywordMapPainter, GroupTooltipsAndHoverLabels)
         QString label;
     };
     for (const Case &c : {Case{12, false, 9, "+4", "keyword +11"}, Case{12, true, 5, "+8", "keyword +11"},
-                         Case{8, false, 8, "", "keyword +7"}, Case{10000, false, 9, "+9992", "keyword +9999"}}) {
+                          Case{8, false, 8, "", "keyword +7"}, Case{10000, false, 9, "+9992", "keyword +9999"}}) {
         SCOPED_TRACE(c.members);
         KeywordMapPlot plot = plotOf(QList<MapPoint>(c.members, point(30, 50)));
         plot.compact = c.compact;
@@ -379,9 +382,9 @@ TEST(KeywordMapLayout, PropertiesOfSeededRandomMaps)
         QSizeF size;
         bool compact;
     };
-    const Case cases[] = {{1, 50, {300, 200}, false},    {2, 50, {300, 200}, true},    {3, 200, {700, 316}, false},
-                          {4, 400, {320, 180}, true},    {5, 800, {1200, 700}, false}, {6, 2000, {1400, 900}, false},
-                          {7, 2000, {1400, 900}, true},  {8, 120, {500, 300}, false}};
+    const Case cases[] = {{1, 50, {300, 200}, false},   {2, 50, {300, 200}, true},    {3, 200, {700, 316}, false},
+                          {4, 400, {320, 180}, true},   {5, 800, {1200, 700}, false}, {6, 2000, {1400, 900}, false},
+                          {7, 2000, {1400, 900}, true}, {8, 120, {500, 300}, false}};
     qsizetype labels = 0;
     int moved = 0, shared = 0;
     for (const Case &c : cases) {
@@ -432,8 +435,8 @@ TEST(KeywordMapLayout, PropertiesOfSeededRandomMaps)
             if (barShown) {
                 EXPECT_EQ(cluster.home.y() > yb, cluster.centre.y() > yb) << "a bubble crossed the volume bar";
             }
-            const bool homeWellInside = frame.adjusted(limit + r, limit + r, -limit - r, -limit - r)
-                                            .contains(cluster.home);
+            const bool homeWellInside =
+                frame.adjusted(limit + r, limit + r, -limit - r, -limit - r).contains(cluster.home);
             if (homeWellInside) {
                 EXPECT_LE(QLineF(cluster.home, cluster.centre).length(), limit + 1e-9);
             }
