@@ -232,6 +232,8 @@ TEST(KeywordMap, HoverKeepsThroughViewportChangesAndLayoutIsMadeOncePerSize)
     plot.emphasisedPoint = 2;
     w.map->setPlot(plot);
     ASSERT_TRUE(w.show());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(w.map, &leave);
     const std::optional<int> filters = clusterOfPoint(w.map->layout(), 2);
     EXPECT_EQ(w.map->hoveredCluster(), filters) << "the emphasised point counts as hovered while the pointer is away";
 
@@ -262,8 +264,7 @@ TEST(KeywordMap, HoverKeepsThroughViewportChangesAndLayoutIsMadeOncePerSize)
     w.viewport.set({});
     QTest::mouseMove(&w.window, w.inWindow(w.centreOf(1)));
     QTest::mouseMove(&w.window, QPoint(599, 399) + QPoint(10, 10));
-    const QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(w.map, const_cast<QEvent *>(&leave));
+    QApplication::sendEvent(w.map, &leave);
     EXPECT_FALSE(w.map->hoverPosition());
     EXPECT_EQ(w.hovers.last(), std::nullopt);
     EXPECT_EQ(w.map->hoveredCluster(), clusterOfPoint(w.map->layout(), 2));
