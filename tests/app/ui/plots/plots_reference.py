@@ -7,6 +7,7 @@ usage: plots_reference.py SCENE OUT.svg
   line-chart                the fixed ranks below on an inverted scale, 300 x 120
   rank-bands                the fixed band counts below, 300 x 184, a 14-pixel gutter
   rank-bands-hovered        the same with day 6 hovered (the tooltip is masked by the caller)
+  keyword-map               the six fixed points below on a 600 x 360 map with two reaches
 Only lines, areas and dots are drawn: the caller masks the text columns. White
 background, grid in #C8C8C8.
 """
@@ -190,6 +191,130 @@ def rank_bands(hovered):
             f'viewBox="0 0 {BAND_W} {BAND_H}"><rect width="{BAND_W}" height="{BAND_H}" fill="white"/>{body}</svg>')
 
 
+MAP_W, MAP_H = 600, 360
+MAP_TARGET, MAP_TEXT, MAP_FAINT = (0x1F, 0x9D, 0x6B), "#202020", "#EEEEEE"
+# x, y, weight, layer, rank weight, standalone, selected, colour
+MAP_POINTS = [
+    (20, 70, 3, "main", 0.7, False, True, "#3DD598"),
+    (60, 40, 1, "aside", 0, False, False, "#FFB547"),
+    (80, 85, 1, "backdrop", 0, False, False, "#9AA0A6"),
+    (35, 0, 1, "main", 0, False, False, "#9AA0A6"),
+    (70, 60, 2, "main", 0, True, False, "#4F9BFF"),
+    (45, 20, 5, "main", 0, False, False, "#3DD598"),
+]
+MAP_BAR, MAP_REACHES = 30, (40, 55)
+
+
+def map_axis_range(a, b):
+    import math
+    lo = max(0, math.floor((a - 6) / 5) * 5)
+    hi = min(100, math.ceil((b + 6) / 5) * 5)
+    step = 1
+    while hi - lo < 40:
+        if step % 2 == 1:
+            if hi >= 100:
+                lo -= 5
+            else:
+                hi += 5
+        elif lo > 0 or hi >= 100:
+            lo -= 5
+        else:
+            hi += 5
+        step += 1
+    return lo, hi
+
+
+def map_ticks(lo, hi):
+    import math
+    d = hi - lo
+    step = 25 if d > 50 else 10 if d > 20 else 5 if d > 8 else 1
+    ticks, v = [lo], math.ceil(lo / step) * step
+    while v < hi:
+        if lo + 0.08 * d < v < hi - 0.08 * d:
+            ticks.append(v)
+        v += step
+    return ticks + [hi]
+
+
+def keyword_map():
+    import math
+    ref_lo, ref_hi = min(MAP_REACHES), max(MAP_REACHES)
+    xs = [p[0] for p in MAP_POINTS] + [ref_lo, ref_hi]
+    ys = [p[1] for p in MAP_POINTS if p[1] > 0] + [MAP_BAR]
+    x_lo, x_hi = map_axis_range(min(xs), max(xs))
+    y_lo, y_hi = map_axis_range(min(ys), max(ys))
+    strip = 16  # a point without volume
+    foreground = sum(1 for p in MAP_POINTS if not p[5] and not (p[3] == "backdrop" and not p[6]))
+    everyone = sum(1 for p in MAP_POINTS if not p[5])
+    w, h = MAP_W - 56, MAP_H - 48
+    base = min(max(math.sqrt(w * h / foreground) * 0.11, 3.5), 6)
+    dot = min(max(math.sqrt(w * h / everyone) * 0.05, 2.2), 3.0)
+    left, right, top = 44, MAP_W - 12, 10
+    bottom = MAP_H - 38 - strip
+    pad = base * 1.6 + 3 + 2
+    inner_w, inner_h = right - left - 2 * pad, bottom - top - 2 * pad
+
+    def px(x):
+        return left + pad + (min(max(x, x_lo), x_hi) - x_lo) / (x_hi - x_lo) * inner_w
+
+    def py(y):
+        return bottom - pad - (min(max(y, y_lo), y_hi) - y_lo) / (y_hi - y_lo) * inner_h
+
+    target = "#%02X%02X%02X" % MAP_TARGET
+    body = ""
+    # Zone: the rounded area up to the lower reach, then the shade fading to the higher one.
+    zb, a, b = py(MAP_BAR), px(ref_lo), px(ref_hi)
+    body += (f'<path d="M {left} {zb} L {left} {top + 10} A 10 10 0 0 1 {left + 10} {top} L {a} {top} L {a} {zb} Z" '
+             f'fill="{target}" fill-opacity="0.08"/>')
+    body += (f'<linearGradient id="shade" gradientUnits="userSpaceOnUse" x1="{a}" y1="0" x2="{b}" y2="0">'
+             f'<stop offset="0" stop-color="{target}" stop-opacity="0.08"/>'
+             f'<stop offset="1" stop-color="{target}" stop-opacity="0.016"/></linearGradient>'
+             f'<rect x="{a}" y="{top}" width="{b - a}" height="{zb - top}" fill="url(#shade)"/>')
+    line = f'stroke="{BORDER}" stroke-width="1" stroke-linecap="square"'
+    for v in map_ticks(x_lo, x_hi):
+        body += f'<line x1="{px(v)}" y1="10" x2="{px(v)}" y2="{bottom}" {line}/>'
+    for v in map_ticks(y_lo, y_hi):
+        body += f'<line x1="44" y1="{py(v)}" x2="{MAP_W - 12}" y2="{py(v)}" {line}/>'
+    dash = f'stroke="{target}" stroke-width="1" stroke-dasharray="4 4" stroke-linecap="square"'
+    body += f'<line x1="{left}" y1="{zb}" x2="{b}" y2="{zb}" {dash} stroke-opacity="0.5"/>'
+    body += f'<line x1="{a}" y1="{top}" x2="{a}" y2="{bottom}" {dash} stroke-opacity="0.5"/>'
+    body += f'<line x1="{b}" y1="{top}" x2="{b}" y2="{bottom}" {dash} stroke-opacity="0.28"/>'
+    body += (f'<rect x="{left}" y="{bottom + 1}" width="{right - left}" height="{strip - 2}" rx="4" '
+             f'fill="{MAP_FAINT}"/>')
+
+    def bubble(p):
+        x, y, weight, layer, rank, standalone, selected, colour = p
+        on_strip = y <= 0
+        cx, cy = px(x), bottom + strip / 2 if on_strip else py(y)
+        if standalone:
+            r = base * (1 + 0.15 * (weight - 1))
+            return f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="none" stroke="{colour}" stroke-width="1.5"/>'
+        if on_strip or layer == "backdrop":
+            return f'<circle cx="{cx}" cy="{cy}" r="{dot}" fill="{colour}" fill-opacity="0.5"/>'
+        r = base * (1 + 0.15 * (weight - 1))
+        strength = 1.0
+        if layer == "aside":
+            r = max(0.82 * r, dot + 0.6)
+            strength = 0.85 if not selected else 1.0
+        out = (f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="{colour}" fill-opacity="{strength}" '
+               f'stroke="white" stroke-width="1.2"/>')
+        if rank > 0:
+            ring = r + 3
+            angle = math.radians(90 - rank * 360)
+            ex, ey = cx + ring * math.cos(angle), cy - ring * math.sin(angle)
+            out += (f'<path d="M {cx} {cy - ring} A {ring} {ring} 0 {1 if rank > 0.5 else 0} 1 {ex} {ey}" fill="none" '
+                    f'stroke="{MAP_TEXT}" stroke-opacity="0.85" stroke-width="1.5" stroke-linecap="round"/>')
+        if selected:
+            ring = r + 6 if rank > 0 else r + 3
+            out += (f'<circle cx="{cx}" cy="{cy}" r="{ring}" fill="none" stroke="{MAP_TEXT}" stroke-opacity="0.9" '
+                    f'stroke-width="2"/>')
+        return out
+
+    body += "".join(bubble(p) for p in MAP_POINTS)
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{MAP_W}" height="{MAP_H}" '
+            f'viewBox="0 0 {MAP_W} {MAP_H}"><rect width="{MAP_W}" height="{MAP_H}" fill="white"/>{body}</svg>')
+
+
 def main():
     scene, out = sys.argv[1], sys.argv[2]
     scenes = {
@@ -198,6 +323,7 @@ def main():
         "line-chart": line_chart,
         "rank-bands": lambda: rank_bands(None),
         "rank-bands-hovered": lambda: rank_bands(6),
+        "keyword-map": keyword_map,
     }
     if scene not in scenes:
         sys.exit(f"unknown scene {scene}")

@@ -2,6 +2,7 @@
 // rasterised by rsvg-convert. Both are drawn eight times larger and boxed down by
 // ImageMagick alike, so the geometry is compared, not how two rasterisers shade edges;
 // the text columns are masked, since the script draws no text.
+#include "app/ui/plots/keyword_map_painter.h"
 #include "app/ui/plots/line_chart_painter.h"
 #include "app/ui/plots/rank_band_bars_painter.h"
 #include "app/ui/plots/rank_history_painter.h"
@@ -105,6 +106,53 @@ RankBandBarsPainter rankBandsScene(std::optional<int> hovered)
         Palette::lightPlain().with(PaletteRole::border, 0xFFC8C8C8).with(PaletteRole::surface, 0xFFFFFFFF)};
 }
 
+// The map plots_reference.py draws: six points of every kind, texts left empty.
+KeywordMapPlot keywordMapScene()
+{
+    struct Spec
+    {
+        double x, y;
+        int weight;
+        MapLayer layer;
+        double rankWeight;
+        bool standalone, selected;
+        QRgb colour;
+    };
+    const Spec specs[] = {{20, 70, 3, MapLayer::main, 0.7, false, true, 0xFF3DD598},
+                          {60, 40, 1, MapLayer::aside, 0, false, false, 0xFFFFB547},
+                          {80, 85, 1, MapLayer::backdrop, 0, false, false, 0xFF9AA0A6},
+                          {35, 0, 1, MapLayer::main, 0, false, false, 0xFF9AA0A6},
+                          {70, 60, 2, MapLayer::main, 0, true, false, 0xFF4F9BFF},
+                          {45, 20, 5, MapLayer::main, 0, false, false, 0xFF3DD598}};
+    KeywordMapPlot plot;
+    for (const Spec &s : specs) {
+        MapPoint p;
+        p.x = s.x;
+        p.y = s.y;
+        p.weight = s.weight;
+        p.layer = s.layer;
+        p.rankWeight = s.rankWeight;
+        p.standalone = s.standalone;
+        p.selected = s.selected;
+        p.colour = QColor::fromRgba(s.colour);
+        plot.points.append(p);
+    }
+    plot.volumeBar = 30;
+    plot.reach = 40;
+    plot.otherReaches = {55};
+    return plot;
+}
+
+Palette keywordMapPalette()
+{
+    return Palette::lightPlain()
+        .with(PaletteRole::border, 0xFFC8C8C8)
+        .with(PaletteRole::surface, 0xFFFFFFFF)
+        .with(PaletteRole::target, 0xFF1F9D6B)
+        .with(PaletteRole::text, 0xFF202020)
+        .with(PaletteRole::faintFill, 0xFFEEEEEE);
+}
+
 struct Drawing
 {
     QSize size;
@@ -135,6 +183,17 @@ Drawing drawingOf(const RankBandBarsPainter &painter)
                 .adjusted(-8, -8, 8, 8); // and its shadow
     }
     return {painter.geometry.size.toSize(), [painter](QPainter &p) { painter.paint(p); }, 14, 26, tooltip};
+}
+
+Drawing drawingOf(const KeywordMapPlot &plot)
+{
+    const QSize size(600, 360);
+    return {size,
+            [plot, size](QPainter &p) {
+                const MapLayout layout = layoutKeywordMap(plot, QSizeF(size), nullptr);
+                KeywordMapPainter{&layout, &plot, std::nullopt, keywordMapPalette()}.paint(p);
+            },
+            40, 38};
 }
 
 // Share of the unmasked pixels that differ by more than 3 % in a channel.
@@ -201,6 +260,7 @@ TEST(PlotsReference, RankHistoryAndLineChartMatchTheirFormulas)
         {"line-chart", drawingOf(lineChartScene())},
         {"rank-bands", drawingOf(rankBandsScene(std::nullopt))},
         {"rank-bands-hovered", drawingOf(rankBandsScene(6))},
+        {"keyword-map", drawingOf(keywordMapScene())},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.scene);
@@ -219,4 +279,11 @@ TEST(PlotsReference, RankHistoryAndLineChartMatchTheirFormulas)
     unfaded.paint = [](QPainter &p) { rankBandsScene(std::nullopt).paint(p); };
     EXPECT_GT(differingShare("rank-bands-hovered", unfaded), 0.003);
     EXPECT_GT(differingShare("rank-bands-hovered", drawingOf(rankBandsScene(7))), 0.003);
+    // A map whose second reach is gone, or whose volume bar is higher, fails.
+    KeywordMapPlot oneReach = keywordMapScene();
+    oneReach.otherReaches.clear();
+    EXPECT_GT(differingShare("keyword-map", drawingOf(oneReach)), 0.003);
+    KeywordMapPlot higherBar = keywordMapScene();
+    higherBar.volumeBar = 40;
+    EXPECT_GT(differingShare("keyword-map", drawingOf(higherBar)), 0.003);
 }
