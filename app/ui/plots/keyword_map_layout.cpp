@@ -413,7 +413,9 @@ void relaxMapClusters(const MapGeometry &g, const QList<MapPoint> &points, QList
             const QPointF pb = clusters[movable[b]].centre;
             if (pb.x() - pa.x() >= padded[a] + largestPadded + 2 * most)
                 break;
-            if (QLineF(pa, pb).length() < padded[a] + padded[b] + 2 * most)
+            const double reach = padded[a] + padded[b] + 2 * most;
+            const QPointF d = pb - pa;
+            if (d.x() * d.x() + d.y() * d.y() < reach * reach)
                 pairs.append(a < b ? qMakePair(a, b) : qMakePair(b, a));
         }
     }
@@ -426,17 +428,19 @@ void relaxMapClusters(const MapGeometry &g, const QList<MapPoint> &points, QList
         for (const auto &[i, j] : pairs) {
             QPointF &ci = clusters[movable[i]].centre;
             QPointF &cj = clusters[movable[j]].centre;
-            double d = QLineF(ci, cj).length();
             const double target = padded[i] + padded[j] - 0.5;
-            if (d >= target)
+            const double dx = cj.x() - ci.x(), dy = cj.y() - ci.y();
+            // Most pairs are apart: the square root only for those that meet.
+            if (dx * dx + dy * dy >= target * target)
                 continue;
+            double d = std::sqrt(dx * dx + dy * dy);
             QPointF direction;
             if (d < 0.01) {
                 const double angle = (7 * i + j) * goldenAngle;
                 direction = QPointF(std::cos(angle), std::sin(angle));
                 d = 1;
             } else {
-                direction = (cj - ci) / d;
+                direction = QPointF(dx, dy) / d;
             }
             const double step = (target - d) / 2 * 0.6;
             ci -= direction * step;

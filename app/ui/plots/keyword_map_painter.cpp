@@ -38,17 +38,94 @@ void dashedLine(QPainter &painter, QPointF from, QPointF to, const QPen &pen)
     strokeDashed(painter, path, 4, 8, pen);
 }
 
+// Stroking a label's glyphs for its halo costs about a millisecond, so each label is
+// drawn once into an image and the image reused while text, colours and scale stay.
+struct MapLabelImageKey
+{
+    QString text;
+    QString secondaryText;
+    QRgb colour;
+    QRgb secondary;
+    QRgb halo;
+    double fontSize;
+    int weight;
+    double maxWidth;
+    double scale;
+    bool operator==(const MapLabelImageKey &) const = default;
+};
+
+size_t qHash(const MapLabelImageKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.secondaryText, key.colour, key.secondary, key.halo, key.fontSize, key.weight,
+                      key.maxWidth, key.scale);
+}
+
+// Room around the label for the halo's half width.
+constexpr int haloMargin = 3;
+
+const QImage &mapLabelImage(const MapLabelImageKey &key)
+{
+    static QHash<MapLabelImageKey, QImage> images;
+    if (images.size() > 600)
+        images.clear();
+    const auto found = images.constFind(key);
+    if (found != images.constEnd())
+        return *found;
+    const std::optional<double> maxWidth = key.maxWidth < 0 ? std::nullopt : std::optional<double>(key.maxWidth);
+    const PlotLabel halo =
+        layoutMapLabel(key.text, QColor::fromRgba(key.colour), key.secondaryText, key.weight, maxWidth, key.fontSize,
+                       QColor::fromRgba(key.halo), QColor::fromRgba(key.secondary));
+    const PlotLabel label = layoutMapLabel(key.text, QColor::fromRgba(key.colour), key.secondaryText, key.weight,
+                                           maxWidth, key.fontSize, std::nullopt, QColor::fromRgba(key.secondary));
+    const QSizeF logical = label.size() + QSizeF(2 * haloMargin, 2 * haloMargin);
+    QImage image((logical * key.scale).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(key.scale);
+    image.fill(Qt::transparent);
+    {
+        QPainter canvas(&image);
+        halo.paint(canvas, QPointF(haloMargin, haloMargin));
+        label.paint(canvas, QPointF(haloMargin, haloMargin));
+    }
+    return *images.insert(key, image);
+}
+
+QPainterPath ringOutline(double radius, double sweep, double width)
+{
+    static QHash<QString, QPainterPath> outlines;
+    const QString key = QStringLiteral("%1/%2/%3").arg(radius, 0, 'g', 10).arg(sweep, 0, 'g', 10).arg(width);
+    const auto found = outlines.constFind(key);
+    if (found != outlines.constEnd())
+        return *found;
+    if (outlines.size() > 400)
+        outlines.clear();
+    QPainterPath arc;
+    arc.arcMoveTo(QRectF(-radius, -radius, 2 * radius, 2 * radius), 90);
+    arc.arcTo(QRectF(-radius, -radius, 2 * radius, 2 * radius), 90, -sweep);
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setCapStyle(Qt::RoundCap);
+    return *outlines.insert(key, stroker.createStroke(arc));
+}
+
 } // namespace
 
 void paintMapLabel(QPainter &painter, QPointF topLeft, const QString &text, const QColor &colour, double fontSize,
                    int weight, const QString &secondaryText, std::optional<double> maxWidth, const Palette &palette)
 {
-    const QColor secondary = palette.colour(PaletteRole::textSecondary);
-    layoutMapLabel(text, colour, secondaryText, weight, maxWidth, fontSize, palette.colour(PaletteRole::surface),
-                   secondary)
-        .paint(painter, topLeft);
-    layoutMapLabel(text, colour, secondaryText, weight, maxWidth, fontSize, std::nullopt, secondary)
-        .paint(painter, topLeft);
+    const double scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const MapLabelImageKey key{text,
+                               secondaryText,
+                               colour.rgba(),
+                               palette.rgba(PaletteRole::textSecondary),
+                               palette.rgba(PaletteRole::surface),
+                               fontSize,
+                               weight,
+                               maxWidth.value_or(-1),
+                               scale};
+    const QImage &image = mapLabelImage(key);
+    // Whole device pixels, so the cached glyphs are not resampled.
+    const QPointF at = topLeft - QPointF(haloMargin, haloMargin);
+    painter.drawImage(QPointF(std::round(at.x() * scale) / scale, std::round(at.y() * scale) / scale), image);
 }
 
 QList<int> KeywordMapPainter::trailedPoints() const
@@ -375,10 +452,13 @@ void KeywordMapPainter::paintBubble(QPainter &painter, int index) const
     const double rank = std::isfinite(p.rankWeight) ? std::clamp(p.rankWeight, 0.0, 1.0) : 0;
     if (rank > 0) {
         const double ring = R + (compact ? 2 : 3);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(timesAlpha(atAlpha(palette.colour(PaletteRole::text), 0.85), f), compact ? 1.1 : 1.5,
-                            Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(QRectF(C.x() - ring, C.y() - ring, 2 * ring, 2 * ring), 90 * 16, -int(rank * 360 * 16));
+        // The stroked arc is kept: a map has few distinct rings and many bubbles.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(timesAlpha(atAlpha(palette.colour(PaletteRole::text), 0.85), f));
+        painter.save();
+        painter.translate(C);
+        painter.drawPath(ringOutline(ring, rank * 360, compact ? 1.1 : 1.5));
+        painter.restore();
     }
     if (c.members.size() >= 2 && R >= 5.5 && c.layer != MapLayer::backdrop) {
         const PlotLabel count =
