@@ -19,6 +19,7 @@
 #include "app/ui/plots/pointer_arrow_painter.h"
 #include "app/ui/plots/score_painters.h"
 #include "app/ui/plots/sparkline_painter.h"
+#include "tests/app/ui/gallery/plot_gallery.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -280,6 +281,19 @@ const std::map<QString, std::pair<QStringList, Builder>> &pieces()
     return table;
 }
 
+// The look kit's pieces and the plots.
+const std::map<QString, std::pair<QStringList, Builder>> &allPieces()
+{
+    static const std::map<QString, std::pair<QStringList, Builder>> table = [] {
+        std::map<QString, std::pair<QStringList, Builder>> all = pieces();
+        for (const QString &piece : plotGalleryPieces())
+            all[piece] = {plotGalleryStates(piece),
+                          [piece](const QString &state) { return buildPlotGalleryPiece(piece, state); }};
+        return all;
+    }();
+    return table;
+}
+
 const QStringList themes = {QStringLiteral("dark-plain"), QStringLiteral("light-plain"), QStringLiteral("dark-glass"),
                             QStringLiteral("light-glass")};
 
@@ -287,8 +301,8 @@ const QStringList themes = {QStringLiteral("dark-plain"), QStringLiteral("light-
 QWidget *buildWindow(const QString &pieceAndState, const QString &theme, QSize size)
 {
     const QString piece = pieceAndState.section(QLatin1Char(':'), 0, 0);
-    const auto found = pieces().find(piece);
-    if (found == pieces().end() || !themes.contains(theme)) {
+    const auto found = allPieces().find(piece);
+    if (found == allPieces().end() || !themes.contains(theme)) {
         std::fprintf(stderr, "look_gallery: no piece \"%s\" or theme \"%s\"\n", qPrintable(piece), qPrintable(theme));
         return nullptr;
     }
@@ -348,7 +362,7 @@ int main(int argc, char **argv)
     QApplication::setFont(LogicalFont(13, 400).font());
     const QStringList args = app.arguments().mid(1);
     if (args.value(0) == QLatin1String("list")) {
-        for (const auto &[name, entry] : pieces())
+        for (const auto &[name, entry] : allPieces())
             for (const QString &state : entry.first)
                 std::printf("%s:%s\n", qPrintable(name), qPrintable(state));
         return 0;
@@ -382,13 +396,13 @@ int main(int argc, char **argv)
     if (args.value(0) == QLatin1String("all") && args.size() == 2) {
         QDir().mkpath(args[1]);
         bool ok = true;
-        for (const auto &[name, entry] : pieces())
+        for (const auto &[name, entry] : allPieces())
             for (const QString &state : entry.first)
                 for (const QString &theme : themes)
                     ok &= draw(name + QLatin1Char(':') + state, theme,
                                QDir(args[1]).filePath(name + QLatin1Char('-') + state + QLatin1Char('-') + theme +
                                                       QStringLiteral(".png")),
-                               QSize(360, 220));
+                               plotGalleryPieces().contains(name) ? plotGallerySize(name, state) : QSize(360, 220));
         return ok ? 0 : 1;
     }
     std::fprintf(stderr,
