@@ -62,7 +62,8 @@ KeywordMapPlot heavyMap(int count)
         const int r = rank(random);
         p.rankWeight = r >= 1 && r <= 10 ? (11 - r) / 10.0 : 0;
         p.shortLabel = p.rankWeight > 0 ? QStringLiteral("#%1").arg(r) : QString();
-        p.label = QStringLiteral("keyword phrase %1 · %2").arg(i / 5).arg(QStringLiteral("US,GB,DE,FR,JP").split(',')[i % 5]);
+        p.label =
+            QStringLiteral("keyword phrase %1 · %2").arg(i / 5).arg(QStringLiteral("US,GB,DE,FR,JP").split(',')[i % 5]);
         p.linkKey = QStringLiteral("keyword phrase %1").arg(i / 5);
         p.colour = QColor::fromRgba(colours[k % 5]);
         p.starred = i % 97 == 0;
@@ -203,8 +204,14 @@ RankHistoryPainter heavyHistory()
         days.append(QString::number(day % 30 + 1));
         titles.append(QStringLiteral("%1 March").arg(day % 30 + 1));
     }
-    return RankHistoryPainter{RankHistoryGeometry(mapSize, 90, 50), days, titles, series, QStringLiteral("—"),
-                              std::nullopt, 2, Palette::lightPlain()};
+    return RankHistoryPainter{RankHistoryGeometry(mapSize, 90, 50),
+                              days,
+                              titles,
+                              series,
+                              QStringLiteral("—"),
+                              std::nullopt,
+                              2,
+                              Palette::lightPlain()};
 }
 
 void BM_PaintRankHistory(benchmark::State &state)
