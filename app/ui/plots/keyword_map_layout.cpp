@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace quorvel {
 
@@ -389,34 +390,44 @@ void relaxMapClusters(const MapGeometry &g, const QList<MapPoint> &points, QList
             movable.append(i);
     if (movable.size() < 2)
         return;
-    QList<double> padded;
-    padded.reserve(movable.size());
-    for (const int i : movable)
-        padded.append(clusters[i].radius +
-                      (rankWeightOf(points[clusters[i].members.first()]) > 0 ? (g.compact ? 3.5 : 4.5) : 1));
+    // The work is on plain arrays of centres and homes, written back at the end.
+    const qsizetype n = movable.size();
+    std::vector<QPointF> centre(static_cast<size_t>(n)), home(static_cast<size_t>(n));
+    std::vector<double> padded(static_cast<size_t>(n));
+    for (qsizetype k = 0; k < n; ++k) {
+        const MapCluster &c = clusters[movable[k]];
+        centre[size_t(k)] = c.centre;
+        home[size_t(k)] = c.home;
+        padded[size_t(k)] = c.radius + (rankWeightOf(points[c.members.first()]) > 0 ? (g.compact ? 3.5 : 4.5) : 1);
+    }
     const double most = g.compact ? 12 : 16;
 
     // Pairs near enough to meet, found once from the starting centres; sorted by x so the
     // search stops at the first bubble too far to the right.
-    QList<int> byX(movable.size());
-    for (int k = 0; k < movable.size(); ++k)
-        byX[k] = k;
-    std::sort(byX.begin(), byX.end(),
-              [&](int a, int b) { return clusters[movable[a]].centre.x() < clusters[movable[b]].centre.x(); });
+    std::vector<int> byX(static_cast<size_t>(n));
+    for (qsizetype k = 0; k < n; ++k)
+        byX[size_t(k)] = int(k);
+    std::sort(byX.begin(), byX.end(), [&](int a, int b) { return centre[size_t(a)].x() < centre[size_t(b)].x(); });
     const double largestPadded = *std::max_element(padded.begin(), padded.end());
-    QList<QPair<int, int>> pairs;
-    for (int s = 0; s < byX.size(); ++s) {
+    struct Pair
+    {
+        int i, j;
+        double target;
+        bool operator<(const Pair &other) const { return i != other.i ? i < other.i : j < other.j; }
+    };
+    std::vector<Pair> pairs;
+    for (size_t s = 0; s < byX.size(); ++s) {
         const int a = byX[s];
-        const QPointF pa = clusters[movable[a]].centre;
-        for (int t = s + 1; t < byX.size(); ++t) {
+        const QPointF pa = centre[size_t(a)];
+        for (size_t t = s + 1; t < byX.size(); ++t) {
             const int b = byX[t];
-            const QPointF pb = clusters[movable[b]].centre;
-            if (pb.x() - pa.x() >= padded[a] + largestPadded + 2 * most)
+            const QPointF pb = centre[size_t(b)];
+            if (pb.x() - pa.x() >= padded[size_t(a)] + largestPadded + 2 * most)
                 break;
-            const double reach = padded[a] + padded[b] + 2 * most;
+            const double reach = padded[size_t(a)] + padded[size_t(b)] + 2 * most;
             const QPointF d = pb - pa;
             if (d.x() * d.x() + d.y() * d.y() < reach * reach)
-                pairs.append(a < b ? qMakePair(a, b) : qMakePair(b, a));
+                pairs.push_back({std::min(a, b), std::max(a, b), padded[size_t(a)] + padded[size_t(b)] - 0.5});
         }
     }
     std::sort(pairs.begin(), pairs.end());
@@ -425,47 +436,49 @@ void relaxMapClusters(const MapGeometry &g, const QList<MapPoint> &points, QList
     const double yb = g.yToPixel(volumeBar);
     for (int iteration = 0; iteration < 60; ++iteration) {
         bool moved = false;
-        for (const auto &[i, j] : pairs) {
-            QPointF &ci = clusters[movable[i]].centre;
-            QPointF &cj = clusters[movable[j]].centre;
-            const double target = padded[i] + padded[j] - 0.5;
+        for (const Pair &pair : pairs) {
+            QPointF &ci = centre[size_t(pair.i)];
+            QPointF &cj = centre[size_t(pair.j)];
             const double dx = cj.x() - ci.x(), dy = cj.y() - ci.y();
             // Most pairs are apart: the square root only for those that meet.
-            if (dx * dx + dy * dy >= target * target)
+            if (dx * dx + dy * dy >= pair.target * pair.target)
                 continue;
             double d = std::sqrt(dx * dx + dy * dy);
             QPointF direction;
             if (d < 0.01) {
-                const double angle = (7 * i + j) * goldenAngle;
+                const double angle = (7 * pair.i + pair.j) * goldenAngle;
                 direction = QPointF(std::cos(angle), std::sin(angle));
                 d = 1;
             } else {
                 direction = QPointF(dx, dy) / d;
             }
-            const double step = (target - d) / 2 * 0.6;
+            const double step = (pair.target - d) / 2 * 0.6;
             ci -= direction * step;
             cj += direction * step;
             moved = true;
         }
         if (!moved)
             break;
-        for (int k = 0; k < movable.size(); ++k) {
-            MapCluster &c = clusters[movable[k]];
-            const QPointF offset = c.centre - c.home;
+        for (qsizetype k = 0; k < n; ++k) {
+            QPointF &c = centre[size_t(k)];
+            const QPointF h = home[size_t(k)];
+            const QPointF offset = c - h;
             const double distance = std::hypot(offset.x(), offset.y());
             if (distance > most)
-                c.centre = c.home + offset * (most / distance);
-            const double r = padded[k];
-            c.centre.setX(std::clamp(c.centre.x(), g.plotLeft() + r, std::max(g.plotLeft() + r, g.plotRight() - r)));
-            c.centre.setY(std::clamp(c.centre.y(), g.plotTop() + r, std::max(g.plotTop() + r, g.plotBottom() - r)));
+                c = h + offset * (most / distance);
+            const double r = padded[size_t(k)];
+            c.setX(std::clamp(c.x(), g.plotLeft() + r, std::max(g.plotLeft() + r, g.plotRight() - r)));
+            c.setY(std::clamp(c.y(), g.plotTop() + r, std::max(g.plotTop() + r, g.plotBottom() - r)));
             if (barShown) {
-                if (c.home.y() > yb)
-                    c.centre.setY(std::max(c.centre.y(), yb + 0.5));
+                if (h.y() > yb)
+                    c.setY(std::max(c.y(), yb + 0.5));
                 else
-                    c.centre.setY(std::min(c.centre.y(), yb));
+                    c.setY(std::min(c.y(), yb));
             }
         }
     }
+    for (qsizetype k = 0; k < n; ++k)
+        clusters[movable[k]].centre = centre[size_t(k)];
 }
 
 std::optional<MapLabel> placeClusterLabel(const MapGeometry &g, const QList<MapPoint> &points, int clusterIndex,
