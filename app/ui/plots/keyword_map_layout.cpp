@@ -305,7 +305,8 @@ MapLayout layoutKeywordMap(const KeywordMapPlot &plot, QSizeF size, const MapVie
             pending.append({{i}, true});
             continue;
         }
-        const QPair<qint64, qint64> key(qint64(std::round(p.x)), qint64(std::round(p.y)));
+        // Volumes at or below 0 may be any size: the key is taken from a bounded value.
+        const QPair<qint64, qint64> key(qint64(std::round(p.x)), qint64(std::round(std::clamp(p.y, -1e6, 1e6))));
         const auto found = bucketOf.constFind(key);
         if (found != bucketOf.constEnd()) {
             pending[*found].members.append(i);

@@ -206,13 +206,14 @@ TEST(KeywordMapLayout, GroupingRadiiAndOrder)
                            point(70, 20, MapLayer::backdrop, QStringLiteral("far away")),
                            point(20, 0, MapLayer::main, QStringLiteral("no volume")),
                            point(std::nan(""), 50, MapLayer::main, QStringLiteral("broken")),
-                           point(55, std::numeric_limits<double>::infinity())};
+                           point(55, std::numeric_limits<double>::infinity()),
+                           point(20, -1e300, MapLayer::main, QStringLiteral("no volume, far below"))};
     points[4].verdictPriority = 4;
     points[3].verdictPriority = 0;
     const KeywordMapPlot plot = plotOf(points);
     const MapLayout layout = layoutKeywordMap(plot, {600, 400}, nullptr);
     ASSERT_TRUE(layout.geometry.hasZeroStrip) << "a point with volume 0 adds the strip";
-    ASSERT_EQ(layout.clusters.size(), 3) << "three points at one rounded position form one bubble; "
+    ASSERT_EQ(layout.clusters.size(), 4) << "three points at one rounded position form one bubble; "
                                             "points that are not numbers are left out";
     // Drawing order: lower verdict priority first.
     EXPECT_EQ(layout.clusters[0].members, QList<int>{3});
@@ -224,6 +225,9 @@ TEST(KeywordMapLayout, GroupingRadiiAndOrder)
     const MapCluster &strip = *std::find_if(layout.clusters.begin(), layout.clusters.end(),
                                             [](const MapCluster &c) { return c.members == QList<int>{4}; });
     EXPECT_TRUE(strip.onZeroStrip);
+    ASSERT_TRUE(clusterOfPoint(layout, 7)) << "a volume far below 0 stands on the strip too";
+    EXPECT_TRUE(layout.clusters[*clusterOfPoint(layout, 7)].onZeroStrip);
+    EXPECT_DOUBLE_EQ(layout.pointCentres.value(7).y(), layout.geometry.zeroStripY());
     EXPECT_EQ(strip.layer, MapLayer::backdrop);
     EXPECT_DOUBLE_EQ(strip.centre.y(), layout.geometry.zeroStripY());
     EXPECT_FALSE(layout.pointCentres.contains(5));
