@@ -96,8 +96,8 @@ KeywordMapPlot onboardingMap()
 {
     KeywordMapPlot plot = mapTexts();
     const std::tuple<const char *, double, double, int> sample[] = {
-        {"photo editor", 32, 64, 0}, {"collage maker", 24, 48, 0}, {"filters", 58, 72, 2},
-        {"selfie camera", 71, 55, 3}, {"retouch", 40, 36, 1},     {"face swap", 82, 80, 2},
+        {"photo editor", 32, 64, 0},    {"collage maker", 24, 48, 0}, {"filters", 58, 72, 2},
+        {"selfie camera", 71, 55, 3},   {"retouch", 40, 36, 1},       {"face swap", 82, 80, 2},
         {"blur background", 18, 22, 3}, {"stickers", 50, 14, 3}};
     for (const auto &[phrase, d, v, verdict] : sample)
         plot.points.append(keyword(QString::fromUtf8(phrase), d, v, verdict));
@@ -163,7 +163,7 @@ QWidget *rankHistoryPiece(const QString &state)
     }
     inputs.plot.maxRank = 50;
     inputs.plot.unrankedText = QStringLiteral("—");
-    const char *names[] = {"photo editor", "collage maker", "filters", "selfie camera",
+    const char *names[] = {"photo editor", "collage maker", "filters",  "selfie camera",
                            "retouch",      "face swap",     "stickers", "blur background"};
     const QColor colours[] = {QColor(0x4F9BFF), QColor(0x3DD598), QColor(0xFFB547), QColor(0xA78BFA),
                               QColor(0xE06060), QColor(0x40C0C0), QColor(0xC08040), QColor(0x8890A0)};
@@ -191,8 +191,8 @@ QWidget *rankHistoryPiece(const QString &state)
 QWidget *rankBandsPiece(const QString &)
 {
     RankBandBarsInputs inputs;
-    inputs.bandColours = {QColor(0x3DD598), QColor(0x4F9BFF), QColor(0xA78BFA), QColor(0xFFB547), QColor(0xE06060),
-                          QColor(0x9AA0A6)};
+    inputs.bandColours = {QColor(0x3DD598), QColor(0x4F9BFF), QColor(0xA78BFA),
+                          QColor(0xFFB547), QColor(0xE06060), QColor(0x9AA0A6)};
     inputs.bandLabels = {QStringLiteral("#1"),     QStringLiteral("#2–3"), QStringLiteral("#4–10"),
                          QStringLiteral("#11–50"), QStringLiteral("#51+"), QStringLiteral("Unranked")};
     QRandomGenerator random(31);
