@@ -88,30 +88,6 @@ void SqliteSession::bind(sqlite3_stmt *statement, const std::vector<SqlValue> &p
     }
 }
 
-namespace {
-
-SqlValue cellOf(sqlite3_stmt *statement, int column)
-{
-    switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_INTEGER:
-        return qint64(sqlite3_column_int64(statement, column));
-    case SQLITE_FLOAT:
-        return sqlite3_column_double(statement, column);
-    case SQLITE_TEXT: {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
-        return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
-    }
-    case SQLITE_BLOB: {
-        const auto *data = static_cast<const char *>(sqlite3_column_blob(statement, column));
-        return QByteArray(data, sqlite3_column_bytes(statement, column));
-    }
-    default:
-        return std::monostate{};
-    }
-}
-
-} // namespace
-
 qint64 SqliteSession::execute(const QString &sql, const std::vector<SqlValue> &params)
 {
     if (m_observer)
@@ -131,26 +107,53 @@ qint64 SqliteSession::execute(const QString &sql, const std::vector<SqlValue> &p
 
 ResultSet SqliteSession::query(const QString &sql, const std::vector<SqlValue> &params)
 {
+    auto *statement = start(sql, params);
+    const StatementRow row(statement);
+    ResultSet result;
+    const int count = row.columnCount();
+    for (int i = 0; i < count; ++i)
+        result.columns << row.columnName(i);
+    stepRows(statement, sql, [&](const StatementRow &cells) {
+        std::vector<SqlValue> values;
+        values.reserve(size_t(count));
+        for (int i = 0; i < count; ++i)
+            values.push_back(cells.cell(i));
+        result.rows.push_back(std::move(values));
+    });
+    return result;
+}
+
+void SqliteSession::forEachRow(const QString &sql, const std::vector<SqlValue> &params,
+                               const std::function<void(const StatementRow &)> &onRow)
+{
+    stepRows(start(sql, params), sql, onRow);
+}
+
+sqlite3_stmt *SqliteSession::start(const QString &sql, const std::vector<SqlValue> &params)
+{
     if (m_observer)
         m_observer(sql);
     auto *statement = prepare(sql);
     bind(statement, params);
-    ResultSet result;
-    const int count = sqlite3_column_count(statement);
-    for (int i = 0; i < count; ++i)
-        result.columns << QString::fromUtf8(sqlite3_column_name(statement, i));
+    return statement;
+}
+
+void SqliteSession::stepRows(sqlite3_stmt *statement, const QString &sql,
+                             const std::function<void(const StatementRow &)> &onRow)
+{
+    const StatementRow row(statement);
     int code;
-    while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
-        std::vector<SqlValue> cells;
-        cells.reserve(size_t(count));
-        for (int i = 0; i < count; ++i)
-            cells.push_back(cellOf(statement, i));
-        result.rows.push_back(std::move(cells));
+    try {
+        while ((code = sqlite3_step(statement)) == SQLITE_ROW)
+            onRow(row);
+    } catch (...) {
+        // A statement left on a row would keep its read of the file open.
+        sqlite3_reset(statement);
+        throw;
     }
     sqlite3_reset(statement);
     if (code != SQLITE_DONE)
         fail(sql, code);
-    return result;
 }
 
 qint64 SqliteSession::lastInsertRowId() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/db/sql_condition.h"
+#include "app/core/db/statement_row.h"
 #include "app/core/records/companion.h"
 #include "app/core/records/row_record.h"
 
@@ -50,6 +51,24 @@ public:
     // Runs one statement; returns the number of rows it changed.
     qint64 execute(const QString &sql, const std::vector<SqlValue> &params = {});
     ResultSet query(const QString &sql, const std::vector<SqlValue> &params = {});
+    // Runs a query and hands each result row to onRow while the statement stands on
+    // it, so nothing is copied that the caller does not keep. A throw from onRow
+    // resets the statement and is passed on.
+    void forEachRow(const QString &sql, const std::vector<SqlValue> &params,
+                    const std::function<void(const StatementRow &)> &onRow);
+    // A query's rows as records, each built straight from the result columns.
+    template <typename Row>
+    std::vector<Row> queryRows(const QString &sql, const std::vector<SqlValue> &params = {})
+    {
+        std::vector<Row> rows;
+        std::optional<StatementRowReader<Row>> reader;
+        forEachRow(sql, params, [&](const StatementRow &cells) {
+            if (!reader)
+                reader.emplace(cells);
+            rows.push_back(reader->read(cells));
+        });
+        return rows;
+    }
     qint64 lastInsertRowId() const;
 
     // Runs `body` between BEGIN and COMMIT; any failure rolls back and is passed on.
@@ -102,7 +121,7 @@ public:
             params.emplace_back(*limit);
         }
         sql += QLatin1Char(';');
-        return readRows<Row>(query(sql, params));
+        return queryRows<Row>(sql, params);
     }
 
     template <typename Row>
@@ -136,9 +155,8 @@ public:
     std::optional<Row> insertOrIgnore(const Row &row)
     {
         const auto columns = checkedInsertColumns(RowTraits<Row>::schema(), columnsOfRow(row, true));
-        auto result =
-            query(insertStatement(RowTraits<Row>::schema(), columns, InsertMode::insertOrIgnore), paramsOf(columns));
-        auto rows = readRows<Row>(result);
+        auto rows = queryRows<Row>(insertStatement(RowTraits<Row>::schema(), columns, InsertMode::insertOrIgnore),
+                                   paramsOf(columns));
         if (rows.empty())
             return std::nullopt;
         return rows.front();
@@ -213,6 +231,9 @@ private:
     }
 
     sqlite3_stmt *prepare(const QString &sql);
+    // Reports, prepares (or reuses) and binds a statement.
+    sqlite3_stmt *start(const QString &sql, const std::vector<SqlValue> &params);
+    void stepRows(sqlite3_stmt *statement, const QString &sql, const std::function<void(const StatementRow &)> &onRow);
     void bind(sqlite3_stmt *statement, const std::vector<SqlValue> &params);
     [[noreturn]] void fail(const QString &sql, int code);
     void rollbackQuietly();

@@ -82,6 +82,7 @@ template <typename T>
 struct FieldCast
 {
     static T from(const FieldValue &value) { return std::get<T>(value); }
+    static T from(FieldValue &&value) { return std::get<T>(std::move(value)); }
 };
 template <typename T>
 struct FieldCast<std::optional<T>>
@@ -91,6 +92,12 @@ struct FieldCast<std::optional<T>>
         if (std::holds_alternative<std::monostate>(value))
             return std::nullopt;
         return std::get<T>(value);
+    }
+    static std::optional<T> from(FieldValue &&value)
+    {
+        if (std::holds_alternative<std::monostate>(value))
+            return std::nullopt;
+        return std::get<T>(std::move(value));
     }
 };
 

@@ -71,23 +71,27 @@ struct MemberType<T C::*>
     using type = T;
 };
 
+// Sets one field from its value; a none in a required field throws RowReadError.
+template <typename Row, typename Member>
+void assignField(Row &row, Member member, size_t index, FieldValue &&value)
+{
+    using T = typename MemberType<Member>::type;
+    if constexpr (!IsOptional<T>::value) {
+        if (std::holds_alternative<std::monostate>(value)) {
+            const auto &schema = RowTraits<Row>::schema();
+            throw RowReadError(QStringLiteral("%1.%2 is null but the row requires a value")
+                                   .arg(schema.name, schema.columns[index].name)
+                                   .toStdString());
+        }
+    }
+    row.*member = FieldCast<T>::from(std::move(value));
+}
+
 template <typename Row, size_t... I>
 Row rowFromValues(const std::vector<FieldValue> &values, std::index_sequence<I...>)
 {
-    const auto &schema = RowTraits<Row>::schema();
     Row row;
-    auto assign = [&](auto member, size_t index) {
-        using T = typename MemberType<decltype(member)>::type;
-        const auto &value = values[index];
-        if constexpr (!IsOptional<T>::value) {
-            if (std::holds_alternative<std::monostate>(value))
-                throw RowReadError(QStringLiteral("%1.%2 is null but the row requires a value")
-                                       .arg(schema.name, schema.columns[index].name)
-                                       .toStdString());
-        }
-        row.*member = FieldCast<T>::from(value);
-    };
-    (assign(std::get<I>(RowTraits<Row>::fields), I), ...);
+    (assignField(row, std::get<I>(RowTraits<Row>::fields), I, FieldValue(values[I])), ...);
     return row;
 }
 } // namespace detail

@@ -255,3 +255,31 @@ TEST(TypedLayer, BatchesOfUpsertsAreOneUnit)
     EXPECT_THROW(await(f.db.upsertRows(std::vector<DBChartAppItem>{app, broken})), DatabaseError);
     EXPECT_TRUE(f.run([](SqliteSession &s) { return s.selectRows<DBChartAppItem>(); }).empty());
 }
+
+// Rows are built while the statement stands on them: a stored value that does not
+// read fails the read with its message, and the statement is let go, so the file
+// is not held against another program's write.
+TEST(TypedLayer, AValueThatDoesNotReadLetsTheFileGo)
+{
+    DatabaseFixture f;
+    f.run([](SqliteSession &s) {
+        s.execute(QStringLiteral("INSERT INTO d_b_folder_items VALUES ('a', 'first', 1, 0)"));
+        s.execute(QStringLiteral("INSERT INTO d_b_folder_items VALUES ('b', 'second', 'soon', 0)"));
+        s.execute(QStringLiteral("INSERT INTO d_b_folder_items VALUES ('c', 7, 2.75, 1)"));
+    });
+    try {
+        f.run([](SqliteSession &s) { return s.selectRows<DBFolderItem>({}, QStringLiteral("rowid")); });
+        ADD_FAILURE() << "a text in an integer column was read";
+    } catch (const RowReadError &error) {
+        EXPECT_STREQ(error.what(), "Not a decimal integer: \"soon\"");
+    }
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(f.home.filePath(QStringLiteral("db.sqlite")).toUtf8().constData(), &other), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, "DELETE FROM d_b_folder_items WHERE id = 'b'", nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(other);
+    sqlite3_close(other);
+    // Stored values of another kind read as the column's kind.
+    const auto rows = f.run([](SqliteSession &s) { return s.selectRows<DBFolderItem>({}, QStringLiteral("rowid")); });
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1], (DBFolderItem{"c", "7", 2, true}));
+}

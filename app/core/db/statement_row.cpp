@@ -1,0 +1,71 @@
+#include "app/core/db/statement_row.h"
+
+#include <sqlite3.h>
+
+namespace quorvel {
+
+int StatementRow::columnCount() const
+{
+    return sqlite3_column_count(m_statement);
+}
+
+QString StatementRow::columnName(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_statement, column));
+}
+
+SqlValue StatementRow::cell(int column) const
+{
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_INTEGER:
+        return qint64(sqlite3_column_int64(m_statement, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(m_statement, column);
+    case SQLITE_TEXT: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        return QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column));
+    }
+    case SQLITE_BLOB: {
+        const auto *data = static_cast<const char *>(sqlite3_column_blob(m_statement, column));
+        return QByteArray(data, sqlite3_column_bytes(m_statement, column));
+    }
+    default:
+        return std::monostate{};
+    }
+}
+
+FieldValue StatementRow::field(int column, ValueKind kind) const
+{
+    // The stored type that matches the column's kind is read in place; any other
+    // goes through the general conversion, with its checks and messages.
+    const int type = sqlite3_column_type(m_statement, column);
+    if (type == SQLITE_NULL)
+        return std::monostate{};
+    switch (kind) {
+    case ValueKind::text:
+        if (type == SQLITE_TEXT) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+            return QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column));
+        }
+        break;
+    case ValueKind::integer:
+        if (type == SQLITE_INTEGER)
+            return qint64(sqlite3_column_int64(m_statement, column));
+        break;
+    case ValueKind::real:
+        if (type == SQLITE_FLOAT)
+            return sqlite3_column_double(m_statement, column);
+        break;
+    case ValueKind::truth:
+        if (type == SQLITE_INTEGER)
+            return sqlite3_column_int64(m_statement, column) != 0;
+        break;
+    case ValueKind::dateTime:
+        if (type == SQLITE_INTEGER)
+            return dateTimeFromStoredSeconds(sqlite3_column_int64(m_statement, column));
+        break;
+    }
+    return fieldFromSql(kind, cell(column));
+}
+
+} // namespace quorvel
