@@ -73,7 +73,9 @@ void DatabaseWorker::prepare()
         createOwnerOnlyFile(m_filePath);
         sqlite3 *db = nullptr;
         const QByteArray path = m_filePath.toUtf8();
-        const int code = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        // The connection is used on this thread only, so SQLite need not lock it on every call.
+        const int code = sqlite3_open_v2(path.constData(), &db,
+                                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (code != SQLITE_OK) {
             const QString message =
                 db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
