@@ -273,9 +273,24 @@ static void collectArgs(Runtime &rt, Frame *frame, const std::vector<Argument> &
 
 Value CallExpr::eval(Runtime &rt, Frame *frame) const
 {
-    Value callee = callee_eval(rt, frame);
+    const Value callee = callee_eval(rt, frame);
+    return invoke(rt, frame, callee);
+}
+
+Value GlobalCallExpr::eval(Runtime &rt, Frame *frame) const
+{
+    const Value &target = rt.globals[size_t(slot)];
+    if (target.type == VType::Undefined)
+        rt.fail(callee->pos, QStringLiteral("'%1' is not defined").arg(rt.syms.name(name)));
+    return invoke(rt, frame, target);
+}
+
+Value CallExpr::invoke(Runtime &rt, Frame *frame, const Value &callee) const
+{
     if (!hasNamed && callee.is(OKind::Function)) {
-        // the common case: positional arguments straight into the new frame
+        // the common case: positional arguments straight into the new frame. The frame
+        // takes the captured values before any argument runs; the code itself lives as
+        // long as the runtime keeps its scripts.
         auto *fn = callee.as<FunctionObj>();
         const FuncDecl *d = fn->decl;
         size_t n = args.size();
@@ -303,9 +318,10 @@ Value CallExpr::eval(Runtime &rt, Frame *frame) const
             return rt.runBody(d, f);
         }
     }
+    const Value held = callee; // the arguments may assign the global it came from
     CallArgs call;
     collectArgs(rt, frame, args, call);
-    return rt.callValue(callee, call, pos);
+    return rt.callValue(held, call, pos);
 }
 
 Value CallExpr::callee_eval(Runtime &rt, Frame *frame) const

@@ -100,6 +100,18 @@ struct CallExpr : Expr
     bool hasNamed = false;
     Value eval(Runtime &rt, Frame *frame) const override;
     Value callee_eval(Runtime &rt, Frame *frame) const;
+    // Calls `callee`, which may be a reference into the globals: it is read before the
+    // arguments are evaluated, since they may assign the global.
+    Value invoke(Runtime &rt, Frame *frame, const Value &callee) const;
+};
+
+// A call of a global known when compiling (most calls of top-level functions): the
+// callee is read in place from its slot, with no evaluation or copy of it.
+struct GlobalCallExpr : CallExpr
+{
+    int slot = 0;
+    Sym name = 0;
+    Value eval(Runtime &rt, Frame *frame) const override;
 };
 
 struct MethodCallExpr : Expr

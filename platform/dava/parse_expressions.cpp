@@ -316,7 +316,15 @@ ExprP Parser::postfix()
             e = std::move(ix);
         } else if (t.isPunct("(")) {
             const Token &at = peek();
-            auto c = node<CallExpr>(pos(at));
+            std::unique_ptr<CallExpr> c;
+            if (const auto *global = dynamic_cast<const GlobalExpr *>(e.get())) {
+                auto direct = node<GlobalCallExpr>(pos(at));
+                direct->slot = global->slot;
+                direct->name = global->name;
+                c = std::move(direct);
+            } else {
+                c = node<CallExpr>(pos(at));
+            }
             c->callee = std::move(e);
             arguments(c->args, c->hasNamed);
             e = std::move(c);

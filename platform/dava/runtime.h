@@ -263,11 +263,10 @@ class StackFrame
 {
 public:
     static constexpr uint32_t kMaxVars = 16;
-    StackFrame(uint32_t n, const Value &parent) : m_frame(n, reinterpret_cast<Value *>(m_storage))
+    StackFrame(uint32_t n, const Value &parent) : m_frame(n, reinterpret_cast<Value *>(m_storage), parent)
     {
         for (uint32_t k = 0; k < n; ++k)
             new (reinterpret_cast<Value *>(m_storage) + k) Value();
-        m_frame.parent = parent;
     }
     ~StackFrame()
     {

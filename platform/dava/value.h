@@ -298,7 +298,15 @@ struct Frame : Object
     Value *vars;
     explicit Frame(uint32_t n) : Object(OKind::Frame), count(n), vars(n ? new Value[n] : nullptr) {}
     // A frame whose variables live elsewhere (on the C++ stack of a call no closure outlives).
-    Frame(uint32_t n, Value *storage) : Object(OKind::Frame), count(n), vars(storage), owns(false) { refs = 1; }
+    Frame(uint32_t n, Value *storage, const Value &enclosing)
+        : Object(OKind::Frame)
+        , parent(enclosing)
+        , count(n)
+        , vars(storage)
+        , owns(false)
+    {
+        refs = 1;
+    }
     ~Frame() override
     {
         if (owns)

@@ -170,6 +170,13 @@ const ProgramCase kFunctions[] = {
     {"GlobalState", "var count = 0;\nfun bump() { count++; }\nfun main() { bump(); bump(); return count; }", "2"},
     {"MissingFunction", "fun main() {\n  return nothing(1);\n}", "error: /t/main.ht:2:10: 'nothing' is not defined"},
     {"CallingNull", "fun main() {\n  var f;\n  return f();\n}", "error: /t/main.ht:3:11: Cannot call null"},
+    // The callee is the global's value before the arguments run, whatever they assign.
+    {"GlobalCalleeKeptWhileItsArgumentsRun",
+     "var f = (x) => 'old ${x}';\nvar g = (x, {tag}) => 'g ${x} ${tag}';\n"
+     "fun main() => [f(f = (x) => 'new'), f(1), g(g = null, tag: 't'), g];",
+     "[\"old function\",\"new\",\"g null t\",null]"},
+    {"UndefinedGlobalCalledInAnArgument", "var later;\nfun main() {\n  return [1, later(2)];\n}",
+     "error: /t/main.ht:3:19: Cannot call null"},
 };
 INSTANTIATE_TEST_SUITE_P(Functions, Programs, testing::ValuesIn(kFunctions), caseName);
 
