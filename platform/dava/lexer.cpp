@@ -172,17 +172,15 @@ private:
             while (m_pos < m_n && isIdentPart(m_s[m_pos]))
                 ++m_pos;
             QStringView word = QStringView(m_s).mid(start, m_pos - start);
-            if (const QString *k = keywordText(word)) {
-                t.kind = TokenKind::Keyword;
-                t.text = *k;
-                return true;
+            // a word is usually written many times: its tokens share one text, and the
+            // table of reserved words is asked once per distinct word
+            auto known = m_words.constFind(word);
+            if (known == m_words.constEnd()) {
+                const QString *k = keywordText(word);
+                known = m_words.insert(word, k ? Word{*k, true} : Word{word.toString(), false});
             }
-            t.kind = TokenKind::Identifier;
-            // a name is usually written many times: its tokens share one text
-            auto known = m_names.constFind(word);
-            if (known == m_names.constEnd())
-                known = m_names.insert(word, word.toString());
-            t.text = known.value();
+            t.kind = known->keyword ? TokenKind::Keyword : TokenKind::Identifier;
+            t.text = known->text;
             return true;
         }
         if (c.isDigit() && c.unicode() < 128)
@@ -333,8 +331,13 @@ private:
         }
     }
 
+    struct Word
+    {
+        QString text;
+        bool keyword = false;
+    };
     const QString &m_s;
-    QHash<QStringView, QString> m_names;
+    QHash<QStringView, Word> m_words;
     int m_n;
     Heap *m_heap;
     int m_pos = 0;
