@@ -1,3 +1,4 @@
+#include "platform/desktop/launch/process_runner.h"
 #include "platform/desktop/launch/program_search.h"
 
 #include <gtest/gtest.h>
@@ -137,3 +138,23 @@ TEST(VersionFolders, NewestByDateThenTime)
 }
 
 } // namespace
+
+// The runner reads PATH at each question: a tool that appears in a folder
+// added to PATH after the runner was made is found, and the install places
+// come after PATH.
+TEST_F(ProgramFolder, RunnerFollowsThePathOfTheMoment)
+{
+    const QByteArray previous = qgetenv("PATH");
+    qputenv("PATH", "/usr/bin:/bin");
+    const ProcessRunner runner({path("other")});
+    const auto before = runner.resolve("tool", path("module"));
+    ASSERT_TRUE(std::holds_alternative<ProgramLaunch>(before));
+    EXPECT_EQ(std::get<ProgramLaunch>(before).program, path("other/tool")) << "found in the install place";
+
+    qputenv("PATH", (path("bin") + ":/usr/bin").toLocal8Bit());
+    const auto after = runner.resolve("tool", path("module"));
+    ASSERT_TRUE(std::holds_alternative<ProgramLaunch>(after));
+    EXPECT_EQ(std::get<ProgramLaunch>(after).program, path("bin/tool")) << "PATH comes before the install places";
+    EXPECT_EQ(runner.searchFolders().indexOf(path("bin")), 0);
+    qputenv("PATH", previous);
+}
