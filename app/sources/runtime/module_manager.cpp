@@ -137,7 +137,7 @@ LoadedModule ModuleManager::loadModule(const InstalledModule &installed)
 
 QCoro::Task<bool> ModuleManager::applySettings(std::vector<InstalledModule> installed, ModuleSettingsMap settings)
 {
-    if (m_lastInstalled && *m_lastInstalled == installed && m_lastSettings == settings)
+    if (m_stopped || (m_lastInstalled && *m_lastInstalled == installed && m_lastSettings == settings))
         co_return false;
     m_lastInstalled = installed;
     m_lastSettings = settings;
@@ -173,6 +173,36 @@ QCoro::Task<void> ModuleManager::disposeModules()
         if (entry.instance)
             co_await entry.instance->dispose();
     }
+}
+
+void ModuleManager::followSettings(SettingsStore &store)
+{
+    disconnect(m_settingsFollow);
+    m_settingsFollow = connect(&store, &SettingsStore::settingsChanged, this,
+                               [this](const AppSettings &settings) { applyFollowedSettings(settings); });
+    applyFollowedSettings(store.current());
+}
+
+void ModuleManager::applyFollowedSettings(const AppSettings &settings)
+{
+    if (m_stopped)
+        return;
+    // Loading happens before the first suspension, so a second change that
+    // comes while old modules are stopping compares against this one.
+    [](ModuleManager *manager, std::vector<InstalledModule> installed, ModuleSettingsMap values) -> QCoro::Task<void> {
+        try {
+            co_await manager->applySettings(std::move(installed), std::move(values));
+        } catch (const std::exception &error) {
+            logEvent("Modules", std::string("Stopping the modules of the old settings failed: ") + error.what());
+        }
+    }(this, settings.modules, settings.moduleSettings);
+}
+
+QCoro::Task<void> ModuleManager::stopModuleManager()
+{
+    m_stopped = true;
+    disconnect(m_settingsFollow);
+    co_await disposeModules();
 }
 
 const LoadedModule *ModuleManager::module(const QString &id) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/settings/app_settings.h"
+#include "app/core/settings/settings_store.h"
 #include "app/sources/modules/module_manifest.h"
 #include "app/sources/runtime/module_instance.h"
 #include "app/sources/runtime/module_source.h"
@@ -59,6 +60,14 @@ public:
     QCoro::Task<void> reloadModule(QString id);
     QCoro::Task<void> disposeModules();
 
+    // Loads the store's modules now and again after each save that changes the
+    // module list or the module settings.
+    void followSettings(SettingsStore &store);
+    // The dispose step: stops following the settings, then stops every module
+    // and forgets them. Later changes load nothing.
+    QCoro::Task<void> stopModuleManager();
+    bool isStopped() const { return m_stopped; }
+
     const LoadedModule *module(const QString &id) const;
     std::shared_ptr<ModuleSource> source(const QString &sourceId) const;
     QStringList moduleIds() const;
@@ -75,12 +84,15 @@ signals:
 private:
     LoadedModule loadModule(const InstalledModule &installed);
     void publishLog(const QString &moduleId, const QString &text, const QStringList &secrets);
+    void applyFollowedSettings(const AppSettings &settings);
 
     SecretReader m_secrets;
     QStringList m_searchFolders;
     std::map<QString, LoadedModule> m_loaded;
     std::optional<std::vector<InstalledModule>> m_lastInstalled;
     ModuleSettingsMap m_lastSettings;
+    QMetaObject::Connection m_settingsFollow;
+    bool m_stopped = false;
     // The secrets last read per module: the log mask of lines that come
     // without a call at hand.
     std::map<QString, QStringList> m_knownSecrets;
