@@ -3,8 +3,8 @@
 namespace quorvel {
 
 // Every registration of the app, in the order the container makes them. A row without
-// an area is registered by registerServices; the others wait for the area of the app
-// named, which fills its own rows at their places.
+// an area is registered by registerServices; the others belong to the area of the app
+// named, which fills its own rows at their places through the seeds' area rows.
 const std::vector<RegistrationRow> &registrationList()
 {
     static const std::vector<RegistrationRow> rows{

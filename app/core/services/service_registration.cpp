@@ -90,8 +90,8 @@ void registerRow(Container &c, std::weak_ptr<Container> weak, const Registration
         c.registerSingleton<SettingsStore>(
             [seeds](Container &c) {
                 std::shared_ptr<PreferencesAccess> preferences = c.make<PreferencesAccess>();
-                return std::make_shared<SettingsStore>(std::move(preferences), &c.resolve<NoticeService>(), nullptr,
-                                                       seeds.languageSwitch);
+                return std::make_shared<SettingsStore>(std::move(preferences), &c.resolve<NoticeService>(),
+                                                       seeds.marketLanguages, seeds.languageSwitch);
             },
             // Writes in flight end before the store goes.
             [](SettingsStore &store) { return store.waitForSaves(); });
@@ -215,6 +215,10 @@ QCoro::Task<void> registerAll(std::shared_ptr<Container> container, const Servic
     Container &c = *container;
     std::weak_ptr<Container> weak = container;
     for (const RegistrationRow &row : registrationList()) {
+        if (const auto area = seeds.areaRows.find(row.position); area != seeds.areaRows.end()) {
+            area->second(c);
+            continue;
+        }
         if (row.waitsFor)
             continue;
         if (row.position == 1) {

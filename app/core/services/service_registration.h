@@ -9,12 +9,17 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace quorvel {
 
 class CredentialStore;
 class IdleTimer;
+class MarketLanguageTarget;
+
+// Registers one row of the list for an area of the app above the core.
+using AreaRegistration = std::function<void(ServiceContainer &)>;
 
 // What the registrations take from outside the container: the parts of the app that
 // other subsystems provide once they are built (each is registered at its place in the
@@ -30,6 +35,12 @@ struct ServiceSeeds
     std::function<std::shared_ptr<CredentialStore>()> makeCredentialStore;
     // Switches the texts' language; the translation settings of the process by default.
     SettingsStore::LanguageSwitch languageSwitch;
+    // The rows the areas above the core fill, by position, each registered at
+    // its place in the list; a waiting row no area fills is left out.
+    std::map<int, AreaRegistration> areaRows;
+    // The market tables: the settings store hands them the chosen main
+    // languages at its load and at each save.
+    MarketLanguageTarget *marketLanguages = nullptr;
 };
 
 // Builds the app's services: makes the container, performs every registration of the
