@@ -4,9 +4,7 @@
 
 namespace quorvel::launch {
 
-ProcessRunner::ProcessRunner(QStringList installPlaces)
-    : m_installPlaces(std::move(installPlaces))
-{}
+ProcessRunner::ProcessRunner(QStringList installPlaces) : m_installPlaces(std::move(installPlaces)) {}
 
 QStringList ProcessRunner::userInstallPlaces()
 {
