@@ -56,15 +56,19 @@ QProcessEnvironment moduleProgramEnvironment(const QProcessEnvironment &base, co
 {
     static const char *secretWords[] = {"KEY", "TOKEN", "SECRET", "PASSWORD", "PASSWD", "CREDENTIAL"};
     QProcessEnvironment environment;
+    // The search path keeps the spelling the app's environment gives it.
+    QString pathName;
     for (const QString &name : base.keys()) {
         const QString upper = name.toUpper();
+        if (upper == QLatin1String("PATH") && pathName.isEmpty())
+            pathName = name;
         bool dropped = upper.startsWith(QLatin1String("QUORVEL_"));
         for (const char *word : secretWords)
             dropped = dropped || upper.contains(QLatin1String(word));
         if (!dropped)
             environment.insert(name, base.value(name));
     }
-    environment.insert(QStringLiteral("PATH"), folders.join(QLatin1Char(':')));
+    environment.insert(pathName.isEmpty() ? QStringLiteral("PATH") : pathName, folders.join(QLatin1Char(':')));
     return environment;
 }
 

@@ -41,6 +41,13 @@ TEST(LaunchTexts, ProgramEnvironmentDropsWhatLooksSecret)
     // KEYBOARD_LAYOUT holds KEY: a false alarm is the safe side.
     EXPECT_EQ(names, (QStringList{"HOME", "LANG", "PATH", "QUORVELISH"}));
     EXPECT_EQ(kept.value("PATH"), "/opt/bin:/usr/bin");
+
+    // The search path keeps its spelling; without one it is PATH.
+    QProcessEnvironment spelled;
+    spelled.insert("Path", "/old");
+    EXPECT_EQ(moduleProgramEnvironment(spelled, {"/opt/bin"}).keys(), QStringList{"Path"});
+    EXPECT_EQ(moduleProgramEnvironment(spelled, {"/opt/bin"}).value("Path"), "/opt/bin");
+    EXPECT_EQ(moduleProgramEnvironment(QProcessEnvironment(), {"/opt/bin"}).keys(), QStringList{"PATH"});
 }
 
 } // namespace
