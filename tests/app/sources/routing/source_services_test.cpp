@@ -4,6 +4,7 @@
 #include "app/core/settings/module_setting.h"
 #include "app/core/settings/settings_json.h"
 #include "app/core/util/clock.h"
+#include "app/sources/routing/module_folder_add.h"
 #include "app/sources/routing/source_routing.h"
 #include "app/sources/routing/source_service_rows.h"
 #include "app/sources/routing/source_use_cases.h"
@@ -57,6 +58,17 @@ CredentialEntryOps noSavedSecrets()
     ops.write = [](const QString &, const QByteArray &, const QString &) {};
     ops.remove = [](const QString &) { return false; };
     return ops;
+}
+
+// The message of adding a folder, when the add fails.
+QCoro::Task<std::optional<QString>> addFailure(SettingsStore &settings, QString folder)
+{
+    try {
+        co_await addModuleFromFolder(settings, folder);
+    } catch (const ModuleLoadError &error) {
+        co_return error.message();
+    }
+    co_return std::nullopt;
 }
 
 // The failure of reading one card, if it fails.
@@ -142,8 +154,8 @@ TEST_F(SourceServices, TheStoredModulesServeFromTheStart)
     EXPECT_TRUE(kindTest->hasSource("us", DataKind::results));
     EXPECT_TRUE(kindTest->hasSource("gp-de", DataKind::chart));
     EXPECT_FALSE(kindTest->hasSource("rs-ru", DataKind::results)) << "the module reads no RuStore";
-    EXPECT_TRUE(std::holds_alternative<NoSourceRoute>(
-        m_container->make<SourceForMarket>()->resolve("rs-ru", DataKind::cards)));
+    EXPECT_TRUE(
+        std::holds_alternative<NoSourceRoute>(m_container->make<SourceForMarket>()->resolve("rs-ru", DataKind::cards)));
 
     const QHash<QString, AppCard> cards =
         test::awaitTask(m_container->make<CardsThroughSource>()->readCardsByIds({"1000", "1006", "9999"}, "us"));
@@ -206,6 +218,50 @@ TEST_F(SourceServices, TodayFollowsTheDayStartHourOnTheAppClock)
         EXPECT_EQ(serviceTodayKey(settings), QString::fromLatin1(c.day)) << c.utc;
     }
     EXPECT_EQ(settingsOfStore(settings).dayStartUtcHour, 5);
+    setAppClock(previous);
+}
+
+TEST_F(SourceServices, AddingAFolderTakesOnlyTheRoutesNobodyServes)
+{
+    auto clock = std::make_shared<ManualClock>(QDateTime::fromString("2026-06-01T12:00:00Z", Qt::ISODate));
+    const std::shared_ptr<Clock> previous = setAppClock(clock);
+    auto &settings = m_container->resolve<SettingsStore>();
+    auto &manager = m_container->resolve<ModuleManager>();
+    const QString first = settings.current().modules.at(0).path;
+
+    // Bad folders and a taken id each say what is wrong and change nothing.
+    const AppSettings before = settings.current();
+    struct Case
+    {
+        QString folder;
+        QString message;
+    };
+    const Case cases[] = {
+        {first, "A module with the same id as \u201cPython store\u201d is added already, from " + first + "."},
+        {m_home.filePath("nowhere"), "there is no folder " + m_home.filePath("nowhere")},
+        {m_home.path(), "the folder has no quorvel-module.json"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(test::awaitTask(addFailure(settings, c.folder)), c.message) << c.folder.toStdString();
+    EXPECT_EQ(settings.current(), before);
+
+    // One route no module serves any more goes to the new module, from today;
+    // the routes served already stay where they are.
+    AppSettings opened = settings.current();
+    opened.sourceRoles = replaceStoreRoutes(opened.sourceRoles, EStore::googlePlay, DataKind::hints, std::nullopt);
+    test::awaitTask(settings.saveSettings(opened));
+    const auto added = test::awaitTask(addModuleFromFolder(settings, test::fixtureModule("node-store")));
+    EXPECT_EQ(added->id, "node-store");
+    const AppSettings &after = settings.current();
+    ASSERT_EQ(after.modules.size(), 2u);
+    EXPECT_EQ(after.modules[1],
+              (InstalledModule{"node-store", QDir::cleanPath(test::fixtureModule("node-store")), {}, std::nullopt}));
+    SourceRouteTable expected = opened.sourceRoles;
+    expected =
+        replaceStoreRoutes(expected, EStore::googlePlay, DataKind::hints, SourceRoute{"node-store", "2026-06-01"});
+    EXPECT_EQ(after.sourceRoles, expected);
+    ASSERT_TRUE(test::spinUntil([&] { return manager.module("node-store") != nullptr; }))
+        << "the manager loads what the settings now list";
     setAppClock(previous);
 }
 
