@@ -52,6 +52,24 @@ nlohmann::ordered_json buildModuleRequest(EModuleCall operation, const QString &
     return request;
 }
 
+nlohmann::ordered_json buildManyMarketsRequest(EModuleCall operation, const QStringList &marketCodes,
+                                               const nlohmann::ordered_json &arguments,
+                                               const nlohmann::ordered_json &extra)
+{
+    nlohmann::ordered_json markets = nlohmann::ordered_json::array();
+    for (const QString &code : marketCodes)
+        markets.push_back(marketObject(code));
+    nlohmann::ordered_json request{
+        {"format", "quorvel-request"}, {"version", 1}, {"operation", utf8(enumName(operation))}, {"markets", markets}};
+    for (const auto *part : {&arguments, &extra}) {
+        if (!part->is_object())
+            continue;
+        for (auto it = part->begin(); it != part->end(); ++it)
+            request[it.key()] = it.value();
+    }
+    return request;
+}
+
 AnswerError readAnswerError(const QString &path, const nlohmann::ordered_json &error)
 {
     if (!error.is_object())

@@ -30,6 +30,12 @@ nlohmann::ordered_json buildModuleRequest(EModuleCall operation, const QString &
                                           const nlohmann::ordered_json &arguments,
                                           const nlohmann::ordered_json &extra = nlohmann::ordered_json::object());
 
+// The same over several markets: "markets" (market objects in the asked
+// order) stands where "market" would.
+nlohmann::ordered_json buildManyMarketsRequest(EModuleCall operation, const QStringList &marketCodes,
+                                               const nlohmann::ordered_json &arguments,
+                                               const nlohmann::ordered_json &extra = nlohmann::ordered_json::object());
+
 // A module's own word that it failed.
 struct AnswerError
 {
