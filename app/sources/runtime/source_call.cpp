@@ -3,6 +3,8 @@
 #include "app/sources/calls/module_texts.h"
 #include "app/sources/calls/secret_mask.h"
 
+#include <functional>
+
 namespace quorvel {
 
 SourceError unreadableAnswer(const ModuleSource &source, const JsonReadError &error, const QStringList &secrets)
@@ -14,8 +16,13 @@ SourceError unreadableAnswer(const ModuleSource &source, const JsonReadError &er
                     {"error", maskSecrets(error.path() + QStringLiteral(": ") + error.problem(), secrets)}}));
 }
 
-QCoro::Task<SourceAnswer> sourceCallAnswer(ModuleSource &source, EModuleCall operation, QString marketCode,
-                                           nlohmann::ordered_json arguments, StopSignalPtr stop)
+namespace {
+
+// Builds the request from the settings part the call adds.
+using RequestMaker = std::function<nlohmann::ordered_json(const nlohmann::ordered_json &extra)>;
+
+QCoro::Task<SourceAnswer> callWithRequest(ModuleSource &source, EModuleCall operation, RequestMaker makeRequest,
+                                          StopSignalPtr stop)
 {
     const ModuleManifest &manifest = source.manifest();
     const ModuleValues values = co_await source.values();
@@ -48,7 +55,7 @@ QCoro::Task<SourceAnswer> sourceCallAnswer(ModuleSource &source, EModuleCall ope
                 value);
         extra["settings"] = settings;
     }
-    const nlohmann::ordered_json request = buildModuleRequest(operation, marketCode, arguments, extra);
+    const nlohmann::ordered_json request = makeRequest(extra);
 
     nlohmann::ordered_json answer;
     try {
@@ -71,6 +78,27 @@ QCoro::Task<SourceAnswer> sourceCallAnswer(ModuleSource &source, EModuleCall ope
     }
     got.answer = std::move(answer);
     co_return got;
+}
+
+} // namespace
+
+QCoro::Task<SourceAnswer> sourceCallAnswer(ModuleSource &source, EModuleCall operation, QString marketCode,
+                                           nlohmann::ordered_json arguments, StopSignalPtr stop)
+{
+    RequestMaker make = [operation, marketCode, arguments](const nlohmann::ordered_json &extra) {
+        return buildModuleRequest(operation, marketCode, arguments, extra);
+    };
+    co_return co_await callWithRequest(source, operation, std::move(make), std::move(stop));
+}
+
+QCoro::Task<SourceAnswer> sourceCallAnswerOverMarkets(ModuleSource &source, EModuleCall operation,
+                                                      QStringList marketCodes, nlohmann::ordered_json arguments,
+                                                      StopSignalPtr stop)
+{
+    RequestMaker make = [operation, marketCodes, arguments](const nlohmann::ordered_json &extra) {
+        return buildManyMarketsRequest(operation, marketCodes, arguments, extra);
+    };
+    co_return co_await callWithRequest(source, operation, std::move(make), std::move(stop));
 }
 
 } // namespace quorvel

@@ -27,6 +27,11 @@ struct SourceAnswer
 // failure envelope; a failure is thrown as SourceError with secrets masked.
 QCoro::Task<SourceAnswer> sourceCallAnswer(ModuleSource &source, EModuleCall operation, QString marketCode,
                                            nlohmann::ordered_json arguments, StopSignalPtr stop);
+// The same with a request over several markets (the numbers of modules
+// that take more than one market a request).
+QCoro::Task<SourceAnswer> sourceCallAnswerOverMarkets(ModuleSource &source, EModuleCall operation,
+                                                      QStringList marketCodes, nlohmann::ordered_json arguments,
+                                                      StopSignalPtr stop);
 // The unreadable failure of an answer that does not decode.
 SourceError unreadableAnswer(const ModuleSource &source, const JsonReadError &error, const QStringList &secrets);
 
