@@ -1,5 +1,6 @@
 #include "app/sources/calls/answer_readers.h"
 
+#include "app/core/util/enum_names.h"
 #include "app/core/util/json_reader.h"
 
 #include <cmath>
@@ -246,6 +247,28 @@ std::optional<ListingAnswer> readListingAnswer(const json &answer)
     return ListingAnswer{listing.optionalText(QStringLiteral("name")), listing.optionalText(QStringLiteral("subtitle")),
                          listing.optionalText(QStringLiteral("description")),
                          listing.optionalText(QStringLiteral("keywords"))};
+}
+
+ChartAnswer readChartAnswer(const json &answer)
+{
+    const AnswerReader root(QString(), answer);
+    const AnswerReader rankings = root.child(QStringLiteral("rankings"));
+    ChartAnswer result;
+    for (const auto &[name, value] : entries(rankings)) {
+        const auto kind = tryEnumFromName<EChartKind>(name);
+        if (!kind)
+            throw JsonReadError(rankings.path(name),
+                                QStringLiteral("no chart \u201c") + name + QStringLiteral("\u201d"));
+        result.rankings.emplace_back(*kind, rankings.textList(name));
+    }
+    if (root.has(QStringLiteral("apps"))) {
+        const AnswerReader apps = root.child(QStringLiteral("apps"));
+        for (const auto &[id, value] : entries(apps))
+            result.cards.emplace_back(id, readChartCard(*value, id));
+    }
+    if (root.has(QStringLiteral("more")))
+        result.more = root.requiredBool(QStringLiteral("more"));
+    return result;
 }
 
 CardDetails readChartCard(const json &value, const QString &id)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/records/domain_records.h"
+#include "app/core/util/enums.h"
 
 #include <QDate>
 #include <QString>
@@ -49,12 +50,24 @@ struct ListingAnswer
     bool operator==(const ListingAnswer &) const = default;
 };
 
+// One page of a chart: the ranking of each chart kind asked, the cards of
+// the apps in it, and whether more pages follow.
+struct ChartAnswer
+{
+    std::vector<std::pair<EChartKind, QStringList>> rankings; // in answer order
+    std::vector<std::pair<QString, CardDetails>> cards;
+    bool more = false;
+};
+
 std::vector<AppCard> readFindAppsAnswer(const nlohmann::ordered_json &answer);
 CardsAnswer readCardsAnswer(const nlohmann::ordered_json &answer);
 ResultsAnswer readResultsAnswer(const nlohmann::ordered_json &answer);
 QStringList readHintsAnswer(const nlohmann::ordered_json &answer);
 std::optional<ListingAnswer> readListingAnswer(const nlohmann::ordered_json &answer);
 QStringList readIdeasAnswer(const nlohmann::ordered_json &answer);
+// "rankings" by chart kind name, optional "apps" read as chart cards, and
+// "more" (false when absent).
+ChartAnswer readChartAnswer(const nlohmann::ordered_json &answer);
 // One entry of a chart answer's "apps", at apps.ID.
 CardDetails readChartCard(const nlohmann::ordered_json &card, const QString &id);
 

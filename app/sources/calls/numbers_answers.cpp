@@ -73,8 +73,9 @@ std::vector<std::pair<QString, MarketNumbers>> readMarketsNumbersAnswer(const js
     for (const QString &code : askedCodes) {
         const JsonReader market = jsonChild(markets, code);
         if (jsonHas(market, QStringLiteral("error")))
-            result.emplace_back(code, readAnswerError(jsonPath(market, QStringLiteral("error")),
-                                                      jsonRequired(market, QStringLiteral("error"))));
+            result.emplace_back(code,
+                                readAnswerError(jsonPath(market, QStringLiteral("error")),
+                                                jsonRequired(market, QStringLiteral("error"))));
         else
             result.emplace_back(code, readNumbersAt(market));
     }
@@ -125,7 +126,8 @@ scaleModuleNumbers(const QStringList &phrases, const PhraseNumbersMap &answer, c
 {
     std::vector<std::pair<QString, ScaledPhraseNumbers>> result;
     for (const QString &phrase : phrases) {
-        auto found = std::find_if(answer.begin(), answer.end(), [&](const auto &entry) { return entry.first == phrase; });
+        auto found =
+            std::find_if(answer.begin(), answer.end(), [&](const auto &entry) { return entry.first == phrase; });
         if (found == answer.end())
             continue;
         const RawPhraseNumbers &raw = found->second;

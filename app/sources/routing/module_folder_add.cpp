@@ -15,7 +15,8 @@ QCoro::Task<std::shared_ptr<const ModuleManifest>> addModuleFromFolder(SettingsS
     const AppSettings &current = settings.current();
     for (const InstalledModule &installed : current.modules) {
         if (installed.id == manifest->id)
-            throw ModuleLoadError(moduleText("errors.modules.taken", {{"name", manifest->name}, {"path", installed.path}}));
+            throw ModuleLoadError(
+                moduleText("errors.modules.taken", {{"name", manifest->name}, {"path", installed.path}}));
     }
     const InstalledModule record{manifest->id, folder, {}, std::nullopt};
     co_await settings.saveSettings(settingsWithModule(current, record, *manifest, appClock().now()));

@@ -2,6 +2,12 @@
 
 #include "app/sources/runtime/source_call.h"
 
+#include "app/core/util/enum_names.h"
+
+#include <QSet>
+
+#include <map>
+
 namespace quorvel {
 
 namespace {
@@ -75,6 +81,49 @@ QCoro::Task<ResultsAnswer> resultsFromSource(ResolvedSource resolved, QString ph
     json arguments = json::object();
     arguments["phrase"] = phrase.toStdString();
     co_return co_await runSourceCall(source, EModuleCall::results, marketCode, arguments, readResultsAnswer, stop);
+}
+
+QCoro::Task<ChartAnswer> chartFromSource(ResolvedSource resolved, QString category, QString marketCode,
+                                         QList<EChartKind> kinds, StopSignalPtr stop)
+{
+    ModuleSource &source = sourceOrFail(resolved);
+    json kindNames = json::array();
+    for (EChartKind kind : kinds)
+        kindNames.push_back(enumName(kind).toStdString());
+    const int pages = std::max(1, source.manifest().chartPages);
+    ChartAnswer merged;
+    std::map<EChartKind, QSet<QString>> seen;
+    for (int page = 1; page <= pages; ++page) {
+        json arguments = json::object();
+        arguments["category"] = category.toStdString();
+        arguments["kinds"] = kindNames;
+        arguments["page"] = page;
+        const ChartAnswer answer =
+            co_await runSourceCall(source, EModuleCall::chart, marketCode, arguments, readChartAnswer, stop);
+        for (const auto &[kind, ids] : answer.rankings) {
+            auto ranking = std::find_if(merged.rankings.begin(), merged.rankings.end(),
+                                        [kind](const auto &entry) { return entry.first == kind; });
+            if (ranking == merged.rankings.end())
+                ranking = merged.rankings.insert(merged.rankings.end(), {kind, QStringList{}});
+            for (const QString &id : ids) {
+                if (!seen[kind].contains(id)) {
+                    seen[kind].insert(id);
+                    ranking->second.append(id);
+                }
+            }
+        }
+        for (const auto &[id, details] : answer.cards) {
+            auto same = std::find_if(merged.cards.begin(), merged.cards.end(),
+                                     [&](const auto &entry) { return entry.first == id; });
+            if (same != merged.cards.end())
+                same->second = details;
+            else
+                merged.cards.emplace_back(id, details);
+        }
+        if (!answer.more)
+            break;
+    }
+    co_return merged;
 }
 
 QCoro::Task<QStringList> hintsFromSource(ResolvedSource resolved, QString term, QString marketCode, StopSignalPtr stop)

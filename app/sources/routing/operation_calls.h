@@ -17,6 +17,10 @@ QCoro::Task<CardsAnswer> cardsFromSource(ResolvedSource source, QStringList ids,
                                          StopSignalPtr stop = nullptr);
 QCoro::Task<ResultsAnswer> resultsFromSource(ResolvedSource source, QString phrase, QString marketCode,
                                              StopSignalPtr stop = nullptr);
+// Page by page up to the module's chart pages, while a page says more follow;
+// each kind's ranking keeps an id at its first place.
+QCoro::Task<ChartAnswer> chartFromSource(ResolvedSource source, QString category, QString marketCode,
+                                         QList<EChartKind> kinds, StopSignalPtr stop = nullptr);
 QCoro::Task<QStringList> hintsFromSource(ResolvedSource source, QString term, QString marketCode,
                                          StopSignalPtr stop = nullptr);
 QCoro::Task<std::optional<ListingAnswer>> listingFromSource(ResolvedSource source, QString appId, QString marketCode);

@@ -87,6 +87,7 @@ TEST(AnswerReaders, EachOperation)
     auto ideas = [](const json &a) { readIdeasAnswer(a); };
     auto listing = [](const json &a) { readListingAnswer(a); };
     auto chart = [](const json &a) { readChartCard(a, "5"); };
+    auto chartPage = [](const json &a) { readChartAnswer(a); };
     const Case cases[] = {
         {"apps list", findApps, R"({"apps": [{"id": 1, "name": "A"}]})", ""},
         {"apps not list", findApps, R"({"apps": {}})", "apps: not a list"},
@@ -107,6 +108,12 @@ TEST(AnswerReaders, EachOperation)
         {"listing bad name", listing, R"({"listing": {"name": []}})", "listing.name: not a text"},
         {"chart card", chart, R"({"name": "A", "released": "2020-01-02", "price": 0})", ""},
         {"chart bad price", chart, R"({"name": "A", "price": "1"})", "apps.5.price: not a number"},
+        {"chart page", chartPage, R"({"rankings": {"free": ["1", 2], "paid": []}, "apps": {"1": {"name": "A"}}})", ""},
+        {"chart no rankings", chartPage, R"({"ranking": []})", "rankings: missing"},
+        {"chart unknown kind", chartPage, R"({"rankings": {"top": []}})", "rankings.top: no chart \u201ctop\u201d"},
+        {"chart ranking not list", chartPage, R"({"rankings": {"free": "1"}})", "rankings.free: not a list"},
+        {"chart bad card", chartPage, R"({"rankings": {}, "apps": {"1": {}}})", "apps.1.name: missing"},
+        {"chart more text", chartPage, R"({"rankings": {}, "more": "yes"})", "more: not true or false"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(faultOf(c.reader, c.answer), c.fault) << c.what;
@@ -119,6 +126,12 @@ TEST(AnswerReaders, EachOperation)
     EXPECT_EQ(readListingAnswer(json::parse(R"({"listing": null})")), std::nullopt);
     EXPECT_EQ(readListingAnswer(json::parse(R"({"listing": {"name": "N", "keywords": "a,b"}})")),
               (ListingAnswer{"N", std::nullopt, std::nullopt, "a,b"}));
+    const ChartAnswer page =
+        readChartAnswer(json::parse(R"({"rankings": {"paid": [3], "free": ["1"]}, "more": true})"));
+    ASSERT_EQ(page.rankings.size(), 2u);
+    EXPECT_EQ(page.rankings[0], (std::pair<EChartKind, QStringList>{EChartKind::paid, {"3"}})) << "in answer order";
+    EXPECT_TRUE(page.more);
+    EXPECT_FALSE(readChartAnswer(json::parse(R"({"rankings": {}})")).more) << "no \"more\": the last page";
 }
 
 } // namespace

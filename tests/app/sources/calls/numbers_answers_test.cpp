@@ -36,7 +36,7 @@ TEST(NumbersAnswers, ScaledNumbersOnLinearLogAndDownwardScales)
         {linear, 250, 25},
         {linear, 2000, 100},
         {linear, -5, 0},
-        {linear, 5, 1},  // 0.5 rounds away from zero
+        {linear, 5, 1}, // 0.5 rounds away from zero
         {linear, 4.9, 0},
         {logarithmic, 1000, 50},
         {logarithmic, 0.5, 0}, // taken as 1, below the scale
@@ -92,7 +92,8 @@ TEST(NumbersAnswers, NumbersReadersNameEachFault)
 
     const auto read = readNumbersAnswer(json::parse(R"({"numbers": {"b": {"volume": 1, "raw": 7}, "a": {}}})"));
     ASSERT_EQ(read.size(), 2u);
-    EXPECT_EQ(read[0], (std::pair<QString, RawPhraseNumbers>{"b", {1, std::nullopt, "7"}})) << "a number raw is its text";
+    EXPECT_EQ(read[0], (std::pair<QString, RawPhraseNumbers>{"b", {1, std::nullopt, "7"}}))
+        << "a number raw is its text";
     const auto markets = readMarketsNumbersAnswer(
         json::parse(R"({"markets": {"de": {"error": {"kind": "limited", "message": "x"}}, "us": {"numbers": {}}}})"),
         {"us", "de"});

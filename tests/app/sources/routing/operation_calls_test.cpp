@@ -112,4 +112,25 @@ TEST_F(OperationCalls, ResultsListingsAndRoutesWithoutSource)
     EXPECT_EQ(m_store.requests().size(), asked);
 }
 
+TEST_F(OperationCalls, ChartsArePagedWhileMoreFollow)
+{
+    // The module allows 3 pages; the store's first page says more, its second does not.
+    const ChartAnswer chart =
+        test::awaitTask(chartFromSource(source(DataKind::chart), "games", "us", {EChartKind::free, EChartKind::paid}));
+    EXPECT_EQ(storePaths(),
+              (QStringList{"/chart?category=games&country=us&page=1", "/chart?category=games&country=us&page=2"}));
+    const QStringList games{"1000", "1001", "1002", "1003", "1004", "1005", "1011"};
+    ASSERT_EQ(chart.rankings.size(), 2u);
+    EXPECT_EQ(chart.rankings[0], (std::pair<EChartKind, QStringList>{EChartKind::free, games}))
+        << "the app on both pages stands once, at its first place";
+    EXPECT_EQ(chart.rankings[1].second, games);
+    ASSERT_EQ(chart.cards.size(), 7u);
+    EXPECT_EQ(chart.cards[3].second.card.name, "Sudoku Daily");
+    // No route for charts in Google Play: a clear failure and no request.
+    EXPECT_THROW(
+        test::awaitTask(chartFromSource(source(DataKind::chart, "gp-us"), "games", "gp-us", {EChartKind::free})),
+        SourceError);
+    EXPECT_EQ(m_store.requests().size(), 2);
+}
+
 } // namespace

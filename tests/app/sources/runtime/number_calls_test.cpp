@@ -66,9 +66,8 @@ TEST_F(NumberCalls, OneMarketScaledByTheManifest)
 
 TEST_F(NumberCalls, SeveralMarketsFailOneByOne)
 {
-    ModuleSource &source = load([](QByteArray text) {
-        return text.replace("\"marketsPerRequest\": 1", "\"marketsPerRequest\": 3");
-    });
+    ModuleSource &source =
+        load([](QByteArray text) { return text.replace("\"marketsPerRequest\": 1", "\"marketsPerRequest\": 3"); });
     const auto markets = test::awaitTask(numbersRequestManyMarkets(source, {"chess"}, {"gp-us", "gp-de", "us"}));
     ASSERT_EQ(markets.size(), 3u);
     EXPECT_EQ(markets[0].first, "gp-us");
