@@ -15,9 +15,10 @@ QCoro::Task<PhraseNumbersMap> numbersRequestOneMarket(ModuleSource &source, QStr
                                                       StopSignalPtr stop = nullptr);
 // The request of a module that takes several markets at once (even when one
 // is asked); one market's own failure fails only that market.
-QCoro::Task<std::vector<std::pair<QString, MarketNumbers>>>
-numbersRequestManyMarkets(ModuleSource &source, QStringList phrases, QStringList marketCodes,
-                          StopSignalPtr stop = nullptr);
+QCoro::Task<std::vector<std::pair<QString, MarketNumbers>>> numbersRequestManyMarkets(ModuleSource &source,
+                                                                                      QStringList phrases,
+                                                                                      QStringList marketCodes,
+                                                                                      StopSignalPtr stop = nullptr);
 QCoro::Task<ModuleFormulaAnswer> requestModuleFormula(ModuleSource &source, QString marketCode,
                                                       nlohmann::ordered_json arguments, StopSignalPtr stop = nullptr);
 

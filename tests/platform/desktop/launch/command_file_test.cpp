@@ -33,11 +33,9 @@ TEST(CommandFile, LinesCommentsAndSetStatements)
                                         "setlocal\n"
                                         "@\"%~dp0\\node.exe\" \"%~dp0\\x.js\" %* & echo %*\n");
     const CommandFileContent content = readCommandFile(text);
-    EXPECT_EQ(content.commandLines,
-              (QStringList{"REMARK=1 ", "\"%~dp0\\node.exe\" \"%~dp0\\x.js\" "}))
+    EXPECT_EQ(content.commandLines, (QStringList{"REMARK=1 ", "\"%~dp0\\node.exe\" \"%~dp0\\x.js\" "}))
         << "REMARK is no comment; only the text before the first %* counts";
-    const std::map<QString, QStringList> variables{
-        {"QUOTED", {"a b"}}, {"INBLOCK", {"x y"}}, {"OPEN", {"\"unclosed"}}};
+    const std::map<QString, QStringList> variables{{"QUOTED", {"a b"}}, {"INBLOCK", {"x y"}}, {"OPEN", {"\"unclosed"}}};
     EXPECT_EQ(content.variables, variables);
 }
 
