@@ -118,7 +118,7 @@ QCoro::Task<json> callCommandModule(CommandModuleRun run, json request, StopSign
     if (const qint64 dropped = job->droppedErrorBytes())
         log(QStringLiteral("(the first %1 bytes of the error output were dropped)").arg(dropped));
     if (job->outputOverflowed())
-        throw SourceError(StoreFailure::unreadable, run.moduleName + QStringLiteral(" answered with more than 8 MB"));
+        throw SourceError(StoreFailure::unreadable, moduleText("errors.modules.tooLarge", {{"name", run.moduleName}}));
 
     const int exitCode = job->exitCode();
     const QString errorText = maskSecrets(QString::fromUtf8(job->standardError()), run.secrets);

@@ -129,15 +129,17 @@ TEST(CommandModule, LaunchFailuresSayWhatToFix)
         {{"no-such-program-xyz"},
          "unusable: The module Behaviour does not start: this computer has no no-such-program-xyz"},
         {{"./plain.txt"},
-         "unusable: The module Behaviour does not start: Windows cannot run the file " +
-             QDir::cleanPath(folder.filePath("plain.txt")) + ": it is not a program (.exe)"},
+         "unusable: The module Behaviour does not start: Linux cannot run the file " +
+             QDir::cleanPath(folder.filePath("plain.txt")) +
+             ": it is neither a program with the permission to run (chmod +x) nor a script that starts with "
+             "\u201c#!\u201d"},
         {{"setup.cmd"},
-         "unusable: The module Behaviour does not start: setup.cmd is a command file Quorvel does not "
-         "read: on Windows it runs programs (.exe) and the command files of npm, pnpm and yarn"},
+         "unusable: The module Behaviour does not start: setup.cmd is a command file for Windows (.cmd, .bat, "
+         ".ps1): on Linux Quorvel runs programs and scripts that start with \u201c#!\u201d"},
         {{"/bin/echo", QString(launch::maxArgumentBytes, 'a')},
-         "unusable: The module Behaviour does not start: the command of the module is longer than Windows lets a "
+         "unusable: The module Behaviour does not start: the command of the module is longer than Linux lets a "
          "program take (" +
-             QString::number(launch::systemArgumentLimit()) + " characters)"},
+             QString::number(launch::systemArgumentLimit()) + " bytes)"},
     };
     for (const Case &c : cases) {
         CommandModuleRun run = behaviourRun("x");
