@@ -42,15 +42,21 @@ CardsThroughSource::CardsThroughSource(const SettingsStore &settings, const Modu
     , m_modules(modules)
 {}
 
-QCoro::Task<QHash<QString, AppCard>> CardsThroughSource::readCardsByIds(QStringList ids, QString marketCode) const
+QCoro::Task<QHash<QString, AppCard>> cardsByIdFromSource(ResolvedSource source, QStringList ids, QString marketCode)
 {
-    ResolvedSource source =
-        resolveDataSource(m_modules, settingsOfStore(m_settings).sourceRoles, marketCode, DataKind::cards);
     const CardsAnswer answer = co_await cardsFromSource(std::move(source), std::move(ids), marketCode);
     QHash<QString, AppCard> cards;
     for (const auto &[id, details] : answer.cards)
         cards.insert(id, details.card);
     co_return cards;
+}
+
+QCoro::Task<QHash<QString, AppCard>> CardsThroughSource::readCardsByIds(QStringList ids, QString marketCode) const
+{
+    // Resolved now: the call may outlive this use case.
+    ResolvedSource source =
+        resolveDataSource(m_modules, settingsOfStore(m_settings).sourceRoles, marketCode, DataKind::cards);
+    return cardsByIdFromSource(std::move(source), std::move(ids), std::move(marketCode));
 }
 
 StoresWithRoutedSource::StoresWithRoutedSource(const SettingsStore &settings, const ModuleManager &modules)

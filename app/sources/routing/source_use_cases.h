@@ -43,6 +43,9 @@ private:
     const ModuleManager &m_modules;
 };
 
+// The cards of the ids from a resolved source, by id.
+QCoro::Task<QHash<QString, AppCard>> cardsByIdFromSource(ResolvedSource source, QStringList ids, QString marketCode);
+
 // App cards by store id through the market's cards source, in the module's
 // batches; a failure of the source passes to the caller as SourceError.
 class CardsThroughSource

@@ -94,11 +94,12 @@ QString trialSeconds(std::chrono::milliseconds took)
 QString trialResultsLine(const QString &phrase, const QString &marketCode, const ResultsAnswer &answer,
                          std::chrono::milliseconds took)
 {
-    return moduleText("settings.sources.trial.results", {{"count", int(answer.ranking.size())},
-                                                         {"phrase", phrase},
-                                                         {"country", countryDisplayName(marketCode)},
-                                                         {"detailed", int(answer.apps.size())},
-                                                         {"seconds", trialSeconds(took)}});
+    return moduleText("settings.sources.trial.results",
+                      {{"count", int(answer.ranking.size())},
+                       {"phrase", phrase},
+                       {"country", countryDisplayName(marketCode)},
+                       {"detailed", int(answer.apps.size())},
+                       {"seconds", trialSeconds(took)}});
 }
 
 QString trialCardsLine(const CardsAnswer &answer, int asked, std::chrono::milliseconds took)
@@ -108,10 +109,11 @@ QString trialCardsLine(const CardsAnswer &answer, int asked, std::chrono::millis
         if (details.categories && !details.categories->isEmpty())
             ++withCategories;
     }
-    return moduleText("settings.sources.trial.cards", {{"read", int(answer.cards.size())},
-                                                       {"asked", asked},
-                                                       {"withCategories", withCategories},
-                                                       {"seconds", trialSeconds(took)}});
+    return moduleText("settings.sources.trial.cards",
+                      {{"read", int(answer.cards.size())},
+                       {"asked", asked},
+                       {"withCategories", withCategories},
+                       {"seconds", trialSeconds(took)}});
 }
 
 QString trialListingLine(const QString &appName, const std::optional<ListingAnswer> &listing, EStore store,
@@ -128,8 +130,9 @@ QString trialListingLine(const QString &appName, const std::optional<ListingAnsw
         if (present)
             labels.append(listingFieldLabel(field, store));
     }
-    return moduleText("settings.sources.trial.listing",
-                      {{"name", appName}, {"detail", labels.join(QStringLiteral(", "))}, {"seconds", trialSeconds(took)}});
+    return moduleText(
+        "settings.sources.trial.listing",
+        {{"name", appName}, {"detail", labels.join(QStringLiteral(", "))}, {"seconds", trialSeconds(took)}});
 }
 
 QString trialChartLine(const QString &categoryName, EChartKind kind, const ChartAnswer &answer,
@@ -141,10 +144,11 @@ QString trialChartLine(const QString &categoryName, EChartKind kind, const Chart
             places = int(ids.size());
     }
     const QByteArray kindKey = "charts.kinds." + enumName(kind).toUtf8();
-    return moduleText("settings.sources.trial.chart", {{"count", places},
-                                                       {"category", categoryName},
-                                                       {"chartKind", moduleText(kindKey.constData())},
-                                                       {"seconds", trialSeconds(took)}});
+    return moduleText("settings.sources.trial.chart",
+                      {{"count", places},
+                       {"category", categoryName},
+                       {"chartKind", moduleText(kindKey.constData())},
+                       {"seconds", trialSeconds(took)}});
 }
 
 QString trialHintsLine(const QString &term, const QStringList &hints, std::chrono::milliseconds took)
@@ -166,20 +170,22 @@ QString trialNumbersLine(const QString &phrase, const QString &marketCode,
     if (!numbers)
         return moduleText("settings.sources.trial.numbersNone",
                           {{"phrase", phrase}, {"country", country}, {"seconds", trialSeconds(took)}});
-    return moduleText("settings.sources.trial.numbers", {{"phrase", phrase},
-                                                         {"country", country},
-                                                         {"volume", numberOrDash(numbers->volume)},
-                                                         {"difficulty", numberOrDash(numbers->difficulty)},
-                                                         {"seconds", trialSeconds(took)}});
+    return moduleText("settings.sources.trial.numbers",
+                      {{"phrase", phrase},
+                       {"country", country},
+                       {"volume", numberOrDash(numbers->volume)},
+                       {"difficulty", numberOrDash(numbers->difficulty)},
+                       {"seconds", trialSeconds(took)}});
 }
 
 QString trialIdeasLine(const QString &phrase, const QStringList &ideas, std::chrono::milliseconds took)
 {
     if (ideas.isEmpty())
         return moduleText("settings.sources.trial.ideasNone", {{"phrase", phrase}, {"seconds", trialSeconds(took)}});
-    return moduleText("settings.sources.trial.ideas", {{"count", int(ideas.size())},
-                                                       {"ideas", ideas.mid(0, 3).join(QStringLiteral(", "))},
-                                                       {"seconds", trialSeconds(took)}});
+    return moduleText("settings.sources.trial.ideas",
+                      {{"count", int(ideas.size())},
+                       {"ideas", ideas.mid(0, 3).join(QStringLiteral(", "))},
+                       {"seconds", trialSeconds(took)}});
 }
 
 QString trialFormulaLine(const QString &phrase, const QString &marketCode, const QDate &searched,
@@ -187,12 +193,13 @@ QString trialFormulaLine(const QString &phrase, const QString &marketCode, const
 {
     // Day and month in the words of the app's language.
     const QLocale locale(texts::languageCode(texts::currentAppLanguage()));
-    return moduleText("settings.sources.trial.formula", {{"phrase", phrase},
-                                                         {"country", countryDisplayName(marketCode)},
-                                                         {"date", locale.toString(searched, QStringLiteral("d MMMM"))},
-                                                         {"volume", numberOrDash(answer.volume)},
-                                                         {"difficulty", numberOrDash(answer.difficulty)},
-                                                         {"seconds", trialSeconds(took)}});
+    return moduleText("settings.sources.trial.formula",
+                      {{"phrase", phrase},
+                       {"country", countryDisplayName(marketCode)},
+                       {"date", locale.toString(searched, QStringLiteral("d MMMM"))},
+                       {"volume", numberOrDash(answer.volume)},
+                       {"difficulty", numberOrDash(answer.difficulty)},
+                       {"seconds", trialSeconds(took)}});
 }
 
 } // namespace quorvel

@@ -8,6 +8,7 @@
 #include "app/sources/routing/source_routing.h"
 #include "app/sources/routing/source_service_rows.h"
 #include "app/sources/routing/source_use_cases.h"
+#include "app/sources/routing/store_search_services.h"
 #include "platform/desktop/launch/child_job.h"
 #include "platform/desktop/launch/process_runner.h"
 
@@ -263,6 +264,31 @@ TEST_F(SourceServices, AddingAFolderTakesOnlyTheRoutesNobodyServes)
     ASSERT_TRUE(test::spinUntil([&] { return manager.module("node-store") != nullptr; }))
         << "the manager loads what the settings now list";
     setAppClock(previous);
+}
+
+TEST_F(SourceServices, TheFindAppFormReadsLinksAndSearchesThroughTheRoutes)
+{
+    const StoreSearchServices services =
+        storeSearchServices(m_container->resolve<SettingsStore>(), m_container->resolve<ModuleManager>());
+    EXPECT_TRUE(services.storeSwitchedOn(EStore::googlePlay));
+    EXPECT_FALSE(services.storeSwitchedOn(EStore::ruStore));
+    EXPECT_EQ(services.marketOfStore(EStore::googlePlay, "de"), "gp-de");
+    EXPECT_EQ(services.marketOfStore(EStore::appStore, "rs-ru"), "ru");
+    EXPECT_EQ(services.marketOfStore(EStore::ruStore, "de"), "rs-ru") << "the store's only market";
+    EXPECT_EQ(services.appStoreId(" 123456789 "), "123456789");
+    EXPECT_EQ(services.appStoreId("https://apps.apple.com/de/app/chess/id123456789"), "123456789");
+    EXPECT_EQ(services.appStoreCountryMarket("https://apps.apple.com/de/app/chess/id123456789"), "de");
+    EXPECT_EQ(services.packageId(EStore::googlePlay, "https://play.google.com/store/apps/details?id=com.a.b"),
+              "com.a.b");
+    EXPECT_EQ(services.packageId(EStore::googlePlay, "com.a.b"), "com.a.b");
+    EXPECT_EQ(services.packageId(EStore::appStore, "com.a.b"), std::nullopt);
+
+    const std::vector<AppCard> found = test::awaitTask(findStoreApps(services, "chess", "us", 2));
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].name, "Chess Master");
+    // A package nobody has is searched as a text: nothing, and no failure.
+    EXPECT_TRUE(test::awaitTask(findStoreApps(services, "com.none.here", "gp-us")).empty());
+    EXPECT_EQ(m_store.requests().size(), 3) << "the search, the card read and the second search";
 }
 
 } // namespace

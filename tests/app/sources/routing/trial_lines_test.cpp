@@ -26,10 +26,8 @@ TEST(TrialLines, MarketsAndSamplePhrases)
         std::optional<QString> market;
     };
     const Case reads[] = {
-        {"default market", readsOf({EStore::appStore, EStore::googlePlay}, std::nullopt), EStore::googlePlay,
-         "gp-us"},
-        {"only gp-de listed", readsOf({EStore::googlePlay}, QStringList{"us", " GP-DE "}), EStore::googlePlay,
-         "gp-de"},
+        {"default market", readsOf({EStore::appStore, EStore::googlePlay}, std::nullopt), EStore::googlePlay, "gp-us"},
+        {"only gp-de listed", readsOf({EStore::googlePlay}, QStringList{"us", " GP-DE "}), EStore::googlePlay, "gp-de"},
         {"App Store markets only", readsOf({EStore::appStore, EStore::googlePlay}, QStringList{"us", "de"}),
          EStore::googlePlay, std::nullopt},
         {"store not read", readsOf({EStore::appStore}, std::nullopt), EStore::ruStore, std::nullopt},
@@ -38,8 +36,7 @@ TEST(TrialLines, MarketsAndSamplePhrases)
         EXPECT_EQ(trialMarketForReads(c.manifest, c.store), c.market) << c.what;
 
     EXPECT_EQ(trialMarketForScope({{EStore::appStore}, std::nullopt}, EStore::appStore), "us");
-    EXPECT_EQ(trialMarketForScope({{EStore::googlePlay}, QStringList{"gp-fr", "gp-de"}}, EStore::googlePlay),
-              "gp-de")
+    EXPECT_EQ(trialMarketForScope({{EStore::googlePlay}, QStringList{"gp-fr", "gp-de"}}, EStore::googlePlay), "gp-de")
         << "the first of the store's table, not of the list";
     EXPECT_EQ(trialMarketForScope({{EStore::appStore}, std::nullopt}, EStore::googlePlay), std::nullopt);
 
