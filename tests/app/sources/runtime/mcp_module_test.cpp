@@ -373,3 +373,32 @@ TEST(McpMisbehaving, ServerThatNeverAnswersTheHandshake)
 }
 
 } // namespace
+
+namespace {
+
+const QString everythingServer =
+    QStringLiteral(QUORVEL_SOURCE_DIR "/node_modules/@modelcontextprotocol/server-everything/dist/index.js");
+
+// The reference server of the MCP project, a peer written apart from ours: it
+// greets with a notification before it answers, and has no store tools.
+TEST(McpEverything, AForeignServerConnectsAndALackingToolIsOneClearFailure)
+{
+    if (!QFile::exists(everythingServer))
+        GTEST_SKIP() << "the reference MCP server is not installed (scripts/deps.sh)";
+    ModuleManifest manifest = stdioManifest();
+    manifest.name = QStringLiteral("Everything");
+    manifest.run.command = {"node", everythingServer, "stdio"};
+    manifest.run.environment.clear();
+    QTemporaryDir folder;
+    McpModule module(manifest, folder.path(), ModuleValues{});
+    const QString first = module.outcome("chess");
+    EXPECT_EQ(first, "failed: Everything: MCP error -32602: Tool store_hints not found")
+        << "the server's JSON-RPC error, named by the module";
+    // The session stays usable: the same one sentence again, with no new start.
+    EXPECT_EQ(module.outcome("chess"), first);
+    test::awaitTask(module.instance->dispose());
+    EXPECT_TRUE(test::spinUntil([&] { return launch::ChildJob::liveJobCount() == 0; }, 10s))
+        << "the server is gone after the module";
+}
+
+} // namespace
