@@ -1,6 +1,7 @@
 #include "app/core/settings/module_setting.h"
 #include "app/sources/calls/answer_readers.h"
 #include "app/sources/calls/wait_clock.h"
+#include "app/sources/runtime/module_log_follow.h"
 #include "app/sources/runtime/module_manager.h"
 #include "app/sources/runtime/source_call.h"
 #include "platform/desktop/launch/child_job.h"
@@ -231,6 +232,29 @@ TEST(ModuleManager, SecretsReachTheModuleAndNeverItsLog)
         test::awaitTask(runSourceCall(*source, EModuleCall::hints, "us", json{{"term", "ch"}}, readHintsAnswer));
     EXPECT_EQ(hints, (QStringList{"chess", "chess clock", "chess puzzles"}));
     EXPECT_EQ(log, QStringList{"python-store: python-store: hints us"});
+}
+
+// What a trial of one module shows: its own instance and log lines only.
+TEST(ModuleManager, OneModulesInstanceAndLogLines)
+{
+    test::FakeStore store;
+    ModuleManager manager(secretsOf({}), systemFolders());
+    ModuleSettingsMap settings = storeSettings(store.address());
+    test::awaitTask(manager.applySettings({{"python-store", test::fixtureModule("python-store"), {}, std::nullopt},
+                                           {"node-store", test::fixtureModule("node-store"), {}, std::nullopt},
+                                           {"gone", test::fixtureModule("nowhere"), {}, std::nullopt}},
+                                          settings));
+    EXPECT_NE(loadedModuleInstance(manager, "python-store"), nullptr);
+    EXPECT_EQ(loadedModuleInstance(manager, "gone"), nullptr) << "a module that did not load has no instance";
+    EXPECT_EQ(loadedModuleInstance(manager, "never-added"), nullptr);
+
+    QObject context;
+    QStringList lines;
+    followModuleLog(manager, "node-store", &context, [&](const QString &line) { lines << line; });
+    for (const char *id : {"python-store", "node-store"})
+        test::awaitTask(
+            runSourceCall(*manager.source(id), EModuleCall::hints, "us", json{{"term", "ch"}}, readHintsAnswer));
+    EXPECT_EQ(lines, QStringList{"node-store: hints us"});
 }
 
 } // namespace
