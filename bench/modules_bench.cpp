@@ -4,6 +4,8 @@
 //    same request and read the answer;
 //  - tools/call over standard streams through the MCP module, beside
 //    hand-written JSON-RPC round trips on the same server's pipes;
+//  - the same over streamable HTTP, beside plain QNetworkAccessManager POSTs
+//    of the same messages in the same session;
 //  - readResultsAnswer of 200 cards beside the bare JSON parse.
 // Goals: within 1.1x (and under 2 ms added per call), 1.3x, 2x.
 
@@ -16,6 +18,9 @@
 #include "bench/bench_reporter.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 
 #include <benchmark/benchmark.h>
@@ -117,6 +122,91 @@ void BM_ReferenceHandWrittenJsonRpc(benchmark::State &state)
 }
 BENCHMARK(BM_ReferenceHandWrittenJsonRpc)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
+// The fixture MCP server over HTTP on a free loopback port, for one benchmark.
+struct HttpServer
+{
+    QProcess process;
+    int port = 0;
+    HttpServer()
+    {
+        process.start("node", {fixture("mcp-store/server.mjs"), "--http"});
+        process.waitForStarted();
+        process.waitForReadyRead(20000);
+        port = process.readLine().trimmed().toInt();
+    }
+    ~HttpServer()
+    {
+        process.closeWriteChannel();
+        process.kill();
+        process.waitForFinished(5000);
+    }
+};
+
+void BM_McpToolCallHttp(benchmark::State &state)
+{
+    HttpServer server;
+    ModuleManifest manifest = std::get<ModuleManifest>(readManifestFile(fixture("mcp-http-store")));
+    manifest.run.address.replace(":1/", QStringLiteral(":%1/").arg(server.port));
+    McpModuleInstance instance(manifest, fixture("mcp-http-store"), launch::searchFolders(qEnvironmentVariable("PATH")),
+                               []() -> QCoro::Task<ModuleValues> { co_return ModuleValues{}; }, {});
+    const json request = buildModuleRequest(EModuleCall::hints, "us", json{{"term", "pid"}});
+    QCoro::waitFor(instance.call(EModuleCall::hints, request, nullptr));
+    for (auto _ : state) {
+        json answer = QCoro::waitFor(instance.call(EModuleCall::hints, request, nullptr));
+        benchmark::DoNotOptimize(answer);
+    }
+    QCoro::waitFor(instance.dispose());
+}
+BENCHMARK(BM_McpToolCallHttp)->Unit(benchmark::kMicrosecond)->Iterations(1000);
+
+void BM_ReferencePlainHttpPosts(benchmark::State &state)
+{
+    HttpServer server;
+    QNetworkAccessManager network;
+    const QUrl address(QStringLiteral("http://127.0.0.1:%1/mcp").arg(server.port));
+    QByteArray session;
+    auto post = [&](const json &message) {
+        QNetworkRequest request(address);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        request.setRawHeader("Accept", "application/json, text/event-stream");
+        if (!session.isEmpty()) {
+            request.setRawHeader("Mcp-Session-Id", session);
+            request.setRawHeader("MCP-Protocol-Version", "2025-11-25");
+        }
+        QNetworkReply *reply = network.post(request, QByteArray::fromStdString(message.dump()));
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        if (session.isEmpty())
+            session = reply->rawHeader("Mcp-Session-Id");
+        const QByteArray body = reply->readAll();
+        reply->deleteLater();
+        return body;
+    };
+    post(json{{"jsonrpc", "2.0"},
+              {"id", 0},
+              {"method", "initialize"},
+              {"params",
+               {{"protocolVersion", "2025-11-25"},
+                {"capabilities", json::object()},
+                {"clientInfo", {{"name", "bench"}, {"version", "1"}}}}}});
+    post(json{{"jsonrpc", "2.0"}, {"method", "notifications/initialized"}});
+    const json arguments = buildModuleRequest(EModuleCall::hints, "us", json{{"term", "pid"}});
+    qint64 id = 1;
+    for (auto _ : state) {
+        const QByteArray body = post(json{{"jsonrpc", "2.0"},
+                                          {"id", id++},
+                                          {"method", "tools/call"},
+                                          {"params", {{"name", "store_hints"}, {"arguments", arguments}}}});
+        // A JSON body, or an event stream whose data line is the answer.
+        const qsizetype data = body.indexOf("data: ");
+        const QByteArray message = data < 0 ? body : body.mid(data + 6, body.indexOf('\n', data) - data - 6);
+        json answer = json::parse(message.constBegin(), message.constEnd());
+        benchmark::DoNotOptimize(answer);
+    }
+}
+BENCHMARK(BM_ReferencePlainHttpPosts)->Unit(benchmark::kMicrosecond)->Iterations(1000);
+
 QByteArray resultsOf200Cards()
 {
     json ranking = json::array();
@@ -168,6 +258,7 @@ int main(int argc, char **argv)
         {
             {"command module call", "BM_CommandModuleResults", "BM_ReferenceBareProcess", Ratio::Time},
             {"MCP tool call (stdio)", "BM_McpToolCallStdio", "BM_ReferenceHandWrittenJsonRpc", Ratio::Time},
+            {"MCP tool call (HTTP)", "BM_McpToolCallHttp", "BM_ReferencePlainHttpPosts", Ratio::Time},
             {"results answer, 200 cards", "BM_ReadResultsAnswer200", "BM_ReferenceBareParse200", Ratio::Time},
         });
 }
