@@ -1,4 +1,5 @@
 #include "platform/desktop/launch/child_job.h"
+#include "platform/desktop/launch/exit_check.h"
 
 #include "process_watch.h"
 #include "tests/support/test_support.h"
@@ -50,6 +51,37 @@ TEST(ChildJob, ExitCodesAndOutputs)
         ASSERT_TRUE(run.waitEnd()) << c.script.toStdString();
         EXPECT_EQ(run.job->exitCode(), c.exitCode) << c.script.toStdString();
         EXPECT_EQ(run.job->standardOutput(), c.output) << c.script.toStdString();
+    }
+}
+
+// The exit check of real runs: the program's own words, else its code.
+TEST(ChildJob, ExitCheckTellsWhatTheProgramSaid)
+{
+    struct Case
+    {
+        QString script;
+        std::optional<QString> failure;
+    };
+    const Case cases[] = {
+        {"echo warning >&2; exit 0", std::nullopt},
+        {"echo out; echo ' oops ' >&2; exit 1", "oops"},
+        {"printf ' only out \\n'; exit 2", "only out"},
+        {"exit 5", "exit 5"},
+        {"kill -TERM $$", QStringLiteral("exit %1").arg(128 + SIGTERM)},
+    };
+    for (const Case &c : cases) {
+        ShellRun run(c.script);
+        run.job->writeInputAndClose({});
+        ASSERT_TRUE(run.waitEnd()) << c.script.toStdString();
+        const RunResult result{run.job->exitCode(), QString::fromUtf8(run.job->standardOutput()),
+                               QString::fromUtf8(run.job->standardError())};
+        std::optional<QString> failure;
+        try {
+            checkExitCode(result);
+        } catch (const ProgramExitError &error) {
+            failure = error.message();
+        }
+        EXPECT_EQ(failure, c.failure) << c.script.toStdString();
     }
 }
 
