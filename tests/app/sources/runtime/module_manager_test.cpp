@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QUrl>
 
 using namespace quorvel;
 using json = nlohmann::ordered_json;
@@ -255,6 +256,58 @@ TEST(ModuleManager, OneModulesInstanceAndLogLines)
         test::awaitTask(
             runSourceCall(*manager.source(id), EModuleCall::hints, "us", json{{"term", "ch"}}, readHintsAnswer));
     EXPECT_EQ(lines, QStringList{"node-store: hints us"});
+}
+
+QStringList loggedMessages;
+void keepMessage(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    loggedMessages << text;
+}
+
+// A module that echoes its secret, raw and URL-encoded, leaves it neither in
+// the diagnostics, nor in the module's log, nor in the failure shown.
+TEST(ModuleManager, AnEchoedSecretIsMaskedInEveryForm)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(QFile::copy(test::fixtureModule("behaviours/behave.py"), folder.filePath("behave.py")));
+    QFile manifest(folder.filePath("quorvel-module.json"));
+    ASSERT_TRUE(manifest.open(QIODevice::WriteOnly));
+    manifest.write(R"({"format": "quorvel-module", "version": 1,
+      "module": {"id": "careless", "name": "Careless", "version": "1", "description": "Echoes its key."},
+      "settings": [{"key": "apiKey", "title": "Key", "secret": true}],
+      "run": {"command": ["python3", "behave.py", "echo-secret"]},
+      "reads": {"stores": ["appStore"], "operations": ["hints"]}, "limit": {"every": 0.001}})");
+    manifest.close();
+    const QString secret = QString::fromUtf8("sk-l\u00e9+k/ey 42&x");
+    ModuleManager manager(secretsOf({{"module/careless/apiKey", secret}}), systemFolders());
+    QStringList moduleLines;
+    QObject::connect(&manager, &ModuleManager::moduleLog,
+                     [&](const QString &text, const QString &) { moduleLines << text; });
+    test::awaitTask(manager.applySettings({{"careless", folder.path(), {"apiKey"}, std::nullopt}}, {}));
+    ASSERT_TRUE(manager.source("careless"));
+
+    loggedMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(&keepMessage);
+    std::optional<SourceError> failure;
+    try {
+        test::awaitTask(
+            runSourceCall(*manager.source("careless"), EModuleCall::hints, "us", json{{"term", "x"}}, readHintsAnswer));
+    } catch (const SourceError &error) {
+        failure = error;
+    }
+    qInstallMessageHandler(previous);
+
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind(), StoreFailure::badKey);
+    ASSERT_EQ(moduleLines.size(), 4);
+    const QStringList forms{secret, QUrl::toPercentEncoding(secret, "/"), QUrl::toPercentEncoding(secret),
+                            QString::fromUtf8(QUrl::toPercentEncoding(secret, " ")).replace(' ', '+')};
+    const QString everything = failure->message() + "\n" + moduleLines.join("\n") + "\n" + loggedMessages.join("\n");
+    for (const QString &form : forms)
+        EXPECT_FALSE(everything.contains(form)) << form.toStdString();
+    EXPECT_TRUE(failure->message().contains("refused \u2022\u2022\u2022 \u2022\u2022\u2022"))
+        << failure->message().toStdString();
+    EXPECT_EQ(moduleLines.first(), "calling with \u2022\u2022\u2022");
 }
 
 } // namespace
