@@ -18,10 +18,7 @@ struct RunResult
 class ProgramExitError : public std::runtime_error
 {
 public:
-    explicit ProgramExitError(const QString &message)
-        : std::runtime_error(message.toStdString())
-        , m_message(message)
-    {}
+    explicit ProgramExitError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
     const QString &message() const { return m_message; }
 
 private:
