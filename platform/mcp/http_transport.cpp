@@ -75,7 +75,7 @@ void HttpTransport::readStream(QNetworkReply *reply, bool atEnd)
     stream.buffer += bytes;
     if (!stream.eventStream) {
         if (stream.buffer.size() > maxMessageBytes) {
-            failRequest(stream.requestId, QStringLiteral("the server sent a message of more than 8 MB"));
+            failRequest(stream.requestId, QString::fromLatin1(messageTooLargeReason));
             stream.requestId = nullptr;
             reply->abort();
             return;
@@ -103,7 +103,7 @@ void HttpTransport::readStream(QNetworkReply *reply, bool atEnd)
         if (data.isEmpty())
             continue;
         if (data.size() > maxMessageBytes) {
-            failRequest(stream.requestId, QStringLiteral("the server sent a message of more than 8 MB"));
+            failRequest(stream.requestId, QString::fromLatin1(messageTooLargeReason));
             stream.requestId = nullptr;
             stream.buffer.clear();
             reply->abort();
@@ -116,7 +116,7 @@ void HttpTransport::readStream(QNetworkReply *reply, bool atEnd)
         }
     }
     if (stream.buffer.size() > maxMessageBytes) {
-        failRequest(stream.requestId, QStringLiteral("the server sent a message of more than 8 MB"));
+        failRequest(stream.requestId, QString::fromLatin1(messageTooLargeReason));
         stream.requestId = nullptr;
         stream.buffer.clear();
         reply->abort();

@@ -9,6 +9,9 @@ namespace quorvel::mcp {
 
 // The longest single message a peer may send; more ends the connection.
 inline constexpr qint64 maxMessageBytes = 8 * 1024 * 1024;
+// The reason a connection or a request fails with when a message passes that
+// limit; callers that speak to users put their own words in its place.
+inline constexpr const char *messageTooLargeReason = "the server sent a message of more than 8 MB";
 
 // One way to exchange JSON-RPC messages with an MCP server.
 class Transport : public QObject

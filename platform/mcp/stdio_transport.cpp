@@ -45,7 +45,7 @@ void StdioTransport::take(const QByteArray &bytes)
             continue;
         if (line.size() > maxMessageBytes) {
             m_pending.clear();
-            finish(QStringLiteral("the server sent a message of more than 8 MB"));
+            finish(QString::fromLatin1(messageTooLargeReason));
             m_job->kill();
             return;
         }
@@ -60,7 +60,7 @@ void StdioTransport::take(const QByteArray &bytes)
     }
     if (m_pending.size() > maxMessageBytes) {
         m_pending.clear();
-        finish(QStringLiteral("the server sent a message of more than 8 MB"));
+        finish(QString::fromLatin1(messageTooLargeReason));
         m_job->kill();
     }
 }

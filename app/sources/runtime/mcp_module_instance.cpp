@@ -18,6 +18,16 @@ namespace quorvel {
 
 namespace {
 
+// A failure the server or the connection gave, in the user's language where
+// it is one the app words itself.
+SourceError serverFailure(const QString &moduleName, const QString &reason)
+{
+    if (reason == QLatin1String(mcp::messageTooLargeReason))
+        return SourceError(StoreFailure::failed, moduleText("errors.modules.messageTooLarge", {{"name", moduleName}}));
+    return SourceError(StoreFailure::failed,
+                       moduleText("errors.modules.failed", {{"name", moduleName}, {"error", reason}}));
+}
+
 using json = nlohmann::ordered_json;
 
 QString valueText(const ModuleSettingValue &value)
@@ -283,11 +293,9 @@ QCoro::Task<json> McpModuleInstance::call(EModuleCall operation, json request, S
     try {
         result = pending.result.result();
     } catch (const mcp::McpError &error) {
-        throw SourceError(StoreFailure::failed,
-                          moduleText("errors.modules.failed", {{"name", m_manifest.name}, {"error", error.message()}}));
+        throw serverFailure(m_manifest.name, error.message());
     } catch (const mcp::McpClosed &error) {
-        throw SourceError(StoreFailure::failed,
-                          moduleText("errors.modules.failed", {{"name", m_manifest.name}, {"error", error.reason()}}));
+        throw serverFailure(m_manifest.name, error.reason());
     }
     const mcp::ToolResult tool = mcp::Client::toolResultOf(result);
     const QString text = tool.texts.join(QLatin1Char('\n'));
