@@ -31,6 +31,8 @@ packages=(
   # the look kit: emoji flags, the monospace face, and the references its tests compare with
   fonts-noto-color-emoji fonts-dejavu-core python3-fonttools
   python3-numpy python3-scipy librsvg2-bin imagemagick libharfbuzz-bin
+  # the desktop's look as a real Settings portal reports it (tests)
+  xdg-desktop-portal xdg-desktop-portal-gtk gsettings-desktop-schemas dconf-service libglib2.0-bin
   # npm packages (below)
   nodejs
 )
