@@ -5,6 +5,8 @@
 // answer in time, a value of the wrong type) reads as light with animations on.
 
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QList>
 #include <QDBusVariant>
 #include <QObject>
 #include <QString>
@@ -25,8 +27,8 @@ struct DesktopLook
 // The raw values behind a look, kept apart because a change to one key arrives alone.
 struct DesktopLookValues
 {
-    std::optional<uint> colorScheme;      // org.freedesktop.appearance color-scheme
-    std::optional<uint> reducedMotion;    // org.freedesktop.appearance reduced-motion
+    std::optional<uint> colorScheme; // org.freedesktop.appearance color-scheme
+    std::optional<uint> reducedMotion; // org.freedesktop.appearance reduced-motion
     std::optional<bool> enableAnimations; // org.gnome.desktop.interface enable-animations
 
     // 1 is dark; 0 (no preference), 2 (light) and anything else are light. Reduced motion
@@ -42,7 +44,9 @@ public:
     explicit DesktopLookReader(const QDBusConnection &bus, QObject *parent = nullptr);
 
     // Asks the portal once, waiting at most `limit` in all, and starts following its
-    // changes. Returns the look read (light with motion on where nothing was read).
+    // changes. Returns the look read (light with motion on where nothing was read); a
+    // portal that answers only after `limit` is asked again without waiting, and its
+    // answer arrives through lookChanged.
     DesktopLook read(std::chrono::milliseconds limit = firstReadLimit);
 
     DesktopLook look() const { return m_values.look(); }
@@ -65,6 +69,12 @@ private:
     // Takes one key's value; false when the key is not one the look depends on.
     bool take(const QString &nameSpace, const QString &key, const QVariant &value);
     void follow();
+    static QDBusMessage versionQuestion();
+    QList<QDBusMessage> keyQuestions() const;
+    // Takes the version; false when there is no portal to ask further.
+    bool takeVersion(const QDBusMessage &answer);
+    void takeAnswer(const QDBusMessage &question, const QDBusMessage &answer);
+    void readLate();
 
     QDBusConnection m_bus;
     DesktopLookValues m_values;
