@@ -60,7 +60,7 @@ int remainingMs(const QDeadlineTimer &deadline)
 bool isTimeout(const QDBusMessage &answer)
 {
     return answer.type() == QDBusMessage::ErrorMessage &&
-           answer.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply");
+        answer.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply");
 }
 
 } // namespace
@@ -79,6 +79,8 @@ DesktopLook DesktopLookValues::look() const
 DesktopLookReader::DesktopLookReader(const QDBusConnection &bus, QObject *parent) : QObject(parent), m_bus(bus)
 {
     qRegisterMetaType<DesktopLook>();
+    // QtDBus finds the change slot by its parameter types, known only once registered.
+    qRegisterMetaType<QDBusVariant>();
 }
 
 void DesktopLookReader::follow()
