@@ -8,11 +8,16 @@
 #include "app/ui/glass/pill_text_field.h"
 #include "app/ui/glass/surface_panel.h"
 #include "app/ui/glass/text_field.h"
+#include "app/ui/marks/divider.h"
+#include "app/ui/marks/drag_label.h"
 #include "app/ui/marks/empty_states.h"
 #include "app/ui/marks/legend_chip.h"
 #include "app/ui/marks/logo_mark.h"
+#include "app/ui/marks/menu_entry_clip.h"
+#include "app/ui/marks/metric_tile.h"
 #include "app/ui/marks/placeholders.h"
 #include "app/ui/marks/score_gauge.h"
+#include "app/ui/marks/task_progress_row.h"
 #include "app/ui/core/app_fonts.h"
 #include "app/ui/core/app_style.h"
 #include "app/ui/plots/chart_tooltip.h"
@@ -227,6 +232,85 @@ const std::map<QString, std::pair<QStringList, Builder>> &pieces()
               auto *layout = new QVBoxLayout(rows);
               for (const char *text : {"Rename", "Move to folder", "Delete"})
                   layout->addWidget(new QLabel(QString::fromLatin1(text)));
+              return new MenuSurface(rows);
+          }}},
+        {QStringLiteral("metric-tile"),
+         {{QStringLiteral("default"), QStringLiteral("coloured"), QStringLiteral("long-title")},
+          [](const QString &state) -> QWidget * {
+              const bool coloured = state == QLatin1String("coloured");
+              const QString title = state == QLatin1String("long-title")
+                  ? QStringLiteral("Keywords in the top ten of every market we follow")
+                  : QStringLiteral("Top ten");
+              auto *tile =
+                  new MetricTile(title, QStringLiteral("Keywords ranked 1 to 10"), QStringLiteral("1,284"),
+                                 coloured ? std::optional<QRgb>(0xFF3DD598) : std::nullopt, AppIcon::showChart);
+              tile->setFixedWidth(240);
+              auto *column = new QWidget;
+              auto *layout = new QVBoxLayout(column);
+              layout->addWidget(tile);
+              layout->addStretch();
+              return centred(column);
+          }}},
+        {QStringLiteral("task-progress"),
+         {{QStringLiteral("running"), QStringLiteral("spinner"), QStringLiteral("overfull"), QStringLiteral("icon")},
+          [](const QString &state) -> QWidget * {
+              std::optional<double> fraction;
+              if (state == QLatin1String("running") || state == QLatin1String("icon"))
+                  fraction = 0.42;
+              else if (state == QLatin1String("overfull"))
+                  fraction = 1.7;
+              const std::optional<AppIcon> icon =
+                  state == QLatin1String("icon") ? std::optional(AppIcon::search) : std::nullopt;
+              auto *row =
+                  new TaskProgressRow(QStringLiteral("Scanning 128 of 304 keywords"), QStringLiteral("Whole-app scan"),
+                                      fraction, icon, QStringLiteral("Stop"), [] {});
+              row->setFixedWidth(300);
+              return centred(row);
+          }}},
+        {QStringLiteral("drag-label"),
+         {{QStringLiteral("folder"), QStringLiteral("long")},
+          [](const QString &state) -> QWidget * {
+              auto *icon = new PainterBox({18, 18}, [](QPainter &p, const QWidget *w) {
+                  paintIcon(p, AppIcon::folder, QRectF(0, 0, 18, 18), paletteTextSecondary(w));
+              });
+              const QString text = state == QLatin1String("long")
+                  ? QStringLiteral("Competitors in the German and Austrian stores")
+                  : QStringLiteral("Rivals");
+              auto *holder = new QWidget;
+              holder->setMinimumSize(280, 120);
+              auto *label = new DragLabel(icon, text, holder);
+              label->followPointer(QPoint(40, 60));
+              return holder;
+          }}},
+        {QStringLiteral("divider"),
+         {{QStringLiteral("default")},
+          [](const QString &) -> QWidget * {
+              auto *rows = new QWidget;
+              auto *layout = new QVBoxLayout(rows);
+              layout->addWidget(label(QStringLiteral("Above")));
+              layout->addWidget(new Divider);
+              layout->addWidget(label(QStringLiteral("Below")));
+              return new MenuSurface(rows);
+          }}},
+        {QStringLiteral("menu-entry-clip"),
+         {{QStringLiteral("hovered")},
+          [](const QString &) -> QWidget * {
+              auto *rows = new QWidget;
+              auto *layout = new QVBoxLayout(rows);
+              layout->setContentsMargins(0, 0, 0, 0);
+              for (const char *text : {"Rename", "Move to folder", "Delete"}) {
+                  const bool hovered = QLatin1String(text) == QLatin1String("Move to folder");
+                  auto *entry = new PainterBox({200, 32}, [text, hovered](QPainter &p, const QWidget *w) {
+                      if (hovered)
+                          p.fillRect(w->rect(), paletteSelectedFill(w));
+                      p.setPen(paletteText(w));
+                      p.drawText(w->rect().adjusted(10, 0, 0, 0), Qt::AlignVCenter, QString::fromLatin1(text));
+                  });
+                  entry->setMinimumSize(200, 32);
+                  entry->setMaximumSize(QWIDGETSIZE_MAX, 32);
+                  layout->addWidget(new MenuEntryClip(entry));
+              }
+              layout->addStretch();
               return new MenuSurface(rows);
           }}},
         {QStringLiteral("chart-tooltip"),
