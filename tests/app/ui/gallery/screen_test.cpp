@@ -41,6 +41,11 @@ TEST(GalleryOnScreen, ScreenshotsMatchTheOffscreenDrawings)
         {QStringLiteral("legend-chip:tappable"), QStringLiteral("light-plain")},
         {QStringLiteral("text-field:error"), QStringLiteral("dark-plain")},
         {QStringLiteral("score-gauge:range"), QStringLiteral("light-plain")},
+        {QStringLiteral("metric-tile:coloured"), QStringLiteral("dark-glass")},
+        {QStringLiteral("task-progress:running"), QStringLiteral("light-plain")},
+        {QStringLiteral("drag-label:long"), QStringLiteral("dark-plain")},
+        {QStringLiteral("menu-entry-clip:hovered"), QStringLiteral("light-glass")},
+        {QStringLiteral("divider:default"), QStringLiteral("light-glass")},
     };
     for (const QStringList &piece : pieces) {
         QTemporaryDir dir;
