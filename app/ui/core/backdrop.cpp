@@ -1,6 +1,6 @@
 #include "app/ui/core/backdrop.h"
 
-#include "app/ui/core/blur.h"
+#include "app/ui/core/blur_reduced.h"
 
 #include <QPaintEngine>
 #include <QPainter>
@@ -55,7 +55,7 @@ const QImage &FrostedBackdrop::frost(QPainter &painter, const QRectF &area, doub
         return m_frosted;
     const double scale = std::sqrt(std::abs(painter.deviceTransform().determinant()));
     m_frosted = readDevicePixels(painter, deviceArea);
-    frostBackdrop(m_frosted, sigma * scale, saturation);
+    reducedFrostBackdrop(m_frosted, sigma * scale, saturation);
     m_deviceArea = deviceArea;
     m_sigma = sigma;
     m_saturation = saturation;

@@ -1,5 +1,6 @@
 // Our blur beside scipy's exact Gaussian, and the saturation matrix of glass backdrops.
 #include "app/ui/core/blur.h"
+#include "app/ui/core/blur_reduced.h"
 
 #include "tests/support/test_support.h"
 
@@ -60,15 +61,20 @@ std::vector<float> referenceBlur(const QImage &image, double sigma)
     return values;
 }
 
-double largestDifference(const QImage &ours, const std::vector<float> &reference)
+// The largest channel difference, leaving out a border of `margin` pixels.
+double largestDifference(const QImage &ours, const std::vector<float> &reference, int margin = 0)
 {
     double worst = 0;
     size_t i = 0;
     for (int y = 0; y < ours.height(); ++y) {
         for (int x = 0; x < ours.width(); ++x) {
             const QRgb p = ours.pixel(x, y);
-            for (const int v : {qAlpha(p), qRed(p), qGreen(p), qBlue(p)})
-                worst = std::max(worst, std::abs(v - double(reference[i++])));
+            const bool inside = x >= margin && y >= margin && x < ours.width() - margin && y < ours.height() - margin;
+            for (const int v : {qAlpha(p), qRed(p), qGreen(p), qBlue(p)}) {
+                const double difference = std::abs(v - double(reference[i++]));
+                if (inside)
+                    worst = std::max(worst, difference);
+            }
         }
     }
     return worst;
@@ -99,6 +105,46 @@ TEST(Blur, MatchesAnExactGaussianWithinTwoLevels)
             gaussianBlur(ours, sigma);
             EXPECT_LE(largestDifference(ours, referenceBlur(input.image, sigma)), 2.0)
                 << input.name << " sigma " << sigma;
+        }
+    }
+}
+
+TEST(Blur, AtReducedResolutionStaysWithinTheSameBound)
+{
+    const struct
+    {
+        const char *name;
+        QImage image;
+    } inputs[] = {
+        {"stripes", pattern(300, 200, [](int x, int) { return (x / 7) % 2 ? 0xFFFFFFFF : 0xFF000000; })},
+        {"checkerboard",
+         pattern(250, 250, [](int x, int y) { return ((x / 5) + (y / 5)) % 2 ? 0xFFE03C28 : 0x40102040; })},
+        {"edges and a square",
+         pattern(257, 231,
+                 [](int x, int y) {
+                     if (x > 110 && x < 140 && y > 90 && y < 120)
+                         return 0xFFFACC15u;
+                     return x < 128 ? 0xFF3857F6u : 0xFF000000u;
+                 })},
+        {"smooth field",
+         pattern(270, 210,
+                 [](int x, int y) {
+                     const int v = int(127.5 + 127.5 * std::sin(x * 0.11) * std::cos(y * 0.07));
+                     return qRgba(v, 255 - v, (x * 2) % 256, 255);
+                 })},
+    };
+    for (const double sigma : {6.0, 8.0, 10.0, 12.0, 16.0, 24.0})
+        EXPECT_GT(blurReduction(sigma), 1) << sigma;
+    EXPECT_EQ(blurReduction(4), 1);
+    for (const auto &input : inputs) {
+        for (const double sigma : {6.0, 8.0, 10.0, 12.0, 16.0, 24.0}) {
+            QImage ours = input.image;
+            reducedGaussianBlur(ours, sigma);
+            EXPECT_EQ(ours.size(), input.image.size());
+            // Glass shows only what lies inside the three sigmas it reads around itself.
+            const std::vector<float> reference = referenceBlur(input.image, sigma);
+            EXPECT_LE(largestDifference(ours, reference, int(std::ceil(3 * sigma))), 2.0)
+                << input.name << " sigma " << sigma << " reduced " << blurReduction(sigma);
         }
     }
 }

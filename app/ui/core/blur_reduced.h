@@ -1,0 +1,22 @@
+#pragma once
+
+// The backdrop blur at reduced resolution: a wide blur loses nothing a smaller image cannot
+// hold, so the image is averaged down, blurred there with the sigma that is left once the
+// averaging and the way back up are counted, and drawn back up with linear interpolation.
+// It stays within the full blur's bound of an exact Gaussian.
+
+#include <QImage>
+
+namespace quorvel {
+
+// The factor the image is reduced by for a sigma: 1 (no reduction) below sigma 5, then
+// the largest of 4 and 2 that leaves at least 2.2 pixels of sigma at the reduced size.
+int blurReduction(double sigma);
+
+// Blurs like gaussianBlur, at the reduced resolution blurReduction gives.
+void reducedGaussianBlur(QImage &image, double sigma);
+
+// Like frostBackdrop (blur, saturate, clamp), saturating at the reduced resolution.
+void reducedFrostBackdrop(QImage &image, double sigma, double saturation);
+
+} // namespace quorvel
