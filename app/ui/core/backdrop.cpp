@@ -1,5 +1,6 @@
 #include "app/ui/core/backdrop.h"
 
+#include "app/ui/core/blur.h"
 #include "app/ui/core/blur_reduced.h"
 
 #include <QPaintEngine>
@@ -54,8 +55,31 @@ const QImage &FrostedBackdrop::frost(QPainter &painter, const QRectF &area, doub
     if (m_valid && deviceArea == m_deviceArea && sigma == m_sigma && saturation == m_saturation)
         return m_frosted;
     const double scale = std::sqrt(std::abs(painter.deviceTransform().determinant()));
-    m_frosted = readDevicePixels(painter, deviceArea);
-    reducedFrostBackdrop(m_frosted, sigma * scale, saturation);
+    const double deviceSigma = sigma * scale;
+    // Wide blurs run on a smaller copy averaged straight from the device, then brought back
+    // up to device pixels once, so each later paint only copies them.
+    m_factor = blurReduction(deviceSigma);
+    QPaintEngine *engine = painter.paintEngine();
+    QPaintDevice *device = engine ? engine->paintDevice() : nullptr;
+    const QImage *image =
+        device && device->devType() == QInternal::Image ? static_cast<const QImage *>(device) : nullptr;
+    const bool direct =
+        image && (image->format() == QImage::Format_ARGB32_Premultiplied || image->format() == QImage::Format_RGB32);
+    if (m_factor > 1 && direct) {
+        m_frosted = averageDown(*image, deviceArea, m_factor);
+    } else if (m_factor > 1) {
+        const QImage read = readDevicePixels(painter, deviceArea);
+        m_frosted = averageDown(read, read.rect(), m_factor);
+    } else {
+        m_frosted = readDevicePixels(painter, deviceArea);
+    }
+    gaussianBlur(m_frosted, reducedSigma(deviceSigma, m_factor));
+    saturate(m_frosted, saturation);
+    if (m_factor > 1) {
+        QImage full(deviceArea.size(), QImage::Format_ARGB32_Premultiplied);
+        interpolateUp(m_frosted, full, m_factor);
+        m_frosted = full;
+    }
     m_deviceArea = deviceArea;
     m_sigma = sigma;
     m_saturation = saturation;
@@ -63,10 +87,6 @@ const QImage &FrostedBackdrop::frost(QPainter &painter, const QRectF &area, doub
     ++m_frosts;
     return m_frosted;
 }
-
-} // namespace quorvel
-
-namespace quorvel {
 
 void FrostedBackdrop::draw(QPainter &painter) const
 {

@@ -15,7 +15,8 @@ class FrostedBackdrop
 {
 public:
     // The frosted backdrop of `area` (painter coordinates) with its blur margin of three
-    // sigmas, in device pixels, to be drawn at deviceArea(). Frosts again only when the area, the device scale,
+    // sigmas, in device pixels, to be drawn at deviceArea(); blurred at the size
+    // reduction() divides by. Frosts again only when the area, the device scale,
     // the blur or the saturation changed, or after invalidate(); else gives the kept one.
     const QImage &frost(QPainter &painter, const QRectF &area, double sigma, double saturation);
     // Draws the kept backdrop where it was read.
@@ -23,12 +24,15 @@ public:
     void invalidate() { m_valid = false; }
     bool isValid() const { return m_valid; }
     QRect deviceArea() const { return m_deviceArea; }
+    // By how much the backdrop was reduced to be blurred (1, 2 or 4).
+    int reduction() const { return m_factor; }
     // How many times a backdrop was read and frosted.
     int frostCount() const { return m_frosts; }
 
 private:
     QImage m_frosted;
     QRect m_deviceArea;
+    int m_factor = 1;
     double m_sigma = -1;
     double m_saturation = -1;
     bool m_valid = false;

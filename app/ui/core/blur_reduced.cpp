@@ -15,25 +15,37 @@ namespace {
 // or multiplication works on both.
 constexpr quint32 evenChannels = 0x00FF00FF;
 
-// The mean of each factor × factor block, blocks at the far edges repeating the last pixel.
-QImage averageDown(const QImage &image, int factor)
+} // namespace
+
+QImage averageDown(const QImage &image, const QRect &area, int factor)
 {
     const int w = image.width(), h = image.height();
-    const int rw = (w + factor - 1) / factor, rh = (h + factor - 1) / factor;
+    const int rw = (area.width() + factor - 1) / factor, rh = (area.height() + factor - 1) / factor;
     QImage out(rw, rh, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull() || area.isEmpty()) {
+        out.fill(Qt::transparent);
+        return out;
+    }
+    // The source column of each pixel of each block; past the area's own last pixel the last
+    // one repeats, and past the image the image's edge.
+    std::vector<int> columns(static_cast<size_t>(rw) * factor);
+    for (size_t i = 0; i < columns.size(); ++i)
+        columns[i] = std::clamp(area.left() + std::min(int(i), area.width() - 1), 0, w - 1);
     // Sums of at most 16 pixels fit the 16 bits each channel has in its half.
     std::vector<quint32> blueRed(static_cast<size_t>(rw)), greenAlpha(static_cast<size_t>(rw));
-    const int shift = factor == 4 ? 4 : 2;
+    const int shift = factor == 4 ? 4 : factor == 2 ? 2 : 0;
     const quint32 rounding = (quint32(factor * factor) / 2) * 0x00010001u;
     for (int ry = 0; ry < rh; ++ry) {
         std::fill(blueRed.begin(), blueRed.end(), 0);
         std::fill(greenAlpha.begin(), greenAlpha.end(), 0);
         for (int dy = 0; dy < factor; ++dy) {
-            const QRgb *in = reinterpret_cast<const QRgb *>(image.constScanLine(std::min(ry * factor + dy, h - 1)));
+            const int y = std::clamp(area.top() + std::min(ry * factor + dy, area.height() - 1), 0, h - 1);
+            const QRgb *in = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            const int *column = columns.data();
             for (int rx = 0; rx < rw; ++rx) {
                 quint32 even = 0, odd = 0;
                 for (int dx = 0; dx < factor; ++dx) {
-                    const quint32 p = in[std::min(rx * factor + dx, w - 1)];
+                    const quint32 p = in[*column++];
                     even += p & evenChannels;
                     odd += (p >> 8) & evenChannels;
                 }
@@ -50,6 +62,8 @@ QImage averageDown(const QImage &image, int factor)
     }
     return out;
 }
+
+namespace {
 
 // The row step of the interpolation keeps 16 bits a channel: a × (256 − weight) + b × weight
 // for the two channels of each half, held apart in the two 32-bit halves of a 64-bit word.
@@ -76,7 +90,8 @@ inline quint32 mixColumns(quint64 evenA, quint64 oddA, quint64 evenB, quint64 od
     return pack(even) | (pack(odd) << 8);
 }
 
-// Linear interpolation back to the full size, pixel centres lined up with the blocks'.
+} // namespace
+
 void interpolateUp(const QImage &small, QImage &image, int factor)
 {
     const int w = image.width(), h = image.height();
@@ -113,6 +128,8 @@ void interpolateUp(const QImage &small, QImage &image, int factor)
     }
 }
 
+namespace {
+
 // The blur's variance the reduction itself brings, in full-size pixels: the block mean's
 // (factor² − 1) / 12, and factor² / 8 from the interpolation back up (between the
 // triangle's factor² / 6 and its average over the sample phases; fitted against an exact
@@ -121,6 +138,17 @@ double reductionVariance(int factor)
 {
     return (factor * factor - 1) / 12.0 + factor * factor / 8.0;
 }
+
+} // namespace
+
+double reducedSigma(double sigma, int factor)
+{
+    if (factor <= 1)
+        return sigma;
+    return std::sqrt(sigma * sigma - reductionVariance(factor)) / factor;
+}
+
+namespace {
 
 void reduced(QImage &image, double sigma, std::optional<double> saturation)
 {
@@ -133,8 +161,8 @@ void reduced(QImage &image, double sigma, std::optional<double> saturation)
         return;
     }
     image.convertTo(QImage::Format_ARGB32_Premultiplied);
-    QImage small = averageDown(image, factor);
-    gaussianBlur(small, std::sqrt(sigma * sigma - reductionVariance(factor)) / factor);
+    QImage small = averageDown(image, image.rect(), factor);
+    gaussianBlur(small, reducedSigma(sigma, factor));
     if (saturation)
         saturate(small, *saturation);
     interpolateUp(small, image, factor);
@@ -149,7 +177,8 @@ int blurReduction(double sigma)
     if (!(sigma >= 5))
         return 1;
     for (const int factor : {4, 2})
-        if ((sigma * sigma - reductionVariance(factor)) / (factor * factor) >= minimumReducedSigma * minimumReducedSigma)
+        if ((sigma * sigma - reductionVariance(factor)) / (factor * factor) >=
+            minimumReducedSigma * minimumReducedSigma)
             return factor;
     return 1;
 }

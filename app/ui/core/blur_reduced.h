@@ -13,6 +13,18 @@ namespace quorvel {
 // the largest of 4 and 2 that leaves at least 2.2 pixels of sigma at the reduced size.
 int blurReduction(double sigma);
 
+// The sigma to blur with at the reduced size, the reduction's own blur taken off.
+double reducedSigma(double sigma, int factor);
+
+// The mean of each factor × factor block of `area` (factor 1, 2 or 4), as premultiplied
+// ARGB; where the area leaves the image, the image's edge pixels repeat. The image is
+// premultiplied ARGB or RGB32.
+QImage averageDown(const QImage &image, const QRect &area, int factor);
+
+// Linear interpolation of a reduced image back up to the size of `image`, written into it
+// (premultiplied ARGB), pixel centres lined up with the blocks averageDown took.
+void interpolateUp(const QImage &small, QImage &image, int factor);
+
 // Blurs like gaussianBlur, at the reduced resolution blurReduction gives.
 void reducedGaussianBlur(QImage &image, double sigma);
 

@@ -1,4 +1,5 @@
 // Our blur beside scipy's exact Gaussian, and the saturation matrix of glass backdrops.
+#include "app/ui/core/backdrop.h"
 #include "app/ui/core/blur.h"
 #include "app/ui/core/blur_reduced.h"
 
@@ -146,6 +147,47 @@ TEST(Blur, AtReducedResolutionStaysWithinTheSameBound)
             EXPECT_LE(largestDifference(ours, reference, int(std::ceil(3 * sigma))), 2.0)
                 << input.name << " sigma " << sigma << " reduced " << blurReduction(sigma);
         }
+    }
+}
+
+TEST(Blur, GlassShowsItsBackdropBlurredWithinTheBound)
+{
+    const QImage canvas = pattern(320, 260, [](int x, int y) {
+        if (x > 130 && x < 170 && y > 100 && y < 150)
+            return 0xFFFACC15u;
+        const int v = int(127.5 + 127.5 * std::sin(x * 0.09) * std::cos(y * 0.05));
+        return x < 150 ? qRgba(v, 255 - v, 40, 255) : 0xFF000000u | (x % 3 ? 0x3857F6u : 0xA78BFAu);
+    });
+    for (const double sigma : {4.0, 6.0, 10.0, 16.0}) {
+        SCOPED_TRACE(sigma);
+        QImage device = canvas;
+        QPainter painter(&device);
+        // As for a widget inside its window: the glass's own coordinates are offset.
+        painter.translate(40, 30);
+        const QRectF area(50, 40, 180, 150);
+        FrostedBackdrop backdrop;
+        backdrop.frost(painter, area, sigma, 1.0);
+        EXPECT_EQ(backdrop.reduction(), blurReduction(sigma));
+        QImage shown(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+        shown.fill(Qt::transparent);
+        QPainter onShown(&shown);
+        onShown.translate(40, 30);
+        backdrop.draw(onShown);
+        onShown.end();
+        painter.end();
+
+        const std::vector<float> reference = referenceBlur(canvas, sigma);
+        double worst = 0;
+        const QRect inside = QRect(90, 70, 180, 150);
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const QRgb p = shown.pixel(x, y);
+                const float *r = &reference[(size_t(y) * canvas.width() + x) * 4];
+                const int ours[4] = {qAlpha(p), qRed(p), qGreen(p), qBlue(p)};
+                for (int c = 0; c < 4; ++c)
+                    worst = std::max(worst, std::abs(ours[c] - double(r[c])));
+            }
+        EXPECT_LE(worst, 2.0) << "reduced " << backdrop.reduction();
     }
 }
 
