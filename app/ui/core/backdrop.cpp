@@ -75,11 +75,16 @@ const QImage &FrostedBackdrop::frost(QPainter &painter, const QRectF &area, doub
     }
     gaussianBlur(m_frosted, reducedSigma(deviceSigma, m_factor));
     saturate(m_frosted, saturation);
+    // Only the area itself is shown (the margin only feeds the blur), so only it comes back.
+    const QRect shown = painter.deviceTransform().mapRect(area).toAlignedRect().intersected(deviceArea);
     if (m_factor > 1) {
-        QImage full(deviceArea.size(), QImage::Format_ARGB32_Premultiplied);
-        interpolateUp(m_frosted, full, m_factor);
+        QImage full(shown.size(), QImage::Format_ARGB32_Premultiplied);
+        interpolateUp(m_frosted, full, m_factor, shown.topLeft() - deviceArea.topLeft());
         m_frosted = full;
+    } else {
+        m_frosted = m_frosted.copy(shown.translated(-deviceArea.topLeft()));
     }
+    m_shownArea = shown;
     m_deviceArea = deviceArea;
     m_sigma = sigma;
     m_saturation = saturation;
@@ -94,7 +99,7 @@ void FrostedBackdrop::draw(QPainter &painter) const
         return;
     // Back from device pixels to the painter's coordinates (the device transform also
     // holds the offset of a widget painted into its window).
-    const QRectF target = painter.deviceTransform().inverted().mapRect(QRectF(m_deviceArea));
+    const QRectF target = painter.deviceTransform().inverted().mapRect(QRectF(m_shownArea));
     painter.drawImage(target, m_frosted);
 }
 

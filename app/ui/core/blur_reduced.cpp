@@ -92,7 +92,7 @@ inline quint32 mixColumns(quint64 evenA, quint64 oddA, quint64 evenB, quint64 od
 
 } // namespace
 
-void interpolateUp(const QImage &small, QImage &image, int factor)
+void interpolateUp(const QImage &small, QImage &image, int factor, QPoint offset)
 {
     const int w = image.width(), h = image.height();
     const int sw = small.width(), sh = small.height();
@@ -101,17 +101,17 @@ void interpolateUp(const QImage &small, QImage &image, int factor)
         int first, second;
         quint32 weight; // of the second, in 256ths
     };
-    auto taps = [factor](int size, int smallSize) {
+    auto taps = [factor](int size, int smallSize, int start) {
         std::vector<Tap> out(static_cast<size_t>(size));
         for (int i = 0; i < size; ++i) {
-            const double at = (i + 0.5) / factor - 0.5;
+            const double at = (start + i + 0.5) / factor - 0.5;
             const int first = int(std::floor(at));
             const auto weight = quint32(std::lround((at - first) * 256));
             out[size_t(i)] = {std::clamp(first, 0, smallSize - 1), std::clamp(first + 1, 0, smallSize - 1), weight};
         }
         return out;
     };
-    const std::vector<Tap> columns = taps(w, sw), rows = taps(h, sh);
+    const std::vector<Tap> columns = taps(w, sw, offset.x()), rows = taps(h, sh, offset.y());
     std::vector<quint64> even(static_cast<size_t>(sw)), odd(static_cast<size_t>(sw));
     for (int y = 0; y < h; ++y) {
         const Tap &r = rows[size_t(y)];

@@ -21,9 +21,10 @@ double reducedSigma(double sigma, int factor);
 // premultiplied ARGB or RGB32.
 QImage averageDown(const QImage &image, const QRect &area, int factor);
 
-// Linear interpolation of a reduced image back up to the size of `image`, written into it
-// (premultiplied ARGB), pixel centres lined up with the blocks averageDown took.
-void interpolateUp(const QImage &small, QImage &image, int factor);
+// Linear interpolation of a reduced image back up, written into `image` (premultiplied
+// ARGB), pixel centres lined up with the blocks averageDown took; `image` holds the part of
+// the full size that starts at `offset`.
+void interpolateUp(const QImage &small, QImage &image, int factor, QPoint offset = QPoint());
 
 // Blurs like gaussianBlur, at the reduced resolution blurReduction gives.
 void reducedGaussianBlur(QImage &image, double sigma);
