@@ -36,7 +36,9 @@ OuterShadowPainter shadowsOf(const QWidget *widget)
 } // namespace
 
 DragLabel::DragLabel(QWidget *leading, QString text, QWidget *parent)
-    : QWidget(parent), m_leading(leading), m_text(std::move(text))
+    : QWidget(parent)
+    , m_leading(leading)
+    , m_text(std::move(text))
 {
     m_text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     m_leading->setParent(this);
@@ -71,7 +73,8 @@ QSize DragLabel::sizeHint() const
 {
     const QSize leading = leadingSize();
     const double text = std::min(textWidthLimit(), textFont().horizontalAdvance(shownText()));
-    const double boxWidth = std::min<double>(maximumBoxWidth, 2 * horizontalInset + leading.width() + leadingGap + text);
+    const double boxWidth =
+        std::min<double>(maximumBoxWidth, 2 * horizontalInset + leading.width() + leadingGap + text);
     const double boxHeight = 2 * verticalInset + std::max<double>(leading.height(), textFont().height());
     const int room = shadowRoom();
     return QSize(int(std::ceil(boxWidth)) + 2 * room, int(std::ceil(boxHeight)) + 2 * room);

@@ -98,7 +98,8 @@ class StopButton : public QWidget
 {
 public:
     StopButton(const QString &hint, std::function<void()> action, QWidget *parent)
-        : QWidget(parent), m_action(std::move(action))
+        : QWidget(parent)
+        , m_action(std::move(action))
     {
         setFixedSize(TaskProgressRow::stopSide, TaskProgressRow::stopSide);
         setCursor(m_action ? Qt::PointingHandCursor : Qt::ArrowCursor);
@@ -166,9 +167,12 @@ private:
 };
 
 TaskProgressRow::TaskProgressRow(QString label, QString labelHint, std::optional<double> fraction,
-                                 std::optional<AppIcon> leadingIcon, QString stopHint,
-                                 std::function<void()> stopAction, QWidget *parent)
-    : QWidget(parent), m_label(std::move(label)), m_fraction(fraction), m_icon(leadingIcon)
+                                 std::optional<AppIcon> leadingIcon, QString stopHint, std::function<void()> stopAction,
+                                 QWidget *parent)
+    : QWidget(parent)
+    , m_label(std::move(label))
+    , m_fraction(fraction)
+    , m_icon(leadingIcon)
 {
     m_body = new TaskRowBody(this);
     m_fill = new ControlFill(m_body, SurfaceShape::pill(), false, this);
@@ -229,14 +233,13 @@ QRect TaskProgressRow::leadingRect() const
     if (!hasLeading())
         return {};
     const int side = m_icon ? leadingSide : spinnerSide;
-    return QStyle::visualRect(layoutDirection(), rect(),
-                              QRect(startInsetLeading, (height() - side) / 2, side, side));
+    return QStyle::visualRect(layoutDirection(), rect(), QRect(startInsetLeading, (height() - side) / 2, side, side));
 }
 
 QRect TaskProgressRow::labelRect() const
 {
-    const int start = hasLeading() ? startInsetLeading + (m_icon ? leadingSide : spinnerSide) + leadingGap
-                                   : startInsetPlain;
+    const int start =
+        hasLeading() ? startInsetLeading + (m_icon ? leadingSide : spinnerSide) + leadingGap : startInsetPlain;
     const int end = width() - sideInset - stopSide - labelGap;
     return QStyle::visualRect(layoutDirection(), rect(),
                               QRect(start, sideInset, std::max(0, end - start), height() - 2 * sideInset));
@@ -260,9 +263,9 @@ void TaskProgressRow::layOut()
     if (showsSpinner())
         m_spinner->move(leadingRect().topLeft() - bodyOrigin);
     m_labelBox->setGeometry(labelRect().translated(-bodyOrigin));
-    const QRect stop = QStyle::visualRect(layoutDirection(), rect(),
-                                          QRect(width() - sideInset - stopSide, (height() - stopSide) / 2, stopSide,
-                                                stopSide));
+    const QRect stop =
+        QStyle::visualRect(layoutDirection(), rect(),
+                           QRect(width() - sideInset - stopSide, (height() - stopSide) / 2, stopSide, stopSide));
     m_stop->move(stop.topLeft() - bodyOrigin);
 }
 

@@ -24,8 +24,9 @@ public:
     static constexpr int rowHeight = 32;
     static constexpr int stopSide = 24;
 
-    TaskProgressRow(QString label, QString labelHint, std::optional<double> fraction, std::optional<AppIcon> leadingIcon,
-                    QString stopHint, std::function<void()> stopAction, QWidget *parent = nullptr);
+    TaskProgressRow(QString label, QString labelHint, std::optional<double> fraction,
+                    std::optional<AppIcon> leadingIcon, QString stopHint, std::function<void()> stopAction,
+                    QWidget *parent = nullptr);
 
     void setLabel(const QString &label);
     QString label() const { return m_label; }

@@ -54,7 +54,7 @@ TEST_F(DesktopLookTest, ReadsTheLookFromThePortalOrFallsBackToLight)
         const char *name;
         Portal portal;
         uint version;
-        QVariant colorScheme;      // invalid: the portal has no such key
+        QVariant colorScheme; // invalid: the portal has no such key
         QVariant reducedMotion;
         QVariant enableAnimations;
         bool dark;
@@ -146,12 +146,12 @@ TEST_F(DesktopLookTest, SettingChangedSwitchesOncePerChange)
     };
     const Step steps[] = {
         {appearance, scheme, 1u, DesktopLook{true, false}},
-        {appearance, scheme, 1u, std::nullopt},                              // the same again
-        {gnome, scheme, QStringLiteral("prefer-light"), std::nullopt},       // another key
-        {appearance, QStringLiteral("accent-color"), 0u, std::nullopt},      // another key
+        {appearance, scheme, 1u, std::nullopt}, // the same again
+        {gnome, scheme, QStringLiteral("prefer-light"), std::nullopt}, // another key
+        {appearance, QStringLiteral("accent-color"), 0u, std::nullopt}, // another key
         {gnome, animations, false, DesktopLook{true, true}},
-        {appearance, reduced, 1u, std::nullopt},                             // still reduced
-        {gnome, animations, true, std::nullopt},                             // reduced-motion holds it
+        {appearance, reduced, 1u, std::nullopt}, // still reduced
+        {gnome, animations, true, std::nullopt}, // reduced-motion holds it
         {appearance, reduced, 0u, DesktopLook{true, false}},
         {appearance, scheme, QStringLiteral("dark"), DesktopLook{false, false}}, // wrong type
     };

@@ -82,7 +82,8 @@ QDBusVariant FakeSettingsPortal::answer(const QString &method, const QString &na
 }
 
 FakePortalPeer::FakePortalPeer(PrivateBus &bus, uint version)
-    : m_connection(bus.connect(QStringLiteral("quorvel-test-portal"))), m_portal(new FakeSettingsPortal(version))
+    : m_connection(bus.connect(QStringLiteral("quorvel-test-portal")))
+    , m_portal(new FakeSettingsPortal(version))
 {
     m_portal->moveToThread(&m_thread);
     m_thread.start();
@@ -116,7 +117,8 @@ bool FakePortalPeer::start()
 
 void FakePortalPeer::hang(int ms)
 {
-    QMetaObject::invokeMethod(m_portal, [ms] { QThread::msleep(ms); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_portal, [ms] { QThread::msleep(ms); }, Qt::QueuedConnection);
 }
 
 } // namespace quorvel::test

@@ -50,7 +50,7 @@ QRgb over(QRgb top, QRgb bottom)
 bool near(QRgb a, QRgb b, int tolerance = 2)
 {
     return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
-           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+        std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
 } // namespace
@@ -121,8 +121,9 @@ TEST(TaskProgressRow, LeadingPieceProgressAndStop)
         SCOPED_TRACE(c.name);
         Ground ground(false, 0xFFFFFFFF);
         int stops = 0;
-        auto *row = new TaskProgressRow(QStringLiteral("Scanning"), QString(), c.fraction, c.icon,
-                                        QStringLiteral("Stop"), [&stops] { ++stops; }, &ground);
+        auto *row = new TaskProgressRow(
+            QStringLiteral("Scanning"), QString(), c.fraction, c.icon, QStringLiteral("Stop"), [&stops] { ++stops; },
+            &ground);
         row->setGeometry(0, 0, 300, 32);
         ground.resize(300, 32);
         ground.show();
@@ -175,8 +176,7 @@ TEST(DragLabel, BesideThePointerAtMostTwoHundredTwentyWideRaisedOnTheSurface)
     const QImage image = ground.image();
     // Inside: the faint fill over the surface (a spot clear of the text and the border).
     const QRgb inside = image.pixel(int(box.right()) - 12, int(box.top()) + 3);
-    EXPECT_TRUE(near(inside, over(paletteFaintFill(label).rgba(), paletteSurface(label).rgba())))
-        << std::hex << inside;
+    EXPECT_TRUE(near(inside, over(paletteFaintFill(label).rgba(), paletteSurface(label).rgba()))) << std::hex << inside;
     // The popover shadow falls below the box, darker than the ground and than above it.
     const int below = qGray(image.pixel(int(box.center().x()), int(box.bottom()) + 6));
     EXPECT_LT(below, 250);
@@ -199,9 +199,9 @@ TEST(Divider, OnePixelBorderLineInsetFourAndFive)
     const QImage image = ground.image();
     const QRgb line = over(paletteBorder(divider).rgba(), 0xFFFFFFFF);
     ASSERT_NE(line, 0xFFFFFFFFu);
-    for (const auto &[x, y, drawn] : {std::tuple{14, 15, true}, std::tuple{105, 15, true}, std::tuple{13, 15, false},
-                                      std::tuple{106, 15, false}, std::tuple{50, 14, false},
-                                      std::tuple{50, 16, false}}) {
+    for (const auto &[x, y, drawn] :
+         {std::tuple{14, 15, true}, std::tuple{105, 15, true}, std::tuple{13, 15, false}, std::tuple{106, 15, false},
+          std::tuple{50, 14, false}, std::tuple{50, 16, false}}) {
         SCOPED_TRACE(testing::Message() << x << "," << y);
         EXPECT_EQ(image.pixel(x, y), drawn ? line : 0xFFFFFFFFu);
     }
