@@ -9,6 +9,7 @@
 // to standard error.
 #include "app/core/settings/settings_json.h"
 #include "app/core/util/operation_error.h"
+#include "app/sources/dava_modules/dava_instance_factory.h"
 #include "app/sources/modules/bounded_json.h"
 #include "app/sources/routing/operation_calls.h"
 #include "platform/desktop/launch/child_job.h"
@@ -154,6 +155,7 @@ QCoro::Task<int> run(QStringList arguments)
                 co_return found == secrets.end() ? std::nullopt : std::optional<QString>(found->second);
             },
             launch::searchFolders(qEnvironmentVariable("PATH")));
+        manager.setDavaInstanceFactory(davaInstanceFactory());
         if (log)
             QObject::connect(&manager, &ModuleManager::moduleLog, [](const QString &text, const QString &id) {
                 std::cerr << id.toStdString() << ": " << text.toStdString() << "\n";

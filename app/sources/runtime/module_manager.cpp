@@ -101,8 +101,11 @@ LoadedModule ModuleManager::loadModule(const InstalledModule &installed)
                                                                  [this, id] { return m_knownSecrets[id]; });
         break;
     case EModuleKind::dava:
-        entry.instance = std::make_shared<UnusableInstance>(
-            manifest.name, QStringLiteral("Dava modules do not run in this build yet"));
+        if (m_davaInstances)
+            entry.instance = m_davaInstances(manifest, installed.path, log);
+        else
+            entry.instance = std::make_shared<UnusableInstance>(
+                manifest.name, QStringLiteral("Dava modules do not run in this build yet"));
         break;
     case EModuleKind::mcp: {
         auto manifestPtr = entry.manifest;

@@ -51,8 +51,17 @@ public:
     // Reads a credential entry ("module/ID/KEY"); nothing when none is saved.
     using SecretReader = std::function<QCoro::Task<std::optional<QString>>(QString entry)>;
 
+    // Makes the running form of a Dava module. The interpreter's code stands over
+    // this manager, so start-up hands the maker in; without one, Dava modules load
+    // but every call fails unusable.
+    using DavaInstanceFactory = std::function<std::shared_ptr<ModuleInstance>(
+        const ModuleManifest &manifest, const QString &folder, std::function<void(const QString &)> log)>;
+
     ModuleManager(SecretReader secrets, QStringList searchFolders, QObject *parent = nullptr);
     ~ModuleManager() override;
+
+    // Takes effect at the next load.
+    void setDavaInstanceFactory(DavaInstanceFactory factory) { m_davaInstances = std::move(factory); }
 
     // Loads the modules anew unless neither the list nor the settings changed;
     // gives whether it did. Old instances are disposed after the new are in place.
@@ -88,6 +97,7 @@ private:
 
     SecretReader m_secrets;
     QStringList m_searchFolders;
+    DavaInstanceFactory m_davaInstances;
     std::map<QString, LoadedModule> m_loaded;
     std::optional<std::vector<InstalledModule>> m_lastInstalled;
     ModuleSettingsMap m_lastSettings;

@@ -50,7 +50,7 @@ QString writeSettings(const QTemporaryDir &folder, const QString &name, const QS
     return file.fileName();
 }
 
-TEST(ModuleProbe, FourModuleFormsPrintTheSameRecords)
+TEST(ModuleProbe, FiveModuleFormsPrintTheSameRecords)
 {
     test::FakeStore store;
     ASSERT_TRUE(store.isRunning());
@@ -77,6 +77,7 @@ TEST(ModuleProbe, FourModuleFormsPrintTheSameRecords)
         writeSettings(folder, "node.json", "node-store", test::fixtureModule("node-store"), store.address()),
         writeSettings(folder, "mcp.json", "mcp-store", test::fixtureModule("mcp-store"), store.address()),
         writeSettings(folder, "http.json", "mcp-http-store", httpModule, store.address()),
+        writeSettings(folder, "dava.json", "dava-store", test::fixtureModule("dava-store"), store.address()),
     };
     const QStringList calls[] = {
         {"us", "results", "chess"},    {"gp-de", "hints", "su"}, {"us", "cards", "1000", "1006", "1003", "999"},
@@ -104,6 +105,10 @@ TEST(ModuleProbe, FourModuleFormsPrintTheSameRecords)
     EXPECT_EQ(
         runProbe({settingsFiles[0], "us", "hints", "ch"}).output,
         R"({"error":{"kind":"limited","message":"Python store: too many requests, the source turns them away","retryAfterMs":7000}})");
+    store.plan(QJsonObject{{"status", 503}, {"retryAfter", 4}, {"count", 1}});
+    EXPECT_EQ(
+        runProbe({settingsFiles[4], "us", "hints", "ch"}).output,
+        R"({"error":{"kind":"limited","message":"Dava store: too many requests, the source turns them away","retryAfterMs":4000}})");
     server.closeWriteChannel();
     server.waitForFinished(5000);
 }
