@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/core/records/domain_records.h"
+#include "app/core/util/enums.h"
+#include "app/keywords/matching/phrase_match_cache.h"
+
+#include <optional>
+
+namespace quorvel {
+
+// The tests of a phrase against store text. Each takes the pass's cache.
+
+// Whether the field holds the phrase whole: its keys in a row (squeezed
+// containment for scripts written without spaces).
+bool fieldHasPhrase(const QString &field, const QString &phrase, PhraseMatchCache &cache);
+// Whether the text holds every key of the phrase, in any order.
+bool textHasAllWords(const QString &text, const QString &phrase, PhraseMatchCache &cache);
+// Whether the phrase keys form a subsequence of the title keys.
+bool keysInOrder(const QStringList &titleKeys, const QStringList &phraseKeys);
+// Whether the title's first folded words are the phrase's words.
+bool titleStartsWithPhrase(const QString &title, const QString &phrase, PhraseMatchCache &cache);
+// How much a result's title (and subtitle) is about the phrase, in [0, 1].
+double titleRelevance(PhraseMatchCache &cache, const QString &title, const QString &phrase, EStore store,
+                      const QString &subtitle);
+
+// Name, subtitle and third field of a listing, joined by spaces.
+QString listingSearchText(const StoreListing &listing);
+// The store of a listing's market.
+EStore storeOfRecord(const StoreListing &listing);
+// Where the phrase stands in the listing; none without a listing.
+EListingSpot phraseSpotInListing(const std::optional<StoreListing> &listing, const QString &phrase,
+                                 PhraseMatchCache *cache = nullptr);
+
+} // namespace quorvel

@@ -1,0 +1,204 @@
+#include "app/keywords/matching/phrase_matching.h"
+#include "app/keywords/matching/phrase_text.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+std::string joined(const QStringList &list)
+{
+    return list.join('|').toStdString();
+}
+
+TEST(PhraseText, FoldingAndWordsMeetAcrossForms)
+{
+    // Each pair must give the same words; the expected words follow.
+    struct Case
+    {
+        QString one;
+        QString other;
+        std::string words;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Café"), QStringLiteral("cafe"), "cafe"},
+        {QStringLiteral("ёлка"), QStringLiteral("елка"), "елка"},
+        {QStringLiteral("Café Ёлка"), QStringLiteral("cafe елка"), "cafe|елка"},
+        // Decomposed input is composed before the fold table sees it.
+        {QStringLiteral("Cafe\u0301"), QStringLiteral("café"), "cafe"},
+        {QStringLiteral("İstanbul"), QStringLiteral("istanbul"), "istanbul"},
+        {QStringLiteral("I\u0307stanbul"), QStringLiteral("istanbul"), "istanbul"},
+        {QStringLiteral("ΟΔΟΣ"), QStringLiteral("οδος"), "οδοσ"},
+        // Combining marks stay in their word.
+        {QStringLiteral("हिन्दी ऐप"), QStringLiteral("हिन्दी-ऐप"), "हिन्दी|ऐप"},
+        {QStringLiteral("Photo-Editor, PRO!"), QStringLiteral("photo editor pro"), "photo|editor|pro"},
+        // Letters outside the basic plane are letters too.
+        {QStringLiteral("\U0001D400bc x"), QStringLiteral("\U0001D400bc-x"), "\U0001D400bc|x"},
+        // Full-width letters lower but are not width-folded.
+        {QStringLiteral("ＡＰＰ"), QStringLiteral("ａｐｐ"), "ａｐｐ"},
+        // Not in the table: ß and æ stay.
+        {QStringLiteral("Straße Æble"), QStringLiteral("straße æble"), "straße|æble"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(joined(splitWords(c.one)), c.words) << c.one.toStdString();
+        EXPECT_EQ(joined(splitWords(c.other)), c.words) << c.other.toStdString();
+    }
+    EXPECT_EQ(foldText(QStringLiteral("Café Ёлка")), QStringLiteral("cafe елка"));
+    EXPECT_TRUE(splitWords(QStringLiteral(" -,!? ")).isEmpty());
+}
+
+TEST(PhraseText, SqueezingTakesOutEverySpaceAndSeparator)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("写真 編集"), QStringLiteral("写真編集")},
+        {QStringLiteral("写真\u3000編集"), QStringLiteral("写真編集")},
+        {QStringLiteral("写真\u00a0編集"), QStringLiteral("写真編集")},
+        {QStringLiteral("写真、編集・アプリ，x,y·z"), QStringLiteral("写真編集アプリxyz")},
+        {QStringLiteral("Ｘ \t\nY"), QStringLiteral("ｘy")},
+    };
+    for (const auto &[text, squeezed] : cases)
+        EXPECT_EQ(squeezeText(text), squeezed) << text.toStdString();
+}
+
+TEST(PhraseText, SingularKeys)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"bus", "bus"},     {"gas", "gas"},       {"yes", "yes"},     {"news", "news"},   {"lens", "lens"},
+        {"plus", "plus"},   {"this", "this"},     {"always", "always"}, {"macos", "macos"}, {"games", "game"},
+        {"boxes", "box"},   {"classes", "class"}, {"cities", "city"}, {"movie", "movy"}, {"movies", "movy"},
+        {"ties", "tie"},    {"class", "class"},   {"watches", "watch"}, {"glasses", "glass"}, {"dishes", "dish"},
+        {"notes", "note"},  {"quizes", "quiz"},   {"game", "game"},
+        // Lengths are code points: four astral letters are a word of four.
+        {QStringLiteral("\U0001D400\U0001D401\U0001D402s"), QStringLiteral("\U0001D400\U0001D401\U0001D402")},
+        {QStringLiteral("\U0001D400\U0001D401s"), QStringLiteral("\U0001D400\U0001D401s")},
+    };
+    for (const auto &[word, key] : cases)
+        EXPECT_EQ(singularizeWord(word), key) << word.toStdString();
+}
+
+TEST(PhraseText, UnspacedScriptsAndStopWords)
+{
+    const std::pair<QString, bool> cases[] = {
+        {QStringLiteral("写真"), true},      {QStringLiteral("かな"), true},   {QStringLiteral("한국어"), true},
+        {QStringLiteral("ภาษาไทย"), true}, {QStringLiteral("ພາສາລາວ"), true}, {QStringLiteral("မြန်မာ"), true},
+        {QStringLiteral("ខ្មែរ"), true},    {QStringLiteral("photo"), false},  {QStringLiteral("\U00020000"), false},
+        {QStringLiteral("hello 世界"), true},
+    };
+    for (const auto &[text, unspaced] : cases)
+        EXPECT_EQ(hasUnspacedScript(text), unspaced) << text.toStdString();
+    EXPECT_EQ(phraseStopWords().size(), 54);
+    EXPECT_TRUE(phraseStopWords().contains(QStringLiteral("для")));
+}
+
+TEST(PhraseMatching, WholePhrasesAndAllWords)
+{
+    struct Case
+    {
+        QString field;
+        QString phrase;
+        bool whole;
+        bool allWords;
+    };
+    const Case cases[] = {
+        {"Photo Editor & Collage", "photo editor", true, true},
+        {"Editor for photo", "photo editor", false, true},
+        {"Best Photos Editors", "photo editor", true, true},
+        {QStringLiteral("写真編集アプリ"), QStringLiteral("写真 編集"), true, true},
+        {"", "photo", false, false},
+        {"photo", "-,-", false, false},
+        {"photo", "photo", true, true},
+        {"photo", "photo editor", false, false},
+    };
+    for (const Case &c : cases) {
+        PhraseMatchCache cache;
+        EXPECT_EQ(fieldHasPhrase(c.field, c.phrase, cache), c.whole) << c.field.toStdString();
+        EXPECT_EQ(textHasAllWords(c.field, c.phrase, cache), c.allWords) << c.field.toStdString();
+    }
+    EXPECT_TRUE(keysInOrder({"photo", "collage", "editor"}, {"photo", "editor"}));
+    EXPECT_FALSE(keysInOrder({"editor", "photo"}, {"photo", "editor"}));
+    PhraseMatchCache cache;
+    EXPECT_TRUE(titleStartsWithPhrase("Chess Clock: timer", "chess clock", cache));
+    EXPECT_FALSE(titleStartsWithPhrase("Chess", "chess clock", cache));
+    EXPECT_FALSE(titleStartsWithPhrase("Chess", "", cache));
+    // Starts compare words, not keys.
+    EXPECT_FALSE(titleStartsWithPhrase("Games hub", "game", cache));
+}
+
+TEST(PhraseMatching, TitleRelevance)
+{
+    struct Case
+    {
+        QString title;
+        QString subtitle;
+        QString phrase;
+        EStore store;
+        double relevance;
+    };
+    const Case cases[] = {
+        {"Photo Editor & Collage", "", "photo editor", EStore::appStore, 1},
+        {"Photo Collage Editor", "", "photo editor", EStore::appStore, 1},
+        {"Collage", "Photo editor for all", "photo editor", EStore::appStore, 0.8},
+        {"Collage", "Photo editor for all", "photo editor", EStore::googlePlay, 0.45},
+        {"Editor for photo", "", "photo editor", EStore::appStore, 0.4},
+        {"Collage", "", "photo editor", EStore::appStore, 0},
+        {"App the best", "", "the best app", EStore::appStore, 0.4},
+        {"The app", "best of all", "the best app", EStore::appStore, 0.15},
+        {"Editor", "photo in the subtitle", "photo editor", EStore::appStore, 0.4},
+        {"Collage", "photo and an editor", "photo editor", EStore::appStore, 0.15},
+        {QStringLiteral("編集アプリ"), QStringLiteral("写真"), QStringLiteral("写真 編集"), EStore::appStore, 0},
+        {QStringLiteral("写真編集"), "", QStringLiteral("写真 編集"), EStore::appStore, 1},
+        {"Photo", "", " - ", EStore::appStore, 0},
+        {"", "", "photo", EStore::appStore, 0},
+    };
+    for (const Case &c : cases) {
+        PhraseMatchCache cache;
+        EXPECT_DOUBLE_EQ(titleRelevance(cache, c.title, c.phrase, c.store, c.subtitle), c.relevance)
+            << c.title.toStdString() << " / " << c.subtitle.toStdString();
+    }
+}
+
+TEST(PhraseMatching, SpotInTheListing)
+{
+    StoreListing apple;
+    apple.marketCode = "us";
+    apple.name = "Chess Master";
+    apple.subtitle = "Play with friends";
+    apple.keywords = "puzzle,clock,openings";
+    apple.description = "Learn tactics and endgames";
+    StoreListing play = apple;
+    play.marketCode = "gp-us";
+    struct Case
+    {
+        StoreListing listing;
+        QString phrase;
+        EListingSpot spot;
+    };
+    const Case cases[] = {
+        {apple, "chess", EListingSpot::name},      {apple, "play with friend", EListingSpot::subtitle},
+        {apple, "clock puzzles", EListingSpot::field}, {apple, "chess clock", EListingSpot::spread},
+        {apple, "tactics", EListingSpot::none},    {play, "tactics", EListingSpot::field},
+        {play, "clock", EListingSpot::none},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(phraseSpotInListing(c.listing, c.phrase), c.spot) << c.phrase.toStdString();
+    EXPECT_EQ(phraseSpotInListing(std::nullopt, "chess"), EListingSpot::none);
+    EXPECT_EQ(storeOfRecord(play), EStore::googlePlay);
+    EXPECT_EQ(listingSearchText(apple), "Chess Master Play with friends puzzle,clock,openings");
+}
+
+TEST(PhraseMatchCache, OneFieldIsSplitOnceForManyPhrases)
+{
+    PhraseMatchCache cache = initPhraseMatchCache();
+    EXPECT_EQ(cache.wordEntries(), 0u);
+    const QString field = "Photo Editor & Collage Maker";
+    // References handed out earlier survive the texts that go in later.
+    const QStringList &fieldWords = cache.wordsOfText(field);
+    for (const char *phrase : {"photo editor", "collage maker", "maker", "editor photo", "x"})
+        fieldHasPhrase(field, phrase, cache);
+    EXPECT_EQ(joined(fieldWords), "photo|editor|collage|maker");
+    // The field and the five phrases, each once.
+    EXPECT_EQ(cache.wordEntries(), 6u);
+}
+
+} // namespace
+} // namespace quorvel
