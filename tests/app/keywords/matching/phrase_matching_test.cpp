@@ -63,11 +63,29 @@ TEST(PhraseText, SqueezingTakesOutEverySpaceAndSeparator)
 TEST(PhraseText, SingularKeys)
 {
     const std::pair<QString, QString> cases[] = {
-        {"bus", "bus"},     {"gas", "gas"},       {"yes", "yes"},     {"news", "news"},   {"lens", "lens"},
-        {"plus", "plus"},   {"this", "this"},     {"always", "always"}, {"macos", "macos"}, {"games", "game"},
-        {"boxes", "box"},   {"classes", "class"}, {"cities", "city"}, {"movie", "movy"}, {"movies", "movy"},
-        {"ties", "tie"},    {"class", "class"},   {"watches", "watch"}, {"glasses", "glass"}, {"dishes", "dish"},
-        {"notes", "note"},  {"quizes", "quiz"},   {"game", "game"},
+        {"bus", "bus"},
+        {"gas", "gas"},
+        {"yes", "yes"},
+        {"news", "news"},
+        {"lens", "lens"},
+        {"plus", "plus"},
+        {"this", "this"},
+        {"always", "always"},
+        {"macos", "macos"},
+        {"games", "game"},
+        {"boxes", "box"},
+        {"classes", "class"},
+        {"cities", "city"},
+        {"movie", "movy"},
+        {"movies", "movy"},
+        {"ties", "tie"},
+        {"class", "class"},
+        {"watches", "watch"},
+        {"glasses", "glass"},
+        {"dishes", "dish"},
+        {"notes", "note"},
+        {"quizes", "quiz"},
+        {"game", "game"},
         // Lengths are code points: four astral letters are a word of four.
         {QStringLiteral("\U0001D400\U0001D401\U0001D402s"), QStringLiteral("\U0001D400\U0001D401\U0001D402")},
         {QStringLiteral("\U0001D400\U0001D401s"), QStringLiteral("\U0001D400\U0001D401s")},
@@ -79,9 +97,9 @@ TEST(PhraseText, SingularKeys)
 TEST(PhraseText, UnspacedScriptsAndStopWords)
 {
     const std::pair<QString, bool> cases[] = {
-        {QStringLiteral("写真"), true},      {QStringLiteral("かな"), true},   {QStringLiteral("한국어"), true},
-        {QStringLiteral("ภาษาไทย"), true}, {QStringLiteral("ພາສາລາວ"), true}, {QStringLiteral("မြန်မာ"), true},
-        {QStringLiteral("ខ្មែរ"), true},    {QStringLiteral("photo"), false},  {QStringLiteral("\U00020000"), false},
+        {QStringLiteral("写真"), true},       {QStringLiteral("かな"), true},    {QStringLiteral("한국어"), true},
+        {QStringLiteral("ภาษาไทย"), true},    {QStringLiteral("ພາສາລາວ"), true}, {QStringLiteral("မြန်မာ"), true},
+        {QStringLiteral("ខ្មែរ"), true},       {QStringLiteral("photo"), false},  {QStringLiteral("\U00020000"), false},
         {QStringLiteral("hello 世界"), true},
     };
     for (const auto &[text, unspaced] : cases)
@@ -174,9 +192,9 @@ TEST(PhraseMatching, SpotInTheListing)
         EListingSpot spot;
     };
     const Case cases[] = {
-        {apple, "chess", EListingSpot::name},      {apple, "play with friend", EListingSpot::subtitle},
+        {apple, "chess", EListingSpot::name},          {apple, "play with friend", EListingSpot::subtitle},
         {apple, "clock puzzles", EListingSpot::field}, {apple, "chess clock", EListingSpot::spread},
-        {apple, "tactics", EListingSpot::none},    {play, "tactics", EListingSpot::field},
+        {apple, "tactics", EListingSpot::none},        {play, "tactics", EListingSpot::field},
         {play, "clock", EListingSpot::none},
     };
     for (const Case &c : cases)
