@@ -81,13 +81,12 @@ int main(int argc, char **argv)
         out << "whole\t" << flag(fieldHasPhrase(title, phrase, cache)) << "\n";
         out << "all\t" << flag(textHasAllWords(title + QLatin1Char(' ') + subtitle, phrase, cache)) << "\n";
         out << "starts\t" << flag(titleStartsWithPhrase(title, phrase, cache)) << "\n";
-        out << "relevance\t" << QString::number(titleRelevance(cache, title, phrase, store, subtitle), 'g', 6)
-            << "\n";
+        out << "relevance\t" << QString::number(titleRelevance(cache, title, phrase, store, subtitle), 'g', 6) << "\n";
         // A listing of the row's texts in a market of its store, the field as its third field.
         StoreListing listing;
-        listing.marketCode = store == EStore::appStore     ? QStringLiteral("us")
-                             : store == EStore::googlePlay ? QStringLiteral("gp-us")
-                                                           : QStringLiteral("rs-ru");
+        listing.marketCode = store == EStore::appStore ? QStringLiteral("us")
+            : store == EStore::googlePlay              ? QStringLiteral("gp-us")
+                                                       : QStringLiteral("rs-ru");
         listing.name = title;
         listing.subtitle = subtitle;
         (store == EStore::appStore ? listing.keywords : listing.description) = field;

@@ -9,11 +9,10 @@ namespace {
 
 // Base letter, then the lower-case letters that fold to it.
 const std::pair<char16_t, const char16_t *> diacriticFolds[] = {
-    {u'a', u"àáâãäåāăą"}, {u'c', u"çćĉċč"},     {u'd', u"ďđ"},         {u'e', u"èéêëēĕėęě"},
-    {u'g', u"ĝğġģ"},      {u'h', u"ĥħ"},        {u'i', u"ìíîïĩīĭįı"},  {u'j', u"ĵ"},
-    {u'k', u"ķ"},         {u'l', u"ĺļľŀł"},     {u'n', u"ñńņň"},       {u'o', u"òóôõöøōŏő"},
-    {u'r', u"ŕŗř"},       {u's', u"śŝşš"},      {u't', u"ţťŧ"},        {u'u', u"ùúûüũūŭůűų"},
-    {u'w', u"ŵ"},         {u'y', u"ýÿŷ"},       {u'z', u"źżž"},        {u'е', u"ё"},
+    {u'a', u"àáâãäåāăą"},  {u'c', u"çćĉċč"},     {u'd', u"ďđ"},  {u'e', u"èéêëēĕėęě"}, {u'g', u"ĝğġģ"},
+    {u'h', u"ĥħ"},         {u'i', u"ìíîïĩīĭįı"}, {u'j', u"ĵ"},   {u'k', u"ķ"},         {u'l', u"ĺļľŀł"},
+    {u'n', u"ñńņň"},       {u'o', u"òóôõöøōŏő"}, {u'r', u"ŕŗř"}, {u's', u"śŝşš"},      {u't', u"ţťŧ"},
+    {u'u', u"ùúûüũūŭůűų"}, {u'w', u"ŵ"},         {u'y', u"ýÿŷ"}, {u'z', u"źżž"},       {u'е', u"ё"},
 };
 
 // Built once, shared by every caller.
@@ -82,7 +81,7 @@ QStringList splitWords(const QString &text)
 
 QString singularizeWord(const QString &word)
 {
-    static const QSet<QString> kept{QStringLiteral("news"), QStringLiteral("lens"), QStringLiteral("plus"),
+    static const QSet<QString> kept{QStringLiteral("news"), QStringLiteral("lens"),   QStringLiteral("plus"),
                                     QStringLiteral("this"), QStringLiteral("always"), QStringLiteral("ios"),
                                     QStringLiteral("macos")};
     const qsizetype length = codePointCount(word);
@@ -120,11 +119,11 @@ const QSet<QString> &phraseStopWords()
 {
     static const QSet<QString> words = [] {
         QSet<QString> built;
-        for (const char *word : {"a",    "an",   "and", "at",  "by",  "for",     "from", "in",   "it",  "my",  "of",
-                                 "on",   "or",   "the", "to",  "with", "you",    "your", "android", "app", "apps",
-                                 "best", "free", "ios", "ipad", "iphone", "lite", "new", "plus", "pro", "top",
-                                 "da",   "das",  "de",  "der", "des", "di",      "die",  "do",   "du",  "e",   "el",
-                                 "et",   "la",   "las", "le",  "les", "los",     "und",  "y"})
+        for (const char *word :
+             {"a",    "an",  "and",  "at",  "by",   "for",     "from", "in",   "it",   "my",   "of",  "on",   "or",
+              "the",  "to",  "with", "you", "your", "android", "app",  "apps", "best", "free", "ios", "ipad", "iphone",
+              "lite", "new", "plus", "pro", "top",  "da",      "das",  "de",   "der",  "des",  "di",  "die",  "do",
+              "du",   "e",   "el",   "et",  "la",   "las",     "le",   "les",  "los",  "und",  "y"})
             built.insert(QString::fromLatin1(word));
         for (const char16_t *word : {u"в", u"для", u"и", u"на"})
             built.insert(QString::fromUtf16(word));

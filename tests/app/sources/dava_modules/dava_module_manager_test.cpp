@@ -25,9 +25,9 @@ std::string hintsThroughManager(ModuleManager &manager)
     try {
         ordered_json arguments = ordered_json::object();
         arguments["term"] = "ch";
-        const QStringList hints = test::awaitTask(runSourceCall(
-            *source, EModuleCall::hints, QStringLiteral("us"), arguments,
-            [](const ordered_json &answer) { return readHintsAnswer(answer); }));
+        const QStringList hints =
+            test::awaitTask(runSourceCall(*source, EModuleCall::hints, QStringLiteral("us"), arguments,
+                                          [](const ordered_json &answer) { return readHintsAnswer(answer); }));
         return hints.join(',').toStdString();
     } catch (const SourceError &error) {
         return "failed: " + error.message().toStdString();
@@ -41,8 +41,7 @@ TEST(DavaModuleManager, ADavaModuleAnswersOnlyWithTheFactoryGiven)
     ModuleSetting storeUrl;
     storeUrl.key = "storeUrl";
     const ModuleSettingsMap settings{{moduleSettingKey(storeUrl), store.address()}};
-    const std::vector<InstalledModule> installed{
-        {"dava-store", test::fixtureModule("dava-store"), {}, std::nullopt}};
+    const std::vector<InstalledModule> installed{{"dava-store", test::fixtureModule("dava-store"), {}, std::nullopt}};
     struct Case
     {
         bool withFactory;
@@ -55,9 +54,8 @@ TEST(DavaModuleManager, ADavaModuleAnswersOnlyWithTheFactoryGiven)
     for (const Case &c : cases) {
         ModuleManager manager({}, {});
         QStringList log;
-        QObject::connect(&manager, &ModuleManager::moduleLog, [&log](const QString &text, const QString &) {
-            log << text;
-        });
+        QObject::connect(&manager, &ModuleManager::moduleLog,
+                         [&log](const QString &text, const QString &) { log << text; });
         if (c.withFactory)
             manager.setDavaInstanceFactory(davaInstanceFactory());
         test::awaitTask(manager.applySettings(installed, settings));
