@@ -1,0 +1,85 @@
+#pragma once
+
+#include "app/core/records/domain_records.h"
+#include "app/core/util/enums.h"
+#include "app/keywords/matching/phrase_match_cache.h"
+#include "app/keywords/numbers/verdict_rules.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <vector>
+
+namespace quorvel {
+
+// How the built-in volume came about; the member names are the keys formulas
+// read it under.
+struct VolumeTrace
+{
+    int looked = 0; // results looked at
+    int targeting = 0; // of them, with a relevance above 0
+    int wholeApps = 0;
+    double wholeMass = 0;
+    double leadMass = 0;
+    double wholeSpread = 0;
+    double leadCounted = 0;
+    bool leadIsBrand = false;
+    int apartApps = 0;
+    double apartMass = 0;
+    double apartSpread = 0;
+    double apartPoints = 0;
+    double fullMass = 0;
+    double curve = 0;
+    double fullSpread = 0;
+    double unit = 0;
+
+    bool operator==(const VolumeTrace &) const = default;
+};
+
+// How the built-in difficulty came about.
+struct DifficultyTrace
+{
+    int apps = 0; // sizes that made the median
+    double median = 0;
+    double marketScale = 1;
+    double zeroAt = 0;
+    double fullAt = 0;
+
+    bool operator==(const DifficultyTrace &) const = default;
+};
+
+// The numbers the app works out itself from a stored search snapshot.
+struct BuiltInNumbers
+{
+    std::optional<int> volume;
+    std::optional<int> volumeWithoutOwn;
+    std::optional<int> difficulty;
+    int targetingApps = 0;
+    std::optional<qint64> topMedian;
+    std::optional<VolumeTrace> volumeTrace;
+    std::optional<DifficultyTrace> difficultyTrace;
+
+    bool operator==(const BuiltInNumbers &) const = default;
+};
+
+// From the leading cards (in result order) and the ranking of a snapshot.
+// ownStoreId: the app whose numbers these are, absent for an idea; marketScale:
+// the market against the reference market (1 when it has none).
+BuiltInNumbers computeBuiltInNumbers(PhraseMatchCache &cache, const std::vector<AppCard> &leaders,
+                                     const std::optional<QString> &ownStoreId, const QString &phrase,
+                                     const QStringList &ranking, EStore store, double marketScale,
+                                     const VerdictRules &rules);
+
+// Ratings in the App Store; installs (the geometric middle of a range) elsewhere.
+std::optional<double> appAudienceSize(const AppCard &card, EStore store);
+double medianOf(std::vector<double> numbers);
+// The difficulty of a median size on the store's scale, 0 to 100.
+int difficultyFromSize(double size, double zeroAt, double fullAt);
+
+// The traces as formulas read them: counts as integers, the rest as reals.
+nlohmann::ordered_json volumeTraceJson(const VolumeTrace &trace);
+nlohmann::ordered_json difficultyTraceJson(const DifficultyTrace &trace);
+// The built-in numbers as formulas read them ("ours"): absent members are null.
+nlohmann::ordered_json builtInNumbersJson(const BuiltInNumbers &numbers);
+
+} // namespace quorvel

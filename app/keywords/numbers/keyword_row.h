@@ -1,0 +1,89 @@
+#pragma once
+
+#include "app/core/records/domain_records.h"
+#include "app/core/records/number_records.h"
+#include "app/core/records/row_records.h"
+#include "app/core/util/enums.h"
+#include "app/keywords/numbers/builtin_numbers.h"
+
+#include <QSet>
+
+#include <map>
+#include <optional>
+
+namespace quorvel {
+
+// A number source as the formulas and the settings list it.
+struct NumberSource
+{
+    QString id;
+    QString name;
+    ENumbersKind kind = ENumbersKind::module;
+    bool operator==(const NumberSource &) const = default;
+};
+
+// One number of one formula for one row.
+struct FormulaNumber
+{
+    std::optional<int> value;
+    std::optional<QString> problem; // for the user: ran out of time, not a number, failed
+    QStringList sources; // number sources the formula's text uses that have a number on the row
+    bool builtIn = false; // the row's built-in number: the formula does not work this one out
+    bool operator==(const FormulaNumber &) const = default;
+};
+
+struct FormulaNumbers
+{
+    FormulaNumber volume;
+    FormulaNumber difficulty;
+    bool operator==(const FormulaNumbers &) const = default;
+};
+
+QUORVEL_ENUM(ESourceGap, noNumber, gone, formulaFailed, formulaEmpty)
+
+// One kind of number of a row from its chosen source.
+struct NumberResult
+{
+    std::optional<int> value;
+    NumberSource source;
+    QStringList trace; // the sources whose numbers gave the value; empty for the built-in one
+    std::optional<ESourceGap> gap; // only when the value is absent
+    std::optional<QString> error; // only with formulaFailed
+    bool operator==(const NumberResult &) const = default;
+};
+
+struct NumberResults
+{
+    NumberResult volume;
+    NumberResult difficulty;
+    bool operator==(const NumberResults &) const = default;
+};
+
+// One tracked keyword joined with its latest search and the one before, and
+// what was worked out from them. Fields in their fixed order.
+struct KeywordRow
+{
+    DBKeywordItem keyword;
+    std::optional<QString> day; // absent when the phrase was never searched
+    std::optional<QDateTime> takenAt;
+    std::optional<QString> source;
+    std::optional<int> rank; // 1-based
+    std::optional<int> rankBefore;
+    std::optional<QString> dayBefore;
+    int answerSize = 0;
+    BuiltInNumbers builtIn;
+    EStance verdict = EStance::unchecked;
+    EListingSpot spot = EListingSpot::none;
+    std::optional<EReach> reach;
+    QStringList ranking;
+    QStringList rankingBefore;
+    std::vector<AppCard> leaders; // the first ten
+    std::vector<double> leaderRelevance;
+    // Filled by the number code when it copies the row with its sources' numbers.
+    std::map<QString, PhraseNumber> numbersBySource;
+    QSet<QString> staleModuleFormulas;
+    std::map<QString, FormulaNumbers> formulaResults;
+    std::optional<NumberResults> numberResults;
+};
+
+} // namespace quorvel
