@@ -35,8 +35,8 @@ int roundedScore(double score)
 
 double volumeScore(double mass, const FormulaCalibration &c)
 {
-    return 100 * std::pow(clamp01(std::log10(std::max(mass, 0.0) + 1) / std::log10(c.fullVolumeMass + 1)),
-                          c.volumeCurve);
+    return 100 *
+        std::pow(clamp01(std::log10(std::max(mass, 0.0) + 1) / std::log10(c.fullVolumeMass + 1)), c.volumeCurve);
 }
 
 double spreadShare(double spread, const FormulaCalibration &c)
@@ -236,19 +236,21 @@ BuiltInNumbers computeBuiltInNumbers(PhraseMatchCache &cache, const std::vector<
     const double usedScale = store == EStore::appStore && marketScale > 0 ? marketScale : 1;
     numbers.difficulty = difficultyFromSize(std::max(median, 0.0) / usedScale, scale.zeroAt, scale.fullAt);
     numbers.topMedian = qint64(std::round(median));
-    numbers.difficultyTrace = DifficultyTrace{int(difficultySizes.size()), median, usedScale, scale.zeroAt,
-                                              scale.fullAt};
+    numbers.difficultyTrace =
+        DifficultyTrace{int(difficultySizes.size()), median, usedScale, scale.zeroAt, scale.fullAt};
     return numbers;
 }
 
 nlohmann::ordered_json volumeTraceJson(const VolumeTrace &t)
 {
-    return {{"looked", t.looked},           {"targeting", t.targeting},     {"wholeApps", t.wholeApps},
-            {"wholeMass", t.wholeMass},     {"leadMass", t.leadMass},       {"wholeSpread", t.wholeSpread},
-            {"leadCounted", t.leadCounted}, {"leadIsBrand", t.leadIsBrand}, {"apartApps", t.apartApps},
-            {"apartMass", t.apartMass},     {"apartSpread", t.apartSpread}, {"apartPoints", t.apartPoints},
-            {"fullMass", t.fullMass},       {"curve", t.curve},             {"fullSpread", t.fullSpread},
-            {"unit", t.unit}};
+    return {{"looked", t.looked},           {"targeting", t.targeting},
+            {"wholeApps", t.wholeApps},     {"wholeMass", t.wholeMass},
+            {"leadMass", t.leadMass},       {"wholeSpread", t.wholeSpread},
+            {"leadCounted", t.leadCounted}, {"leadIsBrand", t.leadIsBrand},
+            {"apartApps", t.apartApps},     {"apartMass", t.apartMass},
+            {"apartSpread", t.apartSpread}, {"apartPoints", t.apartPoints},
+            {"fullMass", t.fullMass},       {"curve", t.curve},
+            {"fullSpread", t.fullSpread},   {"unit", t.unit}};
 }
 
 nlohmann::ordered_json difficultyTraceJson(const DifficultyTrace &t)

@@ -15,8 +15,7 @@ using test::Snapshot;
 class BuiltInFormulaScript
 {
 public:
-    explicit BuiltInFormulaScript(const BuiltInFormula &formula)
-        : m_interpreter(QStringLiteral("/formula"))
+    explicit BuiltInFormulaScript(const BuiltInFormula &formula) : m_interpreter(QStringLiteral("/formula"))
     {
         QString text;
         for (const BuiltInDeclaration &declaration : formula)
@@ -29,8 +28,7 @@ public:
     {
         const ordered_json row{{"ours", builtInNumbersJson(ours)}};
         auto call = [&](const char *name) {
-            return m_interpreter.toPlain(
-                m_interpreter.call(QString::fromLatin1(name), {m_interpreter.fromJson(row)}));
+            return m_interpreter.toPlain(m_interpreter.call(QString::fromLatin1(name), {m_interpreter.fromJson(row)}));
         };
         return {call("volume"), call("difficulty")};
     }
@@ -60,13 +58,15 @@ TEST(BuiltInFormula, GivesExactlyTheBuiltInNumbers)
         {"a lead that is not brand",
          {phrase, {cardOf("a", "Best Chess Clock", 120'000), cardOf("b", "Chess clock free", 3'000)}}},
         {"apart apps only",
-         {phrase, {cardOf("a", "Clock", 5'000, {}, {}, "chess timer"), cardOf("b", "Timer for chess and a clock", 80)}}},
+         {phrase,
+          {cardOf("a", "Clock", 5'000, {}, {}, "chess timer"), cardOf("b", "Timer for chess and a clock", 80)}}},
         {"the own app only", {phrase, {cardOf("own", "Chess Clock", 20'000), cardOf("b", "Weather", 70)}}},
         {"Google Play without installs",
          {phrase, {cardOf("a", "Chess Clock", 0), cardOf("b", "Chess", 0)}, {}, EStore::googlePlay}},
         {"Google Play ranges",
          {phrase, {cardOf("a", "Chess Clock", 0, 100'000, 500'000), cardOf("b", "x", 0, 10)}, {}, EStore::googlePlay}},
-        {"RuStore", {phrase, {cardOf("a", "Chess Clock", 0, 70'000), cardOf("b", "Шахматы", 0, 50)}, {}, EStore::ruStore}},
+        {"RuStore",
+         {phrase, {cardOf("a", "Chess Clock", 0, 70'000), cardOf("b", "Шахматы", 0, 50)}, {}, EStore::ruStore}},
         {"market scale 0.3", {phrase, {cardOf("a", "Chess Clock", 5'000)}, {}, EStore::appStore, {}, 0.3}},
         {"median 0", {phrase, {cardOf("a", "Chess Clock", 0), cardOf("b", "Chess", 0)}}},
         {"a median beyond fullAt", {phrase, {cardOf("a", "Chess Clock", 900'000'000)}}},
