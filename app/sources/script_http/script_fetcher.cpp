@@ -18,6 +18,15 @@
 
 namespace quorvel {
 
+// The access manager of one fetcher, and whether the fetcher is gone.
+struct ScriptFetcher::Network
+{
+    // Deleted later: the last fetch may let go of it inside a reply's signal.
+    std::unique_ptr<QNetworkAccessManager, void (*)(QNetworkAccessManager *)> manager{
+        new QNetworkAccessManager, [](QNetworkAccessManager *m) { m->deleteLater(); }};
+    bool closed = false;
+};
+
 namespace {
 
 struct HopAnswer
@@ -62,7 +71,10 @@ QCoro::Task<HopAnswer> sendHop(QNetworkAccessManager &network, const ScriptFetch
     for (const auto &[name, value] : request.headers)
         hop.setRawHeader(name, value);
 
-    std::unique_ptr<QNetworkReply> reply(request.method == "POST" ? network.post(hop, request.body) : network.get(hop));
+    // Deleted later, not inside the signal that ends it.
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
+        request.method == "POST" ? network.post(hop, request.body) : network.get(hop),
+        [](QNetworkReply *r) { r->deleteLater(); });
 
     // One timer bounds the whole hop, sending and receiving (a transfer
     // time-out would only measure silence).
@@ -117,12 +129,18 @@ QCoro::Task<HopAnswer> sendHop(QNetworkAccessManager &network, const ScriptFetch
 
 } // namespace
 
-ScriptFetcher::ScriptFetcher() : m_network(std::make_unique<QNetworkAccessManager>())
+ScriptFetcher::ScriptFetcher() : m_network(std::make_shared<Network>())
 {
-    m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    m_network->manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
-ScriptFetcher::~ScriptFetcher() = default;
+ScriptFetcher::~ScriptFetcher()
+{
+    // The waiting fetches end with their replies; they keep the manager until then.
+    m_network->closed = true;
+    for (QNetworkReply *reply : m_network->manager->findChildren<QNetworkReply *>())
+        reply->abort();
+}
 
 QCoro::Task<nlohmann::ordered_json> ScriptFetcher::fetch(ModuleManifest manifest, nlohmann::ordered_json request,
                                                          LogSink log)
@@ -137,11 +155,22 @@ QCoro::Task<nlohmann::ordered_json> ScriptFetcher::fetch(ModuleManifest manifest
         throw ScriptFetchError(moduleText("errors.modules.badUrl", {{QStringLiteral("text"), address.toString()}}),
                                false);
 
+    // From here on the fetch holds what it uses; `this` may go at any await.
+    const std::shared_ptr<Network> network = m_network;
     int redirects = 0;
     HopAnswer answer;
     std::optional<QUrl> notFollowed;
     while (true) {
-        answer = co_await sendHop(*m_network, sent, address);
+        if (!network->closed)
+            answer = co_await sendHop(*network->manager, sent, address);
+        if (network->closed) {
+            // The fetcher went while this hop waited, or before a redirect was
+            // followed; its owner, and with it the log, may be gone too.
+            throw ScriptFetchError(moduleText("errors.modules.offline",
+                                              {{QStringLiteral("address"), address.host()},
+                                               {QStringLiteral("error"), QStringLiteral("Operation canceled")}}),
+                                   true);
+        }
         if (!answer.answered) {
             if (log)
                 log(noAnswerLog(sent.method, address, answer.failureKind, answer.failureMessage));

@@ -17,7 +17,9 @@ namespace quorvel {
 
 // Carries out the fetches of one module's scripts. Each module has its own
 // fetcher, so no cookie or cache is shared between modules. Redirects are
-// followed here, at most 5, and only to hosts the manifest names.
+// followed here, at most 5, and only to hosts the manifest names. The owner
+// may destroy the fetcher while fetches wait: they end at once as offline
+// failures and send nothing more.
 class ScriptFetcher
 {
 public:
@@ -38,7 +40,9 @@ public:
     QCoro::Task<nlohmann::ordered_json> fetch(ModuleManifest manifest, nlohmann::ordered_json request, LogSink log);
 
 private:
-    std::unique_ptr<QNetworkAccessManager> m_network;
+    struct Network;
+    // Shared with the fetches under way, which outlive the fetcher.
+    std::shared_ptr<Network> m_network;
 };
 
 } // namespace quorvel

@@ -3,8 +3,12 @@
 #include "app/sources/script_http/script_fetch_request.h"
 #include "loopback_http_server.h"
 #include "tests/support/await_task.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTest>
 
 namespace quorvel {
 namespace {
@@ -216,6 +220,61 @@ TEST(ScriptFetcher, ABodyOverTheLimitIsRefusedNamingHostAndLimit)
     } catch (const ScriptFetchError &error) {
         EXPECT_EQ(error.message().toStdString(), "127.0.0.1: the answer is over 8 MiB");
         EXPECT_FALSE(error.offline());
+    }
+}
+
+// The owner of a fetcher may drop it while a fetch waits (a module closed, its
+// settings changed): the fetch ends at once as a failure, nothing is freed twice.
+TEST(ScriptFetcher, DroppingTheFetcherMidFetchEndsTheFetch)
+{
+    LoopbackHttpServer silent([](const LoopbackHttpServer::Received &) {
+        LoopbackHttpServer::Answer answer;
+        answer.silent = true;
+        return answer;
+    });
+    // Once while the first hop waits, once while a redirect is being followed.
+    LoopbackHttpServer slowRedirect([](const LoopbackHttpServer::Received &received) {
+        LoopbackHttpServer::Answer answer;
+        if (received.path == "/first") {
+            answer.status = 302;
+            answer.headers = {{"Location", "/second"}};
+            return answer;
+        }
+        answer.silent = true;
+        return answer;
+    });
+    const struct
+    {
+        const LoopbackHttpServer *server;
+        QByteArray path;
+        int requests; // received when the fetcher goes
+    } cases[] = {{&silent, "/wait", 1}, {&slowRedirect, "/first", 2}};
+    for (const auto &c : cases) {
+        auto fetcher = std::make_unique<ScriptFetcher>();
+        bool ended = false;
+        std::optional<QString> failure;
+        [](QCoro::Task<ordered_json> fetch, bool &ended,
+           std::optional<QString> &failure) -> QCoro::Task<void> {
+            try {
+                co_await std::move(fetch);
+            } catch (const ScriptFetchError &error) {
+                failure = error.message();
+            }
+            ended = true;
+        }(fetcher->fetch(manifestNaming({"127.0.0.1"}),
+                                            {{"url", c.server->address(c.path).toStdString()}, {"timeout", 20}}, {}),
+                                            ended, failure);
+        ASSERT_TRUE(test::spinUntil([&] { return c.server->received().size() == c.requests; })) << c.path.toStdString();
+        QElapsedTimer waited;
+        waited.start();
+        fetcher.reset();
+        ASSERT_TRUE(test::spinUntil([&] { return ended; }, std::chrono::seconds(5))) << c.path.toStdString();
+        EXPECT_LT(waited.elapsed(), 2000);
+        ASSERT_TRUE(failure) << c.path.toStdString();
+        EXPECT_TRUE(failure->startsWith("127.0.0.1 does not answer: ")) << failure->toStdString();
+        // Nothing more goes out after the fetcher is gone.
+        QTest::qWait(100);
+        EXPECT_EQ(c.server->received().size(), c.requests);
     }
 }
 
