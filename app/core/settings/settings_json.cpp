@@ -647,4 +647,14 @@ AppSettings settingsFromJson(const nlohmann::ordered_json &json)
     return s;
 }
 
+nlohmann::ordered_json formulaToJson(const Formula &formula)
+{
+    return formulaJson(formula);
+}
+
+Formula formulaFromJson(const nlohmann::ordered_json &json)
+{
+    return readFormula(Reader(json, QStringLiteral("formula")));
+}
+
 } // namespace quorvel

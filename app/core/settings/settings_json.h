@@ -24,4 +24,9 @@ nlohmann::ordered_json settingsToJson(const AppSettings &settings);
 // item or bad lead throws SettingsReadError. There is no repair field by field.
 AppSettings settingsFromJson(const nlohmann::ordered_json &json);
 
+// One formula as its six-key object, and back by the same strict reader (the
+// formula worker's messages carry them so).
+nlohmann::ordered_json formulaToJson(const Formula &formula);
+Formula formulaFromJson(const nlohmann::ordered_json &json);
+
 } // namespace quorvel
