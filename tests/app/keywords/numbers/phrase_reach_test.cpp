@@ -20,11 +20,17 @@ TEST(PhraseReach, BySizesElseByDifficulty)
         EReach reach;
     };
     const Case cases[] = {
-        {90, 499, 999, EReach::near},       {90, 498, 999, EReach::stretch},  {10, 49, 999, EReach::stretch},
-        {10, 48, 999, EReach::far},         {std::nullopt, 0, 0, EReach::near}, {90, std::nan(""), 5, EReach::stretch},
+        {90, 499, 999, EReach::near},
+        {90, 498, 999, EReach::stretch},
+        {10, 49, 999, EReach::stretch},
+        {10, 48, 999, EReach::far},
+        {std::nullopt, 0, 0, EReach::near},
+        {90, std::nan(""), 5, EReach::stretch},
         {std::nullopt, std::nullopt, std::nullopt, EReach::stretch},
-        {20, std::nullopt, 5, EReach::near}, {21, 100, std::nullopt, EReach::stretch},
-        {60, std::nullopt, std::nullopt, EReach::stretch}, {61, std::nullopt, std::nullopt, EReach::far},
+        {20, std::nullopt, 5, EReach::near},
+        {21, 100, std::nullopt, EReach::stretch},
+        {60, std::nullopt, std::nullopt, EReach::stretch},
+        {61, std::nullopt, std::nullopt, EReach::far},
     };
     for (const Case &c : cases)
         EXPECT_EQ(phraseReach(c.difficulty, c.ownSize, c.topMedian, rules), c.reach)
@@ -34,7 +40,7 @@ TEST(PhraseReach, BySizesElseByDifficulty)
 TEST(SourceVariableName, NamesFormulasCanRead)
 {
     const std::pair<QString, QString> cases[] = {
-        {"My Source 2", "my_source_2"}, {"2nd", "s_2nd"},     {"!!!", "source"},
+        {"My Source 2", "my_source_2"},    {"2nd", "s_2nd"},   {"!!!", "source"},
         {"__Astro--Data__", "astro_data"}, {"Ёлка", "source"}, {"", "source"},
     };
     for (const auto &[name, variable] : cases)
