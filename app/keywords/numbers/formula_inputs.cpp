@@ -11,9 +11,9 @@ using nlohmann::ordered_json;
 
 const QStringList &formulaVariableNames()
 {
-    static const QStringList names{"ours",   "volumes",    "difficulties", "hints",       "rank",
-                                   "listing", "spot",      "titleShare",   "answerSize",  "marketScale",
-                                   "phrase", "words",      "market",       "store",       "day"};
+    static const QStringList names{"ours",    "volumes", "difficulties", "hints",      "rank",
+                                   "listing", "spot",    "titleShare",   "answerSize", "marketScale",
+                                   "phrase",  "words",   "market",       "store",      "day"};
     return names;
 }
 
@@ -22,13 +22,13 @@ const QStringList &formulaReservedWords()
     static const QStringList words = [] {
         QStringList all = formulaVariableNames();
         for (const char *word :
-             {"abstract", "as",       "assert",   "async",  "await",     "break",   "case",    "catch",     "class",
-              "const",    "construct", "continue", "default", "delete",   "do",      "else",    "enum",      "export",
-              "extends",  "external", "factory",  "false",  "final",     "finally", "for",     "fun",       "function",
-              "get",      "if",       "implements", "import", "in",       "is",      "late",    "library",   "mixin",
-              "namespace", "new",     "null",     "of",     "return",    "set",     "static",  "struct",    "super",
-              "switch",   "this",     "throw",    "true",   "try",       "type",    "typeof",  "var",       "when",
-              "while",    "with",     "k"})
+             {"abstract",  "as",        "assert",     "async",   "await",  "break",   "case",   "catch",   "class",
+              "const",     "construct", "continue",   "default", "delete", "do",      "else",   "enum",    "export",
+              "extends",   "external",  "factory",    "false",   "final",  "finally", "for",    "fun",     "function",
+              "get",       "if",        "implements", "import",  "in",     "is",      "late",   "library", "mixin",
+              "namespace", "new",       "null",       "of",      "return", "set",     "static", "struct",  "super",
+              "switch",    "this",      "throw",      "true",    "try",    "type",    "typeof", "var",     "when",
+              "while",     "with",      "k"})
             all << QString::fromLatin1(word);
         return all;
     }();

@@ -28,7 +28,6 @@ using SourceIdentifiers = std::vector<std::pair<QString, QString>>;
 SourceIdentifiers sourceScriptNames(const std::vector<NumberSource> &sources);
 
 // The fifteen inputs of one row, in their fixed order.
-nlohmann::ordered_json formulaInputsOf(const KeywordRow &row, const SourceIdentifiers &identifiers,
-                                       double marketScale);
+nlohmann::ordered_json formulaInputsOf(const KeywordRow &row, const SourceIdentifiers &identifiers, double marketScale);
 
 } // namespace quorvel

@@ -134,7 +134,7 @@ void FormulaRunner::stopFormulaWorker()
 }
 
 QCoro::Task<std::vector<FormulaOutcomes>> FormulaRunner::runFormulaJob(Formula formula, QStringList identifiers,
-                                                                      std::vector<ordered_json> rows)
+                                                                       std::vector<ordered_json> rows)
 {
     if (rows.empty())
         co_return {};
@@ -148,7 +148,7 @@ QCoro::Task<std::vector<FormulaOutcomes>> FormulaRunner::runFormulaJob(Formula f
 }
 
 QCoro::Task<std::vector<FormulaOutcomes>> FormulaRunner::runOneJob(Formula formula, QStringList identifiers,
-                                                                  std::vector<ordered_json> rows)
+                                                                   std::vector<ordered_json> rows)
 {
     if (!m_worker)
         startWorker();
@@ -166,8 +166,10 @@ QCoro::Task<std::vector<FormulaOutcomes>> FormulaRunner::runOneJob(Formula formu
     for (const QString &identifier : identifiers)
         variables.push_back(identifier.toStdString());
     const size_t rowCount = rows.size();
-    worker->workerPort.send(Message::of(
-        {{"id", id}, {"formula", formulaToJson(formula)}, {"variables", std::move(variables)}, {"rows", std::move(rows)}}));
+    worker->workerPort.send(Message::of({{"id", id},
+                                         {"formula", formulaToJson(formula)},
+                                         {"variables", std::move(variables)},
+                                         {"rows", std::move(rows)}}));
 
     const qint64 limitMicros = 2'000'000 + 2'000 * qint64(rowCount);
     const RaceEnd end = co_await raceFuture(job->answered.future(), waitClock().nowMicros() + limitMicros, nullptr);

@@ -48,7 +48,7 @@ public:
 
     // For a script formula the code is the whole script. One pair per row, in order.
     QCoro::Task<std::vector<FormulaOutcomes>> runFormulaJob(Formula formula, QStringList identifiers,
-                                                           std::vector<nlohmann::ordered_json> rows);
+                                                            std::vector<nlohmann::ordered_json> rows);
     // Stops the worker at once; also when the app's services go.
     void stopFormulaWorker();
 
@@ -59,7 +59,7 @@ private:
     struct Worker;
 
     QCoro::Task<std::vector<FormulaOutcomes>> runOneJob(Formula formula, QStringList identifiers,
-                                                       std::vector<nlohmann::ordered_json> rows);
+                                                        std::vector<nlohmann::ordered_json> rows);
     void startWorker();
 
     std::shared_ptr<Worker> m_worker;

@@ -55,8 +55,8 @@ ScriptSplit splitFormulaScript(const QString &text)
     ScriptSplit split;
     const dava::SourceOutline outline = dava::parseSource(text, scriptName);
     if (!outline.errors.empty()) {
-        split.error = QString::number(outline.errors.front().line) + QStringLiteral(": ") +
-            outline.errors.front().message;
+        split.error =
+            QString::number(outline.errors.front().line) + QStringLiteral(": ") + outline.errors.front().message;
         return split;
     }
     std::vector<qsizetype> starts;
@@ -113,7 +113,8 @@ QString scriptWithBuiltIn(const QString &ownPart, const BuiltInFormula &builtIn)
     bool headingPlaced = false;
     const QString heading = builtInText(QStringLiteral("formulas.builtIn.helpers"));
     for (const BuiltInDeclaration &declaration : builtIn) {
-        const bool helper = declaration.name != QLatin1String("volume") && declaration.name != QLatin1String("difficulty");
+        const bool helper =
+            declaration.name != QLatin1String("volume") && declaration.name != QLatin1String("difficulty");
         const bool firstHelper = helper && !headingPlaced;
         if (firstHelper)
             headingPlaced = true;

@@ -62,8 +62,8 @@ ordered_json outcomeOf(dava::Interpreter &in, const Formula &formula, const char
             std::vector<dava::Value> arguments;
             for (const QString &name : formulaVariableNames())
                 arguments.push_back(in.fromJson(row.value(name.toStdString(), ordered_json())));
-            const ordered_json &numbers = row.value(std::strcmp(kind, "volume") == 0 ? "volumes" : "difficulties",
-                                                    ordered_json::object());
+            const ordered_json &numbers =
+                row.value(std::strcmp(kind, "volume") == 0 ? "volumes" : "difficulties", ordered_json::object());
             for (const QString &identifier : identifiers)
                 arguments.push_back(in.fromJson(numbers.value(identifier.toStdString(), ordered_json())));
             result = in.call(QStringLiteral("__") + QLatin1String(kind), std::move(arguments));
@@ -96,7 +96,7 @@ void answerJob(WorkerState &state, const ordered_json &job)
     for (const auto &row : rows) {
         ordered_json entry = ordered_json::object();
         for (const char *kind : {"volume", "difficulty"}) {
-            const QString expression = !formula ? QString()
+            const QString expression = !formula    ? QString()
                 : std::strcmp(kind, "volume") == 0 ? formula->volume
                                                    : formula->difficulty;
             if (unreadable)

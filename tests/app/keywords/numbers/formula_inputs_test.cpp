@@ -74,8 +74,8 @@ TEST(FormulaInputs, PresenceAndIdentifiers)
                                                              {"e", "2GIS", ENumbersKind::module},
                                                              {"f", "K", ENumbersKind::module},
                                                              {"g", "%%", ENumbersKind::module}});
-    const SourceIdentifiers expected{{"a", "astro"}, {"b", "astro_2"}, {"c", "astro_3"}, {"d", "ours_2"},
-                                     {"e", "s_2gis"}, {"f", "k_2"},    {"g", "source"}};
+    const SourceIdentifiers expected{{"a", "astro"},  {"b", "astro_2"}, {"c", "astro_3"}, {"d", "ours_2"},
+                                     {"e", "s_2gis"}, {"f", "k_2"},     {"g", "source"}};
     EXPECT_EQ(identifiers, expected);
     EXPECT_EQ(formulaReservedWords().size(), 15 + 57);
 }

@@ -79,9 +79,8 @@ TEST(FormulaRunner, OutcomesOfExpressionsAndScripts)
     FormulaRunner runner;
     const std::vector<ordered_json> rows{rowWith(1, 0.5, 70), rowWith(0, 1.0)};
     // An expression over the inputs and a source; no difficulty: the built-in one.
-    const auto expressions =
-        test::awaitTask(runner.runFormulaJob(expressionFormula("40 * hints + 30 * titleShare + (astro ?? 0) / 10"),
-                                             {"astro"}, rows));
+    const auto expressions = test::awaitTask(
+        runner.runFormulaJob(expressionFormula("40 * hints + 30 * titleShare + (astro ?? 0) / 10"), {"astro"}, rows));
     ASSERT_EQ(expressions.size(), 2u);
     EXPECT_EQ(expressions[0], FormulaOutcomes(valueOf(62), builtIn()));
     EXPECT_EQ(expressions[1], FormulaOutcomes(valueOf(30), builtIn()));
@@ -97,8 +96,8 @@ TEST(FormulaRunner, OutcomesOfExpressionsAndScripts)
     EXPECT_EQ(scripts[1], FormulaOutcomes(FormulaOutcome(), errorOf("no hints")));
 
     // A script that does not compile: every number carries the error and its line.
-    const auto broken =
-        test::awaitTask(runner.runFormulaJob(scriptFormula("fun volume(k) => 1;\n\nfun difficulty(k) => ;\n"), {}, rows));
+    const auto broken = test::awaitTask(
+        runner.runFormulaJob(scriptFormula("fun volume(k) => 1;\n\nfun difficulty(k) => ;\n"), {}, rows));
     ASSERT_TRUE(broken[1].first.error);
     EXPECT_TRUE(broken[1].first.error->startsWith("3: ")) << broken[1].first.error->toStdString();
     EXPECT_EQ(broken[1].second.error, broken[1].first.error);

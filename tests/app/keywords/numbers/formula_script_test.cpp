@@ -20,7 +20,8 @@ QString codeOf(const QString &name)
 
 TEST(FormulaScript, SplittingKeepsTheCommentsAboveEachDeclaration)
 {
-    const ScriptSplit split = splitFormulaScript("// head\nfun a() => 1;\n\n// about b\n/* more */\nfun b() {\n  return 2;\n}\nvar c = 3;\n");
+    const ScriptSplit split =
+        splitFormulaScript("// head\nfun a() => 1;\n\n// about b\n/* more */\nfun b() {\n  return 2;\n}\nvar c = 3;\n");
     ASSERT_FALSE(split.error);
     ASSERT_EQ(split.declarations.size(), 3u);
     EXPECT_EQ(split.declarations[0], (ScriptDeclaration{"a", "// head\nfun a() => 1;"}));
@@ -77,7 +78,8 @@ TEST(FormulaScript, TheTemplateAndTheOwnPart)
     Formula broken;
     broken.script = true;
     broken.code = "fun volume(k {";
-    EXPECT_EQ(formulaNumberKinds(broken, builtIn()), (std::set<NumberKind>{NumberKind::volume, NumberKind::difficulty}));
+    EXPECT_EQ(formulaNumberKinds(broken, builtIn()),
+              (std::set<NumberKind>{NumberKind::volume, NumberKind::difficulty}));
     Formula expression;
     expression.volume = "40 * hints";
     expression.difficulty = "   ";
