@@ -115,7 +115,8 @@ TEST(FormulaBatch, ProblemsTravelOnTheNumbers)
         EXPECT_FALSE(number.value);
     }
     // A kind the formula does not give is the built-in number, whatever the outcome.
-    const FormulaNumber built = formulaNumberOf(formula, NumberKind::volume, late, inputs, {}, {NumberKind::difficulty});
+    const FormulaNumber built =
+        formulaNumberOf(formula, NumberKind::volume, late, inputs, {}, {NumberKind::difficulty});
     EXPECT_TRUE(built.builtIn);
     EXPECT_EQ(built.value, 40);
 }
