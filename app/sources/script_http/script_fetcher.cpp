@@ -34,7 +34,7 @@ struct HopAnswer
     bool answered = false;
     int status = 0;
     std::vector<std::pair<QByteArray, QByteArray>> headers; // one entry per name, values joined
-    QString text;
+    QByteArray body;
     QString failureKind;
     QString failureMessage;
 };
@@ -115,7 +115,7 @@ QCoro::Task<HopAnswer> sendHop(QNetworkAccessManager &network, const ScriptFetch
         answer.answered = true;
         answer.status = status.toInt();
         answer.headers = joinedHeaders(*reply);
-        answer.text = QString::fromUtf8(body);
+        answer.body = std::move(body);
         co_return answer;
     }
     const auto error = tooLong ? QNetworkReply::TimeoutError : reply->error();
@@ -196,7 +196,7 @@ QCoro::Task<nlohmann::ordered_json> ScriptFetcher::fetch(ModuleManifest manifest
     }
 
     if ((answer.status < 200 || answer.status > 299) && log)
-        log(httpFailureLog({sent.method, address, answer.status, answer.headers, answer.text}));
+        log(httpFailureLog({sent.method, address, answer.status, answer.headers, QString::fromUtf8(answer.body)}));
 
     nlohmann::ordered_json response = nlohmann::ordered_json::object();
     response["status"] = answer.status;
@@ -207,7 +207,9 @@ QCoro::Task<nlohmann::ordered_json> ScriptFetcher::fetch(ModuleManifest manifest
     for (const auto &[name, value] : answer.headers)
         headers[name.toStdString()] = value.toStdString();
     response["headers"] = std::move(headers);
-    response["text"] = answer.text.toStdString();
+    // Valid UTF-8 goes as it came; anything else has its faults replaced.
+    response["text"] =
+        answer.body.isValidUtf8() ? answer.body.toStdString() : QString::fromUtf8(answer.body).toStdString();
     co_return response;
 }
 

@@ -223,6 +223,20 @@ TEST(ScriptFetcher, ABodyOverTheLimitIsRefusedNamingHostAndLimit)
     }
 }
 
+TEST(ScriptFetcher, BodiesAreTextWithFaultyUtf8Replaced)
+{
+    LoopbackHttpServer store([](const LoopbackHttpServer::Received &received) {
+        return LoopbackHttpServer::Answer{
+            200, {}, received.path == "/bad" ? QByteArray("a\xff b") : QByteArray("caf\xc3\xa9")};
+    });
+    const std::pair<QByteArray, std::string> cases[] = {{"/good", "caf\u00e9"}, {"/bad", "a\ufffd b"}};
+    for (const auto &[path, text] : cases)
+        EXPECT_EQ(
+            fetchWith(manifestNaming({"127.0.0.1"}), {{"url", store.address(path).toStdString()}}).response["text"],
+            text)
+            << path.toStdString();
+}
+
 // The owner of a fetcher may drop it while a fetch waits (a module closed, its
 // settings changed): the fetch ends at once as a failure, nothing is freed twice.
 TEST(ScriptFetcher, DroppingTheFetcherMidFetchEndsTheFetch)
