@@ -84,10 +84,11 @@ const std::vector<KeywordRow> &rows()
             row.keyword.marketCode = "us";
             row.keyword.proof = "confirmed";
             row.day = "2026-12-30";
-            row.builtIn =
-                computeBuiltInNumbers(cache, s.leaders, std::nullopt, s.phrase, s.ranking, EStore::appStore, 1, rules());
+            row.builtIn = computeBuiltInNumbers(cache, s.leaders, std::nullopt, s.phrase, s.ranking, EStore::appStore,
+                                                1, rules());
             for (const AppCard &card : s.leaders)
-                row.leaderRelevance.push_back(titleRelevance(cache, card.name, s.phrase, EStore::appStore, card.subtitle));
+                row.leaderRelevance.push_back(
+                    titleRelevance(cache, card.name, s.phrase, EStore::appStore, card.subtitle));
             out.push_back(std::move(row));
         }
         return out;
