@@ -40,8 +40,8 @@ FormulaNumber formulaNumberOf(const Formula &formula, NumberKind kind, const For
     const bool volume = kind == NumberKind::volume;
     if (outcome.builtIn || !kinds.count(kind)) {
         const ordered_json ours = inputs.value("ours", ordered_json::object());
-        const ordered_json value = ours.is_object() ? ours.value(volume ? "volume" : "difficulty", ordered_json())
-                                                    : ordered_json();
+        const ordered_json value =
+            ours.is_object() ? ours.value(volume ? "volume" : "difficulty", ordered_json()) : ordered_json();
         if (value.is_number())
             number.value = int(std::llround(value.get<double>()));
         number.builtIn = true;
@@ -93,8 +93,8 @@ QCoro::Task<FormulaBatchResult> evaluateFormulaBatch(FormulaRunner &runner, std:
     for (const Formula &formula : formulas) {
         Formula sent = formula;
         if (formula.script)
-            sent.code = wholeScripts ? appendMissingBuiltIns(formula.code, builtIn)
-                                     : scriptWithBuiltIn(formula.code, builtIn);
+            sent.code =
+                wholeScripts ? appendMissingBuiltIns(formula.code, builtIn) : scriptWithBuiltIn(formula.code, builtIn);
         const std::vector<FormulaOutcomes> outcomes = co_await runner.runFormulaJob(sent, variables, inputs);
         // The kinds of the formula as stored or edited, not of the whole script.
         Formula own = formula;

@@ -46,14 +46,16 @@ TEST(FormulaProbe, KitsAndOneJob)
 {
     QTemporaryDir folder;
     EXPECT_EQ(runProbe({"kit"}).lines, QStringList{"kit ok"});
-    const ProbeRun broken = runProbe({"kit", writeFile(folder, "kit.json", R"({"calibration": {"volumeDepth": 2.5}})")});
+    const ProbeRun broken =
+        runProbe({"kit", writeFile(folder, "kit.json", R"({"calibration": {"volumeDepth": 2.5}})")});
     EXPECT_EQ(broken.exitCode, 1);
     EXPECT_EQ(broken.lines, QStringList{"the calibration has no whole number volumeDepth"});
 
     const QString formula = writeFile(
         folder, "formula.json",
         R"({"id": "f", "name": "F", "script": false, "volume": "40 * hints + 30 * titleShare", "difficulty": "", "code": ""})");
-    const QString rows = writeFile(folder, "rows.json", R"([{"hints": 1, "titleShare": 0.5}, {"hints": null, "titleShare": 1}])");
+    const QString rows =
+        writeFile(folder, "rows.json", R"([{"hints": 1, "titleShare": 0.5}, {"hints": null, "titleShare": 1}])");
     const ProbeRun job = runProbe({"run", formula, rows});
     EXPECT_EQ(job.exitCode, 0);
     ASSERT_EQ(job.lines.size(), 2);
