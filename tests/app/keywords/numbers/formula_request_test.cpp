@@ -44,8 +44,9 @@ TEST(FormulaRequest, TheInputsLessOtherSourcesAndTheFirstTenApps)
     QStringList keys;
     for (const auto &[key, value] : arguments.items())
         keys << QString::fromStdString(key);
-    EXPECT_EQ(keys, (QStringList{"ours", "hints", "rank", "listing", "spot", "titleShare", "answerSize", "marketScale",
-                                 "phrase", "words", "day", "apps"}));
+    EXPECT_EQ(keys,
+              (QStringList{"ours", "hints", "rank", "listing", "spot", "titleShare", "answerSize", "marketScale",
+                           "phrase", "words", "day", "apps"}));
     ASSERT_EQ(arguments["apps"].size(), 10u);
     EXPECT_EQ(arguments["apps"][0].dump(),
               R"({"id":"0","name":"Chess Clock 0","subtitle":"","developer":"Maker","ratings":0,"stars":4.5,)"
@@ -60,8 +61,9 @@ TEST(FormulaRequest, APythonFormulaModuleReceivesThem)
 {
     const QString folder = QStringLiteral(QUORVEL_SOURCE_DIR "/tests/fixtures/sources/modules/formula-echo");
     const ModuleManifest manifest = readModuleFolder(folder);
-    CommandModuleInstance module(manifest, folder, launch::searchFolders(qEnvironmentVariable("PATH")),
-                                 [](const QString &) {}, [] { return QStringList(); });
+    CommandModuleInstance module(
+        manifest, folder, launch::searchFolders(qEnvironmentVariable("PATH")), [](const QString &) {},
+        [] { return QStringList(); });
     const ordered_json arguments = formulaRequestArguments(rowWithTwelveLeaders(), 1);
     ordered_json request = buildModuleRequest(EModuleCall::formula, "gp-us", arguments);
     const ordered_json answer = test::awaitTask(module.call(EModuleCall::formula, request, nullptr));
