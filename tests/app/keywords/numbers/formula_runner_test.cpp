@@ -1,3 +1,4 @@
+#include "app/keywords/numbers/builtin_numbers.h"
 #include "app/keywords/numbers/formula_runner.h"
 #include "app/sources/calls/wait_clock.h"
 
@@ -34,9 +35,12 @@ Formula scriptFormula(QString code)
     return formula;
 }
 
+// The inputs of a row whose built-in volume is 12 and which has no traces.
 ordered_json rowWith(int hints, double titleShare, std::optional<int> astro = std::nullopt)
 {
-    return {{"ours", {{"volume", 12}}},
+    BuiltInNumbers ours;
+    ours.volume = 12;
+    return {{"ours", builtInNumbersJson(ours)},
             {"volumes", {{"astro", astro ? ordered_json(*astro) : ordered_json()}}},
             {"difficulties", {{"astro", nullptr}}},
             {"hints", hints},
@@ -106,6 +110,42 @@ TEST(FormulaRunner, OutcomesOfExpressionsAndScripts)
     ASSERT_TRUE(badExpression[0].first.error);
     EXPECT_FALSE(badExpression[0].first.error->front().isDigit()) << badExpression[0].first.error->toStdString();
     EXPECT_TRUE(test::awaitTask(runner.runFormulaJob(expressionFormula("1"), {}, {})).empty());
+    EXPECT_EQ(runner.workerStarts(), 1);
+}
+
+TEST(FormulaRunner, BadFormulasFailTheirNumbersOnly)
+{
+    FormulaRunner runner;
+    const std::vector<ordered_json> rows{rowWith(1, 0.5), rowWith(0, 0.25)};
+    struct Case
+    {
+        const char *what;
+        Formula formula;
+        std::string volume; // what the first row's volume outcome holds
+    };
+    const Case cases[] = {
+        {"a reserved word", expressionFormula("class"), "error"},
+        {"not a number", expressionFormula("0 / 0"), "value"},
+        {"infinite", expressionFormula("1 / 0"), "value"},
+        {"a text", expressionFormula("'high'"), "notNumber"},
+        {"a list", expressionFormula("[1, 2]"), "notNumber"},
+        {"null traces",
+         scriptFormula("fun volume(k) => k.ours.volumeTrace == null ? null : 1;\nfun difficulty(k) => 0;"), "null"},
+        {"a member of null", expressionFormula("ours.volumeTrace.wholeMass"), "error"},
+    };
+    for (const Case &c : cases) {
+        const auto outcomes = test::awaitTask(runner.runFormulaJob(c.formula, {}, rows));
+        ASSERT_EQ(outcomes.size(), 2u) << c.what;
+        const FormulaOutcome &first = outcomes[0].first;
+        const std::string got = first.error ? "error" : first.notNumber ? "notNumber" : first.value ? "value" : "null";
+        EXPECT_EQ(got, c.volume) << c.what;
+    }
+    // 20,000 rows in one job answer well inside their time.
+    const std::vector<ordered_json> many(20'000, rowWith(1, 0.5));
+    const auto outcomes =
+        test::awaitTask(runner.runFormulaJob(expressionFormula("40 * hints + 30 * titleShare"), {}, many));
+    ASSERT_EQ(outcomes.size(), many.size());
+    EXPECT_EQ(outcomes.back().first.value, 55);
     EXPECT_EQ(runner.workerStarts(), 1);
 }
 
