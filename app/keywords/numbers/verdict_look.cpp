@@ -57,8 +57,9 @@ VerdictLook verdictIconAndLabel(EStance verdict, bool idea)
     const QString member = enumName(verdict);
     VerdictLook look;
     look.label = textOf(QStringLiteral("verdicts.") + member + QStringLiteral(".label"));
-    look.hint = idea && hasIdeaWording(verdict) ? textOf(QStringLiteral("verdicts.idea.") + member)
-                                                : textOf(QStringLiteral("verdicts.") + member + QStringLiteral(".hint"));
+    look.hint = idea && hasIdeaWording(verdict)
+        ? textOf(QStringLiteral("verdicts.idea.") + member)
+        : textOf(QStringLiteral("verdicts.") + member + QStringLiteral(".hint"));
     look.icon = iconOf(verdict);
     return look;
 }
