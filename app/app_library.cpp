@@ -2,6 +2,7 @@
 // and the start-up runs from there.
 #include "app/core/startup/app_startup.h"
 #include "app/sources/routing/source_service_rows.h"
+#include "app/keywords/numbers/number_services.h"
 #include "platform/engine/engine_host.h"
 
 extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::engine::EngineHost *host)
@@ -9,5 +10,6 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::StartupOptions options = quorvel::productStartupOptions();
     // The areas above the core bring their rows of the services.
     quorvel::addSourceSeeds(options.seeds);
+    quorvel::addKeywordNumberRows(options.seeds);
     quorvel::startApp(host, std::move(options));
 }

@@ -54,6 +54,7 @@ public:
 
     // How many workers were started (for the tests of the restarts).
     int workerStarts() const { return m_starts; }
+    bool hasWorker() const { return bool(m_worker); }
 
 private:
     struct Worker;

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/core/services/service_registration.h"
+#include "app/keywords/numbers/formula_calibration.h"
+#include "app/keywords/numbers/formula_runner.h"
+#include "app/keywords/numbers/number_sources.h"
+#include "app/keywords/numbers/verdict_rules.h"
+
+namespace quorvel {
+
+// The calibration of the built-in formula now in force: the shipped kit's.
+class BuiltInCalibrationSource
+{
+public:
+    FormulaCalibration current() const;
+};
+
+// Access to the one formula runner of the app.
+struct FormulaRunnerAccess
+{
+    FormulaRunner &runner;
+};
+
+// The number sources and number modules of the loaded modules, read anew each call.
+class NumberSourceListUseCase
+{
+public:
+    NumberSourceListUseCase(const ModuleManager *modules, const SettingsStore *settings)
+        : m_modules(modules)
+        , m_settings(settings)
+    {}
+    std::vector<NumberSource> operator()() const;
+
+private:
+    const ModuleManager *m_modules;
+    const SettingsStore *m_settings;
+};
+
+class NumberModulesUseCase
+{
+public:
+    explicit NumberModulesUseCase(const ModuleManager *modules) : m_modules(modules) {}
+    std::vector<std::shared_ptr<const ModuleManifest>> operator()() const;
+
+private:
+    const ModuleManager *m_modules;
+};
+
+// Fills the rows of the keyword numbers in the seeds: the formula runner (its
+// worker stopped when the services go), the built-in calibration source, the
+// number-source list, the verdict rules, the number modules and the runner's access.
+void addKeywordNumberRows(ServiceSeeds &seeds);
+
+} // namespace quorvel
