@@ -67,7 +67,8 @@ void BM_ModuleFunctionDirect(benchmark::State &state)
     dava::Interpreter in(QStringLiteral("/module"));
     in.evaluate(QStringLiteral("/module/main.ht"), cardsScript);
     for (auto _ : state) {
-        const ordered_json answer = in.toPlain(in.call(QStringLiteral("cards"), {in.fromJson(ordered_json{{"base", 1000}})}));
+        const ordered_json answer =
+            in.toPlain(in.call(QStringLiteral("cards"), {in.fromJson(ordered_json{{"base", 1000}})}));
         benchmark::DoNotOptimize(answer);
     }
 }
@@ -92,7 +93,9 @@ void BM_FetchesThroughScriptHttp(benchmark::State &state)
     for (auto _ : state) {
         qsizetype bytes = 0;
         for (int i = 0; i < fetchCount; ++i)
-            bytes += qsizetype(QCoro::waitFor(fetcher.fetch(manifest, {{"url", url}}, {}))["text"].get_ref<const std::string &>().size());
+            bytes += qsizetype(QCoro::waitFor(fetcher.fetch(manifest, {{"url", url}}, {}))["text"]
+                                   .get_ref<const std::string &>()
+                                   .size());
         if (bytes != qsizetype(fetchCount) * 100 * 1024)
             state.SkipWithError("a fetch came back short");
     }

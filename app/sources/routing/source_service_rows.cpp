@@ -1,6 +1,7 @@
 #include "app/sources/routing/source_service_rows.h"
 
 #include "app/core/secrets/credential_store.h"
+#include "app/sources/dava_modules/dava_instance_factory.h"
 #include "app/sources/markets/market_language_target.h"
 #include "app/sources/routing/source_use_cases.h"
 #include "app/sources/runtime/module_manager.h"
@@ -35,6 +36,8 @@ void registerModuleManager(Container &c)
             };
             auto manager =
                 std::make_shared<ModuleManager>(std::move(secrets), c.resolve<launch::ProcessRunner>().searchFolders());
+            // Dava modules run in the app's own workers.
+            manager->setDavaInstanceFactory(davaInstanceFactory());
             manager->followSettings(c.resolve<SettingsStore>());
             return manager;
         },
