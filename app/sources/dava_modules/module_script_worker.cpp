@@ -76,7 +76,12 @@ void runCall(WorkerState &state, const ordered_json &message)
         const QString operation = QString::fromStdString(message.value("operation", std::string()));
         const dava::Value request = in.fromJson(message.value("request", ordered_json::object()));
         const dava::Value answer = in.waitFor(in.call(operation, {request}));
-        state.app.send(Message::of({{"type", "done"}, {"id", id}, {"answer", in.toPlain(answer)}}));
+        // Built member by member: a braced list would copy the whole answer once more.
+        ordered_json done = ordered_json::object();
+        done["type"] = "done";
+        done["id"] = id;
+        done["answer"] = in.toPlain(answer);
+        state.app.send(Message::of(std::move(done)));
     } catch (const dava::Error &error) {
         if (error.kind() == dava::Error::Kind::Stopped)
             return; // killed: nobody waits for an answer
