@@ -1,4 +1,5 @@
 // look_gallery list | draw PIECE[:STATE] THEME OUT.png [WxH] | all DIR
+#include "app/ui/controls/menu_button.h"
 #include "app/ui/core/surface_markers.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/control_fill.h"
@@ -228,6 +229,30 @@ const std::map<QString, std::pair<QStringList, Builder>> &pieces()
                   layout->addWidget(new QLabel(QString::fromLatin1(text)));
               return new MenuSurface(rows);
           }}},
+        {QStringLiteral("menu-button"),
+         {{QStringLiteral("closed"), QStringLiteral("open"), QStringLiteral("open-current")},
+          [](const QString &state) -> QWidget * {
+              auto *text = label(QStringLiteral("Sort by rank"));
+              text->setMinimumSize(110, 28);
+              MenuOptions options;
+              if (state == QLatin1String("open-current"))
+                  options.current = QStringLiteral("Volume");
+              auto *button = new MenuButton(
+                  text,
+                  [] {
+                      QList<MenuEntry> entries;
+                      for (const char *name : {"Rank", "Volume", "Difficulty", "Name"})
+                          entries.append({QString::fromLatin1(name), QString::fromLatin1(name)});
+                      return entries;
+                  },
+                  [](const QVariant &) {}, options);
+              button->setProperty("galleryClick", state != QLatin1String("closed"));
+              auto *holder = new QWidget;
+              auto *layout = new QVBoxLayout(holder);
+              layout->addWidget(button, 0, Qt::AlignLeft | Qt::AlignTop);
+              layout->addStretch();
+              return holder;
+          }}},
         {QStringLiteral("chart-tooltip"),
          {{QStringLiteral("rows"), QStringLiteral("flipped")},
           [](const QString &state) -> QWidget * {
@@ -318,6 +343,10 @@ QWidget *buildWindow(const QString &pieceAndState, const QString &theme, QSize s
     for (QWidget *w : window->findChildren<QWidget *>())
         if (w->property("galleryFocus").toBool())
             w->setFocus();
+    // Pieces that open something (a menu, a dialog) show it open.
+    for (QWidget *w : window->findChildren<QWidget *>())
+        if (auto *control = qobject_cast<PressableControl *>(w); control && control->property("galleryClick").toBool())
+            control->click();
     QApplication::processEvents();
     return window;
 }
