@@ -90,9 +90,9 @@ AppMenuBody::AppMenuBody(const QList<MenuEntry> &entries, const MenuOptions &opt
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The rows lie on the menu panel: nothing of the scroll area paints a ground.
     m_scroll->viewport()->setAutoFillBackground(false);
-    column->setAttribute(Qt::WA_TranslucentBackground);
-    m_scroll->setAttribute(Qt::WA_TranslucentBackground);
+    column->setAutoFillBackground(false);
     m_surface = new MenuSurface(m_scroll, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -115,11 +115,11 @@ QSize AppMenuBody::wantedBoxSize(QSize limit) const
     }
     width += 2 * surfaceInset;
     height += 2 * surfaceInset;
-    if (m_maxSize) {
+    if (m_maxSize)
         limit = limit.boundedTo(*m_maxSize);
-    } else {
+    else
         width = std::clamp(width, menuMinimumWidth, menuMaximumWidth);
-    }
+    width = std::max(width, std::min(menuMinimumWidth, limit.width()));
     return QSize(std::min(width, limit.width()), std::min(height, limit.height()));
 }
 
@@ -185,7 +185,8 @@ MenuLayer::MenuLayer(QWidget *opener, const QList<MenuEntry> &entries, MenuAncho
     , m_anchor(anchor)
 {
     setObjectName(QStringLiteral("menuLayer"));
-    m_body = new AppMenuBody(entries, options, [this](const QVariant &value) { pick(value); }, this);
+    m_body = new AppMenuBody(
+        entries, options, [this](const QVariant &value) { pick(value); }, this);
     relayout();
 }
 
@@ -211,8 +212,8 @@ void MenuLayer::relayout()
 {
     const QSize view = overlay()->area().size();
     const QSize limit = menuSizeLimit(view, overlay()->insets());
-    m_menuRect = placeMenu({view, overlay()->insets(), m_anchor.rectIn(view), m_body->wantedBoxSize(limit),
-                            layoutDirection()});
+    m_menuRect =
+        placeMenu({view, overlay()->insets(), m_anchor.rectIn(view), m_body->wantedBoxSize(limit), layoutDirection()});
     m_body->setGeometry(m_menuRect.marginsAdded(m_body->shadowMargins()));
 }
 

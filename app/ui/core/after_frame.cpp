@@ -20,7 +20,7 @@ public:
         // The window paints a frame when it handles its update request; children whose
         // area is covered by opaque children get no paint event of their own.
         widget->window()->installEventFilter(this);
-        widget->update();
+        widget->window()->update();
     }
 
 protected:

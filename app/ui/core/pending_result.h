@@ -38,8 +38,8 @@ public:
         m_state->finished = true;
         m_state->value = std::move(value);
         if (auto waiting = std::exchange(m_state->waiting, {}))
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [waiting] { waiting.resume(); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [waiting] { waiting.resume(); }, Qt::QueuedConnection);
     }
 
     // `co_await pending` gives the value once finished.

@@ -35,7 +35,8 @@ template <typename T>
 std::shared_ptr<std::optional<std::optional<T>>> collect(QCoro::Task<std::optional<T>> task)
 {
     auto out = std::make_shared<std::optional<std::optional<T>>>();
-    [](QCoro::Task<std::optional<T>> inner, std::shared_ptr<std::optional<std::optional<T>>> into) -> QCoro::Task<void> {
+    [](QCoro::Task<std::optional<T>> inner,
+       std::shared_ptr<std::optional<std::optional<T>>> into) -> QCoro::Task<void> {
         *into = co_await std::move(inner);
     }(std::move(task), out);
     return out;
@@ -55,19 +56,47 @@ TEST(MenuPlacement, PlacesBelowAboveAndInsideTheView)
         Qt::LayoutDirection direction;
         QRect expected;
     } cases[] = {
-        {"below the anchor", QRect(QPoint(100, 100), QPoint(199, 131)), {180, 200}, {}, Qt::LeftToRight,
+        {"below the anchor",
+         QRect(QPoint(100, 100), QPoint(199, 131)),
+         {180, 200},
+         {},
+         Qt::LeftToRight,
          QRect(100, 136, 180, 200)},
-        {"right to left ends at the anchor's right", QRect(QPoint(100, 100), QPoint(199, 131)), {180, 200}, {},
-         Qt::RightToLeft, QRect(20, 136, 180, 200)},
-        {"no room below goes above", QRect(100, 650, 100, 32), {180, 200}, {}, Qt::LeftToRight,
+        {"right to left ends at the anchor's right",
+         QRect(QPoint(100, 100), QPoint(199, 131)),
+         {180, 200},
+         {},
+         Qt::RightToLeft,
+         QRect(20, 136, 180, 200)},
+        {"no room below goes above",
+         QRect(100, 650, 100, 32),
+         {180, 200},
+         {},
+         Qt::LeftToRight,
          QRect(100, 446, 180, 200)},
-        {"no room either way stays below, pushed up", QRect(100, 150, 100, 32), {180, 600}, {}, Qt::LeftToRight,
+        {"no room either way stays below, pushed up",
+         QRect(100, 150, 100, 32),
+         {180, 600},
+         {},
+         Qt::LeftToRight,
          QRect(100, 92, 180, 600)},
-        {"a pointer position has no gap; pushed in from the right", QRect(990, 300, 0, 0), {180, 200}, {},
-         Qt::LeftToRight, QRect(812, 300, 180, 200)},
-        {"insets count as outside the view", QRect(100, 600, 100, 32), {180, 300}, QMargins(0, 40, 0, 24),
-         Qt::LeftToRight, QRect(100, 296, 180, 300)},
-        {"taller than the view is cut to it", QRect(100, 600, 100, 32), {180, 900}, {}, Qt::LeftToRight,
+        {"a pointer position has no gap; pushed in from the right",
+         QRect(990, 300, 0, 0),
+         {180, 200},
+         {},
+         Qt::LeftToRight,
+         QRect(812, 300, 180, 200)},
+        {"insets count as outside the view",
+         QRect(100, 600, 100, 32),
+         {180, 300},
+         QMargins(0, 40, 0, 24),
+         Qt::LeftToRight,
+         QRect(100, 296, 180, 300)},
+        {"taller than the view is cut to it",
+         QRect(100, 600, 100, 32),
+         {180, 900},
+         {},
+         Qt::LeftToRight,
          QRect(100, 8, 180, 684)},
     };
     for (const auto &c : cases) {
@@ -80,8 +109,9 @@ TEST(MenuPlacement, PlacesBelowAboveAndInsideTheView)
 TEST(MenuButton, HandsItsBoxAsDistancesFromTheOverlayEdges)
 {
     ThemedWindow window(true, false);
-    auto *button = new MenuButton(new QLabel(QStringLiteral("Store")), [] { return entriesOf({"a"}); },
-                                  [](const QVariant &) {}, {}, QString(), window.widget());
+    auto *button = new MenuButton(
+        new QLabel(QStringLiteral("Store")), [] { return entriesOf({"a"}); }, [](const QVariant &) {}, {}, QString(),
+        window.widget());
     button->setGeometry(300, 40, 120, 32);
     EXPECT_FALSE(button->menuAnchor()) << "no anchor before the window is laid out";
     ASSERT_TRUE(window.show(QSize(1000, 700)));
@@ -94,8 +124,8 @@ TEST(AppMenu, PickByClickOrKeysGivesTheValueWithoutANestedLoop)
     for (const bool byKeys : {false, true}) {
         ThemedWindow window(false, true);
         ASSERT_TRUE(window.show(QSize(600, 400)));
-        auto result = collect(showMenuAt(window.widget(), entriesOf({"Apps", "Keywords", "Markets"}),
-                                         MenuAnchor{40, 40, 460, 328}));
+        auto result = collect(
+            showMenuAt(window.widget(), entriesOf({"Apps", "Keywords", "Markets"}), MenuAnchor{40, 40, 460, 328}));
         // showMenuAt came back at once, with the menu open.
         EXPECT_EQ(QThread::currentThread()->loopLevel(), loopLevel);
         MenuLayer *menu = MenuLayer::openIn(window.widget());
@@ -219,6 +249,22 @@ TEST(MenuButton, BuildsEntriesAtTheClickAndCallsOnlyWhileShown)
     ASSERT_TRUE(spinUntil([&] { return !MenuLayer::openIn(window.widget()); }));
     QTest::qWait(20);
     EXPECT_EQ(chosen.size(), 1);
+}
+
+TEST(AppOverlay, AGlassMenuShowsTheFrostedPageBetweenItsRows)
+{
+    ThemedWindow window(false, true);
+    ASSERT_TRUE(window.show(QSize(400, 300)));
+    auto result = collect(showMenuAt(window.widget(), entriesOf({"One", "Two"}), MenuAnchor{20, 20, 280, 250}));
+    MenuLayer *menu = MenuLayer::openIn(window.widget());
+    ASSERT_NE(menu, nullptr);
+    // The light page frosted under a light tint: bright, not the black of an unfilled area.
+    const QImage shot = window.grab();
+    const QRect box = menu->menuRect();
+    const QRgb between = shot.pixel(box.right() - 12, box.center().y());
+    EXPECT_GT(qGray(between), 200) << colourText(between).toStdString();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([&] { return result->has_value(); }));
 }
 
 TEST(AppOverlay, AMenuIsDrawnInTheWindowAndKeepsAboveLaterPages)

@@ -1,5 +1,8 @@
 // look_gallery list | draw PIECE[:STATE] THEME OUT.png [WxH] | all DIR
+#include "app/ui/controls/button_group.h"
+#include "app/ui/controls/dropdown_pill.h"
 #include "app/ui/controls/menu_button.h"
+#include "app/ui/controls/segmented_choice.h"
 #include "app/ui/core/surface_markers.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/control_fill.h"
@@ -250,6 +253,56 @@ const std::map<QString, std::pair<QStringList, Builder>> &pieces()
               auto *holder = new QWidget;
               auto *layout = new QVBoxLayout(holder);
               layout->addWidget(button, 0, Qt::AlignLeft | Qt::AlignTop);
+              layout->addStretch();
+              return holder;
+          }}},
+        {QStringLiteral("segmented-choice"),
+         {{QStringLiteral("wide"), QStringLiteral("middle"), QStringLiteral("narrow"), QStringLiteral("labels")},
+          [](const QString &state) -> QWidget * {
+              QList<SegmentOption> options;
+              const std::pair<const char *, AppIcon> items[] = {
+                  {"Table", AppIcon::search}, {"Chart", AppIcon::showChart}, {"Folders", AppIcon::folder}};
+              for (const auto &[text, icon] : items) {
+                  SegmentOption option{QString::fromLatin1(text), QString::fromLatin1(text), icon};
+                  if (state == QLatin1String("labels"))
+                      option.icon.reset();
+                  options.append(option);
+              }
+              auto *row = new SegmentedChoice(options, QStringLiteral("Chart"), [](const QVariant &) {});
+              QStringList labels;
+              for (const SegmentOption &option : options)
+                  labels.append(option.label);
+              const ChoiceStripWidths widths = measureChoiceStrip(nullptr, labels, true);
+              const double width = state == QLatin1String("middle") ? widths.middle
+                  : state == QLatin1String("narrow")                ? widths.narrow
+                                                                    : widths.wide;
+              row->setFixedWidth(int(width) + 2 * PressableControl::haloMargin);
+              return centred(row);
+          }}},
+        {QStringLiteral("button-group"),
+         {{QStringLiteral("plain"), QStringLiteral("inverted")},
+          [](const QString &state) -> QWidget * {
+              QList<QWidget *> items{
+                  new GroupButton({AppIcon::search, std::nullopt, QString(), false, false, QStringLiteral("Search")},
+                                  [] {}),
+                  new GroupButton({AppIcon::folder, std::nullopt, QStringLiteral("Folder"), false, true, QString()},
+                                  [] {}),
+                  new GroupButton({std::nullopt, std::nullopt, QStringLiteral("Sort"), true, false, QString()}, [] {}),
+              };
+              return centred(new ButtonGroup(items, state == QLatin1String("inverted")));
+          }}},
+        {QStringLiteral("dropdown-pill"),
+         {{QStringLiteral("closed"), QStringLiteral("open")},
+          [](const QString &state) -> QWidget * {
+              QList<MenuEntry> entries;
+              for (const char *name : {"United States", "Germany", "Japan", "Brazil"})
+                  entries.append({QString::fromLatin1(name), QString::fromLatin1(name)});
+              auto *pill = new DropdownPill(QStringLiteral("Germany"), QStringLiteral("Germany"), entries,
+                                            [](const QVariant &) {});
+              pill->setProperty("galleryClick", state == QLatin1String("open"));
+              auto *holder = new QWidget;
+              auto *layout = new QVBoxLayout(holder);
+              layout->addWidget(pill, 0, Qt::AlignLeft | Qt::AlignTop);
               layout->addStretch();
               return holder;
           }}},
