@@ -13,7 +13,7 @@ struct ChoiceStripWidths
 {
     double narrow = 0; // icons only
     double middle = 0; // icons, and the selected choice's label (room for the widest)
-    double wide = 0;   // every label
+    double wide = 0; // every label
     bool operator==(const ChoiceStripWidths &) const = default;
 };
 

@@ -26,9 +26,10 @@ const LogicalFont &labelFont()
 
 DropdownPill::DropdownPill(QString label, QVariant current, QList<MenuEntry> entries, ChoiceHandler onPick,
                            const QString &hint, double greatestLabelWidth, QWidget *parent)
-    : MenuButton(nullptr, [entries] { return entries; }, std::move(onPick),
-                 MenuOptions{.current = std::move(current), .maxSize = QSize(QWIDGETSIZE_MAX, menuMaximumHeight)},
-                 hint, parent)
+    : MenuButton(
+          nullptr, [entries] { return entries; }, std::move(onPick),
+          MenuOptions{.current = std::move(current), .maxSize = QSize(QWIDGETSIZE_MAX, menuMaximumHeight)}, hint,
+          parent)
     , m_label(std::move(label))
     , m_greatestLabelWidth(greatestLabelWidth)
 {
@@ -50,8 +51,7 @@ QString DropdownPill::shownLabel() const
     if (font.horizontalAdvance(m_label, this) <= m_greatestLabelWidth)
         return m_label;
     // Cut in the whole-pixel font, at the width it draws at.
-    return QFontMetricsF(font.font(), this)
-        .elidedText(m_label, Qt::ElideRight, m_greatestLabelWidth / font.scale());
+    return QFontMetricsF(font.font(), this).elidedText(m_label, Qt::ElideRight, m_greatestLabelWidth / font.scale());
 }
 
 QSize DropdownPill::sizeHint() const

@@ -163,7 +163,8 @@ SegmentedChoice::SegmentedChoice(QList<SegmentOption> options, std::optional<QVa
         m_withIcons = m_withIcons || option.icon.has_value();
         labels.append(option.label);
         const QVariant value = option.value;
-        auto *tab = new SegmentTab(std::move(option), compact, [onChanged, value] { onChanged(value); }, this);
+        auto *tab = new SegmentTab(
+            std::move(option), compact, [onChanged, value] { onChanged(value); }, this);
         connect(tab, &SegmentTab::widthChanged, this, &SegmentedChoice::placeTabs);
         m_tabs.append(tab);
     }

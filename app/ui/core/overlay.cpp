@@ -108,7 +108,8 @@ OverlayLayer::OverlayLayer(QWidget *opener, Kind kind)
         connect(scope, &ThemeScope::themeChanged, this, [this, scope] { ThemeScope::install(this, scope->theme()); });
     }
     if (kind == Kind::modal) {
-        setFocusPolicy(Qt::StrongFocus);
+        // Takes the keyboard when it opens, but a click on it leaves the focus where it is.
+        setFocusPolicy(Qt::NoFocus);
         fitToArea();
     }
     m_overlay->addLayer(this);

@@ -63,9 +63,16 @@ TEST(ChoiceStrip, WidthsOfTheThreeForms)
     } cases[] = {
         // base 10 + 4 × 2 gaps; 2 × 16 padding per label.
         {"no icons: all equal", three, false, false, {3 * 32 + 18 + sum, 3 * 32 + 18 + sum, 3 * 32 + 18 + sum}},
-        {"one choice has no gap", {QStringLiteral("Week")}, false, false, {32 + 10 + one, 32 + 10 + one, 32 + 10 + one}},
+        {"one choice has no gap",
+         {QStringLiteral("Week")},
+         false,
+         false,
+         {32 + 10 + one, 32 + 10 + one, 32 + 10 + one}},
         {"icons", three, true, false, {18 + 3 * 39, 18 + 3 * 39 + 8 + 7 + widest, 3 * 54 + 18 + sum}},
-        {"icons, compact", three, true, true,
+        {"icons, compact",
+         three,
+         true,
+         true,
          {18 + 3 * 33, 18 + 3 * 33 + 6 + 7 + widestCompact, 3 * 46 + 18 + sumCompact}},
         {"no choices", {}, true, false, {10, 10 + 8 + 7, 10}},
     };
@@ -95,8 +102,8 @@ TEST(SegmentedChoice, LabelsShowByTheWidthOffered)
     };
     for (const auto &c : cases) {
         ThemedWindow window(true, false);
-        auto *row = new SegmentedChoice(periodOptions(c.icons), QStringLiteral("Month"), [](const QVariant &) {},
-                                        false, window.widget());
+        auto *row = new SegmentedChoice(
+            periodOptions(c.icons), QStringLiteral("Month"), [](const QVariant &) {}, false, window.widget());
         row->setGeometry(0, 0, c.width, row->sizeHint().height());
         ASSERT_TRUE(window.show(QSize(500, 60)));
         EXPECT_EQ(row->form(), c.form) << c.name;
@@ -118,8 +125,9 @@ TEST(SegmentedChoice, PickingMovesTheLabelOnTheEaseOutCurve)
     ThemedWindow window(true, false);
     std::optional<QVariant> picked;
     const ChoiceStripWidths widths = measureChoiceStrip(nullptr, {"Week", "Month", "Year"}, true);
-    auto *row = new SegmentedChoice(periodOptions(true), QStringLiteral("Month"),
-                                    [&](const QVariant &value) { picked = value; }, false, window.widget());
+    auto *row = new SegmentedChoice(
+        periodOptions(true), QStringLiteral("Month"), [&](const QVariant &value) { picked = value; }, false,
+        window.widget());
     row->setGeometry(0, 0, int(widths.middle) + 6, 40);
     ASSERT_TRUE(window.show(QSize(500, 60)));
     SegmentTab *week = row->tabs()[0];
@@ -155,8 +163,8 @@ TEST(SegmentedChoice, OutlineOrRaisedShadowByTheFill)
         for (const bool glass : {false, true}) {
             const std::string name = std::string(dark ? "dark" : "light") + (glass ? " glass" : " plain");
             ThemedWindow window(dark, glass);
-            auto *row = new SegmentedChoice(periodOptions(false), QStringLiteral("Year"), [](const QVariant &) {},
-                                            false, window.widget());
+            auto *row = new SegmentedChoice(
+                periodOptions(false), QStringLiteral("Year"), [](const QVariant &) {}, false, window.widget());
             row->resize(row->sizeHint());
             ASSERT_TRUE(window.show(QSize(400, 60)));
             window.advance(250);
@@ -176,9 +184,9 @@ TEST(SegmentedChoice, OutlineOrRaisedShadowByTheFill)
                 EXPECT_FALSE(year->isRaised()) << name;
                 ASSERT_TRUE(year->outline()) << name;
                 const QRgb border = palette.rgba(PaletteRole::border);
-                const QRgb expected = glass ? palette.rgba(PaletteRole::strongBorder)
-                                            : qRgba(qRed(border), qGreen(border), qBlue(border),
-                                                    std::min(255, 2 * qAlpha(border)));
+                const QRgb expected = glass
+                    ? palette.rgba(PaletteRole::strongBorder)
+                    : qRgba(qRed(border), qGreen(border), qBlue(border), std::min(255, 2 * qAlpha(border)));
                 EXPECT_EQ(*year->outline(), expected) << name;
             }
         }
@@ -190,8 +198,8 @@ TEST(SegmentedChoice, OutlineOrRaisedShadowByTheFill)
 TEST(SegmentedChoice, ACurrentValueNotAmongTheOptionsSelectsNone)
 {
     ThemedWindow window(true, false);
-    auto *row = new SegmentedChoice(periodOptions(true), QStringLiteral("Decade"), [](const QVariant &) {}, false,
-                                    window.widget());
+    auto *row = new SegmentedChoice(
+        periodOptions(true), QStringLiteral("Decade"), [](const QVariant &) {}, false, window.widget());
     row->resize(row->sizeHint());
     ASSERT_TRUE(window.show(QSize(400, 60)));
     for (const SegmentTab *tab : row->tabs())
@@ -226,8 +234,8 @@ TEST(ButtonGroup, InsetsAndForegroundOnAPlainAndAnInvertedGroup)
             const Palette &palette = paletteOf(group);
             for (qsizetype i = 0; i < items.size(); ++i) {
                 auto *button = static_cast<GroupButton *>(items[i]);
-                const std::string name = std::string(insets[i].name) + (inverted ? ", inverted" : "") +
-                    (dark ? ", dark" : ", light");
+                const std::string name =
+                    std::string(insets[i].name) + (inverted ? ", inverted" : "") + (dark ? ", dark" : ", light");
                 EXPECT_EQ(button->leadingInset(), insets[i].leading) << name;
                 EXPECT_EQ(button->trailingInset(), insets[i].trailing) << name;
                 // Selected or not, a button on the inverted fill draws in the colour on it.
@@ -253,8 +261,9 @@ TEST(DropdownPill, OpensTheChoicesWithTheCurrentMarkedAndCutsALongLabel)
     for (int i = 0; i < 30; ++i)
         entries.append({QStringLiteral("Market %1").arg(i), i});
     QVariant picked;
-    auto *pill = new DropdownPill(QStringLiteral("Market 3 with a very long name indeed"), 3, entries,
-                                  [&](const QVariant &value) { picked = value; }, QString(), 120, window.widget());
+    auto *pill = new DropdownPill(
+        QStringLiteral("Market 3 with a very long name indeed"), 3, entries,
+        [&](const QVariant &value) { picked = value; }, QString(), 120, window.widget());
     pill->move(10, 10);
     pill->resize(pill->sizeHint());
     ASSERT_TRUE(window.show(QSize(500, 700)));

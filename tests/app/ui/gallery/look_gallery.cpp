@@ -1,5 +1,7 @@
 // look_gallery list | draw PIECE[:STATE] THEME OUT.png [WxH] | all DIR
+#include "app/ui/controls/app_dialog.h"
 #include "app/ui/controls/button_group.h"
+#include "app/ui/controls/pill_button.h"
 #include "app/ui/controls/dropdown_pill.h"
 #include "app/ui/controls/menu_button.h"
 #include "app/ui/controls/segmented_choice.h"
@@ -303,6 +305,23 @@ const std::map<QString, std::pair<QStringList, Builder>> &pieces()
               auto *holder = new QWidget;
               auto *layout = new QVBoxLayout(holder);
               layout->addWidget(pill, 0, Qt::AlignLeft | Qt::AlignTop);
+              layout->addStretch();
+              return holder;
+          }}},
+        {QStringLiteral("text-dialog"),
+         {{QStringLiteral("empty"), QStringLiteral("typed")},
+          [](const QString &state) -> QWidget * {
+              auto *holder = new QWidget;
+              auto *layout = new QVBoxLayout(holder);
+              const QString text = state == QLatin1String("typed") ? QStringLiteral("Summer sale") : QString();
+              auto *open = new PillButton(QStringLiteral("Rename"), {});
+              open->setAction([open, text] {
+                  askForText(open,
+                             {QStringLiteral("Rename folder"), QStringLiteral("Give the folder a new name."), text,
+                              QStringLiteral("Folder name"), QStringLiteral("Rename"), QStringLiteral("Cancel")});
+              });
+              open->setProperty("galleryClick", true);
+              layout->addWidget(open, 0, Qt::AlignLeft | Qt::AlignTop);
               layout->addStretch();
               return holder;
           }}},
