@@ -99,8 +99,8 @@ QMargins AppDialog::shadowMargins() const
 int AppDialog::naturalHeight(int width) const
 {
     const int inner = width - 2 * 20;
-    const int title = m_titleLabel->hasHeightForWidth() ? m_titleLabel->heightForWidth(inner)
-                                                          : m_titleLabel->sizeHint().height();
+    const int title =
+        m_titleLabel->hasHeightForWidth() ? m_titleLabel->heightForWidth(inner) : m_titleLabel->sizeHint().height();
     const int body = m_body->hasHeightForWidth()
         ? m_body->heightForWidth(inner)
         : std::max(m_body->sizeHint().height(), m_body->minimumSizeHint().height());
@@ -199,8 +199,8 @@ void DialogLayer::relayout()
         // As tall as the content asks, up to what the window allows; the body scrolls beyond.
         height = std::min(m_dialog->naturalHeight(width), area.height());
     }
-    m_panelRect = QRect(area.left() + (area.width() - width) / 2, area.top() + (area.height() - height) / 2, width,
-                        height);
+    m_panelRect =
+        QRect(area.left() + (area.width() - width) / 2, area.top() + (area.height() - height) / 2, width, height);
     m_dialog->setGeometry(m_panelRect.marginsAdded(m_dialog->shadowMargins()));
 }
 

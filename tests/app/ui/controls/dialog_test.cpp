@@ -28,7 +28,8 @@ template <typename T>
 std::shared_ptr<std::optional<std::optional<T>>> collect(QCoro::Task<std::optional<T>> task)
 {
     auto out = std::make_shared<std::optional<std::optional<T>>>();
-    [](QCoro::Task<std::optional<T>> inner, std::shared_ptr<std::optional<std::optional<T>>> into) -> QCoro::Task<void> {
+    [](QCoro::Task<std::optional<T>> inner,
+       std::shared_ptr<std::optional<std::optional<T>>> into) -> QCoro::Task<void> {
         *into = co_await std::move(inner);
     }(std::move(task), out);
     return out;
@@ -36,8 +37,12 @@ std::shared_ptr<std::optional<std::optional<T>>> collect(QCoro::Task<std::option
 
 TextRequest renameRequest(QString text = {})
 {
-    return {QStringLiteral("Rename folder"), QStringLiteral("  Give the folder a new name.\n "), std::move(text),
-            QStringLiteral("Folder name"), QStringLiteral("Rename"), QStringLiteral("Cancel")};
+    return {QStringLiteral("Rename folder"),
+            QStringLiteral("  Give the folder a new name.\n "),
+            std::move(text),
+            QStringLiteral("Folder name"),
+            QStringLiteral("Rename"),
+            QStringLiteral("Cancel")};
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/controls/dropdown_pill.h"
 #include "app/ui/controls/menu_button.h"
+#include "app/ui/controls/notice_bar.h"
 #include "app/ui/controls/segmented_choice.h"
 #include "app/ui/core/surface_markers.h"
 #include "app/ui/core/theme_scope.h"
@@ -322,6 +323,27 @@ const std::map<QString, std::pair<QStringList, Builder>> &pieces()
               });
               open->setProperty("galleryClick", true);
               layout->addWidget(open, 0, Qt::AlignLeft | Qt::AlignTop);
+              layout->addStretch();
+              return holder;
+          }}},
+        {QStringLiteral("notice"),
+         {{QStringLiteral("plain"), QStringLiteral("success"), QStringLiteral("error"), QStringLiteral("long")},
+          [](const QString &state) -> QWidget * {
+              Notice notice{NoticeKind::plain, QStringLiteral("Moved 3 keywords to Travel"), NoticeLength::shortTime};
+              if (state == QLatin1String("success"))
+                  notice = {NoticeKind::success, QStringLiteral("Copied 12 keywords"), NoticeLength::longTime};
+              else if (state == QLatin1String("error"))
+                  notice = {NoticeKind::error, QStringLiteral("The store did not answer: timed out after 30 s"),
+                            NoticeLength::shortTime};
+              else if (state == QLatin1String("long"))
+                  notice.text = QStringLiteral("A long notice wraps inside its bar. ").repeated(12);
+              // Shown the way the notice host shows it, over the window.
+              auto *post = new PillButton(QStringLiteral("Post"), {});
+              post->setAction([post, notice] { (new NoticeBar(post, notice))->show(); });
+              post->setProperty("galleryClick", true);
+              auto *holder = new QWidget;
+              auto *layout = new QVBoxLayout(holder);
+              layout->addWidget(post, 0, Qt::AlignLeft | Qt::AlignTop);
               layout->addStretch();
               return holder;
           }}},
