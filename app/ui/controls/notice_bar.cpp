@@ -105,8 +105,9 @@ NoticeBar::NoticeBar(QWidget *opener, const Notice &notice)
     } else {
         closeColour = paletteTextSecondary(opener);
     }
-    m_close = new SquareIconButton(AppIcon::close, QCoreApplication::translate("QPlatformTheme", "Close"),
-                                   [this] { close(); }, closeSide, closeColour, m_content);
+    m_close = new SquareIconButton(
+        AppIcon::close, QCoreApplication::translate("QPlatformTheme", "Close"), [this] { close(); }, closeSide,
+        closeColour, m_content);
     takeLook();
     connect(&m_timeout, &ClockWait::elapsed, this, &OverlayLayer::close);
     m_timeout.start(duration());

@@ -78,14 +78,14 @@ TEST(NoticeBar, FormByKindAndLook)
         bool card;
         bool check;
     } cases[] = {
-        {NoticeKind::error, false, false, false}, {NoticeKind::error, true, false, false},
-        {NoticeKind::plain, false, false, false}, {NoticeKind::plain, true, true, false},
+        {NoticeKind::error, false, false, false},  {NoticeKind::error, true, false, false},
+        {NoticeKind::plain, false, false, false},  {NoticeKind::plain, true, true, false},
         {NoticeKind::success, false, false, true}, {NoticeKind::success, true, true, true},
     };
     for (const bool dark : {true, false}) {
         for (const auto &c : cases) {
-            const std::string name = std::to_string(int(c.kind)) + (c.glass ? " glass" : " plain") +
-                (dark ? " dark" : " light");
+            const std::string name =
+                std::to_string(int(c.kind)) + (c.glass ? " glass" : " plain") + (dark ? " dark" : " light");
             NoticeWindow w(dark, c.glass);
             ASSERT_TRUE(w.window.show(QSize(800, 500)));
             w.service.postNotice(QStringLiteral("Copied 12 keywords"), NoticeLength::shortTime, c.kind);
@@ -101,7 +101,8 @@ TEST(NoticeBar, FormByKindAndLook)
             if (c.kind == NoticeKind::error) {
                 EXPECT_EQ(bar->fillColour().rgba(), palette.rgba(PaletteRole::danger)) << name;
                 EXPECT_EQ(bar->textColour(), QColor(Qt::white)) << name;
-                EXPECT_TRUE(nearColour(drawn, palette.rgba(PaletteRole::danger))) << name << colourText(drawn).toStdString();
+                EXPECT_TRUE(nearColour(drawn, palette.rgba(PaletteRole::danger)))
+                    << name << colourText(drawn).toStdString();
             } else {
                 EXPECT_EQ(bar->textColour().rgba(), palette.rgba(PaletteRole::text)) << name;
                 EXPECT_FALSE(nearColour(drawn, palette.rgba(PaletteRole::danger), 20)) << name;

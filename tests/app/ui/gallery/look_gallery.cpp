@@ -3,10 +3,12 @@
 #include "app/ui/controls/button_group.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/controls/dropdown_pill.h"
+#include "app/ui/controls/fade_stack.h"
 #include "app/ui/controls/menu_button.h"
 #include "app/ui/controls/notice_bar.h"
 #include "app/ui/controls/segmented_choice.h"
 #include "app/ui/core/surface_markers.h"
+#include "app/ui/core/value_builder.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/control_fill.h"
 #include "app/ui/glass/frosted_glass.h"
@@ -346,6 +348,27 @@ const std::map<QString, std::pair<QStringList, Builder>> &pieces()
               layout->addWidget(post, 0, Qt::AlignLeft | Qt::AlignTop);
               layout->addStretch();
               return holder;
+          }}},
+        {QStringLiteral("cross-fade"),
+         {{QStringLiteral("first"), QStringLiteral("switched")},
+          [](const QString &state) -> QWidget * {
+              auto *fade = new CrossFadeSwitcher(std::chrono::milliseconds(300));
+              fade->setMinimumSize(200, 60);
+              fade->switchTo(QStringLiteral("first"), [] { return label(QStringLiteral("First panel")); });
+              if (state == QLatin1String("switched"))
+                  fade->switchTo(QStringLiteral("second"), [] { return label(QStringLiteral("Second panel")); });
+              return fade;
+          }}},
+        {QStringLiteral("value-builder"),
+         {{QStringLiteral("rows")},
+          [](const QString &) -> QWidget * {
+              static ReactiveValue<QStringList> rows(
+                  QStringList{QStringLiteral("running shoes"), QStringLiteral("trail map"), QStringLiteral("pace")});
+              return new SharedValueBuilder<ReactiveValue<QStringList>>(
+                  rows, [](BuildScope &scope, const QStringList &names) {
+                      for (const QString &name : names)
+                          scope.child<QLabel>(name, [name] { return label(name); });
+                  });
           }}},
         {QStringLiteral("chart-tooltip"),
          {{QStringLiteral("rows"), QStringLiteral("flipped")},
