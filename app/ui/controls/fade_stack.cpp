@@ -37,10 +37,7 @@ double sideProgress(double elapsed, std::chrono::milliseconds duration, const Cu
 
 } // namespace
 
-FadeStack::FadeStack(FadeCurves curves, QWidget *parent)
-    : QWidget(parent)
-    , m_curves(curves)
-    , m_timeline(nullptr)
+FadeStack::FadeStack(FadeCurves curves, QWidget *parent) : QWidget(parent), m_curves(curves), m_timeline(nullptr)
 {
     // The first child shows at once.
     makeTimeline(1);

@@ -102,8 +102,7 @@ TEST(SharedValueListBuilder, AFieldInsideKeepsTextCaretAndFocusAcrossRebuilds)
     auto *builder = new SharedValueListBuilder(
         {&names, &compact},
         [&](BuildScope &scope) {
-            scope.child<QLineEdit>(QStringLiteral("search"), [] { return new QLineEdit; })
-                ->setFrame(!compact.value());
+            scope.child<QLineEdit>(QStringLiteral("search"), [] { return new QLineEdit; })->setFrame(!compact.value());
             for (const QString &name : names.value())
                 scope.child<QLabel>(QStringLiteral("row:") + name, [name] { return new QLabel(name); });
         },
