@@ -4,6 +4,7 @@
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/controls/dropdown_pill.h"
 #include "app/ui/controls/fade_stack.h"
+#include "app/ui/controls/grid_table.h"
 #include "app/ui/controls/menu_button.h"
 #include "app/ui/controls/notice_bar.h"
 #include "app/ui/controls/segmented_choice.h"
@@ -369,6 +370,27 @@ const std::map<QString, std::pair<QStringList, Builder>> &pieces()
                       for (const QString &name : names)
                           scope.child<QLabel>(name, [name] { return label(name); });
                   });
+          }}},
+        {QStringLiteral("grid-table"),
+         {{QStringLiteral("rows"), QStringLiteral("under-bar")},
+          [](const QString &state) -> QWidget * {
+              GridTableInputs in;
+              in.columnWidths = {130, 90, 90, 90, 90};
+              in.pinnedColumnCount = 1;
+              in.rowCount = 40;
+              in.selectedRow = 2;
+              in.isSectionRow = [](int row) { return row == 4; };
+              in.headerCell = [](int column) {
+                  return label(column == 0 ? QStringLiteral("Keyword") : QStringLiteral("US %1").arg(column));
+              };
+              in.cell = [](int row, int column) {
+                  return label(column == 0 ? QStringLiteral("keyword %1").arg(row)
+                                           : QString::number((row * 7 + column * 13) % 100));
+              };
+              auto *table = new GridTable(in);
+              if (state == QLatin1String("under-bar"))
+                  return new FloatingBarMarker(table);
+              return table;
           }}},
         {QStringLiteral("chart-tooltip"),
          {{QStringLiteral("rows"), QStringLiteral("flipped")},

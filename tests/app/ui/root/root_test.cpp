@@ -150,12 +150,12 @@ TEST(RootView, TheTitleBarHearsOncePerBrightnessChangeAndAFailureIsANotice)
     RootWindow w(EThemeMode::system);
     w.root->setDesktopPrefersDark(true);
     ASSERT_TRUE(w.show());
-    w.glassLook.set(true);                 // same brightness
-    w.mode.set(EThemeMode::dark);          // still dark
-    w.mode.set(EThemeMode::light);         // to light
-    w.root->setDesktopPrefersDark(false);  // the mode is fixed
-    w.mode.set(EThemeMode::system);        // follows the desktop: still light
-    w.root->setDesktopPrefersDark(true);   // to dark
+    w.glassLook.set(true); // same brightness
+    w.mode.set(EThemeMode::dark); // still dark
+    w.mode.set(EThemeMode::light); // to light
+    w.root->setDesktopPrefersDark(false); // the mode is fixed
+    w.mode.set(EThemeMode::system); // follows the desktop: still light
+    w.root->setDesktopPrefersDark(true); // to dark
     EXPECT_EQ(w.titleBar->calls, (std::vector<bool>{true, false, true}));
 
     std::vector<Notice> shown;
@@ -218,10 +218,10 @@ TEST(ServiceLookups, TheContainerFromTheRootAndStoresByTheirSourceRoles)
         const char *code;
         bool known, enabled;
     } cases[] = {
-        {"appStore", true, false},   // no entry
+        {"appStore", true, false}, // no entry
         {"googlePlay", true, false}, // an empty entry
-        {"ruStore", true, true},     // a filled entry
-        {"amazon", false, false},    // no such store
+        {"ruStore", true, true}, // a filled entry
+        {"amazon", false, false}, // no such store
     };
     for (const auto &c : cases) {
         EXPECT_EQ(isKnownStore(QString::fromLatin1(c.code)), c.known) << c.code;
