@@ -97,7 +97,10 @@ public:
     ~SharedValueBuilder() override { m_watch.cancel(); }
 
 protected:
-    void watchSources() override { m_watch = watchMerge(*m_source, [this] { markNeedsBuild(); }); }
+    void watchSources() override
+    {
+        m_watch = watchMerge(*m_source, [this] { markNeedsBuild(); });
+    }
     void build(BuildScope &scope) override { m_build(scope, m_source->value()); }
     void cancelWatches() override { m_watch.cancel(); }
 
