@@ -90,7 +90,8 @@ protected:
         if (pinned > 0) {
             const double x = m_table->columnLeft(pinned) - 1;
             const double offset = m_table->m_vertical ? m_table->m_vertical->offset() : 0;
-            const double bottom = std::min<double>(height(), GridTable::headerRowHeight + m_table->bodyHeight() - offset);
+            const double bottom =
+                std::min<double>(height(), GridTable::headerRowHeight + m_table->bodyHeight() - offset);
             painter.fillRect(QRectF(x, 0, 1, bottom), border);
         }
         if (const auto band = m_table->fadeBand()) {
@@ -263,8 +264,8 @@ QRect GridTable::cellRect(int row, int column) const
     const double top = row < 0 ? 0 : m_rowTops[row] - m_vertical->offset();
     const double height = row < 0 ? headerRowHeight : rowHeightOf(row);
     const bool pinned = column < pinnedCount();
-    const double left = pinned ? columnLeft(column)
-                               : columnLeft(column) - columnLeft(pinnedCount()) - m_horizontal->offset();
+    const double left =
+        pinned ? columnLeft(column) : columnLeft(column) - columnLeft(pinnedCount()) - m_horizontal->offset();
     return QRectF(left, top, columnWidth(column), height).toAlignedRect();
 }
 

@@ -117,7 +117,7 @@ private:
     QRect cellRect(int row, int column) const;
 
     GridTableInputs m_inputs;
-    QList<double> m_rowTops;     // body rows, from the body's top, one more than rows
+    QList<double> m_rowTops; // body rows, from the body's top, one more than rows
     QList<double> m_columnLefts; // one more than columns
     GridScroll *m_vertical = nullptr;
     GridScroll *m_horizontal = nullptr;

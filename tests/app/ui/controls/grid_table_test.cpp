@@ -164,12 +164,12 @@ TEST(GridTable, HoverSectionSelectedRowsAndTheDividerAsDrawn)
     const QRgb ground = palette.rgba(PaletteRole::background);
     const auto rowY = [&](int row) { return int(40 + table->rowTop(row) + table->rowHeightOf(row) / 2); };
 
-    EXPECT_TRUE(nearColour(window.pixelOf(table, QPointF(300, rowY(3))),
-                           over(palette.rgba(PaletteRole::selectedFill), ground)))
+    EXPECT_TRUE(
+        nearColour(window.pixelOf(table, QPointF(300, rowY(3))), over(palette.rgba(PaletteRole::selectedFill), ground)))
         << "the selected row";
     EXPECT_TRUE(nearColour(window.pixelOf(table, QPointF(300, rowY(1))), ground)) << "a plain row";
-    EXPECT_TRUE(nearColour(window.pixelOf(table, QPointF(239.5, rowY(1))),
-                           over(palette.rgba(PaletteRole::border), ground)))
+    EXPECT_TRUE(
+        nearColour(window.pixelOf(table, QPointF(239.5, rowY(1))), over(palette.rgba(PaletteRole::border), ground)))
         << "the divider after two pinned columns of 120";
     EXPECT_TRUE(nearColour(window.pixelOf(table, QPointF(300, 39.5)), over(palette.rgba(PaletteRole::border), ground)))
         << "the header line";
@@ -177,7 +177,8 @@ TEST(GridTable, HoverSectionSelectedRowsAndTheDividerAsDrawn)
     const int before = built;
     QTest::mouseMove(table, QPoint(300, rowY(5)));
     ASSERT_TRUE(spinUntil([&] { return table->pointerPosition().has_value(); }));
-    EXPECT_TRUE(nearColour(window.pixelOf(table, QPointF(300, rowY(5))), over(palette.rgba(PaletteRole::hover), ground)))
+    EXPECT_TRUE(
+        nearColour(window.pixelOf(table, QPointF(300, rowY(5))), over(palette.rgba(PaletteRole::hover), ground)))
         << "the hovered row";
     EXPECT_EQ(table->cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseMove(table, QPoint(300, 20));
@@ -191,8 +192,8 @@ TEST(GridTable, HoverSectionSelectedRowsAndTheDividerAsDrawn)
     const int sectionY = int(40 + table->rowTop(50) - table->verticalScroll()->offset() + 17);
     QTest::mouseMove(table, QPoint(300, sectionY));
     QTest::qWait(5);
-    EXPECT_TRUE(nearColour(window.pixelOf(table, QPointF(300, sectionY)),
-                           over(palette.rgba(PaletteRole::faintFill), ground)));
+    EXPECT_TRUE(
+        nearColour(window.pixelOf(table, QPointF(300, sectionY)), over(palette.rgba(PaletteRole::faintFill), ground)));
 }
 
 TEST(GridTable, FadesAboveAFloatingBarAndLeavesRoomAfterTheLastRow)
@@ -276,7 +277,8 @@ TEST(GridTable, BadInputsDoNotBreakIt)
         {"no columns", inputs(10, {}, 0)},
         {"negative widths and pinned count", inputs(10, {-50, 80, -1}, -3)},
         {"no rows", inputs(0, widths(4), 1)},
-        {"selected row out of range", [] {
+        {"selected row out of range",
+         [] {
              GridTableInputs in = inputs(5, widths(4), 1);
              in.selectedRow = 99;
              return in;
