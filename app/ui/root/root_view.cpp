@@ -6,6 +6,7 @@
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/root/app_frame.h"
 #include "app/ui/root/first_run_gate.h"
+#include "app/ui/root/qt_texts.h"
 #include "app/ui/root/root_theme.h"
 #include "app/ui/root/title_bar_theme.h"
 
@@ -31,6 +32,7 @@ RootView::RootView(RootParts parts, QWidget *parent)
     ThemeScope::install(this, m_theme->current());
     applyCurrentTheme();
     m_frame = new AppFrame(m_parts.notices, m_parts.gate.get(), this);
+    (new QtTexts(this))->followTranslationSettings();
 
     connect(m_theme, &RootTheme::currentChanged, this, &RootView::applyCurrentTheme);
     connect(m_theme, &RootTheme::darkChanged, this, &RootView::tellTitleBar);

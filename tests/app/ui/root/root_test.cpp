@@ -7,11 +7,14 @@
 #include "app/core/settings/notice_service.h"
 #include "app/ui/controls/notice_bar.h"
 #include "app/ui/controls/notice_host.h"
+#include "app/ui/controls/square_icon_button.h"
+#include "app/ui/marks/hover_hint.h"
 #include "app/ui/core/animation.h"
 #include "app/ui/core/service_lookups.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/root/app_frame.h"
 #include "app/ui/root/first_run_gate.h"
+#include "app/ui/root/qt_texts.h"
 #include "app/ui/root/root_theme.h"
 #include "app/ui/root/root_view.h"
 #include "app/ui/root/title_bar_theme.h"
@@ -227,4 +230,24 @@ TEST(ServiceLookups, TheContainerFromTheRootAndStoresByTheirSourceRoles)
         EXPECT_EQ(isKnownStore(QString::fromLatin1(c.code)), c.known) << c.code;
         EXPECT_EQ(isStoreEnabled(settings, QString::fromLatin1(c.code)), c.enabled) << c.code;
     }
+}
+
+TEST(QtTexts, QtsOwnTextsFollowTheLanguage)
+{
+    const QString english = QCoreApplication::translate("QPlatformTheme", "Close");
+    ASSERT_EQ(english, QStringLiteral("Close"));
+    {
+        QtTexts texts;
+        ASSERT_TRUE(texts.apply(texts::AppLocale::ru)) << "qt6-translations-l10n is installed by scripts/deps.sh";
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Close"), QString::fromUtf8("Закрыть"));
+        // A notice made now offers its close mark with Qt's Russian hint.
+        ThemedWindow window(true, false);
+        ASSERT_TRUE(window.show(QSize(600, 300)));
+        NoticeBar bar(window.widget(), Notice{NoticeKind::plain, QStringLiteral("x"), NoticeLength::shortTime});
+        EXPECT_EQ(bar.closeButton()->hint()->text(), QString::fromUtf8("Закрыть"));
+        EXPECT_TRUE(texts.apply(texts::AppLocale::en));
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Close"), english);
+        texts.apply(texts::AppLocale::ru);
+    }
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Close"), english) << "gone with its owner";
 }
