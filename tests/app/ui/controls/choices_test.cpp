@@ -5,6 +5,7 @@
 #include "app/ui/controls/button_group.h"
 #include "app/ui/controls/dropdown_pill.h"
 #include "app/ui/controls/segmented_choice.h"
+#include "app/ui/core/app_fonts.h"
 #include "app/ui/core/surface_markers.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/marks/hover_hint.h"
@@ -84,6 +85,7 @@ TEST(ChoiceStrip, WidthsOfTheThreeForms)
 
 TEST(SegmentedChoice, LabelsShowByTheWidthOffered)
 {
+    registerAppFonts(); // measure with the faces the rows draw with
     const ChoiceStripWidths widths = measureChoiceStrip(nullptr, {"Week", "Month", "Year"}, true);
     const int halo = 2 * PressableControl::haloMargin;
     const struct
@@ -122,6 +124,7 @@ TEST(SegmentedChoice, LabelsShowByTheWidthOffered)
 
 TEST(SegmentedChoice, PickingMovesTheLabelOnTheEaseOutCurve)
 {
+    registerAppFonts();
     ThemedWindow window(true, false);
     std::optional<QVariant> picked;
     const ChoiceStripWidths widths = measureChoiceStrip(nullptr, {"Week", "Month", "Year"}, true);
