@@ -7,8 +7,11 @@
 #include "app/ui/controls/grid_table.h"
 #include "app/ui/controls/menu_button.h"
 #include "app/ui/controls/notice_bar.h"
+#include "app/core/settings/notice_service.h"
 #include "app/ui/controls/segmented_choice.h"
 #include "app/ui/core/surface_markers.h"
+#include "app/ui/root/app_frame.h"
+#include "app/ui/root/root_view.h"
 #include "app/ui/core/value_builder.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/control_fill.h"
@@ -391,6 +394,31 @@ const std::map<QString, std::pair<QStringList, Builder>> &pieces()
               if (state == QLatin1String("under-bar"))
                   return new FloatingBarMarker(table);
               return table;
+          }}},
+        {QStringLiteral("root-view"),
+         {{QStringLiteral("dark"), QStringLiteral("light-glass"), QStringLiteral("with-notice")},
+          [](const QString &state) -> QWidget * {
+              // The root puts its own theme in force, whatever the gallery's theme is.
+              static ReactiveValue<EThemeMode> mode(EThemeMode::dark);
+              static ReactiveValue<bool> glass(false);
+              static NoticeService notices;
+              mode.set(state == QLatin1String("light-glass") ? EThemeMode::light : EThemeMode::dark);
+              glass.set(state == QLatin1String("light-glass"));
+              RootParts parts;
+              parts.themeMode = &mode;
+              parts.glassLook = &glass;
+              parts.notices = &notices;
+              auto *root = new RootView(parts);
+              root->setDesktopReducedMotion(true);
+              root->frame()->setPage(label(QStringLiteral("The shell's place")));
+              if (state == QLatin1String("with-notice")) {
+                  auto *post = new PillButton(QStringLiteral("Post"), {});
+                  post->setAction([] { notices.showSuccessNotice(QStringLiteral("Copied 12 keywords")); });
+                  post->setProperty("galleryClick", true);
+                  post->setParent(root->frame());
+                  post->move(20, 20);
+              }
+              return root;
           }}},
         {QStringLiteral("chart-tooltip"),
          {{QStringLiteral("rows"), QStringLiteral("flipped")},
