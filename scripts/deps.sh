@@ -13,6 +13,8 @@ packages=(
   # Qt 6 and coroutines
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libqt6opengl6-dev
   qcoro-qt6-dev libgl-dev libxkbcommon-dev
+  # Qt's own texts (dialog buttons, tooltips) in the app's languages
+  qt6-translations-l10n
   # storage, formats, secrets
   libsqlite3-dev sqlite3 zlib1g-dev nlohmann-json3-dev libsecret-1-dev
   # tests and benchmarks

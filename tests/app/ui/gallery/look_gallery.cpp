@@ -1,5 +1,18 @@
 // look_gallery list | draw PIECE[:STATE] THEME OUT.png [WxH] | all DIR
+#include "app/ui/controls/app_dialog.h"
+#include "app/ui/controls/button_group.h"
+#include "app/ui/controls/pill_button.h"
+#include "app/ui/controls/dropdown_pill.h"
+#include "app/ui/controls/fade_stack.h"
+#include "app/ui/controls/grid_table.h"
+#include "app/ui/controls/menu_button.h"
+#include "app/ui/controls/notice_bar.h"
+#include "app/core/settings/notice_service.h"
+#include "app/ui/controls/segmented_choice.h"
 #include "app/ui/core/surface_markers.h"
+#include "app/ui/root/app_frame.h"
+#include "app/ui/root/root_view.h"
+#include "app/ui/core/value_builder.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/control_fill.h"
 #include "app/ui/glass/frosted_glass.h"
@@ -313,6 +326,185 @@ const std::map<QString, std::pair<QStringList, Builder>> &pieces()
               layout->addStretch();
               return new MenuSurface(rows);
           }}},
+        {QStringLiteral("menu-button"),
+         {{QStringLiteral("closed"), QStringLiteral("open"), QStringLiteral("open-current")},
+          [](const QString &state) -> QWidget * {
+              auto *text = label(QStringLiteral("Sort by rank"));
+              text->setMinimumSize(110, 28);
+              MenuOptions options;
+              if (state == QLatin1String("open-current"))
+                  options.current = QStringLiteral("Volume");
+              auto *button = new MenuButton(
+                  text,
+                  [] {
+                      QList<MenuEntry> entries;
+                      for (const char *name : {"Rank", "Volume", "Difficulty", "Name"})
+                          entries.append({QString::fromLatin1(name), QString::fromLatin1(name)});
+                      return entries;
+                  },
+                  [](const QVariant &) {}, options);
+              button->setProperty("galleryClick", state != QLatin1String("closed"));
+              auto *holder = new QWidget;
+              auto *layout = new QVBoxLayout(holder);
+              layout->addWidget(button, 0, Qt::AlignLeft | Qt::AlignTop);
+              layout->addStretch();
+              return holder;
+          }}},
+        {QStringLiteral("segmented-choice"),
+         {{QStringLiteral("wide"), QStringLiteral("middle"), QStringLiteral("narrow"), QStringLiteral("labels")},
+          [](const QString &state) -> QWidget * {
+              QList<SegmentOption> options;
+              const std::pair<const char *, AppIcon> items[] = {
+                  {"Table", AppIcon::search}, {"Chart", AppIcon::showChart}, {"Folders", AppIcon::folder}};
+              for (const auto &[text, icon] : items) {
+                  SegmentOption option{QString::fromLatin1(text), QString::fromLatin1(text), icon};
+                  if (state == QLatin1String("labels"))
+                      option.icon.reset();
+                  options.append(option);
+              }
+              auto *row = new SegmentedChoice(options, QStringLiteral("Chart"), [](const QVariant &) {});
+              QStringList labels;
+              for (const SegmentOption &option : options)
+                  labels.append(option.label);
+              const ChoiceStripWidths widths = measureChoiceStrip(nullptr, labels, true);
+              const double width = state == QLatin1String("middle") ? widths.middle
+                  : state == QLatin1String("narrow")                ? widths.narrow
+                                                                    : widths.wide;
+              row->setFixedWidth(int(width) + 2 * PressableControl::haloMargin);
+              return centred(row);
+          }}},
+        {QStringLiteral("button-group"),
+         {{QStringLiteral("plain"), QStringLiteral("inverted")},
+          [](const QString &state) -> QWidget * {
+              QList<QWidget *> items{
+                  new GroupButton({AppIcon::search, std::nullopt, QString(), false, false, QStringLiteral("Search")},
+                                  [] {}),
+                  new GroupButton({AppIcon::folder, std::nullopt, QStringLiteral("Folder"), false, true, QString()},
+                                  [] {}),
+                  new GroupButton({std::nullopt, std::nullopt, QStringLiteral("Sort"), true, false, QString()}, [] {}),
+              };
+              return centred(new ButtonGroup(items, state == QLatin1String("inverted")));
+          }}},
+        {QStringLiteral("dropdown-pill"),
+         {{QStringLiteral("closed"), QStringLiteral("open")},
+          [](const QString &state) -> QWidget * {
+              QList<MenuEntry> entries;
+              for (const char *name : {"United States", "Germany", "Japan", "Brazil"})
+                  entries.append({QString::fromLatin1(name), QString::fromLatin1(name)});
+              auto *pill = new DropdownPill(QStringLiteral("Germany"), QStringLiteral("Germany"), entries,
+                                            [](const QVariant &) {});
+              pill->setProperty("galleryClick", state == QLatin1String("open"));
+              auto *holder = new QWidget;
+              auto *layout = new QVBoxLayout(holder);
+              layout->addWidget(pill, 0, Qt::AlignLeft | Qt::AlignTop);
+              layout->addStretch();
+              return holder;
+          }}},
+        {QStringLiteral("text-dialog"),
+         {{QStringLiteral("empty"), QStringLiteral("typed")},
+          [](const QString &state) -> QWidget * {
+              auto *holder = new QWidget;
+              auto *layout = new QVBoxLayout(holder);
+              const QString text = state == QLatin1String("typed") ? QStringLiteral("Summer sale") : QString();
+              auto *open = new PillButton(QStringLiteral("Rename"), {});
+              open->setAction([open, text] {
+                  askForText(open,
+                             {QStringLiteral("Rename folder"), QStringLiteral("Give the folder a new name."), text,
+                              QStringLiteral("Folder name"), QStringLiteral("Rename"), QStringLiteral("Cancel")});
+              });
+              open->setProperty("galleryClick", true);
+              layout->addWidget(open, 0, Qt::AlignLeft | Qt::AlignTop);
+              layout->addStretch();
+              return holder;
+          }}},
+        {QStringLiteral("notice"),
+         {{QStringLiteral("plain"), QStringLiteral("success"), QStringLiteral("error"), QStringLiteral("long")},
+          [](const QString &state) -> QWidget * {
+              Notice notice{NoticeKind::plain, QStringLiteral("Moved 3 keywords to Travel"), NoticeLength::shortTime};
+              if (state == QLatin1String("success"))
+                  notice = {NoticeKind::success, QStringLiteral("Copied 12 keywords"), NoticeLength::longTime};
+              else if (state == QLatin1String("error"))
+                  notice = {NoticeKind::error, QStringLiteral("The store did not answer: timed out after 30 s"),
+                            NoticeLength::shortTime};
+              else if (state == QLatin1String("long"))
+                  notice.text = QStringLiteral("A long notice wraps inside its bar. ").repeated(12);
+              // Shown the way the notice host shows it, over the window.
+              auto *post = new PillButton(QStringLiteral("Post"), {});
+              post->setAction([post, notice] { (new NoticeBar(post, notice))->show(); });
+              post->setProperty("galleryClick", true);
+              auto *holder = new QWidget;
+              auto *layout = new QVBoxLayout(holder);
+              layout->addWidget(post, 0, Qt::AlignLeft | Qt::AlignTop);
+              layout->addStretch();
+              return holder;
+          }}},
+        {QStringLiteral("cross-fade"),
+         {{QStringLiteral("first"), QStringLiteral("switched")},
+          [](const QString &state) -> QWidget * {
+              auto *fade = new CrossFadeSwitcher(std::chrono::milliseconds(300));
+              fade->setMinimumSize(200, 60);
+              fade->switchTo(QStringLiteral("first"), [] { return label(QStringLiteral("First panel")); });
+              if (state == QLatin1String("switched"))
+                  fade->switchTo(QStringLiteral("second"), [] { return label(QStringLiteral("Second panel")); });
+              return fade;
+          }}},
+        {QStringLiteral("value-builder"),
+         {{QStringLiteral("rows")},
+          [](const QString &) -> QWidget * {
+              static ReactiveValue<QStringList> rows(
+                  QStringList{QStringLiteral("running shoes"), QStringLiteral("trail map"), QStringLiteral("pace")});
+              return new SharedValueBuilder<ReactiveValue<QStringList>>(
+                  rows, [](BuildScope &scope, const QStringList &names) {
+                      for (const QString &name : names)
+                          scope.child<QLabel>(name, [name] { return label(name); });
+                  });
+          }}},
+        {QStringLiteral("grid-table"),
+         {{QStringLiteral("rows"), QStringLiteral("under-bar")},
+          [](const QString &state) -> QWidget * {
+              GridTableInputs in;
+              in.columnWidths = {130, 90, 90, 90, 90};
+              in.pinnedColumnCount = 1;
+              in.rowCount = 40;
+              in.selectedRow = 2;
+              in.isSectionRow = [](int row) { return row == 4; };
+              in.headerCell = [](int column) {
+                  return label(column == 0 ? QStringLiteral("Keyword") : QStringLiteral("US %1").arg(column));
+              };
+              in.cell = [](int row, int column) {
+                  return label(column == 0 ? QStringLiteral("keyword %1").arg(row)
+                                           : QString::number((row * 7 + column * 13) % 100));
+              };
+              auto *table = new GridTable(in);
+              if (state == QLatin1String("under-bar"))
+                  return new FloatingBarMarker(table);
+              return table;
+          }}},
+        {QStringLiteral("root-view"),
+         {{QStringLiteral("dark"), QStringLiteral("light-glass"), QStringLiteral("with-notice")},
+          [](const QString &state) -> QWidget * {
+              // The root puts its own theme in force, whatever the gallery's theme is.
+              static ReactiveValue<EThemeMode> mode(EThemeMode::dark);
+              static ReactiveValue<bool> glass(false);
+              static NoticeService notices;
+              mode.set(state == QLatin1String("light-glass") ? EThemeMode::light : EThemeMode::dark);
+              glass.set(state == QLatin1String("light-glass"));
+              RootParts parts;
+              parts.themeMode = &mode;
+              parts.glassLook = &glass;
+              parts.notices = &notices;
+              auto *root = new RootView(parts);
+              root->setDesktopReducedMotion(true);
+              root->frame()->setPage(label(QStringLiteral("The shell's place")));
+              if (state == QLatin1String("with-notice")) {
+                  auto *post = new PillButton(QStringLiteral("Post"), {});
+                  post->setAction([] { notices.showSuccessNotice(QStringLiteral("Copied 12 keywords")); });
+                  post->setProperty("galleryClick", true);
+                  post->setParent(root->frame());
+                  post->move(20, 20);
+              }
+              return root;
+          }}},
         {QStringLiteral("chart-tooltip"),
          {{QStringLiteral("rows"), QStringLiteral("flipped")},
           [](const QString &state) -> QWidget * {
@@ -416,6 +608,10 @@ QWidget *buildWindow(const QString &pieceAndState, const QString &theme, QSize s
     for (QWidget *w : window->findChildren<QWidget *>())
         if (w->property("galleryFocus").toBool())
             w->setFocus();
+    // Pieces that open something (a menu, a dialog) show it open.
+    for (QWidget *w : window->findChildren<QWidget *>())
+        if (auto *control = qobject_cast<PressableControl *>(w); control && control->property("galleryClick").toBool())
+            control->click();
     QApplication::processEvents();
     return window;
 }

@@ -1,0 +1,124 @@
+#pragma once
+// The app's popup menus. `showMenuAt` opens a menu of entries next to an anchor, as a layer
+// of the window's overlay, and gives the picked entry's value, or nothing when the menu is
+// dismissed (Escape, a click outside). It returns at once; the answer comes as a task.
+#include "app/ui/controls/menu_placement.h"
+#include "app/ui/controls/pressable_control.h"
+#include "app/ui/core/overlay.h"
+#include "app/ui/core/pending_result.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QVariant>
+
+#include <optional>
+
+class QScrollArea;
+
+namespace quorvel {
+
+class MenuSurface;
+
+struct MenuEntry
+{
+    QString text;
+    QVariant value;
+    bool enabled = true;
+};
+
+struct MenuOptions
+{
+    // The current value: its entry is marked and scrolled into the middle on opening.
+    std::optional<QVariant> current;
+    // Size limits of the menu; without them 112 to 280 wide, any height.
+    std::optional<QSize> maxSize;
+};
+
+// One row of a menu: its text, the selected fill when it stands for the current value,
+// the menu's hover colour (the selected fill) under the pointer; a click picks it.
+class MenuEntryRow : public PressableControl
+{
+    Q_OBJECT
+public:
+    MenuEntryRow(const MenuEntry &entry, bool current, std::function<void()> pick, QWidget *parent = nullptr);
+
+    const MenuEntry &entry() const { return m_entry; }
+    bool isCurrent() const { return m_current; }
+    QSize sizeHint() const override;
+
+protected:
+    SurfaceShape boxShape() const override { return SurfaceShape::rounded(6); }
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    MenuEntry m_entry;
+    bool m_current;
+};
+
+// The menu's content: the rows in a scrolling column inside the app's menu panel.
+class AppMenuBody : public QWidget
+{
+    Q_OBJECT
+public:
+    AppMenuBody(const QList<MenuEntry> &entries, const MenuOptions &options, std::function<void(QVariant)> pick,
+                QWidget *parent = nullptr);
+
+    QList<MenuEntryRow *> rows() const { return m_rows; }
+    MenuEntryRow *currentRow() const { return m_currentRow; }
+    MenuSurface *surface() const { return m_surface; }
+    QScrollArea *scrollArea() const { return m_scroll; }
+    // Room for the panel's shadows around the menu's visible box.
+    QMargins shadowMargins() const;
+    // The size of the visible box the menu asks for, within the limit.
+    QSize wantedBoxSize(QSize limit) const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void scrollCurrentToMiddle();
+
+    QList<MenuEntryRow *> m_rows;
+    MenuEntryRow *m_currentRow = nullptr;
+    MenuSurface *m_surface;
+    QScrollArea *m_scroll;
+    std::optional<QSize> m_maxSize;
+    bool m_started = false;
+};
+
+// A menu while it is open, over the whole window.
+class MenuLayer : public OverlayLayer
+{
+    Q_OBJECT
+public:
+    MenuLayer(QWidget *opener, const QList<MenuEntry> &entries, MenuAnchor anchor, const MenuOptions &options);
+    ~MenuLayer() override;
+
+    AppMenuBody *body() const { return m_body; }
+    // The menu's visible box in window coordinates.
+    QRect menuRect() const { return m_menuRect; }
+    PendingResult<QVariant> result() const { return m_result; }
+    void pick(const QVariant &value);
+    void dismiss();
+
+    // The open menu of the widget's window, or null.
+    static MenuLayer *openIn(QWidget *widget);
+
+protected:
+    void relayout() override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    AppMenuBody *m_body;
+    MenuAnchor m_anchor;
+    QRect m_menuRect;
+    PendingResult<QVariant> m_result;
+};
+
+QCoro::Task<std::optional<QVariant>> showMenuAt(QWidget *context, QList<MenuEntry> entries, MenuAnchor anchor,
+                                                MenuOptions options = {});
+
+} // namespace quorvel

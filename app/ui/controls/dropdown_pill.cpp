@@ -1,0 +1,85 @@
+#include "app/ui/controls/dropdown_pill.h"
+
+#include "app/ui/core/app_fonts.h"
+#include "app/ui/core/app_icons.h"
+#include "app/ui/core/theme_scope.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace quorvel {
+
+namespace {
+constexpr double insetX = 14;
+constexpr double insetY = 8;
+constexpr double markGap = 4;
+constexpr double markSide = 16;
+
+const LogicalFont &labelFont()
+{
+    static const LogicalFont font(13, 600);
+    return font;
+}
+} // namespace
+
+DropdownPill::DropdownPill(QString label, QVariant current, QList<MenuEntry> entries, ChoiceHandler onPick,
+                           const QString &hint, double greatestLabelWidth, QWidget *parent)
+    : MenuButton(
+          nullptr, [entries] { return entries; }, std::move(onPick),
+          MenuOptions{.current = std::move(current), .maxSize = QSize(QWIDGETSIZE_MAX, menuMaximumHeight)}, hint,
+          parent)
+    , m_label(std::move(label))
+    , m_greatestLabelWidth(greatestLabelWidth)
+{
+    setAccessibleName(m_label);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void DropdownPill::setLabel(const QString &label)
+{
+    m_label = label;
+    setAccessibleName(label);
+    updateGeometry();
+    update();
+}
+
+QString DropdownPill::shownLabel() const
+{
+    const LogicalFont &font = labelFont();
+    if (font.horizontalAdvance(m_label, this) <= m_greatestLabelWidth)
+        return m_label;
+    // Cut in the whole-pixel font, at the width it draws at.
+    return QFontMetricsF(font.font(), this).elidedText(m_label, Qt::ElideRight, m_greatestLabelWidth / font.scale());
+}
+
+QSize DropdownPill::sizeHint() const
+{
+    const LogicalFont &font = labelFont();
+    const double width = insetX + font.horizontalAdvance(shownLabel(), this) + markGap + markSide + insetX;
+    const double height = insetY + std::max(font.height(), markSide) + insetY;
+    return QSize(int(std::ceil(width)) + 2 * haloMargin, int(std::ceil(height)) + 2 * haloMargin);
+}
+
+void DropdownPill::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = boxRect();
+    // An unselected, unfilled pill: only its border.
+    painter.setPen(QPen(paletteBorder(this), 1));
+    painter.drawPath(SurfaceShape::pill().path(box.adjusted(0.5, 0.5, -0.5, -0.5)));
+    paintHoverLayers(painter, SurfaceShape::pill().path(box));
+    const LogicalFont &font = labelFont();
+    const QString text = shownLabel();
+    painter.setPen(paletteText(this));
+    const double middle = box.center().y();
+    font.drawText(painter, QPointF(box.left() + insetX, middle + font.ascent() - font.height() / 2), text);
+    const double markX = box.left() + insetX + font.horizontalAdvance(text, this) + markGap;
+    paintIcon(painter, AppIcon::dropDown, QRectF(markX, middle - markSide / 2, markSide, markSide),
+              paletteTextSecondary(this));
+    paintFocusHalo(painter);
+}
+
+} // namespace quorvel

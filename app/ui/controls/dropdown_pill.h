@@ -1,0 +1,32 @@
+#pragma once
+// A pill showing the current choice and an expand mark; a click opens the menu of the
+// choices over it, at most 420 high, with the current one marked.
+#include "app/ui/controls/menu_button.h"
+
+namespace quorvel {
+
+class DropdownPill : public MenuButton
+{
+    Q_OBJECT
+public:
+    static constexpr int menuMaximumHeight = 420;
+
+    DropdownPill(QString label, QVariant current, QList<MenuEntry> entries, ChoiceHandler onPick,
+                 const QString &hint = QString(), double greatestLabelWidth = 200, QWidget *parent = nullptr);
+
+    QString label() const { return m_label; }
+    void setLabel(const QString &label);
+    // The label as drawn: cut with an ellipsis at the greatest label width.
+    QString shownLabel() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_label;
+    double m_greatestLabelWidth;
+};
+
+} // namespace quorvel

@@ -1,0 +1,65 @@
+#include "app/ui/controls/menu_button.h"
+
+#include "app/ui/marks/hover_hint.h"
+
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace quorvel {
+
+MenuButton::MenuButton(QWidget *child, EntryBuilder entries, ChoiceHandler onChosen, MenuOptions options,
+                       const QString &hint, QWidget *parent)
+    : PressableControl(nullptr, parent)
+    , m_child(child)
+    , m_entries(std::move(entries))
+    , m_onChosen(std::move(onChosen))
+    , m_options(std::move(options))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(haloMargin, haloMargin, haloMargin, haloMargin);
+    if (m_child) {
+        m_child->setAttribute(Qt::WA_TransparentForMouseEvents);
+        layout->addWidget(m_child);
+    }
+    if (!hint.isEmpty())
+        m_hint = new HoverHint(this, hint);
+    setAction([this] { openMenu(); });
+}
+
+std::optional<MenuAnchor> MenuButton::menuAnchor() const
+{
+    AppOverlay *overlay = AppOverlay::of(const_cast<MenuButton *>(this));
+    if (!overlay || !isVisible() || width() <= 0 || height() <= 0 || !overlay->window()->isVisible())
+        return std::nullopt;
+    const QPoint topLeft = mapTo(overlay->window(), QPoint(0, 0));
+    return MenuAnchor::ofRect(QRect(topLeft, size()), overlay->area().size());
+}
+
+QCoro::Task<void> MenuButton::openMenu()
+{
+    const std::optional<MenuAnchor> anchor = menuAnchor();
+    if (!anchor)
+        co_return;
+    QPointer<MenuButton> self = this;
+    // Built now, not when the button was made.
+    const std::optional<QVariant> chosen = co_await showMenuAt(this, m_entries(), *anchor, m_options);
+    if (chosen && self && self->isVisible() && self->m_onChosen)
+        self->m_onChosen(*chosen);
+}
+
+QSize MenuButton::sizeHint() const
+{
+    const QSize inner = m_child ? m_child->sizeHint() : QSize(24, 24);
+    return inner + QSize(2 * haloMargin, 2 * haloMargin);
+}
+
+void MenuButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintHoverLayers(painter, boxShape().path(boxRect()));
+    paintFocusHalo(painter);
+}
+
+} // namespace quorvel

@@ -1,0 +1,196 @@
+// Dialogs in the window's overlay, driven by real keys and clicks: the text dialog's button
+// order and enabling, Escape, what was typed surviving clicks, resizes and theme changes,
+// the page blurred once behind, and a tall body scrolling inside the insets.
+#include "control_probes.h"
+
+#include "app/ui/controls/app_dialog.h"
+#include "app/ui/controls/pill_button.h"
+#include "app/ui/core/blur.h"
+#include "app/ui/core/theme_scope.h"
+#include "app/ui/glass/text_field.h"
+#include "tests/support/test_support.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+namespace {
+
+template <typename T>
+std::shared_ptr<std::optional<std::optional<T>>> collect(QCoro::Task<std::optional<T>> task)
+{
+    auto out = std::make_shared<std::optional<std::optional<T>>>();
+    [](QCoro::Task<std::optional<T>> inner,
+       std::shared_ptr<std::optional<std::optional<T>>> into) -> QCoro::Task<void> {
+        *into = co_await std::move(inner);
+    }(std::move(task), out);
+    return out;
+}
+
+TextRequest renameRequest(QString text = {})
+{
+    return {QStringLiteral("Rename folder"),
+            QStringLiteral("  Give the folder a new name.\n "),
+            std::move(text),
+            QStringLiteral("Folder name"),
+            QStringLiteral("Rename"),
+            QStringLiteral("Cancel")};
+}
+
+} // namespace
+
+TEST(TextDialog, CancelFirstConfirmLastAndEnabledOnlyWithText)
+{
+    ThemedWindow window(true, true);
+    ASSERT_TRUE(window.show(QSize(800, 600)));
+    const int loopLevel = QThread::currentThread()->loopLevel();
+    auto result = collect(askForText(window.widget(), renameRequest()));
+    EXPECT_EQ(QThread::currentThread()->loopLevel(), loopLevel);
+    DialogLayer *layer = DialogLayer::openIn(window.widget());
+    ASSERT_NE(layer, nullptr);
+    EXPECT_FALSE(result->has_value());
+    auto *cancel = layer->findChild<PillButton *>(QStringLiteral("cancelButton"));
+    auto *confirm = layer->findChild<PillButton *>(QStringLiteral("confirmButton"));
+    auto *field = layer->findChild<TextField *>(QStringLiteral("dialogField"));
+    auto *instructions = layer->findChild<QLabel *>(QStringLiteral("instructions"));
+    ASSERT_TRUE(cancel && confirm && field && instructions);
+    EXPECT_EQ(instructions->text(), QStringLiteral("Give the folder a new name."));
+    EXPECT_LT(cancel->mapTo(layer, QPoint()).x(), confirm->mapTo(layer, QPoint()).x());
+    EXPECT_EQ(layer->dialog()->actions().last(), confirm);
+    EXPECT_TRUE(layer->panelRect().contains(confirm->mapTo(layer, confirm->rect().center())));
+
+    EXPECT_FALSE(confirm->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    QTest::keyClicks(field, QStringLiteral("   "));
+    EXPECT_FALSE(confirm->isEnabled()) << "blanks only would give an empty name";
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_FALSE(result->has_value());
+    QTest::mouseClick(confirm, Qt::LeftButton, {}, confirm->rect().center());
+    QTest::qWait(10);
+    EXPECT_FALSE(result->has_value());
+
+    QTest::keyClicks(field, QStringLiteral("Travel  "));
+    EXPECT_TRUE(confirm->isEnabled());
+    QTest::mouseClick(confirm, Qt::LeftButton, {}, confirm->rect().center());
+    ASSERT_TRUE(spinUntil([&] { return result->has_value(); }));
+    EXPECT_EQ(**result, QStringLiteral("Travel"));
+}
+
+TEST(TextDialog, ReturnConfirmsAndEscapeOrCancelGivesNothing)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(DialogLayer *)> act;
+        std::optional<QString> expected;
+    } cases[] = {
+        {"return", [](DialogLayer *layer) { QTest::keyClick(layer->findChild<TextField *>(), Qt::Key_Return); },
+         QStringLiteral("Games")},
+        {"escape", [](DialogLayer *layer) { QTest::keyClick(layer->findChild<TextField *>(), Qt::Key_Escape); },
+         std::nullopt},
+        {"cancel",
+         [](DialogLayer *layer) {
+             auto *cancel = layer->findChild<PillButton *>(QStringLiteral("cancelButton"));
+             QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
+         },
+         std::nullopt},
+    };
+    for (const auto &c : cases) {
+        ThemedWindow window(false, false);
+        ASSERT_TRUE(window.show(QSize(800, 600)));
+        auto result = collect(askForText(window.widget(), renameRequest(QStringLiteral("Games"))));
+        DialogLayer *layer = DialogLayer::openIn(window.widget());
+        ASSERT_NE(layer, nullptr) << c.name;
+        c.act(layer);
+        ASSERT_TRUE(spinUntil([&] { return result->has_value(); })) << c.name;
+        EXPECT_EQ(**result, c.expected) << c.name;
+        EXPECT_TRUE(spinUntil([&] { return !DialogLayer::openIn(window.widget()); })) << c.name;
+    }
+}
+
+TEST(TextDialog, WhatWasTypedSurvivesClicksBesideResizesAndThemeChanges)
+{
+    ThemedWindow window(true, false);
+    ASSERT_TRUE(window.show(QSize(800, 600)));
+    auto result = collect(askForText(window.widget(), renameRequest()));
+    DialogLayer *layer = DialogLayer::openIn(window.widget());
+    ASSERT_NE(layer, nullptr);
+    auto *field = layer->findChild<TextField *>(QStringLiteral("dialogField"));
+    QTest::keyClicks(field, QStringLiteral("Summer sale"));
+    QTest::keyClick(field, Qt::Key_Left);
+    QTest::keyClick(field, Qt::Key_Left);
+
+    QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(10, 10));
+    window.widget()->resize(640, 480);
+    ThemeScope::install(window.widget(), buildAppTheme(false, true));
+    QTest::qWait(20);
+
+    ASSERT_EQ(DialogLayer::openIn(window.widget()), layer) << "still open";
+    EXPECT_EQ(field->text(), QStringLiteral("Summer sale"));
+    EXPECT_EQ(field->cursorPosition(), 9);
+    EXPECT_EQ(QApplication::focusWidget(), field)
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    EXPECT_FALSE(result->has_value());
+    EXPECT_TRUE(QRect(0, 0, 640, 480).contains(layer->panelRect()));
+    // The dialog follows the theme of the window it was opened in.
+    EXPECT_TRUE(themeOf(layer->dialog()).isGlass());
+    QTest::keyClick(field, Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([&] { return result->has_value(); }));
+}
+
+TEST(AppDialog, ThePageBehindIsBlurredOnceByTheKitsKernel)
+{
+    ThemedWindow window(true, true);
+    auto *page = new QLabel(QStringLiteral("A busy page behind the dialog"), window.widget());
+    page->setGeometry(0, 0, 400, 300);
+    ASSERT_TRUE(window.show(QSize(400, 300)));
+    QImage expected = window.widget()->grab().toImage();
+    gaussianBlur(expected, 4);
+
+    auto *dialog = new AppDialog(QStringLiteral("About"), new QLabel(QStringLiteral("Body")), 240);
+    auto result = collect(showDialog(window.widget(), dialog));
+    DialogLayer *layer = DialogLayer::openIn(window.widget());
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->backdrop().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              expected.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    const qint64 key = layer->backdrop().cacheKey();
+    window.grab();
+    layer->update();
+    window.grab();
+    EXPECT_EQ(layer->backdrop().cacheKey(), key) << "painting again blurs nothing again";
+    // Outside the panel the window shows the blurred page.
+    const QImage shot = window.grab();
+    EXPECT_EQ(shot.pixel(2, 2), expected.pixel(2, 2));
+
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(dialog);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Dialog);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("About"));
+    QTest::keyClick(layer, Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([&] { return result->has_value(); }));
+    EXPECT_FALSE(result->value().has_value());
+}
+
+TEST(AppDialog, ATallBodyScrollsInsideTheInsets)
+{
+    ThemedWindow window(false, false);
+    ASSERT_TRUE(window.show(QSize(600, 400)));
+    auto *body = new QWidget;
+    body->setMinimumHeight(2000);
+    auto result = collect(showDialog(window.widget(), new AppDialog(QStringLiteral("Long"), body, 300)));
+    DialogLayer *layer = DialogLayer::openIn(window.widget());
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->panelRect(), QRect(150, 24, 300, 352));
+    QTest::qWait(10);
+    EXPECT_GT(layer->dialog()->bodyScroll()->verticalScrollBar()->maximum(), 0);
+    QTest::keyClick(layer, Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([&] { return result->has_value(); }));
+}
