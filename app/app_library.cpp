@@ -3,6 +3,7 @@
 #include "app/core/startup/app_startup.h"
 #include "app/sources/routing/source_service_rows.h"
 #include "app/keywords/numbers/number_services.h"
+#include "app/ui/root/root_view_factory.h"
 #include "platform/engine/engine_host.h"
 
 extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::engine::EngineHost *host)
@@ -11,5 +12,6 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     // The areas above the core bring their rows of the services.
     quorvel::addSourceSeeds(options.seeds);
     quorvel::addKeywordNumberRows(options.seeds);
+    options.seeds.rootView = quorvel::makeRootViewFactory();
     quorvel::startApp(host, std::move(options));
 }

@@ -3,10 +3,30 @@
 #include "app/core/controllers/settings_controller.h"
 #include "app/core/services/service_container.h"
 #include "app/core/settings/notice_service.h"
+#include "app/ui/core/desktop_look_binding.h"
 #include "app/ui/root/root_view.h"
+#include "platform/desktop/desktop_look.h"
 #include "platform/diagnostics/log.h"
 
+#include <QDBusConnection>
+
 namespace quorvel {
+
+namespace {
+
+// The root follows the desktop's dark or light choice and its reduced motion for as long
+// as it lives; without a portal the desktop counts as light with motion on.
+void followDesktop(RootView *root)
+{
+    auto *reader = new desktop::DesktopLookReader(QDBusConnection::sessionBus(), root);
+    reader->read();
+    followDesktopLook(reader, [root](bool dark) { root->setDesktopPrefersDark(dark); });
+    root->setDesktopReducedMotion(reader->look().reducedMotion);
+    QObject::connect(reader, &desktop::DesktopLookReader::lookChanged, root,
+                     [root](const desktop::DesktopLook &look) { root->setDesktopReducedMotion(look.reducedMotion); });
+}
+
+} // namespace
 
 QWidget *AppRootViewFactory::makeRootView()
 {
@@ -22,6 +42,7 @@ QWidget *AppRootViewFactory::makeRootView()
         logEvent("Root", "No service container yet: the root shows the default theme and no notices");
     }
     m_root = new RootView(std::move(parts));
+    followDesktop(m_root);
     return m_root;
 }
 
