@@ -31,8 +31,8 @@ class RankChangeWatcher : public QObject
     Q_OBJECT
 
 public:
-    RankChangeWatcher(SnapshotsStore &snapshots, AppsRepository &apps, KeywordsStore &keywords,
-                      SettingsStore &settings, TaskQueue &tasks, QObject *parent = nullptr);
+    RankChangeWatcher(SnapshotsStore &snapshots, AppsRepository &apps, KeywordsStore &keywords, SettingsStore &settings,
+                      TaskQueue &tasks, QObject *parent = nullptr);
     ~RankChangeWatcher() override;
 
     // Completes when every job queued so far has run.

@@ -80,7 +80,7 @@ std::map<RankChangeKind, int> countChangesByKind(const std::vector<ScanRankChang
 QString rankChangeLine(const ScanRankChange &change, const texts::Translations &texts)
 {
     const bool up = change.kind == RankChangeKind::top3In || change.kind == RankChangeKind::top10In ||
-                    change.kind == RankChangeKind::up;
+        change.kind == RankChangeKind::up;
     return texts.notices().line({.arrow = up ? upArrow : downArrow,
                                  .phrase = change.phrase,
                                  .country = countryDisplayName(change.market),
@@ -98,8 +98,7 @@ ScanNotice buildRankNotice(const AppRankChanges &batch, const QDateTime &moment,
     const QString top3 = pairText(countOf(counts, RankChangeKind::top3In), countOf(counts, RankChangeKind::top3Out));
     if (!top3.isEmpty())
         groups << notices.top3({.phrases = top3});
-    const QString top10 =
-        pairText(countOf(counts, RankChangeKind::top10In), countOf(counts, RankChangeKind::top10Out));
+    const QString top10 = pairText(countOf(counts, RankChangeKind::top10In), countOf(counts, RankChangeKind::top10Out));
     if (!top10.isEmpty())
         groups << notices.top10({.phrases = top10});
     const QString moves = pairText(countOf(counts, RankChangeKind::up), countOf(counts, RankChangeKind::down));

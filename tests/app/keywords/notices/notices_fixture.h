@@ -50,8 +50,7 @@ struct NoticesFixture
     SettingsStore settings{preferences, &noticeService};
     TaskQueue tasks;
 
-    TrackedApp addApp(const QString &id, EStore store, std::optional<QString> storeId,
-                      EAppKind kind = EAppKind::mine)
+    TrackedApp addApp(const QString &id, EStore store, std::optional<QString> storeId, EAppKind kind = EAppKind::mine)
     {
         TrackedApp app;
         app.id = id;
@@ -78,8 +77,14 @@ struct NoticesFixture
 
     void store(const QString &phrase, const QString &market, const QString &day, const QString &ranking)
     {
-        DBSnapshotItem row{phrase, market, day, QStringLiteral("src"), ranking, QStringLiteral("[]"),
-                           QDateTime(QDate::fromString(day, Qt::ISODate), QTime(9, 0)), 0};
+        DBSnapshotItem row{phrase,
+                           market,
+                           day,
+                           QStringLiteral("src"),
+                           ranking,
+                           QStringLiteral("[]"),
+                           QDateTime(QDate::fromString(day, Qt::ISODate), QTime(9, 0)),
+                           0};
         awaitTask(snapshots.storeSnapshotRow(row));
     }
 

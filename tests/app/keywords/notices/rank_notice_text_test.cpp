@@ -94,11 +94,10 @@ TEST(RankNoticeText, SortsByKindThenMoveSizeThenKey)
 TEST(RankNoticeText, SummaryGroupsOnlyTheKindsPresent)
 {
     const texts::EnglishTranslations english;
-    const auto notice = buildRankNotice(batchOf({change("one", 5, 2, RankChangeKind::top3In),
-                                                 change("two", 12, 1, RankChangeKind::top3In),
-                                                 change("three", 2, 7, RankChangeKind::top3Out),
-                                                 change("four", 40, 29, RankChangeKind::up)}),
-                                        quarterPastEight, english);
+    const auto notice = buildRankNotice(
+        batchOf({change("one", 5, 2, RankChangeKind::top3In), change("two", 12, 1, RankChangeKind::top3In),
+                 change("three", 2, 7, RankChangeKind::top3Out), change("four", 40, 29, RankChangeKind::up)}),
+        quarterPastEight, english);
     EXPECT_EQ(notice.summary, QStringLiteral("Top 3: \u21912 \u21931 \u00B7 Moves: \u21911"));
     EXPECT_EQ(notice.title, QStringLiteral("Tides & \"Moons\" \u05E9\u05DC\u05D5\u05DD"));
     EXPECT_EQ(notice.lines.split('\n').first(), QStringLiteral("\u2191 two (United States): 12 \u2192 1"));
@@ -145,10 +144,9 @@ TEST(RankNoticeText, EightLinesThenOneForTheRestWhilePayloadKeysListAll)
 TEST(RankNoticeText, TheRunnerGetsSummaryAndLinesAsOneText)
 {
     const texts::EnglishTranslations english;
-    const auto notice =
-        buildRankNotice(batchOf({change("\u0645\u0631\u062D\u0628\u0627 & co", none, 3, RankChangeKind::top3In,
-                                        QStringLiteral("gp-de"))}),
-                        quarterPastEight, english);
+    const auto notice = buildRankNotice(batchOf({change("\u0645\u0631\u062D\u0628\u0627 & co", none, 3,
+                                                        RankChangeKind::top3In, QStringLiteral("gp-de"))}),
+                                        quarterPastEight, english);
     const SystemNotice sent = systemNoticeOf(notice);
     EXPECT_EQ(notifyText(sent.firstLine, sent.secondLine),
               QStringLiteral("Top 3: \u21911\n\u2191 \u0645\u0631\u062D\u0628\u0627 & co (Germany): not in results "
