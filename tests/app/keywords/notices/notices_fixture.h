@@ -17,6 +17,7 @@
 #include "tests/support/test_support.h"
 
 #include <QCoreApplication>
+#include <QTest>
 
 #include <memory>
 
@@ -95,13 +96,12 @@ struct NoticesFixture
         store(phrase, market, today, after ? rankingWith({{storeId, after}}) : rankingWith({}));
     }
 
-    // Spins the event loop until `done` holds (bounded: the queue reports within a few turns).
+    // Runs the event loop until `done` holds; file writes end on their own thread.
     template <typename F>
     bool spinUntil(F done)
     {
-        for (int turn = 0; turn < 1000 && !done(); ++turn)
-            deliverNotices();
-        return done();
+        deliverNotices();
+        return QTest::qWaitFor(done, 10000);
     }
 
     void applySettings(std::function<void(AppSettings &)> change)

@@ -23,18 +23,24 @@ struct WatcherFixture : NoticesFixture
 
     void idle() { awaitTask(watcher.whenIdle()); }
 
-    std::shared_ptr<Gate> startScan(const TrackedApp &app)
+    struct Scan
+    {
+        std::shared_ptr<Gate> gate;
+        QString id;
+    };
+
+    Scan startScan(const TrackedApp &app)
     {
         auto gate = std::make_shared<Gate>();
-        tasks.enqueueTask(ETaskKind::scan, app, gatedWork(gate));
+        const QString id = tasks.enqueueTask(ETaskKind::scan, app, gatedWork(gate)).id;
         deliverNotices();
-        return gate;
+        return Scan{gate, id};
     }
 
-    void endScan(const std::shared_ptr<Gate> &gate)
+    void endScan(const Scan &scan)
     {
-        gate->open(outcomeOf(1));
-        spinUntil([&] { return tasks.runningCount() == 0; });
+        scan.gate->open(outcomeOf(1));
+        spinUntil([&] { return !tasks.findTaskById(scan.id)->isActive(); });
         deliverNotices();
         idle();
     }

@@ -134,8 +134,8 @@ TEST(ScanNoticeController, AHeldBatchOfTwelveGoesAsOneNoticeWhenTheScanEnds)
 
 TEST(ScanNoticeController, NothingIsSentUnlessNoticesAreAllowed)
 {
-    const std::vector<std::optional<ENoticePermission>> refusals{ENoticePermission::denied,
-                                                                 ENoticePermission::unknown, std::nullopt};
+    const std::vector<std::optional<ENoticePermission>> refusals{ENoticePermission::denied, ENoticePermission::unknown,
+                                                                 std::nullopt};
     for (const auto &refusal : refusals) {
         ControllerFixture f;
         f.permission = refusal;
@@ -153,8 +153,8 @@ TEST(ScanNoticeController, AClickedNoticeGoesToTheFirstRouteAndFocusesItsKeyword
 {
     ControllerFixture f;
     ScanNoticeController controller(f.services(), f.shell.get());
-    const EventReply reply =
-        f.runner.send("noticeOpened", EncodableValue(R"({"app":"a1","label":"Notification · 09:00","keys":["run|us"]})"));
+    const EventReply reply = f.runner.send(
+        "noticeOpened", EncodableValue(R"({"app":"a1","label":"Notification · 09:00","keys":["run|us"]})"));
     ASSERT_TRUE(reply.done);
     EXPECT_EQ(f.router.returns, 1);
     ASSERT_TRUE(f.focus.focus().value());
