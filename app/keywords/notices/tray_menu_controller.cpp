@@ -58,7 +58,7 @@ QString shortenForTray(const QString &text)
     if (characters.size() <= trayTextLimit)
         return text;
     return QString::fromUcs4(reinterpret_cast<const char32_t *>(characters.constData()), trayTextLimit) +
-           QStringLiteral("\u2026");
+        QStringLiteral("\u2026");
 }
 
 QString storeLineText(const TaskRecord &task, const texts::Translations &texts)
@@ -80,8 +80,7 @@ QString relativeDaysText(const std::optional<QString> &day, const QString &today
 {
     if (!day)
         return QStringLiteral("\u2013");
-    const qint64 days =
-        QDate::fromString(*day, Qt::ISODate).daysTo(QDate::fromString(today, Qt::ISODate));
+    const qint64 days = QDate::fromString(*day, Qt::ISODate).daysTo(QDate::fromString(today, Qt::ISODate));
     const auto &common = texts.common();
     if (days <= 0)
         return common.today();

@@ -72,7 +72,11 @@ struct TrayFixture : NoticesFixture
     std::unique_ptr<DesktopShell> shell = std::make_unique<DesktopShell>(host->messenger());
     QStringList errors;
 
-    TrayFixture() { runner.answerValue("syncScanJob", EncodableValue(EncodableMap{{EncodableValue("state"), EncodableValue("on")}})); }
+    TrayFixture()
+    {
+        runner.answerValue("syncScanJob",
+                           EncodableValue(EncodableMap{{EncodableValue("state"), EncodableValue("on")}}));
+    }
 
     TrayMenuServices services()
     {
@@ -170,9 +174,10 @@ TEST(TrayMenu, WithNoTasksTheRunnerGetsTheWholeMenu)
     f.clock.clock().set(at(10));
     TrayMenuController tray(f.services(), f.shell.get());
     f.settle(tray);
-    EXPECT_EQ(f.lastMenu(), QStringList({"Nothing is running", "Daily scan has not run today yet", "---",
-                                         "[open] Open Quorvel", "[stop] Stop tasks (off)", "---",
-                                         "[afterQuit] Scan after quitting (on)", "---", "[quit] Quit Quorvel key q"}));
+    EXPECT_EQ(f.lastMenu(),
+              QStringList({"Nothing is running", "Daily scan has not run today yet", "---", "[open] Open Quorvel",
+                           "[stop] Stop tasks (off)", "---", "[afterQuit] Scan after quitting (on)", "---",
+                           "[quit] Quit Quorvel key q"}));
     EXPECT_TRUE(f.errors.isEmpty());
 }
 
@@ -292,7 +297,8 @@ TEST(TrayMenu, AnUnreadableDailyRecordGivesItsLineAndTheMenuStillGoes)
 TEST(TrayMenu, AFailedSendIsShownAndWithoutAShellNothingIsSent)
 {
     TrayFixture f;
-    f.runner.answer("setMenu", [](const MethodCall &, MethodResult &result) { result.error("menu", "The tray is gone"); });
+    f.runner.answer("setMenu",
+                    [](const MethodCall &, MethodResult &result) { result.error("menu", "The tray is gone"); });
     TrayMenuController tray(f.services(), f.shell.get());
     f.settle(tray);
     ASSERT_EQ(f.errors.size(), 1);
