@@ -104,15 +104,23 @@ TEST_F(StoreOps, AFetchedListingKeepsWhatTheAnswerLacksAndIsAnnounced)
         std::optional<StoreListing> stored;
         StoreListing expected; // without its read time
     };
-    const StoreListing oldListing{"a1", "us", "Old name", "Old subtitle", "old,words", QStringLiteral("manual"),
-                                  "Old text", QDateTime::fromSecsSinceEpoch(5000)};
+    const StoreListing oldListing{"a1",        "us",
+                                  "Old name",  "Old subtitle",
+                                  "old,words", QStringLiteral("manual"),
+                                  "Old text",  QDateTime::fromSecsSinceEpoch(5000)};
     const std::vector<Case> cases{
-        {"a first read without a keyword field", "1003", std::nullopt,
+        {"a first read without a keyword field",
+         "1003",
+         std::nullopt,
          {"a1", "us", "Sudoku Daily", "A puzzle a day", "", std::nullopt, "", std::nullopt}},
-        {"stored keywords and text stay", "1003", oldListing,
+        {"stored keywords and text stay",
+         "1003",
+         oldListing,
          {"a1", "us", "Sudoku Daily", "A puzzle a day", "old,words", QStringLiteral("manual"), "Old text",
           std::nullopt}},
-        {"a keyword field is cleaned and credited", "1006", oldListing,
+        {"a keyword field is cleaned and credited",
+         "1006",
+         oldListing,
          {"a1", "us", "Budget Buddy", "Track spending", "budget,money plan,spending", listingSourceId(),
           "Plan every coin.", std::nullopt}},
     };
