@@ -23,7 +23,8 @@ QCoro::Task<void> RivalsStore::saveRival(DBRivalItem rival)
 
 QCoro::Task<void> RivalsStore::removeRival(QString forAppId, QString rivalAppId)
 {
-    auto deleting = m_database.run([forAppId, rivalAppId](SqliteSession &s) { queries::deleteRival(s, forAppId, rivalAppId); });
+    auto deleting =
+        m_database.run([forAppId, rivalAppId](SqliteSession &s) { queries::deleteRival(s, forAppId, rivalAppId); });
     co_await deleting;
     emit rivalsChanged(forAppId);
 }

@@ -215,8 +215,11 @@ QCoro::Task<void> registerAll(std::shared_ptr<Container> container, const Servic
     Container &c = *container;
     std::weak_ptr<Container> weak = container;
     for (const RegistrationRow &row : registrationList()) {
-        if (row.waitsFor)
+        if (row.waitsFor) {
+            if (const auto fill = seeds.areaRows.find(row.position); fill != seeds.areaRows.end())
+                fill->second(c);
             continue;
+        }
         if (row.position == 1) {
             // The preferences come first and are awaited; nothing after is.
             Container::AsyncFactory<PreferenceStore> factory = &loadPreferences;
@@ -232,7 +235,7 @@ QCoro::Task<void> registerAll(std::shared_ptr<Container> container, const Servic
     }
 }
 
-QCoro::Task<void> readyServices(Container &c)
+QCoro::Task<void> readyServices(Container &c, const ServiceSeeds &seeds)
 {
     // The first screen is built in the user's language.
     SettingsStore &settings = c.resolve<SettingsStore>();
@@ -241,6 +244,8 @@ QCoro::Task<void> readyServices(Container &c)
     // The lazy services that must listen from the start, in the start-up's order.
     c.resolve<ScheduledRunWatcher>();
     c.resolve<IdleQuitWatcher>();
+    for (const auto &ready : seeds.areasReady)
+        ready(c);
 }
 
 } // namespace
@@ -251,7 +256,7 @@ QCoro::Task<std::shared_ptr<ServiceContainer>> registerServices(ServiceSeeds see
     std::exception_ptr failure;
     try {
         co_await registerAll(container, seeds);
-        co_await readyServices(*container);
+        co_await readyServices(*container, seeds);
     } catch (...) {
         failure = std::current_exception();
     }

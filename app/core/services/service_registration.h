@@ -9,7 +9,9 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace quorvel {
 
@@ -30,6 +32,11 @@ struct ServiceSeeds
     std::function<std::shared_ptr<CredentialStore>()> makeCredentialStore;
     // Switches the texts' language; the translation settings of the process by default.
     SettingsStore::LanguageSwitch languageSwitch;
+    // The rows that the areas above the core fill, by position; a waiting row without
+    // one stays empty.
+    std::map<int, std::function<void(ServiceContainer &)>> areaRows;
+    // What the areas make once every row is registered: the services that listen from the start.
+    std::vector<std::function<void(ServiceContainer &)>> areasReady;
 };
 
 // Builds the app's services: makes the container, performs every registration of the

@@ -87,7 +87,8 @@ TEST(ActionConnections, ClosingTwiceCancelsTheCallsAndTellsTheServerOnce)
     bool stopped = false;
     const auto call = loop.connections.startCall(*connection, EActionOrigin::agent, waiting);
     call->tokens.push_back(other);
-    const auto second = loop.connections.startCall(*connection, EActionOrigin::console, std::make_shared<CancelToken>());
+    const auto second =
+        loop.connections.startCall(*connection, EActionOrigin::console, std::make_shared<CancelToken>());
     waitForStop(waiting, stopped);
     EXPECT_FALSE(stopped);
 
