@@ -31,6 +31,8 @@ struct ScanNoticeServices
 {
     using PermissionCall = std::function<QCoro::Task<std::optional<ENoticePermission>>()>;
 
+    explicit ScanNoticeServices(RankChangeFeed feedOfWatcher) : feed(feedOfWatcher) {}
+
     RankChangeFeed feed;
     std::function<AppSettings()> currentSettings;
     PermissionCall readPermission = &notificationPermission;

@@ -29,8 +29,7 @@ void registerRankChangeWatcher(ServiceContainer &c)
     RankChangeWatcher &watcher = c.registerSingleton<RankChangeWatcher>(
         [tasks](ServiceContainer &c) {
             return std::make_shared<RankChangeWatcher>(c.resolve<SnapshotsStore>(), c.resolve<AppsRepository>(),
-                                                       c.resolve<KeywordsStore>(), c.resolve<SettingsStore>(),
-                                                       *tasks);
+                                                       c.resolve<KeywordsStore>(), c.resolve<SettingsStore>(), *tasks);
         },
         [](RankChangeWatcher &made) { return made.dispose(); });
     c.registerFactory<RankChangeFeed>(
