@@ -160,8 +160,8 @@ struct WatcherWorld
                                          QStringLiteral("[]"),
                                          scanMoment,
                                          1};
-            reading.previous = PreviousReading{QStringLiteral("2026-05-31"), reading.row.marketCode,
-                                               reading.row.phrase, rankingWith(id, (i * 13) % resultCount + 1)};
+            reading.previous = PreviousReading{QStringLiteral("2026-05-31"), reading.row.marketCode, reading.row.phrase,
+                                               rankingWith(id, (i * 13) % resultCount + 1)};
             readings.push_back(std::move(reading));
         }
     }
@@ -200,22 +200,25 @@ struct RawWorld
     {
         const QByteArray path = folder.filePath(QStringLiteral("raw.sqlite")).toUtf8();
         check(sqlite3_open(path.constData(), &db), db);
-        check(sqlite3_exec(db,
-                           "CREATE TABLE d_b_snapshot_items (phrase TEXT NOT NULL, market_code TEXT NOT NULL, day TEXT "
-                           "NOT NULL, source TEXT NOT NULL, ranking TEXT NOT NULL, leaders TEXT NOT NULL, taken_at "
-                           "INTEGER NOT NULL, recency INTEGER NOT NULL, PRIMARY KEY (phrase, market_code, day, source));"
-                           "CREATE INDEX idx_snapshots_recent ON d_b_snapshot_items (market_code, source, recency);"
-                           "CREATE INDEX idx_snapshots_day ON d_b_snapshot_items (day);",
-                           nullptr, nullptr, nullptr),
-              db);
+        check(
+            sqlite3_exec(db,
+                         "CREATE TABLE d_b_snapshot_items (phrase TEXT NOT NULL, market_code TEXT NOT NULL, day TEXT "
+                         "NOT NULL, source TEXT NOT NULL, ranking TEXT NOT NULL, leaders TEXT NOT NULL, taken_at "
+                         "INTEGER NOT NULL, recency INTEGER NOT NULL, PRIMARY KEY (phrase, market_code, day, source));"
+                         "CREATE INDEX idx_snapshots_recent ON d_b_snapshot_items (market_code, source, recency);"
+                         "CREATE INDEX idx_snapshots_day ON d_b_snapshot_items (day);",
+                         nullptr, nullptr, nullptr),
+            db);
         prepare("BEGIN", &begin);
         prepare("COMMIT", &commit);
         prepare("INSERT OR REPLACE INTO d_b_snapshot_items VALUES (?, ?, ?, ?, ?, ?, ?, 1)", &insert);
-        prepare("UPDATE d_b_snapshot_items SET recency = 0 WHERE phrase = ? AND market_code = ? AND source = ? AND "
-                "recency = 2",
+        // Through the key's index: the planner would otherwise take the recency index and
+        // walk a whole market for each reading, which no writer of ours does.
+        prepare("UPDATE d_b_snapshot_items INDEXED BY sqlite_autoindex_d_b_snapshot_items_1 SET recency = 0 "
+                "WHERE phrase = ? AND market_code = ? AND source = ? AND recency = 2",
                 &retire);
-        prepare("UPDATE d_b_snapshot_items SET recency = 2 WHERE phrase = ? AND market_code = ? AND source = ? AND "
-                "recency = 1 AND day <> ?",
+        prepare("UPDATE d_b_snapshot_items INDEXED BY sqlite_autoindex_d_b_snapshot_items_1 SET recency = 2 "
+                "WHERE phrase = ? AND market_code = ? AND source = ? AND recency = 1 AND day <> ?",
                 &demote);
         // The earlier days, in one transaction, with short rankings to keep the file small.
         check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
@@ -351,12 +354,11 @@ int main(int argc, char **argv)
     g_watcherWorld = std::make_unique<WatcherWorld>();
     g_rawWorld = std::make_unique<RawWorld>();
     std::printf("The rank watcher beside the raw writes of the same readings, as times (goal: under 0.10):\n");
-    const int code = quorvel::bench::runPairs(
-        argc, argv,
-        {{"watcher / writes committed one by one", "BM_D_RankWatcher_Ours", "BM_D_RawWrites_Reference",
-          quorvel::bench::Ratio::Time},
-         {"watcher / writes in one commit", "BM_D_RankWatcher_Ours", "BM_D_RawWritesOneCommit_Reference",
-          quorvel::bench::Ratio::Time}});
+    const int code = quorvel::bench::runPairs(argc, argv,
+                                              {{"watcher / writes committed one by one", "BM_D_RankWatcher_Ours",
+                                                "BM_D_RawWrites_Reference", quorvel::bench::Ratio::Time},
+                                               {"watcher / writes in one commit", "BM_D_RankWatcher_Ours",
+                                                "BM_D_RawWritesOneCommit_Reference", quorvel::bench::Ratio::Time}});
     g_rawWorld.reset();
     g_watcherWorld.reset();
     return code;
