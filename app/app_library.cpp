@@ -4,6 +4,7 @@
 #include "app/sources/routing/source_service_rows.h"
 #include "app/keywords/numbers/number_services.h"
 #include "app/ui/root/root_view_factory.h"
+#include "app/keywords/notices/scan_notices_registration.h"
 #include "platform/engine/engine_host.h"
 
 extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::engine::EngineHost *host)
@@ -13,5 +14,6 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addSourceSeeds(options.seeds);
     quorvel::addKeywordNumberRows(options.seeds);
     options.seeds.rootView = quorvel::makeRootViewFactory();
+    quorvel::addScanNoticeRows(options.seeds);
     quorvel::startApp(host, std::move(options));
 }

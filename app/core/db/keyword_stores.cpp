@@ -227,6 +227,7 @@ QCoro::Task<void> ListingsStore::saveListing(StoreListing listing)
     const auto row = storeListingToRow(listing);
     auto pending9 = m_database.run([row](SqliteSession &s) { s.replaceRow(row); });
     co_await pending9;
+    emit listingSaved(listing);
 }
 
 // ---- numbers ----

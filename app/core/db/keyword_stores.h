@@ -94,7 +94,11 @@ class ListingsStore : public QObject
 public:
     explicit ListingsStore(LocalDatabase &database, QObject *parent = nullptr);
     QCoro::Task<std::optional<StoreListing>> findListingForMarket(QString appId, QString marketCode);
+    // Inserts or replaces the listing's row, then announces the listing.
     QCoro::Task<void> saveListing(StoreListing listing);
+
+signals:
+    void listingSaved(const quorvel::StoreListing &listing);
 
 private:
     LocalDatabase &m_database;

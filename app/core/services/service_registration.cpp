@@ -236,7 +236,7 @@ QCoro::Task<void> registerAll(std::shared_ptr<Container> container, const Servic
     }
 }
 
-QCoro::Task<void> readyServices(Container &c)
+QCoro::Task<void> readyServices(Container &c, const ServiceSeeds &seeds)
 {
     // The first screen is built in the user's language.
     SettingsStore &settings = c.resolve<SettingsStore>();
@@ -245,6 +245,8 @@ QCoro::Task<void> readyServices(Container &c)
     // The lazy services that must listen from the start, in the start-up's order.
     c.resolve<ScheduledRunWatcher>();
     c.resolve<IdleQuitWatcher>();
+    for (const auto &ready : seeds.areasReady)
+        ready(c);
 }
 
 } // namespace
@@ -255,7 +257,7 @@ QCoro::Task<std::shared_ptr<ServiceContainer>> registerServices(ServiceSeeds see
     std::exception_ptr failure;
     try {
         co_await registerAll(container, seeds);
-        co_await readyServices(*container);
+        co_await readyServices(*container, seeds);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace quorvel {
 
@@ -41,6 +42,8 @@ struct ServiceSeeds
     // The market tables: the settings store hands them the chosen main
     // languages at its load and at each save.
     MarketLanguageTarget *marketLanguages = nullptr;
+    // What the areas make once every row is registered: the services that listen from the start.
+    std::vector<std::function<void(ServiceContainer &)>> areasReady;
 };
 
 // Builds the app's services: makes the container, performs every registration of the
