@@ -3,6 +3,8 @@
 // (a) laying the map out for 200, 1,500 and 7,500 points: the 1,500-point layout beside one
 //     paint of that map (a resize lays out and paints: goal at most 2×), the 7,500-point
 //     layout beside the 1,500-point one (goal at most 6×) and the 200-point one beside it;
+//     The 7,500-point layout is also shown beside the same layout testing label places by
+//     the plain scan of every taken rectangle;
 // (b) one pointer move over the 7,500-point map, the hit test alone, beside a plain linear
 //     scan of the clusters written here (goal at most 1.2×);
 // (c) one paint of the 1,500-point map beside QPainter filling the same circles and drawing
@@ -96,6 +98,15 @@ void BM_LayoutKeywordMap(benchmark::State &state)
         benchmark::DoNotOptimize(layoutKeywordMap(plot, mapSize, nullptr));
 }
 BENCHMARK(BM_LayoutKeywordMap)->Arg(200)->Arg(1500)->Arg(7500)->Unit(benchmark::kMillisecond);
+
+// The same layout with labels tested by the plain scan of every taken rectangle.
+void BM_LayoutKeywordMapPlainScan(benchmark::State &state)
+{
+    const KeywordMapPlot &plot = mapOf(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(layoutKeywordMap(plot, mapSize, nullptr, MapLabelSearch::plainScan));
+}
+BENCHMARK(BM_LayoutKeywordMapPlainScan)->Arg(7500)->Unit(benchmark::kMillisecond);
 
 void BM_PaintKeywordMap(benchmark::State &state)
 {
@@ -275,6 +286,8 @@ int main(int argc, char **argv)
         {
             {"layout 1500 / paint 1500", "BM_LayoutKeywordMap/1500", "BM_PaintKeywordMap", Ratio::Time},
             {"layout 7500 / layout 1500", "BM_LayoutKeywordMap/7500", "BM_LayoutKeywordMap/1500", Ratio::Time},
+            {"layout 7500 / plain scan 7500", "BM_LayoutKeywordMap/7500", "BM_LayoutKeywordMapPlainScan/7500",
+             Ratio::Time},
             {"layout 200 / layout 1500", "BM_LayoutKeywordMap/200", "BM_LayoutKeywordMap/1500", Ratio::Time},
             {"hit test 7500 / plain scan", "BM_HitTestKeywordMap", "BM_PlainLinearScan", Ratio::Time},
             {"map paint / plain circles", "BM_PaintKeywordMap", "BM_PlainCirclesAndTexts", Ratio::Time},

@@ -1,5 +1,6 @@
 #include "app/ui/plots/keyword_map_layout.h"
 
+#include "app/ui/plots/keyword_map_rect_index.h"
 #include "app/ui/plots/plot_label.h"
 
 #include <QLineF>
@@ -133,7 +134,31 @@ int layerRank(MapLayer layer)
     return static_cast<int>(layer);
 }
 
-void placePointLabels(const KeywordMapPlot &plot, MapLayout &layout)
+// The rectangles a label keeps off: the plain lists, and grids of them when indexed.
+struct LabelObstacles
+{
+    const QList<QRectF> &occupied;
+    const QList<QRectF> &backdrop;
+    const MapRectIndex *occupiedIndex = nullptr;
+    const MapRectIndex *backdropIndex = nullptr;
+    double labelHeight = 0; // of every point label, for the test at no width when indexed
+
+    template <typename Hit>
+    bool anyOccupied(const QRectF &area, Hit hit) const
+    {
+        return occupiedIndex ? occupiedIndex->any(area, hit) : std::any_of(occupied.begin(), occupied.end(), hit);
+    }
+    template <typename Hit>
+    bool anyBackdrop(const QRectF &area, Hit hit) const
+    {
+        return backdropIndex ? backdropIndex->any(area, hit) : std::any_of(backdrop.begin(), backdrop.end(), hit);
+    }
+};
+
+std::optional<MapLabel> placeLabel(const MapGeometry &g, const QList<MapPoint> &points, int clusterIndex,
+                                   const MapCluster &cluster, const LabelObstacles &obstacles, bool farPlacesAllowed);
+
+void placePointLabels(const KeywordMapPlot &plot, MapLayout &layout, MapLabelSearch search)
 {
     const MapGeometry &g = layout.geometry;
     const QList<MapPoint> &points = plot.points;
@@ -166,6 +191,21 @@ void placePointLabels(const KeywordMapPlot &plot, MapLayout &layout)
         return p.y > q.y;
     });
 
+    // Label rectangles are near 200 by 15, bubbles up to about 25 across.
+    constexpr double cellSize = 32;
+    const QRectF frame(QPointF(g.plotLeft(), g.plotTop()), QPointF(g.plotRight(), g.plotBottom()));
+    std::optional<MapRectIndex> occupiedIndex, backdropIndex;
+    if (search == MapLabelSearch::indexed) {
+        occupiedIndex.emplace(frame, cellSize);
+        for (const QRectF &r : layout.occupied)
+            occupiedIndex->insert(r);
+        backdropIndex.emplace(frame, cellSize);
+        for (const QRectF &r : layout.backdrop)
+            backdropIndex->insert(r);
+    }
+    const LabelObstacles obstacles{layout.occupied, layout.backdrop, occupiedIndex ? &*occupiedIndex : nullptr,
+                                   backdropIndex ? &*backdropIndex : nullptr, plotLabelHeight(g.compact ? 11.5 : 12)};
+
     int backdropLabels = 0;
     for (const int i : candidates) {
         if (layout.pointLabels.size() >= budget)
@@ -175,12 +215,13 @@ void placePointLabels(const KeywordMapPlot &plot, MapLayout &layout)
             break;
         const MapPoint &representative = points[cluster.members.first()];
         const bool far = !g.compact && (representative.selected || representative.starred);
-        const std::optional<MapLabel> label =
-            placeClusterLabel(g, points, i, cluster, layout.occupied, layout.backdrop, far);
+        const std::optional<MapLabel> label = placeLabel(g, points, i, cluster, obstacles, far);
         if (!label)
             continue;
         layout.pointLabels.append(*label);
         layout.occupied.append(label->rect.adjusted(-3, -3, 3, 3));
+        if (occupiedIndex)
+            occupiedIndex->insert(layout.occupied.last());
         if (cluster.layer == MapLayer::backdrop)
             ++backdropLabels;
     }
@@ -215,7 +256,8 @@ QRectF MapLayout::bubbleSquare(const QList<MapPoint> &points, const MapCluster &
     return QRectF(cluster.centre.x() - r, cluster.centre.y() - r, 2 * r, 2 * r);
 }
 
-MapLayout layoutKeywordMap(const KeywordMapPlot &plot, QSizeF size, const MapViewportState *viewport)
+MapLayout layoutKeywordMap(const KeywordMapPlot &plot, QSizeF size, const MapViewportState *viewport,
+                           MapLabelSearch search)
 {
     const QList<MapPoint> &points = plot.points;
     const bool compact = plot.compact;
@@ -376,7 +418,7 @@ MapLayout layoutKeywordMap(const KeywordMapPlot &plot, QSizeF size, const MapVie
     if (!g.isPlotDrawable())
         return layout;
     placeReferenceLabels(plot, layout);
-    placePointLabels(plot, layout);
+    placePointLabels(plot, layout, search);
     return layout;
 }
 
@@ -486,44 +528,19 @@ std::optional<MapLabel> placeClusterLabel(const MapGeometry &g, const QList<MapP
                                           const MapCluster &cluster, const QList<QRectF> &occupied,
                                           const QList<QRectF> &backdrop, bool farPlacesAllowed)
 {
-    const MapPoint &representative = points[cluster.members.first()];
-    const QString text = clusterLabelText(points, cluster);
-    const QString secondary = cluster.members.size() == 1 && !g.compact ? representative.shortLabel : QString();
-    const QSizeF size = measureMapLabel(text, 500, g.compact ? 11.5 : 12, secondary, g.compact ? 140.0 : 200.0);
-    const double w = size.width(), h = size.height();
-    const bool ringed = rankWeightOf(representative) > 0;
-    const double R = cluster.radius + (ringed ? (g.compact ? 3.5 : 4.5) : 1);
-    const QRectF ownSquare(cluster.centre.x() - R, cluster.centre.y() - R, 2 * R, 2 * R);
-    const double clearance = cluster.layer == MapLayer::main ? 0 : cluster.layer == MapLayer::aside ? 6 : 16;
-    const double cx = cluster.centre.x(), cy = cluster.centre.y();
+    return placeLabel(g, points, clusterIndex, cluster, LabelObstacles{occupied, backdrop, nullptr, nullptr},
+                      farPlacesAllowed);
+}
 
-    const auto isFree = [&](const QRectF &r, bool avoidBackdrop) {
-        if (!insideFrame(g, r))
-            return false;
-        const QRectF cleared = r.adjusted(-clearance, -clearance, clearance, clearance);
-        for (const QRectF &o : occupied)
-            if (o != ownSquare && mapRectsOverlap(cleared, o))
-                return false;
-        if (avoidBackdrop)
-            for (const QRectF &o : backdrop)
-                if (o != ownSquare && mapRectsOverlap(cleared, o))
-                    return false;
-        return true;
-    };
-    const auto labelAt = [&](QPointF topLeft, bool withLeader) {
-        MapLabel label{clusterIndex, text, secondary, cluster.layer != MapLayer::main, QRectF(topLeft, size), {}};
-        if (withLeader)
-            label.leaderAnchor = nearestPointOf(label.rect, cluster.centre);
-        return label;
-    };
+namespace {
 
-    QList<bool> passes;
-    if (cluster.layer != MapLayer::main)
-        passes = {true};
-    else if (backdrop.isEmpty())
-        passes = {false};
-    else
-        passes = {true, false};
+// Visits the places of a label of the given size in the order they are tried, each with
+// the rectangle to test, until `visit` takes one.
+template <typename Visit>
+bool visitLabelPlaces(QPointF centre, double R, QSizeF size, const QList<bool> &passes, bool farPlacesAllowed,
+                      Visit visit)
+{
+    const double cx = centre.x(), cy = centre.y(), w = size.width(), h = size.height();
     for (const bool avoidBackdrop : passes) {
         const QPointF near[] = {{cx + R + 4, cy - h / 2},
                                 {cx - R - 4 - w, cy - h / 2},
@@ -531,8 +548,8 @@ std::optional<MapLabel> placeClusterLabel(const MapGeometry &g, const QList<MapP
                                 {cx - w / 2, cy + R + 3}};
         for (int k = 0; k < 4; ++k) {
             const QRectF r(near[k], size);
-            if (isFree(k >= 2 ? r.adjusted(-3, -3, 3, 3) : r, avoidBackdrop))
-                return labelAt(near[k], false);
+            if (visit(near[k], k >= 2 ? r.adjusted(-3, -3, 3, 3) : r, avoidBackdrop, false))
+                return true;
         }
         if (!farPlacesAllowed)
             continue;
@@ -543,12 +560,81 @@ std::optional<MapLabel> placeClusterLabel(const MapGeometry &g, const QList<MapP
                                    {cx - R - e - w, cy + e}, {cx - w / 2, cy - R - c - h}, {cx - w / 2, cy + R + c},
                                    {cx + R + c, cy - h / 2}, {cx - R - c - w, cy - h / 2}};
             for (const QPointF &corner : far)
-                if (isFree(QRectF(corner, size), avoidBackdrop))
-                    return labelAt(corner, true);
+                if (visit(corner, QRectF(corner, size), avoidBackdrop, true))
+                    return true;
         }
     }
-    return std::nullopt;
+    return false;
 }
+
+std::optional<MapLabel> placeLabel(const MapGeometry &g, const QList<MapPoint> &points, int clusterIndex,
+                                   const MapCluster &cluster, const LabelObstacles &obstacles, bool farPlacesAllowed)
+{
+    const MapPoint &representative = points[cluster.members.first()];
+    const bool ringed = rankWeightOf(representative) > 0;
+    const double R = cluster.radius + (ringed ? (g.compact ? 3.5 : 4.5) : 1);
+    const QRectF ownSquare(cluster.centre.x() - R, cluster.centre.y() - R, 2 * R, 2 * R);
+    const double clearance = cluster.layer == MapLayer::main ? 0 : cluster.layer == MapLayer::aside ? 6 : 16;
+    const double fontSize = g.compact ? 11.5 : 12;
+
+    QList<bool> passes;
+    if (cluster.layer != MapLayer::main)
+        passes = {true};
+    else if (obstacles.backdrop.isEmpty())
+        passes = {false};
+    else
+        passes = {true, false};
+
+    // On a crowded map most bubbles find no place, and measuring their labels would cost
+    // the most. A label of no width lies within the real one at every place (up to
+    // rounding across its width, hence the tolerance): when even that one is blocked
+    // everywhere, so is the real one, and the text is never measured.
+    if (obstacles.occupiedIndex) {
+        constexpr double tolerance = 1e-6;
+        const QSizeF thin(0, obstacles.labelHeight);
+        const auto surelyFree = [&](QPointF, const QRectF &r, bool avoidBackdrop, bool) {
+            if (r.left() < g.plotLeft() || r.right() > g.plotRight() + tolerance || r.top() < g.plotTop() ||
+                r.bottom() > g.plotBottom())
+                return false;
+            const QRectF cleared = r.adjusted(-clearance, -clearance, clearance, clearance);
+            const auto blocks = [&](const QRectF &o) {
+                return o != ownSquare && cleared.right() - tolerance > o.left() &&
+                    o.right() > cleared.left() + tolerance && cleared.bottom() > o.top() && o.bottom() > cleared.top();
+            };
+            return !obstacles.anyOccupied(cleared, blocks) &&
+                !(avoidBackdrop && obstacles.anyBackdrop(cleared, blocks));
+        };
+        if (!visitLabelPlaces(cluster.centre, R, thin, passes, farPlacesAllowed, surelyFree))
+            return std::nullopt;
+    }
+
+    const QString text = clusterLabelText(points, cluster);
+    const QString secondary = cluster.members.size() == 1 && !g.compact ? representative.shortLabel : QString();
+    const QSizeF size = measureMapLabel(text, 500, fontSize, secondary, g.compact ? 140.0 : 200.0);
+
+    const auto isFree = [&](const QRectF &r, bool avoidBackdrop) {
+        if (!insideFrame(g, r))
+            return false;
+        const QRectF cleared = r.adjusted(-clearance, -clearance, clearance, clearance);
+        const auto blocks = [&](const QRectF &o) { return o != ownSquare && mapRectsOverlap(cleared, o); };
+        return !obstacles.anyOccupied(cleared, blocks) && !(avoidBackdrop && obstacles.anyBackdrop(cleared, blocks));
+    };
+    std::optional<MapLabel> placed;
+    visitLabelPlaces(cluster.centre, R, size, passes, farPlacesAllowed,
+                     [&](QPointF topLeft, const QRectF &tested, bool avoidBackdrop, bool withLeader) {
+                         if (!isFree(tested, avoidBackdrop))
+                             return false;
+                         MapLabel label{clusterIndex,          text, secondary, cluster.layer != MapLayer::main,
+                                        QRectF(topLeft, size), {}};
+                         if (withLeader)
+                             label.leaderAnchor = nearestPointOf(label.rect, cluster.centre);
+                         placed = label;
+                         return true;
+                     });
+    return placed;
+}
+
+} // namespace
 
 std::optional<int> nearestChartPoint(const MapLayout &layout, QPointF position)
 {

@@ -58,7 +58,12 @@ struct MapLayout
     QRectF bubbleSquare(const QList<MapPoint> &points, const MapCluster &cluster) const;
 };
 
-MapLayout layoutKeywordMap(const KeywordMapPlot &plot, QSizeF size, const MapViewportState *viewport);
+// How label places are tested against the rectangles taken: through grids of them, or by
+// the plain scan of every rectangle (kept to check and measure the grids against).
+enum class MapLabelSearch { indexed, plainScan };
+
+MapLayout layoutKeywordMap(const KeywordMapPlot &plot, QSizeF size, const MapViewportState *viewport,
+                           MapLabelSearch search = MapLabelSearch::indexed);
 
 // Pushes overlapping bubbles apart, each at most 16 (compact 12) from home and never
 // across the volume bar's line.

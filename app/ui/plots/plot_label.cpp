@@ -67,8 +67,7 @@ PlotLabel::PlotLabel(QList<Run> runs, double fontSize, std::optional<double> max
     } else {
         m_runs = runs;
     }
-    double height = LogicalFont(fontSize, 500, tabularFontFamily).height();
-    m_size = QSizeF(runsWidth(m_runs, fontSize), height);
+    m_size = QSizeF(runsWidth(m_runs, fontSize), plotLabelHeight(fontSize));
 }
 
 QString PlotLabel::text() const
@@ -159,6 +158,11 @@ QSizeF measureMapLabel(const QString &text, int weight, double fontSize, const Q
         layoutMapLabel(text, QColor(0, 0, 0), secondaryText, weight, maxWidth, fontSize, std::nullopt).size();
     cache.insert(key, size);
     return size;
+}
+
+double plotLabelHeight(double fontSize)
+{
+    return LogicalFont(fontSize, 500, tabularFontFamily).height();
 }
 
 int mapLabelCacheSize()

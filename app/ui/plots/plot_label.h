@@ -57,4 +57,8 @@ QSizeF measureMapLabel(const QString &text, int weight, double fontSize, const Q
                        std::optional<double> maxWidth = std::nullopt);
 int mapLabelCacheSize();
 
+// The height of every one-line label at a font size, whatever its text: the height a
+// measured map label has, known without laying the text out.
+double plotLabelHeight(double fontSize);
+
 } // namespace quorvel

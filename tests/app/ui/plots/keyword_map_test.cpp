@@ -463,6 +463,41 @@ TEST(KeywordMapLayout, PropertiesOfSeededRandomMaps)
     EXPECT_GT(shared, 0);
 }
 
+// The grids of taken rectangles, and skipping the labels that fit nowhere even at no
+// width, give the layout of the plain scan of every rectangle.
+TEST(KeywordMapLayout, IndexedLabelSearchEqualsThePlainScan)
+{
+    struct Case
+    {
+        quint32 seed;
+        int points;
+        QSizeF size;
+        bool compact;
+    };
+    const Case cases[] = {{1, 50, {300, 200}, false},     {2, 50, {300, 200}, true},    {3, 200, {700, 316}, false},
+                          {4, 400, {320, 180}, true},     {5, 800, {1200, 700}, false}, {6, 2000, {1400, 900}, false},
+                          {7, 2000, {1400, 900}, true},   {8, 120, {500, 300}, false},  {9, 6000, {1200, 700}, false},
+                          {10, 300, {2600, 1600}, false}, {11, 30, {120, 90}, false}};
+    qsizetype labels = 0, leaders = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "seed " << c.seed << ", " << c.points << " points");
+        const KeywordMapPlot plot = randomPlot(c.seed, c.points, c.compact);
+        const MapLayout indexed = layoutKeywordMap(plot, c.size, nullptr, MapLabelSearch::indexed);
+        const MapLayout plain = layoutKeywordMap(plot, c.size, nullptr, MapLabelSearch::plainScan);
+        EXPECT_TRUE(sameLayout(indexed, plain));
+        ASSERT_EQ(indexed.pointLabels.size(), plain.pointLabels.size());
+        for (int i = 0; i < indexed.pointLabels.size(); ++i) {
+            EXPECT_EQ(indexed.pointLabels[i].cluster, plain.pointLabels[i].cluster);
+            EXPECT_EQ(indexed.pointLabels[i].leaderAnchor, plain.pointLabels[i].leaderAnchor);
+            leaders += indexed.pointLabels[i].leaderAnchor.has_value();
+        }
+        labels += indexed.pointLabels.size();
+    }
+    // Enough labels, near and far, to compare.
+    EXPECT_GT(labels, 150);
+    EXPECT_GT(leaders, 0);
+}
+
 TEST(KeywordMapPainter, ZoneShadeFadesTowardsTheHigherReach)
 {
     // A map with its texts left empty, so the probes between the grid lines see only the shade.
