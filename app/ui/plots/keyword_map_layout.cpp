@@ -175,17 +175,28 @@ void placePointLabels(const KeywordMapPlot &plot, MapLayout &layout, MapLabelSea
             continue;
         candidates.append(i);
     }
-    const auto group = [&](int i) {
-        const MapPoint &p = points[layout.clusters[i].members.first()];
-        return p.selected ? 0 : p.starred ? 1 : 2;
+    // The order's keys read once per candidate, not at every comparison.
+    struct Order
+    {
+        int group; // selected, starred, the others
+        int layer;
+        int verdictPriority;
+        double y;
     };
+    std::vector<Order> orderOf(static_cast<size_t>(layout.clusters.size()));
+    for (const int i : candidates) {
+        const MapPoint &p = points[layout.clusters[i].members.first()];
+        orderOf[size_t(i)] = {p.selected      ? 0
+                                  : p.starred ? 1
+                                              : 2,
+                              layerRank(layout.clusters[i].layer), p.verdictPriority, p.y};
+    }
     std::stable_sort(candidates.begin(), candidates.end(), [&](int a, int b) {
-        const MapPoint &p = points[layout.clusters[a].members.first()];
-        const MapPoint &q = points[layout.clusters[b].members.first()];
-        if (group(a) != group(b))
-            return group(a) < group(b);
-        if (layout.clusters[a].layer != layout.clusters[b].layer)
-            return layerRank(layout.clusters[a].layer) < layerRank(layout.clusters[b].layer);
+        const Order &p = orderOf[size_t(a)], &q = orderOf[size_t(b)];
+        if (p.group != q.group)
+            return p.group < q.group;
+        if (p.layer != q.layer)
+            return p.layer < q.layer;
         if (p.verdictPriority != q.verdictPriority)
             return p.verdictPriority > q.verdictPriority;
         return p.y > q.y;
@@ -455,10 +466,12 @@ void relaxMapClusters(const MapGeometry &g, const QList<MapPoint> &points, QList
     struct Pair
     {
         int i, j;
-        double target;
+        double target, targetSquared;
         bool operator<(const Pair &other) const { return i != other.i ? i < other.i : j < other.j; }
     };
-    std::vector<Pair> pairs;
+    // Gathered per first position, so that only each one's few partners need sorting.
+    std::vector<std::vector<Pair>> pairsFrom(static_cast<size_t>(n));
+    size_t pairCount = 0;
     for (size_t s = 0; s < byX.size(); ++s) {
         const int a = byX[s];
         const QPointF pa = centre[size_t(a)];
@@ -469,11 +482,19 @@ void relaxMapClusters(const MapGeometry &g, const QList<MapPoint> &points, QList
                 break;
             const double reach = padded[size_t(a)] + padded[size_t(b)] + 2 * most;
             const QPointF d = pb - pa;
-            if (d.x() * d.x() + d.y() * d.y() < reach * reach)
-                pairs.push_back({std::min(a, b), std::max(a, b), padded[size_t(a)] + padded[size_t(b)] - 0.5});
+            if (d.x() * d.x() + d.y() * d.y() < reach * reach) {
+                const double target = padded[size_t(a)] + padded[size_t(b)] - 0.5;
+                pairsFrom[size_t(std::min(a, b))].push_back({std::min(a, b), std::max(a, b), target, target * target});
+                ++pairCount;
+            }
         }
     }
-    std::sort(pairs.begin(), pairs.end());
+    std::vector<Pair> pairs;
+    pairs.reserve(pairCount);
+    for (std::vector<Pair> &from : pairsFrom) {
+        std::sort(from.begin(), from.end());
+        pairs.insert(pairs.end(), from.begin(), from.end());
+    }
 
     const bool barShown = g.yRange.contains(volumeBar);
     const double yb = g.yToPixel(volumeBar);
@@ -484,7 +505,7 @@ void relaxMapClusters(const MapGeometry &g, const QList<MapPoint> &points, QList
             QPointF &cj = centre[size_t(pair.j)];
             const double dx = cj.x() - ci.x(), dy = cj.y() - ci.y();
             // Most pairs are apart: the square root only for those that meet.
-            if (dx * dx + dy * dy >= pair.target * pair.target)
+            if (dx * dx + dy * dy >= pair.targetSquared)
                 continue;
             double d = std::sqrt(dx * dx + dy * dy);
             QPointF direction;
@@ -506,9 +527,13 @@ void relaxMapClusters(const MapGeometry &g, const QList<MapPoint> &points, QList
             QPointF &c = centre[size_t(k)];
             const QPointF h = home[size_t(k)];
             const QPointF offset = c - h;
-            const double distance = std::hypot(offset.x(), offset.y());
-            if (distance > most)
-                c = h + offset * (most / distance);
+            // Most bubbles are well within reach of home: the exact distance only near the limit.
+            const double squared = offset.x() * offset.x() + offset.y() * offset.y();
+            if (squared > most * most * (1 - 1e-9)) {
+                const double distance = std::hypot(offset.x(), offset.y());
+                if (distance > most)
+                    c = h + offset * (most / distance);
+            }
             const double r = padded[size_t(k)];
             c.setX(std::clamp(c.x(), g.plotLeft() + r, std::max(g.plotLeft() + r, g.plotRight() - r)));
             c.setY(std::clamp(c.y(), g.plotTop() + r, std::max(g.plotTop() + r, g.plotBottom() - r)));
