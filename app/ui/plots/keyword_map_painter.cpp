@@ -89,6 +89,85 @@ const QImage &mapLabelImage(const MapLabelImageKey &key)
     return *images.insert(key, image);
 }
 
+// Stroking the outline of every bubble on every paint costs the most of a map's paint, so
+// a filled and outlined bubble is drawn once into an image per radius, colours, scale and
+// quarter-pixel phase of its centre, and the image is stamped at whole device pixels.
+struct BubbleImageKey
+{
+    double radius;
+    QRgb fill;
+    QRgb outline;
+    double scale;
+    int phaseX; // quarters of a device pixel
+    int phaseY;
+    bool operator==(const BubbleImageKey &) const = default;
+};
+
+size_t qHash(const BubbleImageKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.radius, key.fill, key.outline, key.scale, key.phaseX, key.phaseY);
+}
+
+constexpr double bubbleOutlineWidth = 1.2;
+
+// Device pixels from the image's corner to the pixel holding the bubble's centre.
+int bubbleImageMargin(double radius, double scale)
+{
+    return int(std::ceil((radius + bubbleOutlineWidth) * scale)) + 1;
+}
+
+const QImage &bubbleImage(const BubbleImageKey &key)
+{
+    static QHash<BubbleImageKey, QImage> images;
+    const auto found = images.constFind(key);
+    if (found != images.constEnd())
+        return *found;
+    if (images.size() > 2000)
+        images.clear();
+    const int margin = bubbleImageMargin(key.radius, key.scale);
+    QImage image(2 * margin + 1, 2 * margin + 1, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter canvas(&image);
+        canvas.setRenderHint(QPainter::Antialiasing);
+        canvas.scale(key.scale, key.scale);
+        canvas.setBrush(QColor::fromRgba(key.fill));
+        canvas.setPen(QPen(QColor::fromRgba(key.outline), bubbleOutlineWidth));
+        const QPointF centre((margin + key.phaseX / 4.0) / key.scale, (margin + key.phaseY / 4.0) / key.scale);
+        canvas.drawEllipse(centre, key.radius, key.radius);
+    }
+    image.setDevicePixelRatio(key.scale);
+    return *images.insert(key, image);
+}
+
+// A filled bubble with its outline; from the image cache when the painter only moves and
+// scales, else drawn as it stands.
+void paintOutlinedBubble(QPainter &painter, QPointF centre, double radius, const QColor &fill, const QColor &outline)
+{
+    const QTransform world = painter.worldTransform();
+    const double scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QPointF device = (centre + QPointF(world.dx(), world.dy())) * scale;
+    if (world.type() > QTransform::TxTranslate || !std::isfinite(device.x()) || !std::isfinite(device.y()) ||
+        std::abs(device.x()) > 1e6 || std::abs(device.y()) > 1e6) {
+        painter.setBrush(fill);
+        painter.setPen(QPen(outline, bubbleOutlineWidth));
+        painter.drawEllipse(centre, radius, radius);
+        return;
+    }
+    // Quarter pixels: a phase of four is the next whole pixel.
+    const auto split = [](double v, int &whole, int &phase) {
+        const double quarters = std::round(v * 4);
+        whole = int(std::floor(quarters / 4));
+        phase = int(quarters - 4.0 * whole);
+    };
+    int x = 0, y = 0, phaseX = 0, phaseY = 0;
+    split(device.x(), x, phaseX);
+    split(device.y(), y, phaseY);
+    const QImage &image = bubbleImage({radius, fill.rgba(), outline.rgba(), scale, phaseX, phaseY});
+    const int margin = bubbleImageMargin(radius, scale);
+    painter.drawImage(QPointF((x - margin) / scale - world.dx(), (y - margin) / scale - world.dy()), image);
+}
+
 QPainterPath ringOutline(double radius, double sweep, double width)
 {
     static QHash<QString, QPainterPath> outlines;
@@ -440,10 +519,12 @@ void KeywordMapPainter::paintBubble(QPainter &painter, int index) const
         painter.drawEllipse(C, 2.2 * R, 2.2 * R);
     }
     if (!p.standalone) {
-        painter.setBrush(timesAlpha(p.colour, f));
-        painter.setPen(strength == MapLayer::backdrop ? QPen(Qt::NoPen)
-                                                      : QPen(palette.colour(PaletteRole::surface), 1.2));
-        painter.drawEllipse(C, R, R);
+        if (strength == MapLayer::backdrop) {
+            painter.setBrush(timesAlpha(p.colour, f));
+            painter.drawEllipse(C, R, R);
+        } else {
+            paintOutlinedBubble(painter, C, R, timesAlpha(p.colour, f), palette.colour(PaletteRole::surface));
+        }
     } else {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(p.colour, 1.5));
