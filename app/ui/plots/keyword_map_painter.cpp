@@ -89,14 +89,30 @@ const QImage &mapLabelImage(const MapLabelImageKey &key)
     return *images.insert(key, image);
 }
 
-// Stroking the outline of every bubble on every paint costs the most of a map's paint, so
-// a filled and outlined bubble is drawn once into an image per radius, colours, scale and
-// quarter-pixel phase of its centre, and the image is stamped at whole device pixels.
-struct BubbleImageKey
+QPainterPath ringOutline(double radius, double sweep, double width);
+
+constexpr double bubbleOutlineWidth = 1.2;
+
+// A bubble's look: its filled disc, its outline (none when transparent) and its rank ring
+// (none at no sweep).
+struct BubbleLook
 {
     double radius;
     QRgb fill;
     QRgb outline;
+    double ringRadius;
+    double ringSweep;
+    double ringWidth;
+    QRgb ringColour;
+    bool operator==(const BubbleLook &) const = default;
+};
+
+// Stroking and filling every bubble's shapes on every paint costs the most of a map's
+// paint, so a bubble is drawn once into an image per look, scale and quarter-pixel phase
+// of its centre, and the image is stamped at whole device pixels.
+struct BubbleImageKey
+{
+    BubbleLook look;
     double scale;
     int phaseX; // quarters of a device pixel
     int phaseY;
@@ -105,15 +121,30 @@ struct BubbleImageKey
 
 size_t qHash(const BubbleImageKey &key, size_t seed = 0)
 {
-    return qHashMulti(seed, key.radius, key.fill, key.outline, key.scale, key.phaseX, key.phaseY);
+    const BubbleLook &l = key.look;
+    return qHashMulti(seed, l.radius, l.fill, l.outline, l.ringRadius, l.ringSweep, l.ringWidth, l.ringColour,
+                      key.scale, key.phaseX, key.phaseY);
 }
 
-constexpr double bubbleOutlineWidth = 1.2;
+void drawBubble(QPainter &painter, QPointF centre, const BubbleLook &look)
+{
+    painter.setBrush(QColor::fromRgba(look.fill));
+    painter.setPen(qAlpha(look.outline) == 0 ? QPen(Qt::NoPen)
+                                             : QPen(QColor::fromRgba(look.outline), bubbleOutlineWidth));
+    painter.drawEllipse(centre, look.radius, look.radius);
+    if (look.ringSweep > 0) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgba(look.ringColour));
+        painter.drawPath(ringOutline(look.ringRadius, look.ringSweep, look.ringWidth).translated(centre));
+    }
+}
 
 // Device pixels from the image's corner to the pixel holding the bubble's centre.
-int bubbleImageMargin(double radius, double scale)
+int bubbleImageMargin(const BubbleLook &look, double scale)
 {
-    return int(std::ceil((radius + bubbleOutlineWidth) * scale)) + 1;
+    const double reach =
+        std::max(look.radius + bubbleOutlineWidth, look.ringSweep > 0 ? look.ringRadius + look.ringWidth : 0.0);
+    return int(std::ceil(reach * scale)) + 1;
 }
 
 const QImage &bubbleImage(const BubbleImageKey &key)
@@ -122,36 +153,40 @@ const QImage &bubbleImage(const BubbleImageKey &key)
     const auto found = images.constFind(key);
     if (found != images.constEnd())
         return *found;
-    if (images.size() > 2000)
+    // Bounded by pixels held, as images of a finely scaled painter are large.
+    static qint64 pixels = 0;
+    if (images.size() > 2000 || pixels > 4'000'000) {
         images.clear();
-    const int margin = bubbleImageMargin(key.radius, key.scale);
+        pixels = 0;
+    }
+    const int margin = bubbleImageMargin(key.look, key.scale);
     QImage image(2 * margin + 1, 2 * margin + 1, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
         QPainter canvas(&image);
         canvas.setRenderHint(QPainter::Antialiasing);
         canvas.scale(key.scale, key.scale);
-        canvas.setBrush(QColor::fromRgba(key.fill));
-        canvas.setPen(QPen(QColor::fromRgba(key.outline), bubbleOutlineWidth));
-        const QPointF centre((margin + key.phaseX / 4.0) / key.scale, (margin + key.phaseY / 4.0) / key.scale);
-        canvas.drawEllipse(centre, key.radius, key.radius);
+        drawBubble(canvas, QPointF((margin + key.phaseX / 4.0) / key.scale, (margin + key.phaseY / 4.0) / key.scale),
+                   key.look);
     }
     image.setDevicePixelRatio(key.scale);
+    pixels += qint64(image.width()) * image.height();
     return *images.insert(key, image);
 }
 
-// A filled bubble with its outline; from the image cache when the painter only moves and
-// scales, else drawn as it stands.
-void paintOutlinedBubble(QPainter &painter, QPointF centre, double radius, const QColor &fill, const QColor &outline)
+// A bubble from the image cache when the painter only moves and scales evenly, else drawn
+// as it stands.
+void paintBubbleLook(QPainter &painter, QPointF centre, const BubbleLook &look)
 {
     const QTransform world = painter.worldTransform();
-    const double scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QPointF device = (centre + QPointF(world.dx(), world.dy())) * scale;
-    if (world.type() > QTransform::TxTranslate || !std::isfinite(device.x()) || !std::isfinite(device.y()) ||
-        std::abs(device.x()) > 1e6 || std::abs(device.y()) > 1e6) {
-        painter.setBrush(fill);
-        painter.setPen(QPen(outline, bubbleOutlineWidth));
-        painter.drawEllipse(centre, radius, radius);
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const double scale = ratio * world.m11();
+    const QPointF device = world.map(centre) * ratio;
+    // Beyond 8 times the images would grow large for little use.
+    if (world.type() > QTransform::TxScale || world.m11() != world.m22() || !(scale > 0) || scale > 8 ||
+        !std::isfinite(device.x()) || !std::isfinite(device.y()) || std::abs(device.x()) > 1e6 ||
+        std::abs(device.y()) > 1e6) {
+        drawBubble(painter, centre, look);
         return;
     }
     // Quarter pixels: a phase of four is the next whole pixel.
@@ -163,9 +198,9 @@ void paintOutlinedBubble(QPainter &painter, QPointF centre, double radius, const
     int x = 0, y = 0, phaseX = 0, phaseY = 0;
     split(device.x(), x, phaseX);
     split(device.y(), y, phaseY);
-    const QImage &image = bubbleImage({radius, fill.rgba(), outline.rgba(), scale, phaseX, phaseY});
-    const int margin = bubbleImageMargin(radius, scale);
-    painter.drawImage(QPointF((x - margin) / scale - world.dx(), (y - margin) / scale - world.dy()), image);
+    const QImage &image = bubbleImage({look, scale, phaseX, phaseY});
+    const int margin = bubbleImageMargin(look, scale);
+    painter.drawImage(world.inverted().map(QPointF(x - margin, y - margin) / ratio), image);
 }
 
 QPainterPath ringOutline(double radius, double sweep, double width)
@@ -518,28 +553,30 @@ void KeywordMapPainter::paintBubble(QPainter &painter, int index) const
         painter.setBrush(atAlpha(p.colour, 0.18));
         painter.drawEllipse(C, 2.2 * R, 2.2 * R);
     }
+    const double rank = std::isfinite(p.rankWeight) ? std::clamp(p.rankWeight, 0.0, 1.0) : 0;
+    // The ring's outline is kept per radius and sweep: a map has few distinct rings.
+    const BubbleLook rankRing{0,
+                              0,
+                              0,
+                              R + (compact ? 2 : 3),
+                              rank > 0 ? rank * 360 : 0,
+                              compact ? 1.1 : 1.5,
+                              timesAlpha(atAlpha(palette.colour(PaletteRole::text), 0.85), f).rgba()};
     if (!p.standalone) {
-        if (strength == MapLayer::backdrop) {
-            painter.setBrush(timesAlpha(p.colour, f));
-            painter.drawEllipse(C, R, R);
-        } else {
-            paintOutlinedBubble(painter, C, R, timesAlpha(p.colour, f), palette.colour(PaletteRole::surface));
-        }
+        BubbleLook look = rankRing;
+        look.radius = R;
+        look.fill = timesAlpha(p.colour, f).rgba();
+        look.outline = strength == MapLayer::backdrop ? 0 : palette.colour(PaletteRole::surface).rgba();
+        paintBubbleLook(painter, C, look);
     } else {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(p.colour, 1.5));
         painter.drawEllipse(C, R, R);
-    }
-    const double rank = std::isfinite(p.rankWeight) ? std::clamp(p.rankWeight, 0.0, 1.0) : 0;
-    if (rank > 0) {
-        const double ring = R + (compact ? 2 : 3);
-        // The stroked arc is kept: a map has few distinct rings and many bubbles.
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(timesAlpha(atAlpha(palette.colour(PaletteRole::text), 0.85), f));
-        painter.save();
-        painter.translate(C);
-        painter.drawPath(ringOutline(ring, rank * 360, compact ? 1.1 : 1.5));
-        painter.restore();
+        if (rank > 0) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor::fromRgba(rankRing.ringColour));
+            painter.drawPath(ringOutline(rankRing.ringRadius, rankRing.ringSweep, rankRing.ringWidth).translated(C));
+        }
     }
     if (c.members.size() >= 2 && R >= 5.5 && c.layer != MapLayer::backdrop) {
         const PlotLabel count =
