@@ -92,6 +92,27 @@ QStringList sourcesOf(SqliteSession &s, const QString &marketCode)
     }
 }
 
+bool hasLaterDay(SqliteSession &s, const DBSnapshotItem &row)
+{
+    const auto result =
+        s.query(QStringLiteral("SELECT EXISTS (SELECT 1 FROM \"d_b_snapshot_items\" WHERE \"phrase\" = ? "
+                               "AND \"market_code\" = ? AND \"source\" = ? AND \"day\" > ?)"),
+                {row.phrase, row.marketCode, row.source, row.day});
+    return !result.rows.empty() && std::get<qint64>(fieldFromSql(ValueKind::integer, result.rows[0][0])) != 0;
+}
+
+// The marks of one phrase, market and source from their days alone: the rebuild's rule
+// for one group.
+QString groupRecencyStatement()
+{
+    return QStringLiteral(
+        "UPDATE \"d_b_snapshot_items\" SET \"recency\" = CASE (SELECT COUNT(*) FROM \"d_b_snapshot_items\" AS later "
+        "WHERE later.\"phrase\" = \"d_b_snapshot_items\".\"phrase\" AND later.\"market_code\" = "
+        "\"d_b_snapshot_items\".\"market_code\" AND later.\"source\" = \"d_b_snapshot_items\".\"source\" AND "
+        "later.\"day\" > \"d_b_snapshot_items\".\"day\") WHEN 0 THEN 1 WHEN 1 THEN 2 ELSE 0 END "
+        "WHERE \"phrase\" = ? AND \"market_code\" = ? AND \"source\" = ?");
+}
+
 std::optional<PreviousReading> storeOne(SqliteSession &s, const DBSnapshotItem &row)
 {
     const auto sameDay =
@@ -118,6 +139,12 @@ std::optional<PreviousReading> storeOne(SqliteSession &s, const DBSnapshotItem &
     qint64 recency = 1;
     if (const auto it = recencyOfSource.constFind(row.source); it != recencyOfSource.constEnd()) {
         recency = *it;
+    } else if (hasLaterDay(s, row)) {
+        // A reading older than the newest stored day (the clock set back, the day's start
+        // hour moved): the marks follow the days, not the order of the readings.
+        s.upsertRow(snapshotRowWithRecency(row, 0));
+        s.execute(groupRecencyStatement(), {row.phrase, row.marketCode, row.source});
+        return previous;
     } else {
         // The former second-newest day drops to 0 and the former newest takes 2,
         // in one pass. The source is compared outside the index so that SQLite
@@ -181,6 +208,23 @@ QCoro::Task<void> SnapshotsStore::storeSnapshotRows(std::vector<DBSnapshotItem> 
         });
     });
     co_await pending6;
+}
+
+QCoro::Task<std::vector<SnapshotKey>> SnapshotsStore::snapshotKeysOfDay(QString day)
+{
+    auto reading = m_database.run([day](SqliteSession &s) {
+        std::vector<SnapshotKey> keys;
+        const auto result = s.query(QStringLiteral("SELECT \"phrase\", \"market_code\", \"source\", \"taken_at\" FROM "
+                                                   "\"d_b_snapshot_items\" WHERE \"day\" = ?"),
+                                    {day});
+        for (const auto &cells : result.rows)
+            keys.push_back(SnapshotKey{std::get<QString>(fieldFromSql(ValueKind::text, cells[0])),
+                                       std::get<QString>(fieldFromSql(ValueKind::text, cells[1])),
+                                       std::get<QString>(fieldFromSql(ValueKind::text, cells[2])),
+                                       std::get<QDateTime>(fieldFromSql(ValueKind::dateTime, cells[3]))});
+        return keys;
+    });
+    co_return co_await reading;
 }
 
 QCoro::Task<std::vector<DBSnapshotItem>> SnapshotsStore::recentSnapshotRows(QStringList phrases, QString marketCode,

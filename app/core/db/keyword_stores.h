@@ -57,6 +57,16 @@ struct PreviousReading
 // One reading per (phrase, day): the one taken last; ties keep the first met.
 std::vector<DBSnapshotItem> latestSnapshotPerPhraseDay(const std::vector<DBSnapshotItem> &rows);
 
+// Which phrase a stored reading is of, where, by whom and when.
+struct SnapshotKey
+{
+    QString phrase;
+    QString marketCode;
+    QString source;
+    QDateTime takenAt;
+    bool operator==(const SnapshotKey &) const = default;
+};
+
 // Search snapshots.
 class SnapshotsStore : public QObject
 {
@@ -72,6 +82,8 @@ public:
     QCoro::Task<std::optional<PreviousReading>> storeSnapshotRow(DBSnapshotItem row);
     // One day's readings of many phrases in one transaction.
     QCoro::Task<void> storeSnapshotRows(std::vector<DBSnapshotItem> rows);
+    // Every reading stored for the day, without its ranking and leaders.
+    QCoro::Task<std::vector<SnapshotKey>> snapshotKeysOfDay(QString day);
     // The newest and second-newest snapshot rows of the phrases in a market from a
     // source (recency 1 and 2), in key batches.
     QCoro::Task<std::vector<DBSnapshotItem>> recentSnapshotRows(QStringList phrases, QString marketCode,
