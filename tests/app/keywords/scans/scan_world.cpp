@@ -1,0 +1,143 @@
+#include "tests/app/keywords/scans/scan_world.h"
+
+#include "app/core/settings/module_setting.h"
+#include "platform/desktop/launch/program_search.h"
+#include "tests/support/await_task.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+namespace quorvel::test {
+
+TwinClock::TwinClock(const QDateTime &start)
+    : m_app(std::make_shared<ManualClock>(start))
+    , m_wait(std::make_shared<ManualWaitClock>(start.toMSecsSinceEpoch() * 1000))
+{
+    m_previousApp = setAppClock(m_app);
+    m_previousWait = setWaitClock(m_wait);
+}
+
+TwinClock::~TwinClock()
+{
+    setAppClock(m_previousApp);
+    setWaitClock(m_previousWait);
+}
+
+void TwinClock::moveTo(qint64 micros)
+{
+    m_app->set(QDateTime::fromMSecsSinceEpoch(micros / 1000, Qt::UTC));
+    m_wait->set(micros);
+}
+
+ScanWorld::ScanWorld(const QDateTime &start)
+    : clock(start)
+    , database(home.filePath(QStringLiteral("db.sqlite")))
+    , apps(database)
+    , keywords(database)
+    , snapshots(database)
+    , cards(database)
+{
+    const QDir fixture(fixtureModule(QStringLiteral("python-store")));
+    for (const char *name : {"quorvel-module.json", "store_module.py"})
+        QFile::copy(fixture.filePath(QString::fromLatin1(name)), moduleFolder.filePath(QString::fromLatin1(name)));
+    modules = std::make_unique<ModuleManager>(
+        [](QString) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; },
+        launch::searchFolders(qEnvironmentVariable("PATH")));
+    ModuleSetting storeUrl;
+    storeUrl.key = QStringLiteral("storeUrl");
+    awaitTask(modules->applySettings({{"python-store", moduleFolder.path(), {}, std::nullopt}},
+                                     ModuleSettingsMap{{moduleSettingKey(storeUrl), store.address()}}));
+    for (DataKind kind : enumMembers<DataKind>())
+        settings.sourceRoles =
+            replaceStoreRoutes(settings.sourceRoles, EStore::appStore, kind, SourceRoute{"python-store", "d"});
+    settings.dayStartUtcHour = 0;
+    engine = std::make_unique<ScanEngine>(apps, keywords, snapshots, cards, queue,
+                                          moduleScanRouting(*modules, [this] { return settings; }));
+    QObject::connect(&queue, &TaskQueue::taskEnded, [this](const TaskRecord &task) { ended << task; });
+}
+
+ScanWorld::~ScanWorld()
+{
+    awaitTask(queue.drainTaskQueue());
+    awaitTask(modules->disposeModules());
+}
+
+TrackedApp ScanWorld::addApp(const QString &id, const QStringList &markets, const QStringList &phrases)
+{
+    TrackedApp app;
+    app.id = id;
+    app.name = QStringLiteral("App ") + id;
+    app.markets = markets;
+    app.since = QDateTime::fromSecsSinceEpoch(1);
+    awaitTask(apps.addApp(app));
+    std::vector<TrackedKeyword> rows;
+    int n = 0;
+    for (const QString &market : markets)
+        for (const QString &phrase : phrases) {
+            TrackedKeyword keyword;
+            keyword.uid = id + QLatin1Char('-') + QString::number(n++);
+            keyword.appId = id;
+            keyword.marketCode = market;
+            keyword.phrase = phrase;
+            keyword.since = QDateTime::fromSecsSinceEpoch(1);
+            rows.push_back(keyword);
+        }
+    awaitTask(keywords.addKeywordRows(rows));
+    return app;
+}
+
+bool ScanWorld::runUntil(const std::function<bool()> &done)
+{
+    QElapsedTimer real;
+    real.start();
+    while (!done()) {
+        if (real.elapsed() > 60000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (done())
+            return true;
+        const auto next = clock.waits().nextMoment();
+        if (!next || *next < clock.nowMicros()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+            continue;
+        }
+        const double seconds = double(*next - clock.nowMicros()) / 1e6;
+        if (engine->search().callsInFlight() == 0) {
+            waits << seconds;
+            clock.moveTo(*next);
+        } else if (seconds <= 6.0) {
+            paces << seconds;
+            clock.moveTo(*next);
+        } else {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        }
+    }
+    return true;
+}
+
+std::optional<TaskRecord> ScanWorld::finished(const QString &taskId) const
+{
+    for (const TaskRecord &task : ended)
+        if (task.id == taskId)
+            return task;
+    return std::nullopt;
+}
+
+TaskRecord ScanWorld::runTask(const TaskRecord &queued)
+{
+    if (!runUntil([&] { return finished(queued.id).has_value(); }))
+        return queued;
+    return *finished(queued.id);
+}
+
+QStringList ScanWorld::storePaths() const
+{
+    QStringList paths;
+    for (const auto &request : store.requests())
+        paths << request.path;
+    return paths;
+}
+
+} // namespace quorvel::test
