@@ -6,30 +6,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 
 namespace quorvel::test {
-
-TwinClock::TwinClock(const QDateTime &start)
-    : m_app(std::make_shared<ManualClock>(start))
-    , m_wait(std::make_shared<ManualWaitClock>(start.toMSecsSinceEpoch() * 1000))
-{
-    m_previousApp = setAppClock(m_app);
-    m_previousWait = setWaitClock(m_wait);
-}
-
-TwinClock::~TwinClock()
-{
-    setAppClock(m_previousApp);
-    setWaitClock(m_previousWait);
-}
-
-void TwinClock::moveTo(qint64 micros)
-{
-    m_app->set(QDateTime::fromMSecsSinceEpoch(micros / 1000, Qt::UTC));
-    m_wait->set(micros);
-}
 
 ScanWorld::ScanWorld(const QDateTime &start)
     : clock(start)
@@ -42,9 +21,9 @@ ScanWorld::ScanWorld(const QDateTime &start)
     const QDir fixture(fixtureModule(QStringLiteral("python-store")));
     for (const char *name : {"quorvel-module.json", "store_module.py"})
         QFile::copy(fixture.filePath(QString::fromLatin1(name)), moduleFolder.filePath(QString::fromLatin1(name)));
-    modules = std::make_unique<ModuleManager>(
-        [](QString) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; },
-        launch::searchFolders(qEnvironmentVariable("PATH")));
+    modules =
+        std::make_unique<ModuleManager>([](QString) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; },
+                                        launch::searchFolders(qEnvironmentVariable("PATH")));
     ModuleSetting storeUrl;
     storeUrl.key = QStringLiteral("storeUrl");
     awaitTask(modules->applySettings({{"python-store", moduleFolder.path(), {}, std::nullopt}},
@@ -90,31 +69,9 @@ TrackedApp ScanWorld::addApp(const QString &id, const QStringList &markets, cons
 
 bool ScanWorld::runUntil(const std::function<bool()> &done)
 {
-    QElapsedTimer real;
-    real.start();
-    while (!done()) {
-        if (real.elapsed() > 60000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (done())
-            return true;
-        const auto next = clock.waits().nextMoment();
-        if (!next || *next < clock.nowMicros()) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-            continue;
-        }
-        const double seconds = double(*next - clock.nowMicros()) / 1e6;
-        if (engine->search().callsInFlight() == 0) {
-            waits << seconds;
-            clock.moveTo(*next);
-        } else if (seconds <= 6.0) {
-            paces << seconds;
-            clock.moveTo(*next);
-        } else {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-        }
-    }
-    return true;
+    return driveClockUntil(
+        clock, engine->search(), done, [this](double seconds) { waits << seconds; },
+        [this](double seconds) { paces << seconds; });
 }
 
 std::optional<TaskRecord> ScanWorld::finished(const QString &taskId) const

@@ -3,6 +3,7 @@
 #include "app/core/util/clock.h"
 #include "app/keywords/scans/scan_engine.h"
 #include "app/sources/calls/wait_clock.h"
+#include "tests/tools/scan_run/scan_clock.h"
 
 #include "tests/app/sources/fake_store.h"
 #include "tests/support/test_support.h"
@@ -13,24 +14,6 @@
 #include <memory>
 
 namespace quorvel::test {
-
-// The app's clock and the calls' clock moved as one, from a UTC moment.
-class TwinClock
-{
-public:
-    explicit TwinClock(const QDateTime &start);
-    ~TwinClock();
-    qint64 nowMicros() const { return m_wait->nowMicros(); }
-    void moveTo(qint64 micros);
-    void moveTo(const QDateTime &moment) { moveTo(moment.toMSecsSinceEpoch() * 1000); }
-    ManualWaitClock &waits() { return *m_wait; }
-
-private:
-    std::shared_ptr<ManualClock> m_app;
-    std::shared_ptr<ManualWaitClock> m_wait;
-    std::shared_ptr<Clock> m_previousApp;
-    std::shared_ptr<WaitClock> m_previousWait;
-};
 
 // A database, the python store module reading the fake store on loopback, the queue and
 // the engine, on the twin clock.
