@@ -35,17 +35,19 @@ public:
             keywords.append(QJsonObject{{"uid", "k-" + phrase}, {"market", "us"}, {"phrase", phrase}});
         QFile seed(m_home.filePath("seed.json"));
         seed.open(QIODevice::WriteOnly);
-        seed.write(QJsonDocument(QJsonObject{{"apps", QJsonArray{QJsonObject{{"id", "a1"},
-                                                                             {"name", "Budget & \"Co\" 💰"},
-                                                                             {"markets", QJsonArray{"us"}},
-                                                                             {"keywords", keywords}}}}})
+        seed.write(QJsonDocument(QJsonObject{{"apps",
+                                              QJsonArray{QJsonObject{{"id", "a1"},
+                                                                     {"name", "Budget & \"Co\" 💰"},
+                                                                     {"markets", QJsonArray{"us"}},
+                                                                     {"keywords", keywords}}}}})
                        .toJson());
     }
 
     QStringList arguments(const QString &at, bool restart = false) const
     {
-        QStringList arguments{"--seed", m_home.filePath("seed.json"), "--store", store.address(),
-                              "--module", m_module.path(),           "--at",    at};
+        QStringList arguments{
+            "--seed", m_home.filePath("seed.json"), "--store", store.address(), "--module", m_module.path(), "--at",
+            at};
         if (restart)
             arguments << "--restart";
         return arguments;

@@ -10,7 +10,7 @@
 
 namespace quorvel::test {
 
-ScanWorld::ScanWorld(const QDateTime &start)
+ScanWorld::ScanWorld(const QDateTime &start, Module module)
     : clock(start)
     , database(home.filePath(QStringLiteral("db.sqlite")))
     , apps(database)
@@ -18,19 +18,25 @@ ScanWorld::ScanWorld(const QDateTime &start)
     , snapshots(database)
     , cards(database)
 {
-    const QDir fixture(fixtureModule(QStringLiteral("python-store")));
-    for (const char *name : {"quorvel-module.json", "store_module.py"})
-        QFile::copy(fixture.filePath(QString::fromLatin1(name)), moduleFolder.filePath(QString::fromLatin1(name)));
-    modules =
-        std::make_unique<ModuleManager>([](QString) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; },
-                                        launch::searchFolders(qEnvironmentVariable("PATH")));
+    const bool phrases = module == Module::phraseModule;
+    const QString id = phrases ? QStringLiteral("phrase-module") : QStringLiteral("python-store");
+    const QDir fixture(phrases ? fixturePath(QStringLiteral("scans/phrase-module")) : fixtureModule(id));
+    for (const QString &name : fixture.entryList(QDir::Files))
+        QFile::copy(fixture.filePath(name), moduleFolder.filePath(name));
+    modules = std::make_unique<ModuleManager>(
+        [](QString entry) -> QCoro::Task<std::optional<QString>> {
+            if (entry.endsWith(QStringLiteral("/apiKey")))
+                co_return QString::fromLatin1(phraseModuleKey);
+            co_return std::nullopt;
+        },
+        launch::searchFolders(qEnvironmentVariable("PATH")));
     ModuleSetting storeUrl;
     storeUrl.key = QStringLiteral("storeUrl");
-    awaitTask(modules->applySettings({{"python-store", moduleFolder.path(), {}, std::nullopt}},
+    const QStringList secretKeys = phrases ? QStringList{QStringLiteral("apiKey")} : QStringList{};
+    awaitTask(modules->applySettings({{id, moduleFolder.path(), secretKeys, std::nullopt}},
                                      ModuleSettingsMap{{moduleSettingKey(storeUrl), store.address()}}));
     for (DataKind kind : enumMembers<DataKind>())
-        settings.sourceRoles =
-            replaceStoreRoutes(settings.sourceRoles, EStore::appStore, kind, SourceRoute{"python-store", "d"});
+        settings.sourceRoles = replaceStoreRoutes(settings.sourceRoles, EStore::appStore, kind, SourceRoute{id, "d"});
     settings.dayStartUtcHour = 0;
     engine = std::make_unique<ScanEngine>(apps, keywords, snapshots, cards, queue,
                                           moduleScanRouting(*modules, [this] { return settings; }));

@@ -20,7 +20,12 @@ namespace quorvel::test {
 class ScanWorld
 {
 public:
-    explicit ScanWorld(const QDateTime &start = QDateTime(QDate(2024, 5, 1), QTime(9, 0), Qt::UTC));
+    // The python store module, or the phrase module (whose key is `phraseModuleKey`).
+    enum class Module { pythonStore, phraseModule };
+    static constexpr const char *phraseModuleKey = "sekret-value-42";
+
+    explicit ScanWorld(const QDateTime &start = QDateTime(QDate(2024, 5, 1), QTime(9, 0), Qt::UTC),
+                       Module module = Module::pythonStore);
     ~ScanWorld();
 
     TrackedApp addApp(const QString &id, const QStringList &markets, const QStringList &phrases);
