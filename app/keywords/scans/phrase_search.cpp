@@ -155,8 +155,9 @@ QCoro::Task<QHash<QString, AppCard>> PhraseSearch::leaderCards(const QString &ma
     for (const DBAppCardItem &row : stored) {
         if (!row.readAt || *row.readAt < freshFrom)
             continue;
-        cards.insert(row.appId, AppCard{row.appId, row.name, row.subtitle, row.developer, row.iconUrl, row.ratings,
-                                        row.stars, row.installs, row.installsBelow, std::nullopt, std::nullopt});
+        cards.insert(row.appId,
+                     AppCard{row.appId, row.name, row.subtitle, row.developer, row.iconUrl, row.ratings, row.stars,
+                             row.installs, row.installsBelow, std::nullopt, std::nullopt});
     }
     QStringList missing;
     for (const QString &id : ids)
@@ -192,8 +193,8 @@ QCoro::Task<SearchSnapshot> PhraseSearch::searchPhrase(ScanPair pair, StopSignal
 {
     const ResolvedSource resolved = m_routing.resolve(pair.marketCode, DataKind::results);
     const std::optional<QString> sourceId = sourceIdOf(resolved);
-    const CardsMode mode = sourceId ? std::get<std::shared_ptr<ModuleSource>>(resolved)->manifest().resultsCards
-                                    : CardsMode::all;
+    const CardsMode mode =
+        sourceId ? std::get<std::shared_ptr<ModuleSource>>(resolved)->manifest().resultsCards : CardsMode::all;
     const ResultsAnswer answer = co_await trackedCall(m_callsInFlight, sourceId, DataKind::results,
                                                       resultsFromSource(resolved, pair.phrase, pair.marketCode, stop));
     const QDateTime takenAt = appClock().now();

@@ -66,6 +66,19 @@ SearchFailure failureOf(std::exception_ptr error)
     }
 }
 
+// Counts up for as long as it lives.
+class Counted
+{
+public:
+    explicit Counted(int &count) : m_count(count) { ++m_count; }
+    ~Counted() { --m_count; }
+    Counted(const Counted &) = delete;
+    Counted &operator=(const Counted &) = delete;
+
+private:
+    int &m_count;
+};
+
 } // namespace
 
 ScanEngine::ScanEngine(AppsRepository &apps, KeywordsStore &keywords, SnapshotsStore &snapshots,
@@ -124,6 +137,7 @@ QCoro::Task<bool> ScanEngine::waitBeforeRetry(TaskHandle handle, microseconds wa
     handle.update(until);
     auto stop = StopSignal::create();
     const auto removeStop = listenWithRemover(handle.token(), [stop] { stop->fire(); });
+    const Counted waiting(m_waitingRuns);
     const bool ranOut = co_await waitClock().waitFor(wait, stop);
     removeStop();
     TaskChanges cleared;
@@ -132,8 +146,7 @@ QCoro::Task<bool> ScanEngine::waitBeforeRetry(TaskHandle handle, microseconds wa
     co_return ranOut && !handle.isCancelled();
 }
 
-QCoro::Task<void> ScanEngine::waitForTaskOrKeywords(QString appId, QString taskId,
-                                                    std::shared_ptr<CancelToken> token)
+QCoro::Task<void> ScanEngine::waitForTaskOrKeywords(QString appId, QString taskId, std::shared_ptr<CancelToken> token)
 {
     const std::optional<TaskRecord> other = m_queue.findTaskById(taskId);
     if (!other || !other->isActive())
@@ -143,12 +156,13 @@ QCoro::Task<void> ScanEngine::waitForTaskOrKeywords(QString appId, QString taskI
         if (task.id == taskId)
             done->fire();
     });
-    const auto added = connect(&m_keywords, &KeywordsStore::keywordsChanged, done.get(),
-                               [done, appId](const QString &changed) {
-                                   if (changed == appId)
-                                       done->fire();
-                               });
+    const auto added =
+        connect(&m_keywords, &KeywordsStore::keywordsChanged, done.get(), [done, appId](const QString &changed) {
+            if (changed == appId)
+                done->fire();
+        });
     const auto removeCancel = listenWithRemover(token, [done] { done->fire(); });
+    const Counted waiting(m_waitingRuns);
     co_await waitClock().waitFor(std::chrono::seconds(20), done);
     removeCancel();
     disconnect(ended);
@@ -157,6 +171,7 @@ QCoro::Task<void> ScanEngine::waitForTaskOrKeywords(QString appId, QString taskI
 
 QCoro::Task<TaskOutcome> ScanEngine::runScan(TrackedApp app, TaskHandle handle, ScanRequest request)
 {
+    const Counted running(m_runs);
     const qint64 startedAt = waitClock().nowMicros();
     const SourceCallTallies before = sourceCallTallies();
     TaskOutcome outcome;
@@ -244,7 +259,8 @@ QCoro::Task<TaskOutcome> ScanEngine::runScan(TrackedApp app, TaskHandle handle, 
                     removeStop();
                     co_return outcome;
                 }
-                const microseconds wait = failure.retryAfter ? microseconds(*failure.retryAfter) : microseconds(*listed);
+                const microseconds wait =
+                    failure.retryAfter ? microseconds(*failure.retryAfter) : microseconds(*listed);
                 const qint64 waitStart = waitClock().nowMicros();
                 const bool ranOut = co_await waitBeforeRetry(handle, wait);
                 waited += microseconds(waitClock().nowMicros() - waitStart);
@@ -276,13 +292,12 @@ QCoro::Task<TaskOutcome> ScanEngine::runScan(TrackedApp app, TaskHandle handle, 
     co_return outcome;
 }
 
-TaskRecord ScanEngine::scanApp(const TrackedApp &app, std::optional<QStringList> markets, bool automatic,
-                               bool restart, std::optional<QString> waitsFor, std::optional<EActionOrigin> origin)
+TaskRecord ScanEngine::scanApp(const TrackedApp &app, std::optional<QStringList> markets, bool automatic, bool restart,
+                               std::optional<QString> waitsFor, std::optional<EActionOrigin> origin)
 {
     if (restart) {
         for (const TaskRecord &task : m_queue.currentTaskList()) {
-            if (task.kind == ETaskKind::scan && task.appId == app.id && task.keywordIds.isEmpty() &&
-                task.isActive()) {
+            if (task.kind == ETaskKind::scan && task.appId == app.id && task.keywordIds.isEmpty() && task.isActive()) {
                 m_queue.stopTask(task.id);
                 break;
             }

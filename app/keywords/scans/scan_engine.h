@@ -26,6 +26,20 @@ class ScanEngine : public QObject
     Q_OBJECT
 
 public:
+    // Marks the engine working for as long as it lives (work of its own that reads or
+    // queues, such as the daily tick).
+    class WorkingMark
+    {
+    public:
+        explicit WorkingMark(ScanEngine &engine) : m_engine(engine) { ++m_engine.m_runs; }
+        ~WorkingMark() { --m_engine.m_runs; }
+        WorkingMark(const WorkingMark &) = delete;
+        WorkingMark &operator=(const WorkingMark &) = delete;
+
+    private:
+        ScanEngine &m_engine;
+    };
+
     ScanEngine(AppsRepository &apps, KeywordsStore &keywords, SnapshotsStore &snapshots, AppCardsRepository &cards,
                TaskQueue &queue, ScanRouting routing, QObject *parent = nullptr);
 
@@ -33,8 +47,8 @@ public:
     QCoro::Task<TaskOutcome> runScan(TrackedApp app, TaskHandle handle, ScanRequest request);
     // Queues a whole-app scan; `restart` stops the app's running one first and searches
     // everything again.
-    TaskRecord scanApp(const TrackedApp &app, std::optional<QStringList> markets = std::nullopt,
-                       bool automatic = false, bool restart = false, std::optional<QString> waitsFor = std::nullopt,
+    TaskRecord scanApp(const TrackedApp &app, std::optional<QStringList> markets = std::nullopt, bool automatic = false,
+                       bool restart = false, std::optional<QString> waitsFor = std::nullopt,
                        std::optional<EActionOrigin> origin = std::nullopt);
     // Queues a scan of the keywords not already in an active scan of the app; none when
     // none is left.
@@ -50,7 +64,12 @@ public:
     QCoro::Task<bool> waitBeforeRetry(TaskHandle handle, std::chrono::microseconds wait);
 
     PhraseSearch &search() { return m_search; }
+    const PhraseSearch &search() const { return m_search; }
     TaskQueue &queue() { return m_queue; }
+    const TaskQueue &queue() const { return m_queue; }
+    // A run is doing something other than waiting for a moment (a manual clock is
+    // moved only while none is).
+    bool isWorking() const { return m_runs > m_waitingRuns; }
     QString todayKey() const;
 
 signals:
@@ -66,6 +85,8 @@ private:
     SnapshotsStore &m_snapshots;
     TaskQueue &m_queue;
     PhraseSearch m_search;
+    int m_runs = 0;
+    int m_waitingRuns = 0;
 };
 
 } // namespace quorvel

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
+
 namespace quorvel::test {
 
 TwinClock::TwinClock(const QDateTime &start)
@@ -25,7 +27,19 @@ void TwinClock::moveTo(qint64 micros)
     m_wait->set(micros);
 }
 
-bool driveClockUntil(TwinClock &clock, const PhraseSearch &search, const std::function<bool()> &done,
+namespace {
+
+bool canStartQueuedTask(const TaskQueue &queue)
+{
+    const auto tasks = queue.currentTaskList();
+    return std::any_of(tasks.begin(), tasks.end(), [&](const TaskRecord &task) {
+        return task.state == ETaskState::queued && !queue.isLaneBusy(taskLane(task));
+    });
+}
+
+} // namespace
+
+bool driveClockUntil(TwinClock &clock, const ScanEngine &engine, const std::function<bool()> &done,
                      const std::function<void(double)> &onWait, const std::function<void(double)> &onPace,
                      qint64 limitMs)
 {
@@ -39,11 +53,12 @@ bool driveClockUntil(TwinClock &clock, const PhraseSearch &search, const std::fu
             return true;
         const auto next = clock.waits().nextMoment();
         const double seconds = next ? double(*next - clock.nowMicros()) / 1e6 : 0;
-        if (next && search.callsInFlight() == 0) {
+        const int calls = engine.search().callsInFlight();
+        if (next && calls == 0 && !engine.isWorking() && !canStartQueuedTask(engine.queue())) {
             if (onWait)
                 onWait(seconds);
             clock.moveTo(*next);
-        } else if (next && seconds <= 6.0) {
+        } else if (next && calls > 0 && seconds <= 6.0) {
             if (onPace)
                 onPace(seconds);
             clock.moveTo(*next);

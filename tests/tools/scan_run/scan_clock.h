@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/util/clock.h"
-#include "app/keywords/scans/phrase_search.h"
+#include "app/keywords/scans/scan_engine.h"
 #include "app/sources/calls/wait_clock.h"
 
 #include <QDateTime>
@@ -30,10 +30,11 @@ private:
 };
 
 // Runs the event loop until `done`, moving the clock to the earliest wait whenever no
-// source call is under way (`onWait` hears of it), and during a call only to a pacer's
-// slot up to 6 s away (`onPace`), never to a call's own time limit. False when `done`
-// did not come within `limitMs` of real time.
-bool driveClockUntil(TwinClock &clock, const PhraseSearch &search, const std::function<bool()> &done,
+// source call is under way, no scan is busy between its waits and no queued task can
+// start (`onWait` hears of it); during a call only to a pacer's slot up to 6 s away
+// (`onPace`), never to a call's own time limit. False when `done` did not come within
+// `limitMs` of real time.
+bool driveClockUntil(TwinClock &clock, const ScanEngine &engine, const std::function<bool()> &done,
                      const std::function<void(double seconds)> &onWait,
                      const std::function<void(double seconds)> &onPace, qint64 limitMs = 60000);
 

@@ -147,7 +147,7 @@ int main(int argc, char **argv)
             ended = task;
     });
     const bool finished = test::driveClockUntil(
-        clock, engine.search(), [&] { return ended.has_value(); },
+        clock, engine, [&] { return ended.has_value(); },
         [](double seconds) { printLine(QStringLiteral("wait ") + QString::number(seconds, 'f', 3)); }, {},
         24LL * 3600 * 1000);
     wait(modules.disposeModules());

@@ -101,8 +101,8 @@ TEST(ScanEngine, AScanWaitingForAnotherTaskRereadsEveryTwentySeconds)
     ScanWorld world;
     const TrackedApp app = world.addApp("a1", {"us"}, {"budget"});
     auto release = std::make_shared<CancelToken>();
-    const TaskRecord finder = world.queue.enqueueTask(
-        ETaskKind::findKeywords, app, [release](TaskHandle) -> QCoro::Task<TaskOutcome> {
+    const TaskRecord finder =
+        world.queue.enqueueTask(ETaskKind::findKeywords, app, [release](TaskHandle) -> QCoro::Task<TaskOutcome> {
             co_await whenCancelled(release);
             co_return TaskOutcome{};
         });

@@ -76,7 +76,7 @@ TrackedApp ScanWorld::addApp(const QString &id, const QStringList &markets, cons
 bool ScanWorld::runUntil(const std::function<bool()> &done)
 {
     return driveClockUntil(
-        clock, engine->search(), done, [this](double seconds) { waits << seconds; },
+        clock, *engine, done, [this](double seconds) { waits << seconds; },
         [this](double seconds) { paces << seconds; });
 }
 
