@@ -210,6 +210,107 @@ QCoro::Task<void> SnapshotsStore::storeSnapshotRows(std::vector<DBSnapshotItem> 
     co_await pending6;
 }
 
+namespace {
+
+bool takenLater(const QString &day, const QDateTime &takenAt, const QString &otherDay, const QDateTime &otherTakenAt)
+{
+    return day != otherDay ? day > otherDay : takenAt > otherTakenAt;
+}
+
+QString questionMarks(qsizetype count)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < count; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
+}
+
+LatestSnapshotRows readLatestRows(SqliteSession &s, const QList<QStringList> &batches, const QStringList &markets)
+{
+    LatestSnapshotRows read;
+    QStringList sources;
+    for (const QString &market : markets)
+        for (const QString &source : sourcesOf(s, market))
+            if (!sources.contains(source))
+                sources << source;
+    if (sources.isEmpty())
+        return read;
+
+    // Grouped here, not in SQL: every source's newest row of a key may be the latest or
+    // the reading before it.
+    QHash<QString, std::vector<DBSnapshotItem>> newestOfKey;
+    QHash<QString, std::vector<EarlierSnapshotRow>> earlierOfKey;
+    QStringList keyOrder;
+    for (const QStringList &batch : batches) {
+        const auto newest = s.selectRows<DBSnapshotItem>(
+            allOf({columnIn(QStringLiteral("market_code"), markets), columnIn(QStringLiteral("source"), sources),
+                   SqlCondition{QStringLiteral("\"recency\" = 1"), {}}, columnIn(QStringLiteral("phrase"), batch)}));
+        for (const DBSnapshotItem &row : newest) {
+            const QString key = row.phrase + QChar(0) + row.marketCode;
+            if (!newestOfKey.contains(key))
+                keyOrder << key;
+            newestOfKey[key].push_back(row);
+        }
+        std::vector<SqlValue> params;
+        for (const QStringList *list : std::initializer_list<const QStringList *>{&markets, &sources, &batch})
+            for (const QString &value : *list)
+                params.push_back(value);
+        const auto earlier =
+            s.query(QStringLiteral("SELECT \"phrase\", \"market_code\", \"day\", \"taken_at\", \"ranking\" FROM "
+                                   "\"d_b_snapshot_items\" WHERE \"market_code\" IN (%1) AND \"source\" IN (%2) AND "
+                                   "\"recency\" = 2 AND \"phrase\" IN (%3)")
+                        .arg(questionMarks(markets.size()), questionMarks(sources.size()), questionMarks(batch.size())),
+                    params);
+        for (const auto &cells : earlier.rows) {
+            EarlierSnapshotRow row;
+            row.phrase = std::get<QString>(fieldFromSql(ValueKind::text, cells[0]));
+            row.marketCode = std::get<QString>(fieldFromSql(ValueKind::text, cells[1]));
+            row.day = std::get<QString>(fieldFromSql(ValueKind::text, cells[2]));
+            row.takenAt = std::get<QDateTime>(fieldFromSql(ValueKind::dateTime, cells[3]));
+            row.ranking = std::get<QString>(fieldFromSql(ValueKind::text, cells[4]));
+            earlierOfKey[row.phrase + QChar(0) + row.marketCode].push_back(std::move(row));
+        }
+    }
+    for (const QString &key : std::as_const(keyOrder)) {
+        const std::vector<DBSnapshotItem> &rows = newestOfKey[key];
+        size_t latest = 0;
+        for (size_t i = 1; i < rows.size(); ++i)
+            if (takenLater(rows[i].day, rows[i].takenAt, rows[latest].day, rows[latest].takenAt))
+                latest = i;
+        const DBSnapshotItem &newest = rows[latest];
+        std::optional<EarlierSnapshotRow> before;
+        const auto consider = [&](const EarlierSnapshotRow &candidate) {
+            if (candidate.day < newest.day &&
+                (!before || takenLater(candidate.day, candidate.takenAt, before->day, before->takenAt)))
+                before = candidate;
+        };
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (i != latest)
+                consider(EarlierSnapshotRow{rows[i].day, rows[i].marketCode, rows[i].phrase, rows[i].ranking,
+                                            rows[i].takenAt});
+        for (const EarlierSnapshotRow &candidate : earlierOfKey.value(key))
+            consider(candidate);
+        read.latest.push_back(newest);
+        if (before)
+            read.previous.push_back(*before);
+    }
+    return read;
+}
+
+} // namespace
+
+QCoro::Task<LatestSnapshotRows> SnapshotsStore::latestSnapshotRows(QStringList phrases, QStringList marketCodes)
+{
+    const auto batches = keyBatches(distinctKeys(phrases));
+    const QStringList markets = distinctKeys(marketCodes);
+    if (batches.isEmpty() || markets.isEmpty())
+        co_return LatestSnapshotRows{};
+    auto reading = m_database.run([batches, markets](SqliteSession &s) {
+        return s.transaction([&] { return readLatestRows(s, batches, markets); });
+    });
+    co_return co_await reading;
+}
+
 QCoro::Task<std::vector<SnapshotKey>> SnapshotsStore::snapshotKeysOfDay(QString day)
 {
     auto reading = m_database.run([day](SqliteSession &s) {

@@ -67,6 +67,25 @@ struct SnapshotKey
     bool operator==(const SnapshotKey &) const = default;
 };
 
+// The reading before a phrase's newest one, its ranking still as stored.
+struct EarlierSnapshotRow
+{
+    QString day;
+    QString marketCode;
+    QString phrase;
+    QString ranking;
+    QDateTime takenAt;
+    bool operator==(const EarlierSnapshotRow &) const = default;
+};
+
+// The newest reading of each phrase and market (any source), and the reading before it
+// where there is one.
+struct LatestSnapshotRows
+{
+    std::vector<DBSnapshotItem> latest;
+    std::vector<EarlierSnapshotRow> previous;
+};
+
 // Search snapshots.
 class SnapshotsStore : public QObject
 {
@@ -82,6 +101,8 @@ public:
     QCoro::Task<std::optional<PreviousReading>> storeSnapshotRow(DBSnapshotItem row);
     // One day's readings of many phrases in one transaction.
     QCoro::Task<void> storeSnapshotRows(std::vector<DBSnapshotItem> rows);
+    // In one transaction, from the rows marked newest and second newest only.
+    QCoro::Task<LatestSnapshotRows> latestSnapshotRows(QStringList phrases, QStringList marketCodes);
     // Every reading stored for the day, without its ranking and leaders.
     QCoro::Task<std::vector<SnapshotKey>> snapshotKeysOfDay(QString day);
     // The newest and second-newest snapshot rows of the phrases in a market from a

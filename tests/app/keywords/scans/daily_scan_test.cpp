@@ -41,9 +41,9 @@ struct DailyWorld
         ASSERT_TRUE(world.runUntil([&] {
             const auto next = world.clock.waits().nextMoment();
             const auto tasks = world.queue.currentTaskList();
-            const bool idle = std::none_of(tasks.begin(), tasks.end(), [](const TaskRecord &t) { return t.isActive(); });
-            return idle && !daily->isTicking() && world.engine->search().callsInFlight() == 0 && next &&
-                   *next > until;
+            const bool idle =
+                std::none_of(tasks.begin(), tasks.end(), [](const TaskRecord &t) { return t.isActive(); });
+            return idle && !daily->isTicking() && world.engine->search().callsInFlight() == 0 && next && *next > until;
         }));
     }
 
@@ -110,8 +110,8 @@ TEST(DailyScan, FromTheHourEveryEligibleAppIsScannedOnceAndAFailureAgain)
     EXPECT_FALSE(awaitTask(w.daily->isDailyScanComplete()));
 
     // A manual scan leaves the record alone.
-    const TaskRecord manual = w.world.engine->scanApp(*awaitTask(w.world.apps.findAppById("a1")), std::nullopt, false,
-                                                      true);
+    const TaskRecord manual =
+        w.world.engine->scanApp(*awaitTask(w.world.apps.findAppById("a1")), std::nullopt, false, true);
     w.world.runTask(manual);
     EXPECT_EQ(readDailyScanRecord(w.preferences), record);
 
@@ -123,12 +123,14 @@ TEST(DailyScan, FromTheHourEveryEligibleAppIsScannedOnceAndAFailureAgain)
 
     // The stored text reads with python: six keys in order, a time to the microsecond.
     QProcess python;
-    python.start("python3", {"-c", "import json, sys, datetime\n"
-                                   "prefs = json.load(open(sys.argv[1]))\n"
-                                   "record = json.loads(prefs['dailyScan']['value'])\n"
-                                   "print(' '.join(record.keys()))\n"
-                                   "print(datetime.datetime.fromisoformat(record['endedAt']).year)\n",
-                             w.world.home.filePath("preferences.json")});
+    python.start("python3",
+                 {"-c",
+                  "import json, sys, datetime\n"
+                  "prefs = json.load(open(sys.argv[1]))\n"
+                  "record = json.loads(prefs['dailyScan']['value'])\n"
+                  "print(' '.join(record.keys()))\n"
+                  "print(datetime.datetime.fromisoformat(record['endedAt']).year)\n",
+                  w.world.home.filePath("preferences.json")});
     ASSERT_TRUE(python.waitForFinished(30000));
     EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()), "day endedAt searched failed issue unfinished\n2024\n")
         << python.readAllStandardError().toStdString();
