@@ -16,8 +16,7 @@ namespace {
 
 qint64 steadyMicros()
 {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -28,8 +27,8 @@ QString durationText(qint64 micros)
 
 } // namespace
 
-QString snapshotReadLine(const LatestSnapshotRows &rows, qint64 readMicros, qint64 handOverMicros,
-                         qint64 decodeMicros, qint64 workMicros, qint64 backMicros)
+QString snapshotReadLine(const LatestSnapshotRows &rows, qint64 readMicros, qint64 handOverMicros, qint64 decodeMicros,
+                         qint64 workMicros, qint64 backMicros)
 {
     qint64 characters = 0;
     for (const DBSnapshotItem &row : rows.latest)
@@ -82,8 +81,10 @@ QCoro::Task<nlohmann::ordered_json> runOnSnapshots(SnapshotWork work, QStringLis
             failure = error.what();
         }
         const qint64 endedAt = steadyMicros();
-        nlohmann::ordered_json answer = {{"startedAt", startedAt}, {"decode", decodedAt - startedAt},
-                                         {"work", endedAt - decodedAt}, {"endedAt", endedAt},
+        nlohmann::ordered_json answer = {{"startedAt", startedAt},
+                                         {"decode", decodedAt - startedAt},
+                                         {"work", endedAt - decodedAt},
+                                         {"endedAt", endedAt},
                                          {"result", std::move(result)}};
         if (!failure.empty())
             answer["failure"] = failure;

@@ -27,7 +27,7 @@ QCoro::Task<nlohmann::ordered_json> runOnSnapshots(SnapshotWork work, QStringLis
                                                    SnapshotsStore &snapshots);
 
 // The line the debug log gets: rows, size, and the time of each stage.
-QString snapshotReadLine(const LatestSnapshotRows &rows, qint64 readMicros, qint64 handOverMicros,
-                         qint64 decodeMicros, qint64 workMicros, qint64 backMicros);
+QString snapshotReadLine(const LatestSnapshotRows &rows, qint64 readMicros, qint64 handOverMicros, qint64 decodeMicros,
+                         qint64 workMicros, qint64 backMicros);
 
 } // namespace quorvel

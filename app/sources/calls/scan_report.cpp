@@ -27,8 +27,8 @@ QString kindsLine(const SourceKindTallies &now, const SourceKindTallies *before)
         if (tally.calls <= start.calls)
             continue;
         QString part = enumName(kind) + QLatin1Char(' ') + QString::number(tally.calls - start.calls) +
-                       QStringLiteral(" (pauses ") + formatDuration(tally.pauseTotal - start.pauseTotal) +
-                       QStringLiteral(", answers ") + formatDuration(tally.answerTotal - start.answerTotal);
+            QStringLiteral(" (pauses ") + formatDuration(tally.pauseTotal - start.pauseTotal) +
+            QStringLiteral(", answers ") + formatDuration(tally.answerTotal - start.answerTotal);
         if (tally.refused > start.refused)
             part += QStringLiteral(", refused ") + QString::number(tally.refused - start.refused);
         parts << part + QLatin1Char(')');
@@ -43,7 +43,7 @@ QString scanReportLine(const QString &label, microseconds elapsed, const SourceC
 {
     QStringList parts;
     QString head = label + QStringLiteral(": ") + QString::number(phrases) + QStringLiteral(" phrases in ") +
-                   formatDuration(elapsed);
+        formatDuration(elapsed);
     if (phrases >= 1)
         head += QStringLiteral(" (") + formatDuration(elapsed / phrases) + QStringLiteral(" each)");
     parts << head;

@@ -32,8 +32,8 @@ nlohmann::ordered_json summary(const DecodedSnapshots &snapshots)
     const bool onMain = QThread::currentThread() == QCoreApplication::instance()->thread();
     std::vector<std::string> lines;
     for (const SearchSnapshot &latest : snapshots.latest) {
-        std::string line = (latest.phrase + "|" + latest.marketCode + ": " + latest.source + " " + latest.day)
-                               .toStdString();
+        std::string line =
+            (latest.phrase + "|" + latest.marketCode + ": " + latest.source + " " + latest.day).toStdString();
         for (const PreviousReading &before : snapshots.previous)
             if (before.phrase == latest.phrase && before.marketCode == latest.marketCode)
                 line += (", before: " + before.day + " " + before.ranking.join(",")).toStdString();
@@ -70,15 +70,16 @@ TEST(RunOnSnapshots, NewestReadingsAndTheOnesBeforeThemOfAnySource)
     const auto result = awaitTask(
         runOnSnapshots(summary, {"chess", "sudoku", "budget", "chess", "missing"}, {"us", "gb", "us"}, store));
     EXPECT_FALSE(result["onMain"].get<bool>());
-    EXPECT_EQ(result["lines"], nlohmann::ordered_json({
-                                   "budget|us: a 2024-05-02",
-                                   "chess|gb: a 2024-05-01",
-                                   "chess|us: a 2024-05-03, before: 2024-05-02 b 2024-05-02",
-                                   "sudoku|us: b 2024-05-02, before: 2024-05-01 a 2024-05-01",
-                               }));
+    EXPECT_EQ(result["lines"],
+              nlohmann::ordered_json({
+                  "budget|us: a 2024-05-02",
+                  "chess|gb: a 2024-05-01",
+                  "chess|us: a 2024-05-03, before: 2024-05-02 b 2024-05-02",
+                  "sudoku|us: b 2024-05-02, before: 2024-05-01 a 2024-05-01",
+              }));
 
-    for (const auto &[phrases, markets] : std::vector<std::pair<QStringList, QStringList>>{
-             {{}, {"us"}}, {{"chess"}, {}}, {{"chess"}, {"fr"}}}) {
+    for (const auto &[phrases, markets] :
+         std::vector<std::pair<QStringList, QStringList>>{{{}, {"us"}}, {{"chess"}, {}}, {{"chess"}, {"fr"}}}) {
         const auto empty = awaitTask(runOnSnapshots(summary, phrases, markets, store));
         EXPECT_FALSE(empty["onMain"].get<bool>());
         EXPECT_TRUE(empty["lines"].empty());

@@ -39,12 +39,8 @@ TEST(ScanReport, LinesNameOnlyWhatTheRunDid)
     };
     const std::vector<Case> cases = {
         {"no phrases has no each and no sources", {}, {}, 0, milliseconds(850), {}, "scan of X: 0 phrases in 850 ms"},
-        {"a source not called since the start has no part; kinds in their order, refusals when any",
-         before,
-         now,
-         4,
-         seconds(10),
-         seconds(240),
+        {"a source not called since the start has no part; kinds in their order, refusals when any", before, now, 4,
+         seconds(10), seconds(240),
          "scan of X: 4 phrases in 10.00 s (2.50 s each) · store/a: cards 2 (pauses 0 ms, answers 1.20 s), results 4 "
          "(pauses 4.00 s, answers 500 ms, refused 2) · waited after refusals 4 min 00 s"},
         {"no copy at the start counts from zero",
