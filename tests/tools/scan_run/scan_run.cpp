@@ -1,4 +1,4 @@
-// scan_run --seed FILE --store URL --module DIR --at ISO-MOMENT [--app ID] [--restart]
+// scan_run --seed FILE --store URL --module DIR --at ISO-MOMENT [--app ID] [--restart] [--daily]
 //
 // Opens the database under QUORVEL_HOME, adds the apps and keywords of the seed file
 // ({"apps": [{"id", "name", "markets", "keywords": [{"uid", "market", "phrase"}]}]}),
@@ -6,10 +6,13 @@
 // runs one scan of the app on a manual clock starting at the moment. Prints "wait S"
 // for each wait the clock is moved through, "stored PHRASE|MARKET DAY" as each row
 // commits, and last the task's final record as one JSON line. Exit 0 when the task
-// ended done, else 1.
+// ended done, else 1. With --daily the daily scan is on from hour 0 and its ticks queue
+// the scan; the record is that of the app's first daily scan to end.
 
 #include "app/core/settings/module_setting.h"
-#include "app/keywords/scans/scan_engine.h"
+#include "app/core/prefs/preference_store.h"
+#include "app/keywords/scans/daily_scan.h"
+#include "platform/desktop/support_folder.h"
 #include "platform/desktop/launch/program_search.h"
 #include "tests/tools/scan_run/scan_clock.h"
 
@@ -76,7 +79,8 @@ int main(int argc, char **argv)
                        {"module", "module folder", "dir"},
                        {"at", "clock start (ISO 8601)", "moment"},
                        {"app", "the app to scan", "id"},
-                       {"restart", "search everything again"}});
+                       {"restart", "search everything again"},
+                       {"daily", "let the daily scan's ticks queue the scan"}});
     parser.process(application);
     const QDateTime start = QDateTime::fromString(parser.value("at"), Qt::ISODate);
     if (!start.isValid())
@@ -103,6 +107,8 @@ int main(int argc, char **argv)
                                ModuleSettingsMap{{moduleSettingKey(storeUrl), parser.value("store")}}));
     AppSettings settings;
     settings.dayStartUtcHour = 0;
+    settings.autoScan = true;
+    settings.autoScanHour = 0;
     for (DataKind kind : enumMembers<DataKind>())
         settings.sourceRoles =
             replaceStoreRoutes(settings.sourceRoles, EStore::appStore, kind, SourceRoute{"python-store", "d"});
@@ -141,15 +147,27 @@ int main(int argc, char **argv)
                   row.day);
     });
     std::optional<TaskRecord> ended;
-    const TaskRecord queued = engine.scanApp(*chosen, std::nullopt, false, parser.isSet("restart"));
+    std::optional<QString> queuedId;
+    std::unique_ptr<PreferencesAccess> preferences;
+    std::unique_ptr<DailyScan> daily;
+    if (parser.isSet("daily")) {
+        preferences = std::make_unique<PreferencesAccess>(std::make_shared<PreferenceStore>(
+            PreferenceStore::load(desktop::supportFilePath(QString::fromLatin1(PreferenceStore::fileName)))));
+        daily = std::make_unique<DailyScan>(engine, apps, keywords, *preferences);
+    } else {
+        queuedId = engine.scanApp(*chosen, std::nullopt, false, parser.isSet("restart")).id;
+    }
     QObject::connect(&queue, &TaskQueue::taskEnded, [&](const TaskRecord &task) {
-        if (task.id == queued.id)
+        const bool ours = queuedId ? task.id == *queuedId : task.automatic && task.appId == chosen->id;
+        if (ours && !ended)
             ended = task;
     });
     const bool finished = test::driveClockUntil(
         clock, engine, [&] { return ended.has_value(); },
         [](double seconds) { printLine(QStringLiteral("wait ") + QString::number(seconds, 'f', 3)); }, {},
         24LL * 3600 * 1000);
+    if (daily)
+        wait(daily->stopScanning());
     wait(modules.disposeModules());
     if (!finished)
         return fail(QStringLiteral("the scan did not end"));

@@ -43,22 +43,15 @@ public:
                        .toJson());
     }
 
-    QStringList arguments(const QString &at, bool restart = false) const
-    {
-        QStringList arguments{
-            "--seed", m_home.filePath("seed.json"), "--store", store.address(), "--module", m_module.path(), "--at",
-            at};
-        if (restart)
-            arguments << "--restart";
-        return arguments;
-    }
-
-    void start(QProcess &process, const QString &at, bool restart = false) const
+    void start(QProcess &process, const QString &at, const QStringList &options = {}) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QUORVEL_HOME", m_home.path());
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(QUORVEL_SCAN_RUN), arguments(at, restart));
+        const QStringList arguments{
+            "--seed", m_home.filePath("seed.json"), "--store", store.address(), "--module", m_module.path(), "--at",
+            at};
+        process.start(QStringLiteral(QUORVEL_SCAN_RUN), arguments + options);
     }
 
     struct Run
@@ -69,10 +62,10 @@ public:
         QJsonObject record;
     };
 
-    Run run(const QString &at, bool restart = false) const
+    Run run(const QString &at, const QStringList &options = {}) const
     {
         QProcess process;
-        start(process, at, restart);
+        start(process, at, options);
         EXPECT_TRUE(process.waitForFinished(120000));
         Run run;
         run.exitCode = process.exitCode();
@@ -150,24 +143,25 @@ TEST(ScanRun, DaysGiveOneRowEachAndASecondRunOfADayCostsNothing)
     EXPECT_TRUE(again.stored.isEmpty());
     EXPECT_EQ(home.store.requests().size(), asked);
 
-    const auto restarted = home.run("2024-05-03T19:00:00Z", true);
+    const auto restarted = home.run("2024-05-03T19:00:00Z", {"--restart"});
     EXPECT_EQ(restarted.exitCode, 0);
     EXPECT_EQ(restarted.record.value("count").toInt(), 3);
     EXPECT_EQ(home.store.requests().size(), asked + 3);
     EXPECT_EQ(home.sql("SELECT count(*) FROM d_b_snapshot_items"), QStringList{"9"});
 }
 
-TEST(ScanRun, AKilledScanKeepsWhatItStoredAndTheNextRunGoesOnFromThere)
+// Kills a scan after three rows, checks what the file kept, and runs again that day.
+void killAndResume(const QStringList &options)
 {
     ScanRunHome unbroken;
-    ASSERT_EQ(unbroken.run("2024-05-01T10:00:00Z").exitCode, 0);
+    ASSERT_EQ(unbroken.run("2024-05-01T10:00:00Z", options).exitCode, 0);
     const QStringList expectedRows = unbroken.sql(rowsQuery);
     ASSERT_EQ(expectedRows.size(), phrases.size());
 
     ScanRunHome home;
     home.store.plan(QJsonObject{{"delay", 0.4}, {"count", 100}});
     QProcess process;
-    home.start(process, "2024-05-01T10:00:00Z");
+    home.start(process, "2024-05-01T10:00:00Z", options);
     QStringList committed;
     QByteArray pending;
     while (committed.size() < 3 && process.state() != QProcess::NotRunning) {
@@ -202,9 +196,22 @@ TEST(ScanRun, AKilledScanKeepsWhatItStoredAndTheNextRunGoesOnFromThere)
             missing << phrase;
     home.store.plan(QJsonObject{{"delay", 0}, {"count", 1000}});
     const qsizetype askedBefore = home.askedPhrases().size();
-    const auto resumed = home.run("2024-05-01T11:00:00Z");
+    const auto resumed = home.run("2024-05-01T11:00:00Z", options);
     EXPECT_EQ(resumed.exitCode, 0);
+    // The daily scan's first tick, 40 s after the start, queues the app again.
+    if (options.contains("--daily"))
+        EXPECT_EQ(resumed.waits.value(0), "40.000");
     EXPECT_EQ(resumed.record.value("count").toInt(), missing.size());
     EXPECT_EQ(home.askedPhrases().mid(askedBefore), missing);
     EXPECT_EQ(home.sql(rowsQuery), expectedRows);
+}
+
+TEST(ScanRun, AKilledScanKeepsWhatItStoredAndTheNextRunGoesOnFromThere)
+{
+    killAndResume({});
+}
+
+TEST(ScanRun, AKilledDailyScanIsQueuedAgainByTheNextTickAndResumes)
+{
+    killAndResume({"--daily"});
 }
