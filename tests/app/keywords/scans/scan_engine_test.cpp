@@ -1,6 +1,8 @@
 #include "tests/app/keywords/scans/scan_world.h"
 #include "tests/support/await_task.h"
 
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 using namespace quorvel;
@@ -119,4 +121,34 @@ TEST(ScanEngine, AScanWaitingForAnotherTaskRereadsEveryTwentySeconds)
     const TaskRecord task = world.runTask(queued);
     EXPECT_EQ(task.state, ETaskState::done);
     EXPECT_EQ(task.count, 2);
+}
+
+TEST(ScanEngine, AFailedWriteLeavesTheTableAsItWasAndCountsThePair)
+{
+    ScanWorld world;
+    const TrackedApp app = world.addApp("a1", {"us"}, {"budget", "chess"});
+    // Yesterday's reading of "chess", then a write of "chess" that the file refuses.
+    awaitTask(
+        world.snapshots.storeSnapshotRow(DBSnapshotItem{"chess", "us", "2024-04-30", "python-store", "[\"1\"]", "[]",
+                                                        QDateTime(QDate(2024, 4, 30), QTime(9, 0), Qt::UTC), 0}));
+    QProcess cli;
+    cli.start("sqlite3",
+              {world.home.filePath("db.sqlite"),
+               "CREATE TRIGGER refuse BEFORE INSERT ON d_b_snapshot_items WHEN NEW.phrase = 'chess' AND "
+               "NEW.day = '2024-05-01' BEGIN SELECT RAISE(ABORT, 'disk says no'); END;"});
+    ASSERT_TRUE(cli.waitForFinished(30000));
+    ASSERT_EQ(cli.exitCode(), 0);
+
+    const TaskRecord task = world.runTask(world.engine->scanApp(app));
+    EXPECT_EQ(task.state, ETaskState::done);
+    EXPECT_EQ(task.count, 1);
+    EXPECT_EQ(task.issues, 1);
+    ASSERT_TRUE(task.issue);
+    EXPECT_TRUE(task.issue->contains("disk says no")) << task.issue->toStdString();
+    EXPECT_EQ(storedPhrases(world), QStringList{"budget|us"});
+    // The shift of yesterday's mark was undone with the refused row.
+    const auto rows = awaitTask(world.snapshots.recentSnapshotRows({"chess"}, "us", "python-store"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].day, "2024-04-30");
+    EXPECT_EQ(rows[0].recency, 1);
 }
