@@ -204,9 +204,8 @@ struct EngineWorld
         mode.operations = {DataKind::results};
         manifest->modes = {mode};
         source = std::make_shared<ModuleSource>(
-            QString::fromLatin1(sourceId), QStringLiteral("Bench"), manifest, mode,
-            std::make_shared<InstantInstance>(), []() -> QCoro::Task<ModuleValues> { co_return ModuleValues{}; },
-            ModuleSettingsMap{});
+            QString::fromLatin1(sourceId), QStringLiteral("Bench"), manifest, mode, std::make_shared<InstantInstance>(),
+            []() -> QCoro::Task<ModuleValues> { co_return ModuleValues{}; }, ModuleSettingsMap{});
         settings.dayStartUtcHour = 0;
         ScanRouting routing;
         routing.settings = [this] { return settings; };
@@ -323,8 +322,8 @@ struct RawWriter
                            "UPDATE d_b_snapshot_items SET recency = CASE recency WHEN 2 THEN 0 ELSE 2 END WHERE "
                            "phrase = ? AND market_code = ? AND +source = ? AND recency IN (1, 2)",
                            -1, &shift, nullptr);
-        sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO d_b_snapshot_items VALUES (?, ?, ?, ?, ?, ?, ?, 1)", -1,
-                           &insert, nullptr);
+        sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO d_b_snapshot_items VALUES (?, ?, ?, ?, ?, ?, ?, 1)", -1, &insert,
+                           nullptr);
     }
     ~RawWriter()
     {
@@ -431,10 +430,10 @@ int main(int argc, char **argv)
     historyPath = buildHistory(QStringLiteral("scan_history_90.sqlite"), scanPhrases, scanMarkets, earlierDays);
     history90 = buildHistory(QStringLiteral("read_history_90.sqlite"), readPhrases, readMarkets, 90);
     history10 = buildHistory(QStringLiteral("read_history_10.sqlite"), readPhrases, readMarkets, 10);
-    return quorvel::bench::runPairs(argc, argv,
-                                    {{"(a) 7,500 pairs: engine / raw C API writes", "BM_ScanDayOurs",
-                                      "BM_ScanDayRawSqlite", quorvel::bench::Ratio::Time},
-                                     {"(c) newest of 2,000 phrases x 10 markets: 90 days / 10 days",
-                                      "BM_NewestSnapshots90Days",
-                                      "BM_NewestSnapshots10Days", quorvel::bench::Ratio::Time}});
+    return quorvel::bench::runPairs(
+        argc, argv,
+        {{"(a) 7,500 pairs: engine / raw C API writes", "BM_ScanDayOurs", "BM_ScanDayRawSqlite",
+          quorvel::bench::Ratio::Time},
+         {"(c) newest of 2,000 phrases x 10 markets: 90 days / 10 days", "BM_NewestSnapshots90Days",
+          "BM_NewestSnapshots10Days", quorvel::bench::Ratio::Time}});
 }

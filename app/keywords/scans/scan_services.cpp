@@ -43,9 +43,9 @@ void registerScanServices(ServiceContainer &container)
         return; // a task list given from outside has no engine of ours
     AppsRepository &apps = container.resolve<AppsRepository>();
     KeywordsStore &keywords = container.resolve<KeywordsStore>();
-    auto engine = std::make_shared<ScanEngine>(apps, keywords, container.resolve<SnapshotsStore>(),
-                                               container.resolve<AppCardsRepository>(), *queue,
-                                               containerRouting(container));
+    auto engine =
+        std::make_shared<ScanEngine>(apps, keywords, container.resolve<SnapshotsStore>(),
+                                     container.resolve<AppCardsRepository>(), *queue, containerRouting(container));
     container.registerSingleton<ScanEngine>([engine](ServiceContainer &) { return engine; });
     auto daily = std::make_shared<DailyScan>(*engine, apps, keywords, container.resolve<PreferencesAccess>());
     container.registerSingleton<DailyScan>([daily](ServiceContainer &) { return daily; },
