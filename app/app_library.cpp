@@ -5,6 +5,7 @@
 #include "app/keywords/numbers/number_services.h"
 #include "app/ui/root/root_view_factory.h"
 #include "app/keywords/notices/scan_notices_registration.h"
+#include "app/keywords/scans/scan_services.h"
 #include "platform/engine/engine_host.h"
 
 extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::engine::EngineHost *host)
@@ -15,5 +16,6 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addKeywordNumberRows(options.seeds);
     options.seeds.rootView = quorvel::makeRootViewFactory();
     quorvel::addScanNoticeRows(options.seeds);
+    options.seeds.registerScans = &quorvel::registerScanServices;
     quorvel::startApp(host, std::move(options));
 }

@@ -47,7 +47,7 @@ QCoro::Task<void> AppCardsRepository::deleteAllAppCards()
     co_await pending;
 }
 
-QCoro::Task<QHash<QString, AppCard>> AppCardsRepository::saveCardAnswer(CardsAnswer answer, QString marketCode,
+QCoro::Task<QHash<QString, AppCard>> AppCardsRepository::saveCardAnswer(FetchedCards answer, QString marketCode,
                                                                         QString source)
 {
     if (answer.cards.isEmpty())

@@ -9,8 +9,8 @@
 
 namespace quorvel {
 
-// A data source's answer to a cards request.
-struct CardsAnswer
+// Cards a source gave, by app id, as the cache stores them.
+struct FetchedCards
 {
     QHash<QString, AppCard> cards;
     bool subtitles = false;
@@ -27,7 +27,7 @@ public:
     QCoro::Task<void> writeAppCards(std::vector<DBAppCardItem> rows);
     QCoro::Task<void> deleteAllAppCards();
     // Stores the answer's cards; an answer without subtitles keeps stored ones.
-    QCoro::Task<QHash<QString, AppCard>> saveCardAnswer(CardsAnswer answer, QString marketCode, QString source);
+    QCoro::Task<QHash<QString, AppCard>> saveCardAnswer(FetchedCards answer, QString marketCode, QString source);
 
 private:
     LocalDatabase &m_database;

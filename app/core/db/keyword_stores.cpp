@@ -92,6 +92,27 @@ QStringList sourcesOf(SqliteSession &s, const QString &marketCode)
     }
 }
 
+bool hasLaterDay(SqliteSession &s, const DBSnapshotItem &row)
+{
+    const auto result =
+        s.query(QStringLiteral("SELECT EXISTS (SELECT 1 FROM \"d_b_snapshot_items\" WHERE \"phrase\" = ? "
+                               "AND \"market_code\" = ? AND \"source\" = ? AND \"day\" > ?)"),
+                {row.phrase, row.marketCode, row.source, row.day});
+    return !result.rows.empty() && std::get<qint64>(fieldFromSql(ValueKind::integer, result.rows[0][0])) != 0;
+}
+
+// The marks of one phrase, market and source from their days alone: the rebuild's rule
+// for one group.
+QString groupRecencyStatement()
+{
+    return QStringLiteral(
+        "UPDATE \"d_b_snapshot_items\" SET \"recency\" = CASE (SELECT COUNT(*) FROM \"d_b_snapshot_items\" AS later "
+        "WHERE later.\"phrase\" = \"d_b_snapshot_items\".\"phrase\" AND later.\"market_code\" = "
+        "\"d_b_snapshot_items\".\"market_code\" AND later.\"source\" = \"d_b_snapshot_items\".\"source\" AND "
+        "later.\"day\" > \"d_b_snapshot_items\".\"day\") WHEN 0 THEN 1 WHEN 1 THEN 2 ELSE 0 END "
+        "WHERE \"phrase\" = ? AND \"market_code\" = ? AND \"source\" = ?");
+}
+
 std::optional<PreviousReading> storeOne(SqliteSession &s, const DBSnapshotItem &row)
 {
     const auto sameDay =
@@ -118,6 +139,12 @@ std::optional<PreviousReading> storeOne(SqliteSession &s, const DBSnapshotItem &
     qint64 recency = 1;
     if (const auto it = recencyOfSource.constFind(row.source); it != recencyOfSource.constEnd()) {
         recency = *it;
+    } else if (hasLaterDay(s, row)) {
+        // A reading older than the newest stored day (the clock set back, the day's start
+        // hour moved): the marks follow the days, not the order of the readings.
+        s.upsertRow(snapshotRowWithRecency(row, 0));
+        s.execute(groupRecencyStatement(), {row.phrase, row.marketCode, row.source});
+        return previous;
     } else {
         // The former second-newest day drops to 0 and the former newest takes 2,
         // in one pass. The source is compared outside the index so that SQLite
@@ -181,6 +208,124 @@ QCoro::Task<void> SnapshotsStore::storeSnapshotRows(std::vector<DBSnapshotItem> 
         });
     });
     co_await pending6;
+}
+
+namespace {
+
+bool takenLater(const QString &day, const QDateTime &takenAt, const QString &otherDay, const QDateTime &otherTakenAt)
+{
+    return day != otherDay ? day > otherDay : takenAt > otherTakenAt;
+}
+
+QString questionMarks(qsizetype count)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < count; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
+}
+
+LatestSnapshotRows readLatestRows(SqliteSession &s, const QList<QStringList> &batches, const QStringList &markets)
+{
+    LatestSnapshotRows read;
+    QStringList sources;
+    for (const QString &market : markets)
+        for (const QString &source : sourcesOf(s, market))
+            if (!sources.contains(source))
+                sources << source;
+    if (sources.isEmpty())
+        return read;
+
+    // Grouped here, not in SQL: every source's newest row of a key may be the latest or
+    // the reading before it.
+    QHash<QString, std::vector<DBSnapshotItem>> newestOfKey;
+    QHash<QString, std::vector<EarlierSnapshotRow>> earlierOfKey;
+    QStringList keyOrder;
+    for (const QStringList &batch : batches) {
+        const auto newest = s.selectRows<DBSnapshotItem>(
+            allOf({columnIn(QStringLiteral("market_code"), markets), columnIn(QStringLiteral("source"), sources),
+                   SqlCondition{QStringLiteral("\"recency\" = 1"), {}}, columnIn(QStringLiteral("phrase"), batch)}));
+        for (const DBSnapshotItem &row : newest) {
+            const QString key = row.phrase + QChar(0) + row.marketCode;
+            if (!newestOfKey.contains(key))
+                keyOrder << key;
+            newestOfKey[key].push_back(row);
+        }
+        std::vector<SqlValue> params;
+        for (const QStringList *list : std::initializer_list<const QStringList *>{&markets, &sources, &batch})
+            for (const QString &value : *list)
+                params.push_back(value);
+        const auto earlier =
+            s.query(QStringLiteral("SELECT \"phrase\", \"market_code\", \"day\", \"taken_at\", \"ranking\" FROM "
+                                   "\"d_b_snapshot_items\" WHERE \"market_code\" IN (%1) AND \"source\" IN (%2) AND "
+                                   "\"recency\" = 2 AND \"phrase\" IN (%3)")
+                        .arg(questionMarks(markets.size()), questionMarks(sources.size()), questionMarks(batch.size())),
+                    params);
+        for (const auto &cells : earlier.rows) {
+            EarlierSnapshotRow row;
+            row.phrase = std::get<QString>(fieldFromSql(ValueKind::text, cells[0]));
+            row.marketCode = std::get<QString>(fieldFromSql(ValueKind::text, cells[1]));
+            row.day = std::get<QString>(fieldFromSql(ValueKind::text, cells[2]));
+            row.takenAt = std::get<QDateTime>(fieldFromSql(ValueKind::dateTime, cells[3]));
+            row.ranking = std::get<QString>(fieldFromSql(ValueKind::text, cells[4]));
+            earlierOfKey[row.phrase + QChar(0) + row.marketCode].push_back(std::move(row));
+        }
+    }
+    for (const QString &key : std::as_const(keyOrder)) {
+        const std::vector<DBSnapshotItem> &rows = newestOfKey[key];
+        size_t latest = 0;
+        for (size_t i = 1; i < rows.size(); ++i)
+            if (takenLater(rows[i].day, rows[i].takenAt, rows[latest].day, rows[latest].takenAt))
+                latest = i;
+        const DBSnapshotItem &newest = rows[latest];
+        std::optional<EarlierSnapshotRow> before;
+        const auto consider = [&](const EarlierSnapshotRow &candidate) {
+            if (candidate.day < newest.day &&
+                (!before || takenLater(candidate.day, candidate.takenAt, before->day, before->takenAt)))
+                before = candidate;
+        };
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (i != latest)
+                consider(EarlierSnapshotRow{rows[i].day, rows[i].marketCode, rows[i].phrase, rows[i].ranking,
+                                            rows[i].takenAt});
+        for (const EarlierSnapshotRow &candidate : earlierOfKey.value(key))
+            consider(candidate);
+        read.latest.push_back(newest);
+        if (before)
+            read.previous.push_back(*before);
+    }
+    return read;
+}
+
+} // namespace
+
+QCoro::Task<LatestSnapshotRows> SnapshotsStore::latestSnapshotRows(QStringList phrases, QStringList marketCodes)
+{
+    const auto batches = keyBatches(distinctKeys(phrases));
+    const QStringList markets = distinctKeys(marketCodes);
+    if (batches.isEmpty() || markets.isEmpty())
+        co_return LatestSnapshotRows{};
+    auto reading = m_database.run([batches, markets](SqliteSession &s) {
+        return s.transaction([&] { return readLatestRows(s, batches, markets); });
+    });
+    co_return co_await reading;
+}
+
+QCoro::Task<std::vector<SnapshotKey>> SnapshotsStore::snapshotKeysOfDay(QString day)
+{
+    auto reading = m_database.run([day](SqliteSession &s) {
+        std::vector<SnapshotKey> keys;
+        const auto result = s.query(QStringLiteral("SELECT \"phrase\", \"market_code\", \"source\", \"taken_at\" FROM "
+                                                   "\"d_b_snapshot_items\" WHERE \"day\" = ?"),
+                                    {day});
+        for (const auto &cells : result.rows)
+            keys.push_back(SnapshotKey{std::get<QString>(fieldFromSql(ValueKind::text, cells[0])),
+                                       std::get<QString>(fieldFromSql(ValueKind::text, cells[1])),
+                                       std::get<QString>(fieldFromSql(ValueKind::text, cells[2])),
+                                       std::get<QDateTime>(fieldFromSql(ValueKind::dateTime, cells[3]))});
+        return keys;
+    });
+    co_return co_await reading;
 }
 
 QCoro::Task<std::vector<DBSnapshotItem>> SnapshotsStore::recentSnapshotRows(QStringList phrases, QString marketCode,

@@ -57,6 +57,35 @@ struct PreviousReading
 // One reading per (phrase, day): the one taken last; ties keep the first met.
 std::vector<DBSnapshotItem> latestSnapshotPerPhraseDay(const std::vector<DBSnapshotItem> &rows);
 
+// Which phrase a stored reading is of, where, by whom and when.
+struct SnapshotKey
+{
+    QString phrase;
+    QString marketCode;
+    QString source;
+    QDateTime takenAt;
+    bool operator==(const SnapshotKey &) const = default;
+};
+
+// The reading before a phrase's newest one, its ranking still as stored.
+struct EarlierSnapshotRow
+{
+    QString day;
+    QString marketCode;
+    QString phrase;
+    QString ranking;
+    QDateTime takenAt;
+    bool operator==(const EarlierSnapshotRow &) const = default;
+};
+
+// The newest reading of each phrase and market (any source), and the reading before it
+// where there is one.
+struct LatestSnapshotRows
+{
+    std::vector<DBSnapshotItem> latest;
+    std::vector<EarlierSnapshotRow> previous;
+};
+
 // Search snapshots.
 class SnapshotsStore : public QObject
 {
@@ -72,6 +101,10 @@ public:
     QCoro::Task<std::optional<PreviousReading>> storeSnapshotRow(DBSnapshotItem row);
     // One day's readings of many phrases in one transaction.
     QCoro::Task<void> storeSnapshotRows(std::vector<DBSnapshotItem> rows);
+    // In one transaction, from the rows marked newest and second newest only.
+    QCoro::Task<LatestSnapshotRows> latestSnapshotRows(QStringList phrases, QStringList marketCodes);
+    // Every reading stored for the day, without its ranking and leaders.
+    QCoro::Task<std::vector<SnapshotKey>> snapshotKeysOfDay(QString day);
     // The newest and second-newest snapshot rows of the phrases in a market from a
     // source (recency 1 and 2), in key batches.
     QCoro::Task<std::vector<DBSnapshotItem>> recentSnapshotRows(QStringList phrases, QString marketCode,

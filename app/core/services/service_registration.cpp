@@ -162,7 +162,12 @@ void registerRow(Container &c, std::weak_ptr<Container> weak, const Registration
         return;
     }
     case 224:
-        addIfPresent(c, seeds.dailyScan);
+        // The engine lives with the keyword work above this layer, which hands in its
+        // registration; a test may give a daily-scan check of its own instead.
+        if (seeds.dailyScan)
+            addIfPresent(c, seeds.dailyScan);
+        else if (seeds.registerScans)
+            seeds.registerScans(c);
         return;
     case 258:
         c.registerLazySingleton<ScheduledRunWatcher>(

@@ -30,7 +30,8 @@ struct ServiceSeeds
 {
     std::shared_ptr<TaskListSource> tasks; // the task queue's place
     std::shared_ptr<ActionServerHandle> actionServer;
-    std::shared_ptr<DailyScanCheck> dailyScan; // the scan engine's place
+    std::shared_ptr<DailyScanCheck> dailyScan; // the scan engine's place, given whole
+    std::function<void(ServiceContainer &)> registerScans; // else the scan engine registered here
     std::shared_ptr<RootViewFactory> rootView; // the router root's place
     std::function<std::unique_ptr<IdleTimer>()> makeIdleTimer;
     std::function<std::shared_ptr<CredentialStore>()> makeCredentialStore;

@@ -1,0 +1,230 @@
+#include "app/keywords/scans/phrase_search.h"
+
+#include "app/core/util/clock.h"
+#include "app/sources/calls/module_texts.h"
+#include "app/sources/calls/source_call_tallies.h"
+#include "app/sources/calls/wait_clock.h"
+#include "app/sources/routing/day_key.h"
+#include "app/sources/routing/operation_calls.h"
+
+namespace quorvel {
+
+namespace {
+
+// Counts a call in flight and adds it to its source's tally, refused or not.
+class CallTracker
+{
+public:
+    CallTracker(int &inFlight, std::optional<QString> sourceId, DataKind kind)
+        : m_inFlight(inFlight)
+        , m_sourceId(std::move(sourceId))
+        , m_kind(kind)
+        , m_start(waitClock().nowMicros())
+    {
+        ++m_inFlight;
+    }
+    ~CallTracker() { --m_inFlight; }
+    void done(bool refused)
+    {
+        if (m_sourceId)
+            addSourceCall(*m_sourceId, m_kind, std::chrono::milliseconds(0),
+                          std::chrono::milliseconds((waitClock().nowMicros() - m_start) / 1000), refused);
+    }
+
+private:
+    int &m_inFlight;
+    std::optional<QString> m_sourceId;
+    DataKind m_kind;
+    qint64 m_start;
+};
+
+std::optional<QString> sourceIdOf(const ResolvedSource &resolved)
+{
+    if (const auto *source = std::get_if<std::shared_ptr<ModuleSource>>(&resolved))
+        return (*source)->id();
+    return std::nullopt;
+}
+
+template <typename T>
+QCoro::Task<T> trackedCall(int &inFlight, std::optional<QString> sourceId, DataKind kind, QCoro::Task<T> call)
+{
+    CallTracker tracker(inFlight, std::move(sourceId), kind);
+    try {
+        T value = co_await std::move(call);
+        tracker.done(false);
+        co_return value;
+    } catch (const SourceError &error) {
+        tracker.done(error.kind() == StoreFailure::limited);
+        throw;
+    }
+}
+
+template <typename T>
+std::optional<T> found(const QHash<QString, T> &map, const QString &key)
+{
+    const auto it = map.constFind(key);
+    return it == map.constEnd() ? std::nullopt : std::optional<T>(*it);
+}
+
+template <typename T>
+T orElse(const T &first, const T &second, bool firstMissing)
+{
+    return firstMissing ? second : first;
+}
+
+} // namespace
+
+AppCard mergeAppCards(const AppCard &first, const std::optional<AppCard> &second)
+{
+    if (!second)
+        return first;
+    AppCard card = first;
+    card.name = orElse(first.name, second->name, first.name.isEmpty());
+    card.subtitle = orElse(first.subtitle, second->subtitle, first.subtitle.isEmpty());
+    card.developer = orElse(first.developer, second->developer, first.developer.isEmpty());
+    card.iconUrl = first.iconUrl ? first.iconUrl : second->iconUrl;
+    card.stars = first.stars ? first.stars : second->stars;
+    card.storeUrl = first.storeUrl ? first.storeUrl : second->storeUrl;
+    card.genre = first.genre ? first.genre : second->genre;
+    if (!first.installs && !first.installsBelow) {
+        card.installs = second->installs;
+        card.installsBelow = second->installsBelow;
+    }
+    return card;
+}
+
+AppCard mergeAnswerCard(const AppCard &answer, const std::optional<AppCard> &found, bool answerSubtitles)
+{
+    if (!found)
+        return answer;
+    AppCard card = answer;
+    card.subtitle = answerSubtitles ? answer.subtitle : found->subtitle;
+    card.iconUrl = answer.iconUrl ? answer.iconUrl : found->iconUrl;
+    card.stars = found->stars ? found->stars : answer.stars;
+    if (found->installs || found->installsBelow) {
+        card.installs = found->installs;
+        card.installsBelow = found->installsBelow;
+    }
+    card.storeUrl = answer.storeUrl ? answer.storeUrl : found->storeUrl;
+    card.genre = answer.genre ? answer.genre : found->genre;
+    return card;
+}
+
+std::vector<AppCard> snapshotLeaders(const QStringList &ranking, int leaderCount, CardsMode mode,
+                                     const QHash<QString, AppCard> &answerCards, bool answerSubtitles,
+                                     const QHash<QString, AppCard> &foundCards)
+{
+    std::vector<AppCard> leaders;
+    for (qsizetype i = 0; i < ranking.size() && i < leaderCount; ++i) {
+        const auto fromAnswer = found(answerCards, ranking[i]);
+        const auto fromCards = found(foundCards, ranking[i]);
+        std::optional<AppCard> card;
+        switch (mode) {
+        case CardsMode::all:
+            card = fromAnswer;
+            break;
+        case CardsMode::mixed:
+            card = fromAnswer ? mergeAnswerCard(*fromAnswer, fromCards, answerSubtitles) : fromCards;
+            break;
+        case CardsMode::ids:
+            card = fromCards ? mergeAppCards(*fromCards, fromAnswer) : fromAnswer;
+            break;
+        }
+        if (card)
+            leaders.push_back(*card);
+    }
+    return leaders;
+}
+
+PhraseSearch::PhraseSearch(ScanRouting routing, SnapshotsStore &snapshots, AppCardsRepository &cards)
+    : m_routing(std::move(routing))
+    , m_snapshots(snapshots)
+    , m_cards(cards)
+{}
+
+QCoro::Task<QHash<QString, AppCard>> PhraseSearch::leaderCards(const QString &marketCode, QStringList ids,
+                                                               StopSignalPtr stop)
+{
+    QHash<QString, AppCard> cards;
+    const std::optional<QString> cardsSource = m_routing.routedSourceId(marketCode, DataKind::cards);
+    if (!cardsSource)
+        co_return cards;
+    const AppSettings settings = m_routing.settings();
+    const QDateTime freshFrom = appClock().now().addSecs(-qint64(settings.cardDays) * 24 * 3600);
+    const auto stored = co_await m_cards.appCardsByIds(ids, marketCode, *cardsSource);
+    for (const DBAppCardItem &row : stored) {
+        if (!row.readAt || *row.readAt < freshFrom)
+            continue;
+        cards.insert(row.appId,
+                     AppCard{row.appId, row.name, row.subtitle, row.developer, row.iconUrl, row.ratings, row.stars,
+                             row.installs, row.installsBelow, std::nullopt, std::nullopt});
+    }
+    QStringList missing;
+    for (const QString &id : ids)
+        if (!cards.contains(id))
+            missing << id;
+    if (missing.isEmpty())
+        co_return cards;
+
+    const ResolvedSource resolved = m_routing.resolve(marketCode, DataKind::cards);
+    CardsAnswer answer;
+    try {
+        answer = co_await trackedCall(m_callsInFlight, sourceIdOf(resolved), DataKind::cards,
+                                      cardsFromSource(resolved, missing, marketCode, stop));
+    } catch (const SourceError &error) {
+        // A refusal or a source that cannot work ends the search; other trouble only
+        // leaves these leaders without the cards.
+        if (error.kind() == StoreFailure::limited || error.kind() == StoreFailure::badKey ||
+            error.kind() == StoreFailure::unusable)
+            throw;
+        co_return cards;
+    }
+    FetchedCards fetched;
+    fetched.subtitles = answer.subtitles;
+    for (const auto &[id, details] : answer.cards)
+        fetched.cards.insert(id, details.card);
+    const auto saved = co_await m_cards.saveCardAnswer(fetched, marketCode, *cardsSource);
+    for (auto it = saved.cbegin(); it != saved.cend(); ++it)
+        cards.insert(it.key(), it.value());
+    co_return cards;
+}
+
+QCoro::Task<SearchSnapshot> PhraseSearch::searchPhrase(ScanPair pair, StopSignalPtr stop)
+{
+    const ResolvedSource resolved = m_routing.resolve(pair.marketCode, DataKind::results);
+    const std::optional<QString> sourceId = sourceIdOf(resolved);
+    const CardsMode mode =
+        sourceId ? std::get<std::shared_ptr<ModuleSource>>(resolved)->manifest().resultsCards : CardsMode::all;
+    const ResultsAnswer answer = co_await trackedCall(m_callsInFlight, sourceId, DataKind::results,
+                                                      resultsFromSource(resolved, pair.phrase, pair.marketCode, stop));
+    const QDateTime takenAt = appClock().now();
+    const int leaderCount = m_routing.leaderCount(pair.marketCode);
+
+    QHash<QString, AppCard> answerCards;
+    for (const auto &[id, card] : answer.apps)
+        answerCards.insert(id, card);
+    QHash<QString, AppCard> foundCards;
+    if (mode != CardsMode::all) {
+        const QStringList ids = answer.ranking.mid(0, leaderCount);
+        if (!ids.isEmpty())
+            foundCards = co_await leaderCards(pair.marketCode, ids, stop);
+    }
+    SearchSnapshot snapshot;
+    snapshot.phrase = pair.phrase;
+    snapshot.marketCode = pair.marketCode;
+    snapshot.day = dayKey(m_routing.settings(), takenAt);
+    snapshot.source = sourceId.value_or(QString());
+    snapshot.ranking = answer.ranking;
+    snapshot.leaders = snapshotLeaders(answer.ranking, leaderCount, mode, answerCards, answer.subtitles, foundCards);
+    snapshot.takenAt = takenAt;
+    if (!snapshot.ranking.isEmpty() && snapshot.leaders.empty())
+        throw SourceError(StoreFailure::unreadable, moduleText("tasks.scan.noLeaderCards", {}));
+    co_return snapshot;
+}
+
+QCoro::Task<void> PhraseSearch::saveSnapshot(SearchSnapshot snapshot)
+{
+    co_await m_snapshots.storeSnapshotRow(snapshotToRow(snapshot));
+}
+
+} // namespace quorvel

@@ -1,0 +1,109 @@
+#include "app/keywords/scans/snapshot_worker.h"
+
+#include "app/core/tasks/duration_text.h"
+#include "platform/worker/worker.h"
+
+#include <QCoroFuture>
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QPromise>
+
+#include <chrono>
+
+namespace quorvel {
+
+namespace {
+
+qint64 steadyMicros()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+QString durationText(qint64 micros)
+{
+    return formatDuration(std::chrono::microseconds(std::max<qint64>(micros, 0)));
+}
+
+} // namespace
+
+QString snapshotReadLine(const LatestSnapshotRows &rows, qint64 readMicros, qint64 handOverMicros, qint64 decodeMicros,
+                         qint64 workMicros, qint64 backMicros)
+{
+    qint64 characters = 0;
+    for (const DBSnapshotItem &row : rows.latest)
+        characters += row.ranking.size() + row.leaders.size();
+    for (const EarlierSnapshotRow &row : rows.previous)
+        characters += row.ranking.size();
+    return QStringLiteral("%1 answers and %2 before them, %3 MB: read %4 · to the worker %5 · decode %6 · work %7 · "
+                          "back %8")
+        .arg(rows.latest.size())
+        .arg(rows.previous.size())
+        .arg(double(characters) / 1e6, 0, 'f', 2)
+        .arg(durationText(readMicros), durationText(handOverMicros), durationText(decodeMicros),
+             durationText(workMicros), durationText(backMicros));
+}
+
+QCoro::Task<nlohmann::ordered_json> runOnSnapshots(SnapshotWork work, QStringList phrases, QStringList marketCodes,
+                                                   SnapshotsStore &snapshots)
+{
+    const qint64 readStart = steadyMicros();
+    auto reading = snapshots.latestSnapshotRows(phrases, marketCodes);
+    const LatestSnapshotRows rows = co_await reading;
+    const qint64 readMicros = steadyMicros() - readStart;
+
+    auto promise = std::make_shared<QPromise<worker::Message>>();
+    promise->start();
+    auto answers = std::make_shared<worker::ReceivePort>(QStringLiteral("snapshots answer"));
+    answers->listen([promise](const worker::Message &message) {
+        if (promise->future().isFinished())
+            return;
+        promise->addResult(message);
+        promise->finish();
+    });
+    const qint64 handedAt = steadyMicros();
+    // The worker gets its own copy of the rows; the answer comes back through the port.
+    auto entry = [rows, work](const worker::Message &start) {
+        const qint64 startedAt = steadyMicros();
+        DecodedSnapshots decoded;
+        decoded.latest.reserve(rows.latest.size());
+        for (const DBSnapshotItem &row : rows.latest)
+            decoded.latest.push_back(snapshotFromRow(row));
+        for (const EarlierSnapshotRow &row : rows.previous)
+            decoded.previous.push_back(
+                PreviousReading{row.day, row.marketCode, row.phrase, stringListFromJson(row.ranking)});
+        const qint64 decodedAt = steadyMicros();
+        nlohmann::ordered_json result;
+        std::string failure;
+        try {
+            result = work(decoded);
+        } catch (const std::exception &error) {
+            failure = error.what();
+        }
+        const qint64 endedAt = steadyMicros();
+        nlohmann::ordered_json answer = {{"startedAt", startedAt},
+                                         {"decode", decodedAt - startedAt},
+                                         {"work", endedAt - decodedAt},
+                                         {"endedAt", endedAt},
+                                         {"result", std::move(result)}};
+        if (!failure.empty())
+            answer["failure"] = failure;
+        start.port("answer").send(worker::Message::of(std::move(answer)));
+    };
+    worker::Message start = worker::Message::of(nlohmann::ordered_json::object());
+    start.withPort("answer", answers->sendPort());
+    const auto spawned = worker::Worker::spawn(entry, start, QStringLiteral("snapshots"));
+    if (!spawned)
+        throw std::runtime_error("the snapshots worker did not start");
+    const worker::Message answer = co_await promise->future();
+    answers->close();
+    if (answer.data.contains("failure"))
+        throw std::runtime_error(answer.data["failure"].get<std::string>());
+    const qint64 now = steadyMicros();
+    qDebug().noquote() << snapshotReadLine(rows, readMicros, answer.data["startedAt"].get<qint64>() - handedAt,
+                                           answer.data["decode"].get<qint64>(), answer.data["work"].get<qint64>(),
+                                           now - answer.data["endedAt"].get<qint64>());
+    co_return answer.data["result"];
+}
+
+} // namespace quorvel

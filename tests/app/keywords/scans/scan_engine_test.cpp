@@ -1,0 +1,154 @@
+#include "tests/app/keywords/scans/scan_world.h"
+#include "tests/support/await_task.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+namespace {
+
+std::vector<SnapshotKey> storedToday(ScanWorld &world)
+{
+    return awaitTask(world.snapshots.snapshotKeysOfDay("2024-05-01"));
+}
+
+QStringList storedPhrases(ScanWorld &world)
+{
+    QStringList phrases;
+    for (const SnapshotKey &key : storedToday(world))
+        phrases << key.phrase + "|" + key.marketCode;
+    phrases.sort();
+    return phrases;
+}
+
+} // namespace
+
+TEST(ScanEngine, BadAnswersEndTheirPairAndAFailingKeyEndsTheRunMasked)
+{
+    // Phrases are searched in text order: every bad answer before "~badkey" costs only
+    // its pair; the refused key ends the run there; "~ok" after it is never searched.
+    ScanWorld world(QDateTime(QDate(2024, 5, 1), QTime(9, 0), Qt::UTC), ScanWorld::Module::phraseModule);
+    const TrackedApp app = world.addApp("a1", {"us"},
+                                        {"a good one", "big", "exit1", "noid", "nontexts", "notjson", "nullerror",
+                                         "texterror", "textretry", "~badkey", "~ok"});
+    EXPECT_EQ(world.engine->search().callsInFlight(), 0);
+    const TaskRecord task = world.runTask(world.engine->scanApp(app));
+    EXPECT_EQ(task.state, ETaskState::failed);
+    EXPECT_EQ(task.count, 1);
+    EXPECT_EQ(storedPhrases(world), QStringList{"a good one|us"});
+    // A retry time that is a text makes an unreadable answer, not a refusal to wait out.
+    EXPECT_TRUE(world.waits.isEmpty());
+    ASSERT_TRUE(task.error);
+    EXPECT_TRUE(task.error->contains("•••")) << task.error->toStdString() << " / " << task.issue->toStdString();
+    EXPECT_FALSE(task.error->contains(ScanWorld::phraseModuleKey));
+    ASSERT_TRUE(task.issue);
+    EXPECT_FALSE(task.issue->contains(ScanWorld::phraseModuleKey));
+    // Each of these cost only its pair: big, exit1, noid, nontexts, notjson, nullerror,
+    // texterror, textretry.
+    EXPECT_EQ(task.issues, 8);
+    EXPECT_EQ(task.done, 9);
+    EXPECT_EQ(task.total, 11);
+}
+
+TEST(ScanEngine, AMarketWithoutAResultsSourceEndsTheRunAtItsFirstPair)
+{
+    ScanWorld world;
+    const TrackedApp app = world.addApp("a1", {"us", "gp-us", "gb"}, {"budget", "chess"});
+    const TaskRecord task = world.runTask(world.engine->scanApp(app));
+    EXPECT_EQ(task.state, ETaskState::failed);
+    EXPECT_EQ(task.count, 2);
+    ASSERT_TRUE(task.error);
+    EXPECT_TRUE(task.error->startsWith("Nothing does")) << task.error->toStdString();
+    EXPECT_EQ(storedPhrases(world), (QStringList{"budget|us", "chess|us"}));
+}
+
+TEST(ScanEngine, KeywordScansOfVanishedUidsFailAndKeywordsAddedDuringARunAreSearched)
+{
+    ScanWorld world;
+    const TrackedApp app = world.addApp("a1", {"us"}, {"budget"});
+    TrackedKeyword gone;
+    gone.uid = "gone";
+    gone.appId = "a1";
+    gone.marketCode = "us";
+    gone.phrase = "nowhere";
+    const auto vanished = world.engine->scanKeywords(app, {gone});
+    ASSERT_TRUE(vanished);
+    const TaskRecord failed = world.runTask(*vanished);
+    EXPECT_EQ(failed.state, ETaskState::failed);
+    EXPECT_EQ(failed.error, "None of the chosen keywords is left");
+    EXPECT_EQ(world.store.requests().size(), 0);
+
+    // More keywords arrive as the first answer is stored.
+    bool added = false;
+    QObject::connect(&world.snapshots, &SnapshotsStore::snapshotStored, [&] {
+        if (!added) {
+            added = true;
+            world.addApp("a1", {"us"}, {"budget", "chess", "sudoku"});
+        }
+    });
+    const TaskRecord queued = world.engine->scanApp(app);
+    ASSERT_TRUE(world.runUntil([&] { return world.finished(queued.id).has_value(); }));
+    const TaskRecord task = *world.finished(queued.id);
+    EXPECT_EQ(task.state, ETaskState::done);
+    EXPECT_EQ(task.count, 3);
+    EXPECT_EQ(task.total, 3);
+    EXPECT_EQ(storedPhrases(world), (QStringList{"budget|us", "chess|us", "sudoku|us"}));
+}
+
+TEST(ScanEngine, AScanWaitingForAnotherTaskRereadsEveryTwentySeconds)
+{
+    ScanWorld world;
+    const TrackedApp app = world.addApp("a1", {"us"}, {"budget"});
+    auto release = std::make_shared<CancelToken>();
+    const TaskRecord finder =
+        world.queue.enqueueTask(ETaskKind::findKeywords, app, [release](TaskHandle) -> QCoro::Task<TaskOutcome> {
+            co_await whenCancelled(release);
+            co_return TaskOutcome{};
+        });
+    const TaskRecord queued = world.engine->scanApp(app, std::nullopt, false, false, finder.id);
+    // Until the run waits a fourth time.
+    ASSERT_TRUE(world.runUntil([&] { return world.waits.size() == 3 && world.clock.waits().pendingWaits() == 1; }));
+    EXPECT_EQ(world.waits, (QList<double>{20, 20, 20}));
+    EXPECT_EQ(world.queue.findTaskById(queued.id)->step, "Waiting for the keywords being found");
+    // Keywords found meanwhile are searched at once, without the rest of the 20 s.
+    world.addApp("a1", {"us"}, {"budget", "chess"});
+    ASSERT_TRUE(world.runUntil([&] { return storedToday(world).size() == 2; }));
+    EXPECT_EQ(world.waits.size(), 3);
+    release->cancel();
+    const TaskRecord task = world.runTask(queued);
+    EXPECT_EQ(task.state, ETaskState::done);
+    EXPECT_EQ(task.count, 2);
+}
+
+TEST(ScanEngine, AFailedWriteLeavesTheTableAsItWasAndCountsThePair)
+{
+    ScanWorld world;
+    const TrackedApp app = world.addApp("a1", {"us"}, {"budget", "chess"});
+    // Yesterday's reading of "chess", then a write of "chess" that the file refuses.
+    awaitTask(
+        world.snapshots.storeSnapshotRow(DBSnapshotItem{"chess", "us", "2024-04-30", "python-store", "[\"1\"]", "[]",
+                                                        QDateTime(QDate(2024, 4, 30), QTime(9, 0), Qt::UTC), 0}));
+    QProcess cli;
+    cli.start("sqlite3",
+              {world.home.filePath("db.sqlite"),
+               "CREATE TRIGGER refuse BEFORE INSERT ON d_b_snapshot_items WHEN NEW.phrase = 'chess' AND "
+               "NEW.day = '2024-05-01' BEGIN SELECT RAISE(ABORT, 'disk says no'); END;"});
+    ASSERT_TRUE(cli.waitForFinished(30000));
+    ASSERT_EQ(cli.exitCode(), 0);
+
+    const TaskRecord task = world.runTask(world.engine->scanApp(app));
+    EXPECT_EQ(task.state, ETaskState::done);
+    EXPECT_EQ(task.count, 1);
+    EXPECT_EQ(task.issues, 1);
+    ASSERT_TRUE(task.issue);
+    EXPECT_TRUE(task.issue->contains("disk says no")) << task.issue->toStdString();
+    EXPECT_EQ(storedPhrases(world), QStringList{"budget|us"});
+    // The shift of yesterday's mark was undone with the refused row.
+    const auto rows = awaitTask(world.snapshots.recentSnapshotRows({"chess"}, "us", "python-store"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].day, "2024-04-30");
+    EXPECT_EQ(rows[0].recency, 1);
+}

@@ -1,0 +1,98 @@
+#include "app/keywords/scans/snapshot_worker.h"
+
+#include "tests/support/await_task.h"
+#include "tests/support/test_support.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+namespace {
+
+DBSnapshotItem reading(const QString &phrase, const QString &market, const QString &day, const QString &source,
+                       int hour)
+{
+    return DBSnapshotItem{phrase,
+                          market,
+                          day,
+                          source,
+                          QStringLiteral("[\"%1 %2\"]").arg(source, day),
+                          QStringLiteral("[]"),
+                          QDateTime(QDate::fromString(day, Qt::ISODate), QTime(hour, 0), Qt::UTC),
+                          0};
+}
+
+// "phrase|market: source day, before: day ranking" for each newest reading, sorted.
+nlohmann::ordered_json summary(const DecodedSnapshots &snapshots)
+{
+    const bool onMain = QThread::currentThread() == QCoreApplication::instance()->thread();
+    std::vector<std::string> lines;
+    for (const SearchSnapshot &latest : snapshots.latest) {
+        std::string line =
+            (latest.phrase + "|" + latest.marketCode + ": " + latest.source + " " + latest.day).toStdString();
+        for (const PreviousReading &before : snapshots.previous)
+            if (before.phrase == latest.phrase && before.marketCode == latest.marketCode)
+                line += (", before: " + before.day + " " + before.ranking.join(",")).toStdString();
+        lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    return {{"onMain", onMain}, {"lines", lines}};
+}
+
+} // namespace
+
+TEST(RunOnSnapshots, NewestReadingsAndTheOnesBeforeThemOfAnySource)
+{
+    ScopedHome home;
+    LocalDatabase db{home.filePath("db.sqlite")};
+    SnapshotsStore store{db};
+    for (const DBSnapshotItem &row : {
+             // Two sources, the newer day wins; the other source's earlier day is the one before.
+             reading("chess", "us", "2024-05-01", "a", 9),
+             reading("chess", "us", "2024-05-02", "b", 9),
+             reading("chess", "us", "2024-05-03", "a", 9),
+             // Same day from two sources: the one taken later wins; the day before from a's marks.
+             reading("sudoku", "us", "2024-05-01", "a", 9),
+             reading("sudoku", "us", "2024-05-02", "a", 8),
+             reading("sudoku", "us", "2024-05-02", "b", 10),
+             // One day only: nothing before it.
+             reading("budget", "us", "2024-05-02", "a", 9),
+             // Another market, asked for; and one not asked for.
+             reading("chess", "gb", "2024-05-01", "a", 9),
+             reading("chess", "de", "2024-05-01", "a", 9),
+         })
+        awaitTask(store.storeSnapshotRow(row));
+
+    const auto result = awaitTask(
+        runOnSnapshots(summary, {"chess", "sudoku", "budget", "chess", "missing"}, {"us", "gb", "us"}, store));
+    EXPECT_FALSE(result["onMain"].get<bool>());
+    EXPECT_EQ(result["lines"],
+              nlohmann::ordered_json({
+                  "budget|us: a 2024-05-02",
+                  "chess|gb: a 2024-05-01",
+                  "chess|us: a 2024-05-03, before: 2024-05-02 b 2024-05-02",
+                  "sudoku|us: b 2024-05-02, before: 2024-05-01 a 2024-05-01",
+              }));
+
+    for (const auto &[phrases, markets] :
+         std::vector<std::pair<QStringList, QStringList>>{{{}, {"us"}}, {{"chess"}, {}}, {{"chess"}, {"fr"}}}) {
+        const auto empty = awaitTask(runOnSnapshots(summary, phrases, markets, store));
+        EXPECT_FALSE(empty["onMain"].get<bool>());
+        EXPECT_TRUE(empty["lines"].empty());
+    }
+}
+
+TEST(RunOnSnapshots, TheDiagnosticLineCountsRowsAndSize)
+{
+    LatestSnapshotRows rows;
+    rows.latest.push_back(reading("a", "us", "2024-05-01", "s", 9));
+    rows.previous.push_back(EarlierSnapshotRow{"2024-04-30", "us", "a", QString(999'984, 'x'), {}});
+    // 16 + 2 + 999,984 characters.
+    EXPECT_EQ(snapshotReadLine(rows, 1500, 200, 3'000'000, 20, 61'000'000),
+              "1 answers and 1 before them, 1.00 MB: read 1 ms · to the worker 0 ms · decode 3.00 s · work 0 ms · "
+              "back 1 min 01 s");
+}
