@@ -21,6 +21,9 @@ constexpr size_t kPiece = 65536;
 constexpr size_t kPadding = 64;
 constexpr int64_t kSafeMargin = 48;
 constexpr int64_t kLongestMatch = 273;
+// Bytes allocated behind the window's capacity, so a match may be copied in
+// whole 16-byte chunks that run up to 15 bytes past its end.
+constexpr size_t kWindowSlack = 16;
 
 // Offsets of the fixed tables inside m_probs.
 constexpr int kIsMatch = 0;
@@ -101,7 +104,7 @@ int64_t LzmaDecoder::ensureWindowRoom(int64_t n)
         capacity *= 2;
     if (m_windowLimit > 0 && m_windowLimit < capacity && m_windowLimit >= need)
         capacity = m_windowLimit;
-    std::unique_ptr<uint8_t[]> grown(new uint8_t[size_t(capacity)]);
+    std::unique_ptr<uint8_t[]> grown(new uint8_t[size_t(capacity) + kWindowSlack]);
     if (m_position > 0)
         std::memcpy(grown.get(), m_window.get(), size_t(m_position));
     m_window = std::move(grown);
@@ -283,12 +286,31 @@ void LzmaDecoder::decodeStreamed(archive::ByteInputBase *input, const uint8_t *d
         }                                                                                                              \
     }
 
+// Same as RC_BIT without a branch on the bit: for the bits of trees and
+// literals, which a branch predictor cannot guess. `mask_` is all ones for a 1.
+// The update moves the probability a 32nd of the way towards 2048 (for a 0) or
+// towards 31, which is the same as taking off a 32nd rounded down (for a 1).
+#define RC_BIT_FLAT(p, bit)                                                                                            \
+    {                                                                                                                  \
+        RC_NORMALIZE();                                                                                                \
+        uint16_t *p_ = (p);                                                                                            \
+        const uint32_t prob_ = *p_;                                                                                    \
+        const uint32_t bound_ = (range >> 11) * prob_;                                                                 \
+        bit = uint32_t(code >= bound_);                                                                                \
+        const uint32_t mask_ = 0u - bit;                                                                               \
+        range = bit ? range - bound_ : bound_;                                                                         \
+        code -= bound_ & mask_;                                                                                        \
+        const int32_t goal_ = int32_t(kBitModelTotal - (mask_ & (kBitModelTotal - 31)));                               \
+        *p_ = uint16_t(int32_t(prob_) + ((goal_ - int32_t(prob_)) >> kMoveBits));                                      \
+    }
+
 #define RC_TREE(probs, bits, out)                                                                                      \
     {                                                                                                                  \
         uint32_t m_ = 1;                                                                                               \
-        for (int i_ = 0; i_ < (bits); ++i_) {                                                                          \
+        _Pragma("GCC unroll 8") for (int i_ = 0; i_ < (bits); ++i_)                                                    \
+        {                                                                                                              \
             uint32_t b_;                                                                                               \
-            RC_BIT((probs) + m_, b_);                                                                                  \
+            RC_BIT_FLAT((probs) + m_, b_);                                                                             \
             m_ = (m_ << 1) | b_;                                                                                       \
         }                                                                                                              \
         out = m_ - (1u << (bits));                                                                                     \
@@ -298,9 +320,10 @@ void LzmaDecoder::decodeStreamed(archive::ByteInputBase *input, const uint8_t *d
     {                                                                                                                  \
         uint32_t m_ = 1;                                                                                               \
         uint32_t v_ = 0;                                                                                               \
-        for (int i_ = 0; i_ < (bits); ++i_) {                                                                          \
+        _Pragma("GCC unroll 8") for (int i_ = 0; i_ < (bits); ++i_)                                                    \
+        {                                                                                                              \
             uint32_t b_;                                                                                               \
-            RC_BIT((probs) + m_, b_);                                                                                  \
+            RC_BIT_FLAT((probs) + m_, b_);                                                                             \
             m_ = (m_ << 1) | b_;                                                                                       \
             v_ |= b_ << i_;                                                                                            \
         }                                                                                                              \
@@ -382,7 +405,7 @@ void LzmaDecoder::decodeSymbols(int64_t target)
                     matchByte <<= 1;
                     const uint32_t matchBit = matchByte & offset;
                     uint32_t b;
-                    RC_BIT(lit + offset + matchBit + symbol, b);
+                    RC_BIT_FLAT(lit + offset + matchBit + symbol, b);
                     symbol = (symbol << 1) | b;
                     offset &= b ? matchBit : ~matchBit;
                 } while (symbol < 0x100);
@@ -390,7 +413,7 @@ void LzmaDecoder::decodeSymbols(int64_t target)
                 // Eight bits, written out: the count is fixed.
                 uint32_t b;
 #define RC_LITERAL_BIT()                                                                                               \
-    RC_BIT(lit + symbol, b);                                                                                           \
+    RC_BIT_FLAT(lit + symbol, b);                                                                                      \
     symbol = (symbol << 1) | b;
                 RC_LITERAL_BIT()
                 RC_LITERAL_BIT()
@@ -493,8 +516,14 @@ void LzmaDecoder::decodeSymbols(int64_t target)
             }
             uint8_t *dst = win + pos;
             const uint8_t *src = win + source;
-            if (rep0 + 1 >= length) {
-                std::memcpy(dst, src, length);
+            // Chunks no longer than the distance read only bytes already
+            // written, so overlapping matches repeat correctly.
+            if (rep0 >= 15) {
+                for (uint32_t i = 0; i < length; i += 16)
+                    std::memcpy(dst + i, src + i, 16);
+            } else if (rep0 >= 7) {
+                for (uint32_t i = 0; i < length; i += 8)
+                    std::memcpy(dst + i, src + i, 8);
             } else {
                 for (uint32_t i = 0; i < length; ++i)
                     dst[i] = src[i];
