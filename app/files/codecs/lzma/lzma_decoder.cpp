@@ -401,14 +401,15 @@ void LzmaDecoder::decodeSymbols(int64_t target)
                 // difference on) makes that choice without a branch.
                 uint32_t matchByte = win[matchPos];
                 uint32_t offset = 0x100;
-                do {
+                _Pragma("GCC unroll 8") for (int i = 0; i < 8; ++i)
+                {
                     matchByte <<= 1;
                     const uint32_t matchBit = matchByte & offset;
                     uint32_t b;
                     RC_BIT_FLAT(lit + offset + matchBit + symbol, b);
                     symbol = (symbol << 1) | b;
-                    offset &= b ? matchBit : ~matchBit;
-                } while (symbol < 0x100);
+                    offset &= matchBit ^ (b - 1);
+                }
             } else {
                 // Eight bits, written out: the count is fixed.
                 uint32_t b;
@@ -451,11 +452,8 @@ void LzmaDecoder::decodeSymbols(int64_t target)
                         for (int i = 0; i < n - 4; ++i) {
                             RC_NORMALIZE();
                             range >>= 1;
-                            uint32_t b = 0;
-                            if (code >= range) {
-                                code -= range;
-                                b = 1;
-                            }
+                            const uint32_t b = uint32_t(code >= range);
+                            code -= range & (0u - b);
                             direct = (direct << 1) | b;
                         }
                         uint32_t align;
