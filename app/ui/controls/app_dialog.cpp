@@ -2,7 +2,7 @@
 
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/app_fonts.h"
-#include "app/ui/core/blur.h"
+#include "app/ui/core/blur_reduced.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/frosted_glass.h"
 #include "app/ui/glass/text_field.h"
@@ -183,7 +183,9 @@ void DialogLayer::takeBackdrop()
         if (focused)
             focused->setFocus(Qt::OtherFocusReason);
     }
-    gaussianBlur(m_backdrop, AppDialog::backdropBlur);
+    // The kit decides how far the blur may be reduced and stay within its bound: at this
+    // sigma not at all (half the resolution misses by half a level on hard edges).
+    reducedGaussianBlur(m_backdrop, AppDialog::backdropBlur * m_backdrop.devicePixelRatio());
 }
 
 void DialogLayer::relayout()

@@ -5,13 +5,16 @@
 
 #include "app/ui/controls/app_dialog.h"
 #include "app/ui/controls/pill_button.h"
-#include "app/ui/core/blur.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/text_field.h"
 #include "tests/support/test_support.h"
 
 #include <QAccessible>
+#include <QFile>
 #include <QLabel>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -44,6 +47,72 @@ TextRequest renameRequest(QString text = {})
             QStringLiteral("Rename"),
             QStringLiteral("Cancel")};
 }
+
+// scipy's exact Gaussian (edges repeated) of each premultiplied channel, A, R, G, B per pixel.
+std::vector<float> exactGaussian(const QImage &image, double sigma)
+{
+    const QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in.raw"));
+    const QString out = dir.filePath(QStringLiteral("out.raw"));
+    QFile file(in);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x) {
+            const QRgb p = source.pixel(x, y);
+            const char channels[4] = {char(qAlpha(p)), char(qRed(p)), char(qGreen(p)), char(qBlue(p))};
+            file.write(channels, 4);
+        }
+    file.close();
+    QProcess python;
+    python.start(QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                   : QStringLiteral("python3"),
+                 {QStringLiteral(QUORVEL_SOURCE_DIR "/tests/app/ui/core/gaussian_reference.py"), in, out,
+                  QString::number(source.width()), QString::number(source.height()), QString::number(sigma)});
+    EXPECT_TRUE(python.waitForFinished(60000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    QFile result(out);
+    EXPECT_TRUE(result.open(QIODevice::ReadOnly));
+    const QByteArray bytes = result.readAll();
+    std::vector<float> values(bytes.size() / sizeof(float));
+    std::memcpy(values.data(), bytes.constData(), values.size() * sizeof(float));
+    return values;
+}
+
+// The largest channel difference from the reference anywhere in the image.
+double largestDifference(const QImage &image, const std::vector<float> &reference)
+{
+    const QImage ours = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (reference.size() != size_t(ours.width()) * ours.height() * 4)
+        return 255;
+    double worst = 0;
+    size_t i = 0;
+    for (int y = 0; y < ours.height(); ++y)
+        for (int x = 0; x < ours.width(); ++x) {
+            const QRgb p = ours.pixel(x, y);
+            for (const int v : {qAlpha(p), qRed(p), qGreen(p), qBlue(p)})
+                worst = std::max(worst, std::abs(v - double(reference[i++])));
+        }
+    return worst;
+}
+
+// Hard edges for the blur to soften: thin stripes and a bright square up to the window's
+// borders, where the blur repeats the edge.
+class BusyPage : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        for (int x = 0; x < width(); x += 14)
+            painter.fillRect(x, 0, 7, height() / 2, QColor(0xFF, 0xFF, 0xFF));
+        painter.fillRect(0, height() - 40, 60, 40, QColor(0xFA, 0xCC, 0x15));
+        painter.fillRect(width() / 2, height() / 2, width() / 2, height() / 2, QColor(0x38, 0x57, 0xF6));
+    }
+};
 
 } // namespace
 
@@ -146,21 +215,23 @@ TEST(TextDialog, WhatWasTypedSurvivesClicksBesideResizesAndThemeChanges)
     ASSERT_TRUE(spinUntil([&] { return result->has_value(); }));
 }
 
-TEST(AppDialog, ThePageBehindIsBlurredOnceByTheKitsKernel)
+TEST(AppDialog, ThePageBehindIsBlurredOnceWithinTwoLevelsOfAnExactGaussian)
 {
     ThemedWindow window(true, true);
-    auto *page = new QLabel(QStringLiteral("A busy page behind the dialog"), window.widget());
+    auto *page = new BusyPage(window.widget());
     page->setGeometry(0, 0, 400, 300);
+    new QLabel(QStringLiteral("A busy page behind the dialog"), page);
     ASSERT_TRUE(window.show(QSize(400, 300)));
-    QImage expected = window.widget()->grab().toImage();
-    gaussianBlur(expected, 4);
+    const QImage before = window.widget()->grab().toImage();
 
     auto *dialog = new AppDialog(QStringLiteral("About"), new QLabel(QStringLiteral("Body")), 240);
     auto result = collect(showDialog(window.widget(), dialog));
     DialogLayer *layer = DialogLayer::openIn(window.widget());
     ASSERT_NE(layer, nullptr);
-    EXPECT_EQ(layer->backdrop().convertToFormat(QImage::Format_ARGB32_Premultiplied),
-              expected.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    EXPECT_EQ(layer->backdrop().size(), before.size());
+    // The whole page, its edges included, within the kit's own bound of the exact blur.
+    EXPECT_LE(largestDifference(layer->backdrop(), exactGaussian(before, AppDialog::backdropBlur)), 2.0);
+    saveShot(layer->backdrop(), QStringLiteral("dialog_backdrop"));
     const qint64 key = layer->backdrop().cacheKey();
     window.grab();
     layer->update();
@@ -168,7 +239,8 @@ TEST(AppDialog, ThePageBehindIsBlurredOnceByTheKitsKernel)
     EXPECT_EQ(layer->backdrop().cacheKey(), key) << "painting again blurs nothing again";
     // Outside the panel the window shows the blurred page.
     const QImage shot = window.grab();
-    EXPECT_EQ(shot.pixel(2, 2), expected.pixel(2, 2));
+    for (const QPoint at : {QPoint(2, 2), QPoint(397, 297), QPoint(30, 280)})
+        EXPECT_EQ(shot.pixel(at), layer->backdrop().pixel(at)) << at.x() << "," << at.y();
 
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(dialog);
     ASSERT_NE(accessible, nullptr);
