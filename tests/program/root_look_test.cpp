@@ -1,0 +1,175 @@
+// The real Quorvel program on a private X display paints its root in the mode the
+// settings ask for: a screenshot of the display, probed inside the window and beside it.
+
+#include "app/core/settings/app_settings.h"
+#include "app/core/settings/settings_json.h"
+#include "tests/program/x_display.h"
+#include "tests/support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+namespace {
+
+// The display's own ground, unlike either page ground, so a window that paints nothing
+// cannot pass for one that paints black or white.
+constexpr QRgb displayGround = 0xFF336699;
+
+QProcessEnvironment displayEnvironment(const XDisplay &display)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display.name());
+    return environment;
+}
+
+std::string colourText(QRgb colour)
+{
+    return QStringLiteral("#%1").arg(colour & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper().toStdString();
+}
+
+// What the screen shows, as ImageMagick's `import` takes it.
+QImage screenshot(const XDisplay &display, const QString &folder)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("screen.png"));
+    QFile::remove(path);
+    QProcess tool;
+    tool.setProcessEnvironment(displayEnvironment(display));
+    tool.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
+    if (!tool.waitForFinished(15000))
+        return {};
+    return QImage(path);
+}
+
+// A window of the display's ground over the whole screen, under every window mapped after
+// it (there is no window manager to restack them): ImageMagick's `display` of a solid image.
+class GroundWindow
+{
+public:
+    explicit GroundWindow(const XDisplay &display)
+    {
+        m_process.setProcessEnvironment(displayEnvironment(display));
+        m_process.start(QStringLiteral("display"),
+                        {QStringLiteral("-geometry"), QStringLiteral("+0+0"), QStringLiteral("-size"),
+                         QStringLiteral("1920x1080"), QStringLiteral("xc:") + QString::fromStdString(colourText(displayGround))});
+    }
+    ~GroundWindow()
+    {
+        m_process.kill();
+        m_process.waitForFinished(3000);
+    }
+
+private:
+    QProcess m_process;
+};
+
+void writeSettings(const QString &home, EThemeMode mode, std::optional<ELook> look)
+{
+    AppSettings settings = defaultSettings();
+    settings.themeMode = mode;
+    settings.look = look;
+    QFile file(QDir(home).filePath(QStringLiteral("settings.json")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(settingsToJson(settings).dump(2) + "\n"));
+}
+
+} // namespace
+
+TEST(ProgramRoot, PaintsThePageGroundOfTheModeInItsSettings)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<EThemeMode> mode; // nothing: a fresh home, no settings written
+        std::optional<ELook> look;
+        QRgb ground;
+    };
+    // Without a session bus there is no portal: the desktop counts as light.
+    const Case cases[] = {
+        {"fresh home", std::nullopt, std::nullopt, 0xFF000000},
+        {"dark, plain", EThemeMode::dark, ELook::plain, 0xFF000000},
+        {"light, plain", EThemeMode::light, ELook::plain, 0xFFFFFFFF},
+        {"system without a portal", EThemeMode::system, std::nullopt, 0xFFFFFFFF},
+    };
+    XDisplay display(1920, 1080);
+    ASSERT_TRUE(display.isRunning()) << "Xvfb did not start";
+    QTemporaryDir shots;
+    ASSERT_TRUE(shots.isValid());
+    GroundWindow ground(display);
+    QImage bare;
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            bare = screenshot(display, shots.path());
+            return !bare.isNull() && bare.pixel(960, 540) == displayGround && bare.pixel(4, 4) == displayGround;
+        },
+        std::chrono::seconds(20)))
+        << "the display's ground never showed";
+
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        QTemporaryDir home;
+        QTemporaryDir units;
+        ASSERT_TRUE(home.isValid() && units.isValid());
+        if (item.mode)
+            writeSettings(home.path(), *item.mode, item.look);
+
+        QProcess program;
+        QProcessEnvironment environment = displayEnvironment(display);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("QUORVEL_HOME"), home.path());
+        environment.insert(QStringLiteral("QUORVEL_SYSTEMD_USER_DIR"), units.path());
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QStringLiteral(QUORVEL_PROGRAM), QStringList());
+        ASSERT_TRUE(program.waitForStarted(5000));
+
+        std::optional<XWindowInfo> window;
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                window = display.windowNamed(QStringLiteral("Quorvel"));
+                return window && window->viewable;
+            },
+            std::chrono::seconds(20)))
+            << "no viewable window titled Quorvel";
+        const QRect frame(window->x, window->y, window->width, window->height);
+        const QList<QPoint> inside = {frame.center(), frame.topLeft() + QPoint(8, 8),
+                                      frame.bottomRight() - QPoint(8, 8), QPoint(frame.left() + 8, frame.bottom() - 8),
+                                      QPoint(frame.right() - 8, frame.top() + 8)};
+        // The first frames may still be on their way: wait until the window shows its ground.
+        QImage shot;
+        const bool painted = spinUntil(
+            [&] {
+                shot = screenshot(display, shots.path());
+                return !shot.isNull() && shot.pixel(frame.center()) == item.ground;
+            },
+            std::chrono::seconds(20));
+        // To look at by eye: QUORVEL_SHOT_DIR keeps each case's screenshot.
+        if (const QString keep = qEnvironmentVariable("QUORVEL_SHOT_DIR"); !keep.isEmpty() && !shot.isNull())
+            shot.save(QDir(keep).filePath(QStringLiteral("program root %1.png").arg(QString::fromLatin1(item.name))));
+        ASSERT_TRUE(painted) << "centre " << (shot.isNull() ? std::string("no shot") : colourText(shot.pixel(frame.center())))
+                             << " want " << colourText(item.ground);
+        for (const QPoint &at : inside)
+            EXPECT_EQ(colourText(shot.pixel(at)), colourText(item.ground)) << at.x() << "," << at.y();
+        // Beside the window the display's own ground still shows.
+        const QPoint beside(frame.left() - 20, frame.top() + 20);
+        EXPECT_EQ(colourText(shot.pixel(beside)), colourText(displayGround));
+        EXPECT_EQ(program.state(), QProcess::Running);
+
+        program.terminate();
+        if (!program.waitForFinished(5000)) {
+            program.kill();
+            program.waitForFinished(3000);
+        }
+        // The window is gone before the next case looks.
+        ASSERT_TRUE(spinUntil([&] { return !display.windowNamed(QStringLiteral("Quorvel")).has_value(); },
+                              std::chrono::seconds(10)));
+    }
+}
