@@ -17,6 +17,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace quorvel {
 
 namespace {
@@ -137,8 +139,10 @@ DialogLayer::DialogLayer(QWidget *opener, AppDialog *dialog, QMargins insets)
     : OverlayLayer(opener, Kind::modal)
     , m_dialog(dialog)
     , m_insets(insets)
+    , m_previousInsets(insets)
 {
     setObjectName(QStringLiteral("dialogLayer"));
+    connect(&m_insetMove, &Animation::valueChanged, this, &DialogLayer::relayout);
     m_dialog->setParent(this);
     takeBackdrop();
     relayout();
@@ -188,9 +192,30 @@ void DialogLayer::takeBackdrop()
     reducedGaussianBlur(m_backdrop, AppDialog::backdropBlur * m_backdrop.devicePixelRatio());
 }
 
+void DialogLayer::setInsets(QMargins insets)
+{
+    if (insets == m_insets)
+        return;
+    // From wherever the panel is now, so a change during a change does not jump.
+    m_previousInsets = shownInsets();
+    m_insets = insets;
+    m_insetMove.jumpTo(0);
+    m_insetMove.animateTo(1);
+    relayout();
+}
+
+QMargins DialogLayer::shownInsets() const
+{
+    const double progress = m_insetMove.value();
+    const auto between = [progress](int from, int to) { return int(std::lround(from + (to - from) * progress)); };
+    return QMargins(between(m_previousInsets.left(), m_insets.left()), between(m_previousInsets.top(), m_insets.top()),
+                    between(m_previousInsets.right(), m_insets.right()),
+                    between(m_previousInsets.bottom(), m_insets.bottom()));
+}
+
 void DialogLayer::relayout()
 {
-    const QRect area = overlay()->area().marginsRemoved(overlay()->insets()).marginsRemoved(m_insets);
+    const QRect area = overlay()->area().marginsRemoved(overlay()->insets()).marginsRemoved(shownInsets());
     if (m_backdrop.size() != overlay()->area().size() * m_backdrop.devicePixelRatio() && isVisible())
         takeBackdrop();
     const int width = std::min(m_dialog->panelWidth(), area.width());

@@ -4,6 +4,7 @@
 // its own and outgrows the window) and a row of actions at the end. A dialog closes only
 // through its own actions or Escape: a click beside it or a change of window size or
 // theme keeps the panel and what was typed in it.
+#include "app/ui/core/animation.h"
 #include "app/ui/core/overlay.h"
 #include "app/ui/core/pending_result.h"
 
@@ -78,6 +79,11 @@ public:
     void finish(std::optional<QVariant> value);
     // The panel's visible box, in window coordinates.
     QRect panelRect() const { return m_panelRect; }
+    // The room kept from the window's edges; a change moves there over 100 ms.
+    QMargins insets() const { return m_insets; }
+    void setInsets(QMargins insets);
+    // The room kept now, on the way to insets() while a change runs.
+    QMargins shownInsets() const;
     // The blurred page behind the dialog.
     const QImage &backdrop() const { return m_backdrop; }
 
@@ -95,6 +101,8 @@ private:
 
     AppDialog *m_dialog;
     QMargins m_insets;
+    QMargins m_previousInsets;
+    Animation m_insetMove{std::chrono::milliseconds(100), CubicCurve::linear(), 1};
     QRect m_panelRect;
     QImage m_backdrop;
     PendingResult<QVariant> m_result;

@@ -5,6 +5,7 @@
 
 #include "app/ui/controls/app_dialog.h"
 #include "app/ui/controls/pill_button.h"
+#include "app/ui/core/animation.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/text_field.h"
 #include "tests/support/test_support.h"
@@ -263,6 +264,61 @@ TEST(AppDialog, ATallBodyScrollsInsideTheInsets)
     EXPECT_EQ(layer->panelRect(), QRect(150, 24, 300, 352));
     QTest::qWait(10);
     EXPECT_GT(layer->dialog()->bodyScroll()->verticalScrollBar()->maximum(), 0);
+    QTest::keyClick(layer, Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([&] { return result->has_value(); }));
+}
+
+TEST(AppDialog, AChangeOfInsetsMovesThePanelOver100Milliseconds)
+{
+    // A panel wider than the room, so its width shows the insets kept: 800 less both sides.
+    const struct
+    {
+        bool reduced;
+        qint64 at;
+        int width;
+    } cases[] = {
+        {false, 0, 752}, {false, 50, 652}, {false, 99, 554}, {false, 100, 552}, {false, 400, 552}, {true, 0, 552},
+    };
+    for (const auto &item : cases) {
+        SCOPED_TRACE(testing::Message() << (item.reduced ? "reduced motion, " : "") << item.at << " ms");
+        setReducedMotion(item.reduced);
+        ThemedWindow window(true, false);
+        ASSERT_TRUE(window.show(QSize(800, 600)));
+        auto result =
+            collect(showDialog(window.widget(), new AppDialog(QStringLiteral("Wide"), new QWidget, 780, 200)));
+        DialogLayer *layer = DialogLayer::openIn(window.widget());
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->panelRect().width(), 752);
+        layer->setInsets(QMargins(124, 24, 124, 24));
+        EXPECT_EQ(layer->insets(), QMargins(124, 24, 124, 24));
+        window.advance(item.at);
+        EXPECT_EQ(layer->panelRect().width(), item.width);
+        // Still centred in the window, and the glass drawn where the panel now is.
+        EXPECT_EQ(layer->panelRect().center().x(), 399);
+        EXPECT_EQ(layer->dialog()->geometry().marginsRemoved(layer->dialog()->shadowMargins()), layer->panelRect());
+        QTest::keyClick(layer, Qt::Key_Escape);
+        ASSERT_TRUE(spinUntil([&] { return result->has_value(); }));
+    }
+    setReducedMotion(false);
+}
+
+TEST(AppDialog, AChangeDuringAChangeStartsWhereThePanelIs)
+{
+    ThemedWindow window(true, false);
+    ASSERT_TRUE(window.show(QSize(800, 600)));
+    auto result = collect(showDialog(window.widget(), new AppDialog(QStringLiteral("Wide"), new QWidget, 780, 200)));
+    DialogLayer *layer = DialogLayer::openIn(window.widget());
+    ASSERT_NE(layer, nullptr);
+    layer->setInsets(QMargins(124, 24, 124, 24));
+    window.advance(50);
+    ASSERT_EQ(layer->panelRect().width(), 652);
+    // Back to the first insets: from 74 a side, not from 124 or 24.
+    layer->setInsets(QMargins(24, 24, 24, 24));
+    EXPECT_EQ(layer->panelRect().width(), 652);
+    window.advance(50);
+    EXPECT_EQ(layer->panelRect().width(), 702);
+    window.advance(50);
+    EXPECT_EQ(layer->panelRect().width(), 752);
     QTest::keyClick(layer, Qt::Key_Escape);
     ASSERT_TRUE(spinUntil([&] { return result->has_value(); }));
 }
