@@ -58,7 +58,8 @@ public:
         m_process.setProcessEnvironment(displayEnvironment(display));
         m_process.start(QStringLiteral("display"),
                         {QStringLiteral("-geometry"), QStringLiteral("+0+0"), QStringLiteral("-size"),
-                         QStringLiteral("1920x1080"), QStringLiteral("xc:") + QString::fromStdString(colourText(displayGround))});
+                         QStringLiteral("1920x1080"),
+                         QStringLiteral("xc:") + QString::fromStdString(colourText(displayGround))});
     }
     ~GroundWindow()
     {
@@ -91,12 +92,15 @@ TEST(ProgramRoot, PaintsThePageGroundOfTheModeInItsSettings)
         std::optional<ELook> look;
         QRgb ground;
     };
-    // Without a session bus there is no portal: the desktop counts as light.
+    // Without a session bus there is no portal: the desktop counts as light. The look does
+    // not change the ground (the page above it is empty until the shell exists).
     const Case cases[] = {
         {"fresh home", std::nullopt, std::nullopt, 0xFF000000},
         {"dark, plain", EThemeMode::dark, ELook::plain, 0xFF000000},
         {"light, plain", EThemeMode::light, ELook::plain, 0xFFFFFFFF},
         {"system without a portal", EThemeMode::system, std::nullopt, 0xFFFFFFFF},
+        {"dark, glass", EThemeMode::dark, ELook::glass, 0xFF000000},
+        {"light, glass", EThemeMode::light, ELook::glass, 0xFFFFFFFF},
     };
     XDisplay display(1920, 1080);
     ASSERT_TRUE(display.isRunning()) << "Xvfb did not start";
@@ -154,7 +158,8 @@ TEST(ProgramRoot, PaintsThePageGroundOfTheModeInItsSettings)
         // To look at by eye: QUORVEL_SHOT_DIR keeps each case's screenshot.
         if (const QString keep = qEnvironmentVariable("QUORVEL_SHOT_DIR"); !keep.isEmpty() && !shot.isNull())
             shot.save(QDir(keep).filePath(QStringLiteral("program root %1.png").arg(QString::fromLatin1(item.name))));
-        ASSERT_TRUE(painted) << "centre " << (shot.isNull() ? std::string("no shot") : colourText(shot.pixel(frame.center())))
+        ASSERT_TRUE(painted) << "centre "
+                             << (shot.isNull() ? std::string("no shot") : colourText(shot.pixel(frame.center())))
                              << " want " << colourText(item.ground);
         for (const QPoint &at : inside)
             EXPECT_EQ(colourText(shot.pixel(at)), colourText(item.ground)) << at.x() << "," << at.y();
