@@ -19,17 +19,21 @@ struct PortState
 
 void SendPort::send(const Message &message) const
 {
+    send(Message(message));
+}
+
+void SendPort::send(Message &&message) const
+{
     if (!m_state)
         return;
     std::lock_guard<std::mutex> lock(m_state->mutex);
     ReceivePort *receiver = m_state->receiver;
     if (!receiver)
         return;
-    // The copy travels in the queued call; the receiver's thread runs it. A port that is
-    // closed (or gone) before then drops it.
-    Message copy = message;
+    // The message travels in the queued call; the receiver's thread runs it. A port that
+    // is closed (or gone) before then drops it.
     QMetaObject::invokeMethod(
-        receiver, [receiver, copy = std::move(copy)]() { receiver->deliver(copy); }, Qt::QueuedConnection);
+        receiver, [receiver, message = std::move(message)]() { receiver->deliver(message); }, Qt::QueuedConnection);
 }
 
 QString SendPort::debugName() const

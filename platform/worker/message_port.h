@@ -27,6 +27,8 @@ public:
     bool isValid() const { return bool(m_state); }
     // Copies the message to the port's thread; dropped when the port is closed.
     void send(const struct Message &message) const;
+    // Moves it there instead: a message built only to be sent is not copied again.
+    void send(struct Message &&message) const;
     QString debugName() const;
     bool operator==(const SendPort &other) const { return m_state == other.m_state; }
 

@@ -122,6 +122,24 @@ TEST(Worker, AClosedPortDropsWhatIsSent)
     EXPECT_FALSE(inbox.has("late"));
 }
 
+TEST(Worker, AKeptMessageIsCopiedAndATemporaryOneArrivesWhole)
+{
+    Inbox inbox;
+    SendPort send = inbox.port.sendPort();
+    Message kept = Message::of({{"type", "kept"}, {"cards", ordered_json::array({"a", "b"})}});
+    kept.withPort("reply", inbox.port.sendPort());
+    send.send(kept);
+    send.send(kept); // the sender's own message is untouched by the first send
+    send.send(Message::of({{"type", "moved"}, {"cards", ordered_json::array({"c"})}}));
+    ASSERT_TRUE(spinUntil([&] { return inbox.messages.size() == 3; }));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(inbox.messages[i].data.dump(), R"({"type":"kept","cards":["a","b"]})");
+        EXPECT_EQ(inbox.messages[i].port("reply"), inbox.port.sendPort());
+    }
+    EXPECT_EQ(kept.data.dump(), R"({"type":"kept","cards":["a","b"]})");
+    EXPECT_EQ(inbox.messages[2].data.dump(), R"({"type":"moved","cards":["c"]})");
+}
+
 TEST(Worker, EndsAtOnceWhenItsEntryOpensNoPort)
 {
     Inbox inbox;
