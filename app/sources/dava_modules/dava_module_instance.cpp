@@ -4,6 +4,7 @@
 #include "app/sources/calls/module_request.h"
 #include "app/sources/calls/module_texts.h"
 #include "app/sources/calls/wait_clock.h"
+#include "app/sources/dava_modules/answer_size.h"
 #include "app/sources/dava_modules/module_script_worker.h"
 #include "app/sources/dava_modules/module_scripts.h"
 #include "app/sources/runtime/future_race.h"
@@ -231,7 +232,16 @@ void DavaModuleInstance::handleRunnerMessage(const std::shared_ptr<Runner> &runn
             data.value("id", ordered_json()) != runner->callId)
             return;
         if (type == "done") {
-            runner->answer = data.value("answer", ordered_json());
+            const auto answer = data.find("answer");
+            if (answer == data.end()) {
+                runner->answer = nullptr;
+            } else if (jsonTextExceeds(*answer, moduleAnswerLimit)) {
+                runner->failure = std::make_exception_ptr(
+                    SourceError(StoreFailure::failed,
+                                moduleText("errors.modules.tooLarge", {{QStringLiteral("name"), m_manifest.name}})));
+            } else {
+                runner->answer = *answer;
+            }
         } else {
             const bool offline = data.value("offline", ordered_json()) == true;
             runner->failure = std::make_exception_ptr(SourceError(

@@ -280,5 +280,94 @@ TEST_F(DavaModuleFixture, ScriptErrorsNameTheirFileAndLine)
     }
 }
 
+TEST_F(DavaModuleFixture, HostileScriptsFailClearlyInBoundedTimeAndTheOtherModulesGoOn)
+{
+    // A second module, in a worker of its own, answers throughout.
+    QTemporaryDir otherFolder;
+    {
+        QFile other(otherFolder.filePath("main.ht"));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("var calls = 0;\nfun hints(request) { calls++; return {calls: calls}; }\n");
+    }
+    ModuleManifest otherManifest;
+    otherManifest.id = "other";
+    otherManifest.name = "Other";
+    otherManifest.run.scriptPath = "main.ht";
+    DavaModuleInstance other(otherManifest, otherFolder.path(), {});
+
+    // The answer {"t": "x…"} is the text's length plus 8 as JSON.
+    const qint64 fits = qint64(8 << 20) - 8;
+    writeScript("main.ht",
+                QStringLiteral(R"(
+fun deep(n) => n == 0 ? 0 : 1 + deep(n - 1);
+fun cards(request) => deep(100000);
+fun text(length) {
+  var s = 'x';
+  while (s.length < length) s = s + s;
+  return s.substring(0, length);
+}
+fun results(request) {
+  final part = text(50000);
+  final out = [];
+  for (var i = 0; i < 1000; i++) out.add(part);
+  return {parts: out};
+}
+fun chart(request) => RegExp(r'(a+)+$').hasMatch('aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab');
+fun hints(request) => {t: text(%1 + request.over)};
+fun listing(request) => {f: (x) => x, n: 1};
+)")
+                    .arg(fits));
+    struct Case
+    {
+        const char *name;
+        EModuleCall operation;
+        ordered_json request;
+        std::string answer; // when it answers
+        std::string failure; // the start of the failure's text, else
+    };
+    const Case cases[] = {
+        {"recursion 100,000 deep", EModuleCall::cards, ordered_json::object(), "",
+         "Shop: main.ht:2: Too deep recursion"},
+        {"a 50 MB struct", EModuleCall::results, ordered_json::object(), "", "Shop answered with more than 8 MB"},
+        {"a catastrophic pattern", EModuleCall::chart, ordered_json::object(), "",
+         "Shop: main.ht:15: the regular expression gave up"},
+        {"an answer of exactly 8 MiB", EModuleCall::hints, {{"over", 0}}, "(8 MiB)", ""},
+        {"one byte more", EModuleCall::hints, {{"over", 1}}, "", "Shop answered with more than 8 MB"},
+        {"a function in the answer", EModuleCall::listing, ordered_json::object(), R"({"f":null,"n":1})", ""},
+    };
+    // Links are not followed, so a loop of them is no trouble.
+    ASSERT_TRUE(QFile::link(m_folder.path(), m_folder.filePath("loop")));
+    ASSERT_TRUE(QFile::link(m_folder.filePath("b.ht"), m_folder.filePath("a.ht")));
+    ASSERT_TRUE(QFile::link(m_folder.filePath("a.ht"), m_folder.filePath("b.ht")));
+    auto module = instance({});
+    for (const Case &c : cases) {
+        QElapsedTimer took;
+        took.start();
+        try {
+            const ordered_json answer = callOf(*module, c.operation, c.request);
+            if (c.answer == "(8 MiB)")
+                EXPECT_EQ(answer.dump().size(), size_t(8 << 20)) << c.name;
+            else
+                EXPECT_EQ(answer.dump(), c.answer) << c.name;
+        } catch (const SourceError &error) {
+            EXPECT_EQ(error.message().toStdString().rfind(c.failure, 0), 0u)
+                << c.name << ": " << error.message().toStdString();
+            EXPECT_FALSE(c.failure.empty()) << c.name << ": " << error.message().toStdString();
+        }
+        EXPECT_LT(took.elapsed(), 10000) << c.name;
+        EXPECT_FALSE(callOf(other, EModuleCall::hints)["calls"].is_null()) << c.name;
+    }
+    test::awaitTask(module->dispose());
+
+    // A module without its main script does not start, and says which it is.
+    QFile::remove(m_folder.filePath("main.ht"));
+    auto noMain = instance({});
+    EXPECT_EQ(
+        failureOf(*noMain, EModuleCall::hints),
+        std::pair(StoreFailure::unusable, std::string("The module Shop does not start: the module has no main.ht")));
+    EXPECT_FALSE(callOf(other, EModuleCall::hints)["calls"].is_null());
+    test::awaitTask(other.dispose());
+}
+
 } // namespace
 } // namespace quorvel
