@@ -27,7 +27,7 @@ size_t quotedLength(const std::string &text)
     return length;
 }
 
-template<typename Number>
+template <typename Number>
 size_t printedLength(Number number)
 {
     std::array<char, 32> buffer{};
@@ -43,7 +43,7 @@ size_t quotedBound(const std::string &text)
 
 // Adds the length of `value` to `total` (exactly, or a bound that is never less);
 // false once the total is over `limit`.
-template<bool exact>
+template <bool exact>
 bool addLength(const ordered_json &value, size_t limit, size_t &total)
 {
     switch (value.type()) {
