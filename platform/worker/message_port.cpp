@@ -33,7 +33,8 @@ void SendPort::send(Message &&message) const
     // The message travels in the queued call; the receiver's thread runs it. A port that
     // is closed (or gone) before then drops it.
     QMetaObject::invokeMethod(
-        receiver, [receiver, message = std::move(message)]() { receiver->deliver(message); }, Qt::QueuedConnection);
+        receiver, [receiver, message = std::move(message)]() mutable { receiver->deliver(std::move(message)); },
+        Qt::QueuedConnection);
 }
 
 QString SendPort::debugName() const
@@ -59,7 +60,7 @@ ReceivePort::~ReceivePort()
     close();
 }
 
-void ReceivePort::listen(std::function<void(const Message &)> handler)
+void ReceivePort::listen(std::function<void(Message &&)> handler)
 {
     m_handler = std::move(handler);
 }
@@ -89,13 +90,13 @@ QString ReceivePort::debugName() const
     return m_state->name;
 }
 
-void ReceivePort::deliver(const Message &message)
+void ReceivePort::deliver(Message &&message)
 {
     if (isClosed() || !m_handler)
         return;
     auto handler = m_handler; // the handler may close the port
     try {
-        handler(message);
+        handler(std::move(message));
     } catch (const std::exception &e) {
         // nothing may unwind through the event loop
         logEvent("Port", debugName().toStdString() + ": a message handler failed: " + e.what());

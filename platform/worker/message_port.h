@@ -95,17 +95,19 @@ public:
     ~ReceivePort() override;
 
     SendPort sendPort() const { return SendPort(m_state); }
-    void listen(std::function<void(const Message &)> handler);
+    // The handler owns each message it gets: one taking `Message &&` may keep parts
+    // of it without a copy; one taking `const Message &` works as well.
+    void listen(std::function<void(Message &&)> handler);
     // Stops the port: nothing more is delivered, sends through it are dropped.
     void close();
     bool isClosed() const;
     QString debugName() const;
 
 private:
-    void deliver(const Message &message);
+    void deliver(Message &&message);
     friend class SendPort;
     std::shared_ptr<PortState> m_state;
-    std::function<void(const Message &)> m_handler;
+    std::function<void(Message &&)> m_handler;
 };
 
 } // namespace quorvel::worker

@@ -98,9 +98,9 @@ void DavaModuleInstance::startRunner()
     runner->ready.start();
     m_runner = runner;
     std::weak_ptr<Runner> weak = runner;
-    runner->port->listen([this, weak](const Message &message) {
+    runner->port->listen([this, weak](Message &&message) {
         if (auto alive = weak.lock())
-            handleRunnerMessage(alive, message);
+            handleRunnerMessage(alive, std::move(message));
     });
     QString main = m_manifest.run.scriptPath;
     main.replace(u'\\', u'/');
@@ -193,7 +193,7 @@ QCoro::Task<void> DavaModuleInstance::dispose()
     co_return;
 }
 
-void DavaModuleInstance::handleRunnerMessage(const std::shared_ptr<Runner> &runner, const Message &message)
+void DavaModuleInstance::handleRunnerMessage(const std::shared_ptr<Runner> &runner, Message &&message)
 {
     if (message.isEmpty()) {
         stopRunner(runner, nullptr);
@@ -202,7 +202,7 @@ void DavaModuleInstance::handleRunnerMessage(const std::shared_ptr<Runner> &runn
     if (!message.isMap())
         return;
     const std::string type = message.type();
-    const ordered_json &data = message.data;
+    ordered_json &data = message.data;
     if (type == "ready") {
         if (!runner->ready.future().isFinished()) {
             runner->workerPort = message.port("port");
@@ -240,7 +240,7 @@ void DavaModuleInstance::handleRunnerMessage(const std::shared_ptr<Runner> &runn
                     SourceError(StoreFailure::failed,
                                 moduleText("errors.modules.tooLarge", {{QStringLiteral("name"), m_manifest.name}})));
             } else {
-                runner->answer = *answer;
+                runner->answer = std::move(*answer); // the message is ours: no copy of the answer
             }
         } else {
             const bool offline = data.value("offline", ordered_json()) == true;

@@ -38,7 +38,7 @@ private:
 
     QCoro::Task<std::shared_ptr<Runner>> ensureStarted(StopSignalPtr stop);
     void startRunner();
-    void handleRunnerMessage(const std::shared_ptr<Runner> &runner, const worker::Message &message);
+    void handleRunnerMessage(const std::shared_ptr<Runner> &runner, worker::Message &&message);
     // Runs on even when the instance goes first: it holds what it uses.
     static QCoro::Task<void> forwardFetch(std::shared_ptr<ScriptFetcher> fetcher, ModuleManifest manifest, LogSink log,
                                           std::shared_ptr<Runner> runner, nlohmann::ordered_json fetchId,

@@ -138,6 +138,15 @@ TEST(Worker, AKeptMessageIsCopiedAndATemporaryOneArrivesWhole)
     }
     EXPECT_EQ(kept.data.dump(), R"({"type":"kept","cards":["a","b"]})");
     EXPECT_EQ(inbox.messages[2].data.dump(), R"({"type":"moved","cards":["c"]})");
+
+    // A handler may take what it is given.
+    ReceivePort taking;
+    std::vector<ordered_json> taken;
+    taking.listen([&taken](Message &&m) { taken.push_back(std::move(m.data)); });
+    taking.sendPort().send(kept);
+    ASSERT_TRUE(spinUntil([&] { return taken.size() == 1; }));
+    EXPECT_EQ(taken[0].dump(), R"({"type":"kept","cards":["a","b"]})");
+    EXPECT_EQ(kept.data.dump(), R"({"type":"kept","cards":["a","b"]})");
 }
 
 TEST(Worker, EndsAtOnceWhenItsEntryOpensNoPort)
