@@ -249,6 +249,11 @@ void DavaModuleInstance::handleRunnerMessage(const std::shared_ptr<Runner> &runn
                 moduleText("errors.modules.failed",
                            {{QStringLiteral("name"), m_manifest.name},
                             {QStringLiteral("error"), QString::fromStdString(data.value("error", std::string()))}})));
+            // A worker whose memory the call used up is not used again.
+            if (data.value("spent", ordered_json()) == true) {
+                stopRunner(runner, runner->failure);
+                return;
+            }
         }
         runner->pending->finish();
     }

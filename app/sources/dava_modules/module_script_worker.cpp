@@ -87,6 +87,9 @@ void runCall(WorkerState &state, const ordered_json &message)
             return; // killed: nobody waits for an answer
         QString text = runnerErrorText(error);
         bool offline = false;
+        // A call that ran out of memory may leave it taken: the worker is then spent,
+        // and the app starts a fresh one for the next call.
+        const bool spent = error.kind() == dava::Error::Kind::Limit && in.memoryUsed() > interpreterMemoryLimit / 2;
         if (!error.isInterpreterError()) {
             const ordered_json thrown = in.toPlain(error.thrownValue());
             if (isFetchFailure(thrown)) {
@@ -94,8 +97,10 @@ void runCall(WorkerState &state, const ordered_json &message)
                 offline = thrown["offline"].get<bool>();
             }
         }
-        state.app.send(
-            Message::of({{"type", "failed"}, {"id", id}, {"error", text.toStdString()}, {"offline", offline}}));
+        ordered_json failed = {{"type", "failed"}, {"id", id}, {"error", text.toStdString()}, {"offline", offline}};
+        if (spent)
+            failed["spent"] = true;
+        state.app.send(Message::of(std::move(failed)));
     } catch (const std::exception &error) {
         state.app.send(Message::of({{"type", "failed"}, {"id", id}, {"error", error.what()}, {"offline", false}}));
     }

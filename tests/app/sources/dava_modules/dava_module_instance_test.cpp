@@ -312,6 +312,11 @@ fun results(request) {
   for (var i = 0; i < 1000; i++) out.add(part);
   return {parts: out};
 }
+fun findApps(request) {
+  final out = {};
+  for (var i = 0; i < 1000000; i++) { out['key $i'] = 'a text of some fifty characters, repeated often'; }
+  return out;
+}
 fun chart(request) => RegExp(r'(a+)+$').hasMatch('aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab');
 fun hints(request) => {t: text(%1 + request.over)};
 fun listing(request) => {f: (x) => x, n: 1};
@@ -328,9 +333,11 @@ fun listing(request) => {f: (x) => x, n: 1};
     const Case cases[] = {
         {"recursion 100,000 deep", EModuleCall::cards, ordered_json::object(), "",
          "Shop: main.ht:2: Too deep recursion"},
+        {"a struct past the memory limit", EModuleCall::findApps, ordered_json::object(), "",
+         "Shop: Out of memory: the script uses more than 256 MiB"},
         {"a 50 MB struct", EModuleCall::results, ordered_json::object(), "", "Shop answered with more than 8 MB"},
         {"a catastrophic pattern", EModuleCall::chart, ordered_json::object(), "",
-         "Shop: main.ht:15: the regular expression gave up"},
+         "Shop: main.ht:20: the regular expression gave up"},
         {"an answer of exactly 8 MiB", EModuleCall::hints, {{"over", 0}}, "(8 MiB)", ""},
         {"one byte more", EModuleCall::hints, {{"over", 1}}, "", "Shop answered with more than 8 MB"},
         {"a function in the answer", EModuleCall::listing, ordered_json::object(), R"({"f":null,"n":1})", ""},
