@@ -32,6 +32,8 @@ struct Node
 struct Expr : Node
 {
     virtual Value eval(Runtime &rt, Frame *frame) const = 0;
+    // The value as a condition (it must be a bool); comparisons answer without making a Value.
+    virtual bool test(Runtime &rt, Frame *frame) const;
 };
 
 enum class Flow { Normal, Break, Continue, Return };

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace quorvel::dava {
 
@@ -391,14 +392,14 @@ Value BinaryExpr::eval(Runtime &rt, Frame *frame) const
 {
     switch (op) {
     case BinOp::And: {
-        if (!rt.truth(left->eval(rt, frame), left->pos))
+        if (!left->test(rt, frame))
             return Value::boolean(false);
-        return Value::boolean(rt.truth(right->eval(rt, frame), right->pos));
+        return Value::boolean(right->test(rt, frame));
     }
     case BinOp::Or: {
-        if (rt.truth(left->eval(rt, frame), left->pos))
+        if (left->test(rt, frame))
             return Value::boolean(true);
-        return Value::boolean(rt.truth(right->eval(rt, frame), right->pos));
+        return Value::boolean(right->test(rt, frame));
     }
     case BinOp::IfNull: {
         Value l = left->eval(rt, frame);
@@ -439,11 +440,46 @@ Value BinaryExpr::eval(Runtime &rt, Frame *frame) const
     return arithmetic(rt, op, l, r, pos);
 }
 
-template <BinOp OP>
-Value BinaryOpExpr<OP>::eval(Runtime &rt, Frame *frame) const
+namespace {
+
+// Calls `use` with an operand: a local read in place from its slot, or else the value its
+// expression gives.
+template <class Use>
+inline auto withOperand(Runtime &rt, Frame *frame, const ExprP &e, int slot, Use &&use)
 {
-    Value l = left->eval(rt, frame);
-    Value r = right->eval(rt, frame);
+    if (slot >= 0)
+        return use(std::as_const(frame->vars[slot]));
+    const Value v = e->eval(rt, frame);
+    return use(v);
+}
+
+template <BinOp OP>
+constexpr bool isComparison()
+{
+    return OP == BinOp::Eq || OP == BinOp::Ne || OP == BinOp::Lt || OP == BinOp::Le || OP == BinOp::Gt ||
+        OP == BinOp::Ge;
+}
+
+template <BinOp OP, class T>
+constexpr bool compareAs(T x, T y)
+{
+    if constexpr (OP == BinOp::Eq)
+        return x == y;
+    else if constexpr (OP == BinOp::Ne)
+        return x != y;
+    else if constexpr (OP == BinOp::Lt)
+        return x < y;
+    else if constexpr (OP == BinOp::Le)
+        return x <= y;
+    else if constexpr (OP == BinOp::Gt)
+        return x > y;
+    else
+        return x >= y;
+}
+
+template <BinOp OP>
+Value compute(Runtime &rt, const Value &l, const Value &r, const Pos &pos)
+{
     if (l.type == VType::Int && r.type == VType::Int) {
         if constexpr (OP == BinOp::Add)
             return Value::integer(wrapAdd(l.i, r.i));
@@ -451,18 +487,8 @@ Value BinaryOpExpr<OP>::eval(Runtime &rt, Frame *frame) const
             return Value::integer(wrapSub(l.i, r.i));
         if constexpr (OP == BinOp::Mul)
             return Value::integer(wrapMul(l.i, r.i));
-        if constexpr (OP == BinOp::Lt)
-            return Value::boolean(l.i < r.i);
-        if constexpr (OP == BinOp::Le)
-            return Value::boolean(l.i <= r.i);
-        if constexpr (OP == BinOp::Gt)
-            return Value::boolean(l.i > r.i);
-        if constexpr (OP == BinOp::Ge)
-            return Value::boolean(l.i >= r.i);
-        if constexpr (OP == BinOp::Eq)
-            return Value::boolean(l.i == r.i);
-        if constexpr (OP == BinOp::Ne)
-            return Value::boolean(l.i != r.i);
+        if constexpr (isComparison<OP>())
+            return Value::boolean(compareAs<OP>(l.i, r.i));
     } else if (l.type == VType::Real && r.type == VType::Real) {
         if constexpr (OP == BinOp::Add)
             return Value::real(l.d + r.d);
@@ -485,37 +511,89 @@ Value BinaryOpExpr<OP>::eval(Runtime &rt, Frame *frame) const
         return arithmetic(rt, OP, l, r, pos);
 }
 
+// A comparison as a condition: the same answer as `compute`, with no Value made.
+template <BinOp OP>
+bool decide(Runtime &rt, const Value &l, const Value &r, const Pos &pos)
+{
+    if (l.type == VType::Int && r.type == VType::Int)
+        return compareAs<OP>(l.i, r.i);
+    if constexpr (OP == BinOp::Eq)
+        return rt.equals(l, r);
+    else if constexpr (OP == BinOp::Ne)
+        return !rt.equals(l, r);
+    else {
+        if (l.type == VType::Real && r.type == VType::Real)
+            return compareAs<OP>(l.d, r.d);
+        return arithmetic(rt, OP, l, r, pos).b;
+    }
+}
+
+} // namespace
+
+bool Expr::test(Runtime &rt, Frame *frame) const
+{
+    return rt.truth(eval(rt, frame), pos);
+}
+
+bool BinaryExpr::test(Runtime &rt, Frame *frame) const
+{
+    if (op == BinOp::And)
+        return left->test(rt, frame) && right->test(rt, frame);
+    if (op == BinOp::Or)
+        return left->test(rt, frame) || right->test(rt, frame);
+    return Expr::test(rt, frame);
+}
+
+template <BinOp OP>
+Value BinaryOpExpr<OP>::eval(Runtime &rt, Frame *frame) const
+{
+    return withOperand(rt, frame, left, leftSlot, [&](const Value &l) {
+        return withOperand(rt, frame, right, rightSlot, [&](const Value &r) { return compute<OP>(rt, l, r, pos); });
+    });
+}
+
+template <BinOp OP>
+bool BinaryOpExpr<OP>::test(Runtime &rt, Frame *frame) const
+{
+    if constexpr (isComparison<OP>()) {
+        return withOperand(rt, frame, left, leftSlot, [&](const Value &l) {
+            return withOperand(rt, frame, right, rightSlot, [&](const Value &r) { return decide<OP>(rt, l, r, pos); });
+        });
+    } else {
+        return Expr::test(rt, frame);
+    }
+}
+
 template <BinOp OP>
 Value BinaryIntOperandExpr<OP>::eval(Runtime &rt, Frame *frame) const
 {
-    Value l = left->eval(rt, frame);
-    if (l.type == VType::Int) {
-        if constexpr (OP == BinOp::Add)
-            return Value::integer(wrapAdd(l.i, operand));
-        if constexpr (OP == BinOp::Sub)
-            return Value::integer(wrapSub(l.i, operand));
-        if constexpr (OP == BinOp::Mul)
-            return Value::integer(wrapMul(l.i, operand));
-        if constexpr (OP == BinOp::Lt)
-            return Value::boolean(l.i < operand);
-        if constexpr (OP == BinOp::Le)
-            return Value::boolean(l.i <= operand);
-        if constexpr (OP == BinOp::Gt)
-            return Value::boolean(l.i > operand);
-        if constexpr (OP == BinOp::Ge)
-            return Value::boolean(l.i >= operand);
-        if constexpr (OP == BinOp::Eq)
-            return Value::boolean(l.i == operand);
-        if constexpr (OP == BinOp::Ne)
-            return Value::boolean(l.i != operand);
+    return withOperand(rt, frame, left, leftSlot, [&](const Value &l) {
+        if (l.type == VType::Int) {
+            if constexpr (OP == BinOp::Add)
+                return Value::integer(wrapAdd(l.i, operand));
+            if constexpr (OP == BinOp::Sub)
+                return Value::integer(wrapSub(l.i, operand));
+            if constexpr (OP == BinOp::Mul)
+                return Value::integer(wrapMul(l.i, operand));
+            if constexpr (isComparison<OP>())
+                return Value::boolean(compareAs<OP>(l.i, operand));
+        }
+        return compute<OP>(rt, l, Value::integer(operand), pos);
+    });
+}
+
+template <BinOp OP>
+bool BinaryIntOperandExpr<OP>::test(Runtime &rt, Frame *frame) const
+{
+    if constexpr (isComparison<OP>()) {
+        return withOperand(rt, frame, left, leftSlot, [&](const Value &l) {
+            if (l.type == VType::Int)
+                return compareAs<OP>(l.i, operand);
+            return decide<OP>(rt, l, Value::integer(operand), pos);
+        });
+    } else {
+        return Expr::test(rt, frame);
     }
-    const Value r = Value::integer(operand);
-    if constexpr (OP == BinOp::Eq)
-        return Value::boolean(rt.equals(l, r));
-    else if constexpr (OP == BinOp::Ne)
-        return Value::boolean(!rt.equals(l, r));
-    else
-        return arithmetic(rt, OP, l, r, pos);
 }
 
 template struct BinaryIntOperandExpr<BinOp::Add>;
@@ -543,7 +621,7 @@ template struct BinaryOpExpr<BinOp::Ge>;
 
 Value ConditionalExpr::eval(Runtime &rt, Frame *frame) const
 {
-    return rt.truth(cond->eval(rt, frame), cond->pos) ? then->eval(rt, frame) : otherwise->eval(rt, frame);
+    return cond->test(rt, frame) ? then->eval(rt, frame) : otherwise->eval(rt, frame);
 }
 
 static bool isType(Runtime &rt, const Value &v, const QString &name, int globalSlot)
@@ -786,7 +864,7 @@ Flow BlockStmt::exec(Runtime &rt, Frame *frame) const
 
 Flow IfStmt::exec(Runtime &rt, Frame *frame) const
 {
-    if (rt.truth(cond->eval(rt, frame), cond->pos))
+    if (cond->test(rt, frame))
         return then->exec(rt, frame);
     if (otherwise)
         return otherwise->exec(rt, frame);
@@ -803,12 +881,12 @@ Flow WhileStmt::exec(Runtime &rt, Frame *frame) const
                 break;
             if (f == Flow::Return)
                 return f;
-        } while (rt.truth(cond->eval(rt, frame), cond->pos));
+        } while (cond->test(rt, frame));
         return Flow::Normal;
     }
     while (true) {
         rt.tick(pos);
-        if (!rt.truth(cond->eval(rt, frame), cond->pos))
+        if (!cond->test(rt, frame))
             break;
         Flow f = body->exec(rt, frame);
         if (f == Flow::Break)
@@ -825,7 +903,7 @@ Flow ForStmt::exec(Runtime &rt, Frame *frame) const
         init->exec(rt, frame);
     while (true) {
         rt.tick(pos);
-        if (cond && !rt.truth(cond->eval(rt, frame), cond->pos))
+        if (cond && !cond->test(rt, frame))
             break;
         Flow f = body->exec(rt, frame);
         if (f == Flow::Break)
@@ -931,7 +1009,7 @@ Flow TryStmt::exec(Runtime &rt, Frame *frame) const
 
 Flow AssertStmt::exec(Runtime &rt, Frame *frame) const
 {
-    if (rt.truth(cond->eval(rt, frame), cond->pos))
+    if (cond->test(rt, frame))
         return Flow::Normal;
     QString text = QStringLiteral("Assertion failed");
     if (message)

@@ -151,7 +151,12 @@ struct BinaryExpr : Expr
 {
     BinOp op;
     ExprP left, right;
+    // Operands that are locals of the running function are read in place, with no copy:
+    // their slots, or -1. The left one only when the right one cannot assign it.
+    int leftSlot = -1;
+    int rightSlot = -1;
     Value eval(Runtime &rt, Frame *frame) const override;
+    bool test(Runtime &rt, Frame *frame) const override;
 };
 
 // A binary operator known when parsing, so the evaluator needs no dispatch on it.
@@ -159,6 +164,7 @@ template <BinOp OP>
 struct BinaryOpExpr : BinaryExpr
 {
     Value eval(Runtime &rt, Frame *frame) const override;
+    bool test(Runtime &rt, Frame *frame) const override;
 };
 
 // The same with an integer literal on the right (`n - 1`, `i < 10`): the common case
@@ -168,6 +174,7 @@ struct BinaryIntOperandExpr : BinaryExpr
 {
     int64_t operand = 0;
     Value eval(Runtime &rt, Frame *frame) const override;
+    bool test(Runtime &rt, Frame *frame) const override;
 };
 
 struct ConditionalExpr : Expr

@@ -170,6 +170,14 @@ ExprP Parser::binary(BinOp op, ExprP l, ExprP r, const Token &at)
         b = binaryNode(op);
     b->pos = pos(at);
     b->op = op;
+    // Reading the left local in place is sound only when evaluating the right side cannot
+    // assign it: a literal or a read of a local.
+    const bool rightIsPure =
+        typeid(*r) == typeid(LiteralExpr) || typeid(*r) == typeid(OwnLocalExpr) || typeid(*r) == typeid(LocalExpr);
+    if (rightIsPure && typeid(*l) == typeid(OwnLocalExpr))
+        b->leftSlot = static_cast<const OwnLocalExpr &>(*l).slot;
+    if (typeid(*r) == typeid(OwnLocalExpr))
+        b->rightSlot = static_cast<const OwnLocalExpr &>(*r).slot;
     b->left = std::move(l);
     b->right = std::move(r);
     return b;
