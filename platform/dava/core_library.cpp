@@ -139,8 +139,7 @@ bool Runtime::builtinProperty(const Value &obj, Sym name, Value *out, const Pos 
         }
     }
     case OKind::TypeObject: {
-        const QString &t = obj.as<TypeObject>()->name;
-        if (t == QLatin1String("Math")) {
+        if (obj.o == m_math.o) {
             switch (name) {
             case S_pi:
                 *out = Value::real(M_PI);
@@ -164,7 +163,7 @@ bool Runtime::builtinProperty(const Value &obj, Sym name, Value *out, const Pos 
                 return false;
             }
         }
-        if (t == QLatin1String("float")) {
+        if (obj.o == m_float.o) {
             if (name == S_infinity) {
                 *out = Value::real(std::numeric_limits<double>::infinity());
                 return true;

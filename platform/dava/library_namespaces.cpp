@@ -57,8 +57,7 @@ bool Runtime::namespaceMethod(const Value &obj, Sym name, CallArgs &a, Value *ou
 {
     const bool probe = out == nullptr;
     const QString &mname = syms.name(name);
-    const QString &t = obj.as<TypeObject>()->name;
-    if (t == QLatin1String("Math")) {
+    if (obj.o == m_math.o) {
         if (!among(name,
                    {S_log, S_log10, S_pow, S_sqrt, S_exp, S_abs, S_min, S_max, S_sin, S_cos, S_tan, S_atan, S_atan2,
                     S_asin, S_acos, S_floor, S_ceil, S_round}))
@@ -153,7 +152,7 @@ bool Runtime::namespaceMethod(const Value &obj, Sym name, CallArgs &a, Value *ou
         *out = Value::real(r);
         return true;
     }
-    if (t == QLatin1String("int") || t == QLatin1String("float") || t == QLatin1String("num")) {
+    if (obj.o == m_int.o || obj.o == m_float.o || obj.o == m_num.o) {
         if (!among(name, {S_parse, S_tryParse}))
             return false;
         if (probe)
@@ -166,11 +165,11 @@ bool Runtime::namespaceMethod(const Value &obj, Sym name, CallArgs &a, Value *ou
             }
             strArg(*this, a, 0, pos, "The text to read");
         }
-        *out = parseNumber(*this, a.at(0).as<StrObj>()->s, t != QLatin1String("float"), t != QLatin1String("int"),
-                           name == S_tryParse, pos);
+        *out =
+            parseNumber(*this, a.at(0).as<StrObj>()->s, obj.o != m_float.o, obj.o != m_int.o, name == S_tryParse, pos);
         return true;
     }
-    if (t == QLatin1String("str")) {
+    if (obj.o == m_str.o) {
         if (name != S_fromCharCode)
             return false;
         if (probe)
@@ -182,7 +181,7 @@ bool Runtime::namespaceMethod(const Value &obj, Sym name, CallArgs &a, Value *ou
         *out = str(QString::fromUcs4(&cp, 1));
         return true;
     }
-    if (t == QLatin1String("List")) {
+    if (obj.o == m_list.o) {
         if (!among(name, {S_filled, S_generate}))
             return false;
         if (probe)
@@ -206,7 +205,7 @@ bool Runtime::namespaceMethod(const Value &obj, Sym name, CallArgs &a, Value *ou
         *out = list(std::move(items));
         return true;
     }
-    if (t == QLatin1String("Future")) {
+    if (obj.o == m_future.o) {
         if (!among(name, {S_wait, S_value, S_error}))
             return false;
         if (probe)
