@@ -489,19 +489,21 @@ Value compute(Runtime &rt, const Value &l, const Value &r, const Pos &pos)
             return Value::integer(wrapMul(l.i, r.i));
         if constexpr (isComparison<OP>())
             return Value::boolean(compareAs<OP>(l.i, r.i));
-    } else if (l.type == VType::Real && r.type == VType::Real) {
-        if constexpr (OP == BinOp::Add)
-            return Value::real(l.d + r.d);
-        if constexpr (OP == BinOp::Sub)
-            return Value::real(l.d - r.d);
-        if constexpr (OP == BinOp::Mul)
-            return Value::real(l.d * r.d);
         if constexpr (OP == BinOp::Div)
-            return Value::real(l.d / r.d);
-        if constexpr (OP == BinOp::Lt)
-            return Value::boolean(l.d < r.d);
-        if constexpr (OP == BinOp::Gt)
-            return Value::boolean(l.d > r.d);
+            return Value::real(double(l.i) / double(r.i));
+    } else if (l.isNumber() && r.isNumber()) {
+        // a real on either side: the sum is taken in reals, as `arithmetic` does
+        const double x = l.asReal(), y = r.asReal();
+        if constexpr (OP == BinOp::Add)
+            return Value::real(x + y);
+        if constexpr (OP == BinOp::Sub)
+            return Value::real(x - y);
+        if constexpr (OP == BinOp::Mul)
+            return Value::real(x * y);
+        if constexpr (OP == BinOp::Div)
+            return Value::real(x / y);
+        if constexpr (OP == BinOp::Lt || OP == BinOp::Le || OP == BinOp::Gt || OP == BinOp::Ge)
+            return Value::boolean(compareAs<OP>(x, y));
     }
     if constexpr (OP == BinOp::Eq)
         return Value::boolean(rt.equals(l, r));
@@ -522,8 +524,8 @@ bool decide(Runtime &rt, const Value &l, const Value &r, const Pos &pos)
     else if constexpr (OP == BinOp::Ne)
         return !rt.equals(l, r);
     else {
-        if (l.type == VType::Real && r.type == VType::Real)
-            return compareAs<OP>(l.d, r.d);
+        if (l.isNumber() && r.isNumber())
+            return compareAs<OP>(l.asReal(), r.asReal());
         return arithmetic(rt, OP, l, r, pos).b;
     }
 }

@@ -34,6 +34,17 @@ const ProgramCase kExpressions[] = {
      "n ?? 1 + 2, false || true && false, 1 < 2 && 3 >= 3 || false, 2 + 3 is int, 7 - 2 * 3 - 1, "
      "n ?? false || true, 5 % 3 * 2, 8 / 2 / 2, 1 + 1 == 2 != false, -2 * -3 - -1]; }",
      "[3,26,2,true,3,false,true,true,0,true,4,2.0,true,7]"},
+    {"OperandsKeepTheirOrder",
+     "fun main() { var n = 5; var m = 1; return [n - (n = 2), n, (m = 4) + m, m * (m = 3), 1 < 2.5, 3 >= 3.0, "
+     "2 * 1.5, 1 / 4, 7 - 0.5 > n]; }",
+     "[3,2,8,12,true,true,3.0,0.25,true]"},
+    {"ConditionsOfEveryKind",
+     "fun main() { var a = 1; var b = 2.0; var s = 'x'; var out = []; if (a < b) out.add('lt'); "
+     "while (a <= 2 && b > a) a++; out.add(a); out.add(a == 3 ? 'eq' : 'ne'); out.add(s == 'x' || s < 'a'); "
+     "for (var i = 0; i < b; i++) out.add(i); return out; }",
+     "[\"lt\",2,\"ne\",true,0,1]"},
+    {"AComparisonOfTextAndNumberFails", "fun main() {\n  var s = 'a';\n  return s < 2 ? 1 : 0;\n}",
+     "error: /t/main.ht:3:12: Cannot apply '<' to str and int"},
     {"DivisionIsReal", "fun main() => [6 / 3, 7 / 2, typeof (6 / 3)];", "[2.0,3.5,\"float\"]"},
     {"IntsAndRealsKeptApart", "fun main() => [typeof 1, typeof 1.0, typeof (1 + 1.0), 1 == 1.0];",
      "[\"int\",\"float\",\"float\",true]"},
