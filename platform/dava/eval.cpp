@@ -18,6 +18,17 @@ inline Frame *hop(Frame *f, int hops)
     return f;
 }
 
+// Calls `use` with an operand: a local read in place from its slot, or else the value its
+// expression gives.
+template <class Use>
+inline auto withOperand(Runtime &rt, Frame *frame, const ExprP &e, int slot, Use &&use)
+{
+    if (slot >= 0)
+        return use(std::as_const(frame->vars[slot]));
+    const Value v = e->eval(rt, frame);
+    return use(v);
+}
+
 struct CallGuard
 {
     Runtime &rt;
@@ -235,16 +246,19 @@ Value ImplicitMemberExpr::eval(Runtime &rt, Frame *frame) const
 
 Value MemberExpr::eval(Runtime &rt, Frame *frame) const
 {
-    Value obj = object->eval(rt, frame);
-    if (nullSafe && obj.isNull())
-        return Value();
-    if (obj.is(OKind::Struct)) {
-        if (const Value *v = rt.structFind(obj.as<StructObj>(), name)) {
-            if (!v->is(OKind::Function))
-                return *v;
+    return withOperand(rt, frame, object, objectSlot, [&](const Value &obj) {
+        if (nullSafe && obj.isNull())
+            return Value();
+        if (obj.is(OKind::Struct)) {
+            if (const Value *v = rt.structFind(obj.as<StructObj>(), name)) {
+                if (!v->is(OKind::Function))
+                    return *v;
+            }
         }
-    }
-    return rt.getMember(obj, name, pos);
+        // a getter may run code that assigns the local `obj` was read from: hold it
+        const Value held = obj;
+        return rt.getMember(held, name, pos);
+    });
 }
 
 Value IndexExpr::eval(Runtime &rt, Frame *frame) const
@@ -441,17 +455,6 @@ Value BinaryExpr::eval(Runtime &rt, Frame *frame) const
 }
 
 namespace {
-
-// Calls `use` with an operand: a local read in place from its slot, or else the value its
-// expression gives.
-template <class Use>
-inline auto withOperand(Runtime &rt, Frame *frame, const ExprP &e, int slot, Use &&use)
-{
-    if (slot >= 0)
-        return use(std::as_const(frame->vars[slot]));
-    const Value v = e->eval(rt, frame);
-    return use(v);
-}
 
 template <BinOp OP>
 constexpr bool isComparison()

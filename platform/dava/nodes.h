@@ -76,6 +76,7 @@ struct MemberExpr : Expr
     ExprP object;
     Sym name = 0;
     bool nullSafe = false;
+    int objectSlot = -1; // the object is a local of the running function: read in place
     Value eval(Runtime &rt, Frame *frame) const override;
 };
 

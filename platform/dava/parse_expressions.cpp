@@ -310,6 +310,8 @@ ExprP Parser::postfix()
                 e = std::move(c);
             } else {
                 auto m = node<MemberExpr>(pos(at));
+                if (typeid(*e) == typeid(OwnLocalExpr))
+                    m->objectSlot = static_cast<const OwnLocalExpr &>(*e).slot;
                 m->object = std::move(e);
                 m->name = name;
                 m->nullSafe = nullSafe;
