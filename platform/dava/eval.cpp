@@ -314,8 +314,9 @@ Value CallExpr::invoke(Runtime &rt, Frame *frame, const Value &callee) const
             if (onStack(d)) {
                 StackFrame sf(uint32_t(d->slotCount), fn->captured);
                 Frame *f = sf.get();
+                // the slots are fresh nulls: each argument is made in its slot, with no move
                 for (size_t k = 0; k < n; ++k)
-                    f->vars[d->positional[k].slot] = args[k].value->eval(rt, frame);
+                    new (&f->vars[d->positional[k].slot]) Value(args[k].value->eval(rt, frame));
                 for (size_t k = n; k < d->positional.size(); ++k) {
                     const Param &p = d->positional[k];
                     f->vars[p.slot] = p.defaultValue ? p.defaultValue->eval(rt, f) : Value();
@@ -325,7 +326,7 @@ Value CallExpr::invoke(Runtime &rt, Frame *frame, const Value &callee) const
             Value fv(rt.newFrame(d, fn->captured));
             Frame *f = fv.as<Frame>();
             for (size_t k = 0; k < n; ++k)
-                f->vars[d->positional[k].slot] = args[k].value->eval(rt, frame);
+                new (&f->vars[d->positional[k].slot]) Value(args[k].value->eval(rt, frame));
             for (size_t k = n; k < d->positional.size(); ++k) {
                 const Param &p = d->positional[k];
                 f->vars[p.slot] = p.defaultValue ? p.defaultValue->eval(rt, f) : Value();
