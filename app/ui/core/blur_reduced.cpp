@@ -7,6 +7,10 @@
 #include <optional>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quorvel {
 
 namespace {
@@ -65,29 +69,90 @@ QImage averageDown(const QImage &image, const QRect &area, int factor)
 
 namespace {
 
-// The row step of the interpolation keeps 16 bits a channel: a × (256 − weight) + b × weight
-// for the two channels of each half, held apart in the two 32-bit halves of a 64-bit word.
-inline quint64 spread(quint32 lanes)
+// One output position of the interpolation: the two reduced pixels it lies between and the
+// weight of the second, in 256ths (never 0 or 256 for a factor of 2 or 4, so both weights
+// also fit 16 bits shifted up by 8).
+struct Tap
 {
-    return (lanes & 0xFFFFu) | (quint64(lanes >> 16) << 32);
+    int first, second;
+    quint32 weight;
+};
+
+std::vector<Tap> tapsFor(int size, int smallSize, int start, int factor)
+{
+    std::vector<Tap> out(static_cast<size_t>(size));
+    for (int i = 0; i < size; ++i) {
+        const double at = (start + i + 0.5) / factor - 0.5;
+        const int first = int(std::floor(at));
+        const auto weight = quint32(std::lround((at - first) * 256));
+        out[size_t(i)] = {std::clamp(first, 0, smallSize - 1), std::clamp(first + 1, 0, smallSize - 1), weight};
+    }
+    return out;
 }
 
-inline void mixRows(quint32 a, quint32 b, quint32 weight, quint64 &even, quint64 &odd)
+// The horizontal step for one reduced row: each output column's two neighbours mixed with
+// 8-bit weights, kept at 16 bits a channel (blue, red, green, alpha, the lanes the 0x00FF00FF
+// split gives), so the vertical step only blends two such rows.
+void mixColumns(const QRgb *in, const std::vector<Tap> &columns, quint16 *out)
 {
-    const quint32 keep = 256 - weight;
-    even = spread((a & evenChannels) * keep + (b & evenChannels) * weight);
-    odd = spread(((a >> 8) & evenChannels) * keep + ((b >> 8) & evenChannels) * weight);
+    for (const Tap &c : columns) {
+        const quint32 a = in[c.first], b = in[c.second];
+        const quint32 keep = 256 - c.weight;
+        const quint32 even = (a & evenChannels) * keep + (b & evenChannels) * c.weight;
+        const quint32 odd = ((a >> 8) & evenChannels) * keep + ((b >> 8) & evenChannels) * c.weight;
+        out[0] = quint16(even);
+        out[1] = quint16(even >> 16);
+        out[2] = quint16(odd);
+        out[3] = quint16(odd >> 16);
+        out += 4;
+    }
 }
 
-// The column step, back to 8 bits a channel with rounding.
-inline quint32 mixColumns(quint64 evenA, quint64 oddA, quint64 evenB, quint64 oddB, quint32 weight)
+// The vertical step: two mixed rows blended by 8-bit weights and brought back to 8 bits a
+// channel with rounding, optionally through the saturation matrix. Each product keeps its
+// upper 16 bits (a 256th of a level is lost at most, well inside the blur's bound).
+struct RowBlend
 {
-    const quint64 keep = 256 - weight;
-    constexpr quint64 rounding = 0x0000800000008000ull;
-    const quint64 even = ((evenA * keep + evenB * weight + rounding) >> 16) & 0x000000FF000000FFull;
-    const quint64 odd = ((oddA * keep + oddB * weight + rounding) >> 16) & 0x000000FF000000FFull;
-    const auto pack = [](quint64 lanes) { return quint32(lanes & 0xFF) | (quint32(lanes >> 32) << 16); };
-    return pack(even) | (pack(odd) << 8);
+    quint16 keep, weight; // in 65536ths
+};
+
+inline quint32 packLanes(quint32 blue, quint32 red, quint32 green, quint32 alpha)
+{
+    return blue | (green << 8) | (red << 16) | (alpha << 24);
+}
+
+void blendRowsScalar(const quint16 *top, const quint16 *bottom, RowBlend blend, QRgb *out, int from, int to)
+{
+    for (int x = from; x < to; ++x) {
+        quint32 lane[4];
+        for (int c = 0; c < 4; ++c) {
+            const quint32 v =
+                ((quint32(top[x * 4 + c]) * blend.keep) >> 16) + ((quint32(bottom[x * 4 + c]) * blend.weight) >> 16);
+            lane[c] = std::min<quint32>((v + 128) >> 8, 255);
+        }
+        out[x] = packLanes(lane[0], lane[1], lane[2], lane[3]);
+    }
+}
+
+void blendRows(const quint16 *top, const quint16 *bottom, RowBlend blend, QRgb *out, int width)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i keep = _mm_set1_epi16(short(blend.keep)), weight = _mm_set1_epi16(short(blend.weight));
+    const __m128i rounding = _mm_set1_epi16(128);
+    const auto twoPixels = [&](int at) {
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i *>(top + at * 4));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bottom + at * 4));
+        __m128i v = _mm_add_epi16(_mm_mulhi_epu16(t, keep), _mm_mulhi_epu16(b, weight));
+        v = _mm_srli_epi16(_mm_adds_epu16(v, rounding), 8);
+        // Lanes blue, red, green, alpha back to the pixel's order blue, green, red, alpha.
+        v = _mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 1, 2, 0));
+        return _mm_shufflehi_epi16(v, _MM_SHUFFLE(3, 1, 2, 0));
+    };
+    for (; x + 4 <= width; x += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + x), _mm_packus_epi16(twoPixels(x), twoPixels(x + 2)));
+#endif
+    blendRowsScalar(top, bottom, blend, out, x, width);
 }
 
 } // namespace
@@ -95,36 +160,32 @@ inline quint32 mixColumns(quint64 evenA, quint64 oddA, quint64 evenB, quint64 od
 void interpolateUp(const QImage &small, QImage &image, int factor, QPoint offset)
 {
     const int w = image.width(), h = image.height();
-    const int sw = small.width(), sh = small.height();
-    struct Tap
-    {
-        int first, second;
-        quint32 weight; // of the second, in 256ths
+    if (w <= 0 || h <= 0 || small.isNull())
+        return;
+    const std::vector<Tap> columns = tapsFor(w, small.width(), offset.x(), factor);
+    const std::vector<Tap> rows = tapsFor(h, small.height(), offset.y(), factor);
+    // Each reduced row is mixed across once, when the first output row needs it; two are
+    // held at a time since the output rows walk down through the reduced ones.
+    std::vector<quint16> mixed[2] = {std::vector<quint16>(size_t(w) * 4), std::vector<quint16>(size_t(w) * 4)};
+    int held[2] = {-1, -1};
+    const auto mixedRow = [&](int row) -> const quint16 * {
+        for (int i = 0; i < 2; ++i)
+            if (held[i] == row)
+                return mixed[i].data();
+        // Replace the one the walk has left behind.
+        const int slot = held[0] < held[1] ? 0 : 1;
+        mixColumns(reinterpret_cast<const QRgb *>(small.constScanLine(row)), columns, mixed[slot].data());
+        held[slot] = row;
+        return mixed[slot].data();
     };
-    auto taps = [factor](int size, int smallSize, int start) {
-        std::vector<Tap> out(static_cast<size_t>(size));
-        for (int i = 0; i < size; ++i) {
-            const double at = (start + i + 0.5) / factor - 0.5;
-            const int first = int(std::floor(at));
-            const auto weight = quint32(std::lround((at - first) * 256));
-            out[size_t(i)] = {std::clamp(first, 0, smallSize - 1), std::clamp(first + 1, 0, smallSize - 1), weight};
-        }
-        return out;
-    };
-    const std::vector<Tap> columns = taps(w, sw, offset.x()), rows = taps(h, sh, offset.y());
-    std::vector<quint64> even(static_cast<size_t>(sw)), odd(static_cast<size_t>(sw));
     for (int y = 0; y < h; ++y) {
         const Tap &r = rows[size_t(y)];
-        const QRgb *top = reinterpret_cast<const QRgb *>(small.constScanLine(r.first));
-        const QRgb *bottom = reinterpret_cast<const QRgb *>(small.constScanLine(r.second));
-        for (int x = 0; x < sw; ++x)
-            mixRows(top[x], bottom[x], r.weight, even[size_t(x)], odd[size_t(x)]);
-        QRgb *out = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const Tap &c = columns[size_t(x)];
-            out[x] = mixColumns(even[size_t(c.first)], odd[size_t(c.first)], even[size_t(c.second)],
-                                odd[size_t(c.second)], c.weight);
-        }
+        const quint16 *top = mixedRow(r.first);
+        const quint16 *bottom = r.second == r.first ? top : mixedRow(r.second);
+        // A factor of 1 would give whole weights: the largest 16-bit one stands in for 1.
+        const RowBlend blend{quint16(std::min(65535u, (256 - r.weight) << 8)),
+                             quint16(std::min(65535u, r.weight << 8))};
+        blendRows(top, bottom, blend, reinterpret_cast<QRgb *>(image.scanLine(y)), w);
     }
 }
 
