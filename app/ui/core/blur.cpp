@@ -54,10 +54,13 @@ Recursion recursionForSigma(double sigma)
     return rec;
 }
 
-// Filters one line of n four-channel samples from `in` into `out`, the four channels side
-// by side so each step runs on all of them at once. The edges repeat the first and last
-// sample, so each recursion starts in the state a constant run leaves.
-void filterLine(const float *in, float *out, int n, const Recursion &rec)
+// Filters `Lines` lines of n four-channel samples each (`stride` floats apart) from `in`
+// into `out`, the four channels side by side so each step runs on all of them at once. The
+// recursion is a chain each step waits on, so several lines go through together to keep the
+// core busy. The edges repeat the first and last sample, so each recursion starts in the
+// state a constant run leaves.
+template <int Lines>
+void filterLines(const float *in, float *out, int n, size_t stride, const Recursion &rec)
 {
     float pr[2], pi[2], cr[2], ci[2];
     std::complex<float> edgeIn[2], edgeOut[2];
@@ -73,48 +76,56 @@ void filterLine(const float *in, float *out, int n, const Recursion &rec)
     const float scale = float(rec.scale);
 
     // Causal part: w = x + p w, y = Re(c w), per pole and channel.
-    float wr[2][4], wi[2][4];
-    for (int k = 0; k < 2; ++k)
-        for (int c = 0; c < 4; ++c) {
-            wr[k][c] = in[c] * edgeIn[k].real();
-            wi[k][c] = in[c] * edgeIn[k].imag();
-        }
-    for (int i = 0; i < n; ++i) {
-        const float *x = in + i * 4;
-        float y[4] = {0, 0, 0, 0};
+    float wr[Lines][2][4], wi[Lines][2][4];
+    for (int l = 0; l < Lines; ++l)
         for (int k = 0; k < 2; ++k)
             for (int c = 0; c < 4; ++c) {
-                const float r = x[c] + pr[k] * wr[k][c] - pi[k] * wi[k][c];
-                const float m = pr[k] * wi[k][c] + pi[k] * wr[k][c];
-                wr[k][c] = r;
-                wi[k][c] = m;
-                y[c] += cr[k] * r - ci[k] * m;
+                wr[l][k][c] = in[l * stride + c] * edgeIn[k].real();
+                wi[l][k][c] = in[l * stride + c] * edgeIn[k].imag();
             }
-        for (int c = 0; c < 4; ++c)
-            out[i * 4 + c] = y[c];
+    for (int i = 0; i < n; ++i) {
+        for (int l = 0; l < Lines; ++l) {
+            const float *x = in + l * stride + i * 4;
+            float y[4] = {0, 0, 0, 0};
+            for (int k = 0; k < 2; ++k)
+                for (int c = 0; c < 4; ++c) {
+                    const float r = x[c] + pr[k] * wr[l][k][c] - pi[k] * wi[l][k][c];
+                    const float m = pr[k] * wi[l][k][c] + pi[k] * wr[l][k][c];
+                    wr[l][k][c] = r;
+                    wi[l][k][c] = m;
+                    y[c] += cr[k] * r - ci[k] * m;
+                }
+            for (int c = 0; c < 4; ++c)
+                out[l * stride + i * 4 + c] = y[c];
+        }
     }
 
     // Far side: v holds the sum over m >= 1 of p^m x[i + m]; v(i - 1) = p (x(i) + v(i)).
-    const float *last = in + (n - 1) * 4;
-    for (int k = 0; k < 2; ++k)
-        for (int c = 0; c < 4; ++c) {
-            wr[k][c] = last[c] * edgeOut[k].real();
-            wi[k][c] = last[c] * edgeOut[k].imag();
-        }
-    for (int i = n - 1; i >= 0; --i) {
-        const float *x = in + i * 4;
-        float y[4] = {0, 0, 0, 0};
+    for (int l = 0; l < Lines; ++l) {
+        const float *last = in + l * stride + (n - 1) * 4;
         for (int k = 0; k < 2; ++k)
             for (int c = 0; c < 4; ++c) {
-                y[c] += cr[k] * wr[k][c] - ci[k] * wi[k][c];
-                const float sr = x[c] + wr[k][c];
-                const float r = pr[k] * sr - pi[k] * wi[k][c];
-                const float m = pr[k] * wi[k][c] + pi[k] * sr;
-                wr[k][c] = r;
-                wi[k][c] = m;
+                wr[l][k][c] = last[c] * edgeOut[k].real();
+                wi[l][k][c] = last[c] * edgeOut[k].imag();
             }
-        for (int c = 0; c < 4; ++c)
-            out[i * 4 + c] = (out[i * 4 + c] + y[c]) * scale;
+    }
+    for (int i = n - 1; i >= 0; --i) {
+        for (int l = 0; l < Lines; ++l) {
+            const float *x = in + l * stride + i * 4;
+            float *o = out + l * stride + i * 4;
+            float y[4] = {0, 0, 0, 0};
+            for (int k = 0; k < 2; ++k)
+                for (int c = 0; c < 4; ++c) {
+                    y[c] += cr[k] * wr[l][k][c] - ci[k] * wi[l][k][c];
+                    const float sr = x[c] + wr[l][k][c];
+                    const float r = pr[k] * sr - pi[k] * wi[l][k][c];
+                    const float m = pr[k] * wi[l][k][c] + pi[k] * sr;
+                    wr[l][k][c] = r;
+                    wi[l][k][c] = m;
+                }
+            for (int c = 0; c < 4; ++c)
+                o[c] = (o[c] + y[c]) * scale;
+        }
     }
 }
 
@@ -133,8 +144,13 @@ void transpose(const std::vector<float> &from, std::vector<float> &to, int w, in
 // Filters every row of a w × h plane from `in` into `out`.
 void filterRows(const std::vector<float> &in, std::vector<float> &out, int w, int h, const Recursion &rec)
 {
-    for (int y = 0; y < h; ++y)
-        filterLine(in.data() + static_cast<size_t>(y) * w * 4, out.data() + static_cast<size_t>(y) * w * 4, w, rec);
+    constexpr int together = 4;
+    const size_t stride = static_cast<size_t>(w) * 4;
+    int y = 0;
+    for (; y + together <= h; y += together)
+        filterLines<together>(in.data() + y * stride, out.data() + y * stride, w, stride, rec);
+    for (; y < h; ++y)
+        filterLines<1>(in.data() + y * stride, out.data() + y * stride, w, stride, rec);
 }
 
 } // namespace
