@@ -21,6 +21,51 @@ constexpr quint32 evenChannels = 0x00FF00FF;
 
 } // namespace
 
+namespace {
+
+#if defined(__SSE2__)
+// The 16-bit channel sums of the factor × factor block starting at column x of `rows`, for
+// the blocks that lie wholly inside the image and the area: two blocks of 2, or one of 4, a call.
+inline __m128i sumRows(const QRgb *const *rows, int count, int x)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i low = zero, high = zero;
+    for (int dy = 0; dy < count; ++dy) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i *>(rows[dy] + x));
+        low = _mm_add_epi16(low, _mm_unpacklo_epi8(p, zero));
+        high = _mm_add_epi16(high, _mm_unpackhi_epi8(p, zero));
+    }
+    // Neighbouring pixels side by side: (0 + 1, 2 + 3).
+    return _mm_add_epi16(_mm_unpacklo_epi64(low, high), _mm_unpackhi_epi64(low, high));
+}
+
+// Writes the means of the blocks of output columns [from, to), the inside ones, and gives
+// where it stopped.
+int averageInside(const QRgb *const *rows, int factor, int left, int from, int to, QRgb *out)
+{
+    int rx = from;
+    if (factor == 2) {
+        const __m128i rounding = _mm_set1_epi16(2);
+        for (; rx + 2 <= to; rx += 2) {
+            const __m128i sum = sumRows(rows, 2, left + rx * 2);
+            const __m128i mean = _mm_srli_epi16(_mm_add_epi16(sum, rounding), 2);
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(out + rx), _mm_packus_epi16(mean, mean));
+        }
+    } else if (factor == 4) {
+        const __m128i rounding = _mm_set1_epi16(8);
+        for (; rx < to; ++rx) {
+            const __m128i pairs = sumRows(rows, 4, left + rx * 4);
+            const __m128i sum = _mm_add_epi16(pairs, _mm_srli_si128(pairs, 8));
+            const __m128i mean = _mm_srli_epi16(_mm_add_epi16(sum, rounding), 4);
+            out[rx] = QRgb(_mm_cvtsi128_si32(_mm_packus_epi16(mean, mean)));
+        }
+    }
+    return rx;
+}
+#endif
+
+} // namespace
+
 QImage averageDown(const QImage &image, const QRect &area, int factor)
 {
     const int w = image.width(), h = image.height();
@@ -35,34 +80,42 @@ QImage averageDown(const QImage &image, const QRect &area, int factor)
     std::vector<int> columns(static_cast<size_t>(rw) * factor);
     for (size_t i = 0; i < columns.size(); ++i)
         columns[i] = std::clamp(area.left() + std::min(int(i), area.width() - 1), 0, w - 1);
-    // Sums of at most 16 pixels fit the 16 bits each channel has in its half.
-    std::vector<quint32> blueRed(static_cast<size_t>(rw)), greenAlpha(static_cast<size_t>(rw));
+    // The output columns whose blocks need neither: they are read straight.
+    const int insideFrom = std::clamp((-area.left() + factor - 1) / factor, 0, rw);
+    const int insideTo = std::max(insideFrom, std::min({area.width() / factor, (w - area.left()) / factor, rw}));
     const int shift = factor == 4 ? 4 : factor == 2 ? 2 : 0;
     const quint32 rounding = (quint32(factor * factor) / 2) * 0x00010001u;
+    std::vector<const QRgb *> rows(static_cast<size_t>(factor));
     for (int ry = 0; ry < rh; ++ry) {
-        std::fill(blueRed.begin(), blueRed.end(), 0);
-        std::fill(greenAlpha.begin(), greenAlpha.end(), 0);
         for (int dy = 0; dy < factor; ++dy) {
             const int y = std::clamp(area.top() + std::min(ry * factor + dy, area.height() - 1), 0, h - 1);
-            const QRgb *in = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-            const int *column = columns.data();
-            for (int rx = 0; rx < rw; ++rx) {
-                quint32 even = 0, odd = 0;
-                for (int dx = 0; dx < factor; ++dx) {
-                    const quint32 p = in[*column++];
-                    even += p & evenChannels;
-                    odd += (p >> 8) & evenChannels;
-                }
-                blueRed[size_t(rx)] += even;
-                greenAlpha[size_t(rx)] += odd;
-            }
+            rows[size_t(dy)] = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         }
         QRgb *row = reinterpret_cast<QRgb *>(out.scanLine(ry));
-        for (int rx = 0; rx < rw; ++rx) {
-            const quint32 even = ((blueRed[size_t(rx)] + rounding) >> shift) & evenChannels;
-            const quint32 odd = ((greenAlpha[size_t(rx)] + rounding) >> shift) & evenChannels;
-            row[rx] = even | (odd << 8);
-        }
+        int straightTo = insideFrom;
+#if defined(__SSE2__)
+        straightTo = averageInside(rows.data(), factor, area.left(), insideFrom, insideTo, row);
+#endif
+        // The rest, at the edges (and all of it without SSE2), block by block through the
+        // table; sums of at most 16 pixels fit the 16 bits each channel has in its half.
+        const auto average = [&](int from, int to) {
+            for (int rx = from; rx < to; ++rx) {
+                quint32 even = 0, odd = 0;
+                for (int dy = 0; dy < factor; ++dy) {
+                    const int *column = columns.data() + size_t(rx) * factor;
+                    for (int dx = 0; dx < factor; ++dx) {
+                        const quint32 p = rows[size_t(dy)][column[dx]];
+                        even += p & evenChannels;
+                        odd += (p >> 8) & evenChannels;
+                    }
+                }
+                even = ((even + rounding) >> shift) & evenChannels;
+                odd = ((odd + rounding) >> shift) & evenChannels;
+                row[rx] = even | (odd << 8);
+            }
+        };
+        average(0, insideFrom);
+        average(straightTo, rw);
     }
     return out;
 }

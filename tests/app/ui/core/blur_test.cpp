@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -211,6 +212,91 @@ TEST(Blur, RedSquareOnTransparencyKeepsItsColourInTheFringe)
         }
     }
     EXPECT_GT(fringe, 20 * 20);
+}
+
+// The reduction's own steps against their definitions, for areas inside the image and
+// leaving it on each side (the edges take a slower path than the inside).
+TEST(Blur, AveragingDownTakesTheMeanOfEachBlockWithEdgesRepeated)
+{
+    const QImage image = pattern(37, 23, [](int x, int y) {
+        const int a = 40 + (x * 11 + y * 7) % 216;
+        return qRgba((x * 29 + y) % (a + 1), (y * 13) % (a + 1), (x * y) % (a + 1), a);
+    });
+    const QRect areas[] = {{0, 0, 37, 23}, {3, 2, 21, 13}, {-5, -3, 30, 20}, {20, 10, 25, 19}, {-9, -6, 57, 37}};
+    for (const int factor : {2, 4}) {
+        for (const QRect &area : areas) {
+            SCOPED_TRACE(testing::Message() << "factor " << factor << " area " << area.x() << "," << area.y() << " "
+                                            << area.width() << "x" << area.height());
+            const QImage small = averageDown(image, area, factor);
+            ASSERT_EQ(small.size(), QSize((area.width() + factor - 1) / factor, (area.height() + factor - 1) / factor));
+            int wrong = 0;
+            for (int ry = 0; ry < small.height(); ++ry)
+                for (int rx = 0; rx < small.width(); ++rx) {
+                    int sum[4] = {0, 0, 0, 0};
+                    for (int dy = 0; dy < factor; ++dy)
+                        for (int dx = 0; dx < factor; ++dx) {
+                            const int x = std::clamp(area.left() + std::min(rx * factor + dx, area.width() - 1), 0, 36);
+                            const int y = std::clamp(area.top() + std::min(ry * factor + dy, area.height() - 1), 0, 22);
+                            const QRgb p = image.pixel(x, y);
+                            const int channels[4] = {qAlpha(p), qRed(p), qGreen(p), qBlue(p)};
+                            for (int c = 0; c < 4; ++c)
+                                sum[c] += channels[c];
+                        }
+                    const QRgb p = small.pixel(rx, ry);
+                    const int ours[4] = {qAlpha(p), qRed(p), qGreen(p), qBlue(p)};
+                    for (int c = 0; c < 4; ++c)
+                        wrong += ours[c] != (sum[c] + factor * factor / 2) / (factor * factor);
+                }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+
+TEST(Blur, InterpolatingUpRoundsTheExactLinearMix)
+{
+    const QImage small = pattern(19, 13, [](int x, int y) {
+        const int a = (x * 53 + y * 31) % 256;
+        return qRgba((x * 17) % (a + 1), a, (y * 41) % (a + 1), a);
+    });
+    const struct
+    {
+        int factor;
+        QSize size;
+        QPoint offset;
+    } cases[] = {{2, {38, 26}, {}}, {4, {76, 52}, {}}, {4, {29, 17}, {7, 5}}, {2, {11, 23}, {13, 1}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "factor " << c.factor << " offset " << c.offset.x() << "," << c.offset.y());
+        QImage image(c.size, QImage::Format_ARGB32_Premultiplied);
+        interpolateUp(small, image, c.factor, c.offset);
+        double worst = 0;
+        bool colourOverAlpha = false;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const double fx = (c.offset.x() + x + 0.5) / c.factor - 0.5;
+                const double fy = (c.offset.y() + y + 0.5) / c.factor - 0.5;
+                const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
+                const double wx = fx - x0, wy = fy - y0;
+                const auto at = [&](int sx, int sy) {
+                    return small.pixel(std::clamp(sx, 0, small.width() - 1), std::clamp(sy, 0, small.height() - 1));
+                };
+                const QRgb p = image.pixel(x, y);
+                const int ours[4] = {qAlpha(p), qRed(p), qGreen(p), qBlue(p)};
+                colourOverAlpha |= ours[1] > ours[0] || ours[2] > ours[0] || ours[3] > ours[0];
+                const QRgb q[4] = {at(x0, y0), at(x0 + 1, y0), at(x0, y0 + 1), at(x0 + 1, y0 + 1)};
+                const double weights[4] = {(1 - wx) * (1 - wy), wx * (1 - wy), (1 - wx) * wy, wx * wy};
+                for (int ch = 0; ch < 4; ++ch) {
+                    double exact = 0;
+                    for (int k = 0; k < 4; ++k) {
+                        const int channels[4] = {qAlpha(q[k]), qRed(q[k]), qGreen(q[k]), qBlue(q[k])};
+                        exact += weights[k] * channels[ch];
+                    }
+                    worst = std::max(worst, std::abs(ours[ch] - exact));
+                }
+            }
+        // Rounded, less what the 16-bit products drop (two 256ths of a level at most).
+        EXPECT_LE(worst, 0.5 + 2.0 / 256);
+        EXPECT_FALSE(colourOverAlpha);
+    }
 }
 
 TEST(Blur, NothingHappensWithoutSigmaOrPixels)
