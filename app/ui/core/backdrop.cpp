@@ -73,8 +73,7 @@ const QImage &FrostedBackdrop::frost(QPainter &painter, const QRectF &area, doub
     } else {
         m_frosted = readDevicePixels(painter, deviceArea);
     }
-    gaussianBlur(m_frosted, reducedSigma(deviceSigma, m_factor));
-    saturate(m_frosted, saturation);
+    frostBackdrop(m_frosted, reducedSigma(deviceSigma, m_factor), saturation);
     // Only the area itself is shown (the margin only feeds the blur), so only it comes back.
     const QRect shown = painter.deviceTransform().mapRect(area).toAlignedRect().intersected(deviceArea);
     if (m_factor > 1) {

@@ -165,10 +165,17 @@ quint64 blurRunCount()
     return blurRuns.load();
 }
 
-void gaussianBlur(QImage &image, double sigma)
+namespace {
+
+// The blur of gaussianBlur, its result written back through the saturation matrix when one
+// is given: saturating before the values are rounded to 8 bits rounds once instead of twice.
+void blurAndSaturate(QImage &image, double sigma, const double *saturation)
 {
-    if (image.isNull() || !(sigma > 0) || !std::isfinite(sigma))
+    if (image.isNull() || !(sigma > 0) || !std::isfinite(sigma)) {
+        if (saturation)
+            saturate(image, *saturation);
         return;
+    }
     ++blurRuns;
     if (image.format() != QImage::Format_ARGB32_Premultiplied)
         image.convertTo(QImage::Format_ARGB32_Premultiplied);
@@ -195,16 +202,35 @@ void gaussianBlur(QImage &image, double sigma)
     filterRows(plane, other, h, w, rec);
     transpose(other, plane, h, w);
 
+    // The matrix, row by row (red, green, blue from red, green, blue); none leaves them as they are.
+    float matrix[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    if (saturation && *saturation != 1)
+        for (int column = 0; column < 3; ++column) {
+            const auto mixed = saturateRgb(column == 0, column == 1, column == 2, *saturation);
+            for (int row = 0; row < 3; ++row)
+                matrix[row][column] = float(mixed[size_t(row)]);
+        }
     // Rounds half up; the values are never far below 0.
     const auto level = [](float v, int most) { return std::clamp(static_cast<int>(v + 0.5f), 0, most); };
     for (int y = 0; y < h; ++y) {
         QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
         const float *in = plane.data() + static_cast<size_t>(y) * w * 4;
         for (int x = 0; x < w; ++x) {
-            const int a = level(in[x * 4], 255);
-            row[x] = qRgba(level(in[x * 4 + 1], a), level(in[x * 4 + 2], a), level(in[x * 4 + 3], a), a);
+            const float *p = in + x * 4;
+            const int a = level(p[0], 255);
+            const float r = matrix[0][0] * p[1] + matrix[0][1] * p[2] + matrix[0][2] * p[3];
+            const float g = matrix[1][0] * p[1] + matrix[1][1] * p[2] + matrix[1][2] * p[3];
+            const float b = matrix[2][0] * p[1] + matrix[2][1] * p[2] + matrix[2][2] * p[3];
+            row[x] = qRgba(level(r, a), level(g, a), level(b, a), a);
         }
     }
+}
+
+} // namespace
+
+void gaussianBlur(QImage &image, double sigma)
+{
+    blurAndSaturate(image, sigma, nullptr);
 }
 
 std::array<double, 3> saturateRgb(double red, double green, double blue, double s)
@@ -240,8 +266,7 @@ void saturate(QImage &image, double factor)
 
 void frostBackdrop(QImage &image, double sigma, double saturation)
 {
-    gaussianBlur(image, sigma);
-    saturate(image, saturation);
+    blurAndSaturate(image, sigma, &saturation);
 }
 
 } // namespace quorvel
