@@ -144,20 +144,51 @@ std::vector<Tap> tapsFor(int size, int smallSize, int start, int factor)
 }
 
 // The horizontal step for one reduced row: each output column's two neighbours mixed with
-// 8-bit weights, kept at 16 bits a channel (blue, red, green, alpha, the lanes the 0x00FF00FF
-// split gives), so the vertical step only blends two such rows.
-void mixColumns(const QRgb *in, const std::vector<Tap> &columns, quint16 *out)
+// 8-bit weights, kept at 16 bits a channel (blue, green, red, alpha), so the vertical step
+// only blends two such rows.
+inline void mixColumn(const QRgb *in, const Tap &c, quint16 *out)
 {
-    for (const Tap &c : columns) {
-        const quint32 a = in[c.first], b = in[c.second];
-        const quint32 keep = 256 - c.weight;
-        const quint32 even = (a & evenChannels) * keep + (b & evenChannels) * c.weight;
-        const quint32 odd = ((a >> 8) & evenChannels) * keep + ((b >> 8) & evenChannels) * c.weight;
-        out[0] = quint16(even);
-        out[1] = quint16(even >> 16);
-        out[2] = quint16(odd);
-        out[3] = quint16(odd >> 16);
-        out += 4;
+    const quint32 a = in[c.first], b = in[c.second];
+    const quint32 keep = 256 - c.weight;
+    const quint32 even = (a & evenChannels) * keep + (b & evenChannels) * c.weight;
+    const quint32 odd = ((a >> 8) & evenChannels) * keep + ((b >> 8) & evenChannels) * c.weight;
+    out[0] = quint16(even);
+    out[1] = quint16(odd);
+    out[2] = quint16(even >> 16);
+    out[3] = quint16(odd >> 16);
+}
+
+// Columns `factor` apart share their weight and step one reduced pixel, so away from the
+// edges (where a column's two neighbours are the same clamped pixel) two of them are mixed
+// at once from three neighbouring pixels.
+void mixColumns(const QRgb *in, const std::vector<Tap> &columns, int factor, quint16 *out)
+{
+    const int w = int(columns.size());
+    const auto regular = [&](int i) { return columns[size_t(i)].second == columns[size_t(i)].first + 1; };
+    for (int phase = 0; phase < std::min(factor, w); ++phase) {
+        int i = phase;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i keep = _mm_set1_epi16(short(256 - columns[size_t(phase)].weight));
+        const __m128i weight = _mm_set1_epi16(short(columns[size_t(phase)].weight));
+        while (i + factor < w) {
+            if (!regular(i) || !regular(i + factor)) {
+                mixColumn(in, columns[size_t(i)], out + size_t(i) * 4);
+                i += factor;
+                continue;
+            }
+            const QRgb *from = in + columns[size_t(i)].first;
+            const __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(from)), zero);
+            const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(from + 1)), zero);
+            // At most 255 × 256 a product, so the low 16 bits hold it all.
+            const __m128i mixed = _mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, weight));
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(out + size_t(i) * 4), mixed);
+            _mm_storeh_pd(reinterpret_cast<double *>(out + size_t(i + factor) * 4), _mm_castsi128_pd(mixed));
+            i += 2 * factor;
+        }
+#endif
+        for (; i < w; i += factor)
+            mixColumn(in, columns[size_t(i)], out + size_t(i) * 4);
     }
 }
 
@@ -169,7 +200,7 @@ struct RowBlend
     quint16 keep, weight; // in 65536ths
 };
 
-inline quint32 packLanes(quint32 blue, quint32 red, quint32 green, quint32 alpha)
+inline quint32 packLanes(quint32 blue, quint32 green, quint32 red, quint32 alpha)
 {
     return blue | (green << 8) | (red << 16) | (alpha << 24);
 }
@@ -197,10 +228,7 @@ void blendRows(const quint16 *top, const quint16 *bottom, RowBlend blend, QRgb *
         const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i *>(top + at * 4));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bottom + at * 4));
         __m128i v = _mm_add_epi16(_mm_mulhi_epu16(t, keep), _mm_mulhi_epu16(b, weight));
-        v = _mm_srli_epi16(_mm_adds_epu16(v, rounding), 8);
-        // Lanes blue, red, green, alpha back to the pixel's order blue, green, red, alpha.
-        v = _mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 1, 2, 0));
-        return _mm_shufflehi_epi16(v, _MM_SHUFFLE(3, 1, 2, 0));
+        return _mm_srli_epi16(_mm_adds_epu16(v, rounding), 8);
     };
     for (; x + 4 <= width; x += 4)
         _mm_storeu_si128(reinterpret_cast<__m128i *>(out + x), _mm_packus_epi16(twoPixels(x), twoPixels(x + 2)));
@@ -227,7 +255,7 @@ void interpolateUp(const QImage &small, QImage &image, int factor, QPoint offset
                 return mixed[i].data();
         // Replace the one the walk has left behind.
         const int slot = held[0] < held[1] ? 0 : 1;
-        mixColumns(reinterpret_cast<const QRgb *>(small.constScanLine(row)), columns, mixed[slot].data());
+        mixColumns(reinterpret_cast<const QRgb *>(small.constScanLine(row)), columns, factor, mixed[slot].data());
         held[slot] = row;
         return mixed[slot].data();
     };
