@@ -60,7 +60,7 @@ Recursion recursionForSigma(double sigma)
 // core busy. The edges repeat the first and last sample, so each recursion starts in the
 // state a constant run leaves.
 template <int Lines>
-void filterLines(const float *in, float *out, int n, size_t stride, const Recursion &rec)
+void filterLines(const float *in, float *out, int n, size_t step, size_t stride, const Recursion &rec)
 {
     float pr[2], pi[2], cr[2], ci[2];
     std::complex<float> edgeIn[2], edgeOut[2];
@@ -85,7 +85,7 @@ void filterLines(const float *in, float *out, int n, size_t stride, const Recurs
             }
     for (int i = 0; i < n; ++i) {
         for (int l = 0; l < Lines; ++l) {
-            const float *x = in + l * stride + i * 4;
+            const float *x = in + l * stride + i * step;
             float y[4] = {0, 0, 0, 0};
             for (int k = 0; k < 2; ++k)
                 for (int c = 0; c < 4; ++c) {
@@ -96,13 +96,13 @@ void filterLines(const float *in, float *out, int n, size_t stride, const Recurs
                     y[c] += cr[k] * r - ci[k] * m;
                 }
             for (int c = 0; c < 4; ++c)
-                out[l * stride + i * 4 + c] = y[c];
+                out[l * stride + i * step + c] = y[c];
         }
     }
 
     // Far side: v holds the sum over m >= 1 of p^m x[i + m]; v(i - 1) = p (x(i) + v(i)).
     for (int l = 0; l < Lines; ++l) {
-        const float *last = in + l * stride + (n - 1) * 4;
+        const float *last = in + l * stride + (n - 1) * step;
         for (int k = 0; k < 2; ++k)
             for (int c = 0; c < 4; ++c) {
                 wr[l][k][c] = last[c] * edgeOut[k].real();
@@ -111,8 +111,8 @@ void filterLines(const float *in, float *out, int n, size_t stride, const Recurs
     }
     for (int i = n - 1; i >= 0; --i) {
         for (int l = 0; l < Lines; ++l) {
-            const float *x = in + l * stride + i * 4;
-            float *o = out + l * stride + i * 4;
+            const float *x = in + l * stride + i * step;
+            float *o = out + l * stride + i * step;
             float y[4] = {0, 0, 0, 0};
             for (int k = 0; k < 2; ++k)
                 for (int c = 0; c < 4; ++c) {
@@ -129,28 +129,22 @@ void filterLines(const float *in, float *out, int n, size_t stride, const Recurs
     }
 }
 
-// Rows of `from` (w × h samples) become the columns of `to` (h × w).
-void transpose(const std::vector<float> &from, std::vector<float> &to, int w, int h)
-{
-    constexpr int block = 32;
-    for (int y0 = 0; y0 < h; y0 += block)
-        for (int x0 = 0; x0 < w; x0 += block)
-            for (int y = y0; y < std::min(h, y0 + block); ++y)
-                for (int x = x0; x < std::min(w, x0 + block); ++x)
-                    std::copy_n(from.data() + (static_cast<size_t>(y) * w + x) * 4, 4,
-                                to.data() + (static_cast<size_t>(x) * h + y) * 4);
-}
-
-// Filters every row of a w × h plane from `in` into `out`.
-void filterRows(const std::vector<float> &in, std::vector<float> &out, int w, int h, const Recursion &rec)
+// Filters every row of a w × h plane into `other`, then every column of that back into
+// `plane`: columns go through four at a time, their 64 bytes side by side in each row.
+void filterPlane(std::vector<float> &plane, std::vector<float> &other, int w, int h, const Recursion &rec)
 {
     constexpr int together = 4;
-    const size_t stride = static_cast<size_t>(w) * 4;
+    const size_t row = static_cast<size_t>(w) * 4;
     int y = 0;
     for (; y + together <= h; y += together)
-        filterLines<together>(in.data() + y * stride, out.data() + y * stride, w, stride, rec);
+        filterLines<together>(plane.data() + y * row, other.data() + y * row, w, 4, row, rec);
     for (; y < h; ++y)
-        filterLines<1>(in.data() + y * stride, out.data() + y * stride, w, stride, rec);
+        filterLines<1>(plane.data() + y * row, other.data() + y * row, w, 4, row, rec);
+    int x = 0;
+    for (; x + together <= w; x += together)
+        filterLines<together>(other.data() + x * 4, plane.data() + x * 4, h, row, 4, rec);
+    for (; x < w; ++x)
+        filterLines<1>(other.data() + x * 4, plane.data() + x * 4, h, row, 4, rec);
 }
 
 } // namespace
@@ -197,10 +191,7 @@ void blurAndSaturate(QImage &image, double sigma, const double *saturation)
             out[x * 4 + 3] = qBlue(row[x]);
         }
     }
-    filterRows(plane, other, w, h, rec);
-    transpose(other, plane, w, h);
-    filterRows(plane, other, h, w, rec);
-    transpose(other, plane, h, w);
+    filterPlane(plane, other, w, h, rec);
 
     // The matrix, row by row (red, green, blue from red, green, blue); none leaves them as they are.
     float matrix[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
