@@ -304,9 +304,10 @@ void reduced(QImage &image, double sigma, std::optional<double> saturation)
     }
     image.convertTo(QImage::Format_ARGB32_Premultiplied);
     QImage small = averageDown(image, image.rect(), factor);
-    gaussianBlur(small, reducedSigma(sigma, factor));
     if (saturation)
-        saturate(small, *saturation);
+        frostBackdrop(small, reducedSigma(sigma, factor), *saturation);
+    else
+        gaussianBlur(small, reducedSigma(sigma, factor));
     interpolateUp(small, image, factor);
 }
 

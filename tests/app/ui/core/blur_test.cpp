@@ -214,6 +214,28 @@ TEST(Blur, RedSquareOnTransparencyKeepsItsColourInTheFringe)
     EXPECT_GT(fringe, 20 * 20);
 }
 
+TEST(Blur, FrostingSaturatesTheExactBlurWithinTheBound)
+{
+    const QImage image = pattern(220, 180, [](int x, int y) {
+        const int a = x < 110 ? 255 : 160;
+        const int v = int(127.5 + 127.5 * std::sin(x * 0.13) * std::cos(y * 0.08));
+        return qRgba(v * a / 255, (255 - v) * a / 255, (x * 3 % 256) * a / 255, a);
+    });
+    const double saturation = 1.8;
+    for (const double sigma : {4.0, 10.0}) {
+        // The exact blur through the matrix, clamped to 0…alpha.
+        std::vector<float> reference = referenceBlur(image, sigma);
+        for (size_t i = 0; i < reference.size(); i += 4) {
+            const auto rgb = saturateRgb(reference[i + 1], reference[i + 2], reference[i + 3], saturation);
+            for (int c = 0; c < 3; ++c)
+                reference[i + 1 + c] = float(std::clamp(rgb[size_t(c)], 0.0, double(reference[i])));
+        }
+        QImage frosted = image;
+        frostBackdrop(frosted, sigma, saturation);
+        EXPECT_LE(largestDifference(frosted, reference), 2.0) << "sigma " << sigma;
+    }
+}
+
 // The reduction's own steps against their definitions, for areas inside the image and
 // leaving it on each side (the edges take a slower path than the inside).
 TEST(Blur, AveragingDownTakesTheMeanOfEachBlockWithEdgesRepeated)
