@@ -177,10 +177,14 @@ void blurAndSaturate(QImage &image, double sigma, const double *saturation)
     const int h = image.height();
     const Recursion rec = recursionForSigma(sigma);
 
-    // Kept between blurs: a window-sized plane is large, and fresh pages cost more than the work.
+    // Kept between blurs: a window-sized plane is large, and fresh pages cost more than the
+    // work. Only grown, since growing again after a smaller blur would clear the difference.
     thread_local std::vector<float> plane, other;
-    plane.resize(static_cast<size_t>(w) * h * 4);
-    other.resize(plane.size());
+    const size_t samples = static_cast<size_t>(w) * h * 4;
+    if (plane.size() < samples) {
+        plane.resize(samples);
+        other.resize(samples);
+    }
     for (int y = 0; y < h; ++y) {
         const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         float *out = plane.data() + static_cast<size_t>(y) * w * 4;
