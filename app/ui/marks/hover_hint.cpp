@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorvel {
@@ -88,28 +89,44 @@ void HoverHint::show()
         return;
     m_bubble = new HintBubble(m_text, m_detail, m_target);
     m_bubble->resize(m_bubble->sizeHint());
-    const QPoint below = m_target->mapToGlobal(QPoint(m_target->width() / 2, m_target->height() + 6));
-    const QRect box = m_bubble->boxRect();
-    m_bubble->move(below - QPoint(box.center().x(), box.top()));
+    m_bubble->place();
     m_bubble->show();
 }
 
 void HoverHint::hide()
 {
     if (m_bubble) {
-        m_bubble->hide();
-        m_bubble->deleteLater();
+        m_bubble->close();
         m_bubble = nullptr;
     }
 }
 
-HintBubble::HintBubble(const QString &text, const QString &detail, QWidget *owner)
-    : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput)
+HintBubble::HintBubble(const QString &text, const QString &detail, QWidget *target)
+    : OverlayLayer(target, Kind::passive)
     , m_text(text)
     , m_detail(detail)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    // The pointer keeps hovering the target through the box, and a click lands below it.
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void HintBubble::place()
+{
+    const QWidget *target = opener();
+    if (!target || !overlay())
+        return;
+    const QRect area = overlay()->area().marginsRemoved(QMargins(edgeMargin, edgeMargin, edgeMargin, edgeMargin));
+    const QRect anchor(target->mapTo(parentWidget(), QPoint(0, 0)), target->size());
+    const QSize box = boxRect().size();
+    int x = anchor.center().x() - box.width() / 2;
+    int y = anchor.bottom() + 1 + gap;
+    if (y + box.height() > area.bottom() + 1 && anchor.top() - gap - box.height() >= area.top())
+        y = anchor.top() - gap - box.height();
+    // A box wider or taller than the window keeps its start edge in view.
+    x = std::max(std::min(x, area.right() + 1 - box.width()), area.left());
+    y = std::max(std::min(y, area.bottom() + 1 - box.height()), area.top());
+    move(QPoint(x, y) - boxRect().topLeft());
 }
 
 int HintBubble::shadowRoom() const
@@ -135,15 +152,13 @@ QSize HintBubble::sizeHint() const
     }
     width = std::min(width + 2 * padding, maxWidth);
     const int room = shadowRoom();
-    return QSize(int(std::ceil(width)) + 2 * room, int(std::ceil(height + 2 * 6)) + room);
+    return QSize(int(std::ceil(width)) + 2 * room, int(std::ceil(height + 2 * 6)) + 2 * room);
 }
 
-// No room above the box: the window would lie over the pointer that hovers the widget,
-// and the shadows fall mostly downwards anyway.
 QRect HintBubble::boxRect() const
 {
     const int room = shadowRoom();
-    return rect().adjusted(room, 0, -room, -room);
+    return rect().adjusted(room, room, -room, -room);
 }
 
 void HintBubble::paintEvent(QPaintEvent *)

@@ -3,8 +3,11 @@
 // Our hover hint (tooltip): after 450 ms of hovering its widget, a box with the text (and an
 // optional second line in the secondary colour) shows below the widget; leaving, pressing
 // or hiding the widget takes it away. The wait runs on the app's clock.
+// The box is a passive layer of the widget's own window, not a system window: it stays
+// inside the window, shows in the window's screenshots, and takes no input or focus.
 
 #include "app/ui/core/animation.h"
+#include "app/ui/core/overlay.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -48,18 +51,29 @@ private:
 };
 
 // The box of a hint: at most 340 wide, text 12 with line height 1.4, radius 10, the tooltip
-// fill and border of the theme, and the popover shadows around it.
-class HintBubble : public QWidget
+// fill and border of the theme in force at the hovered widget, and the popover shadows
+// around it. Clicks and the pointer go through it to what lies below.
+class HintBubble : public OverlayLayer
 {
     Q_OBJECT
 
 public:
-    HintBubble(const QString &text, const QString &detail, QWidget *owner);
+    static constexpr int gap = 6;
+    // The least room kept between the box and the window's edges.
+    static constexpr int edgeMargin = 4;
 
+    HintBubble(const QString &text, const QString &detail, QWidget *target);
+
+    // The box inside the layer, which also holds the shadows' room around it.
     QRect boxRect() const;
     QSize sizeHint() const override;
 
+    // Puts the box centred below the target, above it when the window has no room below,
+    // and moved along so that it stays inside the window.
+    void place();
+
 protected:
+    void relayout() override { place(); }
     void paintEvent(QPaintEvent *event) override;
 
 private:

@@ -48,7 +48,8 @@ struct ChipWindow
         layout->addWidget(tappable);
         spare->setMinimumSize(80, 40);
         layout->addWidget(spare);
-        window.resize(420, 80);
+        // Tall enough for a hint to hang below the chips inside the window.
+        window.resize(420, 160);
         window.show();
         window.activateWindow();
     }

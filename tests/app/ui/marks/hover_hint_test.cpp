@@ -1,0 +1,230 @@
+// The hover hint as a layer of its widget's own window: shown windows driven by QTest on
+// the manual clock, probed on the window's grab().
+#include "app/core/util/clock.h"
+#include "app/ui/core/app_fonts.h"
+#include "app/ui/core/theme_scope.h"
+#include "app/ui/marks/hover_hint.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+
+namespace {
+
+struct ManualTime
+{
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(QDateTime::fromMSecsSinceEpoch(9'000'000));
+    std::shared_ptr<Clock> previous = setAppClock(clock);
+    ~ManualTime() { setAppClock(previous); }
+    void advance(qint64 ms)
+    {
+        clock->advance(ms);
+        FrameTicker::instance().tick();
+    }
+};
+
+// A plain square that counts the presses it gets.
+class Pad : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent *) override { ++presses; }
+};
+
+// A dark window with a corner spot for the pointer to rest on away from every target.
+struct HintWindow
+{
+    ManualTime time;
+    QWidget window;
+    QWidget *rest = new QWidget(&window);
+
+    explicit HintWindow(QSize size = QSize(480, 320))
+    {
+        registerAppFonts();
+        ThemeScope::install(&window, buildAppTheme(true, false));
+        rest->setGeometry(0, 0, 8, 8);
+        window.resize(size);
+    }
+
+    bool show()
+    {
+        window.show();
+        window.activateWindow();
+        return QTest::qWaitForWindowExposed(&window) && QTest::qWaitForWindowActive(&window);
+    }
+
+    // Rests the pointer, then hovers the target for the hint's whole wait.
+    void hover(QWidget *target)
+    {
+        QTest::mouseMove(window.windowHandle(), QPoint(2, 2));
+        QTest::mouseMove(window.windowHandle(), target->mapTo(&window, target->rect().center()));
+        time.advance(HoverHint::delay.count());
+    }
+
+    // The hint's box in the window's coordinates.
+    QRect boxInWindow(const HoverHint *hint) const
+    {
+        auto *bubble = static_cast<HintBubble *>(hint->bubble());
+        return QRect(bubble->mapTo(&window, bubble->boxRect().topLeft()), bubble->boxRect().size());
+    }
+};
+
+Pad *addPad(QWidget *parent, const QRect &geometry)
+{
+    auto *pad = new Pad(parent);
+    pad->setGeometry(geometry);
+    return pad;
+}
+
+// A spot inside the box clear of its text and rounded corners: the middle of the left padding.
+QPoint fillSpot(const QRect &box)
+{
+    return QPoint(box.left() + 5, box.center().y());
+}
+
+} // namespace
+
+TEST(HoverHintLayer, IsDrawnInTheWindowItselfAndNeverAsAnotherWindow)
+{
+    HintWindow w;
+    Pad *target = addPad(&w.window, QRect(200, 40, 80, 28));
+    HoverHint hint(target, QStringLiteral("Exports the table as CSV"));
+    ASSERT_TRUE(w.show());
+    const QList<QWidget *> windowsBefore = QApplication::topLevelWidgets();
+    const QImage before = w.window.grab().toImage();
+
+    QTest::mouseMove(w.window.windowHandle(), QPoint(2, 2));
+    QTest::mouseMove(w.window.windowHandle(), target->mapTo(&w.window, target->rect().center()));
+    w.time.advance(HoverHint::delay.count() - 1);
+    EXPECT_FALSE(hint.isShown());
+    w.time.advance(1);
+    ASSERT_TRUE(hint.isShown());
+
+    EXPECT_EQ(QApplication::topLevelWidgets(), windowsBefore);
+    EXPECT_FALSE(hint.bubble()->isWindow());
+    EXPECT_EQ(hint.bubble()->window(), &w.window);
+    const QRect box = w.boxInWindow(&hint);
+    EXPECT_EQ(box.top(), target->geometry().bottom() + 1 + HintBubble::gap);
+    EXPECT_NEAR(box.center().x(), target->geometry().center().x(), 1);
+    // The box shows in the window's own picture, where the bare window was before.
+    const QImage shown = w.window.grab().toImage();
+    EXPECT_NE(shown.pixel(fillSpot(box)), before.pixel(fillSpot(box)));
+    EXPECT_EQ(before.pixel(fillSpot(box)), before.pixel(QPoint(box.left() - 40, box.bottom() + 40)));
+
+    QTest::mouseMove(w.window.windowHandle(), QPoint(2, 2));
+    EXPECT_FALSE(hint.isShown());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(w.window.grab().toImage().pixel(fillSpot(box)), before.pixel(fillSpot(box)));
+}
+
+TEST(HoverHintLayer, StaysInsideTheWindowNearItsEdges)
+{
+    struct Case
+    {
+        const char *name;
+        QRect target;
+        bool above; // no room below: the box goes above the target
+    };
+    const QList<Case> cases{
+        {"right edge", QRect(440, 40, 36, 24), false},
+        {"bottom edge", QRect(200, 290, 60, 26), true},
+        {"bottom right corner", QRect(446, 292, 30, 24), true},
+        {"left edge", QRect(0, 100, 20, 20), false},
+    };
+    for (const Case &c : cases) {
+        HintWindow w;
+        Pad *target = addPad(&w.window, c.target);
+        HoverHint hint(target, QStringLiteral("A hint long enough to pass the edge of the window"),
+                       QStringLiteral("With a second line"));
+        ASSERT_TRUE(w.show()) << c.name;
+        w.hover(target);
+        ASSERT_TRUE(hint.isShown()) << c.name;
+        const QRect box = w.boxInWindow(&hint);
+        const QRect inner = w.window.rect().marginsRemoved(QMargins(4, 4, 4, 4));
+        EXPECT_TRUE(inner.contains(box)) << c.name << " box " << box.x() << "," << box.y() << " " << box.width()
+                                         << "x" << box.height();
+        EXPECT_FALSE(box.intersects(c.target)) << c.name;
+        if (c.above)
+            EXPECT_EQ(box.bottom() + 1 + HintBubble::gap, c.target.top()) << c.name;
+        else
+            EXPECT_EQ(box.top(), c.target.bottom() + 1 + HintBubble::gap) << c.name;
+        // The picture agrees: the box's fill at its edge inside the window.
+        const QImage shown = w.window.grab().toImage();
+        EXPECT_EQ(shown.pixel(fillSpot(box)), shown.pixel(fillSpot(box) + QPoint(0, 2))) << c.name;
+    }
+}
+
+TEST(HoverHintLayer, FollowsTheWindowWhenItIsResized)
+{
+    HintWindow w;
+    Pad *target = addPad(&w.window, QRect(200, 40, 80, 28));
+    HoverHint hint(target, QStringLiteral("Exports the table"));
+    ASSERT_TRUE(w.show());
+    w.hover(target);
+    ASSERT_TRUE(hint.isShown());
+    ASSERT_GT(w.boxInWindow(&hint).right(), 300 - 4);
+    w.window.resize(300, 200);
+    EXPECT_TRUE(w.window.rect().contains(w.boxInWindow(&hint)));
+}
+
+TEST(HoverHintLayer, TakesTheThemeOfTheHoveredWidgetNotOfTheWindow)
+{
+    HintWindow w; // dark
+    auto *lightPanel = new QWidget(&w.window);
+    lightPanel->setGeometry(240, 0, 240, 320);
+    ThemeScope::install(lightPanel, buildAppTheme(false, false));
+    Pad *darkTarget = addPad(&w.window, QRect(60, 40, 80, 28));
+    Pad *lightTarget = addPad(lightPanel, QRect(60, 40, 80, 28));
+    HoverHint darkHint(darkTarget, QStringLiteral("Dark"));
+    HoverHint lightHint(lightTarget, QStringLiteral("Light"));
+    ASSERT_TRUE(w.show());
+
+    w.hover(darkTarget);
+    ASSERT_TRUE(darkHint.isShown());
+    const int darkLightness = QColor(w.window.grab().toImage().pixel(fillSpot(w.boxInWindow(&darkHint)))).lightness();
+    w.hover(lightTarget);
+    ASSERT_TRUE(lightHint.isShown());
+    EXPECT_FALSE(darkHint.isShown());
+    const int lightLightness =
+        QColor(w.window.grab().toImage().pixel(fillSpot(w.boxInWindow(&lightHint)))).lightness();
+    EXPECT_LT(darkLightness, 90);
+    EXPECT_GT(lightLightness, 180);
+}
+
+TEST(HoverHintLayer, LeavesTheFocusInATextFieldAndLetsClicksThrough)
+{
+    HintWindow w;
+    auto *field = new QLineEdit(&w.window);
+    field->setGeometry(20, 200, 200, 28);
+    Pad *target = addPad(&w.window, QRect(200, 40, 80, 28));
+    // Lies where the box comes, below the target.
+    Pad *below = addPad(&w.window, QRect(100, 70, 280, 60));
+    HoverHint hint(target, QStringLiteral("Exports the table as CSV"));
+    ASSERT_TRUE(w.show());
+    field->setFocus();
+    ASSERT_TRUE(field->hasFocus());
+
+    w.hover(target);
+    ASSERT_TRUE(hint.isShown());
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    QTest::keyClicks(static_cast<QWidget *>(nullptr), QStringLiteral("ab"));
+    EXPECT_EQ(field->text(), QStringLiteral("ab"));
+    EXPECT_TRUE(hint.isShown());
+
+    // A click on the box, sent to the window as the system would, reaches the pad below.
+    const QRect box = w.boxInWindow(&hint);
+    ASSERT_TRUE(below->geometry().contains(box.center()));
+    EXPECT_EQ(w.window.childAt(box.center()), below);
+    QTest::mouseClick(w.window.windowHandle(), Qt::LeftButton, {}, box.center());
+    EXPECT_EQ(below->presses, 1);
+    EXPECT_EQ(target->presses, 0);
+}
