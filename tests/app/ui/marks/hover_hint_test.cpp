@@ -149,8 +149,8 @@ TEST(HoverHintLayer, StaysInsideTheWindowNearItsEdges)
         ASSERT_TRUE(hint.isShown()) << c.name;
         const QRect box = w.boxInWindow(&hint);
         const QRect inner = w.window.rect().marginsRemoved(QMargins(4, 4, 4, 4));
-        EXPECT_TRUE(inner.contains(box)) << c.name << " box " << box.x() << "," << box.y() << " " << box.width()
-                                         << "x" << box.height();
+        EXPECT_TRUE(inner.contains(box)) << c.name << " box " << box.x() << "," << box.y() << " " << box.width() << "x"
+                                         << box.height();
         EXPECT_FALSE(box.intersects(c.target)) << c.name;
         if (c.above)
             EXPECT_EQ(box.bottom() + 1 + HintBubble::gap, c.target.top()) << c.name;
@@ -193,8 +193,7 @@ TEST(HoverHintLayer, TakesTheThemeOfTheHoveredWidgetNotOfTheWindow)
     w.hover(lightTarget);
     ASSERT_TRUE(lightHint.isShown());
     EXPECT_FALSE(darkHint.isShown());
-    const int lightLightness =
-        QColor(w.window.grab().toImage().pixel(fillSpot(w.boxInWindow(&lightHint)))).lightness();
+    const int lightLightness = QColor(w.window.grab().toImage().pixel(fillSpot(w.boxInWindow(&lightHint)))).lightness();
     EXPECT_LT(darkLightness, 90);
     EXPECT_GT(lightLightness, 180);
 }
