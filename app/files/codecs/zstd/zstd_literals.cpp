@@ -210,8 +210,8 @@ void decodeFourLiteralStreams(ZstdLiteralsDecoder &d, const uint8_t *content, in
     {
         // The hot loop keeps the four streams in locals (stores of decoded bytes could
         // otherwise alias the stream state and force it back to memory) and reads up to
-        // two symbols per look-up. Each round writes at most 8 bytes a stream, so it
-        // runs while every stream has 8 or more symbols to go: no stream writes into
+        // two symbols per look-up. Each round writes at most 10 bytes a stream, so it
+        // runs while every stream has 10 or more symbols to go: no stream writes into
         // the next one's part.
         uint64_t c0 = st[0].container, c1 = st[1].container, c2 = st[2].container, c3 = st[3].container;
         int n0 = st[0].consumed, n1 = st[1].consumed, n2 = st[2].consumed, n3 = st[3].consumed;
@@ -230,9 +230,10 @@ void decodeFourLiteralStreams(ZstdLiteralsDecoder &d, const uint8_t *content, in
             n += int(e >> 16) & 0xFF;
             d += e >> 24;
         };
-        while (d0 + 8 <= ends[0] && d1 + 8 <= ends[1] && d2 + 8 <= ends[2] && d3 + 8 <= ends[3]) {
-            // at most 4 codes of 11 bits between refills: consumed stays below 64
-            for (int r = 0; r < 4; ++r) {
+        while (d0 + 10 <= ends[0] && d1 + 10 <= ends[1] && d2 + 10 <= ends[2] && d3 + 10 <= ends[3]) {
+            // a refill leaves at most 7 bits used, and 5 look-ups of at most 11 bits
+            // each then end within the 64 loaded
+            for (int r = 0; r < 5; ++r) {
                 take(c0, n0, d0);
                 take(c1, n1, d1);
                 take(c2, n2, d2);
@@ -269,6 +270,9 @@ void decodeFourLiteralStreams(ZstdLiteralsDecoder &d, const uint8_t *content, in
             st[k].consumed &= 7;
             st[k].load -= move;
         }
+        // an overrun reads the same whichever refill would have met it first
+        if (st[k].load == st[k].start && st[k].consumed > 64)
+            huffmanError("A stream is shorter than its literals");
         if (st[k].load != st[k].start || st[k].consumed != 64)
             huffmanError("A stream was not consumed to its end");
     }
