@@ -126,9 +126,8 @@ inline void copyLiterals(uint8_t *dst, const uint8_t *src, int64_t n)
     }
 }
 
-inline void copyMatch(uint8_t *buf, int64_t pos, int64_t offset, int64_t length)
+inline void copyMatch(uint8_t *dst, int64_t offset, int64_t length)
 {
-    uint8_t *dst = buf + pos;
     uint8_t *const end = dst + length;
     if (offset < 8) {
         // The pattern repeats every offset bytes: copy the first bytes one by one, then
@@ -170,15 +169,15 @@ void executeSequences(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitSta
         sequencesError("Bitstream ends in a zero byte");
     BackwardBitReader r;
     r.init(bits, bitStart, bitLength, bitStart + bitLength);
-    // The reader's state lives in locals through the loop. Reads take the next bits
-    // without a range check: once the stream is read past its start the bits are
-    // meaningless, but every value they give stays inside its table or is checked
-    // below, and the end check then finds the stream overrun.
+    // The reader's state lives in locals through the loop, as pointers, so that the
+    // loop's values fit the registers. Reads take the next bits without a range check:
+    // once the stream is read past its start the bits are meaningless, but every value
+    // they give stays inside its table or is checked below, and the end check then
+    // finds the stream overrun.
     uint64_t container = r.container;
     int consumed = r.consumed;
-    int64_t loadPosition = r.loadPosition;
-    const int64_t streamStart = r.streamStart;
-    const uint8_t *const input = r.input;
+    const uint8_t *const streamBegin = r.input + r.streamStart;
+    const uint8_t *loadAt = r.input + r.loadPosition;
     auto read = [&](int n) {
         const uint64_t v = peekBitsFast(container, consumed & 63, n);
         consumed += n;
@@ -186,52 +185,58 @@ void executeSequences(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitSta
     };
     auto refill = [&] {
         const int64_t move = consumed >> 3;
-        if (loadPosition - move > streamStart) [[likely]] {
+        if (loadAt - streamBegin > move) [[likely]] {
             consumed &= 7;
-            loadPosition -= move;
-            container = loadLe64(input + loadPosition);
-        } else if (loadPosition != streamStart) {
+            loadAt -= move;
+            container = loadLe64(loadAt);
+        } else if (loadAt != streamBegin) {
             // the last load: from the stream's first byte on; a stream shorter than
             // a word was loaded whole at the start and is never loaded again
-            consumed -= int(8 * (loadPosition - streamStart));
-            loadPosition = streamStart;
-            container = loadLe64(input + loadPosition);
+            consumed -= int(8 * (loadAt - streamBegin));
+            loadAt = streamBegin;
+            container = loadLe64(loadAt);
         }
     };
-    uint8_t *const buf = window.data;
-    const int64_t P = window.position;
-    const int64_t E = P + blockMaximum;
-    int64_t C = E + 64;
-    const int64_t litEnd = C + literals.literalCount;
-    int64_t pos = P;
+    // The block's output runs from op to at most oend; its staged literals lie 64
+    // bytes past oend.
+    uint8_t *const base = window.data;
+    uint8_t *op = base + window.position;
+    uint8_t *const oend = op + blockMaximum;
+    const uint8_t *lit = oend + 64;
+    const uint8_t *const litEnd = lit + literals.literalCount;
     const int64_t history = window.history;
     const uint64_t *cells = t.cells;
     uint32_t llState = uint32_t(t.tableStart[0] + int64_t(read(t.accuracyLog[0])));
     refill();
     uint32_t ofState = uint32_t(t.tableStart[1] + int64_t(read(t.accuracyLog[1])));
     uint32_t mlState = uint32_t(t.tableStart[2] + int64_t(read(t.accuracyLog[2])));
-    const int logSum = t.accuracyLog[0] + t.accuracyLog[1] + t.accuracyLog[2];
+    // extra bits beyond this leave too few loaded for the literal length and the states
+    const int reloadAbove = 57 - (t.accuracyLog[0] + t.accuracyLog[1] + t.accuracyLog[2]);
     uint32_t rep0 = repeatOffsets[0], rep1 = repeatOffsets[1], rep2 = repeatOffsets[2];
-    for (int64_t s = 0; s < count; ++s) {
+    uint64_t ofCell = 0, mlCell = 0, llCell = 0;
+    for (int64_t left = count; left > 0; --left) {
         refill();
-        const uint64_t ofCell = cells[ofState];
-        const uint64_t mlCell = cells[mlState];
-        const uint64_t llCell = cells[llState];
+        ofCell = cells[ofState];
+        mlCell = cells[mlState];
+        llCell = cells[llState];
         const int ofBits = int(ofCell >> 24) & 63;
         const int mlBits = int(mlCell >> 24) & 63;
         const int llBits = int(llCell >> 24) & 63;
         const uint64_t ov = (ofCell >> 30) + read(ofBits);
         const int64_t ml = int64_t((mlCell >> 30) + read(mlBits));
-        if (ofBits + mlBits + llBits >= 57 - logSum)
+        if (ofBits + mlBits + llBits >= reloadAbove)
             refill();
         const int64_t ll = int64_t((llCell >> 30) + read(llBits));
-        if (s + 1 < count) {
-            llState = uint32_t(llCell & 0xFFFF) + uint32_t(read(int(llCell >> 16) & 0xFF));
-            mlState = uint32_t(mlCell & 0xFFFF) + uint32_t(read(int(mlCell >> 16) & 0xFF));
-            ofState = uint32_t(ofCell & 0xFFFF) + uint32_t(read(int(ofCell >> 16) & 0xFF));
-        }
+        // The states advance after the last sequence too, which has no state bits: the
+        // bits read for it are given back below. Each next state stays inside its table
+        // whatever the bits.
+        llState = uint32_t(llCell & 0xFFFF) + uint32_t(read(int(llCell >> 16) & 0xFF));
+        mlState = uint32_t(mlCell & 0xFFFF) + uint32_t(read(int(mlCell >> 16) & 0xFF));
+        ofState = uint32_t(ofCell & 0xFFFF) + uint32_t(read(int(ofCell >> 16) & 0xFF));
         uint64_t offset;
-        if (ov > 3) {
+        // offset codes of two or more extra bits are new offsets; deciding on the code
+        // and not on its value lets the branch resolve before the bits are read
+        if (ofBits > 1) {
             offset = ov - 3;
             rep2 = rep1;
             rep1 = rep0;
@@ -268,14 +273,16 @@ void executeSequences(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitSta
                 rep0 = uint32_t(offset);
             }
         }
-        if (pos + ll + ml > E)
+        if (ll + ml > oend - op)
             sequencesError("Sequences ran past the block");
-        if (ll > 0)
-            copyLiterals(buf + pos, buf + C, ll);
-        C += ll;
-        pos += ll;
+        // no test for no literals: 16 bytes land in room the match or the block's
+        // slack takes
+        copyLiterals(op, lit, ll);
+        lit += ll;
+        op += ll;
         const int64_t off = int64_t(offset);
-        if (off > pos) {
+        const int64_t pos = op - base;
+        if (off > pos) [[unlikely]] {
             // a source before the current fill lies in the history behind it, well
             // behind everything this fill writes
             const int64_t src = history + pos - off;
@@ -284,30 +291,31 @@ void executeSequences(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitSta
             const int64_t tail = std::min<int64_t>(ml, history - src);
             if (src - pos >= 16) {
                 for (int64_t i = 0; i < tail; i += 16)
-                    std::memcpy(buf + pos + i, buf + src + i, 16);
+                    std::memcpy(op + i, base + src + i, 16);
             } else {
-                std::memmove(buf + pos, buf + src, size_t(tail));
+                std::memmove(op, base + src, size_t(tail));
             }
             if (ml > tail)
-                copyMatch(buf, pos + tail, pos + tail, ml - tail);
+                copyMatch(op + tail, pos + tail, ml - tail);
         } else if (ml > 0) {
-            copyMatch(buf, pos, off, ml);
+            copyMatch(op, off, ml);
         }
-        pos += ml;
+        op += ml;
     }
-    if (C > litEnd)
+    consumed -= int(llCell >> 16 & 0xFF) + int(mlCell >> 16 & 0xFF) + int(ofCell >> 16 & 0xFF);
+    if (lit > litEnd)
         sequencesError("Sequences ran past the block");
-    if (!(loadPosition == streamStart && consumed == r.bitLimit))
+    if (!(loadAt == streamBegin && consumed == r.bitLimit))
         sequencesError("Sequence bitstream was not fully consumed");
-    const int64_t rest = litEnd - C;
-    if (pos + rest > E)
+    const int64_t rest = litEnd - lit;
+    if (rest > oend - op)
         sequencesError("Block output is larger than a block");
-    std::memcpy(buf + pos, buf + C, size_t(rest));
-    pos += rest;
+    std::memcpy(op, lit, size_t(rest));
+    op += rest;
     repeatOffsets[0] = rep0;
     repeatOffsets[1] = rep1;
     repeatOffsets[2] = rep2;
-    window.position = pos;
+    window.position = op - base;
 }
 
 } // namespace
