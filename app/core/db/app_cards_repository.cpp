@@ -76,4 +76,41 @@ QCoro::Task<QHash<QString, AppCard>> AppCardsRepository::saveCardAnswer(FetchedC
     co_return cards;
 }
 
+QCoro::Task<void> AppCardsRepository::saveAnswerCards(QHash<QString, AppCard> cards, bool subtitles, QString marketCode,
+                                                      QString source)
+{
+    if (cards.isEmpty())
+        co_return;
+    const QStringList ids = cards.keys();
+    const auto batches = keyBatches(ids);
+    auto pending = m_database.run([cards, subtitles, batches, marketCode, source](SqliteSession &s) {
+        s.transaction([&] {
+            QHash<QString, DBAppCardItem> rows;
+            for (const auto &batch : batches)
+                for (auto &row : s.selectRows<DBAppCardItem>(allOf(
+                         {columnEquals(QStringLiteral("market_code"), marketCode),
+                          columnEquals(QStringLiteral("source"), source), columnIn(QStringLiteral("app_id"), batch)})))
+                    rows.insert(row.appId, row);
+            for (const AppCard &card : cards) {
+                auto it = rows.find(card.id);
+                if (it == rows.end()) {
+                    s.upsertRow(DBAppCardItem{card.id, marketCode, source, card.name, card.subtitle, card.developer,
+                                              card.iconUrl, card.ratings, card.stars, card.installs, card.installsBelow,
+                                              std::nullopt});
+                    continue;
+                }
+                DBAppCardItem row = *it;
+                row.name = card.name;
+                row.developer = card.developer;
+                row.iconUrl = card.iconUrl;
+                row.ratings = card.ratings;
+                if (subtitles)
+                    row.subtitle = card.subtitle;
+                s.upsertRow(row);
+            }
+        });
+    });
+    co_await pending;
+}
+
 } // namespace quorvel

@@ -29,6 +29,12 @@ public:
     // Stores the answer's cards; an answer without subtitles keeps stored ones.
     QCoro::Task<QHash<QString, AppCard>> saveCardAnswer(FetchedCards answer, QString marketCode, QString source);
 
+    // Cards that came with a results answer: new rows without a read time (so never
+    // taken as fresh), or over a stored row its name, developer, icon and ratings, and
+    // its subtitle only when the answer carries subtitles.
+    QCoro::Task<void> saveAnswerCards(QHash<QString, AppCard> cards, bool subtitles, QString marketCode,
+                                      QString source);
+
 private:
     LocalDatabase &m_database;
 };

@@ -142,15 +142,49 @@ PhraseSearch::PhraseSearch(ScanRouting routing, SnapshotsStore &snapshots, AppCa
     , m_cards(cards)
 {}
 
-QCoro::Task<QHash<QString, AppCard>> PhraseSearch::leaderCards(const QString &marketCode, QStringList ids,
-                                                               StopSignalPtr stop)
+QCoro::Task<PhraseResult> PhraseSearch::searchResults(ScanPair pair, StopSignalPtr stop)
+{
+    const ResolvedSource resolved = m_routing.resolve(pair.marketCode, DataKind::results);
+    const std::optional<QString> sourceId = sourceIdOf(resolved);
+    const CardsMode mode =
+        sourceId ? std::get<std::shared_ptr<ModuleSource>>(resolved)->manifest().resultsCards : CardsMode::all;
+    const ResultsAnswer answer = co_await trackedCall(m_callsInFlight, sourceId, DataKind::results,
+                                                      resultsFromSource(resolved, pair.phrase, pair.marketCode, stop));
+    PhraseResult result;
+    result.takenAt = appClock().now();
+    result.day = dayKey(m_routing.settings(), result.takenAt);
+    result.pair = std::move(pair);
+    result.source = sourceId.value_or(QString());
+    result.mode = mode;
+    result.ranking = answer.ranking;
+    result.answerSubtitles = answer.subtitles;
+    for (const auto &[id, card] : answer.apps)
+        result.answerCards.insert(id, card);
+    if (mode == CardsMode::mixed && sourceId) {
+        QHash<QString, AppCard> leading;
+        for (const QString &id : result.ranking.mid(0, m_routing.leaderCount(result.pair.marketCode)))
+            if (const auto card = found(result.answerCards, id))
+                leading.insert(id, *card);
+        co_await m_cards.saveAnswerCards(leading, result.answerSubtitles, result.pair.marketCode, *sourceId);
+    }
+    co_return result;
+}
+
+QStringList PhraseSearch::idsNeedingCards(const PhraseResult &result) const
+{
+    if (result.mode == CardsMode::all)
+        return {};
+    return result.ranking.mid(0, m_routing.leaderCount(result.pair.marketCode));
+}
+
+QCoro::Task<QHash<QString, AppCard>> PhraseSearch::storedCards(PhraseResult result, QStringList ids)
 {
     QHash<QString, AppCard> cards;
+    const QString marketCode = result.pair.marketCode;
     const std::optional<QString> cardsSource = m_routing.routedSourceId(marketCode, DataKind::cards);
-    if (!cardsSource)
+    if (!cardsSource || ids.isEmpty())
         co_return cards;
-    const AppSettings settings = m_routing.settings();
-    const QDateTime freshFrom = appClock().now().addSecs(-qint64(settings.cardDays) * 24 * 3600);
+    const QDateTime freshFrom = appClock().now().addSecs(-qint64(m_routing.settings().cardDays) * 24 * 3600);
     const auto stored = co_await m_cards.appCardsByIds(ids, marketCode, *cardsSource);
     for (const DBAppCardItem &row : stored) {
         if (!row.readAt || *row.readAt < freshFrom)
@@ -159,67 +193,126 @@ QCoro::Task<QHash<QString, AppCard>> PhraseSearch::leaderCards(const QString &ma
                      AppCard{row.appId, row.name, row.subtitle, row.developer, row.iconUrl, row.ratings, row.stars,
                              row.installs, row.installsBelow, std::nullopt, std::nullopt});
     }
-    QStringList missing;
-    for (const QString &id : ids)
-        if (!cards.contains(id))
-            missing << id;
-    if (missing.isEmpty())
-        co_return cards;
+    co_return cards;
+}
 
+QCoro::Task<QHash<QString, AppCard>> PhraseSearch::fetchCards(QStringList ids, QString marketCode, StopSignalPtr stop)
+{
+    const std::optional<QString> cardsSource = m_routing.routedSourceId(marketCode, DataKind::cards);
+    if (!cardsSource || ids.isEmpty())
+        co_return QHash<QString, AppCard>();
     const ResolvedSource resolved = m_routing.resolve(marketCode, DataKind::cards);
     CardsAnswer answer;
     try {
         answer = co_await trackedCall(m_callsInFlight, sourceIdOf(resolved), DataKind::cards,
-                                      cardsFromSource(resolved, missing, marketCode, stop));
+                                      cardsFromSource(resolved, ids, marketCode, stop));
     } catch (const SourceError &error) {
         // A refusal or a source that cannot work ends the search; other trouble only
         // leaves these leaders without the cards.
         if (error.kind() == StoreFailure::limited || error.kind() == StoreFailure::badKey ||
             error.kind() == StoreFailure::unusable)
             throw;
-        co_return cards;
+        co_return QHash<QString, AppCard>();
     }
     FetchedCards fetched;
     fetched.subtitles = answer.subtitles;
     for (const auto &[id, details] : answer.cards)
         fetched.cards.insert(id, details.card);
-    const auto saved = co_await m_cards.saveCardAnswer(fetched, marketCode, *cardsSource);
-    for (auto it = saved.cbegin(); it != saved.cend(); ++it)
+    co_return co_await m_cards.saveCardAnswer(fetched, marketCode, *cardsSource);
+}
+
+SearchSnapshot PhraseSearch::buildSnapshot(const PhraseResult &result, const QHash<QString, AppCard> &cards) const
+{
+    SearchSnapshot snapshot;
+    snapshot.phrase = result.pair.phrase;
+    snapshot.marketCode = result.pair.marketCode;
+    snapshot.day = result.day;
+    snapshot.source = result.source;
+    snapshot.ranking = result.ranking;
+    snapshot.leaders = snapshotLeaders(result.ranking, m_routing.leaderCount(result.pair.marketCode), result.mode,
+                                       result.answerCards, result.answerSubtitles, cards);
+    snapshot.takenAt = result.takenAt;
+    if (!snapshot.ranking.isEmpty() && snapshot.leaders.empty())
+        throw SourceError(StoreFailure::unreadable, moduleText("tasks.scan.noLeaderCards", {}));
+    return snapshot;
+}
+
+QCoro::Task<QHash<QString, AppCard>> PhraseSearch::storedAndFetchedCards(PhraseResult result, StopSignalPtr stop)
+{
+    const QStringList ids = idsNeedingCards(result);
+    QHash<QString, AppCard> cards = co_await storedCards(result, ids);
+    QStringList missing;
+    for (const QString &id : ids)
+        if (!cards.contains(id))
+            missing << id;
+    if (missing.isEmpty())
+        co_return cards;
+    const auto fetched = co_await fetchCards(missing, result.pair.marketCode, stop);
+    for (auto it = fetched.cbegin(); it != fetched.cend(); ++it)
         cards.insert(it.key(), it.value());
     co_return cards;
 }
 
 QCoro::Task<SearchSnapshot> PhraseSearch::searchPhrase(ScanPair pair, StopSignalPtr stop)
 {
-    const ResolvedSource resolved = m_routing.resolve(pair.marketCode, DataKind::results);
-    const std::optional<QString> sourceId = sourceIdOf(resolved);
-    const CardsMode mode =
-        sourceId ? std::get<std::shared_ptr<ModuleSource>>(resolved)->manifest().resultsCards : CardsMode::all;
-    const ResultsAnswer answer = co_await trackedCall(m_callsInFlight, sourceId, DataKind::results,
-                                                      resultsFromSource(resolved, pair.phrase, pair.marketCode, stop));
-    const QDateTime takenAt = appClock().now();
-    const int leaderCount = m_routing.leaderCount(pair.marketCode);
+    const PhraseResult result = co_await searchResults(std::move(pair), stop);
+    const QHash<QString, AppCard> cards = co_await storedAndFetchedCards(result, stop);
+    co_return buildSnapshot(result, cards);
+}
 
-    QHash<QString, AppCard> answerCards;
-    for (const auto &[id, card] : answer.apps)
-        answerCards.insert(id, card);
-    QHash<QString, AppCard> foundCards;
-    if (mode != CardsMode::all) {
-        const QStringList ids = answer.ranking.mid(0, leaderCount);
-        if (!ids.isEmpty())
-            foundCards = co_await leaderCards(pair.marketCode, ids, stop);
+QCoro::Task<bool> PhraseSearch::searchPhraseOrQueue(ScanPair pair, CardQueue &queue, StopSignalPtr stop)
+{
+    PhraseResult result = co_await searchResults(std::move(pair), stop);
+    const QStringList ids = idsNeedingCards(result);
+    const QHash<QString, AppCard> cards = co_await storedCards(result, ids);
+    QStringList missing;
+    for (const QString &id : ids)
+        if (!cards.contains(id))
+            missing << id;
+    if (!missing.isEmpty()) {
+        queue.queueForCards(std::move(result), missing);
+        co_return false;
     }
-    SearchSnapshot snapshot;
-    snapshot.phrase = pair.phrase;
-    snapshot.marketCode = pair.marketCode;
-    snapshot.day = dayKey(m_routing.settings(), takenAt);
-    snapshot.source = sourceId.value_or(QString());
-    snapshot.ranking = answer.ranking;
-    snapshot.leaders = snapshotLeaders(answer.ranking, leaderCount, mode, answerCards, answer.subtitles, foundCards);
-    snapshot.takenAt = takenAt;
-    if (!snapshot.ranking.isEmpty() && snapshot.leaders.empty())
-        throw SourceError(StoreFailure::unreadable, moduleText("tasks.scan.noLeaderCards", {}));
-    co_return snapshot;
+    co_await saveSnapshot(buildSnapshot(result, cards));
+    co_return true;
+}
+
+QCoro::Task<PhraseSearch::Flush> PhraseSearch::flushCardQueue(CardQueue &queue, StopSignalPtr stop)
+{
+    Flush flush;
+    const PhraseResult *head = queue.headResult();
+    if (!head)
+        co_return flush;
+    const QString marketCode = head->pair.marketCode;
+    const QStringList ids = queue.idsToAsk(cardsPerRequest(marketCode));
+    // Without a stop signal the request runs to its end (answers already received are
+    // worth their cards).
+    StopSignalPtr callStop = stop ? stop : StopSignal::create();
+    co_await fetchCards(ids, marketCode, callStop);
+    for (const PhraseResult &result : queue.takeReady(ids)) {
+        try {
+            const auto cards = co_await storedCards(result, idsNeedingCards(result));
+            co_await saveSnapshot(buildSnapshot(result, cards));
+            ++flush.saved;
+        } catch (const SourceError &error) {
+            ++flush.failed;
+            if (!flush.firstError)
+                flush.firstError = error.message();
+        } catch (const std::exception &error) {
+            ++flush.failed;
+            if (!flush.firstError)
+                flush.firstError = QString::fromUtf8(error.what());
+        }
+    }
+    co_return flush;
+}
+
+int PhraseSearch::cardsPerRequest(const QString &marketCode) const
+{
+    const ResolvedSource resolved = m_routing.resolve(marketCode, DataKind::cards);
+    if (const auto *source = std::get_if<std::shared_ptr<ModuleSource>>(&resolved))
+        return std::max(1, (*source)->manifest().cardsPerRequest);
+    return 1;
 }
 
 QCoro::Task<void> PhraseSearch::saveSnapshot(SearchSnapshot snapshot)

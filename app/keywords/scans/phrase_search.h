@@ -2,6 +2,7 @@
 
 #include "app/core/db/app_cards_repository.h"
 #include "app/core/db/keyword_stores.h"
+#include "app/keywords/scans/card_queue.h"
 #include "app/keywords/scans/scan_pairs.h"
 #include "app/keywords/scans/scan_routing.h"
 #include "app/sources/calls/stop_signal.h"
@@ -17,8 +18,35 @@ class PhraseSearch
 public:
     PhraseSearch(ScanRouting routing, SnapshotsStore &snapshots, AppCardsRepository &cards);
 
+    // The ranking of the phrase; in mode `mixed` the answer's leading cards are written
+    // as card rows. Fails with the source's SourceError, or SourceStopped when stopped.
+    QCoro::Task<PhraseResult> searchResults(ScanPair pair, StopSignalPtr stop);
+    // The ids whose cards the snapshot wants beyond the answer's own.
+    QStringList idsNeedingCards(const PhraseResult &result) const;
+    // Cards of the market's cards source read within the settings' card days.
+    QCoro::Task<QHash<QString, AppCard>> storedCards(PhraseResult result, QStringList ids);
+    // Asks the cards source and stores its answer; a refusal, a bad key or an unusable
+    // source is raised, other source trouble gives no cards.
+    QCoro::Task<QHash<QString, AppCard>> fetchCards(QStringList ids, QString marketCode, StopSignalPtr stop);
+    // Fails as `unreadable` when a ranking came without a single leader card.
+    SearchSnapshot buildSnapshot(const PhraseResult &result, const QHash<QString, AppCard> &cards) const;
+
     // Fails with the source's SourceError, or SourceStopped when stopped.
     QCoro::Task<SearchSnapshot> searchPhrase(ScanPair pair, StopSignalPtr stop);
+    // Stores the snapshot at once (true) or leaves the answer waiting in `queue` for the
+    // cards it still misses (false).
+    QCoro::Task<bool> searchPhraseOrQueue(ScanPair pair, CardQueue &queue, StopSignalPtr stop);
+    // One cards request for the head market's waiting ids, then every answer it made
+    // ready stored. A failure of the cards request itself is raised.
+    struct Flush
+    {
+        int failed = 0;
+        std::optional<QString> firstError;
+        int saved = 0;
+    };
+    QCoro::Task<Flush> flushCardQueue(CardQueue &queue, StopSignalPtr stop);
+    // How many ids the market's cards source takes in one request.
+    int cardsPerRequest(const QString &marketCode) const;
     // Stores the snapshot in one transaction; the store announces it.
     QCoro::Task<void> saveSnapshot(SearchSnapshot snapshot);
 
@@ -27,7 +55,7 @@ public:
     const ScanRouting &routing() const { return m_routing; }
 
 private:
-    QCoro::Task<QHash<QString, AppCard>> leaderCards(const QString &marketCode, QStringList ids, StopSignalPtr stop);
+    QCoro::Task<QHash<QString, AppCard>> storedAndFetchedCards(PhraseResult result, StopSignalPtr stop);
 
     ScanRouting m_routing;
     SnapshotsStore &m_snapshots;

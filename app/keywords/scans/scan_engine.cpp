@@ -81,6 +81,17 @@ private:
 
 } // namespace
 
+bool ScanEngine::shouldFlushCards(const CardQueue &queue, const ScanPair *next) const
+{
+    const PhraseResult *head = queue.headResult();
+    if (!head)
+        return false;
+    if (!next || next->marketCode != head->pair.marketCode)
+        return true;
+    return queue.waitingIds() >= m_search.cardsPerRequest(head->pair.marketCode) ||
+        queue.waitingAnswers() >= maxWaitingAnswers;
+}
+
 ScanEngine::ScanEngine(AppsRepository &apps, KeywordsStore &keywords, SnapshotsStore &snapshots,
                        AppCardsRepository &cards, TaskQueue &queue, ScanRouting routing, QObject *parent)
     : QObject(parent)
@@ -200,6 +211,7 @@ QCoro::Task<TaskOutcome> ScanEngine::runScan(TrackedApp app, TaskHandle handle, 
         handle.update(progressChange(0, int(pending.size())));
         size_t index = 0;
         int refusals = 0;
+        CardQueue cardQueue = newCardWaitList();
         while (!handle.isCancelled()) {
             if (index >= pending.size()) {
                 bool reread = true;
@@ -216,6 +228,10 @@ QCoro::Task<TaskOutcome> ScanEngine::runScan(TrackedApp app, TaskHandle handle, 
                     handle.update(progressChange(std::nullopt, int(pending.size())));
                     continue;
                 }
+            }
+            const ScanPair *next = index < pending.size() ? &pending[index] : nullptr;
+            const bool flush = shouldFlushCards(cardQueue, next);
+            if (!next && !flush) {
                 if (!request.waitsFor)
                     break;
                 const std::optional<TaskRecord> other = m_queue.findTaskById(*request.waitsFor);
@@ -226,19 +242,40 @@ QCoro::Task<TaskOutcome> ScanEngine::runScan(TrackedApp app, TaskHandle handle, 
                 continue;
             }
 
-            const ScanPair pair = pending[index];
-            handle.update(stepChange(pair.phrase));
             std::exception_ptr failed;
-            try {
-                const SearchSnapshot snapshot = co_await m_search.searchPhrase(pair, stop);
-                co_await m_search.saveSnapshot(snapshot);
-            } catch (...) {
-                failed = std::current_exception();
+            bool stored = false;
+            if (flush) {
+                try {
+                    const PhraseSearch::Flush flushed = co_await m_search.flushCardQueue(cardQueue, stop);
+                    outcome.count += flushed.saved;
+                    outcome.issues += flushed.failed;
+                    if (!outcome.issue && flushed.firstError)
+                        outcome.issue = flushed.firstError;
+                } catch (...) {
+                    failed = std::current_exception();
+                }
+            } else {
+                const ScanPair pair = *next;
+                handle.update(stepChange(pair.phrase));
+                try {
+                    if (m_search.cardsPerRequest(pair.marketCode) < 2) {
+                        const SearchSnapshot snapshot = co_await m_search.searchPhrase(pair, stop);
+                        co_await m_search.saveSnapshot(snapshot);
+                        stored = true;
+                    } else {
+                        stored = co_await m_search.searchPhraseOrQueue(pair, cardQueue, stop);
+                    }
+                } catch (...) {
+                    failed = std::current_exception();
+                }
             }
             const SearchFailure failure = failed ? failureOf(failed) : SearchFailure{};
             if (failure.end == SearchEnd::stored) {
-                ++outcome.count;
+                if (stored)
+                    ++outcome.count;
                 refusals = 0;
+                if (flush)
+                    continue; // the pair is still to search
             } else if (failure.end == SearchEnd::stopped) {
                 break;
             } else if (failure.end == SearchEnd::endsRun) {
@@ -268,6 +305,14 @@ QCoro::Task<TaskOutcome> ScanEngine::runScan(TrackedApp app, TaskHandle handle, 
                     break;
                 ++refusals;
                 continue; // the same pair again
+            } else if (flush) {
+                // The cards request broke in a way no retry mends: its answers are lost
+                // for this run (the next one searches them again).
+                outcome.issues += cardQueue.waitingAnswers();
+                if (!outcome.issue)
+                    outcome.issue = failure.message;
+                clearCardQueue(cardQueue);
+                continue;
             } else {
                 ++outcome.issues;
                 if (!outcome.issue)
@@ -275,6 +320,16 @@ QCoro::Task<TaskOutcome> ScanEngine::runScan(TrackedApp app, TaskHandle handle, 
             }
             ++index;
             handle.update(progressChange(int(index), std::nullopt));
+        }
+        // Answers already received are stored even after a stop.
+        const StopSignalPtr noStop;
+        while (!cardQueue.isEmpty()) {
+            try {
+                const PhraseSearch::Flush flushed = co_await m_search.flushCardQueue(cardQueue, noStop);
+                outcome.count += flushed.saved;
+            } catch (...) {
+                clearCardQueue(cardQueue);
+            }
         }
         if (!handle.isCancelled()) {
             QStringList limitedTo;

@@ -26,6 +26,9 @@ class ScanEngine : public QObject
     Q_OBJECT
 
 public:
+    // Answers of one market that wait for cards before a cards request is made anyway.
+    static constexpr int maxWaitingAnswers = 5;
+
     // Marks the engine working for as long as it lives (work of its own that reads or
     // queues, such as the daily tick).
     class WorkingMark
@@ -77,6 +80,8 @@ signals:
     void scanFinished(const quorvel::TrackedApp &app, const QStringList &keywordIds);
 
 private:
+    // Whether the waiting answers are asked for before `next` (none: no pair left).
+    bool shouldFlushCards(const CardQueue &queue, const ScanPair *next) const;
     QCoro::Task<std::vector<ScanPair>> scanPairsOfApp(QString appId, ScanRequest request);
     QCoro::Task<void> waitForTaskOrKeywords(QString appId, QString taskId, std::shared_ptr<CancelToken> token);
 

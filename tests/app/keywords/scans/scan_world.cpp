@@ -7,10 +7,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 
 namespace quorvel::test {
 
-ScanWorld::ScanWorld(const QDateTime &start, Module module)
+ScanWorld::ScanWorld(const QDateTime &start, Module module, const QJsonObject &manifestPatch)
     : clock(start)
     , database(home.filePath(QStringLiteral("db.sqlite")))
     , apps(database)
@@ -23,6 +24,17 @@ ScanWorld::ScanWorld(const QDateTime &start, Module module)
     const QDir fixture(phrases ? fixturePath(QStringLiteral("scans/phrase-module")) : fixtureModule(id));
     for (const QString &name : fixture.entryList(QDir::Files))
         QFile::copy(fixture.filePath(name), moduleFolder.filePath(name));
+    if (!manifestPatch.isEmpty()) {
+        QFile manifest(moduleFolder.filePath(QStringLiteral("quorvel-module.json")));
+        manifest.setPermissions(manifest.permissions() | QFileDevice::WriteOwner);
+        manifest.open(QIODevice::ReadOnly);
+        QJsonObject document = QJsonDocument::fromJson(manifest.readAll()).object();
+        manifest.close();
+        for (auto it = manifestPatch.begin(); it != manifestPatch.end(); ++it)
+            document.insert(it.key(), it.value());
+        manifest.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        manifest.write(QJsonDocument(document).toJson());
+    }
     modules = std::make_unique<ModuleManager>(
         [](QString entry) -> QCoro::Task<std::optional<QString>> {
             if (entry.endsWith(QStringLiteral("/apiKey")))

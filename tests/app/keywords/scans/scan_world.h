@@ -24,8 +24,9 @@ public:
     enum class Module { pythonStore, phraseModule };
     static constexpr const char *phraseModuleKey = "sekret-value-42";
 
+    // `manifestPatch` replaces top-level sections of the module's manifest.
     explicit ScanWorld(const QDateTime &start = QDateTime(QDate(2024, 5, 1), QTime(9, 0), Qt::UTC),
-                       Module module = Module::pythonStore);
+                       Module module = Module::pythonStore, const QJsonObject &manifestPatch = {});
     ~ScanWorld();
 
     TrackedApp addApp(const QString &id, const QStringList &markets, const QStringList &phrases);
