@@ -31,7 +31,8 @@ QStringList storeAsked(const ScanWorld &world)
         if (url.path() == "/search")
             asked << "search " + query.queryItemValue("term", QUrl::FullyDecoded);
         else if (url.path() == "/apps")
-            asked << "apps " + query.queryItemValue("country", QUrl::FullyDecoded) + " " + query.queryItemValue("ids", QUrl::FullyDecoded);
+            asked << "apps " + query.queryItemValue("country", QUrl::FullyDecoded) + " " +
+                    query.queryItemValue("ids", QUrl::FullyDecoded);
     }
     return asked;
 }
@@ -140,11 +141,13 @@ TEST(CardQueue, TheScanAsksForCardsAtTheRequestSizeFiveAnswersOrAChangeOfMarket)
         // Every leader has the card the cards source gave (with its subtitle).
         EXPECT_EQ(sqlite(world, "SELECT count(*) FROM d_b_snapshot_items"),
                   QString::number(c.markets.size() * c.phrases.size()));
-        EXPECT_EQ(sqlite(world, "SELECT count(*) FROM d_b_snapshot_items WHERE ranking <> '[]' AND "
-                                "json_array_length(leaders) <> json_array_length(ranking)"),
+        EXPECT_EQ(sqlite(world,
+                         "SELECT count(*) FROM d_b_snapshot_items WHERE ranking <> '[]' AND "
+                         "json_array_length(leaders) <> json_array_length(ranking)"),
                   "0");
-        EXPECT_EQ(sqlite(world, "SELECT json_extract(leaders, '$[0].s') FROM d_b_snapshot_items WHERE phrase = "
-                                "'chess' AND market_code = 'us'"),
+        EXPECT_EQ(sqlite(world,
+                         "SELECT json_extract(leaders, '$[0].s') FROM d_b_snapshot_items WHERE phrase = "
+                         "'chess' AND market_code = 'us'"),
                   "Play and learn");
     }
 }
@@ -185,8 +188,9 @@ TEST(CardQueue, MixedAnswersWriteTheirCardsAsRowsThatAreNeverTakenAsFresh)
     EXPECT_EQ(task.state, ETaskState::done);
     EXPECT_EQ(task.count, 1);
     EXPECT_EQ(lines(storeAsked(world)), lines({"search chess", "apps us 1000"}));
-    EXPECT_EQ(sqlite(world, "SELECT app_id || ' ' || subtitle || ' ' || ifnull(read_at, 'unread') FROM "
-                            "d_b_app_card_items ORDER BY app_id"),
+    EXPECT_EQ(sqlite(world,
+                     "SELECT app_id || ' ' || subtitle || ' ' || ifnull(read_at, 'unread') FROM "
+                     "d_b_app_card_items ORDER BY app_id"),
               "1000 Play and learn unread\n1001 Daily tactics unread\n1002 Blitz games unread\n"
               "1011 Time your games unread");
     EXPECT_EQ(sqlite(world, "SELECT json_array_length(leaders) FROM d_b_snapshot_items"), "4");
