@@ -5,7 +5,8 @@ namespace quorvel {
 void CardQueue::queueForCards(PhraseResult result, const QStringList &ids)
 {
     if (ids.isEmpty())
-        throw CardQueueArgumentError(QStringLiteral("needed"), QStringLiteral("An answer that needs no card does not wait"));
+        throw CardQueueArgumentError(QStringLiteral("needed"),
+                                     QStringLiteral("An answer that needs no card does not wait"));
     Entry entry{std::move(result), QSet<QString>(ids.cbegin(), ids.cend())};
     for (const QString &id : ids)
         if (!m_waiting.contains(id))

@@ -347,6 +347,77 @@ QCoro::Task<TaskOutcome> ScanEngine::runScan(TrackedApp app, TaskHandle handle, 
     co_return outcome;
 }
 
+QCoro::Task<void> ScanEngine::probePhrases(std::vector<ScanPair> pairs, std::shared_ptr<CancelToken> cancel,
+                                           std::function<void(int, int)> progress)
+{
+    const Counted running(m_runs);
+    const QSet<QString> searched = co_await searchedTodayKeys(std::nullopt);
+    std::vector<ScanPair> kept;
+    QSet<QString> keys;
+    for (const ScanPair &pair : pairs) {
+        const QString key = pair.key();
+        if (searched.contains(key) || keys.contains(key))
+            continue;
+        keys.insert(key);
+        kept.push_back(pair);
+    }
+    const SourceCallTallies before = sourceCallTallies();
+    const qint64 startedAt = waitClock().nowMicros();
+    auto stop = StopSignal::create();
+    const std::function<void()> removeStop =
+        cancel ? listenWithRemover(cancel, [stop] { stop->fire(); }) : std::function<void()>([] {});
+    const int total = int(kept.size());
+    int tried = 0;
+    bool stopped = false;
+    std::exception_ptr escaped;
+    try {
+        for (const ScanPair &pair : kept) {
+            if (cancel && cancel->isCancelled()) {
+                stopped = true;
+                break;
+            }
+            if (progress)
+                progress(tried, total);
+            ++tried;
+            std::exception_ptr failed;
+            try {
+                const SearchSnapshot snapshot = co_await m_search.searchPhrase(pair, stop);
+                co_await m_search.saveSnapshot(snapshot);
+            } catch (...) {
+                failed = std::current_exception();
+            }
+            if (!failed)
+                continue;
+            const SearchFailure failure = failureOf(failed);
+            if (failure.end == SearchEnd::stopped) {
+                stopped = true;
+                break;
+            }
+            // A refusal or a source that cannot work is the caller's to handle; a
+            // failure that is not the source's goes up as it is.
+            bool ofSource = false;
+            try {
+                std::rethrow_exception(failed);
+            } catch (const SourceError &) {
+                ofSource = true;
+            } catch (...) {
+            }
+            if (!ofSource || failure.end == SearchEnd::endsRun || failure.end == SearchEnd::refused)
+                std::rethrow_exception(failed);
+        }
+        if (!stopped && progress)
+            progress(total, total);
+    } catch (...) {
+        escaped = std::current_exception();
+    }
+    if (tried > 0)
+        writeScanReport(QStringLiteral("probe"), microseconds(waitClock().nowMicros() - startedAt), before, tried,
+                        microseconds(0));
+    removeStop();
+    if (escaped)
+        std::rethrow_exception(escaped);
+}
+
 TaskRecord ScanEngine::scanApp(const TrackedApp &app, std::optional<QStringList> markets, bool automatic, bool restart,
                                std::optional<QString> waitsFor, std::optional<EActionOrigin> origin)
 {

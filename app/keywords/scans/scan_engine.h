@@ -48,6 +48,12 @@ public:
 
     // The body of a scan task.
     QCoro::Task<TaskOutcome> runScan(TrackedApp app, TaskHandle handle, ScanRequest request);
+    // Searches and stores each pair not yet searched today, in order, for other task
+    // bodies: no back-off and no waiting for cards. A refusal, a bad key or an unusable
+    // source is raised; other source trouble skips the pair; a cancel ends it quietly.
+    // `progress` hears (done, total) before each pair and (total, total) at the end.
+    QCoro::Task<void> probePhrases(std::vector<ScanPair> pairs, std::shared_ptr<CancelToken> cancel = nullptr,
+                                   std::function<void(int done, int total)> progress = nullptr);
     // Queues a whole-app scan; `restart` stops the app's running one first and searches
     // everything again.
     TaskRecord scanApp(const TrackedApp &app, std::optional<QStringList> markets = std::nullopt, bool automatic = false,

@@ -1,6 +1,7 @@
 #include "tests/app/keywords/scans/scan_world.h"
 #include "tests/support/await_task.h"
 
+#include <QJsonObject>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,29 @@ QStringList storedPhrases(ScanWorld &world)
         phrases << key.phrase + "|" + key.marketCode;
     phrases.sort();
     return phrases;
+}
+
+// Runs a probe to its end, keeping what it raised.
+QCoro::Task<void> probeToEnd(ScanEngine &engine, std::vector<ScanPair> pairs, std::shared_ptr<CancelToken> cancel,
+                             std::function<void(int, int)> progress, bool &ended, std::exception_ptr &raised)
+{
+    try {
+        co_await engine.probePhrases(std::move(pairs), std::move(cancel), std::move(progress));
+    } catch (...) {
+        raised = std::current_exception();
+    }
+    ended = true;
+}
+
+void probe(ScanWorld &world, std::vector<ScanPair> pairs, std::shared_ptr<CancelToken> cancel = nullptr,
+           std::function<void(int, int)> progress = nullptr, std::exception_ptr *raised = nullptr)
+{
+    bool ended = false;
+    std::exception_ptr error;
+    auto task = probeToEnd(*world.engine, std::move(pairs), std::move(cancel), std::move(progress), ended, error);
+    ASSERT_TRUE(world.runUntil([&] { return ended; }));
+    if (raised)
+        *raised = error;
 }
 
 } // namespace
@@ -151,4 +175,62 @@ TEST(ScanEngine, AFailedWriteLeavesTheTableAsItWasAndCountsThePair)
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].day, "2024-04-30");
     EXPECT_EQ(rows[0].recency, 1);
+}
+
+TEST(ScanEngine, AProbeSearchesEachPairOnceSkipsBadAnswersAndRaisesRefusals)
+{
+    struct Case
+    {
+        const char *name;
+        QJsonObject plan; // the store's answer to the first search
+        bool cancelAtOne;
+        QStringList progress;
+        QStringList stored;
+        bool raises;
+    };
+    const QList<Case> cases = {
+        {"every new pair once", {}, false, {"0/2", "1/2", "2/2"}, {"budget|us", "chess|us", "sudoku|us"}, false},
+        {"a cancel ends it before the next pair", {}, true, {"0/2", "1/2"}, {"budget|us", "sudoku|us"}, false},
+        {"a bad answer skips its pair",
+         {{"cut", true}},
+         false,
+         {"0/2", "1/2", "2/2"},
+         {"chess|us", "sudoku|us"},
+         false},
+        {"a refusal goes to the caller", {{"status", 429}}, false, {"0/2"}, {"sudoku|us"}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScanWorld world;
+        // "sudoku" was searched today already.
+        probe(world, {ScanPair{"us", "sudoku"}});
+        if (!c.plan.isEmpty())
+            world.store.plan(c.plan);
+        auto cancel = std::make_shared<CancelToken>();
+        QStringList progress;
+        std::exception_ptr error;
+        probe(
+            world,
+            {ScanPair{"us", "budget"}, ScanPair{"us", "sudoku"}, ScanPair{"us", "chess"}, ScanPair{"us", "budget"}},
+            cancel,
+            [&](int done, int total) {
+                progress << QString("%1/%2").arg(done).arg(total);
+                if (c.cancelAtOne && done == 1)
+                    cancel->cancel();
+            },
+            &error);
+        bool raised = false;
+        try {
+            if (error)
+                std::rethrow_exception(error);
+        } catch (const SourceError &source) {
+            raised = source.kind() == StoreFailure::limited;
+        }
+        EXPECT_EQ(raised, c.raises);
+        EXPECT_EQ(progress.join(" ").toStdString(), c.progress.join(" ").toStdString());
+        EXPECT_EQ(storedPhrases(world).join(" ").toStdString(), c.stored.join(" ").toStdString());
+        // Nothing was searched twice: "sudoku" once before, "budget" once.
+        EXPECT_EQ(world.storePaths().filter("term=budget").size(), 1);
+        EXPECT_EQ(world.storePaths().filter("term=sudoku").size(), 1);
+    }
 }

@@ -26,7 +26,7 @@ QString summary(const std::vector<AppCard> &leaders)
     QStringList parts;
     for (const AppCard &leader : leaders)
         parts << leader.id + " " + leader.name + "/" + leader.subtitle + "/" +
-                     (leader.stars ? QString::number(*leader.stars) : QString("-"));
+                (leader.stars ? QString::number(*leader.stars) : QString("-"));
     return parts.join(", ");
 }
 
@@ -81,10 +81,11 @@ TEST(SnapshotLeaders, AStoredSnapshotKeepsIconsOnlyForItsFirstTenLeaders)
     }
     awaitTask(world.engine->search().saveSnapshot(snapshot));
     QProcess cli;
-    cli.start("sqlite3", {world.home.filePath("db.sqlite"),
-                          "SELECT json_array_length(leaders), json_extract(leaders, '$[9].i'), "
-                          "json_type(leaders, '$[10].i') IS NULL, json_type(leaders, '$[11].i') IS NULL FROM "
-                          "d_b_snapshot_items"});
+    cli.start("sqlite3",
+              {world.home.filePath("db.sqlite"),
+               "SELECT json_array_length(leaders), json_extract(leaders, '$[9].i'), "
+               "json_type(leaders, '$[10].i') IS NULL, json_type(leaders, '$[11].i') IS NULL FROM "
+               "d_b_snapshot_items"});
     ASSERT_TRUE(cli.waitForFinished(30000));
     EXPECT_EQ(QString::fromUtf8(cli.readAllStandardOutput()).trimmed().toStdString(), "12|https://icons/9.png|1|1");
 }
