@@ -2,8 +2,6 @@
 
 #include "app/core/util/clock.h"
 #include "app/sources/calls/module_texts.h"
-#include "app/sources/calls/source_call_tallies.h"
-#include "app/sources/calls/wait_clock.h"
 #include "app/sources/routing/day_key.h"
 #include "app/sources/routing/operation_calls.h"
 
@@ -11,31 +9,17 @@ namespace quorvel {
 
 namespace {
 
-// Counts a call in flight and adds it to its source's tally, refused or not.
+// Counts a call in flight for as long as it lives (its tally is the call layer's).
 class CallTracker
 {
 public:
-    CallTracker(int &inFlight, std::optional<QString> sourceId, DataKind kind)
-        : m_inFlight(inFlight)
-        , m_sourceId(std::move(sourceId))
-        , m_kind(kind)
-        , m_start(waitClock().nowMicros())
-    {
-        ++m_inFlight;
-    }
+    explicit CallTracker(int &inFlight) : m_inFlight(inFlight) { ++m_inFlight; }
     ~CallTracker() { --m_inFlight; }
-    void done(bool refused)
-    {
-        if (m_sourceId)
-            addSourceCall(*m_sourceId, m_kind, std::chrono::milliseconds(0),
-                          std::chrono::milliseconds((waitClock().nowMicros() - m_start) / 1000), refused);
-    }
+    CallTracker(const CallTracker &) = delete;
+    CallTracker &operator=(const CallTracker &) = delete;
 
 private:
     int &m_inFlight;
-    std::optional<QString> m_sourceId;
-    DataKind m_kind;
-    qint64 m_start;
 };
 
 std::optional<QString> sourceIdOf(const ResolvedSource &resolved)
@@ -46,17 +30,10 @@ std::optional<QString> sourceIdOf(const ResolvedSource &resolved)
 }
 
 template <typename T>
-QCoro::Task<T> trackedCall(int &inFlight, std::optional<QString> sourceId, DataKind kind, QCoro::Task<T> call)
+QCoro::Task<T> trackedCall(int &inFlight, QCoro::Task<T> call)
 {
-    CallTracker tracker(inFlight, std::move(sourceId), kind);
-    try {
-        T value = co_await std::move(call);
-        tracker.done(false);
-        co_return value;
-    } catch (const SourceError &error) {
-        tracker.done(error.kind() == StoreFailure::limited);
-        throw;
-    }
+    const CallTracker tracker(inFlight);
+    co_return co_await std::move(call);
 }
 
 template <typename T>
@@ -148,8 +125,8 @@ QCoro::Task<PhraseResult> PhraseSearch::searchResults(ScanPair pair, StopSignalP
     const std::optional<QString> sourceId = sourceIdOf(resolved);
     const CardsMode mode =
         sourceId ? std::get<std::shared_ptr<ModuleSource>>(resolved)->manifest().resultsCards : CardsMode::all;
-    const ResultsAnswer answer = co_await trackedCall(m_callsInFlight, sourceId, DataKind::results,
-                                                      resultsFromSource(resolved, pair.phrase, pair.marketCode, stop));
+    const ResultsAnswer answer =
+        co_await trackedCall(m_callsInFlight, resultsFromSource(resolved, pair.phrase, pair.marketCode, stop));
     PhraseResult result;
     result.takenAt = appClock().now();
     result.day = dayKey(m_routing.settings(), result.takenAt);
@@ -204,8 +181,7 @@ QCoro::Task<QHash<QString, AppCard>> PhraseSearch::fetchCards(QStringList ids, Q
     const ResolvedSource resolved = m_routing.resolve(marketCode, DataKind::cards);
     CardsAnswer answer;
     try {
-        answer = co_await trackedCall(m_callsInFlight, sourceIdOf(resolved), DataKind::cards,
-                                      cardsFromSource(resolved, ids, marketCode, stop));
+        answer = co_await trackedCall(m_callsInFlight, cardsFromSource(resolved, ids, marketCode, stop));
     } catch (const SourceError &error) {
         // A refusal or a source that cannot work ends the search; other trouble only
         // leaves these leaders without the cards.

@@ -2,6 +2,8 @@
 
 #include "app/sources/calls/module_texts.h"
 #include "app/sources/calls/secret_mask.h"
+#include "app/sources/calls/source_call_tallies.h"
+#include "app/sources/calls/wait_clock.h"
 
 #include <functional>
 
@@ -57,10 +59,20 @@ QCoro::Task<SourceAnswer> callWithRequest(ModuleSource &source, EModuleCall oper
     }
     const nlohmann::ordered_json request = makeRequest(extra);
 
+    // Every call that got an answer or a failure of the source counts in its tallies
+    // (a stopped one does not).
+    const qint64 askedAt = waitClock().nowMicros();
+    const auto tally = [&](bool refused) {
+        if (!kind)
+            return;
+        addSourceCall(source.id(), *kind, std::chrono::duration_cast<std::chrono::milliseconds>(got.waited),
+                      std::chrono::milliseconds((waitClock().nowMicros() - askedAt) / 1000), refused);
+    };
     nlohmann::ordered_json answer;
     try {
         answer = co_await source.instance().call(operation, request, stop);
     } catch (const SourceError &error) {
+        tally(error.kind() == StoreFailure::limited);
         if (error.kind() == StoreFailure::limited)
             source.pacer().slowDown();
         throw SourceError(error.kind(), maskSecrets(error.message(), got.secrets), error.retryAfter());
@@ -69,8 +81,10 @@ QCoro::Task<SourceAnswer> callWithRequest(ModuleSource &source, EModuleCall oper
     try {
         failure = answerErrorOf(answer);
     } catch (const JsonReadError &error) {
+        tally(false);
         throw unreadableAnswer(source, error, got.secrets);
     }
+    tally(failure && failure->kind == StoreFailure::limited);
     if (failure) {
         if (failure->kind == StoreFailure::limited)
             source.pacer().slowDown();

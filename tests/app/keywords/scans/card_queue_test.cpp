@@ -1,4 +1,5 @@
 #include "tests/app/keywords/scans/scan_world.h"
+#include "app/sources/calls/source_call_tallies.h"
 #include "tests/support/await_task.h"
 
 #include <QJsonArray>
@@ -157,6 +158,7 @@ TEST(CardQueue, AnswersStillWaitingWhenARunEndsAreSearchedAgainByTheNext)
     ScanWorld world(QDateTime(QDate(2024, 5, 1), QTime(9, 0), Qt::UTC), ScanWorld::Module::pythonStore,
                     cardsManifest("ids", 20));
     const TrackedApp app = world.addApp("a1", {"us"}, {"budget", "chess"});
+    resetSourceCallTallies();
     // Both answers come; the cards request is then refused until the run gives up.
     world.store.plan(QJsonObject{{"count", 2}});
     world.store.plan(QJsonObject{{"status", 429}, {"count", 12}});
@@ -164,6 +166,12 @@ TEST(CardQueue, AnswersStillWaitingWhenARunEndsAreSearchedAgainByTheNext)
     EXPECT_EQ(refused.state, ETaskState::failed);
     EXPECT_TRUE(refused.refused);
     EXPECT_EQ(refused.count, 0);
+    // The call layer counted every call and refusal, once each.
+    SourceKindTallies tallies = sourceCallTallies()["python-store"];
+    EXPECT_EQ(tallies[DataKind::results],
+              (SourceCallTally{2, 0, tallies[DataKind::results].pauseTotal, tallies[DataKind::results].answerTotal}));
+    EXPECT_EQ(tallies[DataKind::cards].calls, 12);
+    EXPECT_EQ(tallies[DataKind::cards].refused, 12);
     EXPECT_EQ(sqlite(world, "SELECT count(*) FROM d_b_snapshot_items"), "0");
 
     const qsizetype before = storeAsked(world).size();
