@@ -16,6 +16,6 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addKeywordNumberRows(options.seeds);
     options.seeds.rootView = quorvel::makeRootViewFactory();
     quorvel::addScanNoticeRows(options.seeds);
-    options.seeds.registerScans = &quorvel::registerScanServices;
+    quorvel::addScanRows(options.seeds);
     quorvel::startApp(host, std::move(options));
 }

@@ -1,5 +1,6 @@
 #include "app/keywords/scans/scan_services.h"
 
+#include "app/core/db/rivals_store.h"
 #include "app/core/settings/settings_store.h"
 #include "app/keywords/scans/daily_scan.h"
 
@@ -53,6 +54,16 @@ void registerScanServices(ServiceContainer &container)
     container.add<DailyScanCheck>(std::static_pointer_cast<DailyScanCheck>(daily));
     container.add<DailyScanCompletion>(std::static_pointer_cast<DailyScanCompletion>(daily));
     container.add<ScanEngineHandle>(std::static_pointer_cast<ScanEngineHandle>(daily));
+}
+
+void addScanRows(ServiceSeeds &seeds)
+{
+    constexpr int rivalsRow = 131;
+    seeds.areaRows[rivalsRow] = [](ServiceContainer &c) {
+        c.registerSingleton<RivalsStore>(
+            [](ServiceContainer &c) { return std::make_shared<RivalsStore>(c.resolve<LocalDatabase>()); });
+    };
+    seeds.registerScans = &registerScanServices;
 }
 
 } // namespace quorvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/services/service_container.h"
+#include "app/core/services/service_registration.h"
 
 namespace quorvel {
 
@@ -9,5 +10,9 @@ namespace quorvel {
 // preferences already registered. The loaded modules are looked up as each scan asks;
 // while none are registered no market has a source and the daily scan queues nothing.
 void registerScanServices(ServiceContainer &container);
+
+// The rows of the scans' area: the rivals store over the database, and the engine
+// through `registerScans`.
+void addScanRows(ServiceSeeds &seeds);
 
 } // namespace quorvel
