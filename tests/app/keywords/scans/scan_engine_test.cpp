@@ -1,6 +1,8 @@
 #include "tests/app/keywords/scans/scan_world.h"
 #include "tests/support/await_task.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QJsonObject>
 #include <QProcess>
 
@@ -233,4 +235,37 @@ TEST(ScanEngine, AProbeSearchesEachPairOnceSkipsBadAnswersAndRaisesRefusals)
         EXPECT_EQ(world.storePaths().filter("term=budget").size(), 1);
         EXPECT_EQ(world.storePaths().filter("term=sudoku").size(), 1);
     }
+}
+
+TEST(ScanEngine, AModuleEchoingItsKeyLeavesNoCopyInTheDatabase)
+{
+    // "exit1" echoes the key on its error output, "~badkey" in its failure's message;
+    // both messages reach the task and the log, masked; the database (and its journal)
+    // must not hold the key either, as UTF-8 or UTF-16.
+    ScanWorld world(QDateTime(QDate(2024, 5, 1), QTime(9, 0), Qt::UTC), ScanWorld::Module::phraseModule);
+    const TrackedApp app = world.addApp("a1", {"us"}, {"a good one", "exit1", "~badkey"});
+    const TaskRecord task = world.runTask(world.engine->scanApp(app));
+    EXPECT_EQ(task.state, ETaskState::failed);
+    EXPECT_EQ(task.count, 1);
+    ASSERT_TRUE(task.issue);
+    EXPECT_FALSE(task.issue->contains(ScanWorld::phraseModuleKey));
+
+    const QString key = QString::fromLatin1(ScanWorld::phraseModuleKey);
+    const QList<QByteArray> pieces{key.toUtf8(),
+                                   QByteArray(reinterpret_cast<const char *>(key.utf16()), key.size() * 2)};
+    QStringList holding;
+    bool readingFound = false;
+    QDirIterator it(world.home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        const QByteArray bytes = file.readAll();
+        readingFound = readingFound || bytes.contains("One a good one");
+        for (const QByteArray &piece : pieces)
+            if (bytes.contains(piece))
+                holding << file.fileName();
+    }
+    EXPECT_EQ(holding.join(", ").toStdString(), "");
+    // The same search finds what the scan did store: the leader card of "a good one".
+    EXPECT_TRUE(readingFound);
 }
