@@ -16,9 +16,10 @@ class AiError : public std::runtime_error
 {
 public:
     AiError(AiErrorKind kind, const QString &message)
-        : std::runtime_error(message.toStdString()), m_kind(kind), m_message(message)
-    {
-    }
+        : std::runtime_error(message.toStdString())
+        , m_kind(kind)
+        , m_message(message)
+    {}
     AiErrorKind kind() const { return m_kind; }
     const QString &message() const { return m_message; }
 

@@ -35,8 +35,8 @@ bool containsAny(const QString &text, std::initializer_list<const char *> words)
 
 bool isKeyText(const QString &text)
 {
-    return containsAny(text, {"api_key_invalid", "api key not valid", "invalid api key", "incorrect api key",
-                              "invalid x-api-key"});
+    return containsAny(
+        text, {"api_key_invalid", "api key not valid", "invalid api key", "incorrect api key", "invalid x-api-key"});
 }
 
 bool isBillingText(const QString &text)
@@ -46,8 +46,9 @@ bool isBillingText(const QString &text)
 
 bool isContextText(const QString &text)
 {
-    return containsAny(text, {"context length", "context_length", "context window", "context size",
-                              "maximum context", "too many tokens", "prompt is too long"});
+    return containsAny(text,
+                       {"context length", "context_length", "context window", "context size", "maximum context",
+                        "too many tokens", "prompt is too long"});
 }
 
 std::optional<AiJson> decodeOrNothing(const QByteArray &bytes)
@@ -120,11 +121,11 @@ QCoro::Task<AiJson> sendOnce(const AiHttpTarget &target, const QByteArray &metho
     bool timedOut = false;
     bool stopped = false;
     QNetworkReply *raw = reply.get();
-    const qint64 timer = waitClock().schedule(waitClock().nowMicros() + qint64(target.timeoutSeconds) * 1'000'000,
-                                              [&timedOut, raw] {
-                                                  timedOut = true;
-                                                  raw->abort();
-                                              });
+    const qint64 timer =
+        waitClock().schedule(waitClock().nowMicros() + qint64(target.timeoutSeconds) * 1'000'000, [&timedOut, raw] {
+            timedOut = true;
+            raw->abort();
+        });
     std::function<void()> removeListener;
     if (cancel)
         removeListener = listenWithRemover(cancel, [&stopped, raw] {
@@ -195,8 +196,7 @@ QString failureMessage(const std::optional<AiJson> &value, const QByteArray &raw
 {
     if (value && value->is_object()) {
         const auto error = value->find("error");
-        if (error != value->end() && error->is_object() && error->contains("message") &&
-            !(*error)["message"].is_null())
+        if (error != value->end() && error->is_object() && error->contains("message") && !(*error)["message"].is_null())
             return jsonText((*error)["message"]);
         if (error != value->end() && error->is_string() && !error->get<std::string>().empty())
             return jsonText(*error);
@@ -228,7 +228,7 @@ bool isLocalEndpoint(const AiHttpTarget &target)
 {
     const QString host = QUrl(target.address).host().toLower();
     return host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1") || host == QLatin1String("::1") ||
-           host.endsWith(QLatin1String(".local"));
+        host.endsWith(QLatin1String(".local"));
 }
 
 bool isLoopbackAddress(const QString &address)
@@ -244,8 +244,7 @@ QCoro::Task<AiJson> sendAiRequest(const AiHttpTarget &target, QByteArray method,
                                   std::optional<AiJson> body, AiHeaders headers, CancelHandle cancel)
 {
     // A key over plain http would cross the network readable: only this computer may get it so.
-    if (sendsSecret(target) && QUrl(address).scheme().toLower() == QLatin1String("http") &&
-        !isLoopbackAddress(address))
+    if (sendsSecret(target) && QUrl(address).scheme().toLower() == QLatin1String("http") && !isLoopbackAddress(address))
         throw masked(target, AiErrorKind::failed,
                      aiText("errors.ai.needsHttps",
                             {{connectionArg(), target.name}, {QStringLiteral("address"), target.address}}));
@@ -308,16 +307,18 @@ AiError classifyProviderError(const AiHttpTarget &target, const AiHttpFailure &f
                     aiText("errors.ai.notFound", {{QStringLiteral("address"), target.address}, name}));
     if (failure.status >= 500)
         return make(AiErrorKind::unavailable, aiText("errors.ai.unavailable", {name}));
-    return make(AiErrorKind::failed, aiText("errors.ai.failed", {name,
-                                                                 {QStringLiteral("status"), QString::number(failure.status)},
-                                                                 {QStringLiteral("error"), reason}}));
+    return make(
+        AiErrorKind::failed,
+        aiText("errors.ai.failed",
+               {name, {QStringLiteral("status"), QString::number(failure.status)}, {QStringLiteral("error"), reason}}));
 }
 
 bool isModelMissingText(const QString &text)
 {
     return text.contains(QLatin1String("model")) &&
-           containsAny(text, {"not found", "does not exist", "not a valid", "invalid model", "unknown model",
-                              "no such model", "model_not_found"});
+        containsAny(text,
+                    {"not found", "does not exist", "not a valid", "invalid model", "unknown model", "no such model",
+                     "model_not_found"});
 }
 
 } // namespace quorvel

@@ -33,8 +33,8 @@ std::optional<AiJson> decodeOrNothing(const QByteArray &bytes)
 QString withJsonSchemaInstruction(const AiRequest &request)
 {
     return request.system +
-           QStringLiteral("\n\nReply with one json object that follows this JSON Schema, and nothing else:\n") +
-           QString::fromStdString(request.schema.dump());
+        QStringLiteral("\n\nReply with one json object that follows this JSON Schema, and nothing else:\n") +
+        QString::fromStdString(request.schema.dump());
 }
 
 AiJsonMode lowerJsonMode(AiJsonMode mode)
@@ -49,9 +49,9 @@ bool refusesStructuredOutput(const AiHttpFailure &failure)
     const QString text = failure.searchText();
     if (containsAny(text, {"effort", "reasoning", "think"}))
         return false;
-    if (containsAny(text, {"response_format", "json_schema", "json_object", "structured", "output_config",
-                           "responsejsonschema", "response_json_schema", "responsemimetype", "response_mime_type",
-                           "strict"}))
+    if (containsAny(text,
+                    {"response_format", "json_schema", "json_object", "structured", "output_config",
+                     "responsejsonschema", "response_json_schema", "responsemimetype", "response_mime_type", "strict"}))
         return true;
     return text.contains(QLatin1String("format")) && text.contains(QLatin1String("schema"));
 }
@@ -73,11 +73,12 @@ AiJson parseAiJsonReply(const QString &text, const QString &name, bool cut)
 
     if (cut)
         throw AiError(AiErrorKind::badAnswer, aiText("errors.ai.cut", {{QStringLiteral("connection"), name}}));
-    QString excerpt = cleaned.isEmpty() ? aiText("errors.ai.emptyOutput")
-                      : cleaned.size() > excerptLength ? cleaned.left(excerptLength) + QStringLiteral("…")
-                                                       : cleaned;
-    throw AiError(AiErrorKind::badAnswer,
-                  aiText("errors.ai.notJson", {{QStringLiteral("connection"), name}, {QStringLiteral("excerpt"), excerpt}}));
+    QString excerpt = cleaned.isEmpty()  ? aiText("errors.ai.emptyOutput")
+        : cleaned.size() > excerptLength ? cleaned.left(excerptLength) + QStringLiteral("…")
+                                         : cleaned;
+    throw AiError(
+        AiErrorKind::badAnswer,
+        aiText("errors.ai.notJson", {{QStringLiteral("connection"), name}, {QStringLiteral("excerpt"), excerpt}}));
 }
 
 } // namespace quorvel

@@ -6,11 +6,10 @@ namespace quorvel {
 
 AnthropicClient::AnthropicClient(QNetworkAccessManager *network, const QString &name, const QString &baseAddress,
                                  std::optional<QString> key)
-    : m_target(makeAiHttpTarget(network, name, baseAddress, 300, key)),
-      m_base(withoutTrailingSlash(baseAddress.trimmed())),
-      m_key(key.value_or(QString()))
-{
-}
+    : m_target(makeAiHttpTarget(network, name, baseAddress, 300, key))
+    , m_base(withoutTrailingSlash(baseAddress.trimmed()))
+    , m_key(key.value_or(QString()))
+{}
 
 AiHeaders AnthropicClient::headers() const
 {
@@ -59,7 +58,8 @@ QCoro::Task<AiAnswer> AnthropicClient::answer(AiRequest request, CancelHandle ca
                 text += jsonText(part["text"]);
     const AiJson stop = reply.value("stop_reason", AiJson());
     if (stop == "refusal")
-        throw AiError(AiErrorKind::badAnswer, aiText("errors.ai.refused", {{QStringLiteral("connection"), m_target.name}}));
+        throw AiError(AiErrorKind::badAnswer,
+                      aiText("errors.ai.refused", {{QStringLiteral("connection"), m_target.name}}));
     if (text.trimmed().isEmpty())
         throw AiError(AiErrorKind::badAnswer,
                       aiText("errors.ai.emptyAnswer", {{QStringLiteral("connection"), m_target.name}}));
@@ -91,8 +91,8 @@ QCoro::Task<std::vector<AiModelEntry>> AnthropicClient::listModels()
     if (list.contains("data") && list["data"].is_array())
         for (const AiJson &item : list["data"])
             if (item.is_object() && item.contains("id") && item["id"].is_string())
-                models.push_back({jsonText(item["id"]),
-                                  item.contains("display_name") ? jsonText(item["display_name"]) : QString()});
+                models.push_back(
+                    {jsonText(item["id"]), item.contains("display_name") ? jsonText(item["display_name"]) : QString()});
     co_return models;
 }
 

@@ -18,11 +18,10 @@ QString withoutModelsPrefix(const QString &name)
 
 GeminiClient::GeminiClient(QNetworkAccessManager *network, const QString &name, const QString &baseAddress,
                            std::optional<QString> key)
-    : m_target(makeAiHttpTarget(network, name, baseAddress, 300, key)),
-      m_base(withoutTrailingSlash(baseAddress.trimmed())),
-      m_key(key.value_or(QString()))
-{
-}
+    : m_target(makeAiHttpTarget(network, name, baseAddress, 300, key))
+    , m_base(withoutTrailingSlash(baseAddress.trimmed()))
+    , m_key(key.value_or(QString()))
+{}
 
 AiHeaders GeminiClient::headers() const
 {
@@ -50,8 +49,8 @@ QCoro::Task<AiAnswer> GeminiClient::answer(AiRequest request, CancelHandle cance
     model = withoutModelsPrefix(model.trimmed());
     requireModel(m_target, model);
     AiJsonMode mode = m_modes.value(model, AiJsonMode::schema);
-    const QString address = m_base + QStringLiteral("/models/") +
-                            QString::fromLatin1(QUrl::toPercentEncoding(model)) + QStringLiteral(":generateContent");
+    const QString address = m_base + QStringLiteral("/models/") + QString::fromLatin1(QUrl::toPercentEncoding(model)) +
+        QStringLiteral(":generateContent");
     AiJson reply;
     for (;;) {
         std::optional<AiHttpFailure> failure;
@@ -71,7 +70,8 @@ QCoro::Task<AiAnswer> GeminiClient::answer(AiRequest request, CancelHandle cance
     m_modes.insert(model, mode);
 
     const auto refused = [this] {
-        return AiError(AiErrorKind::badAnswer, aiText("errors.ai.refused", {{QStringLiteral("connection"), m_target.name}}));
+        return AiError(AiErrorKind::badAnswer,
+                       aiText("errors.ai.refused", {{QStringLiteral("connection"), m_target.name}}));
     };
     const AiJson feedback = reply.value("promptFeedback", AiJson());
     if (feedback.is_object() && feedback.contains("blockReason") && !feedback["blockReason"].is_null())
@@ -96,8 +96,8 @@ QCoro::Task<AiAnswer> GeminiClient::answer(AiRequest request, CancelHandle cance
     const AiJson usage = reply.value("usageMetadata", AiJson());
     if (usage.is_object()) {
         answer.usage.inputTokens = wholeNumberAt(usage, "promptTokenCount");
-        answer.usage.outputTokens =
-            wholeNumberAt(usage, "candidatesTokenCount").value_or(0) + wholeNumberAt(usage, "thoughtsTokenCount").value_or(0);
+        answer.usage.outputTokens = wholeNumberAt(usage, "candidatesTokenCount").value_or(0) +
+            wholeNumberAt(usage, "thoughtsTokenCount").value_or(0);
     }
     co_return answer;
 }
@@ -121,7 +121,7 @@ QCoro::Task<std::vector<AiModelEntry>> GeminiClient::listModels()
             const QString id = withoutModelsPrefix(jsonText(item["name"]));
             const AiJson methods = item.value("supportedGenerationMethods", AiJson());
             const bool generates = methods.is_array() &&
-                                   std::find(methods.begin(), methods.end(), AiJson("generateContent")) != methods.end();
+                std::find(methods.begin(), methods.end(), AiJson("generateContent")) != methods.end();
             if (!generates || !isChatModel(id))
                 continue;
             models.push_back({id, item.contains("displayName") ? jsonText(item["displayName"]) : QString()});

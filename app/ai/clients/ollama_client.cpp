@@ -13,21 +13,19 @@ QString normalizeApiBase(const QString &address)
     return base;
 }
 
-OllamaClient::OllamaClient(QNetworkAccessManager *network, const QString &name, const QString &baseAddress,
-                           int context)
-    : m_target(makeAiHttpTarget(network, name, baseAddress, 600, std::nullopt)),
-      m_base(normalizeApiBase(baseAddress.trimmed())),
-      m_context(context)
-{
-}
+OllamaClient::OllamaClient(QNetworkAccessManager *network, const QString &name, const QString &baseAddress, int context)
+    : m_target(makeAiHttpTarget(network, name, baseAddress, 600, std::nullopt))
+    , m_base(normalizeApiBase(baseAddress.trimmed()))
+    , m_context(context)
+{}
 
 AiJson OllamaClient::requestBody(const AiRequest &request, EAiEffort effort, const QString &model,
                                  AiJsonMode mode) const
 {
     AiJson body = {{"model", model.toStdString()},
-                   {"messages", AiJson::array({{{"role", "system"},
-                                                {"content", withJsonSchemaInstruction(request).toStdString()}},
-                                               {{"role", "user"}, {"content", request.user.toStdString()}}})},
+                   {"messages",
+                    AiJson::array({{{"role", "system"}, {"content", withJsonSchemaInstruction(request).toStdString()}},
+                                   {{"role", "user"}, {"content", request.user.toStdString()}}})},
                    {"stream", false}};
     if (mode == AiJsonMode::schema)
         body["format"] = request.schema;
@@ -101,9 +99,10 @@ QCoro::Task<std::vector<AiModelEntry>> OllamaClient::listModels()
             if (!isChatModel(name))
                 continue;
             const AiJson details = item.value("details", AiJson());
-            models.push_back({name, details.is_object() && details.contains("parameter_size")
-                                        ? jsonText(details["parameter_size"])
-                                        : QString()});
+            models.push_back({name,
+                              details.is_object() && details.contains("parameter_size")
+                                  ? jsonText(details["parameter_size"])
+                                  : QString()});
         }
     co_return models;
 }

@@ -8,12 +8,11 @@ namespace quorvel {
 
 OpenAiStyleClient::OpenAiStyleClient(QNetworkAccessManager *network, const QString &name, const QString &baseAddress,
                                      std::optional<QString> key, Options options)
-    : m_target(makeAiHttpTarget(network, name, baseAddress, options.timeoutSeconds, key)),
-      m_base(withoutTrailingSlash(baseAddress.trimmed())),
-      m_key(key.value_or(QString())),
-      m_options(options)
-{
-}
+    : m_target(makeAiHttpTarget(network, name, baseAddress, options.timeoutSeconds, key))
+    , m_base(withoutTrailingSlash(baseAddress.trimmed()))
+    , m_key(key.value_or(QString()))
+    , m_options(options)
+{}
 
 AiHeaders OpenAiStyleClient::headers() const
 {
@@ -26,15 +25,14 @@ AiJson OpenAiStyleClient::requestBody(const AiRequest &request, EAiEffort effort
                                       AiJsonMode mode) const
 {
     AiJson body = {{"model", model.toStdString()},
-                   {"messages", AiJson::array({{{"role", "system"},
-                                                {"content", withJsonSchemaInstruction(request).toStdString()}},
-                                               {{"role", "user"}, {"content", request.user.toStdString()}}})}};
+                   {"messages",
+                    AiJson::array({{{"role", "system"}, {"content", withJsonSchemaInstruction(request).toStdString()}},
+                                   {{"role", "user"}, {"content", request.user.toStdString()}}})}};
     if (mode == AiJsonMode::schema)
-        body["response_format"] = {{"type", "json_schema"},
-                                   {"json_schema",
-                                    {{"name", request.schemaName.toStdString()},
-                                     {"strict", true},
-                                     {"schema", request.schema}}}};
+        body["response_format"] = {
+            {"type", "json_schema"},
+            {"json_schema",
+             {{"name", request.schemaName.toStdString()}, {"strict", true}, {"schema", request.schema}}}};
     else if (mode == AiJsonMode::object)
         body["response_format"] = {{"type", "json_object"}};
     if (effort != EAiEffort::auto_) {
@@ -46,8 +44,7 @@ AiJson OpenAiStyleClient::requestBody(const AiRequest &request, EAiEffort effort
     return body;
 }
 
-QCoro::Task<AiAnswer> OpenAiStyleClient::answer(AiRequest request, CancelHandle cancel, EAiEffort effort,
-                                                QString model)
+QCoro::Task<AiAnswer> OpenAiStyleClient::answer(AiRequest request, CancelHandle cancel, EAiEffort effort, QString model)
 {
     model = model.trimmed();
     requireModel(m_target, model);
@@ -164,8 +161,9 @@ QString priceText(const AiJson &pricing)
     if (*prompt == 0 && *completion == 0)
         return aiText("settings.ai.free");
     const auto dollars = [](double perToken) { return QStringLiteral("$") + QString::number(perToken * 1e6, 'f', 2); };
-    return aiText("settings.ai.price", {{QStringLiteral("inputPrice"), dollars(*prompt)},
-                                        {QStringLiteral("outputPrice"), dollars(*completion)}});
+    return aiText(
+        "settings.ai.price",
+        {{QStringLiteral("inputPrice"), dollars(*prompt)}, {QStringLiteral("outputPrice"), dollars(*completion)}});
 }
 
 } // namespace quorvel

@@ -227,16 +227,17 @@ TEST_F(AiExchange, HeldAnswerEndsAtTheTimeoutOrTheStopAndClosesTheConnection)
         SCOPED_TRACE(c.label);
         auto cancel = std::make_shared<CancelToken>();
         const int asked = standIn.requests().size();
-        auto outcome = startAi(postJson(target(standIn.address(), c.timeoutSeconds), standIn.address(),
-                                        AiJson::object(), cancel));
-        ASSERT_TRUE(runUntil(*clocks.clock, [&] { return standIn.requests().size() == asked + 1; }, false));
+        auto outcome =
+            startAi(postJson(target(standIn.address(), c.timeoutSeconds), standIn.address(), AiJson::object(), cancel));
+        ASSERT_TRUE(runUntil(
+            *clocks.clock, [&] { return standIn.requests().size() == asked + 1; }, false));
         EXPECT_FALSE(outcome->done);
         if (c.stop)
             cancel->cancel();
         else
             clocks.clock->advance(std::chrono::seconds(c.timeoutSeconds));
-        ASSERT_TRUE(runUntil(*clocks.clock, [&] { return outcome->done && standIn.closedByClient() == closed + 1; },
-                             false));
+        ASSERT_TRUE(runUntil(
+            *clocks.clock, [&] { return outcome->done && standIn.closedByClient() == closed + 1; }, false));
         ++closed;
         ASSERT_TRUE(outcome->error);
         EXPECT_EQ(outcome->error->kind(), c.stop ? AiErrorKind::stopped : AiErrorKind::timeout);
@@ -250,8 +251,8 @@ TEST_F(AiExchange, StopDuringTheRetryWaitSendsNothingMore)
     answerInTurn({AiStandIn::json(AiJson::object(), 503)});
     auto cancel = std::make_shared<CancelToken>();
     auto outcome = startAi(postJson(target(standIn.address()), standIn.address(), AiJson::object(), cancel));
-    ASSERT_TRUE(runUntil(*clocks.clock, [&] { return standIn.requests().size() == 1 && clocks.clock->nextMoment(); },
-                         false));
+    ASSERT_TRUE(runUntil(
+        *clocks.clock, [&] { return standIn.requests().size() == 1 && clocks.clock->nextMoment(); }, false));
     cancel->cancel();
     ASSERT_TRUE(runUntil(*clocks.clock, [&] { return outcome->done; }));
     clocks.clock->advance(std::chrono::seconds(60));
@@ -294,8 +295,8 @@ TEST_F(AiExchange, KeyGoesOverPlainHttpOnlyToThisComputer)
                                   QStringLiteral("http://gpu-box.local:11434")}) {
         SCOPED_TRACE(address.toStdString());
         // Settled before any event runs: nothing was sent anywhere.
-        auto outcome = startAi(postJson(target(address, 300, {key}), address + QStringLiteral("/chat"),
-                                        AiJson::object(), nullptr));
+        auto outcome = startAi(
+            postJson(target(address, 300, {key}), address + QStringLiteral("/chat"), AiJson::object(), nullptr));
         ASSERT_TRUE(outcome->done);
         ASSERT_TRUE(outcome->error);
         EXPECT_EQ(outcome->error->message(),
@@ -304,8 +305,11 @@ TEST_F(AiExchange, KeyGoesOverPlainHttpOnlyToThisComputer)
                       .arg(address));
     }
     // Any of 127.0.0.0/8 is this computer; without a key any address may be used.
-    AiStandIn elsewhereHere([](const AiStandIn::Request &) { return AiStandIn::json(AiJson{{"ok", true}}); },
-                            QHostAddress(QStringLiteral("127.0.0.2")));
+    AiStandIn elsewhereHere(
+        [](const AiStandIn::Request &) {
+            return AiStandIn::json(AiJson{{"ok", true}});
+        },
+        QHostAddress(QStringLiteral("127.0.0.2")));
     EXPECT_TRUE(post(target(elsewhereHere.address(), 300, {key}))->value);
     EXPECT_EQ(elsewhereHere.requests().size(), 1);
     EXPECT_TRUE(isLoopbackAddress(QStringLiteral("http://[::1]:1234")));
@@ -318,8 +322,10 @@ TEST_F(AiExchange, KeyEchoedByTheServiceIsInNoMessage)
 {
     const QByteArray encoded = QUrl::toPercentEncoding(key + QStringLiteral(" "));
     standIn.setScenario([&](const AiStandIn::Request &) {
-        return AiStandIn::Reply{418, {}, "{\"error\":{\"message\":\"bad key " + key.toUtf8() + " aka " + encoded +
-                                             "\",\"code\":\"" + key.toUtf8() + "\"}}"};
+        return AiStandIn::Reply{418,
+                                {},
+                                "{\"error\":{\"message\":\"bad key " + key.toUtf8() + " aka " + encoded +
+                                    "\",\"code\":\"" + key.toUtf8() + "\"}}"};
     });
     const auto outcome = post(target(standIn.address(), 300, {key}));
     ASSERT_TRUE(outcome->failure);

@@ -23,7 +23,8 @@ std::optional<AiStandIn::Request> parse(const QByteArray &buffer)
         if (colon > 0)
             request.headers[lines[i].left(colon).trimmed().toLower()] = lines[i].mid(colon + 1).trimmed();
     }
-    const qsizetype length = request.headers.count("content-length") ? request.headers["content-length"].toLongLong() : 0;
+    const qsizetype length =
+        request.headers.count("content-length") ? request.headers["content-length"].toLongLong() : 0;
     if (buffer.size() - headEnd - 4 < length)
         return std::nullopt;
     request.body = buffer.mid(headEnd + 4, length);
@@ -33,7 +34,8 @@ std::optional<AiStandIn::Request> parse(const QByteArray &buffer)
 } // namespace
 
 AiStandIn::AiStandIn(Scenario scenario, const QHostAddress &host)
-    : m_scenario(std::move(scenario)), m_host(host.toString())
+    : m_scenario(std::move(scenario))
+    , m_host(host.toString())
 {
     QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
         while (QTcpSocket *socket = m_server.nextPendingConnection())

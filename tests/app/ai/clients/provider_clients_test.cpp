@@ -82,7 +82,8 @@ TEST_F(ProviderClients, OpenAiStyleSendsChatCompletionsAndLowersTheJsonMode)
     const auto &first = standIn.requests()[0];
     EXPECT_EQ(first.path, "/v1/chat/completions");
     EXPECT_EQ(first.headers.at("authorization"), "Bearer " + key.toUtf8());
-    EXPECT_EQ(keysOf(bodyOf(0)), (std::vector<std::string>{"model", "messages", "response_format", "reasoning_effort"}));
+    EXPECT_EQ(keysOf(bodyOf(0)),
+              (std::vector<std::string>{"model", "messages", "response_format", "reasoning_effort"}));
     EXPECT_EQ(bodyOf(0)["model"], "gpt-5");
     EXPECT_EQ(bodyOf(0)["response_format"]["json_schema"]["name"], "ping");
     EXPECT_EQ(bodyOf(0)["response_format"]["json_schema"]["strict"], true);
@@ -112,10 +113,18 @@ TEST_F(ProviderClients, OpenAiStyleServicesDifferInModeEffortAndKey)
     };
     const std::vector<Case> cases = {
         {"deepseek", {false, AiJsonMode::object, 300}, key, EAiEffort::auto_, {{"type", "json_object"}}, nullptr},
-        {"openrouter high", {true, AiJsonMode::schema, 300}, key, EAiEffort::high, "json_schema",
+        {"openrouter high",
+         {true, AiJsonMode::schema, 300},
+         key,
+         EAiEffort::high,
+         "json_schema",
          {{"reasoning", {{"effort", "high"}}}}},
         {"openrouter auto", {true, AiJsonMode::schema, 300}, key, EAiEffort::auto_, "json_schema", nullptr},
-        {"other local without key", {false, AiJsonMode::schema, 600}, std::nullopt, EAiEffort::low, "json_schema",
+        {"other local without key",
+         {false, AiJsonMode::schema, 600},
+         std::nullopt,
+         EAiEffort::low,
+         "json_schema",
          {{"reasoning_effort", "low"}}},
     };
     for (const auto &c : cases) {
@@ -129,7 +138,8 @@ TEST_F(ProviderClients, OpenAiStyleServicesDifferInModeEffortAndKey)
             EXPECT_EQ(body["response_format"]["type"], c.expectedFormat);
         else
             EXPECT_EQ(body["response_format"], c.expectedFormat);
-        EXPECT_EQ(body.contains("reasoning"), c.expectedReasoning.is_object() && c.expectedReasoning.contains("reasoning"));
+        EXPECT_EQ(body.contains("reasoning"),
+                  c.expectedReasoning.is_object() && c.expectedReasoning.contains("reasoning"));
         if (c.expectedReasoning.is_object())
             for (const auto &item : c.expectedReasoning.items())
                 EXPECT_EQ(body[item.key()], item.value());
@@ -180,23 +190,24 @@ TEST_F(ProviderClients, OpenAiStyleReadsContentPartsReasoningAndFailures)
 
 TEST_F(ProviderClients, OpenAiStyleListsChatModelsSortedWithPrices)
 {
-    const AiJson list = {{"data", AiJson::array({
-                                      {{"id", "z-chat"}, {"pricing", {{"prompt", "0.000003"}, {"completion", "0.000015"}}}},
-                                      {{"id", "text-embedding-3"}},
-                                      {{"id", "whisper-1"}},
-                                      {{"id", "omni-moderation"}},
-                                      {{"id", "a-free"}, {"pricing", {{"prompt", 0}, {"completion", "0"}}}},
-                                      {{"id", "m-half"}, {"pricing", {{"prompt", "0.1"}}}},
-                                      {{"id", 7}},
-                                      "junk",
-                                  })}};
+    const AiJson list = {{"data",
+                          AiJson::array({
+                              {{"id", "z-chat"}, {"pricing", {{"prompt", "0.000003"}, {"completion", "0.000015"}}}},
+                              {{"id", "text-embedding-3"}},
+                              {{"id", "whisper-1"}},
+                              {{"id", "omni-moderation"}},
+                              {{"id", "a-free"}, {"pricing", {{"prompt", 0}, {"completion", "0"}}}},
+                              {{"id", "m-half"}, {"pricing", {{"prompt", "0.1"}}}},
+                              {{"id", 7}},
+                              "junk",
+                          })}};
     standIn.setScenario([&](const AiStandIn::Request &) { return AiStandIn::json(list); });
     OpenAiStyleClient router(&network, QStringLiteral("R"), standIn.address(), key, {true, AiJsonMode::schema, 300});
     auto outcome = run(router.listModels());
     ASSERT_TRUE(outcome->value);
-    EXPECT_EQ(*outcome->value, (std::vector<AiModelEntry>{{"a-free", "free"},
-                                                          {"m-half", ""},
-                                                          {"z-chat", "$3.00 / $15.00 per 1M tokens"}}));
+    EXPECT_EQ(
+        *outcome->value,
+        (std::vector<AiModelEntry>{{"a-free", "free"}, {"m-half", ""}, {"z-chat", "$3.00 / $15.00 per 1M tokens"}}));
     EXPECT_EQ(standIn.requests().last().path, "/models");
 }
 
@@ -204,9 +215,10 @@ TEST_F(ProviderClients, AnthropicSendsMessagesAndFallsBackFromNativeOutput)
 {
     AnthropicClient client(&network, QStringLiteral("Claude"), standIn.address(QStringLiteral("/v1")), key);
     const AiJson refused = {{"error", {{"type", "invalid_request_error"}, {"message", "output_config: unsupported"}}}};
-    const AiJson reply = {{"content", AiJson::array({{{"type", "thinking"}, {"thinking", "…"}},
-                                                    {{"type", "text"}, {"text", "{\"ok\":"}},
-                                                    {{"type", "text"}, {"text", "true}"}}})},
+    const AiJson reply = {{"content",
+                           AiJson::array({{{"type", "thinking"}, {"thinking", "…"}},
+                                          {{"type", "text"}, {"text", "{\"ok\":"}},
+                                          {{"type", "text"}, {"text", "true}"}}})},
                           {"stop_reason", "end_turn"},
                           {"usage",
                            {{"input_tokens", 100},
@@ -224,7 +236,8 @@ TEST_F(ProviderClients, AnthropicSendsMessagesAndFallsBackFromNativeOutput)
     EXPECT_EQ(first.path, "/v1/messages");
     EXPECT_EQ(first.headers.at("x-api-key"), key.toUtf8());
     EXPECT_EQ(first.headers.at("anthropic-version"), "2023-06-01");
-    EXPECT_EQ(keysOf(bodyOf(0)), (std::vector<std::string>{"model", "max_tokens", "system", "messages", "output_config"}));
+    EXPECT_EQ(keysOf(bodyOf(0)),
+              (std::vector<std::string>{"model", "max_tokens", "system", "messages", "output_config"}));
     EXPECT_EQ(bodyOf(0)["system"], "Answer.");
     EXPECT_EQ(bodyOf(0)["output_config"]["format"]["type"], "json_schema");
     EXPECT_EQ(bodyOf(1)["system"], withJsonSchemaInstruction(pingRequest()).toStdString());
@@ -245,7 +258,8 @@ TEST_F(ProviderClients, AnthropicSendsMessagesAndFallsBackFromNativeOutput)
         {"refusal with text",
          {{"content", AiJson::array({{{"type", "text"}, {"text", "{}"}}})}, {"stop_reason", "refusal"}},
          "Claude refused to answer this question."},
-        {"cut", {{"content", AiJson::array({{{"type", "text"}, {"text", "{\"ok\""}}})}, {"stop_reason", "max_tokens"}},
+        {"cut",
+         {{"content", AiJson::array({{{"type", "text"}, {"text", "{\"ok\""}}})}, {"stop_reason", "max_tokens"}},
          "The answer of Claude was cut off: the model ran into the limit of its length."},
         {"no text parts", {{"content", AiJson::array({{{"type", "tool_use"}}})}}, "Claude returned an empty answer."},
     };
@@ -264,9 +278,10 @@ TEST_F(ProviderClients, GeminiSendsGenerateContentWithoutTheModelsPrefix)
     GeminiClient client(&network, QStringLiteral("Gem"), standIn.address(QStringLiteral("/v1beta/")), key);
     const AiJson reply = {
         {"candidates",
-         AiJson::array({{{"content", {{"parts", AiJson::array({{{"text", "hmm"}, {"thought", true}},
-                                                              {{"text", "{\"ok\":true}"}}})}}},
-                         {"finishReason", "MAX_TOKENS"}}})},
+         AiJson::array(
+             {{{"content",
+                {{"parts", AiJson::array({{{"text", "hmm"}, {"thought", true}}, {{"text", "{\"ok\":true}"}}})}}},
+               {"finishReason", "MAX_TOKENS"}}})},
         {"usageMetadata", {{"promptTokenCount", 7}, {"candidatesTokenCount", 5}, {"thoughtsTokenCount", 4}}}};
     answerInTurn({AiStandIn::json(AiJson{{"error", {{"message", "responseJsonSchema not supported"}}}}, 400),
                   AiStandIn::json(reply)});
@@ -282,8 +297,8 @@ TEST_F(ProviderClients, GeminiSendsGenerateContentWithoutTheModelsPrefix)
     EXPECT_EQ(keysOf(bodyOf(0)["generationConfig"]),
               (std::vector<std::string>{"responseMimeType", "responseJsonSchema", "thinkingConfig"}));
     EXPECT_EQ(bodyOf(0)["generationConfig"]["thinkingConfig"]["thinkingLevel"], "LOW");
-    EXPECT_EQ(bodyOf(1)["generationConfig"], AiJson({{"responseMimeType", "application/json"},
-                                                     {"thinkingConfig", {{"thinkingLevel", "LOW"}}}}));
+    EXPECT_EQ(bodyOf(1)["generationConfig"],
+              AiJson({{"responseMimeType", "application/json"}, {"thinkingConfig", {{"thinkingLevel", "LOW"}}}}));
 
     // The mode is remembered under the id without the prefix.
     run(client.answer(pingRequest(), nullptr, EAiEffort::auto_, QStringLiteral("gemini-x")));
@@ -298,8 +313,8 @@ TEST_F(ProviderClients, GeminiSendsGenerateContentWithoutTheModelsPrefix)
     const std::vector<Case> failures = {
         {"blocked", {{"promptFeedback", {{"blockReason", "SAFETY"}}}}, "Gem refused to answer this question."},
         {"safety finish",
-         {{"candidates", AiJson::array({{{"content", {{"parts", AiJson::array({{{"text", "{}"}}})}}},
-                                         {"finishReason", "SAFETY"}}})}},
+         {{"candidates",
+           AiJson::array({{{"content", {{"parts", AiJson::array({{{"text", "{}"}}})}}}, {"finishReason", "SAFETY"}}})}},
          "Gem refused to answer this question."},
         {"only a thought",
          {{"candidates",
@@ -314,15 +329,15 @@ TEST_F(ProviderClients, GeminiSendsGenerateContentWithoutTheModelsPrefix)
         EXPECT_EQ(failed->error->message(), c.message);
     }
 
-    const AiJson list = {{"models", AiJson::array({
-                                        {{"name", "models/gemini-x"},
-                                         {"displayName", "Gemini X"},
-                                         {"supportedGenerationMethods", AiJson::array({"generateContent"})}},
-                                        {{"name", "models/only-count"},
-                                         {"supportedGenerationMethods", AiJson::array({"countTokens"})}},
-                                        {{"name", "models/text-embedding-9"},
-                                         {"supportedGenerationMethods", AiJson::array({"generateContent"})}},
-                                    })}};
+    const AiJson list = {
+        {"models",
+         AiJson::array({
+             {{"name", "models/gemini-x"},
+              {"displayName", "Gemini X"},
+              {"supportedGenerationMethods", AiJson::array({"generateContent"})}},
+             {{"name", "models/only-count"}, {"supportedGenerationMethods", AiJson::array({"countTokens"})}},
+             {{"name", "models/text-embedding-9"}, {"supportedGenerationMethods", AiJson::array({"generateContent"})}},
+         })}};
     standIn.setScenario([&](const AiStandIn::Request &) { return AiStandIn::json(list); });
     auto models = run(client.listModels());
     ASSERT_TRUE(models->value);
@@ -345,7 +360,8 @@ TEST_F(ProviderClients, OllamaSendsItsChatAndNamesAMissingModel)
     const auto &sent = standIn.requests().last();
     EXPECT_EQ(sent.path, "/api/chat");
     EXPECT_EQ(sent.headers.count("authorization"), 0u);
-    EXPECT_EQ(keysOf(sent.json()), (std::vector<std::string>{"model", "messages", "stream", "format", "options", "think"}));
+    EXPECT_EQ(keysOf(sent.json()),
+              (std::vector<std::string>{"model", "messages", "stream", "format", "options", "think"}));
     EXPECT_EQ(sent.json()["stream"], false);
     EXPECT_EQ(sent.json()["format"], pingRequest().schema);
     EXPECT_EQ(sent.json()["options"], AiJson({{"num_ctx", 16384}}));
@@ -357,8 +373,9 @@ TEST_F(ProviderClients, OllamaSendsItsChatAndNamesAMissingModel)
     auto missing = run(client.answer(pingRequest(), nullptr, EAiEffort::high, QStringLiteral("qwen9")));
     ASSERT_TRUE(missing->error);
     EXPECT_EQ(missing->error->kind(), AiErrorKind::noModel);
-    EXPECT_EQ(missing->error->message(),
-              QStringLiteral("Ollama has no model “qwen9” on this computer. Download it in a terminal: ollama pull qwen9"));
+    EXPECT_EQ(
+        missing->error->message(),
+        QStringLiteral("Ollama has no model “qwen9” on this computer. Download it in a terminal: ollama pull qwen9"));
     EXPECT_EQ(standIn.requests().last().json()["think"], "high");
     EXPECT_EQ(normalizeApiBase(QStringLiteral("http://h/v1/")), QStringLiteral("http://h"));
     EXPECT_EQ(normalizeApiBase(QStringLiteral("http://h/v1/x")), QStringLiteral("http://h/v1/x"));
