@@ -19,8 +19,10 @@ AiError offError()
 
 } // namespace
 
-AiGateway::AiGateway(SettingsSource settings, std::shared_ptr<CredentialStore> credentials, QObject *parent)
-    : QObject(parent), m_settings(std::move(settings)), m_credentials(std::move(credentials))
+AiGateway::AiGateway(SettingsSource settings, CredentialStore *credentials, QObject *parent)
+    : QObject(parent)
+    , m_settings(std::move(settings))
+    , m_credentials(credentials)
 {
     m_network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
@@ -87,10 +89,9 @@ std::shared_ptr<AiClient> AiGateway::createAiClient(const AiConnection &connecti
     case EAiService::otherService:
         return std::make_shared<OpenAiStyleClient>(
             &m_network, connection.name, base, key,
-            OpenAiStyleClient::Options{connection.service == EAiService::openRouter,
-                                       connection.service == EAiService::deepSeek ? AiJsonMode::object
-                                                                                  : AiJsonMode::schema,
-                                       300});
+            OpenAiStyleClient::Options{
+                connection.service == EAiService::openRouter,
+                connection.service == EAiService::deepSeek ? AiJsonMode::object : AiJsonMode::schema, 300});
     default:
         // LM Studio and the agent programs have no client in this build yet.
         throw AiError(AiErrorKind::notInstalled, aiText("errors.ai.notInstalled", {name}));
@@ -116,9 +117,10 @@ void AiGateway::markFailing(const AiConnection &connection, const AiConnection &
     if (m_failing.contains(connection.id))
         return;
     m_failing.insert(connection.id);
-    emit notice(aiText("tasks.aiFallback", {{QStringLiteral("fallback"), fallback.name},
-                                            {QStringLiteral("main"), connection.name},
-                                            {QStringLiteral("error"), error}}));
+    emit notice(aiText("tasks.aiFallback",
+                       {{QStringLiteral("fallback"), fallback.name},
+                        {QStringLiteral("main"), connection.name},
+                        {QStringLiteral("error"), error}}));
 }
 
 std::optional<AiConnection> findAiConnection(const AppSettings &settings, const QString &id)
@@ -183,8 +185,10 @@ QCoro::Task<AiJson> askAi(AiGateway &gateway, AiRequest request, CancelHandle ca
     }
     if (second->kind() == AiErrorKind::stopped)
         throw *second;
-    throw AiError(second->kind(), aiText("errors.ai.fallbackFailed", {{QStringLiteral("error"), first->message()},
-                                                                      {QStringLiteral("fallbackError"), second->message()}}));
+    throw AiError(
+        second->kind(),
+        aiText("errors.ai.fallbackFailed",
+               {{QStringLiteral("error"), first->message()}, {QStringLiteral("fallbackError"), second->message()}}));
 }
 
 } // namespace quorvel

@@ -23,7 +23,8 @@ class AiGateway : public QObject
 
 public:
     using SettingsSource = std::function<AppSettings()>;
-    AiGateway(SettingsSource settings, std::shared_ptr<CredentialStore> credentials, QObject *parent = nullptr);
+    // The credential store is not owned; none reads no keys.
+    AiGateway(SettingsSource settings, CredentialStore *credentials, QObject *parent = nullptr);
     ~AiGateway() override;
 
     AppSettings settings() const { return m_settings(); }
@@ -53,7 +54,7 @@ private:
         std::shared_ptr<AiClient> client;
     };
     SettingsSource m_settings;
-    std::shared_ptr<CredentialStore> m_credentials;
+    CredentialStore *m_credentials;
     QNetworkAccessManager m_network;
     QHash<QString, CachedClient> m_clients;
     QHash<QString, QString> m_keys;

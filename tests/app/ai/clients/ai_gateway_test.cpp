@@ -47,7 +47,7 @@ protected:
         ops.write = [this](const QString &name, const QByteArray &secret, const QString &) { entries[name] = secret; };
         ops.remove = [this](const QString &name) { return entries.remove(name) > 0; };
         credentials = std::make_shared<CredentialStore>(ops);
-        gateway = std::make_unique<AiGateway>([this] { return settings; }, credentials);
+        gateway = std::make_unique<AiGateway>([this] { return settings; }, credentials.get());
 
         settings.aiMode = EAiMode::ai;
         settings.aiConnections = {connectionOf("main", EAiService::otherService, main.address()),
@@ -106,7 +106,8 @@ TEST_F(AiGatewayTest, CreatesTheClientOrSaysWhatIsMissing)
             EXPECT_EQ(error.message(), c.message);
         }
     }
-    EXPECT_EQ(connectionBaseAddress(connectionOf("e", EAiService::ollama, " ")), QStringLiteral("http://127.0.0.1:11434"));
+    EXPECT_EQ(connectionBaseAddress(connectionOf("e", EAiService::ollama, " ")),
+              QStringLiteral("http://127.0.0.1:11434"));
     EXPECT_EQ(effortForProvider(EAiService::deepSeek, EAiEffort::medium), EAiEffort::auto_);
     EXPECT_EQ(effortForProvider(EAiService::deepSeek, EAiEffort::max), EAiEffort::max);
     EXPECT_EQ(effortForProvider(EAiService::cursor, EAiEffort::low), EAiEffort::auto_);
@@ -170,8 +171,9 @@ TEST_F(AiGatewayTest, AskAiFallsBackOnceWithOneNoticePerFailingConnection)
     spare.setScenario([](const AiStandIn::Request &) { return AiStandIn::json(AiJson{{"error", "down too"}}, 418); });
     auto both = ask();
     ASSERT_TRUE(both->error);
-    EXPECT_EQ(both->error->message(), QStringLiteral("Conn main failed (HTTP 400): nope The fallback did not answer "
-                                                     "either: Conn spare failed (HTTP 418): down too"));
+    EXPECT_EQ(both->error->message(),
+              QStringLiteral("Conn main failed (HTTP 400): nope The fallback did not answer "
+                             "either: Conn spare failed (HTTP 418): down too"));
     const int spareAsked = spare.requests().size();
     auto cancel = std::make_shared<CancelToken>();
     cancel->cancel();

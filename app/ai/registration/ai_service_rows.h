@@ -1,0 +1,10 @@
+#pragma once
+
+#include "app/core/services/service_registration.h"
+
+namespace quorvel {
+
+// Fills the rows of the AI layer in the seeds: the gateway (row 93).
+void addAiRows(ServiceSeeds &seeds);
+
+} // namespace quorvel
