@@ -4,6 +4,7 @@
 #include "app/ai/clients/ai_services.h"
 #include "app/ai/clients/anthropic_client.h"
 #include "app/ai/clients/gemini_client.h"
+#include "app/ai/clients/lm_studio_client.h"
 #include "app/ai/clients/ollama_client.h"
 #include "app/ai/clients/openai_style_client.h"
 #include "app/core/secrets/credential_store.h"
@@ -78,6 +79,8 @@ std::shared_ptr<AiClient> AiGateway::createAiClient(const AiConnection &connecti
         return std::make_shared<GeminiClient>(&m_network, connection.name, base, key);
     case EAiService::ollama:
         return std::make_shared<OllamaClient>(&m_network, connection.name, base, connection.context);
+    case EAiService::lmStudio:
+        return std::make_shared<LmStudioClient>(&m_network, connection.name, base, connection.context, key);
     case EAiService::otherLocal:
         return std::make_shared<OpenAiStyleClient>(&m_network, connection.name, base, key,
                                                    OpenAiStyleClient::Options{false, AiJsonMode::schema, 600});
@@ -93,7 +96,7 @@ std::shared_ptr<AiClient> AiGateway::createAiClient(const AiConnection &connecti
                 connection.service == EAiService::openRouter,
                 connection.service == EAiService::deepSeek ? AiJsonMode::object : AiJsonMode::schema, 300});
     default:
-        // LM Studio and the agent programs have no client in this build yet.
+        // The agent programs have no client in this build yet.
         throw AiError(AiErrorKind::notInstalled, aiText("errors.ai.notInstalled", {name}));
     }
 }

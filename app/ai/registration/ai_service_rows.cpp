@@ -10,8 +10,8 @@ void addAiRows(ServiceSeeds &seeds)
     seeds.areaRows[93] = [](ServiceContainer &c) {
         c.registerSingleton<AiGateway>([](ServiceContainer &c) {
             const SettingsStore *settings = c.find<SettingsStore>();
-            return std::make_shared<AiGateway>(
-                [settings] { return settings ? settings->current() : AppSettings(); }, c.find<CredentialStore>());
+            return std::make_shared<AiGateway>([settings] { return settings ? settings->current() : AppSettings(); },
+                                               c.find<CredentialStore>());
         });
     };
 }
