@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/ai/clients/ai_request.h"
+#include "platform/desktop/launch/program_search.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace quorvel {
+
+struct AgentRunResult
+{
+    int exitCode = 0;
+    QString output; // UTF-8, bad bytes replaced
+    QString error;
+};
+
+// The user's text for a program that cannot be launched.
+QString launchProblemMessage(const launch::LaunchFailure &failure, const QString &command);
+
+// Runs an agent program in a fresh private folder ("qv_ai_XXXXXX", removed after),
+// with the agents' search folders as its PATH and the input on its standard input.
+// The time-out (on the wait clock) and a cancel kill its whole process group.
+// Fails with AiError: the launch problem, the time-out, "Stopped.".
+QCoro::Task<AgentRunResult> runAgentProgram(QString executable, QStringList arguments, CancelHandle cancel = nullptr,
+                                            QString input = {}, int timeoutSeconds = 300);
+
+} // namespace quorvel
