@@ -72,8 +72,15 @@ QString launchProblemMessage(const launch::LaunchFailure &failure, const QString
     return aiText("errors.ai.nothingAt", {{QStringLiteral("path"), command}});
 }
 
-QCoro::Task<AgentRunResult> runAgentProgram(QString executable, QStringList arguments, CancelHandle cancel,
-                                            QString input, int timeoutSeconds)
+AiTempFolder::AiTempFolder() : m_folder(QDir::temp().filePath(QStringLiteral("qv_ai_XXXXXX")))
+{
+    if (!m_folder.isValid())
+        throw cannotStart(QDir::tempPath(), m_folder.errorString());
+    QFile::setPermissions(m_folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+QCoro::Task<AgentRunResult> runAgentProgram(QString executable, QStringList arguments, QString workingFolder,
+                                            CancelHandle cancel, QString input, int timeoutSeconds)
 {
     if (cancel && cancel->isCancelled())
         throw stoppedAiError();
@@ -92,14 +99,8 @@ QCoro::Task<AgentRunResult> runAgentProgram(QString executable, QStringList argu
         throw launchError({launch::LaunchFailureKind::tooLong, launch.program, {}, launch::maxArgumentBytes - 1},
                           executable);
 
-    // The agent reads and writes files where it runs: an empty folder of its own.
-    QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("qv_ai_XXXXXX")));
-    if (!folder.isValid())
-        throw cannotStart(executable, folder.errorString());
-    QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-
     launch::ChildJob job;
-    if (!job.start(launch.program, allArguments, folder.path(), environment))
+    if (!job.start(launch.program, allArguments, workingFolder, environment))
         throw cannotStart(executable, job.errorText());
     job.writeInputAndClose(input.toUtf8());
 

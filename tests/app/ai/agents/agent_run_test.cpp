@@ -39,7 +39,12 @@ protected:
     std::shared_ptr<AiOutcome<AgentRunResult>> start(const QString &program, const QStringList &arguments,
                                                      CancelHandle cancel = nullptr, const QString &input = {})
     {
-        return startAi(runAgentProgram(program, arguments, cancel, input));
+        // Each run in its own private folder, gone when the run ends.
+        return startAi([](QString program, QStringList arguments, CancelHandle cancel,
+                          QString input) -> QCoro::Task<AgentRunResult> {
+            AiTempFolder folder;
+            co_return co_await runAgentProgram(program, arguments, folder.path(), cancel, input);
+        }(program, arguments, cancel, input));
     }
     QStringList leftFolders() const { return QDir::temp().entryList({QStringLiteral("qv_ai_*")}, QDir::Dirs); }
     static bool groupGone(qint64 group) { return ::kill(-pid_t(group), 0) == -1 && errno == ESRCH; }
