@@ -96,7 +96,8 @@ std::shared_ptr<AiClient> AiGateway::createAiClient(const AiConnection &connecti
                 connection.service == EAiService::openRouter,
                 connection.service == EAiService::deepSeek ? AiJsonMode::object : AiJsonMode::schema, 300});
     default:
-        // The agent programs have no client in this build yet.
+        if (m_agentClients)
+            return m_agentClients(connection);
         throw AiError(AiErrorKind::notInstalled, aiText("errors.ai.notInstalled", {name}));
     }
 }

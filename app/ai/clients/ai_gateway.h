@@ -29,6 +29,10 @@ public:
 
     AppSettings settings() const { return m_settings(); }
 
+    // Makes the clients of agent connections (the agents stand above this layer).
+    using AgentClientFactory = std::function<std::shared_ptr<AiClient>(const AiConnection &)>;
+    void setAgentClientFactory(AgentClientFactory factory) { m_agentClients = std::move(factory); }
+
     // The cached client while the connection is unchanged, else a new one. Fails with AiError.
     QCoro::Task<std::shared_ptr<AiClient>> aiClientFor(AiConnection connection);
     // A new client for the connection with that key; AiError when it cannot work.
@@ -59,6 +63,7 @@ private:
     QHash<QString, CachedClient> m_clients;
     QHash<QString, QString> m_keys;
     QSet<QString> m_failing;
+    AgentClientFactory m_agentClients;
 };
 
 std::optional<AiConnection> findAiConnection(const AppSettings &settings, const QString &id);

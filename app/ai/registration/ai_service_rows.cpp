@@ -1,5 +1,6 @@
 #include "app/ai/registration/ai_service_rows.h"
 
+#include "app/ai/agents/agent_client.h"
 #include "app/ai/clients/ai_gateway.h"
 #include "app/core/secrets/credential_store.h"
 
@@ -10,8 +11,10 @@ void addAiRows(ServiceSeeds &seeds)
     seeds.areaRows[93] = [](ServiceContainer &c) {
         c.registerSingleton<AiGateway>([](ServiceContainer &c) {
             const SettingsStore *settings = c.find<SettingsStore>();
-            return std::make_shared<AiGateway>([settings] { return settings ? settings->current() : AppSettings(); },
-                                               c.find<CredentialStore>());
+            auto gateway = std::make_shared<AiGateway>(
+                [settings] { return settings ? settings->current() : AppSettings(); }, c.find<CredentialStore>());
+            gateway->setAgentClientFactory(&makeAgentClient);
+            return gateway;
         });
     };
 }

@@ -4,7 +4,8 @@
 
 namespace quorvel {
 
-// Fills the rows of the AI layer in the seeds: the gateway (row 93).
+// Fills the rows of the AI layer in the seeds: the gateway (row 93), which
+// makes agent connections' clients through the agents' layer.
 void addAiRows(ServiceSeeds &seeds);
 
 } // namespace quorvel

@@ -1,5 +1,6 @@
 // The "claude" adapter against a python3 script playing the program.
 
+#include "app/ai/agents/agent_client.h"
 #include "app/ai/agents/claude_adapter.h"
 #include "app/ai/clients/ai_error.h"
 #include "tests/app/ai/clients/ai_test_driver.h"
@@ -131,4 +132,43 @@ TEST_F(ClaudeAdapter, ReadsTheResultTextOrSaysWhatWentWrong)
         EXPECT_FALSE(arguments.contains("--model"));
         EXPECT_FALSE(arguments.contains("--effort"));
     }
+}
+
+TEST_F(ClaudeAdapter, AnAgentConnectionFindsItsProgramOrSaysWhere)
+{
+    AiConnection connection;
+    connection.id = QStringLiteral("c");
+    connection.service = EAiService::claudeCode;
+    connection.name = QStringLiteral("Claude Code");
+    connection.address = QStringLiteral("  ") + program + QStringLiteral(" ");
+    auto client = makeAgentClient(connection);
+    qputenv("QV_FAKE_OUTPUT", R"({"result":"{\"via\":\"client\"}"})");
+    qputenv("QV_FAKE_CODE", "0");
+    auto outcome = startAi(client->answer({}, nullptr, EAiEffort::auto_, QString()));
+    ASSERT_TRUE(runUntil(
+        *clocks.clock, [&] { return outcome->done; }, false));
+    ASSERT_TRUE(outcome->value) << outcome->error->message().toStdString();
+    EXPECT_EQ(outcome->value->reply, AiJson({{"via", "client"}}));
+
+    const QString missing = fakes.filePath("gone/claude");
+    try {
+        locateAgentExecutable(QStringLiteral("claude"), missing, connection.name);
+        ADD_FAILURE() << "found nothing";
+    } catch (const AiError &error) {
+        EXPECT_EQ(error.message(), "Nothing at " + missing + ". Check the path: Settings → AI → Connections.");
+    }
+    // By name only through the agents' folders: PATH first.
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", fakes.path().toUtf8());
+    EXPECT_EQ(locateAgentExecutable(QStringLiteral("claude"), QString(), connection.name), program);
+    try {
+        locateAgentExecutable(QStringLiteral("no-such-agent-program"), QString(), connection.name);
+        ADD_FAILURE() << "found a program that is not there";
+    } catch (const AiError &error) {
+        EXPECT_EQ(error.kind(), AiErrorKind::notInstalled);
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("Claude Code was not found on this computer. Install it, or set the "
+                                 "path of its command: Settings → AI → Connections."));
+    }
+    qputenv("PATH", path);
 }

@@ -25,5 +25,11 @@ TEST(AiServiceRows, TheGatewayIsOneAndFollowsTheStoredSettings)
     } catch (const AiError &error) {
         EXPECT_EQ(error.kind(), AiErrorKind::off);
     }
+    // Agent connections get their client from the agents' layer.
+    AiConnection agent;
+    agent.id = QStringLiteral("c");
+    agent.service = EAiService::claudeCode;
+    agent.name = QStringLiteral("Claude");
+    EXPECT_TRUE(gateway.createAiClient(agent, std::nullopt));
     awaitTask(container->disposeAll());
 }
