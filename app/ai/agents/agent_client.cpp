@@ -3,6 +3,7 @@
 #include "app/ai/agents/agent_places.h"
 #include "app/ai/agents/agent_run.h"
 #include "app/ai/agents/claude_adapter.h"
+#include "app/ai/agents/cursor_adapter.h"
 #include "app/ai/clients/ai_error.h"
 #include "platform/desktop/launch/program_search.h"
 
@@ -25,8 +26,13 @@ QString locateAgentExecutable(const QString &programName, const QString &explici
 
 QCoro::Task<AiAnswer> AgentClient::answer(AiRequest request, CancelHandle cancel, EAiEffort effort, QString model)
 {
-    const QString program = locateAgentExecutable(QStringLiteral("claude"), m_connection.address, m_connection.name);
+    const bool cursor = m_connection.service == EAiService::cursor;
+    const QString program = locateAgentExecutable(cursor ? QStringLiteral("cursor-agent") : QStringLiteral("claude"),
+                                                  m_connection.address, m_connection.name);
     AiTempFolder folder;
+    if (cursor)
+        co_return co_await askCursorAgent(std::move(request), std::move(model), std::move(cancel), program,
+                                          folder.path(), m_connection.name);
     co_return co_await askClaude(std::move(request), std::move(model), effort, std::move(cancel), program,
                                  folder.path(), m_connection.name);
 }
@@ -38,7 +44,7 @@ QCoro::Task<std::vector<AiModelEntry>> AgentClient::listModels()
 
 std::shared_ptr<AiClient> makeAgentClient(const AiConnection &connection)
 {
-    if (connection.service == EAiService::claudeCode)
+    if (connection.service == EAiService::claudeCode || connection.service == EAiService::cursor)
         return std::make_shared<AgentClient>(connection);
     throw AiError(AiErrorKind::notInstalled,
                   aiText("errors.ai.notInstalled", {{QStringLiteral("connection"), connection.name}}));

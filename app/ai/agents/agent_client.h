@@ -9,7 +9,7 @@ namespace quorvel {
 // there), else found by name in the agents' search folders. AiError notInstalled otherwise.
 QString locateAgentExecutable(const QString &programName, const QString &explicitPath, const QString &name);
 
-// A connection served by an agent program installed on this computer.
+// A connection served by an agent program installed on this computer (claude, cursor-agent).
 class AgentClient : public AiClient
 {
 public:
