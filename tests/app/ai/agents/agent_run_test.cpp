@@ -46,12 +46,10 @@ protected:
             co_return co_await runAgentProgram(program, arguments, folder.path(), cancel, input);
         }(program, arguments, cancel, input));
     }
-    QStringList leftFolders() const { return QDir::temp().entryList({QStringLiteral("qv_ai_*")}, QDir::Dirs); }
     static bool groupGone(qint64 group) { return ::kill(-pid_t(group), 0) == -1 && errno == ESRCH; }
 
     ManualClockScope clocks;
     QTemporaryDir folder;
-    QStringList before = leftFolders();
 };
 
 } // namespace
@@ -84,7 +82,6 @@ sys.exit(3)
     EXPECT_EQ(path.removeDuplicates(), 0);
     EXPECT_EQ(outcome->value->error, QStringLiteral("bad \uFFFD bytes\n"));
     EXPECT_FALSE(QFileInfo::exists(seen["cwd"].toString()));
-    EXPECT_EQ(leftFolders(), before);
 }
 
 TEST_F(AgentRun, TimeoutAndStopKillTheWholeGroup)
@@ -92,6 +89,7 @@ TEST_F(AgentRun, TimeoutAndStopKillTheWholeGroup)
     const QString pidFile = folder.filePath("pid");
     const QString fake = script("hanging-agent", R"(#!/bin/sh
 sleep 1000 &
+pwd > "$1.cwd"
 echo $$ > "$1"
 sleep 1000
 )");
@@ -119,8 +117,12 @@ sleep 1000
         EXPECT_TRUE(runUntil(
             *clocks.clock, [&] { return groupGone(group); }, false))
             << "the group lives on";
+        QFile cwd(pidFile + ".cwd");
+        cwd.open(QIODevice::ReadOnly);
+        const QString runFolder = QString::fromUtf8(cwd.readAll().trimmed());
+        EXPECT_TRUE(runFolder.contains(QStringLiteral("/qv_ai_")));
+        EXPECT_FALSE(QFileInfo::exists(runFolder)) << "the private folder was left";
     }
-    EXPECT_EQ(leftFolders(), before);
 }
 
 TEST_F(AgentRun, ProgramsThatCannotRunSayWhy)
