@@ -41,9 +41,9 @@ TEST(RussianTable, SameKeysKindsAndParametersAsEnglish)
             plural += ru.isPlural(key) ? 1 : 0;
         }
     }
-    EXPECT_EQ(textKeyCount, 2766);
+    EXPECT_EQ(textKeyCount, 2768);
     EXPECT_EQ(texts, 2058);
-    EXPECT_EQ(messages, 708);
+    EXPECT_EQ(messages, 710);
     EXPECT_EQ(plural, 109);
 }
 
@@ -64,7 +64,7 @@ TEST(RussianTable, SectionsInTheirOrderWithTheirCounts)
         {"charts", 225, 208, 17, 1},    {"rivals", 26, 20, 6, 0},        {"listing", 53, 20, 33, 2},
         {"drafts", 161, 105, 56, 8},    {"apps", 16, 13, 3, 0},          {"ideas", 66, 55, 11, 1},
         {"onboarding", 105, 104, 1, 0}, {"settings", 470, 366, 104, 18}, {"system", 4, 4, 0, 0},
-        {"errors", 102, 27, 75, 0},     {"countries", 177, 177, 0, 0},   {"languages", 77, 77, 0, 0},
+        {"errors", 104, 27, 77, 0},     {"countries", 177, 177, 0, 0},   {"languages", 77, 77, 0, 0},
         {"chat", 189, 162, 27, 6},      {"exchange", 137, 112, 25, 10},  {"numbers", 40, 13, 27, 0},
         {"formulas", 10, 9, 1, 0},      {"catalog", 113, 74, 39, 2},
     };

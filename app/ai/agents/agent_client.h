@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/ai/clients/ai_request.h"
+#include "app/core/settings/app_settings.h"
+
+namespace quorvel {
+
+// The program's full path: the connection's own path when set (it must be
+// there), else found by name in the agents' search folders. AiError notInstalled otherwise.
+QString locateAgentExecutable(const QString &programName, const QString &explicitPath, const QString &name);
+
+// A connection served by an agent program installed on this computer (claude, cursor-agent).
+class AgentClient : public AiClient
+{
+public:
+    explicit AgentClient(AiConnection connection) : m_connection(std::move(connection)) {}
+    QCoro::Task<AiAnswer> answer(AiRequest request, CancelHandle cancel, EAiEffort effort, QString model) override;
+    // The agents' own model lists are not read yet: an empty list leaves the model field free text.
+    QCoro::Task<std::vector<AiModelEntry>> listModels() override;
+
+private:
+    AiConnection m_connection;
+};
+
+// The client of an agent connection; AiError notInstalled for a program without an adapter.
+std::shared_ptr<AiClient> makeAgentClient(const AiConnection &connection);
+
+} // namespace quorvel

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace quorvel {
+
+// A text that a POSIX shell reads back as the one word given.
+QString shellQuoted(const QString &word);
+// What the user types in a terminal to run the program with the arguments: its
+// bare name when the PATH finds this very program under it, else its full path quoted.
+QString agentCommandLine(const QString &program, const QStringList &arguments, const QStringList &pathFolders);
+
+} // namespace quorvel

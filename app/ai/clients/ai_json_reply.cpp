@@ -1,0 +1,84 @@
+#include "app/ai/clients/ai_json_reply.h"
+
+#include "app/ai/clients/ai_error.h"
+#include "app/ai/clients/ai_http_exchange.h"
+
+#include <QRegularExpression>
+
+namespace quorvel {
+
+namespace {
+
+constexpr qsizetype excerptLength = 240;
+
+bool containsAny(const QString &text, std::initializer_list<const char *> words)
+{
+    for (const char *word : words)
+        if (text.contains(QLatin1String(word)))
+            return true;
+    return false;
+}
+
+std::optional<AiJson> decodeOrNothing(const QByteArray &bytes)
+{
+    // Deep nesting or bad bytes are a format error like any other, never a crash.
+    AiJson value = AiJson::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+    if (value.is_discarded())
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+QString withJsonSchemaInstruction(const AiRequest &request)
+{
+    return request.system +
+        QStringLiteral("\n\nReply with one json object that follows this JSON Schema, and nothing else:\n") +
+        QString::fromStdString(request.schema.dump());
+}
+
+AiJsonMode lowerJsonMode(AiJsonMode mode)
+{
+    return mode == AiJsonMode::schema ? AiJsonMode::object : AiJsonMode::text;
+}
+
+bool refusesStructuredOutput(const AiHttpFailure &failure)
+{
+    if (failure.status != 400 && failure.status != 422)
+        return false;
+    const QString text = failure.searchText();
+    if (containsAny(text, {"effort", "reasoning", "think"}))
+        return false;
+    if (containsAny(text,
+                    {"response_format", "json_schema", "json_object", "structured", "output_config",
+                     "responsejsonschema", "response_json_schema", "responsemimetype", "response_mime_type", "strict"}))
+        return true;
+    return text.contains(QLatin1String("format")) && text.contains(QLatin1String("schema"));
+}
+
+AiJson parseAiJsonReply(const QString &text, const QString &name, bool cut)
+{
+    static const QRegularExpression thinkBlock(QStringLiteral("<think(ing)?>[\\s\\S]*?</think(ing)?>"));
+    const QString cleaned = QString(text).remove(thinkBlock).trimmed();
+
+    std::optional<AiJson> value = decodeOrNothing(cleaned.toUtf8());
+    if (!value) {
+        const qsizetype open = cleaned.indexOf(QLatin1Char('{'));
+        const qsizetype close = cleaned.lastIndexOf(QLatin1Char('}'));
+        if (open >= 0 && open < close)
+            value = decodeOrNothing(cleaned.mid(open, close - open + 1).toUtf8());
+    }
+    if (value && value->is_object())
+        return *value;
+
+    if (cut)
+        throw AiError(AiErrorKind::badAnswer, aiText("errors.ai.cut", {{QStringLiteral("connection"), name}}));
+    QString excerpt = cleaned.isEmpty()  ? aiText("errors.ai.emptyOutput")
+        : cleaned.size() > excerptLength ? cleaned.left(excerptLength) + QStringLiteral("…")
+                                         : cleaned;
+    throw AiError(
+        AiErrorKind::badAnswer,
+        aiText("errors.ai.notJson", {{QStringLiteral("connection"), name}, {QStringLiteral("excerpt"), excerpt}}));
+}
+
+} // namespace quorvel

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/ai/clients/ai_request.h"
+
+namespace quorvel {
+
+struct AiHttpFailure;
+
+// The system text followed by the instruction that carries the schema.
+QString withJsonSchemaInstruction(const AiRequest &request);
+// The next weaker mode; text stays text.
+AiJsonMode lowerJsonMode(AiJsonMode mode);
+// Whether a 400/422 complains about the JSON setting (not about reasoning).
+bool refusesStructuredOutput(const AiHttpFailure &failure);
+// The model's reply text as one JSON object, or AiError badAnswer.
+AiJson parseAiJsonReply(const QString &text, const QString &name, bool cut = false);
+
+} // namespace quorvel

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "app/core/services/service_registration.h"
+
+namespace quorvel {
+
+// Fills the rows of the AI layer in the seeds: the gateway (row 93), which
+// makes agent connections' clients through the agents' layer.
+void addAiRows(ServiceSeeds &seeds);
+
+} // namespace quorvel
