@@ -23,7 +23,8 @@ packages=(
   lua5.4 liblua5.4-dev
   # peak memory of a process (the interpreter's memory-limit tests)
   time
-  # reference peers used by the tests
+  # reference peers used by the tests (openssl: the key and certificate of a loopback TLS server)
+  openssl
   zip unzip xz-utils zstd bzip2 libzstd-dev liblzma-dev libbz2-dev p7zip-full
   gnome-keyring libsecret-tools dbus dbus-x11
   # the list of public suffixes that module host patterns are checked against

@@ -1,22 +1,34 @@
 #include "loopback_http_server.h"
 
+#include <QSslServer>
 #include <QTcpSocket>
 #include <QTimer>
 
 namespace quorvel::test {
 
-LoopbackHttpServer::LoopbackHttpServer(Handler handler) : m_handler(std::move(handler))
+LoopbackHttpServer::LoopbackHttpServer(Handler handler, std::optional<QSslConfiguration> tls)
+    : m_tls(tls.has_value())
+    , m_handler(std::move(handler))
 {
-    QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
-        while (QTcpSocket *socket = m_server.nextPendingConnection())
+    if (tls) {
+        auto server = std::make_unique<QSslServer>();
+        server->setSslConfiguration(*tls);
+        m_server = std::move(server);
+    } else {
+        m_server = std::make_unique<QTcpServer>();
+    }
+    // A TLS connection is pending only once its handshake is done.
+    const auto takePending = [this] {
+        while (QTcpSocket *socket = m_server->nextPendingConnection())
             serve(socket);
-    });
-    m_server.listen(QHostAddress::LocalHost);
+    };
+    QObject::connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, m_server.get(), takePending);
+    m_server->listen(QHostAddress::LocalHost);
 }
 
 QByteArray LoopbackHttpServer::address(const QByteArray &path) const
 {
-    return "http://127.0.0.1:" + QByteArray::number(port()) + path;
+    return (m_tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + QByteArray::number(port()) + path;
 }
 
 std::optional<LoopbackHttpServer::Received> LoopbackHttpServer::parse(const QByteArray &buffer)
@@ -54,16 +66,18 @@ void LoopbackHttpServer::serve(QTcpSocket *socket)
         buffer->clear();
         m_received.append(*received);
         const Answer answer = m_handler(*received);
-        if (answer.silent)
+        if (answer.silent && answer.cutAt < 0)
             return;
         QByteArray text = "HTTP/1.1 " + QByteArray::number(answer.status) + " Answer\r\n";
         for (const auto &[name, value] : answer.headers)
             text += name + ": " + value + "\r\n";
         text += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n";
-        text += answer.body;
-        QTimer::singleShot(answer.delayMs, socket, [socket, text] {
+        text += answer.cutAt < 0 ? answer.body : answer.body.left(answer.cutAt);
+        const bool close = !answer.silent;
+        QTimer::singleShot(answer.delayMs, socket, [socket, text, close] {
             socket->write(text);
-            socket->disconnectFromHost();
+            if (close)
+                socket->disconnectFromHost();
         });
     });
 }

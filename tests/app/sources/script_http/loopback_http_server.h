@@ -2,16 +2,19 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSslConfiguration>
 #include <QTcpServer>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace quorvel::test {
 
 // A small HTTP/1.1 server on 127.0.0.1 for the life of the object. Each
-// request is recorded and answered by the handler, one per connection.
+// request is recorded and answered by the handler, one per connection. Given
+// a TLS configuration (its key and certificate), it speaks https.
 class LoopbackHttpServer
 {
 public:
@@ -29,12 +32,15 @@ public:
         QByteArray body;
         bool silent = false; // keep the connection open and never answer
         int delayMs = 0; // answer this much later
+        // Send only this much of the body (the full length still announced),
+        // then close the connection, or with `silent` keep it open.
+        qsizetype cutAt = -1;
     };
     using Handler = std::function<Answer(const Received &)>;
 
-    explicit LoopbackHttpServer(Handler handler);
-    quint16 port() const { return m_server.serverPort(); }
-    // "http://127.0.0.1:port" + path.
+    explicit LoopbackHttpServer(Handler handler, std::optional<QSslConfiguration> tls = std::nullopt);
+    quint16 port() const { return m_server->serverPort(); }
+    // "http://127.0.0.1:port" + path (https with TLS).
     QByteArray address(const QByteArray &path = "/") const;
     const QList<Received> &received() const { return m_received; }
 
@@ -42,7 +48,8 @@ private:
     void serve(QTcpSocket *socket);
     static std::optional<Received> parse(const QByteArray &buffer);
 
-    QTcpServer m_server;
+    std::unique_ptr<QTcpServer> m_server;
+    bool m_tls = false;
     Handler m_handler;
     QList<Received> m_received;
 };
