@@ -91,7 +91,7 @@ QCoro::Task<HopAnswer> sendHop(QNetworkAccessManager &network, const ScriptFetch
     // cut off at the limit instead of filling the memory.
     QByteArray body;
     bool tooBig = false;
-    QObject::connect(reply.get(), &QIODevice::readyRead, reply.get(), [&body, &tooBig, &reply] {
+    const auto take = [&body, &tooBig, &reply] {
         if (tooBig || !reply->isOpen())
             return;
         body += reply->readAll();
@@ -99,27 +99,31 @@ QCoro::Task<HopAnswer> sendHop(QNetworkAccessManager &network, const ScriptFetch
             tooBig = true;
             reply->abort();
         }
-    });
+    };
+    QObject::connect(reply.get(), &QIODevice::readyRead, reply.get(), take);
 
     co_await qCoro(reply.get()).waitForFinished();
     whole.stop();
+    take(); // what came with the end; it counts against the limit too
     if (tooBig)
         throw ScriptFetchError(
             address.host() + QStringLiteral(": the answer is over %1 MiB").arg(ScriptFetcher::bodyLimit >> 20), false);
-    if (reply->isOpen())
-        body += reply->readAll();
 
     HopAnswer answer;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && !tooLong) {
+    // An error below 200 is the connection's (refused, closed, cut, TLS), not
+    // the server's status: a body cut short is no answer, whatever its status.
+    const auto error = reply->error();
+    const bool cutShort = error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+    if (status.isValid() && !tooLong && !cutShort) {
         answer.answered = true;
         answer.status = status.toInt();
         answer.headers = joinedHeaders(*reply);
         answer.body = std::move(body);
         co_return answer;
     }
-    const auto error = tooLong ? QNetworkReply::TimeoutError : reply->error();
-    answer.failureKind = QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error));
+    const auto failure = tooLong ? QNetworkReply::TimeoutError : error;
+    answer.failureKind = QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(failure));
     answer.failureMessage =
         tooLong ? QStringLiteral("no answer in %1 ms").arg(request.timeout.count()) : reply->errorString();
     if (answer.failureMessage.isEmpty())

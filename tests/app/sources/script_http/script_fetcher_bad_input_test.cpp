@@ -17,7 +17,6 @@
 #include <QSslKey>
 #include <QTemporaryDir>
 
-
 namespace quorvel {
 namespace {
 
@@ -76,6 +75,42 @@ TEST(ScriptFetcherBadInput, RedirectLoopsEndAtTheSixthHopAnswered)
     }
 }
 
+// A server that announces a longer body than it sends: the cut answer is no
+// answer, whether the server closes or goes quiet.
+TEST(ScriptFetcherBadInput, AServerStoppingMidBodyGivesNoAnswer)
+{
+    const struct
+    {
+        const char *name;
+        bool silent;
+        const char *kind;
+    } cases[] = {
+        {"closes", false, "RemoteHostClosedError"},
+        {"goes silent", true, "TimeoutError"},
+    };
+    for (const auto &c : cases) {
+        LoopbackHttpServer server([&c](const LoopbackHttpServer::Received &) {
+            LoopbackHttpServer::Answer answer{200, {{"Content-Type", "text/plain"}}, QByteArray(100'000, 'x')};
+            answer.cutAt = 1000;
+            answer.silent = c.silent;
+            return answer;
+        });
+        QElapsedTimer took;
+        took.start();
+        const Outcome outcome =
+            fetchFrom(manifestNaming({"127.0.0.1"}), {{"url", server.address("/cut").toStdString()}, {"timeout", 0.5}});
+        EXPECT_LT(took.elapsed(), 5000) << c.name;
+        ASSERT_TRUE(outcome.failure) << c.name << ": answered "
+                                     << (outcome.response ? outcome.response->dump(0).substr(0, 80) : "");
+        EXPECT_TRUE(outcome.failure->offline()) << c.name;
+        EXPECT_TRUE(outcome.failure->message().startsWith("127.0.0.1 does not answer: "))
+            << c.name << ": " << outcome.failure->message().toStdString();
+        ASSERT_EQ(outcome.log.size(), 1) << c.name;
+        EXPECT_TRUE(outcome.log[0].startsWith("no answer · GET " + server.address("/cut") + ": " + c.kind + ", "))
+            << c.name << ": " << outcome.log[0].toStdString();
+    }
+}
+
 // A key and a self-signed certificate for 127.0.0.1, made by the openssl tool.
 struct SelfSigned
 {
@@ -87,9 +122,10 @@ SelfSigned makeSelfSigned()
 {
     QTemporaryDir dir;
     QProcess openssl;
-    openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                              "-keyout", dir.filePath("key.pem"), "-out", dir.filePath("cert.pem"), "-days", "2",
-                              "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+    openssl.start("openssl",
+                  {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+                   dir.filePath("key.pem"), "-out", dir.filePath("cert.pem"), "-days", "2", "-subj", "/CN=127.0.0.1",
+                   "-addext", "subjectAltName=IP:127.0.0.1"});
     EXPECT_TRUE(openssl.waitForFinished(30'000));
     EXPECT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
     QFile keyFile(dir.filePath("key.pem"));
