@@ -1,6 +1,7 @@
 #include "app/sources/script_http/script_fetcher.h"
 
 #include "app/sources/calls/module_texts.h"
+#include "app/sources/script_http/body_inflater.h"
 #include "app/sources/script_http/fetch_log.h"
 #include "app/sources/script_http/host_rule.h"
 #include "app/sources/script_http/script_fetch_request.h"
@@ -68,8 +69,17 @@ QCoro::Task<HopAnswer> sendHop(QNetworkAccessManager &network, const ScriptFetch
     QNetworkRequest hop(address);
     hop.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     hop.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    for (const auto &[name, value] : request.headers)
+    // Compressed bodies are inflated here, within the body limit: the client
+    // would inflate each received piece whole before anyone could stop it.
+    // A script that asks for an encoding itself gets the body as sent.
+    bool inflateHere = true;
+    for (const auto &[name, value] : request.headers) {
         hop.setRawHeader(name, value);
+        if (name.compare("accept-encoding", Qt::CaseInsensitive) == 0)
+            inflateHere = false;
+    }
+    if (inflateHere)
+        hop.setRawHeader("Accept-Encoding", "gzip, deflate");
 
     // Deleted later, not inside the signal that ends it.
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
@@ -91,14 +101,22 @@ QCoro::Task<HopAnswer> sendHop(QNetworkAccessManager &network, const ScriptFetch
     // cut off at the limit instead of filling the memory.
     QByteArray body;
     bool tooBig = false;
-    const auto take = [&body, &tooBig, &reply] {
-        if (tooBig || !reply->isOpen())
+    bool badEncoding = false;
+    std::unique_ptr<BodyInflater> inflater;
+    const auto take = [&] {
+        if (tooBig || badEncoding || !reply->isOpen())
             return;
-        body += reply->readAll();
-        if (body.size() > ScriptFetcher::bodyLimit) {
+        if (!inflater && inflateHere && BodyInflater::handles(reply->rawHeader("content-encoding")))
+            inflater = std::make_unique<BodyInflater>();
+        const QByteArray piece = reply->readAll();
+        if (inflater)
+            badEncoding = !inflater->inflate(piece, body, ScriptFetcher::bodyLimit);
+        else
+            body += piece;
+        if (body.size() > ScriptFetcher::bodyLimit)
             tooBig = true;
+        if (tooBig || badEncoding)
             reply->abort();
-        }
     };
     QObject::connect(reply.get(), &QIODevice::readyRead, reply.get(), take);
 
@@ -114,7 +132,7 @@ QCoro::Task<HopAnswer> sendHop(QNetworkAccessManager &network, const ScriptFetch
     // An error below 200 is the connection's (refused, closed, cut, TLS), not
     // the server's status: a body cut short is no answer, whatever its status.
     const auto error = reply->error();
-    const bool cutShort = error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+    const bool cutShort = (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied) || badEncoding;
     if (status.isValid() && !tooLong && !cutShort) {
         answer.answered = true;
         answer.status = status.toInt();
@@ -122,10 +140,11 @@ QCoro::Task<HopAnswer> sendHop(QNetworkAccessManager &network, const ScriptFetch
         answer.body = std::move(body);
         co_return answer;
     }
-    const auto failure = tooLong ? QNetworkReply::TimeoutError : error;
+    const auto failure = tooLong ? QNetworkReply::TimeoutError : badEncoding ? QNetworkReply::ProtocolFailure : error;
     answer.failureKind = QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(failure));
-    answer.failureMessage =
-        tooLong ? QStringLiteral("no answer in %1 ms").arg(request.timeout.count()) : reply->errorString();
+    answer.failureMessage = tooLong ? QStringLiteral("no answer in %1 ms").arg(request.timeout.count())
+        : badEncoding               ? QStringLiteral("the compressed body is broken")
+                                    : reply->errorString();
     if (answer.failureMessage.isEmpty())
         answer.failureMessage = answer.failureKind;
     co_return answer;

@@ -17,6 +17,9 @@
 #include <QSslKey>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+#include <zlib.h>
+
 namespace quorvel {
 namespace {
 
@@ -109,6 +112,113 @@ TEST(ScriptFetcherBadInput, AServerStoppingMidBodyGivesNoAnswer)
         EXPECT_TRUE(outcome.log[0].startsWith("no answer · GET " + server.address("/cut") + ": " + c.kind + ", "))
             << c.name << ": " << outcome.log[0].toStdString();
     }
+}
+
+// A gzip stream of `mebibytes` MiB of zeros, built from one flushed deflate
+// block repeated: about a kilobyte per MiB, made in no time.
+QByteArray gzipOfZeros(int mebibytes)
+{
+    const QByteArray mebibyte(1 << 20, '\0');
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    const auto deflateSome = [&stream](const QByteArray &in, int flush) {
+        QByteArray out(deflateBound(&stream, uLong(in.size())) + 64, Qt::Uninitialized);
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.data()));
+        stream.avail_in = uInt(in.size());
+        stream.next_out = reinterpret_cast<Bytef *>(out.data());
+        stream.avail_out = uInt(out.size());
+        deflate(&stream, flush);
+        out.truncate(out.size() - stream.avail_out);
+        return out;
+    };
+    QByteArray gzip = deflateSome(mebibyte, Z_FULL_FLUSH); // the header and the first MiB
+    // A full flush forgets the window, so every further MiB compresses alike.
+    const QByteArray repeated = deflateSome(mebibyte, Z_FULL_FLUSH);
+    QByteArray ending = deflateSome({}, Z_FINISH);
+    deflateEnd(&stream);
+    ending.chop(8); // its trailer counts two MiB only
+    for (int i = 1; i < mebibytes; ++i)
+        gzip += repeated;
+    gzip += ending;
+    const uLong crcOfMebibyte = crc32(0, reinterpret_cast<const Bytef *>(mebibyte.data()), uInt(mebibyte.size()));
+    uLong crc = crcOfMebibyte;
+    for (int i = 1; i < mebibytes; ++i)
+        crc = crc32_combine(crc, crcOfMebibyte, 1 << 20);
+    const quint32 trailer[2] = {quint32(crc), quint32(quint64(mebibytes) << 20)};
+    gzip.append(reinterpret_cast<const char *>(trailer), sizeof trailer); // little endian, as on this machine
+    return gzip;
+}
+
+qint64 peakResidentKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST(ScriptFetcherBadInput, CompressedBodiesAreHeldToTheLimitInflated)
+{
+    QByteArray broken = gzipOfZeros(3);
+    broken[20] = char(~broken[20]);
+    const struct
+    {
+        const char *name;
+        QByteArray body;
+        qsizetype inflated; // -1: the limit text; -2: no answer
+    } cases[] = {
+        {"3 MiB", gzipOfZeros(3), 3 << 20},
+        {"at the limit", gzipOfZeros(8), ScriptFetcher::bodyLimit},
+        {"one MiB over", gzipOfZeros(9), -1},
+        {"a 2 GiB bomb", gzipOfZeros(2048), -1},
+        {"broken", broken, -2},
+    };
+    for (const auto &c : cases) {
+        ASSERT_LT(c.body.size(), 4 << 20) << c.name;
+        LoopbackHttpServer server([&c](const LoopbackHttpServer::Received &) {
+            return LoopbackHttpServer::Answer{
+                200, {{"Content-Encoding", "gzip"}, {"Content-Type", "text/plain"}}, c.body};
+        });
+        const qint64 peakBefore = peakResidentKiB();
+        QElapsedTimer took;
+        took.start();
+        const Outcome outcome = fetchFrom(manifestNaming({"127.0.0.1"}), {{"url", server.address("/z").toStdString()}});
+        EXPECT_LT(took.elapsed(), 10'000) << c.name;
+        // Inflating the bomb whole would take 2 GiB; cut near the limit, a few times 8 MiB.
+        EXPECT_LT(peakResidentKiB() - peakBefore, 256 * 1024) << c.name;
+        EXPECT_EQ(server.received().value(0).headers["accept-encoding"], "gzip, deflate") << c.name;
+        if (c.inflated >= 0) {
+            ASSERT_TRUE(outcome.response) << c.name << ": " << outcome.failure->message().toStdString();
+            EXPECT_EQ((*outcome.response)["text"].get<std::string>(), std::string(size_t(c.inflated), '\0')) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(outcome.failure) << c.name << ": answered";
+        if (c.inflated == -1) {
+            EXPECT_EQ(outcome.failure->message().toStdString(), "127.0.0.1: the answer is over 8 MiB") << c.name;
+            EXPECT_FALSE(outcome.failure->offline()) << c.name;
+        } else {
+            EXPECT_EQ(outcome.failure->message().toStdString(),
+                      "127.0.0.1 does not answer: the compressed body is broken")
+                << c.name;
+            EXPECT_TRUE(outcome.failure->offline()) << c.name;
+        }
+    }
+}
+
+// A script that asks for an encoding itself gets the body as it was sent.
+TEST(ScriptFetcherBadInput, AScriptAskingForAnEncodingGetsTheBodyAsSent)
+{
+    const QByteArray compressed = gzipOfZeros(1);
+    LoopbackHttpServer server([&compressed](const LoopbackHttpServer::Received &) {
+        return LoopbackHttpServer::Answer{200, {{"Content-Encoding", "gzip"}}, compressed};
+    });
+    const Outcome outcome =
+        fetchFrom(manifestNaming({"127.0.0.1"}),
+                  {{"url", server.address("/z").toStdString()}, {"headers", {{"Accept-Encoding", "gzip"}}}});
+    ASSERT_TRUE(outcome.response);
+    EXPECT_EQ(server.received()[0].headers.at("accept-encoding"), "gzip");
+    // Not UTF-8, so its faults are replaced; the length shows it was not inflated.
+    EXPECT_LT((*outcome.response)["text"].get<std::string>().size(), size_t(compressed.size()) * 3 + 1);
+    EXPECT_GT((*outcome.response)["text"].get<std::string>().size(), 0u);
 }
 
 // A key and a self-signed certificate for 127.0.0.1, made by the openssl tool.
