@@ -115,6 +115,8 @@ void DavaModuleInstance::startRunner()
 
 QCoro::Task<std::shared_ptr<DavaModuleInstance::Runner>> DavaModuleInstance::ensureStarted(StopSignalPtr stop)
 {
+    if (m_disposed)
+        std::rethrow_exception(stoppedError());
     if (!m_runner)
         startRunner();
     const std::shared_ptr<Runner> runner = m_runner;
@@ -188,6 +190,9 @@ QCoro::Task<void> DavaModuleInstance::prepare()
 
 QCoro::Task<void> DavaModuleInstance::dispose()
 {
+    // Calls still waiting (for their turn, their pacing) must not start a
+    // worker that nobody would stop again.
+    m_disposed = true;
     if (m_runner)
         stopRunner(m_runner, nullptr);
     co_return;

@@ -54,6 +54,7 @@ private:
     std::shared_ptr<ScriptFetcher> m_fetcher;
     std::shared_ptr<Runner> m_runner;
     QFuture<void> m_chain; // the end of the last queued call
+    bool m_disposed = false; // no worker starts after dispose()
     QObject m_context;
 };
 
