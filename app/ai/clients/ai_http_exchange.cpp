@@ -283,6 +283,17 @@ QCoro::Task<AiJson> getJson(const AiHttpTarget &target, QString address, CancelH
                                      std::move(cancel));
 }
 
+QCoro::Task<AiJson> getModelList(const AiHttpTarget &target, QString address, AiHeaders headers)
+{
+    std::optional<AiHttpFailure> failure;
+    try {
+        co_return co_await getJson(target, std::move(address), nullptr, std::move(headers));
+    } catch (const AiHttpFailure &failed) {
+        failure = failed;
+    }
+    throw classifyProviderError(target, *failure);
+}
+
 AiError classifyProviderError(const AiHttpTarget &target, const AiHttpFailure &failure, const QString &model)
 {
     const QString text = failure.searchText();

@@ -46,6 +46,8 @@ QCoro::Task<AiJson> postJson(const AiHttpTarget &target, QString address, AiJson
                              AiHeaders headers = {});
 QCoro::Task<AiJson> getJson(const AiHttpTarget &target, QString address, CancelHandle cancel = nullptr,
                             AiHeaders headers = {});
+// A provider's list of models; a failed answer throws the AiError it means.
+QCoro::Task<AiJson> getModelList(const AiHttpTarget &target, QString address, AiHeaders headers = {});
 
 // The error a failed answer means for the user.
 AiError classifyProviderError(const AiHttpTarget &target, const AiHttpFailure &failure, const QString &model = {});

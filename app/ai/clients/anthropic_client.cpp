@@ -78,15 +78,7 @@ QCoro::Task<AiAnswer> AnthropicClient::answer(AiRequest request, CancelHandle ca
 
 QCoro::Task<std::vector<AiModelEntry>> AnthropicClient::listModels()
 {
-    AiJson list;
-    std::optional<AiHttpFailure> failure;
-    try {
-        list = co_await getJson(m_target, m_base + QStringLiteral("/models?limit=1000"), nullptr, headers());
-    } catch (const AiHttpFailure &failed) {
-        failure = failed;
-    }
-    if (failure)
-        throw classifyProviderError(m_target, *failure);
+    AiJson list = co_await getModelList(m_target, m_base + QStringLiteral("/models?limit=1000"), headers());
     std::vector<AiModelEntry> models;
     if (list.contains("data") && list["data"].is_array())
         for (const AiJson &item : list["data"])

@@ -104,15 +104,7 @@ QCoro::Task<AiAnswer> GeminiClient::answer(AiRequest request, CancelHandle cance
 
 QCoro::Task<std::vector<AiModelEntry>> GeminiClient::listModels()
 {
-    AiJson list;
-    std::optional<AiHttpFailure> failure;
-    try {
-        list = co_await getJson(m_target, m_base + QStringLiteral("/models?pageSize=1000"), nullptr, headers());
-    } catch (const AiHttpFailure &failed) {
-        failure = failed;
-    }
-    if (failure)
-        throw classifyProviderError(m_target, *failure);
+    AiJson list = co_await getModelList(m_target, m_base + QStringLiteral("/models?pageSize=1000"), headers());
     std::vector<AiModelEntry> models;
     if (list.contains("models") && list["models"].is_array())
         for (const AiJson &item : list["models"]) {

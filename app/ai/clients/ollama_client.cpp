@@ -81,15 +81,7 @@ QCoro::Task<AiAnswer> OllamaClient::answer(AiRequest request, CancelHandle cance
 
 QCoro::Task<std::vector<AiModelEntry>> OllamaClient::listModels()
 {
-    AiJson list;
-    std::optional<AiHttpFailure> failure;
-    try {
-        list = co_await getJson(m_target, m_base + QStringLiteral("/api/tags"));
-    } catch (const AiHttpFailure &failed) {
-        failure = failed;
-    }
-    if (failure)
-        throw classifyProviderError(m_target, *failure);
+    AiJson list = co_await getModelList(m_target, m_base + QStringLiteral("/api/tags"));
     std::vector<AiModelEntry> models;
     if (list.contains("models") && list["models"].is_array())
         for (const AiJson &item : list["models"]) {

@@ -92,15 +92,7 @@ QCoro::Task<AiAnswer> OpenAiStyleClient::answer(AiRequest request, CancelHandle 
 
 QCoro::Task<std::vector<AiModelEntry>> OpenAiStyleClient::listModels()
 {
-    AiJson list;
-    std::optional<AiHttpFailure> failure;
-    try {
-        list = co_await getJson(m_target, m_base + QStringLiteral("/models"), nullptr, headers());
-    } catch (const AiHttpFailure &failed) {
-        failure = failed;
-    }
-    if (failure)
-        throw classifyProviderError(m_target, *failure);
+    AiJson list = co_await getModelList(m_target, m_base + QStringLiteral("/models"), headers());
     std::vector<AiModelEntry> models;
     if (list.contains("data") && list["data"].is_array())
         for (const AiJson &item : list["data"]) {
