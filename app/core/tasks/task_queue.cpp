@@ -86,7 +86,8 @@ TaskRecord TaskQueue::enqueueTask(ETaskKind kind, const TrackedApp &app, TaskWor
     record.origin = params.origin;
     record.createdAt = appClock().now();
     m_tasks.append(record);
-    m_work.insert(record.id, QueuedWork{std::move(work), std::make_shared<CancelToken>()});
+    m_work.insert(record.id,
+                  QueuedWork{std::move(work), std::make_shared<CancelToken>(), std::make_shared<TaskGate>()});
 
     notifyTaskListeners();
     startNextTaskInLane(taskLane(record));
@@ -105,6 +106,18 @@ std::optional<TaskRecord> TaskQueue::findTaskById(const QString &id) const
     if (index < 0)
         return std::nullopt;
     return m_tasks.at(index);
+}
+
+std::optional<TaskHandle> TaskQueue::taskHandle(const QString &id)
+{
+    const auto entry = m_work.constFind(id);
+    if (entry == m_work.cend())
+        return std::nullopt;
+    QPointer<TaskQueue> self = this;
+    return TaskHandle(entry->token, entry->startGate, [self, id](TaskHandle::Change change) {
+        if (self)
+            self->updateRunningTask(id, change);
+    });
 }
 
 int TaskQueue::indexOf(const QString &id) const

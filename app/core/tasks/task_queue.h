@@ -3,6 +3,7 @@
 #include "app/core/records/domain_records.h"
 #include "app/core/services/service_ports.h"
 #include "app/core/tasks/cancel_token.h"
+#include "app/core/tasks/task_gate.h"
 #include "app/core/tasks/task_record.h"
 
 #include <qcoro/qcorotask.h>
@@ -26,8 +27,10 @@ class TaskHandle
 public:
     using Change = std::function<TaskRecord(const TaskRecord &)>;
 
-    TaskHandle(std::shared_ptr<CancelToken> token, std::function<void(Change)> update)
+    TaskHandle(std::shared_ptr<CancelToken> token, std::shared_ptr<TaskGate> startGate,
+               std::function<void(Change)> update)
         : m_token(std::move(token))
+        , m_startGate(std::move(startGate))
         , m_update(std::move(update))
     {}
 
@@ -41,11 +44,22 @@ public:
     }
     // `co_await handle.stopped()` resumes once the task is asked to stop.
     CancelAwaiter stopped() const { return whenCancelled(m_token); }
+    // Opens once the task has its lane and is shown running, just before its work is
+    // called; a task stopped while queued never opens it.
+    const std::shared_ptr<TaskGate> &startGate() const { return m_startGate; }
 
 private:
     std::shared_ptr<CancelToken> m_token;
+    std::shared_ptr<TaskGate> m_startGate;
     std::function<void(Change)> m_update;
 };
+
+// `co_await taskStartedSignal(handle)` resumes once the task has started: at once when it
+// has, else when it does. Never for a task stopped before it starts.
+inline TaskGateAwaiter taskStartedSignal(const TaskHandle &handle)
+{
+    return TaskGateAwaiter(handle.startGate());
+}
 
 using TaskWork = std::function<QCoro::Task<TaskOutcome>(TaskHandle)>;
 
@@ -95,6 +109,8 @@ public:
     QCoro::Task<void> drainTaskQueue();
 
     std::optional<TaskRecord> findTaskById(const QString &id) const;
+    // The handle of a queued or running task, the one its work is given; none once it ends.
+    std::optional<TaskHandle> taskHandle(const QString &id);
     QList<TaskRecord> currentTaskList() const { return m_tasks; }
     void clearFinishedTasks();
     bool canQueueMoreTasks() const;
@@ -118,6 +134,7 @@ private:
     {
         TaskWork work;
         std::shared_ptr<CancelToken> token;
+        std::shared_ptr<TaskGate> startGate;
     };
 
     int indexOf(const QString &id) const;

@@ -41,17 +41,19 @@ QCoro::Task<void> TaskQueue::runQueuedTask(TaskRecord started)
     }
     const TaskWork work = entry->work;
     const std::shared_ptr<CancelToken> token = entry->token;
+    const std::shared_ptr<TaskGate> startGate = entry->startGate;
+    TaskHandle handle = *taskHandle(id);
     const TaskLane lane = taskLane(started);
 
     // Lane and state change together, before any wait: a lane never runs two tasks.
     m_busyLanes.insert(lane, id);
     updateTaskRecord(copyTaskWith(started, withState(ETaskState::running)));
-
+    // Whoever waits for the start hears of it here, with the lane taken, before the work's
+    // first wait.
     QPointer<TaskQueue> self = this;
-    TaskHandle handle(token, [self, id](TaskHandle::Change change) {
-        if (self)
-            self->updateRunningTask(id, change);
-    });
+    startGate->open();
+    if (!self)
+        co_return;
 
     TaskOutcome outcome;
     std::optional<QString> errorText;

@@ -374,6 +374,112 @@ TEST_F(TaskQueueTest, AWorkThatThrowsBeforeItsFirstWaitFailsLikeAnyOther)
     EXPECT_EQ(stateOf(next), ETaskState::running);
 }
 
+// What a work saw when its start signal came: when, and whether it held its lane then.
+struct StartSeen
+{
+    QDateTime at;
+    bool laneBusy = false;
+    ETaskState state = ETaskState::queued;
+    bool beforeFirstWait = false;
+};
+
+QCoro::Task<TaskOutcome> signalledBody(TaskQueue *queue, QString appId, std::shared_ptr<Gate> gate,
+                                       std::shared_ptr<std::optional<StartSeen>> seen, TaskHandle handle)
+{
+    ++gate->calls;
+    co_await taskStartedSignal(handle);
+    StartSeen now;
+    now.at = appClock().now();
+    now.laneBusy = queue->isLaneBusy(QStringLiteral("source:results-gp"));
+    for (const TaskRecord &task : queue->currentTaskList()) {
+        if (task.appId == appId)
+            now.state = task.state;
+    }
+    now.beforeFirstWait = !gate->release->isCancelled();
+    *seen = now;
+    co_await whenCancelled(gate->release);
+    co_return gate->outcome;
+}
+
+TEST_F(TaskQueueTest, AWorkHearsItsStartWithItsLaneTakenBeforeItsFirstWait)
+{
+    // Two scans of one source queued in one turn: the second starts only when the first ends.
+    std::vector<std::shared_ptr<std::optional<StartSeen>>> seen;
+    std::vector<TaskRecord> records;
+    for (const char *name : {"first", "second"}) {
+        auto slot = std::make_shared<std::optional<StartSeen>>();
+        seen.push_back(slot);
+        auto work = gate(name);
+        const QString appId = QString::fromLatin1(name);
+        records.push_back(tasks.enqueueTask(
+            ETaskKind::scan, trackedApp(appId),
+            [this, work, slot, appId](TaskHandle handle) {
+                return signalledBody(&tasks, appId, work, slot, std::move(handle));
+            },
+            scanOf({"us"})));
+    }
+    const QDateTime queuedAt = clockScope.clock().now();
+    // Heard inside the enqueue call, with no event delivered.
+    ASSERT_TRUE(seen[0]->has_value());
+    EXPECT_EQ((*seen[0])->at, queuedAt);
+    EXPECT_TRUE((*seen[0])->laneBusy);
+    EXPECT_EQ((*seen[0])->state, ETaskState::running);
+    EXPECT_TRUE((*seen[0])->beforeFirstWait);
+    EXPECT_FALSE(seen[1]->has_value());
+
+    // Someone else waiting on the queued task's handle hears of its start only when it
+    // starts, and then finds it running in its lane.
+    int heardOutside = 0;
+    bool outsideSawItRunning = false;
+    tasks.taskHandle(records[1].id)->startGate()->whenOpen([&] {
+        ++heardOutside;
+        outsideSawItRunning = tasks.isLaneBusy(QStringLiteral("source:results-gp")) &&
+            stateOf(records[1]) == ETaskState::running && !seen[1]->has_value();
+    });
+    clockScope.clock().advance(7000);
+    deliverNotices();
+    EXPECT_FALSE(seen[1]->has_value());
+    EXPECT_EQ(heardOutside, 0);
+
+    gates["first"]->open(outcomeOf(1));
+    ASSERT_TRUE(seen[1]->has_value());
+    EXPECT_EQ((*seen[1])->at, queuedAt.addMSecs(7000));
+    EXPECT_TRUE((*seen[1])->laneBusy);
+    EXPECT_EQ((*seen[1])->state, ETaskState::running);
+    EXPECT_TRUE((*seen[1])->beforeFirstWait);
+    EXPECT_EQ(heardOutside, 1);
+    EXPECT_TRUE(outsideSawItRunning);
+    EXPECT_EQ(stateOf(records[0]), ETaskState::done);
+
+    // Once started, a late listener hears at once; after the end there is no handle.
+    bool lateHeard = false;
+    tasks.taskHandle(records[1].id)->startGate()->whenOpen([&] { lateHeard = true; });
+    EXPECT_TRUE(lateHeard);
+    gates["second"]->open();
+    EXPECT_EQ(tasks.taskHandle(records[1].id), std::nullopt);
+}
+
+TEST_F(TaskQueueTest, AQueuedTaskStoppedBeforeItStartsNeverSignalsItsStart)
+{
+    const TaskRecord running = queue("running", ETaskKind::scan, "a", scanOf({"us"}));
+    const TaskRecord waiting = queue("waiting", ETaskKind::scan, "b", scanOf({"us"}));
+    const TaskHandle handle = tasks.taskHandle(waiting.id).value();
+    int heard = 0;
+    handle.startGate()->whenOpen([&] { ++heard; });
+
+    tasks.stopTask(waiting.id);
+    gates["running"]->open();
+    // Its lane is free again and the next queued task of it could start, but not this one.
+    clockScope.clock().advance(60'000);
+    deliverNotices();
+    EXPECT_FALSE(tasks.isLaneBusy(QStringLiteral("source:results-gp")));
+    EXPECT_EQ(heard, 0);
+    EXPECT_FALSE(handle.startGate()->isOpen());
+    EXPECT_TRUE(handle.isCancelled());
+    EXPECT_EQ(gates["waiting"]->calls, 0);
+    EXPECT_EQ(stateOf(waiting), ETaskState::stopped);
+}
+
 TEST_F(TaskQueueTest, AQueuedTaskStopsAtOnceAndItsWorkNeverRuns)
 {
     QSignalSpy ended(&tasks, &TaskQueue::taskEnded);
