@@ -3,11 +3,16 @@
 //     once with 100-result rankings, through the engine, beside the same rows and recency
 //     upkeep written by hand on the sqlite3 C API; with the longest lateness of a 1 ms timer
 //     while the engine runs;
+// (b) 200 pairs through the module manager against the python3 phrase module (a process
+//     per pair), beside bare starts of the same program with the same request;
 // (c) the newest snapshots of 2,000 phrases in 10 markets read and decoded on the worker,
 //     with 90 earlier days beside 10.
 #include "app/core/util/clock.h"
 #include "app/keywords/scans/scan_engine.h"
+#include "app/keywords/scans/scan_routing.h"
 #include "app/keywords/scans/snapshot_worker.h"
+#include "app/sources/runtime/module_manager.h"
+#include "platform/desktop/launch/program_search.h"
 
 #include "bench/bench_reporter.h"
 
@@ -17,6 +22,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -153,6 +160,14 @@ QString workingCopy(const QString &source, const QString &name)
     for (const char *suffix : {"", "-wal", "-shm"})
         QFile::remove(path + QString::fromLatin1(suffix));
     QFile::copy(source, path);
+    return path;
+}
+
+QString freshFile(const QString &name)
+{
+    const QString path = QDir(benchFolder()).filePath(name);
+    for (const char *suffix : {"", "-wal", "-shm"})
+        QFile::remove(path + QString::fromLatin1(suffix));
     return path;
 }
 
@@ -380,6 +395,161 @@ void BM_ScanDayRawSqlite(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * scanPhrases * scanMarkets.size());
 }
 
+// ---- (b) ours: 200 pairs through the module manager, a python3 process each ----
+
+constexpr int commandPhrases = 40;
+const QStringList commandMarkets{"us", "gb", "de", "fr", "jp"};
+const char *const commandModuleId = "phrase-module";
+const char *const commandKey = "bench-key";
+
+// The phrase module's program with the manifest that has no pace between calls, so the
+// time measured is the processes', not the pacer's.
+QString commandModuleFolder()
+{
+    const QString fixtures = QStringLiteral(QUORVEL_SOURCE_DIR "/tests/fixtures/scans/");
+    const QDir folder(QDir(benchFolder()).filePath(QStringLiteral("phrase_module_unpaced")));
+    folder.mkpath(QStringLiteral("."));
+    for (const auto &[from, name] :
+         {std::pair{QStringLiteral("phrase-module/"), QStringLiteral("phrase_module.py")},
+          std::pair{QStringLiteral("phrase-module-unpaced/"), QStringLiteral("quorvel-module.json")}}) {
+        QFile::remove(folder.filePath(name));
+        QFile::copy(fixtures + from + name, folder.filePath(name));
+    }
+    return folder.path();
+}
+
+struct CommandWorld
+{
+    explicit CommandWorld(const QString &path, const QString &moduleFolder)
+        : database(path)
+        , apps(database)
+        , keywords(database)
+        , snapshots(database)
+        , cards(database)
+    {
+        modules = std::make_unique<ModuleManager>(
+            [](QString entry) -> QCoro::Task<std::optional<QString>> {
+                if (entry.endsWith(QStringLiteral("/apiKey")))
+                    co_return QString::fromLatin1(commandKey);
+                co_return std::nullopt;
+            },
+            launch::searchFolders(qEnvironmentVariable("PATH")));
+        const QString id = QString::fromLatin1(commandModuleId);
+        loaded = await(modules->applySettings({{id, moduleFolder, {QStringLiteral("apiKey")}, std::nullopt}}, {}));
+        for (DataKind kind : enumMembers<DataKind>())
+            settings.sourceRoles =
+                replaceStoreRoutes(settings.sourceRoles, EStore::appStore, kind, SourceRoute{id, "d"});
+        settings.dayStartUtcHour = 0;
+        engine = std::make_unique<ScanEngine>(apps, keywords, snapshots, cards, queue,
+                                              moduleScanRouting(*modules, [this] { return settings; }));
+
+        app.id = QStringLiteral("command-app");
+        app.name = QStringLiteral("Command app");
+        app.store = EStore::appStore;
+        app.markets = commandMarkets;
+        app.since = QDateTime::fromSecsSinceEpoch(1, Qt::UTC);
+        await(apps.addApp(app));
+        std::vector<TrackedKeyword> rows;
+        for (const QString &market : commandMarkets)
+            for (int p = 0; p < commandPhrases; ++p) {
+                TrackedKeyword keyword;
+                keyword.uid = QStringLiteral("c") + market + QString::number(p);
+                keyword.appId = app.id;
+                keyword.marketCode = market;
+                keyword.phrase = phraseOf(p);
+                keyword.since = app.since;
+                rows.push_back(keyword);
+            }
+        await(keywords.addKeywordRows(rows));
+    }
+    ~CommandWorld()
+    {
+        await(queue.drainTaskQueue());
+        await(modules->disposeModules());
+    }
+
+    LocalDatabase database;
+    AppsRepository apps;
+    KeywordsStore keywords;
+    SnapshotsStore snapshots;
+    AppCardsRepository cards;
+    TaskQueue queue;
+    AppSettings settings;
+    std::unique_ptr<ModuleManager> modules;
+    std::unique_ptr<ScanEngine> engine;
+    TrackedApp app;
+    bool loaded = false;
+};
+
+QString commandFolder;
+// Made by the first run of the benchmark, ended in main while the event loop still works.
+std::unique_ptr<CommandWorld> commandWorld;
+
+void BM_CommandPairsOurs(benchmark::State &state)
+{
+    if (!commandWorld)
+        commandWorld = std::make_unique<CommandWorld>(freshFile(QStringLiteral("scan_command.sqlite")), commandFolder);
+    CommandWorld &world = *commandWorld;
+    // Each repetition is a fresh day, so no pair is skipped as stored already.
+    static int day = 0;
+    if (!world.loaded) {
+        state.SkipWithError("the phrase module did not load");
+        return;
+    }
+    for (auto _ : state) {
+        benchClock()->set(QDateTime(QDate::fromString(dayOf(day++), Qt::ISODate), QTime(10, 0), Qt::UTC));
+        QEventLoop loop;
+        std::optional<TaskRecord> ended;
+        const TaskRecord queued = world.engine->scanApp(world.app);
+        const auto connection = QObject::connect(&world.queue, &TaskQueue::taskEnded, [&](const TaskRecord &task) {
+            if (task.id == queued.id) {
+                ended = task;
+                loop.quit();
+            }
+        });
+        if (!ended)
+            loop.exec();
+        QObject::disconnect(connection);
+        if (!ended || ended->count != commandPhrases * commandMarkets.size()) {
+            const std::string why =
+                QStringLiteral("the scan stored %1 pairs: %2")
+                    .arg(ended ? ended->count : -1)
+                    .arg(ended ? ended->error.value_or(ended->issue.value_or(QString())) : QString())
+                    .toStdString();
+            state.SkipWithError(why.c_str());
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * commandPhrases * commandMarkets.size());
+}
+
+// ---- (b) reference: the same program started bare, one request each ----
+
+void BM_CommandPairsBareStarts(benchmark::State &state)
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    for (auto _ : state) {
+        for (const QString &market : commandMarkets)
+            for (int p = 0; p < commandPhrases; ++p) {
+                const nlohmann::ordered_json request{{"operation", "results"},
+                                                     {"phrase", phraseOf(p).toStdString()},
+                                                     {"market", market.toStdString()},
+                                                     {"settings", {{"apiKey", commandKey}}}};
+                QProcess process;
+                process.setWorkingDirectory(commandFolder);
+                process.start(python, {QStringLiteral("phrase_module.py")});
+                process.write(QByteArray::fromStdString(request.dump()));
+                process.closeWriteChannel();
+                if (!process.waitForFinished(30'000) || process.exitCode() != 0) {
+                    state.SkipWithError("the bare start failed");
+                    return;
+                }
+                benchmark::DoNotOptimize(process.readAllStandardOutput());
+            }
+    }
+    state.SetItemsProcessed(state.iterations() * commandPhrases * commandMarkets.size());
+}
+
 // ---- (c) the newest snapshots on the worker, 90 earlier days beside 10 ----
 
 void readNewest(benchmark::State &state, const QString &path)
@@ -419,6 +589,8 @@ void BM_NewestSnapshots10Days(benchmark::State &state)
 
 BENCHMARK(BM_ScanDayOurs)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScanDayRawSqlite)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CommandPairsOurs)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CommandPairsBareStarts)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NewestSnapshots90Days)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NewestSnapshots10Days)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -429,11 +601,16 @@ int main(int argc, char **argv)
     std::printf("Preparing the files of earlier days (built once, then reused)...\n");
     historyPath = buildHistory(QStringLiteral("scan_history_90.sqlite"), scanPhrases, scanMarkets, earlierDays);
     history90 = buildHistory(QStringLiteral("read_history_90.sqlite"), readPhrases, readMarkets, 90);
+    commandFolder = commandModuleFolder();
     history10 = buildHistory(QStringLiteral("read_history_10.sqlite"), readPhrases, readMarkets, 10);
-    return quorvel::bench::runPairs(
+    const int code = quorvel::bench::runPairs(
         argc, argv,
         {{"(a) 7,500 pairs: engine / raw C API writes", "BM_ScanDayOurs", "BM_ScanDayRawSqlite",
           quorvel::bench::Ratio::Time},
+         {"(b) 200 pairs: python3 command source / bare starts", "BM_CommandPairsOurs", "BM_CommandPairsBareStarts",
+          quorvel::bench::Ratio::Time},
          {"(c) newest of 2,000 phrases x 10 markets: 90 days / 10 days", "BM_NewestSnapshots90Days",
           "BM_NewestSnapshots10Days", quorvel::bench::Ratio::Time}});
+    commandWorld.reset();
+    return code;
 }
