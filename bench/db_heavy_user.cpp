@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 
 #include "bench/bench_reporter.h"
+#include "bench/raw_sqlite.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -61,19 +62,8 @@ QString databasePath()
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("db_heavy_user.sqlite"));
 }
 
-void check(int code, sqlite3 *db)
-{
-    if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::abort();
-    }
-}
-
-void bindText(sqlite3_stmt *s, int i, const QString &text)
-{
-    const QByteArray bytes = text.toUtf8();
-    sqlite3_bind_text(s, i, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-}
+using quorvel::bench::bindText;
+using quorvel::bench::check;
 
 QString rankingJson(QRandomGenerator &random)
 {

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include "bench/bench_reporter.h"
+#include "bench/raw_sqlite.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -69,19 +70,8 @@ T wait(QCoro::Task<T> task)
     return QCoro::waitFor(std::move(task));
 }
 
-void check(int code, sqlite3 *db)
-{
-    if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::abort();
-    }
-}
-
-void bindText(sqlite3_stmt *s, int i, const QString &text)
-{
-    const QByteArray bytes = text.toUtf8();
-    sqlite3_bind_text(s, i, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-}
+using quorvel::bench::bindText;
+using quorvel::bench::check;
 
 // A scan that goes on until the token ends it.
 QCoro::Task<TaskOutcome> scanUntil(std::shared_ptr<CancelToken> end)

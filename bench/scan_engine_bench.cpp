@@ -15,6 +15,7 @@
 #include "platform/desktop/launch/program_search.h"
 
 #include "bench/bench_reporter.h"
+#include "bench/raw_sqlite.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -88,19 +89,8 @@ SearchSnapshot snapshotOf(const QString &phrase, const QString &market, const QS
     return snapshot;
 }
 
-void check(int code, sqlite3 *db)
-{
-    if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::abort();
-    }
-}
-
-void bindText(sqlite3_stmt *s, int i, const QString &text)
-{
-    const QByteArray bytes = text.toUtf8();
-    sqlite3_bind_text(s, i, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-}
+using quorvel::bench::bindText;
+using quorvel::bench::check;
 
 QString benchFolder()
 {
