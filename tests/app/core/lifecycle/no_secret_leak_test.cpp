@@ -7,7 +7,7 @@
 #include "app/core/settings/notice_service.h"
 #include "app/core/settings/settings_store.h"
 #include "platform/diagnostics/log.h"
-#include "tests/app/core/secrets/keyring_session.h"
+#include "tests/support/keyring_session.h"
 #include "tests/support/await_task.h"
 #include "tests/support/test_support.h"
 

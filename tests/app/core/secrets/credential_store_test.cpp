@@ -1,6 +1,6 @@
 #include "app/core/secrets/credential_store.h"
 #include "platform/desktop/credential_entries.h"
-#include "tests/app/core/secrets/keyring_session.h"
+#include "tests/support/keyring_session.h"
 #include "tests/support/await_task.h"
 
 #include "app/texts/translation_settings.h"

@@ -2,7 +2,7 @@
 // the collection that writes go to is locked here and stays locked.
 
 #include "app/core/secrets/credential_store.h"
-#include "tests/app/core/secrets/keyring_session.h"
+#include "tests/support/keyring_session.h"
 #include "tests/support/await_task.h"
 
 #include <QDBusConnection>

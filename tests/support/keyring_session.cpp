@@ -1,4 +1,4 @@
-#include "tests/app/core/secrets/keyring_session.h"
+#include "tests/support/keyring_session.h"
 
 #include "tests/support/test_support.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// A private session bus with a throw-away, unlocked GNOME Keyring for the tests of
-// the credential store. It is set up once per test program, before anything talks
+// A private session bus with a throw-away, unlocked GNOME Keyring for the tests that
+// store secrets. It is set up once per test program, before anything talks
 // to the bus, and the environment points the program at it.
 
 #include <QProcess>
