@@ -9,6 +9,9 @@
 #include "app/ai/clients/openai_style_client.h"
 #include "app/core/secrets/credential_store.h"
 
+#include <QPromise>
+#include <qcoro/qcorofuture.h>
+
 namespace quorvel {
 
 namespace {
@@ -30,7 +33,7 @@ AiGateway::AiGateway(SettingsSource settings, CredentialStore *credentials, QObj
 
 AiGateway::~AiGateway() = default;
 
-QCoro::Task<std::optional<QString>> AiGateway::keyOfConnection(const AiConnection &connection)
+QCoro::Task<std::optional<QString>> AiGateway::savedConnectionKey(AiConnection connection)
 {
     if (!connection.keySavedAt)
         co_return std::nullopt;
@@ -57,7 +60,7 @@ QCoro::Task<std::shared_ptr<AiClient>> AiGateway::aiClientFor(AiConnection conne
     if (const auto cached = m_clients.constFind(connection.id);
         cached != m_clients.constEnd() && cached->connection == connection)
         co_return cached->client;
-    const std::optional<QString> key = co_await keyOfConnection(connection);
+    const std::optional<QString> key = co_await savedConnectionKey(connection);
     auto client = createAiClient(connection, key);
     m_clients.insert(connection.id, {connection, client});
     co_return client;
@@ -110,10 +113,80 @@ QCoro::Task<void> AiGateway::saveConnectionKey(QString connectionId, QString key
     m_clients.remove(connectionId);
 }
 
+QCoro::Task<void> AiGateway::deleteConnectionKey(QString connectionId)
+{
+    if (m_credentials)
+        co_await m_credentials->deleteSecret(CredentialStore::aiKeyName(connectionId));
+    dropConnectionCaches(connectionId);
+}
+
 QCoro::Task<std::vector<AiModelEntry>> AiGateway::listModelsOf(AiConnection connection)
 {
     auto client = co_await aiClientFor(connection);
     co_return co_await client->listModels();
+}
+
+QCoro::Task<std::vector<AiModelEntry>> AiGateway::modelsOfConnection(AiConnection connection)
+{
+    if (const auto kept = m_models.constFind(connection.id);
+        kept != m_models.constEnd() && kept->connection == connection)
+        co_return co_await kept->models;
+    auto promise = std::make_shared<QPromise<std::vector<AiModelEntry>>>();
+    QFuture<std::vector<AiModelEntry>> future = promise->future();
+    promise->start();
+    const quint64 listing = ++m_listings;
+    m_models.insert(connection.id, {connection, future, listing});
+    std::vector<AiModelEntry> models;
+    bool listed = false;
+    try {
+        models = co_await listModelsOf(connection);
+        listed = true;
+    } catch (const AiError &) {
+    }
+    // A failure is not kept, so the next caller asks again.
+    if (!listed) {
+        if (const auto kept = m_models.constFind(connection.id);
+            kept != m_models.constEnd() && kept->listing == listing)
+            m_models.remove(connection.id);
+    }
+    promise->addResult(models);
+    promise->finish();
+    co_return models;
+}
+
+void AiGateway::recordConnectionCheck(const AiConnection &connection, const AiCheckResult &result)
+{
+    m_connectionChecks.insert(connection.id, {result, connection});
+    emit checksChanged();
+}
+
+void AiGateway::recordRoleCheck(EAiRole role, const AiCheckResult &result, const AiConnection &connection,
+                                const AiRoleChoice &choice)
+{
+    m_roleChecks[role] = {result, connection, choice};
+    emit checksChanged();
+}
+
+std::optional<AiGateway::ConnectionCheck> AiGateway::connectionCheck(const QString &connectionId) const
+{
+    const auto found = m_connectionChecks.constFind(connectionId);
+    return found == m_connectionChecks.constEnd() ? std::nullopt : std::optional<ConnectionCheck>(*found);
+}
+
+std::optional<AiGateway::RoleCheck> AiGateway::roleCheck(EAiRole role) const
+{
+    const auto found = m_roleChecks.find(role);
+    return found == m_roleChecks.end() ? std::nullopt : std::optional<RoleCheck>(found->second);
+}
+
+void AiGateway::dropConnectionCaches(const QString &connectionId)
+{
+    m_keys.remove(connectionId);
+    m_clients.remove(connectionId);
+    m_models.remove(connectionId);
+    m_failing.remove(connectionId);
+    if (m_connectionChecks.remove(connectionId) > 0)
+        emit checksChanged();
 }
 
 void AiGateway::markFailing(const AiConnection &connection, const AiConnection &fallback, const QString &error)

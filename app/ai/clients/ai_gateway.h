@@ -1,14 +1,17 @@
 #pragma once
 
+#include "app/ai/clients/ai_check_result.h"
 #include "app/ai/clients/ai_request.h"
 #include "app/core/settings/app_settings.h"
 
+#include <QFuture>
 #include <QHash>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QSet>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace quorvel {
@@ -37,9 +40,39 @@ public:
     QCoro::Task<std::shared_ptr<AiClient>> aiClientFor(AiConnection connection);
     // A new client for the connection with that key; AiError when it cannot work.
     std::shared_ptr<AiClient> createAiClient(const AiConnection &connection, const std::optional<QString> &key);
+    // The connection's saved key, read once from the credential store and kept; none
+    // without a key time or when the store has no entry (a miss is not kept). A failing
+    // store is AiError noKey.
+    QCoro::Task<std::optional<QString>> savedConnectionKey(AiConnection connection);
     // Stores the key (an empty one deletes it) and drops the connection's client.
     QCoro::Task<void> saveConnectionKey(QString connectionId, QString key);
+    // Deletes the stored key and everything kept for the connection.
+    QCoro::Task<void> deleteConnectionKey(QString connectionId);
+    // The client's list, uncached.
     QCoro::Task<std::vector<AiModelEntry>> listModelsOf(AiConnection connection);
+    // The list kept while the connection is unchanged; callers asking at once share one
+    // listing. A failed listing gives an empty list and is not kept.
+    QCoro::Task<std::vector<AiModelEntry>> modelsOfConnection(AiConnection connection);
+
+    // The last checks, for the screens' badges.
+    struct ConnectionCheck
+    {
+        AiCheckResult result;
+        AiConnection connection; // as it was checked
+    };
+    struct RoleCheck
+    {
+        AiCheckResult result;
+        AiConnection connection;
+        AiRoleChoice choice;
+    };
+    void recordConnectionCheck(const AiConnection &connection, const AiCheckResult &result);
+    void recordRoleCheck(EAiRole role, const AiCheckResult &result, const AiConnection &connection,
+                         const AiRoleChoice &choice);
+    std::optional<ConnectionCheck> connectionCheck(const QString &connectionId) const;
+    std::optional<RoleCheck> roleCheck(EAiRole role) const;
+    // Forgets the connection's key, client, model list, failure mark and check result.
+    void dropConnectionCaches(const QString &connectionId);
 
     // Connections whose failure the fallback answered; one notice each until they answer again.
     bool isFailing(const QString &connectionId) const { return m_failing.contains(connectionId); }
@@ -48,10 +81,10 @@ public:
 
 signals:
     void notice(const QString &text);
+    // A check result was stored or dropped.
+    void checksChanged();
 
 private:
-    QCoro::Task<std::optional<QString>> keyOfConnection(const AiConnection &connection);
-
     struct CachedClient
     {
         AiConnection connection;
@@ -63,6 +96,16 @@ private:
     QHash<QString, CachedClient> m_clients;
     QHash<QString, QString> m_keys;
     QSet<QString> m_failing;
+    struct ModelListing
+    {
+        AiConnection connection;
+        QFuture<std::vector<AiModelEntry>> models;
+        quint64 listing = 0;
+    };
+    quint64 m_listings = 0;
+    QHash<QString, ModelListing> m_models;
+    QHash<QString, ConnectionCheck> m_connectionChecks;
+    std::map<EAiRole, RoleCheck> m_roleChecks;
     AgentClientFactory m_agentClients;
 };
 

@@ -62,6 +62,8 @@ public:
     virtual ~AiClient() = default;
     virtual QCoro::Task<AiAnswer> answer(AiRequest request, CancelHandle cancel, EAiEffort effort, QString model) = 0;
     virtual QCoro::Task<std::vector<AiModelEntry>> listModels() = 0;
+    // One line that says the connection works; by default how many models it lists.
+    virtual QCoro::Task<QString> check();
 };
 
 } // namespace quorvel
