@@ -1,0 +1,73 @@
+#include "app/ai/settings/local_ai_detection.h"
+
+#include "app/ai/agents/agent_places.h"
+#include "app/ai/clients/ai_services.h"
+#include "app/sources/calls/wait_clock.h"
+#include "platform/desktop/launch/program_search.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <qcoro/qcoronetworkreply.h>
+
+namespace quorvel {
+
+namespace {
+
+struct AgentProgram
+{
+    EAiService service;
+    const char *program;
+};
+
+// The adapters' order.
+const AgentProgram agentPrograms[] = {{EAiService::codex, "codex"},
+                                      {EAiService::claudeCode, "claude"},
+                                      {EAiService::openCode, "opencode"},
+                                      {EAiService::cursor, "cursor-agent"}};
+
+QString probeAddress(EAiService service)
+{
+    if (service == EAiService::ollama)
+        return QStringLiteral("http://localhost:11434/api/version");
+    // Under the service's default address, whatever a connection names.
+    return defaultBaseAddress(EAiService::lmStudio) + QStringLiteral("/v1/models");
+}
+
+} // namespace
+
+QCoro::Task<bool> probeLocalModelServer(QNetworkAccessManager &network, EAiService service)
+{
+    QNetworkRequest request{QUrl(probeAddress(service))};
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QPointer<QNetworkReply> reply = network.get(request);
+    const qint64 timer = waitClock().schedule(waitClock().nowMicros() + qint64(localProbeSeconds) * 1'000'000,
+                                              [reply] {
+                                                  if (reply)
+                                                      reply->abort();
+                                              });
+    co_await qCoro(reply.data()).waitForFinished();
+    waitClock().cancel(timer);
+    const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    reply->deleteLater();
+    co_return answered;
+}
+
+QCoro::Task<std::vector<EAiService>> detectLocalAiProviders(QNetworkAccessManager &network)
+{
+    // The two probes wait on the network while the folders are searched.
+    QCoro::Task<bool> ollama = probeLocalModelServer(network, EAiService::ollama);
+    QCoro::Task<bool> lmStudio = probeLocalModelServer(network, EAiService::lmStudio);
+    std::vector<EAiService> found;
+    const QStringList folders = agentSearchFolders();
+    for (const AgentProgram &agent : agentPrograms)
+        if (launch::findOnPath(QString::fromUtf8(agent.program), folders))
+            found.push_back(agent.service);
+    if (co_await std::move(ollama))
+        found.push_back(EAiService::ollama);
+    if (co_await std::move(lmStudio))
+        found.push_back(EAiService::lmStudio);
+    co_return found;
+}
+
+} // namespace quorvel
