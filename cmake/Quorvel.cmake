@@ -43,7 +43,7 @@ endfunction()
 # One GoogleTest executable, registered with CTest case by case.
 # Tests run headless: Qt's offscreen platform and a private QUORVEL_HOME.
 function(quorvel_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS;RESOURCE_LOCK" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} quorvel_test_support GTest::gtest GTest::gmock)
   quorvel_warnings(${name})
@@ -57,7 +57,7 @@ function(quorvel_test name)
   endif()
   # Tests that take a fixed port of this computer do not run at once.
   if(ARG_RESOURCE_LOCK)
-    list(APPEND properties RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
+    list(APPEND properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()

@@ -18,10 +18,8 @@ namespace {
 std::optional<QByteArray> keyringEntry(const QString &id)
 {
     QByteArray output;
-    if (KeyringSession::secretTool({QStringLiteral("lookup"), QStringLiteral("target"),
-                                    QStringLiteral("Quorvel/ai/") + id},
-                                   &output)
-        != 0)
+    if (KeyringSession::secretTool(
+            {QStringLiteral("lookup"), QStringLiteral("target"), QStringLiteral("Quorvel/ai/") + id}, &output) != 0)
         return std::nullopt;
     return output;
 }
@@ -214,7 +212,8 @@ TEST_F(AiConnectionActionsTest, ARoleCheckPingsItsConnectionAndKeepsTheResult)
 
     const AiCheckResult passed = awaitTask(checkRoleConnection(gateway, EAiRole::smart));
     ASSERT_FALSE(passed.failed) << passed.message.toStdString();
-    EXPECT_TRUE(passed.message.startsWith(QStringLiteral("Works: gpt-a, answered in "))) << passed.message.toStdString();
+    EXPECT_TRUE(passed.message.startsWith(QStringLiteral("Works: gpt-a, answered in ")))
+        << passed.message.toStdString();
     ASSERT_TRUE(passed.elapsed);
     const auto body = service.requests().last().json();
     EXPECT_EQ(body["model"], "gpt-a");
@@ -248,7 +247,8 @@ TEST_F(AiConnectionActionsTest, ARoleWhoseConnectionWasDeletedFailsAsOffAndKeeps
 TEST(RoleAnswerText, NamesTheModelAndTheSecondsWithTwoDecimals)
 {
     using std::chrono::milliseconds;
-    EXPECT_EQ(roleAnswerText(QStringLiteral("gpt-a"), milliseconds(1234)), QStringLiteral("Works: gpt-a, answered in 1.23 s"));
+    EXPECT_EQ(roleAnswerText(QStringLiteral("gpt-a"), milliseconds(1234)),
+              QStringLiteral("Works: gpt-a, answered in 1.23 s"));
     EXPECT_EQ(roleAnswerText(QString(), milliseconds(50)), QStringLiteral("Works: default model, answered in 0.05 s"));
 }
 

@@ -58,11 +58,11 @@ protected:
     static QString freshId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
     ScopedHome home;
-    std::shared_ptr<ManualClock> clock =
-        std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 4), QTime(10, 20, 30)));
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 4), QTime(10, 20, 30)));
     std::shared_ptr<Clock> previousClock;
-    std::shared_ptr<PreferencesAccess> preferences = std::make_shared<PreferencesAccess>(std::make_shared<PreferenceStore>(
-        PreferenceStore::load(home.filePath(QString::fromLatin1(PreferenceStore::fileName)))));
+    std::shared_ptr<PreferencesAccess> preferences =
+        std::make_shared<PreferencesAccess>(std::make_shared<PreferenceStore>(
+            PreferenceStore::load(home.filePath(QString::fromLatin1(PreferenceStore::fileName)))));
     NoticeService notices;
     QStringList shownNotices;
     SettingsStore settings{preferences, &notices};
