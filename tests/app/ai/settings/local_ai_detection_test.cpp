@@ -23,9 +23,7 @@ namespace {
 class PortServer
 {
 public:
-    PortServer(quint16 port, int status, bool hold = false)
-        : m_status(status)
-        , m_hold(hold)
+    PortServer(quint16 port, int status, bool hold = false) : m_status(status), m_hold(hold)
     {
         m_listening = m_server.listen(QHostAddress::LocalHost, port);
         QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
@@ -48,7 +46,8 @@ private:
             m_paths << head.split(' ').value(1);
             if (m_hold)
                 return;
-            socket->write("HTTP/1.1 " + QByteArray::number(m_status) + " Answer\r\nContent-Length: 0\r\n"
+            socket->write("HTTP/1.1 " + QByteArray::number(m_status) +
+                          " Answer\r\nContent-Length: 0\r\n"
                           "Connection: close\r\n\r\n");
             socket->disconnectFromHost();
         });
@@ -91,7 +90,8 @@ protected:
     std::vector<EAiService> detect(bool passWaits)
     {
         auto outcome = startAi(detectLocalAiProviders(network));
-        EXPECT_TRUE(runUntil(*clocks.clock, [&] { return outcome->done; }, passWaits));
+        EXPECT_TRUE(runUntil(
+            *clocks.clock, [&] { return outcome->done; }, passWaits));
         return outcome->value.value_or(std::vector<EAiService>{});
     }
 
@@ -113,8 +113,9 @@ TEST_F(LocalAiDetectionTest, FindsTheAgentsAndBothServersInTheOrderOfTheSearches
                      << lmStudio.error().toStdString();
 
     const std::vector<EAiService> found = detect(false);
-    EXPECT_EQ(found, (std::vector<EAiService>{EAiService::codex, EAiService::openCode, EAiService::ollama,
-                                              EAiService::lmStudio}));
+    EXPECT_EQ(
+        found,
+        (std::vector<EAiService>{EAiService::codex, EAiService::openCode, EAiService::ollama, EAiService::lmStudio}));
     EXPECT_EQ(ollama.paths(), QList<QByteArray>{"/api/version"});
     EXPECT_EQ(lmStudio.paths(), QList<QByteArray>{"/v1/models"});
 }
@@ -145,8 +146,8 @@ TEST_F(LocalAiDetectionTest, AServerThatNeverAnswersIsGivenUpAfterTwoSeconds)
     EXPECT_FALSE(outcome->done) << "given up before its two seconds";
     clocks.clock->set(start + 2'000'000);
     ASSERT_TRUE(spinUntil([&] { return outcome->done; }));
-    EXPECT_EQ(*outcome->value, (std::vector<EAiService>{EAiService::codex, EAiService::openCode,
-                                                       EAiService::lmStudio}));
+    EXPECT_EQ(*outcome->value,
+              (std::vector<EAiService>{EAiService::codex, EAiService::openCode, EAiService::lmStudio}));
 }
 
 } // namespace
