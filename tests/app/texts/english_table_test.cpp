@@ -199,3 +199,8 @@ TEST(EnglishTable, MenuEntriesThatOpenADialogEndInAnEllipsis)
     EXPECT_EQ(english().appMenu().settings(), QStringLiteral("Settings\u2026"));
     EXPECT_EQ(english().menuBar().stop(), QStringLiteral("Stop tasks"));
 }
+
+TEST(EnglishTable, TheKeysPlaceIsTheSystemKeyring)
+{
+    EXPECT_EQ(english().system().credentialsIn(), QStringLiteral("in the system keyring"));
+}

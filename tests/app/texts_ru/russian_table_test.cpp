@@ -324,3 +324,8 @@ TEST(RussianTable, WindowsTwinsDiffer)
     EXPECT_EQ(byKey(ru, u"settings.scans.afterQuitNote"_s, at),
               u"В 03:00 macOS запустит программу без окна, она просканирует и закроется"_s);
 }
+
+TEST(RussianTable, TheKeysPlaceIsTheSystemKeyring)
+{
+    EXPECT_EQ(byKey(russianTable(), u"system.credentialsIn"_s, {}), u"в системной связке ключей"_s);
+}
