@@ -22,9 +22,9 @@ QStringList idsOf(const std::vector<AiModelEntry> &models)
 
 TEST(ModelOptions, NarrowByEqualThenBeginningThenHoldingCaseFolded)
 {
-    const std::vector<AiModelEntry> models{{"openai/gpt-4o", "$2.50"},      {"llama3:8b", "free"},
-                                           {"gpt-4o-mini", ""},            {"GPT", ""},
-                                           {"mistral", "like gpt, but French"}, {"qwen", "loaded"}};
+    const std::vector<AiModelEntry> models{
+        {"openai/gpt-4o", "$2.50"},          {"llama3:8b", "free"}, {"gpt-4o-mini", ""}, {"GPT", ""},
+        {"mistral", "like gpt, but French"}, {"qwen", "loaded"}};
     struct Case
     {
         const char *field;

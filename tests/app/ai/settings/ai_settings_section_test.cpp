@@ -1,0 +1,238 @@
+// The AI section of the settings: its groups and entries for the settings in force,
+// the badges of kept checks, and the tiles that unfold.
+
+#include "ai_settings_fixture.h"
+
+#include "app/ai/settings/ai_section_entries.h"
+#include "app/ai/settings/ai_settings_state.h"
+#include "tests/support/await_task.h"
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+namespace {
+
+QStringList keysOf(const AiSectionGroup &group)
+{
+    QStringList keys;
+    for (const AiSectionEntry &entry : group.entries)
+        keys << entry.key;
+    return keys;
+}
+
+const AiSectionEntry &entryOf(const std::vector<AiSectionGroup> &groups, const QString &key)
+{
+    for (const AiSectionGroup &group : groups)
+        for (const AiSectionEntry &entry : group.entries)
+            if (entry.key == key)
+                return entry;
+    static const AiSectionEntry none;
+    ADD_FAILURE() << "no entry " << key.toStdString();
+    return none;
+}
+
+class AiSettingsSectionTest : public AiSettingsFixture
+{
+protected:
+    void save(const std::function<void(AppSettings &)> &change)
+    {
+        AppSettings next = settings.current();
+        change(next);
+        awaitTask(settings.saveSettings(next));
+    }
+    std::vector<AiSectionGroup> groups() const { return aiSectionGroups(state, settings.current()); }
+    const AiConnection &stored(int index) const { return settings.current().aiConnections.at(size_t(index)); }
+
+    AiSettingsState state{&settings, &gateway, [this](const QString &text) { errors << text; }};
+    QStringList errors;
+};
+
+TEST(ConnectionStatusOfAResult, LabelAndKindPerResult)
+{
+    using std::chrono::milliseconds;
+    struct Case
+    {
+        std::optional<AiCheckResult> result;
+        ConnectionStatus expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, {"Not checked", ConnectionStatusKind::none}},
+        {AiCheckResult{"boom", true, std::nullopt}, {"Failed", ConnectionStatusKind::bad}},
+        {AiCheckResult{"Works · 3 models", false, std::nullopt}, {"Works", ConnectionStatusKind::good}},
+        {AiCheckResult{"Works", false, milliseconds(1240)}, {"Works · 1.2 s", ConnectionStatusKind::good}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(connectionStatus(c.result), c.expected) << c.expected.label.toStdString();
+}
+
+TEST_F(AiSettingsSectionTest, ByHandTheRolesGiveWayToANoteAndTheConnectionsStay)
+{
+    save([](AppSettings &s) {
+        s.aiMode = EAiMode::manual;
+        s.aiConnections = {aiConnection("a", EAiService::openAi), aiConnection("b", EAiService::ollama),
+                           aiConnection("c", EAiService::claudeCode)};
+    });
+    const auto all = groups();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(keysOf(all[0]), QStringList{"ai/manual"});
+    EXPECT_FALSE(all[0].foot);
+    EXPECT_EQ(keysOf(all[1]), (QStringList{"ai/connection/a", "ai/connection/b", "ai/connection/c", "ai/add"}));
+    EXPECT_EQ(*all[1].foot, QStringLiteral("The keys are kept in the system keyring and do not go into backups."));
+}
+
+TEST_F(AiSettingsSectionTest, WithAiTheRolesAppearOnceAConnectionIsThere)
+{
+    save([](AppSettings &s) { s.aiMode = EAiMode::ai; });
+    EXPECT_EQ(keysOf(groups()[0]), QStringList{"ai/noConnections"});
+    EXPECT_FALSE(groups()[0].foot);
+
+    save([](AppSettings &s) {
+        s.aiConnections = {aiConnection("a", EAiService::otherService)};
+        s.aiSmart = AiRoleChoice{"a", "gpt-a", EAiEffort::auto_};
+    });
+    const auto all = groups();
+    EXPECT_EQ(keysOf(all[0]), (QStringList{"ai/role/smart", "ai/role/translation", "ai/role/fallback"}));
+    EXPECT_TRUE(all[0].foot);
+    EXPECT_EQ(entryOf(all, "ai/role/smart").trailing, QStringLiteral("Conn a · gpt-a"));
+    EXPECT_EQ(entryOf(all, "ai/role/translation").trailing, QStringLiteral("Same as Smart"));
+    EXPECT_EQ(entryOf(all, "ai/role/fallback").trailing, QStringLiteral("None"));
+    EXPECT_EQ(entryOf(all, "ai/connection/a").description,
+              QStringLiteral("Another OpenAI-compatible service · Smart"));
+}
+
+TEST_F(AiSettingsSectionTest, DescriptionsNameTheServiceAddressKeyAndRoles)
+{
+    const QDateTime saved(QDate(2026, 1, 1), QTime(9, 0));
+    save([&saved](AppSettings &s) {
+        s.aiMode = EAiMode::ai;
+        AiConnection named = aiConnection("a", EAiService::openAi);
+        named.name = QStringLiteral("OpenAI"); // as the service: no label part
+        named.keySavedAt = saved;
+        AiConnection local = aiConnection("b", EAiService::lmStudio, QStringLiteral(" http://127.0.0.1:1234 "));
+        local.keySavedAt = saved;
+        AiConnection agent = aiConnection("c", EAiService::claudeCode);
+        agent.keySavedAt = saved; // an agent takes no key: not said
+        s.aiConnections = {named, local, agent};
+        s.aiSmart = AiRoleChoice{"a", QString(), EAiEffort::auto_};
+        s.aiFallback = AiRoleChoice{"a", QString(), EAiEffort::auto_};
+        s.aiTranslation = AiRoleChoice{"gone", QString(), EAiEffort::auto_};
+    });
+    const auto all = groups();
+    EXPECT_EQ(entryOf(all, "ai/connection/a").description, QStringLiteral("key saved · Smart · Fallback"));
+    EXPECT_EQ(entryOf(all, "ai/connection/b").description,
+              QStringLiteral("LM Studio · http://127.0.0.1:1234 · key saved · not used"));
+    EXPECT_EQ(entryOf(all, "ai/connection/c").description, QStringLiteral("Claude Code · not used"));
+    // The translation role names a removed connection: no choice.
+    EXPECT_EQ(entryOf(all, "ai/role/translation").trailing, QStringLiteral("Same as Smart"));
+}
+
+TEST_F(AiSettingsSectionTest, ARemoteServiceWithoutAKeyShowsNoKeyWhateverItsOldCheck)
+{
+    save([](AppSettings &s) {
+        s.aiConnections = {aiConnection("a", EAiService::anthropic), aiConnection("b", EAiService::otherService)};
+    });
+    gateway.recordConnectionCheck(stored(0), {QStringLiteral("Works"), false, std::nullopt});
+    gateway.recordConnectionCheck(stored(1), {QStringLiteral("Works"), false, std::nullopt});
+    EXPECT_EQ(entryOf(groups(), "ai/connection/a").badge,
+              (ConnectionStatus{"No key", ConnectionStatusKind::warn}));
+    EXPECT_EQ(entryOf(groups(), "ai/connection/b").badge, (ConnectionStatus{"Works", ConnectionStatusKind::good}));
+}
+
+TEST_F(AiSettingsSectionTest, AKeptCheckCountsWhileServiceAddressContextAndKeyTimeStay)
+{
+    save([](AppSettings &s) { s.aiConnections = {aiConnection("a", EAiService::ollama)}; });
+    const AiConnection checked = stored(0);
+    gateway.recordConnectionCheck(checked, {QStringLiteral("Works · 2 models"), false, std::nullopt});
+    struct Case
+    {
+        const char *change;
+        std::function<void(AiConnection &)> edit;
+        bool stillCounts;
+    };
+    const Case cases[] = {
+        {"a new name", [](AiConnection &c) { c.name = QStringLiteral("Renamed"); }, true},
+        {"the default address written out", [](AiConnection &c) { c.address = QStringLiteral("http://127.0.0.1:11434"); },
+         true},
+        {"another address", [](AiConnection &c) { c.address = QStringLiteral("http://127.0.0.1:9"); }, false},
+        {"another context length", [](AiConnection &c) { c.context = 8192; }, false},
+        {"a new key", [](AiConnection &c) { c.keySavedAt = QDateTime(QDate(2026, 2, 2), QTime(2, 2)); }, false},
+    };
+    for (const Case &c : cases) {
+        save([&](AppSettings &s) {
+            AiConnection changed = checked;
+            c.edit(changed);
+            s.aiConnections = {changed};
+        });
+        const auto badge = entryOf(groups(), "ai/connection/a").badge;
+        EXPECT_EQ(badge->label, QString::fromUtf8(c.stillCounts ? "Works" : "Not checked")) << c.change;
+    }
+}
+
+TEST_F(AiSettingsSectionTest, ARoleBadgeFollowsItsCheckUntilTheChoiceChanges)
+{
+    save([](AppSettings &s) {
+        s.aiMode = EAiMode::ai;
+        s.aiConnections = {aiConnection("a", EAiService::otherService)};
+        s.aiSmart = AiRoleChoice{"a", "m1", EAiEffort::auto_};
+    });
+    gateway.recordRoleCheck(EAiRole::smart, {"Works: m1", false, std::chrono::milliseconds(1240)}, stored(0),
+                            *settings.current().aiSmart);
+    EXPECT_EQ(entryOf(groups(), "ai/role/smart").badge->label, QStringLiteral("Works · 1.2 s"));
+    state.rolesChecking.set({EAiRole::smart});
+    EXPECT_EQ(entryOf(groups(), "ai/role/smart").badge->label, QStringLiteral("Checking…"));
+    state.rolesChecking.set({});
+    save([](AppSettings &s) { s.aiSmart->model = QStringLiteral("m2"); });
+    EXPECT_EQ(entryOf(groups(), "ai/role/smart").badge->label, QStringLiteral("Not checked"));
+}
+
+TEST_F(AiSettingsSectionTest, TilesUnfoldOneAtATimeAndADraftLivesOnlyWhileItsTileIsOpen)
+{
+    save([](AppSettings &s) { s.aiConnections = {aiConnection("a", EAiService::openAi)}; });
+    toggleAddPanel(state);
+    EXPECT_TRUE(state.addPanelOpen.value());
+    startDraftConnection(state, EAiService::groq);
+    ASSERT_TRUE(state.draftConnection.value());
+    const AiConnection draft = *state.draftConnection.value();
+    EXPECT_EQ(draft.name, QStringLiteral("Groq"));
+    EXPECT_EQ(draft.context, 16384);
+    EXPECT_FALSE(draft.keySavedAt);
+    EXPECT_FALSE(state.addPanelOpen.value());
+    EXPECT_EQ(state.selectedConnectionId.value(), draft.id);
+    const auto withDraft = groups();
+    EXPECT_EQ(keysOf(withDraft[1]), (QStringList{"ai/connection/a", "ai/connection/" + draft.id, "ai/add"}));
+    EXPECT_TRUE(entryOf(withDraft, "ai/connection/" + draft.id).isNew);
+    EXPECT_FALSE(entryOf(withDraft, "ai/connection/" + draft.id).badge);
+    EXPECT_TRUE(entryOf(withDraft, "ai/connection/" + draft.id).unfolded);
+
+    // Opening a stored connection drops the draft.
+    toggleConnectionTile(state, QStringLiteral("a"));
+    EXPECT_FALSE(state.draftConnection.value());
+    EXPECT_EQ(state.selectedConnectionId.value(), QStringLiteral("a"));
+    toggleConnectionTile(state, QStringLiteral("a"));
+    EXPECT_FALSE(state.selectedConnectionId.value());
+
+    // The draft's own tile tapped again closes it and drops it.
+    startDraftConnection(state, EAiService::xAi);
+    toggleConnectionTile(state, state.draftConnection.value()->id);
+    EXPECT_FALSE(state.draftConnection.value());
+    EXPECT_FALSE(state.selectedConnectionId.value());
+
+    // Role tiles are apart from connection tiles; one at a time.
+    toggleConnectionTile(state, QStringLiteral("a"));
+    toggleRoleTile(state, EAiRole::smart);
+    toggleRoleTile(state, EAiRole::fallback);
+    EXPECT_EQ(state.selectedRole.value(), EAiRole::fallback);
+    EXPECT_EQ(state.selectedConnectionId.value(), QStringLiteral("a"));
+    toggleAddPanel(state);
+    EXPECT_FALSE(state.selectedConnectionId.value());
+}
+
+TEST_F(AiSettingsSectionTest, TheModeSwitchSavesTheMode)
+{
+    save([](AppSettings &s) { s.aiMode = EAiMode::manual; });
+    awaitTask(setAiMode(state, EAiMode::ai));
+    EXPECT_EQ(settings.current().aiMode, EAiMode::ai);
+    EXPECT_EQ(SettingsStore(preferences, &notices).current().aiMode, EAiMode::ai);
+}
+
+} // namespace
