@@ -96,8 +96,7 @@ TEST_F(AiSettingsSectionTest, WithAiTheRolesAppearOnceAConnectionIsThere)
     EXPECT_EQ(entryOf(all, "ai/role/smart").trailing, QStringLiteral("Conn a · gpt-a"));
     EXPECT_EQ(entryOf(all, "ai/role/translation").trailing, QStringLiteral("Same as Smart"));
     EXPECT_EQ(entryOf(all, "ai/role/fallback").trailing, QStringLiteral("None"));
-    EXPECT_EQ(entryOf(all, "ai/connection/a").description,
-              QStringLiteral("Another OpenAI-compatible service · Smart"));
+    EXPECT_EQ(entryOf(all, "ai/connection/a").description, QStringLiteral("Another OpenAI-compatible service · Smart"));
 }
 
 TEST_F(AiSettingsSectionTest, DescriptionsNameTheServiceAddressKeyAndRoles)
@@ -133,8 +132,7 @@ TEST_F(AiSettingsSectionTest, ARemoteServiceWithoutAKeyShowsNoKeyWhateverItsOldC
     });
     gateway.recordConnectionCheck(stored(0), {QStringLiteral("Works"), false, std::nullopt});
     gateway.recordConnectionCheck(stored(1), {QStringLiteral("Works"), false, std::nullopt});
-    EXPECT_EQ(entryOf(groups(), "ai/connection/a").badge,
-              (ConnectionStatus{"No key", ConnectionStatusKind::warn}));
+    EXPECT_EQ(entryOf(groups(), "ai/connection/a").badge, (ConnectionStatus{"No key", ConnectionStatusKind::warn}));
     EXPECT_EQ(entryOf(groups(), "ai/connection/b").badge, (ConnectionStatus{"Works", ConnectionStatusKind::good}));
 }
 
@@ -151,8 +149,8 @@ TEST_F(AiSettingsSectionTest, AKeptCheckCountsWhileServiceAddressContextAndKeyTi
     };
     const Case cases[] = {
         {"a new name", [](AiConnection &c) { c.name = QStringLiteral("Renamed"); }, true},
-        {"the default address written out", [](AiConnection &c) { c.address = QStringLiteral("http://127.0.0.1:11434"); },
-         true},
+        {"the default address written out",
+         [](AiConnection &c) { c.address = QStringLiteral("http://127.0.0.1:11434"); }, true},
         {"another address", [](AiConnection &c) { c.address = QStringLiteral("http://127.0.0.1:9"); }, false},
         {"another context length", [](AiConnection &c) { c.context = 8192; }, false},
         {"a new key", [](AiConnection &c) { c.keySavedAt = QDateTime(QDate(2026, 2, 2), QTime(2, 2)); }, false},
