@@ -140,8 +140,8 @@ TEST_F(ConnectionEditorTest, DeletingTheKeyTurnsTheTileToNoKey)
     awaitTask(editor->deleteKey());
     EXPECT_FALSE(editor->savedKeyTime) << "the key hint goes back to \"Paste the key\"";
     EXPECT_EQ(tileOf(stored.id).badge, (ConnectionStatus{"No key", ConnectionStatusKind::warn}));
-    EXPECT_NE(KeyringSession::secretTool({QStringLiteral("lookup"), QStringLiteral("target"),
-                                          QStringLiteral("Quorvel/ai/") + stored.id}),
+    EXPECT_NE(KeyringSession::secretTool(
+                  {QStringLiteral("lookup"), QStringLiteral("target"), QStringLiteral("Quorvel/ai/") + stored.id}),
               0);
 }
 
@@ -164,8 +164,8 @@ TEST_F(ConnectionEditorTest, RemovingTheConnectionOfTwoRolesLeavesBothWithout)
     ASSERT_EQ(roles.size(), 3u);
     EXPECT_EQ(roles[0].trailing, QStringLiteral("None"));
     EXPECT_EQ(roles[1].trailing, QStringLiteral("Same as Smart"));
-    EXPECT_NE(KeyringSession::secretTool({QStringLiteral("lookup"), QStringLiteral("target"),
-                                          QStringLiteral("Quorvel/ai/") + stored.id}),
+    EXPECT_NE(KeyringSession::secretTool(
+                  {QStringLiteral("lookup"), QStringLiteral("target"), QStringLiteral("Quorvel/ai/") + stored.id}),
               0);
     EXPECT_TRUE(findAiConnection(settings.current(), spare.id));
 }
