@@ -62,6 +62,11 @@ public:
     virtual ~AiClient() = default;
     virtual QCoro::Task<AiAnswer> answer(AiRequest request, CancelHandle cancel, EAiEffort effort, QString model) = 0;
     virtual QCoro::Task<std::vector<AiModelEntry>> listModels() = 0;
+    // One line for the settings' check: "Works · 3 models" from the model list by default.
+    virtual QCoro::Task<QString> check();
 };
+
+// "Works · <N> model(s)" for a listing of that many models.
+QString modelCountText(std::size_t count);
 
 } // namespace quorvel
