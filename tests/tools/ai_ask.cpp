@@ -1,7 +1,7 @@
 // ai_ask [--secrets FILE] [--model M] [--effort E] [--question TEXT] SETTINGS CONNECTION answer|listModels|check
 //
-// Reads a settings document (the app's own strict reader), takes the AI connection of
-// that id with its stored key (from the system keyring, or with --secrets from a JSON
+// Reads a settings document, or one AI connection's object as the settings store it
+// (the app's own strict reader), takes the AI connection of that id with its stored key (from the system keyring, or with --secrets from a JSON
 // object of credential entry, "ai/ID", to key) and runs one operation of its client
 // through the app's gateway:
 //   answer      the check's question ("ok": true), or --question as the user text;
@@ -94,7 +94,14 @@ QCoro::Task<json> runOperation(const Options &options, CredentialStore &credenti
     QFile file(options.settingsPath);
     if (!file.open(QIODevice::ReadOnly))
         throw AiError(AiErrorKind::failed, "No settings file " + options.settingsPath);
-    const AppSettings settings = settingsFromJson(parseBoundedJson(file.readAll(), 8 * 1024 * 1024));
+    json document = parseBoundedJson(file.readAll(), 8 * 1024 * 1024);
+    // One connection as the settings store it stands in default settings of its own.
+    if (document.is_object() && !document.contains("aiConnections")) {
+        json whole = settingsToJson(defaultSettings());
+        whole["aiConnections"] = json::array({document});
+        document = whole;
+    }
+    const AppSettings settings = settingsFromJson(document);
     const auto connection = findAiConnection(settings, options.connectionId);
     if (!connection)
         throw AiError(AiErrorKind::off, "No AI connection " + options.connectionId + " in the settings");

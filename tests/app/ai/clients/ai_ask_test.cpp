@@ -191,3 +191,27 @@ TEST_F(AiAsk, FailuresPrintTheirKindAndMessage)
     EXPECT_EQ(standIn.requests().size(), sent);
     EXPECT_EQ(ask("c1", "answer", {"--effort", "loud"}).exitCode, 2);
 }
+
+TEST_F(AiAsk, TakesOneConnectionAsTheSettingsStoreIt)
+{
+    StandInProgram standIn({{"service", "ollama"}, {"models", {"qwen3"}}});
+    QFile file(folder.filePath("settings.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(json{
+        {"id", "local"},
+        {"service", "ollama"},
+        {"name", "Ollama"},
+        {"address", standIn.address().toStdString()},
+        {"context", 8192},
+        {"keySavedAt", nullptr}}.dump()));
+    file.close();
+    QFile secrets(folder.filePath("secrets.json"));
+    ASSERT_TRUE(secrets.open(QIODevice::WriteOnly));
+    secrets.write("{}");
+    secrets.close();
+    const AskRun run = ask("local", "answer", {"--model", "qwen3", "--effort", "high"});
+    EXPECT_EQ(run.exitCode, 0) << run.output.dump();
+    ASSERT_EQ(standIn.requests().size(), 1u);
+    EXPECT_EQ(standIn.requests()[0]["body"]["options"], json({{"num_ctx", 8192}}));
+    EXPECT_EQ(standIn.requests()[0]["body"]["think"], "high");
+}
