@@ -1,4 +1,4 @@
-// Anthropic's messages and models under "/v1": the key in "x-api-key", the version header,
+// Anthropic's messages and models under "/v1": the key in "x-api-key" (or as a bearer token), the version header,
 // the body's required fields, unknown fields refused, and the answer whole or as events.
 #include "service_play.h"
 
@@ -103,7 +103,10 @@ HttpAnswer models(const Scenario &scenario)
 
 HttpAnswer playAnthropic(const Scenario &scenario, const HttpRequest &request)
 {
-    const QByteArray key = request.header("x-api-key");
+    // The key comes in "x-api-key", or as a bearer token (the newer SDKs send it so).
+    QByteArray key = request.header("x-api-key");
+    if (key.isEmpty())
+        key = bearerKey(request).value_or(QString()).toUtf8();
     if (scenario.key && key.isEmpty())
         return refused(401, error("authentication_error", "x-api-key header is required"), "no key");
     if (scenario.key && key != scenario.key->toUtf8())

@@ -1,4 +1,4 @@
-// Gemini's generate-content interface under "/v1beta": the key in "x-goog-api-key" or
+// Gemini's generate-content interface under "/v1beta" (and "/v1"): the key in "x-goog-api-key" or
 // "?key=", unknown fields refused by name, the answer whole, as events (alt=sse) or as
 // one JSON array of chunks.
 #include "service_play.h"
@@ -140,7 +140,8 @@ HttpAnswer playGemini(const Scenario &scenario, const HttpRequest &request)
             400, error(400, "INVALID_ARGUMENT", "API key not valid. Please pass a valid API key.", "API_KEY_INVALID"),
             "wrong key");
 
-    const QByteArray prefix = "/v1beta/models";
+    // The service answers under both of its versions.
+    const QByteArray prefix = request.path.startsWith("/v1beta/") ? "/v1beta/models" : "/v1/models";
     if (request.method == "GET" && request.path == prefix) {
         Json models = Json::array();
         for (const ScenarioModel &model : scenario.models)
