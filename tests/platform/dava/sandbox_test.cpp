@@ -34,6 +34,13 @@ const ProgramCase kBadInput[] = {
     {"UnterminatedMultiLineText", "fun main() => '''abc\n\n", "error: /t/main.ht:1:15: Unterminated text"},
     {"UnterminatedComment", "fun main() => 1;\n/* never\nclosed", "error: /t/main.ht:2:1: Unterminated comment"},
     {"UnterminatedInterpolation", "fun main() => 'a${1 + ';", "error: /t/main.ht:1:23: Unterminated text"},
+    // the code of an interpolation keeps its place in the source, also nested and on a later line
+    {"IncompleteInterpolation", "fun main() {\n  var n = 1;\n  return 'x ${n +} y';\n}",
+     "error: /t/main.ht:3:18: Unexpected end of the text"},
+    {"FaultInAnInterpolationOnALaterLine", "fun main() {\n  var s;\n  return '''a\n  ${s.trim()}''';\n}",
+     "error: /t/main.ht:4:6: Cannot call 'trim' on null"},
+    {"FaultInANestedInterpolation", "fun main() {\n  var s = 1;\n  return 'a ${s /* c */ + \"${s.trim()}\"}';\n}",
+     "error: /t/main.ht:3:31: A int has no method 'trim'"},
     {"UnclosedBrace", "fun main() {\n  if (true) {\n    return 1;\n",
      "error: /t/main.ht:2:13: This '{' is never closed"},
     {"UnclosedParen", "fun main() => (1 + 2;", "error: /t/main.ht:1:21: Expected ')' but found ';'"},
