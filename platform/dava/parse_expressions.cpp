@@ -32,7 +32,7 @@ bool Parser::assignOp(const Lexeme &t, AssignOp *op)
     return false;
 }
 
-std::unique_ptr<AssignExpr> Parser::assignTo(ExprP place, const Lexeme &at)
+NodeP<AssignExpr> Parser::assignTo(ExprP place, const Lexeme &at)
 {
     auto a = node<AssignExpr>(pos(at));
     if (dynamic_cast<LocalExpr *>(place.get())) {
@@ -87,78 +87,78 @@ ExprP Parser::conditional()
     return cond;
 }
 
-std::unique_ptr<BinaryExpr> Parser::binaryNode(BinOp op)
+NodeP<BinaryExpr> Parser::binaryNode(BinOp op, const Pos &p)
 {
     switch (op) {
     case BinOp::Add:
-        return std::make_unique<BinaryOpExpr<BinOp::Add>>();
+        return node<BinaryOpExpr<BinOp::Add>>(p);
     case BinOp::Sub:
-        return std::make_unique<BinaryOpExpr<BinOp::Sub>>();
+        return node<BinaryOpExpr<BinOp::Sub>>(p);
     case BinOp::Mul:
-        return std::make_unique<BinaryOpExpr<BinOp::Mul>>();
+        return node<BinaryOpExpr<BinOp::Mul>>(p);
     case BinOp::Div:
-        return std::make_unique<BinaryOpExpr<BinOp::Div>>();
+        return node<BinaryOpExpr<BinOp::Div>>(p);
     case BinOp::IntDiv:
-        return std::make_unique<BinaryOpExpr<BinOp::IntDiv>>();
+        return node<BinaryOpExpr<BinOp::IntDiv>>(p);
     case BinOp::Mod:
-        return std::make_unique<BinaryOpExpr<BinOp::Mod>>();
+        return node<BinaryOpExpr<BinOp::Mod>>(p);
     case BinOp::Eq:
-        return std::make_unique<BinaryOpExpr<BinOp::Eq>>();
+        return node<BinaryOpExpr<BinOp::Eq>>(p);
     case BinOp::Ne:
-        return std::make_unique<BinaryOpExpr<BinOp::Ne>>();
+        return node<BinaryOpExpr<BinOp::Ne>>(p);
     case BinOp::Lt:
-        return std::make_unique<BinaryOpExpr<BinOp::Lt>>();
+        return node<BinaryOpExpr<BinOp::Lt>>(p);
     case BinOp::Le:
-        return std::make_unique<BinaryOpExpr<BinOp::Le>>();
+        return node<BinaryOpExpr<BinOp::Le>>(p);
     case BinOp::Gt:
-        return std::make_unique<BinaryOpExpr<BinOp::Gt>>();
+        return node<BinaryOpExpr<BinOp::Gt>>(p);
     case BinOp::Ge:
-        return std::make_unique<BinaryOpExpr<BinOp::Ge>>();
+        return node<BinaryOpExpr<BinOp::Ge>>(p);
     default:
-        return std::make_unique<BinaryExpr>();
+        return node<BinaryExpr>(p);
     }
 }
 
 // The node for an operator with an integer literal on its right, or null.
-static std::unique_ptr<BinaryExpr> intOperandNode(BinOp op, const Expr *right)
+NodeP<BinaryExpr> Parser::intOperandNode(BinOp op, const Expr *right, const Pos &p)
 {
     if (typeid(*right) != typeid(LiteralExpr))
         return nullptr;
     auto *literal = static_cast<const LiteralExpr *>(right);
     if (literal->value.type != VType::Int)
         return nullptr;
-    std::unique_ptr<BinaryExpr> b;
+    NodeP<BinaryExpr> b;
     auto make = [&](auto node) {
         node->operand = literal->value.i;
         b = std::move(node);
     };
     switch (op) {
     case BinOp::Add:
-        make(std::make_unique<BinaryIntOperandExpr<BinOp::Add>>());
+        make(node<BinaryIntOperandExpr<BinOp::Add>>(p));
         break;
     case BinOp::Sub:
-        make(std::make_unique<BinaryIntOperandExpr<BinOp::Sub>>());
+        make(node<BinaryIntOperandExpr<BinOp::Sub>>(p));
         break;
     case BinOp::Mul:
-        make(std::make_unique<BinaryIntOperandExpr<BinOp::Mul>>());
+        make(node<BinaryIntOperandExpr<BinOp::Mul>>(p));
         break;
     case BinOp::Eq:
-        make(std::make_unique<BinaryIntOperandExpr<BinOp::Eq>>());
+        make(node<BinaryIntOperandExpr<BinOp::Eq>>(p));
         break;
     case BinOp::Ne:
-        make(std::make_unique<BinaryIntOperandExpr<BinOp::Ne>>());
+        make(node<BinaryIntOperandExpr<BinOp::Ne>>(p));
         break;
     case BinOp::Lt:
-        make(std::make_unique<BinaryIntOperandExpr<BinOp::Lt>>());
+        make(node<BinaryIntOperandExpr<BinOp::Lt>>(p));
         break;
     case BinOp::Le:
-        make(std::make_unique<BinaryIntOperandExpr<BinOp::Le>>());
+        make(node<BinaryIntOperandExpr<BinOp::Le>>(p));
         break;
     case BinOp::Gt:
-        make(std::make_unique<BinaryIntOperandExpr<BinOp::Gt>>());
+        make(node<BinaryIntOperandExpr<BinOp::Gt>>(p));
         break;
     case BinOp::Ge:
-        make(std::make_unique<BinaryIntOperandExpr<BinOp::Ge>>());
+        make(node<BinaryIntOperandExpr<BinOp::Ge>>(p));
         break;
     default:
         break;
@@ -168,10 +168,9 @@ static std::unique_ptr<BinaryExpr> intOperandNode(BinOp op, const Expr *right)
 
 ExprP Parser::binary(BinOp op, ExprP l, ExprP r, const Lexeme &at)
 {
-    std::unique_ptr<BinaryExpr> b = intOperandNode(op, r.get());
+    NodeP<BinaryExpr> b = intOperandNode(op, r.get(), pos(at));
     if (!b)
-        b = binaryNode(op);
-    b->pos = pos(at);
+        b = binaryNode(op, pos(at));
     b->op = op;
     // Reading the left local in place is sound only when evaluating the right side cannot
     // assign it: a literal or a read of a local.
@@ -329,7 +328,7 @@ ExprP Parser::postfix()
             e = std::move(ix);
         } else if (t.isPunct("(")) {
             const Lexeme &at = peek();
-            std::unique_ptr<CallExpr> c;
+            NodeP<CallExpr> c;
             if (const auto *global = dynamic_cast<const GlobalExpr *>(e.get())) {
                 auto direct = node<GlobalCallExpr>(pos(at));
                 direct->slot = global->slot;

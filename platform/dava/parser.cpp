@@ -155,8 +155,7 @@ ExprP Parser::nameExpr(const QString &name, const Pos &p)
     Resolved r = resolve(name);
     Sym sym = m_rt.syms.intern(name);
     if (r.kind == Resolved::Local) {
-        std::unique_ptr<LocalExpr> e =
-            r.hops == 0 ? std::unique_ptr<LocalExpr>(node<OwnLocalExpr>(p)) : node<LocalExpr>(p);
+        NodeP<LocalExpr> e = r.hops == 0 ? NodeP<LocalExpr>(node<OwnLocalExpr>(p)) : node<LocalExpr>(p);
         e->hops = r.hops;
         e->slot = r.slot;
         e->name = sym;

@@ -205,12 +205,12 @@ private:
 
     // ---- scopes ----
     template <class T>
-    std::unique_ptr<T> node(const Pos &p)
+    NodeP<T> node(const Pos &p)
     {
         // the tree stays as long as the script: its nodes stay charged with it
         m_rt.heap.chargeRaw(sizeof(T) + kNodeOverhead);
         m_nodeCharge += sizeof(T) + kNodeOverhead;
-        auto n = std::make_unique<T>();
+        NodeP<T> n(new (m_script->arena.allocate(sizeof(T), alignof(T))) T());
         n->pos = p;
         return n;
     }
@@ -253,10 +253,11 @@ private:
     // ---- expressions (parse_expressions.cpp) ----
     ExprP expression();
     static bool assignOp(const Lexeme &t, AssignOp *op);
-    std::unique_ptr<AssignExpr> assignTo(ExprP place, const Lexeme &at);
+    NodeP<AssignExpr> assignTo(ExprP place, const Lexeme &at);
     ExprP assignment();
     ExprP conditional();
-    static std::unique_ptr<BinaryExpr> binaryNode(BinOp op);
+    NodeP<BinaryExpr> binaryNode(BinOp op, const Pos &p);
+    NodeP<BinaryExpr> intOperandNode(BinOp op, const Expr *right, const Pos &p);
     ExprP binary(BinOp op, ExprP l, ExprP r, const Lexeme &at);
 
     // The binary operators and their precedence levels, loosest first. A level's operands
