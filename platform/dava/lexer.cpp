@@ -64,28 +64,36 @@ bool isAsciiDigit(char16_t c)
     return c >= u'0' && c <= u'9';
 }
 
-// One punctuation mark; by first character, longest first.
+// One punctuation mark.
 struct Punct
 {
-    const char *chars;
-    int length;
-    uint64_t spelling;
+    const char *chars = nullptr;
+    int length = 0;
+    uint64_t spelling = 0;
 };
-const std::vector<std::vector<Punct>> &punctsByFirst()
+
+// The marks by their first character, longest first (no character starts more than four).
+struct PunctTable
 {
-    static const std::vector<std::vector<Punct>> table = [] {
-        std::vector<std::vector<Punct>> out(128);
-        for (const char *p : kPuncts) {
-            uint64_t code = 0;
-            int n = int(strlen(p));
-            for (int i = 0; i < n; ++i)
-                code |= uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
-            out[size_t(static_cast<unsigned char>(p[0]))].push_back(Punct{p, n, code});
-        }
-        return out;
-    }();
-    return table;
-}
+    std::array<std::array<Punct, 4>, 128> byFirst{};
+};
+constexpr PunctTable kPunctTable = [] {
+    PunctTable t;
+    for (const char *p : kPuncts) {
+        Punct mark;
+        mark.chars = p;
+        while (p[mark.length])
+            ++mark.length;
+        for (int i = 0; i < mark.length; ++i)
+            mark.spelling |= uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
+        auto &marks = t.byFirst[size_t(static_cast<unsigned char>(p[0]))];
+        size_t k = 0;
+        while (marks[k].chars)
+            ++k;
+        marks[k] = mark;
+    }
+    return t;
+}();
 
 class Lexer
 {
@@ -119,7 +127,8 @@ public:
 private:
     void lexAll(Lexed &out)
     {
-        out.lexemes.reserve(size_t(std::max(0, m_n - m_pos) / 4) + 16);
+        // about three characters a token in common code
+        out.lexemes.reserve(size_t(std::max(0, m_n - m_pos) / 3) + 16);
         while (true) {
             skipSpace();
             if (m_pos >= m_n)
@@ -255,7 +264,9 @@ bool Lexer::next(Lexeme &t)
         return string(t, false);
     }
     if (c < 128) {
-        for (const Punct &p : punctsByFirst()[c]) {
+        for (const Punct &p : kPunctTable.byFirst[c]) {
+            if (!p.chars)
+                break;
             int k = 1;
             while (k < p.length && at(m_pos + k) == char16_t(p.chars[k]))
                 ++k;
@@ -386,9 +397,10 @@ const QString &punctText(uint64_t spelling)
 {
     static const QHash<uint64_t, QString> texts = [] {
         QHash<uint64_t, QString> out;
-        for (const auto &group : punctsByFirst())
+        for (const auto &group : kPunctTable.byFirst)
             for (const Punct &p : group)
-                out.insert(p.spelling, QString::fromLatin1(p.chars));
+                if (p.chars)
+                    out.insert(p.spelling, QString::fromLatin1(p.chars));
         return out;
     }();
     return *texts.constFind(spelling);
@@ -427,8 +439,12 @@ int WordList::add(QStringView word, uint32_t hash)
         int32_t at = m_slots[k];
         if (at == 0)
             break;
-        if (m_hashes[size_t(at - 1)] == hash && QStringView(m_words[size_t(at - 1)].text) == word)
-            return at - 1;
+        if (m_hashes[size_t(at - 1)] == hash) {
+            const QString &known = m_words[size_t(at - 1)].text;
+            if (known.size() == word.size() &&
+                memcmp(known.constData(), word.data(), size_t(word.size()) * sizeof(QChar)) == 0)
+                return at - 1;
+        }
     }
     int index = int(m_words.size());
     m_words.push_back(Word{word.toString()});
