@@ -408,7 +408,7 @@ ExprP Parser::fieldInitialiser(FuncDecl &scope, const ClassDecl *cls)
     ctx.cls = cls;
     ctx.blocks.emplace_back();
     if (scope.hasThis)
-        ctx.blocks.back().names.push_back({QStringLiteral("this"), {0, true}});
+        ctx.blocks.back().names.push_back({m_words.add(u"this"), {0, true}});
     m_fn = &ctx;
     ExprP e;
     try {

@@ -302,7 +302,7 @@ ExprP Parser::postfix()
         if (t.isPunct(".") || t.isPunct("?.")) {
             const Lexeme &at = advance();
             bool nullSafe = at.isPunct("?.");
-            Sym name = m_rt.syms.intern(memberName());
+            Sym name = symOf(memberWord());
             if (punct("(")) {
                 auto c = node<MethodCallExpr>(pos(at));
                 c->object = std::move(e);
@@ -399,7 +399,7 @@ ExprP Parser::primary()
         const Lexeme &at = advance();
         if (punct("=>")) // x => ...
             return lambdaFromSingle(at);
-        return nameExpr(wordText(at), pos(at));
+        return nameExpr(at.word, pos(at));
     }
     case TokenKind::Keyword: {
         if (t.isKeyword("true") || t.isKeyword("false") || t.isKeyword("null")) {
@@ -410,10 +410,10 @@ ExprP Parser::primary()
         }
         if (t.isKeyword("this")) {
             const Lexeme &at = advance();
-            Resolved r = resolve(QStringLiteral("this"));
+            Resolved r = resolve(at.word);
             if (r.kind != Resolved::Local)
                 failAt(at, QStringLiteral("'this' is only known inside a method"));
-            return nameExpr(QStringLiteral("this"), pos(at));
+            return nameExpr(at.word, pos(at));
         }
         if (t.isKeyword("super"))
             return superExpr();
@@ -507,7 +507,7 @@ ExprP Parser::lambdaFromSingle(const Lexeme &nameTok)
     try {
         Param p;
         p.name = symOf(nameTok.word);
-        p.slot = declareLocal(wordText(nameTok), false, nameTok);
+        p.slot = declareLocal(nameTok.word, false, nameTok);
         decl->positional.push_back(std::move(p));
         decl->required = 1;
         expect("=>");
@@ -526,7 +526,24 @@ ExprP Parser::lambdaFromSingle(const Lexeme &nameTok)
 std::vector<std::pair<Sym, ExprP>> Parser::structBody(const Lexeme &open)
 {
     std::vector<std::pair<Sym, ExprP>> members;
+    // a few members are told apart by a look along the list, many by a set
+    constexpr size_t kLookedAlong = 16;
     QSet<Sym> seen;
+    auto claim = [&](Sym sym) {
+        if (members.size() < kLookedAlong) {
+            for (const auto &member : members)
+                if (member.first == sym)
+                    return false;
+            return true;
+        }
+        if (seen.isEmpty())
+            for (const auto &member : members)
+                seen.insert(member.first);
+        if (seen.contains(sym))
+            return false;
+        seen.insert(sym);
+        return true;
+    };
     while (!accept("}")) {
         if (atEnd())
             failAt(open, QStringLiteral("This '{' is never closed"));
@@ -537,10 +554,9 @@ std::vector<std::pair<Sym, ExprP>> Parser::structBody(const Lexeme &open)
             expectKeyword("fun");
             const Lexeme &nameTok = peek();
             QString name = memberName();
-            Sym sym = m_rt.syms.intern(name);
-            if (seen.contains(sym))
+            Sym sym = symOf(nameTok.word);
+            if (!claim(sym))
                 failAt(nameTok, QStringLiteral("'%1' is already a member").arg(name));
-            seen.insert(sym);
             auto f = node<FunctionExpr>(pos(nameTok));
             f->decl = function(name, pos(nameTok), isAsync, true, nullptr, false);
             members.push_back({sym, std::move(f)});
@@ -548,14 +564,16 @@ std::vector<std::pair<Sym, ExprP>> Parser::structBody(const Lexeme &open)
             continue;
         }
         QString key;
-        if (keyTok.kind == TokenKind::Text)
+        Sym sym;
+        if (keyTok.kind == TokenKind::Text) {
             key = plainText(advance());
-        else
+            sym = m_rt.syms.intern(key);
+        } else {
             key = memberName();
-        Sym sym = m_rt.syms.intern(key);
-        if (seen.contains(sym))
+            sym = symOf(keyTok.word);
+        }
+        if (!claim(sym))
             failAt(keyTok, QStringLiteral("'%1' is already a member").arg(key));
-        seen.insert(sym);
         expect(":");
         members.push_back({sym, expression()});
         if (!accept(",")) {
@@ -591,7 +609,7 @@ ExprP Parser::superExpr()
         return s;
     }
     expect(".");
-    s->name = m_rt.syms.intern(memberName());
+    s->name = symOf(memberWord());
     if (punct("(")) {
         s->isCall = true;
         arguments(s->args, s->hasNamed);

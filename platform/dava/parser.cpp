@@ -79,22 +79,20 @@ ParseOutput Parser::run()
 // Declares a name in the current block: a global at the top level of a script.
 Resolved Parser::declare(const QString &name, bool isFinal, const Lexeme &at)
 {
+    const int word = m_words.add(name);
     if (atGlobalLevel()) {
-        if (m_topNames.contains(name))
+        if (m_topDeclared.size() <= size_t(word))
+            m_topDeclared.resize(m_words.size());
+        if (m_topDeclared[size_t(word)])
             failAt(at, QStringLiteral("'%1' is already declared").arg(name));
-        m_topNames.insert(name);
+        m_topDeclared[size_t(word)] = true;
         Resolved r;
         r.kind = Resolved::Global;
         r.slot = m_rt.globalSlot(name);
         r.isFinal = isFinal;
         return r;
     }
-    BlockScope &b = m_fn->blocks.back();
-    for (const auto &entry : b.names)
-        if (entry.first == name)
-            failAt(at, QStringLiteral("'%1' is already declared in this scope").arg(name));
-    int slot = m_fn->decl->slotCount++;
-    b.names.push_back({name, {slot, isFinal}});
+    int slot = declareLocal(word, isFinal, at);
     Resolved r;
     r.kind = Resolved::Local;
     r.slot = slot;
@@ -104,16 +102,27 @@ Resolved Parser::declare(const QString &name, bool isFinal, const Lexeme &at)
 
 int Parser::declareLocal(const QString &name, bool isFinal, const Lexeme &at)
 {
+    return declareLocal(m_words.add(name), isFinal, at);
+}
+
+int Parser::declareLocal(int word, bool isFinal, const Lexeme &at)
+{
     BlockScope &b = m_fn->blocks.back();
     for (const auto &entry : b.names)
-        if (entry.first == name)
-            failAt(at, QStringLiteral("'%1' is already declared in this scope").arg(name));
+        if (entry.first == word)
+            failAt(at, QStringLiteral("'%1' is already declared in this scope").arg(m_words[word].text));
     int slot = m_fn->decl->slotCount++;
-    b.names.push_back({name, {slot, isFinal}});
+    b.names.push_back({word, {slot, isFinal}});
     return slot;
 }
 
 Resolved Parser::resolve(const QString &name)
+{
+    return resolve(m_words.add(name));
+}
+
+// Names are told apart by their place in the word list.
+Resolved Parser::resolve(int word)
 {
     int hops = 0;
     for (FnCtx *f = m_fn; f; f = f->parent, ++hops) {
@@ -122,7 +131,7 @@ Resolved Parser::resolve(const QString &name)
             if (f->topLevel && b == 0)
                 break; // the outermost block of a script holds globals
             for (const auto &entry : f->blocks[b].names)
-                if (entry.first == name) {
+                if (entry.first == word) {
                     Resolved r;
                     r.kind = Resolved::Local;
                     r.hops = hops;
@@ -140,20 +149,25 @@ Resolved Parser::resolve(const QString &name)
             r.kind = Resolved::Implicit;
             r.cls = f->cls;
             r.thisHops = f->decl->hasThis ? hops : -1;
-            r.slot = m_rt.globalSlot(name);
+            r.slot = m_rt.globalSlot(m_words[word].text);
             return r;
         }
     }
     Resolved r;
     r.kind = Resolved::Global;
-    r.slot = m_rt.globalSlot(name);
+    r.slot = m_rt.globalSlot(m_words[word].text);
     return r;
 }
 
 ExprP Parser::nameExpr(const QString &name, const Pos &p)
 {
-    Resolved r = resolve(name);
-    Sym sym = m_rt.syms.intern(name);
+    return nameExpr(m_words.add(name), p);
+}
+
+ExprP Parser::nameExpr(int word, const Pos &p)
+{
+    Resolved r = resolve(word);
+    Sym sym = symOf(word);
     if (r.kind == Resolved::Local) {
         NodeP<LocalExpr> e = r.hops == 0 ? NodeP<LocalExpr>(node<OwnLocalExpr>(p)) : node<LocalExpr>(p);
         e->hops = r.hops;

@@ -24,11 +24,12 @@ struct ParseFault
 
 struct BlockScope
 {
-    std::vector<std::pair<QString, std::pair<int, bool>>> names; // name -> slot, final
+    std::vector<std::pair<int, std::pair<int, bool>>> names; // word -> slot, final
 };
 
 struct FnCtx
 {
+    FnCtx() { blocks.reserve(8); }
     FnCtx *parent = nullptr;
     FuncDecl *decl = nullptr;
     std::vector<BlockScope> blocks;
@@ -151,11 +152,12 @@ private:
         return wordText(advance());
     }
     // A member name after a dot, or a key: reserved words are allowed there.
-    QString memberName()
+    QString memberName() { return m_words[memberWord()].text; }
+    int memberWord()
     {
         if (peek().kind != TokenKind::Identifier && peek().kind != TokenKind::Keyword)
             failAt(peek(), QStringLiteral("Expected a member name but found %1").arg(shown(peek())));
-        return wordText(advance());
+        return advance().word;
     }
     // A statement ends with ';', or at a line break, a '}' or the end of the text.
     void endStatement()
@@ -219,8 +221,11 @@ private:
 
     Resolved declare(const QString &name, bool isFinal, const Lexeme &at);
     int declareLocal(const QString &name, bool isFinal, const Lexeme &at);
+    int declareLocal(int word, bool isFinal, const Lexeme &at);
     Resolved resolve(const QString &name);
+    Resolved resolve(int word);
     ExprP nameExpr(const QString &name, const Pos &p);
+    ExprP nameExpr(int word, const Pos &p);
 
     // ---- declarations (parse_declarations.cpp) ----
     StmtP topLevelStatement(Declaration &d);
@@ -341,7 +346,7 @@ private:
     FnCtx *m_fn = nullptr;
     int m_nesting = 0;
     int m_depth = 0;
-    QSet<QString> m_topNames;
+    std::vector<bool> m_topDeclared; // by word: names declared at the top level
     QString m_lastName;
     QString m_lastKind;
     bool m_lastFinal = false;

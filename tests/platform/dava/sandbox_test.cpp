@@ -52,6 +52,16 @@ const ProgramCase kBadInput[] = {
     {"ReservedWordAsName", "fun main() {\n  var class = 1;\n}",
      "error: /t/main.ht:2:7: 'class' is a reserved word and cannot be used as a name"},
     {"DuplicateDeclaration", "fun a() => 1;\nvar a = 2;", "error: /t/main.ht:2:5: 'a' is already declared"},
+    {"DuplicateLocal", "fun main() {\n  var x = 1;\n  var x = 2;\n}",
+     "error: /t/main.ht:3:7: 'x' is already declared in this scope"},
+    {"DuplicateMember", "fun main() => {a: 1, b: 2, a: 3};", "error: /t/main.ht:1:28: 'a' is already a member"},
+    {"DuplicateMethodMember", "fun main() => {fun f() => 1, fun f() => 2};",
+     "error: /t/main.ht:1:34: 'f' is already a member"},
+    // past the first members the check takes another path
+    {"DuplicateAmongManyMembers",
+     "fun main() => {k0: 0, k1: 1, k2: 2, k3: 3, k4: 4, k5: 5, k6: 6, k7: 7, k8: 8, k9: 9, k10: 10, k11: 11, k12: 12, "
+     "k13: 13, k14: 14, k15: 15, k16: 16, k17: 17, k18: 18, k19: 19, k3: 0};",
+     "error: /t/main.ht:1:176: 'k3' is already a member"},
     {"BreakOutsideLoop", "fun main() {\n  break;\n}", "error: /t/main.ht:2:3: 'break' outside a loop"},
     {"ReturnOutsideFunction", "return 1;", "error: /t/main.ht:1:1: 'return' outside a function"},
     {"CallOfMissingFunction", "fun main() {\n  var x = 1;\n  return missing(x);\n}",
