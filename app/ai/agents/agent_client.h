@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ai/agents/agent_adapters.h"
 #include "app/ai/clients/ai_request.h"
 #include "app/core/settings/app_settings.h"
 
@@ -9,16 +10,22 @@ namespace quorvel {
 // there), else found by name in the agents' search folders. AiError notInstalled otherwise.
 QString locateAgentExecutable(const QString &programName, const QString &explicitPath, const QString &name);
 
-// A connection served by an agent program installed on this computer (claude, cursor-agent).
+// A connection served by an agent program installed on this computer.
 class AgentClient : public AiClient
 {
 public:
-    explicit AgentClient(AiConnection connection) : m_connection(std::move(connection)) {}
+    AgentClient(AgentAdapter adapter, AiConnection connection)
+        : m_adapter(std::move(adapter))
+        , m_connection(std::move(connection))
+    {}
     QCoro::Task<AiAnswer> answer(AiRequest request, CancelHandle cancel, EAiEffort effort, QString model) override;
     // The agents' own model lists are not read yet: an empty list leaves the model field free text.
     QCoro::Task<std::vector<AiModelEntry>> listModels() override;
 
 private:
+    QString program() const;
+
+    AgentAdapter m_adapter;
     AiConnection m_connection;
 };
 
