@@ -1,9 +1,11 @@
 #include "app/ai/agents/agent_client.h"
 
+#include "app/ai/agents/agent_models.h"
 #include "app/ai/agents/agent_places.h"
 #include "app/ai/agents/agent_run.h"
 #include "app/ai/agents/claude_adapter.h"
 #include "app/ai/agents/codex_adapter.h"
+#include "app/ai/agents/codex_models.h"
 #include "app/ai/agents/cursor_adapter.h"
 #include "app/ai/agents/opencode_adapter.h"
 #include "app/ai/clients/ai_error.h"
@@ -54,7 +56,24 @@ QCoro::Task<AiAnswer> AgentClient::answer(AiRequest request, CancelHandle cancel
 
 QCoro::Task<std::vector<AiModelEntry>> AgentClient::listModels()
 {
-    co_return std::vector<AiModelEntry>{};
+    const QString executable = program();
+    switch (m_adapter.service) {
+    case EAiService::codex: {
+        AiTempFolder folder;
+        co_return co_await listCodexModels(executable, folder.path());
+    }
+    case EAiService::openCode:
+        co_return co_await listOpenCodeModels(executable);
+    case EAiService::cursor:
+        co_return co_await listCursorAgentModels(executable);
+    default:
+        co_return claudeModelAliases();
+    }
+}
+
+QCoro::Task<QString> AgentClient::check()
+{
+    co_return co_await checkAgentProgram(program());
 }
 
 std::shared_ptr<AiClient> makeAgentClient(const AiConnection &connection)

@@ -19,8 +19,10 @@ public:
         , m_connection(std::move(connection))
     {}
     QCoro::Task<AiAnswer> answer(AiRequest request, CancelHandle cancel, EAiEffort effort, QString model) override;
-    // The agents' own model lists are not read yet: an empty list leaves the model field free text.
+    // Empty when the program cannot say; AiError notInstalled when it is not found.
     QCoro::Task<std::vector<AiModelEntry>> listModels() override;
+    // "Found: <path>", with its version when it tells one.
+    QCoro::Task<QString> check();
 
 private:
     QString program() const;
