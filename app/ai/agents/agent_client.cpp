@@ -1,5 +1,6 @@
 #include "app/ai/agents/agent_client.h"
 
+#include "app/ai/agents/agent_installs.h"
 #include "app/ai/agents/agent_models.h"
 #include "app/ai/agents/agent_places.h"
 #include "app/ai/agents/agent_run.h"
@@ -9,22 +10,15 @@
 #include "app/ai/agents/cursor_adapter.h"
 #include "app/ai/agents/opencode_adapter.h"
 #include "app/ai/clients/ai_error.h"
-#include "platform/desktop/launch/program_search.h"
-
-#include <QFileInfo>
 
 namespace quorvel {
 
 QString locateAgentExecutable(const QString &programName, const QString &explicitPath, const QString &name)
 {
-    const QString path = explicitPath.trimmed();
-    if (!path.isEmpty()) {
-        if (QFileInfo::exists(path))
-            return path;
-        throw AiError(AiErrorKind::notInstalled, aiText("errors.ai.nothingAt", {{QStringLiteral("path"), path}}));
-    }
-    if (const auto found = launch::findOnPath(programName, agentSearchFolders()))
+    if (const auto found = resolveAgentExecutable(programName, explicitPath))
         return *found;
+    if (const QString path = explicitPath.trimmed(); !path.isEmpty())
+        throw AiError(AiErrorKind::notInstalled, aiText("errors.ai.nothingAt", {{QStringLiteral("path"), path}}));
     throw AiError(AiErrorKind::notInstalled, aiText("errors.ai.notInstalled", {{QStringLiteral("connection"), name}}));
 }
 

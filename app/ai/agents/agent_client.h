@@ -6,8 +6,8 @@
 
 namespace quorvel {
 
-// The program's full path: the connection's own path when set (it must be
-// there), else found by name in the agents' search folders. AiError notInstalled otherwise.
+// The program's full path (resolveAgentExecutable); AiError notInstalled
+// naming the connection's path, or the connection when it has none.
 QString locateAgentExecutable(const QString &programName, const QString &explicitPath, const QString &name);
 
 // A connection served by an agent program installed on this computer.
