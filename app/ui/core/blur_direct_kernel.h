@@ -54,8 +54,8 @@ void blurRows(QImage &image, const DirectKernel &kernel)
     // of a few registers so each weight and pair of rows is fetched once per block.
     constexpr int block = 4;
     constexpr int prefetchRows = 3;
-    const auto filter = [&](const quint16 *const *lower, const quint16 *centre, const quint16 *const *upper,
-                            int count, V bias, auto &&take) {
+    const auto filter = [&](const quint16 *const *lower, const quint16 *centre, const quint16 *const *upper, int count,
+                            V bias, auto &&take) {
         for (int at = 0; at < count; at += block * lanes) {
             V sum[block];
 #pragma GCC unroll 4
@@ -66,9 +66,10 @@ void blurRows(QImage &image, const DirectKernel &kernel)
                 const quint16 *below = lower[k] + at, *above = upper[k] + at;
 #pragma GCC unroll 4
                 for (int b = 0; b < block; ++b)
-                    sum[b] = Lanes::add(sum[b], Lanes::mulhi(Lanes::add(Lanes::load(below + b * lanes),
-                                                                        Lanes::load(above + b * lanes)),
-                                                             weight));
+                    sum[b] = Lanes::add(
+                        sum[b],
+                        Lanes::mulhi(Lanes::add(Lanes::load(below + b * lanes), Lanes::load(above + b * lanes)),
+                                     weight));
             }
 #pragma GCC unroll 4
             for (int b = 0; b < block; ++b)
