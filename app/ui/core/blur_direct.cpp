@@ -89,8 +89,8 @@ void blurRowsSse2(QImage &image, const DirectKernel &kernel)
 bool directBlurCovers(double sigma)
 {
 #if defined(QUORVEL_DIRECT_BLUR)
-    // Below this the centre weight no longer fits 16 bits; above it the recursive blur,
-    // whose cost does not grow with sigma, is as fast.
+    // Below this the centre weight no longer fits 16 bits; past the widest kernel the
+    // recursive blur, whose cost does not grow with sigma, takes over.
     return sigma >= 0.7 && std::ceil(3 * sigma) <= blur_direct::DirectKernel::maxRadius;
 #else
     Q_UNUSED(sigma);

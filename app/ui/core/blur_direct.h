@@ -2,8 +2,8 @@
 
 // The Gaussian blur of small sigmas as a direct convolution with the sampled kernel, three
 // sigmas wide, in 16-bit fixed point on as many lanes as the processor has (AVX2 when it
-// reports it, else SSE2). A blur of a window-sized page at sigma 4 runs in a few
-// milliseconds, and stays within half a level of the exact Gaussian away from rounding.
+// reports it, else SSE2). The image is read and written once, in place, and the result
+// stays within a level of the exact Gaussian, rounding included.
 
 #include <QImage>
 
