@@ -124,7 +124,9 @@ TEST(Blur, DirectBlurHoldsItsBoundAtEverySizeAndOnEveryInstructionSet)
         const int v = ((x / 4) + (y / 3)) % 2 ? 250 : 10;
         return qRgba(v * a / 255, (x * 17 % 256) * a / 255, (255 - v) * a / 255, a);
     };
+#if defined(__x86_64__) || defined(__i386__)
     const bool avx2 = __builtin_cpu_supports("avx2");
+#endif
     for (const QSize size : sizes) {
         for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
             for (const double sigma : {1.5, 4.0}) {
@@ -140,6 +142,7 @@ TEST(Blur, DirectBlurHoldsItsBoundAtEverySizeAndOnEveryInstructionSet)
                     largestDifference(ours.convertToFormat(QImage::Format_ARGB32_Premultiplied),
                                       referenceBlur(input.convertToFormat(QImage::Format_ARGB32_Premultiplied), sigma)),
                     2.0);
+#if defined(__x86_64__) || defined(__i386__)
                 const blur_direct::DirectKernel kernel = blur_direct::kernelForSigma(sigma);
                 QImage sse2 = input;
                 blur_direct::blurRowsSse2(sse2, kernel);
@@ -149,6 +152,7 @@ TEST(Blur, DirectBlurHoldsItsBoundAtEverySizeAndOnEveryInstructionSet)
                     EXPECT_EQ(sse2, wide);
                 }
                 EXPECT_EQ(sse2, ours);
+#endif
             }
         }
     }
