@@ -48,10 +48,10 @@ QCoro::Task<AiAnswer> AgentClient::answer(AiRequest request, CancelHandle cancel
     }
 }
 
-QCoro::Task<std::vector<AiModelEntry>> AgentClient::listModels()
+QCoro::Task<std::vector<AiModelEntry>> listAgentModels(AgentAdapter adapter, AiConnection connection)
 {
-    const QString executable = program();
-    switch (m_adapter.service) {
+    const QString executable = locateAgentExecutable(adapter.programName, connection.address, connection.name);
+    switch (adapter.service) {
     case EAiService::codex: {
         AiTempFolder folder;
         co_return co_await listCodexModels(executable, folder.path());
@@ -65,9 +65,20 @@ QCoro::Task<std::vector<AiModelEntry>> AgentClient::listModels()
     }
 }
 
+QCoro::Task<QString> checkAgentConnection(AgentAdapter adapter, AiConnection connection)
+{
+    co_return co_await checkAgentProgram(
+        locateAgentExecutable(adapter.programName, connection.address, connection.name));
+}
+
+QCoro::Task<std::vector<AiModelEntry>> AgentClient::listModels()
+{
+    return listAgentModels(m_adapter, m_connection);
+}
+
 QCoro::Task<QString> AgentClient::check()
 {
-    co_return co_await checkAgentProgram(program());
+    return checkAgentConnection(m_adapter, m_connection);
 }
 
 std::shared_ptr<AiClient> makeAgentClient(const AiConnection &connection)

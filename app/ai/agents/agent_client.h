@@ -10,6 +10,13 @@ namespace quorvel {
 // naming the connection's path, or the connection when it has none.
 QString locateAgentExecutable(const QString &programName, const QString &explicitPath, const QString &name);
 
+// The program's models: claude's aliases, "models" of cursor-agent and
+// opencode, codex's app-server in a private folder. Empty when the program
+// cannot say; AiError notInstalled when it is not found.
+QCoro::Task<std::vector<AiModelEntry>> listAgentModels(AgentAdapter adapter, AiConnection connection);
+// "Found: <path>", with its version when it tells one.
+QCoro::Task<QString> checkAgentConnection(AgentAdapter adapter, AiConnection connection);
+
 // A connection served by an agent program installed on this computer.
 class AgentClient : public AiClient
 {
@@ -19,9 +26,7 @@ public:
         , m_connection(std::move(connection))
     {}
     QCoro::Task<AiAnswer> answer(AiRequest request, CancelHandle cancel, EAiEffort effort, QString model) override;
-    // Empty when the program cannot say; AiError notInstalled when it is not found.
     QCoro::Task<std::vector<AiModelEntry>> listModels() override;
-    // "Found: <path>", with its version when it tells one.
     QCoro::Task<QString> check();
 
 private:

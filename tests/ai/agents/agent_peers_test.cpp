@@ -139,6 +139,14 @@ protected:
         // A package manager a program might ask finds nothing to fetch.
         variables.set("npm_config_registry", QStringLiteral("http://127.0.0.1:9/"));
         variables.set("npm_config_offline", QStringLiteral("true"));
+        variables.set("TMPDIR", temp.path());
+    }
+    void TearDown() override
+    {
+        // The programs keep their own files there; the runs' private folders are gone.
+        const QStringList left =
+            QDir(temp.path()).entryList({QStringLiteral("qv_ai_*")}, QDir::AllEntries | QDir::Hidden);
+        EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
     }
     void requireProgram(const QString &program)
     {
@@ -155,6 +163,7 @@ protected:
 
     PeerStandIn standIn;
     QTemporaryDir home;
+    QTemporaryDir temp;
     ScopedVariables variables;
 };
 

@@ -1,6 +1,7 @@
 // The "codex" adapter against the python3 fake playing the program.
 
 #include "app/ai/agents/codex_adapter.h"
+#include "app/ai/agents/agent_places.h"
 #include "app/ai/clients/ai_error.h"
 #include "tests/app/ai/agents/fake_agent.h"
 #include "tests/app/ai/clients/ai_test_driver.h"
@@ -64,6 +65,10 @@ TEST(CodexAdapter, WritesTheSchemaReadsTheAnswerFileAndSumsTheTurns)
                      "never", "--json", "-c", R"(model="gpt-5")", "-c", R"(model_reasoning_effort="high")",
                      "--output-schema", folder.filePath("shape.json"), "-o", folder.filePath("reply.json"), "-"}));
     EXPECT_EQ(seen["input"].toString(), QStringLiteral("Be brief.\n\nping?"));
+    // A program started from the desktop still finds node and its helpers: PATH is the agents' folders.
+    // (A python3 shim may put its own folder in front.)
+    EXPECT_TRUE(seen["path"].toString().endsWith(agentSearchFolders().join(':')))
+        << seen["path"].toString().toStdString();
     // The answer file is the program's to write: only the schema is there when it starts.
     EXPECT_EQ(seen["files"].toObject().keys(), QStringList{"shape.json"});
     EXPECT_EQ(seen["files"]["shape.json"].toString(),

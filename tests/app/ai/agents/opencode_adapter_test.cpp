@@ -1,6 +1,7 @@
 // The "opencode" adapter against the python3 fake playing the program.
 
 #include "app/ai/agents/opencode_adapter.h"
+#include "app/ai/agents/agent_places.h"
 #include "app/ai/clients/ai_error.h"
 #include "app/ai/clients/ai_json_reply.h"
 #include "tests/app/ai/agents/fake_agent.h"
@@ -66,6 +67,10 @@ TEST(OpenCodeAdapter, DeniesToolsInTheFolderAndJoinsTheTextEvents)
     EXPECT_EQ(seen["args"].toVariant().toStringList(),
               (QStringList{"run", "--format", "json", "--model", "openai/gpt-5", "--variant", "high"}));
     EXPECT_EQ(seen["input"].toString(), withJsonSchemaInstruction(pingRequest()) + "\n\nping?");
+    // A program started from the desktop still finds node and its helpers: PATH is the agents' folders.
+    // (A python3 shim may put its own folder in front.)
+    EXPECT_TRUE(seen["path"].toString().endsWith(agentSearchFolders().join(':')))
+        << seen["path"].toString().toStdString();
     const QJsonObject configuration =
         QJsonDocument::fromJson(seen["files"]["opencode.json"].toString().toUtf8()).object();
     EXPECT_EQ(seen["files"].toObject().keys(), QStringList{"opencode.json"});
