@@ -87,6 +87,7 @@ const ProgramCase kTexts[] = {
     {"NestedInterpolation", "fun main() { var a = ['x', 'y']; return '${a.map((s) => '<$s>').join('')}!'; }",
      "\"<x><y>!\""},
     {"RawText", "fun main() => r'a\\n$b';", "\"a\\\\n$b\""},
+    {"DollarsThatAreNoParts", "fun main() { var x = 2; return 'cost: $5, \\$x, $ ${x}$'; }", "\"cost: $5, $x, $ 2$\""},
     {"MultiLineText", "fun main() => '''\nline 1\nline 2''';", "\"line 1\\nline 2\""},
     {"Escapes", "fun main() => 'a\\tb\\u0041\\u{1F600}\\\\';", "\"a\\tbA😀\\\\\""},
     {"AdjacentTextsJoin", "fun main() => 'ab' 'cd';", "\"abcd\""},
