@@ -252,6 +252,8 @@ public:
     bool structMethod(const Value &obj, Sym name, CallArgs &args, Value *out, const Pos &pos);
     bool futureMethod(const Value &obj, Sym name, CallArgs &args, Value *out, const Pos &pos);
     bool namespaceMethod(const Value &obj, Sym name, CallArgs &args, Value *out, const Pos &pos);
+    // Math's functions of one real number (log, sqrt, sin, ...): false for any other name.
+    static bool mathOfOne(Sym name, double x, double *result);
     void installCoreGlobals();
     int compare(const Value &a, const Value &b, const Pos &pos);
 

@@ -251,6 +251,25 @@ const ProgramCase kCoreLibrary[] = {
      "fun main() => [Math.log(Math.e), Math.log10(1000), Math.pow(2, 10), Math.pow(2, 0.5) > 1.41, Math.sqrt(16), "
      "Math.exp(0), Math.abs(-2.5), Math.min(3, 1), Math.max(3, 1.5)];",
      "[1.0,3.0,1024,true,4.0,1.0,2.5,1,3]"},
+    {"MathOfOneNumber",
+     "fun main() => [Math.log(8), Math.sqrt(2), Math.sin(0), Math.atan(0), Math.floor(2.5), Math.round(2.5), "
+     "Math.abs(-3), Math.log(Math.e) + Math.exp(1), Math.ln10, Math?.log(1)];",
+     "[2.0794415416798357,1.4142135623730951,0.0,0.0,2,3,3,3.718281828459045,2.302585092994046,0.0]"},
+    {"MathOfAText", "fun main() {\n  return Math.log('x');\n}",
+     "error: /t/main.ht:2:14: The number must be a number, not str"},
+    {"MathWithoutItsArgument", "fun main() => Math.log();",
+     "error: /t/main.ht:1:19: 'log' expects 1 arguments but got 0"},
+    {"MathWithTooManyArguments", "fun main() => Math.sqrt(1, 2);",
+     "error: /t/main.ht:1:19: 'sqrt' expects 1 arguments but got 2"},
+    {"MathWithANamedArgument", "fun main() => Math.log(x: 1);",
+     "error: /t/main.ht:1:19: 'log' expects 1 arguments but got 0"},
+    {"MathHasNoSuchFunction", "fun main() => Math.nope(1);", "error: /t/main.ht:1:19: A type has no method 'nope'"},
+    {"MathShadowedByALocal",
+     "fun f(Math) => Math.log(1);\nfun main() { var Math = {log: (x) => 'mine'}; return [Math.log(1), f({log: (x) => x "
+     "+ 1})]; }",
+     "[\"mine\",2]"},
+    {"MathRedeclared", "var Math = 3;\nfun main() => Math.log(1);",
+     "error: /t/main.ht:2:19: A int has no method 'log'"},
     {"Lists",
      "fun main() { var l = [3, 1, 2]; l.add(5); l.addAll([0]); l.insert(1, 9); var r = l.removeAt(0); l.sort(); return "
      "[r, l, l.indexOf(5), l.contains(9), l.first, l.last, l.isEmpty, l.sublist(1, 3), l.join('-'), l.length]; }",
