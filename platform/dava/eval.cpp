@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 #include <utility>
 
 namespace quorvel::dava {
@@ -246,19 +247,42 @@ Value ImplicitMemberExpr::eval(Runtime &rt, Frame *frame) const
 
 Value MemberExpr::eval(Runtime &rt, Frame *frame) const
 {
-    return withOperand(rt, frame, object, objectSlot, [&](const Value &obj) {
-        if (nullSafe && obj.isNull())
-            return Value();
-        if (obj.is(OKind::Struct)) {
-            if (const Value *v = rt.structFind(obj.as<StructObj>(), name)) {
-                if (!v->is(OKind::Function))
-                    return *v;
-            }
+    if (!chainKnown) {
+        chained = typeid(*object) == typeid(MemberExpr) ? static_cast<const MemberExpr *>(object.get()) : nullptr;
+        chainKnown = true;
+    }
+    if (chained) {
+        return withOperand(rt, frame, chained->object, chained->objectSlot, [&](const Value &base) {
+            // `row.ours.volume` on data not yet read: the number comes straight from the
+            // data, with no struct made for `row.ours` (none could be seen)
+            Value leaf;
+            if (base.is(OKind::Struct) && rt.readThroughData(base.as<StructObj>(), chained->name, name, &leaf))
+                return leaf;
+            const Value middle = chained->read(rt, base);
+            return read(rt, middle);
+        });
+    }
+    return withOperand(rt, frame, object, objectSlot, [&](const Value &obj) { return read(rt, obj); });
+}
+
+Value MemberExpr::read(Runtime &rt, const Value &obj) const
+{
+    if (nullSafe && obj.isNull())
+        return Value();
+    if (obj.is(OKind::Struct)) {
+        if (const Value *v = rt.structFind(obj.as<StructObj>(), name)) {
+            if (!v->is(OKind::Function))
+                return *v;
         }
-        // a getter may run code that assigns the local `obj` was read from: hold it
-        const Value held = obj;
-        return rt.getMember(held, name, pos);
-    });
+    } else if (obj.is(OKind::TypeObject)) {
+        // Math.pi and the like: answered without the general member search
+        Value out;
+        if (rt.builtinProperty(obj, name, &out, pos))
+            return out;
+    }
+    // a getter may run code that assigns the local `obj` was read from: hold it
+    const Value held = obj;
+    return rt.getMember(held, name, pos);
 }
 
 Value IndexExpr::eval(Runtime &rt, Frame *frame) const

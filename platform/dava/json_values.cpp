@@ -58,8 +58,9 @@ Value lazyChild(Runtime &rt, const J &j, const std::shared_ptr<const void> &root
     return Value();
 }
 
+// `firstRead`: nothing of the map was read yet.
 template <class J>
-const J *findInJson(Runtime &rt, const StructObj *s, const J &j, Sym name)
+const J *findInJson(Runtime &rt, const J &j, Sym name, bool firstRead)
 {
     const std::string &key = rt.syms.utf8(name);
     if constexpr (std::is_same_v<J, nlohmann::ordered_json>) {
@@ -70,7 +71,7 @@ const J *findInJson(Runtime &rt, const StructObj *s, const J &j, Sym name)
             rt.lazyHints.resize(size_t(name) + 1, 0);
         uint32_t &hint = rt.lazyHints[name];
         auto first = items.begin();
-        if (s->members.size() == 0 && !items.empty()) {
+        if (firstRead && !items.empty()) {
             // the first read of a map: fetch its entries together rather than one by one
             const char *from = reinterpret_cast<const char *>(items.data());
             const char *to = from + std::min<size_t>(items.size() * sizeof(*first), 1024);
@@ -95,13 +96,27 @@ template <class J>
 const Value *findLazy(Runtime &rt, StructObj *s, Sym name)
 {
     const J *j = static_cast<const J *>(s->lazy);
-    const J *member = findInJson(rt, s, *j, name);
+    const J *member = findInJson(rt, *j, name, s->members.size() == 0);
     if (!member)
         return nullptr;
     if (s->members.size() == 0)
         s->members.reserve(std::min<size_t>(j->size(), 8));
     Value v = lazyChild(rt, *member, s->lazyRoot, 0);
     return s->members.add(name, std::move(v));
+}
+
+template <class J>
+bool readThrough(Runtime &rt, StructObj *s, Sym middle, Sym leaf, Value *out)
+{
+    const J *j = static_cast<const J *>(s->lazy);
+    const J *m = findInJson(rt, *j, middle, s->members.size() == 0);
+    if (!m || !m->is_object())
+        return false;
+    const J *l = findInJson(rt, *m, leaf, true);
+    if (!l || l->is_object() || l->is_array())
+        return false;
+    *out = lazyChild(rt, *l, s->lazyRoot, 0);
+    return true;
 }
 
 template <class J>
@@ -137,6 +152,14 @@ const Value *Runtime::structFind(StructObj *s, Sym name)
     if (!s->lazy)
         return nullptr;
     return s->lazyOrdered ? findLazy<nlohmann::ordered_json>(*this, s, name) : findLazy<nlohmann::json>(*this, s, name);
+}
+
+bool Runtime::readThroughData(StructObj *s, Sym middle, Sym leaf, Value *out)
+{
+    if (!s->lazy || s->members.find(middle))
+        return false;
+    return s->lazyOrdered ? readThrough<nlohmann::ordered_json>(*this, s, middle, leaf, out)
+                          : readThrough<nlohmann::json>(*this, s, middle, leaf, out);
 }
 
 void Runtime::materialize(StructObj *s)

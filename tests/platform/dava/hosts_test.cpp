@@ -369,6 +369,48 @@ TEST(PlainData, SharedDocumentsReadLikeConvertedOnes)
     EXPECT_EQ(interp.toPlain(a).dump(), R"({"b":[1,{"c":"deep"}],"n":null})");
 }
 
+// Reads of a member of a member (`k.a.x`) take the number straight from a shared document
+// while `k.a` was never read; whatever a script does, the result is the converted data's.
+TEST(PlainData, MembersOfMembersReadLikeConvertedOnes)
+{
+    const char *const doc = R"({"a": {"n": null, "x": 1.5, "s": "text", "b": [1, 2], "in": {"deep": 7}}, "m": 2.5,
+                                "e": {}})";
+    struct Case
+    {
+        const char *body;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"=> [k.a.x, k.a.s, k.a.n, k.a.in.deep, k.m, k.a.n?.x];", R"([1.5,"text",null,7,2.5,null])"},
+        {"{ var first = k.a.x; k.a.x = 9; return [first, k.a.x]; }", "[1.5,9]"},
+        {"{ var a = k.a; a.x = 3; return [k.a.x, a.x]; }", "[3,3]"},
+        {"{ var x = k.a.x; k.a = {x: 'mine'}; return [x, k.a.x]; }", R"([1.5,"mine"])"},
+        {"{ var x = k.a.x; return [x, k.a.length, k.a.keys]; }", R"([1.5,5,["n","x","s","b","in"]])"},
+        {"{ k.a.b.add(3); k.a.in.deep = 8; return [k.a.b, k.a.in.deep]; }", "[[1,2,3],8]"},
+        {"=> [k.a.length, k.a.isEmpty, k.e.isEmpty, k.m.isNaN];", "[5,false,true,false]"},
+        {"=> k.a.nope;", "error: /t/main.ht:1:19: The struct has no member 'nope'"},
+        {"=> k.nope.x;", "error: /t/main.ht:1:17: The struct has no member 'nope'"},
+        {"=> k.a.n.x;", "error: /t/main.ht:1:21: Cannot read 'x' of null"},
+        {"=> k.e.x;", "error: /t/main.ht:1:19: The struct has no member 'x'"},
+    };
+    auto shared = std::make_shared<const nlohmann::ordered_json>(nlohmann::ordered_json::parse(doc));
+    for (const Case &c : cases) {
+        for (bool lazy : {true, false}) {
+            Interpreter interp(QStringLiteral("/t"));
+            std::string got;
+            try {
+                interp.evaluate(QStringLiteral("/t/main.ht"),
+                                QStringLiteral("fun main(k) ") + QString::fromLatin1(c.body) + u'\n');
+                Value k = lazy ? interp.fromJson(shared) : interp.fromJson(nlohmann::ordered_json::parse(doc));
+                got = interp.toPlain(interp.call(QStringLiteral("main"), {k})).dump();
+            } catch (const Error &e) {
+                got = "error: " + e.text().toStdString();
+            }
+            EXPECT_EQ(got, c.expected) << c.body << (lazy ? " (shared document)" : " (converted)");
+        }
+    }
+}
+
 } // namespace
 
 namespace {
