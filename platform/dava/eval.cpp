@@ -248,7 +248,8 @@ Value ImplicitMemberExpr::eval(Runtime &rt, Frame *frame) const
 Value MemberExpr::eval(Runtime &rt, Frame *frame) const
 {
     if (!chainKnown) {
-        chained = typeid(*object) == typeid(MemberExpr) ? static_cast<const MemberExpr *>(object.get()) : nullptr;
+        const Expr &inner = *object;
+        chained = typeid(inner) == typeid(MemberExpr) ? static_cast<const MemberExpr *>(&inner) : nullptr;
         chainKnown = true;
     }
     if (chained) {
