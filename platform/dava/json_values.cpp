@@ -137,7 +137,7 @@ void fillAll(Runtime &rt, StructObj *s)
 
 Value Runtime::lazyStruct(std::shared_ptr<const void> root, const void *object, bool ordered)
 {
-    auto *s = heap.make<StructObj>();
+    auto *s = heap.makeStruct();
     Value v(s);
     s->lazyRoot = std::move(root);
     s->lazy = object;
