@@ -369,6 +369,21 @@ TEST(PlainData, SharedDocumentsReadLikeConvertedOnes)
     EXPECT_EQ(interp.toPlain(a).dump(), R"({"b":[1,{"c":"deep"}],"n":null})");
 }
 
+// Freed structs are reused: one made after a row of data was dropped starts empty.
+TEST(PlainData, AStructMadeAfterARowWasFreedStartsEmpty)
+{
+    auto doc =
+        std::make_shared<const nlohmann::ordered_json>(nlohmann::ordered_json::parse(R"({"a": {"b": 1}, "c": 2})"));
+    Interpreter interp;
+    interp.evaluate(QStringLiteral("/t.ht"),
+                    QStringLiteral("fun read(k) => k.a.b + k.c;\nfun fresh() { var s = {}; s.d = 4; return s; }\n"));
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(interp.toPlain(interp.call(QStringLiteral("read"), {interp.fromJson(doc)})).dump(), "3");
+    EXPECT_EQ(interp.toPlain(interp.call(QStringLiteral("fresh"), {})).dump(), R"({"d":4})");
+    EXPECT_EQ(interp.toPlain(interp.newStruct()).dump(), "{}");
+    EXPECT_EQ(interp.toPlain(interp.fromJson(doc, &(*doc)["a"])).dump(), R"({"b":1})");
+}
+
 // Reads of a member of a member (`k.a.x`) take the number straight from a shared document
 // while `k.a` was never read; whatever a script does, the result is the converted data's.
 TEST(PlainData, MembersOfMembersReadLikeConvertedOnes)

@@ -237,6 +237,10 @@ const ProgramCase kTypes[] = {
      "enum Size { small, large }\nfun main() => [Size.large.name, Size.large.index, Size.values.length, Size.small == "
      "Size.small, Size.small is Size, '${Size.small}'];",
      "[\"large\",1,2,true,true,\"Size.small\"]"},
+    {"StructsMadeAfterOthersWereFreedStartEmpty",
+     "fun main() { for (var i = 0; i < 3; i++) { var s = {a: i, b: [i]}; s.c = 3; } var t = {}; return [t.length, "
+     "t.keys, {x: 1}.keys, t]; }",
+     "[0,[],[\"x\"],{}]"},
     {"FunctionsBecomeNullInPlainData", "fun main() => { f: () => 1, n: 1 };", "{\"f\":null,\"n\":1}"},
 };
 INSTANTIATE_TEST_SUITE_P(Types, Programs, testing::ValuesIn(kTypes), caseName);
