@@ -375,7 +375,6 @@ Value MethodCallExpr::eval(Runtime &rt, Frame *frame) const
     Value obj = object->eval(rt, frame);
     if (nullSafe && obj.isNull())
         return Value();
-    CallArgs call;
     if (args.size() == 1 && !hasNamed && obj.type == VType::Object && obj.o == rt.m_math.o) {
         // Math.log(x) and its kin straight to the function, with no method look-up; any
         // other name or argument takes the general path with the argument already made
@@ -383,9 +382,11 @@ Value MethodCallExpr::eval(Runtime &rt, Frame *frame) const
         double r = 0;
         if (x.isNumber() && Runtime::mathOfOne(name, x.asReal(), &r))
             return Value::real(r);
+        CallArgs call;
         call.positional.push_back(std::move(x));
         return rt.callMethod(obj, name, call, pos);
     }
+    CallArgs call;
     collectArgs(rt, frame, args, call);
     return rt.callMethod(obj, name, call, pos);
 }
