@@ -92,17 +92,21 @@ const J *findInJson(Runtime &rt, const J &j, Sym name, bool firstRead)
     }
 }
 
+// Converts a member found in the JSON map of `s` and keeps it there.
+template <class J>
+const Value *keepConverted(Runtime &rt, StructObj *s, Sym name, const J &member)
+{
+    if (s->members.size() == 0)
+        s->members.reserve(std::min<size_t>(static_cast<const J *>(s->lazy)->size(), 8));
+    return s->members.add(name, lazyChild(rt, member, s->lazyRoot, 0));
+}
+
 template <class J>
 const Value *findLazy(Runtime &rt, StructObj *s, Sym name)
 {
     const J *j = static_cast<const J *>(s->lazy);
     const J *member = findInJson(rt, *j, name, s->members.size() == 0);
-    if (!member)
-        return nullptr;
-    if (s->members.size() == 0)
-        s->members.reserve(std::min<size_t>(j->size(), 8));
-    Value v = lazyChild(rt, *member, s->lazyRoot, 0);
-    return s->members.add(name, std::move(v));
+    return member ? keepConverted(rt, s, name, *member) : nullptr;
 }
 
 template <class J>
@@ -112,9 +116,15 @@ bool readThrough(Runtime &rt, StructObj *s, Sym middle, Sym leaf, Value *out)
     const J *m = findInJson(rt, *j, middle, s->members.size() == 0);
     if (!m || !m->is_object())
         return false;
-    const J *l = findInJson(rt, *m, leaf, true);
-    if (!l || l->is_object() || l->is_array())
+    const J *l = findInJson(rt, *m, leaf, false);
+    if (!l)
         return false;
+    if (l->is_object() || l->is_array()) {
+        // a map or list can be changed and read again: both are kept, as two reads keep them
+        auto *kept = keepConverted(rt, s, middle, *m)->template as<StructObj>();
+        *out = *keepConverted(rt, kept, leaf, *l);
+        return true;
+    }
     *out = lazyChild(rt, *l, s->lazyRoot, 0);
     return true;
 }

@@ -239,9 +239,9 @@ public:
         return s;
     }
     void materialize(StructObj *s);
-    // `s.middle.leaf` read from the data of `s` when `middle` was never converted and
-    // `leaf` is a plain value (null, bool, number, text); false leaves it to the general
-    // path, nothing changed.
+    // `s.middle.leaf` read from the data of `s` when `middle` was never converted: a plain
+    // leaf (null, bool, number, text) with no struct made for `middle`, a map or list kept
+    // as two reads would keep it; false leaves it to the general path, nothing changed.
     bool readThroughData(StructObj *s, Sym middle, Sym leaf, Value *out);
     std::vector<uint32_t> lazyHints; // by name: where the name was last found in a JSON map
     Value lazyStruct(std::shared_ptr<const void> root, const void *object, bool ordered);

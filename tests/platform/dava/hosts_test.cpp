@@ -402,6 +402,8 @@ TEST(PlainData, MembersOfMembersReadLikeConvertedOnes)
         {"{ var x = k.a.x; k.a = {x: 'mine'}; return [x, k.a.x]; }", R"([1.5,"mine"])"},
         {"{ var x = k.a.x; return [x, k.a.length, k.a.keys]; }", R"([1.5,5,["n","x","s","b","in"]])"},
         {"{ k.a.b.add(3); k.a.in.deep = 8; return [k.a.b, k.a.in.deep]; }", "[[1,2,3],8]"},
+        {"{ var b = k.a.b; b.add(3); var i = k.a.in; i.deep = 9; return [k.a.b, k.a.in.deep, k.a.keys]; }",
+         R"([[1,2,3],9,["n","x","s","b","in"]])"},
         {"=> [k.a.length, k.a.isEmpty, k.e.isEmpty, k.m.isNaN];", "[5,false,true,false]"},
         {"=> k.a.nope;", "error: /t/main.ht:1:19: The struct has no member 'nope'"},
         {"=> k.nope.x;", "error: /t/main.ht:1:17: The struct has no member 'nope'"},
