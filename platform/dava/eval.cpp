@@ -334,7 +334,7 @@ Value CallExpr::invoke(Runtime &rt, Frame *frame, const Value &callee) const
         auto *fn = callee.as<FunctionObj>();
         const FuncDecl *d = fn->decl;
         size_t n = args.size();
-        if (!d->hasThis && d->named.empty() && n >= size_t(d->required) && n <= d->positional.size()) {
+        if (takesPositional(d, n)) {
             CallGuard guard(rt, pos);
             if (onStack(d)) {
                 StackFrame sf(uint32_t(d->slotCount), fn->captured);

@@ -211,6 +211,8 @@ public:
     Value callValue(const Value &callee, CallArgs &args, const Pos &pos);
     Value callMethod(const Value &obj, Sym name, CallArgs &args, const Pos &pos);
     Value callFunction(const FunctionObj *fn, CallArgs &args, const Value &self, const Pos &pos);
+    // A call the host makes with values it has (takesPositional holds): each moves into its slot.
+    Value callPositional(const FunctionObj *fn, Value *args, size_t n, const Pos &pos);
     Value runBody(const FuncDecl *decl, Frame *frame)
     {
         if (decl->arrow && !decl->isAsync)
@@ -289,6 +291,13 @@ private:
 inline bool onStack(const FuncDecl *d)
 {
     return !d->escapes && uint32_t(d->slotCount) <= StackFrame::kMaxVars;
+}
+
+// Whether `n` positional arguments bind to the function's parameters one for one, with no
+// named parameter or receiver to fill: no checks or messages are needed.
+inline bool takesPositional(const FuncDecl *d, size_t n)
+{
+    return !d->hasThis && d->named.empty() && n >= size_t(d->required) && n <= d->positional.size();
 }
 
 // Integer arithmetic that wraps instead of overflowing.

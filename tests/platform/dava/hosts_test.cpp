@@ -369,6 +369,31 @@ TEST(PlainData, SharedDocumentsReadLikeConvertedOnes)
     EXPECT_EQ(interp.toPlain(a).dump(), R"({"b":[1,{"c":"deep"}],"n":null})");
 }
 
+// A host's call binds its values as a call in a script does: optional parameters, a
+// closure's own frame, named parameters and a wrong count alike.
+TEST(HostCalls, BindTheirArgumentsAsScriptCallsDo)
+{
+    Interpreter interp(QStringLiteral("/t"));
+    interp.evaluate(QStringLiteral("/t/main.ht"),
+                    QStringLiteral("fun f(a, [b, c = 3]) => [a, b, c];\nfun g(a, {b = 10}) => [a, b];\n"
+                                   "fun keep(a) { var read = () => a; a = a + 1; return read(); }\n"
+                                   "fun twice(a, b) => a;\n"));
+    auto plain = [&](const char *name, std::vector<Value> args) {
+        try {
+            return interp.toPlain(interp.call(QString::fromLatin1(name), std::move(args))).dump();
+        } catch (const Error &e) {
+            return "error: " + e.text().toStdString();
+        }
+    };
+    const Value one = Value::integer(1), two = Value::integer(2);
+    EXPECT_EQ(plain("f", {one}), "[1,null,3]");
+    EXPECT_EQ(plain("f", {one, two, Value::integer(4)}), "[1,2,4]");
+    EXPECT_EQ(plain("g", {one}), "[1,10]");
+    EXPECT_EQ(plain("keep", {one}), "2");
+    EXPECT_EQ(plain("twice", {one}), "error: /t/main.ht:4:1: 'twice' expects 2 arguments but got 1");
+    EXPECT_EQ(plain("f", {one, one, one, one}), "error: /t/main.ht:1:1: 'f' expects at most 3 arguments but got 4");
+}
+
 // Freed structs are reused: one made after a row of data was dropped starts empty.
 TEST(PlainData, AStructMadeAfterARowWasFreedStartsEmpty)
 {
