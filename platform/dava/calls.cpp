@@ -133,6 +133,28 @@ Value Runtime::callFunction(const FunctionObj *fn, CallArgs &args, const Value &
     return runBody(d, f);
 }
 
+Value Runtime::callPositional(const FunctionObj *fn, Value *args, size_t n, const Pos &pos)
+{
+    CallGuard guard(*this, pos);
+    const FuncDecl *d = fn->decl;
+    auto bind = [&](Frame *f) {
+        for (size_t k = 0; k < n; ++k)
+            f->vars[d->positional[k].slot] = std::move(args[k]);
+        for (size_t k = n; k < d->positional.size(); ++k) {
+            const Param &p = d->positional[k];
+            f->vars[p.slot] = p.defaultValue ? p.defaultValue->eval(*this, f) : Value();
+        }
+    };
+    if (onStack(d)) {
+        StackFrame sf(uint32_t(d->slotCount), fn->captured);
+        bind(sf.get());
+        return runBody(d, sf.get());
+    }
+    Value fv(newFrame(d, fn->captured));
+    bind(fv.as<Frame>());
+    return runBody(d, fv.as<Frame>());
+}
+
 Value Runtime::callValue(const Value &callee, CallArgs &args, const Pos &pos)
 {
     if (callee.isObject()) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 #include <utility>
 
 namespace quorvel::dava {
@@ -246,19 +247,43 @@ Value ImplicitMemberExpr::eval(Runtime &rt, Frame *frame) const
 
 Value MemberExpr::eval(Runtime &rt, Frame *frame) const
 {
-    return withOperand(rt, frame, object, objectSlot, [&](const Value &obj) {
-        if (nullSafe && obj.isNull())
-            return Value();
-        if (obj.is(OKind::Struct)) {
-            if (const Value *v = rt.structFind(obj.as<StructObj>(), name)) {
-                if (!v->is(OKind::Function))
-                    return *v;
-            }
+    if (!chainKnown) {
+        const Expr &inner = *object;
+        chained = typeid(inner) == typeid(MemberExpr) ? static_cast<const MemberExpr *>(&inner) : nullptr;
+        chainKnown = true;
+    }
+    if (chained) {
+        return withOperand(rt, frame, chained->object, chained->objectSlot, [&](const Value &base) {
+            // `row.ours.volume` on data not yet read: the number comes straight from the
+            // data, with no struct made for `row.ours` (none could be seen)
+            Value leaf;
+            if (base.is(OKind::Struct) && rt.readThroughData(base.as<StructObj>(), chained->name, name, &leaf))
+                return leaf;
+            const Value middle = chained->read(rt, base);
+            return read(rt, middle);
+        });
+    }
+    return withOperand(rt, frame, object, objectSlot, [&](const Value &obj) { return read(rt, obj); });
+}
+
+Value MemberExpr::read(Runtime &rt, const Value &obj) const
+{
+    if (nullSafe && obj.isNull())
+        return Value();
+    if (obj.is(OKind::Struct)) {
+        if (const Value *v = rt.structFind(obj.as<StructObj>(), name)) {
+            if (!v->is(OKind::Function))
+                return *v;
         }
-        // a getter may run code that assigns the local `obj` was read from: hold it
-        const Value held = obj;
-        return rt.getMember(held, name, pos);
-    });
+    } else if (obj.is(OKind::TypeObject)) {
+        // Math.pi and the like: answered without the general member search
+        Value out;
+        if (rt.builtinProperty(obj, name, &out, pos))
+            return out;
+    }
+    // a getter may run code that assigns the local `obj` was read from: hold it
+    const Value held = obj;
+    return rt.getMember(held, name, pos);
 }
 
 Value IndexExpr::eval(Runtime &rt, Frame *frame) const
@@ -309,7 +334,7 @@ Value CallExpr::invoke(Runtime &rt, Frame *frame, const Value &callee) const
         auto *fn = callee.as<FunctionObj>();
         const FuncDecl *d = fn->decl;
         size_t n = args.size();
-        if (!d->hasThis && d->named.empty() && n >= size_t(d->required) && n <= d->positional.size()) {
+        if (takesPositional(d, n)) {
             CallGuard guard(rt, pos);
             if (onStack(d)) {
                 StackFrame sf(uint32_t(d->slotCount), fn->captured);
@@ -350,6 +375,17 @@ Value MethodCallExpr::eval(Runtime &rt, Frame *frame) const
     Value obj = object->eval(rt, frame);
     if (nullSafe && obj.isNull())
         return Value();
+    if (args.size() == 1 && !hasNamed && obj.type == VType::Object && obj.o == rt.m_math.o) {
+        // Math.log(x) and its kin straight to the function, with no method look-up; any
+        // other name or argument takes the general path with the argument already made
+        Value x = args[0].value->eval(rt, frame);
+        double r = 0;
+        if (x.isNumber() && Runtime::mathOfOne(name, x.asReal(), &r))
+            return Value::real(r);
+        CallArgs call;
+        call.positional.push_back(std::move(x));
+        return rt.callMethod(obj, name, call, pos);
+    }
     CallArgs call;
     collectArgs(rt, frame, args, call);
     return rt.callMethod(obj, name, call, pos);

@@ -204,6 +204,11 @@ Value Interpreter::call(const QString &name, std::vector<Value> args)
 Value Interpreter::callValue(const Value &function, std::vector<Value> args)
 {
     Entry entry(*m_rt);
+    if (function.is(OKind::Function)) {
+        const FunctionObj *fn = function.as<FunctionObj>();
+        if (takesPositional(fn->decl, args.size()))
+            return m_rt->callPositional(fn, args.data(), args.size(), fn->decl->pos);
+    }
     CallArgs call;
     call.positional = std::move(args);
     Pos pos;

@@ -58,8 +58,9 @@ Value lazyChild(Runtime &rt, const J &j, const std::shared_ptr<const void> &root
     return Value();
 }
 
+// `firstRead`: nothing of the map was read yet.
 template <class J>
-const J *findInJson(Runtime &rt, const StructObj *s, const J &j, Sym name)
+const J *findInJson(Runtime &rt, const J &j, Sym name, bool firstRead)
 {
     const std::string &key = rt.syms.utf8(name);
     if constexpr (std::is_same_v<J, nlohmann::ordered_json>) {
@@ -70,7 +71,7 @@ const J *findInJson(Runtime &rt, const StructObj *s, const J &j, Sym name)
             rt.lazyHints.resize(size_t(name) + 1, 0);
         uint32_t &hint = rt.lazyHints[name];
         auto first = items.begin();
-        if (s->members.size() == 0 && !items.empty()) {
+        if (firstRead && !items.empty()) {
             // the first read of a map: fetch its entries together rather than one by one
             const char *from = reinterpret_cast<const char *>(items.data());
             const char *to = from + std::min<size_t>(items.size() * sizeof(*first), 1024);
@@ -91,17 +92,41 @@ const J *findInJson(Runtime &rt, const StructObj *s, const J &j, Sym name)
     }
 }
 
+// Converts a member found in the JSON map of `s` and keeps it there.
+template <class J>
+const Value *keepConverted(Runtime &rt, StructObj *s, Sym name, const J &member)
+{
+    if (s->members.size() == 0)
+        s->members.reserve(std::min<size_t>(static_cast<const J *>(s->lazy)->size(), 8));
+    return s->members.add(name, lazyChild(rt, member, s->lazyRoot, 0));
+}
+
 template <class J>
 const Value *findLazy(Runtime &rt, StructObj *s, Sym name)
 {
     const J *j = static_cast<const J *>(s->lazy);
-    const J *member = findInJson(rt, s, *j, name);
-    if (!member)
-        return nullptr;
-    if (s->members.size() == 0)
-        s->members.reserve(std::min<size_t>(j->size(), 8));
-    Value v = lazyChild(rt, *member, s->lazyRoot, 0);
-    return s->members.add(name, std::move(v));
+    const J *member = findInJson(rt, *j, name, s->members.size() == 0);
+    return member ? keepConverted(rt, s, name, *member) : nullptr;
+}
+
+template <class J>
+bool readThrough(Runtime &rt, StructObj *s, Sym middle, Sym leaf, Value *out)
+{
+    const J *j = static_cast<const J *>(s->lazy);
+    const J *m = findInJson(rt, *j, middle, s->members.size() == 0);
+    if (!m || !m->is_object())
+        return false;
+    const J *l = findInJson(rt, *m, leaf, false);
+    if (!l)
+        return false;
+    if (l->is_object() || l->is_array()) {
+        // a map or list can be changed and read again: both are kept, as two reads keep them
+        auto *kept = keepConverted(rt, s, middle, *m)->template as<StructObj>();
+        *out = *keepConverted(rt, kept, leaf, *l);
+        return true;
+    }
+    *out = lazyChild(rt, *l, s->lazyRoot, 0);
+    return true;
 }
 
 template <class J>
@@ -122,7 +147,7 @@ void fillAll(Runtime &rt, StructObj *s)
 
 Value Runtime::lazyStruct(std::shared_ptr<const void> root, const void *object, bool ordered)
 {
-    auto *s = heap.make<StructObj>();
+    auto *s = heap.makeStruct();
     Value v(s);
     s->lazyRoot = std::move(root);
     s->lazy = object;
@@ -137,6 +162,14 @@ const Value *Runtime::structFind(StructObj *s, Sym name)
     if (!s->lazy)
         return nullptr;
     return s->lazyOrdered ? findLazy<nlohmann::ordered_json>(*this, s, name) : findLazy<nlohmann::json>(*this, s, name);
+}
+
+bool Runtime::readThroughData(StructObj *s, Sym middle, Sym leaf, Value *out)
+{
+    if (!s->lazy || s->members.find(middle))
+        return false;
+    return s->lazyOrdered ? readThrough<nlohmann::ordered_json>(*this, s, middle, leaf, out)
+                          : readThrough<nlohmann::json>(*this, s, middle, leaf, out);
 }
 
 void Runtime::materialize(StructObj *s)

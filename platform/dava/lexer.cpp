@@ -37,8 +37,8 @@ uint64_t runtimeKeywordSpelling(const char *k)
     return code;
 }
 
-// What an ASCII character can be in a name.
-enum : uint8_t { kNameStart = 1, kNamePart = 2, kDigit = 4 };
+// What an ASCII character can begin or be part of.
+enum : uint8_t { kNameStart = 1, kNamePart = 2, kDigit = 4, kPunctStart = 8 };
 constexpr std::array<uint8_t, 128> kAscii = [] {
     std::array<uint8_t, 128> t{};
     for (int c = 'a'; c <= 'z'; ++c)
@@ -48,6 +48,10 @@ constexpr std::array<uint8_t, 128> kAscii = [] {
     for (int c = '0'; c <= '9'; ++c)
         t[size_t(c)] = kNamePart | kDigit;
     t[size_t('_')] = t[size_t('$')] = kNameStart | kNamePart;
+    // punctuation, except '/' that may begin a comment
+    for (const char *p : {"~", "?", ".", "=", "-", "!", "<", ">", "&", "|", "+", "*",
+                          "%", "(", ")", "[", "]", "{", "}", ",", ";", ":", "@"})
+        t[size_t(p[0])] |= kPunctStart;
     return t;
 }();
 
@@ -115,9 +119,10 @@ public:
             lexAll(out);
         } catch (...) {
             if (m_heap)
-                m_heap->creditRaw(out.charged);
+                m_heap->creditRaw(m_charged);
             throw;
         }
+        out.charged = m_charged;
         return out;
     }
 
@@ -127,41 +132,74 @@ public:
 private:
     void lexAll(Lexed &out)
     {
+        std::vector<Lexeme> &list = out.lexemes;
         // about three characters a token in common code
-        out.lexemes.reserve(size_t(std::max(0, m_n - m_pos) / 3) + 16);
+        list.reserve(size_t(std::max(0, m_n - m_pos) / 3) + 16);
+        size_t count = 0;
         while (true) {
             skipSpace();
             if (m_pos >= m_n)
                 break;
-            Lexeme t;
+            if (count == list.size())
+                makeRoom(out, count);
+            Lexeme &t = list[count];
             t.offset = m_pos;
             t.line = m_line;
             t.column = m_pos - m_lineStart + 1;
-            if (!next(t)) {
+            if (!lexOne(t)) {
                 out.error = m_error;
                 break;
             }
             t.length = m_pos - t.offset;
-            if (m_heap) {
-                if (out.lexemes.size() == out.lexemes.capacity())
-                    m_heap->ensureRoom(out.lexemes.size() * sizeof(Lexeme)); // old and new list, for a moment
-                charge(out, sizeof(Lexeme) + m_newWordBytes);
-                m_newWordBytes = 0;
-            }
-            out.lexemes.push_back(t);
+            ++count;
         }
+        // the slots made beyond the last token go back
+        if (m_heap) {
+            size_t unused = (list.size() - count) * sizeof(Lexeme);
+            m_heap->creditRaw(unused);
+            m_charged -= unused;
+        }
+        list.resize(count);
         Lexeme eof;
         eof.kind = TokenKind::EndOfFile;
         eof.offset = m_pos;
         eof.line = m_line;
         eof.column = m_pos - m_lineStart + 1;
-        out.lexemes.push_back(eof);
+        list.push_back(eof);
     }
 
-    void charge(Lexed &out, size_t bytes)
+    // Adds a batch of token slots, charged before they are filled.
+    void makeRoom(Lexed &out, size_t count)
+    {
+        std::vector<Lexeme> &list = out.lexemes;
+        // at most a token every two characters are left to come, mostly fewer
+        const size_t batch = std::min<size_t>(1024, size_t(m_n - m_pos) / 2 + 1);
+        if (m_heap) {
+            if (count + batch > list.capacity())
+                m_heap->ensureRoom(list.size() * sizeof(Lexeme)); // old and new list, for a moment
+            charge(batch * sizeof(Lexeme));
+        }
+        list.resize(count + batch);
+    }
+
+    // The common tokens straight away, the rest through next().
+    bool lexOne(Lexeme &t)
+    {
+        const char16_t c = m_s[m_pos];
+        if (c < 128) {
+            const uint8_t kind = kAscii[c];
+            if ((kind & kNameStart) && !(c == u'r' && (at(m_pos + 1) == u'\'' || at(m_pos + 1) == u'"')))
+                return word(t);
+            if (kind & kPunctStart)
+                return punct(t, c);
+        }
+        return next(t);
+    }
+
+    void charge(size_t bytes)
     {
         m_heap->chargeRaw(bytes);
-        out.charged += bytes;
+        m_charged += bytes;
     }
 
     char16_t at(int k) const { return k < m_n ? m_s[k] : char16_t(0); }
@@ -174,14 +212,20 @@ private:
 
     void skipSpace()
     {
-        while (m_pos < m_n) {
-            char16_t c = m_s[m_pos];
+        int pos = m_pos;
+        while (pos < m_n) {
+            char16_t c = m_s[pos];
+            if (c == u' ') {
+                ++pos;
+                continue;
+            }
             if (c == u'\n')
-                newline(m_pos);
-            else if (!(c == u' ' || c == u'\t' || c == u'\r' || c == 0xFEFF || c == u'\f' || c == u'\v'))
-                return;
-            ++m_pos;
+                newline(pos);
+            else if (!(c == u'\t' || c == u'\r' || c == 0xFEFF || c == u'\f' || c == u'\v'))
+                break;
+            ++pos;
         }
+        m_pos = pos;
     }
 
     bool fail(int line, int column, const QString &message)
@@ -192,16 +236,18 @@ private:
 
     bool word(Lexeme &t)
     {
-        int start = m_pos;
+        const int start = m_pos;
+        int pos = start;
         uint32_t hash = WordList::kHashStart;
-        while (m_pos < m_n && isIdentPart(m_s[m_pos]))
-            hash = WordList::step(hash, m_s[m_pos++]);
+        while (pos < m_n && isIdentPart(m_s[pos]))
+            hash = WordList::step(hash, m_s[pos++]);
+        m_pos = pos;
         // a word is usually written many times: its tokens share one entry, with one text
-        QStringView text(m_s + start, m_pos - start);
+        QStringView text(m_s + start, pos - start);
         size_t known = m_words.size();
         int index = m_words.add(text, hash);
-        if (m_words.size() > known)
-            m_newWordBytes += 32 + 2 * size_t(text.size());
+        if (m_heap && m_words.size() > known)
+            charge(32 + 2 * size_t(text.size()));
         const WordList::Word &w = m_words[index];
         if (w.keyword) {
             t.kind = TokenKind::Keyword;
@@ -211,6 +257,24 @@ private:
         }
         t.word = index;
         return true;
+    }
+
+    bool punct(Lexeme &t, char16_t c)
+    {
+        for (const Punct &p : kPunctTable.byFirst[c]) {
+            if (!p.chars)
+                break;
+            int k = 1;
+            while (k < p.length && at(m_pos + k) == char16_t(p.chars[k]))
+                ++k;
+            if (k == p.length) {
+                t.kind = TokenKind::Punct;
+                t.spelling = p.spelling;
+                m_pos += p.length;
+                return true;
+            }
+        }
+        return next(t);
     }
 
     bool number(Lexeme &t);
@@ -224,7 +288,7 @@ private:
     int m_pos;
     int m_line;
     int m_lineStart;
-    size_t m_newWordBytes = 0;
+    size_t m_charged = 0; // to the heap: token slots and the texts of new words
     LexError m_error;
 };
 

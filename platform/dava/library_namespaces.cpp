@@ -53,6 +53,44 @@ double realPow(double x, double y)
 
 } // namespace
 
+bool Runtime::mathOfOne(Sym name, double x, double *result)
+{
+    switch (name) {
+    case S_log:
+        *result = std::log(x);
+        return true;
+    case S_log10:
+        *result = std::log10(x);
+        return true;
+    case S_sqrt:
+        *result = std::sqrt(x);
+        return true;
+    case S_exp:
+        *result = std::exp(x);
+        return true;
+    case S_sin:
+        *result = std::sin(x);
+        return true;
+    case S_cos:
+        *result = std::cos(x);
+        return true;
+    case S_tan:
+        *result = std::tan(x);
+        return true;
+    case S_atan:
+        *result = std::atan(x);
+        return true;
+    case S_asin:
+        *result = std::asin(x);
+        return true;
+    case S_acos:
+        *result = std::acos(x);
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool Runtime::namespaceMethod(const Value &obj, Sym name, CallArgs &a, Value *out, const Pos &pos)
 {
     const bool probe = out == nullptr;
@@ -115,40 +153,7 @@ bool Runtime::namespaceMethod(const Value &obj, Sym name, CallArgs &a, Value *ou
             return true;
         }
         double r = 0;
-        switch (name) {
-        case S_log:
-            r = std::log(x);
-            break;
-        case S_log10:
-            r = std::log10(x);
-            break;
-        case S_sqrt:
-            r = std::sqrt(x);
-            break;
-        case S_exp:
-            r = std::exp(x);
-            break;
-        case S_sin:
-            r = std::sin(x);
-            break;
-        case S_cos:
-            r = std::cos(x);
-            break;
-        case S_tan:
-            r = std::tan(x);
-            break;
-        case S_atan:
-            r = std::atan(x);
-            break;
-        case S_asin:
-            r = std::asin(x);
-            break;
-        case S_acos:
-            r = std::acos(x);
-            break;
-        default:
-            break;
-        }
+        mathOfOne(name, x, &r);
         *out = Value::real(r);
         return true;
     }

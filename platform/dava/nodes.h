@@ -78,6 +78,11 @@ struct MemberExpr : Expr
     bool nullSafe = false;
     int objectSlot = -1; // the object is a local of the running function: read in place
     Value eval(Runtime &rt, Frame *frame) const override;
+    // This member of a value already made.
+    Value read(Runtime &rt, const Value &obj) const;
+    // The object when it is itself a member read (`a.b` of `a.b.c`), found on the first run.
+    mutable const MemberExpr *chained = nullptr;
+    mutable bool chainKnown = false;
 };
 
 struct IndexExpr : Expr

@@ -707,6 +707,15 @@ bool Parser::textParts(const Lexeme &t, QString *plain, std::vector<ExprP> *part
     };
     auto column = [&](int at) { return line == t.line ? t.column + at : (t.offset + at) - lineStart + 1; };
     while (k < end) {
+        // a run of plain characters goes over in one step
+        int run = k;
+        while (run < end && s[run] != u'\n' && (shape.raw || (s[run] != u'\\' && s[run] != u'$')))
+            ++run;
+        if (run > k) {
+            current += s.mid(k, run - k);
+            k = run;
+            continue;
+        }
         QChar c = s[k];
         if (c == u'\n') {
             ++line;

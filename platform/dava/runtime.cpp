@@ -276,7 +276,7 @@ Value Runtime::list(std::vector<Value> items)
 
 Value Runtime::newStruct()
 {
-    return Value(heap.make<StructObj>());
+    return Value(heap.makeStruct());
 }
 
 Value Runtime::native(const QString &name, NativeFn fn)

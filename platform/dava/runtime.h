@@ -211,6 +211,8 @@ public:
     Value callValue(const Value &callee, CallArgs &args, const Pos &pos);
     Value callMethod(const Value &obj, Sym name, CallArgs &args, const Pos &pos);
     Value callFunction(const FunctionObj *fn, CallArgs &args, const Value &self, const Pos &pos);
+    // A call the host makes with values it has (takesPositional holds): each moves into its slot.
+    Value callPositional(const FunctionObj *fn, Value *args, size_t n, const Pos &pos);
     Value runBody(const FuncDecl *decl, Frame *frame)
     {
         if (decl->arrow && !decl->isAsync)
@@ -239,6 +241,10 @@ public:
         return s;
     }
     void materialize(StructObj *s);
+    // `s.middle.leaf` read from the data of `s` when `middle` was never converted: a plain
+    // leaf (null, bool, number, text) with no struct made for `middle`, a map or list kept
+    // as two reads would keep it; false leaves it to the general path, nothing changed.
+    bool readThroughData(StructObj *s, Sym middle, Sym leaf, Value *out);
     std::vector<uint32_t> lazyHints; // by name: where the name was last found in a JSON map
     Value lazyStruct(std::shared_ptr<const void> root, const void *object, bool ordered);
 
@@ -252,6 +258,8 @@ public:
     bool structMethod(const Value &obj, Sym name, CallArgs &args, Value *out, const Pos &pos);
     bool futureMethod(const Value &obj, Sym name, CallArgs &args, Value *out, const Pos &pos);
     bool namespaceMethod(const Value &obj, Sym name, CallArgs &args, Value *out, const Pos &pos);
+    // Math's functions of one real number (log, sqrt, sin, ...): false for any other name.
+    static bool mathOfOne(Sym name, double x, double *result);
     void installCoreGlobals();
     int compare(const Value &a, const Value &b, const Pos &pos);
 
@@ -283,6 +291,13 @@ private:
 inline bool onStack(const FuncDecl *d)
 {
     return !d->escapes && uint32_t(d->slotCount) <= StackFrame::kMaxVars;
+}
+
+// Whether `n` positional arguments bind to the function's parameters one for one, with no
+// named parameter or receiver to fill: no checks or messages are needed.
+inline bool takesPositional(const FuncDecl *d, size_t n)
+{
+    return !d->hasThis && d->named.empty() && n >= size_t(d->required) && n <= d->positional.size();
 }
 
 // Integer arithmetic that wraps instead of overflowing.

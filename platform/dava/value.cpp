@@ -23,6 +23,22 @@ Heap::~Heap()
     for (auto &pool : m_framePool)
         for (Object *f : pool)
             delete f;
+    for (Object *s : m_structPool)
+        delete s;
+}
+
+StructObj *Heap::makeStruct()
+{
+    if (m_structPool.empty())
+        return make<StructObj>();
+    constexpr size_t bytes = sizeof(StructObj) + kAllocOverhead;
+    ensureRoom(bytes);
+    auto *s = static_cast<StructObj *>(m_structPool.back());
+    m_structPool.pop_back();
+    s->refs = 0;
+    s->prev = nullptr;
+    adopt(s, bytes);
+    return s;
 }
 
 Frame *Heap::reuseFrame(uint32_t count)
@@ -92,6 +108,11 @@ void Heap::drain()
             m_framePool[static_cast<Frame *>(o)->count].size() < 64) {
             o->clearRefs(); // its values may queue more objects here
             m_framePool[static_cast<Frame *>(o)->count].push_back(o);
+            continue;
+        }
+        if (o->kind == OKind::Struct && m_structPool.size() < 64 && static_cast<StructObj *>(o)->reusable()) {
+            static_cast<StructObj *>(o)->reset(); // its members may queue more objects here
+            m_structPool.push_back(o);
             continue;
         }
         delete o;
@@ -169,6 +190,13 @@ void Members::clear()
     std::vector<std::pair<Sym, Value>> gone;
     gone.swap(m_items);
     m_index.clear();
+    m_mask = 0;
+}
+
+void Members::clearKeepingRoom()
+{
+    m_items.clear();
+    std::vector<uint32_t>().swap(m_index);
     m_mask = 0;
 }
 

@@ -204,6 +204,9 @@ public:
     // Frames of calls are kept for reuse by their number of variables: most calls need one.
     struct Frame *reuseFrame(uint32_t count);
     static constexpr uint32_t kPooledFrameSizes = 16;
+    // A new empty struct: one freed before is reused, with the room its members had (a
+    // formula makes and drops a few for every row).
+    struct StructObj *makeStruct();
 
     size_t used() const { return m_used; }
     size_t limit() const { return m_limit; }
@@ -219,6 +222,7 @@ private:
     bool m_draining = false;
     bool m_closing = false;
     std::vector<Object *> m_framePool[kPooledFrameSizes];
+    std::vector<Object *> m_structPool;
 };
 
 inline void releaseObject(Object *o)
@@ -262,6 +266,10 @@ public:
     const std::vector<std::pair<Sym, Value>> &items() const { return m_items; }
     void reserve(size_t n) { m_items.reserve(n); }
     void clear();
+    // Drops every member but keeps the room they took.
+    void clearKeepingRoom();
+    size_t capacity() const { return m_items.capacity(); }
+    bool indexed() const { return !m_index.empty(); }
 
 private:
     void rebuildIndex();
@@ -287,6 +295,18 @@ struct StructObj : Object
     {
         members.clear();
         lazy = nullptr;
+        lazyRoot.reset();
+    }
+    // Whether a freed struct is small enough to keep for reuse.
+    bool reusable() const { return members.capacity() <= 16 && !members.indexed(); }
+    // Back to a new struct's state, keeping the room of its members.
+    void reset()
+    {
+        members.clearKeepingRoom();
+        declName = QString();
+        frozen = false;
+        lazy = nullptr;
+        lazyOrdered = false;
         lazyRoot.reset();
     }
 };

@@ -369,6 +369,90 @@ TEST(PlainData, SharedDocumentsReadLikeConvertedOnes)
     EXPECT_EQ(interp.toPlain(a).dump(), R"({"b":[1,{"c":"deep"}],"n":null})");
 }
 
+// A host's call binds its values as a call in a script does: optional parameters, a
+// closure's own frame, named parameters and a wrong count alike.
+TEST(HostCalls, BindTheirArgumentsAsScriptCallsDo)
+{
+    Interpreter interp(QStringLiteral("/t"));
+    interp.evaluate(QStringLiteral("/t/main.ht"),
+                    QStringLiteral("fun f(a, [b, c = 3]) => [a, b, c];\nfun g(a, {b = 10}) => [a, b];\n"
+                                   "fun keep(a) { var read = () => a; a = a + 1; return read(); }\n"
+                                   "fun twice(a, b) => a;\n"));
+    auto plain = [&](const char *name, std::vector<Value> args) {
+        try {
+            return interp.toPlain(interp.call(QString::fromLatin1(name), std::move(args))).dump();
+        } catch (const Error &e) {
+            return "error: " + e.text().toStdString();
+        }
+    };
+    const Value one = Value::integer(1), two = Value::integer(2);
+    EXPECT_EQ(plain("f", {one}), "[1,null,3]");
+    EXPECT_EQ(plain("f", {one, two, Value::integer(4)}), "[1,2,4]");
+    EXPECT_EQ(plain("g", {one}), "[1,10]");
+    EXPECT_EQ(plain("keep", {one}), "2");
+    EXPECT_EQ(plain("twice", {one}), "error: /t/main.ht:4:1: 'twice' expects 2 arguments but got 1");
+    EXPECT_EQ(plain("f", {one, one, one, one}), "error: /t/main.ht:1:1: 'f' expects at most 3 arguments but got 4");
+}
+
+// Freed structs are reused: one made after a row of data was dropped starts empty.
+TEST(PlainData, AStructMadeAfterARowWasFreedStartsEmpty)
+{
+    auto doc =
+        std::make_shared<const nlohmann::ordered_json>(nlohmann::ordered_json::parse(R"({"a": {"b": 1}, "c": 2})"));
+    Interpreter interp;
+    interp.evaluate(QStringLiteral("/t.ht"),
+                    QStringLiteral("fun read(k) => k.a.b + k.c;\nfun fresh() { var s = {}; s.d = 4; return s; }\n"));
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(interp.toPlain(interp.call(QStringLiteral("read"), {interp.fromJson(doc)})).dump(), "3");
+    EXPECT_EQ(interp.toPlain(interp.call(QStringLiteral("fresh"), {})).dump(), R"({"d":4})");
+    EXPECT_EQ(interp.toPlain(interp.newStruct()).dump(), "{}");
+    EXPECT_EQ(interp.toPlain(interp.fromJson(doc, &(*doc)["a"])).dump(), R"({"b":1})");
+}
+
+// Reads of a member of a member (`k.a.x`) take the number straight from a shared document
+// while `k.a` was never read; whatever a script does, the result is the converted data's.
+TEST(PlainData, MembersOfMembersReadLikeConvertedOnes)
+{
+    const char *const doc = R"({"a": {"n": null, "x": 1.5, "s": "text", "b": [1, 2], "in": {"deep": 7}}, "m": 2.5,
+                                "e": {}})";
+    struct Case
+    {
+        const char *body;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"=> [k.a.x, k.a.s, k.a.n, k.a.in.deep, k.m, k.a.n?.x];", R"([1.5,"text",null,7,2.5,null])"},
+        {"{ var first = k.a.x; k.a.x = 9; return [first, k.a.x]; }", "[1.5,9]"},
+        {"{ var a = k.a; a.x = 3; return [k.a.x, a.x]; }", "[3,3]"},
+        {"{ var x = k.a.x; k.a = {x: 'mine'}; return [x, k.a.x]; }", R"([1.5,"mine"])"},
+        {"{ var x = k.a.x; return [x, k.a.length, k.a.keys]; }", R"([1.5,5,["n","x","s","b","in"]])"},
+        {"{ k.a.b.add(3); k.a.in.deep = 8; return [k.a.b, k.a.in.deep]; }", "[[1,2,3],8]"},
+        {"{ var b = k.a.b; b.add(3); var i = k.a.in; i.deep = 9; return [k.a.b, k.a.in.deep, k.a.keys]; }",
+         R"([[1,2,3],9,["n","x","s","b","in"]])"},
+        {"=> [k.a.length, k.a.isEmpty, k.e.isEmpty, k.m.isNaN];", "[5,false,true,false]"},
+        {"=> k.a.nope;", "error: /t/main.ht:1:19: The struct has no member 'nope'"},
+        {"=> k.nope.x;", "error: /t/main.ht:1:17: The struct has no member 'nope'"},
+        {"=> k.a.n.x;", "error: /t/main.ht:1:21: Cannot read 'x' of null"},
+        {"=> k.e.x;", "error: /t/main.ht:1:19: The struct has no member 'x'"},
+    };
+    auto shared = std::make_shared<const nlohmann::ordered_json>(nlohmann::ordered_json::parse(doc));
+    for (const Case &c : cases) {
+        for (bool lazy : {true, false}) {
+            Interpreter interp(QStringLiteral("/t"));
+            std::string got;
+            try {
+                interp.evaluate(QStringLiteral("/t/main.ht"),
+                                QStringLiteral("fun main(k) ") + QString::fromLatin1(c.body) + u'\n');
+                Value k = lazy ? interp.fromJson(shared) : interp.fromJson(nlohmann::ordered_json::parse(doc));
+                got = interp.toPlain(interp.call(QStringLiteral("main"), {k})).dump();
+            } catch (const Error &e) {
+                got = "error: " + e.text().toStdString();
+            }
+            EXPECT_EQ(got, c.expected) << c.body << (lazy ? " (shared document)" : " (converted)");
+        }
+    }
+}
+
 } // namespace
 
 namespace {

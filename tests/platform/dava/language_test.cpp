@@ -87,6 +87,7 @@ const ProgramCase kTexts[] = {
     {"NestedInterpolation", "fun main() { var a = ['x', 'y']; return '${a.map((s) => '<$s>').join('')}!'; }",
      "\"<x><y>!\""},
     {"RawText", "fun main() => r'a\\n$b';", "\"a\\\\n$b\""},
+    {"DollarsThatAreNoParts", "fun main() { var x = 2; return 'cost: $5, \\$x, $ ${x}$'; }", "\"cost: $5, $x, $ 2$\""},
     {"MultiLineText", "fun main() => '''\nline 1\nline 2''';", "\"line 1\\nline 2\""},
     {"Escapes", "fun main() => 'a\\tb\\u0041\\u{1F600}\\\\';", "\"a\\tbA😀\\\\\""},
     {"AdjacentTextsJoin", "fun main() => 'ab' 'cd';", "\"abcd\""},
@@ -237,6 +238,10 @@ const ProgramCase kTypes[] = {
      "enum Size { small, large }\nfun main() => [Size.large.name, Size.large.index, Size.values.length, Size.small == "
      "Size.small, Size.small is Size, '${Size.small}'];",
      "[\"large\",1,2,true,true,\"Size.small\"]"},
+    {"StructsMadeAfterOthersWereFreedStartEmpty",
+     "fun main() { for (var i = 0; i < 3; i++) { var s = {a: i, b: [i]}; s.c = 3; } var t = {}; return [t.length, "
+     "t.keys, {x: 1}.keys, t]; }",
+     "[0,[],[\"x\"],{}]"},
     {"FunctionsBecomeNullInPlainData", "fun main() => { f: () => 1, n: 1 };", "{\"f\":null,\"n\":1}"},
 };
 INSTANTIATE_TEST_SUITE_P(Types, Programs, testing::ValuesIn(kTypes), caseName);
@@ -251,6 +256,25 @@ const ProgramCase kCoreLibrary[] = {
      "fun main() => [Math.log(Math.e), Math.log10(1000), Math.pow(2, 10), Math.pow(2, 0.5) > 1.41, Math.sqrt(16), "
      "Math.exp(0), Math.abs(-2.5), Math.min(3, 1), Math.max(3, 1.5)];",
      "[1.0,3.0,1024,true,4.0,1.0,2.5,1,3]"},
+    {"MathOfOneNumber",
+     "fun main() => [Math.log(8), Math.sqrt(2), Math.sin(0), Math.atan(0), Math.floor(2.5), Math.round(2.5), "
+     "Math.abs(-3), Math.log(Math.e) + Math.exp(1), Math.ln10, Math?.log(1)];",
+     "[2.0794415416798357,1.4142135623730951,0.0,0.0,2,3,3,3.718281828459045,2.302585092994046,0.0]"},
+    {"MathOfAText", "fun main() {\n  return Math.log('x');\n}",
+     "error: /t/main.ht:2:14: The number must be a number, not str"},
+    {"MathWithoutItsArgument", "fun main() => Math.log();",
+     "error: /t/main.ht:1:19: 'log' expects 1 arguments but got 0"},
+    {"MathWithTooManyArguments", "fun main() => Math.sqrt(1, 2);",
+     "error: /t/main.ht:1:19: 'sqrt' expects 1 arguments but got 2"},
+    {"MathWithANamedArgument", "fun main() => Math.log(x: 1);",
+     "error: /t/main.ht:1:19: 'log' expects 1 arguments but got 0"},
+    {"MathHasNoSuchFunction", "fun main() => Math.nope(1);", "error: /t/main.ht:1:19: A type has no method 'nope'"},
+    {"MathShadowedByALocal",
+     "fun f(Math) => Math.log(1);\nfun main() { var Math = {log: (x) => 'mine'}; return [Math.log(1), f({log: (x) => x "
+     "+ 1})]; }",
+     "[\"mine\",2]"},
+    {"MathRedeclared", "var Math = 3;\nfun main() => Math.log(1);",
+     "error: /t/main.ht:2:19: A int has no method 'log'"},
     {"Lists",
      "fun main() { var l = [3, 1, 2]; l.add(5); l.addAll([0]); l.insert(1, 9); var r = l.removeAt(0); l.sort(); return "
      "[r, l, l.indexOf(5), l.contains(9), l.first, l.last, l.isEmpty, l.sublist(1, 3), l.join('-'), l.length]; }",
