@@ -47,7 +47,8 @@ AiSectionEntry roleEntry(const AiSettingsState &state, const AppSettings &settin
         return entry;
     }
     const AiConnection connection = *findAiConnection(settings, choice->connectionId);
-    entry.trailing = choice->model.isEmpty() ? connection.name : connection.name + QStringLiteral(" · ") + choice->model;
+    entry.trailing =
+        choice->model.isEmpty() ? connection.name : connection.name + QStringLiteral(" · ") + choice->model;
     if (lacksKey(connection))
         entry.badge = ConnectionStatus{aiText("settings.connections.status.noKey"), ConnectionStatusKind::warn};
     else if (state.rolesChecking.value().contains(role))
@@ -72,14 +73,15 @@ AiSectionEntry connectionEntry(const AiSettingsState &state, const AppSettings &
         parts << label;
     if (!connection.address.trimmed().isEmpty())
         parts << connection.address.trimmed();
-    const bool takesKey = aiKindOf(connection.service) == EAiKind::service
-        || connection.service == EAiService::lmStudio || connection.service == EAiService::otherLocal;
+    const bool takesKey = aiKindOf(connection.service) == EAiKind::service ||
+        connection.service == EAiService::lmStudio || connection.service == EAiService::otherLocal;
     if (!isDraft && takesKey && connection.keySavedAt)
         parts << aiText("settings.connections.keySaved");
     if (!isDraft) {
         QStringList roles;
         for (const EAiRole role : allRoles)
-            if (const auto choice = aiConnectionForRole(settings, role); choice && choice->connectionId == connection.id)
+            if (const auto choice = aiConnectionForRole(settings, role);
+                choice && choice->connectionId == connection.id)
                 roles << aiRoleLabel(role);
         parts << (roles.isEmpty() ? aiText("settings.connections.unused") : roles.join(QStringLiteral(" · ")));
         entry.badge = lacksKey(connection)

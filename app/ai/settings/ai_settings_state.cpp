@@ -90,8 +90,8 @@ QCoro::Task<void> setAiMode(AiSettingsState &state, EAiMode mode)
 
 bool checkStillFits(const AiConnection &checked, const AiConnection &current)
 {
-    return checked.service == current.service && connectionBaseAddress(checked) == connectionBaseAddress(current)
-        && checked.context == current.context && checked.keySavedAt == current.keySavedAt;
+    return checked.service == current.service && connectionBaseAddress(checked) == connectionBaseAddress(current) &&
+        checked.context == current.context && checked.keySavedAt == current.keySavedAt;
 }
 
 std::optional<AiCheckResult> cachedConnectionResult(const AiSettingsState &state, const AiConnection &connection)
@@ -127,14 +127,15 @@ ConnectionStatus connectionStatus(const std::optional<AiCheckResult> &result)
     if (!result->elapsed)
         return {aiText("settings.connections.status.works"), ConnectionStatusKind::good};
     const double seconds = double(result->elapsed->count()) / 1000.0;
-    return {aiText("settings.connections.status.worksIn", {{QStringLiteral("seconds"), QString::number(seconds, 'f', 1)}}),
-            ConnectionStatusKind::good};
+    return {
+        aiText("settings.connections.status.worksIn", {{QStringLiteral("seconds"), QString::number(seconds, 'f', 1)}}),
+        ConnectionStatusKind::good};
 }
 
 bool lacksKey(const AiConnection &connection)
 {
-    return aiKindOf(connection.service) == EAiKind::service && connection.service != EAiService::otherService
-        && !connection.keySavedAt;
+    return aiKindOf(connection.service) == EAiKind::service && connection.service != EAiService::otherService &&
+        !connection.keySavedAt;
 }
 
 } // namespace quorvel

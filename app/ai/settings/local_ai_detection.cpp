@@ -41,11 +41,10 @@ QCoro::Task<bool> probeLocalModelServer(QNetworkAccessManager &network, EAiServi
     QNetworkRequest request{QUrl(probeAddress(service))};
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QPointer<QNetworkReply> reply = network.get(request);
-    const qint64 timer = waitClock().schedule(waitClock().nowMicros() + qint64(localProbeSeconds) * 1'000'000,
-                                              [reply] {
-                                                  if (reply)
-                                                      reply->abort();
-                                              });
+    const qint64 timer = waitClock().schedule(waitClock().nowMicros() + qint64(localProbeSeconds) * 1'000'000, [reply] {
+        if (reply)
+            reply->abort();
+    });
     co_await qCoro(reply.data()).waitForFinished();
     waitClock().cancel(timer);
     const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();

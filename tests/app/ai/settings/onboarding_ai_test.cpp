@@ -18,8 +18,7 @@ namespace {
 class ScriptedAgentClient : public AiClient
 {
 public:
-    ScriptedAgentClient(AiConnection connection, std::function<bool(bool ignoreUserConfig)> works,
-                        QList<bool> *asked)
+    ScriptedAgentClient(AiConnection connection, std::function<bool(bool ignoreUserConfig)> works, QList<bool> *asked)
         : m_connection(std::move(connection))
         , m_works(std::move(works))
         , m_asked(asked)
@@ -83,9 +82,9 @@ TEST_F(OnboardingAiTest, ARemoteServiceIsConnectedWithItsKeyInTheKeyring)
         awaitTask(connectSmartAiService(gateway, settings, EAiService::anthropic, QStringLiteral(" sk-ant-guide ")));
     ASSERT_TRUE(connected.keySavedAt);
     QByteArray stored;
-    ASSERT_EQ(KeyringSession::secretTool({QStringLiteral("lookup"), QStringLiteral("target"),
-                                          QStringLiteral("Quorvel/ai/") + connected.id},
-                                         &stored),
+    ASSERT_EQ(KeyringSession::secretTool(
+                  {QStringLiteral("lookup"), QStringLiteral("target"), QStringLiteral("Quorvel/ai/") + connected.id},
+                  &stored),
               0);
     EXPECT_EQ(stored, QByteArray("sk-ant-guide"));
     EXPECT_EQ(settings.current().aiSmart, (AiRoleChoice{connected.id, QString(), EAiEffort::auto_}));
