@@ -55,8 +55,10 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # npm packages, pinned in package.json and package-lock.json at the root: the font files the
-# app bundles, the official MCP SDK the tests talk to and the MCP project's reference server. No
-# package runs install scripts.
+# app bundles, the official MCP SDK the tests talk to and the MCP project's reference server, and
+# the AI services' official SDKs (openai, @anthropic-ai/sdk, @google/genai, ollama) with
+# eventsource-parser and ajv, which tests/ai/sdk drives against the AI stand-in. No package runs
+# install scripts.
 root=$(cd "$(dirname "$0")/.." && pwd)
 # The installed set is the lock file's when a copy of that lock sits beside it.
 installed_lock="$root/node_modules/.quorvel-package-lock.json"

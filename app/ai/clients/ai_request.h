@@ -66,4 +66,7 @@ public:
     virtual QCoro::Task<QString> check();
 };
 
+// "Works · <N> model(s)" for a listing of that many models.
+QString modelCountText(std::size_t count);
+
 } // namespace quorvel

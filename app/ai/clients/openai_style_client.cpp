@@ -90,6 +90,21 @@ QCoro::Task<AiAnswer> OpenAiStyleClient::answer(AiRequest request, CancelHandle 
     co_return answer;
 }
 
+QCoro::Task<QString> OpenAiStyleClient::check()
+{
+    if (m_options.openRouter) {
+        std::optional<AiHttpFailure> failure;
+        try {
+            co_await getJson(m_target, m_base + QStringLiteral("/key"), nullptr, headers());
+        } catch (const AiHttpFailure &failed) {
+            failure = failed;
+        }
+        if (failure && failure->status != 404)
+            throw classifyProviderError(m_target, *failure);
+    }
+    co_return modelCountText((co_await listModels()).size());
+}
+
 QCoro::Task<std::vector<AiModelEntry>> OpenAiStyleClient::listModels()
 {
     AiJson list = co_await getModelList(m_target, m_base + QStringLiteral("/models"), headers());

@@ -20,6 +20,8 @@ public:
                       std::optional<QString> key, Options options);
     QCoro::Task<AiAnswer> answer(AiRequest request, CancelHandle cancel, EAiEffort effort, QString model) override;
     QCoro::Task<std::vector<AiModelEntry>> listModels() override;
+    // OpenRouter's key is read first ("/key"); a server without that read is passed.
+    QCoro::Task<QString> check() override;
 
     // The body of one chat request in the given mode.
     AiJson requestBody(const AiRequest &request, EAiEffort effort, const QString &model, AiJsonMode mode) const;
