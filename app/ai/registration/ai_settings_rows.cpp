@@ -81,8 +81,8 @@ void addAiSettingsRows(ServiceSeeds &seeds)
     factoryRow<AiConnectionUseCases>(seeds, connectionBundleRow, [](Container &c) {
         AiGateway &gateway = gatewayOf(c);
         SettingsStore &settings = settingsOf(c);
-        return AiConnectionUseCases{{gateway, settings}, {gateway},         {gateway, settings}, {gateway},
-                                    {gateway},           detectOf(c),       {gateway}};
+        return AiConnectionUseCases{{gateway, settings}, {gateway}, {gateway, settings}, {gateway}, {gateway},
+                                    detectOf(c),         {gateway}};
     });
 }
 

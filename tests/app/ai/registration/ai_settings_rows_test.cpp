@@ -22,8 +22,8 @@ TEST(AiSettingsRows, EachRowOfTheAiSettingsIsFilledByTheAiLayer)
     for (const int row : {23, 93, 112, 113, 114, 115, 130, 139, 140, 141, 142, 143, 170, 181}) {
         EXPECT_TRUE(seeds.areaRows.contains(row)) << row;
         const auto &list = registrationList();
-        const auto entry = std::find_if(list.begin(), list.end(),
-                                        [row](const RegistrationRow &r) { return r.position == row; });
+        const auto entry =
+            std::find_if(list.begin(), list.end(), [row](const RegistrationRow &r) { return r.position == row; });
         ASSERT_NE(entry, list.end());
         EXPECT_STREQ(entry->waitsFor, "AI providers and assistant chat") << row;
     }
