@@ -118,6 +118,36 @@ TEST_F(ConnectionEditorTest, ACheckedKeySavedShowsItsResultOnTheTileAtOnce)
               QStringLiteral("sk-or-checked"));
 }
 
+TEST_F(ConnectionEditorTest, TheFirstSavedConnectionBringsTheRolesAndARenameKeepsTheKey)
+{
+    AppSettings withAi = settings.current();
+    withAi.aiMode = EAiMode::ai;
+    awaitTask(settings.saveSettings(withAi));
+    const AiConnection draft = aiConnection(freshId(), EAiService::xAi);
+    state.draftConnection.set(draft);
+    auto editor = editorOf(draft, true);
+    editor->editKey(QStringLiteral("xai-key-kept"));
+    awaitTask(editor->save());
+    const auto roles = aiSectionGroups(state, settings.current())[0].entries;
+    ASSERT_EQ(roles.size(), 3u);
+    EXPECT_EQ(roles[0].trailing, QStringLiteral("Conn ") + draft.id);
+
+    // Saved again without a key: the stored key and its time stay.
+    const AiConnection stored = *findAiConnection(settings.current(), draft.id);
+    auto again = editorOf(stored);
+    again->editName(QStringLiteral("Grok"));
+    ASSERT_TRUE(again->canSave());
+    awaitTask(again->save());
+    const AiConnection renamed = *findAiConnection(settings.current(), draft.id);
+    EXPECT_EQ(renamed.name, QStringLiteral("Grok"));
+    EXPECT_EQ(renamed.keySavedAt, stored.keySavedAt);
+    QByteArray key;
+    ASSERT_EQ(KeyringSession::secretTool(
+                  {QStringLiteral("lookup"), QStringLiteral("target"), QStringLiteral("Quorvel/ai/") + draft.id}, &key),
+              0);
+    EXPECT_EQ(key, QByteArray("xai-key-kept"));
+}
+
 TEST_F(ConnectionEditorTest, AnAnswerToEditsChangedMeanwhileIsDropped)
 {
     const AiConnection stored = storeConnection(aiConnection(freshId(), EAiService::otherService, service.address()));
