@@ -205,6 +205,7 @@ TEST_F(ConnectionEditorTest, AFailedSaveIsANoticeAndTheEditsStay)
     const AiConnection draft = aiConnection(freshId(), EAiService::openAi);
     auto editor = editorOf(draft, true);
     editor->editName(QStringLiteral("Kept name"));
+    editor->editKey(QStringLiteral("sk-never-stored"));
     // The disk refuses the settings document.
     preferences->store().setWriter([](const QString &, const QByteArray &) -> std::optional<QString> {
         return QStringLiteral("No space left on device");
@@ -215,6 +216,11 @@ TEST_F(ConnectionEditorTest, AFailedSaveIsANoticeAndTheEditsStay)
     EXPECT_FALSE(editor->saving) << "the editor stays usable";
     EXPECT_EQ(editor->nameField, QStringLiteral("Kept name"));
     EXPECT_FALSE(findAiConnection(settings.current(), draft.id));
+    EXPECT_EQ(editor->keyField, QStringLiteral("sk-never-stored"));
+    // The key of a connection that was not stored is not left in the keyring.
+    EXPECT_NE(KeyringSession::secretTool(
+                  {QStringLiteral("lookup"), QStringLiteral("target"), QStringLiteral("Quorvel/ai/") + draft.id}),
+              0);
 }
 
 } // namespace
