@@ -8,6 +8,8 @@
 #include "app/core/settings/settings_store.h"
 #include "app/core/tasks/unique_id.h"
 
+#include <QPointer>
+
 namespace quorvel {
 
 AiSettingsState::AiSettingsState(SettingsStore *settings, AiGateway *gateway, ErrorNotice showErrorNotice,
@@ -75,6 +77,21 @@ void startDraftConnection(AiSettingsState &state, EAiService service)
     state.draftConnection.set(draft);
     state.addPanelOpen.set(false);
     state.selectedConnectionId.set(draft.id);
+}
+
+QCoro::Task<void> refreshFoundLocal(AiSettingsState &state,
+                                    std::function<QCoro::Task<std::vector<EAiService>>()> detect)
+{
+    QPointer<AiSettingsState> alive(&state);
+    std::optional<std::vector<EAiService>> found;
+    try {
+        found = co_await detect();
+    } catch (const std::exception &) {
+        // The page keeps what it showed.
+    }
+    if (!alive || alive->closed.value() || !found)
+        co_return;
+    alive->foundLocal.set(std::set<EAiService>(found->begin(), found->end()));
 }
 
 QCoro::Task<void> setAiMode(AiSettingsState &state, EAiMode mode)

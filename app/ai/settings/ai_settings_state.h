@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace quorvel {
 
@@ -59,6 +60,10 @@ void clearConnectionSelection(AiSettingsState &state, const QString &id);
 void startDraftConnection(AiSettingsState &state, EAiService service);
 // A new connection of the service as the screens make one.
 AiConnection newAiConnection(EAiService service);
+// What was found on this computer, for the add panel; a failed detection keeps what
+// was shown before. Nothing changes once the page has gone.
+QCoro::Task<void> refreshFoundLocal(AiSettingsState &state,
+                                    std::function<QCoro::Task<std::vector<EAiService>>()> detect);
 // The switch between working by hand and with AI; a failure is an error notice.
 QCoro::Task<void> setAiMode(AiSettingsState &state, EAiMode mode);
 

@@ -233,4 +233,25 @@ TEST_F(AiSettingsSectionTest, TheModeSwitchSavesTheMode)
     EXPECT_EQ(SettingsStore(preferences, &notices).current().aiMode, EAiMode::ai);
 }
 
+TEST_F(AiSettingsSectionTest, TheFoundSetFollowsADetectionAndAFailureKeepsIt)
+{
+    std::function<QCoro::Task<std::vector<EAiService>>()> found = []() -> QCoro::Task<std::vector<EAiService>> {
+        co_return std::vector<EAiService>{EAiService::ollama, EAiService::codex};
+    };
+    awaitTask(refreshFoundLocal(state, found));
+    EXPECT_EQ(state.foundLocal.value(), (std::set<EAiService>{EAiService::codex, EAiService::ollama}));
+
+    const auto failing = []() -> QCoro::Task<std::vector<EAiService>> {
+        throw std::runtime_error("the search failed");
+        co_return std::vector<EAiService>{};
+    };
+    awaitTask(refreshFoundLocal(state, failing));
+    EXPECT_EQ(state.foundLocal.value().size(), 2u);
+
+    state.closed.set(true);
+    const auto nothing = []() -> QCoro::Task<std::vector<EAiService>> { co_return std::vector<EAiService>{}; };
+    awaitTask(refreshFoundLocal(state, nothing));
+    EXPECT_EQ(state.foundLocal.value().size(), 2u) << "the page has gone";
+}
+
 } // namespace
