@@ -3,6 +3,7 @@
 #include "app/ai/clients/ai_error.h"
 #include "app/ai/clients/ai_gateway.h"
 #include "app/ai/clients/ai_services.h"
+#include "app/ai/settings/ai_connection_actions.h"
 #include "app/ai/settings/ai_labels.h"
 #include "app/ai/settings/ai_settings_records.h"
 #include "app/core/settings/settings_store.h"
@@ -92,6 +93,23 @@ QCoro::Task<void> refreshFoundLocal(AiSettingsState &state,
     if (!alive || alive->closed.value() || !found)
         co_return;
     alive->foundLocal.set(std::set<EAiService>(found->begin(), found->end()));
+}
+
+QCoro::Task<std::optional<AiCheckResult>> checkRoleOfSection(AiSettingsState &state, EAiRole role)
+{
+    QPointer<AiSettingsState> alive(&state);
+    std::set<EAiRole> checking = state.rolesChecking.value();
+    if (!state.gateway() || checking.contains(role))
+        co_return std::nullopt;
+    checking.insert(role);
+    state.rolesChecking.set(checking);
+    const AiCheckResult result = co_await checkRoleConnection(*state.gateway(), role);
+    if (alive && !alive->closed.value()) {
+        std::set<EAiRole> after = alive->rolesChecking.value();
+        after.erase(role);
+        alive->rolesChecking.set(after);
+    }
+    co_return result;
 }
 
 QCoro::Task<void> setAiMode(AiSettingsState &state, EAiMode mode)

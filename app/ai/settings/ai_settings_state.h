@@ -64,6 +64,9 @@ AiConnection newAiConnection(EAiService service);
 // was shown before. Nothing changes once the page has gone.
 QCoro::Task<void> refreshFoundLocal(AiSettingsState &state,
                                     std::function<QCoro::Task<std::vector<EAiService>>()> detect);
+// Checks a role from its tile: it shows "Checking" meanwhile. Never fails; none when
+// a check of the role already runs.
+QCoro::Task<std::optional<AiCheckResult>> checkRoleOfSection(AiSettingsState &state, EAiRole role);
 // The switch between working by hand and with AI; a failure is an error notice.
 QCoro::Task<void> setAiMode(AiSettingsState &state, EAiMode mode);
 
