@@ -19,7 +19,15 @@ AiSettingsState::AiSettingsState(SettingsStore *settings, AiGateway *gateway, Er
     , m_settings(settings)
     , m_gateway(gateway)
     , m_showErrorNotice(std::move(showErrorNotice))
-{}
+{
+    for (SharedValueBase *value : std::initializer_list<SharedValueBase *>{
+             &selectedRole, &selectedConnectionId, &addPanelOpen, &draftConnection, &foundLocal, &rolesChecking})
+        connect(value, &SharedValueBase::changed, this, &AiSettingsState::sectionChanged);
+    if (m_settings)
+        connect(m_settings, &SettingsStore::settingsChanged, this, &AiSettingsState::sectionChanged);
+    if (m_gateway)
+        connect(m_gateway, &AiGateway::checksChanged, this, &AiSettingsState::sectionChanged);
+}
 
 AppSettings AiSettingsState::currentSettings() const
 {

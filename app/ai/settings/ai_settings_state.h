@@ -44,6 +44,11 @@ public:
     AppSettings currentSettings() const;
     void showErrorNotice(const QString &text) const;
 
+signals:
+    // Anything the section shows changed: one of the values above, the settings in
+    // force, or a check result kept by the gateway. The section rebuilds.
+    void sectionChanged();
+
 private:
     SettingsStore *m_settings;
     AiGateway *m_gateway;

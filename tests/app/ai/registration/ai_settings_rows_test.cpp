@@ -38,6 +38,12 @@ TEST(AiSettingsRows, TheUseCasesWorkOnTheStoredSettingsThroughTheOneGateway)
     EXPECT_EQ(container->kindOf<SaveAiConnectionUseCase>(), ServiceKind::factory);
     EXPECT_EQ(container->kindOf<AiConnectionUseCases>(), ServiceKind::factory);
     EXPECT_EQ(&container->make<AiServiceUseCase>()->gateway, &container->resolve<AiGateway>());
+    // Every row makes its service.
+    EXPECT_TRUE(container->make<AiConnectionModelsUseCase>());
+    EXPECT_TRUE(container->make<DetectLocalAiUseCase>()->network);
+    EXPECT_TRUE(container->make<ConnectAiWithKeyUseCase>());
+    EXPECT_TRUE(container->make<TestAiConnectionUseCase>());
+    EXPECT_TRUE(container->make<CheckAiRoleUseCase>());
 
     // A found agent connected through the guide's bundle: AI is ready.
     EXPECT_FALSE((*container->make<SmartRoleReadinessUseCase>())());

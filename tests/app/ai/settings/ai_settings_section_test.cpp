@@ -9,6 +9,8 @@
 #include "tests/app/ai/clients/ai_test_driver.h"
 #include "tests/support/await_task.h"
 
+#include <QSignalSpy>
+
 using namespace quorvel;
 using namespace quorvel::test;
 
@@ -225,6 +227,21 @@ TEST_F(AiSettingsSectionTest, TilesUnfoldOneAtATimeAndADraftLivesOnlyWhileItsTil
     EXPECT_EQ(state.selectedConnectionId.value(), QStringLiteral("a"));
     toggleAddPanel(state);
     EXPECT_FALSE(state.selectedConnectionId.value());
+}
+
+TEST_F(AiSettingsSectionTest, TheSectionIsToldOfEveryChangeItShows)
+{
+    QSignalSpy changed(&state, &AiSettingsState::sectionChanged);
+    toggleAddPanel(state);
+    EXPECT_EQ(changed.count(), 1);
+    save([](AppSettings &s) { s.aiConnections = {aiConnection("a", EAiService::openAi)}; });
+    ASSERT_TRUE(spinUntil([&] { return changed.count() >= 2; })) << "a save tells the section";
+    const int afterSave = changed.count();
+    gateway.recordConnectionCheck(stored(0), {QStringLiteral("Works"), false, std::nullopt});
+    EXPECT_EQ(changed.count(), afterSave + 1);
+    toggleAddPanel(state);
+    toggleAddPanel(state);
+    EXPECT_EQ(changed.count(), afterSave + 3);
 }
 
 TEST_F(AiSettingsSectionTest, TheModeSwitchSavesTheMode)
