@@ -55,10 +55,11 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # npm packages, pinned in package.json and package-lock.json at the root: the font files the
-# app bundles, the official MCP SDK the tests talk to and the MCP project's reference server, and
-# the AI services' official SDKs (openai, @anthropic-ai/sdk, @google/genai, ollama) with
-# eventsource-parser and ajv, which tests/ai/sdk drives against the AI stand-in. No package runs
-# install scripts.
+# app bundles, the official MCP SDK the tests talk to, the MCP project's reference server, the AI
+# services' official SDKs (openai, @anthropic-ai/sdk, @google/genai, ollama) with eventsource-parser
+# and ajv, which tests/ai/sdk drives against the AI stand-in, and the agent programs the
+# agent-connection tests ask (claude-code, codex, and opencode's linux-x64 package, whose wrapper
+# package needs an install script). No package runs install scripts.
 root=$(cd "$(dirname "$0")/.." && pwd)
 # The installed set is the lock file's when a copy of that lock sits beside it.
 installed_lock="$root/node_modules/.quorvel-package-lock.json"

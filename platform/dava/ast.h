@@ -4,6 +4,7 @@
 // locals become (frame hops, slot) pairs, top-level names become global vars, so the
 // evaluator never looks a variable up by name.
 
+#include "platform/dava/node_arena.h"
 #include "platform/dava/value.h"
 
 #include <QString>
@@ -43,8 +44,9 @@ struct Stmt : Node
     virtual Flow exec(Runtime &rt, Frame *frame) const = 0;
 };
 
-using ExprP = std::unique_ptr<Expr>;
-using StmtP = std::unique_ptr<Stmt>;
+// Nodes live in their script's arena (see Script).
+using ExprP = NodeP<Expr>;
+using StmtP = NodeP<Stmt>;
 
 struct Param
 {
@@ -110,6 +112,7 @@ struct ClassDecl
 // One compiled source text: its top-level code and everything the tree points at.
 struct Script
 {
+    NodeArena arena; // first, so the nodes end before their memory goes
     QString name;
     int file = 0;
     FuncDecl top; // the top-level statements run in this function's frame

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -22,51 +23,96 @@ const char *const kKeywords[] = {
 };
 
 // Longest first, so "??=" wins over "??" and "?".
-const char *const kPuncts[] = {
+constexpr const char *kPuncts[] = {
     "~/=", "?\?=", "...", "=>", "->", "==", "!=", "<=", ">=", "&&", "||", "??", "?.", "++",
     "--",  "+=",   "-=",  "*=", "/=", "%=", "~/", "(",  ")",  "[",  "]",  "{",  "}",  ",",
     ";",   ":",    ".",   "?",  "+",  "-",  "*",  "/",  "%",  "<",  ">",  "=",  "!",  "@",
 };
 
-bool isIdentStart(QChar c)
+uint64_t runtimeKeywordSpelling(const char *k)
 {
-    return c.isLetter() || c == u'_' || c == u'$';
-}
-bool isIdentPart(QChar c)
-{
-    return c.isLetterOrNumber() || c == u'_' || c == u'$';
+    uint64_t code = 0;
+    for (size_t i = 0; k[i]; ++i)
+        code |= uint64_t(k[i] - 'a' + 1) << (5 * i);
+    return code;
 }
 
-// The shared text of a reserved word, or null for any other word.
-const QString *keywordText(QStringView word)
+// What an ASCII character can be in a name.
+enum : uint8_t { kNameStart = 1, kNamePart = 2, kDigit = 4 };
+constexpr std::array<uint8_t, 128> kAscii = [] {
+    std::array<uint8_t, 128> t{};
+    for (int c = 'a'; c <= 'z'; ++c)
+        t[size_t(c)] = kNameStart | kNamePart;
+    for (int c = 'A'; c <= 'Z'; ++c)
+        t[size_t(c)] = kNameStart | kNamePart;
+    for (int c = '0'; c <= '9'; ++c)
+        t[size_t(c)] = kNamePart | kDigit;
+    t[size_t('_')] = t[size_t('$')] = kNameStart | kNamePart;
+    return t;
+}();
+
+bool isIdentStart(char16_t c)
 {
-    static const QHash<QStringView, QString> table = [] {
-        static std::vector<QString> texts;
-        texts.reserve(std::size(kKeywords));
-        QHash<QStringView, QString> out;
-        for (const char *k : kKeywords) {
-            texts.push_back(QString::fromLatin1(k));
-            out.insert(QStringView(texts.back()), texts.back());
-        }
-        return out;
-    }();
-    if (word.size() < 2 || word.size() > 10)
-        return nullptr;
-    auto it = table.constFind(word);
-    return it == table.constEnd() ? nullptr : &it.value();
+    return c < 128 ? (kAscii[c] & kNameStart) != 0 : QChar(c).isLetter();
 }
+bool isIdentPart(char16_t c)
+{
+    return c < 128 ? (kAscii[c] & kNamePart) != 0 : QChar(c).isLetterOrNumber();
+}
+bool isAsciiDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// One punctuation mark.
+struct Punct
+{
+    const char *chars = nullptr;
+    int length = 0;
+    uint64_t spelling = 0;
+};
+
+// The marks by their first character, longest first (no character starts more than four).
+struct PunctTable
+{
+    std::array<std::array<Punct, 4>, 128> byFirst{};
+};
+constexpr PunctTable kPunctTable = [] {
+    PunctTable t;
+    for (const char *p : kPuncts) {
+        Punct mark;
+        mark.chars = p;
+        while (p[mark.length])
+            ++mark.length;
+        for (int i = 0; i < mark.length; ++i)
+            mark.spelling |= uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
+        auto &marks = t.byFirst[size_t(static_cast<unsigned char>(p[0]))];
+        size_t k = 0;
+        while (marks[k].chars)
+            ++k;
+        marks[k] = mark;
+    }
+    return t;
+}();
 
 class Lexer
 {
 public:
-    Lexer(const QString &s, Heap *heap) : m_s(s), m_n(int(s.size())), m_heap(heap) {}
+    Lexer(QStringView s, WordList &words, Heap *heap, const LexRange &range)
+        : m_s(s.utf16())
+        , m_n(range.end < 0 ? int(s.size()) : range.end)
+        , m_words(words)
+        , m_heap(heap)
+        , m_pos(range.begin)
+        , m_line(range.line)
+        , m_lineStart(range.lineStart)
+    {}
 
-    LexResult run()
+    Lexed run()
     {
-        LexResult out;
-        size_t reserved = size_t(m_n / 4) + 16;
+        Lexed out;
         try {
-            lexAll(out, reserved);
+            lexAll(out);
         } catch (...) {
             if (m_heap)
                 m_heap->creditRaw(out.charged);
@@ -75,15 +121,19 @@ public:
         return out;
     }
 
+    // Lexes one token at m_pos, after space; for skipping the code in interpolations.
+    bool next(Lexeme &t);
+
 private:
-    void lexAll(LexResult &out, size_t reserved)
+    void lexAll(Lexed &out)
     {
-        out.tokens.reserve(reserved);
+        // about three characters a token in common code
+        out.lexemes.reserve(size_t(std::max(0, m_n - m_pos) / 3) + 16);
         while (true) {
             skipSpace();
             if (m_pos >= m_n)
                 break;
-            Token t;
+            Lexeme t;
             t.offset = m_pos;
             t.line = m_line;
             t.column = m_pos - m_lineStart + 1;
@@ -91,30 +141,30 @@ private:
                 out.error = m_error;
                 break;
             }
-            if (t.text.isNull())
-                t.text = m_s.mid(t.offset, m_pos - t.offset);
-            if (m_heap && out.tokens.size() == out.tokens.capacity())
-                m_heap->ensureRoom(out.tokens.size() * sizeof(Token)); // old and new list, for a moment
-            charge(out, tokenBytes(t));
-            out.tokens.push_back(std::move(t));
+            t.length = m_pos - t.offset;
+            if (m_heap) {
+                if (out.lexemes.size() == out.lexemes.capacity())
+                    m_heap->ensureRoom(out.lexemes.size() * sizeof(Lexeme)); // old and new list, for a moment
+                charge(out, sizeof(Lexeme) + m_newWordBytes);
+                m_newWordBytes = 0;
+            }
+            out.lexemes.push_back(t);
         }
-        Token eof;
+        Lexeme eof;
         eof.kind = TokenKind::EndOfFile;
         eof.offset = m_pos;
         eof.line = m_line;
         eof.column = m_pos - m_lineStart + 1;
-        out.tokens.push_back(eof);
+        out.lexemes.push_back(eof);
     }
 
-    void charge(LexResult &out, size_t bytes)
+    void charge(Lexed &out, size_t bytes)
     {
-        if (!m_heap)
-            return;
         m_heap->chargeRaw(bytes);
         out.charged += bytes;
     }
 
-    QChar at(int k) const { return k < m_n ? m_s[k] : QChar(); }
+    char16_t at(int k) const { return k < m_n ? m_s[k] : char16_t(0); }
 
     void newline(int k)
     {
@@ -125,10 +175,10 @@ private:
     void skipSpace()
     {
         while (m_pos < m_n) {
-            QChar c = m_s[m_pos];
+            char16_t c = m_s[m_pos];
             if (c == u'\n')
                 newline(m_pos);
-            else if (!(c == u' ' || c == u'\t' || c == u'\r' || c == QChar(0xFEFF) || c == u'\f' || c == u'\v'))
+            else if (!(c == u' ' || c == u'\t' || c == u'\r' || c == 0xFEFF || c == u'\f' || c == u'\v'))
                 return;
             ++m_pos;
         }
@@ -140,213 +190,287 @@ private:
         return false;
     }
 
-    bool next(Token &t)
+    bool word(Lexeme &t)
     {
-        QChar c = m_s[m_pos];
-        if (c == u'/' && at(m_pos + 1) == u'/') {
-            t.kind = TokenKind::Comment;
-            while (m_pos < m_n && m_s[m_pos] != u'\n')
-                ++m_pos;
-            return true;
-        }
-        if (c == u'/' && at(m_pos + 1) == u'*') {
-            t.kind = TokenKind::Comment;
-            m_pos += 2;
-            while (m_pos < m_n && !(m_s[m_pos] == u'*' && at(m_pos + 1) == u'/')) {
-                if (m_s[m_pos] == u'\n')
-                    newline(m_pos);
-                ++m_pos;
-            }
-            if (m_pos >= m_n)
-                return fail(t.line, t.column, QStringLiteral("Unterminated comment"));
-            m_pos += 2;
-            return true;
-        }
-        if (c == u'r' && (at(m_pos + 1) == u'\'' || at(m_pos + 1) == u'"')) {
-            t.kind = TokenKind::Text;
-            ++m_pos;
-            return string(t, true);
-        }
-        if (isIdentStart(c)) {
-            int start = m_pos;
-            while (m_pos < m_n && isIdentPart(m_s[m_pos]))
-                ++m_pos;
-            QStringView word = QStringView(m_s).mid(start, m_pos - start);
-            // a word is usually written many times: its tokens share one text, and the
-            // table of reserved words is asked once per distinct word
-            auto known = m_words.constFind(word);
-            if (known == m_words.constEnd()) {
-                const QString *k = keywordText(word);
-                known = m_words.insert(word, k ? Word{*k, true} : Word{word.toString(), false});
-            }
-            t.kind = known->keyword ? TokenKind::Keyword : TokenKind::Identifier;
-            t.text = known->text;
-            return true;
-        }
-        if (c.isDigit() && c.unicode() < 128)
-            return number(t);
-        if (c == u'\'' || c == u'"') {
-            t.kind = TokenKind::Text;
-            return string(t, false);
-        }
-        struct Punct
-        {
-            const char *chars;
-            int length;
-            QString text;
-        };
-        // by first character, longest first
-        static const std::vector<std::vector<Punct>> puncts = [] {
-            std::vector<std::vector<Punct>> out(128);
-            for (const char *p : kPuncts)
-                out[size_t(static_cast<unsigned char>(p[0]))].push_back(
-                    Punct{p, int(strlen(p)), QString::fromLatin1(p)});
-            return out;
-        }();
-        if (c.unicode() < 128) {
-            for (const Punct &p : puncts[c.unicode()]) {
-                int k = 1;
-                while (k < p.length && at(m_pos + k).unicode() == char16_t(p.chars[k]))
-                    ++k;
-                if (k == p.length) {
-                    t.kind = TokenKind::Punct;
-                    t.text = p.text;
-                    m_pos += p.length;
-                    return true;
-                }
-            }
-        }
-        return fail(t.line, t.column, QStringLiteral("Unexpected character '%1'").arg(c));
-    }
-
-    bool number(Token &t)
-    {
-        t.kind = TokenKind::Integer;
-        if (m_s[m_pos] == u'0' && (at(m_pos + 1) == u'x' || at(m_pos + 1) == u'X')) {
-            m_pos += 2;
-            int start = m_pos;
-            while (m_pos < m_n && m_s[m_pos].unicode() < 128 && isxdigit(m_s[m_pos].toLatin1()))
-                ++m_pos;
-            if (m_pos == start)
-                return fail(t.line, t.column, QStringLiteral("A hexadecimal number needs digits"));
+        int start = m_pos;
+        uint32_t hash = WordList::kHashStart;
+        while (m_pos < m_n && isIdentPart(m_s[m_pos]))
+            hash = WordList::step(hash, m_s[m_pos++]);
+        // a word is usually written many times: its tokens share one entry, with one text
+        QStringView text(m_s + start, m_pos - start);
+        size_t known = m_words.size();
+        int index = m_words.add(text, hash);
+        if (m_words.size() > known)
+            m_newWordBytes += 32 + 2 * size_t(text.size());
+        const WordList::Word &w = m_words[index];
+        if (w.keyword) {
+            t.kind = TokenKind::Keyword;
+            t.spelling = w.spelling;
         } else {
-            auto digits = [&] {
-                while (m_pos < m_n && m_s[m_pos].unicode() < 128 && m_s[m_pos].isDigit())
-                    ++m_pos;
-            };
-            digits();
-            if (at(m_pos) == u'.' && at(m_pos + 1).unicode() < 128 && at(m_pos + 1).isDigit()) {
-                t.kind = TokenKind::Real;
-                ++m_pos;
-                digits();
-            }
-            if (at(m_pos) == u'e' || at(m_pos) == u'E') {
-                int k = m_pos + 1;
-                if (at(k) == u'+' || at(k) == u'-')
-                    ++k;
-                if (at(k).unicode() < 128 && at(k).isDigit()) {
-                    t.kind = TokenKind::Real;
-                    m_pos = k;
-                    digits();
-                }
-            }
+            t.kind = TokenKind::Identifier;
         }
-        if (m_pos < m_n && isIdentPart(m_s[m_pos]))
-            return fail(m_line, m_pos - m_lineStart + 1, QStringLiteral("A number runs into a name"));
+        t.word = index;
         return true;
     }
 
-    // Reads a quoted text whose opening quote is at m_pos; nested `${...}` parts are skipped
-    // as code (they may hold texts of their own).
-    bool string(Token &t, bool raw, int depth = 0)
-    {
-        if (depth > 64)
-            return fail(t.line, t.column, QStringLiteral("Texts are nested too deeply"));
-        QChar q = m_s[m_pos];
-        bool triple = at(m_pos + 1) == q && at(m_pos + 2) == q;
-        int startLine = m_line, startColumn = m_pos - m_lineStart + 1;
-        m_pos += triple ? 3 : 1;
-        while (true) {
-            if (m_pos >= m_n)
-                return fail(startLine, startColumn, QStringLiteral("Unterminated text"));
-            QChar c = m_s[m_pos];
-            if (c == q && (!triple || (at(m_pos + 1) == q && at(m_pos + 2) == q))) {
-                m_pos += triple ? 3 : 1;
-                return true;
-            }
-            if (c == u'\n') {
-                if (!triple)
-                    return fail(startLine, startColumn, QStringLiteral("Unterminated text"));
-                newline(m_pos);
-                ++m_pos;
-                continue;
-            }
-            if (c == u'\\' && !raw) {
-                m_pos += 2;
-                if (m_pos - 1 < m_n && m_s[m_pos - 1] == u'\n')
-                    newline(m_pos - 1);
-                continue;
-            }
-            if (c == u'$' && !raw && at(m_pos + 1) == u'{') {
-                m_pos += 2;
-                if (!skipCode(startLine, startColumn, depth))
-                    return false;
-                continue;
-            }
-            ++m_pos;
-        }
-    }
+    bool number(Lexeme &t);
+    bool string(Lexeme &t, bool raw, int depth = 0);
+    bool skipCode(int line, int column, int depth);
 
-    // Skips the code of an interpolation up to its closing brace.
-    bool skipCode(int line, int column, int depth)
-    {
-        int braces = 1;
-        while (true) {
-            skipSpace();
-            if (m_pos >= m_n)
-                return fail(line, column, QStringLiteral("Unterminated text"));
-            QChar c = m_s[m_pos];
-            if (c == u'{') {
-                ++braces;
-                ++m_pos;
-            } else if (c == u'}') {
-                ++m_pos;
-                if (--braces == 0)
-                    return true;
-            } else if (c == u'\'' || c == u'"') {
-                Token inner;
-                inner.line = m_line;
-                inner.column = m_pos - m_lineStart + 1;
-                if (!string(inner, false, depth + 1))
-                    return false;
-            } else if (c == u'/' && (at(m_pos + 1) == u'/' || at(m_pos + 1) == u'*')) {
-                Token inner;
-                inner.line = m_line;
-                inner.column = m_pos - m_lineStart + 1;
-                if (!next(inner))
-                    return false;
-            } else {
-                ++m_pos;
-            }
-        }
-    }
-
-    struct Word
-    {
-        QString text;
-        bool keyword = false;
-    };
-    const QString &m_s;
-    QHash<QStringView, Word> m_words;
+    const char16_t *m_s;
     int m_n;
+    WordList &m_words;
     Heap *m_heap;
-    int m_pos = 0;
-    int m_line = 1;
-    int m_lineStart = 0;
+    int m_pos;
+    int m_line;
+    int m_lineStart;
+    size_t m_newWordBytes = 0;
     LexError m_error;
 };
 
+bool Lexer::next(Lexeme &t)
+{
+    char16_t c = m_s[m_pos];
+    if (c == u'/' && at(m_pos + 1) == u'/') {
+        t.kind = TokenKind::Comment;
+        while (m_pos < m_n && m_s[m_pos] != u'\n')
+            ++m_pos;
+        return true;
+    }
+    if (c == u'/' && at(m_pos + 1) == u'*') {
+        t.kind = TokenKind::Comment;
+        m_pos += 2;
+        while (m_pos < m_n && !(m_s[m_pos] == u'*' && at(m_pos + 1) == u'/')) {
+            if (m_s[m_pos] == u'\n')
+                newline(m_pos);
+            ++m_pos;
+        }
+        if (m_pos >= m_n)
+            return fail(t.line, t.column, QStringLiteral("Unterminated comment"));
+        m_pos += 2;
+        return true;
+    }
+    if (c == u'r' && (at(m_pos + 1) == u'\'' || at(m_pos + 1) == u'"')) {
+        t.kind = TokenKind::Text;
+        ++m_pos;
+        return string(t, true);
+    }
+    if (isIdentStart(c))
+        return word(t);
+    if (isAsciiDigit(c))
+        return number(t);
+    if (c == u'\'' || c == u'"') {
+        t.kind = TokenKind::Text;
+        return string(t, false);
+    }
+    if (c < 128) {
+        for (const Punct &p : kPunctTable.byFirst[c]) {
+            if (!p.chars)
+                break;
+            int k = 1;
+            while (k < p.length && at(m_pos + k) == char16_t(p.chars[k]))
+                ++k;
+            if (k == p.length) {
+                t.kind = TokenKind::Punct;
+                t.spelling = p.spelling;
+                m_pos += p.length;
+                return true;
+            }
+        }
+    }
+    return fail(t.line, t.column, QStringLiteral("Unexpected character '%1'").arg(QChar(c)));
+}
+
+bool Lexer::number(Lexeme &t)
+{
+    t.kind = TokenKind::Integer;
+    if (m_s[m_pos] == u'0' && (at(m_pos + 1) == u'x' || at(m_pos + 1) == u'X')) {
+        m_pos += 2;
+        int start = m_pos;
+        while (m_pos < m_n && m_s[m_pos] < 128 && isxdigit(int(m_s[m_pos])))
+            ++m_pos;
+        if (m_pos == start)
+            return fail(t.line, t.column, QStringLiteral("A hexadecimal number needs digits"));
+    } else {
+        auto digits = [&] {
+            while (m_pos < m_n && isAsciiDigit(m_s[m_pos]))
+                ++m_pos;
+        };
+        digits();
+        if (at(m_pos) == u'.' && isAsciiDigit(at(m_pos + 1))) {
+            t.kind = TokenKind::Real;
+            ++m_pos;
+            digits();
+        }
+        if (at(m_pos) == u'e' || at(m_pos) == u'E') {
+            int k = m_pos + 1;
+            if (at(k) == u'+' || at(k) == u'-')
+                ++k;
+            if (isAsciiDigit(at(k))) {
+                t.kind = TokenKind::Real;
+                m_pos = k;
+                digits();
+            }
+        }
+    }
+    if (m_pos < m_n && isIdentPart(m_s[m_pos]))
+        return fail(m_line, m_pos - m_lineStart + 1, QStringLiteral("A number runs into a name"));
+    return true;
+}
+
+// Reads a quoted text whose opening quote is at m_pos; nested `${...}` parts are skipped
+// as code (they may hold texts of their own).
+bool Lexer::string(Lexeme &t, bool raw, int depth)
+{
+    if (depth > 64)
+        return fail(t.line, t.column, QStringLiteral("Texts are nested too deeply"));
+    char16_t q = m_s[m_pos];
+    bool triple = at(m_pos + 1) == q && at(m_pos + 2) == q;
+    int startLine = m_line, startColumn = m_pos - m_lineStart + 1;
+    m_pos += triple ? 3 : 1;
+    while (true) {
+        if (m_pos >= m_n)
+            return fail(startLine, startColumn, QStringLiteral("Unterminated text"));
+        char16_t c = m_s[m_pos];
+        if (c == q && (!triple || (at(m_pos + 1) == q && at(m_pos + 2) == q))) {
+            m_pos += triple ? 3 : 1;
+            return true;
+        }
+        if (c == u'\n') {
+            if (!triple)
+                return fail(startLine, startColumn, QStringLiteral("Unterminated text"));
+            newline(m_pos);
+            ++m_pos;
+            continue;
+        }
+        if (c == u'\\' && !raw) {
+            m_pos += 2;
+            if (m_pos - 1 < m_n && m_s[m_pos - 1] == u'\n')
+                newline(m_pos - 1);
+            continue;
+        }
+        if (c == u'$' && !raw && at(m_pos + 1) == u'{') {
+            m_pos += 2;
+            if (!skipCode(startLine, startColumn, depth))
+                return false;
+            continue;
+        }
+        ++m_pos;
+    }
+}
+
+// Skips the code of an interpolation up to its closing brace.
+bool Lexer::skipCode(int line, int column, int depth)
+{
+    int braces = 1;
+    while (true) {
+        skipSpace();
+        if (m_pos >= m_n)
+            return fail(line, column, QStringLiteral("Unterminated text"));
+        char16_t c = m_s[m_pos];
+        if (c == u'{') {
+            ++braces;
+            ++m_pos;
+        } else if (c == u'}') {
+            ++m_pos;
+            if (--braces == 0)
+                return true;
+        } else if (c == u'\'' || c == u'"') {
+            Lexeme inner;
+            inner.line = m_line;
+            inner.column = m_pos - m_lineStart + 1;
+            if (!string(inner, false, depth + 1))
+                return false;
+        } else if (c == u'/' && (at(m_pos + 1) == u'/' || at(m_pos + 1) == u'*')) {
+            Lexeme inner;
+            inner.line = m_line;
+            inner.column = m_pos - m_lineStart + 1;
+            if (!next(inner))
+                return false;
+        } else {
+            ++m_pos;
+        }
+    }
+}
+
+const QString &punctText(uint64_t spelling)
+{
+    static const QHash<uint64_t, QString> texts = [] {
+        QHash<uint64_t, QString> out;
+        for (const auto &group : kPunctTable.byFirst)
+            for (const Punct &p : group)
+                if (p.chars)
+                    out.insert(p.spelling, QString::fromLatin1(p.chars));
+        return out;
+    }();
+    return *texts.constFind(spelling);
+}
+
 } // namespace
+
+WordList::WordList()
+{
+    m_words.reserve(256);
+    m_slots.assign(512, 0);
+    for (const char *k : kKeywords) {
+        QString text = QString::fromLatin1(k);
+        uint32_t hash = kHashStart;
+        for (QChar c : text)
+            hash = step(hash, c.unicode());
+        Word &w = m_words[size_t(add(text, hash))];
+        w.keyword = true;
+        w.spelling = runtimeKeywordSpelling(k);
+    }
+}
+
+int WordList::add(QStringView word)
+{
+    uint32_t hash = kHashStart;
+    for (QChar c : word)
+        hash = step(hash, c.unicode());
+    return add(word, hash);
+}
+
+int WordList::add(QStringView word, uint32_t hash)
+{
+    size_t mask = m_slots.size() - 1;
+    size_t k = hash & mask;
+    for (;; k = (k + 1) & mask) {
+        int32_t at = m_slots[k];
+        if (at == 0)
+            break;
+        if (m_hashes[size_t(at - 1)] == hash) {
+            const QString &known = m_words[size_t(at - 1)].text;
+            if (known.size() == word.size() &&
+                memcmp(known.constData(), word.data(), size_t(word.size()) * sizeof(QChar)) == 0)
+                return at - 1;
+        }
+    }
+    int index = int(m_words.size());
+    m_words.push_back(Word{word.toString()});
+    m_hashes.push_back(hash);
+    m_slots[k] = index + 1;
+    if (m_words.size() * 2 > m_slots.size())
+        grow();
+    return index;
+}
+
+void WordList::grow()
+{
+    m_slots.assign(m_slots.size() * 2, 0);
+    size_t mask = m_slots.size() - 1;
+    for (size_t w = 0; w < m_words.size(); ++w) {
+        size_t k = m_hashes[w] & mask;
+        while (m_slots[k] != 0)
+            k = (k + 1) & mask;
+        m_slots[k] = int32_t(w + 1);
+    }
+}
+
+Lexed lex(QStringView source, WordList &words, Heap *charge, LexRange range)
+{
+    return Lexer(source, words, charge, range).run();
+}
 
 const std::vector<QString> &keywords()
 {
@@ -372,7 +496,27 @@ bool isKeyword(const QString &word)
 
 LexResult tokenize(const QString &source, Heap *charge)
 {
-    return Lexer(source, charge).run();
+    WordList words;
+    Lexed lexed = lex(source, words, charge);
+    LexResult out;
+    out.error = std::move(lexed.error);
+    out.charged = lexed.charged;
+    out.tokens.reserve(lexed.lexemes.size());
+    for (const Lexeme &l : lexed.lexemes) {
+        Token t;
+        t.kind = l.kind;
+        t.offset = l.offset;
+        t.line = l.line;
+        t.column = l.column;
+        if (l.word >= 0)
+            t.text = words[l.word].text;
+        else if (l.kind == TokenKind::Punct)
+            t.text = punctText(l.spelling);
+        else if (l.kind != TokenKind::EndOfFile)
+            t.text = source.mid(l.offset, l.length);
+        out.tokens.push_back(std::move(t));
+    }
+    return out;
 }
 
 } // namespace quorvel::dava

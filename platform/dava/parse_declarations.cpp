@@ -7,14 +7,14 @@ namespace quorvel::dava::parsing {
 
 StmtP Parser::topLevelStatement(Declaration &d)
 {
-    const Token &t = peek();
+    const Lexeme &t = peek();
     if (t.isKeyword("import")) {
         d.kind = QStringLiteral("import");
         return importStatement();
     }
     if (t.isKeyword("class")) {
         d.kind = QStringLiteral("class");
-        d.name = peek(1).text;
+        d.name = text(peek(1)).toString();
         return classDeclaration();
     }
     StmtP s = statement();
@@ -26,10 +26,10 @@ StmtP Parser::topLevelStatement(Declaration &d)
 
 StmtP Parser::importStatement()
 {
-    const Token &at = advance();
+    const Lexeme &at = advance();
     if (peek().kind != TokenKind::Text)
         failAt(peek(), QStringLiteral("Expected the name of a script to import"));
-    const Token &pathTok = advance();
+    const Lexeme &pathTok = advance();
     QString path = plainText(pathTok);
     endStatement();
     auto s = node<ImportStmt>(pos(at));
@@ -41,14 +41,14 @@ StmtP Parser::importStatement()
 
 StmtP Parser::varDeclaration()
 {
-    const Token &kw = advance();
-    bool isFinal = kw.text != QLatin1String("var");
+    const Lexeme &kw = advance();
+    bool isFinal = !kw.isKeyword("var");
     if (m_nesting <= 1)
-        m_lastKind = kw.text;
+        m_lastKind = wordText(kw);
     auto group = node<BlockStmt>(pos(kw));
     bool first = true;
     do {
-        const Token &nameTok = peek();
+        const Lexeme &nameTok = peek();
         QString name = identifier();
         if (first)
             if (m_nesting <= 1)
@@ -75,8 +75,8 @@ StmtP Parser::varDeclaration()
 
 StmtP Parser::funDeclaration(bool isAsync)
 {
-    const Token &kw = advance(); // fun
-    const Token &nameTok = peek();
+    const Lexeme &kw = advance(); // fun
+    const Lexeme &nameTok = peek();
     QString name = identifier("a function name");
     if (m_nesting <= 1)
         m_lastName = name;
@@ -130,7 +130,7 @@ FuncDecl *Parser::function(const QString &name, const Pos &p, bool isAsync, bool
         if (needBody)
             endStatement();
     } else if (punct("{")) {
-        const Token &open = advance();
+        const Lexeme &open = advance();
         int loops = m_fn->loops;
         m_fn->loops = 0;
         while (!punct("}")) {
@@ -151,7 +151,7 @@ void Parser::parameters(FuncDecl *decl)
     expect("(");
     bool optional = false, named = false;
     auto param = [&](bool isNamed, bool isOptional) {
-        const Token &at = peek();
+        const Lexeme &at = peek();
         bool isThis = false;
         if (acceptKeyword("this")) {
             expect(".");
@@ -209,8 +209,8 @@ void Parser::parameters(FuncDecl *decl)
 
 StmtP Parser::enumDeclaration()
 {
-    const Token &kw = advance();
-    const Token &nameTok = peek();
+    const Lexeme &kw = advance();
+    const Lexeme &nameTok = peek();
     QString name = identifier("an enum name");
     if (m_nesting <= 1)
         m_lastName = name;
@@ -238,8 +238,8 @@ StmtP Parser::enumDeclaration()
 
 StmtP Parser::structDeclaration()
 {
-    const Token &kw = advance();
-    const Token &nameTok = peek();
+    const Lexeme &kw = advance();
+    const Lexeme &nameTok = peek();
     QString name = identifier("a struct name");
     if (m_nesting <= 1)
         m_lastName = name;
@@ -251,7 +251,7 @@ StmtP Parser::structDeclaration()
     auto s = node<StructStmt>(pos(kw));
     s->name = name;
     s->slot = r.slot;
-    const Token &open = peek();
+    const Lexeme &open = peek();
     expect("{");
     s->members = structBody(open);
     return s;
@@ -259,14 +259,14 @@ StmtP Parser::structDeclaration()
 
 StmtP Parser::externalDeclaration()
 {
-    const Token &kw = advance();
+    const Lexeme &kw = advance();
     if (m_nesting <= 1)
         m_lastKind = QStringLiteral("external");
     bool isClass = keyword("class");
     if (!isClass && !keyword("fun"))
         failAt(peek(), QStringLiteral("Expected 'fun' or 'class' after 'external'"));
     advance();
-    const Token &nameTok = peek();
+    const Lexeme &nameTok = peek();
     QString name = identifier();
     if (m_nesting <= 1)
         m_lastName = name;
@@ -278,7 +278,7 @@ StmtP Parser::externalDeclaration()
     s->slot = r.slot;
     if (isClass) {
         // The members are those of the C++ binding; their list here documents them.
-        const Token &open = peek();
+        const Lexeme &open = peek();
         expect("{");
         int depth = 1;
         while (depth > 0) {
@@ -300,8 +300,8 @@ StmtP Parser::externalDeclaration()
 
 StmtP Parser::classDeclaration()
 {
-    const Token &kw = advance();
-    const Token &nameTok = peek();
+    const Lexeme &kw = advance();
+    const Lexeme &nameTok = peek();
     QString name = identifier("a class name");
     if (m_nesting <= 1)
         m_lastName = name;
@@ -326,10 +326,10 @@ StmtP Parser::classDeclaration()
     };
     memberScope(cls->fieldInit, true);
     memberScope(cls->staticInit, false);
-    const Token &open = peek();
+    const Lexeme &open = peek();
     expect("{");
     QSet<QString> names;
-    auto claim = [&](const QString &n, const Token &at, const char *kind) {
+    auto claim = [&](const QString &n, const Lexeme &at, const char *kind) {
         QString key = QLatin1String(kind) + n;
         if (names.contains(key))
             failAt(at, QStringLiteral("'%1' is already declared in %2").arg(n, name));
@@ -340,11 +340,11 @@ StmtP Parser::classDeclaration()
             failAt(open, QStringLiteral("This '{' is never closed"));
         bool isStatic = acceptKeyword("static");
         bool isAsync = acceptKeyword("async");
-        const Token &at = peek();
+        const Lexeme &at = peek();
         if (keyword("var") || keyword("final") || keyword("const")) {
-            bool isFinal = advance().text != QLatin1String("var");
+            bool isFinal = !advance().isKeyword("var");
             do {
-                const Token &fieldTok = peek();
+                const Lexeme &fieldTok = peek();
                 QString field = identifier("a field name");
                 claim(field, fieldTok, "m");
                 ClassField f;
@@ -378,7 +378,7 @@ StmtP Parser::classDeclaration()
         } else {
             expectKeyword("fun");
         }
-        const Token &memberTok = peek();
+        const Lexeme &memberTok = peek();
         QString member = memberName();
         claim(member, memberTok, kind == MemberKind::Getter ? "g" : kind == MemberKind::Setter ? "s" : "m");
         Sym sym = m_rt.syms.intern(member);
@@ -408,7 +408,7 @@ ExprP Parser::fieldInitialiser(FuncDecl &scope, const ClassDecl *cls)
     ctx.cls = cls;
     ctx.blocks.emplace_back();
     if (scope.hasThis)
-        ctx.blocks.back().names.push_back({QStringLiteral("this"), {0, true}});
+        ctx.blocks.back().names.push_back({m_words.add(u"this"), {0, true}});
     m_fn = &ctx;
     ExprP e;
     try {

@@ -3,6 +3,7 @@
 
 #include "platform/dava/parser_internal.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 namespace quorvel::dava::parsing {
@@ -13,23 +14,25 @@ ExprP Parser::expression()
     return assignment();
 }
 
-bool Parser::assignOp(const Token &t, AssignOp *op)
+bool Parser::assignOp(const Lexeme &t, AssignOp *op)
 {
-    if (t.kind != TokenKind::Punct || t.text.isEmpty() || t.text.back() != u'=')
+    if (t.kind != TokenKind::Punct)
         return false;
-    static const std::pair<const char *, AssignOp> ops[] = {
-        {"=", AssignOp::Set},  {"+=", AssignOp::Add},     {"-=", AssignOp::Sub}, {"*=", AssignOp::Mul},
-        {"/=", AssignOp::Div}, {"~/=", AssignOp::IntDiv}, {"%=", AssignOp::Mod}, {"?\?=", AssignOp::IfNull},
+    static constexpr std::pair<uint64_t, AssignOp> ops[] = {
+        {punctSpelling("="), AssignOp::Set},  {punctSpelling("+="), AssignOp::Add},
+        {punctSpelling("-="), AssignOp::Sub}, {punctSpelling("*="), AssignOp::Mul},
+        {punctSpelling("/="), AssignOp::Div}, {punctSpelling("~/="), AssignOp::IntDiv},
+        {punctSpelling("%="), AssignOp::Mod}, {punctSpelling("?\?="), AssignOp::IfNull},
     };
-    for (const auto &[text, value] : ops)
-        if (t.text == QLatin1String(text)) {
+    for (const auto &[spelling, value] : ops)
+        if (t.spelling == spelling) {
             *op = value;
             return true;
         }
     return false;
 }
 
-std::unique_ptr<AssignExpr> Parser::assignTo(ExprP place, const Token &at)
+NodeP<AssignExpr> Parser::assignTo(ExprP place, const Lexeme &at)
 {
     auto a = node<AssignExpr>(pos(at));
     if (dynamic_cast<LocalExpr *>(place.get())) {
@@ -60,7 +63,7 @@ ExprP Parser::assignment()
     ExprP left = conditional();
     AssignOp op;
     if (assignOp(peek(), &op)) {
-        const Token &at = advance();
+        const Lexeme &at = advance();
         auto a = assignTo(std::move(left), at);
         a->op = op;
         a->value = assignment();
@@ -73,7 +76,7 @@ ExprP Parser::conditional()
 {
     ExprP cond = binaryExpression();
     if (punct("?")) {
-        const Token &at = advance();
+        const Lexeme &at = advance();
         auto c = node<ConditionalExpr>(pos(at));
         c->cond = std::move(cond);
         c->then = assignment();
@@ -84,78 +87,78 @@ ExprP Parser::conditional()
     return cond;
 }
 
-std::unique_ptr<BinaryExpr> Parser::binaryNode(BinOp op)
+NodeP<BinaryExpr> Parser::binaryNode(BinOp op, const Pos &p)
 {
     switch (op) {
     case BinOp::Add:
-        return std::make_unique<BinaryOpExpr<BinOp::Add>>();
+        return node<BinaryOpExpr<BinOp::Add>>(p);
     case BinOp::Sub:
-        return std::make_unique<BinaryOpExpr<BinOp::Sub>>();
+        return node<BinaryOpExpr<BinOp::Sub>>(p);
     case BinOp::Mul:
-        return std::make_unique<BinaryOpExpr<BinOp::Mul>>();
+        return node<BinaryOpExpr<BinOp::Mul>>(p);
     case BinOp::Div:
-        return std::make_unique<BinaryOpExpr<BinOp::Div>>();
+        return node<BinaryOpExpr<BinOp::Div>>(p);
     case BinOp::IntDiv:
-        return std::make_unique<BinaryOpExpr<BinOp::IntDiv>>();
+        return node<BinaryOpExpr<BinOp::IntDiv>>(p);
     case BinOp::Mod:
-        return std::make_unique<BinaryOpExpr<BinOp::Mod>>();
+        return node<BinaryOpExpr<BinOp::Mod>>(p);
     case BinOp::Eq:
-        return std::make_unique<BinaryOpExpr<BinOp::Eq>>();
+        return node<BinaryOpExpr<BinOp::Eq>>(p);
     case BinOp::Ne:
-        return std::make_unique<BinaryOpExpr<BinOp::Ne>>();
+        return node<BinaryOpExpr<BinOp::Ne>>(p);
     case BinOp::Lt:
-        return std::make_unique<BinaryOpExpr<BinOp::Lt>>();
+        return node<BinaryOpExpr<BinOp::Lt>>(p);
     case BinOp::Le:
-        return std::make_unique<BinaryOpExpr<BinOp::Le>>();
+        return node<BinaryOpExpr<BinOp::Le>>(p);
     case BinOp::Gt:
-        return std::make_unique<BinaryOpExpr<BinOp::Gt>>();
+        return node<BinaryOpExpr<BinOp::Gt>>(p);
     case BinOp::Ge:
-        return std::make_unique<BinaryOpExpr<BinOp::Ge>>();
+        return node<BinaryOpExpr<BinOp::Ge>>(p);
     default:
-        return std::make_unique<BinaryExpr>();
+        return node<BinaryExpr>(p);
     }
 }
 
 // The node for an operator with an integer literal on its right, or null.
-static std::unique_ptr<BinaryExpr> intOperandNode(BinOp op, const Expr *right)
+NodeP<BinaryExpr> Parser::intOperandNode(BinOp op, const Expr *right, const Pos &p)
 {
     if (typeid(*right) != typeid(LiteralExpr))
         return nullptr;
     auto *literal = static_cast<const LiteralExpr *>(right);
     if (literal->value.type != VType::Int)
         return nullptr;
-    std::unique_ptr<BinaryExpr> b;
+    NodeP<BinaryExpr> b;
     auto make = [&](auto node) {
         node->operand = literal->value.i;
         b = std::move(node);
     };
     switch (op) {
     case BinOp::Add:
-        make(std::make_unique<BinaryIntOperandExpr<BinOp::Add>>());
+        make(node<BinaryIntOperandExpr<BinOp::Add>>(p));
         break;
     case BinOp::Sub:
-        make(std::make_unique<BinaryIntOperandExpr<BinOp::Sub>>());
+        make(node<BinaryIntOperandExpr<BinOp::Sub>>(p));
         break;
     case BinOp::Mul:
-        make(std::make_unique<BinaryIntOperandExpr<BinOp::Mul>>());
+        make(node<BinaryIntOperandExpr<BinOp::Mul>>(p));
         break;
     case BinOp::Eq:
-        make(std::make_unique<BinaryIntOperandExpr<BinOp::Eq>>());
+        make(node<BinaryIntOperandExpr<BinOp::Eq>>(p));
         break;
     case BinOp::Ne:
-        make(std::make_unique<BinaryIntOperandExpr<BinOp::Ne>>());
+        make(node<BinaryIntOperandExpr<BinOp::Ne>>(p));
         break;
     case BinOp::Lt:
-        make(std::make_unique<BinaryIntOperandExpr<BinOp::Lt>>());
+        make(node<BinaryIntOperandExpr<BinOp::Lt>>(p));
         break;
     case BinOp::Le:
-        make(std::make_unique<BinaryIntOperandExpr<BinOp::Le>>());
+        make(node<BinaryIntOperandExpr<BinOp::Le>>(p));
         break;
     case BinOp::Gt:
-        make(std::make_unique<BinaryIntOperandExpr<BinOp::Gt>>());
+        make(node<BinaryIntOperandExpr<BinOp::Gt>>(p));
         break;
     case BinOp::Ge:
-        make(std::make_unique<BinaryIntOperandExpr<BinOp::Ge>>());
+        make(node<BinaryIntOperandExpr<BinOp::Ge>>(p));
         break;
     default:
         break;
@@ -163,12 +166,11 @@ static std::unique_ptr<BinaryExpr> intOperandNode(BinOp op, const Expr *right)
     return b;
 }
 
-ExprP Parser::binary(BinOp op, ExprP l, ExprP r, const Token &at)
+ExprP Parser::binary(BinOp op, ExprP l, ExprP r, const Lexeme &at)
 {
-    std::unique_ptr<BinaryExpr> b = intOperandNode(op, r.get());
+    NodeP<BinaryExpr> b = intOperandNode(op, r.get(), pos(at));
     if (!b)
-        b = binaryNode(op);
-    b->pos = pos(at);
+        b = binaryNode(op, pos(at));
     b->op = op;
     // Reading the left local in place is sound only when evaluating the right side cannot
     // assign it: a literal or a read of a local.
@@ -184,15 +186,15 @@ ExprP Parser::binary(BinOp op, ExprP l, ExprP r, const Token &at)
 }
 
 // The binary operator the token spells, or null (type tests are looked for apart).
-const Parser::BinaryOperator *Parser::binaryOperatorOf(const Token &t)
+const Parser::BinaryOperator *Parser::binaryOperatorOf(const Lexeme &t)
 {
-    if (t.kind != TokenKind::Punct || t.text.isEmpty())
+    if (t.kind != TokenKind::Punct)
         return nullptr;
-    const char16_t first = t.text.front().unicode();
+    const uint64_t first = t.spelling & 0xff;
     if (first >= 128 || !((kOperatorStarts[first >> 6] >> (first & 63)) & 1))
         return nullptr;
     for (const BinaryOperator &op : kBinaryOperators)
-        if (op.spelledBy(t))
+        if (op.spelling() == t.spelling)
             return &op;
     return nullptr;
 }
@@ -204,7 +206,7 @@ ExprP Parser::binaryExpression(int minLevel)
     ExprP l = unary();
     ChainGuard chain(*this);
     while (true) {
-        const Token &t = peek();
+        const Lexeme &t = peek();
         if (t.kind == TokenKind::Keyword && (t.isKeyword("is") || t.isKeyword("as"))) {
             if (kTypeTestLevel < minLevel)
                 break;
@@ -216,7 +218,7 @@ ExprP Parser::binaryExpression(int minLevel)
         if (!op || op->level < minLevel)
             break;
         chain.link();
-        const Token &at = advance();
+        const Lexeme &at = advance();
         l = binary(op->op, std::move(l), binaryExpression(op->level + 1), at);
     }
     return l;
@@ -225,16 +227,16 @@ ExprP Parser::binaryExpression(int minLevel)
 // `x is T`, `x is! T` and `x as T`, the keyword next.
 ExprP Parser::typeTest(ExprP operand)
 {
-    const Token &at = advance();
+    const Lexeme &at = advance();
     auto e = node<IsExpr>(pos(at));
-    e->cast = at.text == QLatin1String("as");
+    e->cast = at.isKeyword("as");
     if (!e->cast && accept("!"))
         e->negate = true;
-    const Token &typeTok = peek();
+    const Lexeme &typeTok = peek();
     if (typeTok.kind != TokenKind::Identifier && !typeTok.isKeyword("struct") && !typeTok.isKeyword("null") &&
         !typeTok.isKeyword("fun"))
         failAt(typeTok, QStringLiteral("Expected a type name but found %1").arg(shown(typeTok)));
-    e->typeName = advance().text;
+    e->typeName = wordText(advance());
     if (typeTok.kind == TokenKind::Identifier)
         e->globalSlot = m_rt.globalSlot(e->typeName);
     e->operand = std::move(operand);
@@ -244,9 +246,9 @@ ExprP Parser::typeTest(ExprP operand)
 ExprP Parser::unary()
 {
     NestGuard guard(*this);
-    const Token &t = peek();
+    const Lexeme &t = peek();
     auto un = [&](UnOp op) {
-        const Token &at = advance();
+        const Lexeme &at = advance();
         auto u = node<UnaryExpr>(pos(at));
         u->op = op;
         u->operand = unary();
@@ -261,10 +263,10 @@ ExprP Parser::unary()
     if (t.isKeyword("await"))
         return un(UnOp::Await);
     if (t.isPunct("++") || t.isPunct("--")) {
-        const Token &at = advance();
+        const Lexeme &at = advance();
         ExprP target = unary();
         auto a = assignTo(std::move(target), at);
-        a->step = at.text == QLatin1String("++") ? 1 : -1;
+        a->step = at.isPunct("++") ? 1 : -1;
         return a;
     }
     return postfix();
@@ -276,7 +278,7 @@ void Parser::arguments(std::vector<Argument> &args, bool &hasNamed)
     while (!punct(")")) {
         Argument a;
         if ((peek().kind == TokenKind::Identifier || peek().kind == TokenKind::Keyword) && peek(1).isPunct(":")) {
-            a.name = m_rt.syms.intern(advance().text);
+            a.name = symOf(advance().word);
             advance();
             hasNamed = true;
         } else if (hasNamed) {
@@ -296,11 +298,11 @@ ExprP Parser::postfix()
     ChainGuard chain(*this);
     while (true) {
         chain.link();
-        const Token &t = peek();
+        const Lexeme &t = peek();
         if (t.isPunct(".") || t.isPunct("?.")) {
-            const Token &at = advance();
-            bool nullSafe = at.text == QLatin1String("?.");
-            Sym name = m_rt.syms.intern(memberName());
+            const Lexeme &at = advance();
+            bool nullSafe = at.isPunct("?.");
+            Sym name = symOf(memberWord());
             if (punct("(")) {
                 auto c = node<MethodCallExpr>(pos(at));
                 c->object = std::move(e);
@@ -318,15 +320,15 @@ ExprP Parser::postfix()
                 e = std::move(m);
             }
         } else if (t.isPunct("[")) {
-            const Token &at = advance();
+            const Lexeme &at = advance();
             auto ix = node<IndexExpr>(pos(at));
             ix->object = std::move(e);
             ix->index = expression();
             expect("]");
             e = std::move(ix);
         } else if (t.isPunct("(")) {
-            const Token &at = peek();
-            std::unique_ptr<CallExpr> c;
+            const Lexeme &at = peek();
+            NodeP<CallExpr> c;
             if (const auto *global = dynamic_cast<const GlobalExpr *>(e.get())) {
                 auto direct = node<GlobalCallExpr>(pos(at));
                 direct->slot = global->slot;
@@ -339,9 +341,9 @@ ExprP Parser::postfix()
             arguments(c->args, c->hasNamed);
             e = std::move(c);
         } else if ((t.isPunct("++") || t.isPunct("--")) && t.line == m_tokens[m_pos - 1].line) {
-            const Token &at = advance();
+            const Lexeme &at = advance();
             auto a = assignTo(std::move(e), at);
-            a->step = at.text == QLatin1String("++") ? 1 : -1;
+            a->step = at.isPunct("++") ? 1 : -1;
             a->postfix = true;
             e = std::move(a);
         } else {
@@ -355,7 +357,7 @@ bool Parser::lambdaAhead() const
     // '(' names... ')' '=>' : scan to the matching bracket
     int depth = 0;
     for (size_t k = m_pos; k < m_tokens.size(); ++k) {
-        const Token &t = m_tokens[k];
+        const Lexeme &t = m_tokens[k];
         if (t.kind == TokenKind::EndOfFile)
             return false;
         if (t.isPunct("(") || t.isPunct("[") || t.isPunct("{"))
@@ -370,57 +372,58 @@ bool Parser::lambdaAhead() const
 
 ExprP Parser::primary()
 {
-    const Token &t = peek();
+    const Lexeme &t = peek();
     switch (t.kind) {
     case TokenKind::Integer: {
-        const Token &at = advance();
+        const Lexeme &at = advance();
         bool ok = false;
-        qlonglong v = at.text.startsWith(QLatin1String("0x")) || at.text.startsWith(QLatin1String("0X"))
-            ? at.text.mid(2).toLongLong(&ok, 16)
-            : at.text.toLongLong(&ok, 10);
+        QStringView digits = text(at);
+        qlonglong v = digits.startsWith(QLatin1String("0x")) || digits.startsWith(QLatin1String("0X"))
+            ? digits.mid(2).toLongLong(&ok, 16)
+            : digits.toLongLong(&ok, 10);
         if (!ok)
-            failAt(at, QStringLiteral("The number %1 is too large").arg(at.text.left(40)));
+            failAt(at, QStringLiteral("The number %1 is too large").arg(digits.left(40)));
         auto lit = node<LiteralExpr>(pos(at));
         lit->value = Value::integer(v);
         return lit;
     }
     case TokenKind::Real: {
-        const Token &at = advance();
+        const Lexeme &at = advance();
         auto lit = node<LiteralExpr>(pos(at));
-        lit->value = Value::real(at.text.toDouble());
+        lit->value = Value::real(text(at).toDouble());
         return lit;
     }
     case TokenKind::Text:
         return textLiteral();
     case TokenKind::Identifier: {
-        const Token &at = advance();
+        const Lexeme &at = advance();
         if (punct("=>")) // x => ...
             return lambdaFromSingle(at);
-        return nameExpr(at.text, pos(at));
+        return nameExpr(at.word, pos(at));
     }
     case TokenKind::Keyword: {
         if (t.isKeyword("true") || t.isKeyword("false") || t.isKeyword("null")) {
-            const Token &at = advance();
+            const Lexeme &at = advance();
             auto lit = node<LiteralExpr>(pos(at));
-            lit->value = at.text == QLatin1String("null") ? Value() : Value::boolean(at.text == QLatin1String("true"));
+            lit->value = at.isKeyword("null") ? Value() : Value::boolean(at.isKeyword("true"));
             return lit;
         }
         if (t.isKeyword("this")) {
-            const Token &at = advance();
-            Resolved r = resolve(QStringLiteral("this"));
+            const Lexeme &at = advance();
+            Resolved r = resolve(at.word);
             if (r.kind != Resolved::Local)
                 failAt(at, QStringLiteral("'this' is only known inside a method"));
-            return nameExpr(QStringLiteral("this"), pos(at));
+            return nameExpr(at.word, pos(at));
         }
         if (t.isKeyword("super"))
             return superExpr();
         if (t.isKeyword("fun") || (t.isKeyword("async") && peek(1).isKeyword("fun"))) {
-            const Token &at = peek();
+            const Lexeme &at = peek();
             bool isAsync = acceptKeyword("async");
             advance();
             QString name;
             if (peek().kind == TokenKind::Identifier)
-                name = advance().text;
+                name = wordText(advance());
             if (!punct("("))
                 failAt(peek(), QStringLiteral("Expected '(' but found %1").arg(shown(peek())));
             auto f = node<FunctionExpr>(pos(at));
@@ -428,7 +431,7 @@ ExprP Parser::primary()
             return f;
         }
         if (t.isKeyword("async") && peek(1).isPunct("(")) {
-            const Token &at = advance();
+            const Lexeme &at = advance();
             if (!lambdaAhead())
                 failAt(at, QStringLiteral("Expected a function after 'async'"));
             auto f = node<FunctionExpr>(pos(at));
@@ -444,12 +447,12 @@ ExprP Parser::primary()
     case TokenKind::Punct: {
         if (t.isPunct("(")) {
             if (lambdaAhead()) {
-                const Token &at = peek();
+                const Lexeme &at = peek();
                 auto f = node<FunctionExpr>(pos(at));
                 f->decl = function(QString(), pos(at), false, false, nullptr, false);
                 return f;
             }
-            const Token &open = advance();
+            const Lexeme &open = advance();
             ExprP inner = expression();
             if (!accept(")"))
                 failAt(punct(")") || atEnd() ? open : peek(),
@@ -458,7 +461,7 @@ ExprP Parser::primary()
             return inner;
         }
         if (t.isPunct("[")) {
-            const Token &open = advance();
+            const Lexeme &open = advance();
             auto l = node<ListExpr>(pos(open));
             while (!punct("]")) {
                 if (atEnd())
@@ -474,7 +477,7 @@ ExprP Parser::primary()
             return l;
         }
         if (t.isPunct("{")) {
-            const Token &open = advance();
+            const Lexeme &open = advance();
             auto s = node<StructExpr>(pos(open));
             s->members = structBody(open);
             return s;
@@ -489,7 +492,7 @@ ExprP Parser::primary()
     failAt(t, QStringLiteral("Unexpected %1").arg(shown(t)));
 }
 
-ExprP Parser::lambdaFromSingle(const Token &nameTok)
+ExprP Parser::lambdaFromSingle(const Lexeme &nameTok)
 {
     m_script->functions.push_back(std::make_unique<FuncDecl>());
     FuncDecl *decl = m_script->functions.back().get();
@@ -503,8 +506,8 @@ ExprP Parser::lambdaFromSingle(const Token &nameTok)
     m_fn = &ctx;
     try {
         Param p;
-        p.name = m_rt.syms.intern(nameTok.text);
-        p.slot = declareLocal(nameTok.text, false, nameTok);
+        p.name = symOf(nameTok.word);
+        p.slot = declareLocal(nameTok.word, false, nameTok);
         decl->positional.push_back(std::move(p));
         decl->required = 1;
         expect("=>");
@@ -520,24 +523,40 @@ ExprP Parser::lambdaFromSingle(const Token &nameTok)
 }
 
 // Members of a struct literal or declaration; the '{' is already read.
-std::vector<std::pair<Sym, ExprP>> Parser::structBody(const Token &open)
+std::vector<std::pair<Sym, ExprP>> Parser::structBody(const Lexeme &open)
 {
     std::vector<std::pair<Sym, ExprP>> members;
+    // a few members are told apart by a look along the list, many by a set
+    constexpr size_t kLookedAlong = 16;
     QSet<Sym> seen;
+    auto claim = [&](Sym sym) {
+        if (members.size() < kLookedAlong) {
+            for (const auto &member : members)
+                if (member.first == sym)
+                    return false;
+            return true;
+        }
+        if (seen.isEmpty())
+            for (const auto &member : members)
+                seen.insert(member.first);
+        if (seen.contains(sym))
+            return false;
+        seen.insert(sym);
+        return true;
+    };
     while (!accept("}")) {
         if (atEnd())
             failAt(open, QStringLiteral("This '{' is never closed"));
-        const Token &keyTok = peek();
+        const Lexeme &keyTok = peek();
         if ((keyTok.isKeyword("fun") || keyTok.isKeyword("async")) &&
             (peek(1).kind == TokenKind::Identifier || peek(1).kind == TokenKind::Keyword) && !peek(1).isPunct(":")) {
             bool isAsync = acceptKeyword("async");
             expectKeyword("fun");
-            const Token &nameTok = peek();
+            const Lexeme &nameTok = peek();
             QString name = memberName();
-            Sym sym = m_rt.syms.intern(name);
-            if (seen.contains(sym))
+            Sym sym = symOf(nameTok.word);
+            if (!claim(sym))
                 failAt(nameTok, QStringLiteral("'%1' is already a member").arg(name));
-            seen.insert(sym);
             auto f = node<FunctionExpr>(pos(nameTok));
             f->decl = function(name, pos(nameTok), isAsync, true, nullptr, false);
             members.push_back({sym, std::move(f)});
@@ -545,14 +564,16 @@ std::vector<std::pair<Sym, ExprP>> Parser::structBody(const Token &open)
             continue;
         }
         QString key;
-        if (keyTok.kind == TokenKind::Text)
+        Sym sym;
+        if (keyTok.kind == TokenKind::Text) {
             key = plainText(advance());
-        else
+            sym = m_rt.syms.intern(key);
+        } else {
             key = memberName();
-        Sym sym = m_rt.syms.intern(key);
-        if (seen.contains(sym))
+            sym = symOf(keyTok.word);
+        }
+        if (!claim(sym))
             failAt(keyTok, QStringLiteral("'%1' is already a member").arg(key));
-        seen.insert(sym);
         expect(":");
         members.push_back({sym, expression()});
         if (!accept(",")) {
@@ -567,7 +588,7 @@ std::vector<std::pair<Sym, ExprP>> Parser::structBody(const Token &open)
 
 ExprP Parser::superExpr()
 {
-    const Token &at = advance();
+    const Lexeme &at = advance();
     FnCtx *method = nullptr;
     int hops = 0;
     for (FnCtx *f = m_fn; f; f = f->parent, ++hops)
@@ -588,7 +609,7 @@ ExprP Parser::superExpr()
         return s;
     }
     expect(".");
-    s->name = m_rt.syms.intern(memberName());
+    s->name = symOf(memberWord());
     if (punct("(")) {
         s->isCall = true;
         arguments(s->args, s->hasNamed);
@@ -596,7 +617,7 @@ ExprP Parser::superExpr()
     return s;
 }
 
-Parser::TextShape Parser::shapeOf(const QString &text)
+Parser::TextShape Parser::shapeOf(QStringView text)
 {
     TextShape s;
     int k = 0;
@@ -611,7 +632,7 @@ Parser::TextShape Parser::shapeOf(const QString &text)
 }
 
 // A text without interpolation (an import path, a struct key).
-QString Parser::plainText(const Token &t)
+QString Parser::plainText(const Lexeme &t)
 {
     std::vector<ExprP> parts;
     QString out;
@@ -621,13 +642,13 @@ QString Parser::plainText(const Token &t)
 
 ExprP Parser::textLiteral()
 {
-    const Token &t = advance();
+    const Lexeme &t = advance();
     auto interp = node<InterpolationExpr>(pos(t));
     QString whole;
     bool plain = textParts(t, &whole, &interp->parts);
     // adjacent literals on one line concatenate: 'a' 'b'
     while (peek().kind == TokenKind::Text && peek().line == m_tokens[m_pos - 1].line) {
-        const Token &next = advance();
+        const Lexeme &next = advance();
         QString more;
         std::vector<ExprP> parts;
         bool morePlain = textParts(next, &more, &parts);
@@ -655,10 +676,10 @@ ExprP Parser::textLiteral()
 
 // Splits a text token into literal pieces and interpolated expressions. Returns whether
 // it has no interpolation (then *plain holds the whole text).
-bool Parser::textParts(const Token &t, QString *plain, std::vector<ExprP> *parts)
+bool Parser::textParts(const Lexeme &t, QString *plain, std::vector<ExprP> *parts)
 {
-    TextShape shape = shapeOf(t.text);
-    const QString &s = t.text;
+    const QStringView s = text(t);
+    TextShape shape = shapeOf(s);
     int end = int(s.size()) - shape.quoteLen;
     int k = shape.start;
     int line = t.line, lineStart = t.offset; // for positions inside the text
@@ -768,30 +789,48 @@ bool Parser::textParts(const Token &t, QString *plain, std::vector<ExprP> *parts
             }
             flush();
             if (s[k + 1] == u'{') {
-                int codeStart = k + 2;
+                // The code runs to the brace that closes it, found by its tokens (it may
+                // hold texts and braces of its own); it is lexed in place, so its tokens
+                // have their places in the whole source.
+                const int codeStart = k + 2;
+                LexRange range;
+                range.begin = t.offset + codeStart;
+                range.end = t.offset + end;
+                range.line = line;
+                range.lineStart = line == t.line ? t.offset - (t.column - 1) : lineStart;
+                Lexed inner = lex(m_source, m_words, nullptr, range);
                 int depth = 1;
-                int j = codeStart;
-                // the lexer has already checked that the braces close
-                LexResult inner = tokenize(s.mid(codeStart, end - codeStart));
-                int closeAt = -1;
-                for (const Token &it : inner.tokens) {
+                size_t close = 0;
+                for (; close < inner.lexemes.size(); ++close) {
+                    const Lexeme &it = inner.lexemes[close];
+                    if (it.kind == TokenKind::EndOfFile)
+                        break;
                     if (it.isPunct("{"))
                         ++depth;
-                    else if (it.isPunct("}") && --depth == 0) {
-                        closeAt = codeStart + it.offset;
+                    else if (it.isPunct("}") && --depth == 0)
                         break;
-                    }
                 }
-                if (closeAt < 0)
+                if (close == inner.lexemes.size() || inner.lexemes[close].kind == TokenKind::EndOfFile)
                     failAt(t, QStringLiteral("A '${' in a text is never closed"));
-                (void)j;
-                parts->push_back(subExpression(s.mid(codeStart, closeAt - codeStart), line, column(codeStart), t));
-                k = closeAt + 1;
+                const Lexeme closing = inner.lexemes[close];
+                // the code's tokens, comments left out, end where the brace stands
+                inner.lexemes.resize(close);
+                inner.lexemes.erase(std::remove_if(inner.lexemes.begin(), inner.lexemes.end(),
+                                                   [](const Lexeme &l) { return l.kind == TokenKind::Comment; }),
+                                    inner.lexemes.end());
+                Lexeme eof = closing;
+                eof.kind = TokenKind::EndOfFile;
+                eof.word = -1;
+                eof.spelling = 0;
+                eof.length = 0;
+                inner.lexemes.push_back(eof);
+                parts->push_back(subExpression(std::move(inner.lexemes)));
+                k = closing.offset - t.offset + 1;
             } else {
                 int j = k + 1;
                 while (j < end && (s[j].isLetterOrNumber() || s[j] == u'_'))
                     ++j;
-                QString name = s.mid(k + 1, j - k - 1);
+                QString name = s.mid(k + 1, j - k - 1).toString();
                 if (isKeyword(name) && name != QLatin1String("this"))
                     failAt(t, QStringLiteral("'$%1' names a reserved word").arg(name));
                 Pos p{line, column(k), m_file};
@@ -818,28 +857,15 @@ bool Parser::textParts(const Token &t, QString *plain, std::vector<ExprP> *parts
     return false;
 }
 
-ExprP Parser::subExpression(const QString &code, int line, int column, const Token &owner)
+ExprP Parser::subExpression(std::vector<Lexeme> toks)
 {
-    LexResult lex = tokenize(code);
-    if (lex.error)
-        failAt(owner, lex.error->message);
-    std::vector<Token> toks;
-    for (Token tk : lex.tokens) {
-        if (tk.kind == TokenKind::Comment)
-            continue;
-        if (tk.line == 1)
-            tk.column += column - 1;
-        tk.line += line - 1;
-        tk.offset = owner.offset; // declarations never split inside a text
-        toks.push_back(tk);
-    }
     std::swap(toks, m_tokens);
     size_t savedPos = m_pos;
     m_pos = 0;
     struct Back
     {
         Parser &p;
-        std::vector<Token> &saved;
+        std::vector<Lexeme> &saved;
         size_t pos;
         ~Back()
         {

@@ -11,7 +11,7 @@ StmtP Parser::statement()
         m_lastName.clear();
         m_lastKind = QStringLiteral("statement");
     }
-    const Token &t = peek();
+    const Lexeme &t = peek();
     if (t.kind == TokenKind::Punct) {
         if (t.isPunct("{"))
             return block();
@@ -21,35 +21,34 @@ StmtP Parser::statement()
         }
     }
     if (t.kind == TokenKind::Keyword) {
-        const QString &k = t.text;
-        if (k == QLatin1String("var") || k == QLatin1String("final") || k == QLatin1String("const"))
+        if (t.isKeyword("var") || t.isKeyword("final") || t.isKeyword("const"))
             return varDeclaration();
-        if (k == QLatin1String("fun") && peek(1).kind == TokenKind::Identifier)
+        if (t.isKeyword("fun") && peek(1).kind == TokenKind::Identifier)
             return funDeclaration(false);
-        if (k == QLatin1String("async") && peek(1).isKeyword("fun") && peek(2).kind == TokenKind::Identifier) {
+        if (t.isKeyword("async") && peek(1).isKeyword("fun") && peek(2).kind == TokenKind::Identifier) {
             advance();
             return funDeclaration(true);
         }
-        if (k == QLatin1String("if"))
+        if (t.isKeyword("if"))
             return ifStatement();
-        if (k == QLatin1String("while"))
+        if (t.isKeyword("while"))
             return whileStatement();
-        if (k == QLatin1String("do"))
+        if (t.isKeyword("do"))
             return doStatement();
-        if (k == QLatin1String("for"))
+        if (t.isKeyword("for"))
             return forStatement();
-        if (k == QLatin1String("when"))
+        if (t.isKeyword("when"))
             return whenStatement();
-        if (k == QLatin1String("break") || k == QLatin1String("continue")) {
+        if (t.isKeyword("break") || t.isKeyword("continue")) {
             advance();
             if (m_fn->loops == 0)
-                failAt(t, QStringLiteral("'%1' outside a loop").arg(k));
+                failAt(t, QStringLiteral("'%1' outside a loop").arg(wordText(t)));
             auto s = node<JumpStmt>(pos(t));
-            s->flow = k == QLatin1String("break") ? Flow::Break : Flow::Continue;
+            s->flow = t.isKeyword("break") ? Flow::Break : Flow::Continue;
             endStatement();
             return s;
         }
-        if (k == QLatin1String("return")) {
+        if (t.isKeyword("return")) {
             advance();
             if (m_fn->topLevel)
                 failAt(t, QStringLiteral("'return' outside a function"));
@@ -59,26 +58,26 @@ StmtP Parser::statement()
             endStatement();
             return s;
         }
-        if (k == QLatin1String("throw")) {
+        if (t.isKeyword("throw")) {
             advance();
             auto s = node<ThrowStmt>(pos(t));
             s->value = expression();
             endStatement();
             return s;
         }
-        if (k == QLatin1String("try"))
+        if (t.isKeyword("try"))
             return tryStatement();
-        if (k == QLatin1String("assert"))
+        if (t.isKeyword("assert"))
             return assertStatement();
-        if (k == QLatin1String("class"))
+        if (t.isKeyword("class"))
             failAt(t, QStringLiteral("A class can only be declared at the top level of a script"));
-        if (k == QLatin1String("import"))
+        if (t.isKeyword("import"))
             failAt(t, QStringLiteral("'import' only stands at the top level of a script"));
-        if (k == QLatin1String("enum"))
+        if (t.isKeyword("enum"))
             return enumDeclaration();
-        if (k == QLatin1String("struct") && peek(1).kind == TokenKind::Identifier)
+        if (t.isKeyword("struct") && peek(1).kind == TokenKind::Identifier)
             return structDeclaration();
-        if (k == QLatin1String("external"))
+        if (t.isKeyword("external"))
             return externalDeclaration();
     }
     auto s = node<ExprStmt>(pos(t));
@@ -89,7 +88,7 @@ StmtP Parser::statement()
 
 StmtP Parser::block()
 {
-    const Token &open = peek();
+    const Lexeme &open = peek();
     expect("{");
     auto b = node<BlockStmt>(pos(open));
     m_fn->blocks.emplace_back();
@@ -114,7 +113,7 @@ StmtP Parser::scopedStatement()
 
 StmtP Parser::ifStatement()
 {
-    const Token &kw = advance();
+    const Lexeme &kw = advance();
     auto s = node<IfStmt>(pos(kw));
     expect("(");
     s->cond = expression();
@@ -135,7 +134,7 @@ StmtP Parser::loopBody()
 
 StmtP Parser::whileStatement()
 {
-    const Token &kw = advance();
+    const Lexeme &kw = advance();
     auto s = node<WhileStmt>(pos(kw));
     expect("(");
     s->cond = expression();
@@ -146,7 +145,7 @@ StmtP Parser::whileStatement()
 
 StmtP Parser::doStatement()
 {
-    const Token &kw = advance();
+    const Lexeme &kw = advance();
     auto s = node<WhileStmt>(pos(kw));
     s->doWhile = true;
     s->body = loopBody();
@@ -160,7 +159,7 @@ StmtP Parser::doStatement()
 
 StmtP Parser::forStatement()
 {
-    const Token &kw = advance();
+    const Lexeme &kw = advance();
     expect("(");
     m_fn->blocks.emplace_back();
     struct Pop
@@ -171,7 +170,7 @@ StmtP Parser::forStatement()
     bool declares = keyword("var") || keyword("final");
     if (declares && peek(1).kind == TokenKind::Identifier && peek(2).isKeyword("in")) {
         advance();
-        const Token &nameTok = peek();
+        const Lexeme &nameTok = peek();
         QString name = identifier();
         advance(); // in
         auto s = node<ForInStmt>(pos(kw));
@@ -204,11 +203,11 @@ StmtP Parser::forStatement()
 
 StmtP Parser::varDeclarationInFor()
 {
-    const Token &kw = advance();
-    bool isFinal = kw.text != QLatin1String("var");
+    const Lexeme &kw = advance();
+    bool isFinal = !kw.isKeyword("var");
     auto group = node<BlockStmt>(pos(kw));
     do {
-        const Token &nameTok = peek();
+        const Lexeme &nameTok = peek();
         QString name = identifier();
         auto s = node<VarStmt>(pos(nameTok));
         s->isFinal = isFinal;
@@ -223,13 +222,13 @@ StmtP Parser::varDeclarationInFor()
 
 StmtP Parser::whenStatement()
 {
-    const Token &kw = advance();
+    const Lexeme &kw = advance();
     auto s = node<WhenStmt>(pos(kw));
     if (accept("(")) {
         s->subject = expression();
         expect(")");
     }
-    const Token &open = peek();
+    const Lexeme &open = peek();
     expect("{");
     while (!accept("}")) {
         if (atEnd())
@@ -254,14 +253,14 @@ StmtP Parser::whenStatement()
 
 StmtP Parser::tryStatement()
 {
-    const Token &kw = advance();
+    const Lexeme &kw = advance();
     auto s = node<TryStmt>(pos(kw));
     s->body = block();
     if (acceptKeyword("catch")) {
         s->hasCatch = true;
         m_fn->blocks.emplace_back();
         if (accept("(")) {
-            const Token &nameTok = peek();
+            const Lexeme &nameTok = peek();
             QString name = identifier();
             s->catchSlot = declareLocal(name, false, nameTok);
             expect(")");
@@ -278,7 +277,7 @@ StmtP Parser::tryStatement()
 
 StmtP Parser::assertStatement()
 {
-    const Token &kw = advance();
+    const Lexeme &kw = advance();
     auto s = node<AssertStmt>(pos(kw));
     expect("(");
     s->cond = expression();

@@ -11,20 +11,20 @@ namespace parsing {
 ParseOutput Parser::run()
 {
     ParseOutput out;
-    LexResult lex = tokenize(m_source, &m_rt.heap);
+    Lexed lex = dava::lex(m_source, m_words, &m_rt.heap);
     m_tokenCharge = lex.charged;
     if (m_outline) {
-        m_tokens.reserve(lex.tokens.size());
-        for (const Token &t : lex.tokens)
+        m_tokens.reserve(lex.lexemes.size());
+        for (const Lexeme &t : lex.lexemes)
             if (t.kind != TokenKind::Comment)
                 m_tokens.push_back(t);
-        m_all = std::move(lex.tokens);
+        m_all = std::move(lex.lexemes);
     } else {
         // only the outline needs the comments: the tokens move over without copies
-        lex.tokens.erase(std::remove_if(lex.tokens.begin(), lex.tokens.end(),
-                                        [](const Token &t) { return t.kind == TokenKind::Comment; }),
-                         lex.tokens.end());
-        m_tokens = std::move(lex.tokens);
+        lex.lexemes.erase(std::remove_if(lex.lexemes.begin(), lex.lexemes.end(),
+                                         [](const Lexeme &t) { return t.kind == TokenKind::Comment; }),
+                          lex.lexemes.end());
+        m_tokens = std::move(lex.lexemes);
     }
     auto script = std::make_shared<Script>();
     script->name = m_name;
@@ -40,7 +40,7 @@ ParseOutput Parser::run()
     size_t allIndex = 0;
     try {
         while (!atEnd()) {
-            const Token &first = peek();
+            const Lexeme &first = peek();
             Declaration d;
             d.offset = first.offset;
             d.line = first.line;
@@ -49,15 +49,15 @@ ParseOutput Parser::run()
                 script->top.body.push_back(std::move(stmt));
                 continue;
             }
-            const Token &lastTok = m_tokens[m_pos - 1];
-            int end = lastTok.offset + int(lastTok.text.size());
+            const Lexeme &lastTok = m_tokens[m_pos - 1];
+            int end = lastTok.offset + lastTok.length;
             d.length = end - d.offset;
             d.text = m_source.mid(d.offset, d.length);
             while (allIndex < m_all.size() && m_all[allIndex].offset < d.offset)
                 ++allIndex;
             while (allIndex < m_all.size() && m_all[allIndex].kind != TokenKind::EndOfFile &&
                    m_all[allIndex].offset < end)
-                d.tokens.push_back(m_all[allIndex++]);
+                d.tokens.push_back(tokenOf(m_all[allIndex++]));
             out.declarations.push_back(std::move(d));
             script->top.body.push_back(std::move(stmt));
         }
@@ -77,24 +77,22 @@ ParseOutput Parser::run()
 }
 
 // Declares a name in the current block: a global at the top level of a script.
-Resolved Parser::declare(const QString &name, bool isFinal, const Token &at)
+Resolved Parser::declare(const QString &name, bool isFinal, const Lexeme &at)
 {
+    const int word = m_words.add(name);
     if (atGlobalLevel()) {
-        if (m_topNames.contains(name))
+        if (m_topDeclared.size() <= size_t(word))
+            m_topDeclared.resize(m_words.size());
+        if (m_topDeclared[size_t(word)])
             failAt(at, QStringLiteral("'%1' is already declared").arg(name));
-        m_topNames.insert(name);
+        m_topDeclared[size_t(word)] = true;
         Resolved r;
         r.kind = Resolved::Global;
         r.slot = m_rt.globalSlot(name);
         r.isFinal = isFinal;
         return r;
     }
-    BlockScope &b = m_fn->blocks.back();
-    for (const auto &entry : b.names)
-        if (entry.first == name)
-            failAt(at, QStringLiteral("'%1' is already declared in this scope").arg(name));
-    int slot = m_fn->decl->slotCount++;
-    b.names.push_back({name, {slot, isFinal}});
+    int slot = declareLocal(word, isFinal, at);
     Resolved r;
     r.kind = Resolved::Local;
     r.slot = slot;
@@ -102,18 +100,29 @@ Resolved Parser::declare(const QString &name, bool isFinal, const Token &at)
     return r;
 }
 
-int Parser::declareLocal(const QString &name, bool isFinal, const Token &at)
+int Parser::declareLocal(const QString &name, bool isFinal, const Lexeme &at)
+{
+    return declareLocal(m_words.add(name), isFinal, at);
+}
+
+int Parser::declareLocal(int word, bool isFinal, const Lexeme &at)
 {
     BlockScope &b = m_fn->blocks.back();
     for (const auto &entry : b.names)
-        if (entry.first == name)
-            failAt(at, QStringLiteral("'%1' is already declared in this scope").arg(name));
+        if (entry.first == word)
+            failAt(at, QStringLiteral("'%1' is already declared in this scope").arg(m_words[word].text));
     int slot = m_fn->decl->slotCount++;
-    b.names.push_back({name, {slot, isFinal}});
+    b.names.push_back({word, {slot, isFinal}});
     return slot;
 }
 
 Resolved Parser::resolve(const QString &name)
+{
+    return resolve(m_words.add(name));
+}
+
+// Names are told apart by their place in the word list.
+Resolved Parser::resolve(int word)
 {
     int hops = 0;
     for (FnCtx *f = m_fn; f; f = f->parent, ++hops) {
@@ -122,7 +131,7 @@ Resolved Parser::resolve(const QString &name)
             if (f->topLevel && b == 0)
                 break; // the outermost block of a script holds globals
             for (const auto &entry : f->blocks[b].names)
-                if (entry.first == name) {
+                if (entry.first == word) {
                     Resolved r;
                     r.kind = Resolved::Local;
                     r.hops = hops;
@@ -140,23 +149,27 @@ Resolved Parser::resolve(const QString &name)
             r.kind = Resolved::Implicit;
             r.cls = f->cls;
             r.thisHops = f->decl->hasThis ? hops : -1;
-            r.slot = m_rt.globalSlot(name);
+            r.slot = m_rt.globalSlot(m_words[word].text);
             return r;
         }
     }
     Resolved r;
     r.kind = Resolved::Global;
-    r.slot = m_rt.globalSlot(name);
+    r.slot = m_rt.globalSlot(m_words[word].text);
     return r;
 }
 
 ExprP Parser::nameExpr(const QString &name, const Pos &p)
 {
-    Resolved r = resolve(name);
-    Sym sym = m_rt.syms.intern(name);
+    return nameExpr(m_words.add(name), p);
+}
+
+ExprP Parser::nameExpr(int word, const Pos &p)
+{
+    Resolved r = resolve(word);
+    Sym sym = symOf(word);
     if (r.kind == Resolved::Local) {
-        std::unique_ptr<LocalExpr> e =
-            r.hops == 0 ? std::unique_ptr<LocalExpr>(node<OwnLocalExpr>(p)) : node<LocalExpr>(p);
+        NodeP<LocalExpr> e = r.hops == 0 ? NodeP<LocalExpr>(node<OwnLocalExpr>(p)) : node<LocalExpr>(p);
         e->hops = r.hops;
         e->slot = r.slot;
         e->name = sym;
@@ -176,6 +189,18 @@ ExprP Parser::nameExpr(const QString &name, const Pos &p)
     e->slot = r.slot;
     e->name = sym;
     return e;
+}
+
+// A token with its text, for the outline.
+Token Parser::tokenOf(const Lexeme &l) const
+{
+    Token t;
+    t.kind = l.kind;
+    t.offset = l.offset;
+    t.line = l.line;
+    t.column = l.column;
+    t.text = l.word >= 0 ? m_words[l.word].text : m_source.mid(l.offset, l.length);
+    return t;
 }
 
 // The tokens go with the parser; a failed parse leaves no tree behind either.

@@ -24,11 +24,12 @@ struct ParseFault
 
 struct BlockScope
 {
-    std::vector<std::pair<QString, std::pair<int, bool>>> names; // name -> slot, final
+    std::vector<std::pair<int, std::pair<int, bool>>> names; // word -> slot, final
 };
 
 struct FnCtx
 {
+    FnCtx() { blocks.reserve(8); }
     FnCtx *parent = nullptr;
     FuncDecl *decl = nullptr;
     std::vector<BlockScope> blocks;
@@ -61,15 +62,15 @@ public:
 
 private:
     // ---- tokens ----
-    const Token &peek(int ahead = 0) const
+    const Lexeme &peek(int ahead = 0) const
     {
         size_t k = std::min(m_pos + size_t(ahead), m_tokens.size() - 1);
         return m_tokens[k];
     }
     bool atEnd() const { return peek().kind == TokenKind::EndOfFile; }
-    const Token &advance()
+    const Lexeme &advance()
     {
-        const Token &t = m_tokens[m_pos];
+        const Lexeme &t = m_tokens[m_pos];
         if (m_pos < m_tokens.size() - 1)
             ++m_pos;
         return t;
@@ -102,16 +103,31 @@ private:
         }
         return false;
     }
-    [[noreturn]] void failAt(const Token &t, const QString &message)
+    [[noreturn]] void failAt(const Lexeme &t, const QString &message)
     {
         throw ParseFault{SyntaxError{t.line, t.column, message}};
     }
-    QString shown(const Token &t) const
+    QString shown(const Lexeme &t) const
     {
         if (t.kind == TokenKind::EndOfFile)
             return QStringLiteral("the end of the text");
-        QString text = t.text.size() > 40 ? t.text.left(40) + QStringLiteral("…") : t.text;
-        return QStringLiteral("'%1'").arg(text);
+        QStringView all = text(t);
+        QString shownText = all.size() > 40 ? all.left(40).toString() + QStringLiteral("…") : all.toString();
+        return QStringLiteral("'%1'").arg(shownText);
+    }
+    // The token's source text.
+    QStringView text(const Lexeme &t) const { return QStringView(m_source).mid(t.offset, t.length); }
+    // The shared text of a name or keyword.
+    const QString &wordText(const Lexeme &t) const { return m_words[t.word].text; }
+    // The interned name of a name or keyword.
+    Sym symOf(int word)
+    {
+        WordList::Word &w = m_words[word];
+        if (!w.hasSym) {
+            w.sym = m_rt.syms.intern(w.text);
+            w.hasSym = true;
+        }
+        return w.sym;
     }
     template <size_t N>
     void expect(const char (&p)[N])
@@ -129,17 +145,19 @@ private:
     {
         if (peek().kind != TokenKind::Identifier) {
             if (peek().kind == TokenKind::Keyword)
-                failAt(peek(), QStringLiteral("'%1' is a reserved word and cannot be used as a name").arg(peek().text));
+                failAt(peek(),
+                       QStringLiteral("'%1' is a reserved word and cannot be used as a name").arg(wordText(peek())));
             failAt(peek(), QStringLiteral("Expected %1 but found %2").arg(QLatin1String(what), shown(peek())));
         }
-        return advance().text;
+        return wordText(advance());
     }
     // A member name after a dot, or a key: reserved words are allowed there.
-    QString memberName()
+    QString memberName() { return m_words[memberWord()].text; }
+    int memberWord()
     {
         if (peek().kind != TokenKind::Identifier && peek().kind != TokenKind::Keyword)
             failAt(peek(), QStringLiteral("Expected a member name but found %1").arg(shown(peek())));
-        return advance().text;
+        return advance().word;
     }
     // A statement ends with ';', or at a line break, a '}' or the end of the text.
     void endStatement()
@@ -152,7 +170,7 @@ private:
             return;
         failAt(peek(), QStringLiteral("Expected ';' but found %1").arg(shown(peek())));
     }
-    Pos pos(const Token &t) const { return Pos{t.line, t.column, m_file}; }
+    Pos pos(const Lexeme &t) const { return Pos{t.line, t.column, m_file}; }
     Pos here() const { return pos(peek()); }
 
     // Bounds the parser's recursion and, with ChainGuard, the depth of the tree it
@@ -189,22 +207,25 @@ private:
 
     // ---- scopes ----
     template <class T>
-    std::unique_ptr<T> node(const Pos &p)
+    NodeP<T> node(const Pos &p)
     {
         // the tree stays as long as the script: its nodes stay charged with it
         m_rt.heap.chargeRaw(sizeof(T) + kNodeOverhead);
         m_nodeCharge += sizeof(T) + kNodeOverhead;
-        auto n = std::make_unique<T>();
+        NodeP<T> n(new (m_script->arena.allocate(sizeof(T), alignof(T))) T());
         n->pos = p;
         return n;
     }
 
     bool atGlobalLevel() const { return m_fn->topLevel && m_fn->blocks.size() == 1; }
 
-    Resolved declare(const QString &name, bool isFinal, const Token &at);
-    int declareLocal(const QString &name, bool isFinal, const Token &at);
+    Resolved declare(const QString &name, bool isFinal, const Lexeme &at);
+    int declareLocal(const QString &name, bool isFinal, const Lexeme &at);
+    int declareLocal(int word, bool isFinal, const Lexeme &at);
     Resolved resolve(const QString &name);
+    Resolved resolve(int word);
     ExprP nameExpr(const QString &name, const Pos &p);
+    ExprP nameExpr(int word, const Pos &p);
 
     // ---- declarations (parse_declarations.cpp) ----
     StmtP topLevelStatement(Declaration &d);
@@ -236,12 +257,13 @@ private:
 
     // ---- expressions (parse_expressions.cpp) ----
     ExprP expression();
-    static bool assignOp(const Token &t, AssignOp *op);
-    std::unique_ptr<AssignExpr> assignTo(ExprP place, const Token &at);
+    static bool assignOp(const Lexeme &t, AssignOp *op);
+    NodeP<AssignExpr> assignTo(ExprP place, const Lexeme &at);
     ExprP assignment();
     ExprP conditional();
-    static std::unique_ptr<BinaryExpr> binaryNode(BinOp op);
-    ExprP binary(BinOp op, ExprP l, ExprP r, const Token &at);
+    NodeP<BinaryExpr> binaryNode(BinOp op, const Pos &p);
+    NodeP<BinaryExpr> intOperandNode(BinOp op, const Expr *right, const Pos &p);
+    ExprP binary(BinOp op, ExprP l, ExprP r, const Lexeme &at);
 
     // The binary operators and their precedence levels, loosest first. A level's operands
     // are expressions of the tighter levels; the tightest take unary expressions. `is`
@@ -251,12 +273,7 @@ private:
         char text[3]; // one or two characters
         int level;
         BinOp op;
-        bool spelledBy(const Token &t) const
-        {
-            const qsizetype n = text[1] ? 2 : 1;
-            const QChar *c = t.text.constData();
-            return t.text.size() == n && c[0] == QLatin1Char(text[0]) && (n == 1 || c[1] == QLatin1Char(text[1]));
-        }
+        constexpr uint64_t spelling() const { return uint8_t(text[0]) | uint64_t(uint8_t(text[1])) << 8; }
     };
     static constexpr int kTypeTestLevel = 4;
     // clang-format off
@@ -279,7 +296,7 @@ private:
             bits[size_t(op.text[0]) >> 6] |= uint64_t(1) << (op.text[0] & 63);
         return bits;
     }();
-    static const BinaryOperator *binaryOperatorOf(const Token &t);
+    static const BinaryOperator *binaryOperatorOf(const Lexeme &t);
     ExprP binaryExpression(int minLevel = 0);
     ExprP typeTest(ExprP operand);
     ExprP unary();
@@ -287,8 +304,8 @@ private:
     ExprP postfix();
     bool lambdaAhead() const;
     ExprP primary();
-    ExprP lambdaFromSingle(const Token &nameTok);
-    std::vector<std::pair<Sym, ExprP>> structBody(const Token &open);
+    ExprP lambdaFromSingle(const Lexeme &nameTok);
+    std::vector<std::pair<Sym, ExprP>> structBody(const Lexeme &open);
     ExprP superExpr();
 
     // ---- texts (parse_expressions.cpp) ----
@@ -298,11 +315,14 @@ private:
         int quoteLen = 1;
         int start = 0; // offset of the content within the token text
     };
-    static TextShape shapeOf(const QString &text);
-    QString plainText(const Token &t);
+    static TextShape shapeOf(QStringView text);
+    QString plainText(const Lexeme &t);
     ExprP textLiteral();
-    bool textParts(const Token &t, QString *plain, std::vector<ExprP> *parts);
-    ExprP subExpression(const QString &code, int line, int column, const Token &owner);
+    bool textParts(const Lexeme &t, QString *plain, std::vector<ExprP> *parts);
+    // Parses the code of an interpolation, its tokens given.
+    ExprP subExpression(std::vector<Lexeme> toks);
+
+    Token tokenOf(const Lexeme &l) const;
 
 public:
     void releaseCharges(bool treeKept);
@@ -319,13 +339,14 @@ private:
     bool m_outline = true;
     int m_file = 0;
     Script *m_script = nullptr;
-    std::vector<Token> m_tokens;
-    std::vector<Token> m_all;
+    WordList m_words;
+    std::vector<Lexeme> m_tokens;
+    std::vector<Lexeme> m_all;
     size_t m_pos = 0;
     FnCtx *m_fn = nullptr;
     int m_nesting = 0;
     int m_depth = 0;
-    QSet<QString> m_topNames;
+    std::vector<bool> m_topDeclared; // by word: names declared at the top level
     QString m_lastName;
     QString m_lastKind;
     bool m_lastFinal = false;

@@ -79,11 +79,9 @@ AiTempFolder::AiTempFolder() : m_folder(QDir::temp().filePath(QStringLiteral("qv
     QFile::setPermissions(m_folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
-QCoro::Task<AgentRunResult> runAgentProgram(QString executable, QStringList arguments, QString workingFolder,
-                                            CancelHandle cancel, QString input, int timeoutSeconds)
+void startAgentProgram(launch::ChildJob &job, const QString &executable, const QStringList &arguments,
+                       const QString &workingFolder)
 {
-    if (cancel && cancel->isCancelled())
-        throw stoppedAiError();
     const QStringList folders = agentSearchFolders();
     const launch::LaunchResult resolved = launch::resolveLaunch(executable, QString(), folders);
     if (const auto *failure = std::get_if<launch::LaunchFailure>(&resolved))
@@ -98,10 +96,17 @@ QCoro::Task<AgentRunResult> runAgentProgram(QString executable, QStringList argu
     if (!launch::commandLineFits(launch.program, allArguments, environment))
         throw launchError({launch::LaunchFailureKind::tooLong, launch.program, {}, launch::maxArgumentBytes - 1},
                           executable);
-
-    launch::ChildJob job;
     if (!job.start(launch.program, allArguments, workingFolder, environment))
         throw cannotStart(executable, job.errorText());
+}
+
+QCoro::Task<AgentRunResult> runAgentProgram(QString executable, QStringList arguments, QString workingFolder,
+                                            CancelHandle cancel, QString input, int timeoutSeconds)
+{
+    if (cancel && cancel->isCancelled())
+        throw stoppedAiError();
+    launch::ChildJob job;
+    startAgentProgram(job, executable, arguments, workingFolder);
     job.writeInputAndClose(input.toUtf8());
 
     bool timedOut = false;

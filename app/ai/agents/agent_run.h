@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ai/clients/ai_request.h"
+#include "platform/desktop/launch/child_job.h"
 #include "platform/desktop/launch/program_search.h"
 
 #include <QString>
@@ -31,6 +32,12 @@ public:
 private:
     QTemporaryDir m_folder;
 };
+
+// Starts an agent program in the job the way runAgentProgram does: the launch
+// resolved, the agents' search folders as its PATH, the command line checked.
+// Fails with AiError: the launch problem, a refused start.
+void startAgentProgram(launch::ChildJob &job, const QString &executable, const QStringList &arguments,
+                       const QString &workingFolder);
 
 // Runs an agent program in the working folder with the agents' search folders
 // as its PATH and the input on its standard input. The time-out (on the wait

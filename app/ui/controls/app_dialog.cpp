@@ -142,6 +142,9 @@ DialogLayer::DialogLayer(QWidget *opener, AppDialog *dialog, QMargins insets)
     , m_previousInsets(insets)
 {
     setObjectName(QStringLiteral("dialogLayer"));
+    // The kept blur covers the whole window, so a frame while the dialog is open lays it down
+    // and paints nothing of the page under it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     connect(&m_insetMove, &Animation::valueChanged, this, &DialogLayer::relayout);
     m_dialog->setParent(this);
     takeBackdrop();

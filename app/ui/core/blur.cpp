@@ -1,5 +1,7 @@
 #include "app/ui/core/blur.h"
 
+#include "app/ui/core/blur_direct.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -171,6 +173,10 @@ void blurAndSaturate(QImage &image, double sigma, const double *saturation)
         return;
     }
     ++blurRuns;
+    if (!saturation && directBlurCovers(sigma)) {
+        directGaussianBlur(image, sigma);
+        return;
+    }
     if (image.format() != QImage::Format_ARGB32_Premultiplied)
         image.convertTo(QImage::Format_ARGB32_Premultiplied);
     const int w = image.width();

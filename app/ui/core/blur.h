@@ -1,7 +1,7 @@
 #pragma once
 
 // Our Gaussian blur on premultiplied ARGB and the saturation filter of glass backdrops.
-// The blur runs recursively in both directions of each axis, so its cost does not grow
+// Wide blurs run recursively in both directions of each axis, so their cost does not grow
 // with sigma; edges repeat the nearest pixel.
 
 #include <QImage>
@@ -10,8 +10,9 @@
 
 namespace quorvel {
 
-// Blurs in place; the image is converted to premultiplied ARGB first. Sigma ≤ 0 or an
-// empty image changes nothing.
+// Blurs in place; an image neither RGB32 nor premultiplied ARGB is converted to
+// premultiplied ARGB first. Sigma ≤ 0 or an empty image changes nothing. Small sigmas run
+// as a direct convolution (blur_direct.h), the others recursively.
 void gaussianBlur(QImage &image, double sigma);
 
 // The saturation matrix with the luminance weights 0.2126, 0.7152, 0.0722 applied to one

@@ -62,6 +62,11 @@ QWidget *HoverHint::bubble() const
 
 bool HoverHint::eventFilter(QObject *watched, QEvent *event)
 {
+    const bool moves = event->type() == QEvent::Move || event->type() == QEvent::Resize;
+    if (moves && isShown())
+        m_bubble->place();
+    if (watched != m_target && event->type() == QEvent::Hide)
+        hide();
     if (watched == m_target) {
         switch (event->type()) {
         case QEvent::Enter:
@@ -91,10 +96,28 @@ void HoverHint::show()
     m_bubble->resize(m_bubble->sizeHint());
     m_bubble->place();
     m_bubble->show();
+    watchContainers(true);
+}
+
+void HoverHint::watchContainers(bool watch)
+{
+    for (const QPointer<QWidget> &container : std::as_const(m_containers))
+        if (container)
+            container->removeEventFilter(this);
+    m_containers.clear();
+    if (!watch)
+        return;
+    // The window's own changes reach the box through its overlay.
+    for (QWidget *container = m_target->parentWidget(); container && !container->isWindow();
+         container = container->parentWidget()) {
+        container->installEventFilter(this);
+        m_containers.append(container);
+    }
 }
 
 void HoverHint::hide()
 {
+    watchContainers(false);
     if (m_bubble) {
         m_bubble->close();
         m_bubble = nullptr;

@@ -2,7 +2,8 @@
 
 // Our hover hint (tooltip): after 450 ms of hovering its widget, a box with the text (and an
 // optional second line in the secondary colour) shows below the widget; leaving, pressing
-// or hiding the widget takes it away. The wait runs on the app's clock.
+// or hiding the widget takes it away; while it shows it moves with the widget (the widget or
+// a container of it moving or resizing). The wait runs on the app's clock.
 // The box is a passive layer of the widget's own window, not a system window: it stays
 // inside the window, shows in the window's screenshots, and takes no input or focus.
 
@@ -42,12 +43,15 @@ protected:
 private:
     void show();
     void hide();
+    // Watches the containers between the target and its window while the box shows.
+    void watchContainers(bool watch);
 
     QWidget *m_target;
     QString m_text;
     QString m_detail;
     ClockWait m_wait;
     QPointer<HintBubble> m_bubble;
+    QList<QPointer<QWidget>> m_containers;
 };
 
 // The box of a hint: at most 340 wide, text 12 with line height 1.4, radius 10, the tooltip

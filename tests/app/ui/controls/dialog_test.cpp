@@ -103,10 +103,12 @@ class BusyPage : public QWidget
 {
 public:
     using QWidget::QWidget;
+    int paints = 0;
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        ++paints;
         QPainter painter(this);
         for (int x = 0; x < width(); x += 14)
             painter.fillRect(x, 0, 7, height() / 2, QColor(0xFF, 0xFF, 0xFF));
@@ -250,6 +252,30 @@ TEST(AppDialog, ThePageBehindIsBlurredOnceWithinTwoLevelsOfAnExactGaussian)
     QTest::keyClick(layer, Qt::Key_Escape);
     ASSERT_TRUE(spinUntil([&] { return result->has_value(); }));
     EXPECT_FALSE(result->value().has_value());
+}
+
+TEST(AppDialog, AFrameWhileOpenLaysDownTheKeptPageWithoutPaintingThePage)
+{
+    ThemedWindow window(true, true);
+    auto *page = new BusyPage(window.widget());
+    page->setGeometry(0, 0, 400, 300);
+    ASSERT_TRUE(window.show(QSize(400, 300)));
+    auto *dialog = new AppDialog(QStringLiteral("About"), new QLabel(QStringLiteral("Body")), 240);
+    auto result = collect(showDialog(window.widget(), dialog));
+    DialogLayer *layer = DialogLayer::openIn(window.widget());
+    ASSERT_NE(layer, nullptr);
+    QApplication::processEvents();
+
+    const int paintsWhenOpened = page->paints;
+    const QImage shot = window.grab();
+    window.widget()->repaint();
+    EXPECT_EQ(page->paints, paintsWhenOpened) << "the page under the kept blur is not painted again";
+    EXPECT_EQ(shot.pixel(QPoint(5, 5)), layer->backdrop().pixel(QPoint(5, 5)));
+
+    QTest::keyClick(layer, Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([&] { return result->has_value(); }));
+    window.widget()->repaint();
+    EXPECT_GT(page->paints, paintsWhenOpened) << "once closed, the page paints again";
 }
 
 TEST(AppDialog, ATallBodyScrollsInsideTheInsets)

@@ -1,6 +1,7 @@
 // Our blur beside scipy's exact Gaussian, and the saturation matrix of glass backdrops.
 #include "app/ui/core/backdrop.h"
 #include "app/ui/core/blur.h"
+#include "app/ui/core/blur_direct.h"
 #include "app/ui/core/blur_reduced.h"
 
 #include "tests/support/test_support.h"
@@ -107,6 +108,52 @@ TEST(Blur, MatchesAnExactGaussianWithinTwoLevels)
             gaussianBlur(ours, sigma);
             EXPECT_LE(largestDifference(ours, referenceBlur(input.image, sigma)), 2.0)
                 << input.name << " sigma " << sigma;
+        }
+    }
+}
+
+// The direct blur goes through the image in strips with edge and tail cases of its own:
+// sizes around a strip's width and a register's width, images narrower and shorter than the
+// kernel, both formats it blurs in place. Every size stays within the bound of the exact
+// blur, and the SSE2 loops give the same pixels as the AVX2 ones where the processor has AVX2.
+TEST(Blur, DirectBlurHoldsItsBoundAtEverySizeAndOnEveryInstructionSet)
+{
+    const QSize sizes[] = {{131, 37}, {300, 41}, {129, 9}, {5, 3}, {1, 30}, {64, 1}};
+    const auto busy = [](int x, int y) {
+        const int a = (x / 3 + y / 2) % 3 ? 255 : 90;
+        const int v = ((x / 4) + (y / 3)) % 2 ? 250 : 10;
+        return qRgba(v * a / 255, (x * 17 % 256) * a / 255, (255 - v) * a / 255, a);
+    };
+#if defined(__x86_64__) || defined(__i386__)
+    const bool avx2 = __builtin_cpu_supports("avx2");
+#endif
+    for (const QSize size : sizes) {
+        for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
+            for (const double sigma : {1.5, 4.0}) {
+                SCOPED_TRACE(testing::Message()
+                             << size.width() << "x" << size.height() << " format " << format << " sigma " << sigma);
+                QImage input = pattern(size.width(), size.height(), busy);
+                if (format == QImage::Format_RGB32)
+                    input = input.convertToFormat(QImage::Format_RGB32);
+                QImage ours = input;
+                directGaussianBlur(ours, sigma);
+                EXPECT_EQ(ours.format(), format);
+                EXPECT_LE(
+                    largestDifference(ours.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                                      referenceBlur(input.convertToFormat(QImage::Format_ARGB32_Premultiplied), sigma)),
+                    2.0);
+#if defined(__x86_64__) || defined(__i386__)
+                const blur_direct::DirectKernel kernel = blur_direct::kernelForSigma(sigma);
+                QImage sse2 = input;
+                blur_direct::blurRowsSse2(sse2, kernel);
+                if (avx2) {
+                    QImage wide = input;
+                    blur_direct::blurRowsAvx2(wide, kernel);
+                    EXPECT_EQ(sse2, wide);
+                }
+                EXPECT_EQ(sse2, ours);
+#endif
+            }
         }
     }
 }

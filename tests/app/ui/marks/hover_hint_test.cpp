@@ -175,6 +175,46 @@ TEST(HoverHintLayer, FollowsTheWindowWhenItIsResized)
     EXPECT_TRUE(w.window.rect().contains(w.boxInWindow(&hint)));
 }
 
+// A target moving while its hint shows (itself, or a container around it, as when a list
+// scrolls a little under a resting pointer) takes the box along; hiding the container takes
+// the box away.
+TEST(HoverHintLayer, FollowsATargetThatMovesAndGoesWhenItHides)
+{
+    struct Case
+    {
+        const char *name;
+        bool moveContainer;
+        QPoint by;
+    };
+    const QList<Case> cases{
+        {"the target moves", false, QPoint(20, 8)},
+        {"its container moves", true, QPoint(-24, 10)},
+        {"its container moves up", true, QPoint(12, -9)},
+    };
+    for (const Case &c : cases) {
+        HintWindow w;
+        auto *container = new QWidget(&w.window);
+        container->setGeometry(80, 50, 300, 120);
+        Pad *target = addPad(container, QRect(100, 30, 80, 28));
+        HoverHint hint(target, QStringLiteral("Exports the table as CSV"));
+        ASSERT_TRUE(w.show()) << c.name;
+        w.hover(target);
+        ASSERT_TRUE(hint.isShown()) << c.name;
+
+        QWidget *moved = c.moveContainer ? container : target;
+        moved->move(moved->pos() + c.by);
+        QApplication::processEvents();
+        ASSERT_TRUE(hint.isShown()) << c.name;
+        const QRect anchor(target->mapTo(&w.window, QPoint(0, 0)), target->size());
+        const QRect box = w.boxInWindow(&hint);
+        EXPECT_EQ(box.top(), anchor.bottom() + 1 + HintBubble::gap) << c.name;
+        EXPECT_NEAR(box.center().x(), anchor.center().x(), 1) << c.name;
+
+        container->hide();
+        EXPECT_FALSE(hint.isShown()) << c.name;
+    }
+}
+
 TEST(HoverHintLayer, TakesTheThemeOfTheHoveredWidgetNotOfTheWindow)
 {
     HintWindow w; // dark

@@ -1,0 +1,120 @@
+#include "app/ui/core/blur_direct.h"
+
+#include <cmath>
+#include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include "app/ui/core/blur_direct_kernel.h"
+
+#include <emmintrin.h>
+#define QUORVEL_DIRECT_BLUR 1
+#endif
+
+namespace quorvel {
+
+namespace blur_direct {
+
+DirectKernel kernelForSigma(double sigma)
+{
+    DirectKernel kernel;
+    kernel.radius = std::min(int(std::ceil(3 * sigma)), DirectKernel::maxRadius);
+    // The sampled Gaussian out to four sigmas, as the exact blur takes it; what lies past the
+    // radius is added to the outermost weight, which keeps a hard edge's ramp closest to it.
+    const int reach = int(4 * sigma + 0.5);
+    std::vector<double> g(size_t(std::max(reach, kernel.radius)) + 1);
+    double sum = 0;
+    for (size_t k = 0; k < g.size(); ++k) {
+        g[k] = std::exp(-double(k * k) / (2 * sigma * sigma));
+        sum += k == 0 ? g[k] : 2 * g[k];
+    }
+    for (size_t k = size_t(kernel.radius) + 1; k < g.size(); ++k)
+        g[size_t(kernel.radius)] += g[k];
+    int sides = 0;
+    for (int k = 1; k <= kernel.radius; ++k) {
+        kernel.weights[size_t(k)] = quint16(std::lround(g[size_t(k)] / sum * 65536));
+        sides += 2 * kernel.weights[size_t(k)];
+    }
+    kernel.weights[0] = quint16(65536 - sides);
+    return kernel;
+}
+
+#if defined(QUORVEL_DIRECT_BLUR)
+
+namespace {
+
+// Eight 16-bit lanes: two pixels a register.
+struct Sse2Lanes
+{
+    using Vector = __m128i;
+    static constexpr int count = 8;
+    static Vector splat(quint16 v) { return _mm_set1_epi16(short(v)); }
+    static Vector load(const quint16 *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); }
+    static void store(quint16 *p, Vector v) { _mm_storeu_si128(reinterpret_cast<__m128i *>(p), v); }
+    static Vector add(Vector a, Vector b) { return _mm_add_epi16(a, b); }
+    static Vector mulhi(Vector a, Vector b) { return _mm_mulhi_epu16(a, b); }
+    // Eight 8-bit samples as levels × 128.
+    static Vector widen(const uchar *p)
+    {
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p));
+        return _mm_slli_epi16(_mm_unpacklo_epi8(bytes, _mm_setzero_si128()), 7);
+    }
+    // Back to 8 bits; opaque pixels get a full alpha, premultiplied ones no channel above it.
+    static void narrow(Vector sum, uchar *out, bool opaque)
+    {
+        const __m128i levels = _mm_srli_epi16(sum, 7);
+        __m128i bytes = _mm_packus_epi16(levels, levels);
+        if (opaque) {
+            bytes = _mm_or_si128(bytes, _mm_set1_epi32(int(0xFF000000u)));
+        } else {
+            __m128i alpha = _mm_srli_epi32(bytes, 24);
+            alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 8));
+            alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+            bytes = _mm_min_epu8(bytes, alpha);
+        }
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out), bytes);
+    }
+};
+
+} // namespace
+
+void blurRowsSse2(QImage &image, const DirectKernel &kernel)
+{
+    blurRows<Sse2Lanes>(image, kernel);
+}
+
+#endif
+
+} // namespace blur_direct
+
+bool directBlurCovers(double sigma)
+{
+#if defined(QUORVEL_DIRECT_BLUR)
+    // Below this the centre weight no longer fits 16 bits; past the widest kernel the
+    // recursive blur, whose cost does not grow with sigma, takes over.
+    return sigma >= 0.7 && std::ceil(3 * sigma) <= blur_direct::DirectKernel::maxRadius;
+#else
+    Q_UNUSED(sigma);
+    return false;
+#endif
+}
+
+void directGaussianBlur(QImage &image, double sigma)
+{
+#if defined(QUORVEL_DIRECT_BLUR)
+    if (image.isNull() || !directBlurCovers(sigma))
+        return;
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    const blur_direct::DirectKernel kernel = blur_direct::kernelForSigma(sigma);
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        blur_direct::blurRowsAvx2(image, kernel);
+    else
+        blur_direct::blurRowsSse2(image, kernel);
+#else
+    Q_UNUSED(image);
+    Q_UNUSED(sigma);
+#endif
+}
+
+} // namespace quorvel

@@ -1,0 +1,67 @@
+// The direct blur's loops on sixteen 16-bit lanes. Only the functions after the target
+// switch use AVX2; the library code included before it stays as the rest of the app has it,
+// and the blur calls in here only on a processor that reports AVX2.
+#include "app/ui/core/blur_direct.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+
+#include <QImage>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include <immintrin.h>
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+#include "app/ui/core/blur_direct_kernel.h"
+
+namespace quorvel::blur_direct {
+
+namespace {
+
+// Sixteen 16-bit lanes: four pixels a register.
+struct Avx2Lanes
+{
+    using Vector = __m256i;
+    static constexpr int count = 16;
+    static Vector splat(quint16 v) { return _mm256_set1_epi16(short(v)); }
+    static Vector load(const quint16 *p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)); }
+    static void store(quint16 *p, Vector v) { _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), v); }
+    static Vector add(Vector a, Vector b) { return _mm256_add_epi16(a, b); }
+    static Vector mulhi(Vector a, Vector b) { return _mm256_mulhi_epu16(a, b); }
+    static Vector widen(const uchar *p)
+    {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        return _mm256_slli_epi16(_mm256_cvtepu8_epi16(bytes), 7);
+    }
+    static void narrow(Vector sum, uchar *out, bool opaque)
+    {
+        const __m256i levels = _mm256_srli_epi16(sum, 7);
+        // The pack works within each half; the two packed quarters are brought together.
+        const __m256i packed = _mm256_packus_epi16(levels, levels);
+        __m128i bytes = _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08));
+        if (opaque) {
+            bytes = _mm_or_si128(bytes, _mm_set1_epi32(int(0xFF000000u)));
+        } else {
+            const __m128i alphaBytes = _mm_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+            bytes = _mm_min_epu8(bytes, _mm_shuffle_epi8(bytes, alphaBytes));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), bytes);
+    }
+};
+
+} // namespace
+
+void blurRowsAvx2(QImage &image, const DirectKernel &kernel)
+{
+    blurRows<Avx2Lanes>(image, kernel);
+}
+
+} // namespace quorvel::blur_direct
+
+#pragma GCC pop_options
+
+#endif
