@@ -73,17 +73,18 @@ QCoro::Task<AiAnswer> GeminiClient::answer(AiRequest request, CancelHandle cance
         return AiError(AiErrorKind::badAnswer,
                        aiText("errors.ai.refused", {{QStringLiteral("connection"), m_target.name}}));
     };
-    const AiJson feedback = reply.value("promptFeedback", AiJson());
+    const AiJson &feedback = jsonAt(reply, "promptFeedback");
     if (feedback.is_object() && feedback.contains("blockReason") && !feedback["blockReason"].is_null())
         throw refused();
-    const AiJson candidates = reply.value("candidates", AiJson());
-    const AiJson candidate =
-        candidates.is_array() && !candidates.empty() && candidates[0].is_object() ? candidates[0] : AiJson::object();
+    static const AiJson noCandidate = AiJson::object();
+    const AiJson &candidates = jsonAt(reply, "candidates");
+    const AiJson &candidate =
+        candidates.is_array() && !candidates.empty() && candidates[0].is_object() ? candidates[0] : noCandidate;
     const QString finish = candidate.contains("finishReason") ? jsonText(candidate["finishReason"]) : QString();
     if (QStringList{"SAFETY", "RECITATION", "PROHIBITED_CONTENT", "BLOCKLIST", "SPII"}.contains(finish))
         throw refused();
     QString text;
-    const AiJson content = candidate.value("content", AiJson());
+    const AiJson &content = jsonAt(candidate, "content");
     if (content.is_object() && content.contains("parts") && content["parts"].is_array())
         for (const AiJson &part : content["parts"])
             if (part.is_object() && part.value("thought", AiJson()) != true && part.contains("text"))
@@ -93,7 +94,7 @@ QCoro::Task<AiAnswer> GeminiClient::answer(AiRequest request, CancelHandle cance
                       aiText("errors.ai.emptyAnswer", {{QStringLiteral("connection"), m_target.name}}));
     AiAnswer answer;
     answer.reply = readAiJsonReply(m_target, text, finish == QLatin1String("MAX_TOKENS"));
-    const AiJson usage = reply.value("usageMetadata", AiJson());
+    const AiJson &usage = jsonAt(reply, "usageMetadata");
     if (usage.is_object()) {
         answer.usage.inputTokens = wholeNumberAt(usage, "promptTokenCount");
         answer.usage.outputTokens = wholeNumberAt(usage, "candidatesTokenCount").value_or(0) +

@@ -65,7 +65,7 @@ QCoro::Task<AiAnswer> OllamaClient::answer(AiRequest request, CancelHandle cance
     }
     m_modes.insert(model, mode);
 
-    const AiJson message = reply.value("message", AiJson::object());
+    const AiJson &message = jsonAt(reply, "message");
     QString text = message.is_object() && message.contains("content") ? jsonText(message["content"]) : QString();
     if (text.trimmed().isEmpty() && message.is_object() && message.contains("thinking"))
         text = jsonText(message["thinking"]);

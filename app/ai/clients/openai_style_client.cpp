@@ -68,14 +68,14 @@ QCoro::Task<AiAnswer> OpenAiStyleClient::answer(AiRequest request, CancelHandle 
     }
     m_modes.insert(model, mode);
 
-    const AiJson choices = reply.value("choices", AiJson());
-    const AiJson choice =
-        choices.is_array() && !choices.empty() && choices[0].is_object() ? choices[0] : AiJson::object();
-    const AiJson message = choice.value("message", AiJson());
-    QString text = message.is_object() ? contentText(message.value("content", AiJson())) : QString();
+    static const AiJson noChoice = AiJson::object();
+    const AiJson &choices = jsonAt(reply, "choices");
+    const AiJson &choice = choices.is_array() && !choices.empty() && choices[0].is_object() ? choices[0] : noChoice;
+    const AiJson &message = jsonAt(choice, "message");
+    QString text = contentText(jsonAt(message, "content"));
     if (text.trimmed().isEmpty() && message.is_object())
         text = contentText(message.contains("reasoning_content") ? message["reasoning_content"]
-                                                                 : message.value("reasoning", AiJson()));
+                                                                 : jsonAt(message, "reasoning"));
     if (text.trimmed().isEmpty())
         throw AiError(AiErrorKind::badAnswer,
                       aiText("errors.ai.emptyAnswer", {{QStringLiteral("connection"), m_target.name}}));
