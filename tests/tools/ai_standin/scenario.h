@@ -19,7 +19,7 @@ struct ScenarioModel
     QString id;
     QString detail; // display name, parameter size or the like
     QString type = QStringLiteral("llm"); // LM Studio: "llm" or "embedding"
-    std::optional<qint64> loadedContext; // LM Studio: loaded with this context
+    std::vector<qint64> loadedContexts; // LM Studio: an instance loaded with each context
     std::optional<Json> pricing; // OpenRouter
 };
 
