@@ -48,6 +48,20 @@ bool refusesStructuredOutput(const AiHttpFailure &failure)
     return text.contains(QLatin1String("format")) && text.contains(QLatin1String("schema"));
 }
 
+std::optional<AiJson> plainJsonReply(const AiJson &text)
+{
+    if (!text.is_string())
+        return std::nullopt;
+    const std::string &utf8 = text.get_ref<const std::string &>();
+    if (utf8.find("<think") != std::string::npos)
+        return std::nullopt;
+    // JSON's blanks are among those parseAiJsonReply trims, so the object reads the same.
+    std::optional<AiJson> value = decodeJson(QByteArray::fromRawData(utf8.data(), qsizetype(utf8.size())));
+    if (!value || !value->is_object())
+        return std::nullopt;
+    return value;
+}
+
 AiJson parseAiJsonReply(const QString &text, const QString &name, bool cut)
 {
     static const QRegularExpression thinkBlock(QStringLiteral("<think(ing)?>[\\s\\S]*?</think(ing)?>"));

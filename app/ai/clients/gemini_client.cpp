@@ -83,17 +83,24 @@ QCoro::Task<AiAnswer> GeminiClient::answer(AiRequest request, CancelHandle cance
     const QString finish = candidate.contains("finishReason") ? jsonText(candidate["finishReason"]) : QString();
     if (QStringList{"SAFETY", "RECITATION", "PROHIBITED_CONTENT", "BLOCKLIST", "SPII"}.contains(finish))
         throw refused();
-    QString text;
+    std::vector<const AiJson *> texts;
     const AiJson &content = jsonAt(candidate, "content");
     if (content.is_object() && content.contains("parts") && content["parts"].is_array())
         for (const AiJson &part : content["parts"])
             if (part.is_object() && part.value("thought", AiJson()) != true && part.contains("text"))
-                text += jsonText(part["text"]);
-    if (text.trimmed().isEmpty())
-        throw AiError(AiErrorKind::badAnswer,
-                      aiText("errors.ai.emptyAnswer", {{QStringLiteral("connection"), m_target.name}}));
+                texts.push_back(&part["text"]);
     AiAnswer answer;
-    answer.reply = readAiJsonReply(m_target, text, finish == QLatin1String("MAX_TOKENS"));
+    if (auto plain = texts.size() == 1 ? plainJsonReply(*texts.front()) : std::nullopt) {
+        answer.reply = std::move(*plain);
+    } else {
+        QString text;
+        for (const AiJson *part : texts)
+            text += jsonText(*part);
+        if (text.trimmed().isEmpty())
+            throw AiError(AiErrorKind::badAnswer,
+                          aiText("errors.ai.emptyAnswer", {{QStringLiteral("connection"), m_target.name}}));
+        answer.reply = readAiJsonReply(m_target, text, finish == QLatin1String("MAX_TOKENS"));
+    }
     const AiJson &usage = jsonAt(reply, "usageMetadata");
     if (usage.is_object()) {
         answer.usage.inputTokens = wholeNumberAt(usage, "promptTokenCount");
