@@ -17,6 +17,8 @@ packages=(
   qt6-translations-l10n
   # storage, formats, secrets
   libsqlite3-dev sqlite3 zlib1g-dev nlohmann-json3-dev libsecret-1-dev
+  # the fast JSON reader of the AI replies
+  libsimdjson-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # the script-interpreter benchmark compares with Lua, warm through its C API and as a process

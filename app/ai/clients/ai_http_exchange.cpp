@@ -1,5 +1,7 @@
 #include "app/ai/clients/ai_http_exchange.h"
 
+#include "app/ai/clients/ai_json_decode.h"
+
 #include "app/sources/calls/secret_mask.h"
 #include "app/sources/calls/stop_signal.h"
 #include "app/sources/calls/wait_clock.h"
@@ -49,14 +51,6 @@ bool isContextText(const QString &text)
     return containsAny(text,
                        {"context length", "context_length", "context window", "context size", "maximum context",
                         "too many tokens", "prompt is too long"});
-}
-
-std::optional<AiJson> decodeOrNothing(const QByteArray &bytes)
-{
-    AiJson value = AiJson::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
-    if (value.is_discarded())
-        return std::nullopt;
-    return value;
 }
 
 std::optional<int> wholeSeconds(const QByteArray &header)
@@ -159,7 +153,7 @@ QCoro::Task<AiJson> sendOnce(const AiHttpTarget &target, const QByteArray &metho
 
     const int status = statusValue.toInt();
     const QByteArray text = raw->readAll();
-    const std::optional<AiJson> value = text.isEmpty() ? std::nullopt : decodeOrNothing(text);
+    std::optional<AiJson> value = text.isEmpty() ? std::nullopt : decodeJson(text);
     if (status < 200 || status > 299) {
         AiHttpFailure failure;
         failure.status = status;
@@ -169,7 +163,7 @@ QCoro::Task<AiJson> sendOnce(const AiHttpTarget &target, const QByteArray &metho
         throw failure;
     }
     if (value && value->is_object())
-        co_return *value;
+        co_return std::move(*value);
     throw masked(target, AiErrorKind::badAnswer,
                  aiText("errors.ai.unreadable",
                         {{connectionArg(), target.name}, {QStringLiteral("status"), QString::number(status)}}));
@@ -352,6 +346,15 @@ void requireModel(const AiHttpTarget &target, const QString &model)
 {
     if (model.trimmed().isEmpty())
         throw AiError(AiErrorKind::noModel, aiText("errors.ai.chooseModel", {{connectionArg(), target.name}}));
+}
+
+const AiJson &jsonAt(const AiJson &object, const char *key)
+{
+    static const AiJson null;
+    if (!object.is_object())
+        return null;
+    const auto found = object.find(key);
+    return found == object.end() ? null : *found;
 }
 
 std::optional<qint64> wholeNumberAt(const AiJson &object, const char *key)

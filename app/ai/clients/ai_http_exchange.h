@@ -75,6 +75,8 @@ namespace quorvel {
 AiJson readAiJsonReply(const AiHttpTarget &target, const QString &text, bool cut);
 // The "choose a model" error when the trimmed model is empty.
 void requireModel(const AiHttpTarget &target, const QString &model);
+// The value at the key of an object, else null; a reference, as replies run to megabytes.
+const AiJson &jsonAt(const AiJson &object, const char *key);
 // A whole number at the key of an object, else nothing.
 std::optional<qint64> wholeNumberAt(const AiJson &object, const char *key);
 // Builds a target and registers its key with the log masking.

@@ -2,6 +2,7 @@
 
 #include "app/ai/clients/ai_error.h"
 #include "app/ai/clients/ai_http_exchange.h"
+#include "app/ai/clients/ai_json_decode.h"
 
 #include <QRegularExpression>
 
@@ -17,15 +18,6 @@ bool containsAny(const QString &text, std::initializer_list<const char *> words)
         if (text.contains(QLatin1String(word)))
             return true;
     return false;
-}
-
-std::optional<AiJson> decodeOrNothing(const QByteArray &bytes)
-{
-    // Deep nesting or bad bytes are a format error like any other, never a crash.
-    AiJson value = AiJson::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
-    if (value.is_discarded())
-        return std::nullopt;
-    return value;
 }
 
 } // namespace
@@ -56,17 +48,33 @@ bool refusesStructuredOutput(const AiHttpFailure &failure)
     return text.contains(QLatin1String("format")) && text.contains(QLatin1String("schema"));
 }
 
+std::optional<AiJson> plainJsonReply(const AiJson &text)
+{
+    if (!text.is_string())
+        return std::nullopt;
+    const std::string &utf8 = text.get_ref<const std::string &>();
+    if (utf8.find("<think") != std::string::npos)
+        return std::nullopt;
+    // JSON's blanks are among those parseAiJsonReply trims, so the object reads the same.
+    std::optional<AiJson> value = decodeJson(QByteArray::fromRawData(utf8.data(), qsizetype(utf8.size())));
+    if (!value || !value->is_object())
+        return std::nullopt;
+    return value;
+}
+
 AiJson parseAiJsonReply(const QString &text, const QString &name, bool cut)
 {
     static const QRegularExpression thinkBlock(QStringLiteral("<think(ing)?>[\\s\\S]*?</think(ing)?>"));
-    const QString cleaned = QString(text).remove(thinkBlock).trimmed();
+    // Most replies hold no think block: their megabytes are not searched for one.
+    const QString cleaned =
+        (text.contains(QLatin1String("<think")) ? QString(text).remove(thinkBlock) : text).trimmed();
 
-    std::optional<AiJson> value = decodeOrNothing(cleaned.toUtf8());
+    std::optional<AiJson> value = decodeJson(cleaned.toUtf8());
     if (!value) {
         const qsizetype open = cleaned.indexOf(QLatin1Char('{'));
         const qsizetype close = cleaned.lastIndexOf(QLatin1Char('}'));
         if (open >= 0 && open < close)
-            value = decodeOrNothing(cleaned.mid(open, close - open + 1).toUtf8());
+            value = decodeJson(cleaned.mid(open, close - open + 1).toUtf8());
     }
     if (value && value->is_object())
         return *value;

@@ -14,5 +14,9 @@ AiJsonMode lowerJsonMode(AiJsonMode mode);
 bool refusesStructuredOutput(const AiHttpFailure &failure);
 // The model's reply text as one JSON object, or AiError badAnswer.
 AiJson parseAiJsonReply(const QString &text, const QString &name, bool cut = false);
+// What parseAiJsonReply gives for a reply text that is, as it came (a JSON string), one JSON
+// object without a think block; none for any other text, which parseAiJsonReply reads.
+// Replies run to megabytes: this one is read without turning it into UTF-16 and back.
+std::optional<AiJson> plainJsonReply(const AiJson &text);
 
 } // namespace quorvel

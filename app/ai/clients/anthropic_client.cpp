@@ -51,20 +51,27 @@ QCoro::Task<AiAnswer> AnthropicClient::answer(AiRequest request, CancelHandle ca
         throw classifyProviderError(m_target, *failure, model);
     }
 
-    QString text;
+    std::vector<const AiJson *> texts;
     if (reply.contains("content") && reply["content"].is_array())
         for (const AiJson &part : reply["content"])
             if (part.is_object() && part.value("type", AiJson()) == "text" && part.contains("text"))
-                text += jsonText(part["text"]);
+                texts.push_back(&part["text"]);
     const AiJson stop = reply.value("stop_reason", AiJson());
     if (stop == "refusal")
         throw AiError(AiErrorKind::badAnswer,
                       aiText("errors.ai.refused", {{QStringLiteral("connection"), m_target.name}}));
-    if (text.trimmed().isEmpty())
-        throw AiError(AiErrorKind::badAnswer,
-                      aiText("errors.ai.emptyAnswer", {{QStringLiteral("connection"), m_target.name}}));
     AiAnswer answer;
-    answer.reply = readAiJsonReply(m_target, text, stop == "max_tokens");
+    if (auto plain = texts.size() == 1 ? plainJsonReply(*texts.front()) : std::nullopt) {
+        answer.reply = std::move(*plain);
+    } else {
+        QString text;
+        for (const AiJson *part : texts)
+            text += jsonText(*part);
+        if (text.trimmed().isEmpty())
+            throw AiError(AiErrorKind::badAnswer,
+                          aiText("errors.ai.emptyAnswer", {{QStringLiteral("connection"), m_target.name}}));
+        answer.reply = readAiJsonReply(m_target, text, stop == "max_tokens");
+    }
     if (reply.contains("usage") && reply["usage"].is_object()) {
         const AiJson &usage = reply["usage"];
         qint64 input = 0;

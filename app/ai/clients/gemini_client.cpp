@@ -73,27 +73,35 @@ QCoro::Task<AiAnswer> GeminiClient::answer(AiRequest request, CancelHandle cance
         return AiError(AiErrorKind::badAnswer,
                        aiText("errors.ai.refused", {{QStringLiteral("connection"), m_target.name}}));
     };
-    const AiJson feedback = reply.value("promptFeedback", AiJson());
+    const AiJson &feedback = jsonAt(reply, "promptFeedback");
     if (feedback.is_object() && feedback.contains("blockReason") && !feedback["blockReason"].is_null())
         throw refused();
-    const AiJson candidates = reply.value("candidates", AiJson());
-    const AiJson candidate =
-        candidates.is_array() && !candidates.empty() && candidates[0].is_object() ? candidates[0] : AiJson::object();
+    static const AiJson noCandidate = AiJson::object();
+    const AiJson &candidates = jsonAt(reply, "candidates");
+    const AiJson &candidate =
+        candidates.is_array() && !candidates.empty() && candidates[0].is_object() ? candidates[0] : noCandidate;
     const QString finish = candidate.contains("finishReason") ? jsonText(candidate["finishReason"]) : QString();
     if (QStringList{"SAFETY", "RECITATION", "PROHIBITED_CONTENT", "BLOCKLIST", "SPII"}.contains(finish))
         throw refused();
-    QString text;
-    const AiJson content = candidate.value("content", AiJson());
+    std::vector<const AiJson *> texts;
+    const AiJson &content = jsonAt(candidate, "content");
     if (content.is_object() && content.contains("parts") && content["parts"].is_array())
         for (const AiJson &part : content["parts"])
             if (part.is_object() && part.value("thought", AiJson()) != true && part.contains("text"))
-                text += jsonText(part["text"]);
-    if (text.trimmed().isEmpty())
-        throw AiError(AiErrorKind::badAnswer,
-                      aiText("errors.ai.emptyAnswer", {{QStringLiteral("connection"), m_target.name}}));
+                texts.push_back(&part["text"]);
     AiAnswer answer;
-    answer.reply = readAiJsonReply(m_target, text, finish == QLatin1String("MAX_TOKENS"));
-    const AiJson usage = reply.value("usageMetadata", AiJson());
+    if (auto plain = texts.size() == 1 ? plainJsonReply(*texts.front()) : std::nullopt) {
+        answer.reply = std::move(*plain);
+    } else {
+        QString text;
+        for (const AiJson *part : texts)
+            text += jsonText(*part);
+        if (text.trimmed().isEmpty())
+            throw AiError(AiErrorKind::badAnswer,
+                          aiText("errors.ai.emptyAnswer", {{QStringLiteral("connection"), m_target.name}}));
+        answer.reply = readAiJsonReply(m_target, text, finish == QLatin1String("MAX_TOKENS"));
+    }
+    const AiJson &usage = jsonAt(reply, "usageMetadata");
     if (usage.is_object()) {
         answer.usage.inputTokens = wholeNumberAt(usage, "promptTokenCount");
         answer.usage.outputTokens = wholeNumberAt(usage, "candidatesTokenCount").value_or(0) +

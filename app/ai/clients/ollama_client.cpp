@@ -65,17 +65,21 @@ QCoro::Task<AiAnswer> OllamaClient::answer(AiRequest request, CancelHandle cance
     }
     m_modes.insert(model, mode);
 
-    const AiJson message = reply.value("message", AiJson::object());
+    const AiJson &message = jsonAt(reply, "message");
+    AiAnswer answer;
+    answer.usage.inputTokens = wholeNumberAt(reply, "prompt_eval_count");
+    answer.usage.outputTokens = wholeNumberAt(reply, "eval_count");
+    if (auto plain = plainJsonReply(jsonAt(message, "content"))) {
+        answer.reply = std::move(*plain);
+        co_return answer;
+    }
     QString text = message.is_object() && message.contains("content") ? jsonText(message["content"]) : QString();
     if (text.trimmed().isEmpty() && message.is_object() && message.contains("thinking"))
         text = jsonText(message["thinking"]);
     if (text.trimmed().isEmpty())
         throw AiError(AiErrorKind::badAnswer,
                       aiText("errors.ai.emptyAnswer", {{QStringLiteral("connection"), m_target.name}}));
-    AiAnswer answer;
     answer.reply = readAiJsonReply(m_target, text, reply.value("done_reason", AiJson()) == "length");
-    answer.usage.inputTokens = wholeNumberAt(reply, "prompt_eval_count");
-    answer.usage.outputTokens = wholeNumberAt(reply, "eval_count");
     co_return answer;
 }
 

@@ -44,6 +44,20 @@ AiJson OpenAiStyleClient::requestBody(const AiRequest &request, EAiEffort effort
     return body;
 }
 
+namespace {
+
+void readUsage(const AiJson &reply, AiUsage &usage)
+{
+    const AiJson &counts = jsonAt(reply, "usage");
+    if (!counts.is_object())
+        return;
+    usage.inputTokens = wholeNumberAt(counts, "prompt_tokens");
+    usage.outputTokens = wholeNumberAt(counts, "completion_tokens");
+    usage.cost = toNumberOrNull(jsonAt(counts, "cost"));
+}
+
+} // namespace
+
 QCoro::Task<AiAnswer> OpenAiStyleClient::answer(AiRequest request, CancelHandle cancel, EAiEffort effort, QString model)
 {
     model = model.trimmed();
@@ -68,25 +82,25 @@ QCoro::Task<AiAnswer> OpenAiStyleClient::answer(AiRequest request, CancelHandle 
     }
     m_modes.insert(model, mode);
 
-    const AiJson choices = reply.value("choices", AiJson());
-    const AiJson choice =
-        choices.is_array() && !choices.empty() && choices[0].is_object() ? choices[0] : AiJson::object();
-    const AiJson message = choice.value("message", AiJson());
-    QString text = message.is_object() ? contentText(message.value("content", AiJson())) : QString();
+    static const AiJson noChoice = AiJson::object();
+    const AiJson &choices = jsonAt(reply, "choices");
+    const AiJson &choice = choices.is_array() && !choices.empty() && choices[0].is_object() ? choices[0] : noChoice;
+    const AiJson &message = jsonAt(choice, "message");
+    AiAnswer answer;
+    if (auto plain = plainJsonReply(jsonAt(message, "content"))) {
+        answer.reply = std::move(*plain);
+        readUsage(reply, answer.usage);
+        co_return answer;
+    }
+    QString text = contentText(jsonAt(message, "content"));
     if (text.trimmed().isEmpty() && message.is_object())
         text = contentText(message.contains("reasoning_content") ? message["reasoning_content"]
-                                                                 : message.value("reasoning", AiJson()));
+                                                                 : jsonAt(message, "reasoning"));
     if (text.trimmed().isEmpty())
         throw AiError(AiErrorKind::badAnswer,
                       aiText("errors.ai.emptyAnswer", {{QStringLiteral("connection"), m_target.name}}));
-    AiAnswer answer;
     answer.reply = readAiJsonReply(m_target, text, choice.value("finish_reason", AiJson()) == "length");
-    if (reply.contains("usage") && reply["usage"].is_object()) {
-        const AiJson &usage = reply["usage"];
-        answer.usage.inputTokens = wholeNumberAt(usage, "prompt_tokens");
-        answer.usage.outputTokens = wholeNumberAt(usage, "completion_tokens");
-        answer.usage.cost = toNumberOrNull(usage.value("cost", AiJson()));
-    }
+    readUsage(reply, answer.usage);
     co_return answer;
 }
 

@@ -1,5 +1,7 @@
 #include "app/ai/registration/ai_service_rows.h"
 
+#include "app/ai/registration/ai_settings_rows.h"
+
 #include "app/ai/agents/agent_client.h"
 #include "app/ai/clients/ai_gateway.h"
 #include "app/core/secrets/credential_store.h"
@@ -17,6 +19,7 @@ void addAiRows(ServiceSeeds &seeds)
             return gateway;
         });
     };
+    addAiSettingsRows(seeds);
 }
 
 } // namespace quorvel

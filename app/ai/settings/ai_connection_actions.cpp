@@ -3,10 +3,13 @@
 #include "app/ai/clients/ai_error.h"
 #include "app/ai/clients/ai_gateway.h"
 #include "app/ai/settings/ai_settings_records.h"
+#include "app/core/secrets/credential_store.h"
 #include "app/core/settings/settings_store.h"
 #include "app/core/util/clock.h"
 
 #include <QElapsedTimer>
+
+#include <exception>
 
 namespace quorvel {
 
@@ -30,6 +33,7 @@ QCoro::Task<void> saveAiConnection(AiGateway &gateway, SettingsStore &settings, 
                                    std::optional<AiCheckResult> check)
 {
     const QString trimmed = key.trimmed();
+    const bool isNew = !findAiConnection(settings.current(), connection.id);
     if (!trimmed.isEmpty()) {
         co_await gateway.saveConnectionKey(connection.id, trimmed);
         connection.keySavedAt = appClock().now().toLocalTime();
@@ -37,7 +41,23 @@ QCoro::Task<void> saveAiConnection(AiGateway &gateway, SettingsStore &settings, 
     AppSettings next = withConnection(settings.current(), connection);
     if (!aiConnectionForRole(next, EAiRole::smart))
         next.aiSmart = AiRoleChoice{connection.id, QString(), EAiEffort::auto_};
-    co_await settings.saveSettings(next);
+    std::exception_ptr failure;
+    try {
+        co_await settings.saveSettings(next);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // A new connection that did not reach the settings leaves no key behind.
+        if (isNew && !trimmed.isEmpty()) {
+            try {
+                co_await gateway.deleteConnectionKey(connection.id);
+            } catch (const CredentialStoreError &) {
+                // The save's failure is the one to tell.
+            }
+        }
+        std::rethrow_exception(failure);
+    }
     if (check)
         gateway.recordConnectionCheck(connection, *check);
 }

@@ -6,6 +6,8 @@
 #include "app/ai/settings/ai_labels.h"
 #include "app/ai/settings/ai_settings_records.h"
 
+#include <QPointer>
+
 namespace quorvel {
 
 namespace {
@@ -123,6 +125,36 @@ std::vector<AiSectionGroup> aiSectionGroups(const AiSettingsState &state, const 
     connections.entries.push_back(add);
     connections.foot = aiText("settings.connections.foot", {{QStringLiteral("place"), credentialPlaceText()}});
     return {roles, connections};
+}
+
+SettingsSection buildAiSection(const AiSettingsState &state, std::function<ScreenPiece(const AiSectionEntry &)> rowOf,
+                               ScreenPiece modeSwitch)
+{
+    SettingsSection section;
+    section.id = ESettingsSection::ai;
+    section.title = aiText("settings.sections.ai");
+    section.icon = QStringLiteral("auto_awesome");
+    section.intro = aiText("settings.intros.ai");
+    section.extra = std::move(modeSwitch);
+    QPointer<const AiSettingsState> alive(&state);
+    section.groups = [alive, rowOf = std::move(rowOf)] {
+        std::vector<SettingsGroup> groups;
+        if (!alive)
+            return groups;
+        for (const AiSectionGroup &source : aiSectionGroups(*alive, alive->currentSettings())) {
+            SettingsGroup group;
+            group.heading = source.heading;
+            group.foot = source.foot;
+            for (const AiSectionEntry &entry : source.entries)
+                group.entries.push_back({entry.key, entry.title, entry.description,
+                                         rowOf ? rowOf(entry) : ScreenPiece(),
+                                         // The tiles begin with their icon; the notes do not.
+                                         entry.kind != AiSectionEntryKind::note, false});
+            groups.push_back(std::move(group));
+        }
+        return groups;
+    };
+    return section;
 }
 
 } // namespace quorvel

@@ -4,6 +4,7 @@
 // roles group and the connections group with each entry's search key, texts and badge.
 
 #include "app/ai/settings/ai_settings_state.h"
+#include "app/ai/settings/settings_records.h"
 
 #include <vector>
 
@@ -34,5 +35,10 @@ struct AiSectionGroup
 
 // The two groups, "roles" and "connections", for the current settings and checks.
 std::vector<AiSectionGroup> aiSectionGroups(const AiSettingsState &state, const AppSettings &settings);
+
+// The section "ai" of the settings page; the screens give the row of each entry and
+// the mode switch. Its groups are built afresh at each call from the state.
+SettingsSection buildAiSection(const AiSettingsState &state, std::function<ScreenPiece(const AiSectionEntry &)> rowOf,
+                               ScreenPiece modeSwitch);
 
 } // namespace quorvel

@@ -3,10 +3,13 @@
 #include "app/ai/clients/ai_error.h"
 #include "app/ai/clients/ai_gateway.h"
 #include "app/ai/clients/ai_services.h"
+#include "app/ai/settings/ai_connection_actions.h"
 #include "app/ai/settings/ai_labels.h"
 #include "app/ai/settings/ai_settings_records.h"
 #include "app/core/settings/settings_store.h"
 #include "app/core/tasks/unique_id.h"
+
+#include <QPointer>
 
 namespace quorvel {
 
@@ -16,7 +19,15 @@ AiSettingsState::AiSettingsState(SettingsStore *settings, AiGateway *gateway, Er
     , m_settings(settings)
     , m_gateway(gateway)
     , m_showErrorNotice(std::move(showErrorNotice))
-{}
+{
+    for (SharedValueBase *value : std::initializer_list<SharedValueBase *>{
+             &selectedRole, &selectedConnectionId, &addPanelOpen, &draftConnection, &foundLocal, &rolesChecking})
+        connect(value, &SharedValueBase::changed, this, &AiSettingsState::sectionChanged);
+    if (m_settings)
+        connect(m_settings, &SettingsStore::settingsChanged, this, &AiSettingsState::sectionChanged);
+    if (m_gateway)
+        connect(m_gateway, &AiGateway::checksChanged, this, &AiSettingsState::sectionChanged);
+}
 
 AppSettings AiSettingsState::currentSettings() const
 {
@@ -75,6 +86,38 @@ void startDraftConnection(AiSettingsState &state, EAiService service)
     state.draftConnection.set(draft);
     state.addPanelOpen.set(false);
     state.selectedConnectionId.set(draft.id);
+}
+
+QCoro::Task<void> refreshFoundLocal(AiSettingsState &state,
+                                    std::function<QCoro::Task<std::vector<EAiService>>()> detect)
+{
+    QPointer<AiSettingsState> alive(&state);
+    std::optional<std::vector<EAiService>> found;
+    try {
+        found = co_await detect();
+    } catch (const std::exception &) {
+        // The page keeps what it showed.
+    }
+    if (!alive || alive->closed.value() || !found)
+        co_return;
+    alive->foundLocal.set(std::set<EAiService>(found->begin(), found->end()));
+}
+
+QCoro::Task<std::optional<AiCheckResult>> checkRoleOfSection(AiSettingsState &state, EAiRole role)
+{
+    QPointer<AiSettingsState> alive(&state);
+    std::set<EAiRole> checking = state.rolesChecking.value();
+    if (!state.gateway() || checking.contains(role))
+        co_return std::nullopt;
+    checking.insert(role);
+    state.rolesChecking.set(checking);
+    const AiCheckResult result = co_await checkRoleConnection(*state.gateway(), role);
+    if (alive && !alive->closed.value()) {
+        std::set<EAiRole> after = alive->rolesChecking.value();
+        after.erase(role);
+        alive->rolesChecking.set(after);
+    }
+    co_return result;
 }
 
 QCoro::Task<void> setAiMode(AiSettingsState &state, EAiMode mode)

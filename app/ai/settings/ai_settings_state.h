@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace quorvel {
 
@@ -43,6 +44,11 @@ public:
     AppSettings currentSettings() const;
     void showErrorNotice(const QString &text) const;
 
+signals:
+    // Anything the section shows changed: one of the values above, the settings in
+    // force, or a check result kept by the gateway. The section rebuilds.
+    void sectionChanged();
+
 private:
     SettingsStore *m_settings;
     AiGateway *m_gateway;
@@ -59,6 +65,13 @@ void clearConnectionSelection(AiSettingsState &state, const QString &id);
 void startDraftConnection(AiSettingsState &state, EAiService service);
 // A new connection of the service as the screens make one.
 AiConnection newAiConnection(EAiService service);
+// What was found on this computer, for the add panel; a failed detection keeps what
+// was shown before. Nothing changes once the page has gone.
+QCoro::Task<void> refreshFoundLocal(AiSettingsState &state,
+                                    std::function<QCoro::Task<std::vector<EAiService>>()> detect);
+// Checks a role from its tile: it shows "Checking" meanwhile. Never fails; none when
+// a check of the role already runs.
+QCoro::Task<std::optional<AiCheckResult>> checkRoleOfSection(AiSettingsState &state, EAiRole role);
 // The switch between working by hand and with AI; a failure is an error notice.
 QCoro::Task<void> setAiMode(AiSettingsState &state, EAiMode mode);
 

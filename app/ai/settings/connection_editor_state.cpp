@@ -1,5 +1,6 @@
 #include "app/ai/settings/connection_editor_state.h"
 
+#include "app/ai/clients/ai_error.h"
 #include "app/ai/clients/ai_gateway.h"
 #include "app/ai/settings/ai_connection_actions.h"
 #include "app/ai/settings/ai_labels.h"
@@ -120,6 +121,17 @@ std::optional<AiCheckResult> ConnectionEditorState::shownResult() const
     if (current && !dirty() && m_state)
         return cachedConnectionResult(*m_state, *current);
     return std::nullopt;
+}
+
+QString ConnectionEditorState::deleteQuestion() const
+{
+    const QString name = stored().value_or(m_connection).name;
+    return aiText("settings.connections.deleteBody", {{QStringLiteral("name"), name}});
+}
+
+QString ConnectionEditorState::unsavedQuestion() const
+{
+    return aiText("settings.connections.unsavedTitle", {{QStringLiteral("name"), edited().name}});
 }
 
 QCoro::Task<void> ConnectionEditorState::check()

@@ -56,6 +56,10 @@ public:
     bool canCheck() const { return !checking && addressValid(); }
     bool canSave() const { return !saving && dirty() && contextValid() && addressValid(); }
 
+    // The questions before a removal and before the page closes with unsaved edits.
+    QString deleteQuestion() const;
+    QString unsavedQuestion() const;
+
     // The actions; each keeps the editor usable after a failure (an error notice).
     QCoro::Task<void> check();
     QCoro::Task<void> save();

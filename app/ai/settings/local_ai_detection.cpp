@@ -47,6 +47,8 @@ QCoro::Task<bool> probeLocalModelServer(QNetworkAccessManager &network, EAiServi
     });
     co_await qCoro(reply.data()).waitForFinished();
     waitClock().cancel(timer);
+    if (!reply)
+        co_return false;
     const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
     reply->deleteLater();
     co_return answered;

@@ -72,10 +72,11 @@ HttpAnswer ollamaChat(const Scenario &scenario, const HttpRequest &request)
 Json lmStudioEntry(const ScenarioModel &model, const PlayState &state)
 {
     Json instances = Json::array();
-    const std::optional<qint64> context =
-        state.loadedContexts.contains(model.id) ? std::optional(state.loadedContexts[model.id]) : model.loadedContext;
-    if (context)
-        instances.push_back({{"id", model.id.toStdString()}, {"config", {{"context_length", *context}}}});
+    std::vector<qint64> contexts = model.loadedContexts;
+    if (state.loadedContexts.contains(model.id))
+        contexts.push_back(state.loadedContexts[model.id]);
+    for (qint64 context : contexts)
+        instances.push_back({{"id", model.id.toStdString()}, {"config", {{"context_length", context}}}});
     return {{"type", model.type.toStdString()},
             {"key", model.id.toStdString()},
             {"display_name", model.detail.toStdString()},

@@ -28,7 +28,9 @@ ScenarioModel readModel(const Json &value)
     model.detail = textAt(value, "detail");
     model.type = textAt(value, "type", model.type);
     if (value.contains("loadedContext"))
-        model.loadedContext = value["loadedContext"].get<qint64>();
+        model.loadedContexts = {value["loadedContext"].get<qint64>()};
+    if (value.contains("loadedContexts"))
+        model.loadedContexts = value["loadedContexts"].get<std::vector<qint64>>();
     if (value.contains("pricing"))
         model.pricing = value["pricing"];
     return model;

@@ -9,6 +9,15 @@
 #include <optional>
 #include <vector>
 
+// The scenario file, for example:
+//   {"service": "openai", "key": "sk-…", "text": "{\"ok\":true}", "usage": {"input": 12, "output": 3},
+//    "models": ["gpt-x", {"id": "qwen", "detail": "8B", "type": "llm", "loadedContexts": [4096]}],
+//    "rules": [{"path": "/v1/chat/completions", "times": 1, "status": 429, "headers": {"retry-after": "5"},
+//               "body": {"error": {"message": "slow down"}}},
+//              {"delayMs": 300}, {"dropHalfway": true}, {"hold": true}, {"bodyText": "no $KEY"}]}
+// The first rule whose method and path match, while its times last, serves a request the
+// service takes: with "status", "body" or "bodyText" it answers in the service's place; else
+// it delays, cuts or holds the service's own answer.
 namespace quorvel::standin {
 
 using Json = nlohmann::ordered_json;
@@ -19,7 +28,7 @@ struct ScenarioModel
     QString id;
     QString detail; // display name, parameter size or the like
     QString type = QStringLiteral("llm"); // LM Studio: "llm" or "embedding"
-    std::optional<qint64> loadedContext; // LM Studio: loaded with this context
+    std::vector<qint64> loadedContexts; // LM Studio: an instance loaded with each context
     std::optional<Json> pricing; // OpenRouter
 };
 

@@ -3,6 +3,11 @@
 
 #include "standin_program.h"
 
+#include "tests/app/core/secrets/keyring_session.h"
+#include "tests/support/await_task.h"
+
+#include "app/core/secrets/credential_store.h"
+
 #include "app/core/settings/app_settings.h"
 #include "app/core/settings/settings_json.h"
 
@@ -53,12 +58,14 @@ protected:
         secrets.write(
             QByteArray::fromStdString((storedKey ? json{{"ai/c1", storedKey->toStdString()}} : json::object()).dump()));
     }
-    AskRun ask(const QString &connection, const QString &operation, QStringList options = {})
+    // The key comes from the secrets file, or with `fromKeyring` from the test's private keyring.
+    AskRun ask(const QString &connection, const QString &operation, QStringList options = {}, bool fromKeyring = false)
     {
         QProcess program;
+        if (!fromKeyring)
+            options = QStringList{"--secrets", folder.filePath("secrets.json")} + options;
         program.start(QStringLiteral(QUORVEL_AI_ASK),
-                      QStringList{"--secrets", folder.filePath("secrets.json")}
-                          << options << folder.filePath("settings.json") << connection << operation);
+                      options << folder.filePath("settings.json") << connection << operation);
         EXPECT_TRUE(program.waitForFinished(60000));
         const QByteArray out = program.readAllStandardOutput();
         return {program.exitCode(), json::parse(out.toStdString(), nullptr, false)};
@@ -214,4 +221,22 @@ TEST_F(AiAsk, TakesOneConnectionAsTheSettingsStoreIt)
     ASSERT_EQ(standIn.requests().size(), 1u);
     EXPECT_EQ(standIn.requests()[0]["body"]["options"], json({{"num_ctx", 8192}}));
     EXPECT_EQ(standIn.requests()[0]["body"]["think"], "high");
+}
+
+TEST_F(AiAsk, ReadsTheStoredKeyFromTheKeyring)
+{
+    if (!KeyringSession::isReady())
+        GTEST_SKIP() << "no keyring could be started";
+    StandInProgram standIn({{"service", "anthropic"}, {"key", key.toStdString()}});
+    writeSettings(EAiService::anthropic, standIn.address("/v1"), "m-1");
+    CredentialStore store;
+    awaitTask(store.storeSecret(CredentialStore::aiKeyName("c1"), key));
+    const AskRun run = ask("c1", "answer", {}, true);
+    EXPECT_EQ(run.exitCode, 0) << run.output.dump();
+    ASSERT_EQ(standIn.requests().size(), 1u);
+    EXPECT_EQ(standIn.requests()[0]["headers"]["x-api-key"], key.toStdString());
+
+    awaitTask(store.deleteSecret(CredentialStore::aiKeyName("c1")));
+    const AskRun without = ask("c1", "answer", {}, true);
+    EXPECT_EQ(without.output["kind"], "noKey") << without.output.dump();
 }

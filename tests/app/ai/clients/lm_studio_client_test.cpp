@@ -1,7 +1,8 @@
-// LM Studio against its stand-in: the load rules before the chat, and the model list.
+// LM Studio against the stand-in program playing it: the load rules before the chat, and
+// the model list.
 
-#include "ai_standin.h"
 #include "ai_test_driver.h"
+#include "standin_program.h"
 
 #include "app/ai/clients/lm_studio_client.h"
 
@@ -14,46 +15,33 @@ using namespace quorvel::test;
 
 namespace {
 
-AiJson entryLoadedAt(std::vector<int> contexts, const char *type = "llm")
+// The server without its own model list: that path is not there.
+const AiJson noNativeList = {
+    {"path", "/api/v1/models"}, {"status", 404}, {"body", {{"error", {{"message", "Unexpected endpoint"}}}}}};
+
+AiRequest pingRequest()
 {
-    AiJson instances = AiJson::array();
-    for (int context : contexts)
-        instances.push_back({{"id", "i"}, {"config", {{"context_length", context}}}});
-    return {{"type", type}, {"key", "qwen"}, {"loaded_instances", instances}};
+    AiRequest request;
+    request.system = QStringLiteral("Answer.");
+    request.user = QStringLiteral("ping?");
+    request.schemaName = QStringLiteral("ping");
+    request.schema = AiJson::parse(R"({"type":"object","properties":{"ok":{"type":"boolean"}}})");
+    return request;
 }
 
-struct Scenario
+std::vector<std::string> pathsOf(const StandInProgram &standIn)
 {
-    std::optional<AiJson> native; // none: the server answers 404 there
-};
+    std::vector<std::string> paths;
+    for (const AiJson &request : standIn.requests())
+        paths.push_back(request["path"].get<std::string>());
+    return paths;
+}
 
 class LmStudio : public ::testing::Test
 {
 protected:
-    void serve(const Scenario &scenario)
-    {
-        standIn.setScenario([scenario](const AiStandIn::Request &request) {
-            if (request.path == "/api/v1/models")
-                return scenario.native ? AiStandIn::json(*scenario.native)
-                                       : AiStandIn::json(AiJson{{"error", "Unexpected endpoint"}}, 404);
-            if (request.path == "/api/v1/models/load")
-                return AiStandIn::json(AiJson{{"status", "loaded"}});
-            if (request.path == "/v1/models")
-                return AiStandIn::json(AiJson{{"data", AiJson::array({{{"id", "b"}}, {{"id", "a"}}})}});
-            return AiStandIn::json(AiJson{{"choices", AiJson::array({{{"message", {{"content", "{\"ok\":true}"}}}}})}});
-        });
-    }
-    QList<QByteArray> paths() const
-    {
-        QList<QByteArray> list;
-        for (const auto &request : standIn.requests())
-            list << request.path;
-        return list;
-    }
-
     ManualClockScope clocks;
     QNetworkAccessManager network;
-    AiStandIn standIn;
 };
 
 } // namespace
@@ -63,38 +51,48 @@ TEST_F(LmStudio, LoadsWhenNeededAndRefusesATooSmallContext)
     struct Case
     {
         const char *label;
-        Scenario scenario;
-        QList<QByteArray> paths;
+        AiJson models;
+        AiJson rules;
+        std::vector<std::string> paths;
         QString message; // empty when it answers
     };
     const std::vector<Case> cases = {
-        {"no native list", {std::nullopt}, {"/api/v1/models", "/v1/chat/completions"}, ""},
+        {"no native list",
+         AiJson::array(),
+         AiJson::array({noNativeList}),
+         {"/api/v1/models", "/v1/chat/completions"},
+         ""},
         {"listed, not loaded",
-         {AiJson{{"models", AiJson::array({entryLoadedAt({})})}}},
+         AiJson::array({{{"id", "qwen"}}}),
+         AiJson::array(),
          {"/api/v1/models", "/api/v1/models/load", "/v1/chat/completions"},
          ""},
         {"loaded at 4096",
-         {AiJson{{"models", AiJson::array({entryLoadedAt({4096})})}}},
+         AiJson::array({{{"id", "qwen"}, {"loadedContexts", {4096}}}}),
+         AiJson::array(),
          {"/api/v1/models"},
          "LM Studio has “qwen” loaded with a context of 4096 tokens, and the app needs 8192. Load it again with more "
          "context, or lower the context: Settings → AI → Connections."},
         {"loaded at 4096 and 16384",
-         {AiJson{{"models", AiJson::array({entryLoadedAt({4096, 16384})})}}},
+         AiJson::array({{{"id", "qwen"}, {"loadedContexts", {4096, 16384}}}}),
+         AiJson::array(),
          {"/api/v1/models", "/v1/chat/completions"},
          ""},
-        {"not listed",
-         {AiJson{{"data", AiJson::array({{{"id", "other"}}})}}},
+        {"not listed, its list under \"data\"",
+         AiJson::array(),
+         AiJson::array({{{"path", "/api/v1/models"}, {"body", {{"data", AiJson::array({{{"id", "other"}}})}}}}}),
          {"/api/v1/models", "/v1/chat/completions"},
          ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
+        StandInProgram standIn({{"service", "lmstudio"}, {"models", c.models}, {"rules", c.rules}});
+        ASSERT_TRUE(standIn.isRunning());
         LmStudioClient client(&network, QStringLiteral("LM"), standIn.address(QStringLiteral("/v1/")), 8192,
                               std::nullopt);
-        const int before = standIn.requests().size();
-        serve(c.scenario);
-        auto outcome = finishAi(*clocks.clock, client.answer({}, nullptr, EAiEffort::auto_, QStringLiteral("qwen")));
-        EXPECT_EQ(paths().mid(before), c.paths);
+        auto outcome =
+            finishAi(*clocks.clock, client.answer(pingRequest(), nullptr, EAiEffort::auto_, QStringLiteral("qwen")));
+        EXPECT_EQ(pathsOf(standIn), c.paths);
         if (c.message.isEmpty()) {
             ASSERT_TRUE(outcome->value) << outcome->error->message().toStdString();
             EXPECT_EQ(outcome->value->reply, AiJson({{"ok", true}}));
@@ -102,23 +100,32 @@ TEST_F(LmStudio, LoadsWhenNeededAndRefusesATooSmallContext)
             ASSERT_TRUE(outcome->error);
             EXPECT_EQ(outcome->error->message(), c.message);
         }
-        if (c.paths.contains("/api/v1/models/load"))
-            EXPECT_EQ(standIn.requests()[before + 1].json(), AiJson({{"model", "qwen"}, {"context_length", 8192}}));
+        if (c.paths.size() == 3) {
+            EXPECT_EQ(standIn.requests()[1]["body"], AiJson({{"model", "qwen"}, {"context_length", 8192}}));
+        }
+        for (const AiJson &request : standIn.requests())
+            EXPECT_TRUE(request["problem"].is_null()) << request.dump();
     }
 }
 
 TEST_F(LmStudio, ListsItsModelsOrFallsBackToTheOpenAiStyleList)
 {
-    LmStudioClient client(&network, QStringLiteral("LM"), standIn.address(), 8192, QStringLiteral("lm-key-1234"));
-    serve({AiJson{{"models", AiJson::array({entryLoadedAt({8192}), entryLoadedAt({}, "embedding")})}}});
-    auto native = finishAi(*clocks.clock, client.listModels());
-    ASSERT_TRUE(native->value);
-    EXPECT_EQ(*native->value, (std::vector<AiModelEntry>{{"qwen", "loaded · context 8192"}}));
-    EXPECT_EQ(standIn.requests().last().headers.at("authorization"), "Bearer lm-key-1234");
+    StandInProgram native(
+        {{"service", "lmstudio"},
+         {"key", "lm-key-1234"},
+         {"models",
+          AiJson::array({{{"id", "qwen"}, {"loadedContext", 8192}}, {{"id", "nomic"}, {"type", "embedding"}}})}});
+    LmStudioClient client(&network, QStringLiteral("LM"), native.address(), 8192, QStringLiteral("lm-key-1234"));
+    auto listed = finishAi(*clocks.clock, client.listModels());
+    ASSERT_TRUE(listed->value);
+    EXPECT_EQ(*listed->value, (std::vector<AiModelEntry>{{"qwen", "loaded · context 8192"}}));
+    EXPECT_EQ(native.requests().back()["headers"]["authorization"], "Bearer lm-key-1234");
 
-    serve({std::nullopt});
-    auto fallback = finishAi(*clocks.clock, client.listModels());
+    StandInProgram withoutNative(
+        {{"service", "lmstudio"}, {"models", AiJson::array({"b", "a"})}, {"rules", AiJson::array({noNativeList})}});
+    LmStudioClient fallingBack(&network, QStringLiteral("LM"), withoutNative.address(), 8192, std::nullopt);
+    auto fallback = finishAi(*clocks.clock, fallingBack.listModels());
     ASSERT_TRUE(fallback->value);
     EXPECT_EQ(*fallback->value, (std::vector<AiModelEntry>{{"a", ""}, {"b", ""}}));
-    EXPECT_EQ(paths().last(), "/v1/models");
+    EXPECT_EQ(pathsOf(withoutNative).back(), "/v1/models");
 }

@@ -8,7 +8,9 @@
 #include "tests/support/await_task.h"
 #include "tests/support/keyring_session.h"
 
+#include <QDirIterator>
 #include <QSignalSpy>
+#include <QUrl>
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -242,6 +244,57 @@ TEST_F(AiConnectionActionsTest, ARoleWhoseConnectionWasDeletedFailsAsOffAndKeeps
     EXPECT_TRUE(result.failed);
     EXPECT_EQ(result.message, QStringLiteral("AI is off. Choose a connection for the smart model: Settings → AI."));
     EXPECT_FALSE(gateway.roleCheck(EAiRole::smart));
+}
+
+QStringList capturedLog;
+void captureLog(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    capturedLog << message;
+}
+
+TEST_F(AiConnectionActionsTest, ASavedKeyIsInNoFileLogLineOrResultWhenTheServiceEchoesIt)
+{
+    const QString key = QStringLiteral("sk-echoed-") + freshId();
+    // The service puts the key it was sent into its error, plain and URL-encoded.
+    service.setScenario([](const AiStandIn::Request &request) {
+        const QByteArray sent = request.headers.count("authorization") ? request.headers.at("authorization") : "";
+        const QByteArray echoed = sent + " " + QUrl::toPercentEncoding(QString::fromUtf8(sent));
+        return AiStandIn::json(nlohmann::ordered_json{{"error", {{"message", "bad key " + echoed.toStdString()}}}},
+                               400);
+    });
+    capturedLog.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(&captureLog);
+    AiConnection connection = aiConnection(freshId(), EAiService::otherService, service.address());
+    awaitTask(saveAiConnection(gateway, settings, connection, key));
+    connection = *findAiConnection(settings.current(), connection.id);
+    const AiCheckResult checked = awaitTask(checkAiConnection(gateway, connection, QString()));
+    const AiCheckResult typed = awaitTask(checkAiConnection(gateway, connection, key));
+    AppSettings next = settings.current();
+    next.aiSmart = AiRoleChoice{connection.id, QStringLiteral("m"), EAiEffort::auto_};
+    awaitTask(settings.saveSettings(next));
+    const AiCheckResult role = awaitTask(checkRoleConnection(gateway, EAiRole::smart));
+    awaitTask(settings.waitForSaves());
+    qInstallMessageHandler(previous);
+
+    ASSERT_TRUE(service.requests().size() >= 3);
+    const QString encoded = QString::fromUtf8(QUrl::toPercentEncoding(key));
+    for (const AiCheckResult &result : {checked, typed, role}) {
+        EXPECT_TRUE(result.failed);
+        EXPECT_FALSE(result.message.contains(key)) << result.message.toStdString();
+        EXPECT_TRUE(result.message.contains(QStringLiteral("bad key"))) << "the echo reached the message";
+    }
+    for (const QString &line : capturedLog)
+        EXPECT_FALSE(line.contains(key) || line.contains(encoded)) << line.toStdString();
+    QDirIterator files(home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    int scanned = 0;
+    while (files.hasNext()) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        ++scanned;
+        EXPECT_FALSE(bytes.contains(key.toUtf8()) || bytes.contains(encoded.toUtf8())) << file.fileName().toStdString();
+    }
+    EXPECT_GE(scanned, 1) << "the settings document is in the support folder";
 }
 
 TEST(RoleAnswerText, NamesTheModelAndTheSecondsWithTwoDecimals)

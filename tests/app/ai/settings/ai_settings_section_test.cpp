@@ -5,7 +5,11 @@
 
 #include "app/ai/settings/ai_section_entries.h"
 #include "app/ai/settings/ai_settings_state.h"
+#include "app/ai/settings/connection_editor_state.h"
+#include "tests/app/ai/clients/ai_test_driver.h"
 #include "tests/support/await_task.h"
+
+#include <QSignalSpy>
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -225,12 +229,86 @@ TEST_F(AiSettingsSectionTest, TilesUnfoldOneAtATimeAndADraftLivesOnlyWhileItsTil
     EXPECT_FALSE(state.selectedConnectionId.value());
 }
 
+TEST_F(AiSettingsSectionTest, TheSectionIsToldOfEveryChangeItShows)
+{
+    QSignalSpy changed(&state, &AiSettingsState::sectionChanged);
+    toggleAddPanel(state);
+    EXPECT_EQ(changed.count(), 1);
+    save([](AppSettings &s) { s.aiConnections = {aiConnection("a", EAiService::openAi)}; });
+    ASSERT_TRUE(spinUntil([&] { return changed.count() >= 2; })) << "a save tells the section";
+    const int afterSave = changed.count();
+    gateway.recordConnectionCheck(stored(0), {QStringLiteral("Works"), false, std::nullopt});
+    EXPECT_EQ(changed.count(), afterSave + 1);
+    toggleAddPanel(state);
+    toggleAddPanel(state);
+    EXPECT_EQ(changed.count(), afterSave + 3);
+}
+
 TEST_F(AiSettingsSectionTest, TheModeSwitchSavesTheMode)
 {
     save([](AppSettings &s) { s.aiMode = EAiMode::manual; });
     awaitTask(setAiMode(state, EAiMode::ai));
     EXPECT_EQ(settings.current().aiMode, EAiMode::ai);
     EXPECT_EQ(SettingsStore(preferences, &notices).current().aiMode, EAiMode::ai);
+}
+
+TEST_F(AiSettingsSectionTest, ARoleCheckShowsCheckingUntilItsAnswerAndThenItsResult)
+{
+    save([this](AppSettings &s) {
+        s.aiMode = EAiMode::ai;
+        s.aiConnections = {aiConnection("a", EAiService::otherService, service.address())};
+        s.aiSmart = AiRoleChoice{"a", "gpt-a", EAiEffort::auto_};
+    });
+    service.setScenario([](const AiStandIn::Request &request) {
+        AiStandIn::Reply reply = openAiStyleAnswer(request);
+        reply.hold = true;
+        return reply;
+    });
+    ManualClockScope clocks;
+    auto check = startAi(checkRoleOfSection(state, EAiRole::smart));
+    ASSERT_TRUE(spinUntil([&] { return service.requests().size() == 1; }));
+    EXPECT_EQ(entryOf(groups(), "ai/role/smart").badge->label, QStringLiteral("Checking…"));
+    // A second tap while it runs starts nothing.
+    EXPECT_FALSE(awaitTask(checkRoleOfSection(state, EAiRole::smart)));
+    EXPECT_EQ(service.requests().size(), 1);
+
+    clocks.clock->advance(std::chrono::seconds(301));
+    ASSERT_TRUE(spinUntil([&] { return check->done; }));
+    ASSERT_TRUE(check->value && *check->value);
+    EXPECT_TRUE((*check->value)->failed);
+    EXPECT_EQ(entryOf(groups(), "ai/role/smart").badge->label, QStringLiteral("Failed"));
+}
+
+TEST_F(AiSettingsSectionTest, TheEditorsQuestionsNameTheConnection)
+{
+    save([](AppSettings &s) { s.aiConnections = {aiConnection("a", EAiService::openAi)}; });
+    ConnectionEditorState editor(&state, settings.current().aiConnections[0], false);
+    editor.editName(QStringLiteral("  Work  "));
+    EXPECT_EQ(editor.unsavedQuestion(), QStringLiteral("“Work” is not saved"));
+    EXPECT_EQ(
+        editor.deleteQuestion(),
+        QStringLiteral("“Conn a” and its key will be deleted. The roles that use it will be left without a model."));
+}
+
+TEST_F(AiSettingsSectionTest, TheFoundSetFollowsADetectionAndAFailureKeepsIt)
+{
+    std::function<QCoro::Task<std::vector<EAiService>>()> found = []() -> QCoro::Task<std::vector<EAiService>> {
+        co_return std::vector<EAiService>{EAiService::ollama, EAiService::codex};
+    };
+    awaitTask(refreshFoundLocal(state, found));
+    EXPECT_EQ(state.foundLocal.value(), (std::set<EAiService>{EAiService::codex, EAiService::ollama}));
+
+    const auto failing = []() -> QCoro::Task<std::vector<EAiService>> {
+        throw std::runtime_error("the search failed");
+        co_return std::vector<EAiService>{};
+    };
+    awaitTask(refreshFoundLocal(state, failing));
+    EXPECT_EQ(state.foundLocal.value().size(), 2u);
+
+    state.closed.set(true);
+    const auto nothing = []() -> QCoro::Task<std::vector<EAiService>> { co_return std::vector<EAiService>{}; };
+    awaitTask(refreshFoundLocal(state, nothing));
+    EXPECT_EQ(state.foundLocal.value().size(), 2u) << "the page has gone";
 }
 
 } // namespace

@@ -118,6 +118,36 @@ TEST_F(ConnectionEditorTest, ACheckedKeySavedShowsItsResultOnTheTileAtOnce)
               QStringLiteral("sk-or-checked"));
 }
 
+TEST_F(ConnectionEditorTest, TheFirstSavedConnectionBringsTheRolesAndARenameKeepsTheKey)
+{
+    AppSettings withAi = settings.current();
+    withAi.aiMode = EAiMode::ai;
+    awaitTask(settings.saveSettings(withAi));
+    const AiConnection draft = aiConnection(freshId(), EAiService::xAi);
+    state.draftConnection.set(draft);
+    auto editor = editorOf(draft, true);
+    editor->editKey(QStringLiteral("xai-key-kept"));
+    awaitTask(editor->save());
+    const auto roles = aiSectionGroups(state, settings.current())[0].entries;
+    ASSERT_EQ(roles.size(), 3u);
+    EXPECT_EQ(roles[0].trailing, QStringLiteral("Conn ") + draft.id);
+
+    // Saved again without a key: the stored key and its time stay.
+    const AiConnection stored = *findAiConnection(settings.current(), draft.id);
+    auto again = editorOf(stored);
+    again->editName(QStringLiteral("Grok"));
+    ASSERT_TRUE(again->canSave());
+    awaitTask(again->save());
+    const AiConnection renamed = *findAiConnection(settings.current(), draft.id);
+    EXPECT_EQ(renamed.name, QStringLiteral("Grok"));
+    EXPECT_EQ(renamed.keySavedAt, stored.keySavedAt);
+    QByteArray key;
+    ASSERT_EQ(KeyringSession::secretTool(
+                  {QStringLiteral("lookup"), QStringLiteral("target"), QStringLiteral("Quorvel/ai/") + draft.id}, &key),
+              0);
+    EXPECT_EQ(key, QByteArray("xai-key-kept"));
+}
+
 TEST_F(ConnectionEditorTest, AnAnswerToEditsChangedMeanwhileIsDropped)
 {
     const AiConnection stored = storeConnection(aiConnection(freshId(), EAiService::otherService, service.address()));
@@ -175,6 +205,7 @@ TEST_F(ConnectionEditorTest, AFailedSaveIsANoticeAndTheEditsStay)
     const AiConnection draft = aiConnection(freshId(), EAiService::openAi);
     auto editor = editorOf(draft, true);
     editor->editName(QStringLiteral("Kept name"));
+    editor->editKey(QStringLiteral("sk-never-stored"));
     // The disk refuses the settings document.
     preferences->store().setWriter([](const QString &, const QByteArray &) -> std::optional<QString> {
         return QStringLiteral("No space left on device");
@@ -185,6 +216,11 @@ TEST_F(ConnectionEditorTest, AFailedSaveIsANoticeAndTheEditsStay)
     EXPECT_FALSE(editor->saving) << "the editor stays usable";
     EXPECT_EQ(editor->nameField, QStringLiteral("Kept name"));
     EXPECT_FALSE(findAiConnection(settings.current(), draft.id));
+    EXPECT_EQ(editor->keyField, QStringLiteral("sk-never-stored"));
+    // The key of a connection that was not stored is not left in the keyring.
+    EXPECT_NE(KeyringSession::secretTool(
+                  {QStringLiteral("lookup"), QStringLiteral("target"), QStringLiteral("Quorvel/ai/") + draft.id}),
+              0);
 }
 
 } // namespace
