@@ -3,7 +3,7 @@
 
 #include "standin_program.h"
 
-#include "tests/app/core/secrets/keyring_session.h"
+#include "tests/support/keyring_session.h"
 #include "tests/support/await_task.h"
 
 #include "app/core/secrets/credential_store.h"
