@@ -8,6 +8,9 @@
 #include "app/sources/calls/wait_clock.h"
 #include "app/sources/routing/day_key.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
+
 namespace quorvel {
 
 namespace {
@@ -128,17 +131,27 @@ QCoro::Task<QSet<QString>> ScanEngine::searchedTodayKeys(std::optional<QDateTime
 QCoro::Task<std::vector<ScanPair>> ScanEngine::pendingScanPairs(QString appId, ScanRequest request,
                                                                 std::shared_ptr<QSet<QString>> seen)
 {
-    const std::vector<ScanPair> pairs = co_await scanPairsOfApp(appId, request);
-    const QSet<QString> searched = co_await searchedTodayKeys(request.since);
-    std::vector<ScanPair> pending;
-    for (const ScanPair &pair : pairs) {
-        const QString key = pair.key();
-        if (searched.contains(key) || seen->contains(key))
-            continue;
-        seen->insert(key);
-        pending.push_back(pair);
-    }
-    co_return pending;
+    const std::optional<TrackedApp> app = co_await m_apps.findAppById(appId);
+    if (!app)
+        throw OperationError(EActionFailure::notFound, moduleText("tasks.scan.appGone"));
+    PendingPairsInput input;
+    input.app = *app;
+    input.keywords = co_await m_keywords.loadAppKeywords(appId);
+    input.readingsOfToday = co_await m_snapshots.snapshotKeysOfDay(todayKey());
+    input.markets = request.markets;
+    input.keywordIds = request.keywordIds;
+    input.since = request.since;
+    // Routing is read here, on the engine's thread; only plain values go to the pool.
+    for (const QString &market : request.markets ? *request.markets : app->markets)
+        input.routedResults.insert(market, m_search.routing().routedSourceId(market, DataKind::results));
+    input.seen = std::move(*seen);
+    // Thousands of keys are built, hashed and sorted: off the event loop, so a large
+    // app's start and re-read do not hold up the screens.
+    // Named before the co_await: a temporary inside one corrupted memory under GCC 12.
+    QFuture<PendingPairs> working = QtConcurrent::run(pendingPairsOf, std::move(input));
+    PendingPairs pending = co_await working;
+    *seen = std::move(pending.seen);
+    co_return std::move(pending.pairs);
 }
 
 QCoro::Task<bool> ScanEngine::waitBeforeRetry(TaskHandle handle, microseconds wait)
