@@ -193,6 +193,30 @@ QCoro::Task<void> ScanEngine::waitForTaskOrKeywords(QString appId, QString taskI
     disconnect(added);
 }
 
+QCoro::Task<std::optional<QString>> ScanEngine::commitRow(SearchSnapshot snapshot)
+{
+    std::exception_ptr failed;
+    try {
+        co_await m_search.saveSnapshot(std::move(snapshot));
+    } catch (...) {
+        failed = std::current_exception();
+    }
+    if (failed)
+        co_return failureOf(failed).message;
+    co_return std::nullopt;
+}
+
+void ScanEngine::countCommit(TaskOutcome &outcome, const std::optional<QString> &failure)
+{
+    if (!failure) {
+        ++outcome.count;
+        return;
+    }
+    ++outcome.issues;
+    if (!outcome.issue)
+        outcome.issue = failure;
+}
+
 QCoro::Task<TaskOutcome> ScanEngine::runScan(TrackedApp app, TaskHandle handle, ScanRequest request)
 {
     const Counted running(m_runs);
@@ -225,6 +249,10 @@ QCoro::Task<TaskOutcome> ScanEngine::runScan(TrackedApp app, TaskHandle handle, 
         size_t index = 0;
         int refusals = 0;
         CardQueue cardQueue = newCardWaitList();
+        // The row of the pair before commits while the next one is asked; it is awaited
+        // before anything that reads the counts or ends the run.
+        std::optional<QCoro::Task<std::optional<QString>>> committing;
+        bool endedEarly = false;
         while (!handle.isCancelled()) {
             if (index >= pending.size()) {
                 bool reread = true;
@@ -233,6 +261,10 @@ QCoro::Task<TaskOutcome> ScanEngine::runScan(TrackedApp app, TaskHandle handle, 
                     more = co_await pendingScanPairs(app.id, request, seen);
                 } catch (...) {
                     reread = false;
+                }
+                if (committing) {
+                    countCommit(outcome, co_await std::move(*committing));
+                    committing.reset();
                 }
                 if (!reread)
                     break;
@@ -272,9 +304,12 @@ QCoro::Task<TaskOutcome> ScanEngine::runScan(TrackedApp app, TaskHandle handle, 
                 handle.update(stepChange(pair.phrase));
                 try {
                     if (m_search.cardsPerRequest(pair.marketCode) < 2) {
-                        const SearchSnapshot snapshot = co_await m_search.searchPhrase(pair, stop);
-                        co_await m_search.saveSnapshot(snapshot);
-                        stored = true;
+                        SearchSnapshot snapshot = co_await m_search.searchPhrase(pair, stop);
+                        if (committing) {
+                            countCommit(outcome, co_await std::move(*committing));
+                            committing.reset();
+                        }
+                        committing.emplace(commitRow(std::move(snapshot)));
                     } else {
                         stored = co_await m_search.searchPhraseOrQueue(pair, cardQueue, stop);
                     }
@@ -295,9 +330,8 @@ QCoro::Task<TaskOutcome> ScanEngine::runScan(TrackedApp app, TaskHandle handle, 
                 if (!outcome.issue)
                     outcome.issue = failure.message;
                 outcome.error = failure.message;
-                report();
-                removeStop();
-                co_return outcome;
+                endedEarly = true;
+                break;
             } else if (failure.end == SearchEnd::refused) {
                 std::optional<std::chrono::seconds> listed = rateLimitWait(refusals, std::nullopt);
                 if (!listed) {
@@ -305,9 +339,8 @@ QCoro::Task<TaskOutcome> ScanEngine::runScan(TrackedApp app, TaskHandle handle, 
                         outcome.issue = failure.message;
                     outcome.error = failure.message;
                     outcome.refused = true;
-                    report();
-                    removeStop();
-                    co_return outcome;
+                    endedEarly = true;
+                    break;
                 }
                 const microseconds wait =
                     failure.retryAfter ? microseconds(*failure.retryAfter) : microseconds(*listed);
@@ -333,6 +366,15 @@ QCoro::Task<TaskOutcome> ScanEngine::runScan(TrackedApp app, TaskHandle handle, 
             }
             ++index;
             handle.update(progressChange(int(index), std::nullopt));
+        }
+        if (committing) {
+            countCommit(outcome, co_await std::move(*committing));
+            committing.reset();
+        }
+        if (endedEarly) {
+            report();
+            removeStop();
+            co_return outcome;
         }
         // Answers already received are stored even after a stop.
         const StopSignalPtr noStop;
