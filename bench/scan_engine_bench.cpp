@@ -32,6 +32,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <ctime>
 
 using namespace quorvel;
 
@@ -269,11 +270,22 @@ std::shared_ptr<ManualClock> &benchClock()
 
 QString historyPath;
 
+// CPU time the calling thread has used, in milliseconds.
+double mainThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 void BM_ScanDayOurs(benchmark::State &state)
 {
     static EngineWorld world(workingCopy(historyPath, QStringLiteral("scan_ours.sqlite")));
     static int day = earlierDays;
     double longestStall = 0;
+    double stallCpu = 0;
+    double longestBusy = 0;
+    int stallAtPair = 0;
     for (auto _ : state) {
         benchClock()->set(QDateTime(QDate::fromString(dayOf(day++), Qt::ISODate), QTime(10, 0), Qt::UTC));
         QEventLoop loop;
@@ -285,19 +297,33 @@ void BM_ScanDayOurs(benchmark::State &state)
                 loop.quit();
             }
         });
+        int stored = 0;
+        const auto counting = QObject::connect(&world.snapshots, &SnapshotsStore::snapshotStored, [&] { ++stored; });
         QTimer tick;
         tick.setTimerType(Qt::PreciseTimer);
         tick.setInterval(1);
         QElapsedTimer since;
         since.start();
+        double cpuAtTick = mainThreadCpuMs();
         QObject::connect(&tick, &QTimer::timeout, [&] {
-            longestStall = std::max(longestStall, double(since.nsecsElapsed()) / 1e6 - 1.0);
+            const double late = double(since.nsecsElapsed()) / 1e6 - 1.0;
+            const double cpu = mainThreadCpuMs();
+            if (late > longestStall) {
+                longestStall = late;
+                // The main thread's own work in that gap: near the lateness when our code
+                // held the thread, near zero when the machine ran something else.
+                stallCpu = cpu - cpuAtTick;
+                stallAtPair = stored;
+            }
+            longestBusy = std::max(longestBusy, cpu - cpuAtTick);
+            cpuAtTick = cpu;
             since.restart();
         });
         tick.start();
         if (!ended)
             loop.exec();
         QObject::disconnect(connection);
+        QObject::disconnect(counting);
         if (!ended || ended->count != scanPhrases * scanMarkets.size()) {
             state.SkipWithError("the scan did not store every pair");
             return;
@@ -305,6 +331,9 @@ void BM_ScanDayOurs(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * scanPhrases * scanMarkets.size());
     state.counters["stall_ms"] = longestStall;
+    state.counters["stall_cpu_ms"] = stallCpu;
+    state.counters["stall_at_pair"] = stallAtPair;
+    state.counters["busy_ms"] = longestBusy;
 }
 
 // ---- (a) reference: the same rows and recency upkeep on the C API ----

@@ -11,12 +11,13 @@ bool isDailyScanHourReached(const AppSettings &settings, const QDateTime &moment
 }
 
 DailyScan::DailyScan(ScanEngine &engine, AppsRepository &apps, KeywordsStore &keywords, PreferencesAccess &preferences,
-                     QObject *parent)
+                     std::shared_ptr<DailyChartReads> charts, QObject *parent)
     : QObject(parent)
     , m_engine(engine)
     , m_apps(apps)
     , m_keywords(keywords)
     , m_preferences(preferences)
+    , m_charts(std::move(charts))
 {
     m_ended = connect(&engine.queue(), &TaskQueue::taskEnded, this,
                       [this](const TaskRecord &task) { onDailyTaskEnded(task); });
@@ -78,9 +79,21 @@ QCoro::Task<bool> DailyScan::isDailyScanNeeded()
         for (const ScanPair &pair : scanPairsOfKeywords(app, keywords, std::nullopt, std::nullopt))
             if (!searched.contains(pair.key()))
                 co_return true;
-        // Chart reads are the charts' own; until they come, an app has none due.
+        if (co_await chartReadDue(app))
+            co_return true;
     }
     co_return false;
+}
+
+QCoro::Task<bool> DailyScan::chartReadDue(TrackedApp app)
+{
+    if (!m_charts || !m_charts->servesCharts(app))
+        co_return false;
+    // Without categories a read learns them, given the app's id in its store.
+    if (app.categories.isEmpty())
+        co_return app.storeId.has_value();
+    const QStringList due = co_await m_charts->chartReadsDue(app, m_engine.todayKey());
+    co_return !due.isEmpty();
 }
 
 QCoro::Task<void> DailyScan::startDueDailyScans()
@@ -99,6 +112,8 @@ QCoro::Task<void> DailyScan::startDueDailyScans()
             if (m_startedKeys.contains(key))
                 continue;
             m_startedKeys.insert(key);
+            if (m_charts && m_charts->servesCharts(app))
+                m_charts->queueChartRead(app, today);
             const TaskRecord task = m_engine.scanApp(app, std::nullopt, true);
             m_pendingTasks.insert(task.id, key);
         }

@@ -4,6 +4,7 @@
 #include "app/core/prefs/preferences_access.h"
 #include "app/core/services/service_ports.h"
 #include "app/core/tasks/daily_scan_record.h"
+#include "app/keywords/scans/daily_chart_reads.h"
 #include "app/keywords/scans/scan_engine.h"
 
 #include <QHash>
@@ -26,8 +27,9 @@ public:
     static constexpr qint64 firstTickMicros = 40'000'000;
     static constexpr qint64 tickMicros = 600'000'000;
 
+    // Without `charts` no source serves charts and the tick reads none.
     DailyScan(ScanEngine &engine, AppsRepository &apps, KeywordsStore &keywords, PreferencesAccess &preferences,
-              QObject *parent = nullptr);
+              std::shared_ptr<DailyChartReads> charts = nullptr, QObject *parent = nullptr);
     ~DailyScan() override;
 
     QCoro::Task<bool> isDailyScanNeeded() override;
@@ -36,6 +38,8 @@ public:
 
     QCoro::Task<void> startDueDailyScans();
     void onDailyTaskEnded(const TaskRecord &task);
+    // The app's charts still need reading today.
+    QCoro::Task<bool> chartReadDue(TrackedApp app);
     // A tick is still reading the apps and queuing their scans.
     bool isTicking() const { return m_ticking > 0; }
 
@@ -52,6 +56,7 @@ private:
     AppsRepository &m_apps;
     KeywordsStore &m_keywords;
     PreferencesAccess &m_preferences;
+    std::shared_ptr<DailyChartReads> m_charts;
     QSet<QString> m_startedKeys;
     QHash<QString, QString> m_pendingTasks; // task id -> started key
     std::optional<qint64> m_firstTick;

@@ -8,6 +8,9 @@
 #include "app/sources/calls/wait_clock.h"
 #include "app/sources/routing/day_key.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
+
 namespace quorvel {
 
 namespace {
@@ -128,17 +131,27 @@ QCoro::Task<QSet<QString>> ScanEngine::searchedTodayKeys(std::optional<QDateTime
 QCoro::Task<std::vector<ScanPair>> ScanEngine::pendingScanPairs(QString appId, ScanRequest request,
                                                                 std::shared_ptr<QSet<QString>> seen)
 {
-    const std::vector<ScanPair> pairs = co_await scanPairsOfApp(appId, request);
-    const QSet<QString> searched = co_await searchedTodayKeys(request.since);
-    std::vector<ScanPair> pending;
-    for (const ScanPair &pair : pairs) {
-        const QString key = pair.key();
-        if (searched.contains(key) || seen->contains(key))
-            continue;
-        seen->insert(key);
-        pending.push_back(pair);
-    }
-    co_return pending;
+    const std::optional<TrackedApp> app = co_await m_apps.findAppById(appId);
+    if (!app)
+        throw OperationError(EActionFailure::notFound, moduleText("tasks.scan.appGone"));
+    PendingPairsInput input;
+    input.app = *app;
+    input.keywords = co_await m_keywords.loadAppKeywords(appId);
+    input.readingsOfToday = co_await m_snapshots.snapshotKeysOfDay(todayKey());
+    input.markets = request.markets;
+    input.keywordIds = request.keywordIds;
+    input.since = request.since;
+    // Routing is read here, on the engine's thread; only plain values go to the pool.
+    for (const QString &market : request.markets ? *request.markets : app->markets)
+        input.routedResults.insert(market, m_search.routing().routedSourceId(market, DataKind::results));
+    input.seen = std::move(*seen);
+    // Thousands of keys are built, hashed and sorted: off the event loop, so a large
+    // app's start and re-read do not hold up the screens.
+    // Named before the co_await: a temporary inside one corrupted memory under GCC 12.
+    QFuture<PendingPairs> working = QtConcurrent::run(pendingPairsOf, std::move(input));
+    PendingPairs pending = co_await working;
+    *seen = std::move(pending.seen);
+    co_return std::move(pending.pairs);
 }
 
 QCoro::Task<bool> ScanEngine::waitBeforeRetry(TaskHandle handle, microseconds wait)
@@ -180,6 +193,30 @@ QCoro::Task<void> ScanEngine::waitForTaskOrKeywords(QString appId, QString taskI
     disconnect(added);
 }
 
+QCoro::Task<std::optional<QString>> ScanEngine::commitRow(SearchSnapshot snapshot)
+{
+    std::exception_ptr failed;
+    try {
+        co_await m_search.saveSnapshot(std::move(snapshot));
+    } catch (...) {
+        failed = std::current_exception();
+    }
+    if (failed)
+        co_return failureOf(failed).message;
+    co_return std::nullopt;
+}
+
+void ScanEngine::countCommit(TaskOutcome &outcome, const std::optional<QString> &failure)
+{
+    if (!failure) {
+        ++outcome.count;
+        return;
+    }
+    ++outcome.issues;
+    if (!outcome.issue)
+        outcome.issue = failure;
+}
+
 QCoro::Task<TaskOutcome> ScanEngine::runScan(TrackedApp app, TaskHandle handle, ScanRequest request)
 {
     const Counted running(m_runs);
@@ -212,6 +249,10 @@ QCoro::Task<TaskOutcome> ScanEngine::runScan(TrackedApp app, TaskHandle handle, 
         size_t index = 0;
         int refusals = 0;
         CardQueue cardQueue = newCardWaitList();
+        // The row of the pair before commits while the next one is asked; it is awaited
+        // before anything that reads the counts or ends the run.
+        std::optional<QCoro::Task<std::optional<QString>>> committing;
+        bool endedEarly = false;
         while (!handle.isCancelled()) {
             if (index >= pending.size()) {
                 bool reread = true;
@@ -220,6 +261,10 @@ QCoro::Task<TaskOutcome> ScanEngine::runScan(TrackedApp app, TaskHandle handle, 
                     more = co_await pendingScanPairs(app.id, request, seen);
                 } catch (...) {
                     reread = false;
+                }
+                if (committing) {
+                    countCommit(outcome, co_await std::move(*committing));
+                    committing.reset();
                 }
                 if (!reread)
                     break;
@@ -259,9 +304,12 @@ QCoro::Task<TaskOutcome> ScanEngine::runScan(TrackedApp app, TaskHandle handle, 
                 handle.update(stepChange(pair.phrase));
                 try {
                     if (m_search.cardsPerRequest(pair.marketCode) < 2) {
-                        const SearchSnapshot snapshot = co_await m_search.searchPhrase(pair, stop);
-                        co_await m_search.saveSnapshot(snapshot);
-                        stored = true;
+                        SearchSnapshot snapshot = co_await m_search.searchPhrase(pair, stop);
+                        if (committing) {
+                            countCommit(outcome, co_await std::move(*committing));
+                            committing.reset();
+                        }
+                        committing.emplace(commitRow(std::move(snapshot)));
                     } else {
                         stored = co_await m_search.searchPhraseOrQueue(pair, cardQueue, stop);
                     }
@@ -282,9 +330,8 @@ QCoro::Task<TaskOutcome> ScanEngine::runScan(TrackedApp app, TaskHandle handle, 
                 if (!outcome.issue)
                     outcome.issue = failure.message;
                 outcome.error = failure.message;
-                report();
-                removeStop();
-                co_return outcome;
+                endedEarly = true;
+                break;
             } else if (failure.end == SearchEnd::refused) {
                 std::optional<std::chrono::seconds> listed = rateLimitWait(refusals, std::nullopt);
                 if (!listed) {
@@ -292,9 +339,8 @@ QCoro::Task<TaskOutcome> ScanEngine::runScan(TrackedApp app, TaskHandle handle, 
                         outcome.issue = failure.message;
                     outcome.error = failure.message;
                     outcome.refused = true;
-                    report();
-                    removeStop();
-                    co_return outcome;
+                    endedEarly = true;
+                    break;
                 }
                 const microseconds wait =
                     failure.retryAfter ? microseconds(*failure.retryAfter) : microseconds(*listed);
@@ -320,6 +366,15 @@ QCoro::Task<TaskOutcome> ScanEngine::runScan(TrackedApp app, TaskHandle handle, 
             }
             ++index;
             handle.update(progressChange(int(index), std::nullopt));
+        }
+        if (committing) {
+            countCommit(outcome, co_await std::move(*committing));
+            committing.reset();
+        }
+        if (endedEarly) {
+            report();
+            removeStop();
+            co_return outcome;
         }
         // Answers already received are stored even after a stop.
         const StopSignalPtr noStop;

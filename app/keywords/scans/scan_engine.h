@@ -89,6 +89,9 @@ private:
     // Whether the waiting answers are asked for before `next` (none: no pair left).
     bool shouldFlushCards(const CardQueue &queue, const ScanPair *next) const;
     QCoro::Task<std::vector<ScanPair>> scanPairsOfApp(QString appId, ScanRequest request);
+    // Stores one row; the failure's message, or none.
+    QCoro::Task<std::optional<QString>> commitRow(SearchSnapshot snapshot);
+    static void countCommit(TaskOutcome &outcome, const std::optional<QString> &failure);
     QCoro::Task<void> waitForTaskOrKeywords(QString appId, QString taskId, std::shared_ptr<CancelToken> token);
 
     AppsRepository &m_apps;

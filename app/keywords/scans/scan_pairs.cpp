@@ -50,4 +50,21 @@ QSet<QString> searchedKeys(const std::vector<SnapshotKey> &readings,
     return keys;
 }
 
+PendingPairs pendingPairsOf(PendingPairsInput input)
+{
+    const QHash<QString, std::optional<QString>> &routed = input.routedResults;
+    const QSet<QString> searched = searchedKeys(
+        input.readingsOfToday, [&routed](const QString &market) { return routed.value(market); }, input.since);
+    PendingPairs pending;
+    pending.seen = std::move(input.seen);
+    for (ScanPair &pair : scanPairsOfKeywords(input.app, input.keywords, input.markets, input.keywordIds)) {
+        const QString key = pair.key();
+        if (searched.contains(key) || pending.seen.contains(key))
+            continue;
+        pending.seen.insert(key);
+        pending.pairs.push_back(std::move(pair));
+    }
+    return pending;
+}
+
 } // namespace quorvel

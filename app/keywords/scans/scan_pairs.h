@@ -4,6 +4,7 @@
 #include "app/core/records/domain_records.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 
@@ -35,5 +36,31 @@ std::vector<ScanPair> scanPairsOfKeywords(const TrackedApp &app, const std::vect
 QSet<QString> searchedKeys(const std::vector<SnapshotKey> &readings,
                            const std::function<std::optional<QString>(const QString &marketCode)> &routedResults,
                            const std::optional<QDateTime> &since);
+
+// What a scan still has to search, worked out from its reads alone (no store, no
+// routing) so it may run on any thread.
+struct PendingPairsInput
+{
+    TrackedApp app;
+    std::vector<TrackedKeyword> keywords;
+    std::optional<QStringList> markets;
+    std::optional<QSet<QString>> keywordIds;
+    std::vector<SnapshotKey> readingsOfToday;
+    // The results source routed now for each market of the scan (none: unrouted).
+    QHash<QString, std::optional<QString>> routedResults;
+    std::optional<QDateTime> since;
+    // Keys already handed to the run.
+    QSet<QString> seen;
+};
+
+struct PendingPairs
+{
+    std::vector<ScanPair> pairs;
+    // `seen` with the keys of `pairs` added.
+    QSet<QString> seen;
+};
+
+// The scan's pairs without a counting reading today and not already seen.
+PendingPairs pendingPairsOf(PendingPairsInput input);
 
 } // namespace quorvel

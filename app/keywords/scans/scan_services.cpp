@@ -3,6 +3,7 @@
 #include "app/core/db/rivals_store.h"
 #include "app/core/settings/settings_store.h"
 #include "app/keywords/scans/daily_scan.h"
+#include "app/keywords/scans/source_chart_reads.h"
 
 namespace quorvel {
 
@@ -48,7 +49,8 @@ void registerScanServices(ServiceContainer &container)
         std::make_shared<ScanEngine>(apps, keywords, container.resolve<SnapshotsStore>(),
                                      container.resolve<AppCardsRepository>(), *queue, containerRouting(container));
     container.registerSingleton<ScanEngine>([engine](ServiceContainer &) { return engine; });
-    auto daily = std::make_shared<DailyScan>(*engine, apps, keywords, container.resolve<PreferencesAccess>());
+    auto charts = std::make_shared<SourceChartReads>(containerRouting(container), *queue);
+    auto daily = std::make_shared<DailyScan>(*engine, apps, keywords, container.resolve<PreferencesAccess>(), charts);
     container.registerSingleton<DailyScan>([daily](ServiceContainer &) { return daily; },
                                            [](DailyScan &scan) { return scan.stopScanning(); });
     container.add<DailyScanCheck>(std::static_pointer_cast<DailyScanCheck>(daily));

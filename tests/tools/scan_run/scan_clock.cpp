@@ -41,7 +41,7 @@ bool canStartQueuedTask(const TaskQueue &queue)
 
 bool driveClockUntil(TwinClock &clock, const ScanEngine &engine, const std::function<bool()> &done,
                      const std::function<void(double)> &onWait, const std::function<void(double)> &onPace,
-                     qint64 limitMs)
+                     qint64 limitMs, const std::function<int()> &otherCalls)
 {
     QElapsedTimer real;
     real.start();
@@ -53,7 +53,7 @@ bool driveClockUntil(TwinClock &clock, const ScanEngine &engine, const std::func
             return true;
         const auto next = clock.waits().nextMoment();
         const double seconds = next ? double(*next - clock.nowMicros()) / 1e6 : 0;
-        const int calls = engine.search().callsInFlight();
+        const int calls = engine.search().callsInFlight() + (otherCalls ? otherCalls() : 0);
         if (next && calls == 0 && !engine.isWorking() && !canStartQueuedTask(engine.queue())) {
             if (onWait)
                 onWait(seconds);

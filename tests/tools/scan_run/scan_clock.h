@@ -33,9 +33,10 @@ private:
 // source call is under way, no scan is busy between its waits and no queued task can
 // start (`onWait` hears of it); during a call only to a pacer's slot up to 6 s away
 // (`onPace`), never to a call's own time limit. False when `done` did not come within
-// `limitMs` of real time.
+// `limitMs` of real time. `otherCalls` counts calls under way outside the engine.
 bool driveClockUntil(TwinClock &clock, const ScanEngine &engine, const std::function<bool()> &done,
                      const std::function<void(double seconds)> &onWait,
-                     const std::function<void(double seconds)> &onPace, qint64 limitMs = 60000);
+                     const std::function<void(double seconds)> &onPace, qint64 limitMs = 60000,
+                     const std::function<int()> &otherCalls = {});
 
 } // namespace quorvel::test

@@ -1,9 +1,12 @@
 #include "app/keywords/scans/daily_scan.h"
+#include "app/keywords/scans/source_chart_reads.h"
 
 #include "tests/app/keywords/scans/scan_world.h"
 #include "tests/support/await_task.h"
 
 #include <QProcess>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -23,7 +26,10 @@ struct DailyWorld
               PreferenceStore::load(world.home.filePath(QStringLiteral("preferences.json")))))
     {}
 
-    void startDaily() { daily = std::make_unique<DailyScan>(*world.engine, world.apps, world.keywords, preferences); }
+    void startDaily(std::shared_ptr<DailyChartReads> charts = nullptr)
+    {
+        daily = std::make_unique<DailyScan>(*world.engine, world.apps, world.keywords, preferences, charts);
+    }
 
     QList<TaskRecord> scansOf(const QString &appId) const
     {
@@ -50,6 +56,19 @@ struct DailyWorld
     ScanWorld world;
     PreferencesAccess preferences;
     std::unique_ptr<DailyScan> daily;
+};
+
+// Chart reads as the test sets them, with each read asked for.
+class ChartReadsDouble : public DailyChartReads
+{
+public:
+    bool servesCharts(const TrackedApp &) const override { return serves; }
+    QCoro::Task<QStringList> chartReadsDue(TrackedApp, QString) override { co_return due; }
+    void queueChartRead(const TrackedApp &app, const QString &today) override { queued << app.id + "|" + today; }
+
+    bool serves = true;
+    QStringList due;
+    QStringList queued;
 };
 
 } // namespace
@@ -134,4 +153,106 @@ TEST(DailyScan, FromTheHourEveryEligibleAppIsScannedOnceAndAFailureAgain)
     ASSERT_TRUE(python.waitForFinished(30000));
     EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()), "day endedAt searched failed issue unfinished\n2024\n")
         << python.readAllStandardError().toStdString();
+}
+
+TEST(DailyScan, ChartsAreDueBySourceCategoriesAndStoreId)
+{
+    struct Case
+    {
+        const char *name;
+        bool serves;
+        QStringList categories;
+        std::optional<QString> storeId;
+        QStringList due;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"no chart source", false, {"games"}, "id1", {"games|us"}, false},
+        {"a category still to read", true, {"games"}, "id1", {"games|us"}, true},
+        {"every category read today", true, {"games"}, "id1", {}, false},
+        {"no categories, a store id to learn them", true, {}, "id1", {}, true},
+        {"no categories and no store id", true, {}, std::nullopt, {}, false},
+    };
+    DailyWorld w(QTime(9, 30));
+    w.world.settings.autoScanHour = 9;
+    TrackedApp app = w.world.addApp("a1", {"us"}, {"budget"});
+    auto charts = std::make_shared<ChartReadsDouble>();
+    w.startDaily(charts);
+    for (const Case &c : cases) {
+        charts->serves = c.serves;
+        charts->due = c.due;
+        app.categories = c.categories;
+        app.storeId = c.storeId;
+        EXPECT_EQ(awaitTask(w.daily->chartReadDue(app)), c.expected) << c.name;
+    }
+}
+
+TEST(DailyScan, TheTickQueuesOneChartReadBesideEachScanAndChartsDueKeepTheDayOpen)
+{
+    DailyWorld w(QTime(9, 30));
+    w.world.settings.autoScanHour = 9;
+    TrackedApp app = w.world.addApp("a1", {"us"}, {"budget"});
+    app.categories = {"games"};
+    awaitTask(w.world.apps.updateApp(app));
+    auto charts = std::make_shared<ChartReadsDouble>();
+    charts->due = {"games|us"};
+    w.startDaily(charts);
+    w.runTo(QTime(9, 55)); // the 40 s tick and two of the 600 s ones
+    EXPECT_EQ(charts->queued, QStringList{"a1|2024-05-01"});
+    EXPECT_EQ(w.scansOf("a1").size(), 1);
+    // Every phrase searched, yet the charts are still due.
+    EXPECT_TRUE(awaitTask(w.daily->isDailyScanNeeded()));
+    charts->due.clear();
+    EXPECT_FALSE(awaitTask(w.daily->isDailyScanNeeded()));
+
+    // A store no chart source serves gets its scan and no chart read.
+    DailyWorld other(QTime(9, 30));
+    other.world.settings.autoScanHour = 9;
+    other.world.addApp("a2", {"us"}, {"budget"});
+    auto none = std::make_shared<ChartReadsDouble>();
+    none->serves = false;
+    other.startDaily(none);
+    other.runTo(QTime(9, 35));
+    EXPECT_TRUE(none->queued.isEmpty());
+    EXPECT_EQ(other.scansOf("a2").size(), 1);
+}
+
+// The reads through the python module and the fake store: each category in each market
+// once a day, the chart request's pages as the store logged them.
+TEST(DailyScan, SourceChartReadsReadEachCategoryAndMarketOnceADay)
+{
+    DailyWorld w(QTime(9, 30));
+    w.world.settings.autoScanHour = 9;
+    TrackedApp app = w.world.addApp("a1", {"us", "gb"}, {"budget"});
+    app.categories = {"games", "finance"};
+    awaitTask(w.world.apps.updateApp(app));
+    auto charts = std::make_shared<SourceChartReads>(
+        moduleScanRouting(*w.world.modules, [&w] { return w.world.settings; }), w.world.queue);
+    EXPECT_TRUE(charts->servesCharts(app));
+    EXPECT_EQ(awaitTask(charts->chartReadsDue(app, "2024-05-01")).size(), 4);
+    w.world.otherCallsInFlight = [&charts] { return charts->callsInFlight(); };
+    w.startDaily(charts);
+    w.runTo(QTime(9, 55));
+
+    QList<TaskRecord> reads;
+    for (const TaskRecord &task : w.world.queue.currentTaskList())
+        if (task.kind == ETaskKind::charts)
+            reads << task;
+    ASSERT_EQ(reads.size(), 1);
+    EXPECT_TRUE(reads[0].automatic);
+    EXPECT_EQ(reads[0].state, ETaskState::done);
+    EXPECT_EQ(reads[0].count, 4) << reads[0].issue.value_or("").toStdString();
+    QStringList chartPages;
+    for (const auto &request : w.world.store.requests())
+        if (request.path.startsWith("/chart"))
+            chartPages << QUrlQuery(QUrl(request.path).query()).queryItemValue("category") + " " +
+                    QUrlQuery(QUrl(request.path).query()).queryItemValue("country") + " " +
+                    QUrlQuery(QUrl(request.path).query()).queryItemValue("page");
+    // games has six apps (two pages), finance five (two pages); nothing read twice.
+    EXPECT_EQ(chartPages,
+              (QStringList{"games us 1", "games us 2", "games gb 1", "games gb 2", "finance us 1", "finance us 2",
+                           "finance gb 1", "finance gb 2"}));
+    EXPECT_TRUE(awaitTask(charts->chartReadsDue(app, "2024-05-01")).isEmpty());
+    EXPECT_FALSE(awaitTask(w.daily->isDailyScanNeeded()));
+    EXPECT_EQ(awaitTask(charts->chartReadsDue(app, "2024-05-02")).size(), 4);
 }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -25,11 +26,26 @@ const QStringList phrases{"budget", "chess", "coin", "puzzle", "save", "sudoku",
 class ScanRunHome
 {
 public:
-    explicit ScanRunHome(const QStringList &scanned = phrases)
+    // `cardsPerRequest`: the module's results carry ids only and their cards are asked
+    // that many at a time, so answers wait in the card queue.
+    explicit ScanRunHome(const QStringList &scanned = phrases, std::optional<int> cardsPerRequest = std::nullopt)
     {
         const QDir fixture(fixtureModule(QStringLiteral("python-store")));
         for (const char *name : {"quorvel-module.json", "store_module.py"})
             QFile::copy(fixture.filePath(QString::fromLatin1(name)), m_module.filePath(QString::fromLatin1(name)));
+        if (cardsPerRequest) {
+            QFile manifest(m_module.filePath("quorvel-module.json"));
+            manifest.open(QIODevice::ReadOnly);
+            QJsonObject module = QJsonDocument::fromJson(manifest.readAll()).object();
+            manifest.close();
+            QJsonObject results = module.value("results").toObject();
+            results.insert("cards", "ids");
+            module.insert("results", results);
+            module.insert("cards", QJsonObject{{"perRequest", *cardsPerRequest}});
+            QFile::remove(manifest.fileName());
+            manifest.open(QIODevice::WriteOnly);
+            manifest.write(QJsonDocument(module).toJson());
+        }
         QJsonArray keywords;
         for (const QString &phrase : scanned)
             keywords.append(QJsonObject{{"uid", "k-" + phrase}, {"market", "us"}, {"phrase", phrase}});
@@ -214,4 +230,58 @@ TEST(ScanRun, AKilledScanKeepsWhatItStoredAndTheNextRunGoesOnFromThere)
 TEST(ScanRun, AKilledDailyScanIsQueuedAgainByTheNextTickAndResumes)
 {
     killAndResume({"--daily"});
+}
+
+// Answers that wait for their cards are only in memory: a kill loses them, and the
+// next run searches those phrases again, and only those.
+TEST(ScanRun, AKillWhileAnswersWaitForCardsLosesNothingAndRepeatsNothing)
+{
+    // 20 ids a request: the four phrases with results wait to the end, the four
+    // without are stored at once.
+    ScanRunHome unbroken(phrases, 20);
+    ASSERT_EQ(unbroken.run("2024-05-01T10:00:00Z").exitCode, 0);
+    const char *rowsAndLeaders =
+        "SELECT phrase || ' ' || day || ' ' || ranking || ' ' || leaders FROM d_b_snapshot_items ORDER BY phrase";
+    const QStringList expectedRows = unbroken.sql(rowsAndLeaders);
+    ASSERT_EQ(expectedRows.size(), phrases.size());
+
+    ScanRunHome home(phrases, 20);
+    home.store.plan(QJsonObject{{"delay", 0.4}, {"count", 100}});
+    QProcess process;
+    home.start(process, "2024-05-01T10:00:00Z");
+    QStringList committed;
+    QByteArray pending;
+    while (!committed.contains("save|us") && process.state() != QProcess::NotRunning) {
+        process.waitForReadyRead(30000);
+        pending += process.readAllStandardOutput();
+        while (pending.contains('\n')) {
+            const qsizetype end = pending.indexOf('\n');
+            const QString line = QString::fromUtf8(pending.left(end));
+            pending.remove(0, end + 1);
+            if (line.startsWith("stored "))
+                committed << line.section(' ', 1, 1);
+        }
+    }
+    ::kill(pid_t(process.processId()), SIGKILL);
+    process.waitForFinished(10000);
+    ASSERT_EQ(process.exitStatus(), QProcess::CrashExit);
+    ASSERT_EQ(committed, (QStringList{"coin|us", "save|us"}));
+    // Killed while budget, chess and puzzle had their answers and no cards were asked.
+    EXPECT_EQ(home.askedPhrases().mid(0, 5), (QStringList{"budget", "chess", "coin", "puzzle", "save"}));
+    for (const auto &request : home.store.requests())
+        EXPECT_FALSE(request.path.startsWith("/apps")) << request.path.toStdString();
+
+    EXPECT_EQ(home.sql("PRAGMA integrity_check"), QStringList{"ok"});
+    EXPECT_EQ(home.sql("SELECT phrase FROM d_b_snapshot_items ORDER BY phrase"), (QStringList{"coin", "save"}));
+
+    home.store.plan(QJsonObject{{"delay", 0}, {"count", 1000}});
+    const qsizetype askedBefore = home.askedPhrases().size();
+    const auto resumed = home.run("2024-05-01T11:00:00Z");
+    EXPECT_EQ(resumed.exitCode, 0);
+    EXPECT_EQ(resumed.record.value("state").toString(), "done");
+    EXPECT_EQ(resumed.record.value("count").toInt(), 6);
+    EXPECT_EQ(home.askedPhrases().mid(askedBefore),
+              (QStringList{"budget", "chess", "puzzle", "sudoku", "tax", "word"}));
+    EXPECT_EQ(home.sql(rowsAndLeaders), expectedRows);
+    EXPECT_EQ(home.sql("SELECT count(*) FROM d_b_snapshot_items WHERE recency = 1"), QStringList{"8"});
 }

@@ -89,7 +89,7 @@ bool ScanWorld::runUntil(const std::function<bool()> &done)
 {
     return driveClockUntil(
         clock, *engine, done, [this](double seconds) { waits << seconds; },
-        [this](double seconds) { paces << seconds; });
+        [this](double seconds) { paces << seconds; }, 60000, otherCallsInFlight);
 }
 
 std::optional<TaskRecord> ScanWorld::finished(const QString &taskId) const

@@ -59,6 +59,8 @@ public:
     std::unique_ptr<ModuleManager> modules;
     std::unique_ptr<ScanEngine> engine;
     QList<TaskRecord> ended;
+    // Source calls under way outside the engine (chart reads).
+    std::function<int()> otherCallsInFlight;
 };
 
 } // namespace quorvel::test
