@@ -1,9 +1,9 @@
 #include "app/ai/settings/local_ai_detection.h"
 
-#include "app/ai/agents/agent_places.h"
+#include "app/ai/agents/agent_adapters.h"
+#include "app/ai/agents/agent_installs.h"
 #include "app/ai/clients/ai_services.h"
 #include "app/sources/calls/wait_clock.h"
-#include "platform/desktop/launch/program_search.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -13,18 +13,6 @@
 namespace quorvel {
 
 namespace {
-
-struct AgentProgram
-{
-    EAiService service;
-    const char *program;
-};
-
-// The adapters' order.
-const AgentProgram agentPrograms[] = {{EAiService::codex, "codex"},
-                                      {EAiService::claudeCode, "claude"},
-                                      {EAiService::openCode, "opencode"},
-                                      {EAiService::cursor, "cursor-agent"}};
 
 QString probeAddress(EAiService service)
 {
@@ -60,9 +48,8 @@ QCoro::Task<std::vector<EAiService>> detectLocalAiProviders(QNetworkAccessManage
     QCoro::Task<bool> ollama = probeLocalModelServer(network, EAiService::ollama);
     QCoro::Task<bool> lmStudio = probeLocalModelServer(network, EAiService::lmStudio);
     std::vector<EAiService> found;
-    const QStringList folders = agentSearchFolders();
-    for (const AgentProgram &agent : agentPrograms)
-        if (launch::findOnPath(QString::fromUtf8(agent.program), folders))
+    for (const AgentAdapter &agent : agentAdapterList())
+        if (resolveAgentExecutable(agent.programName))
             found.push_back(agent.service);
     if (co_await std::move(ollama))
         found.push_back(EAiService::ollama);

@@ -3,12 +3,15 @@
 
 #include "ai_settings_fixture.h"
 
+#include "app/ai/agents/agent_client.h"
 #include "app/ai/settings/ai_connection_actions.h"
 #include "app/ai/settings/ai_settings_records.h"
 #include "tests/support/await_task.h"
 #include "tests/support/keyring_session.h"
 
 #include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QUrl>
 
@@ -244,6 +247,29 @@ TEST_F(AiConnectionActionsTest, ARoleWhoseConnectionWasDeletedFailsAsOffAndKeeps
     EXPECT_TRUE(result.failed);
     EXPECT_EQ(result.message, QStringLiteral("AI is off. Choose a connection for the smart model: Settings → AI."));
     EXPECT_FALSE(gateway.roleCheck(EAiRole::smart));
+}
+
+TEST_F(AiConnectionActionsTest, AnAgentConnectionIsCheckedByFindingItsProgram)
+{
+    gateway.setAgentClientFactory(&makeAgentClient);
+    QTemporaryDir folder;
+    const QString program = folder.filePath(QStringLiteral("claude"));
+    QFile script(program);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho '9.9.9 (Claude Code)'\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+
+    const AiCheckResult found =
+        awaitTask(checkAiConnection(gateway, aiConnection(freshId(), EAiService::claudeCode, program), QString()));
+    EXPECT_FALSE(found.failed) << found.message.toStdString();
+    EXPECT_EQ(found.message, QStringLiteral("Found: %1 · 9.9.9 (Claude Code)").arg(program));
+
+    const QString missing = folder.filePath(QStringLiteral("gone/claude"));
+    const AiCheckResult absent =
+        awaitTask(checkAiConnection(gateway, aiConnection(freshId(), EAiService::claudeCode, missing), QString()));
+    EXPECT_TRUE(absent.failed);
+    EXPECT_TRUE(absent.message.contains(missing)) << absent.message.toStdString();
 }
 
 QStringList capturedLog;

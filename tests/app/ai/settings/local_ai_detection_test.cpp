@@ -6,6 +6,7 @@
 #include "app/ai/settings/local_ai_detection.h"
 #include "tests/support/test_support.h"
 
+#include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QTcpServer>
@@ -77,14 +78,28 @@ protected:
         }
         savedPath = qgetenv("PATH");
         savedHome = qgetenv("HOME");
+        savedData = qgetenv("XDG_DATA_HOME");
         // Only the fakes: the agents' own install places are under an empty home.
         qputenv("PATH", programs.path().toUtf8());
         qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral(".local/share")).toUtf8());
     }
     void TearDown() override
     {
         qputenv("PATH", savedPath);
         qputenv("HOME", savedHome);
+        qputenv("XDG_DATA_HOME", savedData);
+    }
+    // claude as its own installer leaves it: a file per version, off the search folders.
+    void installClaudeVersion(const QString &version)
+    {
+        const QString folder = home.filePath(QStringLiteral(".local/share/claude/versions"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile program(QDir(folder).filePath(version));
+        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+        program.write("#!/bin/sh\nexit 0\n");
+        program.close();
+        program.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     }
 
     std::vector<EAiService> detect(bool passWaits)
@@ -99,6 +114,7 @@ protected:
     QTemporaryDir home;
     QByteArray savedPath;
     QByteArray savedHome;
+    QByteArray savedData;
     ManualClockScope clocks;
     QNetworkAccessManager network;
 };
