@@ -8,6 +8,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(Q_OS_LINUX)
+#include <sched.h>
+#endif
+
 #if defined(__x86_64__) || defined(__i386__)
 #include "app/ui/core/blur_direct_kernel.h"
 
@@ -85,12 +89,24 @@ using BlurRows = void (*)(QImage &, const DirectKernel &, const ColumnSpan &);
 // Below this many pixels a blur takes less time than handing work to another thread.
 constexpr qsizetype smallestSplitPixels = 256 * 256;
 
+// The cores this process may run on: a process held to one core gains nothing from threads
+// but their switches, and Qt's count is of the whole machine.
+int usableCores()
+{
+#if defined(Q_OS_LINUX)
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+#endif
+    return std::max(1, QThread::idealThreadCount());
+}
+
 // The blur's own threads: the shared pool may be busy with work that waits on the window.
 QThreadPool &blurPool()
 {
     static QThreadPool *pool = [] {
         auto *p = new QThreadPool;
-        p->setMaxThreadCount(std::max(1, std::min(QThread::idealThreadCount(), 4) - 1));
+        p->setMaxThreadCount(std::max(1, std::min(usableCores(), 4) - 1));
         p->setExpiryTimeout(-1);
         return p;
     }();
@@ -101,7 +117,7 @@ int threadsForBlur(const QImage &image, int asked)
 {
     if (asked > 0)
         return asked;
-    if (qsizetype(image.width()) * image.height() < smallestSplitPixels)
+    if (qsizetype(image.width()) * image.height() < smallestSplitPixels || usableCores() == 1)
         return 1;
     return blurPool().maxThreadCount() + 1;
 }
