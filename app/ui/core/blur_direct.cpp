@@ -5,6 +5,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -137,14 +138,15 @@ std::vector<quint16> keptColumns(const QImage &image, int from, int to)
     return kept;
 }
 
-// Splits the strips into `threads` spans of whole strips, keeps what each reads past its
-// edges, and runs the first span here while the pool runs the others.
+// Splits the strips into spans of whole strips, two for each thread, keeps what each reads
+// past its edges, and lets this thread and the pool's take the spans one by one: a thread
+// slowed by other work on its core takes fewer, and the others do the rest.
 void blurInSpans(QImage &image, const DirectKernel &kernel, int threads, BlurRows rows)
 {
     const int samples = image.width() * 4;
     const int strips = (samples + stripSamples - 1) / stripSamples;
-    const int count = std::min(threads, strips);
-    if (count <= 1) {
+    const int count = std::min(2 * threads, strips);
+    if (threads <= 1 || count <= 1) {
         rows(image, kernel, {});
         return;
     }
@@ -163,15 +165,21 @@ void blurInSpans(QImage &image, const DirectKernel &kernel, int threads, BlurRow
         spans[i].leftKept = before[i].data();
         spans[i - 1].rightKept = after[i - 1].data();
     }
+    std::atomic<int> next{0};
+    const auto takeSpans = [&] {
+        for (int i = next++; i < count; i = next++)
+            rows(image, kernel, spans[size_t(i)]);
+    };
+    const int helpers = std::min(threads, count) - 1;
     QSemaphore done;
-    for (size_t i = 1; i < spans.size(); ++i) {
-        blurPool().start([&image, &kernel, &done, rows, span = spans[i]] {
-            rows(image, kernel, span);
+    for (int i = 0; i < helpers; ++i) {
+        blurPool().start([&takeSpans, &done] {
+            takeSpans();
             done.release();
         });
     }
-    rows(image, kernel, spans[0]);
-    done.acquire(count - 1);
+    takeSpans();
+    done.acquire(helpers);
 }
 
 } // namespace
