@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace quorvel::blur_direct {
@@ -33,6 +34,12 @@ void blurRows(QImage &image, const DirectKernel &kernel, const ColumnSpan &span)
     const int spanBegin = span.begin, spanEnd = span.end < 0 ? samples : span.end;
     const int reach = 4 * r; // samples each side a filtered sample reads
     const bool opaque = image.format() == QImage::Format_RGB32;
+    // A pass over the whole image detaches it here. Spans side by side have it detached
+    // beforehand and only read its address: detaching writes to the image's shared header.
+    uchar *const pixels =
+        span.leftKept || span.rightKept ? const_cast<uchar *>(std::as_const(image).constBits()) : image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const auto row = [pixels, stride](int y) { return pixels + y * stride; };
 
     V weights[DirectKernel::maxRadius + 1];
     for (int k = 0; k <= r; ++k)
@@ -84,7 +91,7 @@ void blurRows(QImage &image, const DirectKernel &kernel, const ColumnSpan &span)
         std::memcpy(left.data(), span.leftKept, size_t(h) * keptBytes);
 
     const auto across = [&](int y, int x0, int x1) {
-        const uchar *in = image.constScanLine(y);
+        const uchar *in = row(y);
         quint16 *middle = line.data() + reach;
         if (x0 > 0) {
             std::memcpy(line.data(), left.data() + size_t(y) * reach, keptBytes);
@@ -99,7 +106,7 @@ void blurRows(QImage &image, const DirectKernel &kernel, const ColumnSpan &span)
         // Rows are far apart in memory and a strip reads only a little of each: the part a
         // few rows on is asked for now, so it is in the cache when its turn comes.
         if (y + prefetchRows < h) {
-            const uchar *ahead = image.constScanLine(y + prefetchRows);
+            const uchar *ahead = row(y + prefetchRows);
             for (int at = x0 - reach > 0 ? x0 - reach : 0; at < readTo; at += 64)
                 __builtin_prefetch(ahead + at);
         }
@@ -132,7 +139,7 @@ void blurRows(QImage &image, const DirectKernel &kernel, const ColumnSpan &span)
             lower[k] = ringRow(std::max(y - k, 0));
             upper[k] = ringRow(std::min(y + k, h - 1));
         }
-        uchar *out = image.scanLine(y) + x0;
+        uchar *out = row(y) + x0;
         const int count = x1 - x0;
         filter(lower, ringRow(y), upper, count, downBias, [out, count, opaque](int at, V sum) {
             if (at + lanes <= count) {
