@@ -1,7 +1,17 @@
 #include "app/ui/core/blur_direct.h"
 
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <vector>
+
+#if defined(Q_OS_LINUX)
+#include <sched.h>
+#endif
 
 #if defined(__x86_64__) || defined(__i386__)
 #include "app/ui/core/blur_direct_kernel.h"
@@ -75,11 +85,108 @@ struct Sse2Lanes
     }
 };
 
+using BlurRows = void (*)(QImage &, const DirectKernel &, const ColumnSpan &);
+
+// Below this many pixels a blur takes less time than handing work to another thread.
+constexpr qsizetype smallestSplitPixels = 256 * 256;
+
+// The cores this process may run on: a process held to one core gains nothing from threads
+// but their switches, and Qt's count is of the whole machine.
+int usableCores()
+{
+#if defined(Q_OS_LINUX)
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+#endif
+    return std::max(1, QThread::idealThreadCount());
+}
+
+// The blur's own threads: the shared pool may be busy with work that waits on the window.
+QThreadPool &blurPool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(std::max(1, std::min(usableCores(), 4) - 1));
+        p->setExpiryTimeout(-1);
+        return p;
+    }();
+    return *pool;
+}
+
+int threadsForBlur(const QImage &image, int asked)
+{
+    if (asked > 0)
+        return asked;
+    if (qsizetype(image.width()) * image.height() < smallestSplitPixels || usableCores() == 1)
+        return 1;
+    return blurPool().maxThreadCount() + 1;
+}
+
+// The widened samples from `from` to `to` of every row, the image's last pixel repeated past
+// its end, as a span reads them next to its edge.
+std::vector<quint16> keptColumns(const QImage &image, int from, int to)
+{
+    const int samples = image.width() * 4;
+    std::vector<quint16> kept(size_t(image.height()) * size_t(to - from));
+    quint16 *out = kept.data();
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar *in = image.constScanLine(y);
+        for (int s = from; s < to; ++s)
+            *out++ = quint16((s < samples ? in[s] : in[samples - 4 + s % 4]) << 7);
+    }
+    return kept;
+}
+
+// Splits the strips into spans of whole strips, two for each thread, keeps what each reads
+// past its edges, and lets this thread and the pool's take the spans one by one: a thread
+// slowed by other work on its core takes fewer, and the others do the rest.
+void blurInSpans(QImage &image, const DirectKernel &kernel, int threads, BlurRows rows)
+{
+    const int samples = image.width() * 4;
+    const int strips = (samples + stripSamples - 1) / stripSamples;
+    const int count = std::min(2 * threads, strips);
+    if (threads <= 1 || count <= 1) {
+        rows(image, kernel, {});
+        return;
+    }
+    image.bits(); // detached here, once, not by each thread's first write
+    const int reach = 4 * kernel.radius;
+    std::vector<ColumnSpan> spans(static_cast<size_t>(count));
+    std::vector<std::vector<quint16>> before(static_cast<size_t>(count)), after(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        spans[size_t(i)].begin = strips * i / count * stripSamples;
+        spans[size_t(i)].end = i + 1 < count ? strips * (i + 1) / count * stripSamples : samples;
+    }
+    for (size_t i = 1; i < spans.size(); ++i) {
+        const int edge = spans[i].begin;
+        before[i] = keptColumns(image, edge - reach, edge);
+        after[i - 1] = keptColumns(image, edge, edge + reach);
+        spans[i].leftKept = before[i].data();
+        spans[i - 1].rightKept = after[i - 1].data();
+    }
+    std::atomic<int> next{0};
+    const auto takeSpans = [&] {
+        for (int i = next++; i < count; i = next++)
+            rows(image, kernel, spans[size_t(i)]);
+    };
+    const int helpers = std::min(threads, count) - 1;
+    QSemaphore done;
+    for (int i = 0; i < helpers; ++i) {
+        blurPool().start([&takeSpans, &done] {
+            takeSpans();
+            done.release();
+        });
+    }
+    takeSpans();
+    done.acquire(helpers);
+}
+
 } // namespace
 
-void blurRowsSse2(QImage &image, const DirectKernel &kernel)
+void blurRowsSse2(QImage &image, const DirectKernel &kernel, const ColumnSpan &span)
 {
-    blurRows<Sse2Lanes>(image, kernel);
+    blurRows<Sse2Lanes>(image, kernel, span);
 }
 
 #endif
@@ -98,7 +205,7 @@ bool directBlurCovers(double sigma)
 #endif
 }
 
-void directGaussianBlur(QImage &image, double sigma)
+void directGaussianBlur(QImage &image, double sigma, int threads)
 {
 #if defined(QUORVEL_DIRECT_BLUR)
     if (image.isNull() || !directBlurCovers(sigma))
@@ -107,13 +214,12 @@ void directGaussianBlur(QImage &image, double sigma)
         image.convertTo(QImage::Format_ARGB32_Premultiplied);
     const blur_direct::DirectKernel kernel = blur_direct::kernelForSigma(sigma);
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2)
-        blur_direct::blurRowsAvx2(image, kernel);
-    else
-        blur_direct::blurRowsSse2(image, kernel);
+    blur_direct::blurInSpans(image, kernel, blur_direct::threadsForBlur(image, threads),
+                             avx2 ? blur_direct::blurRowsAvx2 : blur_direct::blurRowsSse2);
 #else
     Q_UNUSED(image);
     Q_UNUSED(sigma);
+    Q_UNUSED(threads);
 #endif
 }
 

@@ -24,9 +24,25 @@ struct DirectKernel
 
 DirectKernel kernelForSigma(double sigma);
 
+// The image goes through in strips of this many samples (128 pixels), which keep the ring of
+// rows close in the cache.
+constexpr int stripSamples = 128 * 4;
+
+// The columns one pass blurs, in samples, from `begin` (a multiple of stripSamples) to `end`
+// (-1: the image's end). Spans run side by side on separate threads; a span that starts or
+// ends inside the image reads the widened samples past its edge from `leftKept` and
+// `rightKept` (4 × radius a row, kept before any span wrote), never from the image.
+struct ColumnSpan
+{
+    int begin = 0;
+    int end = -1;
+    const quint16 *leftKept = nullptr;
+    const quint16 *rightKept = nullptr;
+};
+
 // The loops, one per instruction set (blur_direct_avx2.cpp holds the AVX2 one).
-void blurRowsSse2(QImage &image, const DirectKernel &kernel);
-void blurRowsAvx2(QImage &image, const DirectKernel &kernel);
+void blurRowsSse2(QImage &image, const DirectKernel &kernel, const ColumnSpan &span = {});
+void blurRowsAvx2(QImage &image, const DirectKernel &kernel, const ColumnSpan &span = {});
 
 } // namespace blur_direct
 
@@ -34,7 +50,9 @@ void blurRowsAvx2(QImage &image, const DirectKernel &kernel);
 bool directBlurCovers(double sigma);
 
 // Blurs an RGB32 or premultiplied ARGB32 image in place, edges repeated, keeping its
-// format; other formats are converted to premultiplied ARGB32 first.
-void directGaussianBlur(QImage &image, double sigma);
+// format; other formats are converted to premultiplied ARGB32 first. Large images are split
+// into column spans over up to `threads` threads (0: as many as suit this machine); the
+// pixels are the same whatever the count.
+void directGaussianBlur(QImage &image, double sigma, int threads = 0);
 
 } // namespace quorvel

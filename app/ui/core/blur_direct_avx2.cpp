@@ -55,9 +55,9 @@ struct Avx2Lanes
 
 } // namespace
 
-void blurRowsAvx2(QImage &image, const DirectKernel &kernel)
+void blurRowsAvx2(QImage &image, const DirectKernel &kernel, const ColumnSpan &span)
 {
-    blurRows<Avx2Lanes>(image, kernel);
+    blurRows<Avx2Lanes>(image, kernel, span);
 }
 
 } // namespace quorvel::blur_direct

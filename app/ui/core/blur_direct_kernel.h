@@ -5,7 +5,7 @@
 // built for its own instruction set, and each instantiation names its own lane type, so
 // the copies never mix.
 //
-// Values are 16-bit levels × 128. The image goes through in strips of columns; in each,
+// Values are 16-bit levels × 128. A span of the image goes through in strips of columns; in each,
 // a row is widened into a line padded with its edge pixels, filtered across into a ring of
 // rows, and once the ring holds every row an output row needs, filtered down into that row
 // of the image. The ring stays in the first-level cache, and the image is read and written
@@ -19,21 +19,27 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace quorvel::blur_direct {
 
 template <typename Lanes>
-void blurRows(QImage &image, const DirectKernel &kernel)
+void blurRows(QImage &image, const DirectKernel &kernel, const ColumnSpan &span)
 {
     using V = typename Lanes::Vector;
     constexpr int lanes = Lanes::count;
-    // Strips of 128 pixels keep the ring of rows close in the cache.
-    constexpr int stripSamples = 128 * 4;
     const int w = image.width(), h = image.height(), r = kernel.radius;
     const int samples = w * 4;
+    const int spanBegin = span.begin, spanEnd = span.end < 0 ? samples : span.end;
     const int reach = 4 * r; // samples each side a filtered sample reads
     const bool opaque = image.format() == QImage::Format_RGB32;
+    // A pass over the whole image detaches it here. Spans side by side have it detached
+    // beforehand and only read its address: detaching writes to the image's shared header.
+    uchar *const pixels =
+        span.leftKept || span.rightKept ? const_cast<uchar *>(std::as_const(image).constBits()) : image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const auto row = [pixels, stride](int y) { return pixels + y * stride; };
 
     V weights[DirectKernel::maxRadius + 1];
     for (int k = 0; k <= r; ++k)
@@ -78,11 +84,14 @@ void blurRows(QImage &image, const DirectKernel &kernel)
     };
     // The strip to the left has already written its blur over the samples this strip reads
     // before its start: it keeps their widened originals aside, row by row, before it does.
+    // A span that starts inside the image is handed the same, kept before any span wrote.
     std::vector<quint16> left(size_t(h) * reach), nextLeft(size_t(h) * reach);
     const size_t keptBytes = size_t(reach) * sizeof(quint16);
+    if (span.leftKept)
+        std::memcpy(left.data(), span.leftKept, size_t(h) * keptBytes);
 
     const auto across = [&](int y, int x0, int x1) {
-        const uchar *in = image.constScanLine(y);
+        const uchar *in = row(y);
         quint16 *middle = line.data() + reach;
         if (x0 > 0) {
             std::memcpy(line.data(), left.data() + size_t(y) * reach, keptBytes);
@@ -91,11 +100,13 @@ void blurRows(QImage &image, const DirectKernel &kernel)
             for (int i = -reach; i < 0; ++i)
                 middle[i] = quint16(in[(i % 4 + 4) % 4] << 7);
         }
-        const int readTo = std::min(x1 + reach, samples);
+        // Past a span's end another span may be writing: what lies there was kept beforehand.
+        const bool keptRight = span.rightKept && x1 == spanEnd;
+        const int readTo = keptRight ? x1 : std::min(x1 + reach, samples);
         // Rows are far apart in memory and a strip reads only a little of each: the part a
         // few rows on is asked for now, so it is in the cache when its turn comes.
         if (y + prefetchRows < h) {
-            const uchar *ahead = image.constScanLine(y + prefetchRows);
+            const uchar *ahead = row(y + prefetchRows);
             for (int at = x0 - reach > 0 ? x0 - reach : 0; at < readTo; at += 64)
                 __builtin_prefetch(ahead + at);
         }
@@ -106,8 +117,11 @@ void blurRows(QImage &image, const DirectKernel &kernel)
             middle[i - x0] = quint16(in[i] << 7);
         // Past the image's end the last pixel repeats, as far as the last block reads.
         const int blocks = (x1 - x0 + block * lanes - 1) / (block * lanes) * (block * lanes);
-        for (int at = readTo - x0; at < blocks + reach; ++at)
-            middle[at] = quint16(in[samples - 4 + at % 4] << 7);
+        if (keptRight)
+            std::memcpy(middle + (x1 - x0), span.rightKept + size_t(y) * reach, keptBytes);
+        else
+            for (int at = readTo - x0; at < blocks + reach; ++at)
+                middle[at] = quint16(in[samples - 4 + at % 4] << 7);
         if (x1 < samples)
             std::memcpy(nextLeft.data() + size_t(y) * reach, middle + (x1 - x0) - reach, keptBytes);
         const quint16 *lower[DirectKernel::maxRadius + 1], *upper[DirectKernel::maxRadius + 1];
@@ -125,7 +139,7 @@ void blurRows(QImage &image, const DirectKernel &kernel)
             lower[k] = ringRow(std::max(y - k, 0));
             upper[k] = ringRow(std::min(y + k, h - 1));
         }
-        uchar *out = image.scanLine(y) + x0;
+        uchar *out = row(y) + x0;
         const int count = x1 - x0;
         filter(lower, ringRow(y), upper, count, downBias, [out, count, opaque](int at, V sum) {
             if (at + lanes <= count) {
@@ -139,8 +153,8 @@ void blurRows(QImage &image, const DirectKernel &kernel)
         });
     };
 
-    for (int x0 = 0; x0 < samples; x0 += stripSamples) {
-        const int x1 = std::min(x0 + stripSamples, samples);
+    for (int x0 = spanBegin; x0 < spanEnd; x0 += stripSamples) {
+        const int x1 = std::min(x0 + stripSamples, spanEnd);
         // Each output row once the rows r below it have been filtered across.
         for (int y = 0; y < h; ++y) {
             across(y, x0, x1);

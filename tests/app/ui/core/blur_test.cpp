@@ -158,6 +158,39 @@ TEST(Blur, DirectBlurHoldsItsBoundAtEverySizeAndOnEveryInstructionSet)
     }
 }
 
+// Split over threads, each span reads past its edges what was there before any span wrote:
+// the pixels are the same whatever the count, at widths that leave a narrow last strip and
+// with more threads than strips.
+TEST(Blur, DirectBlurGivesTheSamePixelsWhateverTheThreadCount)
+{
+    const QSize sizes[] = {{1280, 120}, {1290, 61}, {300, 40}};
+    const auto busy = [](int x, int y) {
+        const int a = (x / 5 + y / 3) % 4 ? 255 : 60;
+        const int v = ((x / 3) + (y / 2)) % 2 ? 240 : 20;
+        return qRgba(v * a / 255, (x * 13 % 256) * a / 255, (y * 7 % 256) * a / 255, a);
+    };
+    for (const QSize size : sizes) {
+        for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
+            for (const double sigma : {1.5, 4.0, 6.5}) {
+                QImage input = pattern(size.width(), size.height(), busy);
+                if (format == QImage::Format_RGB32)
+                    input = input.convertToFormat(QImage::Format_RGB32);
+                QImage single = input;
+                directGaussianBlur(single, sigma, 1);
+                ASSERT_NE(single, input);
+                for (const int threads : {2, 3, 4, 16}) {
+                    SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << " format " << format
+                                                    << " sigma " << sigma << " threads " << threads);
+                    QImage shared = input; // shares its pixels with the input until written
+                    directGaussianBlur(shared, sigma, threads);
+                    EXPECT_EQ(shared, single);
+                    EXPECT_NE(input, single);
+                }
+            }
+        }
+    }
+}
+
 TEST(Blur, AtReducedResolutionStaysWithinTheSameBound)
 {
     const struct
