@@ -58,11 +58,12 @@ ByteList readFile(const std::string &path)
     if (file == nullptr)
         throw std::runtime_error("cannot read " + path);
     ByteList bytes;
+    constexpr std::size_t kBlock = 1 << 20;
     std::error_code error;
     const auto size = fs::file_size(path, error);
+    // room for the file and the last, empty read: the list is never grown and copied
     if (!error)
-        bytes.reserve(static_cast<std::size_t>(size));
-    constexpr std::size_t kBlock = 1 << 20;
+        bytes.reserve(static_cast<std::size_t>(size) + kBlock);
     for (;;) {
         const std::size_t used = bytes.size();
         bytes.resize(used + kBlock);
