@@ -188,14 +188,14 @@ void Runtime::materialize(StructObj *s)
 Value Interpreter::fromJson(std::shared_ptr<const nlohmann::json> root, const nlohmann::json *node)
 {
     const nlohmann::json &j = node ? *node : *root;
-    std::shared_ptr<const void> keep = root;
+    std::shared_ptr<const void> keep = std::move(root);
     return lazyChild(*m_rt, j, keep, 0);
 }
 
 Value Interpreter::fromJson(std::shared_ptr<const nlohmann::ordered_json> root, const nlohmann::ordered_json *node)
 {
     const nlohmann::ordered_json &j = node ? *node : *root;
-    std::shared_ptr<const void> keep = root;
+    std::shared_ptr<const void> keep = std::move(root);
     return lazyChild(*m_rt, j, keep, 0);
 }
 
