@@ -58,6 +58,19 @@ Value lazyChild(Runtime &rt, const J &j, const std::shared_ptr<const void> &root
     return Value();
 }
 
+// Starts fetching the entries of a map from memory.
+template <class J>
+void prefetchEntries(const J &j)
+{
+    const auto &items = j.template get_ref<const typename J::object_t &>();
+    if (items.empty())
+        return;
+    const char *from = reinterpret_cast<const char *>(&*items.begin());
+    const char *to = from + std::min<size_t>(items.size() * sizeof(*items.begin()), 1024);
+    for (const char *p = from; p < to; p += 64)
+        __builtin_prefetch(p);
+}
+
 // `firstRead`: nothing of the map was read yet.
 template <class J>
 const J *findInJson(Runtime &rt, const J &j, Sym name, bool firstRead)
@@ -71,13 +84,8 @@ const J *findInJson(Runtime &rt, const J &j, Sym name, bool firstRead)
             rt.lazyHints.resize(size_t(name) + 1, 0);
         uint32_t &hint = rt.lazyHints[name];
         auto first = items.begin();
-        if (firstRead && !items.empty()) {
-            // the first read of a map: fetch its entries together rather than one by one
-            const char *from = reinterpret_cast<const char *>(items.data());
-            const char *to = from + std::min<size_t>(items.size() * sizeof(*first), 1024);
-            for (const char *p = from; p < to; p += 64)
-                __builtin_prefetch(p);
-        }
+        if (firstRead)
+            prefetchEntries(j); // the first read of a map: fetch its entries together
         if (hint < items.size() && first[hint].first == key)
             return &first[hint].second;
         for (size_t k = 0; k < items.size(); ++k)
@@ -143,6 +151,28 @@ void fillAll(Runtime &rt, StructObj *s)
     s->members = std::move(all);
 }
 
+// A host reads the rows of an array one after another, each from memory far from the
+// last: while this row runs, the ones after it are fetched, each step one pointer deeper
+// (the map of the row three on, the entries of the row two on, the maps in the next row).
+template <class J>
+void prefetchFollowingRows(const J &root, const J *row)
+{
+    if (!root.is_array())
+        return;
+    const auto &rows = root.template get_ref<const typename J::array_t &>();
+    if (rows.empty() || row < rows.data() || row >= rows.data() + rows.size())
+        return;
+    const size_t at = size_t(row - rows.data());
+    if (at + 3 < rows.size() && rows[at + 3].is_object())
+        __builtin_prefetch(&rows[at + 3].template get_ref<const typename J::object_t &>());
+    if (at + 2 < rows.size() && rows[at + 2].is_object())
+        prefetchEntries(rows[at + 2]);
+    if (at + 1 < rows.size() && rows[at + 1].is_object())
+        for (const auto &member : rows[at + 1].items())
+            if (member.value().is_object())
+                __builtin_prefetch(&member.value().template get_ref<const typename J::object_t &>());
+}
+
 } // namespace
 
 Value Runtime::lazyStruct(std::shared_ptr<const void> root, const void *object, bool ordered)
@@ -188,14 +218,16 @@ void Runtime::materialize(StructObj *s)
 Value Interpreter::fromJson(std::shared_ptr<const nlohmann::json> root, const nlohmann::json *node)
 {
     const nlohmann::json &j = node ? *node : *root;
-    std::shared_ptr<const void> keep = root;
+    prefetchFollowingRows(*root, &j);
+    std::shared_ptr<const void> keep = std::move(root);
     return lazyChild(*m_rt, j, keep, 0);
 }
 
 Value Interpreter::fromJson(std::shared_ptr<const nlohmann::ordered_json> root, const nlohmann::ordered_json *node)
 {
     const nlohmann::ordered_json &j = node ? *node : *root;
-    std::shared_ptr<const void> keep = root;
+    prefetchFollowingRows(*root, &j);
+    std::shared_ptr<const void> keep = std::move(root);
     return lazyChild(*m_rt, j, keep, 0);
 }
 

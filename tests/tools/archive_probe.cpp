@@ -10,6 +10,7 @@
 //                                           entry of a zip. With --max-output, more
 //                                           than N decoded bytes fail the decode
 //                                           (what came before the limit is written).
+//                                           A zstd file is read in pieces, never whole.
 //   archive_probe encode FORMAT LEVEL FILE  our encoder's output (zstd, bzip2, xz,
 //                                           deflate)
 //   archive_probe zip DIR OUT               a zip of DIR's files written by our writer
@@ -31,6 +32,8 @@
 #include "app/files/codecs/lzma/lzma_file.h"
 #include "app/files/codecs/bzip2/bzip2_decoder.h"
 #include "app/files/codecs/bzip2/bzip2_encoder.h"
+
+#include "tests/tools/streamed_file_input.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -58,11 +61,12 @@ ByteList readFile(const std::string &path)
     if (file == nullptr)
         throw std::runtime_error("cannot read " + path);
     ByteList bytes;
+    constexpr std::size_t kBlock = 1 << 20;
     std::error_code error;
     const auto size = fs::file_size(path, error);
+    // room for the file and the last, empty read: the list is never grown and copied
     if (!error)
-        bytes.reserve(static_cast<std::size_t>(size));
-    constexpr std::size_t kBlock = 1 << 20;
+        bytes.reserve(static_cast<std::size_t>(size) + kBlock);
     for (;;) {
         const std::size_t used = bytes.size();
         bytes.resize(used + kBlock);
@@ -188,8 +192,6 @@ void decodeInto(const std::string &format, const ByteList &data, ByteOutputBase 
     ByteInput input{ByteSpan(data)};
     if (format == "deflate") {
         inflateInput(input, output);
-    } else if (format == "zstd") {
-        quorvel::codecs::runZstdDecoding(quorvel::codecs::ZstdDecoderSettings(), input, output);
     } else if (format == "xz") {
         quorvel::codecs::decodeXz(quorvel::codecs::XzDecoderOptions(), input, output);
     } else if (format == "bzip2") {
@@ -212,11 +214,19 @@ void decodeInto(const std::string &format, const ByteList &data, ByteOutputBase 
 
 void decode(const std::string &format, const std::string &path, std::optional<std::int64_t> maxOutput)
 {
-    const ByteList data = readFile(path);
     static char buffer[1 << 20];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
     StdoutOutput output;
-    limitOutputSize(output, maxOutput, [&](ByteOutputBase &limited) { decodeInto(format, data, limited); });
+    if (format == "zstd") {
+        // read as a stream: the file is never held whole, only its decoder's window
+        StreamedFileInput input(path);
+        limitOutputSize(output, maxOutput, [&](ByteOutputBase &limited) {
+            quorvel::codecs::runZstdDecoding(quorvel::codecs::ZstdDecoderSettings(), input, limited);
+        });
+    } else {
+        const ByteList data = readFile(path);
+        limitOutputSize(output, maxOutput, [&](ByteOutputBase &limited) { decodeInto(format, data, limited); });
+    }
     output.flush();
 }
 

@@ -394,6 +394,21 @@ TEST(HostCalls, BindTheirArgumentsAsScriptCallsDo)
     EXPECT_EQ(plain("f", {one, one, one, one}), "error: /t/main.ht:1:1: 'f' expects at most 3 arguments but got 4");
 }
 
+// Rows of an array are read in turn, up to the last; a node from elsewhere reads as well.
+TEST(PlainData, RowsOfASharedArrayReadToTheLast)
+{
+    auto doc = std::make_shared<const nlohmann::ordered_json>(nlohmann::ordered_json::parse(
+        R"([{"a": {"n": 1}, "l": [{"a": {"n": 10}}]}, {"a": {"n": 2}}, 5, {"a": {"n": 3}}, {"a": {"n": 4}, "b": {}}])"));
+    Interpreter interp;
+    interp.evaluate(QStringLiteral("/t.ht"), QStringLiteral("fun read(k) => k is int ? k : k.a.n;\n"));
+    std::string got;
+    for (const auto &row : *doc)
+        got += interp.toPlain(interp.call(QStringLiteral("read"), {interp.fromJson(doc, &row)})).dump() + ' ';
+    const nlohmann::ordered_json &inner = (*doc)[0]["l"][0];
+    got += interp.toPlain(interp.call(QStringLiteral("read"), {interp.fromJson(doc, &inner)})).dump();
+    EXPECT_EQ(got, "1 2 5 3 4 10");
+}
+
 // Freed structs are reused: one made after a row of data was dropped starts empty.
 TEST(PlainData, AStructMadeAfterARowWasFreedStartsEmpty)
 {

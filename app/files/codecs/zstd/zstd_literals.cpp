@@ -5,6 +5,7 @@
 #include "app/files/codecs/zstd/zstd_errors.h"
 #include "app/files/codecs/zstd/zstd_sequences.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -74,13 +75,12 @@ void decodeOneLiteralStream(const HuffmanDecodingTable &table, const uint8_t *co
     BackwardBitReader r;
     if (!r.init(content, start, size, inputSize))
         huffmanError("Stream is empty or unterminated");
-    const int tl = table.tableLog;
     for (int64_t i = 0; i < count; ++i) {
         if (r.overflow || r.consumed > r.bitLimit)
             huffmanError("Stream is shorter than its literals");
-        const uint16_t cell = table.cells[peekBits(r.container, r.consumed, tl)];
-        dest[i] = uint8_t(cell);
-        r.consumed += cell >> 8;
+        const uint16_t cell = table.cells[peekBits(r.container, r.consumed, HuffmanDecodingTable::lookupBits)];
+        dest[i] = uint8_t(cell >> 8);
+        r.consumed += cell & 0xFF;
         r.refill();
     }
     if (!r.atExactEnd())
@@ -106,12 +106,11 @@ void decodeSingleLiteralStream(const HuffmanDecodingTable &table, const uint8_t 
     int64_t load = end - 8;
     uint64_t container = loadLe64(content + load);
     int consumed = 8 - floorLog2(last);
-    const int tl = table.tableLog;
     const uint16_t *cells = table.cells;
     for (int64_t i = 0; i < count; ++i) {
-        const uint16_t cell = cells[peekBitsFast(container, consumed & 63, tl)];
-        dest[i] = uint8_t(cell);
-        consumed += cell >> 8;
+        const uint16_t cell = cells[peekBitsFast(container, consumed & 63, HuffmanDecodingTable::lookupBits)];
+        dest[i] = uint8_t(cell >> 8);
+        consumed += cell & 0xFF;
         if (consumed > 48) {
             int64_t move = consumed >> 3;
             if (load - move < start) {
@@ -139,12 +138,12 @@ struct FastStream
     int64_t start;
     uint8_t *dest;
 
-    inline void decode(const uint16_t *cells, int tl)
+    inline void decode(const uint16_t *cells)
     {
         // at most 4 symbols of 11 bits since the last refill: consumed stays below 64
-        const uint16_t cell = cells[peekBitsFast(container, consumed & 63, tl)];
-        *dest++ = uint8_t(cell);
-        consumed += cell >> 8;
+        const uint16_t cell = cells[peekBitsFast(container, consumed & 63, HuffmanDecodingTable::lookupBits)];
+        *dest++ = uint8_t(cell >> 8);
+        consumed += cell & 0xFF;
     }
     inline void refill(const uint8_t *content)
     {
@@ -162,6 +161,85 @@ struct FastStream
             huffmanError("A stream is shorter than its literals");
     }
 };
+
+// The bulk of four streams, all in step (they start together and each round takes 5
+// symbols from each), leaving each stream's state for the careful loop to end. The
+// loop keeps the streams in locals (stores of decoded bytes could otherwise alias the
+// stream state and force it back to memory).
+//
+// Each container holds its unread bits at the top, so a look-up is one constant shift
+// and a symbol's bits leave by a shift of the container. Below the unread bits sits a
+// marker bit that the shifts carry up with them: its place tells how many bits were
+// used since the word was loaded, without counting them per symbol. A refill leaves
+// 1 to 8 bits used, so 5 symbols of at most 11 bits each end within the 64 loaded and
+// every look-up sees only the stream's bits; the next refill then moves at most 7
+// bytes back. The rounds run in runs that no stream's bytes before its start nor the
+// shortest part can cut short, so no refill reaches before a stream and no stream
+// writes into the next one's part.
+void decodeFourStreamsFast(const uint16_t *cells, const uint8_t *content, FastStream *st, int64_t shortest,
+                           int64_t segment)
+{
+    constexpr int lookupShift = 64 - HuffmanDecodingTable::lookupBits;
+    constexpr int perRound = 5;
+    constexpr int maximumBack = 7;
+    // used bits 1..8 of the word at l, marked
+    auto start = [](const uint8_t *l, int used) { return (loadLe64(l) << used) | (uint64_t(1) << (used - 1)); };
+    auto refill = [&start](uint64_t &c, const uint8_t *&l) {
+        const int used = __builtin_ctzll(c); // one less than the bits used
+        l -= used >> 3;
+        c = start(l, (used & 7) + 1);
+    };
+    auto take = [cells](uint64_t &c, uint8_t *out) {
+        const uint16_t cell = cells[c >> lookupShift];
+        *out = uint8_t(cell >> 8);
+        c <<= cell & 63;
+    };
+    const uint8_t *load[4];
+    uint64_t c[4];
+    for (int k = 0; k < 4; ++k) {
+        load[k] = content + st[k].load;
+        c[k] = start(load[k], st[k].consumed);
+    }
+    uint64_t c0 = c[0], c1 = c[1], c2 = c[2], c3 = c[3];
+    uint8_t *d0 = st[0].dest;
+    uint8_t *d3 = st[3].dest;
+    uint8_t *const stop = d0 + shortest;
+    for (;;) {
+        int64_t rounds = (stop - d0) / perRound;
+        for (int k = 0; k < 4; ++k)
+            rounds = std::min<int64_t>(rounds, (load[k] - (content + st[k].start)) / maximumBack);
+        if (rounds <= 0)
+            break;
+        const uint8_t *l0 = load[0], *l1 = load[1], *l2 = load[2], *l3 = load[3];
+        auto round = [&](int r) {
+            take(c0, d0 + r);
+            take(c1, d0 + segment + r);
+            take(c2, d0 + 2 * segment + r);
+            take(c3, d3 + r);
+        };
+        for (; rounds > 0; --rounds) {
+            round(0);
+            round(1);
+            round(2);
+            round(3);
+            round(4);
+            d0 += perRound;
+            d3 += perRound;
+            refill(c0, l0);
+            refill(c1, l1);
+            refill(c2, l2);
+            refill(c3, l3);
+        }
+        load[0] = l0, load[1] = l1, load[2] = l2, load[3] = l3;
+    }
+    c[0] = c0, c[1] = c1, c[2] = c2, c[3] = c3;
+    for (int k = 0; k < 4; ++k) {
+        st[k].load = load[k] - content;
+        st[k].container = loadLe64(load[k]);
+        st[k].consumed = __builtin_ctzll(c[k]) + 1;
+        st[k].dest = d0 + k * segment;
+    }
+}
 
 void decodeFourLiteralStreams(ZstdLiteralsDecoder &d, const uint8_t *content, int64_t p, int64_t q, int64_t regenerated,
                               int64_t inputSize)
@@ -205,54 +283,12 @@ void decodeFourLiteralStreams(ZstdLiteralsDecoder &d, const uint8_t *content, in
         ends[k] = st[k].dest + counts[k];
     }
     const uint16_t *cells = table.cells;
-    const uint32_t *pairs = table.pairs;
-    const int tl = table.tableLog;
-    {
-        // The hot loop keeps the four streams in locals (stores of decoded bytes could
-        // otherwise alias the stream state and force it back to memory) and reads up to
-        // two symbols per look-up. Each round writes at most 10 bytes a stream, so it
-        // runs while every stream has 10 or more symbols to go: no stream writes into
-        // the next one's part.
-        uint64_t c0 = st[0].container, c1 = st[1].container, c2 = st[2].container, c3 = st[3].container;
-        int n0 = st[0].consumed, n1 = st[1].consumed, n2 = st[2].consumed, n3 = st[3].consumed;
-        uint8_t *d0 = st[0].dest, *d1 = st[1].dest, *d2 = st[2].dest, *d3 = st[3].dest;
-        auto refillOne = [&](uint64_t &c, int &n, FastStream &s) {
-            s.container = c;
-            s.consumed = n;
-            s.refill(content);
-            c = s.container;
-            n = s.consumed;
-        };
-        auto take = [pairs, tl](uint64_t c, int &n, uint8_t *&d) {
-            const uint32_t e = pairs[peekBitsFast(c, n & 63, tl)];
-            const uint16_t two = uint16_t(e);
-            std::memcpy(d, &two, 2);
-            n += int(e >> 16) & 0xFF;
-            d += e >> 24;
-        };
-        while (d0 + 10 <= ends[0] && d1 + 10 <= ends[1] && d2 + 10 <= ends[2] && d3 + 10 <= ends[3]) {
-            // a refill leaves at most 7 bits used, and 5 look-ups of at most 11 bits
-            // each then end within the 64 loaded
-            for (int r = 0; r < 5; ++r) {
-                take(c0, n0, d0);
-                take(c1, n1, d1);
-                take(c2, n2, d2);
-                take(c3, n3, d3);
-            }
-            refillOne(c0, n0, st[0]);
-            refillOne(c1, n1, st[1]);
-            refillOne(c2, n2, st[2]);
-            refillOne(c3, n3, st[3]);
-        }
-        st[0].container = c0, st[1].container = c1, st[2].container = c2, st[3].container = c3;
-        st[0].consumed = n0, st[1].consumed = n1, st[2].consumed = n2, st[3].consumed = n3;
-        st[0].dest = d0, st[1].dest = d1, st[2].dest = d2, st[3].dest = d3;
-    }
+    decodeFourStreamsFast(table.cells, content, st, counts[3], segment);
     // The rest of each stream one symbol per look-up.
     for (int k = 0; k < 4; ++k) {
         int sinceRefill = 0;
         while (st[k].dest < ends[k]) {
-            st[k].decode(cells, tl);
+            st[k].decode(cells);
             if (++sinceRefill == 4) {
                 st[k].refill(content);
                 sinceRefill = 0;
@@ -452,29 +488,19 @@ void buildHuffmanDecodingTable(HuffmanDecodingTable &table, const uint8_t *weigh
         rankStart[w] = next;
         next += rankCells[w];
     }
+    // Each symbol's cells at tableLog bits, widened to the 11 looked up: a code of
+    // weight w covers 2^(w-1) cells of tableLog bits.
+    const int widen = HuffmanDecodingTable::lookupBits - tableLog;
     for (int i = 0; i < symbols; ++i) {
         const int w = weights[i];
         if (w == 0)
             continue;
-        const uint16_t cell = uint16_t(i | ((tableLog + 1 - w) << 8));
+        const uint16_t cell = uint16_t((tableLog + 1 - w) | i << 8);
         const uint32_t n = 1u << (w - 1);
-        for (uint32_t k = 0; k < n; ++k)
-            table.cells[rankStart[w] + k] = cell;
+        std::fill_n(table.cells + (rankStart[w] << widen), n << widen, cell);
         rankStart[w] += n;
     }
     table.tableLog = tableLog;
-    const uint32_t size = 1u << tableLog;
-    for (uint32_t i = 0; i < size; ++i) {
-        const uint32_t first = table.cells[i];
-        const uint32_t firstLength = first >> 8;
-        // the bits after the first code, at the top of a lookup index
-        const uint32_t second = table.cells[(i << firstLength) & (size - 1)];
-        const uint32_t secondLength = second >> 8;
-        if (firstLength + secondLength <= uint32_t(tableLog))
-            table.pairs[i] = (first & 0xFF) | (second & 0xFF) << 8 | (firstLength + secondLength) << 16 | 2u << 24;
-        else
-            table.pairs[i] = (first & 0xFF) | firstLength << 16 | 1u << 24;
-    }
 }
 
 } // namespace quorvel::codecs

@@ -4,12 +4,12 @@
 
 namespace quorvel::codecs {
 
+// Looked up by the next 11 bits whatever the tree's depth, so that the decoding loops
+// shift by a constant: code length | symbol << 8.
 struct HuffmanDecodingTable
 {
-    uint16_t cells[2048] = {}; // symbol | code length << 8, by the next tableLog bits
-    // The same bits read as two symbols where both codes fit in them: first symbol,
-    // second symbol, bits of both, count of symbols (1 or 2), a byte each.
-    uint32_t pairs[2048] = {};
+    static constexpr int lookupBits = 11;
+    uint16_t cells[1 << lookupBits] = {};
     int tableLog = 0;
 };
 

@@ -118,3 +118,41 @@ TEST(ArchiveProbe, DecodeKeepsToTheOutputLimitAndWritesEmptyResults)
     EXPECT_TRUE(out.isEmpty());
     EXPECT_TRUE(err.isEmpty()) << err.toStdString();
 }
+
+// The probe reads a zstd file in pieces of a fixed size: a stream several pieces long,
+// with a frame header that straddles the end of the first piece (the decoder looks at
+// a header before it reads it), decodes whole, and a cut copy fails as it does in memory.
+TEST(ArchiveProbe, AZstdFileLongerThanOneReadPieceDecodes)
+{
+    ToolFolder dir;
+    const ByteList first = textBytes(300000, 43);
+    const ByteList second = textBytes(8000000, 44);
+    dir.write("a.txt", first);
+    dir.write("b.txt", second);
+    ASSERT_EQ(dir.shell("zstd -q -1 -c a.txt > a.zst && zstd -q -1 -c b.txt > b.zst"), 0);
+    const ByteList a = dir.read("a.zst");
+    const ByteList b = dir.read("b.zst");
+    constexpr std::size_t piece = 1 << 20;
+    ASSERT_LT(a.size() + 8, piece - 5);
+    // a skippable frame whose end puts the next header 5 bytes before the piece's end
+    const std::uint32_t skipped = std::uint32_t(piece - 5 - a.size() - 8);
+    ByteList stream = a;
+    for (std::uint32_t v : {0x184D2A50u, skipped})
+        for (int i = 0; i < 4; ++i)
+            stream.push_back(std::uint8_t(v >> (8 * i)));
+    stream.resize(stream.size() + skipped, 0x5A);
+    stream.insert(stream.end(), b.begin(), b.end());
+    ASSERT_GT(stream.size(), 2 * piece);
+    dir.write("s.zst", stream);
+
+    QByteArray out, err;
+    ASSERT_EQ(dir.run(probe, {"decode", "zstd", "s.zst"}, nullptr, &out, &err), 0) << err.toStdString();
+    ByteList expected = first;
+    expected.insert(expected.end(), second.begin(), second.end());
+    EXPECT_TRUE(ByteList(out.begin(), out.end()) == expected) << out.size() << " bytes";
+
+    stream.resize(stream.size() - 100);
+    dir.write("cut.zst", stream);
+    EXPECT_EQ(dir.run(probe, {"decode", "zstd", "cut.zst"}, nullptr, &out, &err), 1);
+    EXPECT_TRUE(err.contains("ZstdFrameException: Block is truncated")) << err.toStdString();
+}

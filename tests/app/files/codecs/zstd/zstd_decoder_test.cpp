@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 using namespace quorvel;
@@ -21,12 +23,40 @@ struct Input
     std::function<ByteList()> make;
 };
 
+// Bytes drawn one by one, each next value about 0.7 times as likely as the one before:
+// mostly literals, whose Huffman codes run from 1 or 2 bits to the longest allowed.
+// With rareRuns, values 0..19 only, but every 100,000 bytes a stretch of 2,000 drawn
+// evenly from the other 236: rare enough for the longest codes, and all in a row.
+ByteList skewedData(size_t size, bool rareRuns)
+{
+    uint32_t state = 5;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    ByteList out(size);
+    for (size_t i = 0; i < size; ++i) {
+        if (rareRuns && i % 100000 >= 50000 && i % 100000 < 52000) {
+            out[i] = uint8_t(20 + next() % 236);
+            continue;
+        }
+        const double u = (double(next()) + 0.5) / double(1 << 24);
+        out[i] = uint8_t(std::min(rareRuns ? 19.0 : 255.0, std::floor(std::log(u) / std::log(0.7))));
+    }
+    return out;
+}
+
 std::vector<Input> inputs()
 {
     return {
-        {"empty", [] { return ByteList(); }},           {"one byte", [] { return ByteList{0x41}; }},
-        {"text 300k", [] { return textData(300000); }}, {"random 200k", [] { return randomData(200000); }},
-        {"runs 500k", [] { return runsData(500000); }}, {"mixed 3M", [] { return mixedData(3 << 20); }},
+        {"empty", [] { return ByteList(); }},
+        {"one byte", [] { return ByteList{0x41}; }},
+        {"text 300k", [] { return textData(300000); }},
+        {"random 200k", [] { return randomData(200000); }},
+        {"runs 500k", [] { return runsData(500000); }},
+        {"mixed 3M", [] { return mixedData(3 << 20); }},
+        {"skewed 400k", [] { return skewedData(400000, false); }},
+        {"longest codes in a row 400k", [] { return skewedData(400000, true); }},
     };
 }
 
