@@ -126,7 +126,9 @@ QCoro::Task<int> run(QStringList arguments)
                 std::cerr << "module_probe: cannot read the secrets file\n";
                 co_return 2;
             }
-            for (const auto &[key, value] : parseBoundedJson(file.readAll(), 1024 * 1024).items())
+            // Held in a name: iterating items() of a temporary reads a destroyed document.
+            const auto secretsFile = parseBoundedJson(file.readAll(), 1024 * 1024);
+            for (const auto &[key, value] : secretsFile.items())
                 secrets[QString::fromStdString(key)] = QString::fromStdString(value.get<std::string>());
         } else {
             std::cerr << "module_probe: unknown option " << option.toStdString() << "\n";
