@@ -27,7 +27,7 @@ public:
     {}
     QCoro::Task<AiAnswer> answer(AiRequest request, CancelHandle cancel, EAiEffort effort, QString model) override;
     QCoro::Task<std::vector<AiModelEntry>> listModels() override;
-    QCoro::Task<QString> check();
+    QCoro::Task<QString> check() override;
 
 private:
     QString program() const;
