@@ -342,6 +342,18 @@ AiJson readAiJsonReply(const AiHttpTarget &target, const QString &text, bool cut
     }
 }
 
+AiJson readTextPartsReply(const AiHttpTarget &target, const std::vector<const AiJson *> &parts, bool cut)
+{
+    if (auto plain = parts.size() == 1 ? plainJsonReply(*parts.front()) : std::nullopt)
+        return std::move(*plain);
+    QString text;
+    for (const AiJson *part : parts)
+        text += jsonText(*part);
+    if (text.trimmed().isEmpty())
+        throw AiError(AiErrorKind::badAnswer, aiText("errors.ai.emptyAnswer", {{connectionArg(), target.name}}));
+    return readAiJsonReply(target, text, cut);
+}
+
 void requireModel(const AiHttpTarget &target, const QString &model)
 {
     if (model.trimmed().isEmpty())

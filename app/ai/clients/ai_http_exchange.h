@@ -9,6 +9,7 @@
 
 #include <exception>
 #include <optional>
+#include <vector>
 
 class QNetworkAccessManager;
 
@@ -73,6 +74,9 @@ namespace quorvel {
 
 // parseAiJsonReply with the target's name, its keys masked out of the excerpt.
 AiJson readAiJsonReply(const AiHttpTarget &target, const QString &text, bool cut);
+// The reply of an answer given as text parts: one part that is plainly a JSON object is read as it
+// stands, else the parts joined; no text at all is the "empty answer" error.
+AiJson readTextPartsReply(const AiHttpTarget &target, const std::vector<const AiJson *> &parts, bool cut);
 // The "choose a model" error when the trimmed model is empty.
 void requireModel(const AiHttpTarget &target, const QString &model);
 // The value at the key of an object, else null; a reference, as replies run to megabytes.

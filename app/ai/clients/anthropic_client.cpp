@@ -61,17 +61,7 @@ QCoro::Task<AiAnswer> AnthropicClient::answer(AiRequest request, CancelHandle ca
         throw AiError(AiErrorKind::badAnswer,
                       aiText("errors.ai.refused", {{QStringLiteral("connection"), m_target.name}}));
     AiAnswer answer;
-    if (auto plain = texts.size() == 1 ? plainJsonReply(*texts.front()) : std::nullopt) {
-        answer.reply = std::move(*plain);
-    } else {
-        QString text;
-        for (const AiJson *part : texts)
-            text += jsonText(*part);
-        if (text.trimmed().isEmpty())
-            throw AiError(AiErrorKind::badAnswer,
-                          aiText("errors.ai.emptyAnswer", {{QStringLiteral("connection"), m_target.name}}));
-        answer.reply = readAiJsonReply(m_target, text, stop == "max_tokens");
-    }
+    answer.reply = readTextPartsReply(m_target, texts, stop == "max_tokens");
     if (reply.contains("usage") && reply["usage"].is_object()) {
         const AiJson &usage = reply["usage"];
         qint64 input = 0;

@@ -90,17 +90,7 @@ QCoro::Task<AiAnswer> GeminiClient::answer(AiRequest request, CancelHandle cance
             if (part.is_object() && part.value("thought", AiJson()) != true && part.contains("text"))
                 texts.push_back(&part["text"]);
     AiAnswer answer;
-    if (auto plain = texts.size() == 1 ? plainJsonReply(*texts.front()) : std::nullopt) {
-        answer.reply = std::move(*plain);
-    } else {
-        QString text;
-        for (const AiJson *part : texts)
-            text += jsonText(*part);
-        if (text.trimmed().isEmpty())
-            throw AiError(AiErrorKind::badAnswer,
-                          aiText("errors.ai.emptyAnswer", {{QStringLiteral("connection"), m_target.name}}));
-        answer.reply = readAiJsonReply(m_target, text, finish == QLatin1String("MAX_TOKENS"));
-    }
+    answer.reply = readTextPartsReply(m_target, texts, finish == QLatin1String("MAX_TOKENS"));
     const AiJson &usage = jsonAt(reply, "usageMetadata");
     if (usage.is_object()) {
         answer.usage.inputTokens = wholeNumberAt(usage, "promptTokenCount");
