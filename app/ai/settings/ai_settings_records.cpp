@@ -8,32 +8,30 @@ namespace quorvel {
 
 namespace {
 
-std::optional<AiRoleChoice> &roleField(AppSettings &settings, EAiRole role)
+// Where a role's choice lives in the settings.
+std::optional<AiRoleChoice> AppSettings::*roleMember(EAiRole role)
 {
     switch (role) {
     case EAiRole::translation:
-        return settings.aiTranslation;
+        return &AppSettings::aiTranslation;
     case EAiRole::fallback:
-        return settings.aiFallback;
+        return &AppSettings::aiFallback;
     case EAiRole::smart:
         break;
     }
-    return settings.aiSmart;
+    return &AppSettings::aiSmart;
+}
+
+std::optional<AiRoleChoice> &roleField(AppSettings &settings, EAiRole role)
+{
+    return settings.*roleMember(role);
 }
 
 } // namespace
 
 std::optional<AiRoleChoice> roleChoiceOf(const AppSettings &settings, EAiRole role)
 {
-    switch (role) {
-    case EAiRole::translation:
-        return settings.aiTranslation;
-    case EAiRole::fallback:
-        return settings.aiFallback;
-    case EAiRole::smart:
-        break;
-    }
-    return settings.aiSmart;
+    return settings.*roleMember(role);
 }
 
 std::optional<AiRoleChoice> aiConnectionForRole(const AppSettings &settings, EAiRole role)
