@@ -42,8 +42,8 @@ KeywordRow buildKeywordRow(PhraseMatchCache &cache, const DBKeywordItem &keyword
         if (pair.previous)
             row.rankBefore = rankBeforeInSnapshot(*pair.previous, *ownStoreId);
     }
-    row.builtIn = computeBuiltInNumbers(cache, latest.leaders, ownStoreId, phrase, latest.ranking, store, marketScale,
-                                        rules);
+    row.builtIn =
+        computeBuiltInNumbers(cache, latest.leaders, ownStoreId, phrase, latest.ranking, store, marketScale, rules);
     row.reach = phraseReach(row.builtIn.difficulty, ownSize, row.builtIn.topMedian, rules);
 
     const size_t shown = std::min<size_t>(latest.leaders.size(), leaderCount);

@@ -95,7 +95,8 @@ SearchSnapshot chessSearch(std::optional<int> ownPlace, const QString &day = "20
         snapshot.leaders.push_back(test::cardOf(id, i % 2 ? "Chess Clock Pro" : "Blitz Timer", 90000 / (i + 1)));
         snapshot.ranking << id;
     }
-    snapshot.ranking << "app90" << "app91";
+    snapshot.ranking << "app90"
+                     << "app91";
     return snapshot;
 }
 
@@ -188,10 +189,10 @@ TEST(KeywordRankMove, EveryMove)
     };
     const std::optional<int> none;
     const Case cases[] = {
-        {12, 9, ChartMove::enteredTop},  {9, 12, ChartMove::leftTop}, {none, 30, ChartMove::appeared},
-        {30, none, ChartMove::vanished}, {5, 3, ChartMove::up},       {3, 5, ChartMove::down},
+        {12, 9, ChartMove::enteredTop},   {9, 12, ChartMove::leftTop},   {none, 30, ChartMove::appeared},
+        {30, none, ChartMove::vanished},  {5, 3, ChartMove::up},         {3, 5, ChartMove::down},
         {none, 4, ChartMove::enteredTop}, {4, none, ChartMove::leftTop}, {10, 11, ChartMove::leftTop},
-        {40, 20, ChartMove::up},          {7, 7, std::nullopt},        {none, none, std::nullopt},
+        {40, 20, ChartMove::up},          {7, 7, std::nullopt},          {none, none, std::nullopt},
     };
     for (const Case &c : cases) {
         KeywordRow row;
