@@ -121,9 +121,8 @@ bool usesBuiltInNumber(const NumberResult &result)
 
 KeywordRow rowVerdictWithSources(const KeywordRow &row, const NumberLead &difficultySource,
                                  const std::map<QString, FormulaNumbers> &formulaResults,
-                                 const std::map<QString, PhraseNumber> &numbersBySource,
-                                 std::optional<double> ownSize, const VerdictRules &rules,
-                                 const NumberLead &volumeSource)
+                                 const std::map<QString, PhraseNumber> &numbersBySource, std::optional<double> ownSize,
+                                 const VerdictRules &rules, const NumberLead &volumeSource)
 {
     KeywordRow out = row;
     out.numbersBySource = numbersBySource;
@@ -139,8 +138,8 @@ KeywordRow rowVerdictWithSources(const KeywordRow &row, const NumberLead &diffic
     if (!row.day)
         return out;
 
-    const bool noData = (!isBuiltIn(volumeSource) && !volume.value) ||
-                        (!isBuiltIn(difficultySource) && !difficulty.value);
+    const bool noData =
+        (!isBuiltIn(volumeSource) && !volume.value) || (!isBuiltIn(difficultySource) && !difficulty.value);
     std::optional<PhraseNumber> moduleNumbers;
     if (isModuleSource(volumeSource) && volume.trace.contains(volumeSource.id)) {
         const auto found = numbersBySource.find(volumeSource.id);
@@ -158,8 +157,8 @@ KeywordRow rowVerdictWithSources(const KeywordRow &row, const NumberLead &diffic
         out.verdict = *moduleNumbers->verdict;
     } else {
         StanceInputs inputs;
-        inputs.demand = usesBuiltInNumber(volume) && row.builtIn.volumeWithoutOwn ? row.builtIn.volumeWithoutOwn
-                                                                                  : volume.value;
+        inputs.demand =
+            usesBuiltInNumber(volume) && row.builtIn.volumeWithoutOwn ? row.builtIn.volumeWithoutOwn : volume.value;
         inputs.rank = row.rank;
         inputs.difficulty = difficulty.value;
         inputs.inListing = row.spot != EListingSpot::none;

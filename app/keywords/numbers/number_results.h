@@ -28,8 +28,7 @@ bool usesBuiltInNumber(const NumberResult &result);
 // again on them; a row whose sources are both the built-in one keeps its own.
 KeywordRow rowVerdictWithSources(const KeywordRow &row, const NumberLead &difficultySource,
                                  const std::map<QString, FormulaNumbers> &formulaResults,
-                                 const std::map<QString, PhraseNumber> &numbersBySource,
-                                 std::optional<double> ownSize, const VerdictRules &rules,
-                                 const NumberLead &volumeSource);
+                                 const std::map<QString, PhraseNumber> &numbersBySource, std::optional<double> ownSize,
+                                 const VerdictRules &rules, const NumberLead &volumeSource);
 
 } // namespace quorvel

@@ -99,20 +99,62 @@ TEST(NumberResults, VerdictWithTheChosenSources)
         bool results;
     };
     const Case cases[] = {
-        {"both built-in keep the row's own", NumberLead::ours(), NumberLead::ours(), {}, {}, EStance::target,
-         EReach::stretch, false},
+        {"both built-in keep the row's own",
+         NumberLead::ours(),
+         NumberLead::ours(),
+         {},
+         {},
+         EStance::target,
+         EReach::stretch,
+         false},
         {"a falling-back source without a number judges on the volume without the own app",
-         NumberLead::source("astro", true), NumberLead::ours(), {}, {}, EStance::hard, EReach::far, true},
-        {"a source without a number and no fall-back", NumberLead::source("astro"), NumberLead::ours(), {}, {},
-         EStance::noData, EReach::far, true},
-        {"the module's own verdict and reach", NumberLead::source("astro"), NumberLead::ours(),
-         {{"astro", moduleNumber(80, 10, EStance::push, EReach::near)}}, {}, EStance::push, EReach::near, true},
-        {"module volume, failed formula difficulty", NumberLead::source("astro"), NumberLead::formula("f1"),
-         {{"astro", moduleNumber(80, 10)}}, failing, EStance::noData, EReach::far, true},
-        {"module volume of 12 is a maybe", NumberLead::source("astro"), NumberLead::ours(),
-         {{"astro", moduleNumber(12, 10)}}, {}, EStance::maybe, EReach::far, true},
-        {"difficulty from the module, easy", NumberLead::ours(), NumberLead::source("astro"),
-         {{"astro", moduleNumber(std::nullopt, 5)}}, {}, EStance::target, EReach::far, true},
+         NumberLead::source("astro", true),
+         NumberLead::ours(),
+         {},
+         {},
+         EStance::hard,
+         EReach::far,
+         true},
+        {"a source without a number and no fall-back",
+         NumberLead::source("astro"),
+         NumberLead::ours(),
+         {},
+         {},
+         EStance::noData,
+         EReach::far,
+         true},
+        {"the module's own verdict and reach",
+         NumberLead::source("astro"),
+         NumberLead::ours(),
+         {{"astro", moduleNumber(80, 10, EStance::push, EReach::near)}},
+         {},
+         EStance::push,
+         EReach::near,
+         true},
+        {"module volume, failed formula difficulty",
+         NumberLead::source("astro"),
+         NumberLead::formula("f1"),
+         {{"astro", moduleNumber(80, 10)}},
+         failing,
+         EStance::noData,
+         EReach::far,
+         true},
+        {"module volume of 12 is a maybe",
+         NumberLead::source("astro"),
+         NumberLead::ours(),
+         {{"astro", moduleNumber(12, 10)}},
+         {},
+         EStance::maybe,
+         EReach::far,
+         true},
+        {"difficulty from the module, easy",
+         NumberLead::ours(),
+         NumberLead::source("astro"),
+         {{"astro", moduleNumber(std::nullopt, 5)}},
+         {},
+         EStance::target,
+         EReach::far,
+         true},
     };
     // The own app is far smaller than the top (0 against 1000): reach is far unless a module says otherwise.
     for (const Case &c : cases) {
@@ -133,15 +175,15 @@ TEST(NumberResults, BuiltInDifficultyMissingCountsAsFiftyAgainstTheHardBar)
     row.builtIn.topMedian.reset();
     const std::map<QString, PhraseNumber> numbers{{"astro", moduleNumber(80, std::nullopt)}};
     rules.hardDifficulty = 49;
-    EXPECT_EQ(rowVerdictWithSources(row, NumberLead::ours(), {}, numbers, std::nullopt, rules,
-                                    NumberLead::source("astro"))
-                  .verdict,
-              EStance::hard);
+    EXPECT_EQ(
+        rowVerdictWithSources(row, NumberLead::ours(), {}, numbers, std::nullopt, rules, NumberLead::source("astro"))
+            .verdict,
+        EStance::hard);
     rules.hardDifficulty = 50;
-    EXPECT_EQ(rowVerdictWithSources(row, NumberLead::ours(), {}, numbers, std::nullopt, rules,
-                                    NumberLead::source("astro"))
-                  .verdict,
-              EStance::target);
+    EXPECT_EQ(
+        rowVerdictWithSources(row, NumberLead::ours(), {}, numbers, std::nullopt, rules, NumberLead::source("astro"))
+            .verdict,
+        EStance::target);
 }
 
 TEST(NumberResults, ARowNeverSearchedStaysUncheckedWithItsResultsKept)
