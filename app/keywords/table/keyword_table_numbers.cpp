@@ -99,8 +99,7 @@ std::map<QString, double> ownAudienceSizes(const std::vector<const SearchSnapsho
 }
 
 RowModuleNumbers moduleNumbersOfRow(const std::vector<PhraseNumber> &numbers,
-                                    const std::vector<FormulaResult> &formulaResults,
-                                    const std::optional<QString> &day,
+                                    const std::vector<FormulaResult> &formulaResults, const std::optional<QString> &day,
                                     const std::map<QString, QString> &moduleVersions)
 {
     RowModuleNumbers out;
@@ -182,10 +181,9 @@ KeywordTable keywordTableNumbers(const KeywordTableInputs &inputs, const QHash<Q
             scale == table.marketScales.end() ? 1.0 : scale->second, inputs.rules);
         const auto numbers = inputs.numbers.constFind(key);
         const auto results = inputs.formulaResults.constFind(key);
-        RowModuleNumbers modules =
-            moduleNumbersOfRow(numbers == inputs.numbers.constEnd() ? noNumbers : *numbers,
-                               results == inputs.formulaResults.constEnd() ? noResults : *results, row.day,
-                               inputs.moduleVersions);
+        RowModuleNumbers modules = moduleNumbersOfRow(
+            numbers == inputs.numbers.constEnd() ? noNumbers : *numbers,
+            results == inputs.formulaResults.constEnd() ? noResults : *results, row.day, inputs.moduleVersions);
         row.numbersBySource = std::move(modules.numbersBySource);
         row.staleModuleFormulas = std::move(modules.staleModuleFormulas);
         table.rows.push_back(std::move(row));

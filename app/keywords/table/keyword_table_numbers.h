@@ -43,8 +43,7 @@ struct RowModuleNumbers
     QSet<QString> staleModuleFormulas; // results of the day only from an older version
 };
 RowModuleNumbers moduleNumbersOfRow(const std::vector<PhraseNumber> &numbers,
-                                    const std::vector<FormulaResult> &formulaResults,
-                                    const std::optional<QString> &day,
+                                    const std::vector<FormulaResult> &formulaResults, const std::optional<QString> &day,
                                     const std::map<QString, QString> &moduleVersions);
 
 // The rows of the table with their built-in numbers and verdicts and the modules'

@@ -55,9 +55,7 @@ TEST(MarketScales, EnoughSharedAppsTrimmedAndClamped)
         {"five apps give no scale", {0.1, 0.1, 0.1, 0.1, 0.1}, std::nullopt},
         {"six apps give one", {0.1, 0.1, 0.1, 0.1, 0.1, 0.1}, 0.1},
         // k = 2 of ten: the two smallest and two largest go, the middle six average 0.1 in logs.
-        {"ten values drop two at each end",
-         {0.000001, 0.000001, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.9, 0.9},
-         0.1},
+        {"ten values drop two at each end", {0.000001, 0.000001, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.9, 0.9}, 0.1},
         {"a larger market is held at 1", {2, 2, 2, 2, 2, 2}, 1.0},
         {"a tiny one at 0.002", {0.0001, 0.0001, 0.0001, 0.0001, 0.0001, 0.0001}, 0.002},
     };
