@@ -120,11 +120,10 @@ QCoro::Task<KeywordTable> KeywordTableBuilder::applyNumberSources(KeywordTable t
         QHash<QString, double> scales;
         for (const auto &[market, scale] : table.marketScales)
             scales.insert(market, scale);
-        auto evaluating = evaluateFormulaBatch(*m_sources.runner, table.rows, settings.formulas,
-                                               m_sources.numberSources ? m_sources.numberSources()
-                                                                       : std::vector<NumberSource>(),
-                                               scales, m_sources.builtInFormula ? m_sources.builtInFormula()
-                                                                                : readShippedBuiltInKit().formula);
+        auto evaluating = evaluateFormulaBatch(
+            *m_sources.runner, table.rows, settings.formulas,
+            m_sources.numberSources ? m_sources.numberSources() : std::vector<NumberSource>(), scales,
+            m_sources.builtInFormula ? m_sources.builtInFormula() : readShippedBuiltInKit().formula);
         results = co_await evaluating;
     }
     const NumberLead volumeSource = volumeSourceFor(settings.leads, table.app.store);
@@ -134,9 +133,9 @@ QCoro::Task<KeywordTable> KeywordTableBuilder::applyNumberSources(KeywordTable t
         KeywordRow &row = table.rows[i];
         const auto size = table.ownSizes.find(row.keyword.marketCode);
         const std::map<QString, PhraseNumber> numbers = row.numbersBySource;
-        row = rowVerdictWithSources(row, difficultySource, i < results.size() ? results[i] : FormulaBatchResult::value_type(),
-                                    numbers, size == table.ownSizes.end() ? std::nullopt : std::optional<double>(size->second),
-                                    rules, volumeSource);
+        row = rowVerdictWithSources(
+            row, difficultySource, i < results.size() ? results[i] : FormulaBatchResult::value_type(), numbers,
+            size == table.ownSizes.end() ? std::nullopt : std::optional<double>(size->second), rules, volumeSource);
     }
     co_return table;
 }

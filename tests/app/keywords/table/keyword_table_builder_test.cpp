@@ -5,7 +5,12 @@
 #include "tests/support/await_task.h"
 #include "tests/support/test_support.h"
 
+#include <QMutex>
+#include <QProcess>
+
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 namespace quorvel {
 namespace {
@@ -23,10 +28,19 @@ struct TableWorld
     NumbersStore numbers{db};
     SnapshotsStore snapshots{db};
     AppSettings settings = defaultSettings();
-    KeywordTableBuilder builder{KeywordTableSources{
-        &apps, &keywords, &listings, &numbers, &snapshots, [this] { return settings; },
-        [] { return test::shippedRules(); }, {}, {}, {},
-        nullptr, [] { return QDateTime(QDate(2026, 12, 31), QTime(8, 0), Qt::UTC); }}};
+    KeywordTableBuilder builder{
+        KeywordTableSources{&apps,
+                            &keywords,
+                            &listings,
+                            &numbers,
+                            &snapshots,
+                            [this] { return settings; },
+                            [] { return test::shippedRules(); },
+                            {},
+                            {},
+                            {},
+                            nullptr,
+                            [] { return QDateTime(QDate(2026, 12, 31), QTime(8, 0), Qt::UTC); }}};
 
     TrackedApp addApp(const QString &id, EStore store, QStringList markets, std::optional<QString> storeId = "own")
     {
@@ -206,6 +220,77 @@ TEST(KeywordTableBuilder, ChosenModuleNumbersJudgeTheRows)
     EXPECT_EQ(schach.verdict, EStance::keep);
     EXPECT_EQ(uhr.verdict, EStance::noData);
     EXPECT_EQ(uhr.numberResults->volume.gap, ESourceGap::noNumber);
+}
+
+QMutex loggedMutex;
+QStringList logged;
+
+void keepLine(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    QMutexLocker lock(&loggedMutex);
+    logged << message;
+}
+
+// Runs python3's sqlite3 over the file and gives what the script prints.
+QString pythonRead(const QString &file, const QString &script)
+{
+    QProcess python;
+    python.start("python3", {"-c", "import sqlite3, sys\ndb = sqlite3.connect(sys.argv[1])\n" + script, file});
+    python.waitForFinished(30000);
+    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+}
+
+TEST(KeywordTableBuilder, AReadingThatDoesNotDecodeLeavesOnlyItsPairOut)
+{
+    TableWorld w;
+    w.addApp("app", EStore::appStore, {"de"});
+    w.track("app", "schach", "de");
+    w.track("app", "uhr", "de");
+    w.track("app", "brett", "de");
+    seedScaleSearches(w);
+    w.search("uhr", "de", "2026-12-30", {test::cardOf("own", "Uhr", 10)});
+    w.search("brett", "de", "2026-12-29", {test::cardOf("own", "Brett", 10)});
+    w.search("brett", "de", "2026-12-30", {test::cardOf("own", "Brett", 10)});
+    const QString file = w.home.filePath("db.sqlite");
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "UPDATE d_b_snapshot_items SET leaders = '{\"no\":' WHERE phrase = 'uhr';"
+                               "UPDATE d_b_snapshot_items SET ranking = '[1,2' WHERE phrase = 'brett' AND "
+                               "day = '2026-12-29';",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const QString before = pythonRead(file,
+                                      "print(db.execute('SELECT phrase, day, ranking, leaders FROM "
+                                      "d_b_snapshot_items ORDER BY phrase, day').fetchall())");
+
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(&keepLine);
+    const KeywordTable table = awaitTask(w.builder.buildKeywordTable("app"));
+    qInstallMessageHandler(previous);
+
+    ASSERT_EQ(table.rows.size(), 3u);
+    for (const KeywordRow &row : table.rows) {
+        if (row.keyword.phrase == "schach")
+            EXPECT_EQ(row.rank, 3);
+        else
+            EXPECT_EQ(row.verdict, EStance::unchecked) << row.keyword.phrase.toStdString();
+    }
+    QStringList lines;
+    for (const QString &line : std::as_const(logged))
+        if (line.startsWith("Snapshots: left out"))
+            lines << line;
+    ASSERT_EQ(lines.size(), 2) << logged.join("\n").toStdString();
+    EXPECT_TRUE(lines.join("\n").contains("\"uhr\" in de on 2026-12-30"));
+    EXPECT_TRUE(lines.join("\n").contains("\"brett\" in de on 2026-12-29"));
+    EXPECT_EQ(pythonRead(file,
+                         "print(db.execute('SELECT phrase, day, ranking, leaders FROM d_b_snapshot_items "
+                         "ORDER BY phrase, day').fetchall())"),
+              before);
+    EXPECT_FALSE(before.isEmpty());
 }
 
 } // namespace
