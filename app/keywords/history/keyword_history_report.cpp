@@ -232,7 +232,8 @@ HistoryReport buildKeywordHistoryReport(const KeywordHistory &history, int days,
             continue;
         const std::optional<int> volume = rowVolume(*row);
         const double v = volume && *volume > 0 ? double(*volume) : noVolumeGainWeight;
-        KeywordRankChange change{*row, baseline.rank, row->rank, (weightOf(row->rank, fade) - weightOf(baseline.rank, fade)) * v};
+        KeywordRankChange change{*row, baseline.rank, row->rank,
+                                 (weightOf(row->rank, fade) - weightOf(baseline.rank, fade)) * v};
         (change.gain > 0 ? report.climbed : report.slipped).push_back(std::move(change));
     }
     std::stable_sort(report.climbed.begin(), report.climbed.end(),

@@ -169,3 +169,25 @@ KeywordRow rowVerdictWithSources(const KeywordRow &row, const NumberLead &diffic
 }
 
 } // namespace quorvel
+
+namespace quorvel {
+
+std::optional<int> numberFromSource(const KeywordRow &row, const QString &sourceId, NumberKind kind)
+{
+    if (sourceId == QLatin1String("ours"))
+        return kind == NumberKind::volume ? row.builtIn.volume : row.builtIn.difficulty;
+    if (const std::optional<QString> formula = formulaIdOf(sourceId)) {
+        const auto found = row.formulaResults.find(*formula);
+        if (found == row.formulaResults.end())
+            return std::nullopt;
+        const FormulaNumber &number = kind == NumberKind::volume ? found->second.volume : found->second.difficulty;
+        return number.builtIn ? std::nullopt : number.value;
+    }
+    const auto found = row.numbersBySource.find(sourceId);
+    if (found == row.numbersBySource.end())
+        return std::nullopt;
+    const std::optional<qint64> value = kind == NumberKind::volume ? found->second.volume : found->second.difficulty;
+    return value ? std::optional<int>(int(*value)) : std::nullopt;
+}
+
+} // namespace quorvel

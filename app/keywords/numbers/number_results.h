@@ -32,3 +32,12 @@ KeywordRow rowVerdictWithSources(const KeywordRow &row, const NumberLead &diffic
                                  const VerdictRules &rules, const NumberLead &volumeSource);
 
 } // namespace quorvel
+
+namespace quorvel {
+
+// The row's number of one kind from a source id: the built-in one for "ours", a
+// formula's own value (not one it took over from the built-in numbers), or the
+// number the source stored for the row.
+std::optional<int> numberFromSource(const KeywordRow &row, const QString &sourceId, NumberKind kind);
+
+} // namespace quorvel

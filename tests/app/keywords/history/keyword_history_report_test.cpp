@@ -40,8 +40,8 @@ TEST(KeywordHistoryReport, NothingScannedCountsOnlyTheKeywords)
     never.keyword.uid = "a";
     const HistoryReport report = buildKeywordHistoryReport({}, 7, {never, never}, rulesWithFade(1));
     EXPECT_EQ(report.summary, HistorySummary{.keywords = 2});
-    EXPECT_TRUE(report.perMarket.empty() && report.slipped.empty() && report.climbed.empty() &&
-                report.daily.empty() && report.rivals.empty());
+    EXPECT_TRUE(report.perMarket.empty() && report.slipped.empty() && report.climbed.empty() && report.daily.empty() &&
+                report.rivals.empty());
     EXPECT_FALSE(report.from);
     EXPECT_EQ(historySummaryJson(report.summary),
               nlohmann::ordered_json::parse(R"({"keywords":2,"scanned":0,"visibility":0.0,"visibilityBefore":0.0,
@@ -151,8 +151,7 @@ TEST(KeywordHistoryReport, VisibilityIsWeightedByVolume)
     };
     for (const Case &c : cases)
         EXPECT_DOUBLE_EQ(buildKeywordHistoryReport({}, 0, c.rows, rulesWithFade(1)).summary.visibility, c.visibility);
-    const HistorySummary summary =
-        buildKeywordHistoryReport({}, 0, cases[2].rows, rulesWithFade(1)).summary;
+    const HistorySummary summary = buildKeywordHistoryReport({}, 0, cases[2].rows, rulesWithFade(1)).summary;
     EXPECT_EQ(historySummaryJson(summary)["visibility"], 87.5);
 }
 
