@@ -213,8 +213,8 @@ std::vector<KeywordRow> sortKeywordRows(const KeywordSort &sort, const std::vect
     }
     const bool ascending = sort.sortAscending;
     std::sort(keyed.begin(), keyed.end(), [&](const Keyed &a, const Keyed &b) {
-        int order = byText ? compareTextsInOrder(a.text, b.text, ascending)
-                           : compareNullsLast(a.value, b.value, ascending);
+        int order =
+            byText ? compareTextsInOrder(a.text, b.text, ascending) : compareNullsLast(a.value, b.value, ascending);
         if (order == 0)
             order = compareTextsInOrder(a.row->keyword.phrase, b.row->keyword.phrase, true);
         if (order == 0)

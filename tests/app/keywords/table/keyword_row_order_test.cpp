@@ -41,7 +41,7 @@ KeywordSort sortBy(KeywordColumn key, bool ascending, bool favoritesFirst = fals
 
 TEST(KeywordRowOrder, RankAndChangeWithEmptyValuesLast)
 {
-    const std::vector<KeywordRow> rows{rowOf("a", "us", 5, 5),          rowOf("b", "us", std::nullopt, 3),
+    const std::vector<KeywordRow> rows{rowOf("a", "us", 5, 5), rowOf("b", "us", std::nullopt, 3),
                                        rowOf("c", "us", 2, std::nullopt), rowOf("d", "us", 9, 4),
                                        rowOf("e", "us", 7, 7, false)};
     struct Case
@@ -131,7 +131,8 @@ TEST(KeywordRowOrder, EveryKeyBothWays)
     }
     KeywordSort sort = sortBy(KeywordColumn::market, true);
     const auto byMarket = sortKeywordRows(sort, everyKeyRows(sort));
-    EXPECT_EQ(byMarket.front().keyword.marketCode, "fr"); // France, Germany, Japan, Russia, United Kingdom, United States
+    EXPECT_EQ(byMarket.front().keyword.marketCode,
+              "fr"); // France, Germany, Japan, Russia, United Kingdom, United States
     EXPECT_EQ(byMarket.back().keyword.marketCode, "us");
 }
 
