@@ -7,6 +7,7 @@
 #include "app/ui/root/root_view_factory.h"
 #include "app/keywords/notices/scan_notices_registration.h"
 #include "app/keywords/scans/scan_services.h"
+#include "app/keywords/table/keyword_table_services.h"
 #include "platform/engine/engine_host.h"
 
 extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::engine::EngineHost *host)
@@ -15,6 +16,7 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     // The areas above the core bring their rows of the services.
     quorvel::addSourceSeeds(options.seeds);
     quorvel::addKeywordNumberRows(options.seeds);
+    quorvel::addKeywordTableRows(options.seeds);
     quorvel::addAiRows(options.seeds);
     options.seeds.rootView = quorvel::makeRootViewFactory();
     quorvel::addScanNoticeRows(options.seeds);
