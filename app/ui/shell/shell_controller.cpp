@@ -71,13 +71,10 @@ void saveOpenAppPreference(PreferencesAccess &preferences, const std::optional<Q
         preferences.remove(openAppKey);
 }
 
-ShellController::ShellController(ShellServices services, QObject *parent)
-    : QObject(parent)
-    , m_services(services)
+ShellController::ShellController(ShellServices services, QObject *parent) : QObject(parent), m_services(services)
 {
     m_registry.registerReactiveFields({&apps, &folders, &openAppId, &recentAppIds, &loading, &folderDragging,
-                                       &draggedApp, &tasks, &sidebarFolded, &sidebarWidth, &searchText,
-                                       &hiddenStores});
+                                       &draggedApp, &tasks, &sidebarFolded, &sidebarWidth, &searchText, &hiddenStores});
     if (PreferencesAccess *preferences = m_services.preferences) {
         sidebarFolded.set(preferences->boolValue(sidebarFoldedKey).value_or(false));
         // A stored width of another type or out of reason is none: the default width.
@@ -92,14 +89,13 @@ ShellController::ShellController(ShellServices services, QObject *parent)
     if (TaskQueue *queue = m_services.tasks) {
         m_registry.add(connect(queue, &TaskQueue::taskListChanged, this,
                                [this](const QList<TaskRecord> &list) { tasks.set(list); }));
-        m_registry.add(connect(queue, &TaskQueue::taskEnded, this,
-                               [this](const TaskRecord &task) { showTaskNotice(task); }));
+        m_registry.add(
+            connect(queue, &TaskQueue::taskEnded, this, [this](const TaskRecord &task) { showTaskNotice(task); }));
         tasks.set(queue->currentTaskList());
     }
     if (m_services.pendingOpenRequest)
-        m_registry.add(watchSharedValue(m_services.pendingOpenRequest->focus(), [this](const auto &) {
-            openPendingApp();
-        }));
+        m_registry.add(
+            watchSharedValue(m_services.pendingOpenRequest->focus(), [this](const auto &) { openPendingApp(); }));
     if (m_services.preferences) {
         if (const auto stored = m_services.preferences->textValue(openAppKey)) {
             openAppId.set(*stored);
@@ -301,7 +297,7 @@ bool ShellController::isSidebarSearching() const
 
 SidebarState ShellController::sidebarState() const
 {
-    return {apps.value(),  folders.value(),        searchText.value(),
+    return {apps.value(),         folders.value(),    searchText.value(),
             hiddenStores.value(), draggedApp.value(), folderDragging.value()};
 }
 

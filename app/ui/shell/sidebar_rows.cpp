@@ -155,8 +155,7 @@ bool canDropOn(const SidebarState &state, const SidebarItem &dragged, const Side
 std::vector<FolderRecord> moveFolderTo(const AppTree &tree, const FolderRecord &folder, qsizetype target)
 {
     std::vector<FolderRecord> list = tree.folders;
-    const auto found =
-        std::find_if(list.begin(), list.end(), [&](const FolderRecord &f) { return f.id == folder.id; });
+    const auto found = std::find_if(list.begin(), list.end(), [&](const FolderRecord &f) { return f.id == folder.id; });
     if (found == list.end())
         return {};
     const auto from = qsizetype(found - list.begin());
@@ -176,8 +175,7 @@ std::vector<FolderRecord> moveFolderTo(const AppTree &tree, const FolderRecord &
     return changed;
 }
 
-std::optional<TrackedApp> firstSidebarApp(const std::vector<TrackedApp> &apps,
-                                          const std::vector<FolderRecord> &folders)
+std::optional<TrackedApp> firstSidebarApp(const std::vector<TrackedApp> &apps, const std::vector<FolderRecord> &folders)
 {
     for (const auto &row : visibleSidebarRows(fillAppTree(apps, folders), &appHasKnownStore))
         if (const auto *app = std::get_if<AppRow>(&row))

@@ -87,10 +87,7 @@ struct Fixture
         return spinUntil([this] { return !shell->loading.value() && !shell->reloadPending(); });
     }
 
-    void add(const TrackedApp &app)
-    {
-        await(apps.addApp(app));
-    }
+    void add(const TrackedApp &app) { await(apps.addApp(app)); }
 
     int folderReads() const
     {
@@ -123,8 +120,7 @@ TEST(ShellController, StartsFromThePreferencesAndOpensTheFirstAppWhenTheStoredOn
     f.add(appAt("hidden", 0, folded.id));
     f.add(appAt("second", 1));
     f.add(appAt("first", 0));
-    f.seedPreferences(
-        {{"openApp", "gone"}, {"sidebarFolded", true}, {"sidebarWidth", 312.5}, {"unrelated", "kept"}});
+    f.seedPreferences({{"openApp", "gone"}, {"sidebarFolded", true}, {"sidebarWidth", 312.5}, {"unrelated", "kept"}});
     auto &shell = f.start();
     EXPECT_TRUE(shell.loading.value());
     EXPECT_EQ(shell.openAppId.value(), QStringLiteral("gone"));

@@ -43,15 +43,17 @@ TEST(SidebarRows, FoldersThenKindGroupsAndTheEmptyGroupsOfADrag)
     auto s = state({appAt("m", 0), appAt("i", 0, std::nullopt, EAppKind::idea), appAt("in", 0, "open"),
                     appAt("shut", 0, "folded")},
                    {{"open", "Open", 0, false}, {"folded", "Folded", 1, true}, {"empty", "Empty", 2, false}});
-    EXPECT_EQ(keys(sidebarSearchRows(s)), (QStringList{"folder open", "app in", "folder folded", "folder empty",
-                                                       "group mine", "app m", "group idea", "app i"}));
+    EXPECT_EQ(keys(sidebarSearchRows(s)),
+              (QStringList{"folder open", "app in", "folder folded", "folder empty", "group mine", "app m",
+                           "group idea", "app i"}));
     // An own app dragged: the empty competitors group shows at the end.
     s.draggedApp = appAt("m", 0);
     EXPECT_EQ(keys(sidebarSearchRows(s)).last(), "group competitor");
     // A dragged idea with no ideas outside folders shows the empty ideas group.
     auto ideas = state({appAt("m", 0), appAt("i", 0, "open", EAppKind::idea)}, {{"open", "Open", 0, false}});
     ideas.draggedApp = appAt("i", 0, "open", EAppKind::idea);
-    EXPECT_EQ(keys(sidebarSearchRows(ideas)), (QStringList{"folder open", "app i", "group mine", "app m", "group idea"}));
+    EXPECT_EQ(keys(sidebarSearchRows(ideas)),
+              (QStringList{"folder open", "app i", "group mine", "app m", "group idea"}));
     // While a folder is dragged every folder shows closed.
     s.draggedApp.reset();
     s.folderDragging = true;
