@@ -44,17 +44,17 @@ nlohmann::ordered_json taskToJson(const TaskRecord &task)
         json["count"] = task.count;
         if (task.issues > 0)
             json["issues"] = task.issues;
-        const std::pair<const char *, const std::optional<QString> *> texts[] = {
-            {"issue", &task.issue}, {"error", &task.error}};
+        const std::pair<const char *, const std::optional<QString> *> texts[] = {{"issue", &task.issue},
+                                                                                 {"error", &task.error}};
         for (const auto &[key, value] : texts)
             if (*value)
                 json[key] = utf8(**value);
         if (task.refused)
             json["refused"] = true;
         const std::pair<const char *, const std::optional<QString> *> more[] = {{"aiTrouble", &task.aiTrouble},
-                                                                                 {"moduleTrouble", &task.moduleTrouble},
-                                                                                 {"ideaName", &task.ideaName},
-                                                                                 {"ideaCategory", &task.ideaCategory}};
+                                                                                {"moduleTrouble", &task.moduleTrouble},
+                                                                                {"ideaName", &task.ideaName},
+                                                                                {"ideaCategory", &task.ideaCategory}};
         for (const auto &[key, value] : more)
             if (*value)
                 json[key] = utf8(**value);
@@ -68,8 +68,7 @@ TaskWait::TaskWait(QSet<QString> ids, Report report, Complete complete)
     : m_ids(std::move(ids))
     , m_report(std::move(report))
     , m_complete(std::move(complete))
-{
-}
+{}
 
 QList<TaskRecord> TaskWait::tasksOfIds(const QList<TaskRecord> &list) const
 {

@@ -71,8 +71,9 @@ TEST(TaskJson, KeysInTheirOrderPerStateAndKind)
     failed.retryAfter = QDateTime(QDate(2026, 3, 1), QTime(12, 30, 0, 250), QTimeZone(3600));
     failed.moduleTrouble = QStringLiteral("module");
     failed.origin = EActionOrigin::agent;
-    cases.push_back({failed, R"(["id","kind","app","appId","state","done","total","text","retryAfter","count",)"
-                             R"("issues","issue","error","refused","moduleTrouble","origin"])"});
+    cases.push_back({failed,
+                     R"(["id","kind","app","appId","state","done","total","text","retryAfter","count",)"
+                     R"("issues","issue","error","refused","moduleTrouble","origin"])"});
 
     auto shaped = taskOf("s", ETaskKind::shapeIdea, ETaskState::done);
     shaped.ideaName = QStringLiteral("Habit");
@@ -102,10 +103,11 @@ TEST(TaskJson, KeysInTheirOrderPerStateAndKind)
 
     // "retryAfter" reads back as the same moment.
     const auto read = run("python3",
-                          {"-c", "import sys, json, datetime\n"
-                                 "for line in sys.stdin:\n"
-                                 "    v = json.loads(line).get('retryAfter')\n"
-                                 "    if v: print(datetime.datetime.fromisoformat(v).timestamp())"},
+                          {"-c",
+                           "import sys, json, datetime\n"
+                           "for line in sys.stdin:\n"
+                           "    v = json.loads(line).get('retryAfter')\n"
+                           "    if v: print(datetime.datetime.fromisoformat(v).timestamp())"},
                           lines);
     EXPECT_EQ(read, QStringList{QString::number(failed.retryAfter->toMSecsSinceEpoch() / 1000.0, 'f', 2)});
 }
@@ -114,7 +116,8 @@ TEST(TaskJson, AWaitCompletesOnce)
 {
     int completions = 0;
     QStringList reported;
-    TaskWait wait({"a", "b"}, [&](const TaskRecord &t) { reported << t.id; }, [&] { ++completions; });
+    TaskWait wait(
+        {"a", "b"}, [&](const TaskRecord &t) { reported << t.id; }, [&] { ++completions; });
     auto a = taskOf("a", ETaskKind::scan, ETaskState::running);
     auto b = taskOf("b", ETaskKind::scan, ETaskState::queued);
     auto other = taskOf("o", ETaskKind::scan, ETaskState::running);

@@ -149,7 +149,8 @@ TEST(TaskOutcomeLine, EveryLineInEnglish)
              t.issues = 1;
          },
          "Drafts ready: 1. 1 country did not work out: timeout"},
-        {"variant", K::draftVariant, [](TaskRecord &t) { t.markets = one; }, "One more variant for Country(us) is ready"},
+        {"variant", K::draftVariant, [](TaskRecord &t) { t.markets = one; },
+         "One more variant for Country(us) is ready"},
         {"description", K::draftDescription, [](TaskRecord &t) { t.markets = one; },
          "The description for Country(us) is ready"},
         {"directions", K::directions, [](TaskRecord &t) { t.count = 1; }, "1 direction written"},
