@@ -106,11 +106,11 @@ TEST(ToolArguments, KeywordObjects)
         const char *args;
         const char *message;
     };
-    for (const auto &c : {Case{R"({"keywords": ["a"]})", "keywords has a wrong value."},
-                          Case{R"({"keywords": "a"})", "keywords has a wrong value."},
-                          Case{R"({"keywords": [{}, 3]})", "keywords has a wrong value."},
-                          Case{R"({})", "keywords is missing."},
-                          Case{R"({"keywords": null})", "keywords is missing."}}) {
+    for (const auto &c :
+         {Case{R"({"keywords": ["a"]})", "keywords has a wrong value."},
+          Case{R"({"keywords": "a"})", "keywords has a wrong value."},
+          Case{R"({"keywords": [{}, 3]})", "keywords has a wrong value."}, Case{R"({})", "keywords is missing."},
+          Case{R"({"keywords": null})", "keywords is missing."}}) {
         const auto error = failureOf([&] { keywordsArgObjects(parsed(c.args)); });
         ASSERT_TRUE(error) << c.args;
         EXPECT_EQ(error->kind(), EActionFailure::invalid);

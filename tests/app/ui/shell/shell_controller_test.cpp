@@ -43,7 +43,7 @@ struct Fixture
     QString prefsPath = home.filePath(QString::fromLatin1(PreferenceStore::fileName));
     LocalDatabase db{dbPath};
     AppsRepository apps{db};
-    FoldersRepository folders{db, apps};
+    FoldersRepository folders{db};
     TaskQueue queue;
     std::shared_ptr<PreferenceStore> store;
     std::shared_ptr<PreferencesAccess> preferences;
