@@ -1,0 +1,189 @@
+#include "app/ui/shell/sidebar_rows.h"
+
+#include "app/core/util/enum_names.h"
+
+#include <algorithm>
+
+namespace quorvel {
+
+namespace {
+
+constexpr EAppKind kindOrder[] = {EAppKind::mine, EAppKind::competitor, EAppKind::idea};
+
+AppGroupKey keyOfRow(const SidebarRow &row)
+{
+    if (const auto *app = std::get_if<AppRow>(&row))
+        return app->group;
+    if (const auto *folder = std::get_if<FolderRow>(&row))
+        return AppGroupKey::ofFolder(folder->folder.id);
+    return AppGroupKey::ofKind(std::get<GroupRow>(row).kind);
+}
+
+} // namespace
+
+QString treeNodeKey(const SidebarRow &row)
+{
+    if (const auto *app = std::get_if<AppRow>(&row))
+        return QStringLiteral("app ") + app->app.id;
+    if (const auto *folder = std::get_if<FolderRow>(&row))
+        return QStringLiteral("folder ") + folder->folder.id;
+    return QStringLiteral("group ") + enumName(std::get<GroupRow>(row).kind);
+}
+
+std::vector<AppRow> appsOfGroup(const AppTree &tree, const AppGroupKey &key, const AppFilter &filter)
+{
+    std::vector<AppRow> rows;
+    const auto group = tree.groups.value(key);
+    for (qsizetype i = 0; i < qsizetype(group.size()); ++i)
+        if (!filter || filter(group[size_t(i)]))
+            rows.push_back({group[size_t(i)], key, i});
+    return rows;
+}
+
+std::vector<SidebarRow> visibleSidebarRows(const AppTree &tree, const AppFilter &filter,
+                                           const std::optional<TrackedApp> &draggedApp, bool foldersCollapsed)
+{
+    std::vector<SidebarRow> rows;
+    for (const auto &folder : tree.folders) {
+        const auto apps = appsOfGroup(tree, AppGroupKey::ofFolder(folder.id), filter);
+        rows.push_back(FolderRow{folder, int(apps.size())});
+        if (!folder.folded && !foldersCollapsed)
+            rows.insert(rows.end(), apps.begin(), apps.end());
+    }
+    std::vector<SidebarRow> emptyGroups;
+    for (const EAppKind kind : kindOrder) {
+        const auto apps = appsOfGroup(tree, AppGroupKey::ofKind(kind), filter);
+        if (!apps.empty()) {
+            rows.push_back(GroupRow{kind, int(apps.size())});
+            rows.insert(rows.end(), apps.begin(), apps.end());
+        } else if (draggedApp && (kind == EAppKind::idea) == (draggedApp->kind == EAppKind::idea)) {
+            emptyGroups.push_back(GroupRow{kind, 0});
+        }
+    }
+    rows.insert(rows.end(), emptyGroups.begin(), emptyGroups.end());
+    return rows;
+}
+
+AppTree appTreeOf(const SidebarState &state)
+{
+    return fillAppTree(state.apps, state.folders);
+}
+
+AppTree appTreeAllFoldersOpen(const SidebarState &state)
+{
+    std::vector<FolderRecord> open = state.folders;
+    for (auto &folder : open)
+        folder.folded = false;
+    return fillAppTree(state.apps, open);
+}
+
+std::vector<SidebarRow> sidebarSearchRows(const SidebarState &state)
+{
+    const AppFilter filter = [&state](const TrackedApp &app) { return appMatchesSidebar(state, app); };
+    if (state.searchText.trimmed().isEmpty())
+        return visibleSidebarRows(appTreeOf(state), filter, state.draggedApp, state.folderDragging);
+    std::vector<SidebarRow> rows;
+    for (auto &row : visibleSidebarRows(appTreeAllFoldersOpen(state), filter)) {
+        const auto *folder = std::get_if<FolderRow>(&row);
+        const auto *group = std::get_if<GroupRow>(&row);
+        if ((folder && folder->count == 0) || (group && group->count == 0))
+            continue;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+bool appHasKnownStore(const TrackedApp &app)
+{
+    return !enumName(app.store).isEmpty();
+}
+
+bool appMatchesSidebar(const SidebarState &state, const TrackedApp &app)
+{
+    if (!appHasKnownStore(app) || state.hiddenStores.contains(app.store))
+        return false;
+    const QString query = state.searchText.trimmed().toLower();
+    if (query.isEmpty())
+        return true;
+    // Plain containment: ".*" and "%" are matched as typed.
+    return app.name.toLower().contains(query) || app.developer.toLower().contains(query) ||
+        (app.storeId && app.storeId->toLower().contains(query));
+}
+
+bool kindAllowsGroup(const TrackedApp &app, const AppGroupKey &key)
+{
+    if (key.folderId)
+        return true;
+    return (*key.kind == EAppKind::idea) == (app.kind == EAppKind::idea);
+}
+
+std::optional<DropChanges> treeDropChanges(const AppTree &tree, const SidebarItem &dragged, const SidebarRow &row,
+                                           bool lowerHalf)
+{
+    if (const auto *app = std::get_if<TrackedApp>(&dragged)) {
+        const AppGroupKey target = keyOfRow(row);
+        if (!kindAllowsGroup(*app, target))
+            return std::nullopt;
+        std::vector<TrackedApp> moved;
+        if (const auto *appRow = std::get_if<AppRow>(&row))
+            moved = moveAppInTree(tree, *app, target, appRow->index + (lowerHalf ? 1 : 0));
+        else
+            moved = moveAppToGroupEnd(tree, *app, target);
+        if (moved.empty())
+            return std::nullopt;
+        return DropChanges{std::move(moved), {}};
+    }
+    const auto &folder = std::get<FolderRecord>(dragged);
+    const auto *folderRow = std::get_if<FolderRow>(&row);
+    if (!folderRow)
+        return std::nullopt;
+    const auto found = std::find_if(tree.folders.begin(), tree.folders.end(),
+                                    [&](const FolderRecord &f) { return f.id == folderRow->folder.id; });
+    if (found == tree.folders.end())
+        return std::nullopt;
+    auto moved = moveFolderTo(tree, folder, qsizetype(found - tree.folders.begin()) + (lowerHalf ? 1 : 0));
+    if (moved.empty())
+        return std::nullopt;
+    return DropChanges{{}, std::move(moved)};
+}
+
+bool canDropOn(const SidebarState &state, const SidebarItem &dragged, const SidebarRow &row, bool lowerHalf)
+{
+    return treeDropChanges(appTreeOf(state), dragged, row, lowerHalf).has_value();
+}
+
+std::vector<FolderRecord> moveFolderTo(const AppTree &tree, const FolderRecord &folder, qsizetype target)
+{
+    std::vector<FolderRecord> list = tree.folders;
+    const auto found = std::find_if(list.begin(), list.end(), [&](const FolderRecord &f) { return f.id == folder.id; });
+    if (found == list.end())
+        return {};
+    const auto from = qsizetype(found - list.begin());
+    target = std::clamp<qsizetype>(target, 0, qsizetype(list.size()));
+    if (target == from || target == from + 1)
+        return {};
+    const FolderRecord moving = *found;
+    list.erase(found);
+    list.insert(list.begin() + (from < target ? target - 1 : target), moving);
+    std::vector<FolderRecord> changed;
+    for (qsizetype i = 0; i < qsizetype(list.size()); ++i)
+        if (list[size_t(i)].order != i) {
+            FolderRecord copy = list[size_t(i)];
+            copy.order = i;
+            changed.push_back(copy);
+        }
+    return changed;
+}
+
+std::optional<TrackedApp> firstSidebarApp(const std::vector<TrackedApp> &apps, const std::vector<FolderRecord> &folders)
+{
+    for (const auto &row : visibleSidebarRows(fillAppTree(apps, folders), &appHasKnownStore))
+        if (const auto *app = std::get_if<AppRow>(&row))
+            return app->app;
+    for (const auto &app : apps)
+        if (appHasKnownStore(app))
+            return app;
+    return std::nullopt;
+}
+
+} // namespace quorvel
