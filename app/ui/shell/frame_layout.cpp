@@ -46,15 +46,16 @@ FrameLayout computeFrameLayout(double windowWidth, double railWidth, bool sideba
     const double defaultSidebar = windowWidth >= wideWindowFrom ? 300 : 264;
     const double preferredSidebar =
         within(usableWidth(sidebarWidthPreference).value_or(defaultSidebar), sidebarWidthMin, sidebarWidthMax);
-    layout.sidebarMaxAlone = within(windowWidth - regionBorderWidth - leastWorkspaceWidth, sidebarWidthMin, sidebarWidthMax);
+    layout.sidebarMaxAlone =
+        within(windowWidth - regionBorderWidth - leastWorkspaceWidth, sidebarWidthMin, sidebarWidthMax);
     layout.sidebarWidth = sidebarFolded ? railWidth : std::min(preferredSidebar, layout.sidebarMaxAlone);
     const double preferredChat =
         within(usableWidth(chatWidthPreference).value_or(defaultChatWidth), chatWidthMin, chatWidthMax);
     const double rest = windowWidth - layout.sidebarWidth - regionBorderWidth;
     layout.chatInline = chatOpen && rest - preferredChat - regionBorderWidth >= leastWorkspaceWidth;
     if (layout.chatInline) {
-        layout.sidebarMax = std::min(windowWidth - leastWorkspaceWidth - 1 - regionBorderWidth - preferredChat,
-                                     sidebarWidthMax);
+        layout.sidebarMax =
+            std::min(windowWidth - leastWorkspaceWidth - 1 - regionBorderWidth - preferredChat, sidebarWidthMax);
         layout.chatMax = std::min(rest - leastWorkspaceWidth - regionBorderWidth, chatWidthMax);
         layout.chatWidth = preferredChat;
     } else {
@@ -87,7 +88,7 @@ BorderDirections sidebarBorderDirections(const FrameLayout &layout)
 
 BorderDirections chatBorderDirections(const FrameLayout &layout)
 {
-    return {layout.chatWidth < layout.chatMax - 0.5, layout.chatWidth > chatWidthMin + 0.5};
+    return {layout.chatWidth<layout.chatMax - 0.5, layout.chatWidth> chatWidthMin + 0.5};
 }
 
 } // namespace quorvel

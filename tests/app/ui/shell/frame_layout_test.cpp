@@ -88,7 +88,12 @@ TEST(FrameLayout, FoldedStoredChatWidthsAndBadNumbers)
         double width;
     };
     const double huge = 1e308;
-    const ChatCase chats[] = {{std::nullopt, 380}, {100, 320}, {500, 500}, {900, 640}, {-5, 320}, {huge, 640},
+    const ChatCase chats[] = {{std::nullopt, 380},
+                              {100, 320},
+                              {500, 500},
+                              {900, 640},
+                              {-5, 320},
+                              {huge, 640},
                               {std::numeric_limits<double>::quiet_NaN(), 380},
                               {std::numeric_limits<double>::infinity(), 380}};
     for (const ChatCase &c : chats) {
@@ -98,7 +103,8 @@ TEST(FrameLayout, FoldedStoredChatWidthsAndBadNumbers)
     }
     const double sidebars[][2] = {{-40, 220}, {huge, 440}, {std::numeric_limits<double>::quiet_NaN(), 300}};
     for (const auto &[stored, width] : sidebars)
-        EXPECT_EQ(computeFrameLayout(1920, 80, false, stored, false, std::nullopt, false).sidebarWidth, width) << stored;
+        EXPECT_EQ(computeFrameLayout(1920, 80, false, stored, false, std::nullopt, false).sidebarWidth, width)
+            << stored;
 }
 
 TEST(FrameLayout, SidebarDragFoldsBelowTheThresholdAndKeepsTheStartValue)
@@ -151,9 +157,8 @@ protected:
         , m_settings(FrameValues{&m_folded, &m_sidebar, &m_chatOpen, &m_chat, [this] { ++m_marked; }}, &m_access,
                      &m_notices)
     {
-        QObject::connect(&m_notices, &NoticeService::noticeRequested, [this](const Notice &notice) {
-            m_noticeTexts << notice.text;
-        });
+        QObject::connect(&m_notices, &NoticeService::noticeRequested,
+                         [this](const Notice &notice) { m_noticeTexts << notice.text; });
     }
 
     // The preferences file as stored: key to value.
@@ -265,7 +270,8 @@ TEST_F(FrameSettingsTest, ChatOpenMarksReadOnceAndSameValueWritesNothing)
 
 TEST_F(FrameSettingsTest, FailedWriteIsOneNoticeAndTheShownValueStays)
 {
-    m_store->setWriter([](const QString &, const QByteArray &) { return std::optional<QString>(QStringLiteral("disk full")); });
+    m_store->setWriter(
+        [](const QString &, const QByteArray &) { return std::optional<QString>(QStringLiteral("disk full")); });
     m_settings.toggleSidebarFolded();
     EXPECT_TRUE(m_folded.value());
     ASSERT_EQ(m_noticeTexts.size(), 1);
