@@ -1,5 +1,6 @@
 #include "app/core/db/apps_repository.h"
 
+#include "app/core/db/folder_statements.h"
 #include "app/core/db/record_queries.h"
 
 #include <QCoroFuture>
@@ -150,17 +151,7 @@ QCoro::Task<void> AppsRepository::saveAppOrder(std::vector<TrackedApp> apps)
         rows.push_back(trackedAppToRow(app));
         ids.insert(app.id);
     }
-    auto pending6 = m_database.run([rows](SqliteSession &s) {
-        s.transaction([&] {
-            for (const auto &row : rows) {
-                DBAppItemsCompanion place;
-                place.set<&DBAppItem::kind>(row.kind)
-                    .set<&DBAppItem::folderId>(row.folderId)
-                    .set<&DBAppItem::order>(row.order);
-                s.updateRows(place, columnEquals(QStringLiteral("id"), row.id));
-            }
-        });
-    });
+    auto pending6 = m_database.run([rows](SqliteSession &s) { queries::writeAppPlacements(s, rows); });
     co_await pending6;
     auto loading = loadAllApps();
     const auto loaded = co_await loading;

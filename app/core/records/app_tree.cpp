@@ -4,6 +4,28 @@
 
 namespace quorvel {
 
+DBFolderItem folderCompanionOf(const FolderRecord &folder)
+{
+    return {folder.id, folder.name, folder.order, folder.folded};
+}
+
+FolderRecord folderOfRow(const DBFolderItem &row)
+{
+    return {row.id, row.name, row.order, row.folded};
+}
+
+bool AppTree::hasFolder(const QString &id) const
+{
+    return std::any_of(folders.begin(), folders.end(), [&](const FolderRecord &f) { return f.id == id; });
+}
+
+AppGroupKey AppTree::groupOf(const TrackedApp &app) const
+{
+    if (app.folderId && hasFolder(*app.folderId))
+        return AppGroupKey::ofFolder(*app.folderId);
+    return AppGroupKey::ofKind(app.kind);
+}
+
 AppTree fillAppTree(const std::vector<TrackedApp> &apps, const std::vector<FolderRecord> &folders)
 {
     AppTree tree;
@@ -12,7 +34,7 @@ AppTree fillAppTree(const std::vector<TrackedApp> &apps, const std::vector<Folde
         return a.order != b.order ? a.order < b.order : a.id < b.id;
     });
     for (const auto &app : apps) {
-        tree.groups[AppGroupKey::of(app)].push_back(app);
+        tree.groups[tree.groupOf(app)].push_back(app);
         tree.appsById.insert(app.id, app);
     }
     for (auto &group : tree.groups)
@@ -52,7 +74,7 @@ std::vector<TrackedApp> moveAppInTree(const AppTree &tree, const TrackedApp &giv
                                       qsizetype index)
 {
     const TrackedApp app = current(tree, given);
-    const AppGroupKey source = AppGroupKey::of(app);
+    const AppGroupKey source = tree.groupOf(app);
     std::vector<TrackedApp> list = tree.groups.value(target);
     index = std::clamp<qsizetype>(index, 0, qsizetype(list.size()));
     const auto found = std::find_if(list.begin(), list.end(), [&](const TrackedApp &a) { return a.id == app.id; });
@@ -87,7 +109,7 @@ std::vector<TrackedApp> changeAppKind(const AppTree &tree, const TrackedApp &giv
     const TrackedApp app = current(tree, given);
     if (app.kind == kind)
         return {};
-    if (app.folderId)
+    if (tree.groupOf(app).folderId)
         return {app.withKind(kind)};
     return moveAppToGroupEnd(tree, app, AppGroupKey::ofKind(kind));
 }
@@ -98,6 +120,52 @@ std::vector<TrackedApp> takeAppOutOfFolder(const AppTree &tree, const TrackedApp
     if (!app.folderId)
         return {};
     return moveAppToGroupEnd(tree, app, AppGroupKey::ofKind(app.kind));
+}
+
+qint64 maxOrderPlusOne(const std::vector<qint64> &orders)
+{
+    qint64 largest = -1;
+    for (const qint64 order : orders)
+        largest = std::max(largest, order);
+    return largest + 1;
+}
+
+qint64 nextOrderInGroup(const AppTree &tree, const AppGroupKey &key)
+{
+    std::vector<qint64> orders;
+    for (const auto &app : tree.groups.value(key))
+        orders.push_back(app.order);
+    return maxOrderPlusOne(orders);
+}
+
+qint64 nextAppOrder(const std::vector<TrackedApp> &apps, EAppKind kind)
+{
+    std::vector<qint64> orders;
+    for (const auto &app : apps)
+        if (!app.folderId && app.kind == kind)
+            orders.push_back(app.order);
+    return maxOrderPlusOne(orders);
+}
+
+qint64 nextFolderOrder(const std::vector<FolderRecord> &folders)
+{
+    std::vector<qint64> orders;
+    for (const auto &folder : folders)
+        orders.push_back(folder.order);
+    return maxOrderPlusOne(orders);
+}
+
+std::vector<TrackedApp> appsLeavingFolder(const AppTree &tree, const QString &folderId)
+{
+    std::vector<TrackedApp> result;
+    const auto group = tree.groups.value(AppGroupKey::ofFolder(folderId));
+    for (const EAppKind kind : {EAppKind::mine, EAppKind::competitor, EAppKind::idea}) {
+        qint64 next = nextOrderInGroup(tree, AppGroupKey::ofKind(kind));
+        for (const auto &app : group)
+            if (app.kind == kind)
+                result.push_back(app.withFolderId(std::nullopt).withOrder(next++));
+    }
+    return result;
 }
 
 } // namespace quorvel
