@@ -49,7 +49,9 @@ void writeAppPlacements(SqliteSession &s, const std::vector<DBAppItem> &rows)
     s.transaction([&] {
         for (const auto &row : rows) {
             DBAppItemsCompanion place;
-            place.set<&DBAppItem::kind>(row.kind).set<&DBAppItem::folderId>(row.folderId).set<&DBAppItem::order>(row.order);
+            place.set<&DBAppItem::kind>(row.kind)
+                .set<&DBAppItem::folderId>(row.folderId)
+                .set<&DBAppItem::order>(row.order);
             s.updateRows(place, columnEquals(QStringLiteral("id"), row.id));
         }
     });

@@ -8,9 +8,10 @@
 namespace quorvel {
 
 FoldersRepository::FoldersRepository(LocalDatabase &database, AppsRepository &apps, QObject *parent)
-    : QObject(parent), m_database(database), m_apps(apps)
-{
-}
+    : QObject(parent)
+    , m_database(database)
+    , m_apps(apps)
+{}
 
 void FoldersRepository::emitLater(FolderChangeEvent event)
 {
@@ -34,8 +35,8 @@ QCoro::Task<FolderRecord> FoldersRepository::createFolder(QString name)
     auto loading = loadFolders();
     const auto folders = co_await loading;
     const FolderRecord folder{newUniqueId(), name.trimmed(), nextFolderOrder(folders), false};
-    auto inserting =
-        m_database.run([row = folderCompanionOf(folder)](SqliteSession &s) { return queries::insertFolderRow(s, row); });
+    auto inserting = m_database.run(
+        [row = folderCompanionOf(folder)](SqliteSession &s) { return queries::insertFolderRow(s, row); });
     co_await inserting;
     emitLater({ChangeKind::added, {folder}});
     co_return folder;

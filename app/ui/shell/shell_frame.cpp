@@ -20,11 +20,7 @@ namespace {
 class OverlaidChatShade : public QWidget
 {
 public:
-    explicit OverlaidChatShade(QWidget *parent)
-        : QWidget(parent)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
+    explicit OverlaidChatShade(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -196,7 +192,7 @@ void ShellFrame::rebuildParts()
     m_layout = currentLayout();
     const bool glassNow = glass();
     const bool sidebarKindChanged = !m_partsBuilt || m_partsGlass != glassNow ||
-                                    m_partsFolded != m_layout.sidebarFolded || m_partsNarrow != m_layout.narrow;
+        m_partsFolded != m_layout.sidebarFolded || m_partsNarrow != m_layout.narrow;
     if (sidebarKindChanged) {
         dropPiece(m_sidebar, m_sidebarPanel);
         std::function<QWidget *()> make;

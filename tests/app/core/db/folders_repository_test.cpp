@@ -43,10 +43,7 @@ struct Fixture
                          [this](const FolderChangeEvent &e) { folderEvents.push_back(e); });
     }
 
-    void add(const TrackedApp &app)
-    {
-        await(apps.addApp(app));
-    }
+    void add(const TrackedApp &app) { await(apps.addApp(app)); }
 
     // The rows as the sqlite3 program reads them: "id|folder|order" by id.
     QStringList placements()

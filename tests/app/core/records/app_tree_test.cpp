@@ -39,10 +39,9 @@ QStringList placed(const std::vector<TrackedApp> &apps)
 
 TEST(AppTreeOrder, FoldersByOrderThenIdAndAppsByOrderSinceId)
 {
-    const auto tree = fillAppTree(
-        {appAt("late", 1, std::nullopt, EAppKind::mine, 900), appAt("zero", 0), appAt("early", 1, {}, EAppKind::mine, 5),
-         appAt("y", 3), appAt("x", 3)},
-        {{"b", "B", 2, false}, {"z", "Z", 0, false}, {"a", "A", 2, false}});
+    const auto tree = fillAppTree({appAt("late", 1, std::nullopt, EAppKind::mine, 900), appAt("zero", 0),
+                                   appAt("early", 1, {}, EAppKind::mine, 5), appAt("y", 3), appAt("x", 3)},
+                                  {{"b", "B", 2, false}, {"z", "Z", 0, false}, {"a", "A", 2, false}});
     QStringList folderIds;
     for (const auto &f : tree.folders)
         folderIds << f.id;
@@ -53,9 +52,10 @@ TEST(AppTreeOrder, FoldersByOrderThenIdAndAppsByOrderSinceId)
 
 TEST(AppTreeOrder, GroupOfAnApp)
 {
-    const auto tree = fillAppTree({appAt("idea", 0, "f", EAppKind::idea), appAt("lost", 4, "gone", EAppKind::competitor),
-                                   appAt("rival", 0, std::nullopt, EAppKind::competitor)},
-                                  {{"f", "F", 0, false}});
+    const auto tree =
+        fillAppTree({appAt("idea", 0, "f", EAppKind::idea), appAt("lost", 4, "gone", EAppKind::competitor),
+                     appAt("rival", 0, std::nullopt, EAppKind::competitor)},
+                    {{"f", "F", 0, false}});
     // An idea in a folder belongs to the folder, not to the ideas.
     EXPECT_EQ(idsOf(tree.groups.value(AppGroupKey::ofFolder("f"))), QStringList{"idea"});
     EXPECT_FALSE(tree.groups.contains(AppGroupKey::ofKind(EAppKind::idea)));

@@ -120,7 +120,8 @@ TEST(ShellFrame, RegionsAt1400And1200PlainAndGlass)
         EXPECT_EQ(plain.pixel(1019, 400), border);
         EXPECT_EQ(plain.pixel(1020, 400), ground);
         EXPECT_TRUE(plain.frame->chatBorder()->isVisible());
-        test::saveShot(plain.window.grab(), dark ? QStringLiteral("frame_1400_dark") : QStringLiteral("frame_1400_light"));
+        test::saveShot(plain.window.grab(),
+                       dark ? QStringLiteral("frame_1400_dark") : QStringLiteral("frame_1400_light"));
 
         // At 1200 the chat lies over the workspace, its border at 820 and a shadow left of it.
         plain.window.widget()->resize(1200, 900);
@@ -134,7 +135,8 @@ TEST(ShellFrame, RegionsAt1400And1200PlainAndGlass)
             EXPECT_LT(qGray(shaded), qGray(ground)) << test::colourText(shaded).toStdString();
         }
         EXPECT_EQ(plain.pixel(700, 400), ground);
-        test::saveShot(plain.window.grab(), dark ? QStringLiteral("frame_1200_dark") : QStringLiteral("frame_1200_light"));
+        test::saveShot(plain.window.grab(),
+                       dark ? QStringLiteral("frame_1200_dark") : QStringLiteral("frame_1200_light"));
     }
 
     FrameHarness glass(true);
@@ -226,7 +228,8 @@ TEST(ShellFrame, KeysByWindowDrawerAndChat)
         EXPECT_EQ(harness.frame->drawerOpen(), c.drawerAfter);
         EXPECT_EQ(harness.chatOpen.value(), c.chatAfter);
         EXPECT_EQ(harness.jq(QStringLiteral("chatOpen")),
-                  c.chatAfter == c.chatOpen ? QStringLiteral("null") : QString::fromLatin1(c.chatAfter ? "true" : "false"));
+                  c.chatAfter == c.chatOpen ? QStringLiteral("null")
+                                            : QString::fromLatin1(c.chatAfter ? "true" : "false"));
     }
 }
 
@@ -272,7 +275,8 @@ TEST(ShellFrame, BorderDraggedTo149GivesTheRailAndKeepsTheWidth)
     QTest::mouseMove(strip, strip->rect().center() + QPoint(40, 0));
     QTest::mouseRelease(strip, Qt::LeftButton, {}, strip->rect().center() + QPoint(40, 0));
     EXPECT_EQ(harness.jq(QStringLiteral("sidebarFolded")), QStringLiteral("false"));
-    EXPECT_EQ(harness.jq(QStringLiteral("sidebarWidth")), QStringLiteral("%1").arg(harness.sidebarWidth.value().value_or(-1)));
+    EXPECT_EQ(harness.jq(QStringLiteral("sidebarWidth")),
+              QStringLiteral("%1").arg(harness.sidebarWidth.value().value_or(-1)));
     EXPECT_EQ(harness.frame->sidebarRegion()->width(), int(harness.sidebarWidth.value().value_or(0)));
 
     // A double click is the reset: the key goes and the default 300 applies.
