@@ -15,8 +15,7 @@ namespace {
 class AreaHarness
 {
 public:
-    AreaHarness()
-        : window(false, false)
+    AreaHarness() : window(false, false)
     {
         for (int i = 1; i <= 7; ++i) {
             TrackedApp app;
@@ -26,19 +25,18 @@ public:
         }
         auto *provider = new texts::TranslationProvider(window.widget());
         provider->setContentBuilder([this](const texts::Translations &) {
-            area = new WorkspaceArea(
-                WorkspaceSources{&loading, &openAppId, &recent,
-                                 [this](const QString &id) -> std::optional<TrackedApp> {
-                                     if (!apps.contains(id))
-                                         return std::nullopt;
-                                     return apps.value(id);
-                                 },
-                                 &appsChanged},
-                [this](const TrackedApp &app) {
-                    ++made;
-                    return new WorkspacePagePlaceholder(app);
-                },
-                {});
+            area = new WorkspaceArea(WorkspaceSources{&loading, &openAppId, &recent,
+                                                      [this](const QString &id) -> std::optional<TrackedApp> {
+                                                          if (!apps.contains(id))
+                                                              return std::nullopt;
+                                                          return apps.value(id);
+                                                      },
+                                                      &appsChanged},
+                                     [this](const TrackedApp &app) {
+                                         ++made;
+                                         return new WorkspacePagePlaceholder(app);
+                                     },
+                                     {});
             return area;
         });
         auto *layout = new QVBoxLayout(window.widget());
