@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/records/screen_context.h"
 #include "app/core/util/reactive_value.h"
 
 #include <QSet>
@@ -29,6 +30,19 @@ public:
 
 private:
     ReactiveValue<std::optional<KeywordFocus>> m_focus;
+};
+
+// The one shared value of what the user looks at: the shell sets it when an app opens,
+// the workspace as the user moves in it, the chat reads it.
+class ScreenContextHolder
+{
+public:
+    ReactiveValue<ScreenContext> &context() { return m_context; }
+    // Removes every listener of the value.
+    void dispose() { QObject::disconnect(&m_context, &SharedValueBase::changed, nullptr, nullptr); }
+
+private:
+    ReactiveValue<ScreenContext> m_context;
 };
 
 } // namespace quorvel

@@ -8,7 +8,16 @@ namespace quorvel {
 
 namespace {
 
-const EAppKind kindOrder[] = {EAppKind::mine, EAppKind::competitor, EAppKind::idea};
+constexpr EAppKind kindOrder[] = {EAppKind::mine, EAppKind::competitor, EAppKind::idea};
+
+AppGroupKey keyOfRow(const SidebarRow &row)
+{
+    if (const auto *app = std::get_if<AppRow>(&row))
+        return app->group;
+    if (const auto *folder = std::get_if<FolderRow>(&row))
+        return AppGroupKey::ofFolder(folder->folder.id);
+    return AppGroupKey::ofKind(std::get<GroupRow>(row).kind);
+}
 
 } // namespace
 
@@ -21,22 +30,13 @@ QString treeNodeKey(const SidebarRow &row)
     return QStringLiteral("group ") + enumName(std::get<GroupRow>(row).kind);
 }
 
-size_t qHash(const DropIndicator &indicator, size_t seed)
-{
-    return ::qHash(treeNodeKey(indicator.row), seed) ^ ::qHash(int(indicator.position), seed);
-}
-
 std::vector<AppRow> appsOfGroup(const AppTree &tree, const AppGroupKey &key, const AppFilter &filter)
 {
     std::vector<AppRow> rows;
-    const auto group = tree.groups.constFind(key);
-    if (group == tree.groups.constEnd())
-        return rows;
-    for (qsizetype i = 0; i < qsizetype(group->size()); ++i) {
-        const TrackedApp &app = (*group)[size_t(i)];
-        if (!filter || filter(app))
-            rows.push_back(AppRow{app, key, i});
-    }
+    const auto group = tree.groups.value(key);
+    for (qsizetype i = 0; i < qsizetype(group.size()); ++i)
+        if (!filter || filter(group[size_t(i)]))
+            rows.push_back({group[size_t(i)], key, i});
     return rows;
 }
 
@@ -44,15 +44,15 @@ std::vector<SidebarRow> visibleSidebarRows(const AppTree &tree, const AppFilter 
                                            const std::optional<TrackedApp> &draggedApp, bool foldersCollapsed)
 {
     std::vector<SidebarRow> rows;
-    for (const FolderRecord &folder : tree.folders) {
-        const std::vector<AppRow> apps = appsOfGroup(tree, AppGroupKey::ofFolder(folder.id), filter);
+    for (const auto &folder : tree.folders) {
+        const auto apps = appsOfGroup(tree, AppGroupKey::ofFolder(folder.id), filter);
         rows.push_back(FolderRow{folder, int(apps.size())});
         if (!folder.folded && !foldersCollapsed)
             rows.insert(rows.end(), apps.begin(), apps.end());
     }
     std::vector<SidebarRow> emptyGroups;
     for (const EAppKind kind : kindOrder) {
-        const std::vector<AppRow> apps = appsOfGroup(tree, AppGroupKey::ofKind(kind), filter);
+        const auto apps = appsOfGroup(tree, AppGroupKey::ofKind(kind), filter);
         if (!apps.empty()) {
             rows.push_back(GroupRow{kind, int(apps.size())});
             rows.insert(rows.end(), apps.begin(), apps.end());
@@ -64,98 +64,64 @@ std::vector<SidebarRow> visibleSidebarRows(const AppTree &tree, const AppFilter 
     return rows;
 }
 
-AppTree appTreeAllFoldersOpen(const std::vector<TrackedApp> &apps, const std::vector<FolderRecord> &folders)
+AppTree appTreeOf(const SidebarState &state)
 {
-    std::vector<FolderRecord> open = folders;
-    for (FolderRecord &folder : open)
+    return fillAppTree(state.apps, state.folders);
+}
+
+AppTree appTreeAllFoldersOpen(const SidebarState &state)
+{
+    std::vector<FolderRecord> open = state.folders;
+    for (auto &folder : open)
         folder.folded = false;
-    return fillAppTree(apps, open);
+    return fillAppTree(state.apps, open);
+}
+
+std::vector<SidebarRow> sidebarSearchRows(const SidebarState &state)
+{
+    const AppFilter filter = [&state](const TrackedApp &app) { return appMatchesSidebar(state, app); };
+    if (state.searchText.trimmed().isEmpty())
+        return visibleSidebarRows(appTreeOf(state), filter, state.draggedApp, state.folderDragging);
+    std::vector<SidebarRow> rows;
+    for (auto &row : visibleSidebarRows(appTreeAllFoldersOpen(state), filter)) {
+        const auto *folder = std::get_if<FolderRow>(&row);
+        const auto *group = std::get_if<GroupRow>(&row);
+        if ((folder && folder->count == 0) || (group && group->count == 0))
+            continue;
+        rows.push_back(std::move(row));
+    }
+    return rows;
 }
 
 bool appHasKnownStore(const TrackedApp &app)
 {
-    return app.store == EStore::appStore || app.store == EStore::googlePlay || app.store == EStore::ruStore;
+    return !enumName(app.store).isEmpty();
 }
 
-bool isSidebarSearching(const SidebarFilterValues &values)
+bool appMatchesSidebar(const SidebarState &state, const TrackedApp &app)
 {
-    return !values.searchText.trimmed().isEmpty();
-}
-
-bool appMatchesSidebar(const SidebarFilterValues &values, const TrackedApp &app)
-{
-    if (!appHasKnownStore(app) || values.hiddenStores.contains(app.store))
+    if (!appHasKnownStore(app) || state.hiddenStores.contains(app.store))
         return false;
-    const QString query = values.searchText.trimmed().toLower();
+    const QString query = state.searchText.trimmed().toLower();
     if (query.isEmpty())
         return true;
-    // Plain containment: ".*" or "%" are characters like any other.
+    // Plain containment: ".*" and "%" are matched as typed.
     return app.name.toLower().contains(query) || app.developer.toLower().contains(query) ||
-           (app.storeId && app.storeId->toLower().contains(query));
-}
-
-std::vector<SidebarRow> sidebarSearchRows(const std::vector<TrackedApp> &apps,
-                                          const std::vector<FolderRecord> &folders,
-                                          const SidebarFilterValues &values)
-{
-    const AppFilter filter = [&values](const TrackedApp &app) { return appMatchesSidebar(values, app); };
-    if (isSidebarSearching(values)) {
-        std::vector<SidebarRow> rows;
-        for (SidebarRow &row : visibleSidebarRows(appTreeAllFoldersOpen(apps, folders), filter)) {
-            const auto *folder = std::get_if<FolderRow>(&row);
-            const auto *group = std::get_if<GroupRow>(&row);
-            if ((folder && folder->count < 1) || (group && group->count < 1))
-                continue;
-            rows.push_back(std::move(row));
-        }
-        return rows;
-    }
-    return visibleSidebarRows(fillAppTree(apps, folders), filter, values.draggedApp, values.folderDragging);
+        (app.storeId && app.storeId->toLower().contains(query));
 }
 
 bool kindAllowsGroup(const TrackedApp &app, const AppGroupKey &key)
 {
     if (key.folderId)
         return true;
-    return key.kind && ((*key.kind == EAppKind::idea) == (app.kind == EAppKind::idea));
+    return (*key.kind == EAppKind::idea) == (app.kind == EAppKind::idea);
 }
 
-std::vector<FolderRecord> moveFolderTo(const AppTree &tree, const FolderRecord &folder, qsizetype target)
-{
-    std::vector<FolderRecord> list = tree.folders;
-    const auto found =
-        std::find_if(list.begin(), list.end(), [&](const FolderRecord &f) { return f.id == folder.id; });
-    if (found == list.end())
-        return {};
-    const qsizetype from = found - list.begin();
-    target = std::clamp<qsizetype>(target, 0, qsizetype(list.size()));
-    if (target == from || target == from + 1)
-        return {};
-    const FolderRecord moving = *found;
-    list.erase(found);
-    list.insert(list.begin() + (from < target ? target - 1 : target), moving);
-    std::vector<FolderRecord> changed;
-    for (qsizetype i = 0; i < qsizetype(list.size()); ++i) {
-        if (list[size_t(i)].order != i) {
-            FolderRecord copy = list[size_t(i)];
-            copy.order = i;
-            changed.push_back(copy);
-        }
-    }
-    return changed;
-}
-
-std::optional<DropChanges> treeDropChanges(const AppTree &tree, const DraggedItem &item, const SidebarRow &row,
+std::optional<DropChanges> treeDropChanges(const AppTree &tree, const SidebarItem &dragged, const SidebarRow &row,
                                            bool lowerHalf)
 {
-    if (const auto *app = std::get_if<TrackedApp>(&item)) {
-        AppGroupKey target;
-        if (const auto *appRow = std::get_if<AppRow>(&row))
-            target = appRow->group;
-        else if (const auto *folderRow = std::get_if<FolderRow>(&row))
-            target = AppGroupKey::ofFolder(folderRow->folder.id);
-        else
-            target = AppGroupKey::ofKind(std::get<GroupRow>(row).kind);
+    if (const auto *app = std::get_if<TrackedApp>(&dragged)) {
+        const AppGroupKey target = keyOfRow(row);
         if (!kindAllowsGroup(*app, target))
             return std::nullopt;
         std::vector<TrackedApp> moved;
@@ -167,57 +133,57 @@ std::optional<DropChanges> treeDropChanges(const AppTree &tree, const DraggedIte
             return std::nullopt;
         return DropChanges{std::move(moved), {}};
     }
-    const auto &folder = std::get<FolderRecord>(item);
+    const auto &folder = std::get<FolderRecord>(dragged);
     const auto *folderRow = std::get_if<FolderRow>(&row);
     if (!folderRow)
         return std::nullopt;
-    const auto at = std::find_if(tree.folders.begin(), tree.folders.end(),
-                                 [&](const FolderRecord &f) { return f.id == folderRow->folder.id; });
-    if (at == tree.folders.end())
+    const auto found = std::find_if(tree.folders.begin(), tree.folders.end(),
+                                    [&](const FolderRecord &f) { return f.id == folderRow->folder.id; });
+    if (found == tree.folders.end())
         return std::nullopt;
-    std::vector<FolderRecord> moved = moveFolderTo(tree, folder, (at - tree.folders.begin()) + (lowerHalf ? 1 : 0));
+    auto moved = moveFolderTo(tree, folder, qsizetype(found - tree.folders.begin()) + (lowerHalf ? 1 : 0));
     if (moved.empty())
         return std::nullopt;
     return DropChanges{{}, std::move(moved)};
 }
 
-TreeDropPosition dropPositionFor(const DraggedItem &item, const SidebarRow &row, bool lowerHalf)
+bool canDropOn(const SidebarState &state, const SidebarItem &dragged, const SidebarRow &row, bool lowerHalf)
 {
-    if (std::holds_alternative<TrackedApp>(item) && !std::holds_alternative<AppRow>(row))
-        return TreeDropPosition::into;
-    return lowerHalf ? TreeDropPosition::after : TreeDropPosition::before;
+    return treeDropChanges(appTreeOf(state), dragged, row, lowerHalf).has_value();
 }
 
-std::optional<TrackedApp> firstSidebarApp(const std::vector<TrackedApp> &apps,
-                                          const std::vector<FolderRecord> &folders)
+std::vector<FolderRecord> moveFolderTo(const AppTree &tree, const FolderRecord &folder, qsizetype target)
 {
-    for (const SidebarRow &row : visibleSidebarRows(fillAppTree(apps, folders), &appHasKnownStore)) {
+    std::vector<FolderRecord> list = tree.folders;
+    const auto found = std::find_if(list.begin(), list.end(), [&](const FolderRecord &f) { return f.id == folder.id; });
+    if (found == list.end())
+        return {};
+    const auto from = qsizetype(found - list.begin());
+    target = std::clamp<qsizetype>(target, 0, qsizetype(list.size()));
+    if (target == from || target == from + 1)
+        return {};
+    const FolderRecord moving = *found;
+    list.erase(found);
+    list.insert(list.begin() + (from < target ? target - 1 : target), moving);
+    std::vector<FolderRecord> changed;
+    for (qsizetype i = 0; i < qsizetype(list.size()); ++i)
+        if (list[size_t(i)].order != i) {
+            FolderRecord copy = list[size_t(i)];
+            copy.order = i;
+            changed.push_back(copy);
+        }
+    return changed;
+}
+
+std::optional<TrackedApp> firstSidebarApp(const std::vector<TrackedApp> &apps, const std::vector<FolderRecord> &folders)
+{
+    for (const auto &row : visibleSidebarRows(fillAppTree(apps, folders), &appHasKnownStore))
         if (const auto *app = std::get_if<AppRow>(&row))
             return app->app;
-    }
-    for (const TrackedApp &app : apps) {
+    for (const auto &app : apps)
         if (appHasKnownStore(app))
             return app;
-    }
     return std::nullopt;
-}
-
-std::vector<std::vector<TrackedApp>> railBlocks(const std::vector<TrackedApp> &apps,
-                                                const std::vector<FolderRecord> &folders)
-{
-    std::vector<std::vector<TrackedApp>> blocks;
-    for (const SidebarRow &row : visibleSidebarRows(appTreeAllFoldersOpen(apps, folders), &appHasKnownStore)) {
-        if (const auto *app = std::get_if<AppRow>(&row)) {
-            if (blocks.empty())
-                blocks.emplace_back();
-            blocks.back().push_back(app->app);
-        } else if (blocks.empty() || !blocks.back().empty()) {
-            blocks.emplace_back(); // a folder or group starts a block; empty ones are dropped below
-        }
-    }
-    blocks.erase(std::remove_if(blocks.begin(), blocks.end(), [](const auto &block) { return block.empty(); }),
-                 blocks.end());
-    return blocks;
 }
 
 } // namespace quorvel

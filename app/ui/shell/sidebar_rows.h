@@ -1,7 +1,5 @@
 #pragma once
-// Which rows the sidebar's list shows and in which order, how the search and the store
-// filter narrow it, and which drops are allowed and what they change. Plain lists over an
-// AppTree; nothing here writes.
+
 #include "app/core/records/app_tree.h"
 
 #include <QSet>
@@ -13,18 +11,19 @@
 
 namespace quorvel {
 
+// A row of the sidebar's list.
 struct AppRow
 {
     TrackedApp app;
     AppGroupKey group;
-    qsizetype index = 0; // in the group's full, unfiltered list
+    qsizetype index = 0; // in the group's full list, before filtering
     bool operator==(const AppRow &) const = default;
 };
 
 struct FolderRow
 {
     FolderRecord folder;
-    int count = 0; // of its apps that pass the filter
+    int count = 0; // the folder's apps that pass the filter
     bool operator==(const FolderRow &) const = default;
 };
 
@@ -36,73 +35,52 @@ struct GroupRow
 };
 
 using SidebarRow = std::variant<AppRow, FolderRow, GroupRow>;
+using SidebarItem = std::variant<TrackedApp, FolderRecord>;
 using AppFilter = std::function<bool(const TrackedApp &)>;
-
-// "app ID", "folder ID" or "group KIND": the key the list keeps a row by.
-QString treeNodeKey(const SidebarRow &row);
 
 enum class TreeDropPosition { before, after, into };
 
-struct DropIndicator
-{
-    SidebarRow row;
-    bool lowerHalf = false;
-    TreeDropPosition position = TreeDropPosition::before;
-    // Same row key and position; the lower-half flag is not compared.
-    bool operator==(const DropIndicator &other) const
-    {
-        return treeNodeKey(row) == treeNodeKey(other.row) && position == other.position;
-    }
-};
-size_t qHash(const DropIndicator &indicator, size_t seed = 0);
-
-// What a drop writes: apps with their new kind, folder and order, folders with their new order.
+// What a drop writes: the apps (kind, folder, order) and the folders (order).
 struct DropChanges
 {
     std::vector<TrackedApp> apps;
     std::vector<FolderRecord> folders;
 };
 
-using DraggedItem = std::variant<TrackedApp, FolderRecord>;
-
-std::vector<SidebarRow> visibleSidebarRows(const AppTree &tree, const AppFilter &filter,
-                                           const std::optional<TrackedApp> &draggedApp = std::nullopt,
-                                           bool foldersCollapsed = false);
-std::vector<AppRow> appsOfGroup(const AppTree &tree, const AppGroupKey &key, const AppFilter &filter);
-
-// The tree with every folder open (the rail and the search show every folder's apps).
-AppTree appTreeAllFoldersOpen(const std::vector<TrackedApp> &apps, const std::vector<FolderRecord> &folders);
-
-// The shell's values the list's rows depend on.
-struct SidebarFilterValues
+// The values of the shell that the list reads.
+struct SidebarState
 {
+    std::vector<TrackedApp> apps;
+    std::vector<FolderRecord> folders;
     QString searchText;
     QSet<EStore> hiddenStores;
     std::optional<TrackedApp> draggedApp;
     bool folderDragging = false;
 };
 
+// "app <id>", "folder <id>", "group <kind>": the key the list keeps a row by.
+QString treeNodeKey(const SidebarRow &row);
+
+std::vector<SidebarRow> visibleSidebarRows(const AppTree &tree, const AppFilter &filter,
+                                           const std::optional<TrackedApp> &draggedApp = std::nullopt,
+                                           bool foldersCollapsed = false);
+std::vector<AppRow> appsOfGroup(const AppTree &tree, const AppGroupKey &key, const AppFilter &filter);
+AppTree appTreeOf(const SidebarState &state);
+AppTree appTreeAllFoldersOpen(const SidebarState &state);
+// The rows the list shows now: while searching every folder open and no empty group.
+std::vector<SidebarRow> sidebarSearchRows(const SidebarState &state);
+// Not a hidden store, and the search text found literally in the name, developer or store id.
+bool appMatchesSidebar(const SidebarState &state, const TrackedApp &app);
 bool appHasKnownStore(const TrackedApp &app);
-bool appMatchesSidebar(const SidebarFilterValues &values, const TrackedApp &app);
-bool isSidebarSearching(const SidebarFilterValues &values);
-std::vector<SidebarRow> sidebarSearchRows(const std::vector<TrackedApp> &apps,
-                                          const std::vector<FolderRecord> &folders,
-                                          const SidebarFilterValues &values);
-
+// Ideas stay among ideas outside folders; a folder takes any app.
 bool kindAllowsGroup(const TrackedApp &app, const AppGroupKey &key);
-std::optional<DropChanges> treeDropChanges(const AppTree &tree, const DraggedItem &item, const SidebarRow &row,
+std::optional<DropChanges> treeDropChanges(const AppTree &tree, const SidebarItem &dragged, const SidebarRow &row,
                                            bool lowerHalf);
+bool canDropOn(const SidebarState &state, const SidebarItem &dragged, const SidebarRow &row, bool lowerHalf);
+// The folders whose order changes when the folder moves to the position.
 std::vector<FolderRecord> moveFolderTo(const AppTree &tree, const FolderRecord &folder, qsizetype target);
-// The position a row shows for the dragged item (rule: into a folder or group, else by half).
-TreeDropPosition dropPositionFor(const DraggedItem &item, const SidebarRow &row, bool lowerHalf);
-
-// The app to open when none is: the first the sidebar shows (folded folders skipped), else
-// the first with a known store.
+// The app to open when none is: the first in the sidebar's order, folded folders skipped.
 std::optional<TrackedApp> firstSidebarApp(const std::vector<TrackedApp> &apps,
                                           const std::vector<FolderRecord> &folders);
-
-// The rail's blocks: the apps of each folder or group that has any, in sidebar order.
-std::vector<std::vector<TrackedApp>> railBlocks(const std::vector<TrackedApp> &apps,
-                                                const std::vector<FolderRecord> &folders);
 
 } // namespace quorvel

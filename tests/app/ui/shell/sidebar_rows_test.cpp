@@ -1,198 +1,162 @@
-// The sidebar's rows, search and drop rules over a small tree of folders and apps.
 #include "app/ui/shell/sidebar_rows.h"
 
 #include <gtest/gtest.h>
 
-namespace quorvel {
+using namespace quorvel;
+
 namespace {
 
-TrackedApp app(const QString &id, EAppKind kind, std::optional<QString> folder, qint64 order,
-               const QString &developer = QStringLiteral("Someone"), std::optional<QString> storeId = std::nullopt)
+TrackedApp appAt(const QString &id, qint64 order, std::optional<QString> folder = std::nullopt,
+                 EAppKind kind = EAppKind::mine)
 {
     TrackedApp a;
     a.id = id;
-    a.name = QStringLiteral("Name ") + id;
-    a.developer = developer;
+    a.name = id;
+    a.storeId = QStringLiteral("org.") + id;
     a.kind = kind;
-    a.folderId = std::move(folder);
+    a.folderId = folder;
     a.order = order;
-    a.storeId = std::move(storeId);
     return a;
-}
-
-FolderRecord folder(const QString &id, qint64 order, bool folded = false)
-{
-    return {id, QStringLiteral("Folder ") + id, order, folded};
 }
 
 QStringList keys(const std::vector<SidebarRow> &rows)
 {
     QStringList out;
-    for (const SidebarRow &row : rows) {
-        QString key = treeNodeKey(row);
-        if (const auto *f = std::get_if<FolderRow>(&row))
-            key += QStringLiteral(" (%1)").arg(f->count);
-        if (const auto *g = std::get_if<GroupRow>(&row))
-            key += QStringLiteral(" (%1)").arg(g->count);
-        out << key;
-    }
+    for (const auto &row : rows)
+        out << treeNodeKey(row);
     return out;
 }
 
-struct Fixture
+SidebarState state(std::vector<TrackedApp> apps, std::vector<FolderRecord> folders = {}, QString search = {})
 {
-    std::vector<TrackedApp> apps{
-        app("m1", EAppKind::mine, std::nullopt, 0, "ABC Games"),
-        app("m2", EAppKind::mine, std::nullopt, 1, "Other", QStringLiteral("com.abc.app")),
-        app("c1", EAppKind::competitor, std::nullopt, 0),
-        app("f1", EAppKind::mine, QStringLiteral("A"), 0),
-        app("f2", EAppKind::idea, QStringLiteral("A"), 1),
-        app("z1", EAppKind::competitor, QStringLiteral("B"), 0),
-        app("lost", EAppKind::mine, QStringLiteral("gone"), 2), // its folder was never stored
-    };
-    std::vector<FolderRecord> folders{folder("A", 0), folder("B", 1, true), folder("E", 2)};
-};
-
-TEST(SidebarRows, OrderGroupsFoldedFoldersAndTheMends)
-{
-    Fixture f;
-    const SidebarFilterValues none;
-    EXPECT_EQ(keys(sidebarSearchRows(f.apps, f.folders, none)),
-              (QStringList{"folder A (2)", "app f1", "app f2", "folder B (1)", "folder E (0)", "group mine (3)",
-                           "app m1", "app m2", "app lost", "group competitor (1)", "app c1"}));
-    // Dragging an own app shows the empty groups that can take it; an idea, the empty ideas.
-    SidebarFilterValues dragging;
-    dragging.draggedApp = f.apps[0];
-    EXPECT_EQ(keys(sidebarSearchRows(f.apps, f.folders, dragging)).mid(11), (QStringList{}));
-    dragging.draggedApp = f.apps[4];
-    EXPECT_EQ(keys(sidebarSearchRows(f.apps, f.folders, dragging)).last(), QStringLiteral("group idea (0)"));
-    std::vector<TrackedApp> onlyIdeas{app("i1", EAppKind::idea, std::nullopt, 0)};
-    dragging.draggedApp = onlyIdeas[0];
-    EXPECT_EQ(keys(sidebarSearchRows(onlyIdeas, {}, dragging)), (QStringList{"group idea (1)", "app i1"}));
-    dragging.draggedApp = app("x", EAppKind::competitor, std::nullopt, 0);
-    EXPECT_EQ(keys(sidebarSearchRows(onlyIdeas, {}, dragging)),
-              (QStringList{"group idea (1)", "app i1", "group mine (0)", "group competitor (0)"}));
-    // While a folder is dragged every folder shows closed.
-    SidebarFilterValues folderDrag;
-    folderDrag.folderDragging = true;
-    EXPECT_EQ(keys(sidebarSearchRows(f.apps, f.folders, folderDrag)).mid(0, 4),
-              (QStringList{"folder A (2)", "folder B (1)", "folder E (0)", "group mine (3)"}));
+    SidebarState s;
+    s.apps = std::move(apps);
+    s.folders = std::move(folders);
+    s.searchText = std::move(search);
+    return s;
 }
 
-TEST(SidebarRows, SearchByNameDeveloperOrStoreIdLiterally)
+} // namespace
+
+TEST(SidebarRows, FoldersThenKindGroupsAndTheEmptyGroupsOfADrag)
 {
-    Fixture f;
-    f.apps.push_back(app("dots", EAppKind::mine, std::nullopt, 5, "Plain"));
-    f.apps.back().name = QStringLiteral("Sale 100% .* off");
-    struct SearchCase
+    auto s = state({appAt("m", 0), appAt("i", 0, std::nullopt, EAppKind::idea), appAt("in", 0, "open"),
+                    appAt("shut", 0, "folded")},
+                   {{"open", "Open", 0, false}, {"folded", "Folded", 1, true}, {"empty", "Empty", 2, false}});
+    EXPECT_EQ(keys(sidebarSearchRows(s)),
+              (QStringList{"folder open", "app in", "folder folded", "folder empty", "group mine", "app m",
+                           "group idea", "app i"}));
+    // An own app dragged: the empty competitors group shows at the end.
+    s.draggedApp = appAt("m", 0);
+    EXPECT_EQ(keys(sidebarSearchRows(s)).last(), "group competitor");
+    // A dragged idea with no ideas outside folders shows the empty ideas group.
+    auto ideas = state({appAt("m", 0), appAt("i", 0, "open", EAppKind::idea)}, {{"open", "Open", 0, false}});
+    ideas.draggedApp = appAt("i", 0, "open", EAppKind::idea);
+    EXPECT_EQ(keys(sidebarSearchRows(ideas)),
+              (QStringList{"folder open", "app i", "group mine", "app m", "group idea"}));
+    // While a folder is dragged every folder shows closed.
+    s.draggedApp.reset();
+    s.folderDragging = true;
+    EXPECT_FALSE(keys(sidebarSearchRows(s)).contains("app in"));
+}
+
+TEST(SidebarRows, SearchFindsNameDeveloperOrStoreIdLiterally)
+{
+    auto games = appAt("g", 0);
+    games.name = QStringLiteral("Puzzle Time");
+    games.developer = QStringLiteral("ABC Games");
+    auto byId = appAt("s", 1);
+    byId.storeId = QStringLiteral("com.abc.app");
+    auto odd = appAt("o", 2);
+    odd.name = QStringLiteral("100% .* done");
+    const std::vector<TrackedApp> apps = {games, byId, odd, appAt("other", 3, "shut")};
+    struct Case
     {
-        QString text;
-        QStringList rows;
+        QString search;
+        QStringList found;
     };
-    const SearchCase cases[] = {
-        {"abc", {"group mine (2)", "app m1", "app m2"}},
-        {"  ABC ", {"group mine (2)", "app m1", "app m2"}},
-        {"com.abc", {"group mine (1)", "app m2"}},
-        {"Name z", {"folder B (1)", "app z1"}}, // a folded folder shows its match
-        {".*", {"group mine (1)", "app dots"}},
-        {"%", {"group mine (1)", "app dots"}},
-        {"nothing like it", {}},
-    };
-    for (const SearchCase &c : cases) {
-        SidebarFilterValues values;
-        values.searchText = c.text;
-        EXPECT_EQ(keys(sidebarSearchRows(f.apps, f.folders, values)), c.rows) << c.text.toStdString();
+    for (const auto &c : std::vector<Case>{{"abc", {"g", "s"}},
+                                           {"  ABC ", {"g", "s"}},
+                                           {"com.abc", {"s"}},
+                                           {".*", {"o"}},
+                                           {"%", {"o"}},
+                                           {"a.c", {}},
+                                           {"org.other", {"other"}}}) {
+        const auto rows = sidebarSearchRows(state(apps, {{"shut", "Shut", 0, true}}, c.search));
+        QStringList found;
+        for (const auto &row : rows)
+            if (const auto *app = std::get_if<AppRow>(&row))
+                found << app->app.id;
+        EXPECT_EQ(found, c.found) << c.search.toStdString();
+        // Folders and groups without a match are left out while searching.
+        for (const auto &row : rows) {
+            if (const auto *folder = std::get_if<FolderRow>(&row))
+                EXPECT_GT(folder->count, 0);
+            if (const auto *group = std::get_if<GroupRow>(&row))
+                EXPECT_GT(group->count, 0);
+        }
     }
-    SidebarFilterValues hidden;
+    auto hidden = state(apps, {}, QStringLiteral("abc"));
     hidden.hiddenStores = {EStore::appStore};
-    EXPECT_TRUE(keys(sidebarSearchRows(f.apps, f.folders, hidden)).filter(QStringLiteral("app ")).isEmpty());
+    EXPECT_TRUE(sidebarSearchRows(hidden).empty());
 }
 
 TEST(SidebarRows, DropRules)
 {
-    Fixture f;
-    const AppTree tree = fillAppTree(f.apps, f.folders);
-    const auto rows = visibleSidebarRows(tree, {});
-    const auto rowOf = [&](const QString &key) {
-        for (const SidebarRow &row : rows)
-            if (treeNodeKey(row) == key)
-                return row;
-        ADD_FAILURE() << key.toStdString();
-        return rows.front();
-    };
-    const TrackedApp &m1 = f.apps[0];
-    const TrackedApp &idea = f.apps[4];
-    struct DropCase
+    const std::vector<TrackedApp> apps = {appAt("m0", 0), appAt("m1", 1), appAt("m2", 2),
+                                          appAt("i0", 0, std::nullopt, EAppKind::idea)};
+    const auto tree = fillAppTree(apps, {{"f", "F", 0, false}});
+    const auto mine = AppGroupKey::ofKind(EAppKind::mine);
+    const auto ideas = AppGroupKey::ofKind(EAppKind::idea);
+    struct Case
     {
         const char *name;
-        DraggedItem item;
-        QString row;
-        bool lowerHalf;
-        bool allowed;
+        TrackedApp dragged;
+        SidebarRow row;
+        bool lower;
+        bool changes;
     };
-    const DropCase cases[] = {
-        {"own app onto a folder", m1, "folder E", false, true},
-        {"own app onto its own row", m1, "app m1", false, false},
-        {"own app in its own row's lower half", m1, "app m1", true, false},
-        {"second app just below the row above it", f.apps[1], "app m1", true, false},
-        {"own app below the next one", m1, "app m2", true, true},
-        {"own app onto the competitors", m1, "group competitor", false, true},
-        {"idea onto the own apps", idea, "group mine", false, false},
-        {"idea onto an own app row", idea, "app m2", false, false},
-        {"idea into a folder", idea, "folder E", false, true},
-        {"folder onto an app row", f.folders[2], "app m1", false, false},
-        {"folder onto a group row", f.folders[2], "group mine", false, false},
-        {"folder above the first", f.folders[2], "folder A", false, true},
-        {"folder onto itself", f.folders[2], "folder E", false, false},
+    const Case cases[] = {
+        {"an idea on the own apps", apps[3], GroupRow{EAppKind::mine, 3}, false, false},
+        {"an own app on an idea row", apps[0], AppRow{apps[3], ideas, 0}, false, false},
+        {"onto its own row", apps[1], AppRow{apps[1], mine, 1}, false, false},
+        {"just below the row above", apps[1], AppRow{apps[0], mine, 0}, true, false},
+        {"to the top", apps[2], AppRow{apps[0], mine, 0}, false, true},
+        {"an idea into a folder", apps[3], FolderRow{{"f", "F", 0, false}, 0}, false, true},
     };
-    for (const DropCase &c : cases) {
-        const auto changes = treeDropChanges(tree, c.item, rowOf(c.row), c.lowerHalf);
-        EXPECT_EQ(changes.has_value(), c.allowed) << c.name;
-    }
-    const auto intoFolder = treeDropChanges(tree, m1, rowOf("folder E"), false);
-    ASSERT_TRUE(intoFolder);
-    ASSERT_FALSE(intoFolder->apps.empty());
-    EXPECT_EQ(intoFolder->apps.front().folderId, QStringLiteral("E"));
-    EXPECT_EQ(dropPositionFor(m1, rowOf("folder E"), true), TreeDropPosition::into);
-    EXPECT_EQ(dropPositionFor(m1, rowOf("app m2"), true), TreeDropPosition::after);
-    EXPECT_EQ(dropPositionFor(f.folders[0], rowOf("folder E"), false), TreeDropPosition::before);
-    EXPECT_EQ(DropIndicator({rowOf("app m2"), true, TreeDropPosition::after}),
-              DropIndicator({rowOf("app m2"), false, TreeDropPosition::after}));
-    EXPECT_EQ(qHash(DropIndicator({rowOf("app m2"), true, TreeDropPosition::after})),
-              qHash(DropIndicator({rowOf("app m2"), false, TreeDropPosition::after})));
+    for (const auto &c : cases)
+        EXPECT_EQ(treeDropChanges(tree, c.dragged, c.row, c.lower).has_value(), c.changes) << c.name;
+    const auto top = treeDropChanges(tree, apps[2], AppRow{apps[0], mine, 0}, false);
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->apps.front().id, "m2");
+    EXPECT_EQ(top->apps.front().order, 0);
+    // A folder only lands on a folder row.
+    EXPECT_FALSE(treeDropChanges(tree, FolderRecord{"f", "F", 0, false}, AppRow{apps[0], mine, 0}, false));
+    EXPECT_FALSE(treeDropChanges(tree, FolderRecord{"f", "F", 0, false}, GroupRow{EAppKind::mine, 3}, false));
+}
 
-    // Five folders: the third to 2 or 3 changes nothing; to 0 renumbers the first three.
-    std::vector<FolderRecord> five;
+TEST(SidebarRows, MovingFolders)
+{
+    std::vector<FolderRecord> folders;
     for (int i = 0; i < 5; ++i)
-        five.push_back(folder(QStringLiteral("F%1").arg(i), i));
-    const AppTree fives = fillAppTree({}, five);
-    EXPECT_TRUE(moveFolderTo(fives, five[2], 2).empty());
-    EXPECT_TRUE(moveFolderTo(fives, five[2], 3).empty());
-    const auto moved = moveFolderTo(fives, five[2], 0);
+        folders.push_back({QStringLiteral("f%1").arg(i), QString(), i, false});
+    const auto tree = fillAppTree({}, folders);
+    EXPECT_TRUE(moveFolderTo(tree, folders[2], 2).empty());
+    EXPECT_TRUE(moveFolderTo(tree, folders[2], 3).empty());
+    const auto moved = moveFolderTo(tree, folders[2], 0);
     ASSERT_EQ(moved.size(), 3u);
-    EXPECT_EQ(moved[0].id, QStringLiteral("F2"));
+    EXPECT_EQ(moved[0].id, "f2");
     EXPECT_EQ(moved[0].order, 0);
     EXPECT_EQ(moved[1].order, 1);
     EXPECT_EQ(moved[2].order, 2);
+    EXPECT_TRUE(moveFolderTo(tree, {"none", QString(), 0, false}, 0).empty());
 }
 
-TEST(SidebarRows, FirstAppAndRailBlocks)
+TEST(SidebarRows, FirstAppSkipsFoldedFolders)
 {
-    Fixture f;
-    // Folder A folded: its apps are skipped; the first shown app is m1.
-    f.folders[0].folded = true;
-    EXPECT_EQ(firstSidebarApp(f.apps, f.folders)->id, QStringLiteral("m1"));
-    f.folders[0].folded = false;
-    EXPECT_EQ(firstSidebarApp(f.apps, f.folders)->id, QStringLiteral("f1"));
-    EXPECT_FALSE(firstSidebarApp({}, f.folders));
-    // The rail shows folded folders' apps too, one block per folder or group with apps.
-    const auto blocks = railBlocks(f.apps, f.folders);
-    ASSERT_EQ(blocks.size(), 4u);
-    EXPECT_EQ(blocks[0].size(), 2u);
-    EXPECT_EQ(blocks[1].front().id, QStringLiteral("z1"));
-    EXPECT_EQ(blocks[2].size(), 3u);
-    EXPECT_EQ(blocks[3].front().id, QStringLiteral("c1"));
+    const std::vector<FolderRecord> folders = {{"shut", "Shut", 0, true}};
+    EXPECT_EQ(firstSidebarApp({appAt("in", 0, "shut"), appAt("out", 5)}, folders)->id, "out");
+    // Only apps in folded folders: the first of the list.
+    EXPECT_EQ(firstSidebarApp({appAt("b", 1, "shut"), appAt("a", 0, "shut")}, folders)->id, "b");
+    EXPECT_FALSE(firstSidebarApp({}, folders));
 }
-
-} // namespace
-} // namespace quorvel

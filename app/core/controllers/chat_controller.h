@@ -1,0 +1,79 @@
+#pragma once
+
+#include "app/core/controllers/disposables_registry.h"
+#include "app/core/records/screen_context.h"
+#include "app/core/util/reactive_value.h"
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace quorvel {
+
+class CancelToken;
+class PreferencesAccess;
+class ScreenContextHolder;
+
+// The chat panel's preferences: "chat", "chatOpen" (false when missing) and "chatWidth".
+struct ChatPanelPrefs
+{
+    std::optional<QString> chatId;
+    bool open = false;
+    std::optional<double> width;
+};
+
+ChatPanelPrefs readChatPanelPrefs(const PreferencesAccess &preferences);
+
+// The start of the assistant chat's controller: the panel's place in the window, the
+// open chat, the chats with an unread answer and what the user looks at. The chat's
+// own loads and answers build on it.
+class ChatController : public QObject
+{
+    Q_OBJECT
+public:
+    struct Services
+    {
+        PreferencesAccess *preferences = nullptr;
+        ScreenContextHolder *screenContext = nullptr;
+        std::function<void(const QString &)> showError;
+    };
+
+    explicit ChatController(Services services, QObject *parent = nullptr);
+    ~ChatController() override;
+
+    ReactiveValue<bool> panelOpen{false};
+    ReactiveValue<std::optional<double>> panelWidth;
+    ReactiveValue<std::optional<QString>> openChatId;
+    ReactiveValue<QSet<QString>> unreadChats;
+    ReactiveValue<ScreenContext> screenContext;
+
+    // The answer being produced; stopping or disposing cancels it.
+    void setRunningAnswer(std::shared_ptr<CancelToken> token) { m_runningAnswer = std::move(token); }
+    bool answerRunning() const;
+    void stopChatAnswer();
+
+    // Takes the chat out of the unread ones; nothing for none or a chat not in the set.
+    void markChatRead(const std::optional<QString> &chatId);
+    // Opening marks the open chat read; the flag is stored as "chatOpen". A failed write
+    // is an error notice and the panel stays as asked.
+    void setChatPanelOpen(bool open);
+    void toggleChatPanel() { setChatPanelOpen(!panelOpen.value()); }
+    // Stored as "chatWidth"; nothing removes the key.
+    void setChatPanelWidth(double width);
+
+    bool isDisposed() const { return m_registry.isDisposed(); }
+    void dispose();
+
+private:
+    void write(const std::function<void(PreferencesAccess &)> &step) const;
+
+    Services m_services;
+    DisposablesRegistry m_registry;
+    std::shared_ptr<CancelToken> m_runningAnswer;
+};
+
+} // namespace quorvel

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/core/tasks/task_lines.h"
+#include "app/core/tasks/task_record.h"
+
+namespace quorvel {
+
+// One sentence that says what a finished task did, in the texts' language; the
+// country of its first market from `countryName`.
+QString taskOutcomeLine(const TaskRecord &task, const texts::Translations &texts, const CountryNameOf &countryName);
+// The same in the current language, country names from its table.
+QString taskOutcomeLine(const TaskRecord &task);
+
+} // namespace quorvel

@@ -1,0 +1,338 @@
+#include "app/ui/shell/shell_controller.h"
+
+#include "app/core/db/apps_repository.h"
+#include "app/core/db/folders_repository.h"
+#include "app/core/prefs/preferences_access.h"
+#include "app/core/services/core_holders.h"
+#include "app/core/settings/notice_service.h"
+#include "app/core/tasks/task_outcome_line.h"
+#include "app/core/tasks/task_queue.h"
+#include "app/keywords/notices/tray_menu_controller.h"
+#include "app/sources/markets/market_tables.h"
+#include "app/texts/translation_settings.h"
+
+#include <QCoroTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvel {
+
+namespace {
+
+const QString openAppKey = QStringLiteral("openApp");
+const QString sidebarFoldedKey = QStringLiteral("sidebarFolded");
+const QString sidebarWidthKey = QStringLiteral("sidebarWidth");
+
+bool hasKnownApp(const std::vector<TrackedApp> &apps, const QString &id)
+{
+    return std::any_of(apps.begin(), apps.end(),
+                       [&](const TrackedApp &app) { return app.id == id && appHasKnownStore(app); });
+}
+
+template <typename T>
+std::vector<T> replacedById(std::vector<T> list, const std::vector<T> &changed)
+{
+    for (auto &item : list)
+        for (const auto &copy : changed)
+            if (copy.id == item.id)
+                item = copy;
+    return list;
+}
+
+bool asksDataSource(ETaskKind kind)
+{
+    return kind == ETaskKind::scan || kind == ETaskKind::charts || kind == ETaskKind::checkKeywords ||
+        kind == ETaskKind::numbers;
+}
+
+ScreenContext contextOfApp(const std::vector<TrackedApp> &apps, const std::optional<QString> &id)
+{
+    ScreenContext context;
+    if (!id)
+        return context;
+    const auto found = std::find_if(apps.begin(), apps.end(), [&](const TrackedApp &app) { return app.id == *id; });
+    if (found == apps.end())
+        return context;
+    context.appId = found->id;
+    context.appName = found->name;
+    context.store = found->store;
+    context.kind = found->kind;
+    return context;
+}
+
+} // namespace
+
+void saveOpenAppPreference(PreferencesAccess &preferences, const std::optional<QString> &id)
+{
+    if (id)
+        preferences.setText(openAppKey, *id);
+    else
+        preferences.remove(openAppKey);
+}
+
+ShellController::ShellController(ShellServices services, QObject *parent) : QObject(parent), m_services(services)
+{
+    m_registry.registerReactiveFields({&apps, &folders, &openAppId, &recentAppIds, &loading, &folderDragging,
+                                       &draggedApp, &tasks, &sidebarFolded, &sidebarWidth, &searchText, &hiddenStores});
+    if (PreferencesAccess *preferences = m_services.preferences) {
+        sidebarFolded.set(preferences->boolValue(sidebarFoldedKey).value_or(false));
+        // A stored width of another type or out of reason is none: the default width.
+        const std::optional<double> width = preferences->realValue(sidebarWidthKey);
+        sidebarWidth.set(width && std::isfinite(*width) && *width > 0 ? width : std::nullopt);
+    }
+    if (m_services.apps)
+        m_registry.add(connect(m_services.apps, &AppsRepository::changed, this, [this] { scheduleSidebarReload(); }));
+    if (m_services.folders)
+        m_registry.add(
+            connect(m_services.folders, &FoldersRepository::changed, this, [this] { scheduleSidebarReload(); }));
+    if (TaskQueue *queue = m_services.tasks) {
+        m_registry.add(connect(queue, &TaskQueue::taskListChanged, this,
+                               [this](const QList<TaskRecord> &list) { tasks.set(list); }));
+        m_registry.add(
+            connect(queue, &TaskQueue::taskEnded, this, [this](const TaskRecord &task) { showTaskNotice(task); }));
+        tasks.set(queue->currentTaskList());
+    }
+    if (m_services.pendingOpenRequest)
+        m_registry.add(
+            watchSharedValue(m_services.pendingOpenRequest->focus(), [this](const auto &) { openPendingApp(); }));
+    if (m_services.preferences) {
+        if (const auto stored = m_services.preferences->textValue(openAppKey)) {
+            openAppId.set(*stored);
+            recentAppIds.set({*stored});
+        }
+    }
+    reloadSidebar();
+}
+
+ShellController::~ShellController()
+{
+    dispose();
+}
+
+void ShellController::dispose()
+{
+    if (m_registry.isDisposed())
+        return;
+    if (m_pendingReload)
+        m_pendingReload->deleteLater();
+    m_pendingReload = nullptr;
+    m_registry.dispose();
+}
+
+void ShellController::showError(const QString &text) const
+{
+    if (m_services.notices)
+        m_services.notices->showErrorNotice(text);
+}
+
+void ShellController::writePreference(const std::function<void()> &write) const
+{
+    if (!m_services.preferences)
+        return;
+    try {
+        write();
+    } catch (const std::exception &error) {
+        showError(QString::fromUtf8(error.what()));
+    }
+}
+
+QCoro::Task<void> ShellController::reloadSidebar()
+{
+    QPointer<ShellController> self(this);
+    try {
+        auto loading = loadOnce();
+        co_await loading;
+    } catch (const std::exception &error) {
+        if (self && !self->isDisposed())
+            self->showError(QString::fromUtf8(error.what()));
+    }
+    if (!self || self->isDisposed())
+        co_return;
+    self->loading.set(false);
+    self->openPendingApp();
+}
+
+QCoro::Task<void> ShellController::loadOnce()
+{
+    QPointer<ShellController> self(this);
+    if (!m_services.apps || !m_services.folders)
+        co_return;
+    auto readingApps = m_services.apps->loadAllApps();
+    auto loadedApps = co_await readingApps;
+    if (!self || self->isDisposed())
+        co_return;
+    auto readingFolders = self->m_services.folders->loadFolders();
+    auto loadedFolders = co_await readingFolders;
+    if (!self || self->isDisposed())
+        co_return;
+    self->apps.set(loadedApps);
+    self->folders.set(loadedFolders);
+
+    QStringList kept;
+    for (const auto &id : self->recentAppIds.value())
+        if (hasKnownApp(loadedApps, id))
+            kept << id;
+    if (kept.size() != self->recentAppIds.value().size())
+        self->recentAppIds.set(kept);
+
+    const auto &open = self->openAppId.value();
+    if (!open || !hasKnownApp(loadedApps, *open)) {
+        const auto first = firstSidebarApp(loadedApps, loadedFolders);
+        self->openTrackedApp(first ? std::optional<QString>(first->id) : std::nullopt);
+    }
+}
+
+void ShellController::scheduleSidebarReload()
+{
+    if (m_pendingReload || isDisposed())
+        return;
+    auto *timer = new QTimer(this);
+    timer->setSingleShot(true);
+    timer->setInterval(0);
+    connect(timer, &QTimer::timeout, this, [this, timer] {
+        timer->deleteLater();
+        m_pendingReload = nullptr;
+        reloadSidebar();
+    });
+    m_pendingReload = timer;
+    timer->start();
+}
+
+void ShellController::openPendingApp()
+{
+    KeywordFocusHolder *holder = m_services.pendingOpenRequest;
+    if (!holder || isDisposed())
+        return;
+    const auto request = holder->focus().value();
+    if (!request || loading.value())
+        return;
+    if (!hasKnownApp(apps.value(), request->appId)) {
+        holder->focus().set(std::nullopt);
+        return;
+    }
+    // The request stays: the workspace takes the keywords it names.
+    openTrackedApp(request->appId);
+}
+
+void ShellController::openTrackedApp(const std::optional<QString> &id)
+{
+    if (id == openAppId.value())
+        return;
+    if (id) {
+        QStringList recent = recentAppIds.value();
+        recent.removeAll(*id);
+        recent << *id;
+        while (recent.size() > recentLimit)
+            recent.removeFirst();
+        recentAppIds.set(recent);
+    }
+    openAppId.set(id);
+    writePreference([&] { saveOpenAppPreference(*m_services.preferences, id); });
+    if (m_services.screenContext)
+        m_services.screenContext->context().set(contextOfApp(apps.value(), id));
+}
+
+std::optional<TrackedApp> ShellController::findTrackedApp(const QString &storeId, const QString &marketCode) const
+{
+    const EStore store = storeOfMarketCode(marketCode);
+    for (const auto &app : apps.value())
+        if (app.store == store && app.storeId == storeId)
+            return app;
+    return std::nullopt;
+}
+
+bool ShellController::isAppTracked(const QString &storeId, const QString &marketCode) const
+{
+    return findTrackedApp(storeId, marketCode).has_value();
+}
+
+QCoro::Task<void> ShellController::applyTreeChanges(std::vector<TrackedApp> changedApps,
+                                                    std::vector<FolderRecord> changedFolders)
+{
+    if (changedApps.empty() && changedFolders.empty())
+        co_return;
+    if (!changedApps.empty())
+        apps.set(replacedById(apps.value(), changedApps));
+    if (!changedFolders.empty())
+        folders.set(replacedById(folders.value(), changedFolders));
+    QPointer<ShellController> self(this);
+    try {
+        if (!changedApps.empty()) {
+            auto saving = m_services.apps->saveAppOrder(changedApps);
+            co_await saving;
+        }
+        if (!changedFolders.empty() && self) {
+            auto saving = self->m_services.folders->reorderFolders(changedFolders);
+            co_await saving;
+        }
+    } catch (const std::exception &error) {
+        if (!self || self->isDisposed())
+            co_return;
+        self->showError(QString::fromUtf8(error.what()));
+        self->scheduleSidebarReload();
+    }
+}
+
+QCoro::Task<void> ShellController::dropChangesOnRow(SidebarItem dragged, SidebarRow row, bool lowerHalf)
+{
+    const auto changes = treeDropChanges(appTreeOf(sidebarState()), dragged, row, lowerHalf);
+    if (!changes)
+        co_return;
+    auto applying = applyTreeChanges(changes->apps, changes->folders);
+    co_await applying;
+}
+
+bool ShellController::appHasRunningTask(const QString &appId) const
+{
+    const auto &list = tasks.value();
+    return std::any_of(list.begin(), list.end(),
+                       [&](const TaskRecord &task) { return task.appId == appId && task.isActive(); });
+}
+
+bool ShellController::isSidebarSearching() const
+{
+    return !searchText.value().trimmed().isEmpty();
+}
+
+SidebarState ShellController::sidebarState() const
+{
+    return {apps.value(),         folders.value(),    searchText.value(),
+            hiddenStores.value(), draggedApp.value(), folderDragging.value()};
+}
+
+void ShellController::setSidebarFolded(bool folded)
+{
+    if (!sidebarFolded.set(folded))
+        return;
+    writePreference([&] { m_services.preferences->setBool(sidebarFoldedKey, folded); });
+}
+
+void ShellController::setSidebarWidth(std::optional<double> width)
+{
+    if (!sidebarWidth.set(width))
+        return;
+    writePreference([&] {
+        if (width)
+            m_services.preferences->setReal(sidebarWidthKey, *width);
+        else
+            m_services.preferences->remove(sidebarWidthKey);
+    });
+}
+
+void ShellController::showTaskNotice(const TaskRecord &task)
+{
+    NoticeService *notices = m_services.notices;
+    if (!notices || isDisposed() || task.automatic || task.state == ETaskState::stopped)
+        return;
+    const QString text =
+        storeLineText(task, texts::currentTranslations()) + QStringLiteral(": ") + taskOutcomeLine(task);
+    if (task.state == ETaskState::failed || task.issues > 0)
+        notices->showErrorNotice(text, true);
+    else if (asksDataSource(task.kind) && task.count == 0)
+        notices->showNotice(text);
+    else
+        notices->showSuccessNotice(text);
+}
+
+} // namespace quorvel

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "app/core/controllers/disposables_registry.h"
+#include "app/core/records/app_tree.h"
+#include "app/core/records/screen_context.h"
+#include "app/core/tasks/task_record.h"
+#include "app/core/util/reactive_value.h"
+#include "app/ui/shell/sidebar_rows.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace quorvel {
+
+class AppsRepository;
+class FoldersRepository;
+class KeywordFocusHolder;
+class NoticeService;
+class PreferencesAccess;
+class ScreenContextHolder;
+class TaskQueue;
+
+// What the shell controller works with. The task queue may be missing (a start-up
+// given a stand-in queue): the task list then stays empty.
+struct ShellServices
+{
+    AppsRepository *apps = nullptr;
+    FoldersRepository *folders = nullptr;
+    TaskQueue *tasks = nullptr;
+    PreferencesAccess *preferences = nullptr;
+    // The request to open an app (a clicked notice, an agent): its app id comes first,
+    // the rest is for the workspace.
+    KeywordFocusHolder *pendingOpenRequest = nullptr;
+    ScreenContextHolder *screenContext = nullptr;
+    NoticeService *notices = nullptr;
+};
+
+// The state of the main window's frame: the apps and folders the sidebar lists, the
+// open app and the recent ones, the tasks, the sidebar's fold, width and search. It keeps
+// itself fresh from the repositories' change events, one reload per turn of the loop.
+class ShellController : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int recentLimit = 5;
+
+    explicit ShellController(ShellServices services, QObject *parent = nullptr);
+    ~ShellController() override;
+
+    ReactiveValue<std::vector<TrackedApp>> apps;
+    ReactiveValue<std::vector<FolderRecord>> folders;
+    ReactiveValue<std::optional<QString>> openAppId;
+    ReactiveValue<QStringList> recentAppIds; // oldest first
+    ReactiveValue<bool> loading{true};
+    ReactiveValue<bool> folderDragging{false};
+    ReactiveValue<std::optional<TrackedApp>> draggedApp;
+    ReactiveValue<QList<TaskRecord>> tasks;
+    ReactiveValue<bool> sidebarFolded{false};
+    ReactiveValue<std::optional<double>> sidebarWidth;
+    ReactiveValue<QString> searchText;
+    ReactiveValue<QSet<EStore>> hiddenStores;
+
+    const ShellServices &services() const { return m_services; }
+
+    // Reads apps and folders, keeps the recent list and the open app valid; a failure
+    // is an error notice. Always ends with `loading` off and the pending request honoured.
+    QCoro::Task<void> reloadSidebar();
+    // At most one reload pending: a burst of change events in one turn gives one.
+    void scheduleSidebarReload();
+    bool reloadPending() const { return m_pendingReload != nullptr; }
+    // Opens the app of the pending request once the first load is over; a request for
+    // an app that is not there is cleared.
+    void openPendingApp();
+
+    // Makes the app the open one: the recent list, "openApp" and the chat's context.
+    void openTrackedApp(const std::optional<QString> &id);
+    // The tracked app of the market's store with the card's store id.
+    std::optional<TrackedApp> findTrackedApp(const QString &storeId, const QString &marketCode) const;
+    bool isAppTracked(const QString &storeId, const QString &marketCode) const;
+
+    // Shows the changes at once, then saves them; a failed save is an error notice and
+    // a reload brings back the stored state.
+    QCoro::Task<void> applyTreeChanges(std::vector<TrackedApp> changedApps,
+                                       std::vector<FolderRecord> changedFolders = {});
+    QCoro::Task<void> dropChangesOnRow(SidebarItem dragged, SidebarRow row, bool lowerHalf);
+
+    bool appHasRunningTask(const QString &appId) const;
+    bool isSidebarSearching() const;
+    void setDraggedApp(std::optional<TrackedApp> app) { draggedApp.set(std::move(app)); }
+    void setFolderDragging(bool on) { folderDragging.set(on); }
+    SidebarState sidebarState() const;
+
+    // The layout preferences; a failed write is an error notice, the shown value stays.
+    void setSidebarFolded(bool folded);
+    // None removes the key (the default width).
+    void setSidebarWidth(std::optional<double> width);
+
+    // The outcome of a finished task as a notice: nothing for a quiet or stopped task.
+    void showTaskNotice(const TaskRecord &task);
+
+    bool isDisposed() const { return m_registry.isDisposed(); }
+    // Cancels a pending reload and drops every subscription and listener.
+    void dispose();
+
+private:
+    QCoro::Task<void> loadOnce();
+    void showError(const QString &text) const;
+    void writePreference(const std::function<void()> &write) const;
+
+    ShellServices m_services;
+    DisposablesRegistry m_registry;
+    QPointer<QTimer> m_pendingReload;
+};
+
+// "openApp": the id, or the key removed for none. Throws PreferenceError.
+void saveOpenAppPreference(PreferencesAccess &preferences, const std::optional<QString> &id);
+
+} // namespace quorvel

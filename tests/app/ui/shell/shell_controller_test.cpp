@@ -1,0 +1,384 @@
+#include "app/core/db/folders_repository.h"
+#include "app/core/prefs/preferences_access.h"
+#include "app/core/services/core_holders.h"
+#include "app/core/settings/notice_service.h"
+#include "app/core/tasks/task_queue.h"
+#include "app/ui/shell/shell_controller.h"
+#include "tests/app/core/db/db_test_support.h"
+#include "tests/support/test_support.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+namespace {
+
+TrackedApp appAt(const QString &id, qint64 order, std::optional<QString> folder = std::nullopt,
+                 EAppKind kind = EAppKind::mine)
+{
+    TrackedApp a;
+    a.id = id;
+    a.storeId = QStringLiteral("com.") + id;
+    a.store = EStore::appStore;
+    a.name = QStringLiteral("App ") + id;
+    a.kind = kind;
+    a.folderId = folder;
+    a.markets = {QStringLiteral("us")};
+    a.since = QDateTime::fromSecsSinceEpoch(100);
+    a.order = order;
+    return a;
+}
+
+struct Fixture
+{
+    ScopedHome home;
+    QString dbPath = home.filePath(QStringLiteral("db.sqlite"));
+    QString prefsPath = home.filePath(QString::fromLatin1(PreferenceStore::fileName));
+    LocalDatabase db{dbPath};
+    AppsRepository apps{db};
+    FoldersRepository folders{db, apps};
+    TaskQueue queue;
+    std::shared_ptr<PreferenceStore> store;
+    std::shared_ptr<PreferencesAccess> preferences;
+    KeywordFocusHolder pending;
+    ScreenContextHolder screen;
+    NoticeService notices;
+    std::vector<Notice> shown;
+    StatementLog statements;
+    std::unique_ptr<ShellController> shell;
+
+    Fixture()
+    {
+        QObject::connect(&notices, &NoticeService::noticeRequested, [this](const Notice &n) { shown.push_back(n); });
+        statements.attach(db);
+    }
+
+    // The file as the store writes it: each key with its type and value.
+    void seedPreferences(const QJsonObject &values)
+    {
+        QJsonObject typed;
+        for (auto it = values.begin(); it != values.end(); ++it) {
+            const QString type = it->isBool() ? "bool" : it->isDouble() ? "real" : "text";
+            typed.insert(it.key(), QJsonObject{{"type", type}, {"value", *it}});
+        }
+        QFile file(prefsPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(typed).toJson());
+    }
+
+    ShellController &start()
+    {
+        store = std::make_shared<PreferenceStore>(PreferenceStore::load(prefsPath));
+        preferences = std::make_shared<PreferencesAccess>(store);
+        shell = std::make_unique<ShellController>(
+            ShellServices{&apps, &folders, &queue, preferences.get(), &pending, &screen, &notices});
+        return *shell;
+    }
+
+    bool loaded()
+    {
+        return spinUntil([this] { return !shell->loading.value() && !shell->reloadPending(); });
+    }
+
+    void add(const TrackedApp &app) { await(apps.addApp(app)); }
+
+    int folderReads() const
+    {
+        int reads = 0;
+        for (const auto &sql : statements.statements())
+            if (sql.startsWith(QStringLiteral("SELECT")) && sql.contains(QStringLiteral("d_b_folder_items")))
+                ++reads;
+        return reads;
+    }
+
+    QByteArray prefsBytes() const
+    {
+        QFile file(prefsPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    void settle()
+    {
+        spinUntil([] { return false; }, std::chrono::milliseconds(50));
+    }
+};
+
+} // namespace
+
+TEST(ShellController, StartsFromThePreferencesAndOpensTheFirstAppWhenTheStoredOneIsGone)
+{
+    Fixture f;
+    const auto folded = await(f.folders.createFolder(QStringLiteral("Folded")));
+    await(f.folders.saveFolderInRepository({folded.id, folded.name, folded.order, true}));
+    f.add(appAt("hidden", 0, folded.id));
+    f.add(appAt("second", 1));
+    f.add(appAt("first", 0));
+    f.seedPreferences({{"openApp", "gone"}, {"sidebarFolded", true}, {"sidebarWidth", 312.5}, {"unrelated", "kept"}});
+    auto &shell = f.start();
+    EXPECT_TRUE(shell.loading.value());
+    EXPECT_EQ(shell.openAppId.value(), QStringLiteral("gone"));
+    EXPECT_EQ(shell.recentAppIds.value(), QStringList{"gone"});
+    EXPECT_TRUE(shell.sidebarFolded.value());
+    EXPECT_EQ(shell.sidebarWidth.value(), 312.5);
+    ASSERT_TRUE(f.loaded());
+    // The app in the folded folder is passed over; "gone" leaves the recent list.
+    EXPECT_EQ(shell.openAppId.value(), QStringLiteral("first"));
+    EXPECT_EQ(shell.recentAppIds.value(), QStringList{"first"});
+    EXPECT_EQ(f.store->textValue("openApp"), QStringLiteral("first"));
+    EXPECT_EQ(f.screen.context().value().appName, QStringLiteral("App first"));
+    EXPECT_EQ(shell.apps.value().size(), 3u);
+    EXPECT_EQ(shell.folders.value().size(), 1u);
+
+    // Deleted elsewhere: the change event reloads and the next first app opens.
+    await(f.apps.deleteApp(appAt("first", 0)));
+    ASSERT_TRUE(spinUntil([&] { return shell.openAppId.value() == QStringLiteral("second"); }));
+    EXPECT_EQ(shell.recentAppIds.value(), QStringList{"second"});
+
+    // With no app left at all, none is open and the key is gone.
+    await(f.apps.deleteApp(appAt("second", 1)));
+    await(f.apps.deleteApp(appAt("hidden", 0, folded.id)));
+    ASSERT_TRUE(spinUntil([&] { return !shell.openAppId.value(); }));
+    EXPECT_FALSE(f.store->contains("openApp"));
+    EXPECT_EQ(f.screen.context().value(), ScreenContext{});
+}
+
+TEST(ShellController, StoredWidthsOutOfReasonAreNone)
+{
+    // Another type, a negative width.
+    for (const QJsonValue &stored : {QJsonValue("wide"), QJsonValue(-40), QJsonValue(true)}) {
+        Fixture f;
+        f.seedPreferences({{"sidebarWidth", stored}, {"sidebarFolded", "yes"}});
+        auto &shell = f.start();
+        EXPECT_FALSE(shell.sidebarWidth.value()) << stored.toVariant().toString().toStdString();
+        EXPECT_FALSE(shell.sidebarFolded.value());
+        // The repositories outlive every load, as in the app.
+        ASSERT_TRUE(f.loaded());
+    }
+}
+
+TEST(ShellController, ABurstOfChangeEventsGivesOneReload)
+{
+    Fixture f;
+    auto &shell = f.start();
+    ASSERT_TRUE(f.loaded());
+    const int before = f.folderReads();
+    EXPECT_EQ(before, 1);
+    // Ten events delivered in one turn of the loop.
+    for (int i = 0; i < 10; ++i)
+        emit f.apps.changed(AppChangeEvent{ChangeKind::updated, appAt(QString::number(i), i)});
+    EXPECT_TRUE(shell.reloadPending());
+    ASSERT_TRUE(f.loaded());
+    f.settle();
+    EXPECT_EQ(f.folderReads(), before + 1);
+    // Events of a later turn give another.
+    emit f.folders.changed(FolderChangeEvent{ChangeKind::added, {}});
+    ASSERT_TRUE(spinUntil([&] { return f.folderReads() == before + 2; }));
+}
+
+TEST(ShellController, ARequestDuringTheFirstLoadIsHonouredAfterIt)
+{
+    Fixture f;
+    f.add(appAt("a", 0));
+    f.add(appAt("b", 1));
+    auto &shell = f.start();
+    // Before the load has read anything.
+    f.pending.focus().set(KeywordFocus{QStringLiteral("b"), {QStringLiteral("run|us")}, QStringLiteral("run")});
+    EXPECT_TRUE(shell.loading.value());
+    EXPECT_NE(shell.openAppId.value(), QStringLiteral("b"));
+    ASSERT_TRUE(f.loaded());
+    EXPECT_EQ(shell.openAppId.value(), QStringLiteral("b"));
+    // The request stays for the workspace.
+    ASSERT_TRUE(f.pending.focus().value());
+    EXPECT_EQ(f.pending.focus().value()->keys, QSet<QString>{"run|us"});
+
+    // One for an app that is not there is cleared and opens nothing.
+    f.pending.focus().set(KeywordFocus{QStringLiteral("removed"), {}, QString()});
+    EXPECT_FALSE(f.pending.focus().value());
+    EXPECT_EQ(shell.openAppId.value(), QStringLiteral("b"));
+}
+
+TEST(ShellController, OpeningKeepsFiveRecentAppsAndWritesOnlyWhatChanged)
+{
+    Fixture f;
+    for (const char *id : {"a", "b", "c", "d", "e", "f"})
+        f.add(appAt(QString::fromLatin1(id), 0));
+    auto &shell = f.start();
+    ASSERT_TRUE(f.loaded());
+    for (const char *id : {"a", "b", "c", "d", "e", "f"})
+        shell.openTrackedApp(QString::fromLatin1(id));
+    EXPECT_EQ(shell.recentAppIds.value(), (QStringList{"b", "c", "d", "e", "f"}));
+    shell.openTrackedApp(QStringLiteral("c"));
+    EXPECT_EQ(shell.recentAppIds.value(), (QStringList{"b", "d", "e", "f", "c"}));
+    EXPECT_EQ(f.screen.context().value().appId, QStringLiteral("c"));
+
+    // The open app again: the file is not even rewritten.
+    const QByteArray bytes = f.prefsBytes();
+    const QDateTime written = QFileInfo(f.prefsPath).lastModified();
+    QFile::setPermissions(f.prefsPath, QFileDevice::ReadOwner);
+    shell.openTrackedApp(QStringLiteral("c"));
+    f.settle();
+    EXPECT_EQ(f.prefsBytes(), bytes);
+    EXPECT_EQ(QFileInfo(f.prefsPath).lastModified(), written);
+    EXPECT_TRUE(f.shown.empty());
+    QFile::setPermissions(f.prefsPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QProcess jq;
+    jq.start(QStringLiteral("jq"), {QStringLiteral("-r"), QStringLiteral(".openApp.value"), f.prefsPath});
+    ASSERT_TRUE(jq.waitForFinished(10000));
+    EXPECT_EQ(jq.readAllStandardOutput().trimmed(), "c");
+
+    // An id that is not among the apps opens with the empty context.
+    shell.openTrackedApp(QStringLiteral("nowhere"));
+    EXPECT_EQ(shell.openAppId.value(), QStringLiteral("nowhere"));
+    EXPECT_EQ(f.screen.context().value(), ScreenContext{});
+    // None clears the id and the key; the recent list stays.
+    shell.openTrackedApp(std::nullopt);
+    EXPECT_FALSE(shell.openAppId.value());
+    EXPECT_FALSE(f.store->contains("openApp"));
+    EXPECT_EQ(shell.recentAppIds.value().last(), QStringLiteral("nowhere"));
+}
+
+TEST(ShellController, AFailedPreferenceWriteIsOneNoticeAndTheShownValueStays)
+{
+    Fixture f;
+    auto &shell = f.start();
+    ASSERT_TRUE(f.loaded());
+    f.store->setWriter([](const QString &, const QByteArray &) { return std::optional<QString>("disk full"); });
+    shell.setSidebarFolded(true);
+    EXPECT_TRUE(shell.sidebarFolded.value());
+    ASSERT_EQ(f.shown.size(), 1u);
+    EXPECT_EQ(f.shown[0].kind, NoticeKind::error);
+    EXPECT_TRUE(f.shown[0].text.contains("disk full")) << f.shown[0].text.toStdString();
+    EXPECT_FALSE(f.store->contains("sidebarFolded"));
+    f.store->setWriter(&PreferenceStore::writeWithSaveFile);
+    shell.setSidebarWidth(301.0);
+    EXPECT_EQ(f.store->realValue("sidebarWidth"), 301.0);
+    shell.setSidebarWidth(std::nullopt);
+    EXPECT_FALSE(f.store->contains("sidebarWidth"));
+    EXPECT_EQ(f.shown.size(), 1u);
+}
+
+TEST(ShellController, AFailedSaveShowsOneNoticeAndBringsBackTheStoredOrder)
+{
+    Fixture f;
+    const auto folder = await(f.folders.createFolder(QStringLiteral("F")));
+    f.add(appAt("a", 0));
+    f.add(appAt("b", 1));
+    auto &shell = f.start();
+    ASSERT_TRUE(f.loaded());
+    const auto stored = shell.apps.value();
+    RawDatabase raw(f.dbPath);
+    const SidebarRow onFolder = FolderRow{folder, 0};
+    auto dropA = shell.dropChangesOnRow(SidebarItem{appAt("a", 0)}, onFolder, false);
+    // Shown at once, before the save.
+    EXPECT_EQ(shell.apps.value().front().folderId, folder.id);
+    await(std::move(dropA));
+    // a went into the folder (b moved up); now b, refused by a trigger.
+    ASSERT_TRUE(f.loaded());
+    EXPECT_TRUE(f.shown.empty());
+    raw.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON d_b_app_items WHEN NEW.id = 'b' "
+                            "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const auto b = *std::find_if(shell.apps.value().begin(), shell.apps.value().end(),
+                                 [](const TrackedApp &app) { return app.id == "b"; });
+    auto dropB = shell.dropChangesOnRow(SidebarItem{b}, onFolder, false);
+    EXPECT_EQ(appTreeOf(shell.sidebarState()).appsById.value("b").folderId, folder.id);
+    await(std::move(dropB));
+    ASSERT_TRUE(f.loaded());
+    ASSERT_EQ(f.shown.size(), 1u);
+    EXPECT_EQ(f.shown[0].kind, NoticeKind::error);
+    EXPECT_TRUE(f.shown[0].text.contains("refused"));
+    EXPECT_EQ(raw.column(QStringLiteral("SELECT id || ':' || IFNULL(folder_id, '-') FROM d_b_app_items ORDER BY id")),
+              (QStringList{"a:" + folder.id, "b:-"}));
+    EXPECT_EQ(raw.column(QStringLiteral("PRAGMA integrity_check")), QStringList{"ok"});
+    // The reload shows the stored state again: b outside the folder.
+    ASSERT_TRUE(spinUntil([&] {
+        const auto tree = appTreeOf(shell.sidebarState());
+        return !tree.appsById.value("b").folderId && tree.appsById.value("a").folderId == folder.id;
+    }));
+    EXPECT_NE(shell.apps.value(), stored);
+}
+
+TEST(ShellController, FinishedTasksGiveTheirNotice)
+{
+    struct Case
+    {
+        const char *name;
+        ETaskKind kind;
+        ETaskState state;
+        int count;
+        int issues;
+        bool automatic;
+        std::optional<NoticeKind> shown;
+        bool longTime;
+    };
+    const Case cases[] = {
+        {"scan with nothing", ETaskKind::scan, ETaskState::done, 0, 0, false, NoticeKind::plain, false},
+        {"scan with results", ETaskKind::scan, ETaskState::done, 3, 0, false, NoticeKind::success, false},
+        {"charts with nothing", ETaskKind::charts, ETaskState::done, 0, 0, false, NoticeKind::plain, false},
+        {"draft", ETaskKind::draftListing, ETaskState::done, 0, 0, false, NoticeKind::success, false},
+        {"stopped", ETaskKind::scan, ETaskState::stopped, 4, 0, false, std::nullopt, false},
+        {"quiet", ETaskKind::numbers, ETaskState::done, 4, 0, true, std::nullopt, false},
+        {"failed", ETaskKind::meanings, ETaskState::failed, 0, 0, false, NoticeKind::error, true},
+        {"with issues", ETaskKind::checkKeywords, ETaskState::done, 2, 1, false, NoticeKind::error, true},
+    };
+    Fixture f;
+    auto &shell = f.start();
+    ASSERT_TRUE(f.loaded());
+    for (const auto &c : cases) {
+        f.shown.clear();
+        TaskRecord task;
+        task.kind = c.kind;
+        task.state = c.state;
+        task.count = c.count;
+        task.issues = c.issues;
+        task.issue = QStringLiteral("the store was slow");
+        task.total = 5;
+        task.automatic = c.automatic;
+        task.app = QStringLiteral("Tally");
+        task.markets = {QStringLiteral("us")};
+        if (c.state == ETaskState::failed)
+            task.error = QStringLiteral("no model");
+        shell.showTaskNotice(task);
+        if (!c.shown) {
+            EXPECT_TRUE(f.shown.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(f.shown.size(), 1u) << c.name;
+        EXPECT_EQ(f.shown[0].kind, *c.shown) << c.name;
+        EXPECT_EQ(f.shown[0].length, c.longTime ? NoticeLength::longTime : NoticeLength::shortTime) << c.name;
+        EXPECT_TRUE(f.shown[0].text.startsWith(QStringLiteral("Tally"))) << f.shown[0].text.toStdString();
+        EXPECT_TRUE(f.shown[0].text.contains(QStringLiteral(": "))) << c.name;
+    }
+
+    // Through the real queue: a finished scan with three results.
+    f.shown.clear();
+    f.queue.enqueueTask(ETaskKind::meanings, appAt("a", 0), [](TaskHandle) -> QCoro::Task<TaskOutcome> {
+        TaskOutcome outcome;
+        outcome.count = 3;
+        co_return outcome;
+    });
+    ASSERT_TRUE(spinUntil([&] { return !f.shown.empty(); }));
+    EXPECT_EQ(f.shown[0].kind, NoticeKind::success);
+    EXPECT_TRUE(f.shown[0].text.endsWith(QStringLiteral(": Meanings written: 3"))) << f.shown[0].text.toStdString();
+    ASSERT_TRUE(spinUntil([&] { return !shell.tasks.value().isEmpty(); }));
+    EXPECT_FALSE(shell.appHasRunningTask(QStringLiteral("a")));
+}
+
+TEST(ShellController, DisposingStopsTheReloads)
+{
+    Fixture f;
+    auto &shell = f.start();
+    ASSERT_TRUE(f.loaded());
+    const int reads = f.folderReads();
+    emit f.apps.changed(AppChangeEvent{ChangeKind::updated, appAt("x", 0)});
+    shell.dispose();
+    f.settle();
+    EXPECT_EQ(f.folderReads(), reads);
+    EXPECT_FALSE(shell.reloadPending());
+}
