@@ -26,9 +26,7 @@ ChatPanelPrefs readChatPanelPrefs(const PreferencesAccess &preferences)
     return prefs;
 }
 
-ChatController::ChatController(Services services, QObject *parent)
-    : QObject(parent)
-    , m_services(std::move(services))
+ChatController::ChatController(Services services, QObject *parent) : QObject(parent), m_services(std::move(services))
 {
     m_registry.registerReactiveFields({&panelOpen, &panelWidth, &openChatId, &unreadChats, &screenContext});
     if (m_services.preferences) {

@@ -1,46 +1,32 @@
 #include "app/ui/shell/border_strip.h"
 
 #include "app/ui/core/animation.h"
+#include "app/ui/core/app_icons.h"
 #include "app/ui/core/theme_scope.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 
 namespace quorvel {
 
 namespace {
 
-// A resize pointer that points one way: a bar with an arrow head on one side.
+// A resize pointer that points one way, from the kit's arrow-to-bar icons: dark with a
+// light halo so it reads on every ground.
 QCursor oneWayCursor(bool left)
 {
     const int side = 24;
     QPixmap pixmap(side, side);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double middle = side / 2.0;
-    const double tip = left ? 3 : side - 3;
-    const double back = left ? middle - 1 : middle + 1;
-    QPainterPath arrow;
-    arrow.moveTo(tip, middle);
-    arrow.lineTo(back, middle - 6);
-    arrow.lineTo(back, middle - 2);
-    arrow.lineTo(left ? middle + 1 : middle - 1, middle - 2);
-    arrow.lineTo(left ? middle + 1 : middle - 1, middle + 2);
-    arrow.lineTo(back, middle + 2);
-    arrow.lineTo(back, middle + 6);
-    arrow.closeSubpath();
-    const QRectF bar(left ? middle + 3 : middle - 5, middle - 8, 2, 16);
-    QPainterPath shape = arrow;
-    shape.addRect(bar);
-    painter.setPen(QPen(Qt::white, 2));
-    painter.drawPath(shape);
-    painter.fillPath(shape, Qt::black);
+    const AppIcon icon = left ? AppIcon::resizeLeft : AppIcon::resizeRight;
+    for (const QPointF offset : {QPointF(-1, 0), QPointF(1, 0), QPointF(0, -1), QPointF(0, 1)})
+        paintIcon(painter, icon, QRectF(QPointF(2, 2) + offset, QSizeF(20, 20)), Qt::white);
+    paintIcon(painter, icon, QRectF(2, 2, 20, 20), Qt::black);
     painter.end();
-    return QCursor(pixmap, int(middle), int(middle));
+    return QCursor(pixmap, side / 2, side / 2);
 }
 
 } // namespace
