@@ -134,14 +134,8 @@ ShellFrame::ShellFrame(FrameSettings *settings, ShellFramePieces pieces, QWidget
     connect(values.sidebarWidth, &SharedValueBase::changed, this, &ShellFrame::layOut);
     connect(values.chatWidth, &SharedValueBase::changed, this, &ShellFrame::layOut);
 
-    if (m_pieces.makeWorkspace) {
-        m_workspace = m_pieces.makeWorkspace();
-        if (m_workspace) {
-            m_workspace->setParent(this);
-            m_workspace->setObjectName(QStringLiteral("workspaces"));
-        }
-    }
-    rebuildParts();
+    // The pieces are made at the first show, once the frame lies in its window and can
+    // reach the texts and theme above it.
 }
 
 ShellFrame::~ShellFrame()
@@ -189,6 +183,16 @@ void ShellFrame::dropPiece(QPointer<QWidget> &piece, QPointer<SurfacePanel> &pan
 
 void ShellFrame::rebuildParts()
 {
+    if (!m_started)
+        return;
+    if (!m_workspace && m_pieces.makeWorkspace) {
+        m_workspace = m_pieces.makeWorkspace(this);
+        if (m_workspace) {
+            m_workspace->setParent(this);
+            m_workspace->setObjectName(QStringLiteral("workspaces"));
+            m_workspace->lower();
+        }
+    }
     m_layout = currentLayout();
     const bool glassNow = glass();
     const bool sidebarKindChanged = !m_partsBuilt || m_partsGlass != glassNow ||
@@ -197,9 +201,9 @@ void ShellFrame::rebuildParts()
         dropPiece(m_sidebar, m_sidebarPanel);
         std::function<QWidget *()> make;
         if (!m_layout.narrow && m_layout.sidebarFolded && m_pieces.makeFoldedRail)
-            make = m_pieces.makeFoldedRail;
+            make = [this] { return m_pieces.makeFoldedRail(this); };
         else if (!m_layout.narrow && !m_layout.sidebarFolded && m_pieces.makeSidebarPanel)
-            make = [this] { return m_pieces.makeSidebarPanel(SidebarPlace::row); };
+            make = [this] { return m_pieces.makeSidebarPanel(SidebarPlace::row, this); };
         if (make) {
             m_sidebar = make();
             if (m_sidebar)
@@ -210,7 +214,7 @@ void ShellFrame::rebuildParts()
     if (m_chat && (!chatWanted || m_partsGlass != glassNow))
         dropPiece(m_chat, m_chatPanel);
     if (chatWanted && !m_chat) {
-        m_chat = m_pieces.makeChatPanel();
+        m_chat = m_pieces.makeChatPanel(this);
         if (m_chat)
             wrapped(m_chat, m_chatPanel)->show();
     }
@@ -225,6 +229,8 @@ void ShellFrame::rebuildParts()
 
 void ShellFrame::layOut()
 {
+    if (!m_started)
+        return;
     m_layout = currentLayout();
     const int w = width();
     const int h = height();
@@ -310,7 +316,7 @@ void ShellFrame::openDrawer()
     layer->setObjectName(QStringLiteral("drawer"));
     m_drawer = layer;
     if (m_pieces.makeSidebarPanel) {
-        m_drawerPanel = m_pieces.makeSidebarPanel(SidebarPlace::drawer);
+        m_drawerPanel = m_pieces.makeSidebarPanel(SidebarPlace::drawer, layer->holder());
         if (m_drawerPanel)
             layer->setPanel(m_drawerPanel);
     }
@@ -388,6 +394,7 @@ void ShellFrame::resizeEvent(QResizeEvent *event)
 void ShellFrame::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    m_started = true;
     if (!m_overlayWatch) {
         if (AppOverlay *overlay = AppOverlay::of(this))
             m_overlayWatch = connect(overlay, &AppOverlay::layersChanged, this, &ShellFrame::updateShortcuts);

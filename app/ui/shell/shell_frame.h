@@ -22,14 +22,15 @@ class SurfacePanel;
 // Where a sidebar panel is placed; in the drawer its toggle and close both close the drawer.
 enum class SidebarPlace { row, drawer };
 
-// The pieces the frame lays out. Each maker is called when its piece is wanted and the frame
-// owns what it gives; without a maker the region stays empty.
+// The pieces the frame lays out. Each maker is called when its piece is wanted, with the
+// widget it is to lie in (so it can reach the texts and theme above), and the frame owns
+// what it gives; without a maker the region stays empty.
 struct ShellFramePieces
 {
-    std::function<QWidget *(SidebarPlace place)> makeSidebarPanel;
-    std::function<QWidget *()> makeFoldedRail;
-    std::function<QWidget *()> makeWorkspace;
-    std::function<QWidget *()> makeChatPanel;
+    std::function<QWidget *(SidebarPlace place, QWidget *parent)> makeSidebarPanel;
+    std::function<QWidget *(QWidget *parent)> makeFoldedRail;
+    std::function<QWidget *(QWidget *parent)> makeWorkspace;
+    std::function<QWidget *(QWidget *parent)> makeChatPanel;
 };
 
 class ShellFrame : public QWidget
@@ -86,6 +87,7 @@ private:
     bool m_partsFolded = false;
     bool m_partsNarrow = false;
     bool m_partsBuilt = false;
+    bool m_started = false;
 
     QPointer<QWidget> m_workspace;
     QPointer<QWidget> m_sidebar;

@@ -34,20 +34,20 @@ public:
         , settings(FrameValues{&folded, &sidebarWidth, &chatOpen, &chatWidth, {}}, &access, &notices)
     {
         ShellFramePieces pieces;
-        pieces.makeSidebarPanel = [this](SidebarPlace place) {
-            auto *panel = new QWidget;
+        pieces.makeSidebarPanel = [](SidebarPlace place, QWidget *parent) {
+            auto *panel = new QWidget(parent);
             panel->setObjectName(place == SidebarPlace::drawer ? QStringLiteral("drawerPanel")
                                                                : QStringLiteral("sidebarPanel"));
             return panel;
         };
-        pieces.makeFoldedRail = [] {
-            auto *rail = new QWidget;
+        pieces.makeFoldedRail = [](QWidget *parent) {
+            auto *rail = new QWidget(parent);
             rail->setObjectName(QStringLiteral("foldedRail"));
             return rail;
         };
-        pieces.makeWorkspace = [] { return new QWidget; };
-        pieces.makeChatPanel = [] {
-            auto *chat = new QWidget;
+        pieces.makeWorkspace = [](QWidget *parent) { return new QWidget(parent); };
+        pieces.makeChatPanel = [](QWidget *parent) {
+            auto *chat = new QWidget(parent);
             chat->setObjectName(QStringLiteral("chatPanel"));
             return chat;
         };
