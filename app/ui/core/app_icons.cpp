@@ -35,6 +35,18 @@ const char *iconFileName(AppIcon icon)
         return "arrow-up";
     case AppIcon::sortDown:
         return "arrow-down";
+    case AppIcon::sidebar:
+        return "layout-sidebar";
+    case AppIcon::settings:
+        return "settings";
+    case AppIcon::plus:
+        return "plus";
+    case AppIcon::genericApp:
+        return "apps";
+    case AppIcon::resizeLeft:
+        return "arrow-bar-to-left";
+    case AppIcon::resizeRight:
+        return "arrow-bar-to-right";
     }
     return "x";
 }

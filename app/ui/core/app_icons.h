@@ -21,6 +21,12 @@ enum class AppIcon {
     dropDown,
     sortUp,
     sortDown,
+    sidebar,
+    settings,
+    plus,
+    genericApp,
+    resizeLeft,
+    resizeRight,
 };
 
 // The bundled file of a role (":/icons/NAME.svg").

@@ -1,0 +1,102 @@
+#include "app/ui/shell/shell_page.h"
+
+#include "app/core/controllers/chat_controller.h"
+#include "app/ui/core/theme_scope.h"
+#include "app/ui/shell/folded_rail.h"
+#include "app/ui/shell/frame_settings.h"
+#include "app/ui/shell/shell_controller.h"
+#include "app/ui/shell/sidebar_panel.h"
+#include "app/ui/shell/workspace_area.h"
+
+#include <QPainter>
+
+namespace quorvel {
+
+ShellPage *ShellPage::build(ShellPageParts parts, QWidget *parent)
+{
+    ShellController *shell = parts.shell.get();
+    ChatController *chat = parts.chat.get();
+    auto *settings = new FrameSettings(FrameValues{&shell->sidebarFolded, &shell->sidebarWidth, &chat->panelOpen,
+                                                   &chat->panelWidth,
+                                                   [chat] { chat->markChatRead(chat->openChatId.value()); }},
+                                       parts.preferences, parts.notices);
+    // The page does not exist yet while its pieces are described.
+    auto page = std::make_shared<QPointer<ShellPage>>();
+    ShellFramePieces pieces;
+    const auto openSettings = parts.openSettings;
+    const auto addApp = parts.addApp;
+    pieces.makeSidebarPanel = [page, settings, shell, openSettings](SidebarPlace place, QWidget *parent) -> QWidget * {
+        SidebarPanel::Actions actions;
+        if (place == SidebarPlace::drawer) {
+            actions.toggle = [page] {
+                if (*page)
+                    (*page)->closeDrawer();
+            };
+            actions.closeDrawer = actions.toggle;
+        } else {
+            actions.toggle = [settings] { settings->toggleSidebarFolded(); };
+        }
+        actions.openSettings = openSettings;
+        return new SidebarPanel(shell, actions, parent);
+    };
+    pieces.makeFoldedRail = [settings, shell, openSettings, addApp](QWidget *parent) -> QWidget * {
+        return new FoldedRail(shell, FoldedRail::Actions{[settings] { settings->toggleSidebarFolded(); }, addApp,
+                                                         openSettings},
+                              parent);
+    };
+    pieces.makeWorkspace = [shell, addApp](QWidget *parent) -> QWidget * {
+        WorkspaceSources sources{&shell->loading, &shell->openAppId, &shell->recentAppIds,
+                                 [shell](const QString &id) -> std::optional<TrackedApp> {
+                                     for (const TrackedApp &app : shell->apps.value())
+                                         if (app.id == id)
+                                             return app;
+                                     return std::nullopt;
+                                 },
+                                 &shell->apps};
+        return new WorkspaceArea(sources, {}, addApp, parent);
+    };
+    pieces.makeChatPanel = [](QWidget *parent) -> QWidget * { return new ChatPanelPlaceholder(parent); };
+    *page = new ShellPage(std::move(parts), settings, std::move(pieces), parent);
+    return *page;
+}
+
+ShellPage::ShellPage(ShellPageParts parts, FrameSettings *settings, ShellFramePieces pieces, QWidget *parent)
+    : ShellFrame(settings, std::move(pieces), parent)
+    , m_parts(std::move(parts))
+{
+    settings->setParent(this);
+}
+
+ShellPage::~ShellPage()
+{
+    // The pieces go before the controllers they read.
+    const auto children = findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    qDeleteAll(children);
+    if (m_parts.shell)
+        m_parts.shell->dispose();
+    if (m_parts.chat)
+        m_parts.chat->dispose();
+}
+
+ShellController *shellControllerOf(const QWidget *widget)
+{
+    for (const QWidget *at = widget; at; at = at->parentWidget()) {
+        if (auto *page = qobject_cast<const ShellPage *>(at))
+            return &page->shell();
+    }
+    return nullptr;
+}
+
+ChatPanelPlaceholder::ChatPanelPlaceholder(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("chatPanel"));
+}
+
+void ChatPanelPlaceholder::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), paletteBackground(this));
+}
+
+} // namespace quorvel

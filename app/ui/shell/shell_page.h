@@ -1,0 +1,57 @@
+#pragma once
+// The root's page "/": the frame over the one shell controller and the one chat
+// controller, with the sidebar panel, the rail, the workspace area and the chat's place.
+#include "app/ui/shell/shell_frame.h"
+
+#include <functional>
+#include <memory>
+
+namespace quorvel {
+
+class ChatController;
+class FrameSettings;
+class NoticeService;
+class PreferencesAccess;
+class ShellController;
+
+struct ShellPageParts
+{
+    std::shared_ptr<ShellController> shell;
+    std::shared_ptr<ChatController> chat;
+    PreferencesAccess *preferences = nullptr;
+    NoticeService *notices = nullptr;
+    std::function<void()> addApp; // none until adding apps has its screens
+    std::function<void()> openSettings; // none until the settings page
+};
+
+// The frame; it keeps the two controllers and disposes them with itself.
+class ShellPage : public ShellFrame
+{
+    Q_OBJECT
+public:
+    static ShellPage *build(ShellPageParts parts, QWidget *parent = nullptr);
+    ~ShellPage() override;
+
+    ShellController &shell() const { return *m_parts.shell; }
+    ChatController &chat() const { return *m_parts.chat; }
+
+private:
+    ShellPage(ShellPageParts parts, FrameSettings *settings, ShellFramePieces pieces, QWidget *parent);
+    ShellPageParts m_parts;
+};
+
+// The shell controller of the page at or above the widget, or null.
+ShellController *shellControllerOf(const QWidget *widget);
+
+// Where the chat panel will stand, named as such until the chat has its screens.
+class ChatPanelPlaceholder : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ChatPanelPlaceholder(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+} // namespace quorvel

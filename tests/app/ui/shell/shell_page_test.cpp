@@ -1,0 +1,225 @@
+// The shell page over the real controllers, a real database and preferences file: what
+// the user sees and does with pointer and keys, and what a start over the same home brings
+// back.
+#include "app/core/controllers/chat_controller.h"
+#include "app/core/db/folders_repository.h"
+#include "app/core/prefs/preferences_access.h"
+#include "app/core/services/core_holders.h"
+#include "app/core/settings/notice_service.h"
+#include "app/core/tasks/task_queue.h"
+#include "app/texts/translations.h"
+#include "app/ui/shared/translation_provider.h"
+#include "app/ui/shell/folded_rail.h"
+#include "app/ui/shell/frame_settings.h"
+#include "app/ui/shell/shell_controller.h"
+#include "app/ui/shell/shell_page.h"
+#include "app/ui/shell/sidebar_panel.h"
+#include "app/ui/shell/workspace_area.h"
+#include "tests/app/core/db/db_test_support.h"
+#include "tests/app/ui/controls/control_probes.h"
+#include "tests/support/test_support.h"
+
+#include <QProcess>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+using namespace quorvel::test;
+
+TrackedApp seededApp(int i, std::optional<QString> folder)
+{
+    TrackedApp a;
+    a.id = QStringLiteral("a%1").arg(i, 2, 10, QLatin1Char('0'));
+    a.storeId = QStringLiteral("com.example.app%1").arg(i);
+    a.name = QStringLiteral("App %1").arg(i);
+    a.developer = i == 7 ? QStringLiteral("ABC Games") : QStringLiteral("Studio %1").arg(i);
+    a.kind = EAppKind::mine;
+    a.folderId = std::move(folder);
+    a.markets = {QStringLiteral("us")};
+    a.since = QDateTime::fromSecsSinceEpoch(100 + i);
+    a.order = i;
+    return a;
+}
+
+// One home: a database and a preferences file that outlive the pages built over them.
+struct Home
+{
+    ScopedHome home;
+    QString prefsPath = home.filePath(QString::fromLatin1(PreferenceStore::fileName));
+    LocalDatabase db{home.filePath(QStringLiteral("db.sqlite"))};
+    AppsRepository apps{db};
+    FoldersRepository folders{db, apps};
+    TaskQueue queue;
+
+    // 20 apps in 5 folders of 4.
+    void seed()
+    {
+        for (int f = 0; f < 5; ++f) {
+            const FolderRecord folder = await(folders.createFolder(QStringLiteral("Folder %1").arg(f + 1)));
+            for (int i = 0; i < 4; ++i)
+                await(apps.addApp(seededApp(f * 4 + i + 1, folder.id)));
+        }
+    }
+
+    QString jq(const QString &filter) const
+    {
+        QProcess process;
+        process.start(QStringLiteral("jq"), {QStringLiteral("-c"), filter, prefsPath});
+        process.waitForFinished(10000);
+        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    }
+};
+
+// The page as the root builds it, over fresh controllers read from the home.
+struct Session
+{
+    explicit Session(Home &home, bool glass = false)
+        : window(true, glass)
+        , store(std::make_shared<PreferenceStore>(PreferenceStore::load(home.prefsPath)))
+        , preferences(store)
+    {
+        auto shell = std::make_shared<ShellController>(
+            ShellServices{&home.apps, &home.folders, &home.queue, &preferences, &pending, &screen, &notices});
+        auto chat = std::make_shared<ChatController>(ChatController::Services{&preferences, &screen, {}});
+        auto *provider = new texts::TranslationProvider(window.widget());
+        provider->setContentBuilder([&, shell, chat](const texts::Translations &) {
+            page = ShellPage::build(ShellPageParts{shell, chat, &preferences, &notices, {}, {}});
+            return page;
+        });
+        auto *layout = new QVBoxLayout(window.widget());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(provider);
+    }
+
+    bool show(int width)
+    {
+        if (!window.show(QSize(width, 900)))
+            return false;
+        window.widget()->activateWindow();
+        return QTest::qWaitForWindowActive(window.widget()) &&
+               spinUntil([this] { return !page->shell().loading.value() && !page->shell().reloadPending(); });
+    }
+
+    SidebarPanel *panel() const { return qobject_cast<SidebarPanel *>(page->sidebarPiece()); }
+    WorkspaceArea *area() const { return qobject_cast<WorkspaceArea *>(page->workspacePiece()); }
+
+    void clickApp(const QString &id)
+    {
+        QWidget *row = panel()->rowOf(QStringLiteral("app ") + id);
+        ASSERT_NE(row, nullptr) << id.toStdString();
+        QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+        spinUntil([] { return false; }, std::chrono::milliseconds(20));
+    }
+
+    ThemedWindow window;
+    std::shared_ptr<PreferenceStore> store;
+    PreferencesAccess preferences;
+    KeywordFocusHolder pending;
+    ScreenContextHolder screen;
+    NoticeService notices;
+    ShellPage *page = nullptr;
+};
+
+TEST(ShellPage, OpeningSixAppsKeepsFivePagesAndTheRailShowsEveryApp)
+{
+    Home home;
+    home.seed();
+    Session session(home);
+    ASSERT_TRUE(session.show(1400));
+    ASSERT_NE(session.panel(), nullptr);
+    EXPECT_EQ(session.panel()->shownKeys().filter(QStringLiteral("app ")).size(), 20);
+    saveShot(session.window.grab(), QStringLiteral("shell_page_1400"));
+
+    for (const char *id : {"a01", "a02", "a03", "a04", "a05", "a06"})
+        session.clickApp(QString::fromLatin1(id));
+    EXPECT_EQ(session.area()->pageIds().size(), 5);
+    EXPECT_EQ(session.area()->pageOf(QStringLiteral("a01")), nullptr);
+    EXPECT_TRUE(session.area()->pageOf(QStringLiteral("a06"))->isVisible());
+    auto *selected = qobject_cast<SidebarAppRow *>(session.panel()->rowOf(QStringLiteral("app a06")));
+    ASSERT_NE(selected, nullptr);
+    EXPECT_TRUE(selected->isSelected());
+    EXPECT_FALSE(qobject_cast<SidebarAppRow *>(session.panel()->rowOf(QStringLiteral("app a05")))->isSelected());
+    EXPECT_EQ(session.page->shell().openAppId.value(), QStringLiteral("a06"));
+    EXPECT_EQ(home.jq(QStringLiteral(".openApp.value")), QStringLiteral("\"a06\""));
+
+    // Folded: the 80-wide rail, 20 icons in 5 blocks.
+    QTest::keyClick(session.window.widget(), Qt::Key_B, Qt::ControlModifier);
+    auto *rail = qobject_cast<FoldedRail *>(session.page->sidebarPiece());
+    ASSERT_NE(rail, nullptr);
+    EXPECT_EQ(rail->width(), 80);
+    const auto blocks = rail->blocks();
+    ASSERT_EQ(blocks.size(), 5);
+    for (const auto &block : blocks)
+        EXPECT_EQ(block.size(), 4);
+    EXPECT_EQ(home.jq(QStringLiteral(".sidebarFolded.value")), QStringLiteral("true"));
+    saveShot(session.window.grab(), QStringLiteral("shell_page_rail"));
+    // A tile opens its app.
+    RailTile *tile = blocks[2][1];
+    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+    EXPECT_EQ(session.page->shell().openAppId.value(), QStringLiteral("a10"));
+}
+
+TEST(ShellPage, SearchFindsByDeveloperAndStoreIdAndEscapeClearsItFirst)
+{
+    Home home;
+    home.seed();
+    Session session(home);
+    session.page->chat().panelOpen.set(true);
+    ASSERT_TRUE(session.show(1200)); // the chat lies over the workspace
+    SidebarSearchField *field = session.panel()->searchField();
+    field->setFocus();
+    struct SearchCase
+    {
+        QString typed;
+        QStringList apps;
+    };
+    const SearchCase cases[] = {
+        {"abc", {"app a07"}},
+        {"ABC", {"app a07"}},
+        {"com.example.app12", {"app a12"}},
+        {".*", {}},
+    };
+    for (const SearchCase &c : cases) {
+        field->clear();
+        QTest::keyClicks(field, c.typed);
+        EXPECT_EQ(session.panel()->shownKeys().filter(QStringLiteral("app ")), c.apps) << c.typed.toStdString();
+    }
+    EXPECT_EQ(session.panel()->noteText(), QStringLiteral("Nothing matches"));
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_TRUE(session.page->shell().searchText.value().isEmpty());
+    EXPECT_TRUE(session.page->chat().panelOpen.value());
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(session.page->chat().panelOpen.value());
+}
+
+TEST(ShellPage, StartedAgainOverTheSameHomeBringsBackAppWidthsFoldAndChat)
+{
+    Home home;
+    home.seed();
+    {
+        Session first(home);
+        ASSERT_TRUE(first.show(1400));
+        first.clickApp(QStringLiteral("a03"));
+        first.page->settings().setSidebarWidth(333);
+        QTest::keyClick(first.window.widget(), Qt::Key_J, Qt::ControlModifier);
+        first.page->settings().setChatWidth(400);
+    }
+    EXPECT_EQ(home.jq(QStringLiteral("[.openApp.value, .sidebarWidth.value, .chatOpen.value, .chatWidth.value]")),
+              QStringLiteral("[\"a03\",333,true,400]"));
+    Session second(home);
+    ASSERT_TRUE(second.show(1400));
+    EXPECT_EQ(second.page->shell().openAppId.value(), QStringLiteral("a03"));
+    EXPECT_EQ(second.page->sidebarRegion()->width(), 333);
+    ASSERT_NE(second.page->chatRegion(), nullptr);
+    EXPECT_EQ(second.page->chatRegion()->width(), 400);
+    EXPECT_TRUE(second.area()->pageOf(QStringLiteral("a03"))->isVisible());
+    EXPECT_EQ(shellControllerOf(second.area()), &second.page->shell());
+}
+
+} // namespace
+} // namespace quorvel
