@@ -22,10 +22,14 @@ TEST(AddPhrasesToMarkets, WritesEachNormalisedPhraseOnceInEveryMarket)
     KeywordOpsFixture f;
     const QString longest = QString(100, QLatin1Char('a'));
     const QString tooLong = QString(101, QLatin1Char('b'));
-    const QStringList phrases = {QStringLiteral("  Budget \t App "), QStringLiteral("budget app"),
-                                 QStringLiteral("BUDGET\u00a0APP"),   tooLong,
-                                 QStringLiteral("   "),              QStringLiteral("Налог  Калькулятор"),
-                                 QStringLiteral("家計簿 アプリ"),     longest};
+    const QStringList phrases = {QStringLiteral("  Budget \t App "),
+                                 QStringLiteral("budget app"),
+                                 QStringLiteral("BUDGET\u00a0APP"),
+                                 tooLong,
+                                 QStringLiteral("   "),
+                                 QStringLiteral("Налог  Калькулятор"),
+                                 QStringLiteral("家計簿 アプリ"),
+                                 longest};
 
     EXPECT_EQ(await(addPhrasesToMarkets(f.keywords, "app", phrases, {"us", "jp"})), 8);
     f.settle();
@@ -37,7 +41,8 @@ TEST(AddPhrasesToMarkets, WritesEachNormalisedPhraseOnceInEveryMarket)
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"us", "budget app"}, {"us", "налог калькулятор"}, {"us", "家計簿 アプリ"}, {"us", longest.toStdString()},
         {"jp", "budget app"}, {"jp", "налог калькулятор"}, {"jp", "家計簿 アプリ"}, {"jp", longest.toStdString()}};
-    const QRegularExpression uuid4(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+    const QRegularExpression uuid4(
+        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
     std::set<std::string> uids;
     for (size_t i = 0; i < rows.size(); ++i) {
         const auto &row = rows[i];
@@ -113,8 +118,8 @@ TEST(CopyKeywordsToApp, TakesBrandAndMeaningFromTheFirstAndProofFromTheSameMarke
     f.settle();
     EXPECT_EQ(f.changes, (std::vector<Change>{{"target", true}}));
 
-    const auto rows = pythonRows(f.path, QString::fromLatin1(keywordColumns) +
-                                             "WHERE app_id = 'target' AND uid <> 't1' ORDER BY rowid");
+    const auto rows = pythonRows(
+        f.path, QString::fromLatin1(keywordColumns) + "WHERE app_id = 'target' AND uid <> 't1' ORDER BY rowid");
     ASSERT_EQ(rows.size(), 3u);
     struct Expected
     {
@@ -144,8 +149,9 @@ TEST(CopyKeywordsToApp, TakesBrandAndMeaningFromTheFirstAndProofFromTheSameMarke
         EXPECT_EQ(rows[i]["note"], "");
     }
     // The target's own "impôts" in fr was kept, not replaced.
-    const auto kept = pythonRows(f.path, "SELECT uid, proof FROM d_b_keyword_items WHERE app_id = 'target' AND "
-                                         "market_code = 'fr' AND phrase = 'impôts'");
+    const auto kept = pythonRows(f.path,
+                                 "SELECT uid, proof FROM d_b_keyword_items WHERE app_id = 'target' AND "
+                                 "market_code = 'fr' AND phrase = 'impôts'");
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0]["uid"], "t1");
     // The source is untouched.

@@ -21,8 +21,8 @@ std::vector<TrackedKeyword> manyKeywords(const QString &appId, int count)
 {
     std::vector<TrackedKeyword> keywords;
     for (int i = 0; i < count; ++i)
-        keywords.push_back(storedKeyword(QStringLiteral("%1-%2").arg(appId).arg(i), appId, "us",
-                                         QStringLiteral("phrase %1").arg(i)));
+        keywords.push_back(
+            storedKeyword(QStringLiteral("%1-%2").arg(appId).arg(i), appId, "us", QStringLiteral("phrase %1").arg(i)));
     return keywords;
 }
 
@@ -49,8 +49,7 @@ TEST(KeywordBatchEdits, RunInBatchesOfFourHundredInOneTransactionAndAnnounceOnce
         bool phrasesChanged;
     };
     const std::vector<Case> cases = {
-        {"star",
-         [](KeywordsStore &s, std::vector<TrackedKeyword> k) { return starKeywords(s, std::move(k), true); },
+        {"star", [](KeywordsStore &s, std::vector<TrackedKeyword> k) { return starKeywords(s, std::move(k), true); },
          "UPDATE", "SELECT count(*) AS n FROM d_b_keyword_items WHERE app_id = 'a' AND favorite = 1", false},
         {"hide",
          [](KeywordsStore &s, std::vector<TrackedKeyword> k) {
@@ -80,8 +79,9 @@ TEST(KeywordBatchEdits, RunInBatchesOfFourHundredInOneTransactionAndAnnounceOnce
         EXPECT_EQ(batchSizes(f.log.statements(), c.statement), (std::vector<int>{400, 400, 100}));
         EXPECT_EQ(f.changes, (std::vector<Change>{{"a", c.phrasesChanged}}));
         EXPECT_EQ(pythonRows(f.path, c.check)[0]["n"], 900);
-        const auto untouched = pythonRows(f.path, "SELECT count(*) AS n FROM d_b_keyword_items WHERE (app_id = 'b' "
-                                                  "OR uid = 'a-900') AND favorite = 0 AND muted = 0");
+        const auto untouched = pythonRows(f.path,
+                                          "SELECT count(*) AS n FROM d_b_keyword_items WHERE (app_id = 'b' "
+                                          "OR uid = 'a-900') AND favorite = 0 AND muted = 0");
         EXPECT_EQ(untouched[0]["n"], 4);
     }
 }
@@ -113,8 +113,9 @@ TEST(KeywordBatchEdits, EachAppInItsOwnTransactionAndAFailedOneKeepsItsRows)
     EXPECT_THROW(await(starKeywords(f.keywords, again, false)), DatabaseError);
     f.settle();
     EXPECT_EQ(f.changes, (std::vector<Change>{{"a", false}}));
-    const auto stars = pythonRows(f.path, "SELECT app_id, sum(favorite) AS n FROM d_b_keyword_items GROUP BY app_id "
-                                          "ORDER BY app_id");
+    const auto stars = pythonRows(f.path,
+                                  "SELECT app_id, sum(favorite) AS n FROM d_b_keyword_items GROUP BY app_id "
+                                  "ORDER BY app_id");
     EXPECT_EQ(stars, nlohmann::json::parse(R"([{"app_id": "a", "n": 0}, {"app_id": "b", "n": 500}])"));
 }
 
@@ -132,7 +133,10 @@ TEST(HideKeywords, WritesTheNoteOnlyWhenOneIsGiven)
         {"hide, no note", true, std::nullopt, 1, {"old one", "old two"}},
         {"hide, empty note", true, QString(), 1, {"", ""}},
         {"hide, blank note", true, QStringLiteral(" \t "), 1, {"", ""}},
-        {"show again with a note", false, QStringLiteral("  back: \"tabs\"\tand 'quotes' "), 0,
+        {"show again with a note",
+         false,
+         QStringLiteral("  back: \"tabs\"\tand 'quotes' "),
+         0,
          {"back: \"tabs\"\tand 'quotes'", "back: \"tabs\"\tand 'quotes'"}},
     };
     for (const auto &c : cases) {
@@ -228,9 +232,10 @@ namespace {
 std::vector<std::string> holdersOf(const QString &path, const QString &phrase)
 {
     std::vector<std::string> uids;
-    for (const auto &row : pythonRows(path, QStringLiteral("SELECT uid FROM d_b_keyword_items WHERE app_id = 'app' AND "
-                                                           "market_code = 'us' AND phrase = '%1'")
-                                                .arg(phrase)))
+    for (const auto &row : pythonRows(path,
+                                      QStringLiteral("SELECT uid FROM d_b_keyword_items WHERE app_id = 'app' AND "
+                                                     "market_code = 'us' AND phrase = '%1'")
+                                          .arg(phrase)))
         uids.push_back(row["uid"].get<std::string>());
     return uids;
 }

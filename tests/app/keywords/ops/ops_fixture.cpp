@@ -12,8 +12,9 @@ KeywordOpsFixture::KeywordOpsFixture()
     log.attach(db);
     await(db.ensureDatabaseOpen());
     log.clear();
-    QObject::connect(&keywords, &KeywordsStore::keywordsChanged,
-                     [this](const QString &appId, bool phrasesChanged) { changes.push_back({appId, phrasesChanged}); });
+    QObject::connect(&keywords, &KeywordsStore::keywordsChanged, [this](const QString &appId, bool phrasesChanged) {
+        changes.push_back({appId, phrasesChanged});
+    });
 }
 
 KeywordOpsFixture::~KeywordOpsFixture()
@@ -36,8 +37,7 @@ void KeywordOpsFixture::settle()
         QCoreApplication::processEvents();
 }
 
-TrackedKeyword storedKeyword(const QString &uid, const QString &appId, const QString &marketCode,
-                             const QString &phrase)
+TrackedKeyword storedKeyword(const QString &uid, const QString &appId, const QString &marketCode, const QString &phrase)
 {
     TrackedKeyword keyword;
     keyword.uid = uid;

@@ -29,8 +29,8 @@ struct KeywordOpsFixture
     KeywordsStore keywords{db};
     StatementLog log;
     std::vector<Change> changes;
-    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(
-        QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC));
+    std::shared_ptr<ManualClock> clock =
+        std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC));
     std::shared_ptr<Clock> previousClock;
 
     KeywordOpsFixture();
