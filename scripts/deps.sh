@@ -31,9 +31,11 @@ packages=(
   gnome-keyring libsecret-tools dbus dbus-x11
   # the list of public suffixes that module host patterns are checked against
   publicsuffix
-  # headless windows
-  xvfb xauth x11-utils
+  # headless windows; xclip reads the clipboard a test window serves
+  xvfb xauth x11-utils xclip
   xdotool jq libxcb-damage0-dev # the shell: its program test and start benchmark
+  # the JSON Schema checks the AI answer schemas are compiled with in the tests
+  python3-jsonschema
   # the look kit: emoji flags, the monospace face, and the references its tests compare with
   fonts-noto-color-emoji fonts-dejavu-core python3-fonttools
   python3-numpy python3-scipy librsvg2-bin imagemagick libharfbuzz-bin

@@ -20,6 +20,8 @@ namespace quorvel {
 
 namespace {
 
+constexpr int busyTimeoutMs = 5000;
+
 // SQLite's temporary directory is process-wide: set it once, before the first open.
 void setTemporaryDirectoryOnce()
 {
@@ -83,6 +85,9 @@ void DatabaseWorker::prepare()
             throw DatabaseError(QStringLiteral("Cannot open the database file %1: %2").arg(m_filePath, message), code);
         }
         m_db = db;
+        // Another connection to the file (a second instance's backup, a test) makes this
+        // one wait for its lock rather than fail at once.
+        sqlite3_busy_timeout(m_db, busyTimeoutMs);
         m_session = std::make_unique<SqliteSession>(m_db);
         if (m_observer)
             m_session->setObserver(m_observer);

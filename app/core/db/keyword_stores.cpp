@@ -2,6 +2,8 @@
 
 #include <QCoroFuture>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 
 namespace quorvel {
@@ -49,9 +51,126 @@ QCoro::Task<int> KeywordsStore::addKeywordRows(std::vector<TrackedKeyword> keywo
     if (count > 0) {
         const QString appId = keywords.front().appId;
         QMetaObject::invokeMethod(
-            this, [this, appId]() { emit keywordsChanged(appId); }, Qt::QueuedConnection);
+            this, [this, appId]() { emit keywordsChanged(appId, true); }, Qt::QueuedConnection);
     }
     co_return count;
+}
+
+namespace {
+
+// "UPDATE ... WHERE app_id = ? AND uid IN (?, ...)" for each batch of uids, the
+// statement's own values first.
+std::vector<SqlStatement> uidBatchStatements(const QString &head, const std::vector<SqlValue> &values,
+                                             const QString &appId, const QStringList &uids)
+{
+    std::vector<SqlStatement> statements;
+    for (qsizetype start = 0; start < uids.size(); start += KeywordsStore::uidBatchSize) {
+        const auto batch = uids.mid(start, KeywordsStore::uidBatchSize);
+        SqlStatement statement{head + QStringLiteral(" WHERE \"app_id\" = ? AND \"uid\" IN ("), values};
+        statement.params.emplace_back(appId);
+        for (qsizetype i = 0; i < batch.size(); ++i) {
+            statement.sql += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+            statement.params.emplace_back(batch[i]);
+        }
+        statement.sql += QLatin1Char(')');
+        statements.push_back(std::move(statement));
+    }
+    return statements;
+}
+
+} // namespace
+
+QCoro::Task<void> KeywordsStore::runUidBatches(QString appId, std::vector<SqlStatement> statements, bool phrasesChanged)
+{
+    if (statements.empty())
+        co_return;
+    auto writing = m_database.runBatch(std::move(statements));
+    co_await writing;
+    QMetaObject::invokeMethod(
+        this, [this, appId, phrasesChanged]() { emit keywordsChanged(appId, phrasesChanged); }, Qt::QueuedConnection);
+}
+
+QCoro::Task<void> KeywordsStore::setKeywordsFavorite(QString appId, QStringList uids, bool starred)
+{
+    auto statements = uidBatchStatements(QStringLiteral("UPDATE \"d_b_keyword_items\" SET \"favorite\" = ?"),
+                                         {qint64(starred ? 1 : 0)}, appId, uids);
+    auto writing = runUidBatches(appId, std::move(statements), false);
+    co_await writing;
+}
+
+QCoro::Task<void> KeywordsStore::setKeywordsMuted(QString appId, QStringList uids, bool muted,
+                                                  std::optional<QString> note)
+{
+    QString head = QStringLiteral("UPDATE \"d_b_keyword_items\" SET \"muted\" = ?");
+    std::vector<SqlValue> values{qint64(muted ? 1 : 0)};
+    if (note) {
+        head += QStringLiteral(", \"note\" = ?");
+        values.emplace_back(*note);
+    }
+    auto statements = uidBatchStatements(head, values, appId, uids);
+    auto writing = runUidBatches(appId, std::move(statements), false);
+    co_await writing;
+}
+
+QCoro::Task<void> KeywordsStore::deleteKeywords(QString appId, QStringList uids)
+{
+    auto statements = uidBatchStatements(QStringLiteral("DELETE FROM \"d_b_keyword_items\""), {}, appId, uids);
+    auto writing = runUidBatches(appId, std::move(statements), true);
+    co_await writing;
+}
+
+namespace {
+
+struct RephraseResult
+{
+    ERephraseOutcome outcome = ERephraseOutcome::gone;
+    QString appId;
+    bool written = false;
+};
+
+RephraseResult rephraseInTransaction(SqliteSession &s, const QString &uid, const QString &phrase)
+{
+    const auto row = s.selectOne<DBKeywordItem>(columnEquals(QStringLiteral("uid"), uid));
+    if (!row)
+        return {ERephraseOutcome::gone, {}, false};
+    if (row->phrase == phrase)
+        return {ERephraseOutcome::rephrased, row->appId, false};
+    const auto other = s.query(QStringLiteral("SELECT 1 FROM \"d_b_keyword_items\" WHERE \"app_id\" = ? AND "
+                                              "\"market_code\" = ? AND \"phrase\" = ? AND \"uid\" <> ? LIMIT 1"),
+                               {row->appId, row->marketCode, phrase, uid});
+    if (!other.rows.empty())
+        return {ERephraseOutcome::taken, row->appId, false};
+    s.execute(QStringLiteral("UPDATE \"d_b_keyword_items\" SET \"phrase\" = ?, \"brand\" = 0, \"proof\" = ?, "
+                             "\"meaning\" = NULL, \"meaning_lang\" = NULL WHERE \"uid\" = ?"),
+              {phrase, enumName(EKeywordProof::unchecked), uid});
+    return {ERephraseOutcome::rephrased, row->appId, true};
+}
+
+bool isUniqueKeyRefusal(const DatabaseError &error)
+{
+    return (error.code() & 0xff) == SQLITE_CONSTRAINT;
+}
+
+} // namespace
+
+QCoro::Task<ERephraseOutcome> KeywordsStore::rephraseKeyword(QString uid, QString phrase)
+{
+    auto pending = m_database.run([uid, phrase](SqliteSession &s) {
+        try {
+            return s.transaction([&] { return rephraseInTransaction(s, uid, phrase); }, SqliteSession::Lock::immediate);
+        } catch (const DatabaseError &error) {
+            if (!isUniqueKeyRefusal(error))
+                throw;
+            return RephraseResult{ERephraseOutcome::taken, {}, false};
+        }
+    });
+    const RephraseResult result = co_await pending;
+    if (result.written) {
+        const QString appId = result.appId;
+        QMetaObject::invokeMethod(
+            this, [this, appId]() { emit keywordsChanged(appId, true); }, Qt::QueuedConnection);
+    }
+    co_return result.outcome;
 }
 
 // ---- snapshots ----

@@ -15,11 +15,21 @@
 
 namespace quorvel {
 
+// What a rephrase of a stored keyword came to.
+enum class ERephraseOutcome {
+    rephrased, // the keyword has the new phrase now (or had it already)
+    taken, // another keyword of the same app and market has that phrase
+    gone, // no keyword has that uid
+};
+
 // Keywords of the apps.
 class KeywordsStore : public QObject
 {
     Q_OBJECT
 public:
+    // Uids bound in one statement of a batch edit.
+    static constexpr int uidBatchSize = 400;
+
     explicit KeywordsStore(LocalDatabase &database, QObject *parent = nullptr);
 
     // The app's keywords by `since`, then phrase.
@@ -29,10 +39,31 @@ public:
     // Inserts the keywords; announces the first keyword's app when any was new.
     QCoro::Task<int> addKeywordRows(std::vector<TrackedKeyword> keywords);
 
+    // The edits below touch only the app's rows with those uids, in one transaction of
+    // statements of at most `uidBatchSize` uids, and announce the app once after it
+    // (nothing for no uids). A failure rolls the app's rows back and reaches the caller.
+
+    // Stars the keywords or takes the star away.
+    QCoro::Task<void> setKeywordsFavorite(QString appId, QStringList uids, bool starred);
+    // Hides or shows the keywords; a given note replaces theirs, none keeps it.
+    QCoro::Task<void> setKeywordsMuted(QString appId, QStringList uids, bool muted, std::optional<QString> note);
+    // Deletes the keywords.
+    QCoro::Task<void> deleteKeywords(QString appId, QStringList uids);
+
+    // Gives the keyword the phrase (already normalised) and clears what belonged to the
+    // old one: brand, proof, meaning. Reads, checks and writes in one immediate
+    // transaction, so an add of the same phrase from another connection lands wholly
+    // before or after it; a unique-key refusal counts as taken.
+    QCoro::Task<ERephraseOutcome> rephraseKeyword(QString uid, QString phrase);
+
 signals:
-    void keywordsChanged(const QString &appId);
+    // `phrasesChanged` when the app's set of phrases changed (added, rephrased,
+    // removed), clear for an edit of marks (star, hidden, note).
+    void keywordsChanged(const QString &appId, bool phrasesChanged);
 
 private:
+    QCoro::Task<void> runUidBatches(QString appId, std::vector<SqlStatement> statements, bool phrasesChanged);
+
     LocalDatabase &m_database;
 };
 

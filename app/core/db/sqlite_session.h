@@ -72,10 +72,13 @@ public:
     qint64 lastInsertRowId() const;
 
     // Runs `body` between BEGIN and COMMIT; any failure rolls back and is passed on.
+    // An immediate transaction takes the write lock at its start, so what it reads
+    // cannot be changed by another connection before it writes.
+    enum class Lock { deferred, immediate };
     template <typename F>
-    auto transaction(F body)
+    auto transaction(F body, Lock lock = Lock::deferred)
     {
-        execute(QStringLiteral("BEGIN"));
+        execute(lock == Lock::immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
         try {
             if constexpr (std::is_void_v<decltype(body())>) {
                 body();

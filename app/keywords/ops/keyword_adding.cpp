@@ -1,0 +1,73 @@
+#include "app/keywords/ops/keyword_adding.h"
+
+#include "app/core/util/clock.h"
+#include "app/keywords/ops/keyword_phrase.h"
+
+#include <QHash>
+#include <QUuid>
+
+namespace quorvel {
+
+namespace {
+
+// A typed keyword with nothing marked yet; the rest of the fields are the caller's.
+TrackedKeyword newKeyword(const QString &appId, const QString &marketCode, const QString &phrase,
+                          const QDateTime &since)
+{
+    TrackedKeyword keyword;
+    keyword.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    keyword.appId = appId;
+    keyword.marketCode = marketCode;
+    keyword.phrase = phrase;
+    keyword.origin = EKeywordOrigin::typed;
+    keyword.proof = EKeywordProof::unchecked;
+    keyword.since = since;
+    return keyword;
+}
+
+} // namespace
+
+QCoro::Task<int> addPhrasesToMarkets(KeywordsStore &keywords, QString appId, QStringList phrases,
+                                     QStringList marketCodes)
+{
+    const QStringList kept = addablePhrases(phrases);
+    const QDateTime since = appClock().now();
+    std::vector<TrackedKeyword> rows;
+    rows.reserve(size_t(kept.size() * marketCodes.size()));
+    for (const auto &market : marketCodes)
+        for (const auto &phrase : kept)
+            rows.push_back(newKeyword(appId, market, phrase, since));
+    auto adding = keywords.addKeywordRows(std::move(rows));
+    co_return co_await adding;
+}
+
+QCoro::Task<int> copyKeywordsToApp(KeywordsStore &keywords, std::vector<TrackedKeyword> copied, QString targetAppId,
+                                   QStringList marketCodes)
+{
+    std::vector<const TrackedKeyword *> firstOfPhrase;
+    QSet<QString> phrasesSeen;
+    QHash<QString, EKeywordProof> proofOfPhraseMarket;
+    for (const auto &keyword : copied) {
+        if (!phrasesSeen.contains(keyword.phrase)) {
+            phrasesSeen.insert(keyword.phrase);
+            firstOfPhrase.push_back(&keyword);
+        }
+        proofOfPhraseMarket.insert(phraseMarketKey(keyword.phrase, keyword.marketCode), keyword.proof);
+    }
+    const QDateTime since = appClock().now();
+    std::vector<TrackedKeyword> rows;
+    for (const auto &market : marketCodes) {
+        for (const TrackedKeyword *first : firstOfPhrase) {
+            TrackedKeyword row = newKeyword(targetAppId, market, first->phrase, since);
+            row.brand = first->brand;
+            row.meaning = first->meaning;
+            row.meaningLang = first->meaningLang;
+            row.proof = proofOfPhraseMarket.value(phraseMarketKey(first->phrase, market), EKeywordProof::unchecked);
+            rows.push_back(std::move(row));
+        }
+    }
+    auto adding = keywords.addKeywordRows(std::move(rows));
+    co_return co_await adding;
+}
+
+} // namespace quorvel

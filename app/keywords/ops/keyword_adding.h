@@ -1,0 +1,26 @@
+#pragma once
+
+#include "app/core/db/keyword_stores.h"
+#include "app/core/records/domain_records.h"
+
+#include <QCoroTask>
+#include <QStringList>
+
+#include <vector>
+
+namespace quorvel {
+
+// Adds the phrases (normalised, see `addablePhrases`) as typed keywords of the app in
+// each market, markets outer, phrases inner. A phrase a market tracks already is
+// skipped. Gives the number of rows written; the store announces the app when any was.
+QCoro::Task<int> addPhrasesToMarkets(KeywordsStore &keywords, QString appId, QStringList phrases,
+                                     QStringList marketCodes);
+
+// Copies the keywords' distinct phrases into each market of the target app: brand
+// mark and meaning from the first keyword given with the phrase, the proof of the
+// keyword that had the phrase in that same market code (else unchecked). Gives the
+// number of rows written.
+QCoro::Task<int> copyKeywordsToApp(KeywordsStore &keywords, std::vector<TrackedKeyword> copied, QString targetAppId,
+                                   QStringList marketCodes);
+
+} // namespace quorvel

@@ -1,0 +1,28 @@
+#include "app/keywords/ops/keyword_phrase.h"
+
+#include "app/core/util/text_utils.h"
+
+#include <QSet>
+
+namespace quorvel {
+
+QString normalisedPhrase(const QString &text)
+{
+    return collapseSpaces(text).toLower();
+}
+
+QStringList addablePhrases(const QStringList &phrases)
+{
+    QStringList kept;
+    QSet<QString> seen;
+    for (const auto &phrase : phrases) {
+        const QString normal = normalisedPhrase(phrase);
+        if (normal.isEmpty() || normal.size() > keywordPhraseMaxLength || seen.contains(normal))
+            continue;
+        seen.insert(normal);
+        kept << normal;
+    }
+    return kept;
+}
+
+} // namespace quorvel

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace quorvel {
+
+// The longest phrase a keyword may have, in characters.
+constexpr qsizetype keywordPhraseMaxLength = 100;
+
+// The form a keyword's phrase is stored in: trimmed, each run of white space one
+// blank, lower case.
+QString normalisedPhrase(const QString &text);
+
+// The phrases that can be keywords, normalised, in their first order: empty ones and
+// those over the longest length dropped, repeats dropped.
+QStringList addablePhrases(const QStringList &phrases);
+
+} // namespace quorvel
