@@ -35,6 +35,14 @@ const char *iconFileName(AppIcon icon)
         return "arrow-up";
     case AppIcon::sortDown:
         return "arrow-down";
+    case AppIcon::copy:
+        return "copy";
+    case AppIcon::clock:
+        return "clock";
+    case AppIcon::pause:
+        return "player-pause";
+    case AppIcon::chevronRight:
+        return "chevron-right";
     }
     return "x";
 }

@@ -21,6 +21,10 @@ enum class AppIcon {
     dropDown,
     sortUp,
     sortDown,
+    copy,
+    clock,
+    pause,
+    chevronRight,
 };
 
 // The bundled file of a role (":/icons/NAME.svg").
