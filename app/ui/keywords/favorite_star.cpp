@@ -21,7 +21,8 @@ QPainterPath starPath(const QRectF &box)
     for (int i = 0; i < 10; ++i) {
         const double radius = i % 2 == 0 ? outer : inner;
         const double angle = -std::numbers::pi / 2 + i * std::numbers::pi / 5;
-        const QPointF point(centre.x() + radius * std::cos(angle), centre.y() + 0.06 * outer + radius * std::sin(angle));
+        const QPointF point(centre.x() + radius * std::cos(angle),
+                            centre.y() + 0.06 * outer + radius * std::sin(angle));
         if (i == 0)
             path.moveTo(point);
         else

@@ -107,8 +107,8 @@ void HistorySparkline::build()
         anyValue = anyValue || values.back().has_value();
     }
     if (!anyValue) {
-        m_message = mutedLabel(m_metric == HistoryMetric::rank ? texts.sheet().noPlace() : texts.hints().nothingToJudge(),
-                               this);
+        m_message = mutedLabel(
+            m_metric == HistoryMetric::rank ? texts.sheet().noPlace() : texts.hints().nothingToJudge(), this);
         if (m_expanded)
             m_message->setAlignment(Qt::AlignCenter);
         column->addWidget(m_message);
@@ -119,13 +119,15 @@ void HistorySparkline::build()
     LineChartInputs inputs;
     inputs.values = values;
     inputs.inverted = isRank;
-    inputs.colour = isRank ? paletteScoreHigh(this)
+    inputs.colour = isRank                  ? paletteScoreHigh(this)
         : m_metric == HistoryMetric::volume ? verdictColour(this, EStance::target)
                                             : paletteScoreMid(this);
     for (const HistoryPoint &point : m_points)
         inputs.dayTitles.append(dayAndMonthText(point.day));
     const auto &columns = texts.keywords().columns();
-    inputs.seriesName = isRank ? columns.rank() : m_metric == HistoryMetric::volume ? columns.volume() : columns.difficulty();
+    inputs.seriesName = isRank              ? columns.rank()
+        : m_metric == HistoryMetric::volume ? columns.volume()
+                                            : columns.difficulty();
     inputs.missingText = isRank ? texts.keywords().history().out() : QStringLiteral("–");
     inputs.formatValue = [isRank](double value) {
         const QString number = QString::number(std::llround(value));
@@ -142,9 +144,8 @@ void HistorySparkline::build()
     m_chart->setInputs(inputs);
     column->addWidget(m_chart, m_expanded ? 1 : 0);
 
-    const QString caption = m_points.size() == 1
-        ? m_points.front().day + QStringLiteral(" · ") + texts.sheet().oneDay()
-        : m_points.front().day + QStringLiteral(" — ") + m_points.back().day;
+    const QString caption = m_points.size() == 1 ? m_points.front().day + QStringLiteral(" · ") + texts.sheet().oneDay()
+                                                 : m_points.front().day + QStringLiteral(" — ") + m_points.back().day;
     m_caption = mutedLabel(caption, this);
     column->addWidget(m_caption);
 }

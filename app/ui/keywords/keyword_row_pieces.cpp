@@ -29,9 +29,7 @@ QHBoxLayout *bareRow(QWidget *widget)
 }
 } // namespace
 
-VerdictChip::VerdictChip(EStance verdict, bool idea, QWidget *parent)
-    : QWidget(parent)
-    , m_verdict(verdict)
+VerdictChip::VerdictChip(EStance verdict, bool idea, QWidget *parent) : QWidget(parent), m_verdict(verdict)
 {
     const VerdictLook look = verdictIconAndLabel(verdict, idea);
     m_label = look.label;

@@ -39,9 +39,7 @@ QString marketShortText(const QString &code)
     return (market ? market->country : code.trimmed()).toUpper();
 }
 
-MarketLabel::MarketLabel(const QString &code, QWidget *parent)
-    : QWidget(parent)
-    , m_code(code)
+MarketLabel::MarketLabel(const QString &code, QWidget *parent) : QWidget(parent), m_code(code)
 {
     new HoverHint(this, hintText());
     setAccessibleName(text());

@@ -10,8 +10,7 @@ namespace quorvel {
 PickBox::PickBox(std::optional<bool> value, std::function<void()> onTap, QWidget *parent)
     : TapTarget(QSize(side, side), std::move(onTap), parent)
     , m_value(value)
-{
-}
+{}
 
 void PickBox::setValue(std::optional<bool> value)
 {
@@ -32,11 +31,13 @@ void PickBox::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (isHovered() && hasAction())
-        painter.fillPath([this] {
-            QPainterPath circle;
-            circle.addEllipse(QRectF(rect()));
-            return circle;
-        }(), paletteHover(this));
+        painter.fillPath(
+            [this] {
+                QPainterPath circle;
+                circle.addEllipse(QRectF(rect()));
+                return circle;
+            }(),
+            paletteHover(this));
 
     const QRectF box = checkRect();
     const bool marked = m_value != std::optional<bool>(false);

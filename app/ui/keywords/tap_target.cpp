@@ -70,6 +70,7 @@ void TapTarget::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     event->accept();
+    m_clickModifiers = event->modifiers();
     if (rect().contains(event->position().toPoint()) && m_action) {
         // The action may rebuild the owner and delete this target: copy it first.
         const auto action = m_action;

@@ -19,6 +19,8 @@ public:
     bool isHovered() const { return m_hovered; }
     HoverHint *hint() const { return m_hint; }
     void setHintText(const QString &text);
+    // The keys held at the last click: an owner reads them inside its action.
+    Qt::KeyboardModifiers clickModifiers() const { return m_clickModifiers; }
 
 protected:
     TapTarget(QSize size, std::function<void()> action, QWidget *parent);
@@ -35,6 +37,7 @@ private:
     HoverHint *m_hint = nullptr;
     bool m_hovered = false;
     bool m_pressed = false;
+    Qt::KeyboardModifiers m_clickModifiers;
 };
 
 } // namespace quorvel

@@ -17,9 +17,7 @@ std::optional<double> progressFraction(const TaskRecord &task)
     return std::clamp(double(task.done) / task.total, 0.0, 1.0);
 }
 
-TaskStateIcon::TaskStateIcon(const TaskRecord &task, QWidget *parent)
-    : QWidget(parent)
-    , m_task(task)
+TaskStateIcon::TaskStateIcon(const TaskRecord &task, QWidget *parent) : QWidget(parent), m_task(task)
 {
     setFixedSize(side, side);
     updateTurning();

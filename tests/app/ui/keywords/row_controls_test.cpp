@@ -49,9 +49,12 @@ TEST(PickBox, DrawsTickMixedAndEmptyAndTapsOnlyWithAnAction)
     for (const Themes theme : allThemes) {
         ThemedWindow window(theme.dark, theme.glass);
         int taps = 0;
-        auto *ticked = new PickBox(true, [&] { ++taps; }, window.widget());
-        auto *mixed = new PickBox(std::nullopt, [&] { ++taps; }, window.widget());
-        auto *empty = new PickBox(false, [&] { ++taps; }, window.widget());
+        auto *ticked = new PickBox(
+            true, [&] { ++taps; }, window.widget());
+        auto *mixed = new PickBox(
+            std::nullopt, [&] { ++taps; }, window.widget());
+        auto *empty = new PickBox(
+            false, [&] { ++taps; }, window.widget());
         auto *inert = new PickBox(true, nullptr, window.widget());
         ticked->move(0, 0);
         mixed->move(40, 0);
@@ -93,9 +96,12 @@ TEST(FavoriteStar, FullHalfAndOutlineInTheirColoursWithTheirHints)
     for (const Themes theme : allThemes) {
         ThemedWindow window(theme.dark, theme.glass);
         int taps = 0;
-        auto *full = new FavoriteStar(true, [&] { ++taps; }, window.widget());
-        auto *half = new FavoriteStar(std::nullopt, [&] { ++taps; }, window.widget());
-        auto *outline = new FavoriteStar(false, [&] { ++taps; }, window.widget());
+        auto *full = new FavoriteStar(
+            true, [&] { ++taps; }, window.widget());
+        auto *half = new FavoriteStar(
+            std::nullopt, [&] { ++taps; }, window.widget());
+        auto *outline = new FavoriteStar(
+            false, [&] { ++taps; }, window.widget());
         half->move(30, 0);
         outline->move(60, 0);
         ASSERT_TRUE(window.show());
@@ -110,7 +116,8 @@ TEST(FavoriteStar, FullHalfAndOutlineInTheirColoursWithTheirHints)
         EXPECT_TRUE(nearColour(window.pixelOf(half, centre + QPointF(1.5, 0)), ground, 3));
         EXPECT_TRUE(nearColour(window.pixelOf(outline, centre), ground, 3));
         // The outline's top point is stroked in the muted colour.
-        EXPECT_TRUE(nearColour(window.pixelOf(outline, QPointF(centre.x(), outline->starRect().top() + 1.5)), muted, 40));
+        EXPECT_TRUE(
+            nearColour(window.pixelOf(outline, QPointF(centre.x(), outline->starRect().top() + 1.5)), muted, 40));
 
         EXPECT_EQ(full->starColour().rgb(), star);
         EXPECT_EQ(half->starColour().rgb(), star);
@@ -129,7 +136,8 @@ TEST(PhraseCopyButton, HiddenKeepsItsPlaceDrawsNothingAndLetsClicksThrough)
     auto *line = new ClickCounter(window.widget());
     line->setGeometry(0, 0, 100, 40);
     int copies = 0;
-    auto *button = new PhraseCopyButton(false, [&] { ++copies; }, line);
+    auto *button = new PhraseCopyButton(
+        false, [&] { ++copies; }, line);
     button->move(10, 9);
     ASSERT_TRUE(window.show());
     const QRgb ground = paletteBackground(window.widget()).rgb();
@@ -200,7 +208,8 @@ TEST(TaskStateIcon, FormFollowsStatePauseMarkAndTotal)
     icon->move(20, 20);
     icon->show();
     const QRgb arc = paletteTextSecondary(window.widget()).rgb();
-    const QRgb track = quorvel::test::over(paletteBorder(window.widget()).rgba(), paletteBackground(window.widget()).rgb());
+    const QRgb track =
+        quorvel::test::over(paletteBorder(window.widget()).rgba(), paletteBackground(window.widget()).rgb());
     EXPECT_TRUE(nearColour(window.pixelOf(icon, QPointF(12.5, 3.5)), arc, 60)); // top right: done
     EXPECT_TRUE(nearColour(window.pixelOf(icon, QPointF(3.5, 12.5)), track, 60)); // bottom left: to do
     EXPECT_FALSE(nearColour(window.pixelOf(icon, QPointF(3.5, 12.5)), arc, 20));

@@ -50,12 +50,12 @@ TEST(KeywordColours, VerdictRankAndScore)
     ThemedWindow window(false, false);
     const QWidget *w = window.widget();
     const std::pair<EStance, QColor> verdicts[] = {
-        {EStance::target, paletteTarget(w)},         {EStance::push, paletteScoreHigh(w)},
-        {EStance::hold, paletteScoreHigh(w)},        {EStance::keep, paletteTextSecondary(w)},
-        {EStance::maybe, paletteTextSecondary(w)},   {EStance::review, paletteTextSecondary(w)},
-        {EStance::hard, paletteScoreMid(w)},         {EStance::swap, paletteScoreMid(w)},
-        {EStance::dead, paletteScoreLow(w)},         {EStance::unclear, paletteMuted(w)},
-        {EStance::noData, paletteMuted(w)},          {EStance::unchecked, paletteMuted(w)},
+        {EStance::target, paletteTarget(w)},       {EStance::push, paletteScoreHigh(w)},
+        {EStance::hold, paletteScoreHigh(w)},      {EStance::keep, paletteTextSecondary(w)},
+        {EStance::maybe, paletteTextSecondary(w)}, {EStance::review, paletteTextSecondary(w)},
+        {EStance::hard, paletteScoreMid(w)},       {EStance::swap, paletteScoreMid(w)},
+        {EStance::dead, paletteScoreLow(w)},       {EStance::unclear, paletteMuted(w)},
+        {EStance::noData, paletteMuted(w)},        {EStance::unchecked, paletteMuted(w)},
     };
     for (const auto &[verdict, colour] : verdicts)
         EXPECT_EQ(verdictColour(w, verdict), colour) << int(verdict);
@@ -218,7 +218,8 @@ TEST(HistorySparkline, MessagesGapsLabelsAndCaptions)
     EXPECT_FALSE(inputs.pointLabels.has_value());
     EXPECT_EQ(volume.caption(), "2026-03-05 — 2026-03-07");
 
-    HistorySparkline rank({{"2026-03-05", 3.4, std::nullopt, std::nullopt}}, HistoryMetric::rank, true, window.widget());
+    HistorySparkline rank({{"2026-03-05", 3.4, std::nullopt, std::nullopt}}, HistoryMetric::rank, true,
+                          window.widget());
     ASSERT_NE(rank.chart(), nullptr);
     EXPECT_TRUE(rank.chart()->inputs().inverted);
     EXPECT_EQ(rank.chart()->inputs().formatValue(3.4), "#3");
