@@ -47,6 +47,14 @@ const char *iconFileName(AppIcon icon)
         return "arrow-bar-to-left";
     case AppIcon::resizeRight:
         return "arrow-bar-to-right";
+    case AppIcon::copy:
+        return "copy";
+    case AppIcon::clock:
+        return "clock";
+    case AppIcon::pause:
+        return "player-pause";
+    case AppIcon::chevronRight:
+        return "chevron-right";
     }
     return "x";
 }

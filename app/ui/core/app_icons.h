@@ -27,6 +27,10 @@ enum class AppIcon {
     genericApp,
     resizeLeft,
     resizeRight,
+    copy,
+    clock,
+    pause,
+    chevronRight,
 };
 
 // The bundled file of a role (":/icons/NAME.svg").

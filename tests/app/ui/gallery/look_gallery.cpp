@@ -37,6 +37,7 @@
 #include "app/ui/plots/pointer_arrow_painter.h"
 #include "app/ui/plots/score_painters.h"
 #include "app/ui/plots/sparkline_painter.h"
+#include "tests/app/ui/gallery/keyword_gallery.h"
 #include "tests/app/ui/gallery/plot_gallery.h"
 
 #include <QApplication>
@@ -565,6 +566,9 @@ const std::map<QString, std::pair<QStringList, Builder>> &allPieces()
         for (const QString &piece : plotGalleryPieces())
             all[piece] = {plotGalleryStates(piece),
                           [piece](const QString &state) { return buildPlotGalleryPiece(piece, state); }};
+        for (const QString &piece : keywordGalleryPieces())
+            all[piece] = {keywordGalleryStates(piece),
+                          [piece](const QString &state) { return buildKeywordGalleryPiece(piece, state); }};
         return all;
     }();
     return table;

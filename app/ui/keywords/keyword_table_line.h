@@ -1,0 +1,116 @@
+#pragma once
+// One 42 px line of the keyword table: a keyword row or a group of one phrase's rows. The
+// scrolling body keeps a few of these and binds each to the entry it shows now.
+#include "app/ui/keywords/keyword_table_entries.h"
+
+#include <QWidget>
+
+#include <functional>
+
+namespace quorvel {
+
+class FavoriteStar;
+class HoverHint;
+class KeywordTableHost;
+class MarketLabel;
+class PhraseCopyButton;
+class PickBox;
+
+struct KeywordTableOptions
+{
+    using CellsBuilder = std::function<QList<QWidget *>(const KeywordRow &row)>;
+    using GroupCellsBuilder = std::function<QList<QWidget *>(const KeywordTableGroup &group)>;
+
+    std::function<QList<QWidget *>()> extraHeaders;
+    CellsBuilder cells;
+    int extraWidth = 0;
+    std::optional<std::vector<KeywordTableGroup>> groups;
+    QSet<QString> openGroups;
+    GroupCellsBuilder groupCells;
+    std::function<void(const KeywordTableGroup &group)> groupToggle;
+    // None: shown exactly in the all-markets view.
+    std::optional<bool> marketColumn;
+    bool pickingColumn = true;
+    std::function<void(const KeywordRow &row)> rowOpenAction;
+    // Every line at once, the table only as high as they are; else a scrolling list.
+    bool fixedHeight = false;
+};
+
+// What a line needs beside its entry, shared by every line of one build.
+struct KeywordTableContext
+{
+    KeywordTableHost *host = nullptr;
+    const KeywordTableOptions *options = nullptr;
+    const QStringList *shownKeyOrder = nullptr;
+    bool marketColumn = false;
+    bool idea = false;
+};
+
+class KeywordTableLine : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int lineHeight = 42;
+    static constexpr int marketWidth = 74;
+    static constexpr int arrowWidth = 18;
+    static constexpr int memberIndent = 12;
+
+    explicit KeywordTableLine(const KeywordTableContext &context, QWidget *parent = nullptr);
+
+    // Shows the entry; the widgets of the previous one are reused or let go.
+    void bind(const KeywordTableEntry &entry);
+    const KeywordTableEntry &entry() const { return m_entry; }
+    // The rows the line stands for: its row, or all its group's rows.
+    std::vector<KeywordRow> rows() const;
+    QStringList rowKeys() const;
+    bool isFilled() const;
+    bool isHovered() const { return m_hovered; }
+    // Rereads the selection and the picks.
+    void refresh();
+
+    PickBox *pickBox() const { return m_pick; }
+    FavoriteStar *star() const { return m_star; }
+    PhraseCopyButton *copyButton() const { return m_copy; }
+    QRectF dotRect() const;
+    QString phrase() const;
+    QString marketsText() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void layOut();
+    void click(Qt::KeyboardModifiers modifiers);
+    void pickBoxTapped();
+    void setHovered(bool hovered);
+    std::optional<bool> pickState() const;
+    std::optional<bool> starState() const;
+    QColor dotColour() const;
+    EListingSpot spot() const;
+    int phraseLeft() const;
+    int phraseRight() const;
+
+    KeywordTableContext m_context;
+    KeywordTableEntry m_entry;
+    PickBox *m_pick = nullptr;
+    FavoriteStar *m_star = nullptr;
+    PhraseCopyButton *m_copy = nullptr;
+    MarketLabel *m_market = nullptr;
+    QWidget *m_markets = nullptr; // hint holder over a group's flags
+    QWidget *m_dot = nullptr;
+    HoverHint *m_dotHint = nullptr;
+    QList<QWidget *> m_cells;
+    std::optional<QString> m_meaning;
+    bool m_hovered = false;
+};
+
+// The hint of a coverage dot, worded for the store of the market.
+QString listingSpotHint(EListingSpot spot, const QString &marketCode);
+// Over a group's markets: the flags of the first two, then " +" and the count of the rest.
+QString groupMarketsText(const std::vector<KeywordRow> &rows);
+
+} // namespace quorvel

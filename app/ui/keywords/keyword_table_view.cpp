@@ -1,0 +1,252 @@
+#include "app/ui/keywords/keyword_table_view.h"
+
+#include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
+#include "app/ui/core/theme_scope.h"
+#include "app/ui/glass/surface_panel.h"
+#include "app/ui/keywords/keyword_table_host.h"
+#include "app/ui/keywords/keyword_view_helpers.h"
+#include "app/ui/keywords/pick_box.h"
+#include "app/ui/marks/divider.h"
+#include "app/ui/marks/hover_hint.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace quorvel {
+
+namespace {
+constexpr int headerHeight = 36;
+} // namespace
+
+KeywordTableBody::KeywordTableBody(const KeywordTableContext &context, const KeywordTableEntries *entries,
+                                   QWidget *parent)
+    : QAbstractScrollArea(parent)
+    , m_context(context)
+    , m_entries(entries)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    verticalScrollBar()->setSingleStep(KeywordTableLine::lineHeight);
+}
+
+void KeywordTableBody::rebuild()
+{
+    m_bound.assign(m_lines.size(), -1);
+    const int content = int(m_entries->entries.size()) * KeywordTableLine::lineHeight + int(footerBarInset(this));
+    verticalScrollBar()->setRange(0, std::max(0, content - viewport()->height()));
+    verticalScrollBar()->setPageStep(viewport()->height());
+    placeLines();
+}
+
+KeywordTableLine *KeywordTableBody::lineOf(int entryIndex) const
+{
+    for (int i = 0; i < m_lines.size(); ++i)
+        if (m_bound[i] == entryIndex)
+            return m_lines[i];
+    return nullptr;
+}
+
+void KeywordTableBody::refreshLines()
+{
+    for (KeywordTableLine *line : std::as_const(m_lines))
+        if (line->isVisible())
+            line->refresh();
+}
+
+void KeywordTableBody::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    // The pool: as many lines as can show at once, one more for a line cut at each end.
+    const int needed = viewport()->height() / KeywordTableLine::lineHeight + 2;
+    while (m_lines.size() < needed) {
+        auto *line = new KeywordTableLine(m_context, viewport());
+        line->hide();
+        m_lines.append(line);
+        m_bound.push_back(-1);
+    }
+    rebuild();
+}
+
+void KeywordTableBody::scrollContentsBy(int, int)
+{
+    placeLines();
+}
+
+void KeywordTableBody::placeLines()
+{
+    const int top = verticalScrollBar()->value();
+    const int first = top / KeywordTableLine::lineHeight;
+    const int count = int(m_entries->entries.size());
+    const int width = viewport()->width();
+    // Lines keep their entry while it stays in view, so a hovered line keeps its state.
+    std::vector<bool> taken(m_lines.size(), false);
+    std::vector<int> wanted;
+    for (int index = first; index < count && (index - first) < m_lines.size() &&
+         index * KeywordTableLine::lineHeight < top + viewport()->height();
+         ++index)
+        wanted.push_back(index);
+    std::vector<int> lineFor(wanted.size(), -1);
+    for (size_t w = 0; w < wanted.size(); ++w)
+        for (int i = 0; i < m_lines.size(); ++i)
+            if (!taken[i] && m_bound[i] == wanted[w]) {
+                taken[i] = true;
+                lineFor[w] = i;
+                break;
+            }
+    for (size_t w = 0; w < wanted.size(); ++w) {
+        if (lineFor[w] >= 0)
+            continue;
+        for (int i = 0; i < m_lines.size(); ++i)
+            if (!taken[i]) {
+                taken[i] = true;
+                lineFor[w] = i;
+                m_bound[i] = wanted[w];
+                m_lines[i]->bind(m_entries->entries[wanted[w]]);
+                break;
+            }
+    }
+    for (int i = 0; i < m_lines.size(); ++i)
+        if (!taken[i]) {
+            m_bound[i] = -1;
+            m_lines[i]->hide();
+        }
+    for (size_t w = 0; w < wanted.size(); ++w) {
+        KeywordTableLine *line = m_lines[lineFor[w]];
+        line->setGeometry(0, wanted[w] * KeywordTableLine::lineHeight - top, width, KeywordTableLine::lineHeight);
+        line->show();
+        line->refresh();
+    }
+}
+
+KeywordTableView::KeywordTableView(KeywordTableHost *host, std::vector<KeywordRow> rows, KeywordTableOptions options,
+                                   QWidget *parent)
+    : QWidget(parent)
+    , m_host(host)
+    , m_rows(std::move(rows))
+    , m_options(std::move(options))
+{
+    m_entries = buildKeywordTableEntries(m_rows, m_options.groups ? &*m_options.groups : nullptr, m_options.openGroups);
+    m_context.host = m_host;
+    m_context.options = &m_options;
+    m_context.shownKeyOrder = &m_entries.shownKeyOrder;
+    m_context.marketColumn = m_options.marketColumn.value_or(m_host->isAllMarketsView());
+    m_context.idea = m_host->isIdeaOpen();
+    const auto &texts = texts::currentTranslations();
+
+    auto *table = new QWidget;
+    table->setMinimumWidth(leastWidth());
+    auto *column = new QVBoxLayout(table);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *header = new QWidget(table);
+    header->setFixedHeight(headerHeight);
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->setSpacing(0);
+    if (m_options.pickingColumn) {
+        m_pickAll = new PickBox(pickAllState(), [this] { m_host->togglePickAll(); }, header);
+        m_pickAll->setHintText(texts.keywords().pickAll());
+        headerRow->addWidget(m_pickAll);
+    }
+    headerRow->addSpacing(26);
+    headerRow->addSpacing(m_options.groups ? 40 : 22);
+    QWidget *keywordHeader = m_host->headerCell(KeywordTableColumn::keyword, texts.keywords().columns().keyword());
+    headerRow->addWidget(keywordHeader, 1);
+    if (m_context.marketColumn) {
+        QWidget *marketHeader = m_host->headerCell(KeywordTableColumn::market, texts.keywords().columns().country());
+        marketHeader->setFixedWidth(KeywordTableLine::marketWidth);
+        headerRow->addWidget(marketHeader);
+    }
+    if (m_options.extraHeaders)
+        for (QWidget *cell : m_options.extraHeaders())
+            headerRow->addWidget(cell);
+    column->addWidget(header);
+    column->addWidget(new Divider(table));
+
+    if (m_entries.entries.empty()) {
+        m_empty = new QLabel(texts.keywords().tableEmpty(), table);
+        m_empty->setAlignment(Qt::AlignCenter);
+        QPalette colours = m_empty->palette();
+        colours.setColor(QPalette::WindowText, paletteTextSecondary(this));
+        m_empty->setPalette(colours);
+        column->addWidget(m_empty, 1);
+    } else if (m_options.fixedHeight) {
+        for (const KeywordTableEntry &entry : m_entries.entries) {
+            auto *line = new KeywordTableLine(m_context, table);
+            line->bind(entry);
+            column->addWidget(line);
+            m_fixedLines.append(line);
+        }
+    } else {
+        m_body = new KeywordTableBody(m_context, &m_entries, table);
+        column->addWidget(m_body, 1);
+    }
+
+    m_sideways = new QScrollArea(this);
+    m_sideways->setFrameShape(QFrame::NoFrame);
+    m_sideways->setWidgetResizable(true);
+    m_sideways->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_sideways->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_sideways->viewport()->setAutoFillBackground(false);
+    m_sideways->setWidget(table);
+    table->setAutoFillBackground(false);
+
+    SurfacePanel::Options panel;
+    panel.padding = QMargins(0, 0, 0, 0);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new SurfacePanel(m_sideways, panel));
+    if (m_options.fixedHeight)
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+
+    connect(m_host, &KeywordTableHost::changed, this, &KeywordTableView::refresh);
+}
+
+int KeywordTableView::leastWidth() const
+{
+    return (m_options.pickingColumn ? 54 : 26) + 18 + phraseLeastWidth + (m_context.marketColumn ? 74 : 0) + 18 +
+        m_options.extraWidth;
+}
+
+QList<KeywordTableLine *> KeywordTableView::lines() const
+{
+    return m_body ? m_body->lines() : m_fixedLines;
+}
+
+QString KeywordTableView::emptyText() const
+{
+    return m_empty ? m_empty->text() : QString();
+}
+
+std::optional<bool> KeywordTableView::pickAllState() const
+{
+    int picked = 0;
+    for (const KeywordRow &row : m_rows)
+        picked += m_host->isPicked(row.keyword.uid);
+    if (picked == 0)
+        return false;
+    if (picked == int(m_rows.size()))
+        return true;
+    return std::nullopt;
+}
+
+void KeywordTableView::refresh()
+{
+    if (m_pickAll)
+        m_pickAll->setValue(pickAllState());
+    if (m_body)
+        m_body->refreshLines();
+    for (KeywordTableLine *line : std::as_const(m_fixedLines))
+        line->refresh();
+}
+
+} // namespace quorvel

@@ -1,0 +1,80 @@
+#pragma once
+// The one keyword table the keyword views share: a header with the pick-all box and the
+// keyword and market headers, a divider, then one 42 px line per row or group. The
+// scrolling body holds lines for the visible range only and rebinds them as it scrolls.
+// Narrower than the columns need, the table keeps its least width in a sideways scroll.
+#include "app/ui/keywords/keyword_table_line.h"
+
+#include <QAbstractScrollArea>
+#include <QWidget>
+
+class QLabel;
+class QScrollArea;
+
+namespace quorvel {
+
+class KeywordTableHost;
+
+// The lines of the scrolling layout: as many as fit plus one, rebound on scrolling.
+class KeywordTableBody : public QAbstractScrollArea
+{
+    Q_OBJECT
+public:
+    KeywordTableBody(const KeywordTableContext &context, const KeywordTableEntries *entries, QWidget *parent = nullptr);
+
+    QList<KeywordTableLine *> lines() const { return m_lines; }
+    // The line showing the entry, or null when it is not in view.
+    KeywordTableLine *lineOf(int entryIndex) const;
+    void refreshLines();
+    void rebuild();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void placeLines();
+
+    KeywordTableContext m_context;
+    const KeywordTableEntries *m_entries;
+    QList<KeywordTableLine *> m_lines;
+    std::vector<int> m_bound; // entry index per line, -1 for none
+};
+
+class KeywordTableView : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int phraseLeastWidth = 210;
+
+    KeywordTableView(KeywordTableHost *host, std::vector<KeywordRow> rows, KeywordTableOptions options,
+                     QWidget *parent = nullptr);
+
+    // W: the least width the columns need.
+    int leastWidth() const;
+    bool showsMarketColumn() const { return m_context.marketColumn; }
+    const KeywordTableEntries &entries() const { return m_entries; }
+    PickBox *pickAllBox() const { return m_pickAll; }
+    QScrollArea *sidewaysArea() const { return m_sideways; }
+    KeywordTableBody *body() const { return m_body; }
+    // Every line widget of the table (the body's, or all of them in the fixed layout).
+    QList<KeywordTableLine *> lines() const;
+    QString emptyText() const;
+
+private:
+    void refresh();
+    std::optional<bool> pickAllState() const;
+
+    KeywordTableHost *m_host;
+    std::vector<KeywordRow> m_rows;
+    KeywordTableOptions m_options;
+    KeywordTableEntries m_entries;
+    KeywordTableContext m_context;
+    QScrollArea *m_sideways = nullptr;
+    PickBox *m_pickAll = nullptr;
+    KeywordTableBody *m_body = nullptr;
+    QList<KeywordTableLine *> m_fixedLines;
+    QLabel *m_empty = nullptr;
+};
+
+} // namespace quorvel

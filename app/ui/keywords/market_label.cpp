@@ -1,0 +1,77 @@
+#include "app/ui/keywords/market_label.h"
+
+#include "app/sources/markets/market_names.h"
+#include "app/sources/markets/market_tables.h"
+#include "app/ui/core/app_fonts.h"
+#include "app/ui/core/theme_scope.h"
+#include "app/ui/marks/hover_hint.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+namespace quorvel {
+
+namespace {
+constexpr char32_t regionalIndicatorOffset = 127397;
+constexpr double labelSize = 12.5;
+} // namespace
+
+QString countryFlag(const Market &market)
+{
+    const QString country = market.country.toUpper();
+    std::u32string flag;
+    for (const QChar letter : country)
+        flag.push_back(char32_t(letter.unicode()) + regionalIndicatorOffset);
+    return QString::fromStdU32String(flag);
+}
+
+QString marketFlag(const std::optional<QString> &code)
+{
+    if (!code || code->isEmpty())
+        return {};
+    const auto market = marketByCode(code);
+    return market ? countryFlag(*market) : QString();
+}
+
+QString marketShortText(const QString &code)
+{
+    const auto market = marketByCode(code);
+    return (market ? market->country : code.trimmed()).toUpper();
+}
+
+MarketLabel::MarketLabel(const QString &code, QWidget *parent) : QWidget(parent), m_code(code)
+{
+    new HoverHint(this, hintText());
+    setAccessibleName(text());
+}
+
+QString MarketLabel::text() const
+{
+    return marketFlag(m_code) + QStringLiteral("  ") + marketShortText(m_code);
+}
+
+QString MarketLabel::hintText() const
+{
+    return countryDisplayName(m_code);
+}
+
+QSize MarketLabel::sizeHint() const
+{
+    const LogicalFont font(labelSize, 500);
+    return QSize(int(std::ceil(font.horizontalAdvance(text(), this))) + 1, int(std::ceil(font.height(this))));
+}
+
+void MarketLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const LogicalFont font(labelSize, 500);
+    painter.setPen(paletteTextSecondary(this));
+    const double scale = font.scale();
+    const QFontMetricsF metrics(font.font(), this);
+    const QString shown = metrics.elidedText(text(), Qt::ElideRight, width() / scale);
+    const double baseline = (height() - font.height(this)) / 2 + font.ascent(this);
+    font.drawText(painter, QPointF(0, baseline), shown);
+}
+
+} // namespace quorvel
