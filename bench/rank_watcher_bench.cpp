@@ -291,7 +291,7 @@ void BM_D_RankWatcher_Ours(benchmark::State &state)
     WatcherWorld &world = watcherWorld();
     size_t held = 0;
     for (auto _ : state) {
-        emit world.keywords.keywordsChanged(QStringLiteral("app-0"));
+        emit world.keywords.keywordsChanged(QStringLiteral("app-0"), true);
         for (const Reading &reading : world.readings)
             emit world.snapshots.rankMoved(reading.row, reading.previous);
         wait(world.watcher->whenIdle());
