@@ -16,10 +16,10 @@ ShellPage *ShellPage::build(ShellPageParts parts, QWidget *parent)
 {
     ShellController *shell = parts.shell.get();
     ChatController *chat = parts.chat.get();
-    auto *settings = new FrameSettings(FrameValues{&shell->sidebarFolded, &shell->sidebarWidth, &chat->panelOpen,
-                                                   &chat->panelWidth,
-                                                   [chat] { chat->markChatRead(chat->openChatId.value()); }},
-                                       parts.preferences, parts.notices);
+    auto *settings =
+        new FrameSettings(FrameValues{&shell->sidebarFolded, &shell->sidebarWidth, &chat->panelOpen, &chat->panelWidth,
+                                      [chat] { chat->markChatRead(chat->openChatId.value()); }},
+                          parts.preferences, parts.notices);
     // The page does not exist yet while its pieces are described.
     auto page = std::make_shared<QPointer<ShellPage>>();
     ShellFramePieces pieces;
@@ -40,9 +40,8 @@ ShellPage *ShellPage::build(ShellPageParts parts, QWidget *parent)
         return new SidebarPanel(shell, actions, parent);
     };
     pieces.makeFoldedRail = [settings, shell, openSettings, addApp](QWidget *parent) -> QWidget * {
-        return new FoldedRail(shell, FoldedRail::Actions{[settings] { settings->toggleSidebarFolded(); }, addApp,
-                                                         openSettings},
-                              parent);
+        return new FoldedRail(
+            shell, FoldedRail::Actions{[settings] { settings->toggleSidebarFolded(); }, addApp, openSettings}, parent);
     };
     pieces.makeWorkspace = [shell, addApp](QWidget *parent) -> QWidget * {
         WorkspaceSources sources{&shell->loading, &shell->openAppId, &shell->recentAppIds,
@@ -87,8 +86,7 @@ ShellController *shellControllerOf(const QWidget *widget)
     return nullptr;
 }
 
-ChatPanelPlaceholder::ChatPanelPlaceholder(QWidget *parent)
-    : QWidget(parent)
+ChatPanelPlaceholder::ChatPanelPlaceholder(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("chatPanel"));
 }

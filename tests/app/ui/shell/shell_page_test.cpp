@@ -101,7 +101,7 @@ struct Session
             return false;
         window.widget()->activateWindow();
         return QTest::qWaitForWindowActive(window.widget()) &&
-               spinUntil([this] { return !page->shell().loading.value() && !page->shell().reloadPending(); });
+            spinUntil([this] { return !page->shell().loading.value() && !page->shell().reloadPending(); });
     }
 
     SidebarPanel *panel() const { return qobject_cast<SidebarPanel *>(page->sidebarPiece()); }
