@@ -33,6 +33,7 @@ packages=(
   publicsuffix
   # headless windows
   xvfb xauth x11-utils
+  xdotool jq libxcb-damage0-dev # the shell: its program test and start benchmark
   # the look kit: emoji flags, the monospace face, and the references its tests compare with
   fonts-noto-color-emoji fonts-dejavu-core python3-fonttools
   python3-numpy python3-scipy librsvg2-bin imagemagick libharfbuzz-bin
