@@ -40,7 +40,8 @@ QStringList sqliteLines(const QString &file, const QString &sql)
 QByteArray digestOf(const QString &file)
 {
     QFile in(file);
-    return in.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(in.readAll(), QCryptographicHash::Sha256) : QByteArray();
+    return in.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(in.readAll(), QCryptographicHash::Sha256)
+                                        : QByteArray();
 }
 
 } // namespace
@@ -53,7 +54,8 @@ TEST(ShellSeed, GivesTwentyAppsInFiveFoldersAsTheRepositoryReadsThem)
     EXPECT_EQ(sqliteLines(file, QStringLiteral("PRAGMA integrity_check;")), QStringList{QStringLiteral("ok")});
 
     std::vector<FolderRecord> folders;
-    for (const QString &line : sqliteLines(file, QStringLiteral("SELECT id, name, \"order\", folded FROM d_b_folder_items;"))) {
+    for (const QString &line :
+         sqliteLines(file, QStringLiteral("SELECT id, name, \"order\", folded FROM d_b_folder_items;"))) {
         const QStringList cells = line.split(QLatin1Char('|'));
         ASSERT_EQ(cells.size(), 4) << line.toStdString();
         folders.push_back({cells[0], cells[1], cells[2].toLongLong(), cells[3] == QLatin1String("1")});
