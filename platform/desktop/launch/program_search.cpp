@@ -25,9 +25,8 @@ std::optional<QStringList> shebangOf(const QString &path)
     const QByteArray line = file.readLine(4096);
     if (!line.startsWith("#!"))
         return std::nullopt;
-    return QString::fromUtf8(line.mid(2))
-        .trimmed()
-        .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    return QString::fromUtf8(line.mid(2)).trimmed().split(blanks, Qt::SkipEmptyParts);
 }
 
 LaunchResult checkedProgram(const QString &path, const QStringList &folders)
@@ -128,15 +127,16 @@ qint64 systemArgumentLimit()
 bool commandLineFits(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment)
 {
     // Each string costs its bytes, its terminating zero and its pointer.
-    auto cost = [](const QString &text) { return qint64(text.toUtf8().size()) + 1 + qint64(sizeof(char *)); };
-    qint64 total = cost(program);
+    auto cost = [](qint64 bytes) { return bytes + 1 + qint64(sizeof(char *)); };
+    qint64 total = cost(program.toUtf8().size());
     for (const QString &argument : arguments) {
-        if (argument.toUtf8().size() >= maxArgumentBytes)
+        const qint64 bytes = argument.toUtf8().size();
+        if (bytes >= maxArgumentBytes)
             return false;
-        total += cost(argument);
+        total += cost(bytes);
     }
     for (const QString &entry : environment.toStringList())
-        total += cost(entry);
+        total += cost(entry.toUtf8().size());
     return total < systemArgumentLimit();
 }
 
