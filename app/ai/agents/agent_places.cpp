@@ -1,10 +1,28 @@
 #include "app/ai/agents/agent_places.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QSet>
 
+#include <sys/stat.h>
+
 namespace quorvel {
+
+namespace {
+
+// What tells two spellings of one folder apart: its device and inode, which links and
+// repeated separators share; one stat where the canonical path takes a readlink for
+// each part of the path. A folder that does not exist yet keeps its own spelling: it
+// may appear later.
+QString folderIdentity(const QString &folder)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(folder).constData(), &info) == 0)
+        return QStringLiteral("%1:%2").arg(qulonglong(info.st_dev)).arg(qulonglong(info.st_ino));
+    return QStringLiteral("path ") + QDir::cleanPath(folder);
+}
+
+} // namespace
 
 QStringList agentInstallPlaces(const QString &home, const EnvironmentValue &environment)
 {
@@ -39,9 +57,7 @@ QStringList agentSearchFolders(const QString &pathVariable, const QString &home,
         const QString folder = candidate.trimmed();
         if (folder.isEmpty())
             continue;
-        // A folder that does not exist yet keeps its own spelling: it may appear later.
-        const QString canonical = QFileInfo(folder).canonicalFilePath();
-        const QString identity = canonical.isEmpty() ? QDir::cleanPath(folder) : canonical;
+        const QString identity = folderIdentity(folder);
         if (seen.contains(identity))
             continue;
         seen.insert(identity);
