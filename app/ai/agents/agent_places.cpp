@@ -4,25 +4,10 @@
 #include <QFile>
 #include <QSet>
 
+#include <set>
 #include <sys/stat.h>
 
 namespace quorvel {
-
-namespace {
-
-// What tells two spellings of one folder apart: its device and inode, which links and
-// repeated separators share; one stat where the canonical path takes a readlink for
-// each part of the path. A folder that does not exist yet keeps its own spelling: it
-// may appear later.
-QString folderIdentity(const QString &folder)
-{
-    struct stat info = {};
-    if (::stat(QFile::encodeName(folder).constData(), &info) == 0)
-        return QStringLiteral("%1:%2").arg(qulonglong(info.st_dev)).arg(qulonglong(info.st_ino));
-    return QStringLiteral("path ") + QDir::cleanPath(folder);
-}
-
-} // namespace
 
 QStringList agentInstallPlaces(const QString &home, const EnvironmentValue &environment)
 {
@@ -51,16 +36,25 @@ QStringList agentSearchFolders(const QString &pathVariable, const QString &home,
     QStringList candidates = pathVariable.split(QLatin1Char(':'));
     candidates << agentInstallPlaces(home, environment);
     candidates << QStringLiteral("/usr/local/bin") << QStringLiteral("/usr/bin") << QStringLiteral("/bin");
+    // Two spellings are one folder when their device and inode agree (links, repeated
+    // separators): one stat each, where the canonical path takes a readlink for each
+    // part of the path. A folder that does not exist yet keeps its own spelling: it
+    // may appear later.
     QStringList folders;
-    QSet<QString> seen;
+    QSet<QString> seenSpellings;
+    std::set<std::pair<dev_t, ino_t>> seenFolders;
     for (const QString &candidate : std::as_const(candidates)) {
         const QString folder = candidate.trimmed();
         if (folder.isEmpty())
             continue;
-        const QString identity = folderIdentity(folder);
-        if (seen.contains(identity))
+        const QString spelling = QDir::cleanPath(folder);
+        if (seenSpellings.contains(spelling))
             continue;
-        seen.insert(identity);
+        seenSpellings.insert(spelling);
+        struct stat info = {};
+        if (::stat(QFile::encodeName(folder).constData(), &info) == 0 &&
+            !seenFolders.insert({info.st_dev, info.st_ino}).second)
+            continue;
         folders << folder;
     }
     return folders;
