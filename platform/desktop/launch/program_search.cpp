@@ -124,19 +124,48 @@ qint64 systemArgumentLimit()
     return limit > 0 ? limit : 2 * 1024 * 1024;
 }
 
+namespace {
+
+// The bytes of the text in UTF-8 as toUtf8 makes them, counted without making
+// them: a lone surrogate becomes "?".
+qint64 utf8Size(QStringView text)
+{
+    qint64 bytes = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit < 0x80) {
+            bytes += 1;
+        } else if (unit < 0x800) {
+            bytes += 2;
+        } else if (QChar::isHighSurrogate(unit) && i + 1 < text.size() &&
+                   QChar::isLowSurrogate(text[i + 1].unicode())) {
+            bytes += 4;
+            ++i;
+        } else if (QChar::isSurrogate(unit)) {
+            bytes += 1;
+        } else {
+            bytes += 3;
+        }
+    }
+    return bytes;
+}
+
+} // namespace
+
 bool commandLineFits(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment)
 {
     // Each string costs its bytes, its terminating zero and its pointer.
     auto cost = [](qint64 bytes) { return bytes + 1 + qint64(sizeof(char *)); };
-    qint64 total = cost(program.toUtf8().size());
+    qint64 total = cost(utf8Size(program));
     for (const QString &argument : arguments) {
-        const qint64 bytes = argument.toUtf8().size();
+        const qint64 bytes = utf8Size(argument);
         if (bytes >= maxArgumentBytes)
             return false;
         total += cost(bytes);
     }
-    for (const QString &entry : environment.toStringList())
-        total += cost(entry.toUtf8().size());
+    // An entry is its name, "=" and its value.
+    for (const QString &name : environment.keys())
+        total += cost(utf8Size(name) + 1 + utf8Size(environment.value(name)));
     return total < systemArgumentLimit();
 }
 
