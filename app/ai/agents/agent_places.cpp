@@ -1,8 +1,11 @@
 #include "app/ai/agents/agent_places.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QSet>
+
+#include <set>
+#include <sys/stat.h>
 
 namespace quorvel {
 
@@ -33,18 +36,25 @@ QStringList agentSearchFolders(const QString &pathVariable, const QString &home,
     QStringList candidates = pathVariable.split(QLatin1Char(':'));
     candidates << agentInstallPlaces(home, environment);
     candidates << QStringLiteral("/usr/local/bin") << QStringLiteral("/usr/bin") << QStringLiteral("/bin");
+    // Two spellings are one folder when their device and inode agree (links, repeated
+    // separators): one stat each, where the canonical path takes a readlink for each
+    // part of the path. A folder that does not exist yet keeps its own spelling: it
+    // may appear later.
     QStringList folders;
-    QSet<QString> seen;
+    QSet<QString> seenSpellings;
+    std::set<std::pair<dev_t, ino_t>> seenFolders;
     for (const QString &candidate : std::as_const(candidates)) {
         const QString folder = candidate.trimmed();
         if (folder.isEmpty())
             continue;
-        // A folder that does not exist yet keeps its own spelling: it may appear later.
-        const QString canonical = QFileInfo(folder).canonicalFilePath();
-        const QString identity = canonical.isEmpty() ? QDir::cleanPath(folder) : canonical;
-        if (seen.contains(identity))
+        const QString spelling = QDir::cleanPath(folder);
+        if (seenSpellings.contains(spelling))
             continue;
-        seen.insert(identity);
+        seenSpellings.insert(spelling);
+        struct stat info = {};
+        if (::stat(QFile::encodeName(folder).constData(), &info) == 0 &&
+            !seenFolders.insert({info.st_dev, info.st_ino}).second)
+            continue;
         folders << folder;
     }
     return folders;

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <unistd.h>
+
 namespace quorvel {
 
 namespace {
@@ -77,6 +79,14 @@ AiTempFolder::AiTempFolder() : m_folder(QDir::temp().filePath(QStringLiteral("qv
     if (!m_folder.isValid())
         throw cannotStart(QDir::tempPath(), m_folder.errorString());
     QFile::setPermissions(m_folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+AiTempFolder::~AiTempFolder()
+{
+    // Most runs leave the folder empty: one rmdir, and the walk through it only when
+    // something is left inside.
+    if (m_folder.isValid() && ::rmdir(QFile::encodeName(m_folder.path()).constData()) == 0)
+        m_folder.setAutoRemove(false);
 }
 
 void startAgentProgram(launch::ChildJob &job, const QString &executable, const QStringList &arguments,

@@ -26,6 +26,9 @@ class AiTempFolder
 {
 public:
     AiTempFolder(); // AiError when it cannot be made
+    ~AiTempFolder();
+    AiTempFolder(const AiTempFolder &) = delete;
+    AiTempFolder &operator=(const AiTempFolder &) = delete;
     QString path() const { return m_folder.path(); }
     QString filePath(const QString &name) const { return m_folder.filePath(name); }
 

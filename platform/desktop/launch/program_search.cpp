@@ -25,9 +25,8 @@ std::optional<QStringList> shebangOf(const QString &path)
     const QByteArray line = file.readLine(4096);
     if (!line.startsWith("#!"))
         return std::nullopt;
-    return QString::fromUtf8(line.mid(2))
-        .trimmed()
-        .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    return QString::fromUtf8(line.mid(2)).trimmed().split(blanks, Qt::SkipEmptyParts);
 }
 
 LaunchResult checkedProgram(const QString &path, const QStringList &folders)
@@ -125,18 +124,48 @@ qint64 systemArgumentLimit()
     return limit > 0 ? limit : 2 * 1024 * 1024;
 }
 
+namespace {
+
+// The bytes of the text in UTF-8 as toUtf8 makes them, counted without making
+// them: a lone surrogate becomes "?".
+qint64 utf8Size(QStringView text)
+{
+    qint64 bytes = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit < 0x80) {
+            bytes += 1;
+        } else if (unit < 0x800) {
+            bytes += 2;
+        } else if (QChar::isHighSurrogate(unit) && i + 1 < text.size() &&
+                   QChar::isLowSurrogate(text[i + 1].unicode())) {
+            bytes += 4;
+            ++i;
+        } else if (QChar::isSurrogate(unit)) {
+            bytes += 1;
+        } else {
+            bytes += 3;
+        }
+    }
+    return bytes;
+}
+
+} // namespace
+
 bool commandLineFits(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment)
 {
     // Each string costs its bytes, its terminating zero and its pointer.
-    auto cost = [](const QString &text) { return qint64(text.toUtf8().size()) + 1 + qint64(sizeof(char *)); };
-    qint64 total = cost(program);
+    auto cost = [](qint64 bytes) { return bytes + 1 + qint64(sizeof(char *)); };
+    qint64 total = cost(utf8Size(program));
     for (const QString &argument : arguments) {
-        if (argument.toUtf8().size() >= maxArgumentBytes)
+        const qint64 bytes = utf8Size(argument);
+        if (bytes >= maxArgumentBytes)
             return false;
-        total += cost(argument);
+        total += cost(bytes);
     }
-    for (const QString &entry : environment.toStringList())
-        total += cost(entry);
+    // An entry is its name, "=" and its value.
+    for (const QString &name : environment.keys())
+        total += cost(utf8Size(name) + 1 + utf8Size(environment.value(name)));
     return total < systemArgumentLimit();
 }
 

@@ -329,3 +329,26 @@ TEST(RussianTable, TheKeysPlaceIsTheSystemKeyring)
 {
     EXPECT_EQ(byKey(russianTable(), u"system.credentialsIn"_s, {}), u"в системной связке ключей"_s);
 }
+
+TEST(RussianTable, KeyringErrorsNameTheSystemKeyringInBothTables)
+{
+    // The keyring code shows these on Linux: no Windows store may be named in them.
+    const MessageArguments failure = {{u"code"_s, u"2"_s}, {u"error"_s, u"No such secret collection."_s}};
+    struct Case
+    {
+        const Translations *table;
+        QString key;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {&englishTable(), u"errors.credentials.broken"_s,
+         u"The secret in the system keyring is not whole. Type it again."_s},
+        {&englishTable(), u"errors.credentials.failed"_s, u"System keyring error 2. No such secret collection."_s},
+        {&russianTable(), u"errors.credentials.broken"_s,
+         u"Секрет в системной связке ключей сохранён не полностью. Введите его заново."_s},
+        {&russianTable(), u"errors.credentials.failed"_s,
+         u"Ошибка системной связки ключей 2. No such secret collection."_s},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(byKey(*c.table, c.key, failure), c.expected) << c.key.toStdString();
+}

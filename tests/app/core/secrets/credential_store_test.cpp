@@ -120,8 +120,7 @@ TEST_F(CredentialStoreTest, EmptyValueDeletesEveryPart)
 
 TEST_F(CredentialStoreTest, BrokenSetsAreRefusedNeverMixed)
 {
-    const QString brokenText =
-        QStringLiteral("The secret in the Credential Manager of Windows is not whole. Type it again.");
+    const QString brokenText = QStringLiteral("The secret in the system keyring is not whole. Type it again.");
     struct Case
     {
         const char *what;

@@ -20,7 +20,7 @@ TEST(CredentialStoreWithoutKeyring, FailsWithItsErrorAndWritesNothingElse)
         test::awaitTask(store.storeSecret(QStringLiteral("ai/x"), QStringLiteral("sk-never-written-anywhere")));
         ADD_FAILURE() << "a secret was stored without a keyring";
     } catch (const CredentialStoreError &error) {
-        EXPECT_TRUE(error.message().startsWith(QStringLiteral("Credential Manager error "))) << error.what();
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("System keyring error "))) << error.what();
     }
     EXPECT_THROW(test::awaitTask(store.readSplitSecret(QStringLiteral("ai/x"))), CredentialStoreError);
     EXPECT_TRUE(QDir(home.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));

@@ -115,8 +115,34 @@ TEST(CommandLine, ArgumentsAndEnvironmentFitTheSystemLimits)
     for (qint64 i = 0; i < count; ++i)
         many << QString(100000, 'b');
     EXPECT_FALSE(commandLineFits("/bin/true", many, environment));
+    // So may the environment, which shares the room.
+    QProcessEnvironment large = environment;
+    large.insert("LARGE", QString(systemArgumentLimit(), 'e'));
+    EXPECT_TRUE(commandLineFits("/bin/true", {}, environment));
+    EXPECT_FALSE(commandLineFits("/bin/true", {}, large));
     // Multi-byte characters count by their bytes.
     EXPECT_FALSE(commandLineFits("/bin/true", {QString(maxArgumentBytes / 2, QChar(0x00e9))}, environment));
+    // An argument of one byte under the limit fits and one byte more does not, whatever
+    // its characters take in UTF-8 (a lone surrogate is sent as "?").
+    struct Width
+    {
+        const char *label;
+        QString character;
+        int bytes;
+    };
+    const std::vector<Width> widths = {{"two bytes", QString(QChar(0x00e9)), 2},
+                                       {"three bytes", QString(QChar(0x20ac)), 3},
+                                       {"a surrogate pair", QString::fromUtf8("\xF0\x9F\x98\x80"), 4},
+                                       {"a lone surrogate", QString(QChar(0xd800)), 1}};
+    for (const Width &width : widths) {
+        SCOPED_TRACE(width.label);
+        const qint64 count = (maxArgumentBytes - 1) / width.bytes;
+        const QString under =
+            width.character.repeated(count) + QString((maxArgumentBytes - 1) - count * width.bytes, 'a');
+        ASSERT_EQ(under.toUtf8().size(), maxArgumentBytes - 1);
+        EXPECT_TRUE(commandLineFits("/bin/true", {under}, environment));
+        EXPECT_FALSE(commandLineFits("/bin/true", {under + 'a'}, environment));
+    }
 }
 
 TEST(VersionFolders, NewestByDateThenTime)
