@@ -78,8 +78,7 @@ bool rowMatchesText(const QString &searchText, const KeywordRow &row)
 
 bool rowPassesFilters(const KeywordFilters &filters, const KeywordRow &row)
 {
-    if (filters.focus &&
-        !filters.focus->keys.contains(phraseMarketKey(row.keyword.phrase, row.keyword.marketCode)))
+    if (filters.focus && !filters.focus->keys.contains(phraseMarketKey(row.keyword.phrase, row.keyword.marketCode)))
         return false;
     if (!filters.verdicts.empty() && !filters.verdicts.count(row.verdict))
         return false;

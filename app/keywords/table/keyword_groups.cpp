@@ -8,8 +8,8 @@ namespace quorvel {
 
 namespace {
 
-const KeywordColumn rangeColumns[] = {KeywordColumn::rank,       KeywordColumn::direct, KeywordColumn::floor,
-                                      KeywordColumn::volume,     KeywordColumn::difficulty, KeywordColumn::day,
+const KeywordColumn rangeColumns[] = {KeywordColumn::rank,   KeywordColumn::direct,     KeywordColumn::floor,
+                                      KeywordColumn::volume, KeywordColumn::difficulty, KeywordColumn::day,
                                       KeywordColumn::source};
 
 std::optional<int> bestRank(const std::vector<std::optional<int>> &ranks)

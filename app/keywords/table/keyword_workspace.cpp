@@ -1,5 +1,7 @@
 #include "app/keywords/table/keyword_workspace.h"
 
+#include "app/keywords/table/keyword_sort_choice.h"
+
 #include <QTimer>
 
 namespace quorvel {
@@ -40,6 +42,16 @@ void KeywordWorkspace::setSort(KeywordSort sort)
 {
     m_sort = std::move(sort);
     markStale({RowPart::shown});
+}
+
+void KeywordWorkspace::setKeywordSort(KeywordColumn column)
+{
+    setSort(withKeywordSort(m_sort, column));
+}
+
+void KeywordWorkspace::setSourceSort(const QString &sourceId, NumberKind kind)
+{
+    setSort(withSourceSort(m_sort, sourceId, kind));
 }
 
 void KeywordWorkspace::setMapMergeMarkets(bool merged)

@@ -27,6 +27,9 @@ public:
     void setFilters(KeywordFilters filters);
     void setSearchText(QString text);
     void setSort(KeywordSort sort);
+    // A press on a column's header, or on a source's number column.
+    void setKeywordSort(KeywordColumn column);
+    void setSourceSort(const QString &sourceId, NumberKind kind);
     void setMapMergeMarkets(bool merged); // group the rows of a phrase across markets
     void setPickedRows(QStringList keys);
     void setPickAnchor(std::optional<QString> key);

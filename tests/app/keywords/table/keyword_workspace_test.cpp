@@ -66,14 +66,20 @@ TEST(KeywordFilters, EachFilterAtItsEdges)
         {"min volume 0 drops the ones without", with([](auto &f) { f.minVolume = 0; }), {"ten@us"}},
         {"min volume 1", with([](auto &f) { f.minVolume = 1; }), {}},
         {"brand only", with([](auto &f) { f.brand = EBrandFilter::only; }), {"eleven@us"}},
-        {"without brand", with([](auto &f) { f.brand = EBrandFilter::without; }), {"ten@us", "never@us", "unlisted@us"}},
+        {"without brand",
+         with([](auto &f) { f.brand = EBrandFilter::without; }),
+         {"ten@us", "never@us", "unlisted@us"}},
         {"favorites only", with([](auto &f) { f.favorite = EFavoriteFilter::only; }), {"eleven@us"}},
         {"confirmed", with([](auto &f) { f.proof = EProofFilter::confirmed; }), {"eleven@us"}},
         {"unchecked", with([](auto &f) { f.proof = EProofFilter::unchecked; }), {"ten@us", "never@us", "unlisted@us"}},
         {"verdict push", with([](auto &f) { f.verdicts = {EStance::push}; }), {"eleven@us"}},
         {"climbed", with([](auto &f) { f.change = EChangeFilter::up; }), {"eleven@us"}},
         {"slipped: rows without a move drop out", with([](auto &f) { f.change = EChangeFilter::down; }), {}},
-        {"focus", with([](auto &f) { f.focus = KeywordFocus{"x", {"never|us"}}; }), {"never@us"}},
+        {"focus",
+         with([](auto &f) {
+             f.focus = KeywordFocus{"x", {"never|us"}};
+         }),
+         {"never@us"}},
         {"text in the phrase", with([](auto &f) { f.searchText = "  ELEV "; }), {"eleven@us"}},
         {"text in the meaning", with([](auto &f) { f.searchText = "échecs"; }), {"unlisted@us"}},
     };
@@ -113,8 +119,9 @@ TEST(KeywordFilters, CountsOfTheChips)
     rows[3].keyword.muted = true;
     const RowCounts counts = countKeywordRows(rows, {"us", "jp", "de"}, rows);
     EXPECT_EQ(counts.markets, (std::map<QString, int>{{"us", 2}, {"jp", 1}, {"de", 0}}));
-    EXPECT_EQ(counts.changes, (std::map<EChangeFilter, int>{{EChangeFilter::up, 1}, {EChangeFilter::down, 1},
-                                                            {EChangeFilter::enteredTop, 1}}));
+    EXPECT_EQ(counts.changes,
+              (std::map<EChangeFilter, int>{
+                  {EChangeFilter::up, 1}, {EChangeFilter::down, 1}, {EChangeFilter::enteredTop, 1}}));
     EXPECT_EQ(counts.brand, 1);
     EXPECT_EQ(counts.favorites, 1);
     EXPECT_EQ(counts.hidden, 1);
