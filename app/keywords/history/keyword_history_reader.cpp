@@ -48,9 +48,10 @@ QCoro::Task<KeywordHistory> readKeywordHistory(SnapshotsStore &snapshots, Tracke
         try {
             ranking = stringListFromJson(row->ranking);
         } catch (const std::exception &error) {
-            logEvent("History", QStringLiteral("left out the reading of \"%1\" in %2 on %3: %4")
-                                    .arg(row->phrase, row->marketCode, row->day, QString::fromUtf8(error.what()))
-                                    .toStdString());
+            logEvent("History",
+                     QStringLiteral("left out the reading of \"%1\" in %2 on %3: %4")
+                         .arg(row->phrase, row->marketCode, row->day, QString::fromUtf8(error.what()))
+                         .toStdString());
             continue;
         }
         const qsizetype index = ranking.indexOf(*app.storeId);

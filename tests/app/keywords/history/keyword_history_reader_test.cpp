@@ -3,7 +3,6 @@
 #include "tests/support/await_task.h"
 #include "tests/support/test_support.h"
 
-
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -85,8 +84,7 @@ TEST(KeywordHistoryReader, TheLastReadingOfEachDayInTheWindow)
     qInstallMessageHandler(previous);
 
     EXPECT_EQ(history.days, QStringList({"2026-12-01", "2026-12-20", today}));
-    EXPECT_EQ(history.ranks.at("chess@us"),
-              (std::map<QString, std::optional<int>>{{"2026-12-01", 3}, {today, 1}}));
+    EXPECT_EQ(history.ranks.at("chess@us"), (std::map<QString, std::optional<int>>{{"2026-12-01", 3}, {today, 1}}));
     EXPECT_EQ(history.ranks.at("chess@jp"), (std::map<QString, std::optional<int>>{{"2026-12-20", std::nullopt}}));
     EXPECT_EQ(history.ranks.count("clock@us"), 0u);
     ASSERT_EQ(loggedLines.size(), 1) << loggedLines.join("\n").toStdString();
