@@ -10,13 +10,17 @@ TEST(PhraseCandidates, KeywordFieldSeedWordsAndNgrams)
     EXPECT_EQ(splitKeywordField("photo, editor，filter、,"), QStringList({"photo", "editor", "filter"}));
     EXPECT_EQ(splitKeywordField(""), QStringList());
     EXPECT_EQ(splitKeywordField(" a b ، c"), QStringList({"a b", "c"}));
-    const std::pair<QString, bool> seeds[] = {{"hd", false},   {"2024", false}, {"app", true},
-                                              {"将棋", true},  {"棋", false},   {"ёлка", true}};
+    const std::pair<QString, bool> seeds[] = {{"hd", false},  {"2024", false}, {"app", true},
+                                              {"将棋", true}, {"棋", false},   {"ёлка", true}};
     for (const auto &[word, seed] : seeds)
         EXPECT_EQ(isSeedWord(word), seed) << word.toStdString();
     const std::pair<QStringList, bool> ngrams[] = {
-        {{"photo", "editor"}, true}, {{"the", "editor"}, false}, {{"photo", "for"}, false},
-        {{"blitz"}, true},           {{"ab"}, false},             {{"photo", "2024"}, false},
+        {{"photo", "editor"}, true},
+        {{"the", "editor"}, false},
+        {{"photo", "for"}, false},
+        {{"blitz"}, true},
+        {{"ab"}, false},
+        {{"photo", "2024"}, false},
     };
     for (const auto &[words, good] : ngrams)
         EXPECT_EQ(isGoodNgram(words), good) << words.join(" ").toStdString();
@@ -30,8 +34,8 @@ TEST(PhraseCandidates, ListingSeedsInTheirOrder)
     listing.subtitle = "HD filters & effects";
     listing.keywords = "retouch, hd,Photo  Booth";
     EXPECT_EQ(listingPhrases(listing, 20),
-              QStringList({"photo editor", "collage maker", "photo", "editor", "collage", "maker", "filters",
-                           "effects", "retouch", "photo booth"}));
+              QStringList({"photo editor", "collage maker", "photo", "editor", "collage", "maker", "filters", "effects",
+                           "retouch", "photo booth"}));
     EXPECT_EQ(listingPhrases(listing, 3), QStringList({"photo editor", "collage maker", "photo"}));
     listing.marketCode = "gp-us"; // only the App Store has the keyword field
     EXPECT_FALSE(listingPhrases(listing, 20).contains("retouch"));
@@ -63,7 +67,8 @@ AppCard cardOf(const QString &id, const QString &name, const QString &developer)
 
 TEST(PhraseCandidates, RivalPhrasesCountDevelopers)
 {
-    const std::vector<AppCard> oneDeveloper{cardOf("1", "Chess Clock Pro", "Acme"), cardOf("2", "Chess Clock Free", "acme "),
+    const std::vector<AppCard> oneDeveloper{cardOf("1", "Chess Clock Pro", "Acme"),
+                                            cardOf("2", "Chess Clock Free", "acme "),
                                             cardOf("3", "Chess Clocks", "ACME")};
     EXPECT_TRUE(rivalPhrases(oneDeveloper, "", std::nullopt).empty());
 

@@ -91,7 +91,8 @@ std::vector<KeywordRow> everyKeyRows(KeywordSort &sort)
         if (i != 2)
             sort.periodBaseRanks[row.keyword.uid] = 12 - i;
         if (i != 1)
-            row.numbersBySource["astro"] = PhraseNumber{"astro", markets[i], row.keyword.phrase, "d", 50 - 3 * i};
+            row.numbersBySource["astro"] =
+                test::phraseNumberOf("astro", markets[i], row.keyword.phrase, "d", 50 - 3 * i);
         rows.push_back(row);
     }
     return rows;
@@ -127,8 +128,9 @@ TEST(KeywordRowOrder, EveryKeyBothWays)
         }
         EXPECT_TRUE(std::is_sorted(upValues.begin(), upValues.end())) << label;
         EXPECT_TRUE(std::is_sorted(downValues.rbegin(), downValues.rend())) << label;
-        if (key != KeywordColumn::keyword && key != KeywordColumn::market)
+        if (key != KeywordColumn::keyword && key != KeywordColumn::market) {
             EXPECT_GE(upValues.size(), 4u) << label << ": the fixture gives too few values";
+        }
     }
     KeywordSort sort = sortBy(KeywordColumn::market, true);
     const auto byMarket = sortKeywordRows(sort, everyKeyRows(sort));
