@@ -2,6 +2,7 @@
 
 #include "app/keywords/table/keyword_sort_choice.h"
 
+#include <QHash>
 #include <QTimer>
 
 namespace quorvel {
@@ -86,6 +87,24 @@ std::vector<KeywordRow> KeywordWorkspace::rowsInScope() const
         if (row.keyword.marketCode == *m_market)
             rows.push_back(row);
     return rows;
+}
+
+std::optional<QString> KeywordWorkspace::leadingTargetMarket() const
+{
+    if (m_market)
+        return std::nullopt;
+    QHash<QString, int> targets;
+    for (const KeywordRow &row : m_table.rows)
+        if (!row.keyword.muted && row.verdict == EStance::target)
+            ++targets[row.keyword.marketCode];
+    std::optional<QString> best;
+    int bestCount = 0;
+    for (const QString &market : m_table.app.markets)
+        if (targets.value(market) > bestCount) {
+            best = market;
+            bestCount = targets.value(market);
+        }
+    return best;
 }
 
 void KeywordWorkspace::recomputeNow()

@@ -48,6 +48,9 @@ public:
 
     // The rows of the market in scope (all markets when none is chosen).
     std::vector<KeywordRow> rowsInScope() const;
+    // The market in scope with the most visible target keywords, while every
+    // market is shown; the first such market on a tie.
+    std::optional<QString> leadingTargetMarket() const;
     // Works out the stale parts now instead of at the end of the turn.
     void recomputeNow();
 
