@@ -111,8 +111,8 @@ void BM_F_RowsCachePerRow_Reference(benchmark::State &state)
 }
 
 // Every number column both ways (the day, rival and source keys have nothing chosen).
-const KeywordColumn numberColumns[] = {KeywordColumn::rank,   KeywordColumn::change,     KeywordColumn::direct,
-                                       KeywordColumn::floor,  KeywordColumn::volume,     KeywordColumn::difficulty,
+const KeywordColumn numberColumns[] = {KeywordColumn::rank,    KeywordColumn::change, KeywordColumn::direct,
+                                       KeywordColumn::floor,   KeywordColumn::volume, KeywordColumn::difficulty,
                                        KeywordColumn::verdict, KeywordColumn::keyword};
 
 void BM_C_SortEveryKey_Ours(benchmark::State &state)
@@ -139,8 +139,8 @@ std::vector<KeywordRow> plainSort(KeywordColumn column, bool ascending)
     std::vector<Entry> entries;
     entries.reserve(rows().size());
     for (const KeywordRow &row : rows())
-        entries.push_back({column == KeywordColumn::keyword ? std::nullopt : keywordColumnValue(values, row, column),
-                           &row});
+        entries.push_back(
+            {column == KeywordColumn::keyword ? std::nullopt : keywordColumnValue(values, row, column), &row});
     std::sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
         if (column == KeywordColumn::keyword) {
             if (a.row->keyword.phrase != b.row->keyword.phrase)
@@ -174,9 +174,8 @@ void BM_C_SortEveryKey_Reference(benchmark::State &state)
                 benchmark::DoNotOptimize(plainSort(column, ascending));
 }
 
-const QStringList typed[] = {{"c", "ch", "che", "ches", "chess"},
-                             {"ш", "ша", "шах", "шахм", "шахматы"},
-                             {"チ", "チェ", "チェス"}};
+const QStringList typed[] = {
+    {"c", "ch", "che", "ches", "chess"}, {"ш", "ша", "шах", "шахм", "шахматы"}, {"チ", "チェ", "チェス"}};
 
 void BM_D_TextFilterTyped_Ours(benchmark::State &state)
 {
