@@ -3,6 +3,7 @@
 #include "app/ai/registration/ai_service_rows.h"
 #include "app/core/startup/app_startup.h"
 #include "app/sources/routing/source_service_rows.h"
+#include "app/keywords/history/keyword_history_services.h"
 #include "app/keywords/numbers/number_services.h"
 #include "app/ui/root/root_view_factory.h"
 #include "app/ui/shell/shell_service_rows.h"
@@ -18,6 +19,7 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addSourceSeeds(options.seeds);
     quorvel::addKeywordNumberRows(options.seeds);
     quorvel::addKeywordTableRows(options.seeds);
+    quorvel::addKeywordHistoryRows(options.seeds);
     quorvel::addAiRows(options.seeds);
     options.seeds.rootView = quorvel::makeRootViewFactory();
     quorvel::addScanNoticeRows(options.seeds);

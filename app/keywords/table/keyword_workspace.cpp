@@ -1,5 +1,8 @@
 #include "app/keywords/table/keyword_workspace.h"
 
+#include "app/keywords/table/keyword_sort_choice.h"
+
+#include <QHash>
 #include <QTimer>
 
 namespace quorvel {
@@ -42,6 +45,16 @@ void KeywordWorkspace::setSort(KeywordSort sort)
     markStale({RowPart::shown});
 }
 
+void KeywordWorkspace::setKeywordSort(KeywordColumn column)
+{
+    setSort(withKeywordSort(m_sort, column));
+}
+
+void KeywordWorkspace::setSourceSort(const QString &sourceId, NumberKind kind)
+{
+    setSort(withSourceSort(m_sort, sourceId, kind));
+}
+
 void KeywordWorkspace::setMapMergeMarkets(bool merged)
 {
     if (merged == m_mapMergeMarkets)
@@ -74,6 +87,24 @@ std::vector<KeywordRow> KeywordWorkspace::rowsInScope() const
         if (row.keyword.marketCode == *m_market)
             rows.push_back(row);
     return rows;
+}
+
+std::optional<QString> KeywordWorkspace::leadingTargetMarket() const
+{
+    if (m_market)
+        return std::nullopt;
+    QHash<QString, int> targets;
+    for (const KeywordRow &row : m_table.rows)
+        if (!row.keyword.muted && row.verdict == EStance::target)
+            ++targets[row.keyword.marketCode];
+    std::optional<QString> best;
+    int bestCount = 0;
+    for (const QString &market : m_table.app.markets)
+        if (targets.value(market) > bestCount) {
+            best = market;
+            bestCount = targets.value(market);
+        }
+    return best;
 }
 
 void KeywordWorkspace::recomputeNow()

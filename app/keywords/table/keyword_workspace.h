@@ -27,6 +27,9 @@ public:
     void setFilters(KeywordFilters filters);
     void setSearchText(QString text);
     void setSort(KeywordSort sort);
+    // A press on a column's header, or on a source's number column.
+    void setKeywordSort(KeywordColumn column);
+    void setSourceSort(const QString &sourceId, NumberKind kind);
     void setMapMergeMarkets(bool merged); // group the rows of a phrase across markets
     void setPickedRows(QStringList keys);
     void setPickAnchor(std::optional<QString> key);
@@ -45,6 +48,9 @@ public:
 
     // The rows of the market in scope (all markets when none is chosen).
     std::vector<KeywordRow> rowsInScope() const;
+    // The market in scope with the most visible target keywords, while every
+    // market is shown; the first such market on a tie.
+    std::optional<QString> leadingTargetMarket() const;
     // Works out the stale parts now instead of at the end of the turn.
     void recomputeNow();
 

@@ -39,7 +39,9 @@ TEST(KeywordHistoryReport, NothingScannedCountsOnlyTheKeywords)
     KeywordRow never;
     never.keyword.uid = "a";
     const HistoryReport report = buildKeywordHistoryReport({}, 7, {never, never}, rulesWithFade(1));
-    EXPECT_EQ(report.summary, HistorySummary{.keywords = 2});
+    HistorySummary empty;
+    empty.keywords = 2;
+    EXPECT_EQ(report.summary, empty);
     EXPECT_TRUE(report.perMarket.empty() && report.slipped.empty() && report.climbed.empty() && report.daily.empty() &&
                 report.rivals.empty());
     EXPECT_FALSE(report.from);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/keywords/numbers/builtin_kit.h"
+#include "app/core/records/number_records.h"
 #include "app/keywords/numbers/builtin_numbers.h"
 
 #include <random>
@@ -24,6 +25,21 @@ inline AppCard cardOf(const QString &id, const QString &name, qint64 ratings, st
     card.installs = installs;
     card.installsBelow = installsBelow;
     return card;
+}
+
+// A source's stored number of a phrase.
+inline PhraseNumber phraseNumberOf(const QString &source, const QString &market, const QString &phrase,
+                                   const QString &day, std::optional<qint64> volume,
+                                   std::optional<qint64> difficulty = {})
+{
+    PhraseNumber number;
+    number.source = source;
+    number.marketCode = market;
+    number.phrase = phrase;
+    number.day = day;
+    number.volume = volume;
+    number.difficulty = difficulty;
+    return number;
 }
 
 // One hand-made or seeded search: leaders, ranking and who asks.

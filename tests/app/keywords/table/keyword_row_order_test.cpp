@@ -1,4 +1,5 @@
 #include "app/keywords/table/keyword_row_order.h"
+#include "app/keywords/table/keyword_sort_choice.h"
 #include "tests/app/keywords/numbers/numbers_fixture.h"
 
 #include <gtest/gtest.h>
@@ -90,7 +91,8 @@ std::vector<KeywordRow> everyKeyRows(KeywordSort &sort)
         if (i != 2)
             sort.periodBaseRanks[row.keyword.uid] = 12 - i;
         if (i != 1)
-            row.numbersBySource["astro"] = PhraseNumber{"astro", markets[i], row.keyword.phrase, "d", 50 - 3 * i};
+            row.numbersBySource["astro"] =
+                test::phraseNumberOf("astro", markets[i], row.keyword.phrase, "d", 50 - 3 * i);
         rows.push_back(row);
     }
     return rows;
@@ -126,8 +128,9 @@ TEST(KeywordRowOrder, EveryKeyBothWays)
         }
         EXPECT_TRUE(std::is_sorted(upValues.begin(), upValues.end())) << label;
         EXPECT_TRUE(std::is_sorted(downValues.rbegin(), downValues.rend())) << label;
-        if (key != KeywordColumn::keyword && key != KeywordColumn::market)
+        if (key != KeywordColumn::keyword && key != KeywordColumn::market) {
             EXPECT_GE(upValues.size(), 4u) << label << ": the fixture gives too few values";
+        }
     }
     KeywordSort sort = sortBy(KeywordColumn::market, true);
     const auto byMarket = sortKeywordRows(sort, everyKeyRows(sort));
@@ -154,6 +157,43 @@ TEST(KeywordRowOrder, DefaultDirections)
         if (defaultSortAscending(key))
             ascending << enumName(key);
     EXPECT_EQ(ascending, QStringList({"keyword", "market", "rank", "direct", "floor", "verdict", "day", "rival"}));
+}
+
+} // namespace
+} // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+TEST(KeywordSortChoice, HeaderPressesFlipOrTakeTheDefault)
+{
+    KeywordSort sort; // volume, descending
+    sort = withKeywordSort(sort, KeywordColumn::volume);
+    EXPECT_TRUE(sort.sortAscending);
+    sort = withKeywordSort(sort, KeywordColumn::rank);
+    EXPECT_EQ(sort.sortKey, KeywordColumn::rank);
+    EXPECT_TRUE(sort.sortAscending);
+    sort = withKeywordSort(sort, KeywordColumn::change);
+    EXPECT_FALSE(sort.sortAscending);
+
+    sort = withSourceSort(sort, "astro", NumberKind::volume);
+    EXPECT_EQ(sort.sortKey, KeywordColumn::source);
+    EXPECT_FALSE(sort.sortAscending);
+    sort = withSourceSort(sort, "astro", NumberKind::volume);
+    EXPECT_TRUE(sort.sortAscending);
+    sort = withSourceSort(sort, "astro", NumberKind::difficulty); // another kind: a new pick
+    EXPECT_FALSE(sort.sortAscending);
+    EXPECT_EQ(sort.sortSource, (SourcePick{NumberKind::difficulty, "astro"}));
+    sort = withKeywordSort(sort, KeywordColumn::source); // the header of the sorted source flips it
+    EXPECT_TRUE(sort.sortAscending);
+}
+
+TEST(KeywordSortChoice, NameColumnWidths)
+{
+    EXPECT_EQ(keywordNameColumnWidth(true, true), 374);
+    EXPECT_EQ(keywordNameColumnWidth(false, false), 272);
+    EXPECT_EQ(keywordNameColumnWidth(true, std::optional<QString>("us")), 300);
+    EXPECT_EQ(keywordNameColumnWidth(true, std::optional<QString>()), 374);
 }
 
 } // namespace

@@ -204,7 +204,7 @@ TEST(KeywordTableBuilder, ChosenModuleNumbersJudgeTheRows)
     listing.marketCode = "de";
     listing.name = "Schach Uhr";
     awaitTask(w.listings.saveListing(listing));
-    PhraseNumber number{"astro", "de", "schach", "2026-12-30", 3, 90};
+    PhraseNumber number = test::phraseNumberOf("astro", "de", "schach", "2026-12-30", 3, 90);
     awaitTask(w.numbers.savePhraseNumbers({number}));
     w.settings.leads.byStore[EStore::appStore] = {NumberLead::source("astro"), NumberLead::source("astro")};
 

@@ -64,8 +64,9 @@ TEST(MarketScales, EnoughSharedAppsTrimmedAndClamped)
         const auto scales = marketScalesOf(pointers(world));
         const auto found = scales.find("de");
         ASSERT_EQ(found != scales.end(), c.scale.has_value()) << c.what;
-        if (c.scale)
+        if (c.scale) {
             EXPECT_NEAR(found->second, *c.scale, 1e-3) << c.what;
+        }
         EXPECT_EQ(scales.count("us"), 0u) << c.what;
     }
 }
@@ -111,10 +112,10 @@ FormulaResult resultOf(const QString &module, const QString &version, const QStr
 
 TEST(ModuleNumbers, NewestPerSourceAndCurrentFormulaVersions)
 {
-    PhraseNumber older{"astro", "us", "chess", "2026-12-01", 10};
-    PhraseNumber newer{"astro", "us", "chess", "2026-12-20", 20};
-    PhraseNumber sameDay{"astro", "us", "chess", "2026-12-20", 30};
-    PhraseNumber other{"file1", "us", "chess", "2026-11-01", 40};
+    PhraseNumber older = test::phraseNumberOf("astro", "us", "chess", "2026-12-01", 10);
+    PhraseNumber newer = test::phraseNumberOf("astro", "us", "chess", "2026-12-20", 20);
+    PhraseNumber sameDay = test::phraseNumberOf("astro", "us", "chess", "2026-12-20", 30);
+    PhraseNumber other = test::phraseNumberOf("file1", "us", "chess", "2026-11-01", 40);
     const std::vector<FormulaResult> results{
         resultOf("mod", "1.0", "2026-12-30", 50), resultOf("mod", "2.0", "2026-12-30", 60),
         resultOf("old", "0.9", "2026-12-30", 70), resultOf("gone", "1.0", "2026-12-29", 80),

@@ -231,5 +231,33 @@ TEST(KeywordWorkspace, PicksFollowTheShownRows)
     EXPECT_EQ(picked.count(), 2); // unchanged size: not set again
 }
 
+TEST(KeywordWorkspace, LeadingTargetMarket)
+{
+    std::vector<KeywordRow> rows;
+    auto target = [&](const QString &phrase, const QString &market, bool hidden = false) {
+        KeywordRow row = rowOf(phrase, market, 1);
+        row.verdict = EStance::target;
+        row.keyword.muted = hidden;
+        rows.push_back(row);
+    };
+    target("a", "jp");
+    target("b", "us");
+    target("c", "de"); // not a market of the app: counted, never chosen
+    target("d", "de");
+    target("e", "us", true); // hidden: not counted
+    rows.push_back(rowOf("f", "us", 2)); // not a target
+    KeywordWorkspace workspace;
+    workspace.setTable(tableOf(rows)); // markets us, jp
+    EXPECT_EQ(workspace.leadingTargetMarket(), "us"); // a tie: the first of the app's markets
+    target("g", "jp");
+    workspace.setTable(tableOf(rows));
+    EXPECT_EQ(workspace.leadingTargetMarket(), "jp");
+    workspace.setMarket(QString("jp")); // one market shown: nothing
+    EXPECT_EQ(workspace.leadingTargetMarket(), std::nullopt);
+    workspace.setMarket(std::nullopt);
+    workspace.setTable(tableOf({rowOf("h", "us", 1)}));
+    EXPECT_EQ(workspace.leadingTargetMarket(), std::nullopt);
+}
+
 } // namespace
 } // namespace quorvel
