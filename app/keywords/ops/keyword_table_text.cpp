@@ -139,7 +139,8 @@ std::vector<KeywordTableColumn> keywordTableColumns(const KeywordTableContext &c
     const EStore store = context.app.store;
     const auto &columnTexts = texts::currentTranslations().exchange().columns();
     std::vector<KeywordTableColumn> columns;
-    const auto add = [&](const char *key, const char *labelKey, std::function<KeywordTableCell(const KeywordRow &)> cell) {
+    const auto add = [&](const char *key, const char *labelKey,
+                         std::function<KeywordTableCell(const KeywordRow &)> cell) {
         columns.push_back({QString::fromLatin1(key), columnLabel(labelKey), std::move(cell)});
     };
     add("keyword", "keyword", [](const KeywordRow &r) { return text(r.keyword.phrase); });
@@ -147,11 +148,11 @@ std::vector<KeywordTableColumn> keywordTableColumns(const KeywordTableContext &c
         return text(marketByCode(r.keyword.marketCode) ? countryDisplayName(r.keyword.marketCode)
                                                        : r.keyword.marketCode);
     });
-    add("store", "store", [](const KeywordRow &r) { return text(storeDisplayName(storeOfMarketCode(r.keyword.marketCode))); });
+    add("store", "store",
+        [](const KeywordRow &r) { return text(storeDisplayName(storeOfMarketCode(r.keyword.marketCode))); });
     if (!idea) {
-        add("rank", "rank", [](const KeywordRow &r) {
-            return number(r.rank ? std::optional<qint64>(*r.rank) : std::nullopt);
-        });
+        add("rank", "rank",
+            [](const KeywordRow &r) { return number(r.rank ? std::optional<qint64>(*r.rank) : std::nullopt); });
         add("rank_before", "rankBefore", [](const KeywordRow &r) {
             return number(hasEarlierScan(r) && r.rankBefore ? std::optional<qint64>(*r.rankBefore) : std::nullopt);
         });
@@ -167,17 +168,15 @@ std::vector<KeywordTableColumn> keywordTableColumns(const KeywordTableContext &c
     }
     columns.push_back({QStringLiteral("volume"), ledLabel(columnLabel("volume"), context.volumeSourceLabel),
                        [](const KeywordRow &r) { return number(rowVolumeOf(r)); }});
-    columns.push_back({QStringLiteral("difficulty"),
-                       ledLabel(columnLabel("difficulty"), context.difficultySourceLabel),
+    columns.push_back({QStringLiteral("difficulty"), ledLabel(columnLabel("difficulty"), context.difficultySourceLabel),
                        [](const KeywordRow &r) { return number(rowDifficultyOf(r)); }});
     add("verdict", "verdict", [idea](const KeywordRow &r) { return text(verdictIconAndLabel(r.verdict, idea).label); });
     if (idea) {
         add("in_titles", "inTitles", [](const KeywordRow &r) { return number(inTitlesOf(r)); });
         add("entry_floor", "entryFloor", [store](const KeywordRow &r) { return number(entryFloorOf(r, store)); });
     } else {
-        add("listing", "listing", [](const KeywordRow &r) {
-            return text(textOf(QStringLiteral("exchange.listing.") + enumName(r.spot)));
-        });
+        add("listing", "listing",
+            [](const KeywordRow &r) { return text(textOf(QStringLiteral("exchange.listing.") + enumName(r.spot))); });
     }
     add("favorite", "favorite", [](const KeywordRow &r) { return yesNo(r.keyword.favorite); });
     add("brand", "brand", [](const KeywordRow &r) { return yesNo(r.keyword.brand); });
@@ -194,24 +193,21 @@ std::vector<KeywordTableColumn> keywordTableColumns(const KeywordTableContext &c
         return text(r.keyword.since.isValid() ? r.keyword.since.toLocalTime().date().toString(Qt::ISODate) : QString());
     });
     add("scanned", "scanned", [](const KeywordRow &r) { return text(r.day.value_or(QString())); });
-    add("results", "results", [](const KeywordRow &r) {
-        return number(r.day ? std::optional<qint64>(r.answerSize) : std::nullopt);
-    });
+    add("results", "results",
+        [](const KeywordRow &r) { return number(r.day ? std::optional<qint64>(r.answerSize) : std::nullopt); });
     if (!idea) {
         for (const auto &rival : context.rivals) {
             const QString id = rival.id;
-            columns.push_back({QStringLiteral("rival:") + id,
-                               columnTexts.rival({.app = rival.name}),
+            columns.push_back({QStringLiteral("rival:") + id, columnTexts.rival({.app = rival.name}),
                                [id](const KeywordRow &r) { return number(rivalPlace(r, id)); }});
         }
     }
     for (const auto &extra : context.extraColumns) {
         const bool volume = extra.kind == EFormulaField::volume;
-        columns.push_back(
-            {(volume ? QStringLiteral("volume:") : QStringLiteral("difficulty:")) + extra.sourceId,
-             volume ? columnTexts.sourceVolume({.name = extra.sourceName})
-                    : columnTexts.sourceDifficulty({.name = extra.sourceName}),
-             [extra](const KeywordRow &r) { return number(sourceNumber(r, extra)); }});
+        columns.push_back({(volume ? QStringLiteral("volume:") : QStringLiteral("difficulty:")) + extra.sourceId,
+                           volume ? columnTexts.sourceVolume({.name = extra.sourceName})
+                                  : columnTexts.sourceDifficulty({.name = extra.sourceName}),
+                           [extra](const KeywordRow &r) { return number(sourceNumber(r, extra)); }});
     }
     return columns;
 }

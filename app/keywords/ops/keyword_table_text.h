@@ -43,7 +43,7 @@ struct KeywordTableCell
 
 struct KeywordTableColumn
 {
-    QString key;   // "keyword", "rank", ...; "rival:" + store id; "volume:"/"difficulty:" + source id
+    QString key; // "keyword", "rank", ...; "rival:" + store id; "volume:"/"difficulty:" + source id
     QString label; // in the interface language
     std::function<KeywordTableCell(const KeywordRow &)> cell;
 };

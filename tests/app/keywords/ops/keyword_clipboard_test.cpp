@@ -36,14 +36,16 @@ Copied copyAndRead(const XDisplay &display, const QStringList &arguments)
     QProcess probe;
     probe.setProcessEnvironment(onDisplay(display));
     probe.start(QStringLiteral(QUORVEL_BINARY_DIR "/tests/tools/keyword_clipboard_probe"), arguments);
-    if (!probe.waitForStarted(10000) || !spinUntil([&] { return probe.canReadLine() || probe.state() != QProcess::Running; })) {
+    if (!probe.waitForStarted(10000) ||
+        !spinUntil([&] { return probe.canReadLine() || probe.state() != QProcess::Running; })) {
         ADD_FAILURE() << "the probe did not start";
         return copied;
     }
     copied.count = probe.readLine().trimmed().toInt();
     QProcess xclip;
     xclip.setProcessEnvironment(onDisplay(display));
-    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    xclip.start(QStringLiteral("xclip"),
+                {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
     // The probe answers the selection request from its event loop while we spin ours.
     if (!spinUntil([&] { return xclip.state() == QProcess::NotRunning; }, std::chrono::seconds(20)))
         ADD_FAILURE() << "xclip did not end";
@@ -94,10 +96,10 @@ protected:
 
 XDisplay *KeywordClipboard::s_display = nullptr;
 
-const QStringList trickyPhrases = {QStringLiteral("tab\there"), QStringLiteral("say \"hi\""),
-                                   QStringLiteral("two\nlines"), QStringLiteral("=1+1"),
+const QStringList trickyPhrases = {QStringLiteral("tab\there"),      QStringLiteral("say \"hi\""),
+                                   QStringLiteral("two\nlines"),     QStringLiteral("=1+1"),
                                    QStringLiteral("налоги и сборы"), QStringLiteral("家計簿 アプリ"),
-                                   QStringLiteral("-5 tips"), QStringLiteral("@home & away")};
+                                   QStringLiteral("-5 tips"),        QStringLiteral("@home & away")};
 
 } // namespace
 
@@ -107,8 +109,8 @@ TEST_F(KeywordClipboard, PhrasesGoOnceJoinedByTheChosenSeparator)
         {"comma", ","}, {"commaSpace", ", "}, {"newline", "\n"}, {"semicolon", ";"}, {"tab", "\t"}};
     for (const auto &[name, separator] : separators) {
         SCOPED_TRACE(name);
-        const Copied copied = copyAndRead(*s_display, QStringList{QStringLiteral("phrases"), QString::fromLatin1(name)} +
-                                                          trickyPhrases);
+        const Copied copied =
+            copyAndRead(*s_display, QStringList{QStringLiteral("phrases"), QString::fromLatin1(name)} + trickyPhrases);
         // The first phrase is in two markets: copied once, counted once.
         EXPECT_EQ(copied.count, trickyPhrases.size());
         EXPECT_EQ(QString::fromUtf8(copied.text), trickyPhrases.join(separator));
@@ -122,10 +124,27 @@ TEST_F(KeywordClipboard, TheTableReadsBackCellForCellInASpreadsheetDialect)
     EXPECT_TRUE(copied.text.endsWith("\r\n"));
     const auto rows = excelTabRows(copied.text);
     ASSERT_EQ(rows.size(), size_t(trickyPhrases.size() + 1));
-    const std::vector<std::string> header = {
-        "Keyword", "Country", "Store",   "Rank",   "Rank before", "Change", "Move",  "Volume",
-        "Difficulty", "Verdict", "In the listing", "Starred", "Brand", "Suggestions", "Hidden", "Note",
-        "Meaning", "Added", "Scanned", "Apps in the answer", "Rank: =Rival \"One\""};
+    const std::vector<std::string> header = {"Keyword",
+                                             "Country",
+                                             "Store",
+                                             "Rank",
+                                             "Rank before",
+                                             "Change",
+                                             "Move",
+                                             "Volume",
+                                             "Difficulty",
+                                             "Verdict",
+                                             "In the listing",
+                                             "Starred",
+                                             "Brand",
+                                             "Suggestions",
+                                             "Hidden",
+                                             "Note",
+                                             "Meaning",
+                                             "Added",
+                                             "Scanned",
+                                             "Apps in the answer",
+                                             "Rank: =Rival \"One\""};
     EXPECT_EQ(rows[0].get<std::vector<std::string>>(), header);
     for (qsizetype i = 0; i < trickyPhrases.size(); ++i) {
         const auto &row = rows[size_t(i + 1)];

@@ -48,9 +48,10 @@ TEST(KeywordTableText, AnAppAndAnIdeaHaveTheirOwnColumns)
     app.rivals = {rival};
     app.extraColumns = {{QStringLiteral("astro"), QStringLiteral("Astro"), EFormulaField::difficulty}};
     EXPECT_EQ(keysOf(keywordTableColumns(app)),
-              QStringList({"keyword", "country", "store", "rank", "rank_before", "change", "move", "volume",
-                           "difficulty", "verdict", "listing", "favorite", "brand", "proof", "hidden", "note",
-                           "meaning", "added", "scanned", "results", "rival:r1", "difficulty:astro"}));
+              QStringList({"keyword",         "country",    "store",   "rank",    "rank_before", "change",  "move",
+                           "volume",          "difficulty", "verdict", "listing", "favorite",    "brand",   "proof",
+                           "hidden",          "note",       "meaning", "added",   "scanned",     "results", "rival:r1",
+                           "difficulty:astro"}));
 
     KeywordTableContext idea = app;
     idea.app.kind = EAppKind::idea;
@@ -99,8 +100,8 @@ TEST(KeywordTableText, NumbersOfAnIdeaAndOfSources)
                          {QStringLiteral("astro"), QStringLiteral("Astro"), EFormulaField::volume}};
     KeywordRow row = scannedRow(std::nullopt, std::nullopt, false);
     row.keyword.phrase = QStringLiteral("budget planner");
-    for (const auto &[name, ratings] :
-         std::vector<std::pair<QString, qint64>>{{"Budget Planner Pro", 900}, {"Money", 35}, {"The budget planner", 70}}) {
+    for (const auto &[name, ratings] : std::vector<std::pair<QString, qint64>>{
+             {"Budget Planner Pro", 900}, {"Money", 35}, {"The budget planner", 70}}) {
         AppCard card;
         card.name = name;
         card.ratings = ratings;

@@ -24,7 +24,8 @@ nlohmann::json parsedByPython(const std::vector<std::pair<QString, QString>> &ur
                                  "for url, phrase in json.loads(sys.stdin.read()):\n"
                                  "    s = p.urlsplit(url)\n"
                                  "    out.append({'scheme': s.scheme, 'host': s.netloc, 'path': s.path,\n"
-                                 "                'fragment': s.fragment, 'keys': [k for k, _ in p.parse_qsl(s.query, keep_blank_values=True)],\n"
+                                 "                'fragment': s.fragment, 'keys': [k for k, _ in p.parse_qsl(s.query, "
+                                 "keep_blank_values=True)],\n"
                                  "                'query': p.parse_qs(s.query, keep_blank_values=True),\n"
                                  "                'quoted': p.quote_plus(phrase, safe=''), 'raw': s.query})\n"
                                  "print(json.dumps(out))\n")});
@@ -55,11 +56,23 @@ TEST(StoreSearchUrl, EachStoreHasItsPageAndThePhraseComesBackWhole)
         {"us", tricky, "apps.apple.com", "/us/search", {"term"}, {}},
         {"jp", QStringLiteral("家計簿 アプリ"), "apps.apple.com", "/jp/search", {"term"}, {}},
         {"zz", tricky, "apps.apple.com", "/zz/search", {"term"}, {}},
-        {"x/../y?term=evil#f", QStringLiteral("safe"), "apps.apple.com", "/x%2F..%2Fy%3Fterm%3Devil%23f/search",
-         {"term"}, {}},
-        {"gp-de", QStringLiteral("Haushalts  Buch"), "play.google.com", "/store/search", {"q", "c", "gl", "hl"},
+        {"x/../y?term=evil#f",
+         QStringLiteral("safe"),
+         "apps.apple.com",
+         "/x%2F..%2Fy%3Fterm%3Devil%23f/search",
+         {"term"},
+         {}},
+        {"gp-de",
+         QStringLiteral("Haushalts  Buch"),
+         "play.google.com",
+         "/store/search",
+         {"q", "c", "gl", "hl"},
          {{"c", "apps"}, {"gl", "de"}, {"hl", "de"}}},
-        {"gp-zz", tricky, "play.google.com", "/store/search", {"q", "c", "gl", "hl"},
+        {"gp-zz",
+         tricky,
+         "play.google.com",
+         "/store/search",
+         {"q", "c", "gl", "hl"},
          {{"c", "apps"}, {"gl", "us"}, {"hl", "en"}}},
         {"rs-ru", QStringLiteral("налоги & «сборы»"), "www.rustore.ru", "/catalog/search", {"query"}, {}},
     };
