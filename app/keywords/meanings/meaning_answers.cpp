@@ -105,8 +105,8 @@ AdaptedAnswer readAdaptedAnswer(const QByteArray &reply)
             item["source"].is_string() && item.contains("variants") && item["variants"].is_array();
         if (!entryShape)
             answer.wellFormed = false;
-        if (!item.is_object() || !item.contains("source") || !item["source"].is_string() || !item.contains("variants") ||
-            !item["variants"].is_array())
+        if (!item.is_object() || !item.contains("source") || !item["source"].is_string() ||
+            !item.contains("variants") || !item["variants"].is_array())
             continue;
         AdaptedEntry entry{textOf(item["source"]), {}};
         QSet<QString> seen;

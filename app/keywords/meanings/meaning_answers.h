@@ -21,7 +21,7 @@ MeaningsAnswer readMeaningsAnswer(const QByteArray &reply, const QStringList &as
 
 struct AdaptedVariant
 {
-    QString phrase;                // normalised, 1 to 100 characters
+    QString phrase; // normalised, 1 to 100 characters
     std::optional<QString> meaning; // 1 to 160 characters, else none
     bool operator==(const AdaptedVariant &) const = default;
 };

@@ -24,7 +24,8 @@ Json stringsObject(const std::vector<const char *> &names)
         properties[name] = stringProperty();
         required.push_back(name);
     }
-    return Json{{"type", "object"}, {"additionalProperties", false}, {"properties", properties}, {"required", required}};
+    return Json{
+        {"type", "object"}, {"additionalProperties", false}, {"properties", properties}, {"required", required}};
 }
 
 Json objectOf(const char *name, Json value)
@@ -100,10 +101,11 @@ AiJsonRequest buildAdaptedPrompt(const TrackedApp &app, const Market &source, co
     for (const auto &phrase : phrases)
         user << QStringLiteral("- ") + phrase;
     request.userText = user.join(QLatin1Char('\n'));
-    Json entry{{"type", "object"},
-               {"additionalProperties", false},
-               {"properties", Json{{"source", stringProperty()}, {"variants", arrayOf(stringsObject({"phrase", "meaning"}))}}},
-               {"required", Json::array({"source", "variants"})}};
+    Json entry{
+        {"type", "object"},
+        {"additionalProperties", false},
+        {"properties", Json{{"source", stringProperty()}, {"variants", arrayOf(stringsObject({"phrase", "meaning"}))}}},
+        {"required", Json::array({"source", "variants"})}};
     request.schema = objectOf("keywords", arrayOf(std::move(entry)));
     return request;
 }

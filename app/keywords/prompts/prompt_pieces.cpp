@@ -16,6 +16,20 @@ QString storeRoleText(EStore store)
                        "description. Answer with JSON only, following the schema.");
 }
 
+QString brandDefinition(std::optional<EStore> store)
+{
+    QString text = QStringLiteral(
+        "A brand is the name of an app, a company or a product — a proper or made-up name such as \"strava\" or "
+        "\"duolingo\" — the app's own or another's. Ordinary words (tracker, timer, counter, the name of a sport) are "
+        "not brands, and an app named only with such words has no brand of its own. Tell the app's own name by its "
+        "full name.");
+    if (!store)
+        return text + QStringLiteral(" In the App Store, Apple product names are brands too.");
+    if (*store == EStore::appStore)
+        return text + QStringLiteral(" Apple product names are brands too.");
+    return text;
+}
+
 QStringList keywordFormRules(std::optional<EStore> store)
 {
     const QString where =
@@ -50,9 +64,9 @@ QString meaningRule(const QString &name)
 QString languageName(const QString &code)
 {
     static const std::vector<std::pair<QString, QString>> names = {
-        {"en", "English"},    {"ru", "Russian"}, {"es", "Spanish"},   {"de", "German"}, {"fr", "French"},
-        {"it", "Italian"},    {"pt", "Portuguese"}, {"tr", "Turkish"}, {"uk", "Ukrainian"}, {"pl", "Polish"},
-        {"ja", "Japanese"},   {"ko", "Korean"},  {"zh", "Chinese"}};
+        {"en", "English"},  {"ru", "Russian"},    {"es", "Spanish"}, {"de", "German"},    {"fr", "French"},
+        {"it", "Italian"},  {"pt", "Portuguese"}, {"tr", "Turkish"}, {"uk", "Ukrainian"}, {"pl", "Polish"},
+        {"ja", "Japanese"}, {"ko", "Korean"},     {"zh", "Chinese"}};
     for (const auto &[key, name] : names)
         if (key == code)
             return name;

@@ -16,6 +16,8 @@ namespace quorvel {
 
 // The opening line of a prompt about the store's search.
 QString storeRoleText(EStore store);
+// What a brand is, for the store's prompts; without a store (the chat) it spans them all.
+QString brandDefinition(std::optional<EStore> store);
 // Three lines on the form of a keyword; without a store they speak of "its store".
 QStringList keywordFormRules(std::optional<EStore> store);
 // How phrases of the market are written: its main language, the way its people search.

@@ -33,23 +33,27 @@ TEST(MeaningAnswers, MeaningsKeepWhatIsValidAndAgreeWithTheSchema)
         std::vector<std::pair<QString, QString>> kept;
     };
     const std::vector<Case> cases = {
-        {"clean", R"({"meanings":[{"phrase":"家計簿 アプリ","meaning":"household  budget app"},)"
-                  R"({"phrase":" Haushaltsbuch ","meaning":"budget book"}]})",
+        {"clean",
+         R"({"meanings":[{"phrase":"家計簿 アプリ","meaning":"household  budget app"},)"
+         R"({"phrase":" Haushaltsbuch ","meaning":"budget book"}]})",
          {{"家計簿 アプリ", "household budget app"}, {"haushaltsbuch", "budget book"}}},
         {"a phrase not asked and an empty meaning",
-         R"({"meanings":[{"phrase":"other","meaning":"x"},{"phrase":"haushaltsbuch","meaning":"  "}]})", {}},
-        {"a meaning of 161 characters", R"({"meanings":[{"phrase":"haushaltsbuch","meaning":")" +
-                                            longMeaning.toStdString() + R"("}]})",
+         R"({"meanings":[{"phrase":"other","meaning":"x"},{"phrase":"haushaltsbuch","meaning":"  "}]})",
+         {}},
+        {"a meaning of 161 characters",
+         R"({"meanings":[{"phrase":"haushaltsbuch","meaning":")" + longMeaning.toStdString() + R"("}]})",
          {}},
         {"an extra key on an item keeps the item",
          R"({"meanings":[{"phrase":"haushaltsbuch","meaning":"budget book","why":"x"}]})",
          {{"haushaltsbuch", "budget book"}}},
-        {"an extra key at the top", R"({"meanings":[{"phrase":"haushaltsbuch","meaning":"b"}],"note":"x"})",
+        {"an extra key at the top",
+         R"({"meanings":[{"phrase":"haushaltsbuch","meaning":"b"}],"note":"x"})",
          {{"haushaltsbuch", "b"}}},
         {"a meaning of the wrong type beside a good one",
          R"({"meanings":[{"phrase":"家計簿 アプリ","meaning":5},{"phrase":"haushaltsbuch","meaning":"b"}]})",
          {{"haushaltsbuch", "b"}}},
-        {"an item that is no object", R"({"meanings":["haushaltsbuch",{"phrase":"haushaltsbuch","meaning":"b"}]})",
+        {"an item that is no object",
+         R"({"meanings":["haushaltsbuch",{"phrase":"haushaltsbuch","meaning":"b"}]})",
          {{"haushaltsbuch", "b"}}},
         {"the same phrase twice keeps the first",
          R"({"meanings":[{"phrase":"haushaltsbuch","meaning":"a"},{"phrase":"HAUSHALTSBUCH","meaning":"b"}]})",
@@ -106,13 +110,15 @@ TEST(MeaningAnswers, AdaptedVariantsKeepWhatIsValidAndAgreeWithTheSchema)
         {"a word of 61 characters is a phrase like another",
          R"({"keywords":[{"source":"s","variants":[{"phrase":")" + word61 + R"(","meaning":"m"}]}]})",
          {{"s", {{QString::fromStdString(word61), "m"}}}}},
-        {"a variant without a meaning", R"({"keywords":[{"source":"s","variants":[{"phrase":"ok"}]}]})",
+        {"a variant without a meaning",
+         R"({"keywords":[{"source":"s","variants":[{"phrase":"ok"}]}]})",
          {{"s", {{"ok", std::nullopt}}}}},
         {"an entry whose source is no text",
          R"({"keywords":[{"source":7,"variants":[{"phrase":"a","meaning":"m"}]},)"
          R"({"source":"s","variants":[{"phrase":"b","meaning":"m"}]}]})",
          {{"s", {{"b", "m"}}}}},
-        {"an extra key on an entry", R"({"keywords":[{"source":"s","variants":[{"phrase":"b","meaning":"m"}],"x":1}]})",
+        {"an extra key on an entry",
+         R"({"keywords":[{"source":"s","variants":[{"phrase":"b","meaning":"m"}],"x":1}]})",
          {{"s", {{"b", "m"}}}}},
         {"wrong top key", R"({"variants":[]})", {}},
     };

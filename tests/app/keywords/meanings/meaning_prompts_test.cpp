@@ -9,9 +9,9 @@ using namespace quorvel::test;
 
 TEST(MeaningPrompts, TheMeaningsPromptWordForWord)
 {
-    const auto request = buildMeaningsPrompt(
-        "English", {{QStringLiteral("家計簿 アプリ"), QStringLiteral("Japanese")},
-                    {QStringLiteral("haushaltsbuch \"pro\""), QStringLiteral("German")}});
+    const auto request = buildMeaningsPrompt("English",
+                                             {{QStringLiteral("家計簿 アプリ"), QStringLiteral("Japanese")},
+                                              {QStringLiteral("haushaltsbuch \"pro\""), QStringLiteral("German")}});
     EXPECT_EQ(request.role, EAiRole::translation);
     EXPECT_EQ(request.schemaName, "meanings");
     EXPECT_EQ(request.systemText.toStdString(),
@@ -21,9 +21,10 @@ TEST(MeaningPrompts, TheMeaningsPromptWordForWord)
               "- A few plain words in lowercase: a translation, not an explanation.\n"
               "- Give back every phrase as \"phrase\", exactly as it came.\n"
               "- Brand names stay as they are.");
-    EXPECT_EQ(request.userText.toStdString(), "Phrases (the language each is written in follows):\n"
-                                              "- 家計簿 アプリ (Japanese)\n"
-                                              "- haushaltsbuch \"pro\" (German)");
+    EXPECT_EQ(request.userText.toStdString(),
+              "Phrases (the language each is written in follows):\n"
+              "- 家計簿 アプリ (Japanese)\n"
+              "- haushaltsbuch \"pro\" (German)");
     EXPECT_EQ(request.schema.dump(),
               R"({"type":"object","additionalProperties":false,"properties":{"meanings":{"type":"array","items":)"
               R"({"type":"object","additionalProperties":false,"properties":{"phrase":{"type":"string"},"meaning":)"
@@ -38,8 +39,8 @@ TEST(MeaningPrompts, TheAdaptedPromptWordForWord)
     app.developer = QStringLiteral("Pennywise Ltd");
     app.genre = QStringLiteral("Finance");
     app.about = QStringLiteral("  Tracks what you spend.  ");
-    const auto request = buildAdaptedPrompt(app, *marketByCode("us"), "Russian", {"budget app", "expense tracker"},
-                                            *marketByCode("de"));
+    const auto request =
+        buildAdaptedPrompt(app, *marketByCode("us"), "Russian", {"budget app", "expense tracker"}, *marketByCode("de"));
     EXPECT_EQ(request.role, EAiRole::translation);
     EXPECT_EQ(request.schemaName, "adapted");
     EXPECT_EQ(
@@ -62,12 +63,13 @@ TEST(MeaningPrompts, TheAdaptedPromptWordForWord)
         "- Where people in Germany have no phrase of their own for it, leave \"variants\" empty.\n"
         "- \"meaning\": what the phrase means, in Russian — a few plain words in lowercase. When the phrase is already "
         "written in Russian, repeat the phrase.");
-    EXPECT_EQ(request.userText.toStdString(), "App: Budget Buddy by Pennywise Ltd (Finance)\n"
-                                              "What the owner says about it: Tracks what you spend.\n"
-                                              "\n"
-                                              "Phrases tracked in United States (English):\n"
-                                              "- budget app\n"
-                                              "- expense tracker");
+    EXPECT_EQ(request.userText.toStdString(),
+              "App: Budget Buddy by Pennywise Ltd (Finance)\n"
+              "What the owner says about it: Tracks what you spend.\n"
+              "\n"
+              "Phrases tracked in United States (English):\n"
+              "- budget app\n"
+              "- expense tracker");
 
     TrackedApp idea;
     idea.kind = EAppKind::idea;

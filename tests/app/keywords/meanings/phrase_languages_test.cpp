@@ -7,8 +7,8 @@ using namespace quorvel;
 TEST(PhraseLanguages, MarketsByTheLanguageTheirPhrasesAreWrittenIn)
 {
     const std::vector<std::pair<const char *, const char *>> cases = {
-        {"us", "en"}, {"gb", "en"},     {"gp-us", "en"},   {"de", "de"},      {"tw", "zh-hant"}, {"hk", "zh-hant"},
-        {"mo", "zh-hant"}, {"cn", "zh-hans"}, {"il", "he"}, {"zz", "en"}, {"gp-zz", "en"}, {"rs-ru", "ru"}};
+        {"us", "en"},      {"gb", "en"},      {"gp-us", "en"}, {"de", "de"}, {"tw", "zh-hant"}, {"hk", "zh-hant"},
+        {"mo", "zh-hant"}, {"cn", "zh-hans"}, {"il", "he"},    {"zz", "en"}, {"gp-zz", "en"},   {"rs-ru", "ru"}};
     for (const auto &[market, key] : cases)
         EXPECT_EQ(normaliseLanguage(market), key) << market;
     EXPECT_TRUE(sameLanguage("us", "gb"));
@@ -33,11 +33,11 @@ TEST(PhraseLanguages, KeywordsNeedAMeaningOnlyOutsideTheLanguage)
         return k;
     };
     const std::vector<TrackedKeyword> keywords = {
-        keyword("us", "us", std::nullopt, std::nullopt),          // written in English
-        keyword("jp", "jp", std::nullopt, std::nullopt),          // needs one
+        keyword("us", "us", std::nullopt, std::nullopt), // written in English
+        keyword("jp", "jp", std::nullopt, std::nullopt), // needs one
         keyword("de-done", "de", QStringLiteral("en"), QString()), // asked before, empty: not again
         keyword("de-ru", "de", QStringLiteral("ru"), QStringLiteral("бюджет")), // in another language
-        keyword("unknown", "zz", std::nullopt, std::nullopt),     // an unknown market counts as English
+        keyword("unknown", "zz", std::nullopt, std::nullopt), // an unknown market counts as English
         keyword("gp-jp", "gp-jp", std::nullopt, std::nullopt),
     };
     QStringList uids;
