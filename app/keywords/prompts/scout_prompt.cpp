@@ -56,8 +56,9 @@ AiJsonRequest buildScoutPrompt(const ScoutPromptInput &input)
 
     QStringList rules = keywordFormRules(store);
     rules << noBrandsRule(store)
-          << QStringLiteral("\"phrases\": up to ") + QString::number(scoutPhraseCount) + QStringLiteral(" phrases in ") +
-            language + QStringLiteral(", for ") + storeDisplayName(store) + QStringLiteral(" in ") + country +
+          << QStringLiteral("\"phrases\": up to ") + QString::number(scoutPhraseCount) +
+            QStringLiteral(" phrases in ") + language + QStringLiteral(", for ") + storeDisplayName(store) +
+            QStringLiteral(" in ") + country +
             QStringLiteral(". Leave out every phrase that has numbers below and every phrase the owner does not go "
                            "for.")
           << (idea ? QStringLiteral("Prefer the phrases people type when they look for what the idea would do: head "
@@ -70,7 +71,8 @@ AiJsonRequest buildScoutPrompt(const ScoutPromptInput &input)
           << QStringLiteral("\"otherNames\": the names of other apps, companies and products among the phrases below "
                             "— the measured ones and the brand phrases — lowercase, each as people write it.");
     if (askCategories)
-        rules << QStringLiteral("\"categoryWords\": the words of the names of the app's categories in the App Store — ") +
+        rules << QStringLiteral(
+                     "\"categoryWords\": the words of the names of the app's categories in the App Store — ") +
                 quotedJoined(input.categoryLabels) + QStringLiteral(" — as the App Store shows them in ") + country +
                 QStringLiteral(", in ") + language +
                 QStringLiteral(", lowercase: only the words of those names, never other words of what the app does.");
@@ -135,8 +137,9 @@ QStringList mutedPhraseLines(const QStringList &mutedPhrases)
 {
     if (mutedPhrases.isEmpty())
         return {};
-    QStringList lines{QString(), QStringLiteral("The owner does not go for these (the reason follows where given). "
-                                                "Target neither them nor phrases that mean the same:")};
+    QStringList lines{QString(),
+                      QStringLiteral("The owner does not go for these (the reason follows where given). "
+                                     "Target neither them nor phrases that mean the same:")};
     for (const auto &item : mutedPhrases)
         lines << QStringLiteral("- ") + item;
     return lines;

@@ -30,8 +30,9 @@ ScoutPromptInput appStoreInput()
     input.mutedPhrases = {QStringLiteral("free budget (not free)"), QStringLiteral("ynab")};
     input.brandPhrases = {QStringLiteral("budget buddy")};
     input.categoryLabels = {QStringLiteral("Finance"), QStringLiteral("Productivity")};
-    input.measured = {{QStringLiteral("budget app"), 70, 40, 12, EStance::push, 0.5},
-                      {QStringLiteral("expense tracker"), std::nullopt, std::nullopt, std::nullopt, EStance::noData, {}}};
+    input.measured = {
+        {QStringLiteral("budget app"), 70, 40, 12, EStance::push, 0.5},
+        {QStringLiteral("expense tracker"), std::nullopt, std::nullopt, std::nullopt, EStance::noData, {}}};
     input.measuredLine = lineOf;
     return input;
 }
@@ -127,8 +128,8 @@ TEST(ScoutPrompt, SeventyMeasuredPhrasesShowFiftyAndTheRankedRest)
     std::vector<PhrasePlanRow> measured;
     for (int i = 0; i < 70; ++i)
         measured.push_back({QStringLiteral("phrase %1").arg(i), 100 - i, 50, std::nullopt, EStance::maybe, {}});
-    measured[60].rank = 3;   // beyond the first fifty, within the bar
-    measured[65].rank = 11;  // beyond the bar
+    measured[60].rank = 3; // beyond the first fifty, within the bar
+    measured[65].rank = 11; // beyond the bar
     measured.push_back({QStringLiteral("no volume"), std::nullopt, 10, 1, EStance::keep, {}});
     measured.push_back({QStringLiteral("ties keep their order"), 100, 10, std::nullopt, EStance::keep, {}});
     const auto shown = pickMeasuredForPrompt(measured, 10);
