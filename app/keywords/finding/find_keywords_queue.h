@@ -13,7 +13,7 @@ namespace quorvel {
 // Which brand phrases a find may keep.
 struct BrandKeep
 {
-    bool own = false;    // phrases with the app's own name
+    bool own = false; // phrases with the app's own name
     bool others = false; // phrases with the name of another app, company or product
     bool operator==(const BrandKeep &) const = default;
 };

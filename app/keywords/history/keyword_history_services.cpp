@@ -19,8 +19,7 @@ QString appGoneText()
 } // namespace
 
 KeywordHistoryUseCase::KeywordHistoryUseCase(AppsRepository &apps, KeywordsStore &keywords, SnapshotsStore &snapshots,
-                                             const SettingsStore *settings,
-                                             std::shared_ptr<KeywordHistoryCache> cache)
+                                             const SettingsStore *settings, std::shared_ptr<KeywordHistoryCache> cache)
     : m_apps(apps)
     , m_keywords(keywords)
     , m_snapshots(snapshots)
@@ -55,8 +54,7 @@ void addKeywordHistoryRows(ServiceSeeds &seeds)
     seeds.areaRows[238] = [cache](ServiceContainer &c) {
         c.registerFactory<KeywordHistoryUseCase>([cache](ServiceContainer &c) {
             return std::make_shared<KeywordHistoryUseCase>(c.resolve<AppsRepository>(), c.resolve<KeywordsStore>(),
-                                                           c.resolve<SnapshotsStore>(), c.find<SettingsStore>(),
-                                                           cache);
+                                                           c.resolve<SnapshotsStore>(), c.find<SettingsStore>(), cache);
         });
     };
 }

@@ -39,8 +39,7 @@ struct RecordingJobs : KeywordFinder, BringRunner
         calls.push_back({"find", markets, {}, std::nullopt, options});
         return untilStopped(std::move(handle));
     }
-    QCoro::Task<TaskOutcome> bringFromMarket(TaskHandle handle, TrackedApp, QString from,
-                                             QStringList targets) override
+    QCoro::Task<TaskOutcome> bringFromMarket(TaskHandle handle, TrackedApp, QString from, QStringList targets) override
     {
         calls.push_back({"bring from", targets, {}, from, {}});
         return untilStopped(std::move(handle));
