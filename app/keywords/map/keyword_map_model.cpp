@@ -128,9 +128,9 @@ KeywordMapModel buildKeywordMapModel(const KeywordMapInput &input, const std::ve
         auto found = barCache.find(market);
         if (found == barCache.end())
             found = barCache
-                        .emplace(market, input.difficultyBarOf
-                                             ? std::max(rules.hardDifficulty, input.difficultyBarOf(market))
-                                             : rules.hardDifficulty)
+                        .emplace(market,
+                                 input.difficultyBarOf ? std::max(rules.hardDifficulty, input.difficultyBarOf(market))
+                                                       : rules.hardDifficulty)
                         .first;
         return found->second;
     };
@@ -159,8 +159,8 @@ KeywordMapModel buildKeywordMapModel(const KeywordMapInput &input, const std::ve
             ++model.withoutNumbers;
             continue;
         }
-        const bool starred = std::any_of(group.rows.begin(), group.rows.end(),
-                                         [](const KeywordRow &r) { return r.keyword.favorite; });
+        const bool starred =
+            std::any_of(group.rows.begin(), group.rows.end(), [](const KeywordRow &r) { return r.keyword.favorite; });
         const bool brand =
             std::any_of(group.rows.begin(), group.rows.end(), [](const KeywordRow &r) { return r.keyword.brand; });
         const bool expanded = input.expandedPhrases.contains(group.phrase);

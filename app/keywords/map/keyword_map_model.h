@@ -26,7 +26,7 @@ int verdictWeight(EStance verdict);
 struct MapPoint
 {
     double difficulty = 0; // 0-100, left to right
-    double volume = 0;     // 0-100, bottom to top
+    double volume = 0; // 0-100, bottom to top
     EStance verdict = EStance::unchecked;
     QString label;
     QString title;
@@ -72,7 +72,7 @@ struct KeywordMapModel
 struct KeywordMapInput
 {
     VerdictRules rules;
-    bool merge = false;          // merging on and the all-markets view on
+    bool merge = false; // merging on and the all-markets view on
     bool allMarketsView = false;
     bool idea = false;
     bool compact = false;

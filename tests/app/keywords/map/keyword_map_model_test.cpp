@@ -57,8 +57,9 @@ KeywordMapInput inputOf(bool merge)
 TEST(KeywordMapModel, RowsWithoutNumbersAreCountedNotPlaced)
 {
     const std::vector<KeywordGroup> groups = {
-        group("budget", {row("b-us", "us", 60, 30, EStance::target, 3), row("b-de", "de", std::nullopt, 40),
-                         row("b-fr", "fr", 50, 80, EStance::hard, 12)}),
+        group("budget",
+              {row("b-us", "us", 60, 30, EStance::target, 3), row("b-de", "de", std::nullopt, 40),
+               row("b-fr", "fr", 50, 80, EStance::hard, 12)}),
         group("no numbers", {row("n-us", "us", std::nullopt, std::nullopt), row("n-de", "de", 30, std::nullopt)}),
         group("single", {row("s-us", "us", 10, 20, EStance::keep), row("s-de", "de", std::nullopt, 5)}),
     };
@@ -102,11 +103,11 @@ TEST(KeywordMapModel, RowsWithoutNumbersAreCountedNotPlaced)
 TEST(KeywordMapModel, ZonesBarsAndCountsByVerdict)
 {
     const std::vector<KeywordGroup> groups = {
-        group("a", {row("a-us", "us", 60, 45, EStance::target, 1)}),   // in zone: 45 <= hard bar 50
-        group("b", {row("b-us", "us", 60, 55, EStance::hard)}),        // too hard for us
-        group("c", {row("c-de", "de", 60, 65, EStance::push, 11)}),    // within de's own bar 70
-        group("d", {row("d-de", "de", 39, 10, EStance::dead)}),        // too little volume
-        group("e", {row("e-fr", "fr", 45, 50, EStance::push)}),        // fr has the hard bar
+        group("a", {row("a-us", "us", 60, 45, EStance::target, 1)}), // in zone: 45 <= hard bar 50
+        group("b", {row("b-us", "us", 60, 55, EStance::hard)}), // too hard for us
+        group("c", {row("c-de", "de", 60, 65, EStance::push, 11)}), // within de's own bar 70
+        group("d", {row("d-de", "de", 39, 10, EStance::dead)}), // too little volume
+        group("e", {row("e-fr", "fr", 45, 50, EStance::push)}), // fr has the hard bar
     };
     const auto model = buildKeywordMapModel(inputOf(false), groups);
     EXPECT_EQ(model.volumeBar, 40);
@@ -119,8 +120,9 @@ TEST(KeywordMapModel, ZonesBarsAndCountsByVerdict)
     EXPECT_EQ(zones, (std::vector<bool>{true, false, true, false, true}));
     EXPECT_EQ(model.inZone, 3);
     EXPECT_EQ(model.inTopTen, 1);
-    EXPECT_EQ(model.verdictCounts, (std::vector<std::pair<EStance, int>>{
-                                       {EStance::target, 1}, {EStance::push, 2}, {EStance::hard, 1}, {EStance::dead, 1}}));
+    EXPECT_EQ(model.verdictCounts,
+              (std::vector<std::pair<EStance, int>>{
+                  {EStance::target, 1}, {EStance::push, 2}, {EStance::hard, 1}, {EStance::dead, 1}}));
     EXPECT_EQ(model.points[2].label, "c · DE");
     EXPECT_EQ(model.points[2].barLabel, "DE 70");
     EXPECT_EQ(model.points[0].layer, MapLayer::main);
@@ -160,7 +162,7 @@ TEST(KeywordMapModel, TrailsKeepTheSixMostRecentEarlierDays)
         for (int d = 20; d <= 28; ++d)
             days.push_back({QStringLiteral("2026-02-%1").arg(d), double(d), d});
         days.push_back({QStringLiteral("2026-03-01"), std::nullopt, 5}); // no volume
-        days.push_back({QStringLiteral("2026-03-02"), 99.0, 99});          // the day the point shows
+        days.push_back({QStringLiteral("2026-03-02"), 99.0, 99}); // the day the point shows
         return days;
     });
     ASSERT_EQ(trails.size(), 1u);
