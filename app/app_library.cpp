@@ -5,6 +5,7 @@
 #include "app/sources/routing/source_service_rows.h"
 #include "app/keywords/history/keyword_history_services.h"
 #include "app/keywords/numbers/number_services.h"
+#include "app/keywords/ops/keyword_service_rows.h"
 #include "app/ui/root/root_view_factory.h"
 #include "app/ui/shell/shell_service_rows.h"
 #include "app/keywords/notices/scan_notices_registration.h"
@@ -20,6 +21,7 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addKeywordNumberRows(options.seeds);
     quorvel::addKeywordTableRows(options.seeds);
     quorvel::addKeywordHistoryRows(options.seeds);
+    quorvel::addKeywordServiceRows(options.seeds);
     quorvel::addAiRows(options.seeds);
     options.seeds.rootView = quorvel::makeRootViewFactory();
     quorvel::addScanNoticeRows(options.seeds);

@@ -173,6 +173,27 @@ QCoro::Task<ERephraseOutcome> KeywordsStore::rephraseKeyword(QString uid, QStrin
     co_return result.outcome;
 }
 
+QCoro::Task<void> KeywordsStore::writeKeywordMeanings(QHash<QString, QString> meaningsByUid, QString language)
+{
+    std::vector<SqlStatement> statements;
+    for (auto it = meaningsByUid.constBegin(); it != meaningsByUid.constEnd(); ++it)
+        statements.push_back({QStringLiteral("UPDATE \"d_b_keyword_items\" SET \"meaning\" = ?, \"meaning_lang\" = ? "
+                                             "WHERE \"uid\" = ?"),
+                              {it.value(), language, it.key()}});
+    auto writing = m_database.runBatch(std::move(statements));
+    co_await writing;
+}
+
+QCoro::Task<void> KeywordsStore::updateKeywordProofs(QHash<QString, EKeywordProof> proofsByUid)
+{
+    std::vector<SqlStatement> statements;
+    for (auto it = proofsByUid.constBegin(); it != proofsByUid.constEnd(); ++it)
+        statements.push_back({QStringLiteral("UPDATE \"d_b_keyword_items\" SET \"proof\" = ? WHERE \"uid\" = ?"),
+                              {enumName(it.value()), it.key()}});
+    auto writing = m_database.runBatch(std::move(statements));
+    co_await writing;
+}
+
 // ---- snapshots ----
 
 std::vector<DBSnapshotItem> latestSnapshotPerPhraseDay(const std::vector<DBSnapshotItem> &rows)

@@ -56,6 +56,13 @@ public:
     // before or after it; a unique-key refusal counts as taken.
     QCoro::Task<ERephraseOutcome> rephraseKeyword(QString uid, QString phrase);
 
+    // In one transaction, each keyword's meaning (by uid) and the language of the
+    // meanings; no other column changes, nothing is announced (the caller announces the
+    // batch). Nothing for an empty map.
+    QCoro::Task<void> writeKeywordMeanings(QHash<QString, QString> meaningsByUid, QString language);
+    // In one transaction, each keyword's proof (by uid) and nothing else.
+    QCoro::Task<void> updateKeywordProofs(QHash<QString, EKeywordProof> proofsByUid);
+
 signals:
     // `phrasesChanged` when the app's set of phrases changed (added, rephrased,
     // removed), clear for an edit of marks (star, hidden, note).

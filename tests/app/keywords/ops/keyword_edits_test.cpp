@@ -293,3 +293,31 @@ TEST(RephraseKeyword, AnAddFromAnotherConnectionLandsWhollyBeforeOrAfter)
     }
     EXPECT_EQ(pythonRows(f.path, "PRAGMA integrity_check")[0]["integrity_check"], "ok");
 }
+
+TEST(KeywordStoreWrites, MeaningsAndProofsChangeTheirColumnsOnlyInOneTransaction)
+{
+    KeywordOpsFixture f;
+    auto first = storedKeyword("k1", "app", "jp", "家計簿");
+    first.note = QStringLiteral("kept");
+    first.favorite = true;
+    f.seed({first, storedKeyword("k2", "app", "de", "haushaltsbuch"), storedKeyword("k3", "app", "us", "budget")});
+
+    await(f.keywords.writeKeywordMeanings({{"k1", "household budget"}, {"k2", ""}}, "en"));
+    EXPECT_EQ(f.log.count("BEGIN"), 1);
+    await(f.keywords.updateKeywordProofs({{"k1", EKeywordProof::confirmed}, {"k3", EKeywordProof::unconfirmed}}));
+    EXPECT_EQ(f.log.count("BEGIN"), 2);
+    await(f.keywords.writeKeywordMeanings({}, "en"));
+    EXPECT_EQ(f.log.count("BEGIN"), 2);
+    f.settle();
+    EXPECT_TRUE(f.changes.empty());
+
+    const auto rows = pythonRows(
+        f.path, "SELECT uid, phrase, meaning, meaning_lang, proof, note, favorite FROM d_b_keyword_items ORDER BY uid");
+    EXPECT_EQ(rows, nlohmann::json::parse(R"([
+        {"uid": "k1", "phrase": "家計簿", "meaning": "household budget", "meaning_lang": "en", "proof": "confirmed",
+         "note": "kept", "favorite": 1},
+        {"uid": "k2", "phrase": "haushaltsbuch", "meaning": "", "meaning_lang": "en", "proof": "unchecked",
+         "note": "", "favorite": 0},
+        {"uid": "k3", "phrase": "budget", "meaning": null, "meaning_lang": null, "proof": "unconfirmed",
+         "note": "", "favorite": 0}])"));
+}

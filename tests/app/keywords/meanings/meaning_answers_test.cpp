@@ -1,0 +1,143 @@
+#include "app/keywords/meanings/meaning_answers.h"
+#include "app/keywords/meanings/meaning_prompts.h"
+#include "app/sources/markets/market_tables.h"
+#include "tests/app/keywords/meanings/schema_peers.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+namespace {
+
+using Json = nlohmann::json;
+
+std::string manyMeanings(int count)
+{
+    Json items = Json::array();
+    for (int i = 0; i < count; ++i)
+        items.push_back({{"phrase", "phrase " + std::to_string(i)}, {"meaning", "meaning " + std::to_string(i)}});
+    return Json{{"meanings", items}}.dump();
+}
+
+} // namespace
+
+TEST(MeaningAnswers, MeaningsKeepWhatIsValidAndAgreeWithTheSchema)
+{
+    const QStringList asked = {"家計簿 アプリ", "haushaltsbuch", "phrase 0", "phrase 9999"};
+    const QString longMeaning(161, QLatin1Char('m'));
+    struct Case
+    {
+        const char *name;
+        std::string reply;
+        std::vector<std::pair<QString, QString>> kept;
+    };
+    const std::vector<Case> cases = {
+        {"clean",
+         R"({"meanings":[{"phrase":"家計簿 アプリ","meaning":"household  budget app"},)"
+         R"({"phrase":" Haushaltsbuch ","meaning":"budget book"}]})",
+         {{"家計簿 アプリ", "household budget app"}, {"haushaltsbuch", "budget book"}}},
+        {"a phrase not asked and an empty meaning",
+         R"({"meanings":[{"phrase":"other","meaning":"x"},{"phrase":"haushaltsbuch","meaning":"  "}]})",
+         {}},
+        {"a meaning of 161 characters",
+         R"({"meanings":[{"phrase":"haushaltsbuch","meaning":")" + longMeaning.toStdString() + R"("}]})",
+         {}},
+        {"an extra key on an item keeps the item",
+         R"({"meanings":[{"phrase":"haushaltsbuch","meaning":"budget book","why":"x"}]})",
+         {{"haushaltsbuch", "budget book"}}},
+        {"an extra key at the top",
+         R"({"meanings":[{"phrase":"haushaltsbuch","meaning":"b"}],"note":"x"})",
+         {{"haushaltsbuch", "b"}}},
+        {"a meaning of the wrong type beside a good one",
+         R"({"meanings":[{"phrase":"家計簿 アプリ","meaning":5},{"phrase":"haushaltsbuch","meaning":"b"}]})",
+         {{"haushaltsbuch", "b"}}},
+        {"an item that is no object",
+         R"({"meanings":["haushaltsbuch",{"phrase":"haushaltsbuch","meaning":"b"}]})",
+         {{"haushaltsbuch", "b"}}},
+        {"the same phrase twice keeps the first",
+         R"({"meanings":[{"phrase":"haushaltsbuch","meaning":"a"},{"phrase":"HAUSHALTSBUCH","meaning":"b"}]})",
+         {{"haushaltsbuch", "a"}}},
+        {"not a list", R"({"meanings":{"phrase":"haushaltsbuch"}})", {}},
+        {"a list at the top", R"([{"phrase":"haushaltsbuch","meaning":"b"}])", {}},
+        {"ten thousand items", manyMeanings(10000), {{"phrase 0", "meaning 0"}, {"phrase 9999", "meaning 9999"}}},
+        {"no JSON", "the meanings are: budget", {}},
+    };
+    std::vector<Json> samples;
+    std::vector<bool> ours;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto answer = readMeaningsAnswer(QByteArray::fromStdString(c.reply), asked);
+        EXPECT_EQ(answer.meanings, c.kept);
+        const Json parsed = Json::parse(c.reply, nullptr, false);
+        if (parsed.is_discarded()) {
+            EXPECT_FALSE(answer.wellFormed);
+            continue;
+        }
+        samples.push_back(parsed);
+        ours.push_back(answer.wellFormed);
+    }
+    const auto schema = buildMeaningsPrompt("English", {}).schema;
+    const auto ajv = ajvVerdicts(schema, samples);
+    const auto python = pythonVerdicts(schema, samples);
+    ASSERT_TRUE(ajv.compiled) << ajv.error;
+    ASSERT_TRUE(python.compiled) << python.error;
+    EXPECT_EQ(ajv.verdicts, ours);
+    EXPECT_EQ(python.verdicts, ours);
+    // The clean ones pass and the broken ones fail: the samples test both sides.
+    EXPECT_EQ(std::count(ours.begin(), ours.end(), true), 5);
+}
+
+TEST(MeaningAnswers, AdaptedVariantsKeepWhatIsValidAndAgreeWithTheSchema)
+{
+    const std::string word61(61, 'w');
+    struct Case
+    {
+        const char *name;
+        std::string reply;
+        std::vector<AdaptedEntry> kept;
+    };
+    const std::vector<Case> cases = {
+        {"clean",
+         R"({"keywords":[{"source":"budget app","variants":[{"phrase":" Haushalts  Buch ","meaning":"budget book"},)"
+         R"({"phrase":"finanzen app","meaning":"  finance app "}]}]})",
+         {{"budget app", {{"haushalts buch", "budget book"}, {"finanzen app", "finance app"}}}}},
+        {"no variants adds nothing", R"({"keywords":[{"source":"budget app","variants":[]}]})", {}},
+        {"a phrase of 101 characters and a blank one are dropped, an empty meaning is none",
+         R"({"keywords":[{"source":"s","variants":[{"phrase":")" + std::string(101, 'x') +
+             R"(","meaning":"m"},{"phrase":" ","meaning":"m"},{"phrase":"ok","meaning":""}]}]})",
+         {{"s", {{"ok", std::nullopt}}}}},
+        {"a word of 61 characters is a phrase like another",
+         R"({"keywords":[{"source":"s","variants":[{"phrase":")" + word61 + R"(","meaning":"m"}]}]})",
+         {{"s", {{QString::fromStdString(word61), "m"}}}}},
+        {"a variant without a meaning",
+         R"({"keywords":[{"source":"s","variants":[{"phrase":"ok"}]}]})",
+         {{"s", {{"ok", std::nullopt}}}}},
+        {"an entry whose source is no text",
+         R"({"keywords":[{"source":7,"variants":[{"phrase":"a","meaning":"m"}]},)"
+         R"({"source":"s","variants":[{"phrase":"b","meaning":"m"}]}]})",
+         {{"s", {{"b", "m"}}}}},
+        {"an extra key on an entry",
+         R"({"keywords":[{"source":"s","variants":[{"phrase":"b","meaning":"m"}],"x":1}]})",
+         {{"s", {{"b", "m"}}}}},
+        {"wrong top key", R"({"variants":[]})", {}},
+    };
+    std::vector<Json> samples;
+    std::vector<bool> ours;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto answer = readAdaptedAnswer(QByteArray::fromStdString(c.reply));
+        EXPECT_EQ(answer.entries, c.kept);
+        samples.push_back(Json::parse(c.reply));
+        ours.push_back(answer.wellFormed);
+    }
+    TrackedApp app;
+    const auto schema = buildAdaptedPrompt(app, *marketByCode("us"), "English", {}, *marketByCode("de")).schema;
+    const auto ajv = ajvVerdicts(schema, samples);
+    const auto python = pythonVerdicts(schema, samples);
+    ASSERT_TRUE(ajv.compiled) << ajv.error;
+    ASSERT_TRUE(python.compiled) << python.error;
+    EXPECT_EQ(ajv.verdicts, ours);
+    EXPECT_EQ(python.verdicts, ours);
+    EXPECT_EQ(std::count(ours.begin(), ours.end(), true), 4);
+}
