@@ -93,21 +93,24 @@ void addShellRows(ServiceSeeds &seeds)
 
     auto apps = [](Container &c) -> AppsRepository & { return c.resolve<AppsRepository>(); };
     auto folders = [](Container &c) -> FoldersRepository & { return c.resolve<FoldersRepository>(); };
-    factoryRow<AllTrackedAppsUseCase>(seeds, allAppsRow, [apps](Container &c) { return AllTrackedAppsUseCase{apps(c)}; });
+    factoryRow<AllTrackedAppsUseCase>(seeds, allAppsRow,
+                                      [apps](Container &c) { return AllTrackedAppsUseCase{apps(c)}; });
     factoryRow<FindAppByIdUseCase>(seeds, findAppRow, [apps](Container &c) { return FindAppByIdUseCase{apps(c)}; });
     factoryRow<AppsChangeStreamUseCase>(seeds, appsStreamRow,
                                         [apps](Container &c) { return AppsChangeStreamUseCase{apps(c)}; });
     factoryRow<AppsStoreQueryUseCase>(seeds, appsQueryRow,
                                       [apps](Container &c) { return AppsStoreQueryUseCase{apps(c)}; });
     factoryRow<UpdateAppUseCase>(seeds, updateAppRow, [apps](Container &c) { return UpdateAppUseCase{apps(c)}; });
-    factoryRow<SaveAppOrderUseCase>(seeds, saveAppOrderRow, [apps](Container &c) { return SaveAppOrderUseCase{apps(c)}; });
+    factoryRow<SaveAppOrderUseCase>(seeds, saveAppOrderRow,
+                                    [apps](Container &c) { return SaveAppOrderUseCase{apps(c)}; });
     factoryRow<LoadFoldersUseCase>(seeds, loadFoldersRow,
                                    [folders](Container &c) { return LoadFoldersUseCase{folders(c)}; });
     factoryRow<FoldersChangeStreamUseCase>(seeds, foldersStreamRow,
                                            [folders](Container &c) { return FoldersChangeStreamUseCase{folders(c)}; });
     factoryRow<CreateFolderUseCase>(seeds, createFolderRow,
                                     [folders](Container &c) { return CreateFolderUseCase{folders(c)}; });
-    factoryRow<SaveFolderUseCase>(seeds, saveFolderRow, [folders](Container &c) { return SaveFolderUseCase{folders(c)}; });
+    factoryRow<SaveFolderUseCase>(seeds, saveFolderRow,
+                                  [folders](Container &c) { return SaveFolderUseCase{folders(c)}; });
     factoryRow<SaveFoldersUseCase>(seeds, saveFoldersRow,
                                    [folders](Container &c) { return SaveFoldersUseCase{folders(c)}; });
     factoryRow<DeleteAppUseCase>(seeds, deleteAppRow, [apps](Container &c) {
@@ -122,8 +125,9 @@ void addShellRows(ServiceSeeds &seeds)
             };
         return DeleteAppUseCase{apps(c), std::move(stopTasks)};
     });
-    factoryRow<RemoveFolderUseCase>(seeds, removeFolderRow,
-                                    [apps, folders](Container &c) { return RemoveFolderUseCase{folders(c), apps(c)}; });
+    factoryRow<RemoveFolderUseCase>(seeds, removeFolderRow, [apps, folders](Container &c) {
+        return RemoveFolderUseCase{folders(c), apps(c)};
+    });
 
     // Made anew for each frame, which disposes it with itself.
     seeds.areaRows[shellControllerRow] = [](Container &c) {

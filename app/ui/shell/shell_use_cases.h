@@ -52,7 +52,10 @@ struct UpdateAppUseCase
 struct SaveAppOrderUseCase
 {
     AppsRepository &apps;
-    QCoro::Task<void> operator()(std::vector<TrackedApp> changed) const { return apps.saveAppOrder(std::move(changed)); }
+    QCoro::Task<void> operator()(std::vector<TrackedApp> changed) const
+    {
+        return apps.saveAppOrder(std::move(changed));
+    }
 };
 
 struct DeleteAppUseCase
@@ -71,8 +74,7 @@ struct LoadFoldersUseCase
 struct FoldersChangeStreamUseCase
 {
     FoldersRepository &folders;
-    QMetaObject::Connection operator()(QObject *context,
-                                       std::function<void(const FolderChangeEvent &)> onChange) const
+    QMetaObject::Connection operator()(QObject *context, std::function<void(const FolderChangeEvent &)> onChange) const
     {
         return QObject::connect(&folders, &FoldersRepository::changed, context, std::move(onChange));
     }
@@ -88,7 +90,10 @@ struct CreateFolderUseCase
 struct SaveFolderUseCase
 {
     FoldersRepository &folders;
-    QCoro::Task<void> operator()(FolderRecord folder) const { return folders.saveFolderInRepository(std::move(folder)); }
+    QCoro::Task<void> operator()(FolderRecord folder) const
+    {
+        return folders.saveFolderInRepository(std::move(folder));
+    }
 };
 
 // The order of each folder.

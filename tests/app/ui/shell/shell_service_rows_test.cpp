@@ -42,8 +42,8 @@ TEST(ShellServiceRows, EachRowIsFilledAtItsPlace)
 {
     ServiceSeeds seeds;
     addShellRows(seeds);
-    const int rows[] = {18, 26, 28, 32, 34, 35, 101, 173, 174, 175, 176, 177, 178,
-                        185, 186, 187, 188, 189, 204, 240, 294, 303};
+    const int rows[] = {18,  26,  28,  32,  34,  35,  101, 173, 174, 175, 176,
+                        177, 178, 185, 186, 187, 188, 189, 204, 240, 294, 303};
     EXPECT_EQ(seeds.areaRows.size(), std::size(rows));
     for (const int row : rows) {
         EXPECT_TRUE(seeds.areaRows.contains(row)) << row;
