@@ -10,6 +10,7 @@
 #include "app/keywords/notices/tray_menu_controller.h"
 #include "app/sources/markets/market_tables.h"
 #include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
 
 #include <QCoroTimer>
 
@@ -62,6 +63,17 @@ ScreenContext contextOfApp(const std::vector<TrackedApp> &apps, const std::optio
 }
 
 } // namespace
+
+std::vector<EStore> storesWithSources(const SourceRouteTable &routes)
+{
+    std::vector<EStore> stores;
+    for (const EStore store : {EStore::appStore, EStore::googlePlay, EStore::ruStore}) {
+        const auto found = routes.find(store);
+        if (found != routes.end() && !found->second.empty())
+            stores.push_back(store);
+    }
+    return stores;
+}
 
 void saveOpenAppPreference(PreferencesAccess &preferences, const std::optional<QString> &id)
 {
@@ -318,6 +330,14 @@ void ShellController::setSidebarWidth(std::optional<double> width)
         else
             m_services.preferences->remove(sidebarWidthKey);
     });
+}
+
+void ShellController::warnCardUnread(const TrackedApp &app, const std::optional<QString> &cause)
+{
+    if (!cause || !m_services.notices || isDisposed())
+        return;
+    m_services.notices->showErrorNotice(
+        texts::currentTranslations().apps().cardUnread({.name = app.name, .error = *cause}), true);
 }
 
 void ShellController::showTaskNotice(const TaskRecord &task)

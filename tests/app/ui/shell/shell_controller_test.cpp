@@ -382,3 +382,26 @@ TEST(ShellController, DisposingStopsTheReloads)
     EXPECT_EQ(f.folderReads(), reads);
     EXPECT_FALSE(shell.reloadPending());
 }
+
+TEST(ShellController, StoresWithSourcesAndTheUnreadCardNotice)
+{
+    SourceRouteTable routes;
+    routes[EStore::ruStore][DataKind::results] = {QStringLiteral("m"), QStringLiteral("2026-01-01")};
+    routes[EStore::appStore] = {};
+    routes[EStore::googlePlay][DataKind::cards] = {QStringLiteral("m"), QStringLiteral("2026-01-01")};
+    EXPECT_EQ(storesWithSources(routes), (std::vector<EStore>{EStore::googlePlay, EStore::ruStore}));
+    EXPECT_TRUE(storesWithSources({}).empty());
+
+    Fixture f;
+    auto &shell = f.start();
+    ASSERT_TRUE(f.loaded());
+    shell.warnCardUnread(appAt("a", 0), std::nullopt);
+    EXPECT_TRUE(f.shown.empty());
+    shell.warnCardUnread(appAt("a", 0), QStringLiteral("the store did not answer"));
+    ASSERT_EQ(f.shown.size(), 1u);
+    EXPECT_EQ(f.shown[0],
+              (Notice{NoticeKind::error,
+                      QStringLiteral("\u201cApp a\u201d is kept without its developer and genre: its card could not be "
+                                     "read \u2014 the store did not answer"),
+                      NoticeLength::longTime}));
+}

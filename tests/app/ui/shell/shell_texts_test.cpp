@@ -11,8 +11,8 @@ TEST(ShellTexts, TheDeleteFolderQuestionNamesAllThreeGroups)
 {
     const auto ru = texts::makeTranslationTable(texts::AppLocale::ru);
     ASSERT_TRUE(ru);
-    for (const texts::Translations *table : {&texts::TranslationSettings::instance().englishTable(),
-                                             static_cast<const texts::Translations *>(ru.get())}) {
+    for (const texts::Translations *table :
+         {&texts::TranslationSettings::instance().englishTable(), static_cast<const texts::Translations *>(ru.get())}) {
         const auto &shell = table->shell();
         const QString body = shell.deleteFolderBody();
         for (const QString &group : {shell.myApps(), shell.competitors(), shell.ideas()})
