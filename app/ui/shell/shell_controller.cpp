@@ -1,5 +1,6 @@
 #include "app/ui/shell/shell_controller.h"
 
+#include "app/ai/clients/ai_gateway.h"
 #include "app/core/db/apps_repository.h"
 #include "app/core/db/folders_repository.h"
 #include "app/core/prefs/preferences_access.h"
@@ -105,6 +106,11 @@ ShellController::ShellController(ShellServices services, QObject *parent) : QObj
             connect(queue, &TaskQueue::taskEnded, this, [this](const TaskRecord &task) { showTaskNotice(task); }));
         tasks.set(queue->currentTaskList());
     }
+    if (AiGateway *gateway = m_services.aiGateway)
+        m_registry.add(connect(gateway, &AiGateway::notice, this, [this](const QString &text) {
+            if (m_services.notices)
+                m_services.notices->showNotice(text, true);
+        }));
     if (m_services.pendingOpenRequest)
         m_registry.add(
             watchSharedValue(m_services.pendingOpenRequest->focus(), [this](const auto &) { openPendingApp(); }));

@@ -21,6 +21,7 @@
 
 namespace quorvel {
 
+class AiGateway;
 class AppsRepository;
 class FoldersRepository;
 class KeywordFocusHolder;
@@ -42,6 +43,9 @@ struct ShellServices
     KeywordFocusHolder *pendingOpenRequest = nullptr;
     ScreenContextHolder *screenContext = nullptr;
     NoticeService *notices = nullptr;
+    // Its messages about the AI connections show as long notices; none when the AI
+    // layer is not there.
+    AiGateway *aiGateway = nullptr;
 };
 
 // The state of the main window's frame: the apps and folders the sidebar lists, the

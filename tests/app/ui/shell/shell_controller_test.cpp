@@ -1,3 +1,4 @@
+#include "app/ai/clients/ai_gateway.h"
 #include "app/core/db/folders_repository.h"
 #include "app/core/prefs/preferences_access.h"
 #include "app/core/services/core_holders.h"
@@ -404,4 +405,23 @@ TEST(ShellController, StoresWithSourcesAndTheUnreadCardNotice)
                       QStringLiteral("\u201cApp a\u201d is kept without its developer and genre: its card could not be "
                                      "read \u2014 the store did not answer"),
                       NoticeLength::longTime}));
+}
+
+TEST(ShellController, TheAiGatewaysMessagesShowAsLongNotices)
+{
+    Fixture f;
+    AiGateway gateway([] { return AppSettings(); }, nullptr);
+    f.store = std::make_shared<PreferenceStore>(PreferenceStore::load(f.prefsPath));
+    f.preferences = std::make_shared<PreferencesAccess>(f.store);
+    ShellServices services{&f.apps, &f.folders, &f.queue, f.preferences.get(), &f.pending, &f.screen, &f.notices};
+    services.aiGateway = &gateway;
+    f.shell = std::make_unique<ShellController>(services);
+    ASSERT_TRUE(f.loaded());
+    emit gateway.notice(QStringLiteral("The AI answered without its tools"));
+    ASSERT_EQ(f.shown.size(), 1u);
+    EXPECT_EQ(f.shown[0],
+              (Notice{NoticeKind::plain, QStringLiteral("The AI answered without its tools"), NoticeLength::longTime}));
+    f.shell->dispose();
+    emit gateway.notice(QStringLiteral("after"));
+    EXPECT_EQ(f.shown.size(), 1u);
 }
