@@ -425,3 +425,28 @@ TEST(ShellController, TheAiGatewaysMessagesShowAsLongNotices)
     emit gateway.notice(QStringLiteral("after"));
     EXPECT_EQ(f.shown.size(), 1u);
 }
+
+TEST(ShellController, AFolderDroppedAboveAnotherIsStoredInItsNewPlace)
+{
+    Fixture f;
+    std::vector<FolderRecord> made;
+    for (const char *name : {"A", "B", "C"})
+        made.push_back(await(f.folders.createFolder(QString::fromLatin1(name))));
+    auto &shell = f.start();
+    ASSERT_TRUE(f.loaded());
+    auto dropping = shell.dropChangesOnRow(SidebarItem{made[2]}, FolderRow{made[0], 0}, false);
+    // Shown at once.
+    EXPECT_EQ(appTreeOf(shell.sidebarState()).folders.front().id, made[2].id);
+    await(std::move(dropping));
+    RawDatabase raw(f.dbPath);
+    EXPECT_EQ(raw.column(QStringLiteral("SELECT name FROM d_b_folder_items ORDER BY \"order\"")),
+              (QStringList{"C", "A", "B"}));
+    ASSERT_TRUE(f.loaded());
+    EXPECT_TRUE(f.shown.empty());
+    // Onto its own place: nothing to write.
+    const auto before = raw.column(QStringLiteral("SELECT name || \"order\" FROM d_b_folder_items ORDER BY name"));
+    auto again = shell.dropChangesOnRow(SidebarItem{appTreeOf(shell.sidebarState()).folders.front()},
+                                        FolderRow{appTreeOf(shell.sidebarState()).folders.front(), 0}, true);
+    await(std::move(again));
+    EXPECT_EQ(raw.column(QStringLiteral("SELECT name || \"order\" FROM d_b_folder_items ORDER BY name")), before);
+}
