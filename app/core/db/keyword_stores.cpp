@@ -553,6 +553,15 @@ QCoro::Task<void> ListingsStore::saveListing(StoreListing listing)
     emit listingSaved(listing);
 }
 
+QCoro::Task<std::vector<DBListingItem>> ListingsStore::selectAppListingRows(QString appId)
+{
+    auto reading = m_database.run([appId](SqliteSession &s) {
+        return s.selectRows<DBListingItem>(columnEquals(QStringLiteral("app_id"), appId),
+                                           QStringLiteral("\"listing\" ASC"));
+    });
+    co_return co_await reading;
+}
+
 // ---- numbers ----
 
 NumbersStore::NumbersStore(LocalDatabase &database, QObject *parent) : QObject(parent), m_database(database) {}

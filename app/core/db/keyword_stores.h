@@ -182,6 +182,8 @@ public:
     QCoro::Task<std::optional<StoreListing>> findListingForMarket(QString appId, QString marketCode);
     // Inserts or replaces the listing's row, then announces the listing.
     QCoro::Task<void> saveListing(StoreListing listing);
+    // Every stored listing row of the app, one per listing language.
+    QCoro::Task<std::vector<DBListingItem>> selectAppListingRows(QString appId);
 
 signals:
     void listingSaved(const quorvel::StoreListing &listing);

@@ -24,6 +24,17 @@ QCoro::Task<std::chrono::microseconds> ModulePacer::waitForSlot(std::optional<Da
     co_return std::chrono::microseconds(slot - now);
 }
 
+std::chrono::microseconds ModulePacer::timeUntilNextRequest(std::optional<DataKind> kind) const
+{
+    const bool ownSchedule = kind && m_pauses.apart.contains(*kind);
+    qint64 nextFree = m_nextFree;
+    if (ownSchedule) {
+        const auto found = m_nextFreeByKind.find(*kind);
+        nextFree = found == m_nextFreeByKind.end() ? 0 : found->second;
+    }
+    return std::chrono::microseconds(std::max<qint64>(0, nextFree - waitClock().nowMicros()));
+}
+
 void ModulePacer::slowDown()
 {
     const qint64 now = waitClock().nowMicros();

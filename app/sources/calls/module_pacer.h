@@ -27,6 +27,8 @@ public:
     // Books the call's slot at once, then waits for it on the wait clock.
     // Gives the time waited; throws SourceStopped when the stop comes first.
     QCoro::Task<std::chrono::microseconds> waitForSlot(std::optional<DataKind> kind, StopSignalPtr stop = nullptr);
+    // How long a call of the kind would wait now for its slot: zero when it is free.
+    std::chrono::microseconds timeUntilNextRequest(std::optional<DataKind> kind) const;
     void slowDown();
     void speedUp();
     std::chrono::microseconds scaledPause(std::chrono::microseconds pause) const;

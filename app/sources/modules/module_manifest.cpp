@@ -385,6 +385,14 @@ double scaleAxisValue(const NumberScale &scale, double value)
     return scale.logarithmic ? std::log10(std::max(value, 1.0)) : value;
 }
 
+const ManifestSetting *findModuleSetting(const ModuleManifest &manifest, const QString &key)
+{
+    for (const ManifestSetting &setting : manifest.settings)
+        if (setting.key == key)
+            return &setting;
+    return nullptr;
+}
+
 ModuleSetting toStoredSetting(const ManifestSetting &setting)
 {
     ModuleSetting stored;

@@ -148,5 +148,7 @@ bool isUsableScale(const NumberScale &scale);
 double scaleAxisValue(const NumberScale &scale, double value);
 // The record the settings store keeps of a declared setting.
 ModuleSetting toStoredSetting(const ManifestSetting &setting);
+// The first of the manifest's settings with the key, or null.
+const ManifestSetting *findModuleSetting(const ModuleManifest &manifest, const QString &key);
 
 } // namespace quorvel

@@ -14,14 +14,21 @@ ModuleSource::ModuleSource(QString id, QString title, std::shared_ptr<const Modu
 {}
 
 ModulePauses ModuleSource::operationPause(const ModuleMode &mode, const ModuleSettingsMap &plain,
-                                          const ModuleManifest &)
+                                          const ModuleManifest &manifest)
 {
-    if (mode.choiceSettingKey) {
-        if (const auto *value = plain.find(*mode.choiceSettingKey); value && std::holds_alternative<QString>(*value)) {
-            auto found = mode.pausesByChoice.find(std::get<QString>(*value));
-            if (found != mode.pausesByChoice.end())
-                return found->second;
-        }
+    if (!mode.choiceSettingKey)
+        return mode.pauses;
+    // The user's choice, else the setting's default: a user who never opened the
+    // module's settings is on its default plan.
+    std::optional<ModuleSettingValue> value;
+    if (const auto *chosen = plain.find(*mode.choiceSettingKey))
+        value = *chosen;
+    else if (const ManifestSetting *setting = findModuleSetting(manifest, *mode.choiceSettingKey))
+        value = setting->defaultValue;
+    if (value && std::holds_alternative<QString>(*value)) {
+        const auto found = mode.pausesByChoice.find(std::get<QString>(*value));
+        if (found != mode.pausesByChoice.end())
+            return found->second;
     }
     return mode.pauses;
 }

@@ -1,5 +1,6 @@
 #include "app/ui/shell/shell_service_rows.h"
 
+#include "app/ai/clients/ai_gateway.h"
 #include "app/core/controllers/chat_controller.h"
 #include "app/core/db/local_database.h"
 #include "app/core/lifecycle/error_notice.h"
@@ -67,6 +68,7 @@ ShellServices shellServicesOf(Container &c)
     services.pendingOpenRequest = &c.resolve<KeywordFocusHolder>();
     services.screenContext = &c.resolve<ScreenContextHolder>();
     services.notices = &c.resolve<NoticeService>();
+    services.aiGateway = c.find<AiGateway>();
     return services;
 }
 

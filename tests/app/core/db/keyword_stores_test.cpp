@@ -195,6 +195,25 @@ TEST(ListingsStore, MarketsSharingALocaleShareOneListing)
     setMarketLanguageLookup({});
 }
 
+TEST(ListingsStore, TheRowsOfOneApp)
+{
+    setMarketLanguageLookup([](const QString &code) -> std::optional<QString> {
+        return code == "de" ? QStringLiteral("de-DE") : QStringLiteral("en-US");
+    });
+    Fixture f;
+    await(f.listings.saveListing({"app", "us", "Name", "Sub", "a,b", std::nullopt, "About", std::nullopt}));
+    await(f.listings.saveListing({"app", "de", "Name DE", "", "", std::nullopt, "", std::nullopt}));
+    await(f.listings.saveListing({"other", "us", "Other", "", "", std::nullopt, "", std::nullopt}));
+    const auto rows = await(f.listings.selectAppListingRows("app"));
+    ASSERT_EQ(rows.size(), 2u);
+    for (const auto &row : rows)
+        EXPECT_EQ(row.appId, "app");
+    EXPECT_TRUE(await(f.listings.selectAppListingRows("nobody")).empty());
+    // An id that looks like a pattern matches only itself.
+    EXPECT_TRUE(await(f.listings.selectAppListingRows("%")).empty());
+    setMarketLanguageLookup({});
+}
+
 TEST(ListingsStore, ASavedListingIsStoredWholeSoClearedValuesStayCleared)
 {
     setMarketLanguageLookup([](const QString &) -> std::optional<QString> { return QStringLiteral("en-US"); });

@@ -47,6 +47,24 @@ protected:
     std::shared_ptr<WaitClock> m_previous;
 };
 
+TEST_F(Pacing, TheWaitBeforeTheNextRequest)
+{
+    ModulePacer pacer(ModulePauses{microseconds(2'000'000), {{DataKind::cards, microseconds(500'000)}}});
+    EXPECT_EQ(pacer.timeUntilNextRequest(DataKind::results), 0us);
+    std::vector<qint64> started;
+    ask(pacer, DataKind::results, started);
+    EXPECT_EQ(pacer.timeUntilNextRequest(DataKind::results), 2s);
+    EXPECT_EQ(pacer.timeUntilNextRequest(std::nullopt), 2s);
+    // Cards keep their own schedule.
+    EXPECT_EQ(pacer.timeUntilNextRequest(DataKind::cards), 0us);
+    ask(pacer, DataKind::cards, started);
+    EXPECT_EQ(pacer.timeUntilNextRequest(DataKind::cards), 500ms);
+    advanceTo(m_clock->nowMicros() + 1'500'000);
+    EXPECT_EQ(pacer.timeUntilNextRequest(DataKind::results), 500ms);
+    // A time already past gives zero.
+    EXPECT_EQ(pacer.timeUntilNextRequest(DataKind::cards), 0us);
+}
+
 TEST_F(Pacing, CallsQueueOnePauseApartInAskingOrder)
 {
     ModulePauses pauses{microseconds(2'000'000), {{DataKind::cards, microseconds(500'000)}}};
