@@ -48,7 +48,8 @@ QString listingSpotHint(EListingSpot spot, const QString &marketCode)
     case EListingSpot::name:
         return spots.dotWhole({store == EStore::googlePlay ? texts.fields().title() : texts.fields().name()});
     case EListingSpot::subtitle:
-        return spots.dotWhole({store == EStore::appStore ? texts.fields().subtitle() : texts.fields().shortDescription()});
+        return spots.dotWhole(
+            {store == EStore::appStore ? texts.fields().subtitle() : texts.fields().shortDescription()});
     case EListingSpot::field:
         return store == EStore::appStore ? spots.dotKeywordField() : spots.dotDescription();
     case EListingSpot::spread:
@@ -81,14 +82,19 @@ KeywordTableLine::KeywordTableLine(const KeywordTableContext &context, QWidget *
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     if (m_context.options->pickingColumn)
-        m_pick = new PickBox(false, [this] { pickBoxTapped(); }, this);
-    m_star = new FavoriteStar(false, [this] {
-        std::vector<DBKeywordItem> keywords;
-        for (const KeywordRow &row : rows())
-            keywords.push_back(row.keyword);
-        m_context.host->toggleStarred(keywords);
-    }, this);
-    m_copy = new PhraseCopyButton(false, [this] { m_context.host->copyPhrases(rows()); }, this);
+        m_pick = new PickBox(
+            false, [this] { pickBoxTapped(); }, this);
+    m_star = new FavoriteStar(
+        false,
+        [this] {
+            std::vector<DBKeywordItem> keywords;
+            for (const KeywordRow &row : rows())
+                keywords.push_back(row.keyword);
+            m_context.host->toggleStarred(keywords);
+        },
+        this);
+    m_copy = new PhraseCopyButton(
+        false, [this] { m_context.host->copyPhrases(rows()); }, this);
     if (!m_context.idea) {
         // Carries the dot's hint; clicks go on to the line.
         m_dot = new QWidget(this);
@@ -162,7 +168,8 @@ void KeywordTableLine::bind(const KeywordTableEntry &entry)
     if (m_entry.group && !m_entry.row)
         m_star->setHintText(FavoriteStar::hintOf(starState()));
     if (m_dot) {
-        const QString market = m_entry.row ? m_entry.row->keyword.marketCode : m_entry.group->rows.front().keyword.marketCode;
+        const QString market =
+            m_entry.row ? m_entry.row->keyword.marketCode : m_entry.group->rows.front().keyword.marketCode;
         m_dotHint->setText(listingSpotHint(spot(), market));
     }
     refresh();
@@ -208,7 +215,8 @@ bool KeywordTableLine::isFilled() const
 {
     if (m_entry.row) {
         const auto selected = m_context.host->selectedRowKey();
-        return (selected && *selected == m_entry.row->keyword.uid) || m_context.host->isPicked(m_entry.row->keyword.uid);
+        return (selected && *selected == m_entry.row->keyword.uid) ||
+            m_context.host->isPicked(m_entry.row->keyword.uid);
     }
     return pickState() == std::optional<bool>(true);
 }
@@ -296,7 +304,8 @@ void KeywordTableLine::layOut()
     const double textLeft = phraseLeft() + (m_context.idea ? 0 : dotBox + dotGap);
     const LogicalFont font(phraseSize, 500);
     const bool brand = m_entry.row ? m_entry.row->keyword.brand : (m_entry.group && m_entry.group->brand);
-    const double tagWidth = brand ? tagGap + font.horizontalAdvance(texts::currentTranslations().keywords().brand(), this) : 0;
+    const double tagWidth =
+        brand ? tagGap + font.horizontalAdvance(texts::currentTranslations().keywords().brand(), this) : 0;
     const double room = right - textLeft - copyGap - PhraseCopyButton::side - tagWidth - 4;
     const double textWidth = std::min(font.horizontalAdvance(phrase(), this), std::max(0.0, room));
     const int copyX = int(std::ceil(textLeft + textWidth + tagWidth + copyGap));
@@ -322,7 +331,9 @@ void KeywordTableLine::paintEvent(QPaintEvent *)
     const bool groupLine = m_entry.group && !m_entry.row;
     if (groupLine) {
         const double x = (m_pick ? PickBox::side : 0) + starWidth + (arrowWidth - 16) / 2.0;
-        paintIcon(painter, m_context.options->openGroups.contains(m_entry.group->key) ? AppIcon::dropDown : AppIcon::chevronRight,
+        paintIcon(painter,
+                  m_context.options->openGroups.contains(m_entry.group->key) ? AppIcon::dropDown
+                                                                             : AppIcon::chevronRight,
                   QRectF(x, (lineHeight - 16) / 2.0, 16, 16), paletteTextSecondary(this));
     }
 

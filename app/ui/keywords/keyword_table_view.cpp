@@ -153,7 +153,8 @@ KeywordTableView::KeywordTableView(KeywordTableHost *host, std::vector<KeywordRo
     headerRow->setContentsMargins(0, 0, 0, 0);
     headerRow->setSpacing(0);
     if (m_options.pickingColumn) {
-        m_pickAll = new PickBox(pickAllState(), [this] { m_host->togglePickAll(); }, header);
+        m_pickAll = new PickBox(
+            pickAllState(), [this] { m_host->togglePickAll(); }, header);
         m_pickAll->setHintText(texts.keywords().pickAll());
         headerRow->addWidget(m_pickAll);
     }

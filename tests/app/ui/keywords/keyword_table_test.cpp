@@ -38,9 +38,10 @@ std::vector<KeywordTableGroup> threeGroups()
     return {
         groupOf("solo", {keywordRow("s1", "solo", "us")}),
         groupOf("pair", {keywordRow("p1", "pair", "us", true), keywordRow("p2", "pair", "jp")}),
-        groupOf("five", {keywordRow("f1", "five", "us", true), keywordRow("f2", "five", "jp", true),
-                         keywordRow("f3", "five", "de", true), keywordRow("f4", "five", "fr", true),
-                         keywordRow("f5", "five", "ru", true)}),
+        groupOf("five",
+                {keywordRow("f1", "five", "us", true), keywordRow("f2", "five", "jp", true),
+                 keywordRow("f3", "five", "de", true), keywordRow("f4", "five", "fr", true),
+                 keywordRow("f5", "five", "ru", true)}),
     };
 }
 
@@ -82,10 +83,15 @@ TEST(KeywordTableEntries, GroupsOfOneOpenAndClosedAndTheShownOrder)
         QStringList order;
     };
     const Case cases[] = {
-        {false, {}, {"r s1", "r p1", "r p2", "r f1", "r f2", "r f3", "r f4", "r f5"},
+        {false,
+         {},
+         {"r s1", "r p1", "r p2", "r f1", "r f2", "r f3", "r f4", "r f5"},
          {"s1", "p1", "p2", "f1", "f2", "f3", "f4", "f5"}},
         {true, {}, {"r s1", "g pair", "g five"}, {"s1", "p1", "p2", "f1", "f2", "f3", "f4", "f5"}},
-        {true, {"pair", "solo"}, {"r s1", "g pair", "m p1", "m p2", "g five"}, {"s1", "p1", "p2", "f1", "f2", "f3", "f4", "f5"}},
+        {true,
+         {"pair", "solo"},
+         {"r s1", "g pair", "m p1", "m p2", "g five"},
+         {"s1", "p1", "p2", "f1", "f2", "f3", "f4", "f5"}},
     };
     for (const Case &c : cases) {
         const auto built = buildKeywordTableEntries(rows, c.grouped ? &groups : nullptr, c.open);
