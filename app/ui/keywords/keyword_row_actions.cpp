@@ -42,7 +42,8 @@ QList<KeywordRowAction> keywordRowActionsFor(const std::vector<KeywordRow> &rows
 {
     if (rows.empty())
         return {};
-    const bool allHidden = std::all_of(rows.begin(), rows.end(), [](const KeywordRow &row) { return row.keyword.muted; });
+    const bool allHidden =
+        std::all_of(rows.begin(), rows.end(), [](const KeywordRow &row) { return row.keyword.muted; });
     const bool allStarred =
         std::all_of(rows.begin(), rows.end(), [](const KeywordRow &row) { return row.keyword.favorite; });
     QList<KeywordRowAction> actions;

@@ -13,7 +13,19 @@
 namespace quorvel {
 
 // `export` and `delete` are words of C++: their members carry a trailing "_".
-enum class KeywordRowAction { star, unstar, hide, unhide, scan, bring, addTo, copyPhrases, copyTable, export_, delete_ };
+enum class KeywordRowAction {
+    star,
+    unstar,
+    hide,
+    unhide,
+    scan,
+    bring,
+    addTo,
+    copyPhrases,
+    copyTable,
+    export_,
+    delete_
+};
 
 QString keywordRowActionLabel(KeywordRowAction action);
 

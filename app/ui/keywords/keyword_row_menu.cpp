@@ -26,8 +26,8 @@ QList<MenuEntry> keywordRowMenuEntries(const std::vector<KeywordRow> &rows, cons
     if (actions.isEmpty())
         return entries;
     if (rows.size() > 1)
-        entries.append({texts::currentTranslations().keywords().actions().picked({qint64(rows.size())}), QVariant(),
-                        false});
+        entries.append(
+            {texts::currentTranslations().keywords().actions().picked({qint64(rows.size())}), QVariant(), false});
     const bool covered = scanTaskCoveringRows(rows, scanTasks).has_value();
     for (const KeywordRowAction action : actions)
         entries.append({keywordRowActionLabel(action), QVariant::fromValue(int(action)),
@@ -35,11 +35,9 @@ QList<MenuEntry> keywordRowMenuEntries(const std::vector<KeywordRow> &rows, cons
     return entries;
 }
 
-QCoro::Task<std::optional<KeywordRowMenuChoice>> showKeywordRowMenu(QWidget *context, QPoint windowPosition,
-                                                                    std::vector<KeywordRow> rows,
-                                                                    const KeywordPicks &picks,
-                                                                    std::vector<KeywordRow> currentRows,
-                                                                    QList<TaskRecord> scanTasks, bool canBring)
+QCoro::Task<std::optional<KeywordRowMenuChoice>>
+showKeywordRowMenu(QWidget *context, QPoint windowPosition, std::vector<KeywordRow> rows, const KeywordPicks &picks,
+                   std::vector<KeywordRow> currentRows, QList<TaskRecord> scanTasks, bool canBring)
 {
     std::vector<KeywordRow> acted = keywordRowMenuRows(rows, picks, currentRows);
     QList<MenuEntry> entries = keywordRowMenuEntries(acted, scanTasks, canBring);

@@ -29,10 +29,8 @@ QList<MenuEntry> keywordRowMenuEntries(const std::vector<KeywordRow> &rows, cons
 
 // Opens the menu at the point of the context's window; gives the action picked with its
 // rows, or nothing when dismissed, when no action fits, or when the context went away.
-QCoro::Task<std::optional<KeywordRowMenuChoice>> showKeywordRowMenu(QWidget *context, QPoint windowPosition,
-                                                                    std::vector<KeywordRow> rows,
-                                                                    const KeywordPicks &picks,
-                                                                    std::vector<KeywordRow> currentRows,
-                                                                    QList<TaskRecord> scanTasks, bool canBring);
+QCoro::Task<std::optional<KeywordRowMenuChoice>>
+showKeywordRowMenu(QWidget *context, QPoint windowPosition, std::vector<KeywordRow> rows, const KeywordPicks &picks,
+                   std::vector<KeywordRow> currentRows, QList<TaskRecord> scanTasks, bool canBring);
 
 } // namespace quorvel

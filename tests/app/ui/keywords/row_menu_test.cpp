@@ -20,7 +20,8 @@ template <typename T>
 std::shared_ptr<std::optional<std::optional<T>>> collect(QCoro::Task<std::optional<T>> task)
 {
     auto out = std::make_shared<std::optional<std::optional<T>>>();
-    [](QCoro::Task<std::optional<T>> inner, std::shared_ptr<std::optional<std::optional<T>>> into) -> QCoro::Task<void> {
+    [](QCoro::Task<std::optional<T>> inner,
+       std::shared_ptr<std::optional<std::optional<T>>> into) -> QCoro::Task<void> {
         *into = co_await std::move(inner);
     }(std::move(task), out);
     return out;
@@ -153,7 +154,8 @@ TEST(KeywordRowMenu, OpensAtThePointerWithTheCountOverPickedRowsAndScanHeldByATa
     queued.keywordIds = {"a", "b", "d"};
 
     // A right click on a picked row acts on all three picked rows.
-    auto result = collect(showKeywordRowMenu(window.widget(), QPoint(120, 90), {rowOf("b")}, picks, current, {queued}, true));
+    auto result =
+        collect(showKeywordRowMenu(window.widget(), QPoint(120, 90), {rowOf("b")}, picks, current, {queued}, true));
     MenuLayer *menu = MenuLayer::openIn(window.widget());
     ASSERT_NE(menu, nullptr);
     EXPECT_LE(std::abs(menu->menuRect().left() - 120), 4);
@@ -183,7 +185,8 @@ TEST(KeywordRowMenu, OpensAtThePointerWithTheCountOverPickedRowsAndScanHeldByATa
     ASSERT_TRUE(spinUntil([&] { return !MenuLayer::openIn(window.widget()); }));
 
     // On a row that is not picked: that row alone, no header, scan free.
-    auto single = collect(showKeywordRowMenu(window.widget(), QPoint(300, 200), {rowOf("c")}, picks, current, {queued}, true));
+    auto single =
+        collect(showKeywordRowMenu(window.widget(), QPoint(300, 200), {rowOf("c")}, picks, current, {queued}, true));
     menu = MenuLayer::openIn(window.widget());
     ASSERT_NE(menu, nullptr);
     const auto singleRows = menu->body()->rows();
