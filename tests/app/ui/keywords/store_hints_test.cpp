@@ -61,7 +61,9 @@ TEST(StoreHints, OneRequestHalfASecondAfterTheLastKeyAndLateAnswersDropped)
     auto *panel = new StoreHintsPanel("us", {hintForm("Recipe  Book")}, store.fetch(), window.widget());
     panel->setGeometry(0, 0, 400, 400);
     ASSERT_TRUE(window.show(QSize(420, 420)));
-    EXPECT_EQ(panel->stateText(), "What the store's search box suggests for these words, in the store's order: phrases people really search for.");
+    EXPECT_EQ(panel->stateText(),
+              "What the store's search box suggests for these words, in the store's order: phrases people really "
+              "search for.");
 
     panel->field()->setFocus();
     for (const char *key : {"r", "e", "c"}) {
