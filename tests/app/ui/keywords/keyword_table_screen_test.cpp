@@ -96,7 +96,8 @@ TEST(KeywordTableOnScreen, LinesFillsStarsDotsAndTheHoveredCopyButton)
         if (top + 42 > image.height())
             continue;
         // The fill covers the line from its first to its last row of pixels.
-        EXPECT_TRUE(nearColour(image.pixel(400, top + 1), base, 3)) << name << " " << quorvel::test::colourText(image.pixel(400, top + 1)).toStdString();
+        EXPECT_TRUE(nearColour(image.pixel(400, top + 1), base, 3))
+            << name << " " << quorvel::test::colourText(image.pixel(400, top + 1)).toStdString();
         EXPECT_TRUE(nearColour(image.pixel(400, top + 41), base, 3)) << name;
 
         const QJsonObject star = line["star"].toObject();
@@ -114,9 +115,9 @@ TEST(KeywordTableOnScreen, LinesFillsStarsDotsAndTheHoveredCopyButton)
         const QPoint dot(line["dotX"].toInt(), line["dotY"].toInt());
         const auto spot = EListingSpot(line["spot"].toInt());
         const QRgb dotColour = spot == EListingSpot::name ? role(PaletteRole::target)
-            : spot == EListingSpot::subtitle             ? role(PaletteRole::violet)
-            : spot == EListingSpot::field                ? role(PaletteRole::textSecondary)
-                                                         : base; // a ring or nothing: the middle is the line
+            : spot == EListingSpot::subtitle              ? role(PaletteRole::violet)
+            : spot == EListingSpot::field                 ? role(PaletteRole::textSecondary)
+                                                          : base; // a ring or nothing: the middle is the line
         EXPECT_TRUE(nearColour(image.pixel(dot), dotColour, 6)) << name << " spot " << int(spot);
         if (spot == EListingSpot::spread) {
             EXPECT_FALSE(nearColour(image.pixel(dot + QPoint(3, 0)), base, 6)) << name << " ring";

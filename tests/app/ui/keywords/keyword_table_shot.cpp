@@ -40,8 +40,8 @@ std::vector<KeywordTableGroup> groupsOfRows()
         group.key = "g" + QString::number(i);
         group.phrase = "group phrase " + QString::number(i);
         for (int m = 0; m < 3; ++m)
-            group.rows.push_back(keywordRow(group.key + "-" + markets[m], group.phrase, markets[m], m == 0,
-                                            spots[m % 5]));
+            group.rows.push_back(
+                keywordRow(group.key + "-" + markets[m], group.phrase, markets[m], m == 0, spots[m % 5]));
         groups.push_back(group);
         for (int s = 0; s < 2; ++s) {
             const int n = i * 2 + s;
