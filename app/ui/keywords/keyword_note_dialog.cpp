@@ -23,7 +23,8 @@ DialogLayer *buildKeywordNoteDialog(QWidget *context, const std::vector<DBKeywor
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
-    auto *explanation = new QLabel(single ? hide.body({countryDisplayName(keywords.front().marketCode)}) : hide.bodyMany());
+    auto *explanation =
+        new QLabel(single ? hide.body({countryDisplayName(keywords.front().marketCode)}) : hide.bodyMany());
     explanation->setObjectName(QStringLiteral("explanation"));
     explanation->setWordWrap(true);
     explanation->setTextFormat(Qt::PlainText);
@@ -40,8 +41,9 @@ DialogLayer *buildKeywordNoteDialog(QWidget *context, const std::vector<DBKeywor
     auto *layer = new DialogLayer(context, dialog);
     auto *cancel = new PillButton(texts.common().cancel(), [layer] { layer->finish(std::nullopt); });
     cancel->setObjectName(QStringLiteral("cancelButton"));
-    auto *confirm = new PillButton(hide.confirm(), [layer, field] { layer->finish(field->text()); },
-                                   PillButtonOptions{.selected = false, .filled = true, .padding = {12, 6, 12, 6}, .hint = {}});
+    auto *confirm = new PillButton(
+        hide.confirm(), [layer, field] { layer->finish(field->text()); },
+        PillButtonOptions{.selected = false, .filled = true, .padding = {12, 6, 12, 6}, .hint = {}});
     confirm->setObjectName(QStringLiteral("confirmButton"));
     dialog->addAction(cancel);
     dialog->addAction(confirm);

@@ -3,6 +3,8 @@
 #include "app/core/util/text_utils.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
+#include "app/ui/controls/app_dialog.h"
+#include "app/ui/controls/pill_button.h"
 #include "app/ui/core/animation.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/text_field.h"
@@ -145,6 +147,48 @@ void StoreHintsPanel::showState()
         m_list->addWidget(box);
         m_boxes.append(box);
     }
+}
+
+} // namespace quorvel
+
+namespace quorvel {
+
+DialogLayer *buildStoreHintsDialog(QWidget *context, StoreHintsPanel *panel)
+{
+    const auto &texts = texts::currentTranslations();
+    auto *dialog = new AppDialog(texts.keywords().hints().title(), panel, 460, 600);
+    auto *layer = new DialogLayer(context, dialog);
+    auto *close = new PillButton(texts.common().close(), [layer] { layer->finish(std::nullopt); });
+    close->setObjectName(QStringLiteral("closeButton"));
+    auto *add = new PillButton(
+        texts.keywords().hints().add({qint64(0)}), [layer, panel] { layer->finish(panel->chosen()); },
+        PillButtonOptions{.selected = false, .filled = true, .padding = {12, 6, 12, 6}, .hint = {}});
+    add->setObjectName(QStringLiteral("addButton"));
+    dialog->addAction(close);
+    dialog->addAction(add);
+    const auto updateAdd = [add, panel] {
+        const qint64 count = panel->chosen().size();
+        add->setText(texts::currentTranslations().keywords().hints().add({count}));
+        add->setEnabled(count > 0);
+    };
+    updateAdd();
+    QObject::connect(panel, &StoreHintsPanel::chosenChanged, add, updateAdd);
+    layer->relayout();
+    return layer;
+}
+
+QCoro::Task<std::optional<QStringList>> showStoreHintsDialog(QWidget *context, QString marketCode,
+                                                             QSet<QString> trackedForms, StoreHintsPanel::Fetch fetch)
+{
+    auto *panel = new StoreHintsPanel(std::move(marketCode), std::move(trackedForms), std::move(fetch));
+    DialogLayer *layer = buildStoreHintsDialog(context, panel);
+    const PendingResult<QVariant> result = layer->result();
+    layer->show();
+    panel->field()->setFocus(Qt::OtherFocusReason);
+    const std::optional<QVariant> value = co_await result;
+    if (!value)
+        co_return std::nullopt;
+    co_return value->toStringList();
 }
 
 } // namespace quorvel

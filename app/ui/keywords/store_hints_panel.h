@@ -72,3 +72,18 @@ private:
 };
 
 } // namespace quorvel
+
+namespace quorvel {
+
+class DialogLayer;
+
+// The store suggestions dialog over the context's window, not yet shown: the panel, close,
+// and an add button counting the chosen hints, enabled while there are some. The layer
+// finishes with the chosen hints (a QStringList, in the order chosen).
+DialogLayer *buildStoreHintsDialog(QWidget *context, StoreHintsPanel *panel);
+
+// Shows it; the chosen hints to add, or nothing when closed.
+QCoro::Task<std::optional<QStringList>> showStoreHintsDialog(QWidget *context, QString marketCode,
+                                                             QSet<QString> trackedForms, StoreHintsPanel::Fetch fetch);
+
+} // namespace quorvel

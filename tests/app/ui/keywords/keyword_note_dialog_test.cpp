@@ -20,7 +20,8 @@ template <typename T>
 std::shared_ptr<std::optional<std::optional<T>>> collect(QCoro::Task<std::optional<T>> task)
 {
     auto out = std::make_shared<std::optional<std::optional<T>>>();
-    [](QCoro::Task<std::optional<T>> inner, std::shared_ptr<std::optional<std::optional<T>>> into) -> QCoro::Task<void> {
+    [](QCoro::Task<std::optional<T>> inner,
+       std::shared_ptr<std::optional<std::optional<T>>> into) -> QCoro::Task<void> {
         *into = co_await std::move(inner);
     }(std::move(task), out);
     return out;

@@ -2,6 +2,8 @@
 // late answer of an earlier search dropped, failures shown, tracked hints matched in
 // any spacing or case.
 #include "app/ui/core/animation.h"
+#include "app/ui/controls/app_dialog.h"
+#include "app/ui/controls/pill_button.h"
 #include "app/ui/glass/text_field.h"
 #include "app/ui/keywords/store_hints_panel.h"
 #include "app/ui/core/pending_result.h"
@@ -151,4 +153,36 @@ TEST(StoreHints, AnAnswerAfterThePanelClosedIsDropped)
     spin(); // the search resumes and finds its panel gone (the sanitizer sees any use)
     EXPECT_TRUE(window.widget()->findChildren<StoreHintsPanel *>().isEmpty());
     EXPECT_EQ(store.requests.size(), 1);
+}
+
+TEST(StoreHints, TheDialogAddsTheChosenHintsInTheOrderChosen)
+{
+    ThemedWindow window(true, false);
+    ASSERT_TRUE(window.show(QSize(800, 700)));
+    Store store;
+    auto *panel = new StoreHintsPanel("us", {}, store.fetch());
+    DialogLayer *layer = buildStoreHintsDialog(window.widget(), panel);
+    const PendingResult<QVariant> result = layer->result();
+    layer->show();
+    auto *add = layer->findChild<PillButton *>("addButton");
+    ASSERT_NE(add, nullptr);
+    EXPECT_FALSE(add->isEnabled());
+    EXPECT_EQ(add->text(), "Add 0 phrases");
+
+    panel->field()->setText("diet");
+    QTest::keyClick(panel->field(), Qt::Key_Return);
+    ASSERT_EQ(store.requests.size(), 1);
+    store.requests[0].answer.finish(QStringList{"diet plan", "Diet  Tracker", "diet app"});
+    spin();
+    const auto boxes = panel->hintBoxes();
+    ASSERT_EQ(boxes.size(), 3);
+    QTest::mouseClick(boxes[2], Qt::LeftButton, {}, QPoint(8, boxes[2]->height() / 2));
+    QTest::mouseClick(boxes[1], Qt::LeftButton, {}, QPoint(8, boxes[1]->height() / 2));
+    EXPECT_TRUE(add->isEnabled());
+    EXPECT_EQ(add->text(), "Add 2 phrases");
+    QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+    for (int i = 0; i < 50 && !result.isFinished(); ++i)
+        QTest::qWait(5);
+    ASSERT_TRUE(result.isFinished());
+    EXPECT_EQ(panel->chosen(), QStringList({"diet app", "diet tracker"}));
 }
