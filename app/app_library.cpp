@@ -3,10 +3,12 @@
 #include "app/ai/registration/ai_service_rows.h"
 #include "app/core/startup/app_startup.h"
 #include "app/sources/routing/source_service_rows.h"
+#include "app/keywords/history/keyword_history_services.h"
 #include "app/keywords/numbers/number_services.h"
 #include "app/ui/root/root_view_factory.h"
 #include "app/keywords/notices/scan_notices_registration.h"
 #include "app/keywords/scans/scan_services.h"
+#include "app/keywords/table/keyword_table_services.h"
 #include "platform/engine/engine_host.h"
 
 extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::engine::EngineHost *host)
@@ -15,6 +17,8 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     // The areas above the core bring their rows of the services.
     quorvel::addSourceSeeds(options.seeds);
     quorvel::addKeywordNumberRows(options.seeds);
+    quorvel::addKeywordTableRows(options.seeds);
+    quorvel::addKeywordHistoryRows(options.seeds);
     quorvel::addAiRows(options.seeds);
     options.seeds.rootView = quorvel::makeRootViewFactory();
     quorvel::addScanNoticeRows(options.seeds);

@@ -350,6 +350,44 @@ QCoro::Task<std::vector<DBSnapshotItem>> SnapshotsStore::recentSnapshotRows(QStr
 
 // ---- listings ----
 
+QCoro::Task<std::vector<DayReadingRow>> SnapshotsStore::rankingsOnDays(QStringList phrases, QStringList marketCodes,
+                                                                       QStringList days)
+{
+    const auto batches = keyBatches(distinctKeys(phrases));
+    const QStringList markets = distinctKeys(marketCodes);
+    const QStringList dayKeys = distinctKeys(days);
+    if (batches.isEmpty() || markets.isEmpty() || dayKeys.isEmpty())
+        co_return std::vector<DayReadingRow>{};
+    auto reading = m_database.run([batches, markets, dayKeys](SqliteSession &s) {
+        return s.transaction([&] {
+            std::vector<DayReadingRow> rows;
+            for (const QStringList &batch : batches) {
+                std::vector<SqlValue> params;
+                for (const QStringList *list : std::initializer_list<const QStringList *>{&markets, &dayKeys, &batch})
+                    for (const QString &value : *list)
+                        params.push_back(value);
+                const auto found = s.query(
+                    QStringLiteral("SELECT \"phrase\", \"market_code\", \"day\", \"ranking\", \"taken_at\" FROM "
+                                   "\"d_b_snapshot_items\" WHERE \"market_code\" IN (%1) AND \"day\" IN (%2) AND "
+                                   "\"phrase\" IN (%3)")
+                        .arg(questionMarks(markets.size()), questionMarks(dayKeys.size()), questionMarks(batch.size())),
+                    params);
+                for (const auto &cells : found.rows) {
+                    DayReadingRow row;
+                    row.phrase = std::get<QString>(fieldFromSql(ValueKind::text, cells[0]));
+                    row.marketCode = std::get<QString>(fieldFromSql(ValueKind::text, cells[1]));
+                    row.day = std::get<QString>(fieldFromSql(ValueKind::text, cells[2]));
+                    row.ranking = std::get<QString>(fieldFromSql(ValueKind::text, cells[3]));
+                    row.takenAt = std::get<QDateTime>(fieldFromSql(ValueKind::dateTime, cells[4]));
+                    rows.push_back(std::move(row));
+                }
+            }
+            return rows;
+        });
+    });
+    co_return co_await reading;
+}
+
 ListingsStore::ListingsStore(LocalDatabase &database, QObject *parent) : QObject(parent), m_database(database) {}
 
 QCoro::Task<std::optional<StoreListing>> ListingsStore::findListingForMarket(QString appId, QString marketCode)

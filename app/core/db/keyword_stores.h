@@ -86,6 +86,17 @@ struct LatestSnapshotRows
     std::vector<EarlierSnapshotRow> previous;
 };
 
+// The ranking of one reading of a phrase on a day, as stored.
+struct DayReadingRow
+{
+    QString phrase;
+    QString marketCode;
+    QString day;
+    QString ranking;
+    QDateTime takenAt;
+    bool operator==(const DayReadingRow &) const = default;
+};
+
 // Search snapshots.
 class SnapshotsStore : public QObject
 {
@@ -109,6 +120,10 @@ public:
     // source (recency 1 and 2), in key batches.
     QCoro::Task<std::vector<DBSnapshotItem>> recentSnapshotRows(QStringList phrases, QString marketCode,
                                                                 QString source);
+    // The rankings of every reading of the phrases in the markets on the days, in
+    // one transaction, without their leaders.
+    QCoro::Task<std::vector<DayReadingRow>> rankingsOnDays(QStringList phrases, QStringList marketCodes,
+                                                           QStringList days);
 
 signals:
     // After each reading committed by `storeSnapshotRow`.

@@ -45,7 +45,7 @@ QUORVEL_ENUM(ESourceGap, noNumber, gone, formulaFailed, formulaEmpty)
 struct NumberResult
 {
     std::optional<int> value;
-    NumberSource source;
+    NumberLead source; // the chosen source that gave it
     QStringList trace; // the sources whose numbers gave the value; empty for the built-in one
     std::optional<ESourceGap> gap; // only when the value is absent
     std::optional<QString> error; // only with formulaFailed

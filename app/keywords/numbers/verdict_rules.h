@@ -3,7 +3,10 @@
 #include "app/core/settings/app_settings.h"
 #include "app/keywords/numbers/formula_calibration.h"
 
+#include "app/core/util/enums.h"
+
 #include <functional>
+#include <optional>
 
 namespace quorvel {
 
@@ -22,6 +25,20 @@ struct VerdictRules
 };
 
 VerdictRules verdictRulesOf(const VerdictBars &bars, const FormulaCalibration &calibration);
+
+// What one verdict is judged on, whichever source the numbers came from.
+struct StanceInputs
+{
+    std::optional<int> demand;
+    std::optional<int> rank; // 1-based
+    bool inListing = false;
+    std::optional<EReach> reach;
+    std::optional<int> difficulty; // counts as 50 when absent
+};
+
+// The one verdict rule of the keyword rows, for the built-in numbers and for the
+// numbers of the chosen sources alike.
+EStance stanceByRules(const StanceInputs &inputs, const VerdictRules &rules);
 
 // The rules in force now: each call reads the settings' bars and the current
 // calibration anew, so a changed bar counts from the next call on.

@@ -1,6 +1,7 @@
 #include "app/keywords/scans/snapshot_worker.h"
 
 #include "app/core/tasks/duration_text.h"
+#include "platform/diagnostics/log.h"
 #include "platform/worker/worker.h"
 
 #include <QCoroFuture>
@@ -8,6 +9,9 @@
 #include <QElapsedTimer>
 #include <QPromise>
 
+#include <QSet>
+
+#include <algorithm>
 #include <chrono>
 
 namespace quorvel {
@@ -23,6 +27,15 @@ qint64 steadyMicros()
 QString durationText(qint64 micros)
 {
     return formatDuration(std::chrono::microseconds(std::max<qint64>(micros, 0)));
+}
+
+void logUndecodedReading(const QString &phrase, const QString &marketCode, const QString &day,
+                         const std::exception &error)
+{
+    logEvent("Snapshots",
+             QStringLiteral("left out the reading of \"%1\" in %2 on %3: %4")
+                 .arg(phrase, marketCode, day, QString::fromUtf8(error.what()))
+                 .toStdString());
 }
 
 } // namespace
@@ -67,11 +80,34 @@ QCoro::Task<nlohmann::ordered_json> runOnSnapshots(SnapshotWork work, QStringLis
         const qint64 startedAt = steadyMicros();
         DecodedSnapshots decoded;
         decoded.latest.reserve(rows.latest.size());
-        for (const DBSnapshotItem &row : rows.latest)
-            decoded.latest.push_back(snapshotFromRow(row));
-        for (const EarlierSnapshotRow &row : rows.previous)
-            decoded.previous.push_back(
-                PreviousReading{row.day, row.marketCode, row.phrase, stringListFromJson(row.ranking)});
+        // A reading that does not decode leaves its phrase and market out; the others still count.
+        QSet<QString> broken;
+        for (const DBSnapshotItem &row : rows.latest) {
+            try {
+                decoded.latest.push_back(snapshotFromRow(row));
+            } catch (const std::exception &error) {
+                broken.insert(row.phrase + QChar(0) + row.marketCode);
+                logUndecodedReading(row.phrase, row.marketCode, row.day, error);
+            }
+        }
+        for (const EarlierSnapshotRow &row : rows.previous) {
+            if (broken.contains(row.phrase + QChar(0) + row.marketCode))
+                continue;
+            try {
+                decoded.previous.push_back(
+                    PreviousReading{row.day, row.marketCode, row.phrase, stringListFromJson(row.ranking)});
+            } catch (const std::exception &error) {
+                broken.insert(row.phrase + QChar(0) + row.marketCode);
+                logUndecodedReading(row.phrase, row.marketCode, row.day, error);
+            }
+        }
+        if (!broken.isEmpty())
+            decoded.latest.erase(std::remove_if(decoded.latest.begin(), decoded.latest.end(),
+                                                [&](const SearchSnapshot &snapshot) {
+                                                    return broken.contains(snapshot.phrase + QChar(0) +
+                                                                           snapshot.marketCode);
+                                                }),
+                                 decoded.latest.end());
         const qint64 decodedAt = steadyMicros();
         nlohmann::ordered_json result;
         std::string failure;

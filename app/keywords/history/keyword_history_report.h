@@ -1,0 +1,100 @@
+#pragma once
+
+#include "app/keywords/numbers/keyword_row.h"
+#include "app/keywords/numbers/verdict_rules.h"
+
+#include <nlohmann/json.hpp>
+
+#include <list>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace quorvel {
+
+// The app's place for each keyword on each stored day of the window.
+struct KeywordHistory
+{
+    QStringList days; // sorted; days on which any keyword has a place stored
+    std::map<QString, std::map<QString, std::optional<int>>> ranks; // keyword id, day, rank (absent: not listed)
+    bool operator==(const KeywordHistory &) const = default;
+};
+
+using BandCounts = std::map<ERankBand, int>;
+
+struct KeywordRankChange
+{
+    KeywordRow row;
+    std::optional<int> before;
+    std::optional<int> after;
+    double gain = 0;
+};
+
+struct DayBands
+{
+    QString day;
+    BandCounts bands;
+    bool operator==(const DayBands &) const = default;
+};
+
+struct HistorySummary
+{
+    int keywords = 0;
+    int scanned = 0;
+    BandCounts bands;
+    BandCounts bandsBefore;
+    double visibility = 0;
+    double visibilityBefore = 0;
+    int climbed = 0;
+    int slipped = 0;
+    std::optional<QString> lastScan;
+    bool operator==(const HistorySummary &) const = default;
+};
+
+struct RivalGain
+{
+    AppCard card;
+    int count = 0;
+    bool operator==(const RivalGain &) const = default;
+};
+
+struct HistoryReport
+{
+    HistorySummary summary;
+    std::map<QString, HistorySummary> perMarket;
+    std::vector<KeywordRankChange> slipped;
+    std::vector<KeywordRankChange> climbed;
+    std::vector<DayBands> daily;
+    std::optional<QString> from;
+    std::vector<RivalGain> rivals;
+};
+
+// How the app's keywords did over the last `days` (0 or less: against each row's
+// previous search, with a daily series of 14 days).
+HistoryReport buildKeywordHistoryReport(const KeywordHistory &history, int days, const std::vector<KeywordRow> &rows,
+                                        const VerdictRules &rules);
+
+// The volume the report weighs a row by: a chosen volume not the built-in one,
+// else the built-in volume without the own app, else the volume.
+std::optional<int> rowVolume(const KeywordRow &row);
+
+nlohmann::ordered_json rankChangeJson(const KeywordRankChange &change);
+nlohmann::ordered_json historySummaryJson(const HistorySummary &summary);
+
+// The histories of the last five apps read; storing an app again makes it the newest.
+class KeywordHistoryCache
+{
+public:
+    static constexpr size_t kept = 5;
+    void store(const QString &appId, KeywordHistory history);
+    std::optional<KeywordHistory> find(const QString &appId) const;
+
+private:
+    std::list<std::pair<QString, KeywordHistory>> m_entries; // oldest first
+};
+void cacheKeywordHistory(KeywordHistoryCache &cache, const QString &appId, KeywordHistory history);
+
+// The day key `count` days before `day` ("yyyy-MM-dd").
+QString dayMinusDays(const QString &day, int count);
+
+} // namespace quorvel

@@ -1,0 +1,62 @@
+#include "app/keywords/history/keyword_history_services.h"
+
+#include "app/core/util/clock.h"
+#include "app/core/util/operation_error.h"
+#include "app/sources/routing/day_key.h"
+#include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
+
+namespace quorvel {
+
+namespace {
+
+QString appGoneText()
+{
+    const auto entry = texts::currentTranslations().translationByKey(QStringView(u"errors.appGone"));
+    return entry.isText() ? entry.text() : QStringLiteral("This app is no longer in the list.");
+}
+
+} // namespace
+
+KeywordHistoryUseCase::KeywordHistoryUseCase(AppsRepository &apps, KeywordsStore &keywords, SnapshotsStore &snapshots,
+                                             const SettingsStore *settings, std::shared_ptr<KeywordHistoryCache> cache)
+    : m_apps(apps)
+    , m_keywords(keywords)
+    , m_snapshots(snapshots)
+    , m_settings(settings)
+    , m_cache(std::move(cache))
+{}
+
+QCoro::Task<KeywordHistory> KeywordHistoryUseCase::read(QString appId)
+{
+    auto finding = m_apps.findAppById(appId);
+    const std::optional<TrackedApp> app = co_await finding;
+    if (!app)
+        throw OperationError(EActionFailure::notFound, appGoneText());
+    auto loading = m_keywords.loadAppKeywords(appId);
+    std::vector<TrackedKeyword> keywords = co_await loading;
+    const QString today = dayKey(m_settings ? m_settings->current() : defaultSettings(), appClock().now());
+    auto reading = readKeywordHistory(m_snapshots, *app, std::move(keywords), today);
+    KeywordHistory history = co_await reading;
+    cacheKeywordHistory(*m_cache, appId, history);
+    co_return history;
+}
+
+std::optional<KeywordHistory> KeywordHistoryUseCase::cached(const QString &appId) const
+{
+    return m_cache->find(appId);
+}
+
+void addKeywordHistoryRows(ServiceSeeds &seeds)
+{
+    // One cache for the life of the process, shared by every use case handed out.
+    auto cache = std::make_shared<KeywordHistoryCache>();
+    seeds.areaRows[238] = [cache](ServiceContainer &c) {
+        c.registerFactory<KeywordHistoryUseCase>([cache](ServiceContainer &c) {
+            return std::make_shared<KeywordHistoryUseCase>(c.resolve<AppsRepository>(), c.resolve<KeywordsStore>(),
+                                                           c.resolve<SnapshotsStore>(), c.find<SettingsStore>(), cache);
+        });
+    };
+}
+
+} // namespace quorvel

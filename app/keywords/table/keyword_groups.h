@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/keywords/table/keyword_row_order.h"
+
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace quorvel {
+
+// (largest, smallest) of a number column over a group's rows.
+using ValueRange = std::pair<double, double>;
+
+// One phrase across the markets in scope.
+struct KeywordGroup
+{
+    QString phrase;
+    std::vector<KeywordRow> rows; // the shown rows of the phrase
+    std::map<QString, KeywordRow> byMarket; // its rows that are not hidden, every market
+    std::map<KeywordColumn, ValueRange> ranges; // rank, direct, floor, volume, difficulty, day, source
+    std::optional<qint64> change;
+    std::optional<qint64> periodChange;
+    std::optional<int> rivalRank;
+    int favorites = 0;
+    std::optional<EStance> bestVerdict;
+    bool brand = false;
+};
+
+// Best rank now against the best at the start; rows without an entry left out.
+std::optional<qint64> groupPeriodChange(const std::vector<KeywordRow> &rows,
+                                        const std::map<QString, std::optional<int>> &startRanks);
+
+// Negative, zero or positive; the phrases decide a tie, ascending.
+int compareKeywordGroups(const KeywordSort &sort, const KeywordGroup &a, const KeywordGroup &b);
+
+// One group per phrase of the shown rows (in their first order), with the rows of
+// every market that are not hidden; ordered by the sort, favorites first when asked.
+std::vector<KeywordGroup> groupKeywordRows(const KeywordSort &sort, const std::vector<KeywordRow> &shown,
+                                           const std::vector<KeywordRow> &visibleAllMarkets);
+
+} // namespace quorvel

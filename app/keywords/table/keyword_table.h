@@ -1,0 +1,21 @@
+#pragma once
+
+#include "app/core/records/domain_records.h"
+#include "app/keywords/numbers/keyword_row.h"
+
+#include <map>
+#include <vector>
+
+namespace quorvel {
+
+// The computed keyword view of one app: a row per keyword and market, and what
+// the pass worked out per market for the numbers to be judged again later.
+struct KeywordTable
+{
+    TrackedApp app;
+    std::vector<KeywordRow> rows;
+    std::map<QString, double> marketScales; // 1 for "us" and for markets without enough data
+    std::map<QString, double> ownSizes; // the app's audience size; no entry where it is not found
+};
+
+} // namespace quorvel

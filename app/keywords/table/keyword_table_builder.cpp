@@ -1,0 +1,159 @@
+#include "app/keywords/table/keyword_table_builder.h"
+
+#include "app/core/util/operation_error.h"
+#include "app/keywords/numbers/formula_batch.h"
+#include "app/keywords/numbers/number_results.h"
+#include "app/keywords/scans/snapshot_worker.h"
+#include "app/keywords/table/keyword_table_numbers.h"
+#include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
+
+#include <QSet>
+
+namespace quorvel {
+
+namespace {
+
+QString appGoneText()
+{
+    const auto entry = texts::currentTranslations().translationByKey(QStringView(u"errors.appGone"));
+    return entry.isText() ? entry.text() : QStringLiteral("This app is no longer in the list.");
+}
+
+} // namespace
+
+TrackedKeyword unsavedTypedKeyword(const QString &appId, const QString &marketCode, const QString &phrase,
+                                   const QDateTime &now)
+{
+    TrackedKeyword keyword;
+    keyword.uid = phraseMarketKey(phrase, marketCode);
+    keyword.appId = appId;
+    keyword.marketCode = marketCode;
+    keyword.phrase = phrase;
+    keyword.origin = EKeywordOrigin::typed;
+    keyword.proof = EKeywordProof::unchecked;
+    keyword.since = now;
+    return keyword;
+}
+
+KeywordTableBuilder::KeywordTableBuilder(KeywordTableSources sources) : m_sources(std::move(sources)) {}
+
+QCoro::Task<KeywordTable> KeywordTableBuilder::buildKeywordTable(QString appId, std::optional<QStringList> markets,
+                                                                 QStringList extraPhrases)
+{
+    auto finding = m_sources.apps->findAppById(appId);
+    const std::optional<TrackedApp> app = co_await finding;
+    if (!app)
+        throw OperationError(EActionFailure::notFound, appGoneText());
+    const bool isDefault = !markets && extraPhrases.isEmpty();
+    const QStringList tableMarkets = markets ? *markets : app->markets;
+
+    KeywordTableInputs inputs;
+    inputs.app = *app;
+    inputs.markets = tableMarkets;
+    auto loading = m_sources.keywords->loadAppKeywords(appId);
+    for (TrackedKeyword &keyword : co_await loading)
+        if (tableMarkets.contains(keyword.marketCode))
+            inputs.keywords.push_back(std::move(keyword));
+    QSet<QString> have;
+    for (const TrackedKeyword &keyword : inputs.keywords)
+        have.insert(phraseMarketKey(keyword.phrase, keyword.marketCode));
+    QStringList extras;
+    for (const QString &phrase : extraPhrases)
+        if (!extras.contains(phrase))
+            extras << phrase;
+    const QDateTime now = m_sources.now ? m_sources.now() : QDateTime::currentDateTimeUtc();
+    for (const QString &market : tableMarkets)
+        for (const QString &phrase : std::as_const(extras))
+            if (!have.contains(phraseMarketKey(phrase, market)))
+                inputs.keywords.push_back(unsavedTypedKeyword(appId, market, phrase, now));
+
+    for (const QString &market : tableMarkets) {
+        auto reading = m_sources.listings->findListingForMarket(appId, market);
+        if (const std::optional<StoreListing> listing = co_await reading)
+            inputs.listings[market] = *listing;
+    }
+    QStringList phrases;
+    QSet<QString> seen;
+    for (const TrackedKeyword &keyword : inputs.keywords)
+        if (!seen.contains(keyword.phrase)) {
+            seen.insert(keyword.phrase);
+            phrases << keyword.phrase;
+        }
+    auto numbersReading = m_sources.numbers->phraseNumbersByPhraseMarket(phrases, tableMarkets);
+    inputs.numbers = co_await numbersReading;
+    auto resultsReading = m_sources.numbers->formulaResultsByPhraseMarket(appId, phrases, tableMarkets);
+    inputs.formulaResults = co_await resultsReading;
+    if (m_sources.numberModules)
+        for (const auto &manifest : m_sources.numberModules())
+            if (manifest->formula && manifest->formula->stores.count(app->store))
+                inputs.moduleVersions[manifest->id] = manifest->version;
+    inputs.appStoreReference = app->store == EStore::appStore;
+    inputs.rules = m_sources.rules();
+    QStringList snapshotMarkets = tableMarkets;
+    if (inputs.appStoreReference && !snapshotMarkets.contains(QStringLiteral("us")))
+        snapshotMarkets << QStringLiteral("us");
+
+    // The pass runs on the snapshots worker and leaves its table here; the worker's
+    // answer comes back through the main loop before it is read.
+    auto built = std::make_shared<KeywordTable>();
+    SnapshotWork work = [inputs, built](const DecodedSnapshots &decoded) {
+        *built = keywordTableNumbers(inputs, snapshotPairsByKey(decoded.latest, decoded.previous));
+        return nlohmann::ordered_json();
+    };
+    auto running = runOnSnapshots(work, phrases, snapshotMarkets, *m_sources.snapshots);
+    co_await running;
+    auto applying = applyNumberSources(std::move(*built));
+    KeywordTable table = co_await applying;
+    if (isDefault)
+        remember(table);
+    co_return table;
+}
+
+QCoro::Task<KeywordTable> KeywordTableBuilder::applyNumberSources(KeywordTable table)
+{
+    const AppSettings settings = m_sources.settings ? m_sources.settings() : defaultSettings();
+    FormulaBatchResult results(table.rows.size());
+    if (!settings.formulas.empty()) {
+        if (!m_sources.runner)
+            throw std::logic_error("formulas need the formula runner");
+        QHash<QString, double> scales;
+        for (const auto &[market, scale] : table.marketScales)
+            scales.insert(market, scale);
+        auto evaluating = evaluateFormulaBatch(
+            *m_sources.runner, table.rows, settings.formulas,
+            m_sources.numberSources ? m_sources.numberSources() : std::vector<NumberSource>(), scales,
+            m_sources.builtInFormula ? m_sources.builtInFormula() : readShippedBuiltInKit().formula);
+        results = co_await evaluating;
+    }
+    const NumberLead volumeSource = volumeSourceFor(settings.leads, table.app.store);
+    const NumberLead difficultySource = difficultySourceFor(settings.leads, table.app.store);
+    const VerdictRules rules = m_sources.rules();
+    for (size_t i = 0; i < table.rows.size(); ++i) {
+        KeywordRow &row = table.rows[i];
+        const auto size = table.ownSizes.find(row.keyword.marketCode);
+        const std::map<QString, PhraseNumber> numbers = row.numbersBySource;
+        row = rowVerdictWithSources(
+            row, difficultySource, i < results.size() ? results[i] : FormulaBatchResult::value_type(), numbers,
+            size == table.ownSizes.end() ? std::nullopt : std::optional<double>(size->second), rules, volumeSource);
+    }
+    co_return table;
+}
+
+std::optional<KeywordTable> KeywordTableBuilder::rememberedTable(const QString &appId) const
+{
+    for (const KeywordTable &table : m_remembered)
+        if (table.app.id == appId)
+            return table;
+    return std::nullopt;
+}
+
+void KeywordTableBuilder::remember(const KeywordTable &table)
+{
+    m_remembered.remove_if([&](const KeywordTable &kept) { return kept.app.id == table.app.id; });
+    m_remembered.push_back(table);
+    while (m_remembered.size() > rememberedApps)
+        m_remembered.pop_front();
+}
+
+} // namespace quorvel

@@ -1,0 +1,297 @@
+#include "app/core/util/operation_error.h"
+#include "app/keywords/numbers/builtin_kit.h"
+#include "app/keywords/table/keyword_table_builder.h"
+#include "tests/app/keywords/numbers/numbers_fixture.h"
+#include "tests/support/await_task.h"
+#include "tests/support/test_support.h"
+
+#include <QMutex>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+namespace quorvel {
+namespace {
+
+using test::awaitTask;
+
+// One database file with the stores a table is built from.
+struct TableWorld
+{
+    test::ScopedHome home;
+    LocalDatabase db{home.filePath("db.sqlite")};
+    AppsRepository apps{db};
+    KeywordsStore keywords{db};
+    ListingsStore listings{db};
+    NumbersStore numbers{db};
+    SnapshotsStore snapshots{db};
+    AppSettings settings = defaultSettings();
+    KeywordTableBuilder builder{
+        KeywordTableSources{&apps,
+                            &keywords,
+                            &listings,
+                            &numbers,
+                            &snapshots,
+                            [this] { return settings; },
+                            [] { return test::shippedRules(); },
+                            {},
+                            {},
+                            {},
+                            nullptr,
+                            [] { return QDateTime(QDate(2026, 12, 31), QTime(8, 0), Qt::UTC); }}};
+
+    TrackedApp addApp(const QString &id, EStore store, QStringList markets, std::optional<QString> storeId = "own")
+    {
+        TrackedApp app;
+        app.id = id;
+        app.store = store;
+        app.storeId = storeId;
+        app.name = id;
+        app.markets = std::move(markets);
+        app.since = QDateTime(QDate(2026, 12, 1), QTime(0, 0), Qt::UTC);
+        awaitTask(apps.addApp(app));
+        return app;
+    }
+    void track(const QString &appId, const QString &phrase, const QString &market)
+    {
+        TrackedKeyword keyword;
+        keyword.uid = appId + ":" + phrase + ":" + market;
+        keyword.appId = appId;
+        keyword.phrase = phrase;
+        keyword.marketCode = market;
+        keyword.since = QDateTime(QDate(2026, 12, 2), QTime(0, 0), Qt::UTC);
+        awaitTask(keywords.addKeywordRows({keyword}));
+    }
+    void search(const QString &phrase, const QString &market, const QString &day, std::vector<AppCard> leaders)
+    {
+        SearchSnapshot snapshot;
+        snapshot.phrase = phrase;
+        snapshot.marketCode = market;
+        snapshot.day = day;
+        snapshot.source = "apple";
+        snapshot.takenAt = QDateTime(QDate::fromString(day, Qt::ISODate), QTime(6, 0), Qt::UTC);
+        snapshot.leaders = std::move(leaders);
+        for (const AppCard &card : snapshot.leaders)
+            snapshot.ranking << card.id;
+        awaitTask(snapshots.storeSnapshotRow(snapshotToRow(snapshot)));
+    }
+};
+
+// Six apps in "us" with 10,000 ratings and a tenth of that in "de"; the own app third in "de".
+void seedScaleSearches(TableWorld &w)
+{
+    std::vector<AppCard> us;
+    std::vector<AppCard> de;
+    for (int i = 0; i < 6; ++i) {
+        us.push_back(test::cardOf(QString("a%1").arg(i), "Chess Master", 10000));
+        de.push_back(test::cardOf(QString("a%1").arg(i), "Schach Meister", 1000));
+    }
+    de.insert(de.begin() + 2, test::cardOf("own", "Schach Uhr", 40));
+    w.search("schach", "us", "2026-12-30", us);
+    w.search("schach", "de", "2026-12-29", {test::cardOf("own", "Schach Uhr", 40)});
+    w.search("schach", "de", "2026-12-30", de);
+}
+
+TEST(KeywordTableBuilder, AppStoreTableReadsUsForTheScaleWithoutAUsRow)
+{
+    TableWorld w;
+    w.addApp("app", EStore::appStore, {"de", "jp"});
+    w.track("app", "schach", "de");
+    w.track("app", "将棋", "jp");
+    seedScaleSearches(w);
+
+    const KeywordTable table = awaitTask(w.builder.buildKeywordTable("app"));
+    ASSERT_EQ(table.rows.size(), 2u);
+    for (const KeywordRow &row : table.rows)
+        EXPECT_NE(row.keyword.marketCode, "us");
+    const KeywordRow &de = table.rows[0].keyword.marketCode == "de" ? table.rows[0] : table.rows[1];
+    EXPECT_EQ(de.rank, 3);
+    EXPECT_EQ(de.rankBefore, 1);
+    EXPECT_EQ(de.dayBefore, "2026-12-29");
+    EXPECT_EQ(de.answerSize, 7);
+    EXPECT_NEAR(table.marketScales.at("de"), 1001.0 / 10001.0, 1e-3);
+    EXPECT_EQ(table.marketScales.at("jp"), 1.0);
+    EXPECT_EQ(table.ownSizes.at("de"), 40);
+    const KeywordRow &jp = table.rows[0].keyword.marketCode == "jp" ? table.rows[0] : table.rows[1];
+    EXPECT_EQ(jp.verdict, EStance::unchecked);
+}
+
+TEST(KeywordTableBuilder, PlayAppScalesAreOne)
+{
+    TableWorld w;
+    w.addApp("gp", EStore::googlePlay, {"gp-de"});
+    w.track("gp", "schach", "gp-de");
+    seedScaleSearches(w);
+    const KeywordTable table = awaitTask(w.builder.buildKeywordTable("gp"));
+    EXPECT_EQ(table.marketScales.at("gp-de"), 1.0);
+    ASSERT_EQ(table.rows.size(), 1u);
+    EXPECT_EQ(table.rows[0].verdict, EStance::unchecked);
+}
+
+TEST(KeywordTableBuilder, ExtraPhrasesBecomeUnsavedRowsWhereNotTracked)
+{
+    TableWorld w;
+    w.addApp("app", EStore::appStore, {"de", "jp"});
+    w.track("app", "schach", "de");
+    const KeywordTable table =
+        awaitTask(w.builder.buildKeywordTable("app", std::nullopt, {"schach", " schach", "schach"}));
+    QStringList uids;
+    for (const KeywordRow &row : table.rows)
+        uids << row.keyword.uid;
+    // Tracked first; then per market each distinct phrase, unchanged (no trimming).
+    EXPECT_EQ(uids, QStringList({"app:schach:de", " schach|de", "schach|jp", " schach|jp"}));
+    const KeywordRow &unsaved = table.rows[2];
+    EXPECT_EQ(unsaved.keyword.origin, "typed");
+    EXPECT_EQ(unsaved.keyword.proof, "unchecked");
+    EXPECT_FALSE(unsaved.keyword.brand || unsaved.keyword.muted || unsaved.keyword.favorite);
+    EXPECT_EQ(unsaved.keyword.since, QDateTime(QDate(2026, 12, 31), QTime(8, 0), Qt::UTC));
+}
+
+TEST(KeywordTableBuilder, RemembersOnlyDefaultTablesOfTheLastFiveApps)
+{
+    TableWorld w;
+    for (int i = 0; i < 6; ++i) {
+        w.addApp(QString("app%1").arg(i), EStore::appStore, {"us"}, QString("own%1").arg(i));
+        w.track(QString("app%1").arg(i), "chess", "us");
+    }
+    awaitTask(w.builder.buildKeywordTable("app0"));
+    ASSERT_TRUE(w.builder.rememberedTable("app0"));
+    EXPECT_EQ(w.builder.rememberedTable("app0")->rows.size(), 1u);
+
+    // Built with markets or extra phrases: the remembered table stays the default one.
+    awaitTask(w.builder.buildKeywordTable("app0", std::nullopt, {"clock"}));
+    awaitTask(w.builder.buildKeywordTable("app0", QStringList{"us"}));
+    EXPECT_EQ(w.builder.rememberedTable("app0")->rows.size(), 1u);
+    EXPECT_FALSE(w.builder.rememberedTable("app1"));
+
+    for (int i = 1; i < 6; ++i)
+        awaitTask(w.builder.buildKeywordTable(QString("app%1").arg(i)));
+    EXPECT_FALSE(w.builder.rememberedTable("app0"));
+    for (int i = 1; i < 6; ++i)
+        EXPECT_TRUE(w.builder.rememberedTable(QString("app%1").arg(i))) << i;
+
+    // Building an app again makes it the newest: the next new one drops app2, not app1.
+    awaitTask(w.builder.buildKeywordTable("app1"));
+    awaitTask(w.builder.buildKeywordTable("app0"));
+    EXPECT_TRUE(w.builder.rememberedTable("app1"));
+    EXPECT_FALSE(w.builder.rememberedTable("app2"));
+}
+
+TEST(KeywordTableBuilder, AnUntrackedAppFailsAndIsNotRemembered)
+{
+    TableWorld w;
+    try {
+        awaitTask(w.builder.buildKeywordTable("nobody"));
+        FAIL() << "no error";
+    } catch (const OperationError &error) {
+        EXPECT_EQ(error.message(), "This app is no longer in the list.");
+    }
+    EXPECT_FALSE(w.builder.rememberedTable("nobody"));
+}
+
+TEST(KeywordTableBuilder, ChosenModuleNumbersJudgeTheRows)
+{
+    TableWorld w;
+    w.addApp("app", EStore::appStore, {"de"});
+    w.track("app", "schach", "de");
+    w.track("app", "uhr", "de");
+    seedScaleSearches(w);
+    w.search("uhr", "de", "2026-12-30", {test::cardOf("x", "Uhr", 10)});
+    StoreListing listing;
+    listing.appId = "app";
+    listing.marketCode = "de";
+    listing.name = "Schach Uhr";
+    awaitTask(w.listings.saveListing(listing));
+    PhraseNumber number{"astro", "de", "schach", "2026-12-30", 3, 90};
+    awaitTask(w.numbers.savePhraseNumbers({number}));
+    w.settings.leads.byStore[EStore::appStore] = {NumberLead::source("astro"), NumberLead::source("astro")};
+
+    const KeywordTable table = awaitTask(w.builder.buildKeywordTable("app"));
+    ASSERT_EQ(table.rows.size(), 2u);
+    const KeywordRow &schach = table.rows[0].keyword.phrase == "schach" ? table.rows[0] : table.rows[1];
+    const KeywordRow &uhr = table.rows[0].keyword.phrase == "uhr" ? table.rows[0] : table.rows[1];
+    ASSERT_TRUE(schach.numberResults);
+    EXPECT_EQ(schach.numberResults->volume.value, 3);
+    EXPECT_EQ(schach.numberResults->volume.trace, QStringList{"astro"});
+    // The built-in numbers would hold it (ranked 3rd); the module's demand of 3 keeps it, named and in the top.
+    EXPECT_EQ(schach.spot, EListingSpot::name);
+    EXPECT_EQ(schach.verdict, EStance::keep);
+    EXPECT_EQ(uhr.verdict, EStance::noData);
+    EXPECT_EQ(uhr.numberResults->volume.gap, ESourceGap::noNumber);
+}
+
+QMutex loggedMutex;
+QStringList logged;
+
+void keepLine(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    QMutexLocker lock(&loggedMutex);
+    logged << message;
+}
+
+// Runs python3's sqlite3 over the file and gives what the script prints.
+QString pythonRead(const QString &file, const QString &script)
+{
+    QProcess python;
+    python.start("python3", {"-c", "import sqlite3, sys\ndb = sqlite3.connect(sys.argv[1])\n" + script, file});
+    python.waitForFinished(30000);
+    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+}
+
+TEST(KeywordTableBuilder, AReadingThatDoesNotDecodeLeavesOnlyItsPairOut)
+{
+    TableWorld w;
+    w.addApp("app", EStore::appStore, {"de"});
+    w.track("app", "schach", "de");
+    w.track("app", "uhr", "de");
+    w.track("app", "brett", "de");
+    seedScaleSearches(w);
+    w.search("uhr", "de", "2026-12-30", {test::cardOf("own", "Uhr", 10)});
+    w.search("brett", "de", "2026-12-29", {test::cardOf("own", "Brett", 10)});
+    w.search("brett", "de", "2026-12-30", {test::cardOf("own", "Brett", 10)});
+    const QString file = w.home.filePath("db.sqlite");
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "UPDATE d_b_snapshot_items SET leaders = '{\"no\":' WHERE phrase = 'uhr';"
+                               "UPDATE d_b_snapshot_items SET ranking = '[1,2' WHERE phrase = 'brett' AND "
+                               "day = '2026-12-29';",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const QString before = pythonRead(file,
+                                      "print(db.execute('SELECT phrase, day, ranking, leaders FROM "
+                                      "d_b_snapshot_items ORDER BY phrase, day').fetchall())");
+
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(&keepLine);
+    const KeywordTable table = awaitTask(w.builder.buildKeywordTable("app"));
+    qInstallMessageHandler(previous);
+
+    ASSERT_EQ(table.rows.size(), 3u);
+    for (const KeywordRow &row : table.rows) {
+        if (row.keyword.phrase == "schach")
+            EXPECT_EQ(row.rank, 3);
+        else
+            EXPECT_EQ(row.verdict, EStance::unchecked) << row.keyword.phrase.toStdString();
+    }
+    QStringList lines;
+    for (const QString &line : std::as_const(logged))
+        if (line.startsWith("Snapshots: left out"))
+            lines << line;
+    ASSERT_EQ(lines.size(), 2) << logged.join("\n").toStdString();
+    EXPECT_TRUE(lines.join("\n").contains("\"uhr\" in de on 2026-12-30"));
+    EXPECT_TRUE(lines.join("\n").contains("\"brett\" in de on 2026-12-29"));
+    EXPECT_EQ(pythonRead(file,
+                         "print(db.execute('SELECT phrase, day, ranking, leaders FROM d_b_snapshot_items "
+                         "ORDER BY phrase, day').fetchall())"),
+              before);
+    EXPECT_FALSE(before.isEmpty());
+}
+
+} // namespace
+} // namespace quorvel

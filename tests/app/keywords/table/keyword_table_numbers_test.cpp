@@ -1,0 +1,194 @@
+#include "app/keywords/table/keyword_table_numbers.h"
+#include "tests/app/keywords/numbers/numbers_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace quorvel {
+namespace {
+
+SearchSnapshot searchOf(const QString &market, std::vector<AppCard> leaders, const QString &phrase = "chess",
+                        const QString &day = "2026-12-30")
+{
+    SearchSnapshot snapshot;
+    snapshot.phrase = phrase;
+    snapshot.marketCode = market;
+    snapshot.day = day;
+    snapshot.source = "apple";
+    snapshot.leaders = std::move(leaders);
+    for (const AppCard &card : snapshot.leaders)
+        snapshot.ranking << card.id;
+    return snapshot;
+}
+
+std::vector<const SearchSnapshot *> pointers(const std::vector<SearchSnapshot> &snapshots)
+{
+    std::vector<const SearchSnapshot *> out;
+    for (const SearchSnapshot &s : snapshots)
+        out.push_back(&s);
+    return out;
+}
+
+// n apps with `usRatings` in the United States and usRatings * ratio(i) in "de".
+std::vector<SearchSnapshot> scaleWorld(const std::vector<double> &ratios, qint64 usRatings = 10000)
+{
+    std::vector<AppCard> us;
+    std::vector<AppCard> de;
+    for (size_t i = 0; i < ratios.size(); ++i) {
+        const QString id = QString("a%1").arg(i);
+        us.push_back(test::cardOf(id, "Chess", usRatings));
+        de.push_back(test::cardOf(id, "Schach", qint64(std::llround(double(usRatings + 1) * ratios[i])) - 1));
+    }
+    return {searchOf("us", us), searchOf("de", de)};
+}
+
+TEST(MarketScales, EnoughSharedAppsTrimmedAndClamped)
+{
+    struct Case
+    {
+        const char *what;
+        std::vector<double> ratios;
+        std::optional<double> scale;
+    };
+    const Case cases[] = {
+        {"five apps give no scale", {0.1, 0.1, 0.1, 0.1, 0.1}, std::nullopt},
+        {"six apps give one", {0.1, 0.1, 0.1, 0.1, 0.1, 0.1}, 0.1},
+        // k = 2 of ten: the two smallest and two largest go, the middle six average 0.1 in logs.
+        {"ten values drop two at each end", {0.000001, 0.000001, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.9, 0.9}, 0.1},
+        {"a larger market is held at 1", {2, 2, 2, 2, 2, 2}, 1.0},
+        {"a tiny one at 0.002", {0.0001, 0.0001, 0.0001, 0.0001, 0.0001, 0.0001}, 0.002},
+    };
+    for (const Case &c : cases) {
+        const auto world = scaleWorld(c.ratios);
+        const auto scales = marketScalesOf(pointers(world));
+        const auto found = scales.find("de");
+        ASSERT_EQ(found != scales.end(), c.scale.has_value()) << c.what;
+        if (c.scale)
+            EXPECT_NEAR(found->second, *c.scale, 1e-3) << c.what;
+        EXPECT_EQ(scales.count("us"), 0u) << c.what;
+    }
+}
+
+TEST(MarketScales, AppsSmallInTheUnitedStatesDoNotCountAndNoUsGivesNone)
+{
+    auto world = scaleWorld({0.1, 0.1, 0.1, 0.1, 0.1, 0.1}, 199);
+    EXPECT_TRUE(marketScalesOf(pointers(world)).empty());
+    world = scaleWorld({0.1, 0.1, 0.1, 0.1, 0.1, 0.1}, 200);
+    EXPECT_EQ(marketScalesOf(pointers(world)).count("de"), 1u);
+    world.erase(world.begin());
+    EXPECT_TRUE(marketScalesOf(pointers(world)).empty());
+}
+
+TEST(OwnAudienceSizes, LargestSeenPerMarket)
+{
+    const std::vector<SearchSnapshot> latest{
+        searchOf("us", {test::cardOf("own", "Me", 300), test::cardOf("b", "B", 9)}),
+        searchOf("us", {test::cardOf("own", "Me", 700)}, "clock"),
+        searchOf("jp", {test::cardOf("b", "B", 9)}),
+        searchOf("gp-us", {test::cardOf("own", "Me", 0, 1000, 5000)}),
+        searchOf("de", {test::cardOf("own", "Me", 50)}),
+    };
+    const auto sizes = ownAudienceSizes(pointers(latest), {"us", "jp", "gp-us"}, QString("own"));
+    EXPECT_EQ(sizes.at("us"), 700);
+    EXPECT_EQ(sizes.count("jp"), 0u);
+    EXPECT_EQ(sizes.count("de"), 0u); // not a table market
+    EXPECT_NEAR(sizes.at("gp-us"), std::sqrt(1000.0 * 5000.0), 1e-6);
+    EXPECT_TRUE(ownAudienceSizes(pointers(latest), {"us"}, std::nullopt).empty());
+}
+
+FormulaResult resultOf(const QString &module, const QString &version, const QString &day, qint64 volume)
+{
+    FormulaResult result;
+    result.module = module;
+    result.version = version;
+    result.marketCode = "us";
+    result.phrase = "chess";
+    result.day = day;
+    result.volume = volume;
+    return result;
+}
+
+TEST(ModuleNumbers, NewestPerSourceAndCurrentFormulaVersions)
+{
+    PhraseNumber older{"astro", "us", "chess", "2026-12-01", 10};
+    PhraseNumber newer{"astro", "us", "chess", "2026-12-20", 20};
+    PhraseNumber sameDay{"astro", "us", "chess", "2026-12-20", 30};
+    PhraseNumber other{"file1", "us", "chess", "2026-11-01", 40};
+    const std::vector<FormulaResult> results{
+        resultOf("mod", "1.0", "2026-12-30", 50), resultOf("mod", "2.0", "2026-12-30", 60),
+        resultOf("old", "0.9", "2026-12-30", 70), resultOf("gone", "1.0", "2026-12-29", 80),
+        resultOf("astro", "3", "2026-12-30", 90)};
+    const std::map<QString, QString> versions{{"mod", "2.0"}, {"old", "1.0"}, {"gone", "1.0"}, {"astro", "3"}};
+    const RowModuleNumbers out =
+        moduleNumbersOfRow({older, newer, sameDay, other}, results, QString("2026-12-30"), versions);
+    EXPECT_EQ(out.numbersBySource.at("file1").volume, 40);
+    EXPECT_EQ(out.numbersBySource.at("mod").volume, 60);
+    EXPECT_EQ(out.numbersBySource.at("astro").volume, 90); // the day's formula result replaces the stored number
+    EXPECT_EQ(out.numbersBySource.count("old"), 0u);
+    EXPECT_EQ(out.numbersBySource.count("gone"), 0u); // another day's result is neither used nor stale
+    EXPECT_EQ(out.staleModuleFormulas, QSet<QString>{"old"});
+
+    const RowModuleNumbers never = moduleNumbersOfRow({older, newer, sameDay}, results, std::nullopt, versions);
+    EXPECT_EQ(never.numbersBySource.at("astro").volume, 20); // the first of the newest day stays
+    EXPECT_TRUE(never.staleModuleFormulas.isEmpty());
+}
+
+TrackedKeyword trackedOf(const QString &phrase, const QString &market)
+{
+    TrackedKeyword keyword;
+    keyword.uid = phrase + "@" + market;
+    keyword.appId = "app";
+    keyword.phrase = phrase;
+    keyword.marketCode = market;
+    return keyword;
+}
+
+TEST(KeywordTableNumbers, RowsInOrderWithScalesSizesAndUncheckedRows)
+{
+    KeywordTableInputs inputs;
+    inputs.app.id = "app";
+    inputs.app.storeId = "own";
+    inputs.markets = {"de", "jp"};
+    inputs.keywords = {trackedOf("chess", "de"), trackedOf("never", "de"), trackedOf("chess", "jp")};
+    inputs.appStoreReference = true;
+    inputs.rules = test::shippedRules();
+    auto world = scaleWorld({0.1, 0.1, 0.1, 0.1, 0.1, 0.1});
+    world[1].leaders.push_back(test::cardOf("own", "Me", 77));
+    world[1].ranking << "own";
+    std::vector<PreviousReading> previous{{"2026-12-29", "de", "chess", {"own"}}};
+    const auto pairs = snapshotPairsByKey(world, previous);
+    const KeywordTable table = keywordTableNumbers(inputs, pairs);
+    ASSERT_EQ(table.rows.size(), 3u);
+    EXPECT_EQ(table.rows[0].keyword.uid, "chess@de");
+    EXPECT_EQ(table.rows[0].rank, 7);
+    EXPECT_EQ(table.rows[0].rankBefore, 1);
+    EXPECT_EQ(table.rows[1].verdict, EStance::unchecked);
+    EXPECT_EQ(table.rows[1].builtIn.targetingApps, 0);
+    EXPECT_EQ(table.rows[2].verdict, EStance::unchecked); // no search of jp
+    EXPECT_NEAR(table.marketScales.at("de"), 0.1, 1e-3);
+    EXPECT_EQ(table.marketScales.at("jp"), 1.0);
+    EXPECT_EQ(table.marketScales.count("us"), 0u); // read for the scale, not a table market
+    EXPECT_EQ(table.ownSizes.at("de"), 77);
+
+    inputs.appStoreReference = false; // another store's app: every market counts as 1
+    EXPECT_EQ(keywordTableNumbers(inputs, pairs).marketScales.at("de"), 1.0);
+}
+
+TEST(NumbersBySnapshot, OldestFirstWithRanksOnlyForAnOwnApp)
+{
+    std::vector<SearchSnapshot> days{
+        searchOf("us", {test::cardOf("a", "Chess Clock", 5000), test::cardOf("own", "Me", 10)}, "chess", "2026-12-30"),
+        searchOf("us", {test::cardOf("own", "Me", 10)}, "chess", "2026-12-28"),
+    };
+    const auto own = numbersBySnapshot(days, QString("own"), test::shippedRules(), 1);
+    ASSERT_EQ(own.size(), 2u);
+    EXPECT_EQ(own[0].day, "2026-12-28");
+    EXPECT_EQ(own[0].rank, 1);
+    EXPECT_EQ(own[1].rank, 2);
+    const auto idea = numbersBySnapshot(days, std::nullopt, test::shippedRules(), 1);
+    EXPECT_FALSE(idea[0].rank || idea[1].rank);
+}
+
+} // namespace
+} // namespace quorvel
