@@ -54,6 +54,12 @@ void KeywordPicks::toggleAllPickedRows(const QStringList &currentKeys)
     publish(QSet<QString>(currentKeys.begin(), currentKeys.end()), m_anchor);
 }
 
+void KeywordPicks::reset(QSet<QString> picked, std::optional<QString> anchor)
+{
+    m_picked = std::move(picked);
+    m_anchor = std::move(anchor);
+}
+
 void KeywordPicks::clearPickedRows()
 {
     publish({}, std::nullopt);

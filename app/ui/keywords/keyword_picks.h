@@ -32,6 +32,8 @@ public:
     // are picked, else the picks become exactly those keys.
     void toggleAllPickedRows(const QStringList &currentKeys);
     void clearPickedRows();
+    // Takes picks kept elsewhere (the workspace's) without saying `changed`.
+    void reset(QSet<QString> picked, std::optional<QString> anchor);
     // The current rows whose key is picked, in their order.
     std::vector<KeywordRow> pickedKeywordRows(const std::vector<KeywordRow> &currentRows) const;
 
