@@ -27,9 +27,9 @@ KeywordTable tableOf(std::vector<KeywordRow> rows)
 TEST(WorkspaceTableBridge, GroupsBecomeLinesAndPicksGoToTheWorkspace)
 {
     KeywordWorkspace workspace;
-    workspace.setTable(tableOf({keywordRow("a@us", "alpha", "us", false, EListingSpot::name),
-                                keywordRow("b@us", "beta", "us"), keywordRow("b@jp", "beta", "jp"),
-                                keywordRow("c@us", "gamma", "us")}));
+    workspace.setTable(
+        tableOf({keywordRow("a@us", "alpha", "us", false, EListingSpot::name), keywordRow("b@us", "beta", "us"),
+                 keywordRow("b@jp", "beta", "jp"), keywordRow("c@us", "gamma", "us")}));
     workspace.recomputeNow();
     ASSERT_EQ(workspace.shownRows().size(), 4u);
     const auto groups = keywordTableGroupsOf(workspace.groups());
@@ -45,9 +45,11 @@ TEST(WorkspaceTableBridge, GroupsBecomeLinesAndPicksGoToTheWorkspace)
             EXPECT_EQ(group.spot, EListingSpot::name);
 
     // A click on one row, then Shift on another across the closed group.
-    changeWorkspacePicks(workspace, [&](KeywordPicks &picks) { picks.togglePickedRows({entries.shownKeyOrder.front()}); });
     changeWorkspacePicks(workspace,
-                         [&](KeywordPicks &picks) { picks.pickRowRange(entries.shownKeyOrder, {entries.shownKeyOrder.back()}); });
+                         [&](KeywordPicks &picks) { picks.togglePickedRows({entries.shownKeyOrder.front()}); });
+    changeWorkspacePicks(workspace, [&](KeywordPicks &picks) {
+        picks.pickRowRange(entries.shownKeyOrder, {entries.shownKeyOrder.back()});
+    });
     QStringList picked = workspace.pickedRows();
     picked.sort();
     EXPECT_EQ(picked, QStringList({"a@us", "b@jp", "b@us", "c@us"}));
@@ -58,8 +60,10 @@ TEST(WorkspaceTableBridge, GroupsBecomeLinesAndPicksGoToTheWorkspace)
     changeWorkspacePicks(workspace, [&](KeywordPicks &picks) { picks.togglePickedRows({last}); });
     EXPECT_FALSE(workspace.pickedRows().contains(last));
     EXPECT_EQ(workspace.pickAnchor(), std::optional<QString>(last));
-    changeWorkspacePicks(workspace, [&](KeywordPicks &picks) { picks.toggleAllPickedRows(rowKeysOf(workspace.shownRows())); });
+    changeWorkspacePicks(workspace,
+                         [&](KeywordPicks &picks) { picks.toggleAllPickedRows(rowKeysOf(workspace.shownRows())); });
     EXPECT_EQ(workspace.pickedRows().size(), 4);
-    changeWorkspacePicks(workspace, [&](KeywordPicks &picks) { picks.toggleAllPickedRows(rowKeysOf(workspace.shownRows())); });
+    changeWorkspacePicks(workspace,
+                         [&](KeywordPicks &picks) { picks.toggleAllPickedRows(rowKeysOf(workspace.shownRows())); });
     EXPECT_TRUE(workspace.pickedRows().isEmpty());
 }
