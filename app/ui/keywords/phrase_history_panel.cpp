@@ -49,8 +49,9 @@ PhraseHistoryPanel::PhraseHistoryPanel(bool idea, std::optional<HistoryMetric> m
     QList<SegmentOption> options;
     for (const HistoryMetric offered : offeredMetrics(!idea))
         options.append({QVariant::fromValue(int(offered)), metricLabel(offered), std::nullopt});
-    m_choice = new SegmentedChoice(options, QVariant::fromValue(int(m_metric)),
-                                   [this](const QVariant &value) { setMetric(HistoryMetric(value.toInt())); }, false, this);
+    m_choice = new SegmentedChoice(
+        options, QVariant::fromValue(int(m_metric)),
+        [this](const QVariant &value) { setMetric(HistoryMetric(value.toInt())); }, false, this);
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(16);

@@ -42,7 +42,8 @@ void spin()
 
 TEST(PhraseHistory, MetricsOfferedAndTheOneItOpensOn)
 {
-    EXPECT_EQ(offeredMetrics(true), QList<HistoryMetric>({HistoryMetric::rank, HistoryMetric::volume, HistoryMetric::difficulty}));
+    EXPECT_EQ(offeredMetrics(true),
+              QList<HistoryMetric>({HistoryMetric::rank, HistoryMetric::volume, HistoryMetric::difficulty}));
     EXPECT_EQ(offeredMetrics(false), QList<HistoryMetric>({HistoryMetric::volume, HistoryMetric::difficulty}));
     EXPECT_EQ(initialHistoryMetric(std::nullopt, false), HistoryMetric::rank);
     EXPECT_EQ(initialHistoryMetric(std::nullopt, true), HistoryMetric::volume);
