@@ -23,7 +23,8 @@ std::vector<KeywordRow> keywordRowMenuRows(const std::vector<KeywordRow> &rows, 
                                            const std::vector<KeywordRow> &currentRows);
 
 // The menu's lines for the rows: the header (disabled, no value) when there are two or
-// more, then one per action; `scan` disabled while a task already covers the rows.
+// more, then one per action; `scan` disabled while a task already covers the rows,
+// `export` disabled until its dialog exists.
 QList<MenuEntry> keywordRowMenuEntries(const std::vector<KeywordRow> &rows, const QList<TaskRecord> &scanTasks,
                                        bool canBring);
 
