@@ -126,6 +126,17 @@ void PillButton::updateForm(bool animate)
     m_face->update();
 }
 
+void PillButton::setText(const QString &text)
+{
+    if (m_text == text)
+        return;
+    m_text = text;
+    setAccessibleName(m_text);
+    updateGeometry();
+    update();
+    m_face->update();
+}
+
 QSize PillButton::sizeHint() const
 {
     const LogicalFont &font = labelFont();

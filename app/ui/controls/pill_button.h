@@ -27,6 +27,8 @@ public:
     PillButton(QString text, std::function<void()> action, PillButtonOptions options = {}, QWidget *parent = nullptr);
 
     QString text() const { return m_text; }
+    // A new label (a count in it changed); the button asks its layout for the new width.
+    void setText(const QString &text);
     bool isSelected() const { return m_options.selected; }
     void setSelected(bool selected);
     bool isFilled() const { return m_options.filled; }

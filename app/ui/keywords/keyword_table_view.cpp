@@ -7,11 +7,11 @@
 #include "app/ui/keywords/keyword_table_host.h"
 #include "app/ui/keywords/keyword_view_helpers.h"
 #include "app/ui/keywords/pick_box.h"
-#include "app/ui/marks/divider.h"
 #include "app/ui/marks/hover_hint.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -22,6 +22,16 @@ namespace quorvel {
 
 namespace {
 constexpr int headerHeight = 36;
+
+// The one-pixel line in the border colour between the header and the lines.
+class HeaderRule : public QWidget
+{
+public:
+    explicit HeaderRule(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), paletteBorder(this)); }
+};
 } // namespace
 
 KeywordTableBody::KeywordTableBody(const KeywordTableContext &context, const KeywordTableEntries *entries,
@@ -171,7 +181,7 @@ KeywordTableView::KeywordTableView(KeywordTableHost *host, std::vector<KeywordRo
         for (QWidget *cell : m_options.extraHeaders())
             headerRow->addWidget(cell);
     column->addWidget(header);
-    column->addWidget(new Divider(table));
+    column->addWidget(new HeaderRule(table));
 
     if (m_entries.entries.empty()) {
         m_empty = new QLabel(texts.keywords().tableEmpty(), table);
