@@ -249,10 +249,15 @@ std::map<std::string, std::vector<double>> &samples()
     return times;
 }
 
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // Sets the iteration's time and keeps it.
 void recordTime(benchmark::State &state, const char *benchmark, std::chrono::steady_clock::time_point start)
 {
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = secondsSince(start);
     state.SetIterationTime(seconds);
     samples()[benchmark].push_back(seconds * 1000);
 }
@@ -269,8 +274,7 @@ double median(std::vector<double> values)
 void printGoals(const std::vector<std::pair<std::string, std::string>> &pairs)
 {
     constexpr double frameBudget = 16.0;
-    std::printf("\nGoals over every timed operation (ms): within 2x of the reference, under %.0f ms\n",
-                frameBudget);
+    std::printf("\nGoals over every timed operation (ms): within 2x of the reference, under %.0f ms\n", frameBudget);
     std::printf("%-24s %8s %10s %7s %9s %9s\n", "benchmark", "ours", "reference", "ratio", "within 2x", "<16 ms");
     for (const auto &[ours, reference] : pairs) {
         const auto o = samples().find(ours), r = samples().find(reference);
@@ -284,16 +288,19 @@ void printGoals(const std::vector<std::pair<std::string, std::string>> &pairs)
 
 // A keystroke in the field to the next frame. Each iteration types the key into the empty
 // field and erases it; `timeTyping` says which of the two is timed.
-void searchKeystroke(benchmark::State &state, const char *benchmark, FrameCountingWindow &window, QLineEdit *field, bool timeTyping,
-                     const std::function<int()> &shownRows)
+void searchKeystroke(benchmark::State &state, const char *benchmark, FrameCountingWindow &window, QLineEdit *field,
+                     bool timeTyping, const std::function<int()> &shownRows)
 {
     const int all = shownRows();
+    double handled = 0; // the part spent before the key's handler returned
     for (auto _ : state) {
         for (const Qt::Key key : {searchKey, Qt::Key_Backspace}) {
             const bool timed = (key == searchKey) == timeTyping;
             const int before = window.frames();
             const auto start = std::chrono::steady_clock::now();
             QTest::keyClick(field, key);
+            if (timed)
+                handled += secondsSince(start);
             if (!window.waitForFrameAfter(before)) {
                 state.SkipWithError("no frame after the keystroke");
                 return;
@@ -311,6 +318,7 @@ void searchKeystroke(benchmark::State &state, const char *benchmark, FrameCounti
     window.settle();
     if (narrowed >= all || shownRows() != all)
         state.SkipWithError("the search did not narrow the rows and bring them back");
+    state.counters["handled_ms"] = handled * 1000 / double(state.iterations());
     state.counters["rows"] = all;
     state.counters["matching"] = narrowed;
 }
@@ -380,9 +388,9 @@ void BM_Ours_DropOnFolder(benchmark::State &state)
     const QString home = *first->folderId;
     const auto other = std::find_if(folders.begin(), folders.end(),
                                     [&](const FolderRecord &f) { return f.id != home && f.order == 2; });
-    const FolderRecord targets[] = {*other,
-                                    *std::find_if(folders.begin(), folders.end(),
-                                                  [&](const FolderRecord &f) { return f.id == home; })};
+    const FolderRecord targets[] = {
+        *other, *std::find_if(folders.begin(), folders.end(), [&](const FolderRecord &f) { return f.id == home; })};
+    double handled = 0; // the part spent before the drop's call returned
     for (auto _ : state) {
         for (const FolderRecord &target : targets) {
             const TrackedApp dragged = *ourApp(movedId);
@@ -390,6 +398,7 @@ void BM_Ours_DropOnFolder(benchmark::State &state)
             const auto start = std::chrono::steady_clock::now();
             QCoro::Task<void> dropping =
                 sidebar.shell.dropChangesOnRow(dragged, FolderRow{target, appsPerFolder}, false);
+            handled += secondsSince(start);
             if (!sidebar.window.waitForFrameAfter(before))
                 return state.SkipWithError("no frame after the drop");
             recordTime(state, __func__, start);
@@ -401,6 +410,7 @@ void BM_Ours_DropOnFolder(benchmark::State &state)
                 return state.SkipWithError("the dropped app did not stay in its new folder");
         }
     }
+    state.counters["handled_ms"] = handled * 1000 / double(2 * state.iterations());
 }
 BENCHMARK(BM_Ours_DropOnFolder)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
