@@ -374,7 +374,9 @@ std::optional<TrackedApp> ourApp(const QString &id)
 }
 
 // The first app of the second folder dropped onto the third folder and back, each drop to
-// the next frame; the save and the reload it causes settle untimed.
+// the next frame; the save and the reload it causes settle untimed. The drop is the
+// controller's dropChangesOnRow, the call a release over a folder row ends in: this panel
+// has no pointer dragging of its own yet.
 void BM_Ours_DropOnFolder(benchmark::State &state)
 {
     OurSidebar &sidebar = ours();
