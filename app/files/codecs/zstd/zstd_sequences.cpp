@@ -184,6 +184,9 @@ void executeSequences(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitSta
     int consumed = r.consumed;
     const uint8_t *const streamBegin = r.input + r.streamStart;
     const uint8_t *loadAt = r.input + r.loadPosition;
+    // past the stream's start the position runs beyond the container: the reads wrap
+    // (the bits are meaningless then, as above) and the end check finds the overrun
+    auto peek = [&container](int at, int n) { return peekBitsFast(container, at & 63, n); };
     auto read = [&](int n) {
         const uint64_t v = peekBitsFast(container, consumed & 63, n);
         consumed += n;
@@ -228,17 +231,24 @@ void executeSequences(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitSta
         const int ofBits = ofCell->extraBits;
         const int mlBits = mlCell->extraBits;
         const int llBits = llCell->extraBits;
-        const uint64_t ov = ofCell->baseline + read(ofBits);
-        const int64_t ml = int64_t(mlCell->baseline + read(mlBits));
+        // Each read's position is summed from the position the sequence starts at, not
+        // from the read before it, so the next states wait for fewer additions.
+        const uint64_t ov = ofCell->baseline + peek(consumed, ofBits);
+        const int64_t ml = int64_t(mlCell->baseline + peek(consumed + ofBits, mlBits));
+        consumed += ofBits + mlBits;
         if (ofBits + mlBits + llBits >= reloadAbove)
             refill();
-        const int64_t ll = int64_t(llCell->baseline + read(llBits));
+        const int64_t ll = int64_t(llCell->baseline + peek(consumed, llBits));
         // The states advance after the last sequence too, which has no state bits: the
         // bits read for it are given back below. Each next state stays inside its table
         // whatever the bits.
-        llState = uint32_t(llCell->nextBase) + uint32_t(read(llCell->stateBits));
-        mlState = uint32_t(mlCell->nextBase) + uint32_t(read(mlCell->stateBits));
-        ofState = uint32_t(ofCell->nextBase) + uint32_t(read(ofCell->stateBits));
+        const int llStateBits = llCell->stateBits, mlStateBits = mlCell->stateBits;
+        const int ofStateBits = ofCell->stateBits;
+        const int statesAt = consumed + llBits;
+        llState = uint32_t(llCell->nextBase) + uint32_t(peek(statesAt, llStateBits));
+        mlState = uint32_t(mlCell->nextBase) + uint32_t(peek(statesAt + llStateBits, mlStateBits));
+        ofState = uint32_t(ofCell->nextBase) + uint32_t(peek(statesAt + (llStateBits + mlStateBits), ofStateBits));
+        consumed = statesAt + (llStateBits + mlStateBits + ofStateBits);
         uint64_t offset;
         // offset codes of two or more extra bits are new offsets; deciding on the code
         // and not on its value lets the branch resolve before the bits are read
