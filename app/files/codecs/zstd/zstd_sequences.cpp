@@ -30,20 +30,23 @@ struct KindInfo
 };
 constexpr KindInfo kinds[3] = {{35, 9, 0, 1280, 6}, {31, 8, 512, 1344, 5}, {52, 9, 768, 1376, 6}};
 
-inline uint64_t codePart(int kind, int code)
+inline ZstdSequenceCell fieldCell(int kind, int code)
 {
-    uint64_t baseline, extra;
+    uint32_t baseline, extra;
     if (kind == 0) {
         baseline = literalLengthBaselines[code];
         extra = literalLengthExtraBits[code];
     } else if (kind == 1) {
-        baseline = uint64_t(1) << code;
-        extra = uint64_t(code);
+        baseline = uint32_t(1) << code;
+        extra = uint32_t(code);
     } else {
         baseline = matchLengthBaselines[code];
         extra = matchLengthExtraBits[code];
     }
-    return baseline << 30 | extra << 24;
+    ZstdSequenceCell cell;
+    cell.baseline = baseline;
+    cell.extraBits = uint8_t(extra);
+    return cell;
 }
 
 void buildSequenceFseTable(ZstdSequenceTables &t, int start, int kind, const int16_t *norm, int lastSymbol, int log)
@@ -56,8 +59,10 @@ void buildSequenceFseTable(ZstdSequenceTables &t, int start, int kind, const int
         const int s = spread[j];
         const uint32_t n = next[s]++;
         const int bits = log - floorLog2(n);
-        const uint64_t base = uint64_t(start + int((n << bits)) - size);
-        t.cells[start + j] = base | uint64_t(bits) << 16 | codePart(kind, s);
+        ZstdSequenceCell cell = fieldCell(kind, s);
+        cell.nextBase = uint16_t(start + int((n << bits)) - size);
+        cell.stateBits = uint8_t(bits);
+        t.cells[start + j] = cell;
     }
 }
 
@@ -88,7 +93,8 @@ int64_t readSequenceTable(ZstdSequenceTables &t, const uint8_t *content, int64_t
         const int symbol = content[position];
         if (symbol > k.lastCode)
             sequencesError("RLE table symbol " + std::to_string(symbol) + " is too large");
-        t.cells[k.ownCells] = uint64_t(k.ownCells) | codePart(kind, symbol);
+        t.cells[k.ownCells] = fieldCell(kind, symbol);
+        t.cells[k.ownCells].nextBase = uint16_t(k.ownCells);
         t.tableStart[kind] = k.ownCells;
         t.accuracyLog[kind] = 0;
         t.tableState[kind] = 2;
@@ -178,6 +184,9 @@ void executeSequences(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitSta
     int consumed = r.consumed;
     const uint8_t *const streamBegin = r.input + r.streamStart;
     const uint8_t *loadAt = r.input + r.loadPosition;
+    // past the stream's start the position runs beyond the container: the reads wrap
+    // (the bits are meaningless then, as above) and the end check finds the overrun
+    auto peek = [&container](int at, int n) { return peekBitsFast(container, at & 63, n); };
     auto read = [&](int n) {
         const uint64_t v = peekBitsFast(container, consumed & 63, n);
         consumed += n;
@@ -205,7 +214,7 @@ void executeSequences(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitSta
     const uint8_t *lit = oend + 64;
     const uint8_t *const litEnd = lit + literals.literalCount;
     const int64_t history = window.history;
-    const uint64_t *cells = t.cells;
+    const ZstdSequenceCell *cells = t.cells;
     uint32_t llState = uint32_t(t.tableStart[0] + int64_t(read(t.accuracyLog[0])));
     refill();
     uint32_t ofState = uint32_t(t.tableStart[1] + int64_t(read(t.accuracyLog[1])));
@@ -213,26 +222,33 @@ void executeSequences(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitSta
     // extra bits beyond this leave too few loaded for the literal length and the states
     const int reloadAbove = 57 - (t.accuracyLog[0] + t.accuracyLog[1] + t.accuracyLog[2]);
     uint32_t rep0 = repeatOffsets[0], rep1 = repeatOffsets[1], rep2 = repeatOffsets[2];
-    uint64_t ofCell = 0, mlCell = 0, llCell = 0;
+    const ZstdSequenceCell *ofCell = cells, *mlCell = cells, *llCell = cells;
     for (int64_t left = count; left > 0; --left) {
         refill();
-        ofCell = cells[ofState];
-        mlCell = cells[mlState];
-        llCell = cells[llState];
-        const int ofBits = int(ofCell >> 24) & 63;
-        const int mlBits = int(mlCell >> 24) & 63;
-        const int llBits = int(llCell >> 24) & 63;
-        const uint64_t ov = (ofCell >> 30) + read(ofBits);
-        const int64_t ml = int64_t((mlCell >> 30) + read(mlBits));
+        ofCell = cells + ofState;
+        mlCell = cells + mlState;
+        llCell = cells + llState;
+        const int ofBits = ofCell->extraBits;
+        const int mlBits = mlCell->extraBits;
+        const int llBits = llCell->extraBits;
+        // Each read's position is summed from the position the sequence starts at, not
+        // from the read before it, so the next states wait for fewer additions.
+        const uint64_t ov = ofCell->baseline + peek(consumed, ofBits);
+        const int64_t ml = int64_t(mlCell->baseline + peek(consumed + ofBits, mlBits));
+        consumed += ofBits + mlBits;
         if (ofBits + mlBits + llBits >= reloadAbove)
             refill();
-        const int64_t ll = int64_t((llCell >> 30) + read(llBits));
+        const int64_t ll = int64_t(llCell->baseline + peek(consumed, llBits));
         // The states advance after the last sequence too, which has no state bits: the
         // bits read for it are given back below. Each next state stays inside its table
         // whatever the bits.
-        llState = uint32_t(llCell & 0xFFFF) + uint32_t(read(int(llCell >> 16) & 0xFF));
-        mlState = uint32_t(mlCell & 0xFFFF) + uint32_t(read(int(mlCell >> 16) & 0xFF));
-        ofState = uint32_t(ofCell & 0xFFFF) + uint32_t(read(int(ofCell >> 16) & 0xFF));
+        const int llStateBits = llCell->stateBits, mlStateBits = mlCell->stateBits;
+        const int ofStateBits = ofCell->stateBits;
+        const int statesAt = consumed + llBits;
+        llState = uint32_t(llCell->nextBase) + uint32_t(peek(statesAt, llStateBits));
+        mlState = uint32_t(mlCell->nextBase) + uint32_t(peek(statesAt + llStateBits, mlStateBits));
+        ofState = uint32_t(ofCell->nextBase) + uint32_t(peek(statesAt + (llStateBits + mlStateBits), ofStateBits));
+        consumed = statesAt + (llStateBits + mlStateBits + ofStateBits);
         uint64_t offset;
         // offset codes of two or more extra bits are new offsets; deciding on the code
         // and not on its value lets the branch resolve before the bits are read
@@ -302,7 +318,7 @@ void executeSequences(ZstdSequenceTables &t, const uint8_t *bits, int64_t bitSta
         }
         op += ml;
     }
-    consumed -= int(llCell >> 16 & 0xFF) + int(mlCell >> 16 & 0xFF) + int(ofCell >> 16 & 0xFF);
+    consumed -= int(llCell->stateBits) + int(mlCell->stateBits) + int(ofCell->stateBits);
     if (lit > litEnd)
         sequencesError("Sequences ran past the block");
     if (!(loadAt == streamBegin && consumed == r.bitLimit))

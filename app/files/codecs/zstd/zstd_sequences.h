@@ -19,12 +19,22 @@ FseTableDescription readFseTableDescription(const uint8_t *content, int64_t posi
                                             int lastAllowedSymbol, int largestLog);
 
 // The three decoding tables of a frame's sequences, kept for repeat mode.
+// One state of a sequence field's decoding table. Its fields are read with separate
+// loads, so the bit counts that the next reads wait for come without unpacking.
+struct ZstdSequenceCell
+{
+    uint16_t nextBase = 0; // the next state, before its bits are added
+    uint8_t stateBits = 0; // bits read for the next state
+    uint8_t extraBits = 0; // bits read for the field's value
+    uint32_t baseline = 0; // the field's value before its extra bits
+};
+
 struct ZstdSequenceTables
 {
     int32_t tableStart[3] = {};
     int32_t accuracyLog[3] = {};
     int32_t tableState[3] = {}; // 0 none, 1 predefined, 2 decoded
-    uint64_t cells[1440] = {};
+    ZstdSequenceCell cells[1440] = {};
     bool predefinedBuilt = false;
 };
 
