@@ -9,7 +9,7 @@ QString appTileTooltip(const texts::Translations &texts, const TrackedApp &app)
     const QString store = storeDisplayName(app.store);
     const QString where = app.kind == EAppKind::idea ? texts.shell().ideaLine({.store = store}) : store;
     return app.name + QLatin1Char('\n') + where + QStringLiteral(" · ") +
-           texts.settings().sources().markets({.count = int(app.markets.size())});
+        texts.settings().sources().markets({.count = int(app.markets.size())});
 }
 
 } // namespace quorvel

@@ -111,7 +111,7 @@ FoldedRail::FoldedRail(ShellController *shell, Actions actions, QWidget *parent)
     layout->addWidget(settings, 0, Qt::AlignHCenter);
 
     for (SharedValueBase *value : std::initializer_list<SharedValueBase *>{&m_shell->apps, &m_shell->folders,
-                                                                            &m_shell->openAppId, &m_shell->tasks})
+                                                                           &m_shell->openAppId, &m_shell->tasks})
         connect(value, &SharedValueBase::changed, this, &FoldedRail::rebuild);
     rebuild();
 }

@@ -1,6 +1,10 @@
 #include "app/ui/shell/shell_page.h"
 
 #include "app/core/controllers/chat_controller.h"
+#include "app/core/prefs/preferences_access.h"
+#include "app/core/services/service_container.h"
+#include "app/core/settings/notice_service.h"
+#include "app/ui/shared/translation_provider.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/shell/folded_rail.h"
 #include "app/ui/shell/frame_settings.h"
@@ -10,16 +14,20 @@
 
 #include <QPainter>
 
+#include "platform/diagnostics/log.h"
+
+#include <exception>
+
 namespace quorvel {
 
 ShellPage *ShellPage::build(ShellPageParts parts, QWidget *parent)
 {
     ShellController *shell = parts.shell.get();
     ChatController *chat = parts.chat.get();
-    auto *settings = new FrameSettings(FrameValues{&shell->sidebarFolded, &shell->sidebarWidth, &chat->panelOpen,
-                                                   &chat->panelWidth,
-                                                   [chat] { chat->markChatRead(chat->openChatId.value()); }},
-                                       parts.preferences, parts.notices);
+    auto *settings =
+        new FrameSettings(FrameValues{&shell->sidebarFolded, &shell->sidebarWidth, &chat->panelOpen, &chat->panelWidth,
+                                      [chat] { chat->markChatRead(chat->openChatId.value()); }},
+                          parts.preferences, parts.notices);
     // The page does not exist yet while its pieces are described.
     auto page = std::make_shared<QPointer<ShellPage>>();
     ShellFramePieces pieces;
@@ -40,9 +48,8 @@ ShellPage *ShellPage::build(ShellPageParts parts, QWidget *parent)
         return new SidebarPanel(shell, actions, parent);
     };
     pieces.makeFoldedRail = [settings, shell, openSettings, addApp](QWidget *parent) -> QWidget * {
-        return new FoldedRail(shell, FoldedRail::Actions{[settings] { settings->toggleSidebarFolded(); }, addApp,
-                                                         openSettings},
-                              parent);
+        return new FoldedRail(
+            shell, FoldedRail::Actions{[settings] { settings->toggleSidebarFolded(); }, addApp, openSettings}, parent);
     };
     pieces.makeWorkspace = [shell, addApp](QWidget *parent) -> QWidget * {
         WorkspaceSources sources{&shell->loading, &shell->openAppId, &shell->recentAppIds,
@@ -87,8 +94,7 @@ ShellController *shellControllerOf(const QWidget *widget)
     return nullptr;
 }
 
-ChatPanelPlaceholder::ChatPanelPlaceholder(QWidget *parent)
-    : QWidget(parent)
+ChatPanelPlaceholder::ChatPanelPlaceholder(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("chatPanel"));
 }
@@ -97,6 +103,24 @@ void ChatPanelPlaceholder::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), paletteBackground(this));
+}
+
+QWidget *makeShellRoute(ServiceContainer &container)
+{
+    ShellPageParts parts;
+    try {
+        parts.shell = container.make<ShellController>();
+        parts.chat = container.make<ChatController>();
+        parts.preferences = container.find<PreferencesAccess>();
+        parts.notices = container.find<NoticeService>();
+    } catch (const std::exception &error) {
+        logEvent("Shell", std::string("The shell cannot start yet: ") + error.what());
+        return nullptr;
+    }
+    auto *provider = new texts::TranslationProvider;
+    provider->setObjectName(QStringLiteral("shellRoute"));
+    provider->setContentBuilder([parts](const texts::Translations &) -> QWidget * { return ShellPage::build(parts); });
+    return provider;
 }
 
 } // namespace quorvel

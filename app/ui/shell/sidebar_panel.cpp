@@ -36,8 +36,7 @@ QLabel *smallLabel(const QString &text, QWidget *parent, int pixels, QFont::Weig
 
 } // namespace
 
-SidebarSearchField::SidebarSearchField(QWidget *parent)
-    : QLineEdit(parent)
+SidebarSearchField::SidebarSearchField(QWidget *parent) : QLineEdit(parent)
 {
     setObjectName(QStringLiteral("sidebarSearch"));
 }
@@ -184,12 +183,15 @@ SidebarPanel::SidebarPanel(ShellController *shell, Actions actions, QWidget *par
     auto *footer = new QWidget(this);
     auto *footerRow = new QHBoxLayout(footer);
     footerRow->setContentsMargins(12, 8, 12, 12);
-    auto *settings = new SquareIconButton(AppIcon::settings, texts.shell().settings(), [this] {
-        if (m_actions.closeDrawer)
-            m_actions.closeDrawer();
-        if (m_actions.openSettings)
-            m_actions.openSettings();
-    }, 32);
+    auto *settings = new SquareIconButton(
+        AppIcon::settings, texts.shell().settings(),
+        [this] {
+            if (m_actions.closeDrawer)
+                m_actions.closeDrawer();
+            if (m_actions.openSettings)
+                m_actions.openSettings();
+        },
+        32);
     settings->setObjectName(QStringLiteral("settingsRow"));
     footerRow->addWidget(settings);
     footerRow->addWidget(smallLabel(texts.shell().settings(), footer, 13, QFont::Medium, paletteText(this)), 1);
@@ -246,9 +248,9 @@ void SidebarPanel::rebuild()
                 piece = smallLabel(folder->folder.name, column, 12, QFont::DemiBold, paletteTextSecondary(this));
             } else {
                 const EAppKind kind = std::get<GroupRow>(row).kind;
-                const QString name = kind == EAppKind::mine         ? texts.shell().myApps()
-                                     : kind == EAppKind::competitor ? texts.shell().competitors()
-                                                                    : texts.shell().ideas();
+                const QString name = kind == EAppKind::mine ? texts.shell().myApps()
+                    : kind == EAppKind::competitor          ? texts.shell().competitors()
+                                                            : texts.shell().ideas();
                 piece = smallLabel(name, column, 12, QFont::DemiBold, paletteMuted(this));
             }
             if (!std::holds_alternative<AppRow>(row)) {

@@ -5,6 +5,7 @@
 #include "app/core/db/folders_repository.h"
 #include "app/core/prefs/preferences_access.h"
 #include "app/core/services/core_holders.h"
+#include "app/core/services/service_container.h"
 #include "app/core/settings/notice_service.h"
 #include "app/core/tasks/task_queue.h"
 #include "app/texts/translations.h"
@@ -45,6 +46,9 @@ TrackedApp seededApp(int i, std::optional<QString> folder)
     return a;
 }
 
+} // namespace
+
+namespace test {
 // One home: a database and a preferences file that outlive the pages built over them.
 struct Home
 {
@@ -73,6 +77,9 @@ struct Home
         return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     }
 };
+} // namespace test
+
+namespace {
 
 // The page as the root builds it, over fresh controllers read from the home.
 struct Session
@@ -101,7 +108,7 @@ struct Session
             return false;
         window.widget()->activateWindow();
         return QTest::qWaitForWindowActive(window.widget()) &&
-               spinUntil([this] { return !page->shell().loading.value() && !page->shell().reloadPending(); });
+            spinUntil([this] { return !page->shell().loading.value() && !page->shell().reloadPending(); });
     }
 
     SidebarPanel *panel() const { return qobject_cast<SidebarPanel *>(page->sidebarPiece()); }
@@ -219,6 +226,48 @@ TEST(ShellPage, StartedAgainOverTheSameHomeBringsBackAppWidthsFoldAndChat)
     EXPECT_EQ(second.page->chatRegion()->width(), 400);
     EXPECT_TRUE(second.area()->pageOf(QStringLiteral("a03"))->isVisible());
     EXPECT_EQ(shellControllerOf(second.area()), &second.page->shell());
+}
+
+} // namespace
+} // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+TEST(ShellRoute, MadeFromTheContainersControllersOrNotAtAll)
+{
+    test::Home home;
+    home.seed();
+    ServiceContainer container;
+    EXPECT_EQ(makeShellRoute(container), nullptr); // nothing registered yet: the route stays empty
+
+    auto store = std::make_shared<PreferenceStore>(PreferenceStore::load(home.prefsPath));
+    container.add<PreferencesAccess>(std::make_shared<PreferencesAccess>(store));
+    container.add<NoticeService>(std::make_shared<NoticeService>());
+    container.add<KeywordFocusHolder>(std::make_shared<KeywordFocusHolder>());
+    container.add<ScreenContextHolder>(std::make_shared<ScreenContextHolder>());
+    container.registerFactory<ShellController>([&home](ServiceContainer &c) {
+        return std::make_shared<ShellController>(ShellServices{
+            &home.apps, &home.folders, &home.queue, &c.resolve<PreferencesAccess>(), &c.resolve<KeywordFocusHolder>(),
+            &c.resolve<ScreenContextHolder>(), &c.resolve<NoticeService>()});
+    });
+    container.registerFactory<ChatController>([](ServiceContainer &c) {
+        return std::make_shared<ChatController>(
+            ChatController::Services{&c.resolve<PreferencesAccess>(), &c.resolve<ScreenContextHolder>(), {}});
+    });
+    test::ThemedWindow window(true, false);
+    QWidget *route = makeShellRoute(container);
+    ASSERT_NE(route, nullptr);
+    auto *layout = new QVBoxLayout(window.widget());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(route);
+    ASSERT_TRUE(window.show(QSize(1400, 900)));
+    auto *page = route->findChild<ShellPage *>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(spinUntil([page] { return !page->shell().loading.value(); }));
+    EXPECT_EQ(page->shell().apps.value().size(), 20u);
+    EXPECT_EQ(shellControllerOf(page->workspacePiece()), &page->shell());
+    EXPECT_EQ(page->sidebarRegion()->width(), 300);
 }
 
 } // namespace
