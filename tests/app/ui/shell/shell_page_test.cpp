@@ -204,6 +204,89 @@ TEST(ShellPage, SearchFindsByDeveloperAndStoreIdAndEscapeClearsItFirst)
     EXPECT_FALSE(session.page->chat().panelOpen.value());
 }
 
+// Press on a row, move past the drag distance, move onto the target, release: the pointer
+// as a person drives it (no system drag).
+void dragRow(SidebarPanel *panel, const QString &from, const QString &onto, bool lowerHalf)
+{
+    SidebarList *list = panel->list();
+    QWidget *source = panel->rowOf(from);
+    ASSERT_NE(source, nullptr);
+    const QPoint start = source->geometry().center();
+    QTest::mousePress(list, Qt::LeftButton, {}, start);
+    QTest::mouseMove(list, start + QPoint(0, 12));
+    QWidget *target = panel->rowOf(onto);
+    ASSERT_NE(target, nullptr) << onto.toStdString();
+    const QRect box = target->geometry();
+    const QPoint end(box.center().x(), lowerHalf ? box.bottom() - 3 : box.top() + 3);
+    QTest::mouseMove(list, end);
+    QTest::mouseRelease(list, Qt::LeftButton, {}, end);
+}
+
+QString sqlite(const QString &path, const QString &sql)
+{
+    QProcess process;
+    process.start(QStringLiteral("sqlite3"), {path, sql});
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+TEST(ShellPage, DraggingAnAppRowOntoAFolderStoresItThere)
+{
+    test::Home home;
+    home.seed();
+    Session session(home);
+    ASSERT_TRUE(session.show(1400));
+    const QString folder3 =
+        sqlite(home.db.filePath(), QStringLiteral("SELECT id FROM d_b_folder_items WHERE name = 'Folder 3'"));
+    ASSERT_FALSE(folder3.isEmpty());
+    SidebarList *list = session.panel()->list();
+
+    // While dragging, the mark shows "into" over the folder and the row stays at 40 %.
+    QWidget *source = session.panel()->rowOf(QStringLiteral("app a02"));
+    QTest::mousePress(list, Qt::LeftButton, {}, source->geometry().center());
+    QTest::mouseMove(list, source->geometry().center() + QPoint(0, 12));
+    EXPECT_TRUE(list->isDragging());
+    EXPECT_EQ(session.page->shell().draggedApp.value()->id, QStringLiteral("a02"));
+    QWidget *folderRow = session.panel()->rowOf(QStringLiteral("folder ") + folder3);
+    QTest::mouseMove(list, folderRow->geometry().center());
+    EXPECT_EQ(list->markedPosition(), TreeDropPosition::into);
+    EXPECT_NE(session.panel()->rowOf(QStringLiteral("app a02"))->graphicsEffect(), nullptr);
+    saveShot(session.window.grab(), QStringLiteral("shell_page_dragging"));
+    QTest::mouseRelease(list, Qt::LeftButton, {}, folderRow->geometry().center());
+    EXPECT_FALSE(session.page->shell().draggedApp.value().has_value());
+    ASSERT_TRUE(spinUntil([&] {
+        return sqlite(home.db.filePath(), QStringLiteral("SELECT folder_id FROM d_b_app_items WHERE id = 'a02'")) ==
+            folder3;
+    }));
+    // At the end of folder 3 (after its four apps), and the list follows.
+    EXPECT_EQ(sqlite(home.db.filePath(), QStringLiteral("SELECT \"order\" FROM d_b_app_items WHERE id = 'a02'")),
+              QStringLiteral("4"));
+    ASSERT_TRUE(spinUntil([&] {
+        const QStringList keys = session.panel()->shownKeys();
+        return keys.indexOf(QStringLiteral("app a02")) == keys.indexOf(QStringLiteral("app a12")) + 1;
+    }));
+
+    // Below the first row of folder 1: a02 goes back, second place.
+    dragRow(session.panel(), QStringLiteral("app a02"), QStringLiteral("app a01"), true);
+    ASSERT_TRUE(spinUntil([&] {
+        return sqlite(home.db.filePath(),
+                      QStringLiteral("SELECT id FROM d_b_app_items WHERE folder_id = (SELECT folder_id "
+                                     "FROM d_b_app_items WHERE id = 'a01') ORDER BY \"order\""))
+                   .split(QLatin1Char('\n')) == QStringList({"a01", "a02", "a03", "a04"});
+    }));
+    // A plain click opens the app; a drop where no mark shows changes nothing.
+    session.clickApp(QStringLiteral("a09"));
+    EXPECT_EQ(session.page->shell().openAppId.value(), QStringLiteral("a09"));
+    const QString before =
+        sqlite(home.db.filePath(), QStringLiteral("SELECT id, folder_id, \"order\" FROM d_b_app_items ORDER BY id"));
+    dragRow(session.panel(), QStringLiteral("app a03"), QStringLiteral("app a03"), false);
+    spinUntil([] { return false; }, std::chrono::milliseconds(50));
+    EXPECT_EQ(
+        sqlite(home.db.filePath(), QStringLiteral("SELECT id, folder_id, \"order\" FROM d_b_app_items ORDER BY id")),
+        before);
+    EXPECT_EQ(sqlite(home.db.filePath(), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+}
+
 TEST(ShellPage, StartedAgainOverTheSameHomeBringsBackAppWidthsFoldAndChat)
 {
     Home home;
