@@ -287,6 +287,65 @@ TEST(ShellPage, DraggingAnAppRowOntoAFolderStoresItThere)
     EXPECT_EQ(sqlite(home.db.filePath(), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }
 
+TEST(ShellPage, RefusedSaveOfADropLeavesEveryRowAndShowsOneNotice)
+{
+    test::Home home;
+    home.seed();
+    // The database refuses every change of an app's place.
+    sqlite(home.db.filePath(),
+           QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON d_b_app_items "
+                          "BEGIN SELECT RAISE(ABORT, 'placements refused'); END;"));
+    Session session(home);
+    std::vector<Notice> notices;
+    QObject::connect(&session.notices, &NoticeService::noticeRequested,
+                     [&notices](const Notice &notice) { notices.push_back(notice); });
+    ASSERT_TRUE(session.show(1400));
+    const QString query = QStringLiteral("SELECT id, folder_id, \"order\" FROM d_b_app_items ORDER BY id");
+    const QString before = sqlite(home.db.filePath(), query);
+    const QStringList shownBefore = session.panel()->shownKeys();
+    dragRow(session.panel(), QStringLiteral("app a02"), QStringLiteral("app a16"), true);
+    ASSERT_TRUE(spinUntil([&] { return !notices.empty() && session.panel()->shownKeys() == shownBefore; }));
+    spinUntil([] { return false; }, std::chrono::milliseconds(50));
+    EXPECT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices.front().kind, NoticeKind::error);
+    EXPECT_TRUE(notices.front().text.contains(QStringLiteral("placements refused")))
+        << notices.front().text.toStdString();
+    EXPECT_EQ(sqlite(home.db.filePath(), query), before);
+    EXPECT_EQ(sqlite(home.db.filePath(), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+}
+
+TEST(ShellPage, DraggingAnIdeaShowsTheEmptyIdeasGroup)
+{
+    test::Home home;
+    TrackedApp idea = seededApp(30, std::nullopt);
+    idea.kind = EAppKind::idea;
+    idea.id = QStringLiteral("idea");
+    await(home.apps.addApp(seededApp(31, std::nullopt)));
+    await(home.apps.addApp(idea));
+    const FolderRecord folder = await(home.folders.createFolder(QStringLiteral("Later")));
+    Session session(home);
+    ASSERT_TRUE(session.show(1400));
+    // Move the only idea into the folder: no ideas outside folders are left.
+    dragRow(session.panel(), QStringLiteral("app idea"), QStringLiteral("folder ") + folder.id, false);
+    ASSERT_TRUE(spinUntil([&] { return !session.panel()->shownKeys().contains(QStringLiteral("group idea")); }));
+    SidebarList *list = session.panel()->list();
+    QWidget *row = session.panel()->rowOf(QStringLiteral("app idea"));
+    ASSERT_NE(row, nullptr);
+    QTest::mousePress(list, Qt::LeftButton, {}, row->geometry().center());
+    QTest::mouseMove(list, row->geometry().center() + QPoint(0, 12));
+    EXPECT_EQ(session.panel()->shownKeys().last(), QStringLiteral("group idea"));
+    EXPECT_FALSE(session.panel()->shownKeys().contains(QStringLiteral("group competitor")));
+    QWidget *ideas = session.panel()->rowOf(QStringLiteral("group idea"));
+    QTest::mouseMove(list, ideas->geometry().center());
+    EXPECT_EQ(list->markedPosition(), TreeDropPosition::into);
+    // Over the own apps' row nothing can take an idea: no mark.
+    QWidget *own = session.panel()->rowOf(QStringLiteral("app a31"));
+    QTest::mouseMove(list, own->geometry().center());
+    EXPECT_FALSE(list->markedPosition().has_value());
+    QTest::mouseRelease(list, Qt::LeftButton, {}, own->geometry().center());
+    EXPECT_FALSE(session.panel()->shownKeys().contains(QStringLiteral("group idea")));
+}
+
 TEST(ShellPage, StartedAgainOverTheSameHomeBringsBackAppWidthsFoldAndChat)
 {
     Home home;
