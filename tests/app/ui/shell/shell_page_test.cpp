@@ -102,6 +102,15 @@ struct Session
         layout->addWidget(provider);
     }
 
+    // The repositories outlive the page in the app; here the home goes right after, so the
+    // reads the page started end first.
+    ~Session()
+    {
+        if (page)
+            spinUntil([this] { return !page->shell().reloadPending(); });
+        spinUntil([] { return false; }, std::chrono::milliseconds(100));
+    }
+
     bool show(int width)
     {
         if (!window.show(QSize(width, 900)))
