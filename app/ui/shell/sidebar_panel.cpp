@@ -7,6 +7,7 @@
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/marks/drag_label.h"
 #include "app/ui/marks/empty_states.h"
+#include "app/ui/pieces/app_icon.h"
 #include "app/ui/shared/translation_provider.h"
 #include "app/ui/shell/app_tooltip.h"
 #include "app/ui/shell/shell_controller.h"
@@ -80,6 +81,9 @@ SidebarAppRow::SidebarAppRow(const AppRow &row, bool inFolder, bool selected, bo
 {
     setFixedHeight(rowHeight);
     setObjectName(QStringLiteral("app ") + row.app.id);
+    auto *icon = new pieces::TrackedAppIcon(row.app, 28, this);
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    icon->move((inFolder ? 14 : 0) + 6, 8);
 }
 
 void SidebarAppRow::paintEvent(QPaintEvent *)
@@ -93,16 +97,6 @@ void SidebarAppRow::paintEvent(QPaintEvent *)
     }
     const int indent = m_inFolder ? 14 : 0;
     const QRectF icon(indent + 6, 8, 28, 28);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(paletteFill(this));
-    painter.drawRoundedRect(icon, 6, 6);
-    QFont initialFont(appFontFamily);
-    initialFont.setPixelSize(13);
-    initialFont.setWeight(QFont::DemiBold);
-    painter.setFont(initialFont);
-    painter.setPen(paletteTextSecondary(this));
-    painter.drawText(icon, Qt::AlignCenter, m_app.name.trimmed().left(1).toUpper());
-
     const int textLeft = int(icon.right()) + 10;
     const int textWidth = width() - textLeft - (m_busy ? 22 : 6);
     QFont nameFont(appFontFamily);
