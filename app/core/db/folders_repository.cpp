@@ -7,10 +7,7 @@
 
 namespace quorvel {
 
-FoldersRepository::FoldersRepository(LocalDatabase &database, AppsRepository &apps, QObject *parent)
-    : QObject(parent)
-    , m_database(database)
-    , m_apps(apps)
+FoldersRepository::FoldersRepository(LocalDatabase &database, QObject *parent) : QObject(parent), m_database(database)
 {}
 
 void FoldersRepository::emitLater(FolderChangeEvent event)
@@ -54,13 +51,13 @@ QCoro::Task<void> FoldersRepository::saveFolderInRepository(FolderRecord folder)
         emitLater({ChangeKind::updated, {folderOfRow(*stored)}});
 }
 
-QCoro::Task<void> FoldersRepository::deleteFolder(FolderRecord folder)
+QCoro::Task<void> FoldersRepository::deleteFolder(FolderRecord folder, AppsRepository &apps)
 {
-    auto loadingApps = m_apps.loadAllApps();
-    const auto apps = co_await loadingApps;
+    auto loadingApps = apps.loadAllApps();
+    const auto allApps = co_await loadingApps;
     auto loadingFolders = loadFolders();
     const auto folders = co_await loadingFolders;
-    auto moving = m_apps.saveAppOrder(appsLeavingFolder(fillAppTree(apps, folders), folder.id));
+    auto moving = apps.saveAppOrder(appsLeavingFolder(fillAppTree(allApps, folders), folder.id));
     co_await moving;
     auto deleting = m_database.run([id = folder.id](SqliteSession &s) { return queries::deleteFolderRow(s, id); });
     co_await deleting;

@@ -28,7 +28,7 @@ class FoldersRepository : public QObject
 {
     Q_OBJECT
 public:
-    FoldersRepository(LocalDatabase &database, AppsRepository &apps, QObject *parent = nullptr);
+    explicit FoldersRepository(LocalDatabase &database, QObject *parent = nullptr);
 
     // Every folder by order (the tree settles ties).
     QCoro::Task<std::vector<FolderRecord>> loadFolders();
@@ -36,9 +36,10 @@ public:
     QCoro::Task<FolderRecord> createFolder(QString name);
     // Writes name and folded (never the order); emits `updated` with the row read back.
     QCoro::Task<void> saveFolderInRepository(FolderRecord folder);
-    // Moves the folder's apps out to the ends of their kinds' groups, then deletes
-    // the row; apps are never deleted with their folder. Emits `deleted`.
-    QCoro::Task<void> deleteFolder(FolderRecord folder);
+    // Moves the folder's apps out to the ends of their kinds' groups through the apps
+    // repository, then deletes the row; apps are never deleted with their folder.
+    // Emits `deleted`.
+    QCoro::Task<void> deleteFolder(FolderRecord folder, AppsRepository &apps);
     // Writes the order of each folder in one transaction; emits one `updatedOrder`.
     QCoro::Task<void> reorderFolders(std::vector<FolderRecord> folders);
 
@@ -49,7 +50,6 @@ private:
     void emitLater(FolderChangeEvent event);
 
     LocalDatabase &m_database;
-    AppsRepository &m_apps;
 };
 
 } // namespace quorvel

@@ -30,6 +30,21 @@ bool isCounted(const TaskRecord &record)
 }
 } // namespace
 
+QSet<QString> keywordUidsInQueuedScans(TaskQueue &queue, const QString &appId)
+{
+    QSet<QString> busy;
+    for (const TaskRecord &task : queue.currentTaskList()) {
+        if (task.kind != ETaskKind::scan || task.appId != appId || !task.isActive())
+            continue;
+        // A running scan asked to stop will not search its keywords any more.
+        if (const auto handle = queue.taskHandle(task.id); handle && handle->isCancelled())
+            continue;
+        for (const QString &uid : task.keywordIds)
+            busy.insert(uid);
+    }
+    return busy;
+}
+
 bool isSameTask(const TaskRecord &record, ETaskKind kind, const QString &appId, const QStringList &markets,
                 const std::optional<QString> &fromMarket, const QStringList &keywordIds,
                 const std::optional<QString> &sourceId)

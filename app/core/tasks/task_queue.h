@@ -82,6 +82,10 @@ bool isSameTask(const TaskRecord &record, ETaskKind kind, const QString &appId, 
                 const std::optional<QString> &fromMarket, const QStringList &keywordIds,
                 const std::optional<QString> &sourceId);
 
+// The keyword uids of the app's queued or running scans that were not asked to stop:
+// what a new scan of keywords leaves out.
+QSet<QString> keywordUidsInQueuedScans(TaskQueue &queue, const QString &appId);
+
 // All long work of the app: at most ten counted tasks queued or running, one running task
 // per lane. Everything runs on the app's event loop; listeners hear of changes later, in
 // order, each with its own copy of the list.

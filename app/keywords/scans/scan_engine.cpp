@@ -503,11 +503,7 @@ TaskRecord ScanEngine::scanApp(const TrackedApp &app, std::optional<QStringList>
 std::optional<TaskRecord> ScanEngine::scanKeywords(const TrackedApp &app, const std::vector<TrackedKeyword> &keywords,
                                                    std::optional<EActionOrigin> origin)
 {
-    QSet<QString> busy;
-    for (const TaskRecord &task : m_queue.currentTaskList())
-        if (task.kind == ETaskKind::scan && task.appId == app.id && task.isActive())
-            for (const QString &uid : task.keywordIds)
-                busy.insert(uid);
+    const QSet<QString> busy = keywordUidsInQueuedScans(m_queue, app.id);
     QStringList uids;
     QStringList markets;
     for (const TrackedKeyword &keyword : keywords) {

@@ -301,4 +301,13 @@ std::vector<Market> allMarkets()
     return all;
 }
 
+QString marketLanguage(const QString &marketCode)
+{
+    const auto market = marketByCode(marketCode);
+    if (!market || market->languages.empty())
+        return QStringLiteral("en");
+    const QString locale = mainLanguageOfMarket(*market).locale;
+    return locale.section(QLatin1Char('-'), 0, 0).toLower();
+}
+
 } // namespace quorvel

@@ -28,6 +28,9 @@ QStringList marketCodesFor(EStore store, const QStringList &codes);
 // many of the starter markets (moved to its store) as fit.
 QStringList starterMarketsFor(const QString &foundCode, const QStringList &starters);
 QString defaultMarketCode(const TrackedApp &app);
+// The language of a market's main language, lower-cased and without its region
+// ("pt-BR" -> "pt"); "en" for an unknown code or a market without languages.
+QString marketLanguage(const QString &marketCode);
 // Throws std::logic_error for a Google Play country that has no name.
 QString googlePlayCountryName(const QString &country);
 // Rebuilds the market lists with the user's main-language choices

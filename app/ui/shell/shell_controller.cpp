@@ -1,5 +1,6 @@
 #include "app/ui/shell/shell_controller.h"
 
+#include "app/ai/clients/ai_gateway.h"
 #include "app/core/db/apps_repository.h"
 #include "app/core/db/folders_repository.h"
 #include "app/core/prefs/preferences_access.h"
@@ -10,6 +11,7 @@
 #include "app/keywords/notices/tray_menu_controller.h"
 #include "app/sources/markets/market_tables.h"
 #include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
 
 #include <QCoroTimer>
 
@@ -63,6 +65,17 @@ ScreenContext contextOfApp(const std::vector<TrackedApp> &apps, const std::optio
 
 } // namespace
 
+std::vector<EStore> storesWithSources(const SourceRouteTable &routes)
+{
+    std::vector<EStore> stores;
+    for (const EStore store : {EStore::appStore, EStore::googlePlay, EStore::ruStore}) {
+        const auto found = routes.find(store);
+        if (found != routes.end() && !found->second.empty())
+            stores.push_back(store);
+    }
+    return stores;
+}
+
 void saveOpenAppPreference(PreferencesAccess &preferences, const std::optional<QString> &id)
 {
     if (id)
@@ -93,6 +106,11 @@ ShellController::ShellController(ShellServices services, QObject *parent) : QObj
             connect(queue, &TaskQueue::taskEnded, this, [this](const TaskRecord &task) { showTaskNotice(task); }));
         tasks.set(queue->currentTaskList());
     }
+    if (AiGateway *gateway = m_services.aiGateway)
+        m_registry.add(connect(gateway, &AiGateway::notice, this, [this](const QString &text) {
+            if (m_services.notices)
+                m_services.notices->showNotice(text, true);
+        }));
     if (m_services.pendingOpenRequest)
         m_registry.add(
             watchSharedValue(m_services.pendingOpenRequest->focus(), [this](const auto &) { openPendingApp(); }));
@@ -318,6 +336,14 @@ void ShellController::setSidebarWidth(std::optional<double> width)
         else
             m_services.preferences->remove(sidebarWidthKey);
     });
+}
+
+void ShellController::warnCardUnread(const TrackedApp &app, const std::optional<QString> &cause)
+{
+    if (!cause || !m_services.notices || isDisposed())
+        return;
+    m_services.notices->showErrorNotice(
+        texts::currentTranslations().apps().cardUnread({.name = app.name, .error = *cause}), true);
 }
 
 void ShellController::showTaskNotice(const TaskRecord &task)

@@ -3,6 +3,7 @@
 #include "app/core/controllers/disposables_registry.h"
 #include "app/core/records/app_tree.h"
 #include "app/core/records/screen_context.h"
+#include "app/core/settings/app_settings.h"
 #include "app/core/tasks/task_record.h"
 #include "app/core/util/reactive_value.h"
 #include "app/ui/shell/sidebar_rows.h"
@@ -20,6 +21,7 @@
 
 namespace quorvel {
 
+class AiGateway;
 class AppsRepository;
 class FoldersRepository;
 class KeywordFocusHolder;
@@ -41,6 +43,9 @@ struct ShellServices
     KeywordFocusHolder *pendingOpenRequest = nullptr;
     ScreenContextHolder *screenContext = nullptr;
     NoticeService *notices = nullptr;
+    // Its messages about the AI connections show as long notices; none when the AI
+    // layer is not there.
+    AiGateway *aiGateway = nullptr;
 };
 
 // The state of the main window's frame: the apps and folders the sidebar lists, the
@@ -105,6 +110,9 @@ public:
 
     // The outcome of a finished task as a notice: nothing for a quiet or stopped task.
     void showTaskNotice(const TaskRecord &task);
+    // An app added without its store card: a long error notice with the cause; none
+    // shows nothing.
+    void warnCardUnread(const TrackedApp &app, const std::optional<QString> &cause);
 
     bool isDisposed() const { return m_registry.isDisposed(); }
     // Cancels a pending reload and drops every subscription and listener.
@@ -119,6 +127,9 @@ private:
     DisposablesRegistry m_registry;
     QPointer<QTimer> m_pendingReload;
 };
+
+// The stores with at least one routed data source, App Store, Google Play, RuStore.
+std::vector<EStore> storesWithSources(const SourceRouteTable &routes);
 
 // "openApp": the id, or the key removed for none. Throws PreferenceError.
 void saveOpenAppPreference(PreferencesAccess &preferences, const std::optional<QString> &id);

@@ -32,7 +32,7 @@ struct Fixture
     QString path = home.filePath(QStringLiteral("db.sqlite"));
     LocalDatabase db{path};
     AppsRepository apps{db};
-    FoldersRepository folders{db, apps};
+    FoldersRepository folders{db};
     std::vector<AppChangeEvent> appEvents;
     std::vector<FolderChangeEvent> folderEvents;
 
@@ -160,7 +160,7 @@ TEST(FoldersRepository, DeletingMovesTheAppsOutFirst)
     f.appEvents.clear();
     f.folderEvents.clear();
 
-    await(f.folders.deleteFolder(folder));
+    await(f.folders.deleteFolder(folder, f.apps));
     ASSERT_TRUE(spinUntil([&] { return f.folderEvents.size() == 1; }));
     EXPECT_EQ(f.folderEvents[0], (FolderChangeEvent{ChangeKind::deleted, {folder}}));
     ASSERT_EQ(f.appEvents.size(), 3u);
@@ -175,7 +175,7 @@ TEST(FoldersRepository, DeletingMovesTheAppsOutFirst)
 
     f.appEvents.clear();
     f.folderEvents.clear();
-    await(f.folders.deleteFolder(empty));
+    await(f.folders.deleteFolder(empty, f.apps));
     ASSERT_TRUE(spinUntil([&] { return f.folderEvents.size() == 1; }));
     EXPECT_TRUE(f.appEvents.empty());
     EXPECT_TRUE(f.sqliteCli(QStringLiteral("SELECT id FROM d_b_folder_items")).isEmpty());

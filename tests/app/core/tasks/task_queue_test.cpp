@@ -131,6 +131,26 @@ TEST_F(TaskQueueTest, AStoppedTaskIsNoLongerTheSameTaskEvenWhileItStillRuns)
     EXPECT_EQ(stateOf(again), ETaskState::running);
 }
 
+TEST_F(TaskQueueTest, KeywordsOfActiveScansLeaveOutStoppedOnesAndOtherApps)
+{
+    auto keywordsOf = [](QStringList uids) {
+        TaskParams params;
+        params.markets = {"us"};
+        params.keywordIds = std::move(uids);
+        return params;
+    };
+    const TaskRecord running = queue("running", ETaskKind::scan, "a", keywordsOf({"k1", "k2"}));
+    queue("queued", ETaskKind::scan, "a", keywordsOf({"k3"}));
+    queue("other app", ETaskKind::scan, "b", keywordsOf({"k9"}));
+    queue("meanings", ETaskKind::meanings, "a", keywordsOf({"k8"}));
+    EXPECT_EQ(keywordUidsInQueuedScans(tasks, "a"), (QSet<QString>{"k1", "k2", "k3"}));
+    // Asked to stop, though its work has not returned yet.
+    tasks.stopTask(running.id);
+    ASSERT_EQ(stateOf(running), ETaskState::running);
+    EXPECT_EQ(keywordUidsInQueuedScans(tasks, "a"), QSet<QString>{"k3"});
+    EXPECT_TRUE(keywordUidsInQueuedScans(tasks, "nobody").isEmpty());
+}
+
 TEST_F(TaskQueueTest, ASourceBelongsOnlyToKindsThatAskOne)
 {
     struct Case

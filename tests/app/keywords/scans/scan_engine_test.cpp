@@ -124,6 +124,41 @@ TEST(ScanEngine, KeywordScansOfVanishedUidsFailAndKeywordsAddedDuringARunAreSear
     EXPECT_EQ(storedPhrases(world), (QStringList{"budget|us", "chess|us", "sudoku|us"}));
 }
 
+TEST(ScanEngine, AKeywordScanLeavesOutKeywordsOfActiveScansOnly)
+{
+    ScanWorld world;
+    const TrackedApp app = world.addApp("a1", {"us", "de"}, {});
+    auto keyword = [](const QString &uid, const QString &market) {
+        TrackedKeyword k;
+        k.uid = uid;
+        k.appId = "a1";
+        k.marketCode = market;
+        k.phrase = uid;
+        return k;
+    };
+    const auto first = world.engine->scanKeywords(app, {keyword("k1", "us")});
+    ASSERT_TRUE(first);
+    // One of three is in the first scan: the other two, over their market only.
+    const auto second =
+        world.engine->scanKeywords(app, {keyword("k1", "us"), keyword("k2", "de"), keyword("k3", "de")});
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->keywordIds, (QStringList{"k2", "k3"}));
+    EXPECT_EQ(second->markets, QStringList{"de"});
+    // All in active scans: nothing is queued.
+    EXPECT_FALSE(world.engine->scanKeywords(app, {keyword("k1", "us"), keyword("k3", "de")}));
+    // The same keyword twice is scanned once.
+    const auto twice = world.engine->scanKeywords(app, {keyword("k4", "us"), keyword("k4", "us")});
+    ASSERT_TRUE(twice);
+    EXPECT_EQ(twice->keywordIds, QStringList{"k4"});
+    // A scan asked to stop holds back nothing, even before its work has returned.
+    world.queue.stopTask(first->id);
+    const auto again = world.engine->scanKeywords(app, {keyword("k1", "us")});
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->keywordIds, QStringList{"k1"});
+    world.queue.stopAllTasks();
+    ASSERT_TRUE(world.runUntil([&] { return world.queue.runningCount() == 0; }));
+}
+
 TEST(ScanEngine, AScanWaitingForAnotherTaskRereadsEveryTwentySeconds)
 {
     ScanWorld world;

@@ -169,3 +169,18 @@ TEST_F(MarketTables, MarketWithoutLanguagesHasNoMainLanguage)
 }
 
 } // namespace
+
+TEST_F(MarketTables, TheLanguageOfAMarket)
+{
+    struct Case
+    {
+        const char *code;
+        const char *language;
+    };
+    for (const auto &c : {Case{"us", "en"}, Case{"br", "pt"}, Case{" GP-BR ", "pt"}, Case{"rs-ru", "ru"},
+                          Case{"xx", "en"}, Case{"", "en"}})
+        EXPECT_EQ(marketLanguage(c.code), QString::fromLatin1(c.language)) << c.code;
+    // The user's main language of the market counts.
+    applyMarketLanguages({{"us", "ar"}});
+    EXPECT_EQ(marketLanguage("us"), "ar");
+}

@@ -1,3 +1,4 @@
+#include "app/ai/clients/ai_gateway.h"
 #include "app/core/db/folders_repository.h"
 #include "app/core/prefs/preferences_access.h"
 #include "app/core/services/core_holders.h"
@@ -43,7 +44,7 @@ struct Fixture
     QString prefsPath = home.filePath(QString::fromLatin1(PreferenceStore::fileName));
     LocalDatabase db{dbPath};
     AppsRepository apps{db};
-    FoldersRepository folders{db, apps};
+    FoldersRepository folders{db};
     TaskQueue queue;
     std::shared_ptr<PreferenceStore> store;
     std::shared_ptr<PreferencesAccess> preferences;
@@ -381,4 +382,46 @@ TEST(ShellController, DisposingStopsTheReloads)
     f.settle();
     EXPECT_EQ(f.folderReads(), reads);
     EXPECT_FALSE(shell.reloadPending());
+}
+
+TEST(ShellController, StoresWithSourcesAndTheUnreadCardNotice)
+{
+    SourceRouteTable routes;
+    routes[EStore::ruStore][DataKind::results] = {QStringLiteral("m"), QStringLiteral("2026-01-01")};
+    routes[EStore::appStore] = {};
+    routes[EStore::googlePlay][DataKind::cards] = {QStringLiteral("m"), QStringLiteral("2026-01-01")};
+    EXPECT_EQ(storesWithSources(routes), (std::vector<EStore>{EStore::googlePlay, EStore::ruStore}));
+    EXPECT_TRUE(storesWithSources({}).empty());
+
+    Fixture f;
+    auto &shell = f.start();
+    ASSERT_TRUE(f.loaded());
+    shell.warnCardUnread(appAt("a", 0), std::nullopt);
+    EXPECT_TRUE(f.shown.empty());
+    shell.warnCardUnread(appAt("a", 0), QStringLiteral("the store did not answer"));
+    ASSERT_EQ(f.shown.size(), 1u);
+    EXPECT_EQ(f.shown[0],
+              (Notice{NoticeKind::error,
+                      QStringLiteral("\u201cApp a\u201d is kept without its developer and genre: its card could not be "
+                                     "read \u2014 the store did not answer"),
+                      NoticeLength::longTime}));
+}
+
+TEST(ShellController, TheAiGatewaysMessagesShowAsLongNotices)
+{
+    Fixture f;
+    AiGateway gateway([] { return AppSettings(); }, nullptr);
+    f.store = std::make_shared<PreferenceStore>(PreferenceStore::load(f.prefsPath));
+    f.preferences = std::make_shared<PreferencesAccess>(f.store);
+    ShellServices services{&f.apps, &f.folders, &f.queue, f.preferences.get(), &f.pending, &f.screen, &f.notices};
+    services.aiGateway = &gateway;
+    f.shell = std::make_unique<ShellController>(services);
+    ASSERT_TRUE(f.loaded());
+    emit gateway.notice(QStringLiteral("The AI answered without its tools"));
+    ASSERT_EQ(f.shown.size(), 1u);
+    EXPECT_EQ(f.shown[0],
+              (Notice{NoticeKind::plain, QStringLiteral("The AI answered without its tools"), NoticeLength::longTime}));
+    f.shell->dispose();
+    emit gateway.notice(QStringLiteral("after"));
+    EXPECT_EQ(f.shown.size(), 1u);
 }
