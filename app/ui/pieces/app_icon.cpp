@@ -38,9 +38,7 @@ AppIconStore &AppIconStore::instance()
     return *store;
 }
 
-AppIconStore::AppIconStore(QObject *parent)
-    : QObject(parent)
-{}
+AppIconStore::AppIconStore(QObject *parent) : QObject(parent) {}
 
 std::optional<QImage> AppIconStore::iconFor(const QUrl &address)
 {
@@ -115,8 +113,8 @@ void AppIcon::paintEvent(QPaintEvent *)
         return;
     }
     painter.fillPath(corners, paletteFill(this));
-    paintIcon(painter, quorvel::AppIcon::genericApp, box.adjusted(m_side * 0.2, m_side * 0.2, -m_side * 0.2, -m_side * 0.2),
-              paletteTextSecondary(this));
+    paintIcon(painter, quorvel::AppIcon::genericApp,
+              box.adjusted(m_side * 0.2, m_side * 0.2, -m_side * 0.2, -m_side * 0.2), paletteTextSecondary(this));
 }
 
 } // namespace quorvel::pieces

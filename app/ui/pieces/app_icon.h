@@ -76,9 +76,7 @@ class TrackedAppIcon : public AppIcon
 {
     Q_OBJECT
 public:
-    TrackedAppIcon(const TrackedApp &app, int side, QWidget *parent = nullptr)
-        : AppIcon(app.iconUrl, side, parent)
-    {}
+    TrackedAppIcon(const TrackedApp &app, int side, QWidget *parent = nullptr) : AppIcon(app.iconUrl, side, parent) {}
 };
 
 } // namespace quorvel::pieces

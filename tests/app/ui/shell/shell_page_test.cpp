@@ -56,7 +56,7 @@ struct Home
     QString prefsPath = home.filePath(QString::fromLatin1(PreferenceStore::fileName));
     LocalDatabase db{home.filePath(QStringLiteral("db.sqlite"))};
     AppsRepository apps{db};
-    FoldersRepository folders{db, apps};
+    FoldersRepository folders{db};
     TaskQueue queue;
 
     // 20 apps in 5 folders of 4.
