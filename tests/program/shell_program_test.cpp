@@ -6,6 +6,8 @@
 #include "app/core/db/apps_repository.h"
 #include "app/core/db/folders_repository.h"
 #include "app/core/db/local_database.h"
+#include "app/core/settings/app_settings.h"
+#include "app/core/settings/settings_json.h"
 #include "app/ui/core/theme.h"
 #include "tests/app/core/db/db_test_support.h"
 #include "tests/program/x_display.h"
@@ -65,7 +67,7 @@ QRgb over(QRgb top, QRgb bottom)
 bool near(QRgb a, QRgb b)
 {
     return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2 &&
-           std::abs(qBlue(a) - qBlue(b)) <= 2;
+        std::abs(qBlue(a) - qBlue(b)) <= 2;
 }
 
 // 20 apps in 5 folders of 4, written by the app's own repositories into the home.
@@ -107,7 +109,8 @@ void writePreferences(const QString &home, const QJsonObject &typed)
 QString jq(const QString &home, const QString &filter)
 {
     QProcess process;
-    process.start(QStringLiteral("jq"), {QStringLiteral("-c"), filter, QDir(home).filePath(QStringLiteral("preferences.json"))});
+    process.start(QStringLiteral("jq"),
+                  {QStringLiteral("-c"), filter, QDir(home).filePath(QStringLiteral("preferences.json"))});
     process.waitForFinished(10000);
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
@@ -115,8 +118,7 @@ QString jq(const QString &home, const QString &filter)
 class Program
 {
 public:
-    Program(const XDisplay &display, const QString &home, const QString &units)
-        : m_display(display)
+    Program(const XDisplay &display, const QString &home, const QString &units) : m_display(display)
     {
         QProcessEnvironment environment = displayEnvironment(display);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -131,12 +133,13 @@ public:
 
     bool waitForWindow()
     {
-        return m_process.waitForStarted(5000) && spinUntil(
-                                                     [this] {
-                                                         const auto window = m_display.windowNamed(QStringLiteral("Quorvel"));
-                                                         return window && window->viewable;
-                                                     },
-                                                     std::chrono::seconds(30));
+        return m_process.waitForStarted(5000) &&
+            spinUntil(
+                   [this] {
+                       const auto window = m_display.windowNamed(QStringLiteral("Quorvel"));
+                       return window && window->viewable;
+                   },
+                   std::chrono::seconds(30));
     }
 
     // Places the window at 0, 0 with the size, and waits until xwininfo says so.
@@ -149,7 +152,8 @@ public:
         if (id.isEmpty())
             return false;
         m_window = id;
-        run(m_display, QStringLiteral("xdotool"), {QStringLiteral("windowmove"), id, QStringLiteral("0"), QStringLiteral("0")});
+        run(m_display, QStringLiteral("xdotool"),
+            {QStringLiteral("windowmove"), id, QStringLiteral("0"), QStringLiteral("0")});
         run(m_display, QStringLiteral("xdotool"),
             {QStringLiteral("windowsize"), id, QString::number(width), QString::number(height)});
         return spinUntil(
@@ -220,9 +224,9 @@ TEST(ShellProgram, FrameWidthsOnScreenAndBackAfterARestart)
         ASSERT_TRUE(program.waitForWindow());
         ASSERT_TRUE(program.place(1400, 900));
         // The divider column at x = 300 (not 299), the chat's at x = 1019 then its 380 columns.
-        const bool wide = shows(display, shots.path(), [&](const QImage &s) {
-            return near(s.pixel(300, 450), border) && near(s.pixel(1019, 450), border);
-        }, shot);
+        const bool wide = shows(
+            display, shots.path(),
+            [&](const QImage &s) { return near(s.pixel(300, 450), border) && near(s.pixel(1019, 450), border); }, shot);
         keep(shot, QStringLiteral("shell program 1400"));
         ASSERT_TRUE(wide) << colourText(shot.pixel(300, 450)).toStdString() << " want "
                           << colourText(border).toStdString();
@@ -230,40 +234,57 @@ TEST(ShellProgram, FrameWidthsOnScreenAndBackAfterARestart)
         EXPECT_FALSE(near(shot.pixel(1020, 450), border));
         EXPECT_FALSE(near(shot.pixel(1018, 450), border));
 
+        // Ctrl+B folds: the 80-wide rail and its divider at x = 80; again unfolds.
+        program.xdotool({QStringLiteral("windowfocus"), program.window()});
+        program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+b")});
+        const bool folded = shows(
+            display, shots.path(),
+            [&](const QImage &s) { return near(s.pixel(80, 450), border) && !near(s.pixel(300, 450), border); }, shot);
+        keep(shot, QStringLiteral("shell program folded"));
+        EXPECT_TRUE(folded) << "no rail divider at x = 80";
+        EXPECT_EQ(jq(home.path(), QStringLiteral(".sidebarFolded.value")), QStringLiteral("true"));
+        program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+b")});
+        ASSERT_TRUE(shows(
+            display, shots.path(), [&](const QImage &s) { return near(s.pixel(300, 450), border); }, shot));
+
         // 1023: no divider, the workspace from x = 0; Ctrl+B opens the 264-wide drawer.
         ASSERT_TRUE(program.place(1023, 900));
-        const bool narrow = shows(display, shots.path(), [&](const QImage &s) {
-            return !near(s.pixel(264, 450), border) && !near(s.pixel(300, 450), border);
-        }, shot);
+        const bool narrow = shows(
+            display, shots.path(),
+            [&](const QImage &s) { return !near(s.pixel(264, 450), border) && !near(s.pixel(300, 450), border); },
+            shot);
         ASSERT_TRUE(narrow);
         program.xdotool({QStringLiteral("windowfocus"), program.window()});
         program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+b")});
-        const bool drawer = shows(display, shots.path(), [&](const QImage &s) {
-            return near(s.pixel(264, 450), border);
-        }, shot);
+        const bool drawer = shows(
+            display, shots.path(), [&](const QImage &s) { return near(s.pixel(264, 450), border); }, shot);
         keep(shot, QStringLiteral("shell program 1023 drawer"));
         EXPECT_TRUE(drawer) << "no drawer edge at x = 264";
         program.xdotool({QStringLiteral("key"), QStringLiteral("Escape")}); // the chat over it closes first
 
         // Back to 1400: drag the sidebar border from 300 to 340, click the third app.
         ASSERT_TRUE(program.place(1400, 900));
-        ASSERT_TRUE(shows(display, shots.path(), [&](const QImage &s) { return near(s.pixel(300, 450), border); },
-                          shot));
+        ASSERT_TRUE(shows(
+            display, shots.path(), [&](const QImage &s) { return near(s.pixel(300, 450), border); }, shot));
         program.xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("450")});
         program.xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
         program.xdotool({QStringLiteral("mousemove"), QStringLiteral("320"), QStringLiteral("450")});
         program.xdotool({QStringLiteral("mousemove"), QStringLiteral("340"), QStringLiteral("450")});
         program.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-        ASSERT_TRUE(spinUntil([&] { return jq(home.path(), QStringLiteral(".sidebarWidth.value")) == QStringLiteral("340"); },
-                              std::chrono::seconds(10)))
+        ASSERT_TRUE(
+            spinUntil([&] { return jq(home.path(), QStringLiteral(".sidebarWidth.value")) == QStringLiteral("340"); },
+                      std::chrono::seconds(10)))
             << jq(home.path(), QStringLiteral(".")).toStdString();
         // Folder 1's rows start below the header (52), search row and folder title.
         program.xdotool({QStringLiteral("mousemove"), QStringLiteral("120"), QStringLiteral("228")});
         program.xdotool({QStringLiteral("click"), QStringLiteral("1")});
-        ASSERT_TRUE(spinUntil([&] { return jq(home.path(), QStringLiteral(".openApp.value")) != QStringLiteral("\"a01\"") &&
-                                           !jq(home.path(), QStringLiteral(".openApp.value")).isEmpty() &&
-                                           jq(home.path(), QStringLiteral(".openApp.value")) != QStringLiteral("null"); },
-                              std::chrono::seconds(10)));
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                return jq(home.path(), QStringLiteral(".openApp.value")) != QStringLiteral("\"a01\"") &&
+                    !jq(home.path(), QStringLiteral(".openApp.value")).isEmpty() &&
+                    jq(home.path(), QStringLiteral(".openApp.value")) != QStringLiteral("null");
+            },
+            std::chrono::seconds(10)));
         keep(screenshot(display, shots.path()), QStringLiteral("shell program clicked"));
     }
     const QString opened = jq(home.path(), QStringLiteral(".openApp.value"));
@@ -272,10 +293,47 @@ TEST(ShellProgram, FrameWidthsOnScreenAndBackAfterARestart)
     Program again(display, home.path(), units.path());
     ASSERT_TRUE(again.waitForWindow());
     ASSERT_TRUE(again.place(1400, 900));
-    const bool restored = shows(display, shots.path(), [&](const QImage &s) {
-        return near(s.pixel(340, 450), border) && !near(s.pixel(300, 450), border);
-    }, shot);
+    const bool restored = shows(
+        display, shots.path(),
+        [&](const QImage &s) { return near(s.pixel(340, 450), border) && !near(s.pixel(300, 450), border); }, shot);
     keep(shot, QStringLiteral("shell program again"));
     EXPECT_TRUE(restored) << "the divider is not back at x = 340";
     EXPECT_EQ(jq(home.path(), QStringLiteral(".openApp.value")), opened);
+}
+
+TEST(ShellProgram, LightThemeChatOverTheWorkspaceCastsItsShadow)
+{
+    XDisplay display(1920, 1080);
+    ASSERT_TRUE(display.isRunning()) << "Xvfb did not start";
+    QTemporaryDir home;
+    QTemporaryDir units;
+    QTemporaryDir shots;
+    seedHome(home.path());
+    writePreferences(home.path(), QJsonObject{{"chatOpen", QJsonObject{{"type", "bool"}, {"value", true}}}});
+    const Palette light = buildAppTheme(false, false).palette;
+    const QRgb ground = light.rgba(PaletteRole::background) | 0xFF000000u;
+    const QRgb border = over(light.rgba(PaletteRole::border), ground);
+    {
+        // Light and plain first: at 1200 the chat lies over the workspace from x = 820, its
+        // left border there and a shadow darkening the columns left of it.
+        AppSettings values = defaultSettings();
+        values.themeMode = EThemeMode::light;
+        values.look = ELook::plain;
+        QFile settings(QDir(home.path()).filePath(QStringLiteral("settings.json")));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write(QByteArray::fromStdString(settingsToJson(values).dump(2) + "\n"));
+    }
+    QImage shot;
+    {
+        Program program(display, home.path(), units.path());
+        ASSERT_TRUE(program.waitForWindow());
+        ASSERT_TRUE(program.place(1200, 900));
+        const bool over1200 = shows(
+            display, shots.path(),
+            [&](const QImage &s) { return near(s.pixel(264, 450), border) && near(s.pixel(820, 450), border); }, shot);
+        keep(shot, QStringLiteral("shell program 1200 light"));
+        ASSERT_TRUE(over1200) << colourText(shot.pixel(820, 450)).toStdString();
+        EXPECT_LT(qGray(shot.pixel(818, 450)), qGray(shot.pixel(700, 450)));
+        EXPECT_TRUE(near(shot.pixel(700, 450), ground));
+    }
 }
