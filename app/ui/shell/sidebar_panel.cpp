@@ -3,6 +3,7 @@
 #include "app/texts/translations.h"
 #include "app/ui/controls/square_icon_button.h"
 #include "app/ui/core/app_fonts.h"
+#include "app/ui/core/animation.h"
 #include "app/ui/core/overlay.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/marks/drag_label.h"
@@ -19,6 +20,10 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cstdlib>
 #include <QVBoxLayout>
 
 namespace quorvel {
@@ -262,8 +267,15 @@ void SidebarPanel::rebuild()
     m_list->setRows(rows, pieces);
 }
 
-SidebarList::SidebarList(ShellController *shell, QWidget *parent) : QWidget(parent), m_shell(shell)
+SidebarList::SidebarList(ShellController *shell, QWidget *parent)
+    : QWidget(parent)
+    , m_shell(shell)
+    , m_scrollWait(new ClockWait(this))
 {
+    connect(m_scrollWait, &ClockWait::elapsed, this, [this] {
+        if (m_dragged && scrollStepTowardsPointer())
+            m_scrollWait->start(std::chrono::milliseconds(scrollStepTime));
+    });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 0, 12, 0);
     layout->setSpacing(0);
@@ -351,7 +363,43 @@ void SidebarList::mouseMoveEvent(QMouseEvent *event)
         return;
     if (m_label)
         m_label->followPointer(m_feedback->mapFromGlobal(event->globalPosition().toPoint()));
+    if (QScrollArea *area = scrollArea()) {
+        m_pointerInView = mapTo(area->viewport(), point);
+        if (!m_scrollWait->isActive() && scrollStepTowardsPointer())
+            m_scrollWait->start(std::chrono::milliseconds(scrollStepTime));
+    }
     updateMark(point);
+}
+
+QScrollArea *SidebarList::scrollArea() const
+{
+    for (QWidget *at = parentWidget(); at; at = at->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(at))
+            return area;
+    return nullptr;
+}
+
+bool SidebarList::scrollStepTowardsPointer()
+{
+    QScrollArea *area = scrollArea();
+    if (!area || !m_pointerInView)
+        return false;
+    const int half = scrollProbe / 2;
+    const int height = area->viewport()->height();
+    int overreach = 0;
+    if (m_pointerInView->y() + half > height)
+        overreach = m_pointerInView->y() + half - height;
+    else if (m_pointerInView->y() - half < 0)
+        overreach = m_pointerInView->y() - half;
+    const int step = std::clamp(overreach, -scrollStep, scrollStep);
+    QScrollBar *bar = area->verticalScrollBar();
+    const int before = bar->value();
+    bar->setValue(before + step);
+    if (std::abs(bar->value() - before) < 1)
+        return false;
+    // The rows moved under the still pointer: the mark follows them.
+    updateMark(mapFrom(area->viewport(), *m_pointerInView));
+    return true;
 }
 
 void SidebarList::mouseReleaseEvent(QMouseEvent *event)
@@ -456,6 +504,8 @@ void SidebarList::endDrag(bool drop)
     const std::optional<SidebarItem> dragged = m_dragged;
     m_dragged.reset();
     m_mark.reset();
+    m_pointerInView.reset();
+    m_scrollWait->stop();
     delete m_feedback.data();
     if (dragged && std::holds_alternative<TrackedApp>(*dragged))
         m_shell->setDraggedApp(std::nullopt);

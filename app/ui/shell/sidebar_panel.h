@@ -64,6 +64,7 @@ private:
     std::function<void()> m_open;
 };
 
+class ClockWait;
 class DragLabel;
 class OverlayLayer;
 
@@ -83,6 +84,11 @@ public:
     std::optional<SidebarRow> rowOf(const QString &key) const;
 
     bool isDragging() const { return m_dragged.has_value(); }
+    // While a drag holds the pointer near the list's visible top or bottom, the list scrolls
+    // by the pointer's overreach, at most this much a step, one step each stepTime.
+    static constexpr int scrollStep = 20;
+    static constexpr int scrollStepTime = 20; // ms
+    static constexpr int scrollProbe = 48; // the square around the pointer that must stay inside
     // The drop mark shown now: the row's key and where the item would go.
     std::optional<QString> markedKey() const { return m_mark ? std::optional(m_mark->key) : std::nullopt; }
     std::optional<TreeDropPosition> markedPosition() const
@@ -110,6 +116,9 @@ private:
     void updateMark(const QPoint &point);
     void endDrag(bool drop);
     void dimDraggedRow();
+    // Scrolls one step when the pointer's square reaches past a visible edge; true when it did.
+    bool scrollStepTowardsPointer();
+    QScrollArea *scrollArea() const;
 
     ShellController *m_shell;
     std::vector<std::pair<QString, SidebarRow>> m_rows;
@@ -120,6 +129,8 @@ private:
     std::optional<Mark> m_mark;
     QPointer<OverlayLayer> m_feedback;
     QPointer<DragLabel> m_label;
+    std::optional<QPoint> m_pointerInView; // in the scroll area's viewport
+    ClockWait *m_scrollWait = nullptr;
 };
 
 class SidebarPanel : public QWidget

@@ -21,6 +21,8 @@
 #include "tests/support/test_support.h"
 
 #include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -353,6 +355,42 @@ TEST(ShellPage, DraggingAnIdeaShowsTheEmptyIdeasGroup)
     EXPECT_FALSE(list->markedPosition().has_value());
     QTest::mouseRelease(list, Qt::LeftButton, {}, own->geometry().center());
     EXPECT_FALSE(session.panel()->shownKeys().contains(QStringLiteral("group idea")));
+}
+
+TEST(ShellPage, PointerHeldAtTheLowerEdgeScrollsInStepsOf20)
+{
+    test::Home home;
+    home.seed();
+    Session session(home);
+    ASSERT_TRUE(session.show(1400));
+    SidebarList *list = session.panel()->list();
+    auto *area = qobject_cast<QScrollArea *>(list->parentWidget()->parentWidget());
+    ASSERT_NE(area, nullptr);
+    QScrollBar *bar = area->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 100) << "20 apps should not fit";
+    QWidget *source = session.panel()->rowOf(QStringLiteral("app a02"));
+    QTest::mousePress(list, Qt::LeftButton, {}, source->geometry().center());
+    QTest::mouseMove(list, source->geometry().center() + QPoint(0, 12));
+    // The pointer 4 pixels above the visible bottom: its 48-square reaches 20 past it.
+    const QPoint edge = list->mapFrom(area->viewport(), QPoint(100, area->viewport()->height() - 4));
+    QTest::mouseMove(list, edge);
+    EXPECT_EQ(bar->value(), 20);
+    QList<int> steps;
+    for (int i = 0; i < 5; ++i) {
+        session.window.advance(SidebarList::scrollStepTime - 1);
+        const int before = bar->value();
+        session.window.advance(1);
+        steps << bar->value() - before;
+    }
+    EXPECT_EQ(steps, (QList<int>{20, 20, 20, 20, 20}));
+    // The mark follows the rows that pass under the still pointer.
+    const auto marked = list->markedKey();
+    session.window.advance(SidebarList::scrollStepTime);
+    EXPECT_NE(list->markedKey(), marked);
+    QTest::mouseRelease(list, Qt::LeftButton, {}, list->mapFrom(area->viewport(), QPoint(100, 300)));
+    const int after = bar->value();
+    session.window.advance(200);
+    EXPECT_EQ(bar->value(), after); // no drag, no scrolling
 }
 
 TEST(ShellPage, StartedAgainOverTheSameHomeBringsBackAppWidthsFoldAndChat)
