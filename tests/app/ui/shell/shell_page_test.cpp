@@ -61,6 +61,15 @@ struct Home
     FoldersRepository folders{db};
     TaskQueue queue;
 
+    // The database runs its work in order: once a last read is back, the reads a page
+    // started have ended too, and their answers have reached their callers.
+    ~Home()
+    {
+        await(apps.loadAllApps());
+        await(folders.loadFolders());
+        spinUntil([] { return false; }, std::chrono::milliseconds(20));
+    }
+
     // 20 apps in 5 folders of 4.
     void seed()
     {
@@ -367,7 +376,7 @@ TEST(ShellPage, PointerHeldAtTheLowerEdgeScrollsInStepsOf20)
     auto *area = qobject_cast<QScrollArea *>(list->parentWidget()->parentWidget());
     ASSERT_NE(area, nullptr);
     QScrollBar *bar = area->verticalScrollBar();
-    ASSERT_GT(bar->maximum(), 100) << "20 apps should not fit";
+    ASSERT_TRUE(spinUntil([bar] { return bar->maximum() > 100; })) << "20 apps should not fit";
     QWidget *source = session.panel()->rowOf(QStringLiteral("app a02"));
     QTest::mousePress(list, Qt::LeftButton, {}, source->geometry().center());
     QTest::mouseMove(list, source->geometry().center() + QPoint(0, 12));
