@@ -85,7 +85,10 @@ FoldedRail::FoldedRail(ShellController *shell, Actions actions, QWidget *parent)
     auto *toggle = new SquareIconButton(AppIcon::sidebar, texts.shell().openSidebar(), m_actions.toggleSidebar, 32);
     toggle->setObjectName(QStringLiteral("sidebarToggle"));
     layout->addWidget(toggle, 0, Qt::AlignHCenter);
-    auto *add = new SquareIconButton(AppIcon::plus, texts.shell().addAppMenu(), m_actions.addApp, 32);
+    // Without its screens adding is off, and the hint says so.
+    auto *add =
+        new SquareIconButton(AppIcon::plus, m_actions.addApp ? texts.shell().addAppMenu() : texts.shell().addAppLater(),
+                             m_actions.addApp, 32);
     add->setObjectName(QStringLiteral("addMenu"));
     layout->addWidget(add, 0, Qt::AlignHCenter);
     m_scroll->setFrameShape(QFrame::NoFrame);

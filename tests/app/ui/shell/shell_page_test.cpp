@@ -9,6 +9,8 @@
 #include "app/core/settings/notice_service.h"
 #include "app/core/tasks/task_queue.h"
 #include "app/texts/translations.h"
+#include "app/ui/controls/square_icon_button.h"
+#include "app/ui/marks/hover_hint.h"
 #include "app/ui/shared/translation_provider.h"
 #include "app/ui/shell/folded_rail.h"
 #include "app/ui/shell/frame_settings.h"
@@ -184,6 +186,12 @@ TEST(ShellPage, OpeningSixAppsKeepsFivePagesAndTheRailShowsEveryApp)
         EXPECT_EQ(block.size(), 4);
     EXPECT_EQ(home.jq(QStringLiteral(".sidebarFolded.value")), QStringLiteral("true"));
     saveShot(session.window.grab(), QStringLiteral("shell_page_rail"));
+    // Adding apps has no screens yet: the add button is off and says so.
+    auto *add = rail->findChild<SquareIconButton *>(QStringLiteral("addMenu"));
+    ASSERT_NE(add, nullptr);
+    EXPECT_FALSE(add->hasAction());
+    ASSERT_NE(add->hint(), nullptr);
+    EXPECT_EQ(add->hint()->text(), QStringLiteral("Adding apps is not in this version yet"));
     // A tile opens its app.
     RailTile *tile = blocks[2][1];
     QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
