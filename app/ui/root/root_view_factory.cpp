@@ -4,7 +4,9 @@
 #include "app/core/services/service_container.h"
 #include "app/core/settings/notice_service.h"
 #include "app/ui/core/desktop_look_binding.h"
+#include "app/ui/root/app_frame.h"
 #include "app/ui/root/root_view.h"
+#include "app/ui/shell/shell_page.h"
 #include "platform/desktop/desktop_look.h"
 #include "platform/diagnostics/log.h"
 
@@ -41,7 +43,13 @@ QWidget *AppRootViewFactory::makeRootView()
     } else {
         logEvent("Root", "No service container yet: the root shows the default theme and no notices");
     }
+    const std::shared_ptr<ServiceContainer> container = parts.container;
     m_root = new RootView(std::move(parts));
+    if (container) {
+        // The route "/": the shell.
+        if (QWidget *shell = makeShellRoute(*container))
+            m_root->frame()->setPage(shell);
+    }
     followDesktop(m_root);
     return m_root;
 }

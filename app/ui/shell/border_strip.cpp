@@ -64,11 +64,6 @@ QCursor BorderStrip::cursorFor(BorderDirections directions)
     return QCursor(Qt::ArrowCursor);
 }
 
-Qt::CursorShape BorderStrip::shapeOf(const QCursor &cursor)
-{
-    return cursor.shape();
-}
-
 void BorderStrip::setDirections(BorderDirections directions)
 {
     if (m_directions == directions)

@@ -30,7 +30,6 @@ public:
     BorderDirections directions() const { return m_directions; }
     // The pointer shape for these directions.
     static QCursor cursorFor(BorderDirections directions);
-    static Qt::CursorShape shapeOf(const QCursor &cursor);
 
     bool isDragging() const { return m_dragging; }
     // How much of the line shows now (0 hidden, 1 shown).

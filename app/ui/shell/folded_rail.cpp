@@ -6,6 +6,7 @@
 #include "app/ui/core/app_icons.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/marks/divider.h"
+#include "app/ui/pieces/app_icon.h"
 #include "app/ui/shared/translation_provider.h"
 #include "app/ui/shell/app_tooltip.h"
 #include "app/ui/shell/frame_layout.h"
@@ -21,7 +22,6 @@ namespace quorvel {
 RailTile::RailTile(const TrackedApp &app, bool selected, bool busy, std::function<void()> open, QWidget *parent)
     : QWidget(parent)
     , m_appId(app.id)
-    , m_initial(app.name.trimmed().left(1).toUpper())
     , m_selected(selected)
     , m_busy(busy)
     , m_open(std::move(open))
@@ -29,6 +29,9 @@ RailTile::RailTile(const TrackedApp &app, bool selected, bool busy, std::functio
     setFixedSize(side, side);
     setCursor(Qt::PointingHandCursor);
     setObjectName(QStringLiteral("app ") + app.id);
+    auto *icon = new pieces::TrackedAppIcon(app, iconSide, this);
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    icon->move((side - iconSide) / 2, (side - iconSide) / 2);
 }
 
 void RailTile::paintEvent(QPaintEvent *)
@@ -39,21 +42,6 @@ void RailTile::paintEvent(QPaintEvent *)
         painter.setPen(Qt::NoPen);
         painter.setBrush(m_selected ? paletteSelectedFill(this) : paletteHover(this));
         painter.drawRoundedRect(QRectF(rect()), 10, 10);
-    }
-    // The generic app face: a rounded tile with the app's initial.
-    const QRectF icon((side - iconSide) / 2.0, (side - iconSide) / 2.0, iconSide, iconSide);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(paletteFill(this));
-    painter.drawRoundedRect(icon, iconSide * 0.22, iconSide * 0.22);
-    if (m_initial.isEmpty()) {
-        paintIcon(painter, AppIcon::genericApp, icon.adjusted(7, 7, -7, -7), paletteTextSecondary(this));
-    } else {
-        QFont font(appFontFamily);
-        font.setPixelSize(15);
-        font.setWeight(QFont::DemiBold);
-        painter.setFont(font);
-        painter.setPen(paletteTextSecondary(this));
-        painter.drawText(icon, Qt::AlignCenter, m_initial);
     }
     if (m_busy) {
         painter.setPen(QPen(paletteTarget(this), 2));
@@ -97,7 +85,10 @@ FoldedRail::FoldedRail(ShellController *shell, Actions actions, QWidget *parent)
     auto *toggle = new SquareIconButton(AppIcon::sidebar, texts.shell().openSidebar(), m_actions.toggleSidebar, 32);
     toggle->setObjectName(QStringLiteral("sidebarToggle"));
     layout->addWidget(toggle, 0, Qt::AlignHCenter);
-    auto *add = new SquareIconButton(AppIcon::plus, texts.shell().addAppMenu(), m_actions.addApp, 32);
+    // Without its screens adding is off, and the hint says so.
+    auto *add =
+        new SquareIconButton(AppIcon::plus, m_actions.addApp ? texts.shell().addAppMenu() : texts.shell().addAppLater(),
+                             m_actions.addApp, 32);
     add->setObjectName(QStringLiteral("addMenu"));
     layout->addWidget(add, 0, Qt::AlignHCenter);
     m_scroll->setFrameShape(QFrame::NoFrame);

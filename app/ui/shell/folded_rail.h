@@ -36,7 +36,6 @@ protected:
 
 private:
     QString m_appId;
-    QString m_initial;
     bool m_selected;
     bool m_busy;
     bool m_hovered = false;

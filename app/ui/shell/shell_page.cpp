@@ -1,6 +1,10 @@
 #include "app/ui/shell/shell_page.h"
 
 #include "app/core/controllers/chat_controller.h"
+#include "app/core/prefs/preferences_access.h"
+#include "app/core/services/service_container.h"
+#include "app/core/settings/notice_service.h"
+#include "app/ui/shared/translation_provider.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/shell/folded_rail.h"
 #include "app/ui/shell/frame_settings.h"
@@ -9,6 +13,10 @@
 #include "app/ui/shell/workspace_area.h"
 
 #include <QPainter>
+
+#include "platform/diagnostics/log.h"
+
+#include <exception>
 
 namespace quorvel {
 
@@ -95,6 +103,24 @@ void ChatPanelPlaceholder::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), paletteBackground(this));
+}
+
+QWidget *makeShellRoute(ServiceContainer &container)
+{
+    ShellPageParts parts;
+    try {
+        parts.shell = container.make<ShellController>();
+        parts.chat = container.make<ChatController>();
+        parts.preferences = container.find<PreferencesAccess>();
+        parts.notices = container.find<NoticeService>();
+    } catch (const std::exception &error) {
+        logEvent("Shell", std::string("The shell cannot start yet: ") + error.what());
+        return nullptr;
+    }
+    auto *provider = new texts::TranslationProvider;
+    provider->setObjectName(QStringLiteral("shellRoute"));
+    provider->setContentBuilder([parts](const texts::Translations &) -> QWidget * { return ShellPage::build(parts); });
+    return provider;
 }
 
 } // namespace quorvel

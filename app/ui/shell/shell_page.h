@@ -55,3 +55,14 @@ protected:
 };
 
 } // namespace quorvel
+
+namespace quorvel {
+
+class ServiceContainer;
+
+// The route "/" as the root shows it: the texts provider holding the shell page, made from
+// the container's shell and chat controllers. Null (and a log line) while the container
+// cannot make them; the route then stays empty.
+QWidget *makeShellRoute(ServiceContainer &container);
+
+} // namespace quorvel

@@ -4,11 +4,14 @@
 // controller and changes data only through it.
 #include "app/ui/shell/sidebar_rows.h"
 
+#include <QHash>
 #include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 class QScrollArea;
 class QVBoxLayout;
@@ -38,12 +41,17 @@ public:
     SidebarAppRow(const AppRow &row, bool inFolder, bool selected, bool busy, std::function<void()> open,
                   QWidget *parent = nullptr);
     QString appId() const { return m_app.id; }
+    const TrackedApp &app() const { return m_app; }
     bool isSelected() const { return m_selected; }
+    void open() const
+    {
+        if (m_open)
+            m_open();
+    }
     QSize sizeHint() const override { return {200, rowHeight}; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
@@ -54,6 +62,75 @@ private:
     bool m_busy;
     bool m_hovered = false;
     std::function<void()> m_open;
+};
+
+class ClockWait;
+class DragLabel;
+class OverlayLayer;
+
+// The column of rows, one drop target: a press, a move past the drag distance and a release
+// drag an app or folder inside the window (the feedback in the window's overlay), and drop
+// it where the mark shows. A press and release without a move opens the app.
+class SidebarList : public QWidget
+{
+    Q_OBJECT
+public:
+    SidebarList(ShellController *shell, QWidget *parent = nullptr);
+    ~SidebarList() override;
+
+    // The rows to show, each piece keyed by its row's key.
+    void setRows(const std::vector<SidebarRow> &rows, const QList<QWidget *> &pieces);
+    QWidget *rowWidget(const QString &key) const;
+    std::optional<SidebarRow> rowOf(const QString &key) const;
+
+    bool isDragging() const { return m_dragged.has_value(); }
+    // While a drag holds the pointer near the list's visible top or bottom, the list scrolls
+    // by the pointer's overreach, at most this much a step, one step each stepTime.
+    static constexpr int scrollStep = 20;
+    static constexpr int scrollStepTime = 20; // ms
+    static constexpr int scrollProbe = 48; // the square around the pointer that must stay inside
+    // The drop mark shown now: the row's key and where the item would go.
+    std::optional<QString> markedKey() const { return m_mark ? std::optional(m_mark->key) : std::nullopt; }
+    std::optional<TreeDropPosition> markedPosition() const
+    {
+        return m_mark ? std::optional(m_mark->position) : std::nullopt;
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    struct Mark
+    {
+        QString key;
+        bool lowerHalf = false;
+        TreeDropPosition position = TreeDropPosition::before;
+    };
+
+    QString keyAt(const QPoint &point) const;
+    void startDrag();
+    void updateMark(const QPoint &point);
+    void endDrag(bool drop);
+    void dimDraggedRow();
+    // Scrolls one step when the pointer's square reaches past a visible edge; true when it did.
+    bool scrollStepTowardsPointer();
+    QScrollArea *scrollArea() const;
+
+    ShellController *m_shell;
+    std::vector<std::pair<QString, SidebarRow>> m_rows;
+    QHash<QString, QPointer<QWidget>> m_pieces;
+    std::optional<QPoint> m_pressAt;
+    QString m_pressKey;
+    std::optional<SidebarItem> m_dragged;
+    std::optional<Mark> m_mark;
+    QPointer<OverlayLayer> m_feedback;
+    QPointer<DragLabel> m_label;
+    std::optional<QPoint> m_pointerInView; // in the scroll area's viewport
+    ClockWait *m_scrollWait = nullptr;
 };
 
 class SidebarPanel : public QWidget
@@ -74,6 +151,7 @@ public:
     QStringList shownKeys() const { return m_keys; }
     QString noteText() const { return m_note; }
     QWidget *rowOf(const QString &key) const;
+    SidebarList *list() const { return m_list; }
 
 private:
     void rebuild();
@@ -82,7 +160,7 @@ private:
     Actions m_actions;
     SidebarSearchField *m_search;
     QScrollArea *m_scroll;
-    QPointer<QWidget> m_column;
+    SidebarList *m_list;
     QStringList m_keys;
     QString m_note;
 };

@@ -85,11 +85,17 @@ void WorkspaceArea::rebuild()
     const bool empty = !loading && !open && m_sources.recentAppIds->value().isEmpty();
     if (empty && !m_empty) {
         const texts::Translations &texts = texts::uiTextsOf(this);
-        auto *add = new PillButton(texts.shell().addAppMenu(), [this] {
-            if (m_addApp)
-                m_addApp();
-        });
-        // Adding apps comes with its own screens; until then the button says so.
+        // Without its screens adding is off, and the hint says so.
+        PillButtonOptions options;
+        if (!m_addApp)
+            options.hint = texts.shell().addAppLater();
+        auto *add = new PillButton(
+            texts.shell().addAppMenu(),
+            [this] {
+                if (m_addApp)
+                    m_addApp();
+            },
+            options);
         add->setEnabled(static_cast<bool>(m_addApp));
         auto *state = new EmptyState(AppIcon::folder, texts.shell().emptyTitle(),
                                      texts.shell().emptyNote({.store = storeDisplayName(EStore::appStore)}), add);
