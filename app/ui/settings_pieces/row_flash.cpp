@@ -17,10 +17,7 @@ double RowFlash::opacityAt(double fraction)
     return startOpacity * (1 - easeOut.at((fraction - holdFraction) / (1 - holdFraction)));
 }
 
-RowFlash::RowFlash(QWidget *child, QWidget *parent)
-    : QWidget(parent)
-    , m_child(child)
-    , m_progress(duration)
+RowFlash::RowFlash(QWidget *child, QWidget *parent) : QWidget(parent), m_child(child), m_progress(duration)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

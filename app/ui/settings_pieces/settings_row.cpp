@@ -13,8 +13,7 @@ SettingsRow::SettingsRow(const QString &title, const QString &description, QWidg
     , m_control(control)
 {
     auto *line = new QHBoxLayout(this);
-    line->setContentsMargins(indented ? indentedPadding : sidePadding, verticalPadding, sidePadding,
-                             verticalPadding);
+    line->setContentsMargins(indented ? indentedPadding : sidePadding, verticalPadding, sidePadding, verticalPadding);
     line->setSpacing(controlGap);
     line->addWidget(m_heading, 1);
     if (control)

@@ -25,7 +25,8 @@ const LogicalFont &shortcutFont()
 }
 } // namespace
 
-SettingsSearchField::SettingsSearchField(const texts::Translations &texts, std::function<void(const QString &)> changeAction,
+SettingsSearchField::SettingsSearchField(const texts::Translations &texts,
+                                         std::function<void(const QString &)> changeAction,
                                          std::function<void()> clearAction, QWidget *parent)
     : TextField(parent)
     , m_changeAction(std::move(changeAction))

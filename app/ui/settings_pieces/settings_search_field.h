@@ -24,8 +24,8 @@ public:
     static inline const QString shortcutLabel = QStringLiteral("Ctrl+F");
 
     // The texts are the page's: its hint and the clear button's.
-    SettingsSearchField(const texts::Translations &texts, std::function<void(const QString &)> changeAction, std::function<void()> clearAction,
-                        QWidget *parent = nullptr);
+    SettingsSearchField(const texts::Translations &texts, std::function<void(const QString &)> changeAction,
+                        std::function<void()> clearAction, QWidget *parent = nullptr);
 
     SquareIconButton *clearButton() const { return m_clear; }
     // Where the search icon and, while the text is empty, the shortcut label are drawn.

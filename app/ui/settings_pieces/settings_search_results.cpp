@@ -37,7 +37,8 @@ private:
 };
 } // namespace
 
-SettingsSearchResults::SettingsSearchResults(const texts::Translations &texts, const std::vector<SettingsSection> &sections, const QString &searchText,
+SettingsSearchResults::SettingsSearchResults(const texts::Translations &texts,
+                                             const std::vector<SettingsSection> &sections, const QString &searchText,
                                              OpenAction openAction, QWidget *parent)
     : QWidget(parent)
 {
@@ -72,10 +73,11 @@ SettingsSearchResults::SettingsSearchResults(const texts::Translations &texts, c
         for (const SettingsEntry &row : hit.rows) {
             if (!pieces.isEmpty())
                 pieces.append(new RowDivider(RowDivider::plainIndent));
-            auto *resultRow = new SettingsResultRow(row, searchText, [openAction, section = hit.section, key = row.key] {
-                if (openAction)
-                    openAction(section, key);
-            });
+            auto *resultRow =
+                new SettingsResultRow(row, searchText, [openAction, section = hit.section, key = row.key] {
+                    if (openAction)
+                        openAction(section, key);
+                });
             m_rows.append(resultRow);
             pieces.append(resultRow);
         }

@@ -24,8 +24,8 @@ class SettingsSearchResults : public QWidget
 public:
     using OpenAction = std::function<void(ESettingsSection section, const QString &rowKey)>;
 
-    SettingsSearchResults(const texts::Translations &texts, const std::vector<SettingsSection> &sections, const QString &searchText,
-                          OpenAction openAction, QWidget *parent = nullptr);
+    SettingsSearchResults(const texts::Translations &texts, const std::vector<SettingsSection> &sections,
+                          const QString &searchText, OpenAction openAction, QWidget *parent = nullptr);
 
     const std::vector<SettingsSearchHit> &hits() const { return m_hits; }
     QList<SettingsResultRow *> resultRows() const { return m_rows; }

@@ -73,15 +73,15 @@ QWidget *buildSettingsGalleryPiece(const QString &piece, const QString &state)
 {
     const texts::Translations &texts = texts::currentTranslations();
     if (piece == QLatin1String("settings-nav"))
-        return column({new SettingsNavItem(AppIcon::settings, QStringLiteral("General"), true, [] {}),
-                       new SettingsNavItem(AppIcon::sparkle, QStringLiteral("Assistant"), false, [] {}),
-                       new SettingsNavItem(AppIcon::folder,
-                                           QStringLiteral("Export, import and backup of the whole database"), false,
-                                           [] {})});
+        return column(
+            {new SettingsNavItem(AppIcon::settings, QStringLiteral("General"), true, [] {}),
+             new SettingsNavItem(AppIcon::sparkle, QStringLiteral("Assistant"), false, [] {}),
+             new SettingsNavItem(AppIcon::folder, QStringLiteral("Export, import and backup of the whole database"),
+                                 false, [] {})});
     if (piece == QLatin1String("settings-search")) {
-        const QString text = state == QLatin1String("found")     ? QStringLiteral("dark")
-            : state == QLatin1String("nothing") ? QStringLiteral("zzz")
-                                                : QString();
+        const QString text = state == QLatin1String("found") ? QStringLiteral("dark")
+            : state == QLatin1String("nothing")              ? QStringLiteral("zzz")
+                                                             : QString();
         auto *field = new SettingsSearchField(texts, {}, {});
         field->setText(text);
         return column({field, new SettingsSearchResults(texts, gallerySections(), text, {})});
@@ -94,8 +94,8 @@ QWidget *buildSettingsGalleryPiece(const QString &piece, const QString &state)
                              switchRow("start/scan", "Scan on open", "Only when a day has passed", true)}};
         return column({new SettingsGroupBlock(group), new PageNote(QStringLiteral("A note under the page."))});
     }
-    return column({new RowFlash(new SettingsRow(QStringLiteral("Glass"), QStringLiteral("Frosted panels"),
-                                                new ToggleSwitch(false, {})))});
+    return column({new RowFlash(
+        new SettingsRow(QStringLiteral("Glass"), QStringLiteral("Frosted panels"), new ToggleSwitch(false, {})))});
 }
 
 } // namespace quorvel

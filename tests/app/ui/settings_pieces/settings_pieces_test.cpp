@@ -187,9 +187,9 @@ TEST(SettingsRow, PaddedAtTheSidesWithTheControl14Apart)
 TEST(SectionHeading, DescriptionInTheGivenColourUnderTheTitle)
 {
     ThemedWindow window(true, false);
-    auto *heading = new SectionHeading(QStringLiteral("Key"),
-                                       {.description = QStringLiteral("Not checked yet"),
-                                        .descriptionColour = QColor(Qt::red)});
+    auto *heading =
+        new SectionHeading(QStringLiteral("Key"),
+                           {.description = QStringLiteral("Not checked yet"), .descriptionColour = QColor(Qt::red)});
     auto *plain = new SectionHeading(QStringLiteral("Model"));
     auto *note = new PageNote(QStringLiteral("Sources are read in this order."));
     auto *layout = new QVBoxLayout(window.widget());

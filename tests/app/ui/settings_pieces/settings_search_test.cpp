@@ -163,8 +163,10 @@ TEST(SettingsSearchResults, DrawsTheMatchMarkedAndOpensTheTappedRow)
 TEST(SettingsSearchResults, NothingFoundNamesTheTextAndAnEmptyTextShowsNothing)
 {
     ThemedWindow window(false, false);
-    auto *nothing = new SettingsSearchResults(texts::currentTranslations(), fixtureSections(), QStringLiteral("zzz"), {}, window.widget());
-    auto *empty = new SettingsSearchResults(texts::currentTranslations(), fixtureSections(), QString(), {}, window.widget());
+    auto *nothing = new SettingsSearchResults(texts::currentTranslations(), fixtureSections(), QStringLiteral("zzz"),
+                                              {}, window.widget());
+    auto *empty =
+        new SettingsSearchResults(texts::currentTranslations(), fixtureSections(), QString(), {}, window.widget());
     ASSERT_NE(nothing->nothingFound(), nullptr);
     EXPECT_EQ(nothing->nothingFound()->text().contains(QStringLiteral("Nothing found for «zzz»")), true)
         << nothing->nothingFound()->text().toStdString();
@@ -212,8 +214,9 @@ TEST(SettingsSearchField, EscapeClearsTextOrGoesOnToThePage)
         layout->addWidget(page);
         int clears = 0;
         QStringList changes;
-        auto *field = new SettingsSearchField(texts::currentTranslations(), [&changes](const QString &text) { changes << text; },
-                                              [&clears] { ++clears; }, page);
+        auto *field = new SettingsSearchField(
+            texts::currentTranslations(), [&changes](const QString &text) { changes << text; }, [&clears] { ++clears; },
+            page);
         field->resize(260, 36);
         ASSERT_TRUE(window.show(QSize(300, 80)));
         field->setFocus();
@@ -236,7 +239,8 @@ TEST(SettingsSearchField, ShortcutLabelWhileEmptyAndClearButtonOtherwise)
 {
     ThemedWindow window(true, false);
     int clears = 0;
-    auto *field = new SettingsSearchField(texts::currentTranslations(), {}, [&clears] { ++clears; }, window.widget());
+    auto *field = new SettingsSearchField(
+        texts::currentTranslations(), {}, [&clears] { ++clears; }, window.widget());
     field->resize(260, 36);
     ASSERT_TRUE(window.show(QSize(300, 80)));
     EXPECT_EQ(field->placeholderText(), QStringLiteral("Search settings"));
