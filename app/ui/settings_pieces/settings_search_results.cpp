@@ -65,6 +65,7 @@ SettingsSearchResults::SettingsSearchResults(const texts::Translations &texts,
         if (!hit.groupHeading.isEmpty())
             text += QStringLiteral(" · ") + hit.groupHeading;
         title->setRichText(text.toHtmlEscaped());
+        m_headings.append(title);
         title->setMaximumHeight(2 * title->fontMetrics().height() + 2);
         heading->addWidget(title, 1);
         column->addLayout(heading);

@@ -29,12 +29,15 @@ public:
 
     const std::vector<SettingsSearchHit> &hits() const { return m_hits; }
     QList<SettingsResultRow *> resultRows() const { return m_rows; }
+    // One per hit: the section's title and the group's heading.
+    QList<PieceLabel *> headings() const { return m_headings; }
     // Null unless nothing was found.
     PieceLabel *nothingFound() const { return m_nothing; }
 
 private:
     std::vector<SettingsSearchHit> m_hits;
     QList<SettingsResultRow *> m_rows;
+    QList<PieceLabel *> m_headings;
     PieceLabel *m_nothing = nullptr;
 };
 

@@ -154,6 +154,9 @@ TEST(SettingsSearchResults, DrawsTheMatchMarkedAndOpensTheTappedRow)
     EXPECT_LT(pixelsOf(row->labelText(), marked), 20) << "the label \"Theme\" holds no match";
     saveShot(window.grab(), QStringLiteral("settings-results-dark"));
 
+    ASSERT_EQ(results->headings().size(), 1);
+    EXPECT_TRUE(results->headings().first()->text().contains(QStringLiteral("General · Look")));
+    EXPECT_EQ(row->cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].first, ESettingsSection::general);
@@ -176,6 +179,14 @@ TEST(SettingsSearchResults, NothingFoundNamesTheTextAndAnEmptyTextShowsNothing)
     EXPECT_EQ(empty->nothingFound(), nullptr);
     EXPECT_TRUE(empty->hits().empty());
     EXPECT_TRUE(empty->findChildren<RowsPanel *>().isEmpty());
+
+    // A group without a heading shows the section's title alone.
+    auto *assistant = new SettingsSearchResults(texts::currentTranslations(), fixtureSections(),
+                                                QStringLiteral("assistant"), {}, window.widget());
+    ASSERT_EQ(assistant->headings().size(), 1);
+    EXPECT_TRUE(assistant->headings().first()->text().contains(QStringLiteral(">Assistant<")))
+        << assistant->headings().first()->text().toStdString();
+    EXPECT_EQ(assistant->resultRows().size(), 2) << "the row without a label is left out";
 }
 
 namespace {
