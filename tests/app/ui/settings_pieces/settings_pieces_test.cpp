@@ -204,3 +204,29 @@ TEST(SectionHeading, DescriptionInTheGivenColourUnderTheTitle)
     EXPECT_EQ(note->contentsMargins(), QMargins(18, 16, 18, 16));
     EXPECT_EQ(note->textColour(), paletteTextSecondary(note));
 }
+
+TEST(RowsPanel, KeepsItsRowsAndTakesTheNewFillWhenTheThemeChanges)
+{
+    ThemedWindow window(true, false);
+    auto *first = new QWidget;
+    first->setFixedHeight(40);
+    auto *panel = new RowsPanel({first, new RowDivider(18), new QWidget});
+    auto *layout = new QVBoxLayout(window.widget());
+    layout->addWidget(panel);
+    ASSERT_TRUE(window.show(QSize(300, 140)));
+    const QRgb darkFill = window.pixelOf(first, {4, 20});
+    EXPECT_TRUE(nearColour(darkFill, over(paletteFaintFill(panel).rgba(), paletteBackground(panel).rgba())))
+        << colourText(darkFill).toStdString();
+
+    ThemeScope::install(window.widget(), buildAppTheme(false, false));
+    QPalette page = window.widget()->palette();
+    page.setColor(QPalette::Window, paletteBackground(window.widget()));
+    window.widget()->setPalette(page);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(first->window(), window.widget()) << "the rows stay in the panel";
+    EXPECT_TRUE(first->isVisible());
+    const QRgb lightFill = window.pixelOf(first, {4, 20});
+    EXPECT_TRUE(nearColour(lightFill, over(paletteFaintFill(panel).rgba(), paletteBackground(panel).rgba())))
+        << colourText(lightFill).toStdString();
+    EXPECT_NE(lightFill, darkFill);
+}
