@@ -38,6 +38,7 @@
 #include "app/ui/plots/score_painters.h"
 #include "app/ui/plots/sparkline_painter.h"
 #include "tests/app/ui/gallery/keyword_gallery.h"
+#include "tests/app/ui/gallery/settings_gallery.h"
 #include "tests/app/ui/gallery/plot_gallery.h"
 
 #include <QApplication>
@@ -569,6 +570,9 @@ const std::map<QString, std::pair<QStringList, Builder>> &allPieces()
         for (const QString &piece : keywordGalleryPieces())
             all[piece] = {keywordGalleryStates(piece),
                           [piece](const QString &state) { return buildKeywordGalleryPiece(piece, state); }};
+        for (const QString &piece : settingsGalleryPieces())
+            all[piece] = {settingsGalleryStates(piece),
+                          [piece](const QString &state) { return buildSettingsGalleryPiece(piece, state); }};
         return all;
     }();
     return table;

@@ -1,0 +1,49 @@
+#pragma once
+
+// One section of the settings side list: its icon and label, filled and in the text colour
+// while it is the current section, in the secondary colour on no fill otherwise.
+
+#include "app/ui/controls/pressable_control.h"
+#include "app/ui/core/animation.h"
+#include "app/ui/core/app_icons.h"
+
+namespace quorvel {
+
+// The icon of a section's icon name; the settings icon for a name the app has none of.
+AppIcon settingsSectionIcon(const QString &name);
+
+class SettingsNavItem : public PressableControl
+{
+    Q_OBJECT
+
+public:
+    static constexpr int rowHeight = 36;
+    static constexpr double iconSide = 17;
+
+    SettingsNavItem(AppIcon icon, QString label, bool selected, std::function<void()> tapAction,
+                    QWidget *parent = nullptr);
+
+    QString label() const { return m_label; }
+    bool isSelected() const { return m_selected; }
+    void setSelected(bool selected);
+    QRgb currentFill() const { return m_fill.current(); }
+    QRectF iconRect() const;
+    QColor foreground() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    SurfaceShape boxShape() const override;
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    QRgb targetFill() const;
+
+    AppIcon m_icon;
+    QString m_label;
+    bool m_selected;
+    AnimatedColour m_fill;
+};
+
+} // namespace quorvel
