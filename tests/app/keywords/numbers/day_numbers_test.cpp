@@ -54,10 +54,10 @@ TEST(DayNumbers, EachSourceGivesItsNumberOfTheDay)
     context.numbers = {stored("astro", "2026-12-29", 55, {}), stored("astro", "2026-12-31", 90, 90),
                        stored("mint", "2026-12-30", 11, 8), stored("mint", "2026-12-30", 12, 9)};
     context.moduleFormulaResults = {
-        worked("calc", "2", "2026-12-30", 66, 33),  // the installed version, that day
-        worked("calc", "2", "2026-12-29", 77, 44),  // another day
+        worked("calc", "2", "2026-12-30", 66, 33), // the installed version, that day
+        worked("calc", "2", "2026-12-29", 77, 44), // another day
         worked("astro", "1", "2026-12-30", 99, 99), // an older version than installed
-        worked("gone", "1", "2026-12-30", 5, 5),    // a module no longer installed
+        worked("gone", "1", "2026-12-30", 5, 5), // a module no longer installed
     };
     context.moduleVersions = {{"calc", "2"}, {"astro", "2"}};
     context.formulaOutcomes["f1"].volume.value = 61;
