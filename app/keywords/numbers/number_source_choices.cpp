@@ -61,12 +61,16 @@ std::vector<NumberSourceChoice> numberSourceChoices(const ModuleManager &modules
     for (const NumberSource &source : numberSourceList(modules, settings)) {
         const bool file = source.kind == ENumbersKind::file;
         const auto manifest = file ? nullptr : manifestOf(modules, source.id);
-        choices.push_back({kindsOfModule(manifest.get()), source.id, file, {}, source.name,
-                           coverageOfModule(manifest.get())});
+        choices.push_back(
+            {kindsOfModule(manifest.get()), source.id, file, {}, source.name, coverageOfModule(manifest.get())});
     }
     for (const Formula &formula : settings.formulas) {
-        choices.push_back({formulaNumberKinds(formula, builtIn), formulaNumberSourceId(formula.id), false, {},
-                           formula.name, std::nullopt});
+        choices.push_back({formulaNumberKinds(formula, builtIn),
+                           formulaNumberSourceId(formula.id),
+                           false,
+                           {},
+                           formula.name,
+                           std::nullopt});
     }
 
     QStringList names;
