@@ -311,6 +311,8 @@ TEST(KeywordTableBuilder, AnUnknownEnumNameFailsTheTableNamingTableAndRow)
         QString named; // the table and the row's key the failure names
     };
     const Case cases[] = {
+        {"an app's store", "UPDATE d_b_app_items SET store = 'windowsStore' WHERE id = 'app';",
+         "d_b_app_items (id = app)"},
         {"a keyword's origin", "UPDATE d_b_keyword_items SET origin = 'guess' WHERE phrase = 'uhr';",
          "d_b_keyword_items (uid = app:uhr:de)"},
         {"a formula result's verdict", "UPDATE d_b_formula_result_items SET verdict = 'brilliant';",
@@ -340,8 +342,24 @@ TEST(KeywordTableBuilder, AnUnknownEnumNameFailsTheTableNamingTableAndRow)
         const QString dump = "print(list(db.iterdump()))";
         const QString before = pythonRead(file, dump);
 
+        // Apps read afresh from the file, as on the next start; the world's own
+        // repository holds the app from when it was added.
+        AppsRepository apps{w.db};
+        KeywordTableBuilder builder{
+            KeywordTableSources{&apps,
+                                &w.keywords,
+                                &w.listings,
+                                &w.numbers,
+                                &w.snapshots,
+                                [&w] { return w.settings; },
+                                [] { return test::shippedRules(); },
+                                {},
+                                {},
+                                {},
+                                nullptr,
+                                [] { return QDateTime(QDate(2026, 12, 31), QTime(8, 0), Qt::UTC); }}};
         try {
-            awaitTask(w.builder.buildKeywordTable("app"));
+            awaitTask(builder.buildKeywordTable("app"));
             ADD_FAILURE() << "the table was built";
         } catch (const std::exception &error) {
             EXPECT_TRUE(QString::fromUtf8(error.what()).contains(c.named)) << error.what();
