@@ -3,12 +3,13 @@
 // Opens the database under QUORVEL_HOME, builds the app's keyword table with the
 // default settings and prints one JSON document: the rows (phrase, market, day, rank,
 // rank before, answer size, the built-in numbers with their traces, reach, spot,
-// verdict) and the history report over the last N days (default 7) up to DAY.
+// verdict, move) and the history report over the last N days (default 7) up to DAY.
 // Exit 1 with the error on standard error.
 
 #include "app/keywords/history/keyword_history_reader.h"
 #include "app/keywords/history/keyword_history_report.h"
 #include "app/keywords/numbers/builtin_kit.h"
+#include "app/keywords/rows/keyword_rows.h"
 #include "app/keywords/table/keyword_table_builder.h"
 
 #include <QCommandLineParser>
@@ -35,6 +36,7 @@ Json optionalJson(const std::optional<QString> &text)
 
 Json rowJson(const KeywordRow &row)
 {
+    const std::optional<ChartMove> move = keywordRankMove(row);
     return Json{{"phrase", row.keyword.phrase.toStdString()},
                 {"market", row.keyword.marketCode.toStdString()},
                 {"day", optionalJson(row.day)},
@@ -45,7 +47,8 @@ Json rowJson(const KeywordRow &row)
                 {"builtIn", builtInNumbersJson(row.builtIn)},
                 {"reach", row.reach ? Json(enumName(*row.reach).toStdString()) : Json()},
                 {"spot", enumName(row.spot).toStdString()},
-                {"verdict", enumName(row.verdict).toStdString()}};
+                {"verdict", enumName(row.verdict).toStdString()},
+                {"move", move ? Json(enumName(*move).toStdString()) : Json()}};
 }
 
 Json reportJson(const HistoryReport &report)
@@ -100,9 +103,9 @@ QCoro::Task<Probed> probe(QString appId, QString today, int days)
         Json rows = Json::array();
         for (const KeywordRow &row : table.rows)
             rows.push_back(rowJson(row));
-        co_return Probed{Json{{"rows", rows},
-                       {"history", reportJson(buildKeywordHistoryReport(history, days, table.rows, rules))}},
-                              std::nullopt};
+        co_return Probed{
+            Json{{"rows", rows}, {"history", reportJson(buildKeywordHistoryReport(history, days, table.rows, rules))}},
+            std::nullopt};
     } catch (const std::exception &error) {
         co_return Probed{Json(), std::string(error.what())};
     }
@@ -114,7 +117,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     QCommandLineParser parser;
-    parser.addOptions({{"app", "the app", "id"}, {"today", "the last day (yyyy-MM-dd)", "day"},
+    parser.addOptions({{"app", "the app", "id"},
+                       {"today", "the last day (yyyy-MM-dd)", "day"},
                        {"days", "days of the history report", "n", "7"}});
     parser.process(application);
     const Probed probed =

@@ -364,6 +364,12 @@ TEST(KeywordTableProbe, RowsOfThreeScannedDaysAgreeWithTheFile)
     }
     const QJsonObject chess = fromFile.value("chess|us").toObject();
     EXPECT_EQ(chess.value("rank").toInt(), 2) << "the own app is found where it was put";
+    // A move is named only where the app held a place on one of the two days.
+    for (const QJsonValue &value : rows) {
+        const QJsonObject row = value.toObject();
+        if (row.value("rank").isNull() && row.value("rankBefore").isNull())
+            EXPECT_TRUE(row.value("move").isNull()) << row.value("phrase").toString().toStdString();
+    }
     const QJsonObject summary = result.value("history").toObject().value("summary").toObject();
     EXPECT_EQ(summary.value("keywords").toInt(), 3);
     EXPECT_EQ(summary.value("scanned").toInt(), 3);
