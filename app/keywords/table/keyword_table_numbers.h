@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/keywords/numbers/day_numbers.h"
 #include "app/keywords/rows/keyword_rows.h"
 #include "app/keywords/table/keyword_table.h"
 
@@ -50,16 +51,6 @@ RowModuleNumbers moduleNumbersOfRow(const std::vector<PhraseNumber> &numbers,
 // numbers attached; one match cache for the pass.
 KeywordTable keywordTableNumbers(const KeywordTableInputs &inputs, const QHash<QString, SnapshotPair> &pairs);
 
-// The built-in numbers of one past day of a phrase.
-struct ChosenNumbers
-{
-    QString day;
-    std::optional<int> rank;
-    std::optional<int> volume;
-    std::optional<int> difficulty;
-    std::optional<int> secondVolume; // without the own app, or the volume when that is absent
-    bool operator==(const ChosenNumbers &) const = default;
-};
 // One per search, oldest day first.
 std::vector<ChosenNumbers> numbersBySnapshot(std::vector<SearchSnapshot> snapshots,
                                              const std::optional<QString> &ownStoreId, const VerdictRules &rules,

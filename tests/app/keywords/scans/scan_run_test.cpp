@@ -106,6 +106,31 @@ public:
         return QString::fromUtf8(cli.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     }
 
+    QString databasePath() const { return m_home.filePath("quorvel_app_db.sqlite"); }
+
+    // keyword_table_probe over the home: exit code, standard output, standard error.
+    struct Probe
+    {
+        int exitCode = -1;
+        QByteArray out;
+        QString error;
+    };
+    Probe probe(const QStringList &arguments) const
+    {
+#ifdef QUORVEL_KEYWORD_TABLE_PROBE
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QUORVEL_HOME", m_home.path());
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(QUORVEL_KEYWORD_TABLE_PROBE), arguments);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return {process.exitCode(), process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+#else
+        Q_UNUSED(arguments);
+        return {};
+#endif
+    }
+
     // The phrases the store was asked for, in order.
     QStringList askedPhrases() const
     {
@@ -285,3 +310,75 @@ TEST(ScanRun, AKillWhileAnswersWaitForCardsLosesNothingAndRepeatsNothing)
     EXPECT_EQ(home.sql(rowsAndLeaders), expectedRows);
     EXPECT_EQ(home.sql("SELECT count(*) FROM d_b_snapshot_items WHERE recency = 1"), QStringList{"8"});
 }
+
+#ifdef QUORVEL_KEYWORD_TABLE_PROBE
+// Python's own reading of the file: for each phrase, the last two days searched, the
+// own app's 1-based place in each day's ranking and the size of the last answer.
+const char *pythonRows = R"(import json, sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+own = db.execute("SELECT store_id FROM d_b_app_items WHERE id = 'a1'").fetchone()[0]
+out = {}
+for phrase, market in db.execute("SELECT DISTINCT phrase, market_code FROM d_b_snapshot_items"):
+    days = db.execute("SELECT day, ranking FROM d_b_snapshot_items WHERE phrase = ? AND market_code = ? "
+                      "ORDER BY day DESC LIMIT 2", (phrase, market)).fetchall()
+    place = lambda ranking: json.loads(ranking).index(own) + 1 if own in json.loads(ranking) else None
+    before = days[1] if len(days) > 1 else (None, None)
+    out[phrase + "|" + market] = {"day": days[0][0], "rank": place(days[0][1]),
+                                  "dayBefore": before[0], "rankBefore": place(before[1]) if before[1] else None,
+                                  "answerSize": len(json.loads(days[0][1]))}
+print(json.dumps(out))
+)";
+
+TEST(KeywordTableProbe, RowsOfThreeScannedDaysAgreeWithTheFile)
+{
+    ScanRunHome home({"budget", "chess", "sudoku"});
+    ASSERT_TRUE(home.store.isRunning());
+    for (const char *day : {"2024-05-01", "2024-05-02", "2024-05-03"})
+        ASSERT_EQ(home.run(QString::fromLatin1(day) + "T10:00:00Z").exitCode, 0) << day;
+    // The seed gives no store id: make the app the one second for "chess" on the last day.
+    const QStringList own = home.sql("SELECT json_extract(ranking, '$[1]') FROM d_b_snapshot_items WHERE phrase = "
+                                     "'chess' AND day = '2024-05-03'");
+    ASSERT_EQ(own.size(), 1);
+    home.sql("UPDATE d_b_app_items SET store_id = '" + own.front() + "' WHERE id = 'a1'");
+
+    const auto probed = home.probe({"--app", "a1", "--today", "2024-05-03", "--days", "2"});
+    ASSERT_EQ(probed.exitCode, 0) << probed.error.toStdString();
+    const QJsonObject result = QJsonDocument::fromJson(probed.out).object();
+    const QJsonArray rows = result.value("rows").toArray();
+    ASSERT_EQ(rows.size(), 3);
+
+    QProcess python;
+    python.start("python3", {"-c", pythonRows, home.databasePath()});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    const QJsonObject fromFile = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    ASSERT_EQ(fromFile.size(), 3) << python.readAllStandardError().toStdString();
+    for (const QJsonValue &value : rows) {
+        const QJsonObject row = value.toObject();
+        const QString key = row.value("phrase").toString() + "|" + row.value("market").toString();
+        SCOPED_TRACE(key.toStdString());
+        const QJsonObject want = fromFile.value(key).toObject();
+        for (const char *field : {"day", "rank", "dayBefore", "rankBefore", "answerSize"})
+            EXPECT_EQ(row.value(field), want.value(field)) << field;
+        EXPECT_TRUE(row.value("builtIn").isObject());
+        EXPECT_FALSE(row.value("verdict").toString().isEmpty());
+    }
+    const QJsonObject chess = fromFile.value("chess|us").toObject();
+    EXPECT_EQ(chess.value("rank").toInt(), 2) << "the own app is found where it was put";
+    // A move is named only where the app held a place on one of the two days.
+    for (const QJsonValue &value : rows) {
+        const QJsonObject row = value.toObject();
+        if (row.value("rank").isNull() && row.value("rankBefore").isNull())
+            EXPECT_TRUE(row.value("move").isNull()) << row.value("phrase").toString().toStdString();
+    }
+    const QJsonObject summary = result.value("history").toObject().value("summary").toObject();
+    EXPECT_EQ(summary.value("keywords").toInt(), 3);
+    EXPECT_EQ(summary.value("scanned").toInt(), 3);
+    EXPECT_EQ(summary.value("lastScan").toString(), "2024-05-03");
+
+    // An app that is not tracked: exit 1 with the error, nothing on standard output.
+    const auto unknown = home.probe({"--app", "nobody", "--today", "2024-05-03"});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_TRUE(unknown.out.isEmpty());
+    EXPECT_EQ(unknown.error.trimmed(), "keyword_table_probe: This app is no longer in the list.");
+}
+#endif

@@ -293,5 +293,82 @@ TEST(KeywordTableBuilder, AReadingThatDoesNotDecodeLeavesOnlyItsPairOut)
     EXPECT_FALSE(before.isEmpty());
 }
 
+// Runs the sqlite3 shell over the file; gives its exit code.
+int sqliteShell(const QString &file, const QString &sql)
+{
+    QProcess shell;
+    shell.start("sqlite3", {file, sql});
+    shell.waitForFinished(30000);
+    return shell.exitStatus() == QProcess::NormalExit ? shell.exitCode() : -1;
+}
+
+TEST(KeywordTableBuilder, AnUnknownEnumNameFailsTheTableNamingTableAndRow)
+{
+    struct Case
+    {
+        const char *name;
+        QString sql;
+        QString named; // the table and the row's key the failure names
+    };
+    const Case cases[] = {
+        {"an app's store", "UPDATE d_b_app_items SET store = 'windowsStore' WHERE id = 'app';",
+         "d_b_app_items (id = app)"},
+        {"a keyword's origin", "UPDATE d_b_keyword_items SET origin = 'guess' WHERE phrase = 'uhr';",
+         "d_b_keyword_items (uid = app:uhr:de)"},
+        {"a formula result's verdict", "UPDATE d_b_formula_result_items SET verdict = 'brilliant';",
+         "d_b_formula_result_items (module = calc, version = 2, app_id = app, market_code = de, phrase = "
+         "schach, day = 2026-12-30)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TableWorld w;
+        w.addApp("app", EStore::appStore, {"de"});
+        w.track("app", "schach", "de");
+        w.track("app", "uhr", "de");
+        seedScaleSearches(w);
+        FormulaResult result;
+        result.module = "calc";
+        result.version = "2";
+        result.appId = "app";
+        result.marketCode = "de";
+        result.phrase = "schach";
+        result.day = "2026-12-30";
+        result.volume = 40;
+        result.verdict = EStance::target;
+        result.workedAt = QDateTime(QDate(2026, 12, 30), QTime(7, 0), Qt::UTC);
+        awaitTask(w.numbers.saveFormulaResults({result}));
+        const QString file = w.home.filePath("db.sqlite");
+        ASSERT_EQ(sqliteShell(file, c.sql), 0);
+        const QString dump = "print(list(db.iterdump()))";
+        const QString before = pythonRead(file, dump);
+
+        // Apps read afresh from the file, as on the next start; the world's own
+        // repository holds the app from when it was added.
+        AppsRepository apps{w.db};
+        KeywordTableBuilder builder{
+            KeywordTableSources{&apps,
+                                &w.keywords,
+                                &w.listings,
+                                &w.numbers,
+                                &w.snapshots,
+                                [&w] { return w.settings; },
+                                [] { return test::shippedRules(); },
+                                {},
+                                {},
+                                {},
+                                nullptr,
+                                [] { return QDateTime(QDate(2026, 12, 31), QTime(8, 0), Qt::UTC); }}};
+        try {
+            awaitTask(builder.buildKeywordTable("app"));
+            ADD_FAILURE() << "the table was built";
+        } catch (const std::exception &error) {
+            EXPECT_TRUE(QString::fromUtf8(error.what()).contains(c.named)) << error.what();
+        }
+        // Nothing is repaired or lost: the file holds what it held.
+        EXPECT_EQ(pythonRead(file, dump), before);
+        EXPECT_FALSE(before.isEmpty());
+    }
+}
+
 } // namespace
 } // namespace quorvel

@@ -1,0 +1,132 @@
+// keyword_table_probe --app ID --today DAY [--days N]
+//
+// Opens the database under QUORVEL_HOME, builds the app's keyword table with the
+// default settings and prints one JSON document: the rows (phrase, market, day, rank,
+// rank before, answer size, the built-in numbers with their traces, reach, spot,
+// verdict, move) and the history report over the last N days (default 7) up to DAY.
+// Exit 1 with the error on standard error.
+
+#include "app/keywords/history/keyword_history_reader.h"
+#include "app/keywords/history/keyword_history_report.h"
+#include "app/keywords/numbers/builtin_kit.h"
+#include "app/keywords/rows/keyword_rows.h"
+#include "app/keywords/table/keyword_table_builder.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <qcoro/qcorotask.h>
+
+#include <cstdio>
+
+using namespace quorvel;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+Json optionalJson(const std::optional<int> &value)
+{
+    return value ? Json(*value) : Json();
+}
+
+Json optionalJson(const std::optional<QString> &text)
+{
+    return text ? Json(text->toStdString()) : Json();
+}
+
+Json rowJson(const KeywordRow &row)
+{
+    const std::optional<ChartMove> move = keywordRankMove(row);
+    return Json{{"phrase", row.keyword.phrase.toStdString()},
+                {"market", row.keyword.marketCode.toStdString()},
+                {"day", optionalJson(row.day)},
+                {"rank", optionalJson(row.rank)},
+                {"rankBefore", optionalJson(row.rankBefore)},
+                {"dayBefore", optionalJson(row.dayBefore)},
+                {"answerSize", row.answerSize},
+                {"builtIn", builtInNumbersJson(row.builtIn)},
+                {"reach", row.reach ? Json(enumName(*row.reach).toStdString()) : Json()},
+                {"spot", enumName(row.spot).toStdString()},
+                {"verdict", enumName(row.verdict).toStdString()},
+                {"move", move ? Json(enumName(*move).toStdString()) : Json()}};
+}
+
+Json reportJson(const HistoryReport &report)
+{
+    Json slipped = Json::array();
+    for (const KeywordRankChange &change : report.slipped)
+        slipped.push_back(rankChangeJson(change));
+    Json climbed = Json::array();
+    for (const KeywordRankChange &change : report.climbed)
+        climbed.push_back(rankChangeJson(change));
+    return Json{{"summary", historySummaryJson(report.summary)},
+                {"from", optionalJson(report.from)},
+                {"slipped", slipped},
+                {"climbed", climbed}};
+}
+
+struct Probed
+{
+    Json out;
+    std::optional<std::string> error;
+};
+
+// Failures come back as a value: waiting on a task that throws would not return here.
+QCoro::Task<Probed> probe(QString appId, QString today, int days)
+{
+    try {
+        LocalDatabase database(LocalDatabase::defaultFilePath());
+        AppsRepository apps(database);
+        KeywordsStore keywords(database);
+        ListingsStore listings(database);
+        NumbersStore numbers(database);
+        SnapshotsStore snapshots(database);
+        const VerdictRules rules = verdictRulesOf(VerdictBars(), readShippedBuiltInKit().calibration);
+        KeywordTableBuilder builder(KeywordTableSources{&apps,
+                                                        &keywords,
+                                                        &listings,
+                                                        &numbers,
+                                                        &snapshots,
+                                                        [] { return defaultSettings(); },
+                                                        [rules] { return rules; },
+                                                        {},
+                                                        {},
+                                                        {},
+                                                        nullptr,
+                                                        [] { return QDateTime::currentDateTimeUtc(); }});
+        const KeywordTable table = co_await builder.buildKeywordTable(appId);
+        const std::optional<TrackedApp> app = co_await apps.findAppById(appId);
+        if (!app)
+            throw std::runtime_error("no such app");
+        std::vector<TrackedKeyword> tracked = co_await keywords.loadAppKeywords(appId);
+        const KeywordHistory history = co_await readKeywordHistory(snapshots, *app, std::move(tracked), today);
+        Json rows = Json::array();
+        for (const KeywordRow &row : table.rows)
+            rows.push_back(rowJson(row));
+        co_return Probed{
+            Json{{"rows", rows}, {"history", reportJson(buildKeywordHistoryReport(history, days, table.rows, rules))}},
+            std::nullopt};
+    } catch (const std::exception &error) {
+        co_return Probed{Json(), std::string(error.what())};
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    QCommandLineParser parser;
+    parser.addOptions({{"app", "the app", "id"},
+                       {"today", "the last day (yyyy-MM-dd)", "day"},
+                       {"days", "days of the history report", "n", "7"}});
+    parser.process(application);
+    const Probed probed =
+        QCoro::waitFor(probe(parser.value("app"), parser.value("today"), parser.value("days").toInt()));
+    if (probed.error) {
+        std::fputs(("keyword_table_probe: " + *probed.error + "\n").c_str(), stderr);
+        return 1;
+    }
+    std::fputs((probed.out.dump() + "\n").c_str(), stdout);
+    return 0;
+}
