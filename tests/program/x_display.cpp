@@ -10,24 +10,28 @@ namespace quorvel::test {
 
 XDisplay::XDisplay(int width, int height)
 {
-    // A display number nobody holds; Xvfb's own lock file tells.
-    for (int number = 70 + int(QCoreApplication::applicationPid() % 100); number < 400; ++number) {
-        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
-            continue;
+    // Xvfb picks a free display number itself and writes it to standard output once it
+    // listens: tests starting side by side cannot take one number twice.
+    m_server.start(QStringLiteral("Xvfb"),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                    QStringLiteral("%1x%2x24").arg(width).arg(height), QStringLiteral("-nolisten"),
+                    QStringLiteral("tcp")});
+    QByteArray announced;
+    const bool listening = m_server.waitForStarted(5000) &&
+        spinUntil(
+                               [&] {
+                                   announced += m_server.readAllStandardOutput();
+                                   return announced.contains('\n') || m_server.state() != QProcess::Running;
+                               },
+                               std::chrono::seconds(30));
+    bool isNumber = false;
+    const int number = QString::fromLatin1(announced).trimmed().toInt(&isNumber);
+    if (listening && isNumber && m_server.state() == QProcess::Running) {
         m_name = QStringLiteral(":%1").arg(number);
-        m_server.start(QStringLiteral("Xvfb"),
-                       {m_name, QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("%1x%2x24").arg(width).arg(height), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
-        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-        if (m_server.waitForStarted(5000) &&
-            spinUntil([&] { return QFile::exists(socket) || m_server.state() != QProcess::Running; }) &&
-            m_server.state() == QProcess::Running)
-            return;
-        m_server.kill();
-        m_server.waitForFinished(2000);
+        return;
     }
-    m_name.clear();
+    m_server.kill();
+    m_server.waitForFinished(2000);
 }
 
 XDisplay::~XDisplay()
