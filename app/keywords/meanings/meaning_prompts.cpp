@@ -1,6 +1,6 @@
 #include "app/keywords/meanings/meaning_prompts.h"
 
-#include "app/keywords/prompts/prompt_pieces.h"
+#include "app/keywords/prompts/prompt_blocks.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
 #include "app/keywords/prompts/scout_prompt.h"
 
-#include "app/keywords/prompts/prompt_pieces.h"
+#include "app/keywords/prompts/prompt_blocks.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -6,7 +6,7 @@
 #include "app/ui/core/app_icons.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/marks/divider.h"
-#include "app/ui/pieces/app_icon.h"
+#include "app/ui/app_images/app_icon.h"
 #include "app/ui/shared/translation_provider.h"
 #include "app/ui/shell/app_tooltip.h"
 #include "app/ui/shell/frame_layout.h"
@@ -29,7 +29,7 @@ RailTile::RailTile(const TrackedApp &app, bool selected, bool busy, std::functio
     setFixedSize(side, side);
     setCursor(Qt::PointingHandCursor);
     setObjectName(QStringLiteral("app ") + app.id);
-    auto *icon = new pieces::TrackedAppIcon(app, iconSide, this);
+    auto *icon = new app_images::TrackedAppIcon(app, iconSide, this);
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     icon->move((side - iconSide) / 2, (side - iconSide) / 2);
 }

@@ -8,7 +8,7 @@
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/marks/drag_label.h"
 #include "app/ui/marks/empty_states.h"
-#include "app/ui/pieces/app_icon.h"
+#include "app/ui/app_images/app_icon.h"
 #include "app/ui/shared/translation_provider.h"
 #include "app/ui/shell/app_tooltip.h"
 #include "app/ui/shell/shell_controller.h"
@@ -86,7 +86,7 @@ SidebarAppRow::SidebarAppRow(const AppRow &row, bool inFolder, bool selected, bo
 {
     setFixedHeight(rowHeight);
     setObjectName(QStringLiteral("app ") + row.app.id);
-    auto *icon = new pieces::TrackedAppIcon(row.app, 28, this);
+    auto *icon = new app_images::TrackedAppIcon(row.app, 28, this);
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     icon->move((inFolder ? 14 : 0) + 6, 8);
 }

@@ -1,4 +1,4 @@
-#include "app/keywords/prompts/prompt_pieces.h"
+#include "app/keywords/prompts/prompt_blocks.h"
 #include "app/keywords/prompts/scout_answer.h"
 #include "app/keywords/prompts/scout_prompt.h"
 #include "app/sources/markets/market_tables.h"

@@ -2,7 +2,7 @@
 
 #include "app/ui/keywords/favorite_star.h"
 #include "app/ui/keywords/history_sparkline.h"
-#include "app/ui/keywords/keyword_row_pieces.h"
+#include "app/ui/keywords/keyword_row_cells.h"
 #include "app/ui/keywords/market_label.h"
 #include "app/ui/keywords/phrase_copy_button.h"
 #include "app/ui/keywords/pick_box.h"

@@ -3,13 +3,13 @@
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "app/ui/controls/toggle_switch.h"
-#include "app/ui/settings_pieces/page_note.h"
-#include "app/ui/settings_pieces/row_flash.h"
-#include "app/ui/settings_pieces/settings_group_block.h"
-#include "app/ui/settings_pieces/settings_nav_item.h"
-#include "app/ui/settings_pieces/settings_row.h"
-#include "app/ui/settings_pieces/settings_search_field.h"
-#include "app/ui/settings_pieces/settings_search_results.h"
+#include "app/ui/settings_page/page_note.h"
+#include "app/ui/settings_page/row_flash.h"
+#include "app/ui/settings_page/settings_group_block.h"
+#include "app/ui/settings_page/settings_nav_item.h"
+#include "app/ui/settings_page/settings_row.h"
+#include "app/ui/settings_page/settings_search_field.h"
+#include "app/ui/settings_page/settings_search_results.h"
 
 #include <QVBoxLayout>
 

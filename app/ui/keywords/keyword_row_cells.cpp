@@ -1,0 +1,187 @@
+#include "app/ui/keywords/keyword_row_cells.h"
+
+#include "app/keywords/numbers/verdict_look.h"
+#include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
+#include "app/ui/core/app_fonts.h"
+#include "app/ui/core/theme_scope.h"
+#include "app/ui/keywords/keyword_view_helpers.h"
+#include "app/ui/marks/hover_hint.h"
+#include "app/ui/marks/placeholders.h"
+#include "app/ui/marks/score_gauge.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace quorvel {
+
+namespace {
+QHBoxLayout *bareRow(QWidget *widget)
+{
+    auto *row = new QHBoxLayout(widget);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    return row;
+}
+} // namespace
+
+VerdictChip::VerdictChip(EStance verdict, bool idea, QWidget *parent) : QWidget(parent), m_verdict(verdict)
+{
+    const VerdictLook look = verdictIconAndLabel(verdict, idea);
+    m_label = look.label;
+    m_hint = look.hint;
+    m_badge = new TagBadge(m_label, verdictColour(parent ? parent : this, verdict).rgba(), this);
+    bareRow(this)->addWidget(m_badge);
+    new HoverHint(this, m_hint);
+}
+
+QColor VerdictChip::colour() const
+{
+    return verdictColour(this, m_verdict);
+}
+
+QSize VerdictChip::sizeHint() const
+{
+    return m_badge->sizeHint();
+}
+
+NumberCell::NumberCell(std::optional<int> low, std::optional<int> high, bool difficulty, const QString &hint,
+                       QWidget *parent)
+    : QWidget(parent)
+    , m_low(low)
+    , m_high(low ? high : std::nullopt)
+    , m_difficulty(difficulty)
+{
+    m_gauge = new ScoreGauge(difficulty ? QvMetricKind::difficulty : QvMetricKind::volume,
+                             low ? std::optional<double>(*low) : std::nullopt,
+                             m_high ? std::optional<double>(*m_high) : std::nullopt,
+                             scoreColour(parent ? parent : this, colourScore()).rgba(), 13, this);
+    bareRow(this)->addWidget(m_gauge);
+    if (!hint.isEmpty())
+        new HoverHint(this, hint);
+}
+
+std::optional<int> NumberCell::colourScore() const
+{
+    if (!m_low)
+        return std::nullopt;
+    const double middle = (*m_low + m_high.value_or(*m_low)) / 2.0;
+    const int rounded = int(std::lround(middle)); // halves away from zero
+    return m_difficulty ? 100 - rounded : rounded;
+}
+
+QColor NumberCell::colour() const
+{
+    return scoreColour(this, colourScore());
+}
+
+QSize NumberCell::sizeHint() const
+{
+    return m_gauge->sizeHint();
+}
+
+RankChangeBadge::RankChangeBadge(std::optional<int> change, double fontSize, QWidget *parent)
+    : QWidget(parent)
+    , m_change(change)
+    , m_fontSize(fontSize)
+{
+    if (isEmpty())
+        setFixedSize(0, 0);
+}
+
+QString RankChangeBadge::numberText() const
+{
+    return isEmpty() ? QString() : QString::number(std::abs(*m_change));
+}
+
+QColor RankChangeBadge::colour() const
+{
+    return isRise() ? paletteScoreHigh(this) : paletteScoreLow(this);
+}
+
+QSize RankChangeBadge::sizeHint() const
+{
+    if (isEmpty())
+        return QSize(0, 0);
+    const LogicalFont font(m_fontSize, 600, tabularFontFamily);
+    const double arrow = 6 + m_fontSize;
+    return QSize(int(std::ceil(arrow + font.horizontalAdvance(numberText(), this))) + 1,
+                 int(std::ceil(std::max(arrow, font.height(this)))));
+}
+
+void RankChangeBadge::paintEvent(QPaintEvent *)
+{
+    if (isEmpty())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double arrow = 6 + m_fontSize;
+    const QRectF box(0, (height() - arrow) / 2, arrow, arrow);
+    // A solid triangle in the middle of its box, up for a rise.
+    const double inset = arrow * 0.25;
+    QPainterPath triangle;
+    if (isRise()) {
+        triangle.moveTo(box.center().x(), box.top() + inset);
+        triangle.lineTo(box.right() - inset, box.bottom() - inset);
+        triangle.lineTo(box.left() + inset, box.bottom() - inset);
+    } else {
+        triangle.moveTo(box.left() + inset, box.top() + inset);
+        triangle.lineTo(box.right() - inset, box.top() + inset);
+        triangle.lineTo(box.center().x(), box.bottom() - inset);
+    }
+    triangle.closeSubpath();
+    painter.fillPath(triangle, colour());
+    const LogicalFont font(m_fontSize, 600, tabularFontFamily);
+    painter.setPen(colour());
+    font.drawText(painter, QPointF(arrow, (height() - font.height(this)) / 2 + font.ascent(this)), numberText());
+}
+
+RankChangeCell::RankChangeCell(std::optional<int> change, double fontSize, QWidget *parent)
+    : QWidget(parent)
+    , m_change(change)
+    , m_fontSize(fontSize)
+{
+    const auto &history = texts::currentTranslations().keywords().history();
+    if (change == rankEntered)
+        m_word = history.cameIn();
+    else if (change == rankDropped)
+        m_word = history.fellOut();
+    else if (change && *change != 0)
+        bareRow(this)->addWidget(m_badge = new RankChangeBadge(change, fontSize, this));
+    if (!m_badge && m_word.isEmpty())
+        setFixedSize(0, 0);
+}
+
+QColor RankChangeCell::colour() const
+{
+    if (m_badge)
+        return m_badge->colour();
+    return m_change == rankEntered ? paletteScoreHigh(this) : paletteScoreLow(this);
+}
+
+QSize RankChangeCell::sizeHint() const
+{
+    if (m_badge)
+        return m_badge->sizeHint();
+    if (m_word.isEmpty())
+        return QSize(0, 0);
+    const LogicalFont font(m_fontSize - 0.5, 600);
+    return QSize(int(std::ceil(font.horizontalAdvance(m_word, this))) + 1, int(std::ceil(font.height(this))));
+}
+
+void RankChangeCell::paintEvent(QPaintEvent *)
+{
+    if (m_word.isEmpty())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const LogicalFont font(m_fontSize - 0.5, 600);
+    painter.setPen(colour());
+    font.drawText(painter, QPointF(0, (height() - font.height(this)) / 2 + font.ascent(this)), m_word);
+}
+
+} // namespace quorvel

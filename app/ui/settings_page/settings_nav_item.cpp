@@ -1,0 +1,137 @@
+#include "app/ui/settings_page/settings_nav_item.h"
+
+#include "app/ui/core/app_fonts.h"
+#include "app/ui/core/theme_scope.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace quorvel {
+
+namespace {
+constexpr double insetAcross = 10;
+constexpr double iconGap = 10;
+constexpr double radius = 10;
+constexpr int maxLines = 2;
+
+const LogicalFont &labelFont()
+{
+    static const LogicalFont font(13, 500);
+    return font;
+}
+} // namespace
+
+AppIcon settingsSectionIcon(const QString &name)
+{
+    static const QHash<QString, AppIcon> icons = {
+        {QStringLiteral("auto_awesome"), AppIcon::sparkle}, {QStringLiteral("search"), AppIcon::search},
+        {QStringLiteral("folder"), AppIcon::folder},        {QStringLiteral("schedule"), AppIcon::clock},
+        {QStringLiteral("show_chart"), AppIcon::showChart}, {QStringLiteral("apps"), AppIcon::genericApp},
+    };
+    return icons.value(name, AppIcon::settings);
+}
+
+SettingsNavItem::SettingsNavItem(AppIcon icon, QString label, bool selected, std::function<void()> tapAction,
+                                 QWidget *parent)
+    : PressableControl(std::move(tapAction), parent)
+    , m_icon(icon)
+    , m_label(std::move(label))
+    , m_selected(selected)
+    , m_fill(0)
+{
+    setAccessibleName(m_label);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_fill.jumpTo(targetFill());
+    connect(&m_fill, &AnimatedColour::changed, this, qOverload<>(&QWidget::update));
+}
+
+QRgb SettingsNavItem::targetFill() const
+{
+    return m_selected ? paletteSelectedFill(this).rgba() : QRgb(0);
+}
+
+void SettingsNavItem::setSelected(bool selected)
+{
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    m_fill.animateTo(targetFill());
+    update();
+}
+
+QColor SettingsNavItem::foreground() const
+{
+    return m_selected ? paletteText(this) : paletteTextSecondary(this);
+}
+
+QRectF SettingsNavItem::iconRect() const
+{
+    const QRectF box = boxRect();
+    return QRectF(box.left() + insetAcross, box.center().y() - iconSide / 2, iconSide, iconSide);
+}
+
+QSize SettingsNavItem::sizeHint() const
+{
+    const double width = insetAcross + iconSide + iconGap + labelFont().horizontalAdvance(m_label) + insetAcross;
+    return QSize(int(std::ceil(width)) + 2 * haloMargin, rowHeight + 2 * haloMargin);
+}
+
+SurfaceShape SettingsNavItem::boxShape() const
+{
+    return SurfaceShape::rounded(radius);
+}
+
+void SettingsNavItem::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
+        m_fill.jumpTo(targetFill());
+    PressableControl::changeEvent(event);
+}
+
+void SettingsNavItem::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath shape = boxShape().path(boxRect());
+    painter.fillPath(shape, QColor::fromRgba(m_fill.current()));
+    paintHoverLayers(painter, shape);
+    paintIcon(painter, m_icon, iconRect(), foreground());
+
+    // The label wraps to two lines at most, the second cut with an ellipsis.
+    const QRectF box = boxRect();
+    const double left = iconRect().right() + iconGap;
+    const double width = std::max(1.0, box.right() - insetAcross - left);
+    const QFont &font = labelFont().font();
+    QTextLayout layout(m_label, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (int i = 0; i < maxLines; ++i) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        const bool last = i == maxLines - 1;
+        lines.append(last ? m_label.mid(line.textStart()) : m_label.mid(line.textStart(), line.textLength()));
+    }
+    layout.endLayout();
+    const QFontMetricsF metrics(font);
+    if (!lines.isEmpty())
+        lines.last() = metrics.elidedText(lines.last().trimmed(), Qt::ElideRight, width);
+    double top = box.center().y() - metrics.height() * lines.size() / 2;
+    painter.setFont(font);
+    painter.setPen(foreground());
+    for (const QString &line : lines) {
+        painter.drawText(QPointF(left, top + metrics.ascent()), line.trimmed());
+        top += metrics.height();
+    }
+    paintFocusHalo(painter);
+}
+
+} // namespace quorvel

@@ -1,0 +1,232 @@
+// The settings rows and their frame on shown windows with the manual clock: the dividers
+// a group's rows get and where their lines are drawn, the row flash's fall, the side
+// item's fill and tap, and the paddings of rows, headings and notes.
+#include "control_probes.h"
+
+#include "app/ui/core/theme_scope.h"
+#include "app/ui/settings_page/page_note.h"
+#include "app/ui/settings_page/row_divider.h"
+#include "app/ui/settings_page/row_flash.h"
+#include "app/ui/settings_page/rows_panel.h"
+#include "app/ui/settings_page/section_heading.h"
+#include "app/ui/settings_page/settings_group_block.h"
+#include "app/ui/settings_page/settings_nav_item.h"
+#include "app/ui/settings_page/settings_row.h"
+
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+namespace {
+SettingsEntry row(const char *key, bool icon, bool noDivider)
+{
+    SettingsEntry entry;
+    entry.key = QString::fromUtf8(key);
+    entry.title = entry.key;
+    entry.row = [key](QWidget *parent) {
+        auto *piece = new QWidget(parent);
+        piece->setObjectName(QString::fromUtf8(key));
+        piece->setFixedHeight(40);
+        return piece;
+    };
+    entry.iconDivider = icon;
+    entry.noDivider = noDivider;
+    return entry;
+}
+} // namespace
+
+TEST(SettingsGroupBlock, DividersFollowTheRowBefore)
+{
+    const struct
+    {
+        const char *name;
+        std::vector<SettingsEntry> entries;
+        QList<int> indents;
+    } cases[] = {
+        {"plain rows", {row("a", false, false), row("b", false, false), row("c", false, false)}, {18, 18}},
+        {"after a row with an icon", {row("a", true, false), row("b", false, false)}, {62}},
+        {"a row that asks for none", {row("a", false, false), row("b", false, true), row("c", false, false)}, {18}},
+        {"the last row's flag changes nothing", {row("a", true, false), row("b", false, true)}, {62}},
+        {"one row", {row("a", true, false)}, {}},
+    };
+    for (const auto &c : cases) {
+        SettingsGroup group;
+        group.entries = c.entries;
+        SettingsGroupBlock block(group);
+        QList<int> indents;
+        for (RowDivider *divider : block.dividers())
+            indents << divider->indent();
+        EXPECT_EQ(indents, c.indents) << c.name;
+        EXPECT_EQ(block.rowPieces().size(), qsizetype(c.entries.size())) << c.name;
+        EXPECT_EQ(block.headingLine(), nullptr) << c.name;
+        EXPECT_EQ(block.note(), nullptr) << c.name;
+    }
+}
+
+TEST(SettingsGroupBlock, DrawsTheDividerFromItsIndentTo18BeforeTheEdge)
+{
+    for (const bool dark : {true, false}) {
+        ThemedWindow window(dark, false);
+        SettingsGroup group;
+        group.heading = QStringLiteral("Look");
+        group.foot = QStringLiteral("Changes apply at once.");
+        group.entries = {row("a", true, false), row("b", false, false), row("c", false, false)};
+        auto *block = new SettingsGroupBlock(group);
+        auto *layout = new QVBoxLayout(window.widget());
+        layout->addWidget(block);
+        ASSERT_TRUE(window.show(QSize(400, 260)));
+        ASSERT_NE(block->headingLine(), nullptr);
+        EXPECT_GE(block->headingLine()->height(), SettingsGroupBlock::headingMinHeight);
+        ASSERT_NE(block->note(), nullptr);
+        EXPECT_EQ(block->note()->textColour(), paletteTextSecondary(block));
+        ASSERT_EQ(block->dividers().size(), 2);
+
+        for (RowDivider *divider : block->dividers()) {
+            const QRgb fill = window.pixelOf(divider, {1, 0}); // the panel's fill over the page
+            const QRgb line = over(paletteBorder(block).rgba(), fill);
+            const int indent = divider->indent();
+            const int right = divider->width() - RowDivider::rightInset;
+            EXPECT_TRUE(nearColour(window.pixelOf(divider, {indent - 1.0, 0}), fill)) << indent;
+            EXPECT_TRUE(nearColour(window.pixelOf(divider, {double(indent), 0}), line)) << indent;
+            EXPECT_TRUE(nearColour(window.pixelOf(divider, {right - 1.0, 0}), line)) << indent;
+            EXPECT_TRUE(nearColour(window.pixelOf(divider, {double(right), 0}), fill)) << indent;
+        }
+        EXPECT_EQ(block->dividers()[0]->indent(), 62);
+        EXPECT_EQ(block->dividers()[1]->indent(), 18);
+        saveShot(window.grab(), dark ? QStringLiteral("settings-group-dark") : QStringLiteral("settings-group-light"));
+    }
+}
+
+TEST(RowFlash, TintHoldsAThirdOfTheTimeAndEasesOut)
+{
+    EXPECT_DOUBLE_EQ(RowFlash::opacityAt(0), 0.10);
+    EXPECT_DOUBLE_EQ(RowFlash::opacityAt(0.3), 0.10);
+    EXPECT_LT(RowFlash::opacityAt(0.65), 0.05) << "eased out: more than half gone halfway through the fall";
+    EXPECT_GT(RowFlash::opacityAt(0.65), 0.0);
+    EXPECT_DOUBLE_EQ(RowFlash::opacityAt(1), 0.0);
+
+    ThemedWindow window(true, false);
+    auto *child = new QWidget;
+    child->setFixedHeight(40);
+    auto *flash = new RowFlash(child);
+    auto *layout = new QVBoxLayout(window.widget());
+    layout->addWidget(flash);
+    ASSERT_TRUE(window.show(QSize(300, 80)));
+    const QRgb background = paletteBackground(flash).rgba();
+    QColor tint = paletteText(flash);
+    const struct
+    {
+        qint64 atMsecs;
+        double opacity;
+    } steps[] = {{0, 0.10}, {480, 0.10}, {1040, RowFlash::opacityAt(0.65)}, {1600, 0}, {2400, 0}};
+    qint64 now = 0;
+    for (const auto &step : steps) {
+        window.advance(step.atMsecs - now);
+        now = step.atMsecs;
+        EXPECT_NEAR(flash->opacity(), step.opacity, 0.002) << step.atMsecs;
+        tint.setAlphaF(float(step.opacity));
+        EXPECT_TRUE(nearColour(window.pixelOf(flash, {10, 10}), over(tint.rgba(), background)))
+            << step.atMsecs << " " << colourText(window.pixelOf(flash, {10, 10})).toStdString();
+    }
+}
+
+TEST(SettingsNavItem, SelectionFillsIn200MsAndATapRunsTheAction)
+{
+    ThemedWindow window(true, false);
+    int taps = 0;
+    auto *item = new SettingsNavItem(AppIcon::settings, QStringLiteral("General"), false, [&taps] { ++taps; });
+    auto *layout = new QVBoxLayout(window.widget());
+    layout->addWidget(item);
+    ASSERT_TRUE(window.show(QSize(220, 60)));
+    EXPECT_EQ(item->boxRect().height(), SettingsNavItem::rowHeight);
+    EXPECT_EQ(item->foreground(), paletteTextSecondary(item));
+    EXPECT_EQ(item->currentFill(), 0u);
+    EXPECT_EQ(item->cursor().shape(), Qt::PointingHandCursor);
+
+    item->setSelected(true);
+    EXPECT_EQ(item->foreground(), paletteText(item));
+    window.advance(100);
+    EXPECT_NE(item->currentFill(), paletteSelectedFill(item).rgba()) << "half way";
+    window.advance(100);
+    EXPECT_EQ(item->currentFill(), paletteSelectedFill(item).rgba());
+    const QPointF inside(item->boxRect().right() - 6, item->boxRect().center().y());
+    QRgb expected = over(paletteSelectedFill(item).rgba(), paletteBackground(item).rgba());
+    if (item->isHovered()) // the pointer may rest over it: the hover fill lies on top
+        expected = over(paletteHover(item).rgba(), expected);
+    EXPECT_TRUE(nearColour(window.pixelOf(item, inside), expected))
+        << colourText(window.pixelOf(item, inside)).toStdString();
+
+    QTest::mouseClick(item, Qt::LeftButton, {}, item->rect().center());
+    EXPECT_EQ(taps, 1);
+}
+
+TEST(SettingsRow, PaddedAtTheSidesWithTheControl14Apart)
+{
+    for (const bool indented : {false, true}) {
+        ThemedWindow window(false, false);
+        auto *control = new QWidget;
+        control->setFixedSize(40, 24);
+        auto *settingsRow =
+            new SettingsRow(QStringLiteral("Open the last app"), QStringLiteral("At start"), control, indented);
+        auto *layout = new QVBoxLayout(window.widget());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(settingsRow);
+        ASSERT_TRUE(window.show(QSize(360, 80)));
+        EXPECT_EQ(settingsRow->heading()->x(), indented ? 44 : 18);
+        EXPECT_EQ(control->geometry().right() + 1, settingsRow->width() - 18);
+        EXPECT_EQ(control->x() - (settingsRow->heading()->geometry().right() + 1), 14);
+        ASSERT_NE(settingsRow->heading()->descriptionLabel(), nullptr);
+        EXPECT_EQ(settingsRow->heading()->descriptionLabel()->textColour(), paletteTextSecondary(settingsRow));
+    }
+}
+
+TEST(SectionHeading, DescriptionInTheGivenColourUnderTheTitle)
+{
+    ThemedWindow window(true, false);
+    auto *heading =
+        new SectionHeading(QStringLiteral("Key"),
+                           {.description = QStringLiteral("Not checked yet"), .descriptionColour = QColor(Qt::red)});
+    auto *plain = new SectionHeading(QStringLiteral("Model"));
+    auto *note = new PageNote(QStringLiteral("Sources are read in this order."));
+    auto *layout = new QVBoxLayout(window.widget());
+    layout->addWidget(heading);
+    layout->addWidget(plain);
+    layout->addWidget(note);
+    ASSERT_TRUE(window.show(QSize(300, 200)));
+    ASSERT_NE(heading->descriptionLabel(), nullptr);
+    EXPECT_EQ(heading->descriptionLabel()->textColour(), QColor(Qt::red));
+    EXPECT_EQ(heading->descriptionLabel()->y() - (heading->titleLabel()->geometry().bottom() + 1), 3);
+    EXPECT_EQ(plain->descriptionLabel(), nullptr);
+    EXPECT_EQ(note->contentsMargins(), QMargins(18, 16, 18, 16));
+    EXPECT_EQ(note->textColour(), paletteTextSecondary(note));
+}
+
+TEST(RowsPanel, KeepsItsRowsAndTakesTheNewFillWhenTheThemeChanges)
+{
+    ThemedWindow window(true, false);
+    auto *first = new QWidget;
+    first->setFixedHeight(40);
+    auto *panel = new RowsPanel({first, new RowDivider(18), new QWidget});
+    auto *layout = new QVBoxLayout(window.widget());
+    layout->addWidget(panel);
+    ASSERT_TRUE(window.show(QSize(300, 140)));
+    const QRgb darkFill = window.pixelOf(first, {4, 20});
+    EXPECT_TRUE(nearColour(darkFill, over(paletteFaintFill(panel).rgba(), paletteBackground(panel).rgba())))
+        << colourText(darkFill).toStdString();
+
+    ThemeScope::install(window.widget(), buildAppTheme(false, false));
+    QPalette page = window.widget()->palette();
+    page.setColor(QPalette::Window, paletteBackground(window.widget()));
+    window.widget()->setPalette(page);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(first->window(), window.widget()) << "the rows stay in the panel";
+    EXPECT_TRUE(first->isVisible());
+    const QRgb lightFill = window.pixelOf(first, {4, 20});
+    EXPECT_TRUE(nearColour(lightFill, over(paletteFaintFill(panel).rgba(), paletteBackground(panel).rgba())))
+        << colourText(lightFill).toStdString();
+    EXPECT_NE(lightFill, darkFill);
+}
