@@ -1,18 +1,12 @@
 #include "app/ai/agents/agent_output.h"
 
+#include "app/ai/clients/ai_http_exchange.h"
+
 namespace quorvel {
 
 namespace {
 
 constexpr qsizetype reasonLength = 300;
-
-bool containsAny(const QString &text, std::initializer_list<const char *> words)
-{
-    for (const char *word : words)
-        if (text.contains(QLatin1String(word)))
-            return true;
-    return false;
-}
 
 } // namespace
 

@@ -27,14 +27,6 @@ QString connectionArg()
     return QStringLiteral("connection");
 }
 
-bool containsAny(const QString &text, std::initializer_list<const char *> words)
-{
-    for (const char *word : words)
-        if (text.contains(QLatin1String(word)))
-            return true;
-    return false;
-}
-
 bool isKeyText(const QString &text)
 {
     return containsAny(
@@ -178,6 +170,14 @@ QCoro::Task<void> stoppableWait(int seconds, const CancelHandle &cancel)
 }
 
 } // namespace
+
+bool containsAny(const QString &text, std::initializer_list<const char *> words)
+{
+    for (const char *word : words)
+        if (text.contains(QLatin1String(word)))
+            return true;
+    return false;
+}
 
 QString jsonText(const AiJson &value)
 {

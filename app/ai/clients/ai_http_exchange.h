@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <exception>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -65,6 +66,8 @@ bool isLoopbackAddress(const QString &address);
 QString failureMessage(const std::optional<AiJson> &value, const QByteArray &raw);
 QString failureCodes(const std::optional<AiJson> &value);
 
+// Whether the text contains any of the words (exact case).
+bool containsAny(const QString &text, std::initializer_list<const char *> words);
 // A JSON value as plain text: strings unquoted, others as compact JSON.
 QString jsonText(const AiJson &value);
 

@@ -12,14 +12,6 @@ namespace {
 
 constexpr qsizetype excerptLength = 240;
 
-bool containsAny(const QString &text, std::initializer_list<const char *> words)
-{
-    for (const char *word : words)
-        if (text.contains(QLatin1String(word)))
-            return true;
-    return false;
-}
-
 } // namespace
 
 QString withJsonSchemaInstruction(const AiRequest &request)
