@@ -27,13 +27,23 @@ FakeStore::~FakeStore()
 
 void FakeStore::plan(const QJsonObject &plan)
 {
+    post("/control", plan);
+}
+
+void FakeStore::setAnswers(const QJsonObject &answers)
+{
+    post("/answers", answers);
+}
+
+void FakeStore::post(const QByteArray &path, const QJsonObject &value)
+{
     // A plain blocking POST keeps the test's event loop out of it.
     QTcpSocket socket;
     socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(m_port));
     if (!socket.waitForConnected(5000))
         return;
-    const QByteArray body = QJsonDocument(plan).toJson(QJsonDocument::Compact);
-    socket.write("POST /control HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Length: " +
+    const QByteArray body = QJsonDocument(value).toJson(QJsonDocument::Compact);
+    socket.write("POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Length: " +
                  QByteArray::number(body.size()) + "\r\n\r\n" + body);
     socket.waitForBytesWritten(5000);
     while (socket.waitForReadyRead(5000))

@@ -19,6 +19,9 @@ public:
     QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
     // Sets how the next requests are answered (see the store's description).
     void plan(const QJsonObject &plan);
+    // Sets what searches find from now on: {"apps": {...}, "phrases": {...}} (see the
+    // store's description); each call replaces the last.
+    void setAnswers(const QJsonObject &answers);
     struct Request
     {
         double time;
@@ -28,6 +31,8 @@ public:
     QList<Request> requests() const;
 
 private:
+    void post(const QByteArray &path, const QJsonObject &body);
+
     QTemporaryDir m_folder;
     QProcess m_process;
     int m_port = 0;
