@@ -1,13 +1,16 @@
 // scan_run --seed FILE --store URL --module DIR --at ISO-MOMENT [--app ID] [--restart] [--daily]
 //
 // Opens the database under QUORVEL_HOME, adds the apps and keywords of the seed file
-// ({"apps": [{"id", "name", "markets", "keywords": [{"uid", "market", "phrase"}]}]}),
-// routes App Store markets to the command module in DIR reading the store at URL, and
-// runs one scan of the app on a manual clock starting at the moment. Prints "wait S"
-// for each wait the clock is moved through, "stored PHRASE|MARKET DAY" as each row
-// commits, and last the task's final record as one JSON line. Exit 0 when the task
-// ended done, else 1. With --daily the daily scan is on from hour 0 and its ticks queue
-// the scan; the record is that of the app's first daily scan to end.
+// ({"apps": [{"id", "name", "storeId", "store", "markets", "keywords": [{"uid",
+// "market", "phrase", "brand"}]}]}; "store" an EStore name, App Store when left out),
+// routes the App Store and Google Play markets to the command module in DIR reading the
+// store at URL, and runs one scan of the app on a manual clock starting at the moment.
+// Keywords already stored stay as they are, so a seed that gains a keyword adds it on
+// the day of that run. Prints "wait S" for each wait the clock is moved through,
+// "stored PHRASE|MARKET DAY" as each row commits, and last the task's final record as
+// one JSON line. Exit 0 when the task ended done, else 1. With --daily the daily scan
+// is on from hour 0 and its ticks queue the scan; the record is that of the app's first
+// daily scan to end.
 
 #include "app/core/settings/module_setting.h"
 #include "app/core/prefs/preference_store.h"
@@ -109,9 +112,10 @@ int main(int argc, char **argv)
     settings.dayStartUtcHour = 0;
     settings.autoScan = true;
     settings.autoScanHour = 0;
-    for (DataKind kind : enumMembers<DataKind>())
-        settings.sourceRoles =
-            replaceStoreRoutes(settings.sourceRoles, EStore::appStore, kind, SourceRoute{"python-store", "d"});
+    for (EStore store : {EStore::appStore, EStore::googlePlay})
+        for (DataKind kind : enumMembers<DataKind>())
+            settings.sourceRoles =
+                replaceStoreRoutes(settings.sourceRoles, store, kind, SourceRoute{"python-store", "d"});
     ScanEngine engine(apps, keywords, snapshots, cards, queue, moduleScanRouting(modules, [&] { return settings; }));
 
     std::optional<TrackedApp> chosen;
@@ -120,6 +124,15 @@ int main(int argc, char **argv)
         TrackedApp app;
         app.id = seed.value("id").toString();
         app.name = seed.value("name").toString(app.id);
+        if (seed.contains("storeId"))
+            app.storeId = seed.value("storeId").toString();
+        if (seed.contains("store")) {
+            const std::optional<EStore> store = tryEnumFromName<EStore>(seed.value("store").toString());
+            if (!store)
+                return fail(
+                    QStringLiteral("unknown store \u201c%1\u201d in the seed").arg(seed.value("store").toString()));
+            app.store = *store;
+        }
         for (const QJsonValue &market : seed.value("markets").toArray())
             app.markets << market.toString();
         app.since = QDateTime::fromSecsSinceEpoch(1, Qt::UTC);
@@ -132,7 +145,8 @@ int main(int argc, char **argv)
             keyword.appId = app.id;
             keyword.marketCode = k.value("market").toString();
             keyword.phrase = k.value("phrase").toString();
-            keyword.since = app.since;
+            keyword.brand = k.value("brand").toBool();
+            keyword.since = start.toUTC();
             rows.push_back(keyword);
         }
         wait(keywords.addKeywordRows(rows));
