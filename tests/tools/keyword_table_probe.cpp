@@ -3,11 +3,13 @@
 // Opens the database under QUORVEL_HOME, builds the app's keyword table with the
 // default settings and prints one JSON document: the rows (phrase, market, day, rank,
 // rank before, answer size, the built-in numbers with their traces, reach, spot,
-// verdict, move) and the history report over the last N days (default 7) up to DAY.
+// verdict, move), the history report over the last N days (default 7) up to DAY, and
+// the counts of the keyword map over every market, one point a row.
 // Exit 1 with the error on standard error.
 
 #include "app/keywords/history/keyword_history_reader.h"
 #include "app/keywords/history/keyword_history_report.h"
+#include "app/keywords/map/keyword_map_model.h"
 #include "app/keywords/numbers/builtin_kit.h"
 #include "app/keywords/rows/keyword_rows.h"
 #include "app/keywords/table/keyword_table_builder.h"
@@ -59,10 +61,45 @@ Json reportJson(const HistoryReport &report)
     Json climbed = Json::array();
     for (const KeywordRankChange &change : report.climbed)
         climbed.push_back(rankChangeJson(change));
+    Json perMarket = Json::object();
+    for (const auto &[market, summary] : report.perMarket)
+        perMarket[market.toStdString()] = historySummaryJson(summary);
+    Json daily = Json::array();
+    for (const DayBands &day : report.daily) {
+        // A day's counts written as the summary writes its "ranks".
+        HistorySummary bands;
+        bands.bands = day.bands;
+        daily.push_back(Json{{"day", day.day.toStdString()}, {"ranks", historySummaryJson(bands)["ranks"]}});
+    }
+    Json rivals = Json::array();
+    for (const RivalGain &rival : report.rivals)
+        rivals.push_back(
+            Json{{"id", rival.card.id.toStdString()}, {"name", rival.card.name.toStdString()}, {"count", rival.count}});
     return Json{{"summary", historySummaryJson(report.summary)},
+                {"perMarket", perMarket},
                 {"from", optionalJson(report.from)},
                 {"slipped", slipped},
-                {"climbed", climbed}};
+                {"climbed", climbed},
+                {"daily", daily},
+                {"rivals", rivals}};
+}
+
+// The map of every market with one point a row, as the all-markets view draws it.
+Json mapJson(const std::vector<KeywordRow> &rows, const VerdictRules &rules)
+{
+    KeywordMapInput input;
+    input.rules = rules;
+    input.allMarketsView = true;
+    const KeywordMapModel model = buildKeywordMapModel(input, groupKeywordRows(KeywordSort(), rows, rows));
+    Json verdicts = Json::object();
+    for (const auto &[verdict, count] : model.verdictCounts)
+        verdicts[enumName(verdict).toStdString()] = count;
+    return Json{{"points", model.points.size()},
+                {"placed", model.placed},
+                {"inZone", model.inZone},
+                {"inTopTen", model.inTopTen},
+                {"withoutNumbers", model.withoutNumbers},
+                {"verdicts", verdicts}};
 }
 
 struct Probed
@@ -103,9 +140,10 @@ QCoro::Task<Probed> probe(QString appId, QString today, int days)
         Json rows = Json::array();
         for (const KeywordRow &row : table.rows)
             rows.push_back(rowJson(row));
-        co_return Probed{
-            Json{{"rows", rows}, {"history", reportJson(buildKeywordHistoryReport(history, days, table.rows, rules))}},
-            std::nullopt};
+        co_return Probed{Json{{"rows", rows},
+                              {"history", reportJson(buildKeywordHistoryReport(history, days, table.rows, rules))},
+                              {"map", mapJson(table.rows, rules)}},
+                         std::nullopt};
     } catch (const std::exception &error) {
         co_return Probed{Json(), std::string(error.what())};
     }
