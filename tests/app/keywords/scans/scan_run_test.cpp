@@ -49,14 +49,16 @@ public:
         QJsonArray keywords;
         for (const QString &phrase : scanned)
             keywords.append(QJsonObject{{"uid", "k-" + phrase}, {"market", "us"}, {"phrase", phrase}});
+        setSeed(QJsonArray{QJsonObject{
+            {"id", "a1"}, {"name", "Budget & \"Co\" 💰"}, {"markets", QJsonArray{"us"}}, {"keywords", keywords}}});
+    }
+
+    // The apps and keywords the next runs add.
+    void setSeed(const QJsonArray &apps) const
+    {
         QFile seed(m_home.filePath("seed.json"));
-        seed.open(QIODevice::WriteOnly);
-        seed.write(QJsonDocument(QJsonObject{{"apps",
-                                              QJsonArray{QJsonObject{{"id", "a1"},
-                                                                     {"name", "Budget & \"Co\" 💰"},
-                                                                     {"markets", QJsonArray{"us"}},
-                                                                     {"keywords", keywords}}}}})
-                       .toJson());
+        seed.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        seed.write(QJsonDocument(QJsonObject{{"apps", apps}}).toJson());
     }
 
     void start(QProcess &process, const QString &at, const QStringList &options = {}) const
@@ -152,7 +154,7 @@ QStringList keysOf(const QStringList &stored)
 {
     QStringList keys;
     for (const QString &line : stored)
-        keys << line.section(' ', 0, 0);
+        keys << line.section(' ', 0, -2); // the day follows the last space
     return keys;
 }
 
@@ -240,8 +242,9 @@ void killAndResume(const QStringList &options)
     const auto resumed = home.run("2024-05-01T11:00:00Z", options);
     EXPECT_EQ(resumed.exitCode, 0);
     // The daily scan's first tick, 40 s after the start, queues the app again.
-    if (options.contains("--daily"))
+    if (options.contains("--daily")) {
         EXPECT_EQ(resumed.waits.value(0), "40.000");
+    }
     EXPECT_EQ(resumed.record.value("count").toInt(), missing.size());
     EXPECT_EQ(home.askedPhrases().mid(askedBefore), missing);
     EXPECT_EQ(home.sql(rowsQuery), expectedRows);
@@ -312,13 +315,83 @@ TEST(ScanRun, AKillWhileAnswersWaitForCardsLosesNothingAndRepeatsNothing)
 }
 
 #ifdef QUORVEL_KEYWORD_TABLE_PROBE
-// Python's own reading of the file: for each phrase, the last two days searched, the
-// own app's 1-based place in each day's ranking and the size of the last answer.
+// Three days of one store, as the scenario test scans them. An App Store app "a1"
+// (store id 2001) in us and jp and a Google Play app "g1" (gp.keeper) in gp-us. The
+// cards carry ratings and no installs, so the Google Play ones have no audience size.
+QJsonObject scenarioApps()
+{
+    const auto app = [](const char *name, const char *subtitle, int ratings) {
+        return QJsonObject{{"name", name}, {"subtitle", subtitle}, {"developer", name}, {"ratings", ratings}};
+    };
+    return QJsonObject{
+        {"2001", app("Coin Keeper: Budget Planner", "Track spending", 9999)},
+        {"2001|jp", app("コインキーパー 家計簿", "支出を記録", 9999)},
+        {"2002", app("Monthly Budget Planner", "Bills and goals", 99999)},
+        {"2003", app("Piggy Bank Saver", "Coin jar goals", 999)},
+        {"2004", app("Planner for Budget", "Daily notes", 999)},
+        {"2005", app("Daily Expense Tracker", "Receipts and bills", 99999)},
+        {"3001", app("家計簿マネー", "かんたん記録", 999)},
+        {"3002", app("レシート 記録", "家計簿 アプリ", 99)},
+        {"gp.keeper", app("Coin Keeper: Money Planner", "", 5000)},
+        {"gp.monthly", app("Monthly Money Planner", "", 80000)},
+        {"gp.piggy", app("Piggy Bank Saver", "", 3000)},
+    };
+}
+
+// What each search finds on day 1, 2 and 3. "money planner" and "piggy bank" are the
+// Google Play app's (the module asks both stores of the same country).
+QJsonObject scenarioPhrases(int day)
+{
+    const auto byDay = [day](QJsonArray first, QJsonArray second, QJsonArray third) {
+        return day == 1 ? first : day == 2 ? second : third;
+    };
+    return QJsonObject{
+        {"coin keeper", QJsonArray{"2001", "2003"}},
+        {"budget planner", byDay({"2002", "2004"}, {"2002", "2004", "2001"}, {"2001", "2002", "2004"})},
+        {"household ledger", byDay({"2003", "2002"}, {"2003", "2001", "2002"}, {"2003", "2002"})},
+        {"expense tracker", QJsonArray{"2005", "2002"}},
+        {"家計簿|jp", byDay({"3001", "2001"}, {"2001", "3001"}, {"3001", "3002", "2002", "2001"})},
+        {"money planner", byDay({"gp.monthly"}, {"gp.monthly"}, {"gp.monthly", "gp.keeper", "gp.piggy"})},
+        {"piggy bank", QJsonArray{"gp.piggy", "gp.keeper"}},
+    };
+}
+
+// The seed of a day: "expense tracker" is tracked from day 3 on.
+QJsonArray scenarioSeed(int day)
+{
+    const auto keyword = [](const char *uid, const char *market, const char *phrase) {
+        return QJsonObject{{"uid", uid}, {"market", market}, {"phrase", phrase}};
+    };
+    QJsonObject brand = keyword("k-brand", "us", "coin keeper");
+    brand.insert("brand", true);
+    QJsonArray appStore{brand, keyword("k-lead", "us", "budget planner"), keyword("k-none", "us", "household ledger"),
+                        keyword("k-jp", "jp", "家計簿")};
+    if (day >= 3)
+        appStore.append(keyword("k-new", "us", "expense tracker"));
+    return QJsonArray{
+        QJsonObject{{"id", "a1"},
+                    {"name", "Coin Keeper"},
+                    {"storeId", "2001"},
+                    {"markets", QJsonArray{"us", "jp"}},
+                    {"keywords", appStore}},
+        QJsonObject{
+            {"id", "g1"},
+            {"name", "Coin Keeper"},
+            {"storeId", "gp.keeper"},
+            {"store", "googlePlay"},
+            {"markets", QJsonArray{"gp-us"}},
+            {"keywords",
+             QJsonArray{keyword("g-money", "gp-us", "money planner"), keyword("g-piggy", "gp-us", "piggy bank")}}},
+    };
+}
+
+// Python's own reading of the file for one app: for each of its keywords, the last two
+// days searched, the app's 1-based place in each day's ranking and the last answer's size.
 const char *pythonRows = R"(import json, sqlite3, sys
 db = sqlite3.connect(sys.argv[1])
-own = db.execute("SELECT store_id FROM d_b_app_items WHERE id = 'a1'").fetchone()[0]
+own = db.execute("SELECT store_id FROM d_b_app_items WHERE id = ?", (sys.argv[2],)).fetchone()[0]
 out = {}
-for phrase, market in db.execute("SELECT DISTINCT phrase, market_code FROM d_b_snapshot_items"):
+for phrase, market in db.execute("SELECT phrase, market_code FROM d_b_keyword_items WHERE app_id = ?", (sys.argv[2],)):
     days = db.execute("SELECT day, ranking FROM d_b_snapshot_items WHERE phrase = ? AND market_code = ? "
                       "ORDER BY day DESC LIMIT 2", (phrase, market)).fetchall()
     place = lambda ranking: json.loads(ranking).index(own) + 1 if own in json.loads(ranking) else None
@@ -326,54 +399,324 @@ for phrase, market in db.execute("SELECT DISTINCT phrase, market_code FROM d_b_s
     out[phrase + "|" + market] = {"day": days[0][0], "rank": place(days[0][1]),
                                   "dayBefore": before[0], "rankBefore": place(before[1]) if before[1] else None,
                                   "answerSize": len(json.loads(days[0][1]))}
-print(json.dumps(out))
+print(json.dumps(out, ensure_ascii=False))
 )";
 
-TEST(KeywordTableProbe, RowsOfThreeScannedDaysAgreeWithTheFile)
+std::optional<int> intOrNull(const QJsonValue &value)
 {
-    ScanRunHome home({"budget", "chess", "sudoku"});
+    return value.isNull() ? std::nullopt : std::optional<int>(value.toInt());
+}
+
+QString textOrNull(const QJsonValue &value)
+{
+    return value.isNull() ? QStringLiteral("null") : value.toString();
+}
+
+QJsonObject rowsByKey(const QJsonArray &rows)
+{
+    QJsonObject byKey;
+    for (const QJsonValue &row : rows)
+        byKey.insert(row["phrase"].toString() + "|" + row["market"].toString(), row);
+    return byKey;
+}
+
+// One row as worked out by hand from the scenario with the kit's calibration:
+//   weight of a looked-at leader = size x relevance / (place x rankFade 0.5 + 1), place 0-based;
+//   S(m) = 100 x (log10(m + 1) / log10(3,000,001))^1.5 (fullVolumeMass, volumeCurve);
+//   with a lead that is not a brand, volume = S(whole - lead) + (S(whole) - S(whole - lead)) x
+//   min(spread / 3, 1), spread = (sum w)^2 / sum w^2; a brand lead counts S(whole) fully;
+//   plus (S(whole + apart) - S(whole)) x min(apart spread / 3, 1);
+//   App Store difficulty = 100 x log10(median + 1) / 6.5 (difficultyLogTop), median over
+//   the sizes of the first 10 places; reach: (own size + 1) / (top median + 1) against 0.5
+//   and 0.05, without sizes by difficulty alone (none: stretch).
+// Verdict bars: noDemand 4, lowDemand 10, solidDemand 20, hard 60, hold rank 3, top rank 10.
+// No listing is stored, so every spot is "none". The own size is 9999 in us and jp (the
+// app's ratings there), none in gp-us; jp has fewer than 6 apps rated in us, so scale 1.
+struct ExpectedRow
+{
+    const char *key;
+    std::optional<int> rank;
+    std::optional<int> rankBefore;
+    const char *dayBefore; // nullptr: none
+    int answerSize;
+    std::optional<int> volume;
+    std::optional<int> volumeWithoutOwn;
+    std::optional<int> difficulty;
+    int targetingApps;
+    std::optional<int> topMedian;
+    const char *reach;
+    const char *verdict;
+    const char *move; // nullptr: none
+};
+
+const ExpectedRow expectedRows[] = {
+    // The brand: 2001 "Coin Keeper: Budget Planner" holds it whole and starts with it
+    // (relevance 1, brand lead) w 9999; 2003 names neither word (0). Volume S(9999) = 48.53
+    // -> 49; without the own app nothing is left: 0, below noDemand -> dead. Median of
+    // 9999 and 999 = 5499 -> 100 x log10(5500) / 6.5 = 57.54 -> 58; 10000/5500 -> near.
+    // First on day 2 and 3: no move.
+    {"coin keeper|us", 1, 1, "2024-05-02", 2, 49, 0, 58, 1, 5499, "near", "dead", nullptr},
+    // Led by the app: 2001 at 0 w 9999 (whole, not its start), 2002 "Monthly Budget
+    // Planner" at 1 w 99999/1.5 = 66666 (lead), 2004 "Planner for Budget" at 2 has both
+    // words out of order: 0.4, w 999 x 0.4 / 2 = 199.8 apart. Spread 76665^2 / (9999^2 +
+    // 66666^2) = 1.2934; 48.53 + (S(76665) 65.49 - 48.53) x 0.4311 + (S(76864.8) - S(76665))
+    // / 3 = 55.85 -> 56. Without 2001: S(66666) x 1/3 + (S(66865.8) - S(66666)) / 3 = 21.43
+    // -> 21, rank 1 within hold rank 3 -> hold. Median 9999 -> 400 / 6.5 = 61.5 -> 62;
+    // 10000/10000 -> near. Third on day 2, first now: up.
+    {"budget planner|us", 1, 3, "2024-05-02", 3, 56, 21, 62, 3, 9999, "near", "hold", "up"},
+    // No title or subtitle names it: no weights, S(0) = 0 both, dead. Median of 999 and
+    // 99999 = 50499 -> 100 x log10(50500) / 6.5 = 72.4 -> 72; 10000/50500 = 0.198 ->
+    // stretch. Second on day 2, gone now: left the top.
+    {"household ledger|us", std::nullopt, 2, "2024-05-02", 2, 0, 0, 72, 0, 50499, "stretch", "dead", "leftTop"},
+    // Added on day 3: searched once, so no rank before and no move. 2005 "Daily Expense
+    // Tracker" holds it (not at its start) w 99999, a lone lead: S(99999) x 1/3 = 22.6 ->
+    // 23 with and without the own app (not listed). Median 99999 -> 500 / 6.5 = 76.9 -> 77
+    // above hard 60; 10000/100000 = 0.1 -> stretch; demand 23 >= solid 20 -> hard.
+    {"expense tracker|us", std::nullopt, std::nullopt, nullptr, 2, 23, 23, 77, 1, 99999, "stretch", "hard", nullptr},
+    // Matched in Japanese by squeezed text: 3001 "家計簿マネー" at 0 relevance 1 w 999 (one
+    // word, so not a brand start), 3002's subtitle "家計簿 アプリ" at 1 gives 0.8 (strong) w
+    // 99 x 0.8 / 1.5 = 52.8, 2002 at 2 names it nowhere, 2001 "コインキーパー 家計簿" at 3 w
+    // 9999 / 2.5 = 3999.6 (lead). Whole 5051.4, spread 5051.4^2 / 16,997,589 = 1.5012:
+    // S(1051.8) 31.87 + (S(5051.4) 43.24 - 31.87) x 0.5004 = 37.56 -> 38. Without 2001:
+    // spread 1051.8^2 / 1,000,788.84 = 1.1054, S(52.8) 13.81 + (31.87 - 13.81) x 0.3685 =
+    // 20.47 -> 20. Median of 99, 999, 9999, 99999 = 5499 -> 58; 10000/5500 -> near.
+    // Rank 4: in the top ten, past hold rank 3 -> push. First on day 2: down.
+    {"家計簿|jp", 4, 1, "2024-05-02", 4, 38, 20, 58, 3, 5499, "near", "push", "down"},
+};
+
+// The Google Play app: cards without installs have no size, so there is no volume,
+// difficulty or top median; the titles that name the phrase still count.
+const ExpectedRow expectedPlayRows[] = {
+    // "Monthly Money Planner" and "Coin Keeper: Money Planner" name it: 2; no demand ->
+    // unclear; no sizes and no difficulty -> stretch. Not listed on day 2, second now:
+    // entered the top.
+    {"money planner|gp-us", 2, std::nullopt, "2024-05-02", 3, std::nullopt, std::nullopt, std::nullopt, 2, std::nullopt,
+     "stretch", "unclear", "enteredTop"},
+    // Only "Piggy Bank Saver" names it; second on both days: no move.
+    {"piggy bank|gp-us", 2, 2, "2024-05-02", 2, std::nullopt, std::nullopt, std::nullopt, 1, std::nullopt, "stretch",
+     "unclear", nullptr},
+};
+
+void expectRows(const QJsonObject &rows, const ExpectedRow *begin, const ExpectedRow *end)
+{
+    EXPECT_EQ(rows.size(), end - begin);
+    for (const ExpectedRow *want = begin; want != end; ++want) {
+        SCOPED_TRACE(want->key);
+        ASSERT_TRUE(rows.contains(QString::fromUtf8(want->key)));
+        const QJsonObject row = rows[QString::fromUtf8(want->key)].toObject();
+        const QJsonObject builtIn = row["builtIn"].toObject();
+        EXPECT_EQ(row["day"].toString(), "2024-05-03");
+        EXPECT_EQ(intOrNull(row["rank"]), want->rank);
+        EXPECT_EQ(intOrNull(row["rankBefore"]), want->rankBefore);
+        EXPECT_EQ(textOrNull(row["dayBefore"]), want->dayBefore ? want->dayBefore : "null");
+        EXPECT_EQ(row["answerSize"].toInt(), want->answerSize);
+        EXPECT_EQ(intOrNull(builtIn["volume"]), want->volume);
+        EXPECT_EQ(intOrNull(builtIn["volumeWithoutOwn"]), want->volumeWithoutOwn);
+        EXPECT_EQ(intOrNull(builtIn["difficulty"]), want->difficulty);
+        EXPECT_EQ(builtIn["targetingApps"].toInt(), want->targetingApps);
+        EXPECT_EQ(intOrNull(builtIn["topMedian"]), want->topMedian);
+        EXPECT_EQ(builtIn["volumeTrace"].isNull(), !want->volume);
+        EXPECT_EQ(builtIn["difficultyTrace"].isNull(), !want->difficulty);
+        EXPECT_EQ(row["reach"].toString(), want->reach);
+        EXPECT_EQ(row["spot"].toString(), "none");
+        EXPECT_EQ(row["verdict"].toString(), want->verdict);
+        EXPECT_EQ(textOrNull(row["move"]), want->move ? want->move : "null");
+    }
+}
+
+// The traces behind the volumes and difficulties above, from the same working.
+struct ExpectedTrace
+{
+    const char *key;
+    int looked, targeting, wholeApps;
+    double wholeMass, leadMass, wholeSpread, leadCounted;
+    bool leadIsBrand;
+    int apartApps;
+    double apartMass, apartPoints;
+    int sizes;
+    double median;
+};
+
+const ExpectedTrace expectedTraces[] = {
+    {"coin keeper|us", 2, 1, 1, 9999, 9999, 1, 1, true, 0, 0, 0, 2, 5499},
+    // apartPoints = (S(76864.8) - S(76665)) x 1/3.
+    {"budget planner|us", 3, 3, 2, 76665, 66666, 1.29337, 0.43112, false, 1, 199.8, 0.0075779, 3, 9999},
+    {"household ledger|us", 2, 0, 0, 0, 0, 0, 1, false, 0, 0, 0, 2, 50499},
+    // A single lead's spread is 1, so it counts a third.
+    {"expense tracker|us", 2, 1, 1, 99999, 99999, 1, 1.0 / 3, false, 0, 0, 0, 2, 99999},
+    {"家計簿|jp", 4, 3, 3, 5051.4, 3999.6, 1.50119, 0.50040, false, 0, 0, 0, 4, 5499},
+};
+
+void expectNear(const QJsonValue &value, double want, const char *field)
+{
+    EXPECT_NEAR(value.toDouble(), want, std::max(1e-4, std::abs(want) * 1e-4)) << field;
+}
+
+TEST(KeywordTableProbe, ThreeScannedDaysGiveTheRowsHistoryAndMapWorkedOutByHand)
+{
+    ScanRunHome home;
     ASSERT_TRUE(home.store.isRunning());
-    for (const char *day : {"2024-05-01", "2024-05-02", "2024-05-03"})
-        ASSERT_EQ(home.run(QString::fromLatin1(day) + "T10:00:00Z").exitCode, 0) << day;
-    // The seed gives no store id: make the app the one second for "chess" on the last day.
-    const QStringList own = home.sql("SELECT json_extract(ranking, '$[1]') FROM d_b_snapshot_items WHERE phrase = "
-                                     "'chess' AND day = '2024-05-03'");
-    ASSERT_EQ(own.size(), 1);
-    home.sql("UPDATE d_b_app_items SET store_id = '" + own.front() + "' WHERE id = 'a1'");
+    for (int day = 1; day <= 3; ++day) {
+        home.setSeed(scenarioSeed(day));
+        home.store.setAnswers(QJsonObject{{"apps", scenarioApps()}, {"phrases", scenarioPhrases(day)}});
+        const QString at = QStringLiteral("2024-05-0%1T10:00:00Z").arg(day);
+        const auto appStore = home.run(at, {"--app", "a1"});
+        ASSERT_EQ(appStore.exitCode, 0) << day;
+        EXPECT_EQ(appStore.record["count"].toInt(), day < 3 ? 4 : 5) << day;
+        const auto play = home.run(at, {"--app", "g1"});
+        ASSERT_EQ(play.exitCode, 0) << day;
+        EXPECT_EQ(keysOf(play.stored), (QStringList{"money planner|gp-us", "piggy bank|gp-us"})) << day;
+    }
+    EXPECT_EQ(home.sql("SELECT group_concat(day) FROM d_b_snapshot_items WHERE phrase = 'expense tracker'"),
+              QStringList{"2024-05-03"});
 
     const auto probed = home.probe({"--app", "a1", "--today", "2024-05-03", "--days", "2"});
     ASSERT_EQ(probed.exitCode, 0) << probed.error.toStdString();
     const QJsonObject result = QJsonDocument::fromJson(probed.out).object();
-    const QJsonArray rows = result.value("rows").toArray();
-    ASSERT_EQ(rows.size(), 3);
+    const QJsonObject rows = rowsByKey(result["rows"].toArray());
+    expectRows(rows, std::begin(expectedRows), std::end(expectedRows));
+    for (const ExpectedTrace &want : expectedTraces) {
+        SCOPED_TRACE(want.key);
+        const QJsonObject builtIn = rows[QString::fromUtf8(want.key)]["builtIn"].toObject();
+        const QJsonObject volume = builtIn["volumeTrace"].toObject();
+        EXPECT_EQ(volume["looked"].toInt(), want.looked);
+        EXPECT_EQ(volume["targeting"].toInt(), want.targeting);
+        EXPECT_EQ(volume["wholeApps"].toInt(), want.wholeApps);
+        expectNear(volume["wholeMass"], want.wholeMass, "wholeMass");
+        expectNear(volume["leadMass"], want.leadMass, "leadMass");
+        expectNear(volume["wholeSpread"], want.wholeSpread, "wholeSpread");
+        expectNear(volume["leadCounted"], want.leadCounted, "leadCounted");
+        EXPECT_EQ(volume["leadIsBrand"].toBool(), want.leadIsBrand);
+        EXPECT_EQ(volume["apartApps"].toInt(), want.apartApps);
+        expectNear(volume["apartMass"], want.apartMass, "apartMass");
+        expectNear(volume["apartPoints"], want.apartPoints, "apartPoints");
+        expectNear(volume["unit"], 1, "unit");
+        const QJsonObject difficulty = builtIn["difficultyTrace"].toObject();
+        EXPECT_EQ(difficulty["apps"].toInt(), want.sizes);
+        expectNear(difficulty["median"], want.median, "median");
+        expectNear(difficulty["marketScale"], 1, "marketScale");
+        expectNear(difficulty["zeroAt"], 0, "zeroAt");
+        expectNear(difficulty["fullAt"], 3162276.6601683795, "fullAt"); // 10^6.5 - 1
+    }
 
-    QProcess python;
-    python.start("python3", {"-c", pythonRows, home.databasePath()});
-    ASSERT_TRUE(python.waitForFinished(30000));
-    const QJsonObject fromFile = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
-    ASSERT_EQ(fromFile.size(), 3) << python.readAllStandardError().toStdString();
-    for (const QJsonValue &value : rows) {
-        const QJsonObject row = value.toObject();
-        const QString key = row.value("phrase").toString() + "|" + row.value("market").toString();
-        SCOPED_TRACE(key.toStdString());
-        const QJsonObject want = fromFile.value(key).toObject();
-        for (const char *field : {"day", "rank", "dayBefore", "rankBefore", "answerSize"})
-            EXPECT_EQ(row.value(field), want.value(field)) << field;
-        EXPECT_TRUE(row.value("builtIn").isObject());
-        EXPECT_FALSE(row.value("verdict").toString().isEmpty());
+    // The report over two days compares day 3 with day 1. Weighed by rowVolume (the volume
+    // without the own app): budget planner 21, expense tracker 23, 家計簿 20, the brand and
+    // the unnamed phrase 0. Budget planner was not listed on day 1, first now: gain
+    // (1 - 0) x 21; 家計簿 was second, fourth now: (1/4 - 1/2) x 20 = -5. Expense tracker
+    // has only day 3: no baseline, its own rank stands for before.
+    // Visibility 100 x (21 x 1 + 20 x 1/4) / 64 = 40.625 -> 40.6, before 100 x (20 x 1/2) /
+    // 64 = 15.625 -> 15.6; us 100 x 21 / 44 = 47.7 and 0; jp 25 and 50.
+    const QJsonObject history = result["history"].toObject();
+    const auto bands = [](int first, int topThree, int topTen, int unranked) {
+        return QJsonObject{{"first", first}, {"topThree", topThree}, {"topTen", topTen},
+                           {"topFifty", 0},  {"beyond", 0},          {"unranked", unranked}};
+    };
+    EXPECT_EQ(history["summary"].toObject(),
+              (QJsonObject{{"keywords", 5},
+                           {"scanned", 5},
+                           {"lastScan", "2024-05-03"},
+                           {"visibility", 40.6},
+                           {"visibilityBefore", 15.6},
+                           {"ranks", bands(2, 0, 1, 2)},
+                           {"ranksBefore", bands(1, 1, 0, 3)},
+                           {"climbed", 1},
+                           {"slipped", 1}}));
+    EXPECT_EQ(history["perMarket"].toObject(),
+              (QJsonObject{{"jp",
+                            QJsonObject{{"keywords", 1},
+                                        {"scanned", 1},
+                                        {"lastScan", "2024-05-03"},
+                                        {"visibility", 25},
+                                        {"visibilityBefore", 50},
+                                        {"ranks", bands(0, 0, 1, 0)},
+                                        {"ranksBefore", bands(0, 1, 0, 0)},
+                                        {"climbed", 0},
+                                        {"slipped", 1}}},
+                           {"us",
+                            QJsonObject{{"keywords", 4},
+                                        {"scanned", 4},
+                                        {"lastScan", "2024-05-03"},
+                                        {"visibility", 47.7},
+                                        {"visibilityBefore", 0},
+                                        {"ranks", bands(2, 0, 0, 2)},
+                                        {"ranksBefore", bands(1, 0, 0, 3)},
+                                        {"climbed", 1},
+                                        {"slipped", 0}}}}));
+    EXPECT_EQ(history["from"].toString(), "2024-05-01");
+    // The change lists name the built-in volume.
+    EXPECT_EQ(
+        history["climbed"].toArray(),
+        (QJsonArray{QJsonObject{
+            {"keyword", "budget planner"}, {"market", "us"}, {"before", QJsonValue()}, {"after", 1}, {"volume", 56}}}));
+    EXPECT_EQ(history["slipped"].toArray(),
+              (QJsonArray{
+                  QJsonObject{{"keyword", "家計簿"}, {"market", "jp"}, {"before", 2}, {"after", 4}, {"volume", 38}}}));
+    // Each day's latest place per keyword; expense tracker has none before day 3.
+    EXPECT_EQ(history["daily"].toArray(),
+              (QJsonArray{QJsonObject{{"day", "2024-05-01"}, {"ranks", bands(1, 1, 0, 2)}},
+                          QJsonObject{{"day", "2024-05-02"}, {"ranks", bands(2, 2, 0, 0)}},
+                          QJsonObject{{"day", "2024-05-03"}, {"ranks", bands(2, 0, 1, 2)}}}));
+    // 2002 came above the app on household ledger (below it on day 2) and on 家計簿 (not
+    // listed on day 2); 3001 and 3002 only on 家計簿.
+    EXPECT_EQ(history["rivals"].toArray(),
+              (QJsonArray{QJsonObject{{"id", "2002"}, {"name", "Monthly Budget Planner"}, {"count", 2}}}));
+
+    // Every row has both numbers, so each is a point. In the zone (volume >= 20 and
+    // difficulty <= 60): only 家計簿 (20, 58); budget planner's 62 is too hard.
+    EXPECT_EQ(result["map"].toObject(),
+              (QJsonObject{{"points", 5},
+                           {"placed", 5},
+                           {"inZone", 1},
+                           {"inTopTen", 3},
+                           {"withoutNumbers", 0},
+                           {"verdicts", QJsonObject{{"hold", 1}, {"push", 1}, {"hard", 1}, {"dead", 2}}}}));
+
+    const auto played = home.probe({"--app", "g1", "--today", "2024-05-03", "--days", "2"});
+    ASSERT_EQ(played.exitCode, 0) << played.error.toStdString();
+    const QJsonObject playResult = QJsonDocument::fromJson(played.out).object();
+    const QJsonObject playRows = rowsByKey(playResult["rows"].toArray());
+    expectRows(playRows, std::begin(expectedPlayRows), std::end(expectedPlayRows));
+    // Without volumes no row weighs anything: visibility 0; money planner climbed from
+    // unlisted to second.
+    const QJsonObject playHistory = playResult["history"].toObject();
+    EXPECT_EQ(playHistory["summary"].toObject(),
+              (QJsonObject{{"keywords", 2},
+                           {"scanned", 2},
+                           {"lastScan", "2024-05-03"},
+                           {"visibility", 0},
+                           {"visibilityBefore", 0},
+                           {"ranks", bands(0, 2, 0, 0)},
+                           {"ranksBefore", bands(0, 1, 0, 1)},
+                           {"climbed", 1},
+                           {"slipped", 0}}));
+    EXPECT_EQ(playHistory["climbed"].toArray(),
+              (QJsonArray{QJsonObject{{"keyword", "money planner"},
+                                      {"market", "gp-us"},
+                                      {"before", QJsonValue()},
+                                      {"after", 2},
+                                      {"volume", QJsonValue()}}}));
+    EXPECT_EQ(playResult["map"].toObject(),
+              (QJsonObject{{"points", 0},
+                           {"placed", 0},
+                           {"inZone", 0},
+                           {"inTopTen", 0},
+                           {"withoutNumbers", 2},
+                           {"verdicts", QJsonObject()}}));
+
+    // Python's sqlite3 reads the same ranks and days from the file.
+    for (const auto &[app, probedRows] : {std::pair{"a1", rows}, std::pair{"g1", playRows}}) {
+        QProcess python;
+        python.start("python3", {"-c", pythonRows, home.databasePath(), app});
+        ASSERT_TRUE(python.waitForFinished(30000));
+        const QJsonObject fromFile = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+        ASSERT_EQ(fromFile.size(), probedRows.size()) << python.readAllStandardError().toStdString();
+        for (auto it = fromFile.begin(); it != fromFile.end(); ++it) {
+            SCOPED_TRACE(it.key().toStdString());
+            const QJsonObject row = probedRows[it.key()].toObject();
+            for (const char *field : {"day", "rank", "dayBefore", "rankBefore", "answerSize"})
+                EXPECT_EQ(row[field], it.value().toObject()[field]) << field;
+        }
     }
-    const QJsonObject chess = fromFile.value("chess|us").toObject();
-    EXPECT_EQ(chess.value("rank").toInt(), 2) << "the own app is found where it was put";
-    // A move is named only where the app held a place on one of the two days.
-    for (const QJsonValue &value : rows) {
-        const QJsonObject row = value.toObject();
-        if (row.value("rank").isNull() && row.value("rankBefore").isNull())
-            EXPECT_TRUE(row.value("move").isNull()) << row.value("phrase").toString().toStdString();
-    }
-    const QJsonObject summary = result.value("history").toObject().value("summary").toObject();
-    EXPECT_EQ(summary.value("keywords").toInt(), 3);
-    EXPECT_EQ(summary.value("scanned").toInt(), 3);
-    EXPECT_EQ(summary.value("lastScan").toString(), "2024-05-03");
 
     // An app that is not tracked: exit 1 with the error, nothing on standard output.
     const auto unknown = home.probe({"--app", "nobody", "--today", "2024-05-03"});
