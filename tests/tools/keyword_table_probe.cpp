@@ -16,6 +16,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDate>
 
 #include <qcoro/qcorotask.h>
 
@@ -149,6 +150,12 @@ QCoro::Task<Probed> probe(QString appId, QString today, int days)
     }
 }
 
+int fail(const std::string &message)
+{
+    std::fputs(("keyword_table_probe: " + message + "\n").c_str(), stderr);
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -159,12 +166,20 @@ int main(int argc, char **argv)
                        {"today", "the last day (yyyy-MM-dd)", "day"},
                        {"days", "days of the history report", "n", "7"}});
     parser.process(application);
-    const Probed probed =
-        QCoro::waitFor(probe(parser.value("app"), parser.value("today"), parser.value("days").toInt()));
-    if (probed.error) {
-        std::fputs(("keyword_table_probe: " + *probed.error + "\n").c_str(), stderr);
-        return 1;
-    }
+    const QString today = parser.value("today");
+    bool whole = false;
+    const int days = parser.value("days").toInt(&whole);
+    if (parser.value("app").isEmpty())
+        return fail("--app needs the id of a tracked app");
+    // Day keys compare as texts, so only the exact form is a day.
+    if (today.isEmpty() ||
+        QDate::fromString(today, QStringLiteral("yyyy-MM-dd")).toString(QStringLiteral("yyyy-MM-dd")) != today)
+        return fail("--today needs a day written yyyy-MM-dd");
+    if (!whole)
+        return fail("--days needs a whole number");
+    const Probed probed = QCoro::waitFor(probe(parser.value("app"), today, days));
+    if (probed.error)
+        return fail(*probed.error);
     std::fputs((probed.out.dump() + "\n").c_str(), stdout);
     return 0;
 }

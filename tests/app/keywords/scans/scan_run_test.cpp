@@ -565,7 +565,7 @@ TEST(KeywordTableProbe, ThreeScannedDaysGiveTheRowsHistoryAndMapWorkedOutByHand)
         EXPECT_EQ(appStore.record["count"].toInt(), day < 3 ? 4 : 5) << day;
         const auto play = home.run(at, {"--app", "g1"});
         ASSERT_EQ(play.exitCode, 0) << day;
-        EXPECT_EQ(keysOf(play.stored), (QStringList{"money planner|gp-us", "piggy bank|gp-us"})) << day;
+        EXPECT_EQ(keysOf(play.stored).join(','), "money planner|gp-us,piggy bank|gp-us") << day;
     }
     EXPECT_EQ(home.sql("SELECT group_concat(day) FROM d_b_snapshot_items WHERE phrase = 'expense tracker'"),
               QStringList{"2024-05-03"});
@@ -718,10 +718,59 @@ TEST(KeywordTableProbe, ThreeScannedDaysGiveTheRowsHistoryAndMapWorkedOutByHand)
         }
     }
 
-    // An app that is not tracked: exit 1 with the error, nothing on standard output.
-    const auto unknown = home.probe({"--app", "nobody", "--today", "2024-05-03"});
-    EXPECT_EQ(unknown.exitCode, 1);
-    EXPECT_TRUE(unknown.out.isEmpty());
-    EXPECT_EQ(unknown.error.trimmed(), "keyword_table_probe: This app is no longer in the list.");
+    // A window of 0 compares each row with its own search before (day 2). Budget planner
+    // 3 -> 1 gains (1 - 1/3) x 21 = 14; household ledger 2 -> none weighs 0, so 0.5:
+    // (0 - 1/2) x 0.5 = -0.25; 家計簿 1 -> 4: (1/4 - 1) x 20 = -15, the most negative
+    // first. Expense tracker has no search before: its own rank stands for before and it
+    // counts neither way. Before: 100 x (21 x 1/3 + 20 x 1) / 64 = 42.1875 -> 42.2.
+    const auto previous = home.probe({"--app", "a1", "--today", "2024-05-03", "--days", "0"});
+    ASSERT_EQ(previous.exitCode, 0) << previous.error.toStdString();
+    const QJsonObject byPrevious = QJsonDocument::fromJson(previous.out).object()["history"].toObject();
+    EXPECT_EQ(byPrevious["summary"].toObject(),
+              (QJsonObject{{"keywords", 5},
+                           {"scanned", 5},
+                           {"lastScan", "2024-05-03"},
+                           {"visibility", 40.6},
+                           {"visibilityBefore", 42.2},
+                           {"ranks", bands(2, 0, 1, 2)},
+                           {"ranksBefore", bands(2, 2, 0, 1)},
+                           {"climbed", 1},
+                           {"slipped", 2}}));
+    EXPECT_EQ(byPrevious["climbed"].toArray(),
+              (QJsonArray{QJsonObject{
+                  {"keyword", "budget planner"}, {"market", "us"}, {"before", 3}, {"after", 1}, {"volume", 56}}}));
+    EXPECT_EQ(
+        byPrevious["slipped"].toArray(),
+        (QJsonArray{QJsonObject{{"keyword", "家計簿"}, {"market", "jp"}, {"before", 1}, {"after", 4}, {"volume", 38}},
+                    QJsonObject{{"keyword", "household ledger"},
+                                {"market", "us"},
+                                {"before", 2},
+                                {"after", QJsonValue()},
+                                {"volume", 0}}}));
+    // 14 days back; the history holds days 1 to 3 only.
+    EXPECT_EQ(byPrevious["from"].toString(), "2024-04-19");
+    EXPECT_EQ(byPrevious["daily"].toArray().size(), 3);
+
+    // An app that is not tracked and arguments that say nothing: exit 1 with the error,
+    // nothing on standard output.
+    const struct
+    {
+        QStringList arguments;
+        const char *error;
+    } refused[] = {
+        {{"--app", "nobody", "--today", "2024-05-03"}, "This app is no longer in the list."},
+        {{"--today", "2024-05-03"}, "--app needs the id of a tracked app"},
+        {{"--app", "a1"}, "--today needs a day written yyyy-MM-dd"},
+        {{"--app", "a1", "--today", "2024-5-3"}, "--today needs a day written yyyy-MM-dd"},
+        {{"--app", "a1", "--today", "2024-02-30"}, "--today needs a day written yyyy-MM-dd"},
+        {{"--app", "a1", "--today", "2024-05-03", "--days", "two"}, "--days needs a whole number"},
+    };
+    for (const auto &probe : refused) {
+        SCOPED_TRACE(probe.arguments.join(' ').toStdString());
+        const auto run = home.probe(probe.arguments);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_EQ(run.error.trimmed().toStdString(), std::string("keyword_table_probe: ") + probe.error);
+    }
 }
 #endif
