@@ -1,10 +1,11 @@
 // keyword_table_probe --app ID --today DAY [--days N]
 //
 // Opens the database under QUORVEL_HOME, builds the app's keyword table with the
-// default settings and prints one JSON document: the rows (phrase, market, day, rank,
-// rank before, answer size, the built-in numbers with their traces, reach, spot,
-// verdict, move), the history report over the last N days (default 7) up to DAY, and
-// the counts of the keyword map over every market, one point a row.
+// default settings and prints one JSON document: the market scales and the app's own
+// audience sizes of the pass, the rows (phrase, market, day, rank, rank before, answer
+// size, the built-in numbers with their traces, reach, spot, verdict, move), the
+// history report over the last N days (default 7) up to DAY, and the counts of the
+// keyword map over every market, one point a row.
 // Exit 1 with the error on standard error.
 
 #include "app/keywords/history/keyword_history_reader.h"
@@ -141,7 +142,15 @@ QCoro::Task<Probed> probe(QString appId, QString today, int days)
         Json rows = Json::array();
         for (const KeywordRow &row : table.rows)
             rows.push_back(rowJson(row));
-        co_return Probed{Json{{"rows", rows},
+        Json scales = Json::object();
+        for (const auto &[market, scale] : table.marketScales)
+            scales[market.toStdString()] = scale;
+        Json ownSizes = Json::object();
+        for (const auto &[market, size] : table.ownSizes)
+            ownSizes[market.toStdString()] = size;
+        co_return Probed{Json{{"marketScales", scales},
+                              {"ownSizes", ownSizes},
+                              {"rows", rows},
                               {"history", reportJson(buildKeywordHistoryReport(history, days, table.rows, rules))},
                               {"map", mapJson(table.rows, rules)}},
                          std::nullopt};
