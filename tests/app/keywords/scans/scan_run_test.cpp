@@ -318,6 +318,8 @@ TEST(ScanRun, AKillWhileAnswersWaitForCardsLosesNothingAndRepeatsNothing)
 // Three days of one store, as the scenario test scans them. An App Store app "a1"
 // (store id 2001) in us and jp and a Google Play app "g1" (gp.keeper) in gp-us. The
 // cards carry ratings and no installs, so the Google Play ones have no audience size.
+// Six apps rated in us show in jp, five of them with (jp + 1) / (us + 1) = 0.8 and the
+// app itself with 1: jp's scale drops one value at each end and is e^ln 0.8 = 0.8.
 QJsonObject scenarioApps()
 {
     const auto app = [](const char *name, const char *subtitle, int ratings) {
@@ -327,9 +329,15 @@ QJsonObject scenarioApps()
         {"2001", app("Coin Keeper: Budget Planner", "Track spending", 9999)},
         {"2001|jp", app("コインキーパー 家計簿", "支出を記録", 9999)},
         {"2002", app("Monthly Budget Planner", "Bills and goals", 99999)},
+        {"2002|jp", app("Monthly Budget Planner", "Bills and goals", 79999)},
         {"2003", app("Piggy Bank Saver", "Coin jar goals", 999)},
+        {"2003|jp", app("Piggy Bank Saver", "Coin jar goals", 799)},
         {"2004", app("Planner for Budget", "Daily notes", 999)},
+        {"2004|jp", app("Planner for Budget", "Daily notes", 799)},
         {"2005", app("Daily Expense Tracker", "Receipts and bills", 99999)},
+        {"2005|jp", app("Daily Expense Tracker", "Receipts and bills", 79999)},
+        {"2006", app("Habit Streaks", "Daily goals", 999)},
+        {"2006|jp", app("Habit Streaks", "Daily goals", 799)},
         {"3001", app("家計簿マネー", "かんたん記録", 999)},
         {"3002", app("レシート 記録", "家計簿 アプリ", 99)},
         {"gp.keeper", app("Coin Keeper: Money Planner", "", 5000)},
@@ -349,7 +357,8 @@ QJsonObject scenarioPhrases(int day)
         {"coin keeper", QJsonArray{"2001", "2003"}},
         {"budget planner", byDay({"2002", "2004"}, {"2002", "2004", "2001"}, {"2001", "2002", "2004"})},
         {"household ledger", byDay({"2003", "2002"}, {"2003", "2001", "2002"}, {"2003", "2002"})},
-        {"expense tracker", QJsonArray{"2005", "2002"}},
+        {"coin keeper|jp", QJsonArray{"2002", "2003", "2004", "2005", "2006", "2001"}},
+        {"expense tracker", QJsonArray{"2005", "2002", "2006"}},
         {"家計簿|jp", byDay({"3001", "2001"}, {"2001", "3001"}, {"3001", "3002", "2002", "2001"})},
         {"money planner", byDay({"gp.monthly"}, {"gp.monthly"}, {"gp.monthly", "gp.keeper", "gp.piggy"})},
         {"piggy bank", QJsonArray{"gp.piggy", "gp.keeper"}},
@@ -362,10 +371,14 @@ QJsonArray scenarioSeed(int day)
     const auto keyword = [](const char *uid, const char *market, const char *phrase) {
         return QJsonObject{{"uid", uid}, {"market", market}, {"phrase", phrase}};
     };
-    QJsonObject brand = keyword("k-brand", "us", "coin keeper");
-    brand.insert("brand", true);
-    QJsonArray appStore{brand, keyword("k-lead", "us", "budget planner"), keyword("k-none", "us", "household ledger"),
-                        keyword("k-jp", "jp", "家計簿")};
+    const auto brand = [&keyword](const char *uid, const char *market) {
+        QJsonObject marked = keyword(uid, market, "coin keeper");
+        marked.insert("brand", true);
+        return marked;
+    };
+    QJsonArray appStore{brand("k-brand", "us"), keyword("k-lead", "us", "budget planner"),
+                        keyword("k-none", "us", "household ledger"), keyword("k-jp", "jp", "家計簿"),
+                        brand("k-brand-jp", "jp")};
     if (day >= 3)
         appStore.append(keyword("k-new", "us", "expense tracker"));
     return QJsonArray{
@@ -426,12 +439,12 @@ QJsonObject rowsByKey(const QJsonArray &rows)
 //   with a lead that is not a brand, volume = S(whole - lead) + (S(whole) - S(whole - lead)) x
 //   min(spread / 3, 1), spread = (sum w)^2 / sum w^2; a brand lead counts S(whole) fully;
 //   plus (S(whole + apart) - S(whole)) x min(apart spread / 3, 1);
-//   App Store difficulty = 100 x log10(median + 1) / 6.5 (difficultyLogTop), median over
-//   the sizes of the first 10 places; reach: (own size + 1) / (top median + 1) against 0.5
-//   and 0.05, without sizes by difficulty alone (none: stretch).
+//   App Store difficulty = 100 x log10(median / scale + 1) / 6.5 (difficultyLogTop), median
+//   over the sizes of the first 10 places; reach: (own size + 1) / (top median + 1)
+//   against 0.5 and 0.05, without sizes by difficulty alone (none: stretch).
 // Verdict bars: noDemand 4, lowDemand 10, solidDemand 20, hard 60, hold rank 3, top rank 10.
 // No listing is stored, so every spot is "none". The own size is 9999 in us and jp (the
-// app's ratings there), none in gp-us; jp has fewer than 6 apps rated in us, so scale 1.
+// app's ratings there), none in gp-us; the scale is 0.8 in jp, 1 in us.
 struct ExpectedRow
 {
     const char *key;
@@ -470,18 +483,24 @@ const ExpectedRow expectedRows[] = {
     {"household ledger|us", std::nullopt, 2, "2024-05-02", 2, 0, 0, 72, 0, 50499, "stretch", "dead", "leftTop"},
     // Added on day 3: searched once, so no rank before and no move. 2005 "Daily Expense
     // Tracker" holds it (not at its start) w 99999, a lone lead: S(99999) x 1/3 = 22.6 ->
-    // 23 with and without the own app (not listed). Median 99999 -> 500 / 6.5 = 76.9 -> 77
-    // above hard 60; 10000/100000 = 0.1 -> stretch; demand 23 >= solid 20 -> hard.
-    {"expense tracker|us", std::nullopt, std::nullopt, nullptr, 2, 23, 23, 77, 1, 99999, "stretch", "hard", nullptr},
+    // 23 with and without the own app (not listed). Median of 99999, 99999, 999 = 99999
+    // -> 500 / 6.5 = 76.9 -> 77 above hard 60; 10000/100000 = 0.1 -> stretch; demand 23 >=
+    // solid 20 -> hard.
+    {"expense tracker|us", std::nullopt, std::nullopt, nullptr, 3, 23, 23, 77, 1, 99999, "stretch", "hard", nullptr},
     // Matched in Japanese by squeezed text: 3001 "家計簿マネー" at 0 relevance 1 w 999 (one
     // word, so not a brand start), 3002's subtitle "家計簿 アプリ" at 1 gives 0.8 (strong) w
     // 99 x 0.8 / 1.5 = 52.8, 2002 at 2 names it nowhere, 2001 "コインキーパー 家計簿" at 3 w
     // 9999 / 2.5 = 3999.6 (lead). Whole 5051.4, spread 5051.4^2 / 16,997,589 = 1.5012:
     // S(1051.8) 31.87 + (S(5051.4) 43.24 - 31.87) x 0.5004 = 37.56 -> 38. Without 2001:
     // spread 1051.8^2 / 1,000,788.84 = 1.1054, S(52.8) 13.81 + (31.87 - 13.81) x 0.3685 =
-    // 20.47 -> 20. Median of 99, 999, 9999, 99999 = 5499 -> 58; 10000/5500 -> near.
-    // Rank 4: in the top ten, past hold rank 3 -> push. First on day 2: down.
-    {"家計簿|jp", 4, 1, "2024-05-02", 4, 38, 20, 58, 3, 5499, "near", "push", "down"},
+    // 20.47 -> 20. Median of 999, 99, 79999, 9999 = 5499, 5499 / 0.8 -> 100 x log10(6874.75)
+    // / 6.5 = 59.03 -> 59; 10000/5500 -> near. Rank 4: in the top ten, past hold rank 3 ->
+    // push. First on day 2: down.
+    {"家計簿|jp", 4, 1, "2024-05-02", 4, 38, 20, 59, 3, 5499, "near", "push", "down"},
+    // The brand in jp, where no title is written in Latin letters: no weights, 0, dead.
+    // Median of 79999, 799, 799, 79999, 799, 9999 = 5399, / 0.8 -> 100 x log10(6749.75) /
+    // 6.5 = 58.91 -> 59; 10000/5400 -> near. Sixth every day: no move.
+    {"coin keeper|jp", 6, 6, "2024-05-02", 6, 0, 0, 59, 0, 5399, "near", "dead", nullptr},
 };
 
 // The Google Play app: cards without installs have no size, so there is no volume,
@@ -535,16 +554,18 @@ struct ExpectedTrace
     double apartMass, apartPoints;
     int sizes;
     double median;
+    double marketScale;
 };
 
 const ExpectedTrace expectedTraces[] = {
-    {"coin keeper|us", 2, 1, 1, 9999, 9999, 1, 1, true, 0, 0, 0, 2, 5499},
+    {"coin keeper|us", 2, 1, 1, 9999, 9999, 1, 1, true, 0, 0, 0, 2, 5499, 1},
     // apartPoints = (S(76864.8) - S(76665)) x 1/3.
-    {"budget planner|us", 3, 3, 2, 76665, 66666, 1.29337, 0.43112, false, 1, 199.8, 0.0075779, 3, 9999},
-    {"household ledger|us", 2, 0, 0, 0, 0, 0, 1, false, 0, 0, 0, 2, 50499},
+    {"budget planner|us", 3, 3, 2, 76665, 66666, 1.29337, 0.43112, false, 1, 199.8, 0.0075779, 3, 9999, 1},
+    {"household ledger|us", 2, 0, 0, 0, 0, 0, 1, false, 0, 0, 0, 2, 50499, 1},
     // A single lead's spread is 1, so it counts a third.
-    {"expense tracker|us", 2, 1, 1, 99999, 99999, 1, 1.0 / 3, false, 0, 0, 0, 2, 99999},
-    {"家計簿|jp", 4, 3, 3, 5051.4, 3999.6, 1.50119, 0.50040, false, 0, 0, 0, 4, 5499},
+    {"expense tracker|us", 3, 1, 1, 99999, 99999, 1, 1.0 / 3, false, 0, 0, 0, 3, 99999, 1},
+    {"家計簿|jp", 4, 3, 3, 5051.4, 3999.6, 1.50119, 0.50040, false, 0, 0, 0, 4, 5499, 0.8},
+    {"coin keeper|jp", 6, 0, 0, 0, 0, 0, 1, false, 0, 0, 0, 6, 5399, 0.8},
 };
 
 void expectNear(const QJsonValue &value, double want, const char *field)
@@ -562,7 +583,7 @@ TEST(KeywordTableProbe, ThreeScannedDaysGiveTheRowsHistoryAndMapWorkedOutByHand)
         const QString at = QStringLiteral("2024-05-0%1T10:00:00Z").arg(day);
         const auto appStore = home.run(at, {"--app", "a1"});
         ASSERT_EQ(appStore.exitCode, 0) << day;
-        EXPECT_EQ(appStore.record["count"].toInt(), day < 3 ? 4 : 5) << day;
+        EXPECT_EQ(appStore.record["count"].toInt(), day < 3 ? 5 : 6) << day;
         const auto play = home.run(at, {"--app", "g1"});
         ASSERT_EQ(play.exitCode, 0) << day;
         EXPECT_EQ(keysOf(play.stored).join(','), "money planner|gp-us,piggy bank|gp-us") << day;
@@ -574,6 +595,10 @@ TEST(KeywordTableProbe, ThreeScannedDaysGiveTheRowsHistoryAndMapWorkedOutByHand)
     ASSERT_EQ(probed.exitCode, 0) << probed.error.toStdString();
     const QJsonObject result = QJsonDocument::fromJson(probed.out).object();
     const QJsonObject rows = rowsByKey(result["rows"].toArray());
+    EXPECT_EQ(result["marketScales"].toObject().keys(), (QStringList{"jp", "us"}));
+    expectNear(result["marketScales"]["jp"], 0.8, "jp scale");
+    expectNear(result["marketScales"]["us"], 1, "us scale");
+    EXPECT_EQ(result["ownSizes"].toObject(), (QJsonObject{{"jp", 9999}, {"us", 9999}}));
     expectRows(rows, std::begin(expectedRows), std::end(expectedRows));
     for (const ExpectedTrace &want : expectedTraces) {
         SCOPED_TRACE(want.key);
@@ -594,16 +619,17 @@ TEST(KeywordTableProbe, ThreeScannedDaysGiveTheRowsHistoryAndMapWorkedOutByHand)
         const QJsonObject difficulty = builtIn["difficultyTrace"].toObject();
         EXPECT_EQ(difficulty["apps"].toInt(), want.sizes);
         expectNear(difficulty["median"], want.median, "median");
-        expectNear(difficulty["marketScale"], 1, "marketScale");
+        expectNear(difficulty["marketScale"], want.marketScale, "marketScale");
         expectNear(difficulty["zeroAt"], 0, "zeroAt");
         expectNear(difficulty["fullAt"], 3162276.6601683795, "fullAt"); // 10^6.5 - 1
     }
 
     // The report over two days compares day 3 with day 1. Weighed by rowVolume (the volume
-    // without the own app): budget planner 21, expense tracker 23, 家計簿 20, the brand and
+    // without the own app): budget planner 21, expense tracker 23, 家計簿 20, the brands and
     // the unnamed phrase 0. Budget planner was not listed on day 1, first now: gain
     // (1 - 0) x 21; 家計簿 was second, fourth now: (1/4 - 1/2) x 20 = -5. Expense tracker
-    // has only day 3: no baseline, its own rank stands for before.
+    // has only day 3: no baseline, its own rank stands for before. The brand in jp is sixth
+    // throughout.
     // Visibility 100 x (21 x 1 + 20 x 1/4) / 64 = 40.625 -> 40.6, before 100 x (20 x 1/2) /
     // 64 = 15.625 -> 15.6; us 100 x 21 / 44 = 47.7 and 0; jp 25 and 50.
     const QJsonObject history = result["history"].toObject();
@@ -612,24 +638,24 @@ TEST(KeywordTableProbe, ThreeScannedDaysGiveTheRowsHistoryAndMapWorkedOutByHand)
                            {"topFifty", 0},  {"beyond", 0},          {"unranked", unranked}};
     };
     EXPECT_EQ(history["summary"].toObject(),
-              (QJsonObject{{"keywords", 5},
-                           {"scanned", 5},
+              (QJsonObject{{"keywords", 6},
+                           {"scanned", 6},
                            {"lastScan", "2024-05-03"},
                            {"visibility", 40.6},
                            {"visibilityBefore", 15.6},
-                           {"ranks", bands(2, 0, 1, 2)},
-                           {"ranksBefore", bands(1, 1, 0, 3)},
+                           {"ranks", bands(2, 0, 2, 2)},
+                           {"ranksBefore", bands(1, 1, 1, 3)},
                            {"climbed", 1},
                            {"slipped", 1}}));
     EXPECT_EQ(history["perMarket"].toObject(),
               (QJsonObject{{"jp",
-                            QJsonObject{{"keywords", 1},
-                                        {"scanned", 1},
+                            QJsonObject{{"keywords", 2},
+                                        {"scanned", 2},
                                         {"lastScan", "2024-05-03"},
                                         {"visibility", 25},
                                         {"visibilityBefore", 50},
-                                        {"ranks", bands(0, 0, 1, 0)},
-                                        {"ranksBefore", bands(0, 1, 0, 0)},
+                                        {"ranks", bands(0, 0, 2, 0)},
+                                        {"ranksBefore", bands(0, 1, 1, 0)},
                                         {"climbed", 0},
                                         {"slipped", 1}}},
                            {"us",
@@ -653,28 +679,34 @@ TEST(KeywordTableProbe, ThreeScannedDaysGiveTheRowsHistoryAndMapWorkedOutByHand)
                   QJsonObject{{"keyword", "家計簿"}, {"market", "jp"}, {"before", 2}, {"after", 4}, {"volume", 38}}}));
     // Each day's latest place per keyword; expense tracker has none before day 3.
     EXPECT_EQ(history["daily"].toArray(),
-              (QJsonArray{QJsonObject{{"day", "2024-05-01"}, {"ranks", bands(1, 1, 0, 2)}},
-                          QJsonObject{{"day", "2024-05-02"}, {"ranks", bands(2, 2, 0, 0)}},
-                          QJsonObject{{"day", "2024-05-03"}, {"ranks", bands(2, 0, 1, 2)}}}));
+              (QJsonArray{QJsonObject{{"day", "2024-05-01"}, {"ranks", bands(1, 1, 1, 2)}},
+                          QJsonObject{{"day", "2024-05-02"}, {"ranks", bands(2, 2, 1, 0)}},
+                          QJsonObject{{"day", "2024-05-03"}, {"ranks", bands(2, 0, 2, 2)}}}));
     // 2002 came above the app on household ledger (below it on day 2) and on 家計簿 (not
-    // listed on day 2); 3001 and 3002 only on 家計簿.
+    // listed on day 2); 3001 and 3002 only on 家計簿; on the jp brand the five above the
+    // app were above it on day 2 too.
     EXPECT_EQ(history["rivals"].toArray(),
               (QJsonArray{QJsonObject{{"id", "2002"}, {"name", "Monthly Budget Planner"}, {"count", 2}}}));
 
     // Every row has both numbers, so each is a point. In the zone (volume >= 20 and
-    // difficulty <= 60): only 家計簿 (20, 58); budget planner's 62 is too hard.
+    // difficulty <= 60): only 家計簿 (20, 59); budget planner's 62 is too hard. In the top
+    // ten: both brands, budget planner, 家計簿.
     EXPECT_EQ(result["map"].toObject(),
-              (QJsonObject{{"points", 5},
-                           {"placed", 5},
+              (QJsonObject{{"points", 6},
+                           {"placed", 6},
                            {"inZone", 1},
-                           {"inTopTen", 3},
+                           {"inTopTen", 4},
                            {"withoutNumbers", 0},
-                           {"verdicts", QJsonObject{{"hold", 1}, {"push", 1}, {"hard", 1}, {"dead", 2}}}}));
+                           {"verdicts", QJsonObject{{"hold", 1}, {"push", 1}, {"hard", 1}, {"dead", 3}}}}));
 
     const auto played = home.probe({"--app", "g1", "--today", "2024-05-03", "--days", "2"});
     ASSERT_EQ(played.exitCode, 0) << played.error.toStdString();
     const QJsonObject playResult = QJsonDocument::fromJson(played.out).object();
     const QJsonObject playRows = rowsByKey(playResult["rows"].toArray());
+    // A Google Play app reads no "us" searches for a scale, and without installs it has
+    // no size of its own.
+    EXPECT_EQ(playResult["marketScales"].toObject(), (QJsonObject{{"gp-us", 1}}));
+    EXPECT_EQ(playResult["ownSizes"].toObject(), QJsonObject());
     expectRows(playRows, std::begin(expectedPlayRows), std::end(expectedPlayRows));
     // Without volumes no row weighs anything: visibility 0; money planner climbed from
     // unlisted to second.
@@ -722,18 +754,19 @@ TEST(KeywordTableProbe, ThreeScannedDaysGiveTheRowsHistoryAndMapWorkedOutByHand)
     // 3 -> 1 gains (1 - 1/3) x 21 = 14; household ledger 2 -> none weighs 0, so 0.5:
     // (0 - 1/2) x 0.5 = -0.25; 家計簿 1 -> 4: (1/4 - 1) x 20 = -15, the most negative
     // first. Expense tracker has no search before: its own rank stands for before and it
-    // counts neither way. Before: 100 x (21 x 1/3 + 20 x 1) / 64 = 42.1875 -> 42.2.
+    // counts neither way; the jp brand is sixth both days. Before: 100 x (21 x 1/3 + 20 x
+    // 1) / 64 = 42.1875 -> 42.2.
     const auto previous = home.probe({"--app", "a1", "--today", "2024-05-03", "--days", "0"});
     ASSERT_EQ(previous.exitCode, 0) << previous.error.toStdString();
     const QJsonObject byPrevious = QJsonDocument::fromJson(previous.out).object()["history"].toObject();
     EXPECT_EQ(byPrevious["summary"].toObject(),
-              (QJsonObject{{"keywords", 5},
-                           {"scanned", 5},
+              (QJsonObject{{"keywords", 6},
+                           {"scanned", 6},
                            {"lastScan", "2024-05-03"},
                            {"visibility", 40.6},
                            {"visibilityBefore", 42.2},
-                           {"ranks", bands(2, 0, 1, 2)},
-                           {"ranksBefore", bands(2, 2, 0, 1)},
+                           {"ranks", bands(2, 0, 2, 2)},
+                           {"ranksBefore", bands(2, 2, 1, 1)},
                            {"climbed", 1},
                            {"slipped", 2}}));
     EXPECT_EQ(byPrevious["climbed"].toArray(),
