@@ -590,6 +590,15 @@ TEST(KeywordTableProbe, ThreeScannedDaysGiveTheRowsHistoryAndMapWorkedOutByHand)
     }
     EXPECT_EQ(home.sql("SELECT group_concat(day) FROM d_b_snapshot_items WHERE phrase = 'expense tracker'"),
               QStringList{"2024-05-03"});
+    // The seed's store ids, stores and brand marks are stored; the keyword of day 3 is
+    // the one tracked since then, the others keep their first day.
+    EXPECT_EQ(home.sql("SELECT id || ' ' || store || ' ' || store_id FROM d_b_app_items ORDER BY id"),
+              (QStringList{"a1 appStore 2001", "g1 googlePlay gp.keeper"}));
+    EXPECT_EQ(
+        home.sql("SELECT group_concat(uid) FROM (SELECT uid FROM d_b_keyword_items WHERE brand = 1 ORDER BY uid)"),
+        QStringList{"k-brand,k-brand-jp"});
+    EXPECT_EQ(home.sql("SELECT uid FROM d_b_keyword_items WHERE since > (SELECT min(since) FROM d_b_keyword_items)"),
+              QStringList{"k-new"});
 
     const auto probed = home.probe({"--app", "a1", "--today", "2024-05-03", "--days", "2"});
     ASSERT_EQ(probed.exitCode, 0) << probed.error.toStdString();
