@@ -3,9 +3,10 @@
 // Opens the database under QUORVEL_HOME, builds the app's keyword table with the
 // default settings and prints one JSON document: the market scales and the app's own
 // audience sizes of the pass, the rows (phrase, market, day, rank, rank before, answer
-// size, the built-in numbers with their traces, reach, spot, verdict, move), the
-// history report over the last N days (default 7) up to DAY, and the counts of the
-// keyword map over every market, one point a row.
+// size, the built-in numbers with their traces, reach, spot, verdict, move, the leaders
+// with the relevance of their titles), the history report over the last N days
+// (default 7) up to DAY, and the counts of the keyword map over every market, one
+// point a row.
 // Exit 1 with the error on standard error.
 
 #include "app/keywords/history/keyword_history_reader.h"
@@ -41,6 +42,9 @@ Json optionalJson(const std::optional<QString> &text)
 Json rowJson(const KeywordRow &row)
 {
     const std::optional<ChartMove> move = keywordRankMove(row);
+    Json leaders = Json::array();
+    for (size_t i = 0; i < row.leaders.size(); ++i)
+        leaders.push_back(Json{{"id", row.leaders[i].id.toStdString()}, {"relevance", row.leaderRelevance.at(i)}});
     return Json{{"phrase", row.keyword.phrase.toStdString()},
                 {"market", row.keyword.marketCode.toStdString()},
                 {"day", optionalJson(row.day)},
@@ -52,7 +56,8 @@ Json rowJson(const KeywordRow &row)
                 {"reach", row.reach ? Json(enumName(*row.reach).toStdString()) : Json()},
                 {"spot", enumName(row.spot).toStdString()},
                 {"verdict", enumName(row.verdict).toStdString()},
-                {"move", move ? Json(enumName(*move).toStdString()) : Json()}};
+                {"move", move ? Json(enumName(*move).toStdString()) : Json()},
+                {"leaders", leaders}};
 }
 
 Json reportJson(const HistoryReport &report)
