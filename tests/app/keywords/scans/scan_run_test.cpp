@@ -568,6 +568,36 @@ const ExpectedTrace expectedTraces[] = {
     {"coin keeper|jp", 6, 0, 0, 0, 0, 0, 1, false, 0, 0, 0, 6, 5399, 0.8},
 };
 
+// Each leader's title relevance by the matching rules: the phrase whole in the title
+// (or its words in order) 1; whole in the subtitle 0.8 in the App Store; all its words
+// in title and subtitle, one in the title, 0.4; else 0. A Japanese phrase is held
+// whole by a title or subtitle that holds it once spaces are squeezed out.
+const struct
+{
+    const char *key;
+    const char *leaders; // store id and relevance, in result order
+} expectedLeaders[] = {
+    {"coin keeper|us", "2001 1, 2003 0"},
+    // "Planner for Budget": both words, out of order.
+    {"budget planner|us", "2001 1, 2002 1, 2004 0.4"},
+    {"household ledger|us", "2003 0, 2002 0"},
+    {"expense tracker|us", "2005 1, 2002 0, 2006 0"},
+    // "家計簿マネー" and "コインキーパー 家計簿" in the title, "家計簿 アプリ" in the subtitle.
+    {"家計簿|jp", "3001 1, 3002 0.8, 2002 0, 2001 1"},
+    // "Piggy Bank Saver" / "Coin jar goals" has coin but not keeper.
+    {"coin keeper|jp", "2002 0, 2003 0, 2004 0, 2005 0, 2006 0, 2001 0"},
+    {"money planner|gp-us", "gp.monthly 1, gp.keeper 1, gp.piggy 0"},
+    {"piggy bank|gp-us", "gp.piggy 1, gp.keeper 0"},
+};
+
+QString leadersText(const QJsonObject &row)
+{
+    QStringList leaders;
+    for (const QJsonValue &leader : row["leaders"].toArray())
+        leaders << leader["id"].toString() + " " + QString::number(leader["relevance"].toDouble());
+    return leaders.join(", ");
+}
+
 void expectNear(const QJsonValue &value, double want, const char *field)
 {
     EXPECT_NEAR(value.toDouble(), want, std::max(1e-4, std::abs(want) * 1e-4)) << field;
@@ -712,6 +742,11 @@ TEST(KeywordTableProbe, ThreeScannedDaysGiveTheRowsHistoryAndMapWorkedOutByHand)
     ASSERT_EQ(played.exitCode, 0) << played.error.toStdString();
     const QJsonObject playResult = QJsonDocument::fromJson(played.out).object();
     const QJsonObject playRows = rowsByKey(playResult["rows"].toArray());
+    for (const auto &want : expectedLeaders) {
+        const QString key = QString::fromUtf8(want.key);
+        const QJsonObject row = (rows.contains(key) ? rows : playRows)[key].toObject();
+        EXPECT_EQ(leadersText(row).toStdString(), want.leaders) << want.key;
+    }
     // A Google Play app reads no "us" searches for a scale, and without installs it has
     // no size of its own.
     EXPECT_EQ(playResult["marketScales"].toObject(), (QJsonObject{{"gp-us", 1}}));
