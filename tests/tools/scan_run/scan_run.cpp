@@ -29,6 +29,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <cstdio>
+#include <variant>
 
 using namespace quorvel;
 
@@ -71,6 +72,54 @@ int fail(const QString &message)
     return 1;
 }
 
+struct SeedApp
+{
+    TrackedApp app;
+    std::vector<TrackedKeyword> keywords;
+};
+
+// The seed's apps and keywords, or the first fault of the seed; read whole before
+// anything is written, so a bad seed leaves the database as it was.
+std::variant<std::vector<SeedApp>, QString> readSeed(const QJsonArray &seedApps, const QDateTime &since)
+{
+    std::vector<SeedApp> read;
+    for (const QJsonValue &value : seedApps) {
+        const QJsonObject seed = value.toObject();
+        SeedApp entry;
+        TrackedApp &app = entry.app;
+        app.id = seed.value("id").toString();
+        if (app.id.isEmpty())
+            return QStringLiteral("an app of the seed has no id");
+        app.name = seed.value("name").toString(app.id);
+        if (seed.contains("storeId"))
+            app.storeId = seed.value("storeId").toString();
+        if (seed.contains("store")) {
+            const std::optional<EStore> store = tryEnumFromName<EStore>(seed.value("store").toString());
+            if (!store)
+                return QStringLiteral("unknown store \u201c%1\u201d in the seed").arg(seed.value("store").toString());
+            app.store = *store;
+        }
+        for (const QJsonValue &market : seed.value("markets").toArray())
+            app.markets << market.toString();
+        app.since = QDateTime::fromSecsSinceEpoch(1, Qt::UTC);
+        for (const QJsonValue &value : seed.value("keywords").toArray()) {
+            const QJsonObject k = value.toObject();
+            TrackedKeyword keyword;
+            keyword.uid = k.value("uid").toString();
+            keyword.appId = app.id;
+            keyword.marketCode = k.value("market").toString();
+            keyword.phrase = k.value("phrase").toString();
+            if (keyword.uid.isEmpty() || keyword.marketCode.isEmpty() || keyword.phrase.isEmpty())
+                return QStringLiteral("a keyword of \u201c%1\u201d lacks its uid, market or phrase").arg(app.id);
+            keyword.brand = k.value("brand").toBool();
+            keyword.since = since;
+            entry.keywords.push_back(keyword);
+        }
+        read.push_back(std::move(entry));
+    }
+    return read;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -94,6 +143,16 @@ int main(int argc, char **argv)
     const QJsonArray seedApps = QJsonDocument::fromJson(seedFile.readAll()).object().value("apps").toArray();
     if (seedApps.isEmpty())
         return fail(QStringLiteral("the seed file names no app"));
+    const auto seeded = readSeed(seedApps, start.toUTC());
+    if (const QString *fault = std::get_if<QString>(&seeded))
+        return fail(*fault);
+    const std::vector<SeedApp> &seedEntries = std::get<std::vector<SeedApp>>(seeded);
+    std::optional<TrackedApp> chosen;
+    for (const SeedApp &entry : seedEntries)
+        if (!chosen && (!parser.isSet("app") || parser.value("app") == entry.app.id))
+            chosen = entry.app;
+    if (!chosen)
+        return fail(QStringLiteral("no such app in the seed file"));
 
     test::TwinClock clock(start.toUTC());
     LocalDatabase database(LocalDatabase::defaultFilePath());
@@ -118,43 +177,10 @@ int main(int argc, char **argv)
                 replaceStoreRoutes(settings.sourceRoles, store, kind, SourceRoute{"python-store", "d"});
     ScanEngine engine(apps, keywords, snapshots, cards, queue, moduleScanRouting(modules, [&] { return settings; }));
 
-    std::optional<TrackedApp> chosen;
-    for (const QJsonValue &value : seedApps) {
-        const QJsonObject seed = value.toObject();
-        TrackedApp app;
-        app.id = seed.value("id").toString();
-        app.name = seed.value("name").toString(app.id);
-        if (seed.contains("storeId"))
-            app.storeId = seed.value("storeId").toString();
-        if (seed.contains("store")) {
-            const std::optional<EStore> store = tryEnumFromName<EStore>(seed.value("store").toString());
-            if (!store)
-                return fail(
-                    QStringLiteral("unknown store \u201c%1\u201d in the seed").arg(seed.value("store").toString()));
-            app.store = *store;
-        }
-        for (const QJsonValue &market : seed.value("markets").toArray())
-            app.markets << market.toString();
-        app.since = QDateTime::fromSecsSinceEpoch(1, Qt::UTC);
-        wait(apps.addApp(app));
-        std::vector<TrackedKeyword> rows;
-        for (const QJsonValue &entry : seed.value("keywords").toArray()) {
-            const QJsonObject k = entry.toObject();
-            TrackedKeyword keyword;
-            keyword.uid = k.value("uid").toString();
-            keyword.appId = app.id;
-            keyword.marketCode = k.value("market").toString();
-            keyword.phrase = k.value("phrase").toString();
-            keyword.brand = k.value("brand").toBool();
-            keyword.since = start.toUTC();
-            rows.push_back(keyword);
-        }
-        wait(keywords.addKeywordRows(rows));
-        if (!chosen && (!parser.isSet("app") || parser.value("app") == app.id))
-            chosen = app;
+    for (const SeedApp &entry : seedEntries) {
+        wait(apps.addApp(entry.app));
+        wait(keywords.addKeywordRows(entry.keywords));
     }
-    if (!chosen)
-        return fail(QStringLiteral("no such app in the seed file"));
 
     QObject::connect(&snapshots, &SnapshotsStore::snapshotStored, [](const DBSnapshotItem &row) {
         printLine(QStringLiteral("stored ") + row.phrase + QLatin1Char('|') + row.marketCode + QLatin1Char(' ') +

@@ -78,6 +78,7 @@ public:
         QStringList stored;
         QStringList waits;
         QJsonObject record;
+        QString error;
     };
 
     Run run(const QString &at, const QStringList &options = {}) const
@@ -87,6 +88,7 @@ public:
         EXPECT_TRUE(process.waitForFinished(120000));
         Run run;
         run.exitCode = process.exitCode();
+        run.error = QString::fromUtf8(process.readAllStandardError());
         const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         for (const QString &line : lines) {
             if (line.startsWith("stored "))
@@ -191,6 +193,43 @@ TEST(ScanRun, DaysGiveOneRowEachAndASecondRunOfADayCostsNothing)
     EXPECT_EQ(restarted.record.value("count").toInt(), 3);
     EXPECT_EQ(home.store.requests().size(), asked + 3);
     EXPECT_EQ(home.sql("SELECT count(*) FROM d_b_snapshot_items"), QStringList{"9"});
+}
+
+TEST(ScanRun, ABadSeedIsRefusedBeforeAnythingIsWritten)
+{
+    ScanRunHome home({"chess"});
+    ASSERT_EQ(home.run("2024-05-01T10:00:00Z").exitCode, 0);
+    const QStringList before = home.sql(".dump");
+    ASSERT_FALSE(before.isEmpty());
+    // Each seed holds a good app first, so a partial write would show in the dump.
+    const QJsonObject good{
+        {"id", "a2"},
+        {"markets", QJsonArray{"us"}},
+        {"keywords", QJsonArray{QJsonObject{{"uid", "k-sudoku"}, {"market", "us"}, {"phrase", "sudoku"}}}}};
+    const struct
+    {
+        const char *name;
+        QJsonObject app;
+        QStringList options;
+        const char *error;
+    } seeds[] = {
+        {"store", QJsonObject{{"id", "a3"}, {"store", "nowhere"}}, {}, "unknown store “nowhere” in the seed"},
+        {"id", QJsonObject{{"name", "No id"}}, {}, "an app of the seed has no id"},
+        {"phrase",
+         QJsonObject{{"id", "a3"}, {"keywords", QJsonArray{QJsonObject{{"uid", "k"}, {"market", "us"}}}}},
+         {},
+         "a keyword of “a3” lacks its uid, market or phrase"},
+        {"app", QJsonObject{{"id", "a3"}}, {"--app", "a9"}, "no such app in the seed file"},
+    };
+    for (const auto &seed : seeds) {
+        SCOPED_TRACE(seed.name);
+        home.setSeed(QJsonArray{good, seed.app});
+        const auto run = home.run("2024-05-02T10:00:00Z", seed.options);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.error.trimmed().toStdString(), std::string("scan_run: ") + seed.error);
+        EXPECT_TRUE(run.stored.isEmpty());
+        EXPECT_EQ(home.sql(".dump"), before);
+    }
 }
 
 // Kills a scan after three rows, checks what the file kept, and runs again that day.
