@@ -96,11 +96,15 @@ void ChatController::setChatPanelOpen(bool open)
     write([open](PreferencesAccess &preferences) { preferences.setBool(chatOpenKey, open); });
 }
 
-void ChatController::setChatPanelWidth(double width)
+void ChatController::setChatPanelWidth(std::optional<double> width)
 {
-    if (!panelWidth.set(width))
-        return;
-    write([width](PreferencesAccess &preferences) { preferences.setReal(chatWidthKey, width); });
+    panelWidth.set(width);
+    write([width](PreferencesAccess &preferences) {
+        if (width)
+            preferences.setReal(chatWidthKey, *width);
+        else
+            preferences.remove(chatWidthKey);
+    });
 }
 
 } // namespace quorvel

@@ -62,8 +62,9 @@ public:
     // is an error notice and the panel stays as asked.
     void setChatPanelOpen(bool open);
     void toggleChatPanel() { setChatPanelOpen(!panelOpen.value()); }
-    // Stored as "chatWidth"; nothing removes the key.
-    void setChatPanelWidth(double width);
+    // Stored as "chatWidth", even when the value already holds it (a border drag shows the
+    // width before it is saved); none removes the key, so the default width applies.
+    void setChatPanelWidth(std::optional<double> width);
 
     bool isDisposed() const { return m_registry.isDisposed(); }
     void dispose();

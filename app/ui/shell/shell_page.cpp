@@ -24,10 +24,7 @@ ShellPage *ShellPage::build(ShellPageParts parts, QWidget *parent)
 {
     ShellController *shell = parts.shell.get();
     ChatController *chat = parts.chat.get();
-    auto *settings =
-        new FrameSettings(FrameValues{&shell->sidebarFolded, &shell->sidebarWidth, &chat->panelOpen, &chat->panelWidth,
-                                      [chat] { chat->markChatRead(chat->openChatId.value()); }},
-                          parts.preferences, parts.notices);
+    auto *settings = new FrameSettings(shell, chat);
     // The page does not exist yet while its pieces are described.
     auto page = std::make_shared<QPointer<ShellPage>>();
     ShellFramePieces pieces;
