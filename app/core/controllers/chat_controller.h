@@ -51,8 +51,12 @@ public:
     ReactiveValue<QSet<QString>> unreadChats;
     ReactiveValue<ScreenContext> screenContext;
 
-    // The answer being produced; stopping or disposing cancels it.
-    void setRunningAnswer(std::shared_ptr<CancelToken> token) { m_runningAnswer = std::move(token); }
+    // The chat whose answer is being produced, or none.
+    ReactiveValue<std::optional<QString>> answeringChatId;
+
+    // The answer being produced for a chat (the open one unless named); stopping or
+    // disposing cancels it, and none ends it.
+    void setRunningAnswer(std::shared_ptr<CancelToken> token, std::optional<QString> chatId = std::nullopt);
     bool answerRunning() const;
     void stopChatAnswer();
 

@@ -6,6 +6,7 @@
 #include "app/core/settings/notice_service.h"
 #include "app/ui/shared/translation_provider.h"
 #include "app/ui/core/theme_scope.h"
+#include "app/ui/shell/chat_toggle_button.h"
 #include "app/ui/shell/folded_rail.h"
 #include "app/ui/shell/frame_settings.h"
 #include "app/ui/shell/shell_controller.h"
@@ -60,6 +61,7 @@ ShellPage *ShellPage::build(ShellPageParts parts, QWidget *parent)
         return new WorkspaceArea(sources, {}, addApp, parent);
     };
     pieces.makeChatPanel = [](QWidget *parent) -> QWidget * { return new ChatPanelPlaceholder(parent); };
+    pieces.makeChatToggle = [chat](QWidget *parent) -> QWidget * { return new ChatToggleButton(chat, parent); };
     *page = new ShellPage(std::move(parts), settings, std::move(pieces), parent);
     return *page;
 }
