@@ -4,7 +4,6 @@
 #include "app/core/prefs/preferences_access.h"
 #include "app/core/services/service_container.h"
 #include "app/core/settings/notice_service.h"
-#include "app/ui/shared/translation_provider.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/shell/chat_toggle_button.h"
 #include "app/ui/shell/folded_rail.h"
@@ -75,13 +74,9 @@ ShellPage::ShellPage(ShellPageParts parts, FrameSettings *settings, ShellFramePi
 
 ShellPage::~ShellPage()
 {
-    // The pieces go before the controllers they read.
+    // The pieces go before the controllers they read, which may go with this page.
     const auto children = findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     qDeleteAll(children);
-    if (m_parts.shell)
-        m_parts.shell->dispose();
-    if (m_parts.chat)
-        m_parts.chat->dispose();
 }
 
 ShellController *shellControllerOf(const QWidget *widget)
@@ -104,7 +99,7 @@ void ChatPanelPlaceholder::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), paletteBackground(this));
 }
 
-QWidget *makeShellRoute(ServiceContainer &container)
+std::function<QWidget *()> makeShellRoute(ServiceContainer &container)
 {
     ShellPageParts parts;
     try {
@@ -114,12 +109,9 @@ QWidget *makeShellRoute(ServiceContainer &container)
         parts.notices = container.find<NoticeService>();
     } catch (const std::exception &error) {
         logEvent("Shell", std::string("The shell cannot start yet: ") + error.what());
-        return nullptr;
+        return {};
     }
-    auto *provider = new texts::TranslationProvider;
-    provider->setObjectName(QStringLiteral("shellRoute"));
-    provider->setContentBuilder([parts](const texts::Translations &) -> QWidget * { return ShellPage::build(parts); });
-    return provider;
+    return [parts] { return ShellPage::build(parts); };
 }
 
 } // namespace quorvel

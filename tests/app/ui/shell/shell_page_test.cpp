@@ -678,7 +678,7 @@ TEST(ShellRoute, MadeFromTheContainersControllersOrNotAtAll)
     test::Home home;
     home.seed();
     ServiceContainer container;
-    EXPECT_EQ(makeShellRoute(container), nullptr); // nothing registered yet: the route stays empty
+    EXPECT_FALSE(makeShellRoute(container)); // nothing registered yet: the route stays empty
 
     auto store = std::make_shared<PreferenceStore>(PreferenceStore::load(home.prefsPath));
     container.add<PreferencesAccess>(std::make_shared<PreferencesAccess>(store));
@@ -695,13 +695,15 @@ TEST(ShellRoute, MadeFromTheContainersControllersOrNotAtAll)
             ChatController::Services{&c.resolve<PreferencesAccess>(), &c.resolve<ScreenContextHolder>(), {}});
     });
     test::ThemedWindow window(true, false);
-    QWidget *route = makeShellRoute(container);
-    ASSERT_NE(route, nullptr);
+    const std::function<QWidget *()> route = makeShellRoute(container);
+    ASSERT_TRUE(route);
+    auto *texts = new texts::TranslationProvider(window.widget());
+    texts->setContentBuilder([&route](const texts::Translations &) { return route(); });
     auto *layout = new QVBoxLayout(window.widget());
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(route);
+    layout->addWidget(texts);
     ASSERT_TRUE(window.show(QSize(1400, 900)));
-    auto *page = route->findChild<ShellPage *>();
+    auto *page = texts->findChild<ShellPage *>();
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(spinUntil([page] { return !page->shell().loading.value(); }));
     EXPECT_EQ(page->shell().apps.value().size(), 20u);
