@@ -70,7 +70,7 @@ void ChatToggleButton::refresh()
                             m_chat->answeringChatId.value().has_value());
     const texts::Translations &texts = texts::uiTextsOf(this);
     const QString hint = m_face.hint == ChatToggleFace::Hint::newAnswer ? texts.chat().toggleNew()
-        : m_face.hint == ChatToggleFace::Hint::answering               ? texts.chat().toggleAnswering()
+        : m_face.hint == ChatToggleFace::Hint::answering                ? texts.chat().toggleAnswering()
                                                                         : texts.chat().toggle();
     m_hint->setText(hint);
     setAccessibleName(hint);

@@ -93,7 +93,8 @@ void SidebarTasksEntry::paintEvent(QPaintEvent *)
     titleFont.setWeight(QFont::Medium);
     painter.setFont(titleFont);
     painter.setPen(paletteText(this));
-    const QRect titleBox = m_lines.detail ? QRect(textLeft, 5, textWidth, 18) : QRect(textLeft, 0, textWidth, rowHeight);
+    const QRect titleBox =
+        m_lines.detail ? QRect(textLeft, 5, textWidth, 18) : QRect(textLeft, 0, textWidth, rowHeight);
     painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      painter.fontMetrics().elidedText(m_lines.title, Qt::ElideRight, textWidth));
     if (!m_lines.detail)
