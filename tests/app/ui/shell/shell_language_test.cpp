@@ -52,16 +52,16 @@ protected:
         texts::TranslationSettings::instance().reset();
         await(apps.addApp(appNamed(QStringLiteral("a1"), QStringLiteral("Tally"), QStringLiteral("ABC Games"), 0)));
         await(apps.addApp(appNamed(QStringLiteral("a2"), QStringLiteral("Pebble"), QStringLiteral("Stone Ltd"), 1)));
-        auto store = std::make_shared<PreferenceStore>(PreferenceStore::load(home.filePath(
-            QString::fromLatin1(PreferenceStore::fileName))));
+        auto store = std::make_shared<PreferenceStore>(
+            PreferenceStore::load(home.filePath(QString::fromLatin1(PreferenceStore::fileName))));
         container->add<PreferencesAccess>(std::make_shared<PreferencesAccess>(store));
         container->add<NoticeService>(std::make_shared<NoticeService>());
         container->add<KeywordFocusHolder>(std::make_shared<KeywordFocusHolder>());
         container->add<ScreenContextHolder>(std::make_shared<ScreenContextHolder>());
         container->registerFactory<ShellController>([this](ServiceContainer &c) {
-            return std::make_shared<ShellController>(
-                ShellServices{&apps, &folders, &queue, &c.resolve<PreferencesAccess>(), &c.resolve<KeywordFocusHolder>(),
-                              &c.resolve<ScreenContextHolder>(), &c.resolve<NoticeService>()});
+            return std::make_shared<ShellController>(ShellServices{
+                &apps, &folders, &queue, &c.resolve<PreferencesAccess>(), &c.resolve<KeywordFocusHolder>(),
+                &c.resolve<ScreenContextHolder>(), &c.resolve<NoticeService>()});
         });
         container->registerFactory<ChatController>([](ServiceContainer &c) {
             return std::make_shared<ChatController>(
@@ -134,7 +134,8 @@ TEST_F(ShellLanguage, SwitchingToRussianAndBackKeepsTheTypedSearchAndTheControll
     ShellController *shell = &page()->shell();
     QTest::keyClicks(panel()->searchField(), QStringLiteral("abc"));
     const QStringList found{QStringLiteral("group mine"), QStringLiteral("app a1")};
-    ASSERT_TRUE(spinUntil([&] { return panel()->shownKeys() == found; })) << panel()->shownKeys().join(',').toStdString();
+    ASSERT_TRUE(spinUntil([&] { return panel()->shownKeys() == found; }))
+        << panel()->shownKeys().join(',').toStdString();
     EXPECT_EQ(panel()->searchField()->placeholderText(), QStringLiteral("Search"));
     const QPointer<ShellPage> before = page();
 
@@ -164,8 +165,8 @@ TEST_F(ShellLanguage, SwitchingToRussianAndBackKeepsTheTypedSearchAndTheControll
     QTest::keyClick(panel()->searchField(), Qt::Key_Backspace);
     QTest::keyClick(panel()->searchField(), Qt::Key_Backspace);
     EXPECT_EQ(shell->searchText.value(), QString());
-    EXPECT_EQ(panel()->shownKeys(), (QStringList{QStringLiteral("group mine"), QStringLiteral("app a1"),
-                                                 QStringLiteral("app a2")}));
+    EXPECT_EQ(panel()->shownKeys(),
+              (QStringList{QStringLiteral("group mine"), QStringLiteral("app a1"), QStringLiteral("app a2")}));
 }
 
 } // namespace

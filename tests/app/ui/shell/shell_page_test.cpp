@@ -24,6 +24,7 @@
 #include "app/ui/shell/shell_controller.h"
 #include "app/ui/shell/shell_page.h"
 #include "app/ui/shell/sidebar_footer.h"
+#include "app/ui/shell/task_status.h"
 #include "app/ui/shell/sidebar_panel.h"
 #include "app/ui/shell/workspace_area.h"
 #include "tests/app/core/db/db_test_support.h"
@@ -576,6 +577,39 @@ TEST(ShellPage, FooterShowsTheTaskStatusAndItsEntryWaitsForTheTaskList)
     ASSERT_TRUE(spinUntil([&] { return !entry->lines().busy; }));
     EXPECT_EQ(entry->lines().title, QStringLiteral("Activity"));
     EXPECT_FALSE(entry->spinner()->isVisible());
+}
+
+// Folded, the rail's square tasks button: the ring or the bolt, the lines in its hint, and
+// like the row it opens nothing yet.
+TEST(ShellPage, RailTasksButtonFollowsTheTasks)
+{
+    Home home;
+    home.seed();
+    Session session(home);
+    ASSERT_TRUE(session.show(1400));
+    QTest::keyClick(session.window.widget(), Qt::Key_B, Qt::ControlModifier);
+    auto *rail = qobject_cast<FoldedRail *>(session.page->sidebarPiece());
+    ASSERT_NE(rail, nullptr);
+    auto *button = rail->findChild<RailTasksButton *>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->hasAction());
+    EXPECT_FALSE(button->spinner()->isVisible());
+    EXPECT_EQ(button->hint()->text(), QStringLiteral("Activity"));
+    EXPECT_EQ(button->hint()->detail(), QStringLiteral("The task list is not in this version yet"));
+    // Above the settings button, inside the 80-wide rail.
+    auto *settings = rail->findChild<SquareIconButton *>(QStringLiteral("settingsButton"));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_LT(button->geometry().bottom(), settings->geometry().top());
+    EXPECT_EQ(button->geometry().center().x(), settings->geometry().center().x());
+
+    home.queue.enqueueTask(ETaskKind::meanings, session.page->shell().apps.value().at(0),
+                           [](TaskHandle h) { return workUntilStopped(h); });
+    ASSERT_TRUE(spinUntil([&] { return button->lines().busy; }));
+    EXPECT_TRUE(button->spinner()->isVisible());
+    EXPECT_EQ(button->hint()->text(), QStringLiteral("1 task running"));
+    home.queue.stopAllTasks();
+    ASSERT_TRUE(spinUntil([&] { return !button->lines().busy; }));
+    EXPECT_FALSE(button->spinner()->isVisible());
 }
 
 // The running tasks come first, each group in list order; finished ones are not counted.
