@@ -1,9 +1,7 @@
 #include "app/ui/shell/shell_page.h"
 
 #include "app/core/controllers/chat_controller.h"
-#include "app/core/prefs/preferences_access.h"
 #include "app/core/services/service_container.h"
-#include "app/core/settings/notice_service.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/shell/chat_toggle_button.h"
 #include "app/ui/shell/folded_rail.h"
@@ -105,8 +103,6 @@ std::function<QWidget *()> makeShellRoute(ServiceContainer &container)
     try {
         parts.shell = container.make<ShellController>();
         parts.chat = container.make<ChatController>();
-        parts.preferences = container.find<PreferencesAccess>();
-        parts.notices = container.find<NoticeService>();
     } catch (const std::exception &error) {
         logEvent("Shell", std::string("The shell cannot start yet: ") + error.what());
         return {};

@@ -10,16 +10,12 @@ namespace quorvel {
 
 class ChatController;
 class FrameSettings;
-class NoticeService;
-class PreferencesAccess;
 class ShellController;
 
 struct ShellPageParts
 {
     std::shared_ptr<ShellController> shell;
     std::shared_ptr<ChatController> chat;
-    PreferencesAccess *preferences = nullptr;
-    NoticeService *notices = nullptr;
     std::function<void()> addApp; // none until adding apps has its screens
     std::function<void()> openSettings; // none until the settings page
 };

@@ -148,7 +148,8 @@ void RailTasksButton::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintIcon(painter, AppIcon::bolt, QRectF((width() - iconSide) / 2.0, (height() - iconSide) / 2.0, iconSide, iconSide),
+    paintIcon(painter, AppIcon::bolt,
+              QRectF((width() - iconSide) / 2.0, (height() - iconSide) / 2.0, iconSide, iconSide),
               paletteTextSecondary(this));
 }
 
