@@ -28,7 +28,8 @@ ChatPanelPrefs readChatPanelPrefs(const PreferencesAccess &preferences)
 
 ChatController::ChatController(Services services, QObject *parent) : QObject(parent), m_services(std::move(services))
 {
-    m_registry.registerReactiveFields({&panelOpen, &panelWidth, &openChatId, &unreadChats, &screenContext});
+    m_registry.registerReactiveFields(
+        {&panelOpen, &panelWidth, &openChatId, &unreadChats, &answeringChatId, &screenContext});
     if (m_services.preferences) {
         const ChatPanelPrefs prefs = readChatPanelPrefs(*m_services.preferences);
         panelOpen.set(prefs.open);
@@ -60,10 +61,23 @@ bool ChatController::answerRunning() const
     return m_runningAnswer && !m_runningAnswer->isCancelled();
 }
 
+void ChatController::setRunningAnswer(std::shared_ptr<CancelToken> token, std::optional<QString> chatId)
+{
+    m_runningAnswer = std::move(token);
+    if (!m_runningAnswer)
+        answeringChatId.set(std::nullopt);
+    else if (chatId)
+        answeringChatId.set(chatId);
+    else // a chat not yet stored has no id: the empty one
+        answeringChatId.set(openChatId.value().value_or(QString()));
+}
+
 void ChatController::stopChatAnswer()
 {
     if (auto token = std::exchange(m_runningAnswer, nullptr))
         token->cancel();
+    if (!m_registry.isDisposed())
+        answeringChatId.set(std::nullopt);
 }
 
 void ChatController::markChatRead(const std::optional<QString> &chatId)
@@ -96,11 +110,15 @@ void ChatController::setChatPanelOpen(bool open)
     write([open](PreferencesAccess &preferences) { preferences.setBool(chatOpenKey, open); });
 }
 
-void ChatController::setChatPanelWidth(double width)
+void ChatController::setChatPanelWidth(std::optional<double> width)
 {
-    if (!panelWidth.set(width))
-        return;
-    write([width](PreferencesAccess &preferences) { preferences.setReal(chatWidthKey, width); });
+    panelWidth.set(width);
+    write([width](PreferencesAccess &preferences) {
+        if (width)
+            preferences.setReal(chatWidthKey, *width);
+        else
+            preferences.remove(chatWidthKey);
+    });
 }
 
 } // namespace quorvel

@@ -51,8 +51,12 @@ public:
     ReactiveValue<QSet<QString>> unreadChats;
     ReactiveValue<ScreenContext> screenContext;
 
-    // The answer being produced; stopping or disposing cancels it.
-    void setRunningAnswer(std::shared_ptr<CancelToken> token) { m_runningAnswer = std::move(token); }
+    // The chat whose answer is being produced, or none.
+    ReactiveValue<std::optional<QString>> answeringChatId;
+
+    // The answer being produced for a chat (the open one unless named); stopping or
+    // disposing cancels it, and none ends it.
+    void setRunningAnswer(std::shared_ptr<CancelToken> token, std::optional<QString> chatId = std::nullopt);
     bool answerRunning() const;
     void stopChatAnswer();
 
@@ -62,8 +66,9 @@ public:
     // is an error notice and the panel stays as asked.
     void setChatPanelOpen(bool open);
     void toggleChatPanel() { setChatPanelOpen(!panelOpen.value()); }
-    // Stored as "chatWidth"; nothing removes the key.
-    void setChatPanelWidth(double width);
+    // Stored as "chatWidth", even when the value already holds it (a border drag shows the
+    // width before it is saved); none removes the key, so the default width applies.
+    void setChatPanelWidth(std::optional<double> width);
 
     bool isDisposed() const { return m_registry.isDisposed(); }
     void dispose();

@@ -55,6 +55,10 @@ const char *iconFileName(AppIcon icon)
         return "player-pause";
     case AppIcon::chevronRight:
         return "chevron-right";
+    case AppIcon::chat:
+        return "message-circle";
+    case AppIcon::bolt:
+        return "bolt";
     }
     return "x";
 }

@@ -31,6 +31,8 @@ enum class AppIcon {
     clock,
     pause,
     chevronRight,
+    chat,
+    bolt,
 };
 
 // The bundled file of a role (":/icons/NAME.svg").

@@ -5,6 +5,7 @@
 #include "app/ui/core/app_fonts.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/control_fill.h"
+#include "app/ui/marks/busy_spinner.h"
 #include "app/ui/marks/hover_hint.h"
 
 #include <QFontMetricsF>
@@ -35,41 +36,6 @@ const LogicalFont &labelFont()
     static const LogicalFont font(13, 600, tabularFontFamily);
     return font;
 }
-
-// A quarter-open ring turning once a second on the app's clock; still under reduced motion.
-class BusySpinner : public QWidget
-{
-public:
-    explicit BusySpinner(QWidget *parent) : QWidget(parent), m_frame(this)
-    {
-        setFixedSize(spinnerSide, spinnerSide);
-        connect(&m_frame, &ClockWait::elapsed, this, [this] {
-            update();
-            if (isVisible() && !reducedMotion())
-                m_frame.start(16ms);
-        });
-    }
-
-protected:
-    void showEvent(QShowEvent *) override
-    {
-        if (!reducedMotion())
-            m_frame.start(16ms);
-    }
-    void hideEvent(QHideEvent *) override { m_frame.stop(); }
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const qint64 ms = reducedMotion() ? 0 : appClock().now().toMSecsSinceEpoch() % 1000;
-        painter.setPen(QPen(paletteTextSecondary(this), 2, Qt::SolidLine, Qt::RoundCap));
-        // Qt's angles are sixteenths of a degree, counter-clockwise.
-        painter.drawArc(QRectF(1, 1, spinnerSide - 2, spinnerSide - 2), int(-ms * 360 / 1000) * 16, 270 * 16);
-    }
-
-private:
-    ClockWait m_frame;
-};
 
 class RowLabel : public QWidget
 {
@@ -176,7 +142,7 @@ TaskProgressRow::TaskProgressRow(QString label, QString labelHint, std::optional
 {
     m_body = new TaskRowBody(this);
     m_fill = new ControlFill(m_body, SurfaceShape::pill(), false, this);
-    m_spinner = new BusySpinner(m_body);
+    m_spinner = new BusySpinner(spinnerSide, m_body);
     m_labelBox = new RowLabel(this);
     m_labelBox->setParent(m_body);
     if (!labelHint.isEmpty())

@@ -9,6 +9,7 @@
 #include "app/ui/root/qt_texts.h"
 #include "app/ui/root/root_theme.h"
 #include "app/ui/root/title_bar_theme.h"
+#include "app/ui/shared/translation_provider.h"
 
 #include <exception>
 
@@ -19,7 +20,7 @@ RootView::RootView(RootParts parts, QWidget *parent)
     , m_parts(std::move(parts))
     , m_theme(new RootTheme(m_parts.themeMode ? m_parts.themeMode->value() : EThemeMode::dark,
                             m_parts.glassLook && m_parts.glassLook->value(), true, this))
-    , m_frame(nullptr)
+    , m_texts(nullptr)
 {
     setObjectName(QStringLiteral("rootView"));
     if (!m_parts.gate)
@@ -31,8 +32,15 @@ RootView::RootView(RootParts parts, QWidget *parent)
     setAutoFillBackground(true);
     ThemeScope::install(this, m_theme->current());
     applyCurrentTheme();
-    m_frame = new AppFrame(m_parts.notices, m_parts.gate.get(), this);
     (new QtTexts(this))->followTranslationSettings();
+    m_texts = new texts::TranslationProvider(this);
+    m_texts->setObjectName(QStringLiteral("rootTexts"));
+    m_texts->setContentBuilder([this](const texts::Translations &) -> QWidget * {
+        auto *frame = new AppFrame(m_parts.notices, m_parts.gate.get());
+        if (m_parts.makePage)
+            frame->setPage(m_parts.makePage());
+        return frame;
+    });
 
     connect(m_theme, &RootTheme::currentChanged, this, &RootView::applyCurrentTheme);
     connect(m_theme, &RootTheme::darkChanged, this, &RootView::tellTitleBar);
@@ -47,6 +55,11 @@ RootView::~RootView()
 {
     m_modeWatch.cancel();
     m_glassWatch.cancel();
+}
+
+AppFrame *RootView::frame() const
+{
+    return qobject_cast<AppFrame *>(m_texts->content());
 }
 
 void RootView::setDesktopPrefersDark(bool dark)
@@ -82,7 +95,7 @@ void RootView::tellTitleBar(bool dark)
 void RootView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_frame->setGeometry(rect());
+    m_texts->setGeometry(rect());
 }
 
 } // namespace quorvel

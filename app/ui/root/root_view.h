@@ -1,13 +1,19 @@
 #pragma once
-// The root of the app's window: it holds the service container for every screen below,
-// puts the theme in force (from the settings and the desktop), tells the title bar the
-// theme's brightness once per change, and lays the app frame over its whole area. The
-// desktop's preferences come in through the setters; the root reads no desktop itself.
+// The root of the app's window, from the outside in: the service container (and the
+// settings controller in it) for every screen below, the translation provider of the
+// current language, and inside that the app frame with the route "/". It puts the theme in
+// force (from the settings and the desktop), tells the title bar the theme's brightness
+// once per change, and lays the provider over its whole area. A change of language makes
+// the frame and its page anew from the page maker; what the user typed or chose lives in
+// the controllers the maker holds, so it stays. The desktop's preferences come in through
+// the setters; the root reads no desktop itself.
 #include "app/core/util/enums.h"
 #include "app/core/util/reactive_value.h"
 
+#include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace quorvel {
@@ -19,6 +25,10 @@ class RootTheme;
 class ServiceContainer;
 class TitleBarTheme;
 
+namespace texts {
+class TranslationProvider;
+}
+
 struct RootParts
 {
     std::shared_ptr<ServiceContainer> container; // may be empty in tests: lookups then fail
@@ -27,6 +37,9 @@ struct RootParts
     NoticeService *notices = nullptr;
     std::shared_ptr<FirstRunGate> gate;
     std::shared_ptr<TitleBarTheme> titleBar;
+    // The page of the route "/", made anew after each change of language; none leaves
+    // the frame empty.
+    std::function<QWidget *()> makePage;
 };
 
 class RootView : public QWidget
@@ -42,7 +55,9 @@ public:
     void setDesktopReducedMotion(bool reduced);
 
     RootTheme &theme() const { return *m_theme; }
-    AppFrame *frame() const { return m_frame; }
+    // The frame made for the current language.
+    AppFrame *frame() const;
+    texts::TranslationProvider *textsProvider() const { return m_texts; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -53,7 +68,7 @@ private:
 
     RootParts m_parts;
     RootTheme *m_theme;
-    AppFrame *m_frame;
+    texts::TranslationProvider *m_texts;
     Subscription m_modeWatch;
     Subscription m_glassWatch;
 };

@@ -43,13 +43,10 @@ QWidget *AppRootViewFactory::makeRootView()
     } else {
         logEvent("Root", "No service container yet: the root shows the default theme and no notices");
     }
-    const std::shared_ptr<ServiceContainer> container = parts.container;
+    // The route "/": the shell.
+    if (parts.container)
+        parts.makePage = makeShellRoute(*parts.container);
     m_root = new RootView(std::move(parts));
-    if (container) {
-        // The route "/": the shell.
-        if (QWidget *shell = makeShellRoute(*container))
-            m_root->frame()->setPage(shell);
-    }
     followDesktop(m_root);
     return m_root;
 }

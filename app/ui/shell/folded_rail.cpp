@@ -11,6 +11,7 @@
 #include "app/ui/shell/app_tooltip.h"
 #include "app/ui/shell/frame_layout.h"
 #include "app/ui/shell/shell_controller.h"
+#include "app/ui/shell/task_status.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -97,6 +98,7 @@ FoldedRail::FoldedRail(ShellController *shell, Actions actions, QWidget *parent)
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // 80 wide: the wheel scrolls
     m_scroll->viewport()->setAutoFillBackground(false);
     layout->addWidget(m_scroll, 1);
+    layout->addWidget(new RailTasksButton(shell, this), 0, Qt::AlignHCenter);
     auto *settings = new SquareIconButton(AppIcon::settings, texts.shell().settings(), m_actions.openSettings, 32);
     settings->setObjectName(QStringLiteral("settingsButton"));
     layout->addWidget(settings, 0, Qt::AlignHCenter);

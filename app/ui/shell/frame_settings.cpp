@@ -1,19 +1,17 @@
 #include "app/ui/shell/frame_settings.h"
 
-#include "app/core/prefs/preferences_access.h"
-#include "app/core/settings/notice_service.h"
+#include "app/core/controllers/chat_controller.h"
+#include "app/ui/shell/shell_controller.h"
 
 #include <cmath>
-#include <exception>
 
 namespace quorvel {
 
-FrameSettings::FrameSettings(FrameValues values, PreferencesAccess *preferences, NoticeService *notices,
-                             QObject *parent)
+FrameSettings::FrameSettings(ShellController *shell, ChatController *chat, QObject *parent)
     : QObject(parent)
-    , m_values(std::move(values))
-    , m_preferences(preferences)
-    , m_notices(notices)
+    , m_shell(shell)
+    , m_chat(chat)
+    , m_values{&shell->sidebarFolded, &shell->sidebarWidth, &chat->panelOpen, &chat->panelWidth}
 {}
 
 FrameLayout FrameSettings::layoutFor(double windowWidth) const
@@ -23,60 +21,24 @@ FrameLayout FrameSettings::layoutFor(double windowWidth) const
                               chatWidth(), narrow);
 }
 
-void FrameSettings::write(const std::function<void(PreferencesAccess &)> &write)
-{
-    if (!m_preferences)
-        return;
-    try {
-        write(*m_preferences);
-    } catch (const std::exception &error) {
-        if (m_notices)
-            m_notices->showErrorNotice(QString::fromUtf8(error.what()));
-    }
-}
-
 void FrameSettings::setSidebarFolded(bool folded)
 {
-    m_values.sidebarFolded->set(folded);
-    write([folded](PreferencesAccess &preferences) {
-        preferences.setBool(QString::fromLatin1(framekeys::sidebarFolded), folded);
-    });
+    m_shell->setSidebarFolded(folded);
 }
 
 void FrameSettings::setSidebarWidth(OptionalWidth width)
 {
-    m_values.sidebarWidth->set(width);
-    write([width](PreferencesAccess &preferences) {
-        const QString key = QString::fromLatin1(framekeys::sidebarWidth);
-        if (width)
-            preferences.setReal(key, *width);
-        else
-            preferences.remove(key);
-    });
+    m_shell->setSidebarWidth(width);
 }
 
 void FrameSettings::setChatWidth(OptionalWidth width)
 {
-    m_values.chatWidth->set(width);
-    write([width](PreferencesAccess &preferences) {
-        const QString key = QString::fromLatin1(framekeys::chatWidth);
-        if (width)
-            preferences.setReal(key, *width);
-        else
-            preferences.remove(key);
-    });
+    m_chat->setChatPanelWidth(width);
 }
 
 void FrameSettings::setChatOpen(bool open)
 {
-    if (chatOpen() == open)
-        return;
-    m_values.chatOpen->set(open);
-    if (open && m_values.markOpenChatRead)
-        m_values.markOpenChatRead();
-    write([open](PreferencesAccess &preferences) {
-        preferences.setBool(QString::fromLatin1(framekeys::chatOpen), open);
-    });
+    m_chat->setChatPanelOpen(open);
 }
 
 void FrameSettings::startSidebarDrag(double windowWidth)

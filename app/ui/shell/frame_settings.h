@@ -1,21 +1,21 @@
 #pragma once
 // The frame's four layout values and their setters. The values belong to the shell and chat
-// controllers; the frame is handed them and writes them back: a setter first sets the shared
-// value, so the screen follows at once, then writes the preference. A failed write is one
-// error notice; the shown value keeps the new value. The border drags keep their start pair
-// here between start and end.
+// controllers, and each controller is the one writer of its values: a setter here hands the
+// value to its controller, which sets it, so the screen follows at once, then writes the
+// preference (a failed write is one error notice; the shown value keeps the new value).
+// The border drags keep their start pair here between start and end; while a drag lasts
+// the shown value moves without being saved.
 #include "app/core/util/reactive_value.h"
 #include "app/ui/shell/frame_layout.h"
 
 #include <QObject>
 
-#include <functional>
 #include <optional>
 
 namespace quorvel {
 
-class NoticeService;
-class PreferencesAccess;
+class ChatController;
+class ShellController;
 
 using OptionalWidth = std::optional<double>;
 
@@ -26,24 +26,13 @@ struct FrameValues
     ReactiveValue<OptionalWidth> *sidebarWidth = nullptr;
     ReactiveValue<bool> *chatOpen = nullptr;
     ReactiveValue<OptionalWidth> *chatWidth = nullptr;
-    // Marks the chat open now as read; called when the chat opens.
-    std::function<void()> markOpenChatRead;
 };
-
-// The preference keys the frame writes.
-namespace framekeys {
-inline constexpr const char *sidebarFolded = "sidebarFolded";
-inline constexpr const char *sidebarWidth = "sidebarWidth";
-inline constexpr const char *chatOpen = "chatOpen";
-inline constexpr const char *chatWidth = "chatWidth";
-} // namespace framekeys
 
 class FrameSettings : public QObject
 {
     Q_OBJECT
 public:
-    FrameSettings(FrameValues values, PreferencesAccess *preferences, NoticeService *notices,
-                  QObject *parent = nullptr);
+    FrameSettings(ShellController *shell, ChatController *chat, QObject *parent = nullptr);
 
     const FrameValues &values() const { return m_values; }
     bool sidebarFolded() const { return m_values.sidebarFolded->value(); }
@@ -78,11 +67,9 @@ private:
         OptionalWidth value;
     };
 
-    void write(const std::function<void(PreferencesAccess &)> &write);
-
+    ShellController *m_shell;
+    ChatController *m_chat;
     FrameValues m_values;
-    PreferencesAccess *m_preferences;
-    NoticeService *m_notices;
     std::optional<DragStart> m_sidebarDrag;
     std::optional<DragStart> m_chatDrag;
 };

@@ -328,8 +328,8 @@ void ShellController::setSidebarFolded(bool folded)
 
 void ShellController::setSidebarWidth(std::optional<double> width)
 {
-    if (!sidebarWidth.set(width))
-        return;
+    // Written even when the value already holds it: a border drag shows the width first.
+    sidebarWidth.set(width);
     writePreference([&] {
         if (width)
             m_services.preferences->setReal(sidebarWidthKey, *width);

@@ -5,6 +5,7 @@
 #include "app/ui/glass/surface_panel.h"
 #include "app/ui/shell/border_strip.h"
 #include "app/ui/shell/frame_settings.h"
+#include "app/ui/shell/workspace_area.h"
 
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -14,6 +15,9 @@
 namespace quorvel {
 
 namespace {
+
+// The space between the workspace's ends and what its part of the top strip holds.
+constexpr int workspaceStripInset = 12;
 
 // The chat laid over the workspace, plain look: its one-pixel left border and the shadow
 // it casts on the workspace (black at 18 %, blurred 18, no offset). Takes no pointer.
@@ -193,6 +197,13 @@ void ShellFrame::rebuildParts()
             m_workspace->lower();
         }
     }
+    if (!m_chatToggle && m_pieces.makeChatToggle) {
+        m_chatToggle = m_pieces.makeChatToggle(this);
+        if (m_chatToggle) {
+            m_chatToggle->setParent(this);
+            m_chatToggle->show();
+        }
+    }
     m_layout = currentLayout();
     const bool glassNow = glass();
     const bool sidebarKindChanged = !m_partsBuilt || m_partsGlass != glassNow ||
@@ -249,7 +260,16 @@ void ShellFrame::layOut()
     const int workspaceRight = m_layout.chatInline ? w - chat - 1 : w;
     if (m_workspace) {
         m_workspace->setGeometry(workspaceLeft, 0, std::max(0, workspaceRight - workspaceLeft), h);
+        if (auto *area = qobject_cast<WorkspaceArea *>(m_workspace))
+            area->setNarrow(m_layout.narrow);
         m_workspace->show();
+    }
+    if (m_chatToggle) {
+        // Centred in the strip, 12 from the workspace's right end; an overlaid chat covers it.
+        const QSize size = m_chatToggle->sizeHint();
+        m_chatToggle->setGeometry(workspaceRight - workspaceStripInset - size.width(),
+                                  (int(topStripHeight) - size.height()) / 2, size.width(), size.height());
+        m_chatToggle->raise();
     }
     placeChat();
 

@@ -1,7 +1,9 @@
 #pragma once
 // The body of the main window: one row of the sidebar (panel, 80-wide rail, or in a narrow
 // window nothing, with a 264-wide drawer instead), the workspace area and the chat panel,
-// beside the workspace when there is room and over it when there is not. The widths come
+// beside the workspace when there is room and over it when there is not. Across the top
+// lies a 52-high strip: the sidebar's header, the workspace's (the chat toggle at its right
+// end) and the chat's. The widths come
 // from computeFrameLayout on every layout; the borders between regions drag and fold; the
 // keys Ctrl+B, Ctrl+J and Escape act over the whole window.
 #include "app/ui/shell/frame_layout.h"
@@ -31,6 +33,8 @@ struct ShellFramePieces
     std::function<QWidget *(QWidget *parent)> makeFoldedRail;
     std::function<QWidget *(QWidget *parent)> makeWorkspace;
     std::function<QWidget *(QWidget *parent)> makeChatPanel;
+    // The chat's toggle, at the right end of the workspace's part of the top strip.
+    std::function<QWidget *(QWidget *parent)> makeChatToggle;
 };
 
 class ShellFrame : public QWidget
@@ -56,6 +60,7 @@ public:
     QWidget *workspacePiece() const { return m_workspace; }
     QWidget *chatPiece() const { return m_chat; }
     QWidget *drawerPiece() const { return m_drawerPanel; }
+    QWidget *chatTogglePiece() const { return m_chatToggle; }
     QWidget *sidebarRegion() const;
     QWidget *chatRegion() const;
     BorderStrip *sidebarBorder() const { return m_sidebarStrip; }
@@ -90,6 +95,7 @@ private:
     bool m_started = false;
 
     QPointer<QWidget> m_workspace;
+    QPointer<QWidget> m_chatToggle;
     QPointer<QWidget> m_sidebar;
     QPointer<SurfacePanel> m_sidebarPanel;
     QPointer<QWidget> m_chat;

@@ -1,11 +1,9 @@
 #include "app/ui/shell/shell_page.h"
 
 #include "app/core/controllers/chat_controller.h"
-#include "app/core/prefs/preferences_access.h"
 #include "app/core/services/service_container.h"
-#include "app/core/settings/notice_service.h"
-#include "app/ui/shared/translation_provider.h"
 #include "app/ui/core/theme_scope.h"
+#include "app/ui/shell/chat_toggle_button.h"
 #include "app/ui/shell/folded_rail.h"
 #include "app/ui/shell/frame_settings.h"
 #include "app/ui/shell/shell_controller.h"
@@ -24,10 +22,7 @@ ShellPage *ShellPage::build(ShellPageParts parts, QWidget *parent)
 {
     ShellController *shell = parts.shell.get();
     ChatController *chat = parts.chat.get();
-    auto *settings =
-        new FrameSettings(FrameValues{&shell->sidebarFolded, &shell->sidebarWidth, &chat->panelOpen, &chat->panelWidth,
-                                      [chat] { chat->markChatRead(chat->openChatId.value()); }},
-                          parts.preferences, parts.notices);
+    auto *settings = new FrameSettings(shell, chat);
     // The page does not exist yet while its pieces are described.
     auto page = std::make_shared<QPointer<ShellPage>>();
     ShellFramePieces pieces;
@@ -63,6 +58,7 @@ ShellPage *ShellPage::build(ShellPageParts parts, QWidget *parent)
         return new WorkspaceArea(sources, {}, addApp, parent);
     };
     pieces.makeChatPanel = [](QWidget *parent) -> QWidget * { return new ChatPanelPlaceholder(parent); };
+    pieces.makeChatToggle = [chat](QWidget *parent) -> QWidget * { return new ChatToggleButton(chat, parent); };
     *page = new ShellPage(std::move(parts), settings, std::move(pieces), parent);
     return *page;
 }
@@ -76,13 +72,9 @@ ShellPage::ShellPage(ShellPageParts parts, FrameSettings *settings, ShellFramePi
 
 ShellPage::~ShellPage()
 {
-    // The pieces go before the controllers they read.
+    // The pieces go before the controllers they read, which may go with this page.
     const auto children = findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     qDeleteAll(children);
-    if (m_parts.shell)
-        m_parts.shell->dispose();
-    if (m_parts.chat)
-        m_parts.chat->dispose();
 }
 
 ShellController *shellControllerOf(const QWidget *widget)
@@ -105,22 +97,17 @@ void ChatPanelPlaceholder::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), paletteBackground(this));
 }
 
-QWidget *makeShellRoute(ServiceContainer &container)
+std::function<QWidget *()> makeShellRoute(ServiceContainer &container)
 {
     ShellPageParts parts;
     try {
         parts.shell = container.make<ShellController>();
         parts.chat = container.make<ChatController>();
-        parts.preferences = container.find<PreferencesAccess>();
-        parts.notices = container.find<NoticeService>();
     } catch (const std::exception &error) {
         logEvent("Shell", std::string("The shell cannot start yet: ") + error.what());
-        return nullptr;
+        return {};
     }
-    auto *provider = new texts::TranslationProvider;
-    provider->setObjectName(QStringLiteral("shellRoute"));
-    provider->setContentBuilder([parts](const texts::Translations &) -> QWidget * { return ShellPage::build(parts); });
-    return provider;
+    return [parts] { return ShellPage::build(parts); };
 }
 
 } // namespace quorvel

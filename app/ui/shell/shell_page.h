@@ -10,21 +10,18 @@ namespace quorvel {
 
 class ChatController;
 class FrameSettings;
-class NoticeService;
-class PreferencesAccess;
 class ShellController;
 
 struct ShellPageParts
 {
     std::shared_ptr<ShellController> shell;
     std::shared_ptr<ChatController> chat;
-    PreferencesAccess *preferences = nullptr;
-    NoticeService *notices = nullptr;
     std::function<void()> addApp; // none until adding apps has its screens
     std::function<void()> openSettings; // none until the settings page
 };
 
-// The frame; it keeps the two controllers and disposes them with itself.
+// The frame over the two controllers; they go when their last holder does (the route's
+// maker holds them across the pages it makes).
 class ShellPage : public ShellFrame
 {
     Q_OBJECT
@@ -60,9 +57,11 @@ namespace quorvel {
 
 class ServiceContainer;
 
-// The route "/" as the root shows it: the texts provider holding the shell page, made from
-// the container's shell and chat controllers. Null (and a log line) while the container
-// cannot make them; the route then stays empty.
-QWidget *makeShellRoute(ServiceContainer &container);
+// The route "/" as the root shows it: a maker of shell pages over the container's shell and
+// chat controllers, resolved once and held by the maker. The root makes a page anew after
+// each change of language; each reads the same controllers, so the search text, the open
+// app and the widths stay. Empty (and a log line) while the container cannot make them;
+// the route then stays empty.
+std::function<QWidget *()> makeShellRoute(ServiceContainer &container);
 
 } // namespace quorvel

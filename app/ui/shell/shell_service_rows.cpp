@@ -18,8 +18,13 @@ using Container = ServiceContainer;
 
 enum Row {
     screenContextRow = 18,
+    writeBoolPreferenceRow = 24,
+    writeDoublePreferenceRow = 25,
     openAppPreferenceRow = 26,
+    writeTextPreferenceRow = 27,
     sidebarFoldedRow = 28,
+    removePreferenceRow = 29,
+    readBoolPreferenceRow = 31,
     sidebarWidthRow = 32,
     chatOpenRow = 34,
     chatWidthRow = 35,
@@ -83,6 +88,21 @@ void addShellRows(ServiceSeeds &seeds)
                                                      co_return;
                                                  });
     };
+    auto preferences = [](Container &c) -> PreferencesAccess & { return c.resolve<PreferencesAccess>(); };
+    factoryRow<WriteBoolPreferenceUseCase>(seeds, writeBoolPreferenceRow, [preferences](Container &c) {
+        return WriteBoolPreferenceUseCase{preferences(c)};
+    });
+    factoryRow<WriteDoublePreferenceUseCase>(seeds, writeDoublePreferenceRow, [preferences](Container &c) {
+        return WriteDoublePreferenceUseCase{preferences(c)};
+    });
+    factoryRow<WriteTextPreferenceUseCase>(seeds, writeTextPreferenceRow, [preferences](Container &c) {
+        return WriteTextPreferenceUseCase{preferences(c)};
+    });
+    factoryRow<RemovePreferenceUseCase>(
+        seeds, removePreferenceRow, [preferences](Container &c) { return RemovePreferenceUseCase{preferences(c)}; });
+    factoryRow<ReadBoolPreferenceUseCase>(seeds, readBoolPreferenceRow, [preferences](Container &c) {
+        return ReadBoolPreferenceUseCase{preferences(c)};
+    });
     preferenceRow<OpenAppPreference>(seeds, openAppPreferenceRow, "openApp");
     preferenceRow<SidebarFoldedPreference>(seeds, sidebarFoldedRow, "sidebarFolded");
     preferenceRow<SidebarWidthPreference>(seeds, sidebarWidthRow, "sidebarWidth");

@@ -114,6 +114,40 @@ struct RemoveFolderUseCase
     QCoro::Task<void> operator()(FolderRecord folder) const { return folders.deleteFolder(std::move(folder), apps); }
 };
 
+// The preference operations by key that the frame and the opening of apps rely on: typed
+// writes, removal and the true/false read. Writes throw PreferenceError.
+struct WriteBoolPreferenceUseCase
+{
+    PreferencesAccess &preferences;
+    void operator()(const QString &key, bool value) const { preferences.setBool(key, value); }
+};
+
+struct WriteDoublePreferenceUseCase
+{
+    PreferencesAccess &preferences;
+    void operator()(const QString &key, double value) const { preferences.setReal(key, value); }
+};
+
+struct WriteTextPreferenceUseCase
+{
+    PreferencesAccess &preferences;
+    void operator()(const QString &key, const QString &value) const { preferences.setText(key, value); }
+};
+
+// Removing a key that is not stored is no failure.
+struct RemovePreferenceUseCase
+{
+    PreferencesAccess &preferences;
+    void operator()(const QString &key) const { preferences.remove(key); }
+};
+
+// None when unset or stored as another type.
+struct ReadBoolPreferenceUseCase
+{
+    PreferencesAccess &preferences;
+    std::optional<bool> operator()(const QString &key) const { return preferences.boolValue(key); }
+};
+
 // One stored preference of the shell by its key. Writes throw PreferenceError.
 template <typename Value>
 struct ShellPreference

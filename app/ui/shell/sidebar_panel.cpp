@@ -12,6 +12,7 @@
 #include "app/ui/shared/translation_provider.h"
 #include "app/ui/shell/app_tooltip.h"
 #include "app/ui/shell/shell_controller.h"
+#include "app/ui/shell/sidebar_footer.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
@@ -180,22 +181,15 @@ SidebarPanel::SidebarPanel(ShellController *shell, Actions actions, QWidget *par
     m_scroll->setWidget(m_list);
     layout->addWidget(m_scroll, 1);
 
-    auto *footer = new QWidget(this);
-    auto *footerRow = new QHBoxLayout(footer);
-    footerRow->setContentsMargins(12, 8, 12, 12);
-    auto *settings = new SquareIconButton(
-        AppIcon::settings, texts.shell().settings(),
+    layout->addWidget(new SidebarFooter(
+        shell,
         [this] {
             if (m_actions.closeDrawer)
                 m_actions.closeDrawer();
             if (m_actions.openSettings)
                 m_actions.openSettings();
         },
-        32);
-    settings->setObjectName(QStringLiteral("settingsRow"));
-    footerRow->addWidget(settings);
-    footerRow->addWidget(smallLabel(texts.shell().settings(), footer, 13, QFont::Medium, paletteText(this)), 1);
-    layout->addWidget(footer);
+        this));
 
     for (SharedValueBase *value : std::initializer_list<SharedValueBase *>{
              &m_shell->apps, &m_shell->folders, &m_shell->folderDragging, &m_shell->draggedApp, &m_shell->openAppId,

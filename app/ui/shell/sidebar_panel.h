@@ -1,6 +1,6 @@
 #pragma once
 // The open sidebar: a header with the sidebar toggle and the product's name, the search
-// field, the list of folders, groups and apps, and the settings row. It reads the shell
+// field, the list of folders, groups and apps, and the footer (task status, settings). It reads the shell
 // controller and changes data only through it.
 #include "app/ui/shell/sidebar_rows.h"
 

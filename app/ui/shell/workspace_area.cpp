@@ -2,10 +2,12 @@
 
 #include "app/texts/translations.h"
 #include "app/ui/controls/pill_button.h"
+#include "app/ui/controls/square_icon_button.h"
 #include "app/ui/core/app_fonts.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/marks/empty_states.h"
 #include "app/ui/shared/translation_provider.h"
+#include "app/ui/shell/shell_frame.h"
 
 #include <QPainter>
 
@@ -29,7 +31,40 @@ WorkspaceArea::WorkspaceArea(WorkspaceSources sources, PageMaker makePage, std::
 
 void WorkspaceArea::setNarrow(bool narrow)
 {
+    if (m_narrow == narrow)
+        return;
     m_narrow = narrow;
+    updateDrawerButton();
+}
+
+void WorkspaceArea::updateDrawerButton()
+{
+    const bool wanted = m_narrow && !activePage();
+    if (!wanted) {
+        delete m_drawerButton.data();
+        return;
+    }
+    if (!m_drawerButton) {
+        auto *button = new SquareIconButton(
+            AppIcon::sidebar, texts::uiTextsOf(this).shell().openSidebar(),
+            [this] {
+                for (QWidget *at = parentWidget(); at; at = at->parentWidget()) {
+                    if (auto *frame = qobject_cast<ShellFrame *>(at)) {
+                        frame->openDrawer();
+                        return;
+                    }
+                }
+            },
+            32, std::nullopt, this);
+        button->setObjectName(QStringLiteral("drawerButton"));
+        m_drawerButton = button;
+    }
+    // At the start of the top strip, centred in its 52.
+    const QSize size = m_drawerButton->sizeHint();
+    m_drawerButton->setGeometry(12 - PressableControl::haloMargin, (52 - size.height()) / 2, size.width(),
+                                size.height());
+    m_drawerButton->show();
+    m_drawerButton->raise();
 }
 
 QWidget *WorkspaceArea::activePage() const
@@ -119,6 +154,7 @@ void WorkspaceArea::rebuild()
             emit pageActivityChanged(page, active);
         }
     }
+    updateDrawerButton();
     layOut();
 }
 

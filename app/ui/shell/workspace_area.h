@@ -39,8 +39,11 @@ public:
     WorkspaceArea(WorkspaceSources sources, PageMaker makePage, std::function<void()> addApp,
                   QWidget *parent = nullptr);
 
+    // In a narrow window the sidebar lies in the frame's drawer: with no app open, the
+    // start of the top strip offers a button that opens it.
     void setNarrow(bool narrow);
     bool narrow() const { return m_narrow; }
+    QWidget *drawerButton() const { return m_drawerButton; }
 
     // The app ids that have a page, in the recent list's order.
     QStringList pageIds() const { return m_order; }
@@ -60,6 +63,7 @@ protected:
 private:
     void rebuild();
     void layOut();
+    void updateDrawerButton();
 
     WorkspaceSources m_sources;
     PageMaker m_makePage;
@@ -69,6 +73,7 @@ private:
     QStringList m_order;
     QPointer<QWidget> m_blank;
     QPointer<QWidget> m_empty;
+    QPointer<QWidget> m_drawerButton;
 };
 
 // The page of an app until the workspace page exists: the app's name, elided to the width.

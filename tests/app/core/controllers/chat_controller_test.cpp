@@ -71,6 +71,13 @@ TEST(ChatController, OpeningThePanelReadsTheOpenChatAndStoresTheFlag)
     EXPECT_EQ(chat->unreadChats.value(), QSet<QString>{"c2"});
     chat->setChatPanelWidth(380.5);
     EXPECT_EQ(f.store->realValue("chatWidth"), 380.5);
+    // None takes the key away (the default width); the same width again is still stored.
+    chat->setChatPanelWidth(std::nullopt);
+    EXPECT_FALSE(f.store->contains("chatWidth"));
+    EXPECT_FALSE(chat->panelWidth.value());
+    chat->panelWidth.set(400.0);
+    chat->setChatPanelWidth(400.0);
+    EXPECT_EQ(f.store->realValue("chatWidth"), 400.0);
 
     // A failed write: one error, the panel stays open as asked.
     f.store->setWriter([](const QString &, const QByteArray &) { return std::optional<QString>("read-only"); });

@@ -1,8 +1,10 @@
 // The frame's widths over window widths, stored sidebar widths and the chat's state, and
 // what border drags and the setters leave in the preferences file.
+#include "app/core/controllers/chat_controller.h"
 #include "app/core/prefs/preferences_access.h"
 #include "app/core/settings/notice_service.h"
 #include "app/ui/shell/frame_settings.h"
+#include "app/ui/shell/shell_controller.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -147,15 +149,18 @@ TEST(FrameLayout, SidebarDragFoldsBelowTheThresholdAndKeepsTheStartValue)
     EXPECT_EQ(chatBorderDirections(chatAtMost), (BorderDirections{false, true}));
 }
 
-// The frame's values over a real preferences file.
+// The frame's values over a real preferences file, written by the real shell and chat
+// controllers.
 class FrameSettingsTest : public testing::Test
 {
 protected:
     FrameSettingsTest()
         : m_store(std::make_shared<PreferenceStore>(m_dir.filePath(QStringLiteral("preferences.json"))))
         , m_access(m_store)
-        , m_settings(FrameValues{&m_folded, &m_sidebar, &m_chatOpen, &m_chat, [this] { ++m_marked; }}, &m_access,
-                     &m_notices)
+        , m_shell(ShellServices{nullptr, nullptr, nullptr, &m_access, nullptr, nullptr, &m_notices})
+        , m_chat(ChatController::Services{&m_access, nullptr,
+                                          [this](const QString &text) { m_notices.showErrorNotice(text); }})
+        , m_settings(&m_shell, &m_chat)
     {
         QObject::connect(&m_notices, &NoticeService::noticeRequested,
                          [this](const Notice &notice) { m_noticeTexts << notice.text; });
@@ -178,13 +183,14 @@ protected:
     std::shared_ptr<PreferenceStore> m_store;
     PreferencesAccess m_access;
     NoticeService m_notices;
-    ReactiveValue<bool> m_folded{false};
-    ReactiveValue<OptionalWidth> m_sidebar{std::nullopt};
-    ReactiveValue<bool> m_chatOpen{false};
-    ReactiveValue<OptionalWidth> m_chat{std::nullopt};
-    int m_marked = 0;
     QStringList m_noticeTexts;
+    ShellController m_shell;
+    ChatController m_chat;
     FrameSettings m_settings;
+    ReactiveValue<bool> &m_folded = m_shell.sidebarFolded;
+    ReactiveValue<OptionalWidth> &m_sidebar = m_shell.sidebarWidth;
+    ReactiveValue<bool> &m_chatOpen = m_chat.panelOpen;
+    ReactiveValue<OptionalWidth> &m_chatWidth = m_chat.panelWidth;
 };
 
 TEST_F(FrameSettingsTest, DragTo149FoldsAtOnceAndKeepsTheWidthBack150Unfolds)
@@ -239,9 +245,9 @@ TEST_F(FrameSettingsTest, DragEndStoresWholeNumbersAndNothingUnderHalfAPixel)
     EXPECT_EQ(stored().value(QStringLiteral("chatWidth")).toDouble(), 420);
     m_settings.startChatDrag(1400);
     m_settings.moveChatDrag(-900, 1400);
-    EXPECT_EQ(m_chat.value(), 464);
+    EXPECT_EQ(m_chatWidth.value(), 464);
     m_settings.moveChatDrag(900, 1400);
-    EXPECT_EQ(m_chat.value(), 320);
+    EXPECT_EQ(m_chatWidth.value(), 320);
     m_settings.endChatDrag();
     EXPECT_EQ(stored().value(QStringLiteral("chatWidth")).toDouble(), 320);
     m_settings.endChatDrag(); // an end without a start does nothing
@@ -251,21 +257,50 @@ TEST_F(FrameSettingsTest, DragEndStoresWholeNumbersAndNothingUnderHalfAPixel)
 
 TEST_F(FrameSettingsTest, ChatOpenMarksReadOnceAndSameValueWritesNothing)
 {
+    m_chat.openChatId.set(QStringLiteral("c1"));
+    m_chat.unreadChats.set({QStringLiteral("c1"), QStringLiteral("c2")});
     m_settings.setChatOpen(true);
-    EXPECT_EQ(m_marked, 1);
+    EXPECT_EQ(m_chat.unreadChats.value(), QSet<QString>{QStringLiteral("c2")});
     const QByteArray before = [&] {
         QFile file(m_store->path());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
     QFile::remove(m_store->path());
+    // Already open: nothing is marked read and nothing is written.
+    m_chat.unreadChats.set({QStringLiteral("c1"), QStringLiteral("c2")});
     m_settings.setChatOpen(true);
-    EXPECT_EQ(m_marked, 1);
+    EXPECT_EQ(m_chat.unreadChats.value().size(), 2);
     EXPECT_FALSE(QFile::exists(m_store->path())); // not written again
     EXPECT_FALSE(before.isEmpty());
     m_settings.toggleChatOpen();
     EXPECT_FALSE(m_chatOpen.value());
     EXPECT_EQ(stored().value(QStringLiteral("chatOpen")).toBool(true), false);
-    EXPECT_EQ(m_marked, 1);
+    EXPECT_EQ(m_chat.unreadChats.value().size(), 2);
+}
+
+// Each value has one writer: the frame's setters and the controllers' leave the same file.
+TEST_F(FrameSettingsTest, ChatWidthNoneRemovesTheKeyAndADragEndOnTheShownValueIsStored)
+{
+    m_settings.setChatWidth(410);
+    EXPECT_EQ(stored().value(QStringLiteral("chatWidth")).toDouble(), 410);
+    m_chat.setChatPanelWidth(std::nullopt);
+    EXPECT_FALSE(stored().contains(QStringLiteral("chatWidth")));
+    EXPECT_FALSE(m_chatWidth.value());
+    m_settings.setChatWidth(std::nullopt); // removing an absent key is no failure
+    EXPECT_FALSE(stored().contains(QStringLiteral("chatWidth")));
+
+    // A drag ending on a whole number: the shown value already holds it, and it is stored.
+    m_settings.setChatOpen(true);
+    m_settings.startChatDrag(1400);
+    m_settings.moveChatDrag(-20, 1400);
+    EXPECT_EQ(m_chatWidth.value(), 400);
+    m_settings.endChatDrag();
+    EXPECT_EQ(stored().value(QStringLiteral("chatWidth")).toDouble(), 400);
+    m_settings.startSidebarDrag(1400);
+    m_settings.moveSidebarDrag(12, 1400);
+    m_settings.endSidebarDrag();
+    EXPECT_EQ(stored().value(QStringLiteral("sidebarWidth")).toDouble(), 312);
+    EXPECT_TRUE(m_noticeTexts.isEmpty());
 }
 
 TEST_F(FrameSettingsTest, FailedWriteIsOneNoticeAndTheShownValueStays)

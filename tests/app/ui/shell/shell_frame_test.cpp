@@ -1,12 +1,14 @@
 // The frame on a shown window in the plain and glass looks, driven with real pointer and
 // key input: where the regions lie, what the borders and keys do, and what reaches the
 // preferences file (read with jq, as a person would).
+#include "app/core/controllers/chat_controller.h"
 #include "app/core/prefs/preferences_access.h"
 #include "app/core/settings/notice_service.h"
 #include "app/ui/core/overlay.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/shell/border_strip.h"
 #include "app/ui/shell/frame_settings.h"
+#include "app/ui/shell/shell_controller.h"
 #include "app/ui/shell/shell_frame.h"
 #include "tests/app/ui/controls/control_probes.h"
 
@@ -31,7 +33,10 @@ public:
         : window(dark, glass)
         , store(std::make_shared<PreferenceStore>(dir.filePath(QStringLiteral("preferences.json"))))
         , access(store)
-        , settings(FrameValues{&folded, &sidebarWidth, &chatOpen, &chatWidth, {}}, &access, &notices)
+        , shell(ShellServices{nullptr, nullptr, nullptr, &access, nullptr, nullptr, &notices})
+        , chat(ChatController::Services{&access, nullptr,
+                                        [this](const QString &text) { notices.showErrorNotice(text); }})
+        , settings(&shell, &chat)
     {
         ShellFramePieces pieces;
         pieces.makeSidebarPanel = [](SidebarPlace place, QWidget *parent) {
@@ -95,11 +100,13 @@ public:
     std::shared_ptr<PreferenceStore> store;
     PreferencesAccess access;
     NoticeService notices;
-    ReactiveValue<bool> folded{false};
-    ReactiveValue<OptionalWidth> sidebarWidth{std::nullopt};
-    ReactiveValue<bool> chatOpen{false};
-    ReactiveValue<OptionalWidth> chatWidth{std::nullopt};
+    ShellController shell;
+    ChatController chat;
     FrameSettings settings;
+    ReactiveValue<bool> &folded = shell.sidebarFolded;
+    ReactiveValue<OptionalWidth> &sidebarWidth = shell.sidebarWidth;
+    ReactiveValue<bool> &chatOpen = chat.panelOpen;
+    ReactiveValue<OptionalWidth> &chatWidth = chat.panelWidth;
     ShellFrame *frame = nullptr;
 };
 
@@ -286,6 +293,43 @@ TEST(ShellFrame, BorderDraggedTo149GivesTheRailAndKeepsTheWidth)
     QTest::mouseRelease(harness.frame->sidebarBorder(), Qt::LeftButton, {}, centre);
     EXPECT_EQ(harness.jq(QStringLiteral("sidebarWidth")), QStringLiteral("null"));
     EXPECT_EQ(harness.frame->sidebarRegion()->width(), 300);
+}
+
+// The chat's width is the chat controller's to store: a drag stores it, the reset removes
+// the key, and a refused write is one notice while the panel keeps the width shown.
+TEST(ShellFrame, ChatBorderStoresThroughTheChatControllerAndItsResetRemovesTheKey)
+{
+    FrameHarness harness;
+    harness.chatOpen.set(true);
+    ASSERT_TRUE(harness.show(1400));
+    BorderStrip *strip = harness.frame->chatBorder();
+    ASSERT_TRUE(strip->isVisible());
+    const QPoint centre = strip->rect().center();
+    QTest::mousePress(strip, Qt::LeftButton, {}, centre);
+    QTest::mouseMove(strip, centre - QPoint(40, 0));
+    QTest::mouseRelease(strip, Qt::LeftButton, {}, centre - QPoint(40, 0));
+    EXPECT_EQ(harness.jq(QStringLiteral("chatWidth")), QStringLiteral("420"));
+    EXPECT_EQ(harness.frame->chatRegion()->width(), 420);
+
+    QTest::mouseClick(strip, Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(strip, Qt::LeftButton, {}, centre);
+    QTest::mouseRelease(strip, Qt::LeftButton, {}, centre);
+    EXPECT_EQ(harness.jq(QStringLiteral("chatWidth")), QStringLiteral("null"));
+    EXPECT_EQ(harness.frame->chatRegion()->width(), 380);
+
+    std::vector<Notice> shown;
+    QObject::connect(&harness.notices, &NoticeService::noticeRequested,
+                     [&shown](const Notice &notice) { shown.push_back(notice); });
+    harness.store->setWriter(
+        [](const QString &, const QByteArray &) { return std::optional<QString>(QStringLiteral("disk full")); });
+    QTest::mousePress(strip, Qt::LeftButton, {}, centre);
+    QTest::mouseMove(strip, centre - QPoint(30, 0));
+    QTest::mouseRelease(strip, Qt::LeftButton, {}, centre - QPoint(30, 0));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, NoticeKind::error);
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("disk full"))) << shown[0].text.toStdString();
+    EXPECT_EQ(harness.frame->chatRegion()->width(), 410);
+    EXPECT_EQ(harness.jq(QStringLiteral("chatWidth")), QStringLiteral("null"));
 }
 
 TEST(ShellFrame, LineShowsAfter300msOfRestAndCursorFollowsTheDirections)

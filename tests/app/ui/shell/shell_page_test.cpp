@@ -12,10 +12,19 @@
 #include "app/ui/controls/square_icon_button.h"
 #include "app/ui/marks/hover_hint.h"
 #include "app/ui/shared/translation_provider.h"
+#include "app/core/tasks/cancel_token.h"
+#include "app/texts/translation_settings.h"
+#include "app/ui/core/overlay.h"
+#include "app/ui/core/theme_scope.h"
+#include "app/ui/marks/busy_spinner.h"
+#include "app/ui/marks/unread_dot.h"
+#include "app/ui/shell/chat_toggle_button.h"
 #include "app/ui/shell/folded_rail.h"
 #include "app/ui/shell/frame_settings.h"
 #include "app/ui/shell/shell_controller.h"
 #include "app/ui/shell/shell_page.h"
+#include "app/ui/shell/sidebar_footer.h"
+#include "app/ui/shell/task_status.h"
 #include "app/ui/shell/sidebar_panel.h"
 #include "app/ui/shell/workspace_area.h"
 #include "tests/app/core/db/db_test_support.h"
@@ -107,7 +116,7 @@ struct Session
         auto chat = std::make_shared<ChatController>(ChatController::Services{&preferences, &screen, {}});
         auto *provider = new texts::TranslationProvider(window.widget());
         provider->setContentBuilder([&, shell, chat](const texts::Translations &) {
-            page = ShellPage::build(ShellPageParts{shell, chat, &preferences, &notices, {}, {}});
+            page = ShellPage::build(ShellPageParts{shell, chat, {}, {}});
             return page;
         });
         auto *layout = new QVBoxLayout(window.widget());
@@ -400,9 +409,11 @@ TEST(ShellPage, PointerHeldAtTheLowerEdgeScrollsInStepsOf20)
         steps << bar->value() - before;
     }
     EXPECT_EQ(steps, (QList<int>{20, 20, 20, 20, 20}));
-    // The mark follows the rows that pass under the still pointer.
+    // The mark follows the rows that pass under the still pointer: three steps pass more
+    // than a row's height under it.
     const auto marked = list->markedKey();
-    session.window.advance(SidebarList::scrollStepTime);
+    for (int i = 0; i < 3 && list->markedKey() == marked; ++i)
+        session.window.advance(SidebarList::scrollStepTime);
     EXPECT_NE(list->markedKey(), marked);
     QTest::mouseRelease(list, Qt::LeftButton, {}, list->mapFrom(area->viewport(), QPoint(100, 300)));
     const int after = bar->value();
@@ -434,6 +445,262 @@ TEST(ShellPage, StartedAgainOverTheSameHomeBringsBackAppWidthsFoldAndChat)
     EXPECT_EQ(shellControllerOf(second.area()), &second.page->shell());
 }
 
+// The pixel at the centre of the toggle's corner dot, in window coordinates.
+QRgb dotPixel(Session &session, ChatToggleButton *toggle)
+{
+    return session.window.pixelOf(toggle, QPointF(toggle->dot()->geometry().center()) + QPointF(0.5, 0.5));
+}
+
+TEST(ShellPage, ChatToggleShowsUnseenAnswersAndOpensAndClosesTheChat)
+{
+    Home home;
+    Session session(home);
+    ASSERT_TRUE(session.show(1400));
+    auto *toggle = qobject_cast<ChatToggleButton *>(session.page->chatTogglePiece());
+    ASSERT_NE(toggle, nullptr);
+    // At the right end of the workspace, inside the 52-high top strip.
+    const QRect place = toggle->geometry();
+    EXPECT_EQ(place.right() + 1, 1400 - 12);
+    EXPECT_GE(place.top(), 0);
+    EXPECT_LE(place.bottom(), 51);
+    EXPECT_EQ(place.center().y(), 25);
+
+    ChatController &chat = session.page->chat();
+    const QRgb text = paletteText(toggle).rgb();
+    chat.openChatId.set(QStringLiteral("c1"));
+    EXPECT_NE(dotPixel(session, toggle), text);
+    EXPECT_EQ(toggle->hint()->text(), QStringLiteral("Chat with the AI (Ctrl+J)"));
+
+    struct FaceCase
+    {
+        QSet<QString> unread;
+        bool answering;
+        bool dot;
+        bool ring;
+        const char *hint;
+    };
+    // The panel shut; an unseen answer wins over a running one.
+    const FaceCase cases[] = {
+        {{}, false, false, false, "Chat with the AI (Ctrl+J)"},
+        {{"c2"}, false, true, false, "Chat with the AI: a new answer (Ctrl+J)"},
+        {{}, true, false, true, "Chat with the AI: the AI is answering (Ctrl+J)"},
+        {{"c1", "c2"}, true, true, false, "Chat with the AI: a new answer (Ctrl+J)"},
+    };
+    for (const FaceCase &c : cases) {
+        SCOPED_TRACE(c.hint);
+        chat.unreadChats.set(c.unread);
+        chat.setRunningAnswer(c.answering ? std::make_shared<CancelToken>() : nullptr, QStringLiteral("c2"));
+        EXPECT_EQ(toggle->dot()->isVisible(), c.dot);
+        EXPECT_EQ(toggle->ring()->isVisible(), c.ring);
+        EXPECT_EQ(toggle->hint()->text(), QString::fromUtf8(c.hint));
+        EXPECT_EQ(dotPixel(session, toggle) == text, c.dot) << colourText(dotPixel(session, toggle)).toStdString();
+    }
+    saveShot(session.window.grab(), QStringLiteral("shell_toggle_unread"));
+
+    // A click opens the chat: the open chat is read, the dot goes, the flag is stored.
+    chat.setRunningAnswer(nullptr);
+    chat.unreadChats.set({QStringLiteral("c1")});
+    QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
+    EXPECT_TRUE(chat.panelOpen.value());
+    ASSERT_NE(session.page->chatPiece(), nullptr);
+    EXPECT_TRUE(chat.unreadChats.value().isEmpty());
+    EXPECT_FALSE(toggle->dot()->isVisible());
+    EXPECT_TRUE(toggle->face().selected);
+    EXPECT_NE(dotPixel(session, toggle), text);
+    EXPECT_EQ(home.jq(QStringLiteral(".chatOpen.value")), QStringLiteral("true"));
+    // Inline at 1400, the toggle moves to the workspace's new right end.
+    EXPECT_EQ(toggle->geometry().right() + 1, session.page->workspacePiece()->geometry().right() + 1 - 12);
+    // Another chat's answer arriving while the panel is open shows no dot.
+    chat.unreadChats.set({QStringLiteral("c2")});
+    EXPECT_FALSE(toggle->dot()->isVisible());
+
+    // Ctrl+J closes it (the frame's key, the same writer), and a click opens it again.
+    QTest::keyClick(session.window.widget(), Qt::Key_J, Qt::ControlModifier);
+    EXPECT_FALSE(chat.panelOpen.value());
+    EXPECT_EQ(session.page->chatPiece(), nullptr);
+    EXPECT_TRUE(toggle->dot()->isVisible());
+    EXPECT_EQ(home.jq(QStringLiteral(".chatOpen.value")), QStringLiteral("false"));
+    QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
+    EXPECT_TRUE(chat.panelOpen.value());
+    QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
+    EXPECT_FALSE(chat.panelOpen.value());
+}
+
+QCoro::Task<TaskOutcome> workUntilStopped(TaskHandle handle)
+{
+    co_await handle.stopped();
+    co_return TaskOutcome{};
+}
+
+TEST(ShellPage, FooterShowsTheTaskStatusAndItsEntryWaitsForTheTaskList)
+{
+    Home home;
+    home.seed();
+    Session session(home);
+    ASSERT_TRUE(session.show(1400));
+    auto *footer = session.panel()->findChild<SidebarFooter *>();
+    ASSERT_NE(footer, nullptr);
+    SidebarTasksEntry *entry = footer->tasksEntry();
+    EXPECT_EQ(entry->lines(), (TaskStatusLines{false, QStringLiteral("Activity"), std::nullopt}));
+    EXPECT_FALSE(entry->spinner()->isVisible());
+    // The footer lies at the panel's foot, under the list, the settings row last.
+    EXPECT_EQ(footer->mapTo(session.panel(), QPoint(0, footer->height())).y(), session.panel()->height());
+    EXPECT_GT(footer->settingsButton()->mapTo(footer, QPoint()).y(), entry->mapTo(footer, QPoint()).y());
+
+    // Opens nothing yet, and says so in the user's words.
+    EXPECT_FALSE(entry->hasAction());
+    EXPECT_EQ(entry->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(entry->hint()->text(), QStringLiteral("The task list is not in this version yet"));
+    QTest::mouseMove(entry, entry->rect().center());
+    session.window.advance(HoverHint::delay.count());
+    EXPECT_TRUE(entry->hint()->isShown());
+    QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
+    const auto *overlay = session.window.widget()->findChild<AppOverlay *>();
+    EXPECT_TRUE(!overlay || !overlay->topModalLayer());
+
+    // Two tasks in one lane: the second waits; the running one is named first.
+    const TrackedApp first = session.page->shell().apps.value().at(0);
+    const TrackedApp second = session.page->shell().apps.value().at(1);
+    home.queue.enqueueTask(ETaskKind::meanings, second, [](TaskHandle h) { return workUntilStopped(h); });
+    home.queue.enqueueTask(ETaskKind::meanings, first, [](TaskHandle h) { return workUntilStopped(h); });
+    ASSERT_TRUE(spinUntil([&] { return entry->lines().busy; }));
+    const TaskRecord running = activeTasksInOrder(home.queue.currentTaskList()).first();
+    EXPECT_EQ(running.appId, second.id);
+    EXPECT_EQ(entry->lines().title, QStringLiteral("2 tasks running"));
+    ASSERT_TRUE(entry->lines().detail);
+    EXPECT_TRUE(entry->lines().detail->startsWith(second.name + QStringLiteral(" (App Store) · ")))
+        << entry->lines().detail->toStdString();
+    EXPECT_TRUE(entry->spinner()->isVisible());
+    saveShot(session.window.grab(), QStringLiteral("shell_footer_tasks"));
+
+    home.queue.stopAllTasks();
+    ASSERT_TRUE(spinUntil([&] { return !entry->lines().busy; }));
+    EXPECT_EQ(entry->lines().title, QStringLiteral("Activity"));
+    EXPECT_FALSE(entry->spinner()->isVisible());
+}
+
+// Folded, the rail's square tasks button: the ring or the bolt, the lines in its hint, and
+// like the row it opens nothing yet.
+TEST(ShellPage, RailTasksButtonFollowsTheTasks)
+{
+    Home home;
+    home.seed();
+    Session session(home);
+    ASSERT_TRUE(session.show(1400));
+    QTest::keyClick(session.window.widget(), Qt::Key_B, Qt::ControlModifier);
+    auto *rail = qobject_cast<FoldedRail *>(session.page->sidebarPiece());
+    ASSERT_NE(rail, nullptr);
+    auto *button = rail->findChild<RailTasksButton *>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->hasAction());
+    EXPECT_FALSE(button->spinner()->isVisible());
+    EXPECT_EQ(button->hint()->text(), QStringLiteral("Activity"));
+    EXPECT_EQ(button->hint()->detail(), QStringLiteral("The task list is not in this version yet"));
+    // Above the settings button, inside the 80-wide rail.
+    auto *settings = rail->findChild<SquareIconButton *>(QStringLiteral("settingsButton"));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_LT(button->geometry().bottom(), settings->geometry().top());
+    EXPECT_EQ(button->geometry().center().x(), settings->geometry().center().x());
+
+    home.queue.enqueueTask(ETaskKind::meanings, session.page->shell().apps.value().at(0),
+                           [](TaskHandle h) { return workUntilStopped(h); });
+    ASSERT_TRUE(spinUntil([&] { return button->lines().busy; }));
+    EXPECT_TRUE(button->spinner()->isVisible());
+    EXPECT_EQ(button->hint()->text(), QStringLiteral("1 task running"));
+    home.queue.stopAllTasks();
+    ASSERT_TRUE(spinUntil([&] { return !button->lines().busy; }));
+    EXPECT_FALSE(button->spinner()->isVisible());
+}
+
+// The running tasks come first, each group in list order; finished ones are not counted.
+TEST(ShellPage, TaskStatusLinesByList)
+{
+    const texts::Translations &english = texts::TranslationSettings::instance().englishTable();
+    const auto task = [](const char *id, ETaskState state) {
+        TaskRecord record;
+        record.id = QString::fromLatin1(id);
+        record.kind = ETaskKind::meanings;
+        record.app = QStringLiteral("Tally ") + QString::fromLatin1(id);
+        record.state = state;
+        return record;
+    };
+    struct LinesCase
+    {
+        QList<TaskRecord> tasks;
+        bool busy;
+        QString title;
+        QString detailStart;
+    };
+    const LinesCase cases[] = {
+        {{}, false, QStringLiteral("Activity"), {}},
+        {{task("d", ETaskState::done), task("f", ETaskState::failed), task("s", ETaskState::stopped)},
+         false,
+         QStringLiteral("Activity"),
+         {}},
+        {{task("q", ETaskState::queued)},
+         true,
+         QStringLiteral("1 task running"),
+         QStringLiteral("Tally q (App Store) · ")},
+        {{task("q", ETaskState::queued), task("d", ETaskState::done), task("r", ETaskState::running)},
+         true,
+         QStringLiteral("2 tasks running"),
+         QStringLiteral("Tally r (App Store) · ")},
+    };
+    for (const LinesCase &c : cases) {
+        const TaskStatusLines lines = taskStatusLines(c.tasks, english);
+        SCOPED_TRACE(c.title.toStdString());
+        EXPECT_EQ(lines.busy, c.busy);
+        EXPECT_EQ(lines.title, c.title);
+        EXPECT_EQ(lines.detail.has_value(), !c.detailStart.isEmpty());
+        if (lines.detail)
+            EXPECT_TRUE(lines.detail->startsWith(c.detailStart)) << lines.detail->toStdString();
+    }
+}
+
+// The frame tells the workspace whether the window is narrow; with no app open a narrow
+// workspace offers the drawer at the start of its top strip.
+TEST(ShellPage, NarrowFollowsTheWindowAndOffersTheDrawerWithNoAppOpen)
+{
+    Home home;
+    Session session(home);
+    ASSERT_TRUE(session.show(1400));
+    struct WidthCase
+    {
+        int window;
+        bool narrow;
+    };
+    const WidthCase widths[] = {{1023, true}, {1024, false}, {1200, false}, {1316, false}, {1400, false}, {800, true}};
+    for (const WidthCase &c : widths) {
+        SCOPED_TRACE(c.window);
+        session.window.widget()->resize(c.window, 900);
+        EXPECT_EQ(session.area()->narrow(), c.narrow);
+        QWidget *button = session.area()->drawerButton();
+        EXPECT_EQ(button != nullptr && button->isVisible(), c.narrow);
+        if (button)
+            EXPECT_EQ(button->geometry().center().y(), 25);
+    }
+    session.window.widget()->resize(1023, 900);
+    auto *button = qobject_cast<SquareIconButton *>(session.area()->drawerButton());
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->hint()->text(), QStringLiteral("Show the sidebar (Ctrl+B)"));
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    ASSERT_TRUE(session.page->drawerOpen());
+    EXPECT_EQ(session.page->drawerPiece()->width(), 264);
+    saveShot(session.window.grab(), QStringLiteral("shell_narrow_drawer"));
+}
+
+// With an app open the workspace's page has the strip: no drawer button even when narrow.
+TEST(ShellPage, NarrowWithAnAppOpenShowsNoDrawerButton)
+{
+    Home home;
+    home.seed();
+    Session session(home);
+    ASSERT_TRUE(session.show(1023));
+    ASSERT_TRUE(session.page->shell().openAppId.value());
+    EXPECT_TRUE(session.area()->narrow());
+    EXPECT_EQ(session.area()->drawerButton(), nullptr);
+}
+
 } // namespace
 } // namespace quorvel
 
@@ -445,7 +712,7 @@ TEST(ShellRoute, MadeFromTheContainersControllersOrNotAtAll)
     test::Home home;
     home.seed();
     ServiceContainer container;
-    EXPECT_EQ(makeShellRoute(container), nullptr); // nothing registered yet: the route stays empty
+    EXPECT_FALSE(makeShellRoute(container)); // nothing registered yet: the route stays empty
 
     auto store = std::make_shared<PreferenceStore>(PreferenceStore::load(home.prefsPath));
     container.add<PreferencesAccess>(std::make_shared<PreferencesAccess>(store));
@@ -462,13 +729,15 @@ TEST(ShellRoute, MadeFromTheContainersControllersOrNotAtAll)
             ChatController::Services{&c.resolve<PreferencesAccess>(), &c.resolve<ScreenContextHolder>(), {}});
     });
     test::ThemedWindow window(true, false);
-    QWidget *route = makeShellRoute(container);
-    ASSERT_NE(route, nullptr);
+    const std::function<QWidget *()> route = makeShellRoute(container);
+    ASSERT_TRUE(route);
+    auto *texts = new texts::TranslationProvider(window.widget());
+    texts->setContentBuilder([&route](const texts::Translations &) { return route(); });
     auto *layout = new QVBoxLayout(window.widget());
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(route);
+    layout->addWidget(texts);
     ASSERT_TRUE(window.show(QSize(1400, 900)));
-    auto *page = route->findChild<ShellPage *>();
+    auto *page = texts->findChild<ShellPage *>();
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(spinUntil([page] { return !page->shell().loading.value(); }));
     EXPECT_EQ(page->shell().apps.value().size(), 20u);

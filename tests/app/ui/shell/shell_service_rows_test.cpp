@@ -10,6 +10,8 @@
 #include "tests/support/await_task.h"
 #include "tests/support/test_support.h"
 
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 using namespace quorvel;
@@ -42,8 +44,8 @@ TEST(ShellServiceRows, EachRowIsFilledAtItsPlace)
 {
     ServiceSeeds seeds;
     addShellRows(seeds);
-    const int rows[] = {18,  26,  28,  32,  34,  35,  101, 173, 174, 175, 176,
-                        177, 178, 185, 186, 187, 188, 189, 204, 240, 294, 303};
+    const int rows[] = {18,  24,  25,  26,  27,  28,  29,  31,  32,  34,  35,  101, 173, 174,
+                        175, 176, 177, 178, 185, 186, 187, 188, 189, 204, 240, 294, 303};
     EXPECT_EQ(seeds.areaRows.size(), std::size(rows));
     for (const int row : rows) {
         EXPECT_TRUE(seeds.areaRows.contains(row)) << row;
@@ -110,6 +112,44 @@ TEST(ShellServiceRows, RebuiltOverTheSameHomeTheShellBringsBackWhatWasLeft)
     EXPECT_EQ(shell->folders.value().size(), 1u);
     EXPECT_EQ(*container->make<OpenAppPreference>()->read(), QStringLiteral("b"));
     shell->dispose();
+    chat->dispose();
+    awaitTask(container->disposeAll());
+}
+
+// The preference rows by key write the one preferences file the controllers read, as jq
+// reads it; a refused write throws and leaves the file as it was.
+TEST(ShellServiceRows, PreferenceRowsWriteTheOnePreferencesFile)
+{
+    ScopedHome home;
+    auto container = startServices();
+    const QString path = home.filePath(QString::fromLatin1(PreferenceStore::fileName));
+    const auto jq = [&path](const char *filter) {
+        QProcess process;
+        process.start(QStringLiteral("jq"), {QStringLiteral("-c"), QString::fromLatin1(filter), path});
+        process.waitForFinished(10000);
+        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    };
+    (*container->make<WriteBoolPreferenceUseCase>())(QStringLiteral("sidebarFolded"), true);
+    (*container->make<WriteDoublePreferenceUseCase>())(QStringLiteral("chatWidth"), 412.0);
+    (*container->make<WriteTextPreferenceUseCase>())(QStringLiteral("openApp"), QStringLiteral("a <b>&"));
+    EXPECT_EQ(jq("[.sidebarFolded.value, .chatWidth.value, .openApp.value]"), QStringLiteral("[true,412,\"a <b>&\"]"));
+    EXPECT_EQ((*container->make<ReadBoolPreferenceUseCase>())(QStringLiteral("sidebarFolded")), true);
+    // Read as the controllers read it: a text is no flag, a missing key is none.
+    EXPECT_FALSE((*container->make<ReadBoolPreferenceUseCase>())(QStringLiteral("openApp")));
+    EXPECT_FALSE((*container->make<ReadBoolPreferenceUseCase>())(QStringLiteral("nothing")));
+    EXPECT_EQ(container->make<ChatWidthPreference>()->read(), 412.0);
+
+    (*container->make<RemovePreferenceUseCase>())(QStringLiteral("chatWidth"));
+    (*container->make<RemovePreferenceUseCase>())(QStringLiteral("chatWidth")); // absent: no failure
+    EXPECT_EQ(jq("has(\"chatWidth\")"), QStringLiteral("false"));
+    auto chat = container->make<ChatController>();
+    EXPECT_FALSE(chat->panelWidth.value());
+
+    container->resolve<PreferencesAccess>().store().setWriter(
+        [](const QString &, const QByteArray &) { return std::optional<QString>(QStringLiteral("read-only home")); });
+    EXPECT_THROW((*container->make<WriteBoolPreferenceUseCase>())(QStringLiteral("sidebarFolded"), false),
+                 PreferenceError);
+    EXPECT_EQ(jq(".sidebarFolded.value"), QStringLiteral("true"));
     chat->dispose();
     awaitTask(container->disposeAll());
 }
