@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSemaphore>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,9 @@ struct Fixture
     ScopedHome home;
     QString dbPath = home.filePath(QStringLiteral("db.sqlite"));
     QString prefsPath = home.filePath(QString::fromLatin1(PreferenceStore::fileName));
+    // Declared before the database, so it outlives the jobs waiting on it.
+    QSemaphore databaseHeld;
+    int heldJobs = 0;
     LocalDatabase db{dbPath};
     AppsRepository apps{db};
     FoldersRepository folders{db};
@@ -60,6 +64,7 @@ struct Fixture
         QObject::connect(&notices, &NoticeService::noticeRequested, [this](const Notice &n) { shown.push_back(n); });
         statements.attach(db);
     }
+    ~Fixture() { releaseDatabase(); }
 
     // The file as the store writes it: each key with its type and value.
     void seedPreferences(const QJsonObject &values)
@@ -74,8 +79,12 @@ struct Fixture
         file.write(QJsonDocument(typed).toJson());
     }
 
+    // The database thread waits until the test asks for the load, so the first load can never
+    // end before the checks a test makes while it runs, however busy the machine.
     ShellController &start()
     {
+        ++heldJobs;
+        db.run([this](SqliteSession &) { databaseHeld.acquire(); });
         store = std::make_shared<PreferenceStore>(PreferenceStore::load(prefsPath));
         preferences = std::make_shared<PreferencesAccess>(store);
         shell = std::make_unique<ShellController>(
@@ -83,12 +92,23 @@ struct Fixture
         return *shell;
     }
 
+    void releaseDatabase()
+    {
+        databaseHeld.release(heldJobs);
+        heldJobs = 0;
+    }
+
     bool loaded()
     {
+        releaseDatabase();
         return spinUntil([this] { return !shell->loading.value() && !shell->reloadPending(); });
     }
 
-    void add(const TrackedApp &app) { await(apps.addApp(app)); }
+    void add(const TrackedApp &app)
+    {
+        releaseDatabase();
+        await(apps.addApp(app));
+    }
 
     int folderReads() const
     {
