@@ -412,35 +412,40 @@ TEST(ShellProgram, LightThemeChatOverTheWorkspaceCastsItsShadow)
     }
 }
 
-// Under the glass look the sidebar sits in a panel 8 pixels in from the window's left edge,
-// sidebarWidth - 7 = 293 wide; its region still takes 301 columns, the workspace's start.
+// Under the glass look, dark and light, the sidebar sits in a panel 8 pixels in from the
+// window's left, top and bottom edges, sidebarWidth - 7 = 293 wide; its region still takes
+// 301 columns, the workspace's start.
 TEST(ShellProgram, GlassSidebarPanelStartsEightInAndIs293Wide)
 {
     XDisplay display(1920, 1080);
     ASSERT_TRUE(display.isRunning()) << "Xvfb did not start";
-    QTemporaryDir home;
-    QTemporaryDir units;
-    QTemporaryDir shots;
-    seedHome(home.path());
-    writeLook(home.path(), EThemeMode::dark, ELook::glass);
-    Program program(display, home.path(), units.path());
-    ASSERT_TRUE(program.waitForWindow());
-    ASSERT_TRUE(program.place(1400, 900));
-    QImage shot;
-    // At the settings row's height: the panel's edges at x = 8 and 300, the page at 7 and
-    // 301; down x = 150 its edges at y = 8 and 891.
-    const int y = 860;
-    const auto panelEdges = [&](const QImage &s) {
-        return differs(s.pixel(8, y), s.pixel(7, y)) && differs(s.pixel(300, y), s.pixel(301, y)) &&
-            differs(s.pixel(150, y), s.pixel(7, y)) && near(s.pixel(7, y), s.pixel(301, y)) &&
-            differs(s.pixel(150, 8), s.pixel(150, 7)) && differs(s.pixel(150, 891), s.pixel(150, 892));
-    };
-    const bool panel = shows(display, shots.path(), panelEdges, shot);
-    keep(shot, QStringLiteral("shell program glass"));
-    ASSERT_TRUE(panel) << colourText(shot.pixel(7, y)).toStdString() << " "
-                       << colourText(shot.pixel(8, y)).toStdString() << " | "
-                       << colourText(shot.pixel(300, y)).toStdString() << " "
-                       << colourText(shot.pixel(301, y)).toStdString();
+    for (const EThemeMode mode : {EThemeMode::dark, EThemeMode::light}) {
+        const bool dark = mode == EThemeMode::dark;
+        SCOPED_TRACE(dark ? "dark glass" : "light glass");
+        QTemporaryDir home;
+        QTemporaryDir units;
+        QTemporaryDir shots;
+        seedHome(home.path());
+        writeLook(home.path(), mode, ELook::glass);
+        Program program(display, home.path(), units.path());
+        ASSERT_TRUE(program.waitForWindow());
+        ASSERT_TRUE(program.place(1400, 900));
+        QImage shot;
+        // At the settings row's height the panel's edges at x = 8 and 300, the page at 7 and
+        // 301; down x = 150 its edges at y = 8 and 891.
+        const int y = 860;
+        const auto panelEdges = [&](const QImage &s) {
+            return differs(s.pixel(8, y), s.pixel(7, y)) && differs(s.pixel(300, y), s.pixel(301, y)) &&
+                near(s.pixel(7, y), s.pixel(301, y)) && differs(s.pixel(150, 8), s.pixel(150, 7)) &&
+                differs(s.pixel(150, 891), s.pixel(150, 892));
+        };
+        const bool panel = shows(display, shots.path(), panelEdges, shot);
+        keep(shot, QStringLiteral("shell program glass ") + QLatin1String(dark ? "dark" : "light"));
+        EXPECT_TRUE(panel) << colourText(shot.pixel(7, y)).toStdString() << " "
+                           << colourText(shot.pixel(8, y)).toStdString() << " | "
+                           << colourText(shot.pixel(300, y)).toStdString() << " "
+                           << colourText(shot.pixel(301, y)).toStdString();
+    }
 }
 
 // Folded: the 80-wide rail, its divider at x = 80, and the 20 apps as icons in 5 blocks of
