@@ -445,6 +445,23 @@ TEST(ShellProgram, GlassSidebarPanelStartsEightInAndIs293Wide)
                            << colourText(shot.pixel(8, y)).toStdString() << " | "
                            << colourText(shot.pixel(300, y)).toStdString() << " "
                            << colourText(shot.pixel(301, y)).toStdString();
+
+        // Folded, the rail is one glass panel from x = 8 to 80; in the dark, beside its icons
+        // (x = 12) the panel's ground stands out from the page (x = 4), as nothing opaque
+        // lies over it (the light panel is too near the page to tell).
+        program.xdotool({QStringLiteral("windowfocus"), program.window()});
+        program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+b")});
+        const bool rail = shows(
+            display, shots.path(),
+            [&](const QImage &s) {
+                const bool ground =
+                    !dark || (differs(s.pixel(12, 450), s.pixel(4, 450)) && differs(s.pixel(12, 300), s.pixel(4, 300)));
+                return differs(s.pixel(80, y), s.pixel(81, y)) && !differs(s.pixel(300, y), s.pixel(301, y)) && ground;
+            },
+            shot);
+        keep(shot, QStringLiteral("shell program glass rail ") + QLatin1String(dark ? "dark" : "light"));
+        EXPECT_TRUE(rail) << colourText(shot.pixel(12, 450)).toStdString() << " beside the icons, "
+                          << colourText(shot.pixel(4, 450)).toStdString() << " the page";
     }
 }
 
