@@ -153,7 +153,10 @@ protected:
             m_piece = m_make(m_shell.get(), provider);
             if (!glass)
                 return m_piece;
-            return new SurfacePanel(m_piece, SurfacePanelOptions{}, provider);
+            // As the frame lays it: the panel's box fills its place.
+            SurfacePanelOptions options;
+            options.shadowRoom = false;
+            return new SurfacePanel(m_piece, options, provider);
         });
         layout()->addWidget(m_provider);
         static_cast<QHBoxLayout *>(layout())->setAlignment(m_provider, Qt::AlignCenter);
