@@ -526,6 +526,7 @@ TEST(ShellProgram, FoldedRailShowsTwentyIconsInFiveBlocks)
 
 // Widths stored under another type, or not as a typed entry, are none: the default
 // widths show (the divider at 300, the chat's at 1019), and the entries stay in the file.
+// An "openApp" naming no app, or not a text, opens the first app of the sidebar.
 TEST(ShellProgram, StoredWidthsOfAnotherTypeAreNone)
 {
     XDisplay display(1920, 1080);
@@ -537,13 +538,17 @@ TEST(ShellProgram, StoredWidthsOfAnotherTypeAreNone)
     {
         const char *what;
         QJsonValue width;
+        QJsonValue openApp;
     };
+    const QJsonValue absent(QJsonValue::Undefined);
     const std::vector<Case> cases = {
-        {"a string", QJsonObject{{"type", "real"}, {"value", "340"}}},
-        {"an object", QJsonObject{{"type", "real"}, {"value", QJsonObject{{"value", 340}}}}},
-        {"a list", QJsonObject{{"type", "real"}, {"value", QJsonArray{340}}}},
-        {"a text entry", QJsonObject{{"type", "text"}, {"value", "340"}}},
-        {"a bare number", 340},
+        {"a string", QJsonObject{{"type", "real"}, {"value", "340"}}, QJsonObject{{"type", "text"}, {"value", "gone"}}},
+        {"an object", QJsonObject{{"type", "real"}, {"value", QJsonObject{{"value", 340}}}},
+         QJsonObject{{"type", "text"}, {"value", QJsonObject{{"id", "a03"}}}}},
+        {"a list", QJsonObject{{"type", "real"}, {"value", QJsonArray{340}}},
+         QJsonObject{{"type", "real"}, {"value", 3}}},
+        {"a text entry", QJsonObject{{"type", "text"}, {"value", "340"}}, QJsonObject{{"type", "text"}, {"value", ""}}},
+        {"a bare number", 340, absent},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -551,11 +556,13 @@ TEST(ShellProgram, StoredWidthsOfAnotherTypeAreNone)
         QTemporaryDir units;
         QTemporaryDir shots;
         seedHome(home.path());
-        writePreferences(home.path(),
-                         QJsonObject{{"chatOpen", QJsonObject{{"type", "bool"}, {"value", true}}},
-                                     {"sidebarWidth", c.width},
-                                     {"chatWidth", c.width}});
-        const QString stored = jq(home.path(), QStringLiteral("[.sidebarWidth, .chatWidth]"));
+        QJsonObject stored{{"chatOpen", QJsonObject{{"type", "bool"}, {"value", true}}},
+                           {"sidebarWidth", c.width},
+                           {"chatWidth", c.width}};
+        if (!c.openApp.isUndefined())
+            stored.insert(QStringLiteral("openApp"), c.openApp);
+        writePreferences(home.path(), stored);
+        const QString widths = jq(home.path(), QStringLiteral("[.sidebarWidth, .chatWidth]"));
         Program program(display, home.path(), units.path());
         ASSERT_TRUE(program.waitForWindow());
         ASSERT_TRUE(program.place(1400, 900));
@@ -570,9 +577,11 @@ TEST(ShellProgram, StoredWidthsOfAnotherTypeAreNone)
         keep(shot, QStringLiteral("shell program stored ") + QString::fromLatin1(c.what));
         EXPECT_TRUE(defaults) << colourText(shot.pixel(300, 450)).toStdString() << " "
                               << colourText(shot.pixel(1019, 450)).toStdString();
-        // The first load writes "openApp"; what it could not read stays as it was.
-        EXPECT_TRUE(spinUntil([&] { return jq(home.path(), QStringLiteral(".openApp.value")) == "\"a01\""; }));
-        EXPECT_EQ(jq(home.path(), QStringLiteral("[.sidebarWidth, .chatWidth]")), stored);
+        // The first load opens the first app and writes "openApp"; the widths it could not
+        // read stay as they were.
+        EXPECT_TRUE(spinUntil([&] { return jq(home.path(), QStringLiteral(".openApp.value")) == "\"a01\""; }))
+            << jq(home.path(), QStringLiteral(".openApp")).toStdString();
+        EXPECT_EQ(jq(home.path(), QStringLiteral("[.sidebarWidth, .chatWidth]")), widths);
         program.stop();
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     }
