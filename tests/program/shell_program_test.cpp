@@ -524,9 +524,11 @@ TEST(ShellProgram, FoldedRailShowsTwentyIconsInFiveBlocks)
     EXPECT_EQ(perBlock, (std::vector<int>{4, 4, 4, 4, 4}));
 }
 
-// Widths stored under another type, or not as a typed entry, are none: the default
+// Widths stored under another type, not as a typed entry, or negative are none: the default
 // widths show (the divider at 300, the chat's at 1019), and the entries stay in the file.
-// An "openApp" naming no app, or not a text, opens the first app of the sidebar.
+// 1e308 is held in bounds: the sidebar 440 wide, the chat 640, too wide to stand beside the
+// workspace, so it lies over it, 380 wide from x = 1020. An "openApp" naming no app, or not
+// a text, opens the first app of the sidebar.
 TEST(ShellProgram, StoredWidthsOfAnotherTypeAreNone)
 {
     XDisplay display(1920, 1080);
@@ -539,6 +541,8 @@ TEST(ShellProgram, StoredWidthsOfAnotherTypeAreNone)
         const char *what;
         QJsonValue width;
         QJsonValue openApp;
+        int sidebarBorder = 300;
+        int chatBorder = 1019;
     };
     const QJsonValue absent(QJsonValue::Undefined);
     const std::vector<Case> cases = {
@@ -549,6 +553,8 @@ TEST(ShellProgram, StoredWidthsOfAnotherTypeAreNone)
          QJsonObject{{"type", "real"}, {"value", 3}}},
         {"a text entry", QJsonObject{{"type", "text"}, {"value", "340"}}, QJsonObject{{"type", "text"}, {"value", ""}}},
         {"a bare number", 340, absent},
+        {"negative", QJsonObject{{"type", "real"}, {"value", -5}}, absent},
+        {"1e308", QJsonObject{{"type", "real"}, {"value", 1e308}}, absent, 440, 1020},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -570,13 +576,16 @@ TEST(ShellProgram, StoredWidthsOfAnotherTypeAreNone)
         const bool defaults = shows(
             display, shots.path(),
             [&](const QImage &s) {
-                return near(s.pixel(300, 450), border) && near(s.pixel(1019, 450), border) &&
-                    !near(s.pixel(340, 450), border);
+                for (const int x : {c.sidebarBorder, c.chatBorder})
+                    if (!near(s.pixel(x, 450), border) || near(s.pixel(x - 1, 450), border) ||
+                        near(s.pixel(x + 1, 450), border))
+                        return false;
+                return !near(s.pixel(340, 450), border);
             },
             shot);
         keep(shot, QStringLiteral("shell program stored ") + QString::fromLatin1(c.what));
-        EXPECT_TRUE(defaults) << colourText(shot.pixel(300, 450)).toStdString() << " "
-                              << colourText(shot.pixel(1019, 450)).toStdString();
+        EXPECT_TRUE(defaults) << colourText(shot.pixel(c.sidebarBorder, 450)).toStdString() << " "
+                              << colourText(shot.pixel(c.chatBorder, 450)).toStdString();
         // The first load opens the first app and writes "openApp"; the widths it could not
         // read stay as they were.
         EXPECT_TRUE(spinUntil([&] { return jq(home.path(), QStringLiteral(".openApp.value")) == "\"a01\""; }))
