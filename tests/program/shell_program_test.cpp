@@ -374,11 +374,20 @@ TEST(ShellProgram, FrameWidthsOnScreenAndBackAfterARestart)
     Program again(display, home.path(), units.path());
     ASSERT_TRUE(again.waitForWindow());
     ASSERT_TRUE(again.place(1400, 900));
+    // The divider at 340 again, and the clicked row (y = 228) shows selected, the first
+    // app's row (y = 148) not.
+    const QRgb selected = over(palette.rgba(PaletteRole::selectedFill), ground);
     const bool restored = shows(
         display, shots.path(),
-        [&](const QImage &s) { return near(s.pixel(340, 450), border) && !near(s.pixel(300, 450), border); }, shot);
+        [&](const QImage &s) {
+            return near(s.pixel(340, 450), border) && !near(s.pixel(300, 450), border) &&
+                near(s.pixel(250, 228), selected) && near(s.pixel(250, 148), ground);
+        },
+        shot);
     keep(shot, QStringLiteral("shell program again"));
-    EXPECT_TRUE(restored) << "the divider is not back at x = 340";
+    EXPECT_TRUE(restored) << "the divider is not back at x = 340, or the clicked app is not selected: "
+                          << colourText(shot.pixel(250, 228)).toStdString() << " want "
+                          << colourText(selected).toStdString();
     EXPECT_EQ(jq(home.path(), QStringLiteral(".openApp.value")), opened);
 }
 
