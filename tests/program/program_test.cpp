@@ -338,7 +338,11 @@ TEST_F(ProgramTest, OfThreeSimultaneousStartsTheSurvivorAnswersShowWindow)
                 EXPECT_EQ(start->exitCode(), 0);
         }
         ASSERT_TRUE(waitForWindow(false).has_value());
-        EXPECT_TRUE(quorvel::desktop::showWindowMessage()) << "the survivor does not answer";
+        // Every start makes its hidden window before it reaches for the lock, and the lock
+        // holder listens only just after taking it: the losers can be gone and the window
+        // there a moment before the survivor listens (a busy computer stretches that moment).
+        EXPECT_TRUE(spinUntil([] { return quorvel::desktop::showWindowMessage(); }, std::chrono::seconds(10)))
+            << "the survivor does not answer";
         EXPECT_TRUE(waitForWindow(true).has_value()) << "the survivor's window did not come forward";
 
         survivor->kill();

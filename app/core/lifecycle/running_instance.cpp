@@ -4,13 +4,21 @@
 #include "platform/desktop/show_window_signal.h"
 #include "platform/diagnostics/log.h"
 
+#include <QCoroTimer>
+
+#include <chrono>
+
 namespace quorvel {
 
 QCoro::Task<void> showRunningInstance()
 {
+    for (int waited = 0; waited < showRetryLimitMs; waited += showRetryMs) {
+        if (desktop::showWindowMessage())
+            co_return;
+        co_await QCoro::sleepFor(std::chrono::milliseconds(showRetryMs));
+    }
     if (!desktop::showWindowMessage())
         logEvent("Startup", "No running instance answered the request to show its window");
-    co_return;
 }
 
 void serveShowWindowRequests(DesktopShell *shell)

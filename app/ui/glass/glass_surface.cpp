@@ -105,9 +105,19 @@ void GlassSurface::invalidateBackdrop()
     update();
 }
 
+void GlassSurface::setShadowRoom(bool keep)
+{
+    if (keep == m_shadowRoom)
+        return;
+    m_shadowRoom = keep;
+    keepRoomForShadows();
+    m_rim->setGeometry(glassRect());
+    update();
+}
+
 void GlassSurface::keepRoomForShadows()
 {
-    const int room = int(std::ceil(shadowPainter().reach()));
+    const int room = m_shadowRoom ? int(std::ceil(shadowPainter().reach())) : 0;
     setContentsMargins(room, room, room, room);
 }
 

@@ -4,7 +4,7 @@
 // with its sheen and inner edge behind the child, the rim in front of it, the kind's
 // shadows outside the shape and, when blurred, a frosted backdrop. Under a plain theme it
 // still draws, with the built-in glass record of the theme's brightness. Room for the
-// shadows is kept in the contents margins; the child fills the rest.
+// shadows is kept in the contents margins (unless turned off); the child fills the rest.
 
 #include "app/ui/core/backdrop.h"
 #include "app/ui/core/glass_look.h"
@@ -25,6 +25,10 @@ public:
 
     QvGlassKind kind() const { return m_kind; }
     void setKind(QvGlassKind kind);
+    // Off: the shape fills the surface and its shadows get no room (a surface laid into a
+    // gap narrower than they reach). On by default.
+    void setShadowRoom(bool keep);
+    bool keepsShadowRoom() const { return m_shadowRoom; }
     QWidget *child() const { return m_child; }
     QRect glassRect() const { return contentsRect(); }
 
@@ -54,6 +58,7 @@ private:
     QWidget *m_child;
     Rim *m_rim;
     FrostedBackdrop m_backdrop;
+    bool m_shadowRoom = true;
 };
 
 } // namespace quorvel

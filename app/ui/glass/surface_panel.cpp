@@ -54,7 +54,7 @@ void SurfacePanel::updateForm()
     const bool glass = wantsGlass() && !isInsideGlass(this);
     if (glass == isGlass()) {
         if (!glass) {
-            const int room = hasOutline()
+            const int room = hasOutline() && m_options.shadowRoom
                 ? int(std::ceil(OuterShadowPainter{SurfaceShape::rounded(cornerRadius()), layoutDirection(),
                                                    insideGlassPanelShadows()}
                                     .reach()))
@@ -69,6 +69,7 @@ void SurfacePanel::updateForm()
         auto *marker = new PanelMarker(m_holder);
         m_glass = new GlassSurface(QvGlassKind::panel, SurfaceShape::rounded(m_options.radius.value_or(18)),
                                    m_options.blurred, marker);
+        m_glass->setShadowRoom(m_options.shadowRoom);
         layout->addWidget(m_glass);
         setContentsMargins(0, 0, 0, 0);
     } else {

@@ -25,6 +25,9 @@ struct SurfacePanelOptions
     std::function<void()> tapAction;
     bool blurred = false;
     bool lightThemeBorder = false; // the border and shadows in the light theme
+    // Off: the box fills the panel and its shadows get no room, for a panel placed into a
+    // gap narrower than its shadows reach.
+    bool shadowRoom = true;
 };
 
 class SurfacePanel : public QWidget

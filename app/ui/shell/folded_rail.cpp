@@ -114,7 +114,6 @@ void FoldedRail::rebuild()
     const texts::Translations &texts = texts::uiTextsOf(this);
     const auto open = m_shell->openAppId.value();
     auto *column = new QWidget;
-    column->setAutoFillBackground(false);
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 4, 0, 4);
     layout->setSpacing(4);
@@ -158,6 +157,8 @@ void FoldedRail::rebuild()
     }
     m_column = column;
     m_scroll->setWidget(column);
+    // The scroll area turns its widget's background on; the rail's ground shows through.
+    column->setAutoFillBackground(false);
 }
 
 } // namespace quorvel

@@ -173,7 +173,10 @@ QWidget *ShellFrame::wrapped(QWidget *piece, QPointer<SurfacePanel> &panel)
         piece->setParent(this);
         return piece;
     }
-    panel = new SurfacePanel(piece, SurfacePanelOptions{}, this);
+    // The panels lie 8 pixels from the window's edges: no room for shadows that reach further.
+    SurfacePanelOptions options;
+    options.shadowRoom = false;
+    panel = new SurfacePanel(piece, options, this);
     return panel;
 }
 

@@ -15,12 +15,13 @@ namespace {
 class LockHolder
 {
 public:
-    explicit LockHolder(const QString &home)
+    // Late: it takes the lock but listens only when told (listenNow).
+    explicit LockHolder(const QString &home, bool late = false)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QUORVEL_HOME"), home);
         m_process.setProcessEnvironment(environment);
-        m_process.start(QStringLiteral(STARTUP_PEER), {QStringLiteral("hold")});
+        m_process.start(QStringLiteral(STARTUP_PEER), {late ? QStringLiteral("hold-late") : QStringLiteral("hold")});
     }
     ~LockHolder()
     {
@@ -33,6 +34,8 @@ public:
     }
 
     bool waitReady() { return waitFor("ready"); }
+    bool waitLocked() { return waitFor("locked"); }
+    void listenNow() { m_process.write("listen\n"); }
     // Whether a show request arrived before this point: the holder answers "pong" only
     // after it has handled everything that reached it earlier.
     bool sawShowBeforePing()
@@ -68,14 +71,19 @@ struct ChildRun
     QByteArray output;
 };
 
-// Starts the real app library as a second instance in its own process.
-ChildRun runSecondInstance(const QString &home, const QString &mode)
+void startSecondInstance(QProcess &child, const QString &home, const QString &mode)
 {
-    QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QUORVEL_HOME"), home);
     child.setProcessEnvironment(environment);
     child.start(QStringLiteral(STARTUP_PEER), {QStringLiteral("second"), mode, QStringLiteral(APP_LIBRARY)});
+}
+
+// Starts the real app library as a second instance in its own process.
+ChildRun runSecondInstance(const QString &home, const QString &mode)
+{
+    QProcess child;
+    startSecondInstance(child, home, mode);
     ChildRun run;
     if (!child.waitForFinished(30000)) {
         child.kill();
@@ -161,4 +169,25 @@ TEST(SecondInstance, AStaleLockFileDoesNotBlockANewStart)
     const ChildRun run = runSecondInstance(home.path(), QStringLiteral("background"));
     EXPECT_EQ(run.exitCode, 4) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains("call showStatusItem\n")) << run.output.toStdString();
+}
+
+// The lock holder listens only just after it took the lock. A window start that lost the
+// lock in that moment asks again until the holder listens, so its request still arrives.
+TEST(SecondInstance, AStartThatLostTheLockJustAsItWasTakenStillReachesTheHolder)
+{
+    ScopedHome home;
+    LockHolder holder(home.path(), true);
+    ASSERT_TRUE(holder.waitLocked());
+    QProcess child;
+    startSecondInstance(child, home.path(), QStringLiteral("window"));
+    ASSERT_TRUE(child.waitForStarted(5000));
+    // Past the lock and asking: its launch mode was read.
+    ASSERT_TRUE(spinUntil([&] { return child.readAllStandardOutput().contains("call launchMode"); }));
+    spinUntil([] { return false; }, std::chrono::milliseconds(300));
+    holder.listenNow();
+    ASSERT_TRUE(holder.waitReady());
+    EXPECT_TRUE(holder.waitForShow()) << "the request of the start that lost the lock was lost";
+    ASSERT_TRUE(spinUntil([&] { return child.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
 }

@@ -2,6 +2,8 @@
 //   startup_peer hold                     holds "app.lock" and listens for "show your window";
 //                                         prints "ready", then "show" for each request and
 //                                         "pong" for each "ping" line on its input.
+//   startup_peer hold-late                the same, but after taking the lock it prints
+//                                         "locked" and listens only once a "listen" line comes.
 //   startup_peer second <mode> <library>  runs the app library under a stand-in runner that
 //                                         answers "launchMode" with <mode>; prints each call of
 //                                         the app. Ends with code 4 once the start-up got past
@@ -28,16 +30,24 @@ void say(const char *line)
     std::fflush(stdout);
 }
 
-int hold(QApplication &app)
+int hold(QApplication &app, bool late)
 {
     if (!desktop::acquireInstanceLock())
         return 2;
     desktop::ShowWindowServer server;
-    if (!server.listen())
-        return 3;
     QObject::connect(&server, &desktop::ShowWindowServer::showWindowRequested, [] { say("show"); });
+    const auto startListening = [&server] {
+        if (!server.listen())
+            return false;
+        say("ready");
+        return true;
+    };
+    if (late)
+        say("locked");
+    else if (!startListening())
+        return 3;
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, [&app, &input] {
+    QObject::connect(&input, &QSocketNotifier::activated, [&app, &input, &startListening] {
         char buffer[256];
         const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
         if (n <= 0) {
@@ -45,10 +55,12 @@ int hold(QApplication &app)
             app.quit();
             return;
         }
-        if (QByteArray(buffer, int(n)).contains("ping"))
+        const QByteArray lines(buffer, int(n));
+        if (lines.contains("listen") && !startListening())
+            app.exit(3);
+        if (lines.contains("ping"))
             say("pong");
     });
-    say("ready");
     return app.exec();
 }
 
@@ -84,8 +96,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const std::string role = argc > 1 ? argv[1] : "";
-    if (role == "hold")
-        return hold(app);
+    if (role == "hold" || role == "hold-late")
+        return hold(app, role == "hold-late");
     if (role == "second" && argc > 3)
         return second(app, argv[2], QString::fromLocal8Bit(argv[3]));
     return 1;

@@ -39,6 +39,7 @@
 #include "app/ui/plots/sparkline_painter.h"
 #include "tests/app/ui/gallery/keyword_gallery.h"
 #include "tests/app/ui/gallery/settings_gallery.h"
+#include "tests/app/ui/gallery/shell_gallery.h"
 #include "tests/app/ui/gallery/plot_gallery.h"
 
 #include <QApplication>
@@ -573,6 +574,9 @@ const std::map<QString, std::pair<QStringList, Builder>> &allPieces()
         for (const QString &piece : settingsGalleryPieces())
             all[piece] = {settingsGalleryStates(piece),
                           [piece](const QString &state) { return buildSettingsGalleryPiece(piece, state); }};
+        for (const QString &piece : shellGalleryPieces())
+            all[piece] = {shellGalleryStates(piece),
+                          [piece](const QString &state) { return buildShellGalleryPiece(piece, state); }};
         return all;
     }();
     return table;
@@ -690,7 +694,9 @@ int main(int argc, char **argv)
                     ok &= draw(name + QLatin1Char(':') + state, theme,
                                QDir(args[1]).filePath(name + QLatin1Char('-') + state + QLatin1Char('-') + theme +
                                                       QStringLiteral(".png")),
-                               plotGalleryPieces().contains(name) ? plotGallerySize(name, state) : QSize(360, 220));
+                               plotGalleryPieces().contains(name)        ? plotGallerySize(name, state)
+                                   : shellGalleryPieces().contains(name) ? shellGallerySize(name)
+                                                                         : QSize(360, 220));
         return ok ? 0 : 1;
     }
     std::fprintf(stderr,

@@ -72,6 +72,46 @@ TEST(SurfacePanel, GlassPanelSwitchesToPlainWithTheLook)
     EXPECT_EQ(content->parentWidget()->parentWidget(), panel);
 }
 
+// A panel keeps room for its shadows inside its own box unless told not to: the light
+// glass panel's shadows reach 76 pixels, which would leave a panel of 293 almost nothing.
+TEST(SurfacePanel, ShadowRoomTakesFromTheContentOnlyWhenKept)
+{
+    const struct
+    {
+        const char *name;
+        bool dark, glass, lightBorder, shadowRoom;
+        int inset; // of the content, each side
+    } cases[] = {
+        {"light glass, room kept", false, true, false, true, 76},
+        {"light glass, no room", false, true, false, false, 0},
+        {"dark glass, no shadows", true, true, false, true, 0},
+        {"light plain bordered, room kept", false, false, true, true, -1},
+        {"light plain bordered, no room", false, false, true, false, 0},
+    };
+    for (const auto &c : cases) {
+        QWidget window;
+        ThemeScope::install(&window, buildAppTheme(c.dark, c.glass));
+        auto *content = new QWidget;
+        SurfacePanel::Options options;
+        options.lightThemeBorder = c.lightBorder;
+        options.shadowRoom = c.shadowRoom;
+        auto *panel = new SurfacePanel(content, options, &window);
+        panel->setGeometry(8, 8, 293, 600);
+        window.resize(400, 700);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QRect inPanel(content->mapTo(panel, QPoint(0, 0)), content->size());
+        if (c.inset < 0) {
+            // The plain border's two soft shadows: a few pixels, not nothing.
+            EXPECT_GT(inPanel.left(), 0) << c.name;
+            EXPECT_LT(inPanel.left(), 20) << c.name;
+        } else {
+            EXPECT_EQ(inPanel, panel->rect().adjusted(c.inset, c.inset, -c.inset, -c.inset)) << c.name;
+        }
+    }
+}
+
 TEST(GlassSurface, PlainThemeStillDrawsWithTheLookOfItsBrightness)
 {
     for (const bool dark : {true, false}) {
