@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 using namespace quorvel;
 using namespace quorvel::test;
 
@@ -93,7 +96,7 @@ TEST(ProgramRoot, PaintsThePageGroundOfTheModeInItsSettings)
         QRgb ground;
     };
     // Without a session bus there is no portal: the desktop counts as light. The look does
-    // not change the ground (the page above it is empty until the shell exists).
+    // not change the ground.
     const Case cases[] = {
         {"fresh home", std::nullopt, std::nullopt, 0xFF000000},
         {"dark, plain", EThemeMode::dark, ELook::plain, 0xFF000000},
@@ -161,8 +164,16 @@ TEST(ProgramRoot, PaintsThePageGroundOfTheModeInItsSettings)
         ASSERT_TRUE(painted) << "centre "
                              << (shot.isNull() ? std::string("no shot") : colourText(shot.pixel(frame.center())))
                              << " want " << colourText(item.ground);
-        for (const QPoint &at : inside)
-            EXPECT_EQ(colourText(shot.pixel(at)), colourText(item.ground)) << at.x() << "," << at.y();
+        // In the glass look the panels' soft shadows fall on the ground near them: a few levels.
+        const int allowed = item.look == ELook::glass ? 8 : 0;
+        for (const QPoint &at : inside) {
+            const QRgb seen = shot.pixel(at);
+            const int off =
+                std::max({std::abs(qRed(seen) - qRed(item.ground)), std::abs(qGreen(seen) - qGreen(item.ground)),
+                          std::abs(qBlue(seen) - qBlue(item.ground))});
+            EXPECT_LE(off, allowed) << colourText(seen) << " at " << at.x() << "," << at.y() << " want "
+                                    << colourText(item.ground);
+        }
         // Beside the window the display's own ground still shows.
         const QPoint beside(frame.left() - 20, frame.top() + 20);
         EXPECT_EQ(colourText(shot.pixel(beside)), colourText(displayGround));
