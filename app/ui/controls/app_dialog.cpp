@@ -57,6 +57,9 @@ AppDialog::AppDialog(QString title, QWidget *body, int width, std::optional<int>
     setAccessibleName(m_title);
 
     m_titleLabel->setFont(LogicalFont(17, 600).font());
+    m_titleLabel->setObjectName(QStringLiteral("dialogTitle"));
+    // Titles carry names as the user typed them: never markup.
+    m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setWordWrap(true);
     m_scroll->setWidget(m_body);
     m_scroll->setWidgetResizable(true);
