@@ -391,7 +391,8 @@ TEST(SidebarMenus, NamesOfAnyKindGoThroughRenameByteForByte)
         const QString hex = QString::fromLatin1(name.toUtf8().toHex().toUpper());
         EXPECT_TRUE(spinUntil([&] {
             return home.sql(QStringLiteral("SELECT hex(name) FROM d_b_folder_items WHERE id = '%1'").arg(id)) == hex;
-        })) << home.sql(QStringLiteral("SELECT length(name) FROM d_b_folder_items WHERE id = '%1'").arg(id)).toStdString();
+        })) << home.sql(QStringLiteral("SELECT length(name) FROM d_b_folder_items WHERE id = '%1'").arg(id))
+                   .toStdString();
         ASSERT_TRUE(session.settle());
     }
     // The markup shows as typed in the delete dialog's title, cut to one line.
@@ -426,7 +427,8 @@ TEST(SidebarMenus, DeletingAFolderSendsItsAppsBackToTheirGroupsOnlyWhenConfirmed
         EXPECT_EQ(session.dialog()->dialog()->title(), QStringLiteral("Delete the folder Folder 2?"));
         auto *body = session.dialog()->findChild<QLabel *>(QStringLiteral("confirmBody"));
         ASSERT_NE(body, nullptr);
-        EXPECT_TRUE(body->text().contains(QStringLiteral("The apps stay: they go back to My apps, Competitors and Ideas.")));
+        EXPECT_TRUE(
+            body->text().contains(QStringLiteral("The apps stay: they go back to My apps, Competitors and Ideas.")));
         if (escape) {
             saveShot(session.window.grab(), QStringLiteral("sidebar_delete_folder"));
             session.press(Qt::Key_Escape);
@@ -464,17 +466,119 @@ TEST(SidebarMenus, DeletingAFolderSendsItsAppsBackToTheirGroupsOnlyWhenConfirmed
     EXPECT_TRUE(session.shown.empty());
 }
 
+TEST(SidebarMenus, AppRowActionsMoveSwitchRenameAndRemove)
+{
+    MenuHome home;
+    MenuSession session(home);
+    ASSERT_TRUE(session.show());
+    const auto place = [&](const char *id) {
+        return home.sql(QStringLiteral("SELECT kind, ifnull(folder_id, '-'), \"order\" FROM d_b_app_items "
+                                       "WHERE id = '%1'")
+                            .arg(QString::fromLatin1(id)));
+    };
+    const QString folder1 = home.made[0].id;
+    const QString kindOfA10 = place("a10").section(QLatin1Char('|'), 0, 0);
+
+    // Own app to competitors: the end of that group, which is numbered anew (a11, a10).
+    ASSERT_NE(session.rightClick(QStringLiteral("app a10")), nullptr);
+    ASSERT_TRUE(session.pick(QStringLiteral("Move to competitors")));
+    ASSERT_TRUE(spinUntil([&] { return place("a10").section(QLatin1Char('|'), 0, 0) != kindOfA10; }));
+    EXPECT_EQ(place("a10").section(QLatin1Char('|'), 1), QStringLiteral("-|1"));
+    ASSERT_TRUE(session.settle());
+    const QStringList keys = session.panel()->shownKeys();
+    EXPECT_EQ(keys.indexOf(QStringLiteral("app a10")), keys.indexOf(QStringLiteral("app a11")) + 1);
+
+    // Into folder 1, after its three apps (0, 1, 2); then out of folders again.
+    ASSERT_NE(session.rightClick(QStringLiteral("app a10")), nullptr);
+    ASSERT_TRUE(session.pick(QStringLiteral("Move to folder")));
+    ASSERT_TRUE(session.pick(QStringLiteral("Folder 1")));
+    ASSERT_TRUE(spinUntil([&] { return place("a10").section(QLatin1Char('|'), 1) == folder1 + QStringLiteral("|3"); }));
+    ASSERT_TRUE(session.settle());
+    ASSERT_NE(session.rightClick(QStringLiteral("app a10")), nullptr);
+    ASSERT_TRUE(session.pick(QStringLiteral("Move to folder")));
+    ASSERT_TRUE(session.pick(QStringLiteral("No folder")));
+    ASSERT_TRUE(spinUntil([&] { return place("a10") == QStringLiteral("competitor|-|1"); }));
+    ASSERT_TRUE(session.settle());
+
+    // A new folder from the row: named, created, the app at its end.
+    ASSERT_NE(session.rightClick(QStringLiteral("app a13")), nullptr);
+    ASSERT_TRUE(session.pick(QStringLiteral("Move to folder")));
+    ASSERT_TRUE(session.pick(QStringLiteral("New folder…")));
+    ASSERT_NE(session.dialog(), nullptr);
+    EXPECT_EQ(session.dialog()->dialog()->title(), QStringLiteral("New folder"));
+    EXPECT_EQ(session.field()->placeholderText(), QStringLiteral("Folder name"));
+    EXPECT_EQ(session.button("confirmButton")->text(), QStringLiteral("Create"));
+    EXPECT_FALSE(session.button("confirmButton")->isEnabled());
+    typeInto(session.field(), QStringLiteral("  Later  "));
+    QTest::keyClick(session.field(), Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] {
+        return place("a13").section(QLatin1Char('|'), 1) ==
+            home.sql(QStringLiteral("SELECT id FROM d_b_folder_items WHERE name = 'Later'")) + QStringLiteral("|0");
+    }));
+    ASSERT_TRUE(session.settle());
+    EXPECT_EQ(session.panel()->shownKeys().filter(QStringLiteral("folder ")).size(), 4);
+
+    // The idea's new name; its own name again writes nothing.
+    ASSERT_NE(session.rightClick(QStringLiteral("app a12")), nullptr);
+    ASSERT_TRUE(session.pick(QStringLiteral("Rename…")));
+    EXPECT_EQ(session.dialog()->dialog()->title(), QStringLiteral("Rename the idea"));
+    EXPECT_EQ(session.field()->text(), QStringLiteral("App 12"));
+    typeInto(session.field(), QStringLiteral(" Habit tracker "));
+    QTest::keyClick(session.field(), Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] {
+        return home.sql(QStringLiteral("SELECT name FROM d_b_app_items WHERE id = 'a12'")) ==
+            QStringLiteral("Habit tracker");
+    }));
+    ASSERT_TRUE(session.settle());
+
+    // Remove: Escape keeps the app, the confirmation removes it.
+    ASSERT_NE(session.rightClick(QStringLiteral("app a11")), nullptr);
+    ASSERT_TRUE(session.pick(QStringLiteral("Remove…")));
+    ASSERT_NE(session.dialog(), nullptr);
+    EXPECT_EQ(session.dialog()->dialog()->title(), QStringLiteral("Remove App 11?"));
+    session.press(Qt::Key_Escape);
+    session.settle();
+    EXPECT_EQ(home.sql(QStringLiteral("SELECT count(*) FROM d_b_app_items WHERE id = 'a11'")), QStringLiteral("1"));
+    ASSERT_NE(session.rightClick(QStringLiteral("app a11")), nullptr);
+    ASSERT_TRUE(session.pick(QStringLiteral("Remove…")));
+    PillButton *remove = session.button("confirmButton");
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(remove->text(), QStringLiteral("Remove"));
+    QTest::mouseClick(remove, Qt::LeftButton, {}, remove->rect().center());
+    ASSERT_TRUE(spinUntil([&] {
+        return home.sql(QStringLiteral("SELECT count(*) FROM d_b_app_items WHERE id = 'a11'")) == QStringLiteral("0");
+    }));
+    ASSERT_TRUE(session.settle());
+    EXPECT_FALSE(session.panel()->shownKeys().contains(QStringLiteral("app a11")));
+    EXPECT_TRUE(session.shown.empty());
+}
+
 TEST(SidebarMenus, RefusedWritesLeaveEveryRowAndShowOneNotice)
 {
     MenuHome home;
     home.sql(QStringLiteral("CREATE TRIGGER refuseRename BEFORE UPDATE ON d_b_folder_items "
                             "BEGIN SELECT RAISE(ABORT, 'folder writes refused'); END;"));
+    home.sql(QStringLiteral("CREATE TRIGGER refuseApps BEFORE UPDATE ON d_b_app_items "
+                            "BEGIN SELECT RAISE(ABORT, 'app writes refused'); END;"));
     MenuSession session(home);
     ASSERT_TRUE(session.show());
     const QString id = home.made[0].id;
     const QString folderQuery = QStringLiteral("SELECT id, name, \"order\", folded FROM d_b_folder_items ORDER BY id");
     const QString folderBefore = home.sql(folderQuery);
     const QStringList shownBefore = session.panel()->shownKeys();
+
+    // A folder or an idea given its own name back writes nothing: nothing to refuse.
+    const std::pair<QString, QString> ownNames[] = {{QStringLiteral("folder ") + id, QStringLiteral("Folder 1")},
+                                                    {QStringLiteral("app a12"), QStringLiteral("App 12")}};
+    for (const auto &[key, name] : ownNames) {
+        ASSERT_NE(session.rightClick(key), nullptr);
+        ASSERT_TRUE(session.pick(QStringLiteral("Rename…")));
+        typeInto(session.field(), QStringLiteral("  ") + name);
+        QTest::keyClick(session.field(), Qt::Key_Return);
+        session.settle();
+        spinUntil([] { return false; }, std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(session.shown.empty());
 
     ASSERT_NE(session.rightClick(QStringLiteral("folder ") + id), nullptr);
     ASSERT_TRUE(session.pick(QStringLiteral("Rename…")));
