@@ -593,6 +593,29 @@ TEST(SidebarMenus, RefusedWritesLeaveEveryRowAndShowOneNotice)
     EXPECT_EQ(home.sql(folderQuery), folderBefore);
     EXPECT_EQ(session.panel()->shownKeys(), shownBefore);
     EXPECT_EQ(home.sql(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+
+    // A refused delete keeps the folder with its apps in it, and says so once.
+    home.sql(QStringLiteral("CREATE TRIGGER refuseDelete BEFORE DELETE ON d_b_folder_items "
+                            "BEGIN SELECT RAISE(ABORT, 'folder delete refused'); END;"));
+    home.sql(QStringLiteral("DROP TRIGGER refuseApps"));
+    const QString placesQuery =
+        QStringLiteral("SELECT id, kind, ifnull(folder_id, '-'), \"order\" FROM d_b_app_items ORDER BY id");
+    const QString placesBefore = home.sql(placesQuery);
+    session.shown.clear();
+    ASSERT_NE(session.rightClick(QStringLiteral("folder ") + id), nullptr);
+    ASSERT_TRUE(session.pick(QStringLiteral("Delete folder")));
+    QTest::mouseClick(session.button("confirmButton"), Qt::LeftButton, {},
+                      session.button("confirmButton")->rect().center());
+    ASSERT_TRUE(spinUntil([&] { return !session.shown.empty(); }));
+    session.settle();
+    spinUntil([] { return false; }, std::chrono::milliseconds(50));
+    ASSERT_EQ(session.shown.size(), 1u);
+    EXPECT_TRUE(session.shown.front().text.contains(QStringLiteral("folder delete refused")))
+        << session.shown.front().text.toStdString();
+    EXPECT_EQ(home.sql(placesQuery), placesBefore);
+    EXPECT_EQ(home.sql(folderQuery), folderBefore);
+    EXPECT_EQ(session.panel()->shownKeys(), shownBefore);
+    EXPECT_EQ(home.sql(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }
 
 } // namespace
