@@ -394,6 +394,17 @@ TEST(SidebarMenus, NamesOfAnyKindGoThroughRenameByteForByte)
         })) << home.sql(QStringLiteral("SELECT length(name) FROM d_b_folder_items WHERE id = '%1'").arg(id))
                    .toStdString();
         ASSERT_TRUE(session.settle());
+        if (name == longName) {
+            // The dialog's title cuts it to one line.
+            ASSERT_NE(session.rightClick(QStringLiteral("folder ") + id), nullptr);
+            ASSERT_TRUE(session.pick(QStringLiteral("Delete folder")));
+            const QString title = session.dialog()->dialog()->title();
+            EXPECT_TRUE(title.startsWith(QStringLiteral("Delete the folder Папка long"))) << title.toStdString();
+            EXPECT_TRUE(title.endsWith(QStringLiteral("…?"))) << title.toStdString();
+            EXPECT_LT(title.size(), 80);
+            session.press(Qt::Key_Escape);
+            ASSERT_TRUE(session.settle());
+        }
     }
     // The markup shows as typed in the delete dialog's title, cut to one line.
     ASSERT_NE(session.rightClick(QStringLiteral("folder ") + id), nullptr);
@@ -616,6 +627,40 @@ TEST(SidebarMenus, RefusedWritesLeaveEveryRowAndShowOneNotice)
     EXPECT_EQ(home.sql(folderQuery), folderBefore);
     EXPECT_EQ(session.panel()->shownKeys(), shownBefore);
     EXPECT_EQ(home.sql(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+}
+
+} // namespace
+} // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+TEST(SidebarMenus, FoldingAFolderShowsAtOnceAndARefusalBringsBackTheStoredFold)
+{
+    MenuHome home;
+    MenuSession session(home);
+    ASSERT_TRUE(session.show());
+    ShellController &shell = session.page->shell();
+    const FolderRecord folder = shell.folders.value().front();
+    const QString folded = QStringLiteral("SELECT folded FROM d_b_folder_items WHERE id = '%1'").arg(folder.id);
+    ASSERT_TRUE(session.panel()->shownKeys().contains(QStringLiteral("app a01")));
+
+    shell.toggleFolderFolded(folder);
+    EXPECT_TRUE(shell.folders.value().front().folded); // before the write is back
+    EXPECT_FALSE(session.panel()->shownKeys().contains(QStringLiteral("app a01")));
+    ASSERT_TRUE(spinUntil([&] { return home.sql(folded) == QStringLiteral("1"); }));
+    ASSERT_TRUE(session.settle());
+
+    home.sql(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON d_b_folder_items "
+                            "BEGIN SELECT RAISE(ABORT, 'fold refused'); END;"));
+    shell.toggleFolderFolded(shell.folders.value().front());
+    EXPECT_FALSE(shell.folders.value().front().folded);
+    ASSERT_TRUE(spinUntil([&] { return !session.shown.empty(); }));
+    ASSERT_TRUE(session.settle());
+    EXPECT_EQ(session.shown.size(), 1u);
+    EXPECT_TRUE(shell.folders.value().front().folded);
+    EXPECT_FALSE(session.panel()->shownKeys().contains(QStringLiteral("app a01")));
+    EXPECT_EQ(home.sql(folded), QStringLiteral("1"));
 }
 
 } // namespace
