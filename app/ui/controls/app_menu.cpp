@@ -25,6 +25,9 @@ constexpr int menuMinimumWidth = 112;
 constexpr int menuMaximumWidth = 280;
 // The menu panel's inset around the rows.
 constexpr int surfaceInset = 5;
+// An entry's icon and the room after it.
+constexpr int iconSide = 16;
+constexpr int iconGap = 8;
 // The divider: a 1-pixel line with room above and below.
 constexpr int dividerHeight = 9;
 
@@ -61,7 +64,8 @@ MenuEntryRow::MenuEntryRow(const MenuEntry &entry, bool current, std::function<v
 
 QSize MenuEntryRow::sizeHint() const
 {
-    const double width = 10 + entryFont().horizontalAdvance(m_entry.text) + 10;
+    const double width =
+        10 + (m_entry.icon ? iconSide + iconGap : 0) + entryFont().horizontalAdvance(m_entry.text) + 10;
     const double height = 7 + entryFont().height() + 7;
     return QSize(int(std::ceil(width)) + 2 * haloMargin, int(std::ceil(height)) + 2 * haloMargin);
 }
@@ -75,10 +79,15 @@ void MenuEntryRow::paintEvent(QPaintEvent *)
     if (m_current)
         painter.fillPath(shape, paletteSelectedFill(this));
     paintHoverLayers(painter, shape);
-    painter.setPen(m_entry.enabled ? paletteText(this) : paletteMuted(this));
+    const QColor colour = m_entry.enabled ? paletteText(this) : paletteMuted(this);
+    double left = box.left() + 10;
+    if (m_entry.icon) {
+        paintIcon(painter, *m_entry.icon, QRectF(left, box.center().y() - iconSide / 2.0, iconSide, iconSide), colour);
+        left += iconSide + iconGap;
+    }
+    painter.setPen(colour);
     const LogicalFont &font = entryFont();
-    font.drawText(painter, QPointF(box.left() + 10, box.center().y() + font.ascent() - font.height() / 2),
-                  m_entry.text);
+    font.drawText(painter, QPointF(left, box.center().y() + font.ascent() - font.height() / 2), m_entry.text);
     paintFocusHalo(painter);
 }
 

@@ -3,6 +3,7 @@
 // of the window's overlay, and gives the picked entry's value, or nothing when the menu is
 // dismissed (Escape, a click outside). It returns at once; the answer comes as a task.
 #include "app/ui/controls/menu_placement.h"
+#include "app/ui/core/app_icons.h"
 #include "app/ui/controls/pressable_control.h"
 #include "app/ui/core/overlay.h"
 #include "app/ui/core/pending_result.h"
@@ -29,6 +30,8 @@ struct MenuEntry
     QString hint;
     // A line above the entry sets it apart from the ones before.
     bool dividerBefore = false;
+    // Drawn before the text, in the text's colour.
+    std::optional<AppIcon> icon;
 };
 
 struct MenuOptions

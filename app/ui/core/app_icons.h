@@ -31,6 +31,14 @@ enum class AppIcon {
     clock,
     pause,
     chevronRight,
+    moveToFolder,
+    swapKind,
+    lightBulb,
+    edit,
+    link,
+    remove,
+    addBox,
+    newFolder,
 };
 
 // The bundled file of a role (":/icons/NAME.svg").
