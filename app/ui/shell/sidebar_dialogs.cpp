@@ -39,12 +39,13 @@ QCoro::Task<std::optional<QString>> askForName(QWidget *context, QString title, 
                                                QString initial = {})
 {
     const texts::Translations &texts = texts::uiTextsOf(context);
-    auto asking = askForText(context, TextRequest{.title = std::move(title),
-                                                  .instructions = {},
-                                                  .text = std::move(initial),
-                                                  .placeholder = std::move(caption),
-                                                  .confirmLabel = std::move(confirm),
-                                                  .cancelLabel = texts.common().cancel()});
+    auto asking = askForText(context,
+                             TextRequest{.title = std::move(title),
+                                         .instructions = {},
+                                         .text = std::move(initial),
+                                         .placeholder = std::move(caption),
+                                         .confirmLabel = std::move(confirm),
+                                         .cancelLabel = texts.common().cancel()});
     co_return co_await asking;
 }
 
@@ -90,8 +91,7 @@ QCoro::Task<void> createFolderFlow(QWidget *context, ShellController *shell, std
         co_return;
     QPointer<ShellController> controller(shell);
     const texts::Translations &texts = texts::uiTextsOf(context);
-    auto asking =
-        askForName(context, texts.shell().newFolder(), texts.shell().folderName(), texts.common().create());
+    auto asking = askForName(context, texts.shell().newFolder(), texts.shell().folderName(), texts.common().create());
     const std::optional<QString> name = co_await asking;
     if (!name || !controller)
         co_return;
@@ -120,10 +120,11 @@ QCoro::Task<void> deleteFolderFlow(QWidget *context, ShellController *shell, Fol
         co_return;
     QPointer<ShellController> controller(shell);
     const texts::Translations &texts = texts::uiTextsOf(context);
-    auto asking = askToConfirm(context, {.title = texts.shell().deleteFolderTitle({.name = nameForTitle(folder.name)}),
-                                         .body = texts.shell().deleteFolderBody(),
-                                         .confirmLabel = texts.common().delete_(),
-                                         .width = 420});
+    auto asking = askToConfirm(context,
+                               {.title = texts.shell().deleteFolderTitle({.name = nameForTitle(folder.name)}),
+                                .body = texts.shell().deleteFolderBody(),
+                                .confirmLabel = texts.common().delete_(),
+                                .width = 420});
     const bool confirmed = co_await asking;
     if (!confirmed || !controller)
         co_return;
@@ -152,10 +153,11 @@ QCoro::Task<void> removeAppFlow(QWidget *context, ShellController *shell, Tracke
         co_return;
     QPointer<ShellController> controller(shell);
     const texts::Translations &texts = texts::uiTextsOf(context);
-    auto asking = askToConfirm(context, {.title = texts.shell().removeTitle({.name = nameForTitle(app.name)}),
-                                         .body = texts.shell().removeBody(),
-                                         .confirmLabel = texts.common().remove(),
-                                         .width = 420});
+    auto asking = askToConfirm(context,
+                               {.title = texts.shell().removeTitle({.name = nameForTitle(app.name)}),
+                                .body = texts.shell().removeBody(),
+                                .confirmLabel = texts.common().remove(),
+                                .width = 420});
     const bool confirmed = co_await asking;
     if (!confirmed || !controller)
         co_return;

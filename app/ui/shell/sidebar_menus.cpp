@@ -21,9 +21,10 @@ namespace {
 // A folder's name in the move menu.
 constexpr int folderNameWidth = 220;
 
-MenuEntry entry(QString text, QString value, bool enabled = true, QString hint = {}, bool dividerBefore = false)
+MenuEntry entry(QString text, QString value, std::optional<AppIcon> icon = std::nullopt, bool enabled = true,
+                QString hint = {}, bool dividerBefore = false)
 {
-    return MenuEntry{std::move(text), std::move(value), enabled, std::move(hint), dividerBefore};
+    return MenuEntry{std::move(text), std::move(value), enabled, std::move(hint), dividerBefore, icon};
 }
 
 QString folderLine(const QString &name)
@@ -86,27 +87,28 @@ QCoro::Task<void> showAppMenu(QWidget *context, ShellController *shell, AppRow r
 
 QList<MenuEntry> folderMenuEntries(const texts::Translations &texts)
 {
-    return {entry(texts.shell().renameFolder(), sidebar_choice::rename),
-            entry(texts.shell().deleteFolder(), sidebar_choice::remove, true, {}, true)};
+    return {entry(texts.shell().renameFolder(), sidebar_choice::rename, AppIcon::edit),
+            entry(texts.shell().deleteFolder(), sidebar_choice::remove, AppIcon::remove, true, {}, true)};
 }
 
 QList<MenuEntry> appMenuEntries(const texts::Translations &texts, const TrackedApp &app)
 {
     const bool idea = app.kind == EAppKind::idea;
-    QList<MenuEntry> entries{entry(texts.shell().moveToFolder(), sidebar_choice::move)};
+    QList<MenuEntry> entries{entry(texts.shell().moveToFolder(), sidebar_choice::move, AppIcon::moveToFolder)};
     if (!idea)
         entries << entry(app.kind == EAppKind::mine ? texts.shell().moveToCompetitors() : texts.shell().moveToMine(),
-                         sidebar_choice::switchKind);
+                         sidebar_choice::switchKind, AppIcon::swapKind);
     if (idea) {
-        entries << entry(texts.ideas().directionsTitle(), sidebar_choice::directions, false,
+        entries << entry(texts.ideas().directionsTitle(), sidebar_choice::directions, AppIcon::lightBulb, false,
                          texts.shell().directionsLater());
-        entries << entry(texts.ideas().renameMenu(), sidebar_choice::rename);
-        entries << entry(texts.ideas().linkMenu(), sidebar_choice::link, false, texts.shell().linkLater());
+        entries << entry(texts.ideas().renameMenu(), sidebar_choice::rename, AppIcon::edit);
+        entries << entry(texts.ideas().linkMenu(), sidebar_choice::link, AppIcon::link, false,
+                         texts.shell().linkLater());
     }
     if (app.storeId && !app.storeId->isEmpty())
-        entries << entry(texts.ideas().fromAppMenu(), sidebar_choice::newIdeaFromApp, false,
+        entries << entry(texts.ideas().fromAppMenu(), sidebar_choice::newIdeaFromApp, AppIcon::lightBulb, false,
                          texts.shell().addIdeaLater());
-    entries << entry(texts.shell().removeMenu(), sidebar_choice::remove, true, {}, true);
+    entries << entry(texts.shell().removeMenu(), sidebar_choice::remove, AppIcon::remove, true, {}, true);
     return entries;
 }
 
@@ -115,20 +117,22 @@ QList<MenuEntry> moveMenuEntries(const texts::Translations &texts, const AppRow 
 {
     QList<MenuEntry> entries;
     for (const FolderRecord &folder : folders)
-        entries << entry(folderLine(folder.name), sidebar_choice::folderPrefix + folder.id,
+        entries << entry(folderLine(folder.name), sidebar_choice::folderPrefix + folder.id, std::nullopt,
                          row.group.folderId != folder.id);
     if (row.group.folderId)
         entries << entry(texts.shell().noFolder(), sidebar_choice::outOfFolders);
-    entries << entry(texts.shell().newFolderMenu(), sidebar_choice::newFolder, true, {}, !entries.isEmpty());
+    entries << entry(texts.shell().newFolderMenu(), sidebar_choice::newFolder, AppIcon::newFolder, true, {},
+                     !entries.isEmpty());
     return entries;
 }
 
 QList<MenuEntry> addMenuEntries(const texts::Translations &texts, bool canAddApps)
 {
-    return {entry(texts.shell().addAppMenu(), sidebar_choice::addApp, canAddApps,
+    return {entry(texts.shell().addAppMenu(), sidebar_choice::addApp, AppIcon::addBox, canAddApps,
                   canAddApps ? QString() : texts.shell().addAppLater()),
-            entry(texts.shell().newIdeaMenu(), sidebar_choice::addIdea, false, texts.shell().addIdeaLater()),
-            entry(texts.shell().newFolderMenu(), sidebar_choice::newFolder)};
+            entry(texts.shell().newIdeaMenu(), sidebar_choice::addIdea, AppIcon::lightBulb, false,
+                  texts.shell().addIdeaLater()),
+            entry(texts.shell().newFolderMenu(), sidebar_choice::newFolder, AppIcon::newFolder)};
 }
 
 std::optional<MenuAnchor> menuAnchorAt(QWidget *context, QPoint globalPosition)
@@ -167,8 +171,7 @@ QCoro::Task<void> showAddMenuUnder(QWidget *button, ShellController *shell, std:
         runAddChoice(at, shell, *chosen, addApp);
 }
 
-void runAddChoice(QWidget *context, ShellController *shell, const QVariant &choice,
-                  const std::function<void()> &addApp)
+void runAddChoice(QWidget *context, ShellController *shell, const QVariant &choice, const std::function<void()> &addApp)
 {
     const QString value = choice.toString();
     if (value == sidebar_choice::addApp && addApp)

@@ -23,6 +23,7 @@
 #include "tests/support/test_support.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QTest>
@@ -200,7 +201,7 @@ struct MenuSession
     ShellPage *page = nullptr;
 };
 
-// The menu as read: each entry's text, "(off)" and its hint when it takes no click, and
+// The menu as read: each entry's icon and text, "(off)" and its hint when it takes no click, and
 // "—" where a divider stands.
 QStringList menuLines(MenuLayer *layer)
 {
@@ -219,6 +220,8 @@ QStringList menuLines(MenuLayer *layer)
             continue;
         }
         QString line = row->entry().text;
+        if (row->entry().icon) // its file's name: "trash Remove…"
+            line = QFileInfo(iconResource(*row->entry().icon)).baseName() + QLatin1Char(' ') + line;
         if (!row->hasAction())
             line += QStringLiteral(" (off)");
         if (row->hint())
@@ -249,14 +252,19 @@ TEST(SidebarMenus, EntriesAndTheirStatesByRow)
         QStringList lines;
     };
     const MenuCase cases[] = {
-        {"app a01", {"Move to folder", "Move to competitors", "New idea from this app…" + later, "—", "Remove…"}},
-        {"app a11", {"Move to folder", "Move to my apps", "New idea from this app…" + later, "—", "Remove…"}},
+        {"app a01",
+         {"folder-symlink Move to folder", "arrows-exchange Move to competitors",
+          "bulb New idea from this app…" + later, "—", "trash Remove…"}},
+        {"app a11",
+         {"folder-symlink Move to folder", "arrows-exchange Move to my apps", "bulb New idea from this app…" + later,
+          "—", "trash Remove…"}},
         {"app a12",
-         {"Move to folder", "Directions (off) [An idea's directions are not in this version yet]", "Rename…",
-          "Link with a store app… (off) [Linking an idea with its store app is not in this version yet]", "—",
-          "Remove…"}},
-        {"app a13", {"Move to folder", "Move to competitors", "—", "Remove…"}},
-        {"folder " + home.made[1].id, {"Rename…", "—", "Delete folder"}},
+         {"folder-symlink Move to folder", "bulb Directions (off) [An idea's directions are not in this version yet]",
+          "edit Rename…",
+          "link Link with a store app… (off) [Linking an idea with its store app is not in this version yet]", "—",
+          "trash Remove…"}},
+        {"app a13", {"folder-symlink Move to folder", "arrows-exchange Move to competitors", "—", "trash Remove…"}},
+        {"folder " + home.made[1].id, {"edit Rename…", "—", "trash Delete folder"}},
     };
     for (const MenuCase &c : cases) {
         SCOPED_TRACE(c.row.toStdString());
@@ -273,12 +281,13 @@ TEST(SidebarMenus, EntriesAndTheirStatesByRow)
     ASSERT_NE(session.rightClick(QStringLiteral("app a04")), nullptr);
     ASSERT_TRUE(session.pick(QStringLiteral("Move to folder")));
     EXPECT_EQ(menuLines(session.menu()),
-              QStringList({"Folder 1", "Folder 2 (off)", "Folder 3", "No folder", "—", "New folder…"}));
+              QStringList({"Folder 1", "Folder 2 (off)", "Folder 3", "No folder", "—", "folder-plus New folder…"}));
     session.press(Qt::Key_Escape);
     // Outside folders there is nothing to take it out of.
     ASSERT_NE(session.rightClick(QStringLiteral("app a10")), nullptr);
     ASSERT_TRUE(session.pick(QStringLiteral("Move to folder")));
-    EXPECT_EQ(menuLines(session.menu()), QStringList({"Folder 1", "Folder 2", "Folder 3", "—", "New folder…"}));
+    EXPECT_EQ(menuLines(session.menu()),
+              QStringList({"Folder 1", "Folder 2", "Folder 3", "—", "folder-plus New folder…"}));
     session.press(Qt::Key_Escape);
 
     // The add button beside the search field.
@@ -286,8 +295,9 @@ TEST(SidebarMenus, EntriesAndTheirStatesByRow)
     ASSERT_NE(add, nullptr);
 
     QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
-    const QStringList addLines{"Add an app… (off) [Adding apps is not in this version yet]",
-                               "New idea… (off) [Adding ideas is not in this version yet]", "New folder…"};
+    const QStringList addLines{"square-plus Add an app… (off) [Adding apps is not in this version yet]",
+                               "bulb New idea… (off) [Adding ideas is not in this version yet]",
+                               "folder-plus New folder…"};
     EXPECT_EQ(menuLines(session.menu()), addLines);
     saveShot(session.window.grab(), QStringLiteral("sidebar_add_menu"));
 
