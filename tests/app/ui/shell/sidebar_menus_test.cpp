@@ -531,12 +531,22 @@ TEST(SidebarMenus, AppRowActionsMoveSwitchRenameAndRemove)
     EXPECT_EQ(session.button("confirmButton")->text(), QStringLiteral("Create"));
     EXPECT_FALSE(session.button("confirmButton")->isEnabled());
     typeInto(session.field(), QStringLiteral("  Later  "));
+    // The app shows in the new folder before the folders' change event comes.
+    std::optional<bool> inFolderAtEvent;
+    QObject::connect(&home.folders, &FoldersRepository::changed, session.page, [&](const FolderChangeEvent &event) {
+        if (event.kind != ChangeKind::added || inFolderAtEvent)
+            return;
+        for (const TrackedApp &app : session.page->shell().apps.value())
+            if (app.id == QStringLiteral("a13"))
+                inFolderAtEvent = app.folderId == event.folders.front().id;
+    });
     QTest::keyClick(session.field(), Qt::Key_Return);
     ASSERT_TRUE(spinUntil([&] {
         return place("a13").section(QLatin1Char('|'), 1) ==
             home.sql(QStringLiteral("SELECT id FROM d_b_folder_items WHERE name = 'Later'")) + QStringLiteral("|0");
     }));
     ASSERT_TRUE(session.settle());
+    EXPECT_EQ(inFolderAtEvent, true);
     EXPECT_EQ(session.panel()->shownKeys().filter(QStringLiteral("folder ")).size(), 4);
 
     // The idea's new name; its own name again writes nothing.
