@@ -290,7 +290,7 @@ QCoro::Task<std::optional<QString>> askForText(QWidget *context, TextRequest req
     field->setPlaceholderText(request.placeholder);
     column->addWidget(field);
 
-    auto *dialog = new AppDialog(request.title, body, 420);
+    auto *dialog = new AppDialog(request.title, body, request.width);
     auto *layer = new DialogLayer(context, dialog);
     auto *cancel = new PillButton(request.cancelLabel, [layer] { layer->finish(std::nullopt); });
     cancel->setObjectName(QStringLiteral("cancelButton"));
