@@ -17,6 +17,7 @@ namespace quorvel {
 
 namespace {
 
+constexpr int nameDialogWidth = 400;
 // Titles keep a long name to about half the dialog's width.
 constexpr int titleNameWidth = 200;
 
@@ -45,7 +46,8 @@ QCoro::Task<std::optional<QString>> askForName(QWidget *context, QString title, 
                                          .text = std::move(initial),
                                          .placeholder = std::move(caption),
                                          .confirmLabel = std::move(confirm),
-                                         .cancelLabel = texts.common().cancel()});
+                                         .cancelLabel = texts.common().cancel(),
+                                         .width = nameDialogWidth});
     co_return co_await asking;
 }
 

@@ -336,6 +336,7 @@ TEST(SidebarMenus, RenamingAFolderStoresTheTrimmedNameAndRefusesABlankOne)
     ASSERT_TRUE(session.pick(QStringLiteral("Rename…")));
     ASSERT_NE(session.dialog(), nullptr);
     EXPECT_EQ(session.dialog()->dialog()->title(), QStringLiteral("Rename folder"));
+    EXPECT_EQ(session.dialog()->dialog()->panelWidth(), 400);
     TextField *field = session.field();
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->text(), QStringLiteral("Folder 1"));
@@ -446,6 +447,7 @@ TEST(SidebarMenus, DeletingAFolderSendsItsAppsBackToTheirGroupsOnlyWhenConfirmed
         ASSERT_TRUE(session.pick(QStringLiteral("Delete folder")));
         ASSERT_NE(session.dialog(), nullptr);
         EXPECT_EQ(session.dialog()->dialog()->title(), QStringLiteral("Delete the folder Folder 2?"));
+        EXPECT_EQ(session.dialog()->dialog()->panelWidth(), 420);
         auto *body = session.dialog()->findChild<QLabel *>(QStringLiteral("confirmBody"));
         ASSERT_NE(body, nullptr);
         EXPECT_TRUE(
