@@ -429,6 +429,8 @@ void SidebarList::mouseReleaseEvent(QMouseEvent *event)
     if (!pressed.isEmpty() && keyAt(event->position().toPoint()) == pressed) {
         if (auto *row = qobject_cast<SidebarAppRow *>(rowWidget(pressed)))
             row->open();
+        else if (const std::optional<SidebarRow> row = rowOf(pressed); row && std::holds_alternative<FolderRow>(*row))
+            m_shell->toggleFolderFolded(std::get<FolderRow>(*row).folder);
     }
 }
 

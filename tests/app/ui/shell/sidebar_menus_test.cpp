@@ -657,7 +657,7 @@ TEST(SidebarMenus, RefusedWritesLeaveEveryRowAndShowOneNotice)
 namespace quorvel {
 namespace {
 
-TEST(SidebarMenus, FoldingAFolderShowsAtOnceAndARefusalBringsBackTheStoredFold)
+TEST(SidebarMenus, ClickingAFolderFoldsItAtOnceAndARefusalBringsBackTheStoredFold)
 {
     MenuHome home;
     MenuSession session(home);
@@ -667,7 +667,10 @@ TEST(SidebarMenus, FoldingAFolderShowsAtOnceAndARefusalBringsBackTheStoredFold)
     const QString folded = QStringLiteral("SELECT folded FROM d_b_folder_items WHERE id = '%1'").arg(folder.id);
     ASSERT_TRUE(session.panel()->shownKeys().contains(QStringLiteral("app a01")));
 
-    shell.toggleFolderFolded(folder);
+    // A click on the folder's row folds it.
+    QWidget *row = session.panel()->rowOf(QStringLiteral("folder ") + folder.id);
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(session.panel()->list(), Qt::LeftButton, {}, row->geometry().center());
     EXPECT_TRUE(shell.folders.value().front().folded); // before the write is back
     EXPECT_FALSE(session.panel()->shownKeys().contains(QStringLiteral("app a01")));
     ASSERT_TRUE(spinUntil([&] { return home.sql(folded) == QStringLiteral("1"); }));
