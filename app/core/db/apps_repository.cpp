@@ -141,9 +141,10 @@ QCoro::Task<void> AppsRepository::deleteApp(TrackedApp app, std::function<void(c
     co_await deleting;
 }
 
-QCoro::Task<void> AppsRepository::saveAppOrder(std::vector<TrackedApp> apps)
+QCoro::Task<void> AppsRepository::saveAppOrder(std::vector<TrackedApp> apps,
+                                               std::function<void(SqliteSession &)> alongside)
 {
-    if (apps.empty())
+    if (apps.empty() && !alongside)
         co_return;
     std::vector<DBAppItem> rows;
     QSet<QString> ids;
@@ -151,8 +152,11 @@ QCoro::Task<void> AppsRepository::saveAppOrder(std::vector<TrackedApp> apps)
         rows.push_back(trackedAppToRow(app));
         ids.insert(app.id);
     }
-    auto pending6 = m_database.run([rows](SqliteSession &s) { queries::writeAppPlacements(s, rows); });
+    auto pending6 =
+        m_database.run([rows, alongside](SqliteSession &s) { queries::writeAppPlacements(s, rows, alongside); });
     co_await pending6;
+    if (ids.isEmpty())
+        co_return;
     auto loading = loadAllApps();
     const auto loaded = co_await loading;
     for (const auto &app : loaded)

@@ -40,7 +40,8 @@ public:
     // Stops the app's tasks through `stopTasks`, then deletes its rows.
     QCoro::Task<void> deleteApp(TrackedApp app, std::function<void(const QString &appId)> stopTasks = {});
     // Writes kind, folder and order of each app in one transaction; emits `updatedOrder`.
-    QCoro::Task<void> saveAppOrder(std::vector<TrackedApp> apps);
+    // What `alongside` writes (a folder's delete) commits or fails with them.
+    QCoro::Task<void> saveAppOrder(std::vector<TrackedApp> apps, std::function<void(SqliteSession &)> alongside = {});
     // Writes an idea linked to its store app and drops its idea reports; emits `updated`.
     QCoro::Task<void> storeLinkedIdea(TrackedApp app);
     // Apps of the three stores other than the current one, in the loaded order.

@@ -44,16 +44,24 @@ void writeFolderOrders(SqliteSession &s, const std::vector<DBFolderItem> &rows)
     });
 }
 
-void writeAppPlacements(SqliteSession &s, const std::vector<DBAppItem> &rows)
+namespace {
+void writePlacementRows(SqliteSession &s, const std::vector<DBAppItem> &rows)
+{
+    for (const auto &row : rows) {
+        DBAppItemsCompanion place;
+        place.set<&DBAppItem::kind>(row.kind).set<&DBAppItem::folderId>(row.folderId).set<&DBAppItem::order>(row.order);
+        s.updateRows(place, columnEquals(QStringLiteral("id"), row.id));
+    }
+}
+} // namespace
+
+void writeAppPlacements(SqliteSession &s, const std::vector<DBAppItem> &rows,
+                        const std::function<void(SqliteSession &)> &alongside)
 {
     s.transaction([&] {
-        for (const auto &row : rows) {
-            DBAppItemsCompanion place;
-            place.set<&DBAppItem::kind>(row.kind)
-                .set<&DBAppItem::folderId>(row.folderId)
-                .set<&DBAppItem::order>(row.order);
-            s.updateRows(place, columnEquals(QStringLiteral("id"), row.id));
-        }
+        writePlacementRows(s, rows);
+        if (alongside)
+            alongside(s);
     });
 }
 

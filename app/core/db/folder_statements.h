@@ -3,6 +3,7 @@
 #include "app/core/db/sqlite_session.h"
 #include "app/core/records/row_records.h"
 
+#include <functional>
 #include <vector>
 
 namespace quorvel::queries {
@@ -16,7 +17,9 @@ std::vector<DBFolderItem> selectFoldersOrdered(SqliteSession &s);
 qint64 updateFolderRow(SqliteSession &s, const DBFolderItem &row);
 // Sets only the order of each folder, in one transaction.
 void writeFolderOrders(SqliteSession &s, const std::vector<DBFolderItem> &rows);
-// Writes kind, folder and order of each row, in one transaction: all or nothing.
-void writeAppPlacements(SqliteSession &s, const std::vector<DBAppItem> &rows);
+// Writes kind, folder and order of each row, in one transaction: all or nothing. What
+// `alongside` writes belongs to the same transaction.
+void writeAppPlacements(SqliteSession &s, const std::vector<DBAppItem> &rows,
+                        const std::function<void(SqliteSession &)> &alongside = {});
 
 } // namespace quorvel::queries

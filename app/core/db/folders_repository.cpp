@@ -57,9 +57,9 @@ QCoro::Task<void> FoldersRepository::deleteFolder(FolderRecord folder, AppsRepos
     const auto allApps = co_await loadingApps;
     auto loadingFolders = loadFolders();
     const auto folders = co_await loadingFolders;
-    auto moving = apps.saveAppOrder(appsLeavingFolder(fillAppTree(allApps, folders), folder.id));
-    co_await moving;
-    auto deleting = m_database.run([id = folder.id](SqliteSession &s) { return queries::deleteFolderRow(s, id); });
+    // The apps leave and the row goes in one transaction: a failure leaves both as they were.
+    auto deleting = apps.saveAppOrder(appsLeavingFolder(fillAppTree(allApps, folders), folder.id),
+                                      [id = folder.id](SqliteSession &s) { queries::deleteFolderRow(s, id); });
     co_await deleting;
     emitLater({ChangeKind::deleted, {folder}});
 }

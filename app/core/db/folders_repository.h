@@ -37,8 +37,8 @@ public:
     // Writes name and folded (never the order); emits `updated` with the row read back.
     QCoro::Task<void> saveFolderInRepository(FolderRecord folder);
     // Moves the folder's apps out to the ends of their kinds' groups through the apps
-    // repository, then deletes the row; apps are never deleted with their folder.
-    // Emits `deleted`.
+    // repository and deletes the row, in one transaction; apps are never deleted with
+    // their folder. Emits `deleted`.
     QCoro::Task<void> deleteFolder(FolderRecord folder, AppsRepository &apps);
     // Writes the order of each folder in one transaction; emits one `updatedOrder`.
     QCoro::Task<void> reorderFolders(std::vector<FolderRecord> folders);

@@ -57,6 +57,9 @@ AppDialog::AppDialog(QString title, QWidget *body, int width, std::optional<int>
     setAccessibleName(m_title);
 
     m_titleLabel->setFont(LogicalFont(17, 600).font());
+    m_titleLabel->setObjectName(QStringLiteral("dialogTitle"));
+    // Titles carry names as the user typed them: never markup.
+    m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setWordWrap(true);
     m_scroll->setWidget(m_body);
     m_scroll->setWidgetResizable(true);
@@ -287,7 +290,7 @@ QCoro::Task<std::optional<QString>> askForText(QWidget *context, TextRequest req
     field->setPlaceholderText(request.placeholder);
     column->addWidget(field);
 
-    auto *dialog = new AppDialog(request.title, body, 420);
+    auto *dialog = new AppDialog(request.title, body, request.width);
     auto *layer = new DialogLayer(context, dialog);
     auto *cancel = new PillButton(request.cancelLabel, [layer] { layer->finish(std::nullopt); });
     cancel->setObjectName(QStringLiteral("cancelButton"));

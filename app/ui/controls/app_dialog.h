@@ -120,6 +120,7 @@ struct TextRequest
     QString placeholder;
     QString confirmLabel;
     QString cancelLabel;
+    int width = 420;
 };
 
 // Asks for one line of text: cancel first, confirm last and enabled only while the

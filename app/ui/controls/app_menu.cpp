@@ -5,6 +5,7 @@
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/frosted_glass.h"
 #include "app/ui/glass/menu_surface.h"
+#include "app/ui/marks/hover_hint.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -24,6 +25,11 @@ constexpr int menuMinimumWidth = 112;
 constexpr int menuMaximumWidth = 280;
 // The menu panel's inset around the rows.
 constexpr int surfaceInset = 5;
+// An entry's icon and the room after it.
+constexpr int iconSide = 16;
+constexpr int iconGap = 8;
+// The divider: a 1-pixel line with room above and below.
+constexpr int dividerHeight = 9;
 
 const LogicalFont &entryFont()
 {
@@ -31,6 +37,18 @@ const LogicalFont &entryFont()
     return font;
 }
 } // namespace
+
+MenuDivider::MenuDivider(QWidget *parent) : QWidget(parent)
+{
+    setFixedHeight(dividerHeight);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void MenuDivider::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(QRect(6, dividerHeight / 2, width() - 12, 1), paletteBorder(this));
+}
 
 MenuEntryRow::MenuEntryRow(const MenuEntry &entry, bool current, std::function<void()> pick, QWidget *parent)
     : PressableControl(entry.enabled ? std::move(pick) : std::function<void()>(), parent)
@@ -40,11 +58,14 @@ MenuEntryRow::MenuEntryRow(const MenuEntry &entry, bool current, std::function<v
     setAccessibleName(entry.text);
     // Rows keep their height; the column scrolls instead.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    if (!entry.hint.isEmpty())
+        m_hint = new HoverHint(this, entry.hint);
 }
 
 QSize MenuEntryRow::sizeHint() const
 {
-    const double width = 10 + entryFont().horizontalAdvance(m_entry.text) + 10;
+    const double width =
+        10 + (m_entry.icon ? iconSide + iconGap : 0) + entryFont().horizontalAdvance(m_entry.text) + 10;
     const double height = 7 + entryFont().height() + 7;
     return QSize(int(std::ceil(width)) + 2 * haloMargin, int(std::ceil(height)) + 2 * haloMargin);
 }
@@ -58,10 +79,15 @@ void MenuEntryRow::paintEvent(QPaintEvent *)
     if (m_current)
         painter.fillPath(shape, paletteSelectedFill(this));
     paintHoverLayers(painter, shape);
-    painter.setPen(m_entry.enabled ? paletteText(this) : paletteMuted(this));
+    const QColor colour = m_entry.enabled ? paletteText(this) : paletteMuted(this);
+    double left = box.left() + 10;
+    if (m_entry.icon) {
+        paintIcon(painter, *m_entry.icon, QRectF(left, box.center().y() - iconSide / 2.0, iconSide, iconSide), colour);
+        left += iconSide + iconGap;
+    }
+    painter.setPen(colour);
     const LogicalFont &font = entryFont();
-    font.drawText(painter, QPointF(box.left() + 10, box.center().y() + font.ascent() - font.height() / 2),
-                  m_entry.text);
+    font.drawText(painter, QPointF(left, box.center().y() + font.ascent() - font.height() / 2), m_entry.text);
     paintFocusHalo(painter);
 }
 
@@ -77,6 +103,11 @@ AppMenuBody::AppMenuBody(const QList<MenuEntry> &entries, const MenuOptions &opt
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
     for (const MenuEntry &entry : entries) {
+        if (entry.dividerBefore && !m_rows.isEmpty()) {
+            auto *divider = new MenuDivider;
+            rows->addWidget(divider);
+            m_dividers.append(divider);
+        }
         const bool current = options.current && !m_currentRow && entry.value == *options.current;
         auto *row = new MenuEntryRow(entry, current, [pick, value = entry.value] { pick(value); });
         rows->addWidget(row);
@@ -113,6 +144,7 @@ QSize AppMenuBody::wantedBoxSize(QSize limit) const
         width = std::max(width, row->sizeHint().width());
         height += row->sizeHint().height();
     }
+    height += int(m_dividers.size()) * dividerHeight;
     width += 2 * surfaceInset;
     height += 2 * surfaceInset;
     if (m_maxSize)

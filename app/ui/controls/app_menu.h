@@ -3,6 +3,7 @@
 // of the window's overlay, and gives the picked entry's value, or nothing when the menu is
 // dismissed (Escape, a click outside). It returns at once; the answer comes as a task.
 #include "app/ui/controls/menu_placement.h"
+#include "app/ui/core/app_icons.h"
 #include "app/ui/controls/pressable_control.h"
 #include "app/ui/core/overlay.h"
 #include "app/ui/core/pending_result.h"
@@ -17,6 +18,7 @@ class QScrollArea;
 
 namespace quorvel {
 
+class HoverHint;
 class MenuSurface;
 
 struct MenuEntry
@@ -24,6 +26,12 @@ struct MenuEntry
     QString text;
     QVariant value;
     bool enabled = true;
+    // Shown on hover, on a disabled entry too (saying why it is off).
+    QString hint;
+    // A line above the entry sets it apart from the ones before.
+    bool dividerBefore = false;
+    // Drawn before the text, in the text's colour.
+    std::optional<AppIcon> icon;
 };
 
 struct MenuOptions
@@ -44,6 +52,7 @@ public:
 
     const MenuEntry &entry() const { return m_entry; }
     bool isCurrent() const { return m_current; }
+    HoverHint *hint() const { return m_hint; }
     QSize sizeHint() const override;
 
 protected:
@@ -53,6 +62,18 @@ protected:
 private:
     MenuEntry m_entry;
     bool m_current;
+    HoverHint *m_hint = nullptr;
+};
+
+// The line that sets a group of entries apart.
+class MenuDivider : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MenuDivider(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };
 
 // The menu's content: the rows in a scrolling column inside the app's menu panel.
@@ -64,6 +85,8 @@ public:
                 QWidget *parent = nullptr);
 
     QList<MenuEntryRow *> rows() const { return m_rows; }
+    // The lines between groups of entries, top to bottom.
+    QList<QWidget *> dividers() const { return m_dividers; }
     MenuEntryRow *currentRow() const { return m_currentRow; }
     MenuSurface *surface() const { return m_surface; }
     QScrollArea *scrollArea() const { return m_scroll; }
@@ -81,6 +104,7 @@ private:
     void scrollCurrentToMiddle();
 
     QList<MenuEntryRow *> m_rows;
+    QList<QWidget *> m_dividers;
     MenuEntryRow *m_currentRow = nullptr;
     MenuSurface *m_surface;
     QScrollArea *m_scroll;

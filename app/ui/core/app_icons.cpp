@@ -59,6 +59,22 @@ const char *iconFileName(AppIcon icon)
         return "message-circle";
     case AppIcon::bolt:
         return "bolt";
+    case AppIcon::moveToFolder:
+        return "folder-symlink";
+    case AppIcon::swapKind:
+        return "arrows-exchange";
+    case AppIcon::lightBulb:
+        return "bulb";
+    case AppIcon::edit:
+        return "edit";
+    case AppIcon::link:
+        return "link";
+    case AppIcon::remove:
+        return "trash";
+    case AppIcon::addBox:
+        return "square-plus";
+    case AppIcon::newFolder:
+        return "folder-plus";
     }
     return "x";
 }

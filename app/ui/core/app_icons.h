@@ -33,6 +33,14 @@ enum class AppIcon {
     chevronRight,
     chat,
     bolt,
+    moveToFolder,
+    swapKind,
+    lightBulb,
+    edit,
+    link,
+    remove,
+    addBox,
+    newFolder,
 };
 
 // The bundled file of a role (":/icons/NAME.svg").

@@ -12,6 +12,7 @@
 #include "app/ui/shell/frame_layout.h"
 #include "app/ui/shell/shell_controller.h"
 #include "app/ui/shell/task_status.h"
+#include "app/ui/shell/sidebar_menus.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -86,10 +87,9 @@ FoldedRail::FoldedRail(ShellController *shell, Actions actions, QWidget *parent)
     auto *toggle = new SquareIconButton(AppIcon::sidebar, texts.shell().openSidebar(), m_actions.toggleSidebar, 32);
     toggle->setObjectName(QStringLiteral("sidebarToggle"));
     layout->addWidget(toggle, 0, Qt::AlignHCenter);
-    // Without its screens adding is off, and the hint says so.
-    auto *add =
-        new SquareIconButton(AppIcon::plus, m_actions.addApp ? texts.shell().addAppMenu() : texts.shell().addAppLater(),
-                             m_actions.addApp, 32);
+    // The add menu: an app, an idea, a folder.
+    auto *add = new SquareIconButton(AppIcon::plus, texts.shell().addMenuHint(), nullptr, 32);
+    add->setAction([this, add] { showAddMenuUnder(add, m_shell, m_actions.addApp); });
     add->setObjectName(QStringLiteral("addMenu"));
     layout->addWidget(add, 0, Qt::AlignHCenter);
     m_scroll->setFrameShape(QFrame::NoFrame);

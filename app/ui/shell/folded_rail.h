@@ -49,7 +49,7 @@ public:
     struct Actions
     {
         std::function<void()> toggleSidebar;
-        std::function<void()> addApp; // none: the add button is off, its hint says why
+        std::function<void()> addApp; // none: its entry of the add menu is off, its hint says why
         std::function<void()> openSettings;
     };
 

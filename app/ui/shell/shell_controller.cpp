@@ -301,6 +301,154 @@ QCoro::Task<void> ShellController::dropChangesOnRow(SidebarItem dragged, Sidebar
     co_await applying;
 }
 
+QCoro::Task<std::optional<FolderRecord>> ShellController::createFolderWithApp(QString name,
+                                                                              std::optional<TrackedApp> app)
+{
+    name = name.trimmed();
+    if (name.isEmpty() || !m_services.folders)
+        co_return std::nullopt;
+    QPointer<ShellController> self(this);
+    std::optional<FolderRecord> folder;
+    try {
+        auto creating = m_services.folders->createFolder(name);
+        folder = co_await creating;
+    } catch (const std::exception &error) {
+        if (self && !self->isDisposed())
+            self->showError(QString::fromUtf8(error.what()));
+        co_return std::nullopt;
+    }
+    if (!self || self->isDisposed() || !app)
+        co_return folder;
+    // The app shows in its new folder now, before the folders' change event comes.
+    std::vector<FolderRecord> shown = self->folders.value();
+    if (std::none_of(shown.begin(), shown.end(), [&](const FolderRecord &f) { return f.id == folder->id; })) {
+        shown.push_back(*folder);
+        self->folders.set(shown);
+    }
+    const AppTree tree = appTreeOf(self->sidebarState());
+    const auto current = tree.appsById.constFind(app->id);
+    if (current != tree.appsById.constEnd()) {
+        auto applying = self->applyTreeChanges(moveAppToGroupEnd(tree, *current, AppGroupKey::ofFolder(folder->id)));
+        co_await applying;
+    }
+    co_return folder;
+}
+
+QCoro::Task<void> ShellController::renameFolder(FolderRecord folder, QString name)
+{
+    name = name.trimmed();
+    if (name.isEmpty() || name == folder.name || !m_services.folders)
+        co_return;
+    folder.name = name;
+    QPointer<ShellController> self(this);
+    try {
+        auto saving = m_services.folders->saveFolderInRepository(folder);
+        co_await saving;
+    } catch (const std::exception &error) {
+        if (self && !self->isDisposed())
+            self->showError(QString::fromUtf8(error.what()));
+    }
+}
+
+QCoro::Task<void> ShellController::deleteFolder(FolderRecord folder)
+{
+    if (!m_services.folders || !m_services.apps)
+        co_return;
+    QPointer<ShellController> self(this);
+    try {
+        auto deleting = m_services.folders->deleteFolder(folder, *m_services.apps);
+        co_await deleting;
+    } catch (const std::exception &error) {
+        if (!self || self->isDisposed())
+            co_return;
+        self->showError(QString::fromUtf8(error.what()));
+        self->scheduleSidebarReload();
+    }
+}
+
+QCoro::Task<void> ShellController::toggleFolderFolded(FolderRecord folder)
+{
+    if (!m_services.folders)
+        co_return;
+    folder.folded = !folder.folded;
+    folders.set(replacedById(folders.value(), {folder}));
+    QPointer<ShellController> self(this);
+    try {
+        auto saving = m_services.folders->saveFolderInRepository(folder);
+        co_await saving;
+    } catch (const std::exception &error) {
+        if (!self || self->isDisposed())
+            co_return;
+        self->showError(QString::fromUtf8(error.what()));
+        self->scheduleSidebarReload();
+    }
+}
+
+QCoro::Task<void> ShellController::renameIdea(TrackedApp app, QString name)
+{
+    name = name.trimmed();
+    if (app.kind != EAppKind::idea || name.isEmpty() || !m_services.apps)
+        co_return;
+    QPointer<ShellController> self(this);
+    try {
+        auto reading = m_services.apps->findAppById(app.id);
+        std::optional<TrackedApp> stored = co_await reading;
+        if (!self || self->isDisposed() || !stored || stored->name == name)
+            co_return;
+        stored->name = name;
+        auto updating = self->m_services.apps->updateApp(*stored);
+        co_await updating;
+    } catch (const std::exception &error) {
+        if (self && !self->isDisposed())
+            self->showError(QString::fromUtf8(error.what()));
+    }
+}
+
+QCoro::Task<void> ShellController::switchAppKind(TrackedApp app)
+{
+    if (app.kind == EAppKind::idea)
+        co_return;
+    const AppTree tree = appTreeOf(sidebarState());
+    const auto current = tree.appsById.constFind(app.id);
+    if (current == tree.appsById.constEnd())
+        co_return;
+    const EAppKind kind = current->kind == EAppKind::mine ? EAppKind::competitor : EAppKind::mine;
+    auto applying = applyTreeChanges(changeAppKind(tree, *current, kind));
+    co_await applying;
+}
+
+QCoro::Task<void> ShellController::moveAppToFolder(TrackedApp app, std::optional<QString> folderId)
+{
+    const AppTree tree = appTreeOf(sidebarState());
+    const auto current = tree.appsById.constFind(app.id);
+    if (current == tree.appsById.constEnd())
+        co_return;
+    auto applying = applyTreeChanges(folderId ? moveAppToGroupEnd(tree, *current, AppGroupKey::ofFolder(*folderId))
+                                              : takeAppOutOfFolder(tree, *current));
+    co_await applying;
+}
+
+QCoro::Task<void> ShellController::removeApp(TrackedApp app)
+{
+    if (!m_services.apps)
+        co_return;
+    std::function<void(const QString &)> stopTasks;
+    if (TaskQueue *queue = m_services.tasks)
+        stopTasks = [queue](const QString &appId) {
+            for (const TaskRecord &task : queue->currentTaskList())
+                if (task.appId == appId && task.isActive())
+                    queue->stopTask(task.id);
+        };
+    QPointer<ShellController> self(this);
+    try {
+        auto deleting = m_services.apps->deleteApp(app, stopTasks);
+        co_await deleting;
+    } catch (const std::exception &error) {
+        if (self && !self->isDisposed())
+            self->showError(QString::fromUtf8(error.what()));
+    }
+}
+
 bool ShellController::appHasRunningTask(const QString &appId) const
 {
     const auto &list = tasks.value();

@@ -97,6 +97,26 @@ public:
                                        std::vector<FolderRecord> changedFolders = {});
     QCoro::Task<void> dropChangesOnRow(SidebarItem dragged, SidebarRow row, bool lowerHalf);
 
+    // The sidebar's folder and app actions. Each shows its failure as an error notice;
+    // one that showed its change at once then brings back the stored state.
+    // A new folder of the trimmed name, last of all; with an app, the app moves to its end
+    // at once. None for a blank name or a failure.
+    QCoro::Task<std::optional<FolderRecord>> createFolderWithApp(QString name,
+                                                                 std::optional<TrackedApp> app = std::nullopt);
+    // Writes nothing for a blank name or the folder's own.
+    QCoro::Task<void> renameFolder(FolderRecord folder, QString name);
+    // The folder's apps go back to the ends of their kinds' groups; the apps stay.
+    QCoro::Task<void> deleteFolder(FolderRecord folder);
+    QCoro::Task<void> toggleFolderFolded(FolderRecord folder);
+    // Ideas only; writes nothing for a blank name or the stored one.
+    QCoro::Task<void> renameIdea(TrackedApp app, QString name);
+    // An own app becomes a competitor and back; an idea stays what it is.
+    QCoro::Task<void> switchAppKind(TrackedApp app);
+    // To the end of the folder's group, or out of folders for none.
+    QCoro::Task<void> moveAppToFolder(TrackedApp app, std::optional<QString> folderId);
+    // Stops the app's tasks, then deletes it with its keywords, listing and rivals.
+    QCoro::Task<void> removeApp(TrackedApp app);
+
     bool appHasRunningTask(const QString &appId) const;
     bool isSidebarSearching() const;
     void setDraggedApp(std::optional<TrackedApp> app) { draggedApp.set(std::move(app)); }

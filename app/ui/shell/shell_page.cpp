@@ -28,7 +28,8 @@ ShellPage *ShellPage::build(ShellPageParts parts, QWidget *parent)
     ShellFramePieces pieces;
     const auto openSettings = parts.openSettings;
     const auto addApp = parts.addApp;
-    pieces.makeSidebarPanel = [page, settings, shell, openSettings](SidebarPlace place, QWidget *parent) -> QWidget * {
+    pieces.makeSidebarPanel = [page, settings, shell, openSettings, addApp](SidebarPlace place,
+                                                                            QWidget *parent) -> QWidget * {
         SidebarPanel::Actions actions;
         if (place == SidebarPlace::drawer) {
             actions.toggle = [page] {
@@ -40,6 +41,7 @@ ShellPage *ShellPage::build(ShellPageParts parts, QWidget *parent)
             actions.toggle = [settings] { settings->toggleSidebarFolded(); };
         }
         actions.openSettings = openSettings;
+        actions.addApp = addApp;
         return new SidebarPanel(shell, actions, parent);
     };
     pieces.makeFoldedRail = [settings, shell, openSettings, addApp](QWidget *parent) -> QWidget * {

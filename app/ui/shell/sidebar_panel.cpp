@@ -13,6 +13,7 @@
 #include "app/ui/shell/app_tooltip.h"
 #include "app/ui/shell/shell_controller.h"
 #include "app/ui/shell/sidebar_footer.h"
+#include "app/ui/shell/sidebar_menus.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
@@ -171,6 +172,10 @@ SidebarPanel::SidebarPanel(ShellController *shell, Actions actions, QWidget *par
     m_search->setPlaceholderText(texts.shell().searchApps());
     m_search->setText(m_shell->searchText.value());
     searchLayout->addWidget(m_search, 1);
+    searchLayout->setSpacing(6);
+    auto *add = new SidebarAddButton(m_shell, m_actions.addApp, searchRow);
+    add->setFixedHeight(m_search->sizeHint().height()); // the row keeps the field's height
+    searchLayout->addWidget(add);
     layout->addWidget(searchRow);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) { m_shell->searchText.set(text); });
 
@@ -341,6 +346,14 @@ QString SidebarList::keyAt(const QPoint &point) const
 
 void SidebarList::mousePressEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::RightButton && !m_dragged) {
+        // A row's menu opens at the pointer.
+        const std::optional<SidebarRow> row = rowOf(keyAt(event->position().toPoint()));
+        const auto anchor = menuAnchorAt(this, event->globalPosition().toPoint());
+        if (row && anchor)
+            showSidebarRowMenu(this, m_shell, *row, *anchor);
+        return;
+    }
     if (event->button() != Qt::LeftButton)
         return;
     m_pressAt = event->position().toPoint();
@@ -410,6 +423,8 @@ void SidebarList::mouseReleaseEvent(QMouseEvent *event)
     if (!pressed.isEmpty() && keyAt(event->position().toPoint()) == pressed) {
         if (auto *row = qobject_cast<SidebarAppRow *>(rowWidget(pressed)))
             row->open();
+        else if (const std::optional<SidebarRow> row = rowOf(pressed); row && std::holds_alternative<FolderRow>(*row))
+            m_shell->toggleFolderFolded(std::get<FolderRow>(*row).folder);
     }
 }
 

@@ -142,6 +142,7 @@ public:
         std::function<void()> toggle; // fold in the row, close the drawer in the drawer
         std::function<void()> closeDrawer; // in the drawer only
         std::function<void()> openSettings;
+        std::function<void()> addApp; // none: its entry of the add menu is off
     };
 
     SidebarPanel(ShellController *shell, Actions actions, QWidget *parent = nullptr);

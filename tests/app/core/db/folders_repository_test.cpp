@@ -209,3 +209,47 @@ TEST(FoldersRepository, AFailureInsideThePlacementsWriteLeavesEveryRow)
     f.settle();
     EXPECT_TRUE(f.appEvents.empty());
 }
+
+namespace quorvel {
+namespace {
+
+TEST(FoldersRepository, ARefusedDeleteOfTheFolderLeavesItsAppsInIt)
+{
+    // The apps leave and the folder goes together, or neither does: a refusal of either
+    // write leaves the folder holding its apps.
+    const char *triggers[] = {
+        "CREATE TRIGGER refuse BEFORE DELETE ON d_b_folder_items BEGIN SELECT RAISE(ABORT, 'refused by trigger'); END",
+        "CREATE TRIGGER refuse BEFORE UPDATE ON d_b_app_items WHEN NEW.id = 'rival' "
+        "BEGIN SELECT RAISE(ABORT, 'refused by trigger'); END",
+    };
+    for (const char *trigger : triggers) {
+        SCOPED_TRACE(trigger);
+        Fixture f;
+        const auto folder = await(f.folders.createFolder(QStringLiteral("F")));
+        f.add(appAt("own", 0, folder.id, EAppKind::mine));
+        f.add(appAt("rival", 1, folder.id, EAppKind::competitor));
+        f.add(appAt("m0", 0, std::nullopt, EAppKind::mine));
+        ASSERT_TRUE(spinUntil([&] { return f.appEvents.size() == 3 && f.folderEvents.size() == 1; }));
+        f.appEvents.clear();
+        f.folderEvents.clear();
+        const QStringList before = f.placements();
+        f.sqliteCli(QString::fromLatin1(trigger));
+        try {
+            await(f.folders.deleteFolder(folder, f.apps));
+            FAIL() << "the delete went through";
+        } catch (const DatabaseError &error) {
+            EXPECT_TRUE(QString::fromUtf8(error.what()).contains("refused by trigger")) << error.what();
+        }
+        EXPECT_EQ(f.placements(), before);
+        EXPECT_EQ(f.sqliteCli(QStringLiteral("SELECT id FROM d_b_folder_items")), QStringList{folder.id});
+        EXPECT_EQ(f.sqliteCli(QStringLiteral("PRAGMA integrity_check")), QStringList{"ok"});
+        f.settle();
+        EXPECT_TRUE(f.appEvents.empty());
+        EXPECT_TRUE(f.folderEvents.empty());
+        // The cache holds what the file holds.
+        EXPECT_EQ(f.apps.cached(QStringLiteral("own"))->folderId, folder.id);
+    }
+}
+
+} // namespace
+} // namespace quorvel

@@ -17,7 +17,7 @@ using namespace quorvel;
 
 TEST(AppIcons, EveryRoleHasItsFileAndDrawsInTheColour)
 {
-    for (int i = 0; i <= int(AppIcon::chevronRight); ++i)
+    for (int i = 0; i <= int(AppIcon::newFolder); ++i)
         EXPECT_TRUE(QFile::exists(iconResource(AppIcon(i)))) << iconResource(AppIcon(i)).toStdString();
     QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);

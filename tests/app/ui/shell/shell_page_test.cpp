@@ -9,6 +9,7 @@
 #include "app/core/settings/notice_service.h"
 #include "app/core/tasks/task_queue.h"
 #include "app/texts/translations.h"
+#include "app/ui/controls/app_menu.h"
 #include "app/ui/controls/square_icon_button.h"
 #include "app/ui/marks/hover_hint.h"
 #include "app/ui/shared/translation_provider.h"
@@ -195,12 +196,19 @@ TEST(ShellPage, OpeningSixAppsKeepsFivePagesAndTheRailShowsEveryApp)
         EXPECT_EQ(block.size(), 4);
     EXPECT_EQ(home.jq(QStringLiteral(".sidebarFolded.value")), QStringLiteral("true"));
     saveShot(session.window.grab(), QStringLiteral("shell_page_rail"));
-    // Adding apps has no screens yet: the add button is off and says so.
+    // Adding apps has no screens yet: the add menu's entry for it is off and says so.
     auto *add = rail->findChild<SquareIconButton *>(QStringLiteral("addMenu"));
     ASSERT_NE(add, nullptr);
-    EXPECT_FALSE(add->hasAction());
-    ASSERT_NE(add->hint(), nullptr);
-    EXPECT_EQ(add->hint()->text(), QStringLiteral("Adding apps is not in this version yet"));
+    QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+    MenuLayer *menu = MenuLayer::openIn(session.window.widget());
+    ASSERT_NE(menu, nullptr);
+    MenuEntryRow *addApp = menu->body()->rows().value(0);
+    ASSERT_NE(addApp, nullptr);
+    EXPECT_FALSE(addApp->hasAction());
+    ASSERT_NE(addApp->hint(), nullptr);
+    EXPECT_EQ(addApp->hint()->text(), QStringLiteral("Adding apps is not in this version yet"));
+    menu->dismiss();
+    spinUntil([] { return false; }, std::chrono::milliseconds(20));
     // A tile opens its app.
     RailTile *tile = blocks[2][1];
     QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
