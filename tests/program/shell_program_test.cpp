@@ -478,7 +478,7 @@ TEST(ShellProgram, GlassSidebarPanelStartsEightInAndIs293Wide)
 // 4, one line between blocks (a window tall enough for all of them).
 TEST(ShellProgram, FoldedRailShowsTwentyIconsInFiveBlocks)
 {
-    XDisplay display(1920, 1300);
+    XDisplay display(1920, 1440);
     ASSERT_TRUE(display.isRunning()) << "Xvfb did not start";
     QTemporaryDir home;
     QTemporaryDir units;
@@ -490,13 +490,14 @@ TEST(ShellProgram, FoldedRailShowsTwentyIconsInFiveBlocks)
     const QRgb border = over(palette.rgba(PaletteRole::border), ground);
     Program program(display, home.path(), units.path());
     ASSERT_TRUE(program.waitForWindow());
-    const int height = 1250;
+    const int height = 1360;
     ASSERT_TRUE(program.place(1400, height));
 
-    // Down the rail's middle below its two buttons: each icon a run of 32 (the open app's
-    // 48, its fill around it), each line between blocks a run of 1.
+    // Down the rail's middle between its two buttons at the top and the tasks and settings
+    // buttons at the foot: each icon a run of 32 (the open app's 48, its fill around it),
+    // each line between blocks a run of 1.
     const int top = 86;
-    const int bottom = height - 48;
+    const int bottom = height - 96;
     const auto icons = [&](const QImage &s) {
         std::vector<std::pair<int, int>> found;
         for (const auto &run : runsDown(s, 40, top, bottom, ground))

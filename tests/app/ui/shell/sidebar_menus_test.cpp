@@ -112,7 +112,7 @@ struct MenuSession
         auto chat = std::make_shared<ChatController>(ChatController::Services{&preferences, &screen, {}});
         auto *provider = new texts::TranslationProvider(window.widget());
         provider->setContentBuilder([&, shell, chat](const texts::Translations &) {
-            page = ShellPage::build(ShellPageParts{shell, chat, &preferences, &notices, {}, {}});
+            page = ShellPage::build(ShellPageParts{shell, chat, {}, {}});
             return page;
         });
         auto *layout = new QVBoxLayout(window.widget());
