@@ -63,6 +63,7 @@ TEST(FirstStart, EverythingTheAppCreatesIsOwnerOnlyUnderAnOpenUmask)
 
     // The journal exists while a write is under way: its mode is read then.
     LocalDatabase &database = container->resolve<LocalDatabase>();
+    const QString databaseName = QFileInfo(database.filePath()).fileName();
     const QString journal = database.filePath() + QStringLiteral("-journal");
     QFuture<int> journalMode = database.run([journal](SqliteSession &s) {
         return s.transaction([&] {
@@ -81,7 +82,8 @@ TEST(FirstStart, EverythingTheAppCreatesIsOwnerOnlyUnderAnOpenUmask)
     EXPECT_TRUE(made.contains(QStringLiteral("preferences.json"))) << made.join(u' ').toStdString();
     EXPECT_TRUE(made.contains(QStringLiteral("settings.json"))) << made.join(u' ').toStdString();
     EXPECT_TRUE(made.contains(QStringLiteral("app.lock"))) << made.join(u' ').toStdString();
-    EXPECT_TRUE(made.contains(QFileInfo(database.filePath()).fileName())) << made.join(u' ').toStdString();
+    // The database object went with the container: its name was read before.
+    EXPECT_TRUE(made.contains(databaseName)) << made.join(u' ').toStdString();
     for (const QString &name : made)
         EXPECT_EQ(modeOf(folder.filePath(name)), 0600) << name.toStdString();
 }
