@@ -140,6 +140,7 @@ void KeywordWorkspace::recomputeRows()
             if (!row.keyword.muted)
                 visible.push_back(row);
         m_groups = groupKeywordRows(m_sort, m_shown, visible);
+        updateNumberColumns();
         prunePickedRows();
         emit shownRowsChanged();
     }
@@ -162,6 +163,75 @@ void KeywordWorkspace::prunePickedRows()
     if (m_anchor && !m_picked.contains(*m_anchor))
         m_anchor.reset();
     emit pickedRowsChanged();
+}
+
+void KeywordWorkspace::applyLoadedKeywords(KeywordTable table)
+{
+    m_table = std::move(table);
+    m_knownPhrases.clear();
+    for (const KeywordRow &row : m_table.rows)
+        m_knownPhrases.insert(row.keyword.phrase);
+    setKeywordsLoading(false);
+    applyKeywordFocus();
+    m_stale.insert({RowPart::counts, RowPart::shown});
+    recomputeRows();
+}
+
+void KeywordWorkspace::setKeywordsLoading(bool loading)
+{
+    if (loading == m_loading)
+        return;
+    m_loading = loading;
+    emit keywordsLoadingChanged();
+}
+
+void KeywordWorkspace::setFocusHolder(KeywordFocusHolder *holder)
+{
+    QObject::disconnect(m_focusWatch);
+    m_focusHolder = holder;
+    m_focusValue = holder ? &holder->focus() : nullptr;
+    if (!holder)
+        return;
+    // Queued: every listener of this change (the shell opening the app, say) sees the
+    // focus before the workspace takes it out of the holder.
+    m_focusWatch = connect(&holder->focus(), &SharedValueBase::changed, this, &KeywordWorkspace::applyKeywordFocus,
+                           Qt::QueuedConnection);
+    applyKeywordFocus();
+}
+
+void KeywordWorkspace::applyKeywordFocus()
+{
+    if (!m_focusHolder || !m_focusValue || m_loading || m_table.app.id.isEmpty())
+        return;
+    const std::optional<KeywordFocus> focus = m_focusHolder->focus().value();
+    if (!focus || focus->appId != m_table.app.id)
+        return;
+    m_focusHolder->focus().set(std::nullopt);
+    KeywordFilters filters = m_filters;
+    filters.focus = focus;
+    setFilters(std::move(filters));
+    emit focusApplied(focus->label);
+}
+
+void KeywordWorkspace::setNumberColumnContext(std::vector<NumberSourceChoice> entries, NumberLeads leads,
+                                              ShownNumbers picks)
+{
+    m_numberEntries = std::move(entries);
+    m_leads = std::move(leads);
+    m_numberPicks = std::move(picks);
+    markStale({RowPart::shown});
+}
+
+void KeywordWorkspace::updateNumberColumns()
+{
+    // The hidden view and a workspace without an app show no extra columns.
+    std::vector<ExtraNumberColumn> columns;
+    if (!m_table.app.id.isEmpty() && !m_filters.showHidden)
+        columns = extraNumberColumns(m_numberEntries, m_shown, m_leads, m_table.app.store, m_numberPicks);
+    if (columns == m_numberColumns)
+        return;
+    m_numberColumns = std::move(columns);
+    emit numberColumnsChanged();
 }
 
 } // namespace quorvel
