@@ -18,7 +18,7 @@ QString translatedText(const char *key, const QString &fallback)
 
 QString builtInLabel(std::optional<NumberKind> kind)
 {
-    const char *key = !kind ? "numbers.ours"
+    const char *key = !kind           ? "numbers.ours"
         : *kind == NumberKind::volume ? "numbers.oursVolume"
                                       : "numbers.oursDifficulty";
     return translatedText(key, QStringLiteral("Built-in"));
@@ -26,7 +26,7 @@ QString builtInLabel(std::optional<NumberKind> kind)
 
 QString fallingBackLabel(const QString &name, std::optional<NumberKind> kind)
 {
-    const char *key = !kind ? "numbers.orOurs"
+    const char *key = !kind           ? "numbers.orOurs"
         : *kind == NumberKind::volume ? "numbers.orOursVolume"
                                       : "numbers.orOursDifficulty";
     const auto entry = texts::currentTranslations().translationByKey(key);
@@ -69,8 +69,8 @@ QString numberSourceLabel(const NumberLead &source, const std::vector<NumberSour
     return numberSourceName(entries, formulaNumberSourceId(source.id));
 }
 
-std::optional<QString> customNumberSourceLabel(const std::vector<NumberSourceChoice> &entries,
-                                               const NumberLead &source, NumberKind kind)
+std::optional<QString> customNumberSourceLabel(const std::vector<NumberSourceChoice> &entries, const NumberLead &source,
+                                               NumberKind kind)
 {
     if (source.kind == NumberLead::Kind::ours)
         return std::nullopt;

@@ -20,7 +20,7 @@ QString numberSourceLabel(const NumberLead &source, const std::vector<NumberSour
 
 // The caption of the Volume or Difficulty column: nothing while the built-in numbers
 // fill it, else the chosen source's label.
-std::optional<QString> customNumberSourceLabel(const std::vector<NumberSourceChoice> &entries,
-                                               const NumberLead &source, NumberKind kind);
+std::optional<QString> customNumberSourceLabel(const std::vector<NumberSourceChoice> &entries, const NumberLead &source,
+                                               NumberKind kind);
 
 } // namespace quorvel

@@ -16,12 +16,9 @@ const std::set<NumberKind> both{NumberKind::volume, NumberKind::difficulty};
 std::vector<NumberSourceChoice> choices()
 {
     return {
-        {both, "ours", false, "B", "Built-in", std::nullopt},
-        {both, "astro", false, "A", "Astro", std::nullopt},
-        {both, "sheet", true, "S", "Sheet", std::nullopt},
-        {both, "stale", false, "St", "Stale", std::nullopt},
-        {both, "quiet", false, "Q", "Quiet", std::nullopt},
-        {both, "formula:f1", false, "M", "Mix", std::nullopt},
+        {both, "ours", false, "B", "Built-in", std::nullopt}, {both, "astro", false, "A", "Astro", std::nullopt},
+        {both, "sheet", true, "S", "Sheet", std::nullopt},    {both, "stale", false, "St", "Stale", std::nullopt},
+        {both, "quiet", false, "Q", "Quiet", std::nullopt},   {both, "formula:f1", false, "M", "Mix", std::nullopt},
     };
 }
 
@@ -60,11 +57,9 @@ TEST(ExtraNumberColumns, KindsWithNumbersPerSource)
         std::set<NumberKind> kinds;
     } cases[] = {
         {"ours", both}, // volume on the first row, difficulty on the second
-        {"astro", both},
-        {"sheet", {NumberKind::volume}},
+        {"astro", both},    {"sheet", {NumberKind::volume}},
         {"stale", both}, // no number, but stale results on a row
-        {"quiet", {}},
-        {"formula:f1", {NumberKind::volume}}, // its difficulty is the built-in one
+        {"quiet", {}},      {"formula:f1", {NumberKind::volume}}, // its difficulty is the built-in one
         {"formula:f9", {}},
     };
     for (const auto &c : cases)
@@ -96,8 +91,8 @@ TEST(ExtraNumberColumns, ColumnsByLeadsAndPicks)
         std::optional<ShownNumbers> picks;
         std::vector<Column> columns;
     };
-    const std::vector<Column> allButBuiltIn{{"astro", V},      {"astro", D}, {"sheet", V},
-                                            {"stale", V},      {"stale", D}, {"formula:f1", V}};
+    const std::vector<Column> allButBuiltIn{{"astro", V}, {"astro", D}, {"sheet", V},
+                                            {"stale", V}, {"stale", D}, {"formula:f1", V}};
     const Case cases[] = {
         {"built-in leads, no picks", builtInLeads, std::nullopt, allButBuiltIn},
         {"another store's leads count for nothing here", otherStore, std::nullopt, allButBuiltIn},
@@ -105,7 +100,9 @@ TEST(ExtraNumberColumns, ColumnsByLeadsAndPicks)
          astroVolume,
          std::nullopt,
          {{"ours", V}, {"astro", V}, {"astro", D}, {"sheet", V}, {"stale", V}, {"stale", D}, {"formula:f1", V}}},
-        {"shown by default: modules and files", builtInLeads, ShownNumbers{},
+        {"shown by default: modules and files",
+         builtInLeads,
+         ShownNumbers{},
          {{"astro", V}, {"astro", D}, {"sheet", V}, {"stale", V}, {"stale", D}}},
         {"picks, the main volume left out",
          astroVolume,

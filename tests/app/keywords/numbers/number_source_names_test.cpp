@@ -46,8 +46,7 @@ TEST(NumberSourceNames, NamesAndLabelsOfEveryKindOfSource)
     for (const Case &c : cases) {
         const std::string name = numberLeadText(c.source).toStdString();
         EXPECT_EQ(numberSourceLabel(c.source, entries, c.kind), c.label) << name;
-        EXPECT_EQ(customNumberSourceLabel(entries, c.source, c.kind.value_or(NumberKind::volume)), c.caption)
-            << name;
+        EXPECT_EQ(customNumberSourceLabel(entries, c.source, c.kind.value_or(NumberKind::volume)), c.caption) << name;
     }
 }
 
