@@ -8,6 +8,7 @@
 #include "app/keywords/meanings/keyword_task_rows.h"
 #include "app/keywords/numbers/number_services.h"
 #include "app/keywords/ops/keyword_service_rows.h"
+#include "app/keywords/prompts/keyword_scout_service.h"
 #include "app/ui/root/root_view_factory.h"
 #include "app/ui/shell/shell_service_rows.h"
 #include "app/keywords/notices/scan_notices_registration.h"
@@ -26,6 +27,7 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addKeywordServiceRows(options.seeds);
     quorvel::addKeywordMeaningsRow(options.seeds);
     quorvel::addKeywordTaskRows(options.seeds);
+    quorvel::addKeywordScoutRow(options.seeds);
     quorvel::addAiRows(options.seeds);
     options.seeds.rootView = quorvel::makeRootViewFactory();
     quorvel::addScanNoticeRows(options.seeds);
