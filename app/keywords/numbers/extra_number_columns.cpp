@@ -53,9 +53,13 @@ bool columnShownByDefault(const QString &sourceId)
     return sourceId != builtInId && !formulaIdOf(sourceId);
 }
 
-std::vector<ExtraNumberColumn> extraNumberColumns(const std::vector<NumberSourceChoice> &entries,
-                                                  const std::vector<KeywordRow> &rows, const NumberLeads &leads,
-                                                  EStore store, const std::optional<ShownNumbers> &picks)
+namespace {
+
+// Every column of a source with numbers on the rows; the built-in one only for a kind
+// another source leads.
+std::vector<ExtraNumberColumn> allExtraNumberColumns(const std::vector<NumberSourceChoice> &entries,
+                                                     const std::vector<KeywordRow> &rows, const NumberLeads &leads,
+                                                     EStore store)
 {
     std::vector<ExtraNumberColumn> columns;
     for (const NumberSourceChoice &entry : entries) {
@@ -63,15 +67,57 @@ std::vector<ExtraNumberColumn> extraNumberColumns(const std::vector<NumberSource
         for (const NumberKind kind : kindsInOrder) {
             if (!kinds.count(kind))
                 continue;
-            const QString mainId = mainSourceId(leads, store, kind);
-            if (entry.id == builtInId && mainId == builtInId)
-                continue;
-            if (picks && (entry.id == mainId || !pickedShown(*picks, entry.id, kind)))
+            if (entry.id == builtInId && mainSourceId(leads, store, kind) == builtInId)
                 continue;
             columns.push_back({entry.id, entry.name, entry.shortLabel, kind});
         }
     }
     return columns;
+}
+
+} // namespace
+
+std::vector<NumberColumnPick> numberColumnPicks(const std::vector<NumberSourceChoice> &entries,
+                                                const std::vector<KeywordRow> &rows, const NumberLeads &leads,
+                                                EStore store, const ShownNumbers &picks)
+{
+    std::vector<NumberColumnPick> out;
+    for (ExtraNumberColumn &column : allExtraNumberColumns(entries, rows, leads, store)) {
+        if (column.sourceId == mainSourceId(leads, store, column.kind))
+            continue;
+        const bool shown = pickedShown(picks, column.sourceId, column.kind);
+        out.push_back({std::move(column), shown});
+    }
+    return out;
+}
+
+std::vector<ExtraNumberColumn> extraNumberColumns(const std::vector<NumberSourceChoice> &entries,
+                                                  const std::vector<KeywordRow> &rows, const NumberLeads &leads,
+                                                  EStore store, const std::optional<ShownNumbers> &picks)
+{
+    if (!picks)
+        return allExtraNumberColumns(entries, rows, leads, store);
+    std::vector<ExtraNumberColumn> shown;
+    for (NumberColumnPick &pick : numberColumnPicks(entries, rows, leads, store, *picks)) {
+        if (pick.shown)
+            shown.push_back(std::move(pick.column));
+    }
+    return shown;
+}
+
+ShownNumbers withNumberColumnShown(const ShownNumbers &picks, const QString &sourceId, NumberKind kind, bool shown)
+{
+    ShownNumbers next = picks;
+    std::map<NumberKind, bool> flags = next[sourceId];
+    if (shown == columnShownByDefault(sourceId))
+        flags.erase(kind);
+    else
+        flags[kind] = shown;
+    if (flags.empty())
+        next.erase(sourceId);
+    else
+        next[sourceId] = std::move(flags);
+    return next;
 }
 
 } // namespace quorvel

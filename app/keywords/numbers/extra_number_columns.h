@@ -35,4 +35,22 @@ std::vector<ExtraNumberColumn> extraNumberColumns(const std::vector<NumberSource
                                                   EStore store,
                                                   const std::optional<ShownNumbers> &picks = std::nullopt);
 
+// A column the user may show or hide, and whether it is shown now.
+struct NumberColumnPick
+{
+    ExtraNumberColumn column;
+    bool shown = false;
+    bool operator==(const NumberColumnPick &) const = default;
+};
+
+// Every column that is not the main source of its kind, with its shown flag: the
+// picks' flag, else the source's default. The numbers menu lists these.
+std::vector<NumberColumnPick> numberColumnPicks(const std::vector<NumberSourceChoice> &entries,
+                                                const std::vector<KeywordRow> &rows, const NumberLeads &leads,
+                                                EStore store, const ShownNumbers &picks);
+
+// The picks with the column shown or hidden: only a flag that differs from the
+// source's default is kept, and a source left without flags leaves the map.
+ShownNumbers withNumberColumnShown(const ShownNumbers &picks, const QString &sourceId, NumberKind kind, bool shown);
+
 } // namespace quorvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/services/core_holders.h"
+#include "app/keywords/history/keyword_history_report.h"
 #include "app/keywords/numbers/extra_number_columns.h"
 #include "app/keywords/table/keyword_filters.h"
 #include "app/keywords/table/keyword_groups.h"
@@ -21,7 +22,7 @@ class KeywordWorkspace : public QObject
 {
     Q_OBJECT
 public:
-    enum class RowPart { counts, shown };
+    enum class RowPart { counts, days, period, shown };
 
     explicit KeywordWorkspace(QObject *parent = nullptr);
 
@@ -58,7 +59,17 @@ public:
     // The sources to choose from and the settings' main sources and column picks, for
     // the extra number columns of the shown rows.
     void setNumberColumnContext(std::vector<NumberSourceChoice> entries, NumberLeads leads, ShownNumbers picks);
+    // The app's keyword history (none until read) and the days of the period whose
+    // start the period column and sort compare with.
+    void setHistory(std::optional<KeywordHistory> history);
+    void setPeriodDays(int days);
+    int periodDays() const { return m_periodDays; }
+    // The days the history holds for the rows in scope, oldest first.
+    const QStringList &historyDays() const { return m_historyDays; }
+
+    // The extra columns the table shows, and every one the user may show or hide.
     const std::vector<ExtraNumberColumn> &numberColumns() const { return m_numberColumns; }
+    const std::vector<NumberColumnPick> &numberColumnPicks() const { return m_numberColumnPicks; }
 
     const std::vector<KeywordRow> &shownRows() const { return m_shown; }
     const std::vector<KeywordGroup> &groups() const { return m_groups; }
@@ -78,6 +89,7 @@ signals:
     void pickedRowsChanged();
     void keywordsLoadingChanged();
     void numberColumnsChanged();
+    void historyDaysChanged();
     // A focus became the filter: the page shows the keywords with the focus's label.
     void focusApplied(const QString &label);
 
@@ -87,6 +99,8 @@ private:
     void prunePickedRows();
     void applyKeywordFocus();
     void updateNumberColumns();
+    void updateHistoryDays(const std::vector<KeywordRow> &scope);
+    void updatePeriodStarts();
 
     KeywordTable m_table;
     std::optional<QString> m_market;
@@ -110,6 +124,10 @@ private:
     NumberLeads m_leads;
     ShownNumbers m_numberPicks;
     std::vector<ExtraNumberColumn> m_numberColumns;
+    std::vector<NumberColumnPick> m_numberColumnPicks;
+    std::optional<KeywordHistory> m_history;
+    int m_periodDays = 7;
+    QStringList m_historyDays;
 };
 
 } // namespace quorvel

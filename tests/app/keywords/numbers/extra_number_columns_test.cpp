@@ -135,3 +135,67 @@ TEST(ExtraNumberColumns, DefaultShownFlag)
 
 } // namespace
 } // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+TEST(ExtraNumberColumns, PicksListEveryColumnButTheMainOnesWithTheirFlags)
+{
+    NumberLeads astroVolume;
+    astroVolume.byStore[EStore::appStore] = {NumberLead::source("astro"), NumberLead::ours()};
+    ShownNumbers picks;
+    picks["sheet"][NumberKind::volume] = false;
+    picks["formula:f1"][NumberKind::volume] = true;
+    std::vector<std::tuple<QString, NumberKind, bool>> listed;
+    for (const NumberColumnPick &pick : numberColumnPicks(choices(), rows(), astroVolume, EStore::appStore, picks))
+        listed.emplace_back(pick.column.sourceId, pick.column.kind, pick.shown);
+    const auto V = NumberKind::volume;
+    const auto D = NumberKind::difficulty;
+    EXPECT_EQ(listed,
+              (std::vector<std::tuple<QString, NumberKind, bool>>{{"ours", V, false},
+                                                                  {"astro", D, true},
+                                                                  {"sheet", V, false},
+                                                                  {"stale", V, true},
+                                                                  {"stale", D, true},
+                                                                  {"formula:f1", V, true}}));
+}
+
+TEST(ExtraNumberColumns, ShowingAndHidingKeepsOnlyFlagsAgainstTheDefault)
+{
+    const auto V = NumberKind::volume;
+    const auto D = NumberKind::difficulty;
+    ShownNumbers start;
+    start["astro"][D] = false;
+    start["other"][V] = false;
+    const struct
+    {
+        const char *what;
+        QString id;
+        NumberKind kind;
+        bool shown;
+        ShownNumbers after;
+    } cases[] = {
+        {"hiding a module stores false",
+         "astro",
+         V,
+         false,
+         {{"astro", {{V, false}, {D, false}}}, {"other", {{V, false}}}}},
+        {"showing a module drops its flag, and the source", "astro", D, true, {{"other", {{V, false}}}}},
+        {"showing the built-in column stores true",
+         "ours",
+         V,
+         true,
+         {{"ours", {{V, true}}}, {"astro", {{D, false}}}, {"other", {{V, false}}}}},
+        {"hiding a formula is its default", "formula:f1", V, false, start},
+        {"showing a formula stores true",
+         "formula:f1",
+         D,
+         true,
+         {{"formula:f1", {{D, true}}}, {"astro", {{D, false}}}, {"other", {{V, false}}}}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(withNumberColumnShown(start, c.id, c.kind, c.shown), c.after) << c.what;
+}
+
+} // namespace
+} // namespace quorvel

@@ -388,6 +388,71 @@ TEST(KeywordWorkspace, NumberColumnsOfTheShownRows)
     workspace.setNumberColumnContext(entries, NumberLeads(), picks);
     workspace.recomputeNow();
     EXPECT_TRUE(workspace.numberColumns().empty());
+    // Hidden, yet still offered with its flag.
+    EXPECT_EQ(workspace.numberColumnPicks(),
+              (std::vector<NumberColumnPick>{{{"astro", "Astro", "A", NumberKind::volume}, false}}));
+    EXPECT_EQ(columns.count(), 3);
+}
+
+} // namespace
+} // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+const KeywordGroup *groupOf(const std::vector<KeywordGroup> &groups, const QString &phrase)
+{
+    for (const KeywordGroup &group : groups)
+        if (group.phrase == phrase)
+            return &group;
+    return nullptr;
+}
+
+TEST(KeywordWorkspace, HistoryDaysAndThePeriodStart)
+{
+    KeywordWorkspace workspace;
+    workspace.applyLoadedKeywords(
+        tableOf({rowOf("chess", "us", 1), rowOf("chess", "jp", 3), rowOf("clock", "us", 20)}));
+    QSignalSpy shown(&workspace, &KeywordWorkspace::shownRowsChanged);
+    QSignalSpy days(&workspace, &KeywordWorkspace::historyDaysChanged);
+
+    KeywordHistory history;
+    history.ranks["chess@us"] = {{"2026-12-20", 9}, {"2026-12-27", 2}};
+    history.ranks["chess@jp"] = {{"2026-12-21", 8}};
+    history.ranks["clock@us"] = {{"2026-12-28", std::nullopt}}; // not listed then
+    history.ranks["gone@us"] = {{"2026-12-01", 1}}; // no row: its day is no day of the rows
+    workspace.setHistory(history);
+    workspace.setPeriodDays(7);
+    EXPECT_EQ(shown.count(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown.count(), 1); // one recompute for both changes
+    EXPECT_EQ(days.count(), 1);
+    EXPECT_EQ(workspace.historyDays(), QStringList({"2026-12-20", "2026-12-21", "2026-12-27", "2026-12-28"}));
+    struct Case
+    {
+        int periodDays;
+        std::optional<qint64> chess; // best now 1 against the best at the start
+        std::optional<qint64> clock;
+    };
+    const Case cases[] = {
+        {7, 8 - 1, 1000000}, // started on 12-23: us 9, jp 8; clock not listed then
+        {2, 2 - 1, 1000000}, // started on 12-28: us 2
+    };
+    for (const Case &c : cases) {
+        workspace.setPeriodDays(c.periodDays);
+        workspace.recomputeNow();
+        ASSERT_TRUE(groupOf(workspace.groups(), "chess") && groupOf(workspace.groups(), "clock"));
+        EXPECT_EQ(groupOf(workspace.groups(), "chess")->periodChange, c.chess) << c.periodDays;
+        EXPECT_EQ(groupOf(workspace.groups(), "clock")->periodChange, c.clock) << c.periodDays;
+    }
+
+    workspace.setMarket(QString("jp")); // only the days of the rows in scope
+    workspace.recomputeNow();
+    EXPECT_EQ(workspace.historyDays(), QStringList({"2026-12-21"}));
+    workspace.setHistory(std::nullopt);
+    workspace.recomputeNow();
+    EXPECT_TRUE(workspace.historyDays().empty());
+    EXPECT_FALSE(groupOf(workspace.groups(), "chess")->periodChange);
 }
 
 } // namespace
