@@ -4,8 +4,11 @@
 #include "app/core/startup/app_startup.h"
 #include "app/sources/routing/source_service_rows.h"
 #include "app/keywords/history/keyword_history_services.h"
+#include "app/keywords/meanings/keyword_meanings_service.h"
+#include "app/keywords/meanings/keyword_task_rows.h"
 #include "app/keywords/numbers/number_services.h"
 #include "app/keywords/ops/keyword_service_rows.h"
+#include "app/keywords/prompts/keyword_scout_service.h"
 #include "app/ui/root/root_view_factory.h"
 #include "app/ui/shell/shell_service_rows.h"
 #include "app/keywords/notices/scan_notices_registration.h"
@@ -22,6 +25,9 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addKeywordTableRows(options.seeds);
     quorvel::addKeywordHistoryRows(options.seeds);
     quorvel::addKeywordServiceRows(options.seeds);
+    quorvel::addKeywordMeaningsRow(options.seeds);
+    quorvel::addKeywordTaskRows(options.seeds);
+    quorvel::addKeywordScoutRow(options.seeds);
     quorvel::addAiRows(options.seeds);
     options.seeds.rootView = quorvel::makeRootViewFactory();
     quorvel::addScanNoticeRows(options.seeds);

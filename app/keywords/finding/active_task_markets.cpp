@@ -16,6 +16,15 @@ QSet<QString> marketsOfActiveTasks(const QList<TaskRecord> &tasks, const QString
     return covered;
 }
 
+QSet<QString> marketsOfActiveTasks(TaskQueue &queue, const QString &appId, ETaskKind kind,
+                                   const std::function<bool(const TaskRecord &)> &matches)
+{
+    return marketsOfActiveTasks(queue.currentTaskList(), appId, kind, [&](const TaskRecord &task) {
+        const std::optional<TaskHandle> handle = queue.taskHandle(task.id);
+        return handle && !handle->isCancelled() && (!matches || matches(task));
+    });
+}
+
 QStringList marketsNotCovered(const QStringList &markets, const QSet<QString> &covered)
 {
     QStringList kept;

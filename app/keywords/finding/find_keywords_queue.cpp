@@ -8,8 +8,7 @@ std::optional<TaskRecord> queueFindKeywords(TaskQueue &queue, std::shared_ptr<Ke
                                             const TrackedApp &app, const QStringList &markets,
                                             FindKeywordsOptions options)
 {
-    const QStringList free =
-        marketsNotCovered(markets, marketsOfActiveTasks(queue.currentTaskList(), app.id, ETaskKind::findKeywords));
+    const QStringList free = marketsNotCovered(markets, marketsOfActiveTasks(queue, app.id, ETaskKind::findKeywords));
     if (free.isEmpty())
         return std::nullopt;
     TaskParams params;

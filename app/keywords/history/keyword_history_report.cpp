@@ -192,6 +192,25 @@ double oneDecimal(double value)
 
 } // namespace
 
+std::map<QString, std::optional<int>> periodStartRanks(const KeywordHistory &history, int days,
+                                                       const std::vector<KeywordRow> &rows)
+{
+    std::vector<const KeywordRow *> scanned;
+    QString latest;
+    for (const KeywordRow &row : rows) {
+        if (!row.day)
+            continue;
+        scanned.push_back(&row);
+        latest = std::max(latest, *row.day);
+    }
+    std::map<QString, std::optional<int>> starts;
+    for (const auto &[uid, baseline] : baselineRanks(history, days, scanned, latest)) {
+        if (baseline.known)
+            starts[uid] = baseline.rank;
+    }
+    return starts;
+}
+
 std::optional<int> rowVolume(const KeywordRow &row)
 {
     const std::optional<NumberResult> chosen =

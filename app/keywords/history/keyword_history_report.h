@@ -78,6 +78,11 @@ HistoryReport buildKeywordHistoryReport(const KeywordHistory &history, int days,
 // else the built-in volume without the own app, else the volume.
 std::optional<int> rowVolume(const KeywordRow &row);
 
+// Each searched row's rank at the start of the period (none: not listed then), by
+// keyword id; rows without a known start are left out.
+std::map<QString, std::optional<int>> periodStartRanks(const KeywordHistory &history, int days,
+                                                       const std::vector<KeywordRow> &rows);
+
 nlohmann::ordered_json rankChangeJson(const KeywordRankChange &change);
 nlohmann::ordered_json historySummaryJson(const HistorySummary &summary);
 

@@ -11,7 +11,7 @@ std::optional<TaskRecord> queueBringKeywordsFromMarket(TaskQueue &queue, std::sh
                                                        const QStringList &targets, std::optional<EActionOrigin> origin)
 {
     const auto covered =
-        marketsOfActiveTasks(queue.currentTaskList(), app.id, ETaskKind::bringKeywords,
+        marketsOfActiveTasks(queue, app.id, ETaskKind::bringKeywords,
                              [&fromMarket](const TaskRecord &task) { return task.fromMarket == fromMarket; });
     const QStringList free = marketsNotCovered(targets, covered);
     if (free.isEmpty())

@@ -18,6 +18,12 @@ std::vector<NumberSource> NumberSourceListUseCase::operator()() const
     return numberSourceList(*m_modules, m_settings ? m_settings->current() : AppSettings());
 }
 
+std::vector<NumberSourceChoice> NumberSourceChoicesUseCase::operator()() const
+{
+    const AppSettings settings = m_settings ? m_settings->current() : defaultSettings();
+    return numberSourceChoices(m_modules, settings, readShippedBuiltInKit().formula);
+}
+
 std::vector<std::shared_ptr<const ModuleManifest>> NumberModulesUseCase::operator()() const
 {
     return m_modules ? numberModules(*m_modules) : std::vector<std::shared_ptr<const ModuleManifest>>();
@@ -58,6 +64,11 @@ void addKeywordNumberRows(ServiceSeeds &seeds)
     seeds.areaRows[129] = [](Container &c) {
         c.registerFactory<FormulaRunnerAccess>([](Container &c) {
             return std::make_shared<FormulaRunnerAccess>(FormulaRunnerAccess{c.resolve<FormulaRunner>()});
+        });
+    };
+    seeds.areaRows[203] = [](Container &c) {
+        c.registerFactory<NumberSourceChoicesUseCase>([](Container &c) {
+            return std::make_shared<NumberSourceChoicesUseCase>(c.find<ModuleManager>(), c.find<SettingsStore>());
         });
     };
 }

@@ -3,6 +3,7 @@
 #include "app/core/services/service_registration.h"
 #include "app/keywords/numbers/formula_calibration.h"
 #include "app/keywords/numbers/formula_runner.h"
+#include "app/keywords/numbers/number_source_choices.h"
 #include "app/keywords/numbers/number_sources.h"
 #include "app/keywords/numbers/verdict_rules.h"
 
@@ -36,6 +37,21 @@ private:
     const SettingsStore *m_settings;
 };
 
+// The sources the user can choose or show as columns, read anew each call.
+class NumberSourceChoicesUseCase
+{
+public:
+    NumberSourceChoicesUseCase(const ModuleManager *modules, const SettingsStore *settings)
+        : m_modules(modules)
+        , m_settings(settings)
+    {}
+    std::vector<NumberSourceChoice> operator()() const;
+
+private:
+    const ModuleManager *m_modules;
+    const SettingsStore *m_settings;
+};
+
 class NumberModulesUseCase
 {
 public:
@@ -48,7 +64,8 @@ private:
 
 // Fills the rows of the keyword numbers in the seeds: the formula runner (its
 // worker stopped when the services go), the built-in calibration source, the
-// number-source list, the verdict rules, the number modules and the runner's access.
+// number-source list, the verdict rules, the number modules, the runner's access and
+// the number-source choices.
 void addKeywordNumberRows(ServiceSeeds &seeds);
 
 } // namespace quorvel

@@ -19,9 +19,11 @@ QString builtInName()
     return entry.isText() ? entry.text() : QStringLiteral("Built-in");
 }
 
-std::shared_ptr<const ModuleManifest> manifestOf(const ModuleManager &modules, const QString &id)
+using Manifests = std::vector<std::shared_ptr<const ModuleManifest>>;
+
+std::shared_ptr<const ModuleManifest> manifestOf(const Manifests &manifests, const QString &id)
 {
-    for (const auto &manifest : numberModules(modules)) {
+    for (const auto &manifest : manifests) {
         if (manifest->id == id)
             return manifest;
     }
@@ -51,16 +53,14 @@ std::optional<StoreScope> coverageOfModule(const ModuleManifest *manifest)
     return manifest->formula;
 }
 
-} // namespace
-
-std::vector<NumberSourceChoice> numberSourceChoices(const ModuleManager &modules, const AppSettings &settings,
-                                                    const BuiltInFormula &builtIn)
+std::vector<NumberSourceChoice> choicesOf(const std::vector<NumberSource> &sources, const Manifests &manifests,
+                                          const AppSettings &settings, const BuiltInFormula &builtIn)
 {
     std::vector<NumberSourceChoice> choices;
     choices.push_back({bothKinds, QStringLiteral("ours"), false, {}, builtInName(), std::nullopt});
-    for (const NumberSource &source : numberSourceList(modules, settings)) {
+    for (const NumberSource &source : sources) {
         const bool file = source.kind == ENumbersKind::file;
-        const auto manifest = file ? nullptr : manifestOf(modules, source.id);
+        const auto manifest = file ? nullptr : manifestOf(manifests, source.id);
         choices.push_back(
             {kindsOfModule(manifest.get()), source.id, file, {}, source.name, coverageOfModule(manifest.get())});
     }
@@ -80,6 +80,25 @@ std::vector<NumberSourceChoice> numberSourceChoices(const ModuleManager &modules
     for (std::size_t i = 0; i < choices.size(); ++i)
         choices[i].shortLabel = labels.at(static_cast<qsizetype>(i));
     return choices;
+}
+
+} // namespace
+
+std::vector<NumberSourceChoice> numberSourceChoices(const ModuleManager &modules, const AppSettings &settings,
+                                                    const BuiltInFormula &builtIn)
+{
+    return choicesOf(numberSourceList(modules, settings), numberModules(modules), settings, builtIn);
+}
+
+std::vector<NumberSourceChoice> numberSourceChoices(const ModuleManager *modules, const AppSettings &settings,
+                                                    const BuiltInFormula &builtIn)
+{
+    if (modules)
+        return numberSourceChoices(*modules, settings, builtIn);
+    std::vector<NumberSource> files;
+    for (const NumberSourceEntry &file : settings.numberFiles)
+        files.push_back({file.id, file.name, ENumbersKind::file});
+    return choicesOf(files, {}, settings, builtIn);
 }
 
 } // namespace quorvel

@@ -27,5 +27,8 @@ struct NumberSourceChoice
 // then the user's formulas, each with a short label unique among them all.
 std::vector<NumberSourceChoice> numberSourceChoices(const ModuleManager &modules, const AppSettings &settings,
                                                     const BuiltInFormula &builtIn);
+// The same before the modules are loaded: the built-in numbers, the files, the formulas.
+std::vector<NumberSourceChoice> numberSourceChoices(const ModuleManager *modules, const AppSettings &settings,
+                                                    const BuiltInFormula &builtIn);
 
 } // namespace quorvel

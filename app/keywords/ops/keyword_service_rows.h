@@ -68,6 +68,31 @@ struct AddKeywordsUseCase
     }
 };
 
+// Each keyword's proof (by uid) in one transaction; the proof check of a find or of the
+// row menu writes through it.
+struct UpdateKeywordProofsUseCase
+{
+    KeywordsStore *store = nullptr;
+    QCoro::Task<void> operator()(QHash<QString, EKeywordProof> proofsByUid) const
+    {
+        return store->updateKeywordProofs(std::move(proofsByUid));
+    }
+};
+
+// The keyword use cases together, for the pages and actions that take them all.
+struct KeywordUseCases
+{
+    std::shared_ptr<LoadAppKeywordsUseCase> load;
+    std::shared_ptr<KeywordChangeStreamUseCase> changes;
+    std::shared_ptr<CopyKeywordsUseCase> copy;
+    std::shared_ptr<UpdateKeywordProofsUseCase> proofs;
+    std::shared_ptr<StarKeywordsUseCase> star;
+    std::shared_ptr<HideKeywordsUseCase> hide;
+    std::shared_ptr<RemoveKeywordsUseCase> remove;
+    std::shared_ptr<RephraseKeywordUseCase> rephrase;
+    std::shared_ptr<AddKeywordsUseCase> add;
+};
+
 // Fills the rows of these use cases in the seeds.
 void addKeywordServiceRows(ServiceSeeds &seeds);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/services/core_holders.h"
 #include "app/keywords/rows/keyword_rows.h"
 #include "app/keywords/table/keyword_row_order.h"
 
@@ -18,17 +19,9 @@ QUORVEL_ENUM(EProofFilter, any, confirmed, unconfirmed, unchecked)
 QUORVEL_ENUM(EBrandFilter, any, without, only)
 QUORVEL_ENUM(EFavoriteFilter, any, only, without)
 
-// A set of rows the user was sent to, by phrase|market.
-struct KeywordFocus
-{
-    QString label;
-    QSet<QString> keys;
-    bool operator==(const KeywordFocus &) const = default;
-};
-
 struct KeywordFilters
 {
-    std::optional<KeywordFocus> focus;
+    std::optional<KeywordFocus> focus; // the rows the user was sent to, by phrase|market
     std::set<EStance> verdicts; // empty: every verdict
     EChangeFilter change = EChangeFilter::any;
     EBrandFilter brand = EBrandFilter::any;

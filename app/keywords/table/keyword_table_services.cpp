@@ -2,15 +2,18 @@
 
 #include "app/core/settings/settings_store.h"
 #include "app/keywords/numbers/number_services.h"
+#include "app/keywords/table/keyword_workspace_services.h"
 
 namespace quorvel {
 
 namespace {
 
 // One builder per set of services; services built anew (after a restore) get a new one.
+// The services are told apart by their keywords store, held weakly: new services may
+// live at the address of the old ones, but never share their store.
 struct BuilderSlot
 {
-    const ServiceContainer *container = nullptr;
+    std::weak_ptr<KeywordsStore> keywords;
     std::shared_ptr<KeywordTableBuilder> builder;
 };
 
@@ -32,20 +35,56 @@ std::shared_ptr<KeywordTableBuilder> makeBuilder(ServiceContainer &c)
     return std::make_shared<KeywordTableBuilder>(std::move(sources));
 }
 
+// The slot's builder, made for these services at the first call.
+std::shared_ptr<KeywordTableBuilder> builderOf(BuilderSlot &slot, ServiceContainer &c)
+{
+    const std::shared_ptr<KeywordsStore> keywords = c.make<KeywordsStore>();
+    if (!slot.builder || slot.keywords.lock() != keywords) {
+        slot.keywords = keywords;
+        slot.builder = makeBuilder(c);
+    }
+    return slot.builder;
+}
+
 } // namespace
+
+QCoro::Task<KeywordTable> KeywordTableUseCase::buildKeywordTable(QString appId, std::optional<QStringList> markets,
+                                                                 QStringList extraPhrases) const
+{
+    return m_builder->buildKeywordTable(std::move(appId), std::move(markets), std::move(extraPhrases));
+}
+
+std::optional<KeywordTable> KeywordTableUseCase::cachedKeywordTable(const QString &appId) const
+{
+    return m_builder->rememberedTable(appId);
+}
+
+QCoro::Task<std::vector<KeywordRow>> KeywordTableRowsService::rowsOfMarket(QString appId, QString marketCode) const
+{
+    // Kept alive by the coroutine: the service may go before the table arrives.
+    const std::shared_ptr<KeywordTableBuilder> builder = m_builder;
+    const QStringList markets{marketCode};
+    KeywordTable table = co_await builder->buildKeywordTable(std::move(appId), markets);
+    co_return std::move(table.rows);
+}
 
 void addKeywordTableRows(ServiceSeeds &seeds)
 {
     auto slot = std::make_shared<BuilderSlot>();
+    seeds.areaRows[38] = [slot](ServiceContainer &c) {
+        c.registerFactory<KeywordTableUseCase>(
+            [slot](ServiceContainer &c) { return std::make_shared<KeywordTableUseCase>(builderOf(*slot, c)); });
+    };
+    seeds.areaRows[199] = [slot](ServiceContainer &c) {
+        c.registerFactory<KeywordTableRowsService>(
+            [slot](ServiceContainer &c) { return std::make_shared<KeywordTableRowsService>(builderOf(*slot, c)); });
+    };
     seeds.areaRows[244] = [slot](ServiceContainer &c) {
         c.registerFactory<KeywordTableBuildUseCase>([slot](ServiceContainer &c) {
-            if (!slot->builder || slot->container != &c) {
-                slot->container = &c;
-                slot->builder = makeBuilder(c);
-            }
-            return std::make_shared<KeywordTableBuildUseCase>(KeywordTableBuildUseCase{slot->builder});
+            return std::make_shared<KeywordTableBuildUseCase>(KeywordTableBuildUseCase{builderOf(*slot, c)});
         });
     };
+    addKeywordWorkspaceServicesRow(seeds);
 }
 
 } // namespace quorvel

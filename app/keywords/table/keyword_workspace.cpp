@@ -12,7 +12,7 @@ KeywordWorkspace::KeywordWorkspace(QObject *parent) : QObject(parent) {}
 void KeywordWorkspace::setTable(KeywordTable table)
 {
     m_table = std::move(table);
-    markStale({RowPart::counts, RowPart::shown});
+    markStale({RowPart::counts, RowPart::days, RowPart::period, RowPart::shown});
 }
 
 void KeywordWorkspace::setMarket(std::optional<QString> marketCode)
@@ -20,7 +20,7 @@ void KeywordWorkspace::setMarket(std::optional<QString> marketCode)
     if (marketCode == m_market)
         return;
     m_market = std::move(marketCode);
-    markStale({RowPart::counts, RowPart::shown});
+    markStale({RowPart::counts, RowPart::days, RowPart::shown});
 }
 
 void KeywordWorkspace::setFilters(KeywordFilters filters)
@@ -133,6 +133,10 @@ void KeywordWorkspace::recomputeRows()
             emit countsChanged();
         }
     }
+    if (stale.count(RowPart::days))
+        updateHistoryDays(scope);
+    if (stale.count(RowPart::period))
+        updatePeriodStarts();
     if (stale.count(RowPart::shown)) {
         m_shown = computeShownRows(m_filters, m_sort, scope);
         std::vector<KeywordRow> visible;
@@ -140,6 +144,7 @@ void KeywordWorkspace::recomputeRows()
             if (!row.keyword.muted)
                 visible.push_back(row);
         m_groups = groupKeywordRows(m_sort, m_shown, visible);
+        updateNumberColumns();
         prunePickedRows();
         emit shownRowsChanged();
     }
@@ -162,6 +167,126 @@ void KeywordWorkspace::prunePickedRows()
     if (m_anchor && !m_picked.contains(*m_anchor))
         m_anchor.reset();
     emit pickedRowsChanged();
+}
+
+void KeywordWorkspace::applyLoadedKeywords(KeywordTable table)
+{
+    m_table = std::move(table);
+    m_knownPhrases.clear();
+    for (const KeywordRow &row : m_table.rows)
+        m_knownPhrases.insert(row.keyword.phrase);
+    setKeywordsLoading(false);
+    applyKeywordFocus();
+    m_stale.insert({RowPart::counts, RowPart::days, RowPart::period, RowPart::shown});
+    recomputeRows();
+}
+
+void KeywordWorkspace::setKeywordsLoading(bool loading)
+{
+    if (loading == m_loading)
+        return;
+    m_loading = loading;
+    emit keywordsLoadingChanged();
+}
+
+void KeywordWorkspace::setFocusHolder(KeywordFocusHolder *holder)
+{
+    QObject::disconnect(m_focusWatch);
+    m_focusHolder = holder;
+    m_focusValue = holder ? &holder->focus() : nullptr;
+    if (!holder)
+        return;
+    // Queued: every listener of this change (the shell opening the app, say) sees the
+    // focus before the workspace takes it out of the holder.
+    m_focusWatch = connect(&holder->focus(), &SharedValueBase::changed, this, &KeywordWorkspace::applyKeywordFocus,
+                           Qt::QueuedConnection);
+    applyKeywordFocus();
+}
+
+void KeywordWorkspace::applyKeywordFocus()
+{
+    if (!m_focusHolder || !m_focusValue || m_loading || m_table.app.id.isEmpty())
+        return;
+    const std::optional<KeywordFocus> focus = m_focusHolder->focus().value();
+    if (!focus || focus->appId != m_table.app.id)
+        return;
+    m_focusHolder->focus().set(std::nullopt);
+    KeywordFilters filters = m_filters;
+    filters.focus = focus;
+    setFilters(std::move(filters));
+    emit focusApplied(focus->label);
+}
+
+void KeywordWorkspace::setNumberColumnContext(std::vector<NumberSourceChoice> entries, NumberLeads leads,
+                                              ShownNumbers picks)
+{
+    m_numberEntries = std::move(entries);
+    m_leads = std::move(leads);
+    m_numberPicks = std::move(picks);
+    markStale({RowPart::shown});
+}
+
+void KeywordWorkspace::updateNumberColumns()
+{
+    // The hidden view and a workspace without an app show no extra columns.
+    std::vector<NumberColumnPick> picks;
+    if (!m_table.app.id.isEmpty() && !m_filters.showHidden)
+        picks = quorvel::numberColumnPicks(m_numberEntries, m_shown, m_leads, m_table.app.store, m_numberPicks);
+    if (picks == m_numberColumnPicks)
+        return;
+    m_numberColumnPicks = std::move(picks);
+    m_numberColumns.clear();
+    for (const NumberColumnPick &pick : m_numberColumnPicks) {
+        if (pick.shown)
+            m_numberColumns.push_back(pick.column);
+    }
+    emit numberColumnsChanged();
+}
+
+void KeywordWorkspace::setHistory(std::optional<KeywordHistory> history)
+{
+    if (history == m_history)
+        return;
+    m_history = std::move(history);
+    markStale({RowPart::days, RowPart::period, RowPart::shown});
+}
+
+void KeywordWorkspace::setPeriodDays(int days)
+{
+    if (days == m_periodDays)
+        return;
+    m_periodDays = days;
+    markStale({RowPart::period, RowPart::shown});
+}
+
+void KeywordWorkspace::updateHistoryDays(const std::vector<KeywordRow> &scope)
+{
+    std::set<QString> days;
+    if (m_history) {
+        for (const KeywordRow &row : scope) {
+            const auto ranks = m_history->ranks.find(row.keyword.uid);
+            if (ranks == m_history->ranks.end())
+                continue;
+            for (const auto &[day, rank] : ranks->second)
+                days.insert(day);
+        }
+    }
+    QStringList sorted(days.begin(), days.end());
+    if (sorted == m_historyDays)
+        return;
+    m_historyDays = std::move(sorted);
+    emit historyDaysChanged();
+}
+
+void KeywordWorkspace::updatePeriodStarts()
+{
+    // Over every market's rows that are not hidden, as the groups compare across them.
+    std::vector<KeywordRow> visible;
+    for (const KeywordRow &row : m_table.rows)
+        if (!row.keyword.muted)
+            visible.push_back(row);
+    m_sort.periodBaseRanks =
+        m_history ? periodStartRanks(*m_history, m_periodDays, visible) : std::map<QString, std::optional<int>>();
 }
 
 } // namespace quorvel

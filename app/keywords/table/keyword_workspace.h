@@ -1,10 +1,14 @@
 #pragma once
 
+#include "app/core/services/core_holders.h"
+#include "app/keywords/history/keyword_history_report.h"
+#include "app/keywords/numbers/extra_number_columns.h"
 #include "app/keywords/table/keyword_filters.h"
 #include "app/keywords/table/keyword_groups.h"
 #include "app/keywords/table/keyword_table.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <set>
 
@@ -18,7 +22,7 @@ class KeywordWorkspace : public QObject
 {
     Q_OBJECT
 public:
-    enum class RowPart { counts, shown };
+    enum class RowPart { counts, days, period, shown };
 
     explicit KeywordWorkspace(QObject *parent = nullptr);
 
@@ -42,6 +46,31 @@ public:
     const QStringList &pickedRows() const { return m_picked; }
     const std::optional<QString> &pickAnchor() const { return m_anchor; }
 
+    // The app's table as loaded: its rows, phrases and a waiting focus taken in, every
+    // derived part worked out at once.
+    void applyLoadedKeywords(KeywordTable table);
+    // Set when an app is opened, until its table is applied.
+    void setKeywordsLoading(bool loading);
+    bool keywordsLoading() const { return m_loading; }
+    const QSet<QString> &knownPhrases() const { return m_knownPhrases; }
+    // The shared focus that notices and links leave for the workspace; a focus for the
+    // loaded app becomes the focus filter and leaves the holder.
+    void setFocusHolder(KeywordFocusHolder *holder);
+    // The sources to choose from and the settings' main sources and column picks, for
+    // the extra number columns of the shown rows.
+    void setNumberColumnContext(std::vector<NumberSourceChoice> entries, NumberLeads leads, ShownNumbers picks);
+    // The app's keyword history (none until read) and the days of the period whose
+    // start the period column and sort compare with.
+    void setHistory(std::optional<KeywordHistory> history);
+    void setPeriodDays(int days);
+    int periodDays() const { return m_periodDays; }
+    // The days the history holds for the rows in scope, oldest first.
+    const QStringList &historyDays() const { return m_historyDays; }
+
+    // The extra columns the table shows, and every one the user may show or hide.
+    const std::vector<ExtraNumberColumn> &numberColumns() const { return m_numberColumns; }
+    const std::vector<NumberColumnPick> &numberColumnPicks() const { return m_numberColumnPicks; }
+
     const std::vector<KeywordRow> &shownRows() const { return m_shown; }
     const std::vector<KeywordGroup> &groups() const { return m_groups; }
     const RowCounts &counts() const { return m_counts; }
@@ -58,11 +87,20 @@ signals:
     void shownRowsChanged();
     void countsChanged();
     void pickedRowsChanged();
+    void keywordsLoadingChanged();
+    void numberColumnsChanged();
+    void historyDaysChanged();
+    // A focus became the filter: the page shows the keywords with the focus's label.
+    void focusApplied(const QString &label);
 
 private:
     void markStale(std::set<RowPart> parts);
     void recomputeRows();
     void prunePickedRows();
+    void applyKeywordFocus();
+    void updateNumberColumns();
+    void updateHistoryDays(const std::vector<KeywordRow> &scope);
+    void updatePeriodStarts();
 
     KeywordTable m_table;
     std::optional<QString> m_market;
@@ -76,6 +114,20 @@ private:
     std::vector<KeywordRow> m_shown;
     std::vector<KeywordGroup> m_groups;
     RowCounts m_counts;
+
+    bool m_loading = false;
+    QSet<QString> m_knownPhrases;
+    QPointer<SharedValueBase> m_focusValue;
+    KeywordFocusHolder *m_focusHolder = nullptr;
+    QMetaObject::Connection m_focusWatch;
+    std::vector<NumberSourceChoice> m_numberEntries;
+    NumberLeads m_leads;
+    ShownNumbers m_numberPicks;
+    std::vector<ExtraNumberColumn> m_numberColumns;
+    std::vector<NumberColumnPick> m_numberColumnPicks;
+    std::optional<KeywordHistory> m_history;
+    int m_periodDays = 7;
+    QStringList m_historyDays;
 };
 
 } // namespace quorvel

@@ -136,3 +136,62 @@ TEST_F(TaskQueueing, BringsFromAMarketAndOfKeywordsCoverTheirOwnTargets)
     EXPECT_EQ(jobs->calls[0].what, "bring from");
     EXPECT_EQ(jobs->calls[0].markets, QStringList({"de", "fr"}));
 }
+
+namespace {
+
+// Its runs end only when the test lets them, stop or no stop: a finder in the middle of
+// a call it cannot cut short.
+struct SlowToStop : KeywordFinder, BringRunner
+{
+    std::shared_ptr<CancelToken> release = std::make_shared<CancelToken>();
+
+    QCoro::Task<TaskOutcome> untilReleased()
+    {
+        co_await whenCancelled(release);
+        co_return TaskOutcome{};
+    }
+    QCoro::Task<TaskOutcome> findKeywords(TaskHandle, TrackedApp, QStringList, FindKeywordsOptions) override
+    {
+        return untilReleased();
+    }
+    QCoro::Task<TaskOutcome> bringFromMarket(TaskHandle, TrackedApp, QString, QStringList) override
+    {
+        return untilReleased();
+    }
+    QCoro::Task<TaskOutcome> bringKeywords(TaskHandle, TrackedApp, QStringList, QStringList) override
+    {
+        return untilReleased();
+    }
+};
+
+} // namespace
+
+TEST_F(TaskQueueing, ATaskAskedToStopCoversNothingWhileItWindsDown)
+{
+    auto slow = std::make_shared<SlowToStop>();
+    const auto find = queueFindKeywords(tasks, slow, app, {"us"}, {});
+    const auto bring = queueBringKeywordsFromMarket(tasks, slow, app, "us", {"de"});
+    const auto picked = queueBringKeywords(tasks, slow, app, {keywordOf("k1")}, {"fr"});
+    ASSERT_TRUE(find && bring && picked);
+    // The two brings share a lane: the second waits, and a queued task ends when stopped.
+    ASSERT_TRUE(spinUntil([&] {
+        return tasks.findTaskById(find->id)->state == ETaskState::running &&
+            tasks.findTaskById(bring->id)->state == ETaskState::running;
+    }));
+    for (const auto &task : {*find, *bring, *picked})
+        tasks.stopTask(task.id);
+    // Still running: their work has not returned yet.
+    EXPECT_EQ(tasks.findTaskById(find->id)->state, ETaskState::running);
+    EXPECT_EQ(tasks.findTaskById(bring->id)->state, ETaskState::running);
+
+    const auto findAgain = queueFindKeywords(tasks, jobs, app, {"us"}, {});
+    ASSERT_TRUE(findAgain);
+    EXPECT_NE(findAgain->id, find->id);
+    const auto bringAgain = queueBringKeywordsFromMarket(tasks, jobs, app, "us", {"de"});
+    ASSERT_TRUE(bringAgain);
+    EXPECT_NE(bringAgain->id, bring->id);
+    const auto pickedAgain = queueBringKeywords(tasks, jobs, app, {keywordOf("k1")}, {"fr"});
+    ASSERT_TRUE(pickedAgain);
+    EXPECT_NE(pickedAgain->id, picked->id);
+    slow->release->cancel();
+}

@@ -214,3 +214,31 @@ TEST(KeywordHistoryCache, KeepsTheLastFive)
 
 } // namespace
 } // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+TEST(KeywordHistoryReport, PeriodStartRanksOfTheSearchedRows)
+{
+    auto row = [](const char *uid, std::optional<QString> day) {
+        KeywordRow r;
+        r.keyword.uid = uid;
+        r.day = day;
+        return r;
+    };
+    KeywordHistory history;
+    history.ranks["a"] = {{"2026-12-20", 9}, {"2026-12-27", 2}};
+    history.ranks["b"] = {{"2026-12-29", std::nullopt}};
+    history.ranks["c"] = {{"2026-12-30", 4}}; // only today: no start
+    history.ranks["never"] = {{"2026-12-20", 1}};
+    const std::vector<KeywordRow> rows{row("a", "2026-12-30"), row("b", "2026-12-30"), row("c", "2026-12-30"),
+                                       row("never", std::nullopt), row("none", "2026-12-30")};
+    const std::map<QString, std::optional<int>> week{{"a", 9}, {"b", std::nullopt}};
+    EXPECT_EQ(periodStartRanks(history, 7, rows), week);
+    const std::map<QString, std::optional<int>> twoDays{{"a", 2}, {"b", std::nullopt}};
+    EXPECT_EQ(periodStartRanks(history, 2, rows), twoDays);
+    EXPECT_TRUE(periodStartRanks(history, 7, {}).empty());
+}
+
+} // namespace
+} // namespace quorvel

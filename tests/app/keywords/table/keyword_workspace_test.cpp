@@ -77,7 +77,7 @@ TEST(KeywordFilters, EachFilterAtItsEdges)
         {"slipped: rows without a move drop out", with([](auto &f) { f.change = EChangeFilter::down; }), {}},
         {"focus",
          with([](auto &f) {
-             f.focus = KeywordFocus{"x", {"never|us"}};
+             f.focus = KeywordFocus{"a1", {"never|us"}, "x"};
          }),
          {"never@us"}},
         {"text in the phrase", with([](auto &f) { f.searchText = "  ELEV "; }), {"eleven@us"}},
@@ -257,6 +257,202 @@ TEST(KeywordWorkspace, LeadingTargetMarket)
     workspace.setMarket(std::nullopt);
     workspace.setTable(tableOf({rowOf("h", "us", 1)}));
     EXPECT_EQ(workspace.leadingTargetMarket(), std::nullopt);
+}
+
+} // namespace
+} // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// The shown rows' uids in text order, where the test is about which rows, not their order.
+QStringList sortedUids(const std::vector<KeywordRow> &rows)
+{
+    QStringList uids = uidsOf(rows);
+    uids.sort();
+    return uids;
+}
+
+TEST(KeywordWorkspace, LoadedKeywordsAreWorkedOutAtOnce)
+{
+    KeywordWorkspace workspace;
+    workspace.setKeywordsLoading(true);
+    workspace.setSearchText("ch"); // due at the end of the turn
+    QSignalSpy shown(&workspace, &KeywordWorkspace::shownRowsChanged);
+    QSignalSpy counts(&workspace, &KeywordWorkspace::countsChanged);
+    QSignalSpy loading(&workspace, &KeywordWorkspace::keywordsLoadingChanged);
+    workspace.applyLoadedKeywords(
+        tableOf({rowOf("chess", "us", 1), rowOf("clock", "us", 20), rowOf("chess", "jp", 3)}));
+    EXPECT_EQ(shown.count(), 1); // at once, not at the end of the turn
+    EXPECT_EQ(counts.count(), 1);
+    EXPECT_EQ(loading.count(), 1);
+    EXPECT_FALSE(workspace.keywordsLoading());
+    EXPECT_EQ(sortedUids(workspace.shownRows()), QStringList({"chess@jp", "chess@us"}));
+    EXPECT_EQ(workspace.knownPhrases(), (QSet<QString>{"chess", "clock"}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown.count(), 1); // the change made before the load is not worked out again
+
+    workspace.setKeywordsLoading(true);
+    workspace.applyLoadedKeywords(tableOf({rowOf("clock", "jp", 2)}));
+    EXPECT_EQ(workspace.knownPhrases(), QSet<QString>{"clock"}); // the earlier phrases are gone
+    EXPECT_TRUE(workspace.shownRows().empty());
+}
+
+TEST(KeywordWorkspace, AFocusForTheLoadedAppBecomesTheFilter)
+{
+    const std::vector<KeywordRow> rows{rowOf("chess", "us", 1), rowOf("clock", "us", 20), rowOf("chess", "jp", 3)};
+    struct Case
+    {
+        const char *what;
+        QString focusApp;
+        bool setWhileLoading;
+        QStringList shown;
+        bool applied;
+    };
+    const Case cases[] = {
+        {"waiting before the load", "app", true, {"chess@jp", "clock@us"}, true},
+        {"set once loaded", "app", false, {"chess@jp", "clock@us"}, true},
+        {"another app's focus stays for it", "other", false, {"chess@jp", "chess@us", "clock@us"}, false},
+        {"another app's waiting focus too", "other", true, {"chess@jp", "chess@us", "clock@us"}, false},
+    };
+    for (const Case &c : cases) {
+        KeywordFocusHolder holder;
+        KeywordWorkspace workspace;
+        workspace.setFocusHolder(&holder);
+        QSignalSpy applied(&workspace, &KeywordWorkspace::focusApplied);
+        const KeywordFocus focus{c.focusApp, {"clock|us", "chess|jp"}, "From a notice"};
+        if (c.setWhileLoading) {
+            workspace.setKeywordsLoading(true);
+            holder.focus().set(focus);
+            QCoreApplication::processEvents(); // still loading: the focus waits
+            EXPECT_EQ(holder.focus().value(), focus) << c.what;
+            workspace.applyLoadedKeywords(tableOf(rows));
+        } else {
+            workspace.applyLoadedKeywords(tableOf(rows));
+            // A listener after the workspace still sees the focus of the change.
+            std::optional<KeywordFocus> seen;
+            QObject::connect(&holder.focus(), &SharedValueBase::changed,
+                             [&] { seen = seen ? seen : holder.focus().value(); });
+            holder.focus().set(focus);
+            EXPECT_EQ(seen, focus) << c.what;
+        }
+        QCoreApplication::processEvents(); // the holder's change reaches the workspace
+        workspace.recomputeNow();
+        EXPECT_EQ(sortedUids(workspace.shownRows()), c.shown) << c.what;
+        EXPECT_EQ(applied.count(), c.applied ? 1 : 0) << c.what;
+        if (c.applied) {
+            EXPECT_EQ(applied.at(0).at(0).toString(), "From a notice") << c.what;
+            EXPECT_FALSE(holder.focus().value()) << c.what;
+        } else {
+            EXPECT_EQ(holder.focus().value(), focus) << c.what;
+        }
+    }
+}
+
+TEST(KeywordWorkspace, NumberColumnsOfTheShownRows)
+{
+    const std::set<NumberKind> both{NumberKind::volume, NumberKind::difficulty};
+    const std::vector<NumberSourceChoice> entries{{both, "ours", false, "B", "Built-in", std::nullopt},
+                                                  {both, "astro", false, "A", "Astro", std::nullopt},
+                                                  {both, "sheet", true, "S", "Sheet", std::nullopt}};
+    KeywordRow chess = rowOf("chess", "us", 1);
+    chess.numbersBySource["astro"].volume = 40;
+    KeywordRow clock = rowOf("clock", "us", 2);
+    clock.numbersBySource["sheet"].difficulty = 10;
+    clock.keyword.muted = true;
+
+    KeywordWorkspace workspace;
+    QSignalSpy columns(&workspace, &KeywordWorkspace::numberColumnsChanged);
+    workspace.setNumberColumnContext(entries, NumberLeads(), ShownNumbers());
+    workspace.applyLoadedKeywords(tableOf({chess, clock}));
+    // The hidden row's source has no column while the row is not shown.
+    EXPECT_EQ(workspace.numberColumns(), (std::vector<ExtraNumberColumn>{{"astro", "Astro", "A", NumberKind::volume}}));
+    EXPECT_EQ(columns.count(), 1);
+
+    KeywordFilters filters = workspace.filters();
+    filters.searchText = "ch"; // the same rows' columns: not set again
+    workspace.setFilters(filters);
+    workspace.recomputeNow();
+    EXPECT_EQ(columns.count(), 1);
+
+    filters.showHidden = true; // the hidden view shows no extra column
+    workspace.setFilters(filters);
+    workspace.recomputeNow();
+    EXPECT_TRUE(workspace.numberColumns().empty());
+    EXPECT_EQ(columns.count(), 2);
+
+    filters.showHidden = false;
+    workspace.setFilters(filters);
+    ShownNumbers picks;
+    picks["astro"][NumberKind::volume] = false;
+    workspace.setNumberColumnContext(entries, NumberLeads(), picks);
+    workspace.recomputeNow();
+    EXPECT_TRUE(workspace.numberColumns().empty());
+    // Hidden, yet still offered with its flag.
+    EXPECT_EQ(workspace.numberColumnPicks(),
+              (std::vector<NumberColumnPick>{{{"astro", "Astro", "A", NumberKind::volume}, false}}));
+    EXPECT_EQ(columns.count(), 3);
+}
+
+} // namespace
+} // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+const KeywordGroup *groupOf(const std::vector<KeywordGroup> &groups, const QString &phrase)
+{
+    for (const KeywordGroup &group : groups)
+        if (group.phrase == phrase)
+            return &group;
+    return nullptr;
+}
+
+TEST(KeywordWorkspace, HistoryDaysAndThePeriodStart)
+{
+    KeywordWorkspace workspace;
+    workspace.applyLoadedKeywords(
+        tableOf({rowOf("chess", "us", 1), rowOf("chess", "jp", 3), rowOf("clock", "us", 20)}));
+    QSignalSpy shown(&workspace, &KeywordWorkspace::shownRowsChanged);
+    QSignalSpy days(&workspace, &KeywordWorkspace::historyDaysChanged);
+
+    KeywordHistory history;
+    history.ranks["chess@us"] = {{"2026-12-20", 9}, {"2026-12-27", 2}};
+    history.ranks["chess@jp"] = {{"2026-12-21", 8}};
+    history.ranks["clock@us"] = {{"2026-12-28", std::nullopt}}; // not listed then
+    history.ranks["gone@us"] = {{"2026-12-01", 1}}; // no row: its day is no day of the rows
+    workspace.setHistory(history);
+    workspace.setPeriodDays(7);
+    EXPECT_EQ(shown.count(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown.count(), 1); // one recompute for both changes
+    EXPECT_EQ(days.count(), 1);
+    EXPECT_EQ(workspace.historyDays(), QStringList({"2026-12-20", "2026-12-21", "2026-12-27", "2026-12-28"}));
+    struct Case
+    {
+        int periodDays;
+        std::optional<qint64> chess; // best now 1 against the best at the start
+        std::optional<qint64> clock;
+    };
+    const Case cases[] = {
+        {7, 8 - 1, 1000000}, // started on 12-23: us 9, jp 8; clock not listed then
+        {2, 2 - 1, 1000000}, // started on 12-28: us 2
+    };
+    for (const Case &c : cases) {
+        workspace.setPeriodDays(c.periodDays);
+        workspace.recomputeNow();
+        ASSERT_TRUE(groupOf(workspace.groups(), "chess") && groupOf(workspace.groups(), "clock"));
+        EXPECT_EQ(groupOf(workspace.groups(), "chess")->periodChange, c.chess) << c.periodDays;
+        EXPECT_EQ(groupOf(workspace.groups(), "clock")->periodChange, c.clock) << c.periodDays;
+    }
+
+    workspace.setMarket(QString("jp")); // only the days of the rows in scope
+    workspace.recomputeNow();
+    EXPECT_EQ(workspace.historyDays(), QStringList({"2026-12-21"}));
+    workspace.setHistory(std::nullopt);
+    workspace.recomputeNow();
+    EXPECT_TRUE(workspace.historyDays().empty());
+    EXPECT_FALSE(groupOf(workspace.groups(), "chess")->periodChange);
 }
 
 } // namespace
