@@ -41,10 +41,10 @@ TEST(RussianTable, SameKeysKindsAndParametersAsEnglish)
             plural += ru.isPlural(key) ? 1 : 0;
         }
     }
-    EXPECT_EQ(textKeyCount, 2771);
-    EXPECT_EQ(texts, 2060);
-    EXPECT_EQ(messages, 711);
-    EXPECT_EQ(plural, 110);
+    EXPECT_EQ(textKeyCount, 2781);
+    EXPECT_EQ(texts, 2064);
+    EXPECT_EQ(messages, 717);
+    EXPECT_EQ(plural, 113);
 }
 
 TEST(RussianTable, SectionsInTheirOrderWithTheirCounts)
@@ -59,7 +59,7 @@ TEST(RussianTable, SectionsInTheirOrderWithTheirCounts)
         {"shell", 34, 26, 8, 0},        {"menuBar", 16, 6, 10, 3},       {"appMenu", 22, 20, 2, 0},
         {"notices", 6, 1, 5, 0},        {"agent", 41, 11, 30, 0},        {"tasks", 99, 44, 55, 19},
         {"workspace", 30, 20, 10, 0},   {"markets", 9, 6, 3, 0},         {"overview", 69, 48, 21, 10},
-        {"keywords", 316, 221, 95, 20}, {"sheet", 25, 15, 10, 1},        {"verdicts", 29, 29, 0, 0},
+        {"keywords", 326, 225, 101, 23}, {"sheet", 25, 15, 10, 1},        {"verdicts", 29, 29, 0, 0},
         {"spots", 11, 5, 6, 0},         {"reach", 3, 3, 0, 0},           {"hints", 20, 7, 13, 3},
         {"charts", 225, 208, 17, 1},    {"rivals", 26, 20, 6, 0},        {"listing", 53, 20, 33, 2},
         {"drafts", 161, 105, 56, 8},    {"apps", 16, 13, 3, 0},          {"ideas", 66, 55, 11, 1},
