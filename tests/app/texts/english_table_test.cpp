@@ -55,7 +55,7 @@ TEST(EnglishTable, SplitsIntoTextsMessagesAndPlurals)
     const std::map<std::string, int> messagesOf = {
         {"common", 10},    {"units", 6},      {"fields", 0},   {"shell", 8},      {"menuBar", 10},  {"appMenu", 2},
         {"notices", 5},    {"agent", 30},     {"tasks", 55},   {"workspace", 10}, {"markets", 3},   {"overview", 21},
-        {"keywords", 101},  {"sheet", 10},     {"verdicts", 0}, {"spots", 6},      {"reach", 0},     {"hints", 13},
+        {"keywords", 101}, {"sheet", 10},     {"verdicts", 0}, {"spots", 6},      {"reach", 0},     {"hints", 13},
         {"charts", 17},    {"rivals", 6},     {"listing", 33}, {"drafts", 56},    {"apps", 3},      {"ideas", 11},
         {"onboarding", 1}, {"settings", 104}, {"system", 0},   {"errors", 77},    {"countries", 0}, {"languages", 0},
         {"chat", 27},      {"exchange", 25},  {"numbers", 27}, {"formulas", 1},   {"catalog", 39},
