@@ -80,7 +80,8 @@ void CopyKeywordsBody::setCandidates(std::vector<TrackedApp> apps)
                     pickApp(app);
         },
         texts.appHint(), 280, this);
-    m_choice->setMenuOptions(MenuOptions{.current = std::nullopt, .maxSize = QSize(280, DropdownPill::menuMaximumHeight)});
+    m_choice->setMenuOptions(
+        MenuOptions{.current = std::nullopt, .maxSize = QSize(280, DropdownPill::menuMaximumHeight)});
     m_column->insertWidget(1, m_choice, 0, Qt::AlignLeft);
     m_choice->show(); // at once: the dialog is shown already
     pickApp(m_candidates->front());
@@ -206,7 +207,8 @@ QCoro::Task<void> showCopyKeywordsDialog(QWidget *context, std::vector<TrackedKe
     for (const TrackedApp &app : others)
         if (app.id == choice.value(QStringLiteral("app")).toString()) {
             // Started, not awaited: the dialog is closed already and the notice tells the end.
-            copyKeywordsAndTell(services, std::move(keywords), app, choice.value(QStringLiteral("markets")).toStringList());
+            copyKeywordsAndTell(services, std::move(keywords), app,
+                                choice.value(QStringLiteral("markets")).toStringList());
             break;
         }
 }

@@ -80,8 +80,8 @@ TEST(CopyKeywordsDialog, PreselectsTheTargetsMarketsInTheKeywordsCountries)
         EXPECT_EQ(preselectedTargetMarkets(keywords, appWith("t", "T", c.targetMarkets)), c.chosen);
     }
     // A code the tables do not know, on either side.
-    for (const auto &[keywordMarket, targetMarket] : std::vector<std::pair<const char *, const char *>>{
-             {"xx", "us"}, {"us", "gp-zz"}}) {
+    for (const auto &[keywordMarket, targetMarket] :
+         std::vector<std::pair<const char *, const char *>>{{"xx", "us"}, {"us", "gp-zz"}}) {
         try {
             preselectedTargetMarkets({keywordIn("k", keywordMarket, "budget app")},
                                      appWith("t", "T", {"us", targetMarket}));
@@ -97,7 +97,8 @@ TEST(CopyKeywordsDialog, WithoutAnotherAppSaysSoAndCannotCopy)
     RowServicesFixture f;
     ASSERT_TRUE(f.window.show(QSize(900, 760)));
     f.apps = {f.app}; // only the open app
-    const auto done = started(showCopyKeywordsDialog(f.window.widget(), {keywordIn("a1", "us", "budget app")}, f.services()));
+    const auto done =
+        started(showCopyKeywordsDialog(f.window.widget(), {keywordIn("a1", "us", "budget app")}, f.services()));
     DialogLayer *layer = f.openDialog();
     ASSERT_NE(layer, nullptr);
     auto *body = layer->findChild<CopyKeywordsBody *>();
@@ -158,8 +159,9 @@ TEST(CopyKeywordsDialog, CopiesIntoTheAppPickedFromItsMenu)
     ASSERT_TRUE(f.spinUntil([&] { return *done && !f.shown.empty(); }));
 
     EXPECT_EQ(f.shown[0], (Notice{NoticeKind::success, "Added to Meal idea: 4.", NoticeLength::shortTime}));
-    const auto rows = pythonRows(f.db.path, "SELECT market_code, phrase, proof FROM d_b_keyword_items "
-                                            "WHERE app_id = 'i' ORDER BY rowid");
+    const auto rows = pythonRows(f.db.path,
+                                 "SELECT market_code, phrase, proof FROM d_b_keyword_items "
+                                 "WHERE app_id = 'i' ORDER BY rowid");
     EXPECT_EQ(rows, nlohmann::json::parse(R"([
         {"market_code": "gp-fr", "phrase": "budget app", "proof": "unchecked"},
         {"market_code": "gp-fr", "phrase": "diet plan", "proof": "unchecked"},
@@ -191,7 +193,11 @@ TEST(LocalVariants, EligibleMarketsNeedAnotherSourceAndWithoutAiASharedLanguage)
         {"one market, no AI", {"us"}, {"us", "gb", "de", "jp"}, false, {"gb", "de", "jp"}, {"gb"}},
         {"one market, AI", {"us"}, {"us", "gb", "de", "jp"}, true, {"gb", "de", "jp"}, {"gb", "de", "jp"}},
         {"two sources: each lists the other", {"us", "de"}, {"us", "de", "gb"}, false, {"us", "de", "gb"}, {"gb"}},
-        {"same language across stores", {"us"}, {"us", "gp-us", "gp-gb"}, false, {"gp-us", "gp-gb"},
+        {"same language across stores",
+         {"us"},
+         {"us", "gp-us", "gp-gb"},
+         false,
+         {"gp-us", "gp-gb"},
          {"gp-us", "gp-gb"}},
         {"the only market", {"us"}, {"us"}, true, {}, {}},
     };
@@ -222,8 +228,8 @@ TEST(LocalVariants, WithoutASmartConnectionOtherLanguagesCannotBeTicked)
                           "keywords stay where they are.");
         auto *list = layer->findChild<MarketCheckList *>();
         ASSERT_NE(list, nullptr);
-        EXPECT_EQ(boxesOf(list), (std::map<QString, BoxState>{
-                                     {"gb", {true, false}}, {"de", {smart, false}}, {"jp", {smart, false}}}));
+        EXPECT_EQ(boxesOf(list),
+                  (std::map<QString, BoxState>{{"gb", {true, false}}, {"de", {smart, false}}, {"jp", {smart, false}}}));
         bool needsAiShown = false;
         for (const QLabel *label : list->findChildren<QLabel *>())
             needsAiShown |= label->text().endsWith(" · Another language needs an AI: choose one in the settings");

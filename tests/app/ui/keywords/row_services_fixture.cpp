@@ -12,7 +12,8 @@ RowServicesFixture::RowServicesFixture()
     app.id = QStringLiteral("a");
     app.name = QStringLiteral("Budget Pal");
     app.markets = {QStringLiteral("us"), QStringLiteral("gb"), QStringLiteral("de"), QStringLiteral("jp")};
-    QObject::connect(&notices, &NoticeService::noticeRequested, [this](const Notice &notice) { shown.push_back(notice); });
+    QObject::connect(&notices, &NoticeService::noticeRequested,
+                     [this](const Notice &notice) { shown.push_back(notice); });
 }
 
 KeywordRowServices RowServicesFixture::services()
