@@ -41,15 +41,15 @@ void dropSelectionAmong(const KeywordRowServices &services, const std::vector<Tr
     if (!services.selectedKey || !services.clearSelection)
         return;
     const std::optional<QString> selected = services.selectedKey();
-    if (selected && std::any_of(keywords.begin(), keywords.end(),
-                                [&](const TrackedKeyword &keyword) { return keyword.uid == *selected; }))
+    if (selected && std::any_of(keywords.begin(), keywords.end(), [&](const TrackedKeyword &keyword) {
+            return keyword.uid == *selected;
+        }))
         services.clearSelection();
 }
 
 } // namespace
 
-QCoro::Task<void> setKeywordsStarred(KeywordRowServices services, std::vector<TrackedKeyword> keywords,
-                                     bool starred)
+QCoro::Task<void> setKeywordsStarred(KeywordRowServices services, std::vector<TrackedKeyword> keywords, bool starred)
 {
     std::vector<TrackedKeyword> changing;
     for (TrackedKeyword &keyword : keywords)
@@ -62,8 +62,8 @@ QCoro::Task<void> setKeywordsStarred(KeywordRowServices services, std::vector<Tr
 
 QCoro::Task<void> toggleKeywordsStarred(KeywordRowServices services, std::vector<TrackedKeyword> keywords)
 {
-    const bool starred = std::any_of(keywords.begin(), keywords.end(),
-                                     [](const TrackedKeyword &keyword) { return !keyword.favorite; });
+    const bool starred =
+        std::any_of(keywords.begin(), keywords.end(), [](const TrackedKeyword &keyword) { return !keyword.favorite; });
     co_await setKeywordsStarred(std::move(services), std::move(keywords), starred);
 }
 
@@ -99,8 +99,8 @@ QCoro::Task<bool> confirmDeleteKeywords(QWidget *context, std::vector<TrackedKey
     const auto &texts = texts::currentTranslations();
     const auto &remove = texts.keywords().delete_();
     const bool single = keywords.size() == 1;
-    auto *body = new QLabel(single ? remove.body({countryDisplayName(keywords.front().marketCode)})
-                                   : remove.bodyMany());
+    auto *body =
+        new QLabel(single ? remove.body({countryDisplayName(keywords.front().marketCode)}) : remove.bodyMany());
     body->setObjectName(QStringLiteral("explanation"));
     body->setWordWrap(true);
     body->setTextFormat(Qt::PlainText);

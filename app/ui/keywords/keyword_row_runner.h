@@ -25,8 +25,7 @@ QCoro::Task<void> runKeywordRowMenu(QWidget *context, KeywordRowServices service
                                     QList<TaskRecord> scanTasks, bool canBring);
 
 // Stars (or unstars) the keywords whose mark differs; nothing when none does.
-QCoro::Task<void> setKeywordsStarred(KeywordRowServices services, std::vector<TrackedKeyword> keywords,
-                                     bool starred);
+QCoro::Task<void> setKeywordsStarred(KeywordRowServices services, std::vector<TrackedKeyword> keywords, bool starred);
 // Stars all when any is not starred, else takes every star away.
 QCoro::Task<void> toggleKeywordsStarred(KeywordRowServices services, std::vector<TrackedKeyword> keywords);
 QCoro::Task<void> hideKeywordRows(KeywordRowServices services, std::vector<TrackedKeyword> keywords, bool hidden,

@@ -80,12 +80,18 @@ TEST(KeywordRowRunner, MarksChangeOnlyTheKeywordsOfTheRows)
         int updates;
     };
     const std::vector<Case> cases = {
-        {"star two markets of a phrase", KeywordRowAction::star, {"a1", "a2"},
-         {{"a1", {{"favorite", 1}}}, {"a2", {{"favorite", 1}}}}, 1},
+        {"star two markets of a phrase",
+         KeywordRowAction::star,
+         {"a1", "a2"},
+         {{"a1", {{"favorite", 1}}}, {"a2", {{"favorite", 1}}}},
+         1},
         {"unstar", KeywordRowAction::unstar, {"a3"}, {{"a3", {{"favorite", 0}}}}, 1},
         {"star the starred: no operation", KeywordRowAction::star, {"a3"}, nlohmann::json::object(), 0},
-        {"star a mix: only the unstarred are written", KeywordRowAction::star, {"a3", "a1"},
-         {{"a1", {{"favorite", 1}}}}, 1},
+        {"star a mix: only the unstarred are written",
+         KeywordRowAction::star,
+         {"a3", "a1"},
+         {{"a1", {{"favorite", 1}}}},
+         1},
         {"show again, the note kept", KeywordRowAction::unhide, {"a4"}, {{"a4", {{"muted", 0}}}}, 1},
     };
     for (const Case &c : cases) {
@@ -116,9 +122,10 @@ TEST(KeywordRowRunner, HidesWithTheNoteAskedAfterDroppingTheSelection)
         nlohmann::json changed;
     };
     const std::vector<Case> cases = {
-        {"two, blank note: each keeps its own", {"a1", "a2"}, "   ",
-         {{"a1", {{"muted", 1}}}, {"a2", {{"muted", 1}}}}},
-        {"two, one note for both", {"a1", "a2"}, "  not yet ",
+        {"two, blank note: each keeps its own", {"a1", "a2"}, "   ", {{"a1", {{"muted", 1}}}, {"a2", {{"muted", 1}}}}},
+        {"two, one note for both",
+         {"a1", "a2"},
+         "  not yet ",
          {{"a1", {{"muted", 1}, {"note", "not yet"}}}, {"a2", {{"muted", 1}, {"note", "not yet"}}}}},
         {"one, emptied note: cleared", {"a1"}, "", {{"a1", {{"muted", 1}, {"note", ""}}}}},
         {"cancelled: nothing", {"a1", "a2"}, std::nullopt, nlohmann::json::object()},
@@ -136,8 +143,8 @@ TEST(KeywordRowRunner, HidesWithTheNoteAskedAfterDroppingTheSelection)
         std::optional<int> mutedWhenDropped;
         f.onDropSelection = [&] { mutedWhenDropped = fileRows(f)["a1"]["muted"].get<int>(); };
 
-        const auto done =
-            started(runKeywordRowAction(f.window.widget(), f.services(), KeywordRowAction::hide, rowsOf(pick(k, c.rows))));
+        const auto done = started(
+            runKeywordRowAction(f.window.widget(), f.services(), KeywordRowAction::hide, rowsOf(pick(k, c.rows))));
         DialogLayer *layer = f.openDialog();
         ASSERT_NE(layer, nullptr);
         auto *field = layer->findChild<TextField *>("noteField");
@@ -176,12 +183,24 @@ TEST(KeywordRowRunner, DeletesOnlyAfterTheConfirmationAndOnlyItsRows)
         std::vector<std::string> left;
     };
     const std::vector<Case> cases = {
-        {"two confirmed", {"a1", "a2"}, true, "Delete 2 keywords?",
-         "They are no longer tracked. The store answers already kept stay.", {"a3", "a4", "b1"}},
-        {"one confirmed", {"a1"}, true, "Delete “budget app”?",
-         "It is no longer tracked in United States. The store answers already kept stay.", {"a2", "a3", "a4", "b1"}},
-        {"cancelled", {"a1", "a2"}, false, "Delete 2 keywords?",
-         "They are no longer tracked. The store answers already kept stay.", {"a1", "a2", "a3", "a4", "b1"}},
+        {"two confirmed",
+         {"a1", "a2"},
+         true,
+         "Delete 2 keywords?",
+         "They are no longer tracked. The store answers already kept stay.",
+         {"a3", "a4", "b1"}},
+        {"one confirmed",
+         {"a1"},
+         true,
+         "Delete “budget app”?",
+         "It is no longer tracked in United States. The store answers already kept stay.",
+         {"a2", "a3", "a4", "b1"}},
+        {"cancelled",
+         {"a1", "a2"},
+         false,
+         "Delete 2 keywords?",
+         "They are no longer tracked. The store answers already kept stay.",
+         {"a1", "a2", "a3", "a4", "b1"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -283,8 +302,8 @@ TEST(KeywordRowRunner, TheMenuOnAPickedRowActsOnEveryPickedRow)
 
     KeywordRowServices services = f.services();
     services.rows = [&] { return current; };
-    const auto done = started(runKeywordRowMenu(f.window.widget(), services, QPoint(200, 150),
-                                                rowsOf(pick(k, {"a2"})), picks, {}, false));
+    const auto done = started(
+        runKeywordRowMenu(f.window.widget(), services, QPoint(200, 150), rowsOf(pick(k, {"a2"})), picks, {}, false));
     MenuLayer *menu = nullptr;
     ASSERT_TRUE(f.spinUntil([&] { return (menu = MenuLayer::openIn(f.window.widget())) != nullptr; }));
     const auto entries = menu->body()->rows();
