@@ -90,8 +90,8 @@ TEST(KeywordHeaderCell, PressesSortFlipAndMoveTheArrow)
     SortableHeader *keyword = keywordHeaderCell(*workspace, "Keyword", KeywordColumn::keyword, {}, false);
     SortableHeader *volume = keywordHeaderCell(*workspace, "Volume", KeywordColumn::volume, "How much it is searched");
     SortableHeader *ours = sourceHeaderCell(*workspace, "Volume · AS", "as", NumberKind::volume, {}, 90);
-    for (QWidget *cell : {static_cast<QWidget *>(keyword), static_cast<QWidget *>(volume),
-                          static_cast<QWidget *>(ours)})
+    for (QWidget *cell :
+         {static_cast<QWidget *>(keyword), static_cast<QWidget *>(volume), static_cast<QWidget *>(ours)})
         row->addWidget(cell);
     ASSERT_TRUE(window.show(QSize(520, 40)));
     EXPECT_EQ(ours->width(), 90);
