@@ -36,7 +36,7 @@ PhraseHistoryBody::PhraseHistoryBody(KeywordRow row, bool idea, std::optional<Hi
     auto *market = new QLabel(m_market, this);
     market->setObjectName(QStringLiteral("market"));
     market->setTextFormat(Qt::PlainText);
-    market->setFont(LogicalFont(12.5, 500).font());
+    market->setFont(LogicalFont(13, 500).font()); // whole pixels: a label draws the font as it is
     QPalette colours = market->palette();
     colours.setColor(QPalette::WindowText, paletteTextSecondary(this));
     market->setPalette(colours);
