@@ -35,6 +35,7 @@ MarketCheckList::MarketCheckList(QList<MarketCheckEntry> entries, const QStringL
         auto *language = new QLabel(subtitle, row);
         language->setFont(LogicalFont(12).font());
         language->setTextFormat(Qt::PlainText);
+        language->setWordWrap(true); // a long reason goes on below, not out of the panel
         // Under the box's text, not under the box.
         language->setContentsMargins(box->iconSize().width() + 10, 0, 0, 0);
         QPalette colours = language->palette();

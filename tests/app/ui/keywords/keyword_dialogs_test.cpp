@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -149,6 +150,7 @@ TEST(CopyKeywordsDialog, CopiesIntoTheAppPickedFromItsMenu)
     EXPECT_EQ(body->appChoice()->label(), "Idea: Meal idea");
     EXPECT_EQ(boxesOf(body->marketList()),
               (std::map<QString, BoxState>{{"gp-fr", {true, false}}, {"us", {true, true}}}));
+    saveShot(f.window.grab(), "copy_keywords_dialog");
     auto *copy = layer->findChild<PillButton *>("copyButton");
     f.click(body->marketList()->boxOf("us")); // none ticked: nothing to copy into
     EXPECT_FALSE(copy->isEnabled());
@@ -234,7 +236,13 @@ TEST(LocalVariants, WithoutASmartConnectionOtherLanguagesCannotBeTicked)
         for (const QLabel *label : list->findChildren<QLabel *>())
             needsAiShown |= label->text().endsWith(" · Another language needs an AI: choose one in the settings");
         EXPECT_EQ(needsAiShown, !smart);
+        // Every line stays inside the panel: a long reason wraps.
+        QWidget *viewport = layer->dialog()->bodyScroll()->viewport();
+        for (const QLabel *label : list->findChildren<QLabel *>())
+            EXPECT_LE(label->mapTo(viewport, QPoint(label->width(), 0)).x(), viewport->width())
+                << label->text().toStdString();
 
+        saveShot(f.window.grab(), smart ? "local_variants_dialog_smart" : "local_variants_dialog");
         auto *go = layer->findChild<PillButton *>("bringButton");
         EXPECT_FALSE(go->isEnabled());
         f.click(list->boxOf("de")); // cannot be ticked without the AI

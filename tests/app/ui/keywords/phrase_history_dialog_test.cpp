@@ -75,6 +75,8 @@ TEST(PhraseHistoryDialog, AnIdeasHistoryOpensOnVolumeWithoutRankAndCloses)
     EXPECT_GT(close.right(), body->width() - 40);
     EXPECT_LT(close.bottom(), body->panel()->mapTo(body, QPoint(0, 0)).y());
 
+    window.advance(300);
+    quorvel::test::saveShot(window.grab(), "phrase_history_dialog");
     QTest::mouseClick(body->closeButton(), Qt::LeftButton, {}, body->closeButton()->rect().center());
     spin();
     EXPECT_TRUE(result.isFinished());

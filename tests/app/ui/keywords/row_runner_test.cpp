@@ -219,6 +219,7 @@ TEST(KeywordRowRunner, DeletesOnlyAfterTheConfirmationAndOnlyItsRows)
         auto *body = layer->findChild<QLabel *>("explanation");
         ASSERT_NE(body, nullptr);
         EXPECT_EQ(body->text(), c.body);
+        saveShot(f.window.grab(), "delete_confirmation");
         f.click(layer->findChild<PillButton *>(c.confirm ? "confirmButton" : "cancelButton"));
         ASSERT_TRUE(f.spinUntil([&] { return *done; }));
 

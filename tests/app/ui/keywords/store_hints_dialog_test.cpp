@@ -98,14 +98,16 @@ TEST(StoreHintsDialog, TheMarketMenuAsksAgainAndTheChosenHintsAreAddedThere)
     EXPECT_FALSE(boxes[0]->isEnabled()); // tracked in Japan, in other spacing
     f.click(boxes[2]);
     f.click(boxes[1]);
+    saveShot(f.window.grab(), "store_hints_dialog");
     auto *add = layer->findChild<PillButton *>("addButton");
     EXPECT_EQ(add->text(), "Add 2 phrases");
     f.click(add);
     ASSERT_TRUE(f.spinUntil([&] { return *done && !f.shown.empty(); }));
 
     EXPECT_EQ(f.shown[0], (Notice{NoticeKind::success, "Added: 2. Scan to measure them.", NoticeLength::shortTime}));
-    EXPECT_EQ(pythonRows(f.db.path, "SELECT market_code, phrase, proof, origin FROM d_b_keyword_items "
-                                    "WHERE uid NOT IN ('u1', 'j1') ORDER BY rowid"),
+    EXPECT_EQ(pythonRows(f.db.path,
+                         "SELECT market_code, phrase, proof, origin FROM d_b_keyword_items "
+                         "WHERE uid NOT IN ('u1', 'j1') ORDER BY rowid"),
               nlohmann::json::parse(R"([
                   {"market_code": "jp", "phrase": "献立", "proof": "confirmed", "origin": "typed"},
                   {"market_code": "jp", "phrase": "レシピ", "proof": "confirmed", "origin": "typed"}])"));
