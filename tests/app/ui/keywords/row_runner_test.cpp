@@ -315,3 +315,66 @@ TEST(KeywordRowRunner, TheMenuOnAPickedRowActsOnEveryPickedRow)
     ASSERT_TRUE(f.spinUntil([&] { return *done; }));
     EXPECT_EQ(fileRows(f), expected);
 }
+
+TEST(KeywordRowRunner, TheStarButtonStarsAllUnlessAllAreStarred)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<std::string> keywords;
+        nlohmann::json changed;
+    };
+    const std::vector<Case> cases = {
+        {"one unstarred among them: all starred", {"a1", "a3"}, {{"a1", {{"favorite", 1}}}}},
+        {"all starred: the stars go", {"a3"}, {{"a3", {{"favorite", 0}}}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RowServicesFixture f;
+        const auto k = seedKeywords(f);
+        nlohmann::json expected = fileRows(f);
+        for (const auto &[uid, columns] : c.changed.items())
+            for (const auto &[column, value] : columns.items())
+                expected[uid][column] = value;
+        await(toggleKeywordsStarred(f.services(), pick(k, c.keywords)));
+        EXPECT_EQ(fileRows(f), expected);
+    }
+}
+
+TEST(KeywordRowRunner, WithoutAnOpenAppOrRowsNothingRunsAndDialogsOpenForTheirActions)
+{
+    RowServicesFixture f;
+    ASSERT_TRUE(f.window.show(QSize(900, 760)));
+    const auto k = seedKeywords(f);
+    const nlohmann::json before = fileRows(f);
+    KeywordRowServices closed = f.services();
+    closed.openApp = [] { return std::optional<TrackedApp>(); };
+    for (const KeywordRowAction action : {KeywordRowAction::star, KeywordRowAction::delete_, KeywordRowAction::scan}) {
+        await(runKeywordRowAction(f.window.widget(), closed, action, rowsOf(pick(k, {"a1"}))));
+        await(runKeywordRowAction(f.window.widget(), f.services(), action, {}));
+    }
+    EXPECT_EQ(fileRows(f), before);
+    EXPECT_TRUE(f.scans.isEmpty());
+    EXPECT_EQ(DialogLayer::openIn(f.window.widget()), nullptr);
+    EXPECT_TRUE(f.shown.empty());
+
+    // The bring and add-to actions open their dialogs over the window.
+    struct Case
+    {
+        KeywordRowAction action;
+        const char *title;
+    };
+    for (const Case &c : {Case{KeywordRowAction::bring, "Bring 2 keywords to other countries"},
+                          Case{KeywordRowAction::addTo, "Copy 1 phrase to another app"}}) {
+        const auto done =
+            started(runKeywordRowAction(f.window.widget(), f.services(), c.action, rowsOf(pick(k, {"a1", "a2"}))));
+        DialogLayer *layer = f.openDialog();
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->dialog()->title(), c.title);
+        QTest::keyClick(layer, Qt::Key_Escape);
+        ASSERT_TRUE(f.spinUntil([&] { return *done; }));
+        f.spinUntil([&] { return DialogLayer::openIn(f.window.widget()) == nullptr; });
+    }
+    EXPECT_EQ(fileRows(f), before);
+    EXPECT_TRUE(f.brings.isEmpty());
+}
