@@ -1,17 +1,17 @@
 #include "app/ui/keywords/store_hints_panel.h"
 
 #include "app/core/util/text_utils.h"
+#include "app/keywords/ops/keyword_adding.h"
+#include "app/sources/markets/market_names.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "app/ui/controls/app_dialog.h"
+#include "app/ui/controls/dropdown_pill.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/animation.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/text_field.h"
-#include "app/ui/controls/dropdown_pill.h"
 #include "app/ui/keywords/market_label.h"
-#include "app/sources/markets/market_names.h"
-#include "app/keywords/ops/keyword_adding.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -34,7 +34,7 @@ StoreHintsPanel::StoreHintsPanel(QString marketCode, QSet<QString> trackedForms,
     , m_tracked(std::move(trackedForms))
     , m_fetch(std::move(fetch))
     , m_field(new TextField(this))
-    , m_searchRow(nullptr)
+    , m_searchRow(new QHBoxLayout)
     , m_wait(new ClockWait(this))
     , m_list(new QVBoxLayout)
     , m_state(new QLabel(this))
@@ -44,7 +44,6 @@ StoreHintsPanel::StoreHintsPanel(QString marketCode, QSet<QString> trackedForms,
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    m_searchRow = new QHBoxLayout;
     m_searchRow->setSpacing(8);
     m_searchRow->addWidget(m_field, 1);
     column->addLayout(m_searchRow);
