@@ -18,6 +18,7 @@
 
 using namespace quorvel;
 using namespace quorvel::test;
+using quorvel::test::ThemedWindow;
 
 namespace {
 
@@ -178,6 +179,23 @@ TEST(CopyKeywordsDialog, CopiesIntoTheAppPickedFromItsMenu)
     await(copyKeywordsAndTell(f.services(), keywords, idea, us));
     ASSERT_EQ(f.shown.size(), 1u);
     EXPECT_EQ(f.shown[0], (Notice{NoticeKind::plain, "These keywords are tracked already.", NoticeLength::shortTime}));
+}
+
+TEST(CopyKeywordsDialog, ATargetWithAMarketTheTablesDoNotKnowSaysSoAndTicksNothing)
+{
+    ThemedWindow window(false, false);
+    auto *body = new CopyKeywordsBody({keywordIn("a1", "us", "budget app")}, window.widget());
+    body->setGeometry(0, 0, 400, 400);
+    ASSERT_TRUE(window.show(QSize(420, 420)));
+    body->setCandidates({appWith("z", "Odd", {"gp-zz", "gp-us"}), appWith("g", "Pocket Plan", {"gp-us"})});
+    EXPECT_EQ(body->stateText(), "Unsupported market: gp-zz");
+    EXPECT_TRUE(body->chosenMarkets().isEmpty());
+    EXPECT_FALSE(body->canCopy());
+    // Another app from the menu clears the message.
+    body->pickApp(appWith("g", "Pocket Plan", {"gp-us"}));
+    EXPECT_EQ(body->stateText(), "");
+    EXPECT_EQ(body->chosenMarkets(), QStringList({"gp-us"}));
+    EXPECT_TRUE(body->canCopy());
 }
 
 TEST(LocalVariants, EligibleMarketsNeedAnotherSourceAndWithoutAiASharedLanguage)

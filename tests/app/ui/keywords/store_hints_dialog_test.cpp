@@ -72,9 +72,16 @@ TEST(StoreHintsDialog, TheMarketMenuAsksAgainAndTheChosenHintsAreAddedThere)
     EXPECT_GT(menuBox.left(), field.right());
     EXPECT_LT(std::abs(menuBox.center().y() - field.center().y()), 3);
 
-    QTest::keyClicks(panel->field(), "recipe");
-    QTest::keyClick(panel->field(), Qt::Key_Return);
+    // One request half a second after the last key, on the app's clock.
+    for (const char *key : {"r", "e", "c", "i", "p", "e"}) {
+        QTest::keyClicks(panel->field(), key);
+        f.window.advance(120);
+    }
+    f.window.advance(379);
+    EXPECT_TRUE(store.requests.isEmpty());
+    f.window.advance(1);
     ASSERT_EQ(store.requests.size(), 1);
+    EXPECT_EQ(store.requests[0].query, "recipe");
     EXPECT_EQ(store.requests[0].market, "us");
 
     // Japan from the menu: the hints and choice go, the text is asked there at once.
