@@ -28,7 +28,7 @@ TrackedKeyword newKeyword(const QString &appId, const QString &marketCode, const
 } // namespace
 
 QCoro::Task<int> addPhrasesToMarkets(KeywordsStore &keywords, QString appId, QStringList phrases,
-                                     QStringList marketCodes)
+                                     QStringList marketCodes, EKeywordProof proof)
 {
     const QStringList kept = addablePhrases(phrases);
     const QDateTime since = appClock().now();
@@ -37,6 +37,8 @@ QCoro::Task<int> addPhrasesToMarkets(KeywordsStore &keywords, QString appId, QSt
     for (const auto &market : marketCodes)
         for (const auto &phrase : kept)
             rows.push_back(newKeyword(appId, market, phrase, since));
+    for (TrackedKeyword &row : rows)
+        row.proof = proof;
     auto adding = keywords.addKeywordRows(std::move(rows));
     co_return co_await adding;
 }

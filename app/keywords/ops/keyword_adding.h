@@ -13,8 +13,10 @@ namespace quorvel {
 // Adds the phrases (normalised, see `addablePhrases`) as typed keywords of the app in
 // each market, markets outer, phrases inner. A phrase a market tracks already is
 // skipped. Gives the number of rows written; the store announces the app when any was.
+// Every new row gets the proof, unchecked unless given (the store's suggestions are
+// confirmed).
 QCoro::Task<int> addPhrasesToMarkets(KeywordsStore &keywords, QString appId, QStringList phrases,
-                                     QStringList marketCodes);
+                                     QStringList marketCodes, EKeywordProof proof = EKeywordProof::unchecked);
 
 // Copies the keywords' distinct phrases into each market of the target app: brand
 // mark and meaning from the first keyword given with the phrase, the proof of the

@@ -14,7 +14,7 @@ class QWidget;
 
 namespace quorvel {
 
-enum class KeywordTableColumn { keyword, market };
+enum class KeywordHeaderColumn { keyword, market };
 
 class KeywordTableHost : public QObject
 {
@@ -38,7 +38,7 @@ public:
     virtual void toggleStarred(const std::vector<DBKeywordItem> &keywords) = 0;
     virtual void copyPhrases(const std::vector<KeywordRow> &rows) = 0;
     // The sortable header of a column.
-    virtual QWidget *headerCell(KeywordTableColumn column, const QString &label) = 0;
+    virtual QWidget *headerCell(KeywordHeaderColumn column, const QString &label) = 0;
 
 signals:
     // The selection, the picks or the market view changed.

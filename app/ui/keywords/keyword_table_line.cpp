@@ -74,7 +74,7 @@ QString groupMarketsText(const std::vector<KeywordRow> &rows)
     return text;
 }
 
-KeywordTableLine::KeywordTableLine(const KeywordTableContext &context, QWidget *parent)
+KeywordTableLine::KeywordTableLine(const KeywordLineContext &context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
 {

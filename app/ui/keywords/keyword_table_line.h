@@ -37,7 +37,7 @@ struct KeywordTableOptions
 };
 
 // What a line needs beside its entry, shared by every line of one build.
-struct KeywordTableContext
+struct KeywordLineContext
 {
     KeywordTableHost *host = nullptr;
     const KeywordTableOptions *options = nullptr;
@@ -55,7 +55,7 @@ public:
     static constexpr int arrowWidth = 18;
     static constexpr int memberIndent = 12;
 
-    explicit KeywordTableLine(const KeywordTableContext &context, QWidget *parent = nullptr);
+    explicit KeywordTableLine(const KeywordLineContext &context, QWidget *parent = nullptr);
 
     // Shows the entry; the widgets of the previous one are reused or let go.
     void bind(const KeywordTableEntry &entry);
@@ -94,7 +94,7 @@ private:
     int phraseLeft() const;
     int phraseRight() const;
 
-    KeywordTableContext m_context;
+    KeywordLineContext m_context;
     KeywordTableEntry m_entry;
     PickBox *m_pick = nullptr;
     FavoriteStar *m_star = nullptr;

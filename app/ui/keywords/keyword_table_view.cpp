@@ -34,7 +34,7 @@ protected:
 };
 } // namespace
 
-KeywordTableBody::KeywordTableBody(const KeywordTableContext &context, const KeywordTableEntries *entries,
+KeywordTableBody::KeywordTableBody(const KeywordLineContext &context, const KeywordTableEntries *entries,
                                    QWidget *parent)
     : QAbstractScrollArea(parent)
     , m_context(context)
@@ -170,10 +170,10 @@ KeywordTableView::KeywordTableView(KeywordTableHost *host, std::vector<KeywordRo
     }
     headerRow->addSpacing(26);
     headerRow->addSpacing(m_options.groups ? 40 : 22);
-    QWidget *keywordHeader = m_host->headerCell(KeywordTableColumn::keyword, texts.keywords().columns().keyword());
+    QWidget *keywordHeader = m_host->headerCell(KeywordHeaderColumn::keyword, texts.keywords().columns().keyword());
     headerRow->addWidget(keywordHeader, 1);
     if (m_context.marketColumn) {
-        QWidget *marketHeader = m_host->headerCell(KeywordTableColumn::market, texts.keywords().columns().country());
+        QWidget *marketHeader = m_host->headerCell(KeywordHeaderColumn::market, texts.keywords().columns().country());
         marketHeader->setFixedWidth(KeywordTableLine::marketWidth);
         headerRow->addWidget(marketHeader);
     }

@@ -20,7 +20,7 @@ class KeywordTableBody : public QAbstractScrollArea
 {
     Q_OBJECT
 public:
-    KeywordTableBody(const KeywordTableContext &context, const KeywordTableEntries *entries, QWidget *parent = nullptr);
+    KeywordTableBody(const KeywordLineContext &context, const KeywordTableEntries *entries, QWidget *parent = nullptr);
 
     QList<KeywordTableLine *> lines() const { return m_lines; }
     // The line showing the entry, or null when it is not in view.
@@ -35,7 +35,7 @@ protected:
 private:
     void placeLines();
 
-    KeywordTableContext m_context;
+    KeywordLineContext m_context;
     const KeywordTableEntries *m_entries;
     QList<KeywordTableLine *> m_lines;
     std::vector<int> m_bound; // entry index per line, -1 for none
@@ -69,7 +69,7 @@ private:
     std::vector<KeywordRow> m_rows;
     KeywordTableOptions m_options;
     KeywordTableEntries m_entries;
-    KeywordTableContext m_context;
+    KeywordLineContext m_context;
     QScrollArea *m_sideways = nullptr;
     PickBox *m_pickAll = nullptr;
     KeywordTableBody *m_body = nullptr;

@@ -39,6 +39,22 @@ QString marketShortText(const QString &code)
     return (market ? market->country : code.trimmed()).toUpper();
 }
 
+QString marketFlagAndName(const QString &code)
+{
+    const QString flag = marketFlag(code);
+    const QString name = countryDisplayName(code);
+    return flag.isEmpty() ? name : flag + QStringLiteral("  ") + name;
+}
+
+QString marketLanguageLabel(const QString &code)
+{
+    const auto market = marketByCode(code);
+    if (!market)
+        return {};
+    const MarketLanguage &language = mainLanguageOfMarket(*market);
+    return languageDisplayName(language.locale, language.name);
+}
+
 MarketLabel::MarketLabel(const QString &code, QWidget *parent) : QWidget(parent), m_code(code)
 {
     new HoverHint(this, hintText());

@@ -14,6 +14,10 @@ QString countryFlag(const Market &market);
 QString marketFlag(const std::optional<QString> &code);
 // The short text of a market beside its flag: its country code in upper case.
 QString marketShortText(const QString &code);
+// A market as its flag, two spaces and its country's name in the interface language.
+QString marketFlagAndName(const QString &code);
+// The name of the market's main language in the interface language.
+QString marketLanguageLabel(const QString &code);
 
 // A market as its flag, two spaces and its short text, 12.5 px, weight 500, in the
 // secondary text colour on one line with an ellipsis; the country's name as its hint.

@@ -1,15 +1,20 @@
 #include "app/ui/keywords/store_hints_panel.h"
 
 #include "app/core/util/text_utils.h"
+#include "app/keywords/ops/keyword_adding.h"
+#include "app/sources/markets/market_names.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "app/ui/controls/app_dialog.h"
+#include "app/ui/controls/dropdown_pill.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/animation.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/text_field.h"
+#include "app/ui/keywords/market_label.h"
 
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -29,6 +34,7 @@ StoreHintsPanel::StoreHintsPanel(QString marketCode, QSet<QString> trackedForms,
     , m_tracked(std::move(trackedForms))
     , m_fetch(std::move(fetch))
     , m_field(new TextField(this))
+    , m_searchRow(new QHBoxLayout)
     , m_wait(new ClockWait(this))
     , m_list(new QVBoxLayout)
     , m_state(new QLabel(this))
@@ -38,7 +44,9 @@ StoreHintsPanel::StoreHintsPanel(QString marketCode, QSet<QString> trackedForms,
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    column->addWidget(m_field);
+    m_searchRow->setSpacing(8);
+    m_searchRow->addWidget(m_field, 1);
+    column->addLayout(m_searchRow);
     column->addWidget(m_state);
     column->addLayout(m_list);
     column->addStretch();
@@ -94,6 +102,42 @@ QCoro::Task<> StoreHintsPanel::runSearch(QString query, int generation)
         m_error = failure;
     }
     showState();
+}
+
+void StoreHintsPanel::setMarket(const QString &marketCode, QSet<QString> trackedForms)
+{
+    m_market = marketCode;
+    m_tracked = std::move(trackedForms);
+    m_hints.reset();
+    m_chosen.clear();
+    ++m_generation; // an answer for the market before is late now
+    m_searching = false;
+    m_error.reset();
+    if (m_marketChoice)
+        m_marketChoice->setLabel(marketFlagAndName(marketCode));
+    emit chosenChanged();
+    emit marketChanged(marketCode);
+    showState();
+    searchStoreHints();
+}
+
+void StoreHintsPanel::offerMarkets(const QStringList &marketCodes, TrackedForms trackedForms)
+{
+    if (marketCodes.size() < 2 || m_marketChoice)
+        return;
+    QList<MenuEntry> entries;
+    for (const QString &code : marketCodes)
+        entries.append({marketFlag(code) + QStringLiteral("  ") + countryDisplayName(code), code, true});
+    m_marketChoice = new DropdownPill(
+        marketFlagAndName(m_market), m_market, entries,
+        [this, trackedForms](const QVariant &value) {
+            const QString code = value.toString();
+            if (code != m_market)
+                setMarket(code, trackedForms(code));
+        },
+        texts::currentTranslations().keywords().hints().marketHint(), 200, this);
+    m_searchRow->addWidget(m_marketChoice);
+    m_marketChoice->show();
 }
 
 void StoreHintsPanel::toggle(const QString &form)
@@ -189,6 +233,61 @@ QCoro::Task<std::optional<QStringList>> showStoreHintsDialog(QWidget *context, Q
     if (!value)
         co_return std::nullopt;
     co_return value->toStringList();
+}
+
+} // namespace quorvel
+
+namespace quorvel {
+
+QSet<QString> trackedPhrasesOfMarket(const std::vector<KeywordRow> &rows, const QString &marketCode)
+{
+    QSet<QString> forms;
+    for (const KeywordRow &row : rows)
+        if (row.keyword.marketCode == marketCode)
+            forms.insert(hintForm(row.keyword.phrase));
+    return forms;
+}
+
+QCoro::Task<void> addChosenHints(KeywordRowServices services, QStringList phrases, QString marketCode)
+{
+    const std::optional<TrackedApp> app = services.openApp ? services.openApp() : std::nullopt;
+    if (!app || phrases.isEmpty())
+        co_return;
+    const auto &messages = texts::currentTranslations().keywords().messages();
+    const QStringList markets{marketCode};
+    try {
+        const int added =
+            co_await addPhrasesToMarkets(*services.keywords, app->id, phrases, markets, EKeywordProof::confirmed);
+        if (added > 0)
+            services.notices->showSuccessNotice(messages.added({qint64(added)}));
+        else
+            services.notices->showNotice(messages.alreadyTracked());
+    } catch (const std::exception &error) {
+        services.notices->showErrorNotice(QString::fromUtf8(error.what()));
+    }
+}
+
+QCoro::Task<void> showStoreHintsDialog(QWidget *context, KeywordRowServices services, QString marketCode)
+{
+    const std::optional<TrackedApp> app = services.openApp ? services.openApp() : std::nullopt;
+    if (!context || !app)
+        co_return;
+    const auto rows = services.rows;
+    const auto trackedOf = [rows](const QString &code) {
+        return trackedPhrasesOfMarket(rows ? rows() : std::vector<KeywordRow>{}, code);
+    };
+    auto *panel = new StoreHintsPanel(marketCode, trackedOf(marketCode), services.fetchHints);
+    panel->offerMarkets(app->markets, trackedOf);
+    // The market shown when add is pressed: the panel goes with the dialog.
+    auto market = std::make_shared<QString>(marketCode);
+    QObject::connect(panel, &StoreHintsPanel::marketChanged, panel, [market](const QString &code) { *market = code; });
+    DialogLayer *layer = buildStoreHintsDialog(context, panel);
+    const PendingResult<QVariant> result = layer->result();
+    layer->show();
+    panel->field()->setFocus(Qt::OtherFocusReason);
+    const std::optional<QVariant> value = co_await result;
+    if (value)
+        addChosenHints(services, value->toStringList(), *market); // not awaited: the notice tells the end
 }
 
 } // namespace quorvel

@@ -60,7 +60,7 @@ public:
         starred.append(keys);
     }
     void copyPhrases(const std::vector<KeywordRow> &rows) override { copied.append(uids(rows)); }
-    QWidget *headerCell(KeywordTableColumn, const QString &label) override { return new QLabel(label); }
+    QWidget *headerCell(KeywordHeaderColumn, const QString &label) override { return new QLabel(label); }
 
     static QStringList uids(const std::vector<KeywordRow> &rows)
     {
