@@ -182,7 +182,7 @@ KeywordMapModel buildKeywordMapModel(const KeywordMapInput &input, const std::ve
             const EStance verdict = groupVerdict(group);
             const auto best = bestRank(group);
             counts.count(verdict, zone, best && *best <= 10);
-            MapPoint point;
+            KeywordMapPoint point;
             point.difficulty = difficulty;
             point.volume = volume;
             point.verdict = verdict;
@@ -232,7 +232,7 @@ KeywordMapModel buildKeywordMapModel(const KeywordMapInput &input, const std::ve
             const bool zone = inTargetZone(numbers->first, numbers->second, bar, rules);
             if (!merged)
                 counts.count(row.verdict, zone, row.rank && *row.rank <= 10);
-            MapPoint point;
+            KeywordMapPoint point;
             point.difficulty = numbers->second;
             point.volume = numbers->first;
             point.verdict = row.verdict;

@@ -23,7 +23,7 @@ int verdictWeight(EStance verdict);
 
 // One point of the keyword map: a keyword in a market, a phrase over its markets, or
 // the hub of an opened phrase.
-struct MapPoint
+struct KeywordMapPoint
 {
     double difficulty = 0; // 0-100, left to right
     double volume = 0; // 0-100, bottom to top
@@ -55,7 +55,7 @@ struct MapPointSource
 
 struct KeywordMapModel
 {
-    std::vector<MapPoint> points;
+    std::vector<KeywordMapPoint> points;
     std::vector<MapPointSource> sources;
     int volumeBar = 0;
     int hardBar = 0;

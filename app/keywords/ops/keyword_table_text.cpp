@@ -112,11 +112,11 @@ std::optional<qint64> rivalPlace(const KeywordRow &row, const QString &storeId)
 std::optional<qint64> sourceNumber(const KeywordRow &row, const ExtraNumberColumn &column)
 {
     if (column.sourceId == QLatin1String("ours"))
-        return column.kind == EFormulaField::volume ? row.builtIn.volume : row.builtIn.difficulty;
+        return column.kind == NumberKind::volume ? row.builtIn.volume : row.builtIn.difficulty;
     const auto found = row.numbersBySource.find(column.sourceId);
     if (found == row.numbersBySource.end())
         return std::nullopt;
-    return column.kind == EFormulaField::volume ? found->second.volume : found->second.difficulty;
+    return column.kind == NumberKind::volume ? found->second.volume : found->second.difficulty;
 }
 
 QString ledLabel(const QString &column, const std::optional<QString> &source)
@@ -203,7 +203,7 @@ std::vector<KeywordTableColumn> keywordTableColumns(const KeywordTableContext &c
         }
     }
     for (const auto &extra : context.extraColumns) {
-        const bool volume = extra.kind == EFormulaField::volume;
+        const bool volume = extra.kind == NumberKind::volume;
         columns.push_back({(volume ? QStringLiteral("volume:") : QStringLiteral("difficulty:")) + extra.sourceId,
                            volume ? columnTexts.sourceVolume({.name = extra.sourceName})
                                   : columnTexts.sourceDifficulty({.name = extra.sourceName}),

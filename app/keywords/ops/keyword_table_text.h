@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/records/domain_records.h"
+#include "app/keywords/numbers/extra_number_columns.h"
 #include "app/keywords/numbers/keyword_row.h"
 
 #include <QString>
@@ -11,15 +12,6 @@
 #include <vector>
 
 namespace quorvel {
-
-// A column of numbers of one further source, beside the main volume and difficulty.
-struct ExtraNumberColumn
-{
-    QString sourceId; // "ours" is the built-in source
-    QString sourceName;
-    EFormulaField kind = EFormulaField::volume;
-    bool operator==(const ExtraNumberColumn &) const = default;
-};
 
 // What the keyword table of an app shows beside its rows.
 struct KeywordTableContext

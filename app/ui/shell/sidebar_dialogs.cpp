@@ -60,7 +60,7 @@ QString nameForTitle(const QString &name)
     return QFontMetrics(LogicalFont(17, 600).font()).elidedText(line, Qt::ElideRight, titleNameWidth);
 }
 
-QCoro::Task<bool> askToConfirm(QWidget *context, ConfirmRequest request)
+QCoro::Task<bool> askToConfirm(QWidget *context, ConfirmDialogRequest request)
 {
     if (!context)
         co_return false;

@@ -16,7 +16,7 @@ namespace quorvel {
 
 class ShellController;
 
-struct ConfirmRequest
+struct ConfirmDialogRequest
 {
     QString title;
     QString body;
@@ -25,7 +25,7 @@ struct ConfirmRequest
 };
 
 // Cancel closes it giving false, the filled confirm button giving true; Escape is false.
-QCoro::Task<bool> askToConfirm(QWidget *context, ConfirmRequest request);
+QCoro::Task<bool> askToConfirm(QWidget *context, ConfirmDialogRequest request);
 
 // A name as the dialog's title shows it: one line cut with an ellipsis.
 QString nameForTitle(const QString &name);

@@ -46,7 +46,8 @@ TEST(KeywordTableText, AnAppAndAnIdeaHaveTheirOwnColumns)
     rival.id = QStringLiteral("r1");
     rival.name = QStringLiteral("Rival");
     app.rivals = {rival};
-    app.extraColumns = {{QStringLiteral("astro"), QStringLiteral("Astro"), EFormulaField::difficulty}};
+    app.extraColumns = {
+        {.sourceId = QStringLiteral("astro"), .sourceName = QStringLiteral("Astro"), .kind = NumberKind::difficulty}};
     EXPECT_EQ(keysOf(keywordTableColumns(app)),
               QStringList({"keyword",         "country",    "store",   "rank",    "rank_before", "change",  "move",
                            "volume",          "difficulty", "verdict", "listing", "favorite",    "brand",   "proof",
@@ -96,8 +97,9 @@ TEST(KeywordTableText, NumbersOfAnIdeaAndOfSources)
     KeywordTableContext idea;
     idea.app.kind = EAppKind::idea;
     idea.app.store = EStore::appStore;
-    idea.extraColumns = {{QStringLiteral("ours"), QStringLiteral("Quorvel"), EFormulaField::volume},
-                         {QStringLiteral("astro"), QStringLiteral("Astro"), EFormulaField::volume}};
+    idea.extraColumns = {
+        {.sourceId = QStringLiteral("ours"), .sourceName = QStringLiteral("Quorvel"), .kind = NumberKind::volume},
+        {.sourceId = QStringLiteral("astro"), .sourceName = QStringLiteral("Astro"), .kind = NumberKind::volume}};
     KeywordRow row = scannedRow(std::nullopt, std::nullopt, false);
     row.keyword.phrase = QStringLiteral("budget planner");
     for (const auto &[name, ratings] : std::vector<std::pair<QString, qint64>>{
