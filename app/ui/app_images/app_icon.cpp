@@ -113,8 +113,10 @@ void AppIcon::paintEvent(QPaintEvent *)
         return;
     }
     painter.fillPath(corners, paletteFill(this));
-    paintIcon(painter, quorvel::AppIcon::genericApp,
-              box.adjusted(m_side * 0.2, m_side * 0.2, -m_side * 0.2, -m_side * 0.2), paletteTextSecondary(this));
+    // Drawn in every row of the sidebar: from the cached picture.
+    paintIconFromCache(painter, quorvel::AppIcon::genericApp,
+                       box.adjusted(m_side * 0.2, m_side * 0.2, -m_side * 0.2, -m_side * 0.2),
+                       paletteTextSecondary(this));
 }
 
 } // namespace quorvel::app_images
