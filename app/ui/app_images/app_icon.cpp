@@ -8,6 +8,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
+#include <QPixmap>
 #include <QPainterPath>
 
 namespace quorvel::app_images {
@@ -105,18 +106,38 @@ void AppIcon::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF box(rect());
-    QPainterPath corners;
-    corners.addRoundedRect(box, m_side * 0.22, m_side * 0.22);
     if (m_image) {
+        QPainterPath corners;
+        corners.addRoundedRect(box, m_side * 0.22, m_side * 0.22);
         painter.setClipPath(corners);
         painter.drawImage(box, *m_image);
         return;
     }
-    painter.fillPath(corners, paletteFill(this));
-    // Drawn in every row of the sidebar: from the cached picture.
-    paintIconFromCache(painter, quorvel::AppIcon::genericApp,
-                       box.adjusted(m_side * 0.2, m_side * 0.2, -m_side * 0.2, -m_side * 0.2),
-                       paletteTextSecondary(this));
+    // The generic icon is the same in every row of a long list: drawn once per size and
+    // colours, then copied.
+    const QColor fill = paletteFill(this);
+    const QColor ink = paletteTextSecondary(this);
+    const qreal ratio = devicePixelRatioF();
+    const QString key =
+        QStringLiteral("%1 %2 %3 %4").arg(m_side).arg(fill.rgba(), 0, 16).arg(ink.rgba(), 0, 16).arg(ratio);
+    static QHash<QString, QPixmap> generic;
+    auto found = generic.constFind(key);
+    if (found == generic.constEnd()) {
+        QPixmap picture(QSize(m_side, m_side) * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter onPicture(&picture);
+        onPicture.setRenderHint(QPainter::Antialiasing);
+        const QRectF whole(0, 0, m_side, m_side);
+        QPainterPath corners;
+        corners.addRoundedRect(whole, m_side * 0.22, m_side * 0.22);
+        onPicture.fillPath(corners, fill);
+        paintIcon(onPicture, quorvel::AppIcon::genericApp,
+                  whole.adjusted(m_side * 0.2, m_side * 0.2, -m_side * 0.2, -m_side * 0.2), ink);
+        onPicture.end();
+        found = generic.insert(key, picture);
+    }
+    painter.drawPixmap(0, 0, *found);
 }
 
 } // namespace quorvel::app_images

@@ -94,6 +94,19 @@ constexpr int folderIndent = 14;
 constexpr int storeIconSide = 11;
 constexpr int busyMarkSide = 15;
 
+// The heights of the rows' two text lines, measured once.
+int nameLineHeight()
+{
+    static const int height = QFontMetrics(pixelFont(13, QFont::DemiBold)).height();
+    return height;
+}
+
+int storeLineHeight()
+{
+    static const int height = QFontMetrics(pixelFont(11, QFont::Normal)).height();
+    return height;
+}
+
 AppIcon storeIcon(EStore store)
 {
     switch (store) {
@@ -144,6 +157,7 @@ const QString &CutLine::shown(const QString &text, const QFont &font, int width)
         m_laidOut = QStaticText(m_shown);
         m_laidOut.setTextFormat(Qt::PlainText); // "&" and "<b>" as typed
         m_laidOut.prepare(QTransform(), font);
+        m_lineHeight = -1;
     }
     return m_shown;
 }
@@ -152,7 +166,9 @@ void CutLine::draw(QPainter &painter, const QRect &box, const QString &text, con
 {
     shown(text, font, box.width());
     painter.setFont(font);
-    const int top = box.top() + (box.height() - QFontMetrics(font).height()) / 2;
+    if (m_lineHeight < 0)
+        m_lineHeight = QFontMetrics(font).height();
+    const int top = box.top() + (box.height() - m_lineHeight) / 2;
     painter.drawStaticText(QPointF(box.left(), top), m_laidOut);
 }
 
@@ -244,17 +260,14 @@ QRect SidebarAppRow::textColumn() const
 QRect SidebarAppRow::nameBox() const
 {
     const QRect column = textColumn();
-    const int nameHeight = QFontMetrics(nameFont()).height();
-    const int lineHeight = QFontMetrics(pixelFont(11, QFont::Normal)).height();
-    const int top = column.top() + (column.height() - nameHeight - 2 - lineHeight) / 2;
-    return {column.left(), top, column.width(), nameHeight};
+    const int top = column.top() + (column.height() - nameLineHeight() - 2 - storeLineHeight()) / 2;
+    return {column.left(), top, column.width(), nameLineHeight()};
 }
 
 QRect SidebarAppRow::storeIconBox() const
 {
     const QRect name = nameBox();
-    const int lineHeight = QFontMetrics(pixelFont(11, QFont::Normal)).height();
-    return {name.left(), name.bottom() + 1 + 2 + (lineHeight - storeIconSide) / 2, storeIconSide, storeIconSide};
+    return {name.left(), name.bottom() + 1 + 2 + (storeLineHeight() - storeIconSide) / 2, storeIconSide, storeIconSide};
 }
 
 QString SidebarAppRow::storeLine() const
@@ -268,8 +281,7 @@ QRect SidebarAppRow::storeTextBox() const
 {
     const QRect name = nameBox();
     const int left = storeIconBox().right() + 1 + 4;
-    return {left, name.bottom() + 1 + 2, std::max(0, name.right() + 1 - left),
-            QFontMetrics(pixelFont(11, QFont::Normal)).height()};
+    return {left, name.bottom() + 1 + 2, std::max(0, name.right() + 1 - left), storeLineHeight()};
 }
 
 QString SidebarAppRow::shownName() const
@@ -431,6 +443,8 @@ SidebarPanel::SidebarPanel(ShellController *shell, Actions actions, QWidget *par
              &m_shell->apps, &m_shell->folders, &m_shell->folderDragging, &m_shell->draggedApp, &m_shell->openAppId,
              &m_shell->tasks, &m_shell->searchText, &m_shell->hiddenStores, &m_shell->loading})
         connect(value, &SharedValueBase::changed, this, &SidebarPanel::scheduleRebuild);
+    for (SharedValueBase *value : std::initializer_list<SharedValueBase *>{&m_shell->apps, &m_shell->folders})
+        connect(value, &SharedValueBase::changed, this, [this] { m_searchIndex.reset(); });
     m_list->setRowPieces({[this](const SidebarRow &row) { return makePiece(row); },
                           [this](QWidget *piece, const SidebarRow &row) { refreshPiece(piece, row); }});
     m_list->setBeforeRead([this] { rebuildIfStale(); });
@@ -483,14 +497,21 @@ void SidebarPanel::rebuild()
         m_search->setText(m_shell->searchText.value());
     const texts::Translations &texts = texts::uiTextsOf(this);
     m_note.clear();
-    const SidebarState state = m_shell->sidebarState();
     std::vector<SidebarRow> rows;
     if (m_shell->loading.value()) {
         // The first load: nothing yet, not "No apps yet".
-    } else if (state.apps.empty() && state.folders.empty()) {
+    } else if (m_shell->apps.value().empty() && m_shell->folders.value().empty()) {
         m_note = texts.shell().noApps();
     } else {
-        rows = sidebarSearchRows(state);
+        if (!m_searchIndex)
+            m_searchIndex = sidebarSearchIndex(m_shell->apps.value(), m_shell->folders.value());
+        // The filters only: the apps and folders are in the index.
+        SidebarState filters;
+        filters.searchText = m_shell->searchText.value();
+        filters.hiddenStores = m_shell->hiddenStores.value();
+        filters.draggedApp = m_shell->draggedApp.value();
+        filters.folderDragging = m_shell->folderDragging.value();
+        rows = sidebarSearchRows(filters, *m_searchIndex);
         if (rows.empty())
             m_note = texts.common().nothingMatches();
     }

@@ -50,6 +50,7 @@ private:
     int m_width = -1;
     QString m_shown;
     QStaticText m_laidOut;
+    int m_lineHeight = -1;
 };
 
 // One app of the list: its icon, name and store line, the selected fill when it is the open
@@ -291,6 +292,7 @@ private:
     QString m_note;
     bool m_stale = false;
     bool m_rebuildPosted = false;
+    std::optional<SidebarSearchIndex> m_searchIndex; // made again when the apps or folders change
 };
 
 } // namespace quorvel

@@ -79,11 +79,42 @@ AppTree appTreeAllFoldersOpen(const SidebarState &state)
 
 std::vector<SidebarRow> sidebarSearchRows(const SidebarState &state)
 {
-    const AppFilter filter = [&state](const TrackedApp &app) { return appMatchesSidebar(state, app); };
-    if (state.searchText.trimmed().isEmpty())
-        return visibleSidebarRows(appTreeOf(state), filter, state.draggedApp, state.folderDragging);
+    return sidebarSearchRows(state, sidebarSearchIndex(state.apps, state.folders));
+}
+
+SidebarSearchIndex sidebarSearchIndex(const std::vector<TrackedApp> &apps, const std::vector<FolderRecord> &folders)
+{
+    SidebarSearchIndex index;
+    index.tree = fillAppTree(apps, folders);
+    std::vector<FolderRecord> open = folders;
+    for (auto &folder : open)
+        folder.folded = false;
+    index.openTree = fillAppTree(apps, open);
+    index.loweredTexts.reserve(qsizetype(apps.size()));
+    for (const TrackedApp &app : apps)
+        index.loweredTexts.insert(
+            app.id, {app.name.toLower(), app.developer.toLower(), app.storeId ? app.storeId->toLower() : QString()});
+    return index;
+}
+
+std::vector<SidebarRow> sidebarSearchRows(const SidebarState &state, const SidebarSearchIndex &index)
+{
+    const QString query = state.searchText.trimmed().toLower();
+    const AppFilter filter = [&](const TrackedApp &app) {
+        if (!appHasKnownStore(app) || state.hiddenStores.contains(app.store))
+            return false;
+        if (query.isEmpty())
+            return true;
+        const auto texts = index.loweredTexts.constFind(app.id);
+        if (texts == index.loweredTexts.constEnd())
+            return appMatchesSidebar(state, app);
+        // Plain containment: ".*" and "%" are matched as typed.
+        return std::any_of(texts->begin(), texts->end(), [&](const QString &text) { return text.contains(query); });
+    };
+    if (query.isEmpty())
+        return visibleSidebarRows(index.tree, filter, state.draggedApp, state.folderDragging);
     std::vector<SidebarRow> rows;
-    for (auto &row : visibleSidebarRows(appTreeAllFoldersOpen(state), filter)) {
+    for (auto &row : visibleSidebarRows(index.openTree, filter)) {
         const auto *folder = std::get_if<FolderRow>(&row);
         const auto *group = std::get_if<GroupRow>(&row);
         if ((folder && folder->count == 0) || (group && group->count == 0))
