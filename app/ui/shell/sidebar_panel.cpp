@@ -503,8 +503,10 @@ void SidebarPanel::rebuild()
     } else if (m_shell->apps.value().empty() && m_shell->folders.value().empty()) {
         m_note = texts.shell().noApps();
     } else {
-        if (!m_searchIndex)
-            m_searchIndex = sidebarSearchIndex(m_shell->apps.value(), m_shell->folders.value());
+        // The search's part of the index is made at the first search after a change.
+        const bool searching = m_shell->isSidebarSearching();
+        if (!m_searchIndex || (searching && !m_searchIndex->forSearch))
+            m_searchIndex = sidebarSearchIndex(m_shell->apps.value(), m_shell->folders.value(), searching);
         // The filters only: the apps and folders are in the index.
         SidebarState filters;
         filters.searchText = m_shell->searchText.value();

@@ -82,10 +82,14 @@ std::vector<SidebarRow> sidebarSearchRows(const SidebarState &state)
     return sidebarSearchRows(state, sidebarSearchIndex(state.apps, state.folders));
 }
 
-SidebarSearchIndex sidebarSearchIndex(const std::vector<TrackedApp> &apps, const std::vector<FolderRecord> &folders)
+SidebarSearchIndex sidebarSearchIndex(const std::vector<TrackedApp> &apps, const std::vector<FolderRecord> &folders,
+                                      bool forSearch)
 {
     SidebarSearchIndex index;
     index.tree = fillAppTree(apps, folders);
+    index.forSearch = forSearch;
+    if (!forSearch)
+        return index;
     std::vector<FolderRecord> open = folders;
     for (auto &folder : open)
         folder.folded = false;
@@ -100,6 +104,14 @@ SidebarSearchIndex sidebarSearchIndex(const std::vector<TrackedApp> &apps, const
 std::vector<SidebarRow> sidebarSearchRows(const SidebarState &state, const SidebarSearchIndex &index)
 {
     const QString query = state.searchText.trimmed().toLower();
+    if (!query.isEmpty() && !index.forSearch) {
+        SidebarState whole = state;
+        whole.apps.clear();
+        for (const TrackedApp &app : index.tree.appsById)
+            whole.apps.push_back(app);
+        whole.folders = index.tree.folders;
+        return sidebarSearchRows(state, sidebarSearchIndex(whole.apps, whole.folders));
+    }
     const AppFilter filter = [&](const TrackedApp &app) {
         if (!appHasKnownStore(app) || state.hiddenStores.contains(app.store))
             return false;

@@ -72,15 +72,18 @@ AppTree appTreeAllFoldersOpen(const SidebarState &state);
 // The rows the list shows now: while searching every folder open and no empty group.
 std::vector<SidebarRow> sidebarSearchRows(const SidebarState &state);
 
-// What the search needs that changes only with the apps and folders: both trees and each
-// app's searched texts lower-cased once, so a keystroke only filters.
+// What the list needs that changes only with the apps and folders: the tree, and for a
+// search the tree with every folder open and each app's searched texts lower-cased once,
+// so a keystroke only filters.
 struct SidebarSearchIndex
 {
     AppTree tree; // appTreeOf
+    bool forSearch = false; // the two below are filled
     AppTree openTree; // appTreeAllFoldersOpen
     QHash<QString, QStringList> loweredTexts; // by app id: name, developer, store id
 };
-SidebarSearchIndex sidebarSearchIndex(const std::vector<TrackedApp> &apps, const std::vector<FolderRecord> &folders);
+SidebarSearchIndex sidebarSearchIndex(const std::vector<TrackedApp> &apps, const std::vector<FolderRecord> &folders,
+                                      bool forSearch = true);
 // The same rows as sidebarSearchRows(state) when the index was made from the state's apps
 // and folders; those two of the state are not read.
 std::vector<SidebarRow> sidebarSearchRows(const SidebarState &state, const SidebarSearchIndex &index);
