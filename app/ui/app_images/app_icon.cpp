@@ -115,8 +115,9 @@ void AppIcon::paintEvent(QPaintEvent *)
     }
     // The generic icon is the same in every row of a long list: drawn once per size and
     // colours, then copied.
-    const QColor fill = paletteFill(this);
-    const QColor ink = paletteTextSecondary(this);
+    const Palette &palette = paletteOf(this);
+    const QColor fill = palette.colour(PaletteRole::fill);
+    const QColor ink = palette.colour(PaletteRole::textSecondary);
     const qreal ratio = devicePixelRatioF();
     const QString key =
         QStringLiteral("%1 %2 %3 %4").arg(m_side).arg(fill.rgba(), 0, 16).arg(ink.rgba(), 0, 16).arg(ratio);

@@ -314,18 +314,21 @@ void SidebarAppRow::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box(m_inFolder ? folderIndent : 0, 0, width() - (m_inFolder ? folderIndent : 0), appBoxHeight);
-    const BoxDecoration decoration = roundedBoxDecoration(this, m_selected);
     if (m_selected || m_hovered) {
+        const BoxDecoration decoration = roundedBoxDecoration(this, m_selected);
         painter.setPen(decoration.border ? QPen(QColor::fromRgba(*decoration.border), 1) : QPen(Qt::NoPen));
         painter.setBrush(m_selected ? paletteChipFill(this) : paletteHover(this));
         painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), decoration.radius, decoration.radius);
     }
     // Each text one line, cut with an ellipsis, drawn as plain text: "&" is no shortcut
     // mark and "<b>" no markup.
-    painter.setPen(m_selected ? paletteText(this) : paletteTextSecondary(this));
+    // One look-up of the theme for the row's colours: each one walks up the parents.
+    const Palette &palette = paletteOf(this);
+    const QColor secondary = palette.colour(PaletteRole::textSecondary);
+    painter.setPen(m_selected ? palette.colour(PaletteRole::text) : secondary);
     m_nameLine.draw(painter, nameBox(), m_app.name, nameFont());
-    paintIconFromCache(painter, storeIcon(m_app.store), QRectF(storeIconBox()), paletteTextSecondary(this));
-    painter.setPen(paletteTextSecondary(this));
+    paintIconFromCache(painter, storeIcon(m_app.store), QRectF(storeIconBox()), secondary);
+    painter.setPen(secondary);
     m_storeText.draw(painter, storeTextBox(), storeLine(), pixelFont(11, QFont::Normal));
 }
 
@@ -627,8 +630,8 @@ void SidebarList::showRows(std::vector<SidebarRow> rows, const QString &note)
         m_note->setGeometry(sideSpace, 0, std::max(0, width() - 2 * sideSpace), m_note->sizeHint().height());
         m_note->show();
     }
-    fitHeight();
-    placeRows();
+    if (!fitHeight())
+        placeRows(); // else the resize placed them
     if (m_mark && indexOf(m_mark->key) < 0) {
         m_mark.reset();
         update();
@@ -655,7 +658,7 @@ void SidebarList::setRows(const std::vector<SidebarRow> &rows, const QList<QWidg
     showRows(rows);
 }
 
-void SidebarList::fitHeight()
+bool SidebarList::fitHeight()
 {
     const int rowsHeight = m_tops.back();
     const int total =
@@ -663,8 +666,10 @@ void SidebarList::fitHeight()
     setMinimumHeight(total); // the scroll area keeps the list at least this tall
     const int viewport = parentWidget() ? parentWidget()->height() : 0;
     const int wanted = std::max(total, viewport);
-    if (height() != wanted)
-        resize(width(), wanted);
+    if (height() == wanted)
+        return false;
+    resize(width(), wanted);
+    return isVisible(); // a hidden widget gets its resize event only when shown
 }
 
 QRect SidebarList::boxAt(qsizetype index) const
@@ -712,11 +717,12 @@ QWidget *SidebarList::pieceAt(qsizetype index)
 
 void SidebarList::placeRows()
 {
-    // The part of the list in view, and as much again above and below it.
+    // The part of the list in view and two rows beyond it each way; scrolling places
+    // the rows it brings in as the list moves.
     QRect seen = rect();
     if (QWidget *viewport = parentWidget(); viewport && scrollArea())
         seen = QRect(QPoint(0, -y()), QSize(width(), viewport->height()));
-    const int reach = std::max(seen.height(), 1);
+    const int reach = 2 * SidebarAppRow::rowHeight;
     const int from = seen.top() - reach;
     const int to = seen.bottom() + reach;
     const auto rowCount = qsizetype(m_rows.size());

@@ -166,9 +166,9 @@ public:
     // Run before the list reads its rows: lets the owner apply changes still waiting.
     void setBeforeRead(std::function<void()> catchUp);
 
-    // The rows to show, or none and the note. Widgets are made only for the rows within
-    // one visible height of the visible part and kept by key: a row that goes away is
-    // hidden, one that comes back is shown again.
+    // The rows to show, or none and the note. Widgets are made only for the rows in or
+    // next to the visible part and kept by key: a row that goes away is hidden, one that
+    // comes back is shown again.
     void showRows(std::vector<SidebarRow> rows, const QString &note = {});
     // The rows to show, each piece keyed by its row's key, every piece made up front.
     void setRows(const std::vector<SidebarRow> &rows, const QList<QWidget *> &pieces);
@@ -224,7 +224,8 @@ private:
     void dropFarPieces();
     QWidget *pieceAt(qsizetype index);
     QString draggedKey() const;
-    void fitHeight();
+    // True when the list changed size (and so placed its rows).
+    bool fitHeight();
     QString keyAt(const QPoint &point) const;
     void startDrag();
     void updateMark(const QPoint &point);

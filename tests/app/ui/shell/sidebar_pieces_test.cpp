@@ -217,8 +217,8 @@ TEST(SidebarAppRow, SelectedFillBusyMarkAndHintsAskedFor)
     const QPointF empty(rowWidth - 12, SidebarAppRow::rowHeight / 2.0); // right of the texts
     const QRgb ground = harness.window.pixelOf(plain, QPointF(rowWidth - 2, SidebarAppRow::rowHeight - 2));
     EXPECT_TRUE(test::nearColour(harness.window.pixelOf(plain, empty), ground));
-    EXPECT_TRUE(test::nearColour(harness.window.pixelOf(selected, empty),
-                                 test::over(paletteChipFill(selected).rgba(), ground)))
+    EXPECT_TRUE(
+        test::nearColour(harness.window.pixelOf(selected, empty), test::over(paletteChipFill(selected).rgba(), ground)))
         << test::colourText(harness.window.pixelOf(selected, empty)).toStdString();
     // Changed in place: the same widget, now plain, then selected again.
     selected->setSelected(false);
@@ -268,8 +268,8 @@ TEST(SidebarList, MakesRowsNearTheViewAndKeepsThemByKey)
     const auto rowsNamed = [](int count, const QString &suffix) {
         std::vector<SidebarRow> rows;
         for (int i = 0; i < count; ++i)
-            rows.push_back(FolderRow{{QStringLiteral("f%1").arg(i), QStringLiteral("Folder %1").arg(i) + suffix, i},
-                                     0});
+            rows.push_back(
+                FolderRow{{QStringLiteral("f%1").arg(i), QStringLiteral("Folder %1").arg(i) + suffix, i}, 0});
         return rows;
     };
     list->showRows(rowsNamed(1000, {}));
@@ -277,7 +277,7 @@ TEST(SidebarList, MakesRowsNearTheViewAndKeepsThemByKey)
     const int viewRows = 400 / SidebarHeadingRow::rowHeight + 1;
     EXPECT_EQ(list->height(), 1000 * SidebarHeadingRow::rowHeight);
     EXPECT_GE(made, viewRows);
-    EXPECT_LE(made, 3 * viewRows + 2); // the view and one view's height below it
+    EXPECT_LE(made, viewRows + 5); // the view and a few rows below it
     QWidget *top = list->rowWidget(QStringLiteral("folder f0"));
     ASSERT_NE(top, nullptr);
 
@@ -302,7 +302,7 @@ TEST(SidebarList, MakesRowsNearTheViewAndKeepsThemByKey)
     ASSERT_NE(last, nullptr);
     EXPECT_FALSE(last->isHidden());
     EXPECT_TRUE(last->geometry().contains(bottom));
-    EXPECT_LE(made, before + 3 * viewRows + 2);
+    EXPECT_LE(made, before + viewRows + 10);
 }
 
 } // namespace
