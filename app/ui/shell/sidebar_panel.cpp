@@ -509,7 +509,8 @@ void SidebarPanel::rebuild()
         // The search's part of the index is made at the first search after a change.
         const bool searching = m_shell->isSidebarSearching();
         if (!m_searchIndex || (searching && !m_searchIndex->forSearch))
-            m_searchIndex = sidebarSearchIndex(m_shell->apps.value(), m_shell->folders.value(), searching);
+            m_searchIndex =
+                sidebarSearchIndex(m_shell->appTree(), m_shell->apps.value(), m_shell->folders.value(), searching);
         // The filters only: the apps and folders are in the index.
         SidebarState filters;
         filters.searchText = m_shell->searchText.value();
@@ -991,7 +992,7 @@ void SidebarList::updateMark(const QPoint &point)
         const std::optional<SidebarRow> row = rowOf(key);
         const QRect box = rowBox(key);
         const bool lowerHalf = point.y() - box.y() > box.height() / 2.0;
-        if (row && canDropOn(m_shell->sidebarState(), *m_dragged, *row, lowerHalf)) {
+        if (row && treeDropChanges(m_shell->appTree(), *m_dragged, *row, lowerHalf)) {
             const bool into = std::holds_alternative<TrackedApp>(*m_dragged) && !std::holds_alternative<AppRow>(*row);
             mark = Mark{key, lowerHalf,
                         into            ? TreeDropPosition::into

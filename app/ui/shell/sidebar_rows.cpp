@@ -85,8 +85,14 @@ std::vector<SidebarRow> sidebarSearchRows(const SidebarState &state)
 SidebarSearchIndex sidebarSearchIndex(const std::vector<TrackedApp> &apps, const std::vector<FolderRecord> &folders,
                                       bool forSearch)
 {
+    return sidebarSearchIndex(fillAppTree(apps, folders), apps, folders, forSearch);
+}
+
+SidebarSearchIndex sidebarSearchIndex(AppTree tree, const std::vector<TrackedApp> &apps,
+                                      const std::vector<FolderRecord> &folders, bool forSearch)
+{
     SidebarSearchIndex index;
-    index.tree = fillAppTree(apps, folders);
+    index.tree = std::move(tree);
     index.forSearch = forSearch;
     if (!forSearch)
         return index;

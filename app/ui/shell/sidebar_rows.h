@@ -84,6 +84,9 @@ struct SidebarSearchIndex
 };
 SidebarSearchIndex sidebarSearchIndex(const std::vector<TrackedApp> &apps, const std::vector<FolderRecord> &folders,
                                       bool forSearch = true);
+// The same over a tree already made of those apps and folders.
+SidebarSearchIndex sidebarSearchIndex(AppTree tree, const std::vector<TrackedApp> &apps,
+                                      const std::vector<FolderRecord> &folders, bool forSearch);
 // The same rows as sidebarSearchRows(state) when the index was made from the state's apps
 // and folders; those two of the state are not read.
 std::vector<SidebarRow> sidebarSearchRows(const SidebarState &state, const SidebarSearchIndex &index);
