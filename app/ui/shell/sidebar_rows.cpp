@@ -3,6 +3,7 @@
 #include "app/core/util/enum_names.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace quorvel {
 
@@ -33,7 +34,11 @@ QString treeNodeKey(const SidebarRow &row)
 std::vector<AppRow> appsOfGroup(const AppTree &tree, const AppGroupKey &key, const AppFilter &filter)
 {
     std::vector<AppRow> rows;
-    const auto group = tree.groups.value(key);
+    const auto found = tree.groups.constFind(key);
+    if (found == tree.groups.constEnd())
+        return rows;
+    // Read in place: every copy of an app touches each of its texts.
+    const std::vector<TrackedApp> &group = *found;
     for (qsizetype i = 0; i < qsizetype(group.size()); ++i)
         if (!filter || filter(group[size_t(i)]))
             rows.push_back({group[size_t(i)], key, i});
@@ -45,17 +50,17 @@ std::vector<SidebarRow> visibleSidebarRows(const AppTree &tree, const AppFilter 
 {
     std::vector<SidebarRow> rows;
     for (const auto &folder : tree.folders) {
-        const auto apps = appsOfGroup(tree, AppGroupKey::ofFolder(folder.id), filter);
+        auto apps = appsOfGroup(tree, AppGroupKey::ofFolder(folder.id), filter);
         rows.push_back(FolderRow{folder, int(apps.size())});
         if (!folder.folded && !foldersCollapsed)
-            rows.insert(rows.end(), apps.begin(), apps.end());
+            rows.insert(rows.end(), std::make_move_iterator(apps.begin()), std::make_move_iterator(apps.end()));
     }
     std::vector<SidebarRow> emptyGroups;
     for (const EAppKind kind : kindOrder) {
-        const auto apps = appsOfGroup(tree, AppGroupKey::ofKind(kind), filter);
+        auto apps = appsOfGroup(tree, AppGroupKey::ofKind(kind), filter);
         if (!apps.empty()) {
             rows.push_back(GroupRow{kind, int(apps.size())});
-            rows.insert(rows.end(), apps.begin(), apps.end());
+            rows.insert(rows.end(), std::make_move_iterator(apps.begin()), std::make_move_iterator(apps.end()));
         } else if (draggedApp && (kind == EAppKind::idea) == (draggedApp->kind == EAppKind::idea)) {
             emptyGroups.push_back(GroupRow{kind, 0});
         }
