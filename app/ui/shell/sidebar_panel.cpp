@@ -447,7 +447,10 @@ SidebarPanel::SidebarPanel(ShellController *shell, Actions actions, QWidget *par
              &m_shell->tasks, &m_shell->searchText, &m_shell->hiddenStores, &m_shell->loading})
         connect(value, &SharedValueBase::changed, this, &SidebarPanel::scheduleRebuild);
     for (SharedValueBase *value : std::initializer_list<SharedValueBase *>{&m_shell->apps, &m_shell->folders})
-        connect(value, &SharedValueBase::changed, this, [this] { m_searchIndex.reset(); });
+        connect(value, &SharedValueBase::changed, this, [this] {
+            m_searchIndex.reset();
+            m_restingRows.reset();
+        });
     m_list->setRowPieces({[this](const SidebarRow &row) { return makePiece(row); },
                           [this](QWidget *piece, const SidebarRow &row) { refreshPiece(piece, row); }});
     m_list->setBeforeRead([this] { rebuildIfStale(); });
@@ -500,7 +503,7 @@ void SidebarPanel::rebuild()
         m_search->setText(m_shell->searchText.value());
     const texts::Translations &texts = texts::uiTextsOf(this);
     m_note.clear();
-    std::vector<SidebarRow> rows;
+    std::shared_ptr<const SidebarRowSet> set;
     if (m_shell->loading.value()) {
         // The first load: nothing yet, not "No apps yet".
     } else if (m_shell->apps.value().empty() && m_shell->folders.value().empty()) {
@@ -517,11 +520,20 @@ void SidebarPanel::rebuild()
         filters.hiddenStores = m_shell->hiddenStores.value();
         filters.draggedApp = m_shell->draggedApp.value();
         filters.folderDragging = m_shell->folderDragging.value();
-        rows = sidebarSearchRows(filters, *m_searchIndex);
-        if (rows.empty())
+        const RestingFilters resting{filters.hiddenStores, filters.draggedApp, filters.folderDragging};
+        if (searching) {
+            set = makeSidebarRowSet(sidebarSearchRows(filters, *m_searchIndex));
+        } else if (m_restingRows && resting == m_restingFilters) {
+            set = m_restingRows;
+        } else {
+            set = makeSidebarRowSet(sidebarSearchRows(filters, *m_searchIndex));
+            m_restingRows = set;
+            m_restingFilters = resting;
+        }
+        if (set->rows.empty())
             m_note = texts.common().nothingMatches();
     }
-    m_list->showRows(std::move(rows), m_note);
+    m_list->showRows(std::move(set), m_note);
     m_keys = m_list->keys();
 }
 
@@ -572,7 +584,7 @@ SidebarList::SidebarList(ShellController *shell, QWidget *parent)
         if (m_dragged && scrollStepTowardsPointer())
             m_scrollWait->start(std::chrono::milliseconds(scrollStepTime));
     });
-    m_tops.push_back(0);
+    m_set = makeSidebarRowSet({});
 }
 
 SidebarList::~SidebarList()
@@ -601,23 +613,30 @@ int SidebarList::heightOfRow(const SidebarRow &row)
     return std::holds_alternative<AppRow>(row) ? SidebarAppRow::rowHeight : SidebarHeadingRow::rowHeight;
 }
 
+std::shared_ptr<const SidebarRowSet> makeSidebarRowSet(std::vector<SidebarRow> rows)
+{
+    auto set = std::make_shared<SidebarRowSet>();
+    set->tops.reserve(rows.size() + 1);
+    set->keys.reserve(qsizetype(rows.size()));
+    int top = 0;
+    for (const SidebarRow &row : rows) {
+        set->tops.push_back(top);
+        top += SidebarList::heightOfRow(row);
+        set->keys << treeNodeKey(row);
+    }
+    set->tops.push_back(top);
+    set->rows = std::move(rows);
+    return set;
+}
+
 void SidebarList::showRows(std::vector<SidebarRow> rows, const QString &note)
 {
-    m_rows.clear();
-    m_rows.reserve(rows.size());
-    m_tops.clear();
-    m_tops.reserve(rows.size() + 1);
-    m_keys.clear();
-    m_keys.reserve(qsizetype(rows.size()));
-    int top = 0;
-    for (SidebarRow &row : rows) {
-        QString key = treeNodeKey(row);
-        m_tops.push_back(top);
-        top += heightOfRow(row);
-        m_keys << key;
-        m_rows.emplace_back(std::move(key), std::move(row));
-    }
-    m_tops.push_back(top);
+    showRows(makeSidebarRowSet(std::move(rows)), note);
+}
+
+void SidebarList::showRows(std::shared_ptr<const SidebarRowSet> rows, const QString &note)
+{
+    m_set = rows ? std::move(rows) : makeSidebarRowSet({});
     if (note.isEmpty()) {
         if (m_note)
             m_note->hide();
@@ -661,7 +680,7 @@ void SidebarList::setRows(const std::vector<SidebarRow> &rows, const QList<QWidg
 
 bool SidebarList::fitHeight()
 {
-    const int rowsHeight = m_tops.back();
+    const int rowsHeight = m_set->tops.back();
     const int total =
         m_note && !m_note->isHidden() ? std::max(rowsHeight, m_note->geometry().bottom() + 1) : rowsHeight;
     setMinimumHeight(total); // the scroll area keeps the list at least this tall
@@ -676,20 +695,19 @@ bool SidebarList::fitHeight()
 QRect SidebarList::boxAt(qsizetype index) const
 {
     const size_t i = size_t(index);
-    return {sideSpace, m_tops[i], std::max(0, width() - 2 * sideSpace), m_tops[i + 1] - m_tops[i]};
+    const std::vector<int> &tops = m_set->tops;
+    return {sideSpace, tops[i], std::max(0, width() - 2 * sideSpace), tops[i + 1] - tops[i]};
 }
 
 int SidebarList::indexOf(const QString &key) const
 {
-    for (size_t i = 0; i < m_rows.size(); ++i)
-        if (m_rows[i].first == key)
-            return int(i);
-    return -1;
+    return int(m_set->keys.indexOf(key));
 }
 
 QWidget *SidebarList::pieceAt(qsizetype index)
 {
-    const auto &[key, row] = m_rows[size_t(index)];
+    const QString &key = m_set->keys[index];
+    const SidebarRow &row = m_set->rows[size_t(index)];
     QWidget *piece = m_pieces.value(key);
     if (piece) {
         if (m_makers.refresh)
@@ -726,12 +744,13 @@ void SidebarList::placeRows()
     const int reach = 2 * SidebarAppRow::rowHeight;
     const int from = seen.top() - reach;
     const int to = seen.bottom() + reach;
-    const auto rowCount = qsizetype(m_rows.size());
-    qsizetype first = qsizetype(std::upper_bound(m_tops.begin(), m_tops.end() - 1, from) - m_tops.begin()) - 1;
+    const std::vector<int> &tops = m_set->tops;
+    const auto rowCount = qsizetype(m_set->rows.size());
+    qsizetype first = qsizetype(std::upper_bound(tops.begin(), tops.end() - 1, from) - tops.begin()) - 1;
     first = std::max<qsizetype>(first, 0);
     QList<QPointer<QWidget>> placed;
     QSet<QWidget *> inReach;
-    for (qsizetype i = first; i < rowCount && m_tops[size_t(i)] <= to; ++i) {
+    for (qsizetype i = first; i < rowCount && tops[size_t(i)] <= to; ++i) {
         if (QWidget *piece = pieceAt(i)) {
             placed << piece;
             inReach.insert(piece);
@@ -754,7 +773,7 @@ void SidebarList::dropFarPieces()
     constexpr qsizetype keptHidden = 400;
     if (m_pieces.size() - m_placed.size() <= keptHidden)
         return;
-    const QSet<QString> shown(m_keys.begin(), m_keys.end());
+    const QSet<QString> shown(m_set->keys.begin(), m_set->keys.end());
     for (auto it = m_pieces.begin(); it != m_pieces.end();) {
         QWidget *piece = it.value();
         if (!piece || (piece->isHidden() && !shown.contains(it.key()))) {
@@ -789,7 +808,7 @@ std::optional<SidebarRow> SidebarList::rowOf(const QString &key) const
     const int index = indexOf(key);
     if (index < 0)
         return std::nullopt;
-    return m_rows[size_t(index)].second;
+    return m_set->rows[size_t(index)];
 }
 
 QRect SidebarList::rowBox(const QString &key) const
@@ -817,13 +836,14 @@ QString SidebarList::draggedKey() const
 QString SidebarList::keyAt(const QPoint &point) const
 {
     catchUp();
-    if (m_rows.empty() || point.x() < sideSpace || point.x() >= width() - sideSpace || point.y() < 0)
+    const std::vector<int> &tops = m_set->tops;
+    if (m_set->rows.empty() || point.x() < sideSpace || point.x() >= width() - sideSpace || point.y() < 0)
         return {};
-    const auto next = std::upper_bound(m_tops.begin(), m_tops.end(), point.y());
-    const qsizetype index = qsizetype(next - m_tops.begin()) - 1;
-    if (index < 0 || index >= qsizetype(m_rows.size()))
+    const auto next = std::upper_bound(tops.begin(), tops.end(), point.y());
+    const qsizetype index = qsizetype(next - tops.begin()) - 1;
+    if (index < 0 || index >= qsizetype(m_set->rows.size()))
         return {};
-    return m_rows[size_t(index)].first;
+    return m_set->keys[index];
 }
 
 void SidebarList::moveEvent(QMoveEvent *event)

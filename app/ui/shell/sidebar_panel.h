@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -145,6 +146,16 @@ class ClockWait;
 class DragLabel;
 class OverlayLayer;
 
+// The rows a list shows with their keys and tops, made once and shared: a list shown
+// again from the same set copies nothing.
+struct SidebarRowSet
+{
+    std::vector<SidebarRow> rows;
+    QStringList keys;
+    std::vector<int> tops; // each row's top in the list; one more entry for the end
+};
+std::shared_ptr<const SidebarRowSet> makeSidebarRowSet(std::vector<SidebarRow> rows);
+
 // The column of rows, one drop target: a press, a move past the drag distance and a release
 // drag an app or folder inside the window (the feedback in the window's overlay), and drop
 // it where the mark shows. A press and release without a move opens the app.
@@ -170,12 +181,13 @@ public:
     // next to the visible part and kept by key: a row that goes away is hidden, one that
     // comes back is shown again.
     void showRows(std::vector<SidebarRow> rows, const QString &note = {});
+    void showRows(std::shared_ptr<const SidebarRowSet> rows, const QString &note = {});
     // The rows to show, each piece keyed by its row's key, every piece made up front.
     void setRows(const std::vector<SidebarRow> &rows, const QList<QWidget *> &pieces);
     // The row's widget, made now when it has none yet; null for a key not shown.
     QWidget *rowWidget(const QString &key) const;
     std::optional<SidebarRow> rowOf(const QString &key) const;
-    QStringList keys() const { return m_keys; }
+    QStringList keys() const { return m_set->keys; }
     // The row's box in the list, empty for a key not shown.
     QRect rowBox(const QString &key) const;
     QString noteText() const;
@@ -236,9 +248,7 @@ private:
     QScrollArea *scrollArea() const;
 
     ShellController *m_shell;
-    std::vector<std::pair<QString, SidebarRow>> m_rows;
-    std::vector<int> m_tops; // each row's top in the list; one more entry for the end
-    QStringList m_keys;
+    std::shared_ptr<const SidebarRowSet> m_set;
     QHash<QString, QPointer<QWidget>> m_pieces;
     QList<QPointer<QWidget>> m_placed; // the pieces shown now
     RowPieces m_makers;
@@ -294,6 +304,17 @@ private:
     bool m_stale = false;
     bool m_rebuildPosted = false;
     std::optional<SidebarSearchIndex> m_searchIndex; // made again when the apps or folders change
+    // The rows without a search, kept while the index and the filters stay: clearing a
+    // search shows them again without working them out.
+    struct RestingFilters
+    {
+        QSet<EStore> hiddenStores;
+        std::optional<TrackedApp> draggedApp;
+        bool folderDragging = false;
+        bool operator==(const RestingFilters &) const = default;
+    };
+    std::shared_ptr<const SidebarRowSet> m_restingRows;
+    RestingFilters m_restingFilters;
 };
 
 } // namespace quorvel

@@ -414,6 +414,41 @@ TEST(ShellPage, AnIdeaDroppedOnTheEmptyIdeasGroupLeavesItsFolder)
     EXPECT_EQ(session.panel()->shownKeys().filter(QStringLiteral("app ")), QStringList{QStringLiteral("app a40")});
 }
 
+// The list without a search is kept between searches; hiding a store or a search typed and
+// cleared in between still shows what the values say.
+TEST(ShellPage, TheRestingListFollowsHiddenStoresAndClearedSearches)
+{
+    test::Home home;
+    home.seed();
+    Session session(home);
+    ASSERT_TRUE(session.show(1400));
+    ShellController &shell = session.page->shell();
+    SidebarPanel *panel = session.panel();
+    const QStringList all = panel->shownKeys();
+    ASSERT_EQ(all.filter(QStringLiteral("app ")).size(), 20);
+    struct Step
+    {
+        QString search;
+        QSet<EStore> hidden;
+        int apps;
+        QString note;
+    };
+    const Step steps[] = {
+        {"App 1", {}, 11, {}}, // 1, 10 to 19
+        {"", {}, 20, {}},
+        {"", {EStore::appStore}, 0, {}}, // the five folders stay, empty
+        {"App 2", {EStore::appStore}, 0, "Nothing matches"},
+        {"", {EStore::googlePlay}, 20, {}},
+    };
+    for (const Step &step : steps) {
+        shell.hiddenStores.set(step.hidden);
+        shell.searchText.set(step.search);
+        EXPECT_EQ(panel->shownKeys().filter(QStringLiteral("app ")).size(), step.apps) << step.search.toStdString();
+        EXPECT_EQ(panel->noteText(), step.note) << step.search.toStdString();
+    }
+    EXPECT_EQ(panel->shownKeys(), all);
+}
+
 TEST(ShellPage, PointerHeldAtTheLowerEdgeScrollsInStepsOf20)
 {
     test::Home home;
