@@ -184,22 +184,26 @@ SidebarAppRow::SidebarAppRow(const AppRow &row, bool inFolder, bool selected, bo
     setFixedHeight(rowHeight);
     setObjectName(QStringLiteral("app ") + row.app.id);
     setCursor(Qt::PointingHandCursor);
-    placeIcon();
+    takeIcon();
+    connect(&app_images::AppIconStore::instance(), &app_images::AppIconStore::iconReady, this,
+            [this](const QUrl &ready) {
+                if (!m_iconAddress.isEmpty() && ready == m_iconAddress) {
+                    takeIcon();
+                    update(iconBox());
+                }
+            });
     m_busyMark = new BusyMark(this);
     m_busyMark->setGeometry(busyMarkBox());
     m_busyMark->setVisible(m_busy);
 }
 
-void SidebarAppRow::placeIcon()
+void SidebarAppRow::takeIcon()
 {
-    delete m_icon;
-    auto *icon = new app_images::TrackedAppIcon(m_app, iconSide, this);
-    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    icon->move(iconBox().topLeft());
-    icon->show();
-    m_icon = icon;
-    if (m_busyMark)
-        m_busyMark->raise();
+    // Drawn by the row itself: one widget less for each row of a long list.
+    m_iconAddress = m_app.iconUrl ? QUrl(*m_app.iconUrl) : QUrl();
+    m_iconImage.reset();
+    if (!m_iconAddress.isEmpty())
+        m_iconImage = app_images::AppIconStore::instance().iconFor(m_iconAddress);
 }
 
 void SidebarAppRow::setApp(const TrackedApp &app, bool inFolder)
@@ -211,9 +215,7 @@ void SidebarAppRow::setApp(const TrackedApp &app, bool inFolder)
     m_inFolder = inFolder;
     m_storeLine.reset();
     if (newIcon)
-        placeIcon();
-    else
-        m_icon->move(iconBox().topLeft());
+        takeIcon();
     m_busyMark->setGeometry(busyMarkBox());
     update();
 }
@@ -320,6 +322,7 @@ void SidebarAppRow::paintEvent(QPaintEvent *)
         painter.setBrush(m_selected ? paletteChipFill(this) : paletteHover(this));
         painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), decoration.radius, decoration.radius);
     }
+    app_images::paintAppIcon(painter, QRectF(iconBox()), m_iconImage, this);
     // Each text one line, cut with an ellipsis, drawn as plain text: "&" is no shortcut
     // mark and "<b>" no markup.
     // One look-up of the theme for the row's colours: each one walks up the parents.

@@ -5,6 +5,8 @@
 #include "app/ui/shell/sidebar_rows.h"
 
 #include <QHash>
+#include <QImage>
+#include <QUrl>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStaticText>
@@ -102,7 +104,7 @@ private:
     QRect textColumn() const;
     QFont nameFont() const;
     QString storeLine() const;
-    void placeIcon();
+    void takeIcon();
 
     TrackedApp m_app;
     bool m_inFolder;
@@ -110,7 +112,8 @@ private:
     bool m_busy;
     bool m_hovered = false;
     std::function<void()> m_open;
-    QWidget *m_icon = nullptr;
+    QUrl m_iconAddress;
+    std::optional<QImage> m_iconImage; // none until read, or for the generic icon
     QWidget *m_busyMark = nullptr;
     mutable std::optional<QString> m_storeLine; // worked out on first use
     mutable CutLine m_nameLine;

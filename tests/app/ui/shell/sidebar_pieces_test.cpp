@@ -197,6 +197,9 @@ TEST(SidebarAppRow, StoreLineByStoreKindAndFolder)
         const QImage icon = shot.copy(row->storeIconBox());
         const QRgb ground = shot.pixel(rowWidth - 2, SidebarAppRow::rowHeight - 2);
         EXPECT_TRUE(inkIn(icon, icon.rect(), ground).any()) << i;
+        // The app's own icon (here the generic one) fills its box.
+        const QImage appIcon = shot.copy(row->iconBox());
+        EXPECT_FALSE(test::nearColour(appIcon.pixel(appIcon.rect().center()), ground, 2)) << i;
         if (i < 3)
             icons.push_back(icon);
     }
