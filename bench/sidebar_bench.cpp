@@ -2,7 +2,7 @@
 // over a QSortFilterProxyModel of the same 1,000 rows in a window of the same size: a search
 // keystroke to the next painted frame (typing "7" into the empty field, and erasing it), and
 // a drop of an app onto another folder to the next painted frame (the reference moves the row
-// in its model). The database is a real SQLite file seeded through the repositories; the
+// in its model); our drop is a mouse drag on the shown list. The database is a real SQLite file seeded through the repositories; the
 // sidebar is the real panel over the real shell controller. Only the keystroke or drop and the
 // frame after it are timed; the saving, reloading and deleting that follow settle untimed.
 
@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollArea>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -373,10 +374,21 @@ std::optional<TrackedApp> ourApp(const QString &id)
     return std::nullopt;
 }
 
-// The first app of the second folder dropped onto the third folder and back, each drop to
-// the next frame; the save and the reload it causes settle untimed. The drop is the
-// controller's dropChangesOnRow, the call a release over a folder row ends in: this panel
-// has no pointer dragging of its own yet.
+// Scrolls the sidebar's list so the row is in view, and gives its centre in the list.
+QPoint bringIntoView(SidebarPanel *panel, const QString &key)
+{
+    SidebarList *list = panel->list();
+    auto *area = qobject_cast<QScrollArea *>(list->parentWidget()->parentWidget());
+    const QRect box = list->rowBox(key);
+    if (area && !box.isEmpty())
+        area->ensureVisible(box.center().x(), box.center().y(), 0, box.height());
+    return box.center();
+}
+
+// The first app of the second folder dragged with the mouse onto the third folder's row and
+// back onto the second's, each drop to the next frame. The press and the moves (the list
+// scrolled between them, as the edge scrolling would) are untimed; the release is timed to
+// the next painted frame; the save and the reload it causes settle untimed.
 void BM_Ours_DropOnFolder(benchmark::State &state)
 {
     OurSidebar &sidebar = ours();
@@ -390,23 +402,30 @@ void BM_Ours_DropOnFolder(benchmark::State &state)
     const QString home = *first->folderId;
     const auto other = std::find_if(folders.begin(), folders.end(),
                                     [&](const FolderRecord &f) { return f.id != home && f.order == 2; });
-    const FolderRecord targets[] = {
-        *other, *std::find_if(folders.begin(), folders.end(), [&](const FolderRecord &f) { return f.id == home; })};
-    double handled = 0; // the part spent before the drop's call returned
+    const QString targets[] = {other->id, home};
+    SidebarList *list = sidebar.panel->list();
+    double handled = 0; // the part spent before the release returned
     for (auto _ : state) {
-        for (const FolderRecord &target : targets) {
-            const TrackedApp dragged = *ourApp(movedId);
+        for (const QString &target : targets) {
+            const QString from = QStringLiteral("app ") + movedId;
+            const QString onto = QStringLiteral("folder ") + target;
+            QTest::mousePress(list, Qt::LeftButton, {}, bringIntoView(sidebar.panel, from));
+            QTest::mouseMove(list, list->rowBox(from).center() + QPoint(0, 12));
+            const QPoint end = bringIntoView(sidebar.panel, onto);
+            QTest::mouseMove(list, end);
+            sidebar.window.settle();
+            if (list->markedKey() != onto)
+                return state.SkipWithError("the folder row shows no drop mark");
             const int before = sidebar.window.frames();
             const auto start = std::chrono::steady_clock::now();
-            QCoro::Task<void> dropping =
-                sidebar.shell.dropChangesOnRow(dragged, FolderRow{target, appsPerFolder}, false);
+            QTest::mouseRelease(list, Qt::LeftButton, {}, end);
             handled += secondsSince(start);
             if (!sidebar.window.waitForFrameAfter(before))
                 return state.SkipWithError("no frame after the drop");
             recordTime(state, __func__, start);
             const bool stored = sidebar.window.settle([&] {
                 const std::optional<TrackedApp> now = ourApp(movedId);
-                return dropping.isReady() && !sidebar.shell.reloadPending() && now && now->folderId == target.id;
+                return !sidebar.shell.reloadPending() && now && now->folderId == target;
             });
             if (!stored)
                 return state.SkipWithError("the dropped app did not stay in its new folder");

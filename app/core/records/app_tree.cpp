@@ -1,5 +1,7 @@
 #include "app/core/records/app_tree.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace quorvel {
@@ -33,8 +35,17 @@ AppTree fillAppTree(const std::vector<TrackedApp> &apps, const std::vector<Folde
     std::stable_sort(tree.folders.begin(), tree.folders.end(), [](const FolderRecord &a, const FolderRecord &b) {
         return a.order != b.order ? a.order < b.order : a.id < b.id;
     });
+    // groupOf's rule, with the folder ids at hand: a long list would scan the folders
+    // once for each app.
+    QSet<QString> folderIds;
+    folderIds.reserve(qsizetype(folders.size()));
+    for (const auto &folder : folders)
+        folderIds.insert(folder.id);
+    tree.appsById.reserve(qsizetype(apps.size()));
     for (const auto &app : apps) {
-        tree.groups[tree.groupOf(app)].push_back(app);
+        const AppGroupKey key = app.folderId && folderIds.contains(*app.folderId) ? AppGroupKey::ofFolder(*app.folderId)
+                                                                                  : AppGroupKey::ofKind(app.kind);
+        tree.groups[key].push_back(app);
         tree.appsById.insert(app.id, app);
     }
     for (auto &group : tree.groups)

@@ -8,7 +8,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
+#include <QPixmap>
 #include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
 
 namespace quorvel::app_images {
 
@@ -99,22 +103,53 @@ void AppIcon::take()
     update();
 }
 
+void paintAppIcon(QPainter &painter, const QRectF &box, const std::optional<QImage> &image, const QWidget *themed)
+{
+    const double side = std::min(box.width(), box.height());
+    if (image) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        QPainterPath corners;
+        corners.addRoundedRect(box, side * 0.22, side * 0.22);
+        painter.setClipPath(corners, Qt::IntersectClip);
+        painter.drawImage(box, *image);
+        painter.restore();
+        return;
+    }
+    // The generic icon is the same in every row of a long list: drawn once per size and
+    // colours, then copied.
+    const Palette &palette = paletteOf(themed);
+    const QColor fill = palette.colour(PaletteRole::fill);
+    const QColor ink = palette.colour(PaletteRole::textSecondary);
+    const int whole = int(std::lround(side));
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QString key =
+        QStringLiteral("%1 %2 %3 %4").arg(whole).arg(fill.rgba(), 0, 16).arg(ink.rgba(), 0, 16).arg(ratio);
+    static QHash<QString, QPixmap> generic;
+    auto found = generic.constFind(key);
+    if (found == generic.constEnd()) {
+        QPixmap picture(QSize(whole, whole) * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter onPicture(&picture);
+        onPicture.setRenderHint(QPainter::Antialiasing);
+        const QRectF area(0, 0, whole, whole);
+        QPainterPath corners;
+        corners.addRoundedRect(area, whole * 0.22, whole * 0.22);
+        onPicture.fillPath(corners, fill);
+        paintIcon(onPicture, quorvel::AppIcon::genericApp,
+                  area.adjusted(whole * 0.2, whole * 0.2, -whole * 0.2, -whole * 0.2), ink);
+        onPicture.end();
+        found = generic.insert(key, picture);
+    }
+    painter.drawPixmap(box.topLeft().toPoint(), *found);
+}
+
 void AppIcon::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF box(rect());
-    QPainterPath corners;
-    corners.addRoundedRect(box, m_side * 0.22, m_side * 0.22);
-    if (m_image) {
-        painter.setClipPath(corners);
-        painter.drawImage(box, *m_image);
-        return;
-    }
-    painter.fillPath(corners, paletteFill(this));
-    paintIcon(painter, quorvel::AppIcon::genericApp,
-              box.adjusted(m_side * 0.2, m_side * 0.2, -m_side * 0.2, -m_side * 0.2), paletteTextSecondary(this));
+    paintAppIcon(painter, QRectF(rect()), m_image, this);
 }
 
 } // namespace quorvel::app_images

@@ -14,6 +14,7 @@
 #include <optional>
 
 class QNetworkAccessManager;
+class QPainter;
 class QNetworkReply;
 
 namespace quorvel::app_images {
@@ -51,6 +52,11 @@ private:
     QHash<QUrl, QPointer<QNetworkReply>> m_reading;
     int m_started = 0;
 };
+
+// Draws an app's icon into the box: its image when given, clipped to rounded corners, else
+// the generic icon in the widget's theme colours. AppIcon paints with it; a row that draws
+// many icons calls it directly.
+void paintAppIcon(QPainter &painter, const QRectF &box, const std::optional<QImage> &image, const QWidget *themed);
 
 class AppIcon : public QWidget
 {

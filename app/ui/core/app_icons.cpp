@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QHash>
 #include <QPainter>
+#include <QPixmap>
 #include <QSvgRenderer>
 
 namespace quorvel {
@@ -75,6 +76,12 @@ const char *iconFileName(AppIcon icon)
         return "square-plus";
     case AppIcon::newFolder:
         return "folder-plus";
+    case AppIcon::apple:
+        return "brand-apple";
+    case AppIcon::android:
+        return "brand-android";
+    case AppIcon::storefront:
+        return "building-store";
     }
     return "x";
 }
@@ -116,6 +123,36 @@ bool paintIcon(QPainter &painter, AppIcon icon, const QRectF &box, const QColor 
     painter.setOpacity(painter.opacity() * colour.alphaF());
     renderer.render(&painter, box);
     painter.restore();
+    return true;
+}
+
+bool paintIconFromCache(QPainter &painter, AppIcon icon, const QRectF &box, const QColor &colour)
+{
+    const QRect whole = box.toAlignedRect();
+    if (whole.isEmpty())
+        return false;
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QString key = QStringLiteral("%1 %2 %3x%4 %5")
+                            .arg(int(icon))
+                            .arg(colour.rgba(), 0, 16)
+                            .arg(whole.width())
+                            .arg(whole.height())
+                            .arg(ratio);
+    static QHash<QString, QPixmap> pictures;
+    auto found = pictures.constFind(key);
+    if (found == pictures.constEnd()) {
+        QPixmap picture(whole.size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter onPicture(&picture);
+        onPicture.setRenderHint(QPainter::Antialiasing);
+        const bool drawn = paintIcon(onPicture, icon, QRectF(QPointF(0, 0), QSizeF(whole.size())), colour);
+        onPicture.end();
+        if (!drawn)
+            return false;
+        found = pictures.insert(key, picture);
+    }
+    painter.drawPixmap(whole.topLeft(), *found);
     return true;
 }
 

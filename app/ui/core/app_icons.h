@@ -41,11 +41,18 @@ enum class AppIcon {
     remove,
     addBox,
     newFolder,
+    // The stores, on the store line of an app.
+    apple,
+    android,
+    storefront,
 };
 
 // The bundled file of a role (":/icons/NAME.svg").
 QString iconResource(AppIcon icon);
 // Draws the icon into the box in the colour; false when its file is missing or damaged.
 bool paintIcon(QPainter &painter, AppIcon icon, const QRectF &box, const QColor &colour);
+// The same from a picture made once for each icon, colour, size and pixel ratio, for
+// pieces painted over and over (the rows of a long list); the box is rounded to whole pixels.
+bool paintIconFromCache(QPainter &painter, AppIcon icon, const QRectF &box, const QColor &colour);
 
 } // namespace quorvel

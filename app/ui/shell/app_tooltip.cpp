@@ -12,4 +12,13 @@ QString appTileTooltip(const texts::Translations &texts, const TrackedApp &app)
         texts.settings().sources().markets({.count = int(app.markets.size())});
 }
 
+QString appStoreLine(const texts::Translations &texts, const TrackedApp &app, bool inFolder)
+{
+    const QString store = storeDisplayName(app.store);
+    if (!inFolder || app.kind == EAppKind::mine)
+        return store;
+    return app.kind == EAppKind::idea ? texts.shell().ideaLine({.store = store})
+                                      : texts.shell().rivalLine({.store = store});
+}
+
 } // namespace quorvel

@@ -12,5 +12,8 @@ class Translations;
 }
 
 QString appTileTooltip(const texts::Translations &texts, const TrackedApp &app);
+// The line under an app's name in the sidebar: the store's name; inside a folder a
+// competitor or an idea says so before it.
+QString appStoreLine(const texts::Translations &texts, const TrackedApp &app, bool inFolder);
 
 } // namespace quorvel

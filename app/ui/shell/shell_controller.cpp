@@ -94,6 +94,8 @@ ShellController::ShellController(ShellServices services, QObject *parent) : QObj
         const std::optional<double> width = preferences->realValue(sidebarWidthKey);
         sidebarWidth.set(width && std::isfinite(*width) && *width > 0 ? width : std::nullopt);
     }
+    for (SharedValueBase *value : std::initializer_list<SharedValueBase *>{&apps, &folders})
+        connect(value, &SharedValueBase::changed, this, [this] { m_appTree.reset(); });
     if (m_services.apps)
         m_registry.add(connect(m_services.apps, &AppsRepository::changed, this, [this] { scheduleSidebarReload(); }));
     if (m_services.folders)
@@ -294,7 +296,7 @@ QCoro::Task<void> ShellController::applyTreeChanges(std::vector<TrackedApp> chan
 
 QCoro::Task<void> ShellController::dropChangesOnRow(SidebarItem dragged, SidebarRow row, bool lowerHalf)
 {
-    const auto changes = treeDropChanges(appTreeOf(sidebarState()), dragged, row, lowerHalf);
+    const auto changes = treeDropChanges(appTree(), dragged, row, lowerHalf);
     if (!changes)
         co_return;
     auto applying = applyTreeChanges(changes->apps, changes->folders);
@@ -465,6 +467,13 @@ SidebarState ShellController::sidebarState() const
 {
     return {apps.value(),         folders.value(),    searchText.value(),
             hiddenStores.value(), draggedApp.value(), folderDragging.value()};
+}
+
+const AppTree &ShellController::appTree() const
+{
+    if (!m_appTree)
+        m_appTree = fillAppTree(apps.value(), folders.value());
+    return *m_appTree;
 }
 
 void ShellController::setSidebarFolded(bool folded)

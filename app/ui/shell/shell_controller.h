@@ -122,6 +122,8 @@ public:
     void setDraggedApp(std::optional<TrackedApp> app) { draggedApp.set(std::move(app)); }
     void setFolderDragging(bool on) { folderDragging.set(on); }
     SidebarState sidebarState() const;
+    // appTreeOf the current apps and folders, made once after each change of either.
+    const AppTree &appTree() const;
 
     // The layout preferences; a failed write is an error notice, the shown value stays.
     void setSidebarFolded(bool folded);
@@ -146,6 +148,7 @@ private:
     ShellServices m_services;
     DisposablesRegistry m_registry;
     QPointer<QTimer> m_pendingReload;
+    mutable std::optional<AppTree> m_appTree;
 };
 
 // The stores with at least one routed data source, App Store, Google Play, RuStore.

@@ -3,6 +3,7 @@
 #include "app/core/util/enum_names.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace quorvel {
 
@@ -33,7 +34,11 @@ QString treeNodeKey(const SidebarRow &row)
 std::vector<AppRow> appsOfGroup(const AppTree &tree, const AppGroupKey &key, const AppFilter &filter)
 {
     std::vector<AppRow> rows;
-    const auto group = tree.groups.value(key);
+    const auto found = tree.groups.constFind(key);
+    if (found == tree.groups.constEnd())
+        return rows;
+    // Read in place: every copy of an app touches each of its texts.
+    const std::vector<TrackedApp> &group = *found;
     for (qsizetype i = 0; i < qsizetype(group.size()); ++i)
         if (!filter || filter(group[size_t(i)]))
             rows.push_back({group[size_t(i)], key, i});
@@ -45,17 +50,17 @@ std::vector<SidebarRow> visibleSidebarRows(const AppTree &tree, const AppFilter 
 {
     std::vector<SidebarRow> rows;
     for (const auto &folder : tree.folders) {
-        const auto apps = appsOfGroup(tree, AppGroupKey::ofFolder(folder.id), filter);
+        auto apps = appsOfGroup(tree, AppGroupKey::ofFolder(folder.id), filter);
         rows.push_back(FolderRow{folder, int(apps.size())});
         if (!folder.folded && !foldersCollapsed)
-            rows.insert(rows.end(), apps.begin(), apps.end());
+            rows.insert(rows.end(), std::make_move_iterator(apps.begin()), std::make_move_iterator(apps.end()));
     }
     std::vector<SidebarRow> emptyGroups;
     for (const EAppKind kind : kindOrder) {
-        const auto apps = appsOfGroup(tree, AppGroupKey::ofKind(kind), filter);
+        auto apps = appsOfGroup(tree, AppGroupKey::ofKind(kind), filter);
         if (!apps.empty()) {
             rows.push_back(GroupRow{kind, int(apps.size())});
-            rows.insert(rows.end(), apps.begin(), apps.end());
+            rows.insert(rows.end(), std::make_move_iterator(apps.begin()), std::make_move_iterator(apps.end()));
         } else if (draggedApp && (kind == EAppKind::idea) == (draggedApp->kind == EAppKind::idea)) {
             emptyGroups.push_back(GroupRow{kind, 0});
         }
@@ -79,11 +84,60 @@ AppTree appTreeAllFoldersOpen(const SidebarState &state)
 
 std::vector<SidebarRow> sidebarSearchRows(const SidebarState &state)
 {
-    const AppFilter filter = [&state](const TrackedApp &app) { return appMatchesSidebar(state, app); };
-    if (state.searchText.trimmed().isEmpty())
-        return visibleSidebarRows(appTreeOf(state), filter, state.draggedApp, state.folderDragging);
+    return sidebarSearchRows(state, sidebarSearchIndex(state.apps, state.folders));
+}
+
+SidebarSearchIndex sidebarSearchIndex(const std::vector<TrackedApp> &apps, const std::vector<FolderRecord> &folders,
+                                      bool forSearch)
+{
+    return sidebarSearchIndex(fillAppTree(apps, folders), apps, folders, forSearch);
+}
+
+SidebarSearchIndex sidebarSearchIndex(AppTree tree, const std::vector<TrackedApp> &apps,
+                                      const std::vector<FolderRecord> &folders, bool forSearch)
+{
+    SidebarSearchIndex index;
+    index.tree = std::move(tree);
+    index.forSearch = forSearch;
+    if (!forSearch)
+        return index;
+    std::vector<FolderRecord> open = folders;
+    for (auto &folder : open)
+        folder.folded = false;
+    index.openTree = fillAppTree(apps, open);
+    index.loweredTexts.reserve(qsizetype(apps.size()));
+    for (const TrackedApp &app : apps)
+        index.loweredTexts.insert(
+            app.id, {app.name.toLower(), app.developer.toLower(), app.storeId ? app.storeId->toLower() : QString()});
+    return index;
+}
+
+std::vector<SidebarRow> sidebarSearchRows(const SidebarState &state, const SidebarSearchIndex &index)
+{
+    const QString query = state.searchText.trimmed().toLower();
+    if (!query.isEmpty() && !index.forSearch) {
+        SidebarState whole = state;
+        whole.apps.clear();
+        for (const TrackedApp &app : index.tree.appsById)
+            whole.apps.push_back(app);
+        whole.folders = index.tree.folders;
+        return sidebarSearchRows(state, sidebarSearchIndex(whole.apps, whole.folders));
+    }
+    const AppFilter filter = [&](const TrackedApp &app) {
+        if (!appHasKnownStore(app) || state.hiddenStores.contains(app.store))
+            return false;
+        if (query.isEmpty())
+            return true;
+        const auto texts = index.loweredTexts.constFind(app.id);
+        if (texts == index.loweredTexts.constEnd())
+            return appMatchesSidebar(state, app);
+        // Plain containment: ".*" and "%" are matched as typed.
+        return std::any_of(texts->begin(), texts->end(), [&](const QString &text) { return text.contains(query); });
+    };
+    if (query.isEmpty())
+        return visibleSidebarRows(index.tree, filter, state.draggedApp, state.folderDragging);
     std::vector<SidebarRow> rows;
-    for (auto &row : visibleSidebarRows(appTreeAllFoldersOpen(state), filter)) {
+    for (auto &row : visibleSidebarRows(index.openTree, filter)) {
         const auto *folder = std::get_if<FolderRow>(&row);
         const auto *group = std::get_if<GroupRow>(&row);
         if ((folder && folder->count == 0) || (group && group->count == 0))

@@ -2,7 +2,9 @@
 
 #include "app/core/records/app_tree.h"
 
+#include <QHash>
 #include <QSet>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -69,6 +71,25 @@ AppTree appTreeOf(const SidebarState &state);
 AppTree appTreeAllFoldersOpen(const SidebarState &state);
 // The rows the list shows now: while searching every folder open and no empty group.
 std::vector<SidebarRow> sidebarSearchRows(const SidebarState &state);
+
+// What the list needs that changes only with the apps and folders: the tree, and for a
+// search the tree with every folder open and each app's searched texts lower-cased once,
+// so a keystroke only filters.
+struct SidebarSearchIndex
+{
+    AppTree tree; // appTreeOf
+    bool forSearch = false; // the two below are filled
+    AppTree openTree; // appTreeAllFoldersOpen
+    QHash<QString, QStringList> loweredTexts; // by app id: name, developer, store id
+};
+SidebarSearchIndex sidebarSearchIndex(const std::vector<TrackedApp> &apps, const std::vector<FolderRecord> &folders,
+                                      bool forSearch = true);
+// The same over a tree already made of those apps and folders.
+SidebarSearchIndex sidebarSearchIndex(AppTree tree, const std::vector<TrackedApp> &apps,
+                                      const std::vector<FolderRecord> &folders, bool forSearch);
+// The same rows as sidebarSearchRows(state) when the index was made from the state's apps
+// and folders; those two of the state are not read.
+std::vector<SidebarRow> sidebarSearchRows(const SidebarState &state, const SidebarSearchIndex &index);
 // Not a hidden store, and the search text found literally in the name, developer or store id.
 bool appMatchesSidebar(const SidebarState &state, const TrackedApp &app);
 bool appHasKnownStore(const TrackedApp &app);

@@ -15,9 +15,30 @@
 
 using namespace quorvel;
 
+// The cached picture draws what the icon draws, in each colour and size asked; a second
+// colour is not the first one's picture again.
+TEST(AppIcons, CachedPictureMatchesTheDrawnIcon)
+{
+    for (const QColor colour : {QColor(0x20, 0x40, 0xC0), QColor(0xFF, 0x5F, 0x5F)}) {
+        for (const int side : {11, 32}) {
+            QImage drawn(side, side, QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(Qt::transparent);
+            QImage cached = drawn;
+            QPainter onDrawn(&drawn);
+            onDrawn.setRenderHint(QPainter::Antialiasing);
+            ASSERT_TRUE(paintIcon(onDrawn, AppIcon::android, QRectF(0, 0, side, side), colour));
+            onDrawn.end();
+            QPainter onCached(&cached);
+            ASSERT_TRUE(paintIconFromCache(onCached, AppIcon::android, QRectF(0, 0, side, side), colour));
+            onCached.end();
+            EXPECT_EQ(cached, drawn) << side;
+        }
+    }
+}
+
 TEST(AppIcons, EveryRoleHasItsFileAndDrawsInTheColour)
 {
-    for (int i = 0; i <= int(AppIcon::newFolder); ++i)
+    for (int i = 0; i <= int(AppIcon::storefront); ++i)
         EXPECT_TRUE(QFile::exists(iconResource(AppIcon(i)))) << iconResource(AppIcon(i)).toStdString();
     QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);

@@ -391,6 +391,81 @@ TEST(ShellPage, DraggingAnIdeaShowsTheEmptyIdeasGroup)
     EXPECT_FALSE(session.panel()->shownKeys().contains(QStringLiteral("group idea")));
 }
 
+// The empty group shown for the drag takes the drop, though it goes with the drag; an app
+// stored after the list was shown is found by the search.
+TEST(ShellPage, AnIdeaDroppedOnTheEmptyIdeasGroupLeavesItsFolder)
+{
+    test::Home home;
+    const FolderRecord folder = await(home.folders.createFolder(QStringLiteral("Later")));
+    TrackedApp idea = seededApp(30, folder.id);
+    idea.kind = EAppKind::idea;
+    idea.id = QStringLiteral("idea");
+    await(home.apps.addApp(seededApp(31, std::nullopt)));
+    await(home.apps.addApp(idea));
+    Session session(home);
+    ASSERT_TRUE(session.show(1400));
+    ASSERT_FALSE(session.panel()->shownKeys().contains(QStringLiteral("group idea")));
+    SidebarList *list = session.panel()->list();
+    QWidget *row = session.panel()->rowOf(QStringLiteral("app idea"));
+    ASSERT_NE(row, nullptr);
+    QTest::mousePress(list, Qt::LeftButton, {}, row->geometry().center());
+    QTest::mouseMove(list, row->geometry().center() + QPoint(0, 12));
+    QWidget *ideas = session.panel()->rowOf(QStringLiteral("group idea"));
+    ASSERT_NE(ideas, nullptr);
+    QTest::mouseMove(list, ideas->geometry().center());
+    ASSERT_EQ(list->markedKey(), QStringLiteral("group idea"));
+    QTest::mouseRelease(list, Qt::LeftButton, {}, ideas->geometry().center());
+    ASSERT_TRUE(spinUntil([&] {
+        return sqlite(home.db.filePath(),
+                      QStringLiteral("SELECT kind || ',' || IFNULL(folder_id, 'none') FROM d_b_app_items "
+                                     "WHERE id = 'idea'")) == QStringLiteral("idea,none");
+    }));
+    ASSERT_TRUE(spinUntil([&] { return session.panel()->shownKeys().contains(QStringLiteral("group idea")); }));
+
+    TrackedApp late = seededApp(40, std::nullopt);
+    late.name = QStringLiteral("Zebra Late");
+    await(home.apps.addApp(late));
+    ASSERT_TRUE(spinUntil([&] { return session.panel()->shownKeys().contains(QStringLiteral("app a40")); }));
+    session.panel()->searchField()->setFocus();
+    QTest::keyClicks(session.panel()->searchField(), QStringLiteral("zebra"));
+    EXPECT_EQ(session.panel()->shownKeys().filter(QStringLiteral("app ")), QStringList{QStringLiteral("app a40")});
+}
+
+// The list without a search is kept between searches; hiding a store or a search typed and
+// cleared in between still shows what the values say.
+TEST(ShellPage, TheRestingListFollowsHiddenStoresAndClearedSearches)
+{
+    test::Home home;
+    home.seed();
+    Session session(home);
+    ASSERT_TRUE(session.show(1400));
+    ShellController &shell = session.page->shell();
+    SidebarPanel *panel = session.panel();
+    const QStringList all = panel->shownKeys();
+    ASSERT_EQ(all.filter(QStringLiteral("app ")).size(), 20);
+    struct Step
+    {
+        QString search;
+        QSet<EStore> hidden;
+        int apps;
+        QString note;
+    };
+    const Step steps[] = {
+        {"App 1", {}, 11, {}}, // 1, 10 to 19
+        {"", {}, 20, {}},
+        {"", {EStore::appStore}, 0, {}}, // the five folders stay, empty
+        {"App 2", {EStore::appStore}, 0, "Nothing matches"},
+        {"", {EStore::googlePlay}, 20, {}},
+    };
+    for (const Step &step : steps) {
+        shell.hiddenStores.set(step.hidden);
+        shell.searchText.set(step.search);
+        EXPECT_EQ(panel->shownKeys().filter(QStringLiteral("app ")).size(), step.apps) << step.search.toStdString();
+        EXPECT_EQ(panel->noteText(), step.note) << step.search.toStdString();
+    }
+    EXPECT_EQ(panel->shownKeys(), all);
+}
+
 TEST(ShellPage, PointerHeldAtTheLowerEdgeScrollsInStepsOf20)
 {
     test::Home home;

@@ -160,3 +160,49 @@ TEST(SidebarRows, FirstAppSkipsFoldedFolders)
     EXPECT_EQ(firstSidebarApp({appAt("b", 1, "shut"), appAt("a", 0, "shut")}, folders)->id, "b");
     EXPECT_FALSE(firstSidebarApp({}, folders));
 }
+
+// The kept index gives the rows the plain form gives, whether it was made for a search or
+// not, over searches, hidden stores, drags and folded folders.
+TEST(SidebarRows, TheKeptIndexGivesTheSameRows)
+{
+    auto games = appAt("g", 0, "open");
+    games.developer = QStringLiteral("ABC Games");
+    auto idea = appAt("i", 0, std::nullopt, EAppKind::idea);
+    auto rival = appAt("r", 1, "shut", EAppKind::competitor);
+    rival.store = EStore::googlePlay;
+    const std::vector<TrackedApp> apps = {games, idea, rival, appAt("m", 2), appAt("n", 1, "shut")};
+    const std::vector<FolderRecord> folders = {{"open", "Open", 0, false}, {"shut", "Shut", 1, true}};
+    struct Case
+    {
+        QString search;
+        QSet<EStore> hidden;
+        std::optional<TrackedApp> dragged;
+        bool folderDragging = false;
+    };
+    const Case cases[] = {
+        {""},
+        {"abc"},
+        {"  ORG.R "},
+        {"zzz"},
+        {"", {EStore::googlePlay}},
+        {"org", {EStore::appStore}},
+        {"", {}, idea},
+        {"", {}, games},
+        {"", {}, std::nullopt, true},
+    };
+    const SidebarSearchIndex forSearch = sidebarSearchIndex(apps, folders, true);
+    const SidebarSearchIndex plain = sidebarSearchIndex(apps, folders, false);
+    for (const Case &c : cases) {
+        SidebarState whole = state(apps, folders, c.search);
+        whole.hiddenStores = c.hidden;
+        whole.draggedApp = c.dragged;
+        whole.folderDragging = c.folderDragging;
+        SidebarState filters = whole;
+        filters.apps.clear();
+        filters.folders.clear();
+        const QStringList expected = keys(sidebarSearchRows(whole));
+        EXPECT_EQ(keys(sidebarSearchRows(filters, forSearch)), expected) << c.search.toStdString();
+        EXPECT_EQ(keys(sidebarSearchRows(filters, plain)), expected) << c.search.toStdString();
+        EXPECT_EQ(sidebarSearchRows(filters, forSearch), sidebarSearchRows(whole)) << c.search.toStdString();
+    }
+}
