@@ -304,20 +304,41 @@ std::vector<KeywordRow> buildReference()
     QStringList snapshotMarkets = markets;
     if (!snapshotMarkets.contains(QStringLiteral("us")))
         snapshotMarkets << QStringLiteral("us");
+    // Each market's sources, smallest first, one index step each.
+    QStringList sources;
+    s = prepare(QStringLiteral("SELECT min(source) FROM d_b_snapshot_items WHERE market_code = ? AND source > ?"));
+    for (const QString &market : snapshotMarkets) {
+        QString last;
+        for (;;) {
+            bindText(s, 1, market);
+            bindText(s, 2, last);
+            bench::check(sqlite3_step(s), raw().db);
+            const std::optional<QString> source = optionalText(s, 0);
+            sqlite3_reset(s);
+            if (!source)
+                break;
+            last = *source;
+            if (!sources.contains(last))
+                sources << last;
+        }
+    }
+    sqlite3_finalize(s);
     std::unordered_map<QString, SnapshotPair> pairs;
     std::unordered_map<QString, std::vector<PhraseNumber>> numbers;
     for (qsizetype start = 0; start < phrases.size(); start += 400) {
         const QStringList batch = phrases.mid(start, 400);
         for (int recency : {1, 2}) {
             s = prepare(QStringLiteral("SELECT phrase, market_code, day, source, ranking, leaders, taken_at FROM "
-                                       "d_b_snapshot_items WHERE market_code IN (%1) AND recency = %2 AND phrase IN "
-                                       "(%3)")
-                            .arg(marks(snapshotMarkets.size()))
+                                       "d_b_snapshot_items WHERE market_code IN (%1) AND source IN (%2) AND "
+                                       "recency = %3 AND phrase IN (%4)")
+                            .arg(marks(snapshotMarkets.size()), marks(sources.size()))
                             .arg(recency)
                             .arg(marks(batch.size())));
             int i = 1;
             for (const QString &market : snapshotMarkets)
                 bindText(s, i++, market);
+            for (const QString &source : sources)
+                bindText(s, i++, source);
             for (const QString &phrase : batch)
                 bindText(s, i++, phrase);
             while (sqlite3_step(s) == SQLITE_ROW) {
