@@ -97,6 +97,16 @@ int compareKeywordGroups(const KeywordSort &sort, const KeywordGroup &a, const K
 std::vector<KeywordGroup> groupKeywordRows(const KeywordSort &sort, const std::vector<KeywordRow> &shown,
                                            const std::vector<KeywordRow> &visibleAllMarkets)
 {
+    std::vector<const KeywordRow *> visible;
+    visible.reserve(visibleAllMarkets.size());
+    for (const KeywordRow &row : visibleAllMarkets)
+        visible.push_back(&row);
+    return groupKeywordRows(sort, shown, visible);
+}
+
+std::vector<KeywordGroup> groupKeywordRows(const KeywordSort &sort, const std::vector<KeywordRow> &shown,
+                                           const std::vector<const KeywordRow *> &visibleAllMarkets)
+{
     std::vector<KeywordGroup> groups;
     QHash<QString, size_t> indexOfPhrase;
     for (const KeywordRow &row : shown) {
@@ -108,9 +118,9 @@ std::vector<KeywordGroup> groupKeywordRows(const KeywordSort &sort, const std::v
         }
         groups[*found].rows.push_back(row);
     }
-    for (const KeywordRow &row : visibleAllMarkets)
-        if (const auto found = indexOfPhrase.constFind(row.keyword.phrase); found != indexOfPhrase.constEnd())
-            groups[*found].byMarket[row.keyword.marketCode] = row;
+    for (const KeywordRow *row : visibleAllMarkets)
+        if (const auto found = indexOfPhrase.constFind(row->keyword.phrase); found != indexOfPhrase.constEnd())
+            groups[*found].byMarket[row->keyword.marketCode] = *row;
 
     for (KeywordGroup &group : groups) {
         std::vector<std::optional<int>> now;
