@@ -54,10 +54,19 @@ struct Reader
     ListingsStore listings{db};
     NumbersStore numbers{db};
     SnapshotsStore snapshots{db};
-    KeywordTableBuilder builder{KeywordTableSources{
-        &apps, &keywords, &listings, &numbers, &snapshots, [] { return defaultSettings(); },
-        [] { return verdictRulesOf(VerdictBars(), readShippedBuiltInKit().calibration); }, {}, {}, {}, nullptr,
-        [] { return QDateTime(QDate(2026, 12, 31), QTime(8, 0), Qt::UTC); }}};
+    KeywordTableBuilder builder{
+        KeywordTableSources{&apps,
+                            &keywords,
+                            &listings,
+                            &numbers,
+                            &snapshots,
+                            [] { return defaultSettings(); },
+                            [] { return verdictRulesOf(VerdictBars(), readShippedBuiltInKit().calibration); },
+                            {},
+                            {},
+                            {},
+                            nullptr,
+                            [] { return QDateTime(QDate(2026, 12, 31), QTime(8, 0), Qt::UTC); }}};
 
     explicit Reader(const QString &file) : db(file) {}
     ~Reader() { db.closeDatabase().waitForFinished(); }

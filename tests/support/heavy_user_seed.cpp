@@ -26,11 +26,12 @@ const QStringList &wordsOf(const QString &market)
     static const QStringList en{"chess", "clock", "timer", "blitz", "puzzle", "board", "game", "pro", "free", "master"};
     static const QStringList de{"schach", "uhr",   "zeit",  "blitz",  "rätsel",
                                 "brett",  "spiel", "profi", "gratis", "meister"};
-    static const QStringList fr{"échecs", "horloge", "minuteur", "blitz",   "puzzle",
-                                "plateau", "jeu",    "pro",      "gratuit", "maître"};
+    static const QStringList fr{"échecs",  "horloge", "minuteur", "blitz",   "puzzle",
+                                "plateau", "jeu",     "pro",      "gratuit", "maître"};
     static const QStringList ru{"шахматы", "часы", "таймер", "блиц",      "головоломка",
                                 "доска",   "игра", "про",    "бесплатно", "мастер"};
-    static const QStringList jp{"チェス", "時計", "タイマー", "ブリッツ", "パズル", "ボード", "ゲーム", "プロ", "無料", "名人"};
+    static const QStringList jp{"チェス", "時計",   "タイマー", "ブリッツ", "パズル",
+                                "ボード", "ゲーム", "プロ",     "無料",     "名人"};
     if (market == QLatin1String("de"))
         return de;
     if (market == QLatin1String("fr"))
@@ -126,7 +127,8 @@ std::string leaderJson(int id, const QString &market)
     const QString space = separatorOf(market);
     const QString name = words[id % 10] + space + words[(id / 10) % 10] + space + words[(id / 100) % 10];
     const qint64 ratings = qint64(double((id * 7919) % 200'000 + 250) * ratingsShareOf(market));
-    return "{\"id\":\"id" + std::to_string(id) + "\",\"n\":" + jsonText(name) + ",\"r\":" + std::to_string(ratings) + "}";
+    return "{\"id\":\"id" + std::to_string(id) + "\",\"n\":" + jsonText(name) + ",\"r\":" + std::to_string(ratings) +
+        "}";
 }
 
 std::string ownLeaderJson(int app, const QString &market)
@@ -139,12 +141,15 @@ std::string ownLeaderJson(int app, const QString &market)
 
 void writeApps(sqlite3 *db, const HeavyUserSizes &sizes)
 {
-    Statement app(db, "INSERT INTO d_b_app_items (id, store_id, store, name, developer, categories, kind, markets, "
-                      "about, since, \"order\") VALUES (?, ?, 'appStore', ?, 'Us', '[]', 'mine', ?, '', ?, ?)");
-    Statement keyword(db, "INSERT INTO d_b_keyword_items (uid, app_id, market_code, phrase, origin, brand, proof, "
-                          "muted, favorite, note, since) VALUES (?, ?, ?, ?, 'typed', ?, 'unchecked', ?, ?, '', ?)");
-    Statement listing(db, "INSERT INTO d_b_listing_items (app_id, listing, name, subtitle, keywords, description, "
-                          "read_at) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    Statement app(db,
+                  "INSERT INTO d_b_app_items (id, store_id, store, name, developer, categories, kind, markets, "
+                  "about, since, \"order\") VALUES (?, ?, 'appStore', ?, 'Us', '[]', 'mine', ?, '', ?, ?)");
+    Statement keyword(db,
+                      "INSERT INTO d_b_keyword_items (uid, app_id, market_code, phrase, origin, brand, proof, "
+                      "muted, favorite, note, since) VALUES (?, ?, ?, ?, 'typed', ?, 'unchecked', ?, ?, '', ?)");
+    Statement listing(db,
+                      "INSERT INTO d_b_listing_items (app_id, listing, name, subtitle, keywords, description, "
+                      "read_at) VALUES (?, ?, ?, ?, ?, ?, ?)");
     const QString markets = stringListToJson(sizes.markets);
     for (int a = 0; a < sizes.apps; ++a) {
         app.text(1, seededAppId(a));
@@ -184,8 +189,9 @@ void writeApps(sqlite3 *db, const HeavyUserSizes &sizes)
 // placed on its own in it.
 void writeSnapshots(sqlite3 *db, const HeavyUserSizes &sizes)
 {
-    Statement snapshot(db, "INSERT INTO d_b_snapshot_items (phrase, market_code, day, source, ranking, leaders, "
-                           "taken_at, recency) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    Statement snapshot(db,
+                       "INSERT INTO d_b_snapshot_items (phrase, market_code, day, source, ranking, leaders, "
+                       "taken_at, recency) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
     std::mt19937 random(sizes.seed);
     auto below = [&](int limit) { return int(std::uniform_int_distribution<int>(0, limit - 1)(random)); };
     const std::string source = sizes.markets.isEmpty() ? std::string() : seededSource.toStdString();
@@ -252,8 +258,9 @@ void writeSnapshots(sqlite3 *db, const HeavyUserSizes &sizes)
 
 void writeNumbers(sqlite3 *db, const HeavyUserSizes &sizes)
 {
-    Statement number(db, "INSERT INTO d_b_phrase_number_items (source, market_code, phrase, day, volume, difficulty, "
-                         "read_at) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    Statement number(db,
+                     "INSERT INTO d_b_phrase_number_items (source, market_code, phrase, day, volume, difficulty, "
+                     "read_at) VALUES (?, ?, ?, ?, ?, ?, ?)");
     const QString day = sizes.lastDay.toString(Qt::ISODate);
     for (const QString &market : sizes.markets)
         for (int p = 0; p < sizes.phrases; ++p) {
