@@ -843,8 +843,15 @@ bool resultsAgree()
     return true;
 }
 
+// What the heap holds once the workers have ended and their leftovers are deleted.
 size_t heapInUse()
 {
+    QElapsedTimer settling;
+    settling.start();
+    while (settling.elapsed() < 200) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
     malloc_trim(0);
     return mallinfo2().uordblks;
 }
