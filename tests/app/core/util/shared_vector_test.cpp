@@ -21,11 +21,25 @@ TEST(SharedVector, ChangingACopyLeavesTheOriginal)
         {"push_back", [](Texts &t) { t.push_back("c"); }, {"a", "b", "c"}},
         {"emplace_back", [](Texts &t) { t.emplace_back("c"); }, {"a", "b", "c"}},
         {"index", [](Texts &t) { t[1] = "x"; }, {"a", "x"}},
-        {"iterate", [](Texts &t) { for (QString &text : t) text += "!"; }, {"a!", "b!"}},
+        {"iterate",
+         [](Texts &t) {
+             for (QString &text : t)
+                 text += "!";
+         },
+         {"a!", "b!"}},
         {"edit", [](Texts &t) { t.edit().erase(t.edit().begin()); }, {"b"}},
-        {"assign", [](Texts &t) { const QString one[] = {"z"}; t.assign(std::begin(one), std::end(one)); }, {"z"}},
+        {"assign",
+         [](Texts &t) {
+             const QString one[] = {"z"};
+             t.assign(std::begin(one), std::end(one));
+         },
+         {"z"}},
         {"vector", [](Texts &t) { t = std::vector<QString>{"v"}; }, {"v"}},
-        {"list", [](Texts &t) { t = {"l", "m"}; }, {"l", "m"}},
+        {"list",
+         [](Texts &t) {
+             t = {"l", "m"};
+         },
+         {"l", "m"}},
         {"clear", [](Texts &t) { t.clear(); }, {}},
     };
     for (const auto &c : cases) {
