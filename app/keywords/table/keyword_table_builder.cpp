@@ -20,6 +20,20 @@ QString appGoneText()
     return entry.isText() ? entry.text() : QStringLiteral("This app is no longer in the list.");
 }
 
+// Every row judged again with the chosen sources and the formulas' results, in place.
+void applyChosenNumbers(KeywordTable &table, const FormulaBatchResult &results, const NumberLead &volumeSource,
+                        const NumberLead &difficultySource, const VerdictRules &rules)
+{
+    for (size_t i = 0; i < table.rows.size(); ++i) {
+        KeywordRow &row = table.rows[i];
+        const auto size = table.ownSizes.find(row.keyword.marketCode);
+        row = rowVerdictWithSources(
+            row, difficultySource, i < results.size() ? results[i] : FormulaBatchResult::value_type(),
+            row.numbersBySource, size == table.ownSizes.end() ? std::nullopt : std::optional<double>(size->second),
+            rules, volumeSource);
+    }
+}
+
 } // namespace
 
 TrackedKeyword unsavedTypedKeyword(const QString &appId, const QString &marketCode, const QString &phrase,
@@ -95,16 +109,30 @@ QCoro::Task<KeywordTable> KeywordTableBuilder::buildKeywordTable(QString appId, 
         snapshotMarkets << QStringLiteral("us");
 
     // The pass runs on the snapshots worker and leaves its table here; the worker's
-    // answer comes back through the main loop before it is read.
+    // answer comes back through the main loop before it is read. Without formulas the
+    // chosen numbers are applied there too, so the main loop only takes the table over.
+    const AppSettings settings = m_sources.settings ? m_sources.settings() : defaultSettings();
+    const bool withFormulas = !settings.formulas.empty();
+    const NumberLead volumeSource = volumeSourceFor(settings.leads, app->store);
+    const NumberLead difficultySource = difficultySourceFor(settings.leads, app->store);
+    auto passInputs = std::make_shared<const KeywordTableInputs>(std::move(inputs));
     auto built = std::make_shared<KeywordTable>();
-    SnapshotWork work = [inputs, built](const DecodedSnapshots &decoded) {
-        *built = keywordTableNumbers(inputs, snapshotPairsByKey(decoded.latest, decoded.previous));
+    SnapshotWork work = [passInputs, built, withFormulas, volumeSource,
+                         difficultySource](const DecodedSnapshots &decoded) {
+        *built = keywordTableNumbers(*passInputs, snapshotPairsByKey(decoded.latest, decoded.previous));
+        if (!withFormulas)
+            applyChosenNumbers(*built, FormulaBatchResult(), volumeSource, difficultySource, passInputs->rules);
         return nlohmann::ordered_json();
     };
     auto running = runOnSnapshots(work, phrases, snapshotMarkets, *m_sources.snapshots);
     co_await running;
-    auto applying = applyNumberSources(std::move(*built));
-    KeywordTable table = co_await applying;
+    KeywordTable table;
+    if (withFormulas) {
+        auto applying = applyNumberSources(std::move(*built));
+        table = co_await applying;
+    } else {
+        table = std::move(*built);
+    }
     if (isDefault)
         remember(table);
     co_return table;
@@ -126,17 +154,8 @@ QCoro::Task<KeywordTable> KeywordTableBuilder::applyNumberSources(KeywordTable t
             m_sources.builtInFormula ? m_sources.builtInFormula() : readShippedBuiltInKit().formula);
         results = co_await evaluating;
     }
-    const NumberLead volumeSource = volumeSourceFor(settings.leads, table.app.store);
-    const NumberLead difficultySource = difficultySourceFor(settings.leads, table.app.store);
-    const VerdictRules rules = m_sources.rules();
-    for (size_t i = 0; i < table.rows.size(); ++i) {
-        KeywordRow &row = table.rows[i];
-        const auto size = table.ownSizes.find(row.keyword.marketCode);
-        const std::map<QString, PhraseNumber> numbers = row.numbersBySource;
-        row = rowVerdictWithSources(
-            row, difficultySource, i < results.size() ? results[i] : FormulaBatchResult::value_type(), numbers,
-            size == table.ownSizes.end() ? std::nullopt : std::optional<double>(size->second), rules, volumeSource);
-    }
+    applyChosenNumbers(table, results, volumeSourceFor(settings.leads, table.app.store),
+                       difficultySourceFor(settings.leads, table.app.store), m_sources.rules());
     co_return table;
 }
 
