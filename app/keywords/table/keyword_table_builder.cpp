@@ -9,6 +9,7 @@
 #include "app/texts/translations.h"
 
 #include <QSet>
+#include <QThreadPool>
 
 namespace quorvel {
 
@@ -35,6 +36,14 @@ void applyChosenNumbers(KeywordTable &table, const FormulaBatchResult &results, 
 }
 
 } // namespace
+
+void releaseKeywordTables(std::list<KeywordTable> tables)
+{
+    if (tables.empty())
+        return;
+    auto held = std::make_shared<std::list<KeywordTable>>(std::move(tables));
+    QThreadPool::globalInstance()->start([held]() mutable { held.reset(); });
+}
 
 TrackedKeyword unsavedTypedKeyword(const QString &appId, const QString &marketCode, const QString &phrase,
                                    const QDateTime &now)
@@ -169,10 +178,17 @@ std::optional<KeywordTable> KeywordTableBuilder::rememberedTable(const QString &
 
 void KeywordTableBuilder::remember(const KeywordTable &table)
 {
-    m_remembered.remove_if([&](const KeywordTable &kept) { return kept.app.id == table.app.id; });
+    std::list<KeywordTable> evicted;
+    for (auto kept = m_remembered.begin(); kept != m_remembered.end();) {
+        const auto next = std::next(kept);
+        if (kept->app.id == table.app.id)
+            evicted.splice(evicted.end(), m_remembered, kept);
+        kept = next;
+    }
     m_remembered.push_back(table);
     while (m_remembered.size() > rememberedApps)
-        m_remembered.pop_front();
+        evicted.splice(evicted.end(), m_remembered, m_remembered.begin());
+    releaseKeywordTables(std::move(evicted));
 }
 
 } // namespace quorvel

@@ -59,6 +59,10 @@ private:
     std::list<KeywordTable> m_remembered; // oldest first
 };
 
+// Lets the tables go on a pool thread. Freeing the memory a pass built on its worker can
+// take tens of milliseconds, which the main loop should not wait for.
+void releaseKeywordTables(std::list<KeywordTable> tables);
+
 // The unsaved keyword an extra phrase becomes in a market.
 TrackedKeyword unsavedTypedKeyword(const QString &appId, const QString &marketCode, const QString &phrase,
                                    const QDateTime &now);

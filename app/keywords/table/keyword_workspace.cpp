@@ -1,6 +1,7 @@
 #include "app/keywords/table/keyword_workspace.h"
 
 #include "app/keywords/table/keyword_sort_choice.h"
+#include "app/keywords/table/keyword_table_builder.h"
 
 #include <QHash>
 #include <QTimer>
@@ -11,7 +12,9 @@ KeywordWorkspace::KeywordWorkspace(QObject *parent) : QObject(parent) {}
 
 void KeywordWorkspace::setTable(KeywordTable table)
 {
-    m_table = std::move(table);
+    std::list<KeywordTable> old;
+    old.push_back(std::exchange(m_table, std::move(table)));
+    releaseKeywordTables(std::move(old));
     markStale({RowPart::counts, RowPart::shown});
 }
 
