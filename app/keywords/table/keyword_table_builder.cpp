@@ -124,13 +124,18 @@ QCoro::Task<KeywordTable> KeywordTableBuilder::buildKeywordTable(QString appId, 
     const bool withFormulas = !settings.formulas.empty();
     const NumberLead volumeSource = volumeSourceFor(settings.leads, app->store);
     const NumberLead difficultySource = difficultySourceFor(settings.leads, app->store);
+    // The copy kept for opening the app again is made there as well.
     auto passInputs = std::make_shared<const KeywordTableInputs>(std::move(inputs));
     auto built = std::make_shared<KeywordTable>();
-    SnapshotWork work = [passInputs, built, withFormulas, volumeSource,
+    auto kept = std::make_shared<KeywordTable>();
+    const bool keepOnWorker = isDefault && !withFormulas;
+    SnapshotWork work = [passInputs, built, kept, keepOnWorker, withFormulas, volumeSource,
                          difficultySource](const DecodedSnapshots &decoded) {
         *built = keywordTableNumbers(*passInputs, snapshotPairsByKey(decoded.latest, decoded.previous));
         if (!withFormulas)
             applyChosenNumbers(*built, FormulaBatchResult(), volumeSource, difficultySource, passInputs->rules);
+        if (keepOnWorker)
+            *kept = *built;
         return nlohmann::ordered_json();
     };
     auto running = runOnSnapshots(work, phrases, snapshotMarkets, *m_sources.snapshots);
@@ -142,7 +147,9 @@ QCoro::Task<KeywordTable> KeywordTableBuilder::buildKeywordTable(QString appId, 
     } else {
         table = std::move(*built);
     }
-    if (isDefault)
+    if (keepOnWorker)
+        remember(std::move(*kept));
+    else if (isDefault)
         remember(table);
     co_return table;
 }
@@ -176,7 +183,7 @@ std::optional<KeywordTable> KeywordTableBuilder::rememberedTable(const QString &
     return std::nullopt;
 }
 
-void KeywordTableBuilder::remember(const KeywordTable &table)
+void KeywordTableBuilder::remember(KeywordTable table)
 {
     std::list<KeywordTable> evicted;
     for (auto kept = m_remembered.begin(); kept != m_remembered.end();) {
@@ -185,7 +192,7 @@ void KeywordTableBuilder::remember(const KeywordTable &table)
             evicted.splice(evicted.end(), m_remembered, kept);
         kept = next;
     }
-    m_remembered.push_back(table);
+    m_remembered.push_back(std::move(table));
     while (m_remembered.size() > rememberedApps)
         evicted.splice(evicted.end(), m_remembered, m_remembered.begin());
     releaseKeywordTables(std::move(evicted));

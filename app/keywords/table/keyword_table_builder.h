@@ -53,7 +53,7 @@ public:
     std::optional<KeywordTable> rememberedTable(const QString &appId) const;
 
 private:
-    void remember(const KeywordTable &table);
+    void remember(KeywordTable table);
 
     KeywordTableSources m_sources;
     std::list<KeywordTable> m_remembered; // oldest first
