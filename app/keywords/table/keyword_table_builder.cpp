@@ -125,15 +125,17 @@ QCoro::Task<KeywordTable> KeywordTableBuilder::buildKeywordTable(QString appId, 
     const NumberLead volumeSource = volumeSourceFor(settings.leads, app->store);
     const NumberLead difficultySource = difficultySourceFor(settings.leads, app->store);
     // The copy kept for opening the app again is made there as well.
-    auto passInputs = std::make_shared<const KeywordTableInputs>(std::move(inputs));
+    // The worker takes the inputs over and lets go of them there, as it does the rows it read.
+    auto passInputs = std::make_shared<KeywordTableInputs>(std::move(inputs));
     auto built = std::make_shared<KeywordTable>();
     auto kept = std::make_shared<KeywordTable>();
     const bool keepOnWorker = isDefault && !withFormulas;
     SnapshotWork work = [passInputs, built, kept, keepOnWorker, withFormulas, volumeSource,
                          difficultySource](const DecodedSnapshots &decoded) {
-        *built = keywordTableNumbers(*passInputs, snapshotPairsByKey(decoded.latest, decoded.previous));
+        const KeywordTableInputs taken = std::exchange(*passInputs, KeywordTableInputs());
+        *built = keywordTableNumbers(taken, snapshotPairsByKey(decoded.latest, decoded.previous));
         if (!withFormulas)
-            applyChosenNumbers(*built, FormulaBatchResult(), volumeSource, difficultySource, passInputs->rules);
+            applyChosenNumbers(*built, FormulaBatchResult(), volumeSource, difficultySource, taken.rules);
         if (keepOnWorker)
             *kept = *built;
         return nlohmann::ordered_json();
