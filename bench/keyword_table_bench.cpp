@@ -1,101 +1,522 @@
-// The keyword table's row work on 7,500 rows (one App Store app, 1,500 phrases in us, de,
-// fr, ru and jp; 100-id rankings holding the app at varying places or not; ten leaders
-// titled in the market's language), each beside a plain reference over the same data:
-// (c) sorting by every column both ways beside std::sort over precomputed values,
-// (d) the text filter as typed (Latin, Cyrillic, Japanese) beside a plain contains loop,
-// (f) building every row with one match cache for the pass beside a cache per row.
-// Goals: (c) and (d) within 2x and under 16 ms; (f) at least twice as fast.
+// The keyword table over a heavy user's file (one App Store app, 1,500 phrases in us, de,
+// fr, ru and jp: 7,500 rows; a year of daily searches, 100-id rankings holding the app at
+// varying places or not; ten leaders titled in the market's language; listings; one
+// module's numbers), each beside a plain reference over the same data:
+// (a) buildKeywordTable beside raw sqlite3 reads, nlohmann decoding and the rows built in a
+//     plain loop, with the worst lateness of a 1 ms timer on the main thread while ours runs;
+// (b) regrouping the shown rows beside a hash of phrases and std::sort;
+// (c) sorting by every column both ways beside std::sort over precomputed values;
+// (d) the text filter as typed (Latin, Cyrillic, Japanese) beside a plain contains loop;
+// (e) the workspace's recompute after one filter change beside a filter loop, std::sort and
+//     the plain regroup;
+// (f) building every row with one match cache for the pass beside a cache per row;
+// and the heap bytes per row of one built table beside the reference's.
+// Goals: (a) within 1.3x and no stall over 16 ms; (b) to (e) within 2x and each under 16 ms;
+// (f) at least twice as fast; a table at most twice the reference's bytes.
+//
+// The file is written once per size by the seeded generator and reused. --seed_days=N and
+// --seed_phrases=N change the sizes (a smaller file for a quick look).
+#include "app/core/db/apps_repository.h"
+#include "app/core/db/local_database.h"
 #include "app/keywords/numbers/builtin_kit.h"
+#include "app/keywords/numbers/number_results.h"
 #include "app/keywords/rows/keyword_rows.h"
 #include "app/keywords/table/keyword_filters.h"
+#include "app/keywords/table/keyword_groups.h"
 #include "app/keywords/table/keyword_row_order.h"
+#include "app/keywords/table/keyword_table_builder.h"
+#include "app/keywords/table/keyword_table_numbers.h"
+#include "app/keywords/table/keyword_workspace.h"
 
 #include "bench/bench_reporter.h"
+#include "bench/raw_sqlite.h"
+#include "tests/support/heavy_user_seed.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <random>
+#include <cstring>
+#include <unordered_map>
 
 using namespace quorvel;
 
 namespace {
 
-constexpr int phraseCount = 1500;
-const QStringList markets{"us", "de", "fr", "ru", "jp"};
-const QStringList wordsOf[] = {
-    {"chess", "clock", "timer", "blitz", "puzzle", "board", "game", "pro", "free", "master"},
-    {"schach", "uhr", "zeit", "blitz", "rätsel", "brett", "spiel", "profi", "gratis", "meister"},
-    {"échecs", "horloge", "minuteur", "blitz", "puzzle", "plateau", "jeu", "pro", "gratuit", "maître"},
-    {"шахматы", "часы", "таймер", "блиц", "головоломка", "доска", "игра", "про", "бесплатно", "мастер"},
-    {"チェス", "時計", "タイマー", "ブリッツ", "パズル", "ボード", "ゲーム", "プロ", "無料", "名人"},
-};
+seed::HeavyUserSizes sizes;
 
-struct World
+QString databasePath()
 {
-    std::vector<DBKeywordItem> keywords;
-    std::vector<SnapshotPair> pairs;
-    VerdictRules rules;
-};
-
-const World &world()
-{
-    static const World built = [] {
-        World w;
-        w.rules = verdictRulesOf(VerdictBars(), readShippedBuiltInKit().calibration);
-        std::mt19937 random(22);
-        auto pick = [&](int below) { return int(std::uniform_int_distribution<int>(0, below - 1)(random)); };
-        for (int m = 0; m < markets.size(); ++m) {
-            const QStringList &words = wordsOf[m];
-            const QString space = m == 4 ? QString() : QStringLiteral(" ");
-            for (int p = 0; p < phraseCount; ++p) {
-                DBKeywordItem keyword;
-                keyword.uid = QStringLiteral("k%1-%2").arg(m).arg(p);
-                keyword.appId = "app";
-                keyword.marketCode = markets[m];
-                keyword.phrase = words[p % 10] + space + words[(p / 10) % 10] + space + QString::number(p / 100);
-                keyword.favorite = p % 17 == 0;
-                w.keywords.push_back(keyword);
-                SearchSnapshot latest;
-                latest.phrase = keyword.phrase;
-                latest.marketCode = keyword.marketCode;
-                latest.day = "2026-12-30";
-                const int ownPlace = pick(140); // beyond 100: not listed
-                for (int r = 0; r < 100; ++r)
-                    latest.ranking << (r == ownPlace ? QStringLiteral("own") : QStringLiteral("id%1").arg(pick(3000)));
-                for (int l = 0; l < 10; ++l) {
-                    AppCard card;
-                    card.id = latest.ranking[l];
-                    card.name = words[pick(10)] + space + words[pick(10)] + space + words[pick(10)];
-                    card.ratings = pick(200000);
-                    latest.leaders.push_back(card);
-                }
-                DayRanking previous{"2026-12-29", latest.ranking.mid(pick(5))};
-                w.pairs.push_back(SnapshotPair{latest, previous});
-            }
-        }
-        return w;
-    }();
-    return built;
+    return QDir(QCoreApplication::applicationDirPath())
+        .filePath(QStringLiteral("keyword_table_bench-%1x%2x%3.sqlite")
+                      .arg(sizes.phrases)
+                      .arg(sizes.markets.size())
+                      .arg(sizes.days));
 }
 
-std::vector<KeywordRow> buildRows(bool oneCache)
+VerdictRules benchRules()
 {
-    const World &w = world();
+    static const VerdictRules rules = verdictRulesOf(VerdictBars(), readShippedBuiltInKit().calibration);
+    return rules;
+}
+
+// ---- our side: the app's stores and the table builder over the file ----
+
+template <typename T>
+QCoro::Task<void> capture(QCoro::Task<T> task, std::optional<T> &out, QEventLoop &loop, bool &done)
+{
+    out = co_await std::move(task);
+    done = true;
+    loop.quit();
+}
+
+template <typename T>
+T await(QCoro::Task<T> &&task)
+{
+    QEventLoop loop;
+    bool done = false;
+    std::optional<T> out;
+    capture<T>(std::move(task), out, loop, done);
+    if (!done)
+        loop.exec();
+    return std::move(*out);
+}
+
+struct Ours
+{
+    LocalDatabase db{databasePath()};
+    AppsRepository apps{db};
+    KeywordsStore keywords{db};
+    ListingsStore listings{db};
+    NumbersStore numbers{db};
+    SnapshotsStore snapshots{db};
+
+    KeywordTableSources sources()
+    {
+        KeywordTableSources s;
+        s.apps = &apps;
+        s.keywords = &keywords;
+        s.listings = &listings;
+        s.numbers = &numbers;
+        s.snapshots = &snapshots;
+        s.settings = [] { return defaultSettings(); };
+        s.rules = [] { return benchRules(); };
+        s.now = [] { return QDateTime(QDate(2026, 12, 31), QTime(8, 0), Qt::UTC); };
+        return s;
+    }
+    KeywordTableBuilder builder{sources()};
+};
+
+Ours &ours()
+{
+    static Ours instance;
+    return instance;
+}
+
+// The worst lateness of a 1 ms timer on the main thread over every run of (a).
+double worstLatenessMs = 0;
+
+KeywordTable buildOurs()
+{
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(1);
+    QElapsedTimer clock;
+    qint64 last = 0;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        worstLatenessMs = std::max(worstLatenessMs, double(now - last) / 1e6 - 1.0);
+        last = now;
+    });
+    clock.start();
+    timer.start();
+    KeywordTable table = await(ours().builder.buildKeywordTable(seed::seededAppId(0)));
+    const qint64 end = clock.nsecsElapsed();
+    worstLatenessMs = std::max(worstLatenessMs, double(end - last) / 1e6 - 1.0);
+    return table;
+}
+
+// ---- the reference: raw sqlite3, nlohmann, std::vector, the rows built in a plain loop ----
+
+struct Raw
+{
+    sqlite3 *db = nullptr;
+    Raw() { sqlite3_open_v2(databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr); }
+    ~Raw() { sqlite3_close(db); }
+};
+
+Raw &raw()
+{
+    static Raw instance;
+    return instance;
+}
+
+using bench::bindText;
+
+QString columnText(sqlite3_stmt *s, int i)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, i)), sqlite3_column_bytes(s, i));
+}
+
+std::optional<QString> optionalText(sqlite3_stmt *s, int i)
+{
+    if (sqlite3_column_type(s, i) == SQLITE_NULL)
+        return std::nullopt;
+    return columnText(s, i);
+}
+
+std::optional<qint64> optionalInteger(sqlite3_stmt *s, int i)
+{
+    if (sqlite3_column_type(s, i) == SQLITE_NULL)
+        return std::nullopt;
+    return sqlite3_column_int64(s, i);
+}
+
+nlohmann::json parseColumn(sqlite3_stmt *s, int i)
+{
+    const char *text = reinterpret_cast<const char *>(sqlite3_column_text(s, i));
+    return nlohmann::json::parse(text, text + sqlite3_column_bytes(s, i));
+}
+
+QString textOf(const nlohmann::json &json)
+{
+    const std::string &text = json.get_ref<const std::string &>();
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+QStringList idsOf(const nlohmann::json &array)
+{
+    QStringList ids;
+    ids.reserve(qsizetype(array.size()));
+    for (const nlohmann::json &id : array)
+        ids << textOf(id);
+    return ids;
+}
+
+AppCard cardOf(const nlohmann::json &json)
+{
+    AppCard card;
+    card.id = textOf(json.at("id"));
+    card.name = textOf(json.at("n"));
+    if (const auto it = json.find("s"); it != json.end())
+        card.subtitle = textOf(*it);
+    if (const auto it = json.find("d"); it != json.end())
+        card.developer = textOf(*it);
+    card.ratings = json.at("r").get<qint64>();
+    if (const auto it = json.find("st"); it != json.end())
+        card.stars = it->get<double>();
+    if (const auto it = json.find("in"); it != json.end())
+        card.installs = it->get<qint64>();
+    if (const auto it = json.find("ib"); it != json.end())
+        card.installsBelow = it->get<qint64>();
+    if (const auto it = json.find("i"); it != json.end())
+        card.iconUrl = textOf(*it);
+    return card;
+}
+
+QString marks(qsizetype count)
+{
+    return QStringList(count, QStringLiteral("?")).join(QLatin1Char(','));
+}
+
+sqlite3_stmt *prepare(const QString &sql)
+{
+    sqlite3_stmt *s = nullptr;
+    bench::check(sqlite3_prepare_v2(raw().db, sql.toUtf8().constData(), -1, &s, nullptr), raw().db);
+    return s;
+}
+
+std::vector<KeywordRow> buildReference()
+{
+    const QString appId = seed::seededAppId(0);
+    sqlite3_stmt *s = prepare(QStringLiteral("SELECT store_id, markets FROM d_b_app_items WHERE id = ?"));
+    bindText(s, 1, appId);
+    bench::check(sqlite3_step(s), raw().db);
+    const std::optional<QString> storeId = optionalText(s, 0);
+    const QStringList markets = idsOf(parseColumn(s, 1));
+    sqlite3_finalize(s);
+
+    std::vector<DBKeywordItem> keywords;
+    s = prepare(QStringLiteral("SELECT uid, app_id, market_code, phrase, origin, brand, proof, muted, favorite, note, "
+                               "meaning, meaning_lang, since FROM d_b_keyword_items WHERE app_id = ? ORDER BY since, "
+                               "phrase"));
+    bindText(s, 1, appId);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        DBKeywordItem k;
+        k.uid = columnText(s, 0);
+        k.appId = columnText(s, 1);
+        k.marketCode = columnText(s, 2);
+        k.phrase = columnText(s, 3);
+        k.origin = columnText(s, 4);
+        k.brand = sqlite3_column_int(s, 5) != 0;
+        k.proof = columnText(s, 6);
+        k.muted = sqlite3_column_int(s, 7) != 0;
+        k.favorite = sqlite3_column_int(s, 8) != 0;
+        k.note = columnText(s, 9);
+        k.meaning = optionalText(s, 10);
+        k.meaningLang = optionalText(s, 11);
+        k.since = QDateTime::fromSecsSinceEpoch(sqlite3_column_int64(s, 12));
+        if (markets.contains(k.marketCode))
+            keywords.push_back(std::move(k));
+    }
+    sqlite3_finalize(s);
+
+    std::map<QString, StoreListing> listings;
+    s = prepare(QStringLiteral("SELECT name, subtitle, keywords, keywords_from, description, read_at FROM "
+                               "d_b_listing_items WHERE app_id = ? AND listing = ?"));
+    for (const QString &market : markets) {
+        bindText(s, 1, appId);
+        bindText(s, 2, listingKeyOfMarket(market));
+        if (sqlite3_step(s) == SQLITE_ROW) {
+            StoreListing listing{appId,
+                                 market,
+                                 columnText(s, 0),
+                                 columnText(s, 1),
+                                 columnText(s, 2),
+                                 optionalText(s, 3),
+                                 columnText(s, 4),
+                                 std::nullopt};
+            if (const auto readAt = optionalInteger(s, 5))
+                listing.readAt = QDateTime::fromSecsSinceEpoch(*readAt);
+            listings[market] = std::move(listing);
+        }
+        sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+
+    QStringList phrases;
+    {
+        std::unordered_map<QString, bool> seen;
+        for (const DBKeywordItem &k : keywords)
+            if (seen.emplace(k.phrase, true).second)
+                phrases << k.phrase;
+    }
+    QStringList snapshotMarkets = markets;
+    if (!snapshotMarkets.contains(QStringLiteral("us")))
+        snapshotMarkets << QStringLiteral("us");
+    // Each market's sources, smallest first, one index step each.
+    QStringList sources;
+    s = prepare(QStringLiteral("SELECT min(source) FROM d_b_snapshot_items WHERE market_code = ? AND source > ?"));
+    for (const QString &market : snapshotMarkets) {
+        QString last;
+        for (;;) {
+            bindText(s, 1, market);
+            bindText(s, 2, last);
+            bench::check(sqlite3_step(s), raw().db);
+            const std::optional<QString> source = optionalText(s, 0);
+            sqlite3_reset(s);
+            if (!source)
+                break;
+            last = *source;
+            if (!sources.contains(last))
+                sources << last;
+        }
+    }
+    sqlite3_finalize(s);
+    std::unordered_map<QString, SnapshotPair> pairs;
+    std::unordered_map<QString, std::vector<PhraseNumber>> numbers;
+    for (qsizetype start = 0; start < phrases.size(); start += 400) {
+        const QStringList batch = phrases.mid(start, 400);
+        for (int recency : {1, 2}) {
+            s = prepare(QStringLiteral("SELECT phrase, market_code, day, source, ranking, leaders, taken_at FROM "
+                                       "d_b_snapshot_items WHERE market_code IN (%1) AND source IN (%2) AND "
+                                       "recency = %3 AND phrase IN (%4)")
+                            .arg(marks(snapshotMarkets.size()), marks(sources.size()))
+                            .arg(recency)
+                            .arg(marks(batch.size())));
+            int i = 1;
+            for (const QString &market : snapshotMarkets)
+                bindText(s, i++, market);
+            for (const QString &source : sources)
+                bindText(s, i++, source);
+            for (const QString &phrase : batch)
+                bindText(s, i++, phrase);
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                SnapshotPair &pair = pairs[phraseMarketKey(columnText(s, 0), columnText(s, 1))];
+                if (recency == 2) {
+                    pair.previous = DayRanking{columnText(s, 2), idsOf(parseColumn(s, 4))};
+                    continue;
+                }
+                SearchSnapshot snapshot;
+                snapshot.phrase = columnText(s, 0);
+                snapshot.marketCode = columnText(s, 1);
+                snapshot.day = columnText(s, 2);
+                snapshot.source = columnText(s, 3);
+                snapshot.ranking = idsOf(parseColumn(s, 4));
+                for (const nlohmann::json &leader : parseColumn(s, 5))
+                    snapshot.leaders.push_back(cardOf(leader));
+                snapshot.takenAt = QDateTime::fromSecsSinceEpoch(sqlite3_column_int64(s, 6));
+                pair.latest = std::move(snapshot);
+            }
+            sqlite3_finalize(s);
+        }
+        s = prepare(QStringLiteral("SELECT source, market_code, phrase, day, volume, difficulty, raw_volume, "
+                                   "raw_difficulty, raw, read_at FROM d_b_phrase_number_items WHERE phrase IN (%1) "
+                                   "AND market_code IN (%2)")
+                        .arg(marks(batch.size()), marks(markets.size())));
+        int i = 1;
+        for (const QString &phrase : batch)
+            bindText(s, i++, phrase);
+        for (const QString &market : markets)
+            bindText(s, i++, market);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            PhraseNumber n;
+            n.source = columnText(s, 0);
+            n.marketCode = columnText(s, 1);
+            n.phrase = columnText(s, 2);
+            n.day = columnText(s, 3);
+            n.volume = optionalInteger(s, 4);
+            n.difficulty = optionalInteger(s, 5);
+            if (sqlite3_column_type(s, 6) != SQLITE_NULL)
+                n.rawVolume = sqlite3_column_double(s, 6);
+            if (sqlite3_column_type(s, 7) != SQLITE_NULL)
+                n.rawDifficulty = sqlite3_column_double(s, 7);
+            n.raw = optionalText(s, 8);
+            n.readAt = QDateTime::fromSecsSinceEpoch(sqlite3_column_int64(s, 9));
+            numbers[phraseMarketKey(n.phrase, n.marketCode)].push_back(std::move(n));
+        }
+        sqlite3_finalize(s);
+    }
+
+    std::vector<const SearchSnapshot *> latest;
+    for (const auto &[key, pair] : pairs)
+        if (pair.latest)
+            latest.push_back(&*pair.latest);
+    const std::map<QString, double> scales = marketScalesOf(latest);
+    const std::map<QString, double> audience = ownAudienceSizes(latest, markets, storeId);
+    const VerdictRules rules = benchRules();
+    const AppSettings settings = defaultSettings();
+    const NumberLead volumeSource = volumeSourceFor(settings.leads, EStore::appStore);
+    const NumberLead difficultySource = difficultySourceFor(settings.leads, EStore::appStore);
+
+    PhraseMatchCache cache;
+    const SnapshotPair none;
+    const std::vector<PhraseNumber> noNumbers;
     std::vector<KeywordRow> rows;
-    rows.reserve(w.keywords.size());
-    PhraseMatchCache shared;
-    for (size_t i = 0; i < w.keywords.size(); ++i) {
-        PhraseMatchCache own;
-        rows.push_back(buildKeywordRow(oneCache ? shared : own, w.keywords[i], std::nullopt, 500.0, w.pairs[i],
-                                       QString("own"), 1, w.rules));
+    rows.reserve(keywords.size());
+    for (const DBKeywordItem &keyword : keywords) {
+        const QString key = phraseMarketKey(keyword.phrase, keyword.marketCode);
+        const auto listing = listings.find(keyword.marketCode);
+        const auto size = audience.find(keyword.marketCode);
+        const std::optional<double> ownSize =
+            size == audience.end() ? std::nullopt : std::optional<double>(size->second);
+        const auto pair = pairs.find(key);
+        const auto scale = scales.find(keyword.marketCode);
+        KeywordRow row = buildKeywordRow(
+            cache, keyword, listing == listings.end() ? std::nullopt : std::optional<StoreListing>(listing->second),
+            ownSize, pair == pairs.end() ? none : pair->second, storeId,
+            keyword.marketCode == QLatin1String("us") || scale == scales.end() ? 1.0 : scale->second, rules);
+        const auto found = numbers.find(key);
+        RowModuleNumbers modules =
+            moduleNumbersOfRow(found == numbers.end() ? noNumbers : found->second, {}, row.day, {});
+        row.numbersBySource = std::move(modules.numbersBySource);
+        rows.push_back(
+            rowVerdictWithSources(row, difficultySource, {}, row.numbersBySource, ownSize, rules, volumeSource));
     }
     return rows;
 }
 
+// What a row shows, for comparing ours with the reference.
+bool sameRow(const KeywordRow &a, const KeywordRow &b)
+{
+    return a.keyword == b.keyword && a.day == b.day && a.rank == b.rank && a.rankBefore == b.rankBefore &&
+        a.dayBefore == b.dayBefore && a.answerSize == b.answerSize && a.builtIn == b.builtIn &&
+        a.verdict == b.verdict && a.spot == b.spot && a.reach == b.reach && a.ranking == b.ranking &&
+        a.rankingBefore == b.rankingBefore && a.leaders == b.leaders && a.leaderRelevance == b.leaderRelevance &&
+        a.numbersBySource == b.numbersBySource && a.numberResults == b.numberResults;
+}
+
+bool sameRows(std::vector<KeywordRow> a, std::vector<KeywordRow> b)
+{
+    auto byUid = [](const KeywordRow &x, const KeywordRow &y) { return x.keyword.uid < y.keyword.uid; };
+    std::sort(a.begin(), a.end(), byUid);
+    std::sort(b.begin(), b.end(), byUid);
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameRow);
+}
+
+const KeywordTable &table()
+{
+    static const KeywordTable built = buildOurs();
+    return built;
+}
+
 const std::vector<KeywordRow> &rows()
 {
-    static const std::vector<KeywordRow> built = buildRows(true);
+    return table().rows;
+}
+
+void BM_A_BuildTable_Ours(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(buildOurs());
+}
+
+void BM_A_BuildTable_Reference(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(buildReference());
+}
+
+// ---- (f) the rows of the pass, one match cache against one per row ----
+
+struct PassInputs
+{
+    std::vector<DBKeywordItem> keywords;
+    std::vector<SnapshotPair> pairs;
+    std::vector<std::optional<StoreListing>> listings;
+};
+
+// The inputs of the built rows, taken back from them.
+const PassInputs &passInputs()
+{
+    static const PassInputs inputs = [] {
+        PassInputs in;
+        for (const KeywordRow &row : rows()) {
+            in.keywords.push_back(row.keyword);
+            SnapshotPair pair;
+            if (row.day) {
+                SearchSnapshot latest;
+                latest.phrase = row.keyword.phrase;
+                latest.marketCode = row.keyword.marketCode;
+                latest.day = *row.day;
+                latest.ranking = row.ranking;
+                latest.leaders = row.leaders;
+                pair.latest = latest;
+            }
+            if (row.dayBefore)
+                pair.previous = DayRanking{*row.dayBefore, row.rankingBefore};
+            in.pairs.push_back(pair);
+            StoreListing listing;
+            listing.marketCode = row.keyword.marketCode;
+            listing.name = QStringLiteral("chess clock");
+            in.listings.push_back(listing);
+        }
+        return in;
+    }();
+    return inputs;
+}
+
+std::vector<KeywordRow> buildRows(bool oneCache)
+{
+    const PassInputs &in = passInputs();
+    std::vector<KeywordRow> built;
+    built.reserve(in.keywords.size());
+    PhraseMatchCache shared;
+    for (size_t i = 0; i < in.keywords.size(); ++i) {
+        PhraseMatchCache own;
+        built.push_back(buildKeywordRow(oneCache ? shared : own, in.keywords[i], in.listings[i], 500.0, in.pairs[i],
+                                        seed::seededStoreId(0), 1, benchRules()));
+    }
     return built;
 }
 
@@ -109,6 +530,8 @@ void BM_F_RowsCachePerRow_Reference(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(buildRows(false));
 }
+
+// ---- (c) sorting ----
 
 // Every number column both ways (the day, rival and source keys have nothing chosen).
 const KeywordColumn numberColumns[] = {KeywordColumn::rank,    KeywordColumn::change, KeywordColumn::direct,
@@ -128,7 +551,7 @@ void BM_C_SortEveryKey_Ours(benchmark::State &state)
 }
 
 // Values taken beforehand, rows copied out in order: the least a sort can do.
-std::vector<KeywordRow> plainSort(KeywordColumn column, bool ascending)
+std::vector<KeywordRow> plainSort(KeywordColumn column, bool ascending, const std::vector<const KeywordRow *> &from)
 {
     const KeywordSort values;
     struct Entry
@@ -137,10 +560,10 @@ std::vector<KeywordRow> plainSort(KeywordColumn column, bool ascending)
         const KeywordRow *row;
     };
     std::vector<Entry> entries;
-    entries.reserve(rows().size());
-    for (const KeywordRow &row : rows())
+    entries.reserve(from.size());
+    for (const KeywordRow *row : from)
         entries.push_back(
-            {column == KeywordColumn::keyword ? std::nullopt : keywordColumnValue(values, row, column), &row});
+            {column == KeywordColumn::keyword ? std::nullopt : keywordColumnValue(values, *row, column), row});
     std::sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
         if (column == KeywordColumn::keyword) {
             if (a.row->keyword.phrase != b.row->keyword.phrase)
@@ -166,13 +589,25 @@ std::vector<KeywordRow> plainSort(KeywordColumn column, bool ascending)
     return sorted;
 }
 
+std::vector<const KeywordRow *> pointersTo(const std::vector<KeywordRow> &list)
+{
+    std::vector<const KeywordRow *> out;
+    out.reserve(list.size());
+    for (const KeywordRow &row : list)
+        out.push_back(&row);
+    return out;
+}
+
 void BM_C_SortEveryKey_Reference(benchmark::State &state)
 {
+    const std::vector<const KeywordRow *> all = pointersTo(rows());
     for (auto _ : state)
         for (KeywordColumn column : numberColumns)
             for (bool ascending : {true, false})
-                benchmark::DoNotOptimize(plainSort(column, ascending));
+                benchmark::DoNotOptimize(plainSort(column, ascending, all));
 }
+
+// ---- (d) the text filter as typed ----
 
 const QStringList typed[] = {
     {"c", "ch", "che", "ches", "chess"}, {"ш", "ша", "шах", "шахм", "шахматы"}, {"チ", "チェ", "チェス"}};
@@ -191,12 +626,11 @@ void BM_D_TextFilterTyped_Ours(benchmark::State &state)
 
 std::vector<KeywordRow> plainFilter(const QString &text)
 {
-    std::vector<KeywordRow> kept;
+    std::vector<const KeywordRow *> kept;
     for (const KeywordRow &row : rows())
-        if (row.keyword.phrase.toLower().contains(text))
-            kept.push_back(row);
-    KeywordSort sort;
-    return sortKeywordRows(sort, kept);
+        if (!row.keyword.muted && row.keyword.phrase.toLower().contains(text))
+            kept.push_back(&row);
+    return plainSort(KeywordColumn::volume, false, kept);
 }
 
 void BM_D_TextFilterTyped_Reference(benchmark::State &state)
@@ -207,6 +641,137 @@ void BM_D_TextFilterTyped_Reference(benchmark::State &state)
                 benchmark::DoNotOptimize(plainFilter(text));
 }
 
+// ---- (b) regrouping ----
+
+std::vector<KeywordRow> visibleRows()
+{
+    std::vector<KeywordRow> visible;
+    for (const KeywordRow &row : rows())
+        if (!row.keyword.muted)
+            visible.push_back(row);
+    return visible;
+}
+
+const std::vector<KeywordRow> &shownRows()
+{
+    static const std::vector<KeywordRow> shown = computeShownRows(KeywordFilters(), KeywordSort(), rows());
+    return shown;
+}
+
+// A phrase's rows with the range of the volume column (the default order), as plainly as
+// it can be worked out.
+struct PlainGroup
+{
+    QString phrase;
+    std::vector<KeywordRow> rows;
+    std::map<QString, KeywordRow> byMarket;
+    std::optional<double> most;
+    std::optional<double> least;
+    int favorites = 0;
+};
+
+std::vector<PlainGroup> plainGroups(const std::vector<KeywordRow> &shown, const std::vector<KeywordRow> &visible)
+{
+    std::vector<PlainGroup> groups;
+    std::unordered_map<QString, size_t> indexOf;
+    for (const KeywordRow &row : shown) {
+        const auto [it, fresh] = indexOf.emplace(row.keyword.phrase, groups.size());
+        if (fresh)
+            groups.push_back(PlainGroup{row.keyword.phrase, {}, {}, {}, {}, 0});
+        PlainGroup &group = groups[it->second];
+        group.rows.push_back(row);
+        if (const std::optional<int> volume = shownVolume(row)) {
+            group.most = std::max(group.most.value_or(*volume), double(*volume));
+            group.least = std::min(group.least.value_or(*volume), double(*volume));
+        }
+        group.favorites += row.keyword.favorite;
+    }
+    for (const KeywordRow &row : visible)
+        if (const auto it = indexOf.find(row.keyword.phrase); it != indexOf.end())
+            groups[it->second].byMarket[row.keyword.marketCode] = row;
+    std::sort(groups.begin(), groups.end(), [](const PlainGroup &a, const PlainGroup &b) {
+        if ((a.favorites > 0) != (b.favorites > 0))
+            return a.favorites > 0;
+        if (bool(a.most) != bool(b.most))
+            return bool(a.most);
+        if (a.most && *a.most != *b.most)
+            return *a.most > *b.most;
+        if (a.least && *a.least != *b.least)
+            return *a.least > *b.least;
+        return a.phrase < b.phrase;
+    });
+    return groups;
+}
+
+void BM_B_Regroup_Ours(benchmark::State &state)
+{
+    const std::vector<KeywordRow> visible = visibleRows();
+    const KeywordSort sort;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(groupKeywordRows(sort, shownRows(), visible));
+}
+
+void BM_B_Regroup_Reference(benchmark::State &state)
+{
+    const std::vector<KeywordRow> visible = visibleRows();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plainGroups(shownRows(), visible));
+}
+
+// ---- (e) the workspace's recompute after one filter change ----
+
+// Two filters the user flips between: every row, and the target verdicts only.
+KeywordFilters filterTurn(int turn)
+{
+    KeywordFilters filters;
+    if (turn % 2)
+        filters.verdicts = {EStance::target};
+    return filters;
+}
+
+void BM_E_WorkspaceFilterChange_Ours(benchmark::State &state)
+{
+    KeywordWorkspace workspace;
+    workspace.setTable(table());
+    workspace.recomputeNow();
+    int turn = 0;
+    for (auto _ : state) {
+        workspace.setFilters(filterTurn(++turn));
+        workspace.recomputeNow();
+        benchmark::DoNotOptimize(workspace.shownRows().data());
+    }
+}
+
+struct PlainView
+{
+    std::vector<KeywordRow> shown;
+    std::vector<PlainGroup> groups;
+};
+
+PlainView plainRecompute(const KeywordFilters &filters, const std::vector<const KeywordRow *> &all,
+                         const std::vector<KeywordRow> &visible)
+{
+    std::vector<const KeywordRow *> kept;
+    for (const KeywordRow *row : all)
+        if (!row->keyword.muted && (filters.verdicts.empty() || filters.verdicts.count(row->verdict)))
+            kept.push_back(row);
+    PlainView view;
+    view.shown = plainSort(KeywordColumn::volume, false, kept);
+    view.groups = plainGroups(view.shown, visible);
+    return view;
+}
+
+void BM_E_WorkspaceFilterChange_Reference(benchmark::State &state)
+{
+    const std::vector<const KeywordRow *> all = pointersTo(rows());
+    const std::vector<KeywordRow> visible = visibleRows();
+    int turn = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plainRecompute(filterTurn(++turn), all, visible));
+}
+
+// ---- agreement and memory ----
+
 QStringList uidsOf(const std::vector<KeywordRow> &list)
 {
     QStringList out;
@@ -215,55 +780,157 @@ QStringList uidsOf(const std::vector<KeywordRow> &list)
     return out;
 }
 
-// Ours and the references must give the same rows before their times mean anything.
+template <typename Group>
+QStringList phrasesOf(const std::vector<Group> &groups)
+{
+    QStringList out;
+    for (const Group &group : groups) {
+        out << group.phrase;
+        for (const KeywordRow &row : group.rows)
+            out << row.keyword.uid;
+        for (const auto &[market, row] : group.byMarket)
+            out << market + row.keyword.uid;
+    }
+    return out;
+}
+
+// Ours and the references must give the same results before their times mean anything.
 bool resultsAgree()
 {
-    const std::vector<KeywordRow> separate = buildRows(false);
-    if (separate.size() != rows().size())
+    auto fail = [](const char *what) {
+        std::fprintf(stderr, "keyword_table_bench: ours and the reference disagree on %s\n", what);
         return false;
-    for (size_t i = 0; i < rows().size(); ++i)
-        if (separate[i].verdict != rows()[i].verdict || separate[i].builtIn != rows()[i].builtIn ||
-            separate[i].leaderRelevance != rows()[i].leaderRelevance)
-            return false;
+    };
+    if (rows().size() != size_t(sizes.phrases * sizes.markets.size()))
+        return fail("the number of rows");
+    if (!sameRows(rows(), buildReference()))
+        return fail("(a) the built rows");
+    const std::vector<KeywordRow> separate = buildRows(false);
+    const std::vector<KeywordRow> shared = buildRows(true);
+    for (size_t i = 0; i < shared.size(); ++i)
+        if (!sameRow(separate[i], shared[i]))
+            return fail("(f) the rows of one cache");
+    const std::vector<const KeywordRow *> all = pointersTo(rows());
     KeywordSort sort;
     for (KeywordColumn column : numberColumns)
         for (bool ascending : {true, false}) {
             sort.sortKey = column;
             sort.sortAscending = ascending;
-            if (uidsOf(sortKeywordRows(sort, rows())) != uidsOf(plainSort(column, ascending)))
-                return false;
+            if (uidsOf(sortKeywordRows(sort, rows())) != uidsOf(plainSort(column, ascending, all)))
+                return fail("(c) an order");
         }
     KeywordFilters filters;
     for (const QStringList &letters : typed)
         for (const QString &text : letters) {
             filters.searchText = text;
             if (uidsOf(computeShownRows(filters, KeywordSort(), rows())) != uidsOf(plainFilter(text)))
-                return false;
+                return fail("(d) a filtered list");
         }
+    const std::vector<KeywordRow> visible = visibleRows();
+    if (phrasesOf(groupKeywordRows(KeywordSort(), shownRows(), visible)) !=
+        phrasesOf(plainGroups(shownRows(), visible)))
+        return fail("(b) the groups");
+    KeywordWorkspace workspace;
+    workspace.setTable(table());
+    for (int turn = 0; turn < 2; ++turn) {
+        workspace.setFilters(filterTurn(turn));
+        workspace.recomputeNow();
+        const PlainView view = plainRecompute(filterTurn(turn), all, visible);
+        if (uidsOf(workspace.shownRows()) != uidsOf(view.shown) ||
+            phrasesOf(workspace.groups()) != phrasesOf(view.groups))
+            return fail("(e) the recomputed view");
+    }
     return true;
+}
+
+// What the heap holds once the workers have ended and their leftovers are deleted.
+size_t heapInUse()
+{
+    QElapsedTimer settling;
+    settling.start();
+    while (settling.elapsed() < 200) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    malloc_trim(0);
+    return mallinfo2().uordblks;
+}
+
+template <typename Build>
+double bytesPerRow(Build build)
+{
+    build(); // the first build fills the connections' page caches; they stay
+    const size_t before = heapInUse();
+    const auto built = build();
+    const size_t after = heapInUse();
+    return double(after > before ? after - before : 0) / double(std::max<size_t>(built.size(), 1));
+}
+
+// Strips this program's own options from the command line.
+void takeSizeOptions(int &argc, char **argv)
+{
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--seed_days=", 12) == 0)
+            sizes.days = std::max(2, std::atoi(argv[i] + 12));
+        else if (std::strncmp(argv[i], "--seed_phrases=", 15) == 0)
+            sizes.phrases = std::max(1, std::atoi(argv[i] + 15));
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
 }
 
 } // namespace
 
+BENCHMARK(BM_A_BuildTable_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_A_BuildTable_Reference)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_B_Regroup_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_B_Regroup_Reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_C_SortEveryKey_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_C_SortEveryKey_Reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_D_TextFilterTyped_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_D_TextFilterTyped_Reference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_E_WorkspaceFilterChange_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_E_WorkspaceFilterChange_Reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_F_RowsOneCache_Ours)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_F_RowsCachePerRow_Reference)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char **argv)
 {
-    if (!resultsAgree()) {
-        std::fprintf(stderr, "keyword_table_bench: ours and the reference disagree\n");
-        return 1;
+    QCoreApplication app(argc, argv);
+    takeSizeOptions(argc, argv);
+    if (!QFileInfo::exists(databasePath())) {
+        std::printf("Writing the heavy user's file (%lld searches; once per size)...\n",
+                    seed::seededSnapshotCount(sizes));
+        std::fflush(stdout);
+        const QString part = databasePath() + QStringLiteral(".part");
+        seed::writeHeavyUser(part, sizes);
+        QFile::rename(part, databasePath());
     }
-    return quorvel::bench::runPairs(
+    if (!resultsAgree())
+        return 1;
+    const double ourBytes =
+        bytesPerRow([] { return await(ours().builder.buildKeywordTable(seed::seededAppId(0), sizes.markets)).rows; });
+    const double referenceBytes = bytesPerRow([] { return buildReference(); });
+    worstLatenessMs = 0;
+    const int code = bench::runPairs(
         argc, argv,
-        {{"(c) sort by 8 columns both ways / std::sort on taken values", "BM_C_SortEveryKey_Ours",
-          "BM_C_SortEveryKey_Reference", quorvel::bench::Ratio::Time},
+        {{"(a) buildKeywordTable / raw reads, rows in a plain loop", "BM_A_BuildTable_Ours",
+          "BM_A_BuildTable_Reference", bench::Ratio::Time},
+         {"(b) regroup the shown rows / hash and std::sort", "BM_B_Regroup_Ours", "BM_B_Regroup_Reference",
+          bench::Ratio::Time},
+         {"(c) sort by 8 columns both ways (16 sorts) / std::sort on taken values", "BM_C_SortEveryKey_Ours",
+          "BM_C_SortEveryKey_Reference", bench::Ratio::Time},
          {"(d) text filter typed, 13 texts / contains loop", "BM_D_TextFilterTyped_Ours",
-          "BM_D_TextFilterTyped_Reference", quorvel::bench::Ratio::Time},
+          "BM_D_TextFilterTyped_Reference", bench::Ratio::Time},
+         {"(e) workspace recompute after one filter change / filter, sort, regroup", "BM_E_WorkspaceFilterChange_Ours",
+          "BM_E_WorkspaceFilterChange_Reference", bench::Ratio::Time},
          {"(f) 7,500 rows, one match cache / a cache per row", "BM_F_RowsOneCache_Ours",
-          "BM_F_RowsCachePerRow_Reference", quorvel::bench::Ratio::Speed}});
+          "BM_F_RowsCachePerRow_Reference", bench::Ratio::Speed}});
+    std::printf("\n(a) worst lateness of a 1 ms timer on the main thread while building: %.2f ms\n", worstLatenessMs);
+    std::printf("Heap bytes per row of one table: ours %.0f, reference %.0f (%.2fx)\n", ourBytes, referenceBytes,
+                ourBytes / referenceBytes);
+    ours().db.closeDatabase().waitForFinished();
+    return code;
 }

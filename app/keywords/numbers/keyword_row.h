@@ -4,6 +4,7 @@
 #include "app/core/records/number_records.h"
 #include "app/core/records/row_records.h"
 #include "app/core/util/enums.h"
+#include "app/core/util/shared_vector.h"
 #include "app/keywords/numbers/builtin_numbers.h"
 
 #include <QSet>
@@ -77,8 +78,9 @@ struct KeywordRow
     std::optional<EReach> reach;
     QStringList ranking;
     QStringList rankingBefore;
-    std::vector<AppCard> leaders; // the first ten
-    std::vector<double> leaderRelevance;
+    // Shared between copies of the row: the table copies rows into every view of them.
+    SharedVector<AppCard> leaders; // the first ten
+    SharedVector<double> leaderRelevance;
     // Filled by the number code when it copies the row with its sources' numbers.
     std::map<QString, PhraseNumber> numbersBySource;
     QSet<QString> staleModuleFormulas;

@@ -40,21 +40,37 @@ void logUndecodedReading(const QString &phrase, const QString &marketCode, const
 
 } // namespace
 
-QString snapshotReadLine(const LatestSnapshotRows &rows, qint64 readMicros, qint64 handOverMicros, qint64 decodeMicros,
-                         qint64 workMicros, qint64 backMicros)
+namespace {
+
+qint64 charactersOf(const LatestSnapshotRows &rows)
 {
     qint64 characters = 0;
     for (const DBSnapshotItem &row : rows.latest)
         characters += row.ranking.size() + row.leaders.size();
     for (const EarlierSnapshotRow &row : rows.previous)
         characters += row.ranking.size();
+    return characters;
+}
+
+QString readLine(size_t latest, size_t previous, qint64 characters, qint64 readMicros, qint64 handOverMicros,
+                 qint64 decodeMicros, qint64 workMicros, qint64 backMicros)
+{
     return QStringLiteral("%1 answers and %2 before them, %3 MB: read %4 · to the worker %5 · decode %6 · work %7 · "
                           "back %8")
-        .arg(rows.latest.size())
-        .arg(rows.previous.size())
+        .arg(latest)
+        .arg(previous)
         .arg(double(characters) / 1e6, 0, 'f', 2)
         .arg(durationText(readMicros), durationText(handOverMicros), durationText(decodeMicros),
              durationText(workMicros), durationText(backMicros));
+}
+
+} // namespace
+
+QString snapshotReadLine(const LatestSnapshotRows &rows, qint64 readMicros, qint64 handOverMicros, qint64 decodeMicros,
+                         qint64 workMicros, qint64 backMicros)
+{
+    return readLine(rows.latest.size(), rows.previous.size(), charactersOf(rows), readMicros, handOverMicros,
+                    decodeMicros, workMicros, backMicros);
 }
 
 QCoro::Task<nlohmann::ordered_json> runOnSnapshots(SnapshotWork work, QStringList phrases, QStringList marketCodes,
@@ -62,8 +78,13 @@ QCoro::Task<nlohmann::ordered_json> runOnSnapshots(SnapshotWork work, QStringLis
 {
     const qint64 readStart = steadyMicros();
     auto reading = snapshots.latestSnapshotRows(phrases, marketCodes);
-    const LatestSnapshotRows rows = co_await reading;
+    // The rows go to the worker, which lets go of them there: freeing what the database
+    // thread read takes longer than a frame of the main loop.
+    auto handedRows = std::make_shared<LatestSnapshotRows>(co_await reading);
     const qint64 readMicros = steadyMicros() - readStart;
+    const size_t latestCount = handedRows->latest.size();
+    const size_t previousCount = handedRows->previous.size();
+    const qint64 characters = charactersOf(*handedRows);
 
     auto promise = std::make_shared<QPromise<worker::Message>>();
     promise->start();
@@ -75,9 +96,10 @@ QCoro::Task<nlohmann::ordered_json> runOnSnapshots(SnapshotWork work, QStringLis
         promise->finish();
     });
     const qint64 handedAt = steadyMicros();
-    // The worker gets its own copy of the rows; the answer comes back through the port.
-    auto entry = [rows, work](const worker::Message &start) {
+    // The answer comes back through the port.
+    auto entry = [handedRows, work](const worker::Message &start) {
         const qint64 startedAt = steadyMicros();
+        const LatestSnapshotRows rows = std::move(*handedRows);
         DecodedSnapshots decoded;
         decoded.latest.reserve(rows.latest.size());
         // A reading that does not decode leaves its phrase and market out; the others still count.
@@ -136,9 +158,10 @@ QCoro::Task<nlohmann::ordered_json> runOnSnapshots(SnapshotWork work, QStringLis
     if (answer.data.contains("failure"))
         throw std::runtime_error(answer.data["failure"].get<std::string>());
     const qint64 now = steadyMicros();
-    qDebug().noquote() << snapshotReadLine(rows, readMicros, answer.data["startedAt"].get<qint64>() - handedAt,
-                                           answer.data["decode"].get<qint64>(), answer.data["work"].get<qint64>(),
-                                           now - answer.data["endedAt"].get<qint64>());
+    qDebug().noquote() << readLine(latestCount, previousCount, characters, readMicros,
+                                   answer.data["startedAt"].get<qint64>() - handedAt,
+                                   answer.data["decode"].get<qint64>(), answer.data["work"].get<qint64>(),
+                                   now - answer.data["endedAt"].get<qint64>());
     co_return answer.data["result"];
 }
 

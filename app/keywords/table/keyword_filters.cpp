@@ -101,29 +101,44 @@ bool rowPassesFilters(const KeywordFilters &filters, const KeywordRow &row)
     return rowMatchesText(filters.searchText, row);
 }
 
-std::vector<KeywordRow> computeShownRows(const KeywordFilters &filters, const KeywordSort &sort,
-                                         const std::vector<KeywordRow> &rowsInScope)
+std::vector<const KeywordRow *> shownRowOrder(const KeywordFilters &filters, const KeywordSort &sort,
+                                              const std::vector<const KeywordRow *> &rowsInScope)
 {
-    std::vector<KeywordRow> shown;
+    std::vector<const KeywordRow *> shown;
     if (filters.showHidden) {
-        for (const KeywordRow &row : rowsInScope)
-            if (isHidden(row) && rowMatchesText(filters.searchText, row))
+        for (const KeywordRow *row : rowsInScope)
+            if (isHidden(*row) && rowMatchesText(filters.searchText, *row))
                 shown.push_back(row);
-        std::sort(shown.begin(), shown.end(), [](const KeywordRow &a, const KeywordRow &b) {
-            if (a.keyword.phrase != b.keyword.phrase)
-                return a.keyword.phrase < b.keyword.phrase;
-            return a.keyword.marketCode < b.keyword.marketCode;
+        std::sort(shown.begin(), shown.end(), [](const KeywordRow *a, const KeywordRow *b) {
+            if (a->keyword.phrase != b->keyword.phrase)
+                return a->keyword.phrase < b->keyword.phrase;
+            return a->keyword.marketCode < b->keyword.marketCode;
         });
         return shown;
     }
-    for (const KeywordRow &row : rowsInScope)
-        if (!isHidden(row) && rowPassesFilters(filters, row))
+    for (const KeywordRow *row : rowsInScope)
+        if (!isHidden(*row) && rowPassesFilters(filters, *row))
             shown.push_back(row);
-    return sortKeywordRows(sort, shown);
+    return orderKeywordRows(sort, shown);
+}
+
+std::vector<KeywordRow> computeShownRows(const KeywordFilters &filters, const KeywordSort &sort,
+                                         const std::vector<KeywordRow> &rowsInScope)
+{
+    std::vector<const KeywordRow *> scope;
+    scope.reserve(rowsInScope.size());
+    for (const KeywordRow &row : rowsInScope)
+        scope.push_back(&row);
+    std::vector<KeywordRow> shown;
+    const std::vector<const KeywordRow *> order = shownRowOrder(filters, sort, scope);
+    shown.reserve(order.size());
+    for (const KeywordRow *row : order)
+        shown.push_back(*row);
+    return shown;
 }
 
 RowCounts countKeywordRows(const std::vector<KeywordRow> &loaded, const QStringList &appMarkets,
-                           const std::vector<KeywordRow> &rowsInScope)
+                           const std::vector<const KeywordRow *> &rowsInScope)
 {
     RowCounts counts;
     for (const QString &market : appMarkets)
@@ -133,7 +148,8 @@ RowCounts countKeywordRows(const std::vector<KeywordRow> &loaded, const QStringL
             ++counts.markets[row.keyword.marketCode];
     const EChangeFilter kinds[] = {EChangeFilter::up, EChangeFilter::down, EChangeFilter::enteredTop,
                                    EChangeFilter::leftTop};
-    for (const KeywordRow &row : rowsInScope) {
+    for (const KeywordRow *entry : rowsInScope) {
+        const KeywordRow &row = *entry;
         if (isHidden(row)) {
             ++counts.hidden;
             continue;
@@ -150,6 +166,16 @@ RowCounts countKeywordRows(const std::vector<KeywordRow> &loaded, const QStringL
                 ++counts.changes[kind];
     }
     return counts;
+}
+
+RowCounts countKeywordRows(const std::vector<KeywordRow> &loaded, const QStringList &appMarkets,
+                           const std::vector<KeywordRow> &rowsInScope)
+{
+    std::vector<const KeywordRow *> scope;
+    scope.reserve(rowsInScope.size());
+    for (const KeywordRow &row : rowsInScope)
+        scope.push_back(&row);
+    return countKeywordRows(loaded, appMarkets, scope);
 }
 
 } // namespace quorvel

@@ -47,6 +47,9 @@ bool rowMatchesText(const QString &searchText, const KeywordRow &row);
 // and market; else the other rows passing every filter, in the chosen order.
 std::vector<KeywordRow> computeShownRows(const KeywordFilters &filters, const KeywordSort &sort,
                                          const std::vector<KeywordRow> &rowsInScope);
+// The same over rows held elsewhere, without copying them.
+std::vector<const KeywordRow *> shownRowOrder(const KeywordFilters &filters, const KeywordSort &sort,
+                                              const std::vector<const KeywordRow *> &rowsInScope);
 
 // The figures of the filter chips.
 struct RowCounts
@@ -62,5 +65,7 @@ struct RowCounts
 };
 RowCounts countKeywordRows(const std::vector<KeywordRow> &loaded, const QStringList &appMarkets,
                            const std::vector<KeywordRow> &rowsInScope);
+RowCounts countKeywordRows(const std::vector<KeywordRow> &loaded, const QStringList &appMarkets,
+                           const std::vector<const KeywordRow *> &rowsInScope);
 
 } // namespace quorvel

@@ -12,6 +12,13 @@ const KeywordColumn rangeColumns[] = {KeywordColumn::rank,   KeywordColumn::dire
                                       KeywordColumn::volume, KeywordColumn::difficulty, KeywordColumn::day,
                                       KeywordColumn::source};
 
+std::optional<int> bestOf(std::optional<int> a, std::optional<int> b)
+{
+    if (!a || (b && *b < *a))
+        return b;
+    return a;
+}
+
 std::optional<int> bestRank(const std::vector<std::optional<int>> &ranks)
 {
     std::optional<int> best;
@@ -97,58 +104,106 @@ int compareKeywordGroups(const KeywordSort &sort, const KeywordGroup &a, const K
 std::vector<KeywordGroup> groupKeywordRows(const KeywordSort &sort, const std::vector<KeywordRow> &shown,
                                            const std::vector<KeywordRow> &visibleAllMarkets)
 {
-    std::vector<KeywordGroup> groups;
+    std::vector<const KeywordRow *> visible;
+    visible.reserve(visibleAllMarkets.size());
+    for (const KeywordRow &row : visibleAllMarkets)
+        visible.push_back(&row);
+    return groupKeywordRows(sort, shown, visible);
+}
+
+std::vector<KeywordGroup> groupKeywordRows(const KeywordSort &sort, const std::vector<KeywordRow> &shown,
+                                           const std::vector<const KeywordRow *> &visibleAllMarkets)
+{
+    // The rows are gathered and summed up over pointers, each copied once into its group; the
+    // groups are then ordered by index and moved into place.
+    struct Gathered
+    {
+        std::vector<const KeywordRow *> rows;
+        std::vector<const KeywordRow *> visible;
+    };
+    std::vector<Gathered> gathered;
+    std::vector<KeywordGroup> summaries;
     QHash<QString, size_t> indexOfPhrase;
+    indexOfPhrase.reserve(qsizetype(shown.size()));
     for (const KeywordRow &row : shown) {
         auto found = indexOfPhrase.constFind(row.keyword.phrase);
         if (found == indexOfPhrase.constEnd()) {
-            found = indexOfPhrase.insert(row.keyword.phrase, groups.size());
-            groups.push_back(KeywordGroup{});
-            groups.back().phrase = row.keyword.phrase;
+            found = indexOfPhrase.insert(row.keyword.phrase, gathered.size());
+            gathered.emplace_back();
+            summaries.emplace_back();
+            summaries.back().phrase = row.keyword.phrase;
         }
-        groups[*found].rows.push_back(row);
+        gathered[*found].rows.push_back(&row);
     }
-    for (const KeywordRow &row : visibleAllMarkets)
-        if (const auto found = indexOfPhrase.constFind(row.keyword.phrase); found != indexOfPhrase.constEnd())
-            groups[*found].byMarket[row.keyword.marketCode] = row;
+    for (const KeywordRow *row : visibleAllMarkets)
+        if (const auto found = indexOfPhrase.constFind(row->keyword.phrase); found != indexOfPhrase.constEnd())
+            gathered[*found].visible.push_back(row);
 
-    for (KeywordGroup &group : groups) {
-        std::vector<std::optional<int>> now;
-        std::vector<std::optional<int>> before;
+    constexpr size_t rangeCount = std::size(rangeColumns);
+    for (size_t g = 0; g < gathered.size(); ++g) {
+        KeywordGroup &group = summaries[g];
+        std::optional<ValueRange> ranges[rangeCount];
+        std::optional<int> bestNow;
+        std::optional<int> bestBefore;
         bool searchedBefore = false;
-        for (const KeywordRow &row : group.rows) {
-            for (KeywordColumn column : rangeColumns) {
-                const std::optional<double> value = keywordColumnValue(sort, row, column);
+        std::optional<int> bestPeriodNow;
+        std::optional<int> bestPeriodStart;
+        bool anyPeriod = false;
+        for (const KeywordRow *row : gathered[g].rows) {
+            for (size_t c = 0; c < rangeCount; ++c) {
+                const std::optional<double> value = keywordColumnValue(sort, *row, rangeColumns[c]);
                 if (!value)
                     continue;
-                auto [range, fresh] = group.ranges.try_emplace(column, *value, *value);
-                if (!fresh) {
-                    range->second.first = std::max(range->second.first, *value);
-                    range->second.second = std::min(range->second.second, *value);
-                }
+                if (!ranges[c])
+                    ranges[c] = ValueRange(*value, *value);
+                ranges[c]->first = std::max(ranges[c]->first, *value);
+                ranges[c]->second = std::min(ranges[c]->second, *value);
             }
-            if (row.dayBefore) {
+            if (row->dayBefore) {
                 searchedBefore = true;
-                now.push_back(row.rank);
-                before.push_back(row.rankBefore);
+                bestNow = bestOf(bestNow, row->rank);
+                bestBefore = bestOf(bestBefore, row->rankBefore);
             }
-            if (const std::optional<int> rival = rivalRankOfRow(sort, row);
+            if (const auto start = sort.periodBaseRanks.find(row->keyword.uid); start != sort.periodBaseRanks.end()) {
+                anyPeriod = true;
+                bestPeriodNow = bestOf(bestPeriodNow, row->rank);
+                bestPeriodStart = bestOf(bestPeriodStart, start->second);
+            }
+            if (const std::optional<int> rival = rivalRankOfRow(sort, *row);
                 rival && (!group.rivalRank || *rival < *group.rivalRank))
                 group.rivalRank = rival;
-            if (row.keyword.favorite)
+            if (row->keyword.favorite)
                 ++group.favorites;
-            if (row.keyword.brand)
+            if (row->keyword.brand)
                 group.brand = true;
-            if (!group.bestVerdict || int(row.verdict) < int(*group.bestVerdict))
-                group.bestVerdict = row.verdict;
+            if (!group.bestVerdict || int(row->verdict) < int(*group.bestVerdict))
+                group.bestVerdict = row->verdict;
         }
-        group.change = changeOfBests(searchedBefore, bestRank(before), bestRank(now));
-        group.periodChange = groupPeriodChange(group.rows, sort.periodBaseRanks);
+        for (size_t c = 0; c < rangeCount; ++c)
+            if (ranges[c])
+                group.ranges.emplace(rangeColumns[c], *ranges[c]);
+        group.rows.reserve(gathered[g].rows.size());
+        for (const KeywordRow *row : gathered[g].rows)
+            group.rows.push_back(*row);
+        for (const KeywordRow *row : gathered[g].visible)
+            group.byMarket.insert_or_assign(row->keyword.marketCode, *row);
+        group.change = changeOfBests(searchedBefore, bestBefore, bestNow);
+        group.periodChange = changeOfBests(anyPeriod, bestPeriodStart, bestPeriodNow);
     }
-    std::sort(groups.begin(), groups.end(),
-              [&](const KeywordGroup &a, const KeywordGroup &b) { return compareKeywordGroups(sort, a, b) < 0; });
-    if (sort.favoritesFirst)
-        std::stable_partition(groups.begin(), groups.end(), [](const KeywordGroup &g) { return g.favorites > 0; });
+
+    // Favorites ahead of the rest is the first key, which keeps the order within each part.
+    std::vector<size_t> order(summaries.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        if (sort.favoritesFirst && (summaries[a].favorites > 0) != (summaries[b].favorites > 0))
+            return summaries[a].favorites > 0;
+        return compareKeywordGroups(sort, summaries[a], summaries[b]) < 0;
+    });
+    std::vector<KeywordGroup> groups;
+    groups.reserve(order.size());
+    for (size_t index : order)
+        groups.push_back(std::move(summaries[index]));
     return groups;
 }
 

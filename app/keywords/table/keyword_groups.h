@@ -38,5 +38,8 @@ int compareKeywordGroups(const KeywordSort &sort, const KeywordGroup &a, const K
 // every market that are not hidden; ordered by the sort, favorites first when asked.
 std::vector<KeywordGroup> groupKeywordRows(const KeywordSort &sort, const std::vector<KeywordRow> &shown,
                                            const std::vector<KeywordRow> &visibleAllMarkets);
+// The same with the visible rows held elsewhere.
+std::vector<KeywordGroup> groupKeywordRows(const KeywordSort &sort, const std::vector<KeywordRow> &shown,
+                                           const std::vector<const KeywordRow *> &visibleAllMarkets);
 
 } // namespace quorvel

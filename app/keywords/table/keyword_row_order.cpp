@@ -189,11 +189,13 @@ int compareKeywordRows(const KeywordSort &sort, const KeywordRow &a, const Keywo
     return compareTextsInOrder(a.keyword.marketCode, b.keyword.marketCode, true);
 }
 
-std::vector<KeywordRow> sortKeywordRows(const KeywordSort &sort, const std::vector<KeywordRow> &rows)
+std::vector<const KeywordRow *> orderKeywordRows(const KeywordSort &sort, const std::vector<const KeywordRow *> &rows)
 {
-    // Each row's value is worked out once, not once per comparison.
+    // Each row's value is worked out once, not once per comparison; favorites ahead of the
+    // rest is the first key, which keeps the order within each part.
     struct Keyed
     {
+        bool later;
         std::optional<double> value;
         QString text;
         const KeywordRow *row;
@@ -201,18 +203,20 @@ std::vector<KeywordRow> sortKeywordRows(const KeywordSort &sort, const std::vect
     const bool byText = sort.sortKey == KeywordColumn::keyword || sort.sortKey == KeywordColumn::market;
     std::vector<Keyed> keyed;
     keyed.reserve(rows.size());
-    for (const KeywordRow &row : rows) {
-        Keyed entry{std::nullopt, QString(), &row};
+    for (const KeywordRow *row : rows) {
+        Keyed entry{sort.favoritesFirst && !row->keyword.favorite, std::nullopt, QString(), row};
         if (sort.sortKey == KeywordColumn::keyword)
-            entry.text = row.keyword.phrase;
+            entry.text = row->keyword.phrase;
         else if (sort.sortKey == KeywordColumn::market)
-            entry.text = countryDisplayName(row.keyword.marketCode);
+            entry.text = countryDisplayName(row->keyword.marketCode);
         else
-            entry.value = keywordColumnValue(sort, row, sort.sortKey);
+            entry.value = keywordColumnValue(sort, *row, sort.sortKey);
         keyed.push_back(std::move(entry));
     }
     const bool ascending = sort.sortAscending;
     std::sort(keyed.begin(), keyed.end(), [&](const Keyed &a, const Keyed &b) {
+        if (a.later != b.later)
+            return b.later;
         int order =
             byText ? compareTextsInOrder(a.text, b.text, ascending) : compareNullsLast(a.value, b.value, ascending);
         if (order == 0)
@@ -221,19 +225,23 @@ std::vector<KeywordRow> sortKeywordRows(const KeywordSort &sort, const std::vect
             order = compareTextsInOrder(a.row->keyword.marketCode, b.row->keyword.marketCode, true);
         return order < 0;
     });
+    std::vector<const KeywordRow *> ordered;
+    ordered.reserve(keyed.size());
+    for (const Keyed &entry : keyed)
+        ordered.push_back(entry.row);
+    return ordered;
+}
+
+std::vector<KeywordRow> sortKeywordRows(const KeywordSort &sort, const std::vector<KeywordRow> &rows)
+{
+    std::vector<const KeywordRow *> pointers;
+    pointers.reserve(rows.size());
+    for (const KeywordRow &row : rows)
+        pointers.push_back(&row);
     std::vector<KeywordRow> sorted;
     sorted.reserve(rows.size());
-    if (sort.favoritesFirst) {
-        for (const Keyed &entry : keyed)
-            if (entry.row->keyword.favorite)
-                sorted.push_back(*entry.row);
-        for (const Keyed &entry : keyed)
-            if (!entry.row->keyword.favorite)
-                sorted.push_back(*entry.row);
-    } else {
-        for (const Keyed &entry : keyed)
-            sorted.push_back(*entry.row);
-    }
+    for (const KeywordRow *row : orderKeywordRows(sort, pointers))
+        sorted.push_back(*row);
     return sorted;
 }
 

@@ -78,5 +78,7 @@ int compareTextsInOrder(const QString &a, const QString &b, bool ascending);
 int compareKeywordRows(const KeywordSort &sort, const KeywordRow &a, const KeywordRow &b);
 // A new list in the chosen order; favorites first when the sort says so.
 std::vector<KeywordRow> sortKeywordRows(const KeywordSort &sort, const std::vector<KeywordRow> &rows);
+// The same order over rows held elsewhere, without copying them.
+std::vector<const KeywordRow *> orderKeywordRows(const KeywordSort &sort, const std::vector<const KeywordRow *> &rows);
 
 } // namespace quorvel

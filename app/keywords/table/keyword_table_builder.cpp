@@ -9,6 +9,7 @@
 #include "app/texts/translations.h"
 
 #include <QSet>
+#include <QThreadPool>
 
 namespace quorvel {
 
@@ -20,7 +21,29 @@ QString appGoneText()
     return entry.isText() ? entry.text() : QStringLiteral("This app is no longer in the list.");
 }
 
+// Every row judged again with the chosen sources and the formulas' results, in place.
+void applyChosenNumbers(KeywordTable &table, const FormulaBatchResult &results, const NumberLead &volumeSource,
+                        const NumberLead &difficultySource, const VerdictRules &rules)
+{
+    for (size_t i = 0; i < table.rows.size(); ++i) {
+        KeywordRow &row = table.rows[i];
+        const auto size = table.ownSizes.find(row.keyword.marketCode);
+        row = rowVerdictWithSources(
+            row, difficultySource, i < results.size() ? results[i] : FormulaBatchResult::value_type(),
+            row.numbersBySource, size == table.ownSizes.end() ? std::nullopt : std::optional<double>(size->second),
+            rules, volumeSource);
+    }
+}
+
 } // namespace
+
+void releaseKeywordTables(std::list<KeywordTable> tables)
+{
+    if (tables.empty())
+        return;
+    auto held = std::make_shared<std::list<KeywordTable>>(std::move(tables));
+    QThreadPool::globalInstance()->start([held]() mutable { held.reset(); });
+}
 
 TrackedKeyword unsavedTypedKeyword(const QString &appId, const QString &marketCode, const QString &phrase,
                                    const QDateTime &now)
@@ -95,17 +118,40 @@ QCoro::Task<KeywordTable> KeywordTableBuilder::buildKeywordTable(QString appId, 
         snapshotMarkets << QStringLiteral("us");
 
     // The pass runs on the snapshots worker and leaves its table here; the worker's
-    // answer comes back through the main loop before it is read.
+    // answer comes back through the main loop before it is read. Without formulas the
+    // chosen numbers are applied there too, so the main loop only takes the table over.
+    const AppSettings settings = m_sources.settings ? m_sources.settings() : defaultSettings();
+    const bool withFormulas = !settings.formulas.empty();
+    const NumberLead volumeSource = volumeSourceFor(settings.leads, app->store);
+    const NumberLead difficultySource = difficultySourceFor(settings.leads, app->store);
+    // The copy kept for opening the app again is made there as well.
+    // The worker takes the inputs over and lets go of them there, as it does the rows it read.
+    auto passInputs = std::make_shared<KeywordTableInputs>(std::move(inputs));
     auto built = std::make_shared<KeywordTable>();
-    SnapshotWork work = [inputs, built](const DecodedSnapshots &decoded) {
-        *built = keywordTableNumbers(inputs, snapshotPairsByKey(decoded.latest, decoded.previous));
+    auto kept = std::make_shared<KeywordTable>();
+    const bool keepOnWorker = isDefault && !withFormulas;
+    SnapshotWork work = [passInputs, built, kept, keepOnWorker, withFormulas, volumeSource,
+                         difficultySource](const DecodedSnapshots &decoded) {
+        const KeywordTableInputs taken = std::exchange(*passInputs, KeywordTableInputs());
+        *built = keywordTableNumbers(taken, snapshotPairsByKey(decoded.latest, decoded.previous));
+        if (!withFormulas)
+            applyChosenNumbers(*built, FormulaBatchResult(), volumeSource, difficultySource, taken.rules);
+        if (keepOnWorker)
+            *kept = *built;
         return nlohmann::ordered_json();
     };
     auto running = runOnSnapshots(work, phrases, snapshotMarkets, *m_sources.snapshots);
     co_await running;
-    auto applying = applyNumberSources(std::move(*built));
-    KeywordTable table = co_await applying;
-    if (isDefault)
+    KeywordTable table;
+    if (withFormulas) {
+        auto applying = applyNumberSources(std::move(*built));
+        table = co_await applying;
+    } else {
+        table = std::move(*built);
+    }
+    if (keepOnWorker)
+        remember(std::move(*kept));
+    else if (isDefault)
         remember(table);
     co_return table;
 }
@@ -126,17 +172,8 @@ QCoro::Task<KeywordTable> KeywordTableBuilder::applyNumberSources(KeywordTable t
             m_sources.builtInFormula ? m_sources.builtInFormula() : readShippedBuiltInKit().formula);
         results = co_await evaluating;
     }
-    const NumberLead volumeSource = volumeSourceFor(settings.leads, table.app.store);
-    const NumberLead difficultySource = difficultySourceFor(settings.leads, table.app.store);
-    const VerdictRules rules = m_sources.rules();
-    for (size_t i = 0; i < table.rows.size(); ++i) {
-        KeywordRow &row = table.rows[i];
-        const auto size = table.ownSizes.find(row.keyword.marketCode);
-        const std::map<QString, PhraseNumber> numbers = row.numbersBySource;
-        row = rowVerdictWithSources(
-            row, difficultySource, i < results.size() ? results[i] : FormulaBatchResult::value_type(), numbers,
-            size == table.ownSizes.end() ? std::nullopt : std::optional<double>(size->second), rules, volumeSource);
-    }
+    applyChosenNumbers(table, results, volumeSourceFor(settings.leads, table.app.store),
+                       difficultySourceFor(settings.leads, table.app.store), m_sources.rules());
     co_return table;
 }
 
@@ -148,12 +185,19 @@ std::optional<KeywordTable> KeywordTableBuilder::rememberedTable(const QString &
     return std::nullopt;
 }
 
-void KeywordTableBuilder::remember(const KeywordTable &table)
+void KeywordTableBuilder::remember(KeywordTable table)
 {
-    m_remembered.remove_if([&](const KeywordTable &kept) { return kept.app.id == table.app.id; });
-    m_remembered.push_back(table);
+    std::list<KeywordTable> evicted;
+    for (auto kept = m_remembered.begin(); kept != m_remembered.end();) {
+        const auto next = std::next(kept);
+        if (kept->app.id == table.app.id)
+            evicted.splice(evicted.end(), m_remembered, kept);
+        kept = next;
+    }
+    m_remembered.push_back(std::move(table));
     while (m_remembered.size() > rememberedApps)
-        m_remembered.pop_front();
+        evicted.splice(evicted.end(), m_remembered, m_remembered.begin());
+    releaseKeywordTables(std::move(evicted));
 }
 
 } // namespace quorvel

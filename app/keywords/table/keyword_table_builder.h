@@ -53,11 +53,15 @@ public:
     std::optional<KeywordTable> rememberedTable(const QString &appId) const;
 
 private:
-    void remember(const KeywordTable &table);
+    void remember(KeywordTable table);
 
     KeywordTableSources m_sources;
     std::list<KeywordTable> m_remembered; // oldest first
 };
+
+// Lets the tables go on a pool thread. Freeing the memory a pass built on its worker can
+// take tens of milliseconds, which the main loop should not wait for.
+void releaseKeywordTables(std::list<KeywordTable> tables);
 
 // The unsaved keyword an extra phrase becomes in a market.
 TrackedKeyword unsavedTypedKeyword(const QString &appId, const QString &marketCode, const QString &phrase,

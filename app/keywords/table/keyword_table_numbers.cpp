@@ -1,5 +1,6 @@
 #include "app/keywords/table/keyword_table_numbers.h"
 
+#include "app/keywords/table/table_text_pool.h"
 #include "app/sources/markets/market_tables.h"
 
 #include <algorithm>
@@ -163,6 +164,7 @@ KeywordTable keywordTableNumbers(const KeywordTableInputs &inputs, const QHash<Q
     table.ownSizes = ownAudienceSizes(latest, inputs.markets, inputs.app.storeId);
 
     PhraseMatchCache cache;
+    TableTextPool texts;
     const SnapshotPair none;
     const std::vector<PhraseNumber> noNumbers;
     const std::vector<FormulaResult> noResults;
@@ -186,6 +188,7 @@ KeywordTable keywordTableNumbers(const KeywordTableInputs &inputs, const QHash<Q
             results == inputs.formulaResults.constEnd() ? noResults : *results, row.day, inputs.moduleVersions);
         row.numbersBySource = std::move(modules.numbersBySource);
         row.staleModuleFormulas = std::move(modules.staleModuleFormulas);
+        texts.share(row);
         table.rows.push_back(std::move(row));
     }
     return table;

@@ -1,6 +1,7 @@
 #include "app/keywords/table/keyword_workspace.h"
 
 #include "app/keywords/table/keyword_sort_choice.h"
+#include "app/keywords/table/keyword_table_builder.h"
 
 #include <QHash>
 #include <QTimer>
@@ -11,7 +12,9 @@ KeywordWorkspace::KeywordWorkspace(QObject *parent) : QObject(parent) {}
 
 void KeywordWorkspace::setTable(KeywordTable table)
 {
-    m_table = std::move(table);
+    std::list<KeywordTable> old;
+    old.push_back(std::exchange(m_table, std::move(table)));
+    releaseKeywordTables(std::move(old));
     markStale({RowPart::counts, RowPart::days, RowPart::period, RowPart::shown});
 }
 
@@ -125,7 +128,12 @@ void KeywordWorkspace::recomputeRows()
     if (m_stale.empty())
         return;
     const std::set<RowPart> stale = std::exchange(m_stale, {});
-    const std::vector<KeywordRow> scope = rowsInScope();
+    // The stages read the table's rows in place; only the shown rows and the groups copy them.
+    std::vector<const KeywordRow *> scope;
+    scope.reserve(m_table.rows.size());
+    for (const KeywordRow &row : m_table.rows)
+        if (!m_market || row.keyword.marketCode == *m_market)
+            scope.push_back(&row);
     if (stale.count(RowPart::counts)) {
         RowCounts counts = countKeywordRows(m_table.rows, m_table.app.markets, scope);
         if (counts != m_counts) {
@@ -138,11 +146,17 @@ void KeywordWorkspace::recomputeRows()
     if (stale.count(RowPart::period))
         updatePeriodStarts();
     if (stale.count(RowPart::shown)) {
-        m_shown = computeShownRows(m_filters, m_sort, scope);
-        std::vector<KeywordRow> visible;
+        const std::vector<const KeywordRow *> order = shownRowOrder(m_filters, m_sort, scope);
+        std::vector<KeywordRow> shown;
+        shown.reserve(order.size());
+        for (const KeywordRow *row : order)
+            shown.push_back(*row);
+        m_shown = std::move(shown);
+        std::vector<const KeywordRow *> visible;
+        visible.reserve(m_table.rows.size());
         for (const KeywordRow &row : m_table.rows)
             if (!row.keyword.muted)
-                visible.push_back(row);
+                visible.push_back(&row);
         m_groups = groupKeywordRows(m_sort, m_shown, visible);
         updateNumberColumns();
         prunePickedRows();

@@ -150,6 +150,40 @@ TEST(KeywordRowOrder, FavoritesFirstAndTheMarketTieBreak)
               QStringList({"zzz@us", "chess@jp", "chess@us", "clock@us"}));
 }
 
+// Favorites lead both ways; within each part empty values stay last and ties fall to the
+// phrase, then the market, both ascending whatever the direction.
+TEST(KeywordRowOrder, FavoritesLeadWithTiesAndEmptyValuesLastBothWays)
+{
+    std::vector<KeywordRow> rows{rowOf("b", "us", 4, 4), rowOf("a", "us", std::nullopt, 1), rowOf("a", "jp", 4, 4),
+                                 rowOf("c", "us", 2, 2), rowOf("b", "de", std::nullopt, 1), rowOf("d", "us", 4, 4),
+                                 rowOf("e", "us", 9, 1)};
+    for (const int favorite : {1, 4, 5})
+        rows[size_t(favorite)].keyword.favorite = true;
+    struct Case
+    {
+        bool ascending;
+        bool favoritesFirst;
+        QStringList order;
+    };
+    const Case cases[] = {
+        {true, true, {"d@us", "a@us", "b@de", "c@us", "a@jp", "b@us", "e@us"}},
+        {false, true, {"d@us", "a@us", "b@de", "e@us", "a@jp", "b@us", "c@us"}},
+        {true, false, {"c@us", "a@jp", "b@us", "d@us", "e@us", "a@us", "b@de"}},
+        {false, false, {"e@us", "a@jp", "b@us", "d@us", "c@us", "a@us", "b@de"}},
+    };
+    for (const Case &c : cases) {
+        const KeywordSort sort = sortBy(KeywordColumn::rank, c.ascending, c.favoritesFirst);
+        EXPECT_EQ(orderOf(sortKeywordRows(sort, rows)), c.order) << c.ascending << " " << c.favoritesFirst;
+        std::vector<const KeywordRow *> pointers;
+        for (const KeywordRow &row : rows)
+            pointers.push_back(&row);
+        QStringList viaPointers;
+        for (const KeywordRow *row : orderKeywordRows(sort, pointers))
+            viaPointers << row->keyword.uid;
+        EXPECT_EQ(viaPointers, c.order) << c.ascending << " " << c.favoritesFirst;
+    }
+}
+
 TEST(KeywordRowOrder, DefaultDirections)
 {
     QStringList ascending;

@@ -174,6 +174,54 @@ TEST(KeywordGroups, OrderTiesPeriodsAndFavorites)
     EXPECT_EQ(alpha[0].byMarket.size(), 2u); // every market's row, not only the shown one
 }
 
+// The market key orders by how many markets a phrase is shown in, the change by the move of
+// the best ranks; favorites lead both ways, ties fall to the phrase.
+TEST(KeywordGroups, MarketCountsAndChangesBothWaysWithFavoritesFirst)
+{
+    std::vector<KeywordRow> rows{rowOf("alpha", "us", 4), rowOf("alpha", "jp", 9), rowOf("alpha", "de", 1),
+                                 rowOf("beta", "us", 3),  rowOf("beta", "jp", 7),  rowOf("gamma", "us", 6),
+                                 rowOf("delta", "us", 2), rowOf("delta", "jp", 5)};
+    const struct
+    {
+        const char *phrase;
+        std::optional<int> before;
+    } earlier[] = {{"alpha", 3}, {"beta", 8}, {"gamma", 6}, {"delta", std::nullopt}};
+    for (KeywordRow &row : rows)
+        for (const auto &e : earlier)
+            if (row.keyword.phrase == e.phrase) {
+                row.dayBefore = "2026-12-29";
+                row.rankBefore = e.before;
+            }
+    // alpha 1 -> best before 3: +2; beta 3 <- 8: +5; gamma 0; delta entered: +1,000,000.
+    const struct
+    {
+        KeywordColumn key;
+        bool ascending;
+        bool favoriteDelta;
+        QStringList phrases;
+    } cases[] = {
+        {KeywordColumn::market, true, false, {"gamma", "beta", "delta", "alpha"}},
+        {KeywordColumn::market, false, false, {"alpha", "beta", "delta", "gamma"}},
+        {KeywordColumn::market, false, true, {"delta", "alpha", "beta", "gamma"}},
+        {KeywordColumn::market, true, true, {"delta", "gamma", "beta", "alpha"}},
+        {KeywordColumn::change, false, false, {"delta", "beta", "alpha", "gamma"}},
+        {KeywordColumn::change, true, true, {"delta", "gamma", "alpha", "beta"}},
+    };
+    for (const auto &c : cases) {
+        std::vector<KeywordRow> shown = rows;
+        for (KeywordRow &row : shown)
+            row.keyword.favorite = c.favoriteDelta && row.keyword.phrase == "delta";
+        KeywordSort sort;
+        sort.sortKey = c.key;
+        sort.sortAscending = c.ascending;
+        sort.favoritesFirst = true;
+        QStringList phrases;
+        for (const KeywordGroup &group : groupKeywordRows(sort, shown, shown))
+            phrases << group.phrase;
+        EXPECT_EQ(phrases, c.phrases) << enumName(c.key).toStdString() << " " << c.ascending << " " << c.favoriteDelta;
+    }
+}
+
 KeywordTable tableOf(std::vector<KeywordRow> rows)
 {
     KeywordTable table;
