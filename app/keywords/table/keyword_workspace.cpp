@@ -273,12 +273,12 @@ void KeywordWorkspace::setPeriodDays(int days)
     markStale({RowPart::period, RowPart::shown});
 }
 
-void KeywordWorkspace::updateHistoryDays(const std::vector<KeywordRow> &scope)
+void KeywordWorkspace::updateHistoryDays(const std::vector<const KeywordRow *> &scope)
 {
     std::set<QString> days;
     if (m_history) {
-        for (const KeywordRow &row : scope) {
-            const auto ranks = m_history->ranks.find(row.keyword.uid);
+        for (const KeywordRow *row : scope) {
+            const auto ranks = m_history->ranks.find(row->keyword.uid);
             if (ranks == m_history->ranks.end())
                 continue;
             for (const auto &[day, rank] : ranks->second)

@@ -99,7 +99,7 @@ private:
     void prunePickedRows();
     void applyKeywordFocus();
     void updateNumberColumns();
-    void updateHistoryDays(const std::vector<KeywordRow> &scope);
+    void updateHistoryDays(const std::vector<const KeywordRow *> &scope);
     void updatePeriodStarts();
 
     KeywordTable m_table;
