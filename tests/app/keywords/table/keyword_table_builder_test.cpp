@@ -240,59 +240,6 @@ QString pythonRead(const QString &file, const QString &script)
     return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
 }
 
-TEST(KeywordTableBuilder, AReadingThatDoesNotDecodeLeavesOnlyItsPairOut)
-{
-    TableWorld w;
-    w.addApp("app", EStore::appStore, {"de"});
-    w.track("app", "schach", "de");
-    w.track("app", "uhr", "de");
-    w.track("app", "brett", "de");
-    seedScaleSearches(w);
-    w.search("uhr", "de", "2026-12-30", {test::cardOf("own", "Uhr", 10)});
-    w.search("brett", "de", "2026-12-29", {test::cardOf("own", "Brett", 10)});
-    w.search("brett", "de", "2026-12-30", {test::cardOf("own", "Brett", 10)});
-    const QString file = w.home.filePath("db.sqlite");
-    {
-        sqlite3 *db = nullptr;
-        ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db,
-                               "UPDATE d_b_snapshot_items SET leaders = '{\"no\":' WHERE phrase = 'uhr';"
-                               "UPDATE d_b_snapshot_items SET ranking = '[1,2' WHERE phrase = 'brett' AND "
-                               "day = '2026-12-29';",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(db);
-    }
-    const QString before = pythonRead(file,
-                                      "print(db.execute('SELECT phrase, day, ranking, leaders FROM "
-                                      "d_b_snapshot_items ORDER BY phrase, day').fetchall())");
-
-    logged.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(&keepLine);
-    const KeywordTable table = awaitTask(w.builder.buildKeywordTable("app"));
-    qInstallMessageHandler(previous);
-
-    ASSERT_EQ(table.rows.size(), 3u);
-    for (const KeywordRow &row : table.rows) {
-        if (row.keyword.phrase == "schach")
-            EXPECT_EQ(row.rank, 3);
-        else
-            EXPECT_EQ(row.verdict, EStance::unchecked) << row.keyword.phrase.toStdString();
-    }
-    QStringList lines;
-    for (const QString &line : std::as_const(logged))
-        if (line.startsWith("Snapshots: left out"))
-            lines << line;
-    ASSERT_EQ(lines.size(), 2) << logged.join("\n").toStdString();
-    EXPECT_TRUE(lines.join("\n").contains("\"uhr\" in de on 2026-12-30"));
-    EXPECT_TRUE(lines.join("\n").contains("\"brett\" in de on 2026-12-29"));
-    EXPECT_EQ(pythonRead(file,
-                         "print(db.execute('SELECT phrase, day, ranking, leaders FROM d_b_snapshot_items "
-                         "ORDER BY phrase, day').fetchall())"),
-              before);
-    EXPECT_FALSE(before.isEmpty());
-}
-
 // Runs the sqlite3 shell over the file; gives its exit code.
 int sqliteShell(const QString &file, const QString &sql)
 {
@@ -300,6 +247,112 @@ int sqliteShell(const QString &file, const QString &sql)
     shell.start("sqlite3", {file, sql});
     shell.waitForFinished(30000);
     return shell.exitStatus() == QProcess::NormalExit ? shell.exitCode() : -1;
+}
+
+TEST(KeywordTableBuilder, AReadingThatDoesNotDecodeLeavesOnlyItsPairOut)
+{
+    // Each case spoils the "uhr" searches of 2026-12-30 (the latest) or 2026-12-29 (the
+    // reading before it); "schach" and "brett" stay sound.
+    struct Case
+    {
+        const char *name;
+        const char *sql;
+        const char *day; // the day the one log line names
+    };
+    const Case cases[] = {
+        {"leaders cut short", "UPDATE d_b_snapshot_items SET leaders = '{\"no\":' WHERE phrase = 'uhr';", "2026-12-30"},
+        {"leaders not a list",
+         "UPDATE d_b_snapshot_items SET leaders = '{\"id\":\"own\"}' WHERE phrase = 'uhr' AND day = '2026-12-30';",
+         "2026-12-30"},
+        {"a leader not an object",
+         "UPDATE d_b_snapshot_items SET leaders = '[\"own\"]' WHERE phrase = 'uhr' AND day = '2026-12-30';",
+         "2026-12-30"},
+        {"a leader without an id",
+         "UPDATE d_b_snapshot_items SET leaders = '[{\"n\":\"Uhr\",\"r\":1}]' WHERE phrase = 'uhr' AND "
+         "day = '2026-12-30';",
+         "2026-12-30"},
+        {"ratings as text",
+         "UPDATE d_b_snapshot_items SET leaders = '[{\"id\":\"own\",\"n\":\"Uhr\",\"r\":\"ten\"}]' WHERE "
+         "phrase = 'uhr' AND day = '2026-12-30';",
+         "2026-12-30"},
+        {"ratings past any number",
+         "UPDATE d_b_snapshot_items SET leaders = '[{\"id\":\"own\",\"n\":\"Uhr\",\"r\":1e999}]' WHERE "
+         "phrase = 'uhr' AND day = '2026-12-30';",
+         "2026-12-30"},
+        {"stars as NaN",
+         "UPDATE d_b_snapshot_items SET leaders = '[{\"id\":\"own\",\"n\":\"Uhr\",\"r\":1,\"st\":NaN}]' WHERE "
+         "phrase = 'uhr' AND day = '2026-12-30';",
+         "2026-12-30"},
+        {"a title that is a number",
+         "UPDATE d_b_snapshot_items SET leaders = '[{\"id\":\"own\",\"n\":7,\"r\":1}]' WHERE "
+         "phrase = 'uhr' AND day = '2026-12-30';",
+         "2026-12-30"},
+        {"empty leaders text",
+         "UPDATE d_b_snapshot_items SET leaders = '' WHERE phrase = 'uhr' AND day = '2026-12-30';", "2026-12-30"},
+        {"ranking cut short",
+         "UPDATE d_b_snapshot_items SET ranking = '[1,2' WHERE phrase = 'uhr' AND day = '2026-12-30';", "2026-12-30"},
+        {"ranking holding a number",
+         "UPDATE d_b_snapshot_items SET ranking = '[\"own\",2]' WHERE phrase = 'uhr' AND day = '2026-12-30';",
+         "2026-12-30"},
+        {"ranking as JSON null",
+         "UPDATE d_b_snapshot_items SET ranking = 'null' WHERE phrase = 'uhr' AND day = '2026-12-30';", "2026-12-30"},
+        {"ranking and leaders of one search make one line",
+         "UPDATE d_b_snapshot_items SET ranking = '{', leaders = '{' WHERE phrase = 'uhr' AND day = '2026-12-30';",
+         "2026-12-30"},
+        {"the latest and the reading before make one line",
+         "UPDATE d_b_snapshot_items SET ranking = '{' WHERE phrase = 'uhr';", "2026-12-30"},
+        {"the reading before cut short",
+         "UPDATE d_b_snapshot_items SET ranking = '[1,2' WHERE phrase = 'uhr' AND day = '2026-12-29';", "2026-12-29"},
+        {"the reading before as an object",
+         "UPDATE d_b_snapshot_items SET ranking = '{\"own\":1}' WHERE phrase = 'uhr' AND day = '2026-12-29';",
+         "2026-12-29"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TableWorld w;
+        w.addApp("app", EStore::appStore, {"de"});
+        w.track("app", "schach", "de");
+        w.track("app", "uhr", "de");
+        w.track("app", "brett", "de");
+        seedScaleSearches(w);
+        w.search("uhr", "de", "2026-12-29", {test::cardOf("own", "Uhr", 10)});
+        w.search("uhr", "de", "2026-12-30", {test::cardOf("x", "Uhr", 10), test::cardOf("own", "Uhr", 10)});
+        w.search("brett", "de", "2026-12-29", {test::cardOf("own", "Brett", 10)});
+        w.search("brett", "de", "2026-12-30", {test::cardOf("x", "Brett", 10), test::cardOf("own", "Brett", 10)});
+        const QString file = w.home.filePath("db.sqlite");
+        ASSERT_EQ(sqliteShell(file, c.sql), 0);
+        const QString dump = "print(list(db.iterdump()))";
+        const QString before = pythonRead(file, dump);
+
+        logged.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(&keepLine);
+        const KeywordTable table = awaitTask(w.builder.buildKeywordTable("app"));
+        qInstallMessageHandler(previous);
+
+        ASSERT_EQ(table.rows.size(), 3u);
+        for (const KeywordRow &row : table.rows) {
+            const std::string phrase = row.keyword.phrase.toStdString();
+            if (row.keyword.phrase == "uhr") {
+                EXPECT_EQ(row.verdict, EStance::unchecked);
+                EXPECT_FALSE(row.rank);
+                EXPECT_FALSE(row.rankBefore);
+                EXPECT_FALSE(row.day);
+                continue;
+            }
+            EXPECT_EQ(row.rank, row.keyword.phrase == "schach" ? 3 : 2) << phrase;
+            EXPECT_EQ(row.rankBefore, 1) << phrase;
+            EXPECT_EQ(row.day, "2026-12-30") << phrase;
+        }
+        QStringList lines;
+        for (const QString &line : std::as_const(logged))
+            if (line.startsWith("Snapshots: left out"))
+                lines << line;
+        ASSERT_EQ(lines.size(), 1) << logged.join("\n").toStdString();
+        EXPECT_TRUE(lines[0].contains(QString("\"uhr\" in de on %1").arg(c.day))) << lines[0].toStdString();
+        // Nothing is repaired or lost: the file holds what it held.
+        EXPECT_EQ(pythonRead(file, dump), before);
+        EXPECT_FALSE(before.isEmpty());
+    }
 }
 
 TEST(KeywordTableBuilder, AnUnknownEnumNameFailsTheTableNamingTableAndRow)
