@@ -240,6 +240,71 @@ QString pythonRead(const QString &file, const QString &script)
     return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
 }
 
+// A high surrogate with no low one after it: text no UTF-8 can carry as it is.
+QString loneSurrogate(const QString &before, const QString &after)
+{
+    return before + QChar(char16_t(0xD83D)) + after;
+}
+
+TEST(KeywordTableBuilder, OddTextPassesRowsUnchanged)
+{
+    struct Case
+    {
+        const char *name;
+        QString phrase;
+        bool keptAsTyped; // false: read back as UTF-8 carries it, a lone surrogate as "?"
+    };
+    const std::vector<Case> cases = {
+        {"quotes", QStringLiteral("say \"hi\" 'now'"), true},
+        {"a tab", QStringLiteral("tab\there"), true},
+        {"a line break", QStringLiteral("two\nlines"), true},
+        {"emoji", QStringLiteral("chess ♟️ 👑 board"), true},
+        {"right to left", QStringLiteral("שחמט אונליין"), true},
+        {"right to left with a mark", QStringLiteral("شطرنج\u200F online"), true},
+        {"ampersands", QStringLiteral("b&w & co &amp;"), true},
+        {"a lone surrogate", loneSurrogate("chess ", " clock"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TableWorld w;
+        w.addApp("app", EStore::appStore, {"de"});
+        w.track("app", c.phrase, "de");
+        // A title of 100,000 characters and one with a lone surrogate lead the search.
+        QString longTitle = c.phrase;
+        while (longTitle.size() < 100000)
+            longTitle += QStringLiteral(" uhr brett");
+        w.search(c.phrase, "de", "2026-12-29", {test::cardOf("own", c.phrase, 10)});
+        w.search(c.phrase, "de", "2026-12-30",
+                 {test::cardOf("x", longTitle, 10), test::cardOf("y", loneSurrogate("Schach ", ""), 10),
+                  test::cardOf("own", "Best " + c.phrase, 10)});
+        StoreListing listing;
+        listing.appId = "app";
+        listing.marketCode = "de";
+        listing.name = "Best " + c.phrase;
+        awaitTask(w.listings.saveListing(listing));
+        const QString dump = "print(list(db.iterdump()))";
+        const QString before = pythonRead(w.home.filePath("db.sqlite"), dump);
+
+        const KeywordTable table = awaitTask(w.builder.buildKeywordTable("app"));
+        ASSERT_EQ(table.rows.size(), 1u);
+        const KeywordRow &row = table.rows[0];
+        const QString stored = QString::fromUtf8(c.phrase.toUtf8());
+        EXPECT_EQ(row.keyword.phrase, c.keptAsTyped ? c.phrase : stored);
+        EXPECT_EQ(c.keptAsTyped, stored == c.phrase);
+        EXPECT_EQ(row.keyword.uid, "app:" + stored + ":de");
+        EXPECT_EQ(row.rank, 3);
+        EXPECT_EQ(row.rankBefore, 1);
+        EXPECT_EQ(row.answerSize, 3);
+        EXPECT_EQ(row.spot, EListingSpot::name);
+        ASSERT_EQ(row.leaders.size(), 3u);
+        EXPECT_EQ(row.leaders[0].name.size(), longTitle.size());
+        EXPECT_EQ(row.leaders[2].name, "Best " + row.keyword.phrase);
+        // The long title and the own one start with the phrase; the surrogate one does not.
+        EXPECT_EQ(row.leaderRelevance, std::vector<double>({1, 0, 1}));
+        EXPECT_EQ(pythonRead(w.home.filePath("db.sqlite"), dump), before);
+    }
+}
+
 // Runs the sqlite3 shell over the file; gives its exit code.
 int sqliteShell(const QString &file, const QString &sql)
 {
