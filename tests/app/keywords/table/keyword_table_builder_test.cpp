@@ -344,6 +344,10 @@ TEST(KeywordTableBuilder, AReadingThatDoesNotDecodeLeavesOnlyItsPairOut)
          "UPDATE d_b_snapshot_items SET leaders = '[{\"id\":\"own\",\"n\":\"Uhr\",\"r\":1e999}]' WHERE "
          "phrase = 'uhr' AND day = '2026-12-30';",
          "2026-12-30"},
+        {"ratings past any integer",
+         "UPDATE d_b_snapshot_items SET leaders = '[{\"id\":\"own\",\"n\":\"Uhr\",\"r\":99999999999999999999}]' "
+         "WHERE phrase = 'uhr' AND day = '2026-12-30';",
+         "2026-12-30"},
         {"stars as NaN",
          "UPDATE d_b_snapshot_items SET leaders = '[{\"id\":\"own\",\"n\":\"Uhr\",\"r\":1,\"st\":NaN}]' WHERE "
          "phrase = 'uhr' AND day = '2026-12-30';",
@@ -417,6 +421,88 @@ TEST(KeywordTableBuilder, AReadingThatDoesNotDecodeLeavesOnlyItsPairOut)
         // Nothing is repaired or lost: the file holds what it held.
         EXPECT_EQ(pythonRead(file, dump), before);
         EXPECT_FALSE(before.isEmpty());
+    }
+}
+
+TEST(KeywordTableBuilder, BrokenTextAndEndlessNumbersInTheFile)
+{
+    // Written by the sqlite3 shell, as another program or a damaged disk might: bytes
+    // that are no UTF-8, blobs in text columns, numbers past any integer.
+    struct Case
+    {
+        const char *name;
+        const char *sql;
+        const char *phrase; // the "schach" row's phrase as read, in UTF-8; "" when the table fails
+        std::optional<int> rank;
+        std::optional<qint64> astroVolume;
+        const char *named; // what the failure names
+    };
+    const char *const bad = "schach\xEF\xBF\xBD";
+    const Case cases[] = {
+        {"a phrase that is no UTF-8",
+         "UPDATE d_b_keyword_items SET phrase = CAST(x'736368616368ff' AS TEXT) WHERE phrase = 'schach';"
+         "UPDATE d_b_snapshot_items SET phrase = CAST(x'736368616368ff' AS TEXT) WHERE phrase = 'schach';",
+         bad, std::nullopt, std::nullopt, ""},
+        {"a title that is no UTF-8",
+         "UPDATE d_b_snapshot_items SET leaders = "
+         "CAST(x'5b7b226964223a226f776e222c226e223a2253636861636820fffe222c2272223a357d5d' "
+         "AS TEXT) WHERE phrase = 'schach' AND day = '2026-12-30';",
+         "schach", 3, 3, ""},
+        {"leaders as a blob",
+         "UPDATE d_b_snapshot_items SET leaders = CAST('[{\"id\":\"own\",\"n\":\"Schach\",\"r\":5}]' AS BLOB) "
+         "WHERE phrase = 'schach' AND day = '2026-12-30';",
+         "schach", 3, 3, ""},
+        {"a listing name that is no UTF-8", "UPDATE d_b_listing_items SET name = CAST(x'ff536368616368' AS TEXT);",
+         "schach", 3, 3, ""},
+        {"negative ratings",
+         "UPDATE d_b_snapshot_items SET leaders = '[{\"id\":\"own\",\"n\":\"Schach\",\"r\":-9223372036854775808}]' "
+         "WHERE phrase = 'schach' AND day = '2026-12-30';",
+         "schach", 3, 3, ""},
+        {"an endless raw volume", "UPDATE d_b_phrase_number_items SET raw_volume = 9e999;", "schach", 3, 3, ""},
+        {"an endless volume", "UPDATE d_b_phrase_number_items SET volume = 9e999;", "", std::nullopt, std::nullopt,
+         "d_b_phrase_number_items (source = astro, market_code = de, phrase = schach, day = 2026-12-30), volume: "},
+        {"a volume of text", "UPDATE d_b_phrase_number_items SET volume = 'NaN';", "", std::nullopt, std::nullopt,
+         "d_b_phrase_number_items (source = astro, market_code = de, phrase = schach, day = 2026-12-30), volume: "},
+        {"an endless moment",
+         "UPDATE d_b_snapshot_items SET taken_at = -9e999 WHERE phrase = 'schach' AND day = '2026-12-30';", "",
+         std::nullopt, std::nullopt,
+         "d_b_snapshot_items (phrase = schach, market_code = de, day = 2026-12-30, source = apple), taken_at: "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TableWorld w;
+        w.addApp("app", EStore::appStore, {"de"});
+        w.track("app", "schach", "de");
+        w.track("app", "uhr", "de");
+        seedScaleSearches(w);
+        w.search("uhr", "de", "2026-12-30", {test::cardOf("own", "Uhr", 10)});
+        StoreListing listing;
+        listing.appId = "app";
+        listing.marketCode = "de";
+        listing.name = "Schach Uhr";
+        awaitTask(w.listings.saveListing(listing));
+        awaitTask(w.numbers.savePhraseNumbers({test::phraseNumberOf("astro", "de", "schach", "2026-12-30", 3, 90)}));
+        const QString file = w.home.filePath("db.sqlite");
+        ASSERT_EQ(sqliteShell(file, c.sql), 0);
+        const QString dump = "print(list(db.iterdump()))";
+        const QString before = pythonRead(file, dump);
+
+        try {
+            const KeywordTable table = awaitTask(w.builder.buildKeywordTable("app"));
+            EXPECT_STRNE(c.phrase, "") << "the table was built";
+            ASSERT_EQ(table.rows.size(), 2u);
+            const KeywordRow &schach = table.rows[0].keyword.phrase == "uhr" ? table.rows[1] : table.rows[0];
+            const KeywordRow &uhr = table.rows[0].keyword.phrase == "uhr" ? table.rows[0] : table.rows[1];
+            EXPECT_EQ(schach.keyword.phrase.toStdString(), c.phrase);
+            EXPECT_EQ(schach.rank, c.rank);
+            const auto astro = schach.numbersBySource.find("astro");
+            EXPECT_EQ(astro == schach.numbersBySource.end() ? std::nullopt : astro->second.volume, c.astroVolume);
+            EXPECT_EQ(uhr.rank, 1);
+        } catch (const std::exception &error) {
+            EXPECT_STREQ(c.phrase, "") << error.what();
+            EXPECT_TRUE(QString::fromUtf8(error.what()).contains(c.named)) << error.what();
+        }
+        EXPECT_EQ(pythonRead(file, dump), before);
     }
 }
 
