@@ -128,6 +128,13 @@ TEST(PhraseMatching, WholePhrasesAndAllWords)
         {"photo", "-,-", false, false},
         {"photo", "photo", true, true},
         {"photo", "photo editor", false, false},
+        // A lone surrogate (text no store sends, only broken UTF-16) parts words like a sign.
+        {QStringLiteral("Photo ") + QChar(char16_t(0xD83D)) + QStringLiteral(" Editor"), "photo editor", true, true},
+        {QStringLiteral("Photo") + QChar(char16_t(0xD83D)) + QStringLiteral("Editor"), "photo editor", true, true},
+        {QStringLiteral("Photo Editor ") + QChar(char16_t(0xDE00)), "photo editor", true, true},
+        {QStringLiteral("写真") + QChar(char16_t(0xD83D)) + QStringLiteral("編集"), QStringLiteral("写真 編集"), false,
+         false},
+        {QStringLiteral("写真編集") + QChar(char16_t(0xD83D)), QStringLiteral("写真 編集"), true, true},
     };
     for (const Case &c : cases) {
         PhraseMatchCache cache;
