@@ -1,4 +1,5 @@
 #include "app/core/util/operation_error.h"
+#include "app/core/util/text_utils.h"
 #include "app/keywords/numbers/builtin_kit.h"
 #include "app/keywords/table/keyword_table_builder.h"
 #include "tests/app/keywords/numbers/numbers_fixture.h"
@@ -252,7 +253,7 @@ TEST(KeywordTableBuilder, OddTextPassesRowsUnchanged)
     {
         const char *name;
         QString phrase;
-        bool keptAsTyped; // false: read back as UTF-8 carries it, a lone surrogate as "?"
+        bool keptAsTyped; // false: read back as UTF-8 carries it, a lone surrogate as U+FFFD
     };
     const std::vector<Case> cases = {
         {"quotes", QStringLiteral("say \"hi\" 'now'"), true},
@@ -288,7 +289,7 @@ TEST(KeywordTableBuilder, OddTextPassesRowsUnchanged)
         const KeywordTable table = awaitTask(w.builder.buildKeywordTable("app"));
         ASSERT_EQ(table.rows.size(), 1u);
         const KeywordRow &row = table.rows[0];
-        const QString stored = QString::fromUtf8(c.phrase.toUtf8());
+        const QString stored = withoutLoneSurrogates(c.phrase);
         EXPECT_EQ(row.keyword.phrase, c.keptAsTyped ? c.phrase : stored);
         EXPECT_EQ(c.keptAsTyped, stored == c.phrase);
         EXPECT_EQ(row.keyword.uid, "app:" + stored + ":de");
@@ -298,6 +299,7 @@ TEST(KeywordTableBuilder, OddTextPassesRowsUnchanged)
         EXPECT_EQ(row.spot, EListingSpot::name);
         ASSERT_EQ(row.leaders.size(), 3u);
         EXPECT_EQ(row.leaders[0].name.size(), longTitle.size());
+        EXPECT_EQ(row.leaders[1].name, QStringLiteral("Schach \uFFFD"));
         EXPECT_EQ(row.leaders[2].name, "Best " + row.keyword.phrase);
         // The long title and the own one start with the phrase; the surrogate one does not.
         EXPECT_EQ(row.leaderRelevance, std::vector<double>({1, 0, 1}));
