@@ -1,5 +1,7 @@
 #include "app/core/db/sqlite_session.h"
 
+#include "app/core/util/text_utils.h"
+
 #include <sqlite3.h>
 
 namespace quorvel {
@@ -77,7 +79,8 @@ void SqliteSession::bind(sqlite3_stmt *statement, const std::vector<SqlValue> &p
         } else if (auto v = std::get_if<double>(&value)) {
             code = sqlite3_bind_double(statement, index, *v);
         } else if (auto v = std::get_if<QString>(&value)) {
-            const QByteArray bytes = v->toUtf8();
+            // UTF-8 has no lone surrogate; U+FFFD stands for one, not a look-alike "?".
+            const QByteArray bytes = withoutLoneSurrogates(*v).toUtf8();
             code = sqlite3_bind_text64(statement, index, bytes.constData(), sqlite3_uint64(bytes.size()),
                                        SQLITE_TRANSIENT, SQLITE_UTF8);
         } else if (auto v = std::get_if<QByteArray>(&value)) {

@@ -68,4 +68,28 @@ FieldValue StatementRow::field(int column, ValueKind kind) const
     return fieldFromSql(kind, cell(column));
 }
 
+QString storedCellName(const TableSchema &schema, const StatementRow &row, const int *columns, size_t field)
+{
+    QStringList key;
+    for (const QString &name : schema.primaryKey) {
+        const int index = schema.columnIndex(name);
+        const int column = index < 0 ? -1 : columns[index];
+        const SqlValue cell = column < 0 ? SqlValue{} : row.cell(column);
+        QString text;
+        if (const auto *value = std::get_if<QString>(&cell))
+            text = *value;
+        else if (const auto *value = std::get_if<qint64>(&cell))
+            text = QString::number(*value);
+        else if (const auto *value = std::get_if<double>(&cell))
+            text = QString::number(*value);
+        else if (const auto *value = std::get_if<QByteArray>(&cell))
+            text = QString::fromUtf8(*value);
+        else
+            text = QStringLiteral("null");
+        key << name + QStringLiteral(" = ") + text;
+    }
+    return schema.name + QStringLiteral(" (") + key.join(QStringLiteral(", ")) + QStringLiteral("), ") +
+        schema.columns[field].name;
+}
+
 } // namespace quorvel

@@ -26,6 +26,10 @@ private:
     sqlite3_stmt *m_statement;
 };
 
+// "d_b_app_items (id = a1), store": the stored row and column a cell that does not read
+// belongs to, its key cells written as SQLite holds them.
+QString storedCellName(const TableSchema &schema, const StatementRow &row, const int *columns, size_t field);
+
 // Builds rows of one record type straight from a statement's result columns.
 template <typename Row>
 class StatementRowReader
@@ -64,8 +68,16 @@ private:
         Row row;
         auto readOne = [&](auto member, size_t index) {
             const int column = m_columns[index];
-            detail::assignField<Row>(row, member, index,
-                                     column < 0 ? FieldValue{} : cells.field(column, schema.columns[index].kind));
+            FieldValue value;
+            try {
+                if (column >= 0)
+                    value = cells.field(column, schema.columns[index].kind);
+            } catch (const RowReadError &error) {
+                throw RowReadError(
+                    (storedCellName(schema, cells, m_columns.data(), index) + QStringLiteral(": ")).toStdString() +
+                    error.what());
+            }
+            detail::assignField<Row>(row, member, index, std::move(value));
         };
         (readOne(std::get<I>(RowTraits<Row>::fields), I), ...);
         return row;

@@ -1,6 +1,7 @@
 #include "app/core/records/domain_records.h"
 
 #include "app/core/records/field_value.h"
+#include "app/core/util/text_utils.h"
 
 namespace quorvel {
 
@@ -15,9 +16,10 @@ nlohmann::ordered_json parseJson(const QString &text, const char *what)
     }
 }
 
+// A lone surrogate goes out as U+FFFD, as in the file's text cells.
 std::string utf8(const QString &text)
 {
-    return text.toStdString();
+    return withoutLoneSurrogates(text).toStdString();
 }
 
 QString qtext(const nlohmann::ordered_json &value)

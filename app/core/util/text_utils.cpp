@@ -29,10 +29,24 @@ QString fileTimestamp(const QDateTime &moment)
         two(time.second());
 }
 
+QString withoutLoneSurrogates(const QString &text)
+{
+    QString out = text;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        if (out.at(i).isHighSurrogate() && i + 1 < out.size() && out.at(i + 1).isLowSurrogate()) {
+            ++i; // a whole pair
+            continue;
+        }
+        if (out.at(i).isSurrogate())
+            out[i] = QChar::ReplacementCharacter;
+    }
+    return out;
+}
+
 QString collapseSpaces(const QString &text)
 {
     static const QRegularExpression spaces(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
-    return QString(text).replace(spaces, QStringLiteral(" ")).trimmed();
+    return withoutLoneSurrogates(text).replace(spaces, QStringLiteral(" ")).trimmed();
 }
 
 bool isUsablePhrase(const QString &text)

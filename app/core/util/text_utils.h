@@ -12,7 +12,10 @@ namespace quorvel {
 QString timeOfDayText(const QDateTime &moment);
 // "2024-05-01 09-05-03": safe in file names (no colon).
 QString fileTimestamp(const QDateTime &moment);
-// Every run of white space becomes one space; both ends trimmed.
+// Every surrogate without its partner becomes U+FFFD: UTF-8 would write it as "?", like
+// a real question mark, and a replace by regular expression leaves such text unchanged.
+QString withoutLoneSurrogates(const QString &text);
+// Every run of white space becomes one space; both ends trimmed; lone surrogates U+FFFD.
 QString collapseSpaces(const QString &text);
 // 1 to 100 characters and at most five words.
 bool isUsablePhrase(const QString &text);

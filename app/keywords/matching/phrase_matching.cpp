@@ -3,13 +3,51 @@
 #include "app/keywords/matching/phrase_text.h"
 #include "app/sources/markets/market_tables.h"
 
+#include <vector>
+
 namespace quorvel {
 
 namespace {
 
+// Every phrase the app adds is shorter than this. A longer one (only from a foreign or
+// damaged file) searched plainly could cost the product of its length and the text's.
+constexpr qsizetype plainSearchLimit = 100;
+
+// Whether `needle` stands unbroken in `haystack`, by Knuth-Morris-Pratt: the work is the
+// sum of the two lengths whatever they hold.
+template <typename Sequence>
+bool containsRun(const Sequence &haystack, const Sequence &needle)
+{
+    const qsizetype length = needle.size();
+    if (length == 0)
+        return true;
+    // border[i]: the longest proper prefix of needle[0..i] that also ends it.
+    std::vector<qsizetype> border(size_t(length), 0);
+    for (qsizetype i = 1, k = 0; i < length; ++i) {
+        while (k > 0 && !(needle[i] == needle[k]))
+            k = border[size_t(k - 1)];
+        if (needle[i] == needle[k])
+            ++k;
+        border[size_t(i)] = k;
+    }
+    for (qsizetype i = 0, k = 0; i < haystack.size(); ++i) {
+        while (k > 0 && !(haystack[i] == needle[k]))
+            k = border[size_t(k - 1)];
+        if (haystack[i] == needle[k])
+            ++k;
+        if (k == length)
+            return true;
+    }
+    return false;
+}
+
 bool squeezedContains(const QString &text, const QString &phrase, PhraseMatchCache &cache)
 {
-    return cache.squeezedTextOf(text).contains(cache.squeezedTextOf(phrase));
+    const QString &squeezedText = cache.squeezedTextOf(text);
+    const QString &squeezedPhrase = cache.squeezedTextOf(phrase);
+    if (squeezedPhrase.size() <= plainSearchLimit)
+        return squeezedText.contains(squeezedPhrase);
+    return containsRun(squeezedText, squeezedPhrase);
 }
 
 // The keyword field when the listing is of the App Store, else the description.
@@ -30,6 +68,8 @@ bool fieldHasPhrase(const QString &field, const QString &phrase, PhraseMatchCach
     const QStringList &fieldKeys = cache.matchKeysOf(field);
     if (phraseKeys.isEmpty())
         return false;
+    if (phraseKeys.size() > plainSearchLimit)
+        return containsRun(fieldKeys, phraseKeys);
     for (qsizetype start = 0; start + phraseKeys.size() <= fieldKeys.size(); ++start) {
         qsizetype i = 0;
         while (i < phraseKeys.size() && fieldKeys[start + i] == phraseKeys[i])

@@ -257,8 +257,8 @@ TEST(TypedLayer, BatchesOfUpsertsAreOneUnit)
 }
 
 // Rows are built while the statement stands on them: a stored value that does not
-// read fails the read with its message, and the statement is let go, so the file
-// is not held against another program's write.
+// read fails the read with its message, naming its row and column, and the statement
+// is let go, so the file is not held against another program's write.
 TEST(TypedLayer, AValueThatDoesNotReadLetsTheFileGo)
 {
     DatabaseFixture f;
@@ -271,7 +271,7 @@ TEST(TypedLayer, AValueThatDoesNotReadLetsTheFileGo)
         f.run([](SqliteSession &s) { return s.selectRows<DBFolderItem>({}, QStringLiteral("rowid")); });
         ADD_FAILURE() << "a text in an integer column was read";
     } catch (const RowReadError &error) {
-        EXPECT_STREQ(error.what(), "Not a decimal integer: \"soon\"");
+        EXPECT_STREQ(error.what(), "d_b_folder_items (id = b), order: Not a decimal integer: \"soon\"");
     }
     sqlite3 *other = nullptr;
     ASSERT_EQ(sqlite3_open(f.home.filePath(QStringLiteral("db.sqlite")).toUtf8().constData(), &other), SQLITE_OK);

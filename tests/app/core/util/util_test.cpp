@@ -175,6 +175,19 @@ TEST(TextUtils, TimesSpacesPhrasesAndFiles)
     EXPECT_EQ(timeOfDayText(moment), "09:05");
     EXPECT_EQ(fileTimestamp(moment), "2024-05-01 09-05-03");
     EXPECT_EQ(collapseSpaces("   two\twords\n"), "two words");
+    // Lone surrogates (broken UTF-16) become U+FFFD and the spaces around them still collapse.
+    const QChar high(char16_t(0xD83D));
+    const QChar low(char16_t(0xDE00));
+    const std::vector<std::pair<QString, QString>> surrogates = {
+        {QString("  chess  ") + high + " ", QString("chess \uFFFD")},
+        {QString("a ") + low + "\t b", QString("a \uFFFD b")},
+        {QString(high) + high + low, QString("\uFFFD") + high + low}, // the second high one has its partner
+        {QString("a  ") + high + low + "  b", QString("a ") + high + low + " b"},
+    };
+    for (const auto &[text, collapsed] : surrogates) {
+        EXPECT_EQ(collapseSpaces(text), collapsed);
+        EXPECT_EQ(withoutLoneSurrogates(text).toUtf8().contains('?'), false);
+    }
     EXPECT_FALSE(isUsablePhrase(""));
     EXPECT_FALSE(isUsablePhrase(QString(101, 'a')));
     EXPECT_TRUE(isUsablePhrase(QString(100, 'a')));

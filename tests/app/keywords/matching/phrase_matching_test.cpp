@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace quorvel {
 namespace {
 
@@ -126,6 +128,13 @@ TEST(PhraseMatching, WholePhrasesAndAllWords)
         {"photo", "-,-", false, false},
         {"photo", "photo", true, true},
         {"photo", "photo editor", false, false},
+        // A lone surrogate (text no store sends, only broken UTF-16) parts words like a sign.
+        {QStringLiteral("Photo ") + QChar(char16_t(0xD83D)) + QStringLiteral(" Editor"), "photo editor", true, true},
+        {QStringLiteral("Photo") + QChar(char16_t(0xD83D)) + QStringLiteral("Editor"), "photo editor", true, true},
+        {QStringLiteral("Photo Editor ") + QChar(char16_t(0xDE00)), "photo editor", true, true},
+        {QStringLiteral("写真") + QChar(char16_t(0xD83D)) + QStringLiteral("編集"), QStringLiteral("写真 編集"), false,
+         false},
+        {QStringLiteral("写真編集") + QChar(char16_t(0xD83D)), QStringLiteral("写真 編集"), true, true},
     };
     for (const Case &c : cases) {
         PhraseMatchCache cache;
@@ -140,6 +149,71 @@ TEST(PhraseMatching, WholePhrasesAndAllWords)
     EXPECT_FALSE(titleStartsWithPhrase("Chess", "", cache));
     // Starts compare words, not keys.
     EXPECT_FALSE(titleStartsWithPhrase("Games hub", "game", cache));
+}
+
+QString repeated(const QString &piece, int times)
+{
+    QString text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+// Phrases past the app's own 100 characters come only from a foreign or damaged file;
+// a 100,000-character title and a 50,000-character phrase still get the right answer.
+TEST(PhraseMatching, LongPhrasesInLongTextsFindTheSameRuns)
+{
+    const QString ka = QStringLiteral("家");
+    const QString kei = QStringLiteral("計");
+    struct Case
+    {
+        const char *name;
+        QString field;
+        QString phrase;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"words: the run at the very end", repeated("uhr ", 25000) + "x", repeated("uhr ", 12500) + "x", true},
+        {"words: the last word missing", repeated("uhr ", 25000), repeated("uhr ", 12500) + "x", false},
+        {"words: the run after a longer false start", repeated("uhr ", 200) + "x " + repeated("uhr ", 20000),
+         repeated("uhr ", 150) + "x", true},
+        {"words: a phrase longer than the field", repeated("uhr ", 150), repeated("uhr ", 151), false},
+        {"unspaced: the odd sign first", repeated(ka, 100000), kei + repeated(ka, 49999), false},
+        {"unspaced: the odd sign first, found", repeated(ka, 50000) + kei + repeated(ka, 50000),
+         kei + repeated(ka, 49999), true},
+        {"unspaced: the odd sign last", repeated(ka, 99999) + kei, repeated(ka, 49999) + kei, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PhraseMatchCache cache;
+        EXPECT_EQ(fieldHasPhrase(c.field, c.phrase, cache), c.whole);
+        EXPECT_EQ(titleRelevance(cache, c.field, c.phrase, EStore::appStore, QString()) == 1, c.whole);
+    }
+
+    // Seeded runs over two words, beside a plain search of every start.
+    std::mt19937 random(7);
+    int found = 0;
+    const int rounds = 200;
+    for (int round = 0; round < rounds; ++round) {
+        QStringList field;
+        QStringList phrase;
+        const int fieldWords = 101 + int(random() % 300);
+        const int phraseWords = 101 + int(random() % 40);
+        for (int i = 0; i < fieldWords; ++i)
+            field << (random() % 8 ? "a" : "b");
+        // Half the phrases are taken from the field, so both answers come up.
+        const int from = int(random() % std::max(1, fieldWords - phraseWords));
+        for (int i = 0; i < phraseWords; ++i)
+            phrase << (round % 2 && from + i < fieldWords ? field[from + i] : (random() % 8 ? "a" : "b"));
+        bool plain = false;
+        for (int start = 0; !plain && start + phraseWords <= fieldWords; ++start)
+            plain = field.mid(start, phraseWords) == phrase;
+        PhraseMatchCache cache;
+        EXPECT_EQ(fieldHasPhrase(field.join(' '), phrase.join(' '), cache), plain) << round;
+        found += plain;
+    }
+    EXPECT_GT(found, 0);
+    EXPECT_LT(found, rounds);
 }
 
 TEST(PhraseMatching, TitleRelevance)

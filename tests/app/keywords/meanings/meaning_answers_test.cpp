@@ -20,6 +20,24 @@ std::string manyMeanings(int count)
     return Json{{"meanings", items}}.dump();
 }
 
+// An "adapted" answer of `count` entries, each with one variant.
+std::string manyEntries(int count)
+{
+    Json items = Json::array();
+    for (int i = 0; i < count; ++i)
+        items.push_back({{"source", "s" + std::to_string(i)},
+                         {"variants", Json::array({{{"phrase", "v " + std::to_string(i)}, {"meaning", "m"}}})}});
+    return Json{{"keywords", items}}.dump();
+}
+
+std::vector<AdaptedEntry> manyEntriesKept(int count)
+{
+    std::vector<AdaptedEntry> entries;
+    for (int i = 0; i < count; ++i)
+        entries.push_back({QString("s%1").arg(i), {{QString("v %1").arg(i), QStringLiteral("m")}}});
+    return entries;
+}
+
 } // namespace
 
 TEST(MeaningAnswers, MeaningsKeepWhatIsValidAndAgreeWithTheSchema)
@@ -62,6 +80,21 @@ TEST(MeaningAnswers, MeaningsKeepWhatIsValidAndAgreeWithTheSchema)
         {"a list at the top", R"([{"phrase":"haushaltsbuch","meaning":"b"}])", {}},
         {"ten thousand items", manyMeanings(10000), {{"phrase 0", "meaning 0"}, {"phrase 9999", "meaning 9999"}}},
         {"no JSON", "the meanings are: budget", {}},
+        {"JSON cut short", R"({"meanings":[{"phrase":"haushaltsbuch","meaning":"b"})", {}},
+        {"NaN for a meaning", R"({"meanings":[{"phrase":"haushaltsbuch","meaning":NaN}]})", {}},
+        {"a lone surrogate escape", R"({"meanings":[{"phrase":"haushaltsbuch","meaning":"b\ud800"}]})", {}},
+        {"bytes that are no UTF-8", "{\"meanings\":[{\"phrase\":\"haushaltsbuch\",\"meaning\":\"b\xff\"}]}", {}},
+        {"a number at the top", "5", {}},
+        {"meanings of the wrong type", R"({"meanings":"haushaltsbuch: budget book"})", {}},
+        {"a phrase of the wrong type beside a good one",
+         R"({"meanings":[{"phrase":["haushaltsbuch"],"meaning":"a"},{"phrase":"haushaltsbuch","meaning":"b"}]})",
+         {{"haushaltsbuch", "b"}}},
+        {"a meaning that is an object",
+         R"({"meanings":[{"phrase":"haushaltsbuch","meaning":{"text":"b"}},{"phrase":"phrase 0","meaning":"c"}]})",
+         {{"phrase 0", "c"}}},
+        {"a word of 61 characters in a meaning is kept",
+         R"({"meanings":[{"phrase":"haushaltsbuch","meaning":")" + std::string(61, 'w') + R"("}]})",
+         {{"haushaltsbuch", QString(61, QLatin1Char('w'))}}},
     };
     std::vector<Json> samples;
     std::vector<bool> ours;
@@ -85,7 +118,7 @@ TEST(MeaningAnswers, MeaningsKeepWhatIsValidAndAgreeWithTheSchema)
     EXPECT_EQ(ajv.verdicts, ours);
     EXPECT_EQ(python.verdicts, ours);
     // The clean ones pass and the broken ones fail: the samples test both sides.
-    EXPECT_EQ(std::count(ours.begin(), ours.end(), true), 5);
+    EXPECT_EQ(std::count(ours.begin(), ours.end(), true), 6);
 }
 
 TEST(MeaningAnswers, AdaptedVariantsKeepWhatIsValidAndAgreeWithTheSchema)
@@ -121,6 +154,14 @@ TEST(MeaningAnswers, AdaptedVariantsKeepWhatIsValidAndAgreeWithTheSchema)
          R"({"keywords":[{"source":"s","variants":[{"phrase":"b","meaning":"m"}],"x":1}]})",
          {{"s", {{"b", "m"}}}}},
         {"wrong top key", R"({"variants":[]})", {}},
+        {"keywords of the wrong type", R"({"keywords":"budget app"})", {}},
+        {"variants of the wrong type beside good ones",
+         R"({"keywords":[{"source":"s","variants":"b"},{"source":"t","variants":[{"phrase":"c","meaning":"m"}]}]})",
+         {{"t", {{"c", "m"}}}}},
+        {"a variant phrase of the wrong type and a meaning of the wrong type",
+         R"({"keywords":[{"source":"s","variants":[{"phrase":5,"meaning":"m"},{"phrase":"b","meaning":5}]}]})",
+         {{"s", {{"b", std::nullopt}}}}},
+        {"ten thousand entries", manyEntries(10000), manyEntriesKept(10000)},
     };
     std::vector<Json> samples;
     std::vector<bool> ours;
@@ -131,6 +172,14 @@ TEST(MeaningAnswers, AdaptedVariantsKeepWhatIsValidAndAgreeWithTheSchema)
         samples.push_back(Json::parse(c.reply));
         ours.push_back(answer.wellFormed);
     }
+    // Not JSON at all: nothing, and not well formed.
+    for (const std::string reply : {std::string("keywords: budget"), std::string(R"({"keywords":[{"source":"s",)"),
+                                    std::string(R"({"keywords":[{"source":"s","variants":[{"phrase":NaN}]}]})"),
+                                    std::string("{\"keywords\":[{\"source\":\"s\xff\",\"variants\":[]}]}")}) {
+        const auto answer = readAdaptedAnswer(QByteArray::fromStdString(reply));
+        EXPECT_TRUE(answer.entries.empty()) << reply;
+        EXPECT_FALSE(answer.wellFormed) << reply;
+    }
     TrackedApp app;
     const auto schema = buildAdaptedPrompt(app, *marketByCode("us"), "English", {}, *marketByCode("de")).schema;
     const auto ajv = ajvVerdicts(schema, samples);
@@ -139,5 +188,16 @@ TEST(MeaningAnswers, AdaptedVariantsKeepWhatIsValidAndAgreeWithTheSchema)
     ASSERT_TRUE(python.compiled) << python.error;
     EXPECT_EQ(ajv.verdicts, ours);
     EXPECT_EQ(python.verdicts, ours);
-    EXPECT_EQ(std::count(ours.begin(), ours.end(), true), 4);
+    EXPECT_EQ(std::count(ours.begin(), ours.end(), true), 5);
+}
+
+TEST(MeaningAnswers, DeepNestingGivesNothingAndEnds)
+{
+    // 100,000 lists inside each other, closed, and the same left open.
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string open = R"({"meanings":)" + std::string(100000, '[');
+    for (const std::string &reply : {deep, open, R"({"meanings":)" + deep + "}", R"({"keywords":)" + deep + "}"}) {
+        EXPECT_TRUE(readMeaningsAnswer(QByteArray::fromStdString(reply), {"a"}).meanings.empty());
+        EXPECT_TRUE(readAdaptedAnswer(QByteArray::fromStdString(reply)).entries.empty());
+    }
 }

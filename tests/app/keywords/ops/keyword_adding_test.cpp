@@ -22,25 +22,28 @@ TEST(AddPhrasesToMarkets, WritesEachNormalisedPhraseOnceInEveryMarket)
     KeywordOpsFixture f;
     const QString longest = QString(100, QLatin1Char('a'));
     const QString tooLong = QString(101, QLatin1Char('b'));
-    const QStringList phrases = {QStringLiteral("  Budget \t App "),
-                                 QStringLiteral("budget app"),
-                                 QStringLiteral("BUDGET\u00a0APP"),
-                                 tooLong,
-                                 QStringLiteral("   "),
-                                 QStringLiteral("Налог  Калькулятор"),
-                                 QStringLiteral("家計簿 アプリ"),
-                                 longest};
+    const QStringList phrases = {QStringLiteral("  Budget \t App "), QStringLiteral("budget app"),
+                                 QStringLiteral("BUDGET\u00a0APP"), tooLong, QStringLiteral("   "),
+                                 QStringLiteral("Налог  Калькулятор"), QStringLiteral("家計簿 アプリ"), longest,
+                                 QStringLiteral("Chess ?"),
+                                 // A lone surrogate: UTF-8 cannot carry it, and it must not become the "?" above.
+                                 QStringLiteral("chess  ") + QChar(char16_t(0xD83D)),
+                                 QStringLiteral("Say \"Hi\" & ♟️ 👑"), QStringLiteral("שחמט\u200F & דמקה")};
 
-    EXPECT_EQ(await(addPhrasesToMarkets(f.keywords, "app", phrases, {"us", "jp"})), 8);
+    EXPECT_EQ(await(addPhrasesToMarkets(f.keywords, "app", phrases, {"us", "jp"})), 16);
     f.settle();
     EXPECT_EQ(f.changes, (std::vector<Change>{{"app", true}}));
     EXPECT_EQ(f.log.count("BEGIN"), 1);
 
     const auto rows = pythonRows(f.path, QString::fromLatin1(keywordColumns) + "ORDER BY rowid");
-    ASSERT_EQ(rows.size(), 8u);
-    const std::vector<std::pair<std::string, std::string>> expected = {
-        {"us", "budget app"}, {"us", "налог калькулятор"}, {"us", "家計簿 アプリ"}, {"us", longest.toStdString()},
-        {"jp", "budget app"}, {"jp", "налог калькулятор"}, {"jp", "家計簿 アプリ"}, {"jp", longest.toStdString()}};
+    ASSERT_EQ(rows.size(), 16u);
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (const char *market : {"us", "jp"})
+        for (const std::string &phrase :
+             {std::string("budget app"), std::string("налог калькулятор"), std::string("家計簿 アプリ"),
+              longest.toStdString(), std::string("chess ?"), std::string("chess \uFFFD"),
+              std::string("say \"hi\" & ♟️ 👑"), std::string("שחמט\u200F & דמקה")})
+            expected.emplace_back(market, phrase);
     const QRegularExpression uuid4(
         QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
     std::set<std::string> uids;

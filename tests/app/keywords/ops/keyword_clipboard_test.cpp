@@ -96,10 +96,11 @@ protected:
 
 XDisplay *KeywordClipboard::s_display = nullptr;
 
-const QStringList trickyPhrases = {QStringLiteral("tab\there"),      QStringLiteral("say \"hi\""),
-                                   QStringLiteral("two\nlines"),     QStringLiteral("=1+1"),
-                                   QStringLiteral("налоги и сборы"), QStringLiteral("家計簿 アプリ"),
-                                   QStringLiteral("-5 tips"),        QStringLiteral("@home & away")};
+const QStringList trickyPhrases = {QStringLiteral("tab\there"),         QStringLiteral("say \"hi\""),
+                                   QStringLiteral("two\nlines"),        QStringLiteral("=1+1"),
+                                   QStringLiteral("налоги и сборы"),    QStringLiteral("家計簿 アプリ"),
+                                   QStringLiteral("-5 tips"),           QStringLiteral("@home & away"),
+                                   QStringLiteral("chess ♟️ 👑"), QStringLiteral("שחמט & דמקה\u200F")};
 
 } // namespace
 

@@ -142,6 +142,11 @@ TEST(KeywordTableText, TextCellsAreGuardedAndQuoted)
         {"say \"hi\"", "\"say \"\"hi\"\"\""},
         {"=\"x\"\r\n", "\"'=\"\"x\"\"\r\n\""},
         {"", ""},
+        {"chess ♟️ 👑", "chess ♟️ 👑"},
+        {"שחמט & דמקה\u200F", "שחמט & דמקה\u200F"},
+        {"b&w &amp; co", "b&w &amp; co"},
+        {QStringLiteral("lone ") + QChar(char16_t(0xDC00)), QStringLiteral("lone ") + QChar(char16_t(0xDC00))},
+        {"two\nlines & \"tabs\"\t", "\"two\nlines & \"\"tabs\"\"\t\""},
     };
     for (const auto &[cell, written] : cases)
         EXPECT_EQ(tsvCellText({cell, false}), written) << cell.toStdString();

@@ -75,6 +75,21 @@ TEST(StoreSearchUrl, EachStoreHasItsPageAndThePhraseComesBackWhole)
          {"q", "c", "gl", "hl"},
          {{"c", "apps"}, {"gl", "us"}, {"hl", "en"}}},
         {"rs-ru", QStringLiteral("налоги & «сборы»"), "www.rustore.ru", "/catalog/search", {"query"}, {}},
+        {"us", QStringLiteral("chess ♟️ 👑 & co"), "apps.apple.com", "/us/search", {"term"}, {}},
+        {"gp-il",
+         QStringLiteral("שחמט\u200F & דמקה"),
+         "play.google.com",
+         "/store/search",
+         {"q", "c", "gl", "hl"},
+         {{"c", "apps"}, {"gl", "il"}, {"hl", "iw"}}},
+        {"rs-ru", QStringLiteral("say \"hi\"\ttab\ntwo lines"), "www.rustore.ru", "/catalog/search", {"query"}, {}},
+        // A lone surrogate goes out as UTF-8 writes it ("?"), encoded like any other.
+        {"de",
+         QStringLiteral("schach ") + QChar(char16_t(0xD83D)) + QStringLiteral(" uhr"),
+         "apps.apple.com",
+         "/de/search",
+         {"term"},
+         {}},
     };
     std::vector<std::pair<QString, QString>> input;
     for (const auto &c : cases)

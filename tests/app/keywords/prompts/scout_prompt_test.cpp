@@ -171,9 +171,34 @@ TEST(ScoutPrompt, SchemasCompileAndSampleAnswersGetOneVerdict)
     }
 }
 
+namespace {
+
+// A list of `count` names, each `times` times over, in upper case.
+std::string manyNames(int count, int times)
+{
+    nlohmann::json names = nlohmann::json::array();
+    for (int t = 0; t < times; ++t)
+        for (int i = 0; i < count; ++i)
+            names.push_back("Name " + std::to_string(i));
+    return nlohmann::json{{"otherNames", names}}.dump();
+}
+
+QStringList manyNamesKept(int count)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names << QString("name %1").arg(i);
+    return names;
+}
+
+} // namespace
+
 TEST(ScoutAnswer, BrandWordsKeepWhatIsValid)
 {
     const std::string word61(61, 'w');
+    std::string japanese60;
+    for (int i = 0; i < 60; ++i)
+        japanese60 += "家";
     struct Case
     {
         const char *name;
@@ -190,6 +215,12 @@ TEST(ScoutAnswer, BrandWordsKeepWhatIsValid)
          DraftBrandWords{{}, {"ynab"}, {}}},
         {"numbers as text", R"({"otherNames":[7, true]})", DraftBrandWords{{}, {"7", "true"}, {}}},
         {"not an object", R"(["buddy"])", std::nullopt},
+        {"null lists", R"({"ownBrand":null,"otherNames":null,"categoryWords":null})", std::nullopt},
+        {"60 characters kept, 61 dropped", R"({"categoryWords":[")" + japanese60 + R"(",")" + japanese60 + R"(語"]})",
+         DraftBrandWords{{}, {}, {QString::fromStdString(japanese60)}}},
+        {"tabs and line breaks inside a name", "{\"otherNames\":[\"Mint\\t\\n Mobile\\r\\n\"]}",
+         DraftBrandWords{{}, {"mint mobile"}, {}}},
+        {"ten thousand names, each twice", manyNames(10000, 2), DraftBrandWords{{}, manyNamesKept(10000), {}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

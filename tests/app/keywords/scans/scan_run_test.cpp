@@ -888,5 +888,35 @@ TEST(KeywordTableProbe, ThreeScannedDaysGiveTheRowsHistoryAndMapWorkedOutByHand)
         EXPECT_TRUE(run.out.isEmpty());
         EXPECT_EQ(run.error.trimmed().toStdString(), std::string("keyword_table_probe: ") + probe.error);
     }
+
+    // Damaged by another program: a search whose leaders do not decode leaves only its row
+    // unplaced, with one line naming it; a store name of no member fails the probe naming
+    // the table and row. Nothing is written either way.
+    const auto dump = [&home] {
+        return home.sql("SELECT quote(leaders) || quote(store) FROM d_b_snapshot_items, "
+                        "d_b_app_items ORDER BY 1");
+    };
+    home.sql("UPDATE d_b_snapshot_items SET leaders = '[{\"id\":' WHERE phrase = 'budget planner' AND "
+             "market_code = 'us' AND day = '2024-05-03'");
+    const QStringList damaged = dump();
+    const auto broken = home.probe({"--app", "a1", "--today", "2024-05-03"});
+    ASSERT_EQ(broken.exitCode, 0) << broken.error.toStdString();
+    const QJsonObject brokenRows = rowsByKey(QJsonDocument::fromJson(broken.out).object()["rows"].toArray());
+    EXPECT_EQ(brokenRows.keys(), rows.keys());
+    EXPECT_TRUE(brokenRows["budget planner|us"]["rank"].isNull());
+    EXPECT_EQ(brokenRows["budget planner|us"]["verdict"].toString(), "unchecked");
+    for (const char *field : {"rank", "rankBefore", "day", "dayBefore", "answerSize"})
+        EXPECT_EQ(brokenRows["coin keeper|us"][field], rows["coin keeper|us"][field]) << field;
+    EXPECT_EQ(broken.error.count("Snapshots: left out the reading of \"budget planner\" in us on 2024-05-03"), 1)
+        << broken.error.toStdString();
+    EXPECT_EQ(dump(), damaged);
+
+    home.sql("UPDATE d_b_app_items SET store = 'windowsStore' WHERE id = 'a1'");
+    const QStringList unknown = dump();
+    const auto refusedStore = home.probe({"--app", "a1", "--today", "2024-05-03"});
+    EXPECT_EQ(refusedStore.exitCode, 1);
+    EXPECT_TRUE(refusedStore.out.isEmpty());
+    EXPECT_TRUE(refusedStore.error.contains("d_b_app_items (id = a1)")) << refusedStore.error.toStdString();
+    EXPECT_EQ(dump(), unknown);
 }
 #endif

@@ -1,4 +1,5 @@
 #include "app/core/util/operation_error.h"
+#include "app/core/util/text_utils.h"
 #include "app/keywords/numbers/builtin_kit.h"
 #include "app/keywords/table/keyword_table_builder.h"
 #include "tests/app/keywords/numbers/numbers_fixture.h"
@@ -240,57 +241,70 @@ QString pythonRead(const QString &file, const QString &script)
     return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
 }
 
-TEST(KeywordTableBuilder, AReadingThatDoesNotDecodeLeavesOnlyItsPairOut)
+// A high surrogate with no low one after it: text no UTF-8 can carry as it is.
+QString loneSurrogate(const QString &before, const QString &after)
 {
-    TableWorld w;
-    w.addApp("app", EStore::appStore, {"de"});
-    w.track("app", "schach", "de");
-    w.track("app", "uhr", "de");
-    w.track("app", "brett", "de");
-    seedScaleSearches(w);
-    w.search("uhr", "de", "2026-12-30", {test::cardOf("own", "Uhr", 10)});
-    w.search("brett", "de", "2026-12-29", {test::cardOf("own", "Brett", 10)});
-    w.search("brett", "de", "2026-12-30", {test::cardOf("own", "Brett", 10)});
-    const QString file = w.home.filePath("db.sqlite");
+    return before + QChar(char16_t(0xD83D)) + after;
+}
+
+TEST(KeywordTableBuilder, OddTextPassesRowsUnchanged)
+{
+    struct Case
     {
-        sqlite3 *db = nullptr;
-        ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db,
-                               "UPDATE d_b_snapshot_items SET leaders = '{\"no\":' WHERE phrase = 'uhr';"
-                               "UPDATE d_b_snapshot_items SET ranking = '[1,2' WHERE phrase = 'brett' AND "
-                               "day = '2026-12-29';",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(db);
-    }
-    const QString before = pythonRead(file,
-                                      "print(db.execute('SELECT phrase, day, ranking, leaders FROM "
-                                      "d_b_snapshot_items ORDER BY phrase, day').fetchall())");
+        const char *name;
+        QString phrase;
+        bool keptAsTyped; // false: read back as UTF-8 carries it, a lone surrogate as U+FFFD
+    };
+    const std::vector<Case> cases = {
+        {"quotes", QStringLiteral("say \"hi\" 'now'"), true},
+        {"a tab", QStringLiteral("tab\there"), true},
+        {"a line break", QStringLiteral("two\nlines"), true},
+        {"emoji", QStringLiteral("chess ♟️ 👑 board"), true},
+        {"right to left", QStringLiteral("שחמט אונליין"), true},
+        {"right to left with a mark", QStringLiteral("شطرنج\u200F online"), true},
+        {"ampersands", QStringLiteral("b&w & co &amp;"), true},
+        {"a lone surrogate", loneSurrogate("chess ", " clock"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TableWorld w;
+        w.addApp("app", EStore::appStore, {"de"});
+        w.track("app", c.phrase, "de");
+        // A title of 100,000 characters and one with a lone surrogate lead the search.
+        QString longTitle = c.phrase;
+        while (longTitle.size() < 100000)
+            longTitle += QStringLiteral(" uhr brett");
+        w.search(c.phrase, "de", "2026-12-29", {test::cardOf("own", c.phrase, 10)});
+        w.search(c.phrase, "de", "2026-12-30",
+                 {test::cardOf("x", longTitle, 10), test::cardOf("y", loneSurrogate("Schach ", ""), 10),
+                  test::cardOf("own", "Best " + c.phrase, 10)});
+        StoreListing listing;
+        listing.appId = "app";
+        listing.marketCode = "de";
+        listing.name = "Best " + c.phrase;
+        awaitTask(w.listings.saveListing(listing));
+        const QString dump = "print(list(db.iterdump()))";
+        const QString before = pythonRead(w.home.filePath("db.sqlite"), dump);
 
-    logged.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(&keepLine);
-    const KeywordTable table = awaitTask(w.builder.buildKeywordTable("app"));
-    qInstallMessageHandler(previous);
-
-    ASSERT_EQ(table.rows.size(), 3u);
-    for (const KeywordRow &row : table.rows) {
-        if (row.keyword.phrase == "schach")
-            EXPECT_EQ(row.rank, 3);
-        else
-            EXPECT_EQ(row.verdict, EStance::unchecked) << row.keyword.phrase.toStdString();
+        const KeywordTable table = awaitTask(w.builder.buildKeywordTable("app"));
+        ASSERT_EQ(table.rows.size(), 1u);
+        const KeywordRow &row = table.rows[0];
+        const QString stored = withoutLoneSurrogates(c.phrase);
+        EXPECT_EQ(row.keyword.phrase, c.keptAsTyped ? c.phrase : stored);
+        EXPECT_EQ(c.keptAsTyped, stored == c.phrase);
+        EXPECT_EQ(row.keyword.uid, "app:" + stored + ":de");
+        EXPECT_EQ(row.rank, 3);
+        EXPECT_EQ(row.rankBefore, 1);
+        EXPECT_EQ(row.answerSize, 3);
+        EXPECT_EQ(row.spot, EListingSpot::name);
+        ASSERT_EQ(row.leaders.size(), 3u);
+        EXPECT_EQ(row.leaders[0].name.size(), longTitle.size());
+        EXPECT_EQ(row.leaders[1].name, QStringLiteral("Schach \uFFFD"));
+        EXPECT_EQ(row.leaders[2].name, "Best " + row.keyword.phrase);
+        // The long title and the own one start with the phrase; the surrogate one does not.
+        EXPECT_EQ(row.leaderRelevance, std::vector<double>({1, 0, 1}));
+        EXPECT_EQ(pythonRead(w.home.filePath("db.sqlite"), dump), before);
     }
-    QStringList lines;
-    for (const QString &line : std::as_const(logged))
-        if (line.startsWith("Snapshots: left out"))
-            lines << line;
-    ASSERT_EQ(lines.size(), 2) << logged.join("\n").toStdString();
-    EXPECT_TRUE(lines.join("\n").contains("\"uhr\" in de on 2026-12-30"));
-    EXPECT_TRUE(lines.join("\n").contains("\"brett\" in de on 2026-12-29"));
-    EXPECT_EQ(pythonRead(file,
-                         "print(db.execute('SELECT phrase, day, ranking, leaders FROM d_b_snapshot_items "
-                         "ORDER BY phrase, day').fetchall())"),
-              before);
-    EXPECT_FALSE(before.isEmpty());
 }
 
 // Runs the sqlite3 shell over the file; gives its exit code.
@@ -300,6 +314,198 @@ int sqliteShell(const QString &file, const QString &sql)
     shell.start("sqlite3", {file, sql});
     shell.waitForFinished(30000);
     return shell.exitStatus() == QProcess::NormalExit ? shell.exitCode() : -1;
+}
+
+TEST(KeywordTableBuilder, AReadingThatDoesNotDecodeLeavesOnlyItsPairOut)
+{
+    // Each case spoils the "uhr" searches of 2026-12-30 (the latest) or 2026-12-29 (the
+    // reading before it); "schach" and "brett" stay sound.
+    struct Case
+    {
+        const char *name;
+        const char *sql;
+        const char *day; // the day the one log line names
+    };
+    const Case cases[] = {
+        {"leaders cut short", "UPDATE d_b_snapshot_items SET leaders = '{\"no\":' WHERE phrase = 'uhr';", "2026-12-30"},
+        {"leaders not a list",
+         "UPDATE d_b_snapshot_items SET leaders = '{\"id\":\"own\"}' WHERE phrase = 'uhr' AND day = '2026-12-30';",
+         "2026-12-30"},
+        {"a leader not an object",
+         "UPDATE d_b_snapshot_items SET leaders = '[\"own\"]' WHERE phrase = 'uhr' AND day = '2026-12-30';",
+         "2026-12-30"},
+        {"a leader without an id",
+         "UPDATE d_b_snapshot_items SET leaders = '[{\"n\":\"Uhr\",\"r\":1}]' WHERE phrase = 'uhr' AND "
+         "day = '2026-12-30';",
+         "2026-12-30"},
+        {"ratings as text",
+         "UPDATE d_b_snapshot_items SET leaders = '[{\"id\":\"own\",\"n\":\"Uhr\",\"r\":\"ten\"}]' WHERE "
+         "phrase = 'uhr' AND day = '2026-12-30';",
+         "2026-12-30"},
+        {"ratings past any number",
+         "UPDATE d_b_snapshot_items SET leaders = '[{\"id\":\"own\",\"n\":\"Uhr\",\"r\":1e999}]' WHERE "
+         "phrase = 'uhr' AND day = '2026-12-30';",
+         "2026-12-30"},
+        {"ratings past any integer",
+         "UPDATE d_b_snapshot_items SET leaders = '[{\"id\":\"own\",\"n\":\"Uhr\",\"r\":99999999999999999999}]' "
+         "WHERE phrase = 'uhr' AND day = '2026-12-30';",
+         "2026-12-30"},
+        {"stars as NaN",
+         "UPDATE d_b_snapshot_items SET leaders = '[{\"id\":\"own\",\"n\":\"Uhr\",\"r\":1,\"st\":NaN}]' WHERE "
+         "phrase = 'uhr' AND day = '2026-12-30';",
+         "2026-12-30"},
+        {"a title that is a number",
+         "UPDATE d_b_snapshot_items SET leaders = '[{\"id\":\"own\",\"n\":7,\"r\":1}]' WHERE "
+         "phrase = 'uhr' AND day = '2026-12-30';",
+         "2026-12-30"},
+        {"empty leaders text",
+         "UPDATE d_b_snapshot_items SET leaders = '' WHERE phrase = 'uhr' AND day = '2026-12-30';", "2026-12-30"},
+        {"ranking cut short",
+         "UPDATE d_b_snapshot_items SET ranking = '[1,2' WHERE phrase = 'uhr' AND day = '2026-12-30';", "2026-12-30"},
+        {"ranking holding a number",
+         "UPDATE d_b_snapshot_items SET ranking = '[\"own\",2]' WHERE phrase = 'uhr' AND day = '2026-12-30';",
+         "2026-12-30"},
+        {"ranking as JSON null",
+         "UPDATE d_b_snapshot_items SET ranking = 'null' WHERE phrase = 'uhr' AND day = '2026-12-30';", "2026-12-30"},
+        {"ranking and leaders of one search make one line",
+         "UPDATE d_b_snapshot_items SET ranking = '{', leaders = '{' WHERE phrase = 'uhr' AND day = '2026-12-30';",
+         "2026-12-30"},
+        {"the latest and the reading before make one line",
+         "UPDATE d_b_snapshot_items SET ranking = '{' WHERE phrase = 'uhr';", "2026-12-30"},
+        {"the reading before cut short",
+         "UPDATE d_b_snapshot_items SET ranking = '[1,2' WHERE phrase = 'uhr' AND day = '2026-12-29';", "2026-12-29"},
+        {"the reading before as an object",
+         "UPDATE d_b_snapshot_items SET ranking = '{\"own\":1}' WHERE phrase = 'uhr' AND day = '2026-12-29';",
+         "2026-12-29"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TableWorld w;
+        w.addApp("app", EStore::appStore, {"de"});
+        w.track("app", "schach", "de");
+        w.track("app", "uhr", "de");
+        w.track("app", "brett", "de");
+        seedScaleSearches(w);
+        w.search("uhr", "de", "2026-12-29", {test::cardOf("own", "Uhr", 10)});
+        w.search("uhr", "de", "2026-12-30", {test::cardOf("x", "Uhr", 10), test::cardOf("own", "Uhr", 10)});
+        w.search("brett", "de", "2026-12-29", {test::cardOf("own", "Brett", 10)});
+        w.search("brett", "de", "2026-12-30", {test::cardOf("x", "Brett", 10), test::cardOf("own", "Brett", 10)});
+        const QString file = w.home.filePath("db.sqlite");
+        ASSERT_EQ(sqliteShell(file, c.sql), 0);
+        const QString dump = "print(list(db.iterdump()))";
+        const QString before = pythonRead(file, dump);
+
+        logged.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(&keepLine);
+        const KeywordTable table = awaitTask(w.builder.buildKeywordTable("app"));
+        qInstallMessageHandler(previous);
+
+        ASSERT_EQ(table.rows.size(), 3u);
+        for (const KeywordRow &row : table.rows) {
+            const std::string phrase = row.keyword.phrase.toStdString();
+            if (row.keyword.phrase == "uhr") {
+                EXPECT_EQ(row.verdict, EStance::unchecked);
+                EXPECT_FALSE(row.rank);
+                EXPECT_FALSE(row.rankBefore);
+                EXPECT_FALSE(row.day);
+                continue;
+            }
+            EXPECT_EQ(row.rank, row.keyword.phrase == "schach" ? 3 : 2) << phrase;
+            EXPECT_EQ(row.rankBefore, 1) << phrase;
+            EXPECT_EQ(row.day, "2026-12-30") << phrase;
+        }
+        QStringList lines;
+        for (const QString &line : std::as_const(logged))
+            if (line.startsWith("Snapshots: left out"))
+                lines << line;
+        ASSERT_EQ(lines.size(), 1) << logged.join("\n").toStdString();
+        EXPECT_TRUE(lines[0].contains(QString("\"uhr\" in de on %1").arg(c.day))) << lines[0].toStdString();
+        // Nothing is repaired or lost: the file holds what it held.
+        EXPECT_EQ(pythonRead(file, dump), before);
+        EXPECT_FALSE(before.isEmpty());
+    }
+}
+
+TEST(KeywordTableBuilder, BrokenTextAndEndlessNumbersInTheFile)
+{
+    // Written by the sqlite3 shell, as another program or a damaged disk might: bytes
+    // that are no UTF-8, blobs in text columns, numbers past any integer.
+    struct Case
+    {
+        const char *name;
+        const char *sql;
+        const char *phrase; // the "schach" row's phrase as read, in UTF-8; "" when the table fails
+        std::optional<int> rank;
+        std::optional<qint64> astroVolume;
+        const char *named; // what the failure names
+    };
+    const char *const bad = "schach\xEF\xBF\xBD";
+    const Case cases[] = {
+        {"a phrase that is no UTF-8",
+         "UPDATE d_b_keyword_items SET phrase = CAST(x'736368616368ff' AS TEXT) WHERE phrase = 'schach';"
+         "UPDATE d_b_snapshot_items SET phrase = CAST(x'736368616368ff' AS TEXT) WHERE phrase = 'schach';",
+         bad, std::nullopt, std::nullopt, ""},
+        {"a title that is no UTF-8",
+         "UPDATE d_b_snapshot_items SET leaders = "
+         "CAST(x'5b7b226964223a226f776e222c226e223a2253636861636820fffe222c2272223a357d5d' "
+         "AS TEXT) WHERE phrase = 'schach' AND day = '2026-12-30';",
+         "schach", 3, 3, ""},
+        {"leaders as a blob",
+         "UPDATE d_b_snapshot_items SET leaders = CAST('[{\"id\":\"own\",\"n\":\"Schach\",\"r\":5}]' AS BLOB) "
+         "WHERE phrase = 'schach' AND day = '2026-12-30';",
+         "schach", 3, 3, ""},
+        {"a listing name that is no UTF-8", "UPDATE d_b_listing_items SET name = CAST(x'ff536368616368' AS TEXT);",
+         "schach", 3, 3, ""},
+        {"negative ratings",
+         "UPDATE d_b_snapshot_items SET leaders = '[{\"id\":\"own\",\"n\":\"Schach\",\"r\":-9223372036854775808}]' "
+         "WHERE phrase = 'schach' AND day = '2026-12-30';",
+         "schach", 3, 3, ""},
+        {"an endless raw volume", "UPDATE d_b_phrase_number_items SET raw_volume = 9e999;", "schach", 3, 3, ""},
+        {"an endless volume", "UPDATE d_b_phrase_number_items SET volume = 9e999;", "", std::nullopt, std::nullopt,
+         "d_b_phrase_number_items (source = astro, market_code = de, phrase = schach, day = 2026-12-30), volume: "},
+        {"a volume of text", "UPDATE d_b_phrase_number_items SET volume = 'NaN';", "", std::nullopt, std::nullopt,
+         "d_b_phrase_number_items (source = astro, market_code = de, phrase = schach, day = 2026-12-30), volume: "},
+        {"an endless moment",
+         "UPDATE d_b_snapshot_items SET taken_at = -9e999 WHERE phrase = 'schach' AND day = '2026-12-30';", "",
+         std::nullopt, std::nullopt,
+         "d_b_snapshot_items (phrase = schach, market_code = de, day = 2026-12-30, source = apple), taken_at: "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TableWorld w;
+        w.addApp("app", EStore::appStore, {"de"});
+        w.track("app", "schach", "de");
+        w.track("app", "uhr", "de");
+        seedScaleSearches(w);
+        w.search("uhr", "de", "2026-12-30", {test::cardOf("own", "Uhr", 10)});
+        StoreListing listing;
+        listing.appId = "app";
+        listing.marketCode = "de";
+        listing.name = "Schach Uhr";
+        awaitTask(w.listings.saveListing(listing));
+        awaitTask(w.numbers.savePhraseNumbers({test::phraseNumberOf("astro", "de", "schach", "2026-12-30", 3, 90)}));
+        const QString file = w.home.filePath("db.sqlite");
+        ASSERT_EQ(sqliteShell(file, c.sql), 0);
+        const QString dump = "print(list(db.iterdump()))";
+        const QString before = pythonRead(file, dump);
+
+        try {
+            const KeywordTable table = awaitTask(w.builder.buildKeywordTable("app"));
+            EXPECT_STRNE(c.phrase, "") << "the table was built";
+            ASSERT_EQ(table.rows.size(), 2u);
+            const KeywordRow &schach = table.rows[0].keyword.phrase == "uhr" ? table.rows[1] : table.rows[0];
+            const KeywordRow &uhr = table.rows[0].keyword.phrase == "uhr" ? table.rows[0] : table.rows[1];
+            EXPECT_EQ(schach.keyword.phrase.toStdString(), c.phrase);
+            EXPECT_EQ(schach.rank, c.rank);
+            const auto astro = schach.numbersBySource.find("astro");
+            EXPECT_EQ(astro == schach.numbersBySource.end() ? std::nullopt : astro->second.volume, c.astroVolume);
+            EXPECT_EQ(uhr.rank, 1);
+        } catch (const std::exception &error) {
+            EXPECT_STREQ(c.phrase, "") << error.what();
+            EXPECT_TRUE(QString::fromUtf8(error.what()).contains(c.named)) << error.what();
+        }
+        EXPECT_EQ(pythonRead(file, dump), before);
+    }
 }
 
 TEST(KeywordTableBuilder, AnUnknownEnumNameFailsTheTableNamingTableAndRow)
