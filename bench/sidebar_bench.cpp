@@ -59,6 +59,13 @@ public:
         resize(windowSize);
     }
     int frames() const { return m_frames; }
+    // Time spent painting frames since the last call, in ms.
+    double takePaintTime()
+    {
+        const double ms = m_paintNs / 1e6;
+        m_paintNs = 0;
+        return ms;
+    }
 
     // Runs the loop until a frame after `before` is painted; false when none comes.
     bool waitForFrameAfter(int before) const
@@ -98,14 +105,19 @@ public:
 protected:
     bool event(QEvent *event) override
     {
+        if (event->type() != QEvent::UpdateRequest)
+            return QWidget::event(event);
+        QElapsedTimer clock;
+        clock.start();
         const bool handled = QWidget::event(event);
-        if (event->type() == QEvent::UpdateRequest)
-            ++m_frames;
+        m_paintNs += clock.nsecsElapsed();
+        ++m_frames;
         return handled;
     }
 
 private:
     int m_frames = 0;
+    qint64 m_paintNs = 0;
 };
 
 TrackedApp seededApp(int index, const QString &folderId)
@@ -294,10 +306,12 @@ void searchKeystroke(benchmark::State &state, const char *benchmark, FrameCounti
 {
     const int all = shownRows();
     double handled = 0; // the part spent before the key's handler returned
+    double painted = 0; // the part spent painting the frame
     for (auto _ : state) {
         for (const Qt::Key key : {searchKey, Qt::Key_Backspace}) {
             const bool timed = (key == searchKey) == timeTyping;
             const int before = window.frames();
+            window.takePaintTime();
             const auto start = std::chrono::steady_clock::now();
             QTest::keyClick(field, key);
             if (timed)
@@ -306,8 +320,10 @@ void searchKeystroke(benchmark::State &state, const char *benchmark, FrameCounti
                 state.SkipWithError("no frame after the keystroke");
                 return;
             }
-            if (timed)
+            if (timed) {
                 recordTime(state, benchmark, start);
+                painted += window.takePaintTime();
+            }
             window.settle();
         }
     }
@@ -320,6 +336,7 @@ void searchKeystroke(benchmark::State &state, const char *benchmark, FrameCounti
     if (narrowed >= all || shownRows() != all)
         state.SkipWithError("the search did not narrow the rows and bring them back");
     state.counters["handled_ms"] = handled * 1000 / double(state.iterations());
+    state.counters["paint_ms"] = painted / double(state.iterations());
     state.counters["rows"] = all;
     state.counters["matching"] = narrowed;
 }
@@ -405,6 +422,7 @@ void BM_Ours_DropOnFolder(benchmark::State &state)
     const QString targets[] = {other->id, home};
     SidebarList *list = sidebar.panel->list();
     double handled = 0; // the part spent before the release returned
+    double painted = 0; // the part spent painting the frame
     for (auto _ : state) {
         for (const QString &target : targets) {
             const QString from = QStringLiteral("app ") + movedId;
@@ -417,12 +435,14 @@ void BM_Ours_DropOnFolder(benchmark::State &state)
             if (list->markedKey() != onto)
                 return state.SkipWithError("the folder row shows no drop mark");
             const int before = sidebar.window.frames();
+            sidebar.window.takePaintTime();
             const auto start = std::chrono::steady_clock::now();
             QTest::mouseRelease(list, Qt::LeftButton, {}, end);
             handled += secondsSince(start);
             if (!sidebar.window.waitForFrameAfter(before))
                 return state.SkipWithError("no frame after the drop");
             recordTime(state, __func__, start);
+            painted += sidebar.window.takePaintTime();
             const bool stored = sidebar.window.settle([&] {
                 const std::optional<TrackedApp> now = ourApp(movedId);
                 return !sidebar.shell.reloadPending() && now && now->folderId == target;
@@ -432,6 +452,7 @@ void BM_Ours_DropOnFolder(benchmark::State &state)
         }
     }
     state.counters["handled_ms"] = handled * 1000 / double(2 * state.iterations());
+    state.counters["paint_ms"] = painted / double(2 * state.iterations());
 }
 BENCHMARK(BM_Ours_DropOnFolder)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -444,17 +465,21 @@ void BM_Reference_DropOnFolder(benchmark::State &state)
         return state.SkipWithError("the reference list did not show");
     const int from = appsPerFolder;
     const int into = 3 * appsPerFolder - 1;
+    double painted = 0; // the part spent painting the frame
     for (auto _ : state) {
         for (const auto &[take, put] : {std::pair(from, into), std::pair(into, from)}) {
             const int before = list.window.frames();
+            list.window.takePaintTime();
             const auto start = std::chrono::steady_clock::now();
             list.model.insertRow(put, list.model.takeRow(take));
             if (!list.window.waitForFrameAfter(before))
                 return state.SkipWithError("no frame after the drop");
             recordTime(state, __func__, start);
+            painted += list.window.takePaintTime();
             list.window.settle();
         }
     }
+    state.counters["paint_ms"] = painted / double(2 * state.iterations());
     if (list.model.item(from)->text() != seededApp(from, {}).name)
         state.SkipWithError("the moved row did not come back");
 }
