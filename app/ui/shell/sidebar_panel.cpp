@@ -907,8 +907,7 @@ void SidebarList::mouseMoveEvent(QMouseEvent *event)
         startDrag();
     if (!m_dragged)
         return;
-    if (m_label)
-        m_label->followPointer(m_feedback->mapFromGlobal(event->globalPosition().toPoint()));
+    moveDragLabel(event->globalPosition().toPoint());
     if (QScrollArea *area = scrollArea()) {
         m_pointerInView = mapTo(area->viewport(), point);
         if (!m_scrollWait->isActive() && scrollStepTowardsPointer())
@@ -994,9 +993,9 @@ void SidebarList::startDrag()
     // The pointer carries the item's icon and name, in the window's overlay.
     m_feedback = new OverlayLayer(this, OverlayLayer::Kind::passive);
     m_feedback->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_feedback->setGeometry(m_feedback->overlay()->area());
     auto *leading = new IconTile(icon, std::holds_alternative<TrackedApp>(*m_dragged) ? 20 : 18);
     m_label = new DragLabel(leading, name, m_feedback);
+    m_feedback->resize(m_label->size()); // placed at the pointer by the move that started the drag
     m_label->show();
     m_feedback->show();
     if (const auto *app = std::get_if<TrackedApp>(&*m_dragged))
@@ -1004,6 +1003,19 @@ void SidebarList::startDrag()
     else
         m_shell->setFolderDragging(true);
     dimDraggedRow();
+}
+
+void SidebarList::moveDragLabel(const QPoint &globalPointer)
+{
+    if (!m_feedback || !m_label)
+        return;
+    // The layer covers the label only, so taking it away at the drop repaints that box
+    // and not the whole window. The label places itself as if its layer filled the window.
+    QWidget *window = m_feedback->parentWidget();
+    const QPoint areaOrigin = m_feedback->overlay()->area().topLeft();
+    m_label->followPointer(window->mapFromGlobal(globalPointer) - areaOrigin);
+    m_feedback->setGeometry(QRect(areaOrigin + m_label->pos(), m_label->size()));
+    m_label->move(0, 0);
 }
 
 void SidebarList::dimDraggedRow()

@@ -245,6 +245,8 @@ private:
     void startDrag();
     void updateMark(const QPoint &point);
     void endDrag(bool drop);
+    // Puts the drag label and its layer at the pointer.
+    void moveDragLabel(const QPoint &globalPointer);
     void dimDraggedRow();
     // Scrolls one step when the pointer's square reaches past a visible edge; true when it did.
     bool scrollStepTowardsPointer();
