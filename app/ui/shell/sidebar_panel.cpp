@@ -514,8 +514,8 @@ void SidebarPanel::rebuild()
         // The search's part of the index is made at the first search after a change.
         const bool searching = m_shell->isSidebarSearching();
         if (!m_searchIndex || (searching && !m_searchIndex->forSearch))
-            m_searchIndex =
-                sidebarSearchIndex(m_shell->appTree(), m_shell->apps.value(), m_shell->folders.value(), searching);
+            m_searchIndex = sidebarSearchIndex(m_shell->sharedAppTree(), m_shell->apps.value(),
+                                               m_shell->folders.value(), searching);
         // The filters only: the apps and folders are in the index.
         SidebarState filters;
         filters.searchText = m_shell->searchText.value();
