@@ -1,8 +1,8 @@
 // The sidebar over 1,000 own apps in 50 folders of 20, in a shown window, beside a QListView
 // over a QSortFilterProxyModel of the same 1,000 rows in a window of the same size: a search
-// keystroke to the next painted frame (typing "7" into the empty field, and erasing it), and
-// a drop of an app onto another folder to the next painted frame (the reference moves the row
-// in its model); our drop is a mouse drag on the shown list. The database is a real SQLite file seeded through the repositories; the
+// keystroke to the next painted frame that repaints the list (typing "7" into the empty field,
+// and erasing it), and a drop of an app onto another folder to the next such frame (the
+// reference moves the row in its model); our drop is a mouse drag on the shown list. The database is a real SQLite file seeded through the repositories; the
 // sidebar is the real panel over the real shell controller. Only the keystroke or drop and the
 // frame after it are timed; the saving, reloading and deleting that follow settle untimed.
 
@@ -59,6 +59,11 @@ public:
         resize(windowSize);
     }
     int frames() const { return m_frames; }
+    // The list whose repaint shows the change: a frame counts as showing it only when the
+    // list was painted in it (a QListView lays its rows out a turn after the model changes,
+    // so the first frame after a change may show only the search field).
+    void watchList(QWidget *list) { list->installEventFilter(this); }
+    int listFrames() const { return m_listFrames; }
     // Time spent painting frames since the last call, in ms.
     double takePaintTime()
     {
@@ -67,12 +72,13 @@ public:
         return ms;
     }
 
-    // Runs the loop until a frame after `before` is painted; false when none comes.
-    bool waitForFrameAfter(int before) const
+    // Runs the loop until a frame that painted the watched list comes after `before`
+    // (a value of listFrames()); false when none comes.
+    bool waitForListFrameAfter(int before) const
     {
         QElapsedTimer clock;
         clock.start();
-        while (m_frames == before) {
+        while (m_listFrames == before) {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             if (clock.elapsed() > 5000)
                 return false;
@@ -109,14 +115,26 @@ protected:
             return QWidget::event(event);
         QElapsedTimer clock;
         clock.start();
+        const int listPaints = m_listPaints;
         const bool handled = QWidget::event(event);
         m_paintNs += clock.nsecsElapsed();
         ++m_frames;
+        if (m_listPaints != listPaints)
+            ++m_listFrames;
         return handled;
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++m_listPaints;
+        return QWidget::eventFilter(watched, event);
     }
 
 private:
     int m_frames = 0;
+    int m_listPaints = 0;
+    int m_listFrames = 0;
     qint64 m_paintNs = 0;
 };
 
@@ -183,6 +201,8 @@ struct OurSidebar
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(provider);
         window.show();
+        if (panel)
+            window.watchList(panel->list());
         ready = QTest::qWaitForWindowExposed(&window) &&
             window.settle([this] { return !shell.loading.value() && !shell.reloadPending(); }) &&
             panel->shownKeys().filter(QStringLiteral("app ")).size() == folderCount * appsPerFolder;
@@ -228,6 +248,7 @@ struct ReferenceList
         auto *view = new QListView(&window);
         view->setModel(&proxy);
         view->setUniformItemSizes(true);
+        window.watchList(view->viewport());
         QObject::connect(search, &QLineEdit::textChanged, &proxy, &QSortFilterProxyModel::setFilterFixedString);
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(12, 62, 12, 52);
@@ -310,13 +331,13 @@ void searchKeystroke(benchmark::State &state, const char *benchmark, FrameCounti
     for (auto _ : state) {
         for (const Qt::Key key : {searchKey, Qt::Key_Backspace}) {
             const bool timed = (key == searchKey) == timeTyping;
-            const int before = window.frames();
+            const int before = window.listFrames();
             window.takePaintTime();
             const auto start = std::chrono::steady_clock::now();
             QTest::keyClick(field, key);
             if (timed)
                 handled += secondsSince(start);
-            if (!window.waitForFrameAfter(before)) {
+            if (!window.waitForListFrameAfter(before)) {
                 state.SkipWithError("no frame after the keystroke");
                 return;
             }
@@ -434,12 +455,12 @@ void BM_Ours_DropOnFolder(benchmark::State &state)
             sidebar.window.settle();
             if (list->markedKey() != onto)
                 return state.SkipWithError("the folder row shows no drop mark");
-            const int before = sidebar.window.frames();
+            const int before = sidebar.window.listFrames();
             sidebar.window.takePaintTime();
             const auto start = std::chrono::steady_clock::now();
             QTest::mouseRelease(list, Qt::LeftButton, {}, end);
             handled += secondsSince(start);
-            if (!sidebar.window.waitForFrameAfter(before))
+            if (!sidebar.window.waitForListFrameAfter(before))
                 return state.SkipWithError("no frame after the drop");
             recordTime(state, __func__, start);
             painted += sidebar.window.takePaintTime();
@@ -468,11 +489,11 @@ void BM_Reference_DropOnFolder(benchmark::State &state)
     double painted = 0; // the part spent painting the frame
     for (auto _ : state) {
         for (const auto &[take, put] : {std::pair(from, into), std::pair(into, from)}) {
-            const int before = list.window.frames();
+            const int before = list.window.listFrames();
             list.window.takePaintTime();
             const auto start = std::chrono::steady_clock::now();
             list.model.insertRow(put, list.model.takeRow(take));
-            if (!list.window.waitForFrameAfter(before))
+            if (!list.window.waitForListFrameAfter(before))
                 return state.SkipWithError("no frame after the drop");
             recordTime(state, __func__, start);
             painted += list.window.takePaintTime();
