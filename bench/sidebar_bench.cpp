@@ -1,8 +1,8 @@
 // The sidebar over 1,000 own apps in 50 folders of 20, in a shown window, beside a QListView
 // over a QSortFilterProxyModel of the same 1,000 rows in a window of the same size: a search
-// keystroke to the next painted frame (typing "7" into the empty field, and erasing it), and
-// a drop of an app onto another folder to the next painted frame (the reference moves the row
-// in its model); our drop is a mouse drag on the shown list. The database is a real SQLite file seeded through the repositories; the
+// keystroke to the next painted frame that repaints the list (typing "7" into the empty field,
+// and erasing it), and a drop of an app onto another folder to the next such frame (the
+// reference moves the row in its model); our drop is a mouse drag on the shown list. The database is a real SQLite file seeded through the repositories; the
 // sidebar is the real panel over the real shell controller. Only the keystroke or drop and the
 // frame after it are timed; the saving, reloading and deleting that follow settle untimed.
 
@@ -59,13 +59,26 @@ public:
         resize(windowSize);
     }
     int frames() const { return m_frames; }
+    // The list whose repaint shows the change: a frame counts as showing it only when the
+    // list was painted in it (a QListView lays its rows out a turn after the model changes,
+    // so the first frame after a change may show only the search field).
+    void watchList(QWidget *list) { list->installEventFilter(this); }
+    int listFrames() const { return m_listFrames; }
+    // Time spent painting frames since the last call, in ms.
+    double takePaintTime()
+    {
+        const double ms = m_paintNs / 1e6;
+        m_paintNs = 0;
+        return ms;
+    }
 
-    // Runs the loop until a frame after `before` is painted; false when none comes.
-    bool waitForFrameAfter(int before) const
+    // Runs the loop until a frame that painted the watched list comes after `before`
+    // (a value of listFrames()); false when none comes.
+    bool waitForListFrameAfter(int before) const
     {
         QElapsedTimer clock;
         clock.start();
-        while (m_frames == before) {
+        while (m_listFrames == before) {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             if (clock.elapsed() > 5000)
                 return false;
@@ -98,14 +111,31 @@ public:
 protected:
     bool event(QEvent *event) override
     {
+        if (event->type() != QEvent::UpdateRequest)
+            return QWidget::event(event);
+        QElapsedTimer clock;
+        clock.start();
+        const int listPaints = m_listPaints;
         const bool handled = QWidget::event(event);
-        if (event->type() == QEvent::UpdateRequest)
-            ++m_frames;
+        m_paintNs += clock.nsecsElapsed();
+        ++m_frames;
+        if (m_listPaints != listPaints)
+            ++m_listFrames;
         return handled;
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++m_listPaints;
+        return QWidget::eventFilter(watched, event);
     }
 
 private:
     int m_frames = 0;
+    int m_listPaints = 0;
+    int m_listFrames = 0;
+    qint64 m_paintNs = 0;
 };
 
 TrackedApp seededApp(int index, const QString &folderId)
@@ -171,6 +201,8 @@ struct OurSidebar
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(provider);
         window.show();
+        if (panel)
+            window.watchList(panel->list());
         ready = QTest::qWaitForWindowExposed(&window) &&
             window.settle([this] { return !shell.loading.value() && !shell.reloadPending(); }) &&
             panel->shownKeys().filter(QStringLiteral("app ")).size() == folderCount * appsPerFolder;
@@ -216,6 +248,7 @@ struct ReferenceList
         auto *view = new QListView(&window);
         view->setModel(&proxy);
         view->setUniformItemSizes(true);
+        window.watchList(view->viewport());
         QObject::connect(search, &QLineEdit::textChanged, &proxy, &QSortFilterProxyModel::setFilterFixedString);
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(12, 62, 12, 52);
@@ -294,20 +327,24 @@ void searchKeystroke(benchmark::State &state, const char *benchmark, FrameCounti
 {
     const int all = shownRows();
     double handled = 0; // the part spent before the key's handler returned
+    double painted = 0; // the part spent painting the frame
     for (auto _ : state) {
         for (const Qt::Key key : {searchKey, Qt::Key_Backspace}) {
             const bool timed = (key == searchKey) == timeTyping;
-            const int before = window.frames();
+            const int before = window.listFrames();
+            window.takePaintTime();
             const auto start = std::chrono::steady_clock::now();
             QTest::keyClick(field, key);
             if (timed)
                 handled += secondsSince(start);
-            if (!window.waitForFrameAfter(before)) {
+            if (!window.waitForListFrameAfter(before)) {
                 state.SkipWithError("no frame after the keystroke");
                 return;
             }
-            if (timed)
+            if (timed) {
                 recordTime(state, benchmark, start);
+                painted += window.takePaintTime();
+            }
             window.settle();
         }
     }
@@ -320,6 +357,7 @@ void searchKeystroke(benchmark::State &state, const char *benchmark, FrameCounti
     if (narrowed >= all || shownRows() != all)
         state.SkipWithError("the search did not narrow the rows and bring them back");
     state.counters["handled_ms"] = handled * 1000 / double(state.iterations());
+    state.counters["paint_ms"] = painted / double(state.iterations());
     state.counters["rows"] = all;
     state.counters["matching"] = narrowed;
 }
@@ -405,6 +443,7 @@ void BM_Ours_DropOnFolder(benchmark::State &state)
     const QString targets[] = {other->id, home};
     SidebarList *list = sidebar.panel->list();
     double handled = 0; // the part spent before the release returned
+    double painted = 0; // the part spent painting the frame
     for (auto _ : state) {
         for (const QString &target : targets) {
             const QString from = QStringLiteral("app ") + movedId;
@@ -416,13 +455,15 @@ void BM_Ours_DropOnFolder(benchmark::State &state)
             sidebar.window.settle();
             if (list->markedKey() != onto)
                 return state.SkipWithError("the folder row shows no drop mark");
-            const int before = sidebar.window.frames();
+            const int before = sidebar.window.listFrames();
+            sidebar.window.takePaintTime();
             const auto start = std::chrono::steady_clock::now();
             QTest::mouseRelease(list, Qt::LeftButton, {}, end);
             handled += secondsSince(start);
-            if (!sidebar.window.waitForFrameAfter(before))
+            if (!sidebar.window.waitForListFrameAfter(before))
                 return state.SkipWithError("no frame after the drop");
             recordTime(state, __func__, start);
+            painted += sidebar.window.takePaintTime();
             const bool stored = sidebar.window.settle([&] {
                 const std::optional<TrackedApp> now = ourApp(movedId);
                 return !sidebar.shell.reloadPending() && now && now->folderId == target;
@@ -432,6 +473,7 @@ void BM_Ours_DropOnFolder(benchmark::State &state)
         }
     }
     state.counters["handled_ms"] = handled * 1000 / double(2 * state.iterations());
+    state.counters["paint_ms"] = painted / double(2 * state.iterations());
 }
 BENCHMARK(BM_Ours_DropOnFolder)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -444,17 +486,21 @@ void BM_Reference_DropOnFolder(benchmark::State &state)
         return state.SkipWithError("the reference list did not show");
     const int from = appsPerFolder;
     const int into = 3 * appsPerFolder - 1;
+    double painted = 0; // the part spent painting the frame
     for (auto _ : state) {
         for (const auto &[take, put] : {std::pair(from, into), std::pair(into, from)}) {
-            const int before = list.window.frames();
+            const int before = list.window.listFrames();
+            list.window.takePaintTime();
             const auto start = std::chrono::steady_clock::now();
             list.model.insertRow(put, list.model.takeRow(take));
-            if (!list.window.waitForFrameAfter(before))
+            if (!list.window.waitForListFrameAfter(before))
                 return state.SkipWithError("no frame after the drop");
             recordTime(state, __func__, start);
+            painted += list.window.takePaintTime();
             list.window.settle();
         }
     }
+    state.counters["paint_ms"] = painted / double(2 * state.iterations());
     if (list.model.item(from)->text() != seededApp(from, {}).name)
         state.SkipWithError("the moved row did not come back");
 }

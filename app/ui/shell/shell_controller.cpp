@@ -471,9 +471,14 @@ SidebarState ShellController::sidebarState() const
 
 const AppTree &ShellController::appTree() const
 {
+    return *sharedAppTree();
+}
+
+std::shared_ptr<const AppTree> ShellController::sharedAppTree() const
+{
     if (!m_appTree)
-        m_appTree = fillAppTree(apps.value(), folders.value());
-    return *m_appTree;
+        m_appTree = std::make_shared<const AppTree>(fillAppTree(apps.value(), folders.value()));
+    return m_appTree;
 }
 
 void ShellController::setSidebarFolded(bool folded)

@@ -124,6 +124,8 @@ public:
     SidebarState sidebarState() const;
     // appTreeOf the current apps and folders, made once after each change of either.
     const AppTree &appTree() const;
+    // The same tree, held by whoever keeps it past the next change.
+    std::shared_ptr<const AppTree> sharedAppTree() const;
 
     // The layout preferences; a failed write is an error notice, the shown value stays.
     void setSidebarFolded(bool folded);
@@ -148,7 +150,7 @@ private:
     ShellServices m_services;
     DisposablesRegistry m_registry;
     QPointer<QTimer> m_pendingReload;
-    mutable std::optional<AppTree> m_appTree;
+    mutable std::shared_ptr<const AppTree> m_appTree;
 };
 
 // The stores with at least one routed data source, App Store, Google Play, RuStore.

@@ -389,6 +389,99 @@ void SidebarHeadingRow::paintEvent(QPaintEvent *)
     m_line.draw(painter, textBox(), m_text, textFont());
 }
 
+namespace {
+
+constexpr int folderArrowSide = 12;
+constexpr int folderIconSide = 14;
+
+QFont folderNameFont()
+{
+    return pixelFont(12, QFont::DemiBold);
+}
+
+QFont folderCountFont()
+{
+    return pixelFont(11, QFont::Normal);
+}
+
+} // namespace
+
+SidebarFolderRow::SidebarFolderRow(const FolderRow &row, bool open, QWidget *parent)
+    : QWidget(parent)
+    , m_name(row.folder.name)
+    , m_count(row.count)
+    , m_open(open)
+{
+    setFixedHeight(rowHeight);
+}
+
+void SidebarFolderRow::setFolder(const FolderRow &row, bool open)
+{
+    if (row.folder.name == m_name && row.count == m_count && open == m_open)
+        return;
+    m_name = row.folder.name;
+    m_count = row.count;
+    m_open = open;
+    update();
+}
+
+QRect SidebarFolderRow::arrowBox() const
+{
+    // The text sits 8 below the row's top and 2 above its bottom, like the group rows'.
+    const int middle = 8 + (rowHeight - 10) / 2;
+    return {4, middle - folderArrowSide / 2, folderArrowSide, folderArrowSide};
+}
+
+QRect SidebarFolderRow::iconBox() const
+{
+    const QRect arrow = arrowBox();
+    return {arrow.right() + 1 + 4, arrow.center().y() + 1 - folderIconSide / 2, folderIconSide, folderIconSide};
+}
+
+QRect SidebarFolderRow::countBox() const
+{
+    const int width = QFontMetrics(folderCountFont()).horizontalAdvance(countText());
+    return {std::max(0, this->width() - 6 - width), 8, width, rowHeight - 10};
+}
+
+QRect SidebarFolderRow::nameBox() const
+{
+    const int left = iconBox().right() + 1 + 6;
+    return {left, 8, std::max(0, countBox().left() - 8 - left), rowHeight - 10};
+}
+
+QString SidebarFolderRow::shownName() const
+{
+    return m_nameLine.shown(m_name, folderNameFont(), nameBox().width());
+}
+
+void SidebarFolderRow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Palette &palette = paletteOf(this);
+    const QColor secondary = palette.colour(PaletteRole::textSecondary);
+    const QColor muted = palette.colour(PaletteRole::muted);
+    const QRectF arrow(arrowBox());
+    if (m_open) {
+        // The same arrow turned a quarter to point down.
+        painter.save();
+        painter.translate(arrow.center());
+        painter.rotate(90);
+        painter.translate(-arrow.center());
+        paintIconFromCache(painter, AppIcon::chevronRight, arrow, muted);
+        painter.restore();
+    } else {
+        paintIconFromCache(painter, AppIcon::chevronRight, arrow, muted);
+    }
+    paintIconFromCache(painter, AppIcon::folder, QRectF(iconBox()), secondary);
+    painter.setPen(secondary);
+    m_nameLine.draw(painter, nameBox(), m_name, folderNameFont());
+    painter.setPen(muted);
+    painter.setFont(folderCountFont());
+    painter.drawText(countBox(), Qt::AlignRight | Qt::AlignVCenter, countText());
+}
+
 SidebarPanel::SidebarPanel(ShellController *shell, Actions actions, QWidget *parent)
     : QWidget(parent)
     , m_shell(shell)
@@ -514,8 +607,8 @@ void SidebarPanel::rebuild()
         // The search's part of the index is made at the first search after a change.
         const bool searching = m_shell->isSidebarSearching();
         if (!m_searchIndex || (searching && !m_searchIndex->forSearch))
-            m_searchIndex =
-                sidebarSearchIndex(m_shell->appTree(), m_shell->apps.value(), m_shell->folders.value(), searching);
+            m_searchIndex = sidebarSearchIndex(m_shell->sharedAppTree(), m_shell->apps.value(),
+                                               m_shell->folders.value(), searching);
         // The filters only: the apps and folders are in the index.
         SidebarState filters;
         filters.searchText = m_shell->searchText.value();
@@ -552,7 +645,7 @@ QWidget *SidebarPanel::makePiece(const SidebarRow &row)
                                  });
     }
     if (const auto *folder = std::get_if<FolderRow>(&row))
-        return new SidebarHeadingRow(folder->folder.name, &paletteTextSecondary);
+        return new SidebarFolderRow(*folder, !folder->folder.folded && !m_shell->folderDragging.value());
     const texts::Translations &texts = texts::uiTextsOf(this);
     const EAppKind kind = std::get<GroupRow>(row).kind;
     const QString name = kind == EAppKind::mine ? texts.shell().myApps()
@@ -572,8 +665,8 @@ void SidebarPanel::refreshPiece(QWidget *piece, const SidebarRow &row)
         appRow->setSelected(open && *open == app->app.id);
         appRow->setBusy(m_shell->appHasRunningTask(app->app.id));
     } else if (const auto *folder = std::get_if<FolderRow>(&row)) {
-        if (auto *heading = qobject_cast<SidebarHeadingRow *>(piece))
-            heading->setText(folder->folder.name);
+        if (auto *folderRow = qobject_cast<SidebarFolderRow *>(piece))
+            folderRow->setFolder(*folder, !folder->folder.folded && !m_shell->folderDragging.value());
     }
 }
 
@@ -907,8 +1000,7 @@ void SidebarList::mouseMoveEvent(QMouseEvent *event)
         startDrag();
     if (!m_dragged)
         return;
-    if (m_label)
-        m_label->followPointer(m_feedback->mapFromGlobal(event->globalPosition().toPoint()));
+    moveDragLabel(event->globalPosition().toPoint());
     if (QScrollArea *area = scrollArea()) {
         m_pointerInView = mapTo(area->viewport(), point);
         if (!m_scrollWait->isActive() && scrollStepTowardsPointer())
@@ -994,9 +1086,9 @@ void SidebarList::startDrag()
     // The pointer carries the item's icon and name, in the window's overlay.
     m_feedback = new OverlayLayer(this, OverlayLayer::Kind::passive);
     m_feedback->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_feedback->setGeometry(m_feedback->overlay()->area());
     auto *leading = new IconTile(icon, std::holds_alternative<TrackedApp>(*m_dragged) ? 20 : 18);
     m_label = new DragLabel(leading, name, m_feedback);
+    m_feedback->resize(m_label->size()); // placed at the pointer by the move that started the drag
     m_label->show();
     m_feedback->show();
     if (const auto *app = std::get_if<TrackedApp>(&*m_dragged))
@@ -1004,6 +1096,19 @@ void SidebarList::startDrag()
     else
         m_shell->setFolderDragging(true);
     dimDraggedRow();
+}
+
+void SidebarList::moveDragLabel(const QPoint &globalPointer)
+{
+    if (!m_feedback || !m_label)
+        return;
+    // The layer covers the label only, so taking it away at the drop repaints that box
+    // and not the whole window. The label places itself as if its layer filled the window.
+    QWidget *window = m_feedback->parentWidget();
+    const QPoint areaOrigin = m_feedback->overlay()->area().topLeft();
+    m_label->followPointer(window->mapFromGlobal(globalPointer) - areaOrigin);
+    m_feedback->setGeometry(QRect(areaOrigin + m_label->pos(), m_label->size()));
+    m_label->move(0, 0);
 }
 
 void SidebarList::dimDraggedRow()

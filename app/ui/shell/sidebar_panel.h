@@ -145,6 +145,39 @@ private:
     mutable CutLine m_line;
 };
 
+// The row of a folder: the fold arrow (pointing down while open), the folder icon, the
+// name in one line cut with an ellipsis, and the count of its shown apps at the right.
+class SidebarFolderRow : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int rowHeight = SidebarHeadingRow::rowHeight;
+    SidebarFolderRow(const FolderRow &row, bool open, QWidget *parent = nullptr);
+    QString name() const { return m_name; }
+    int count() const { return m_count; }
+    bool isOpen() const { return m_open; }
+    // Each repaints the row only when what it shows changes.
+    void setFolder(const FolderRow &row, bool open);
+
+    QString shownName() const;
+    QString countText() const { return QString::number(m_count); }
+    // Where the pieces are drawn, in the row's coordinates.
+    QRect arrowBox() const;
+    QRect iconBox() const;
+    QRect nameBox() const;
+    QRect countBox() const;
+    QSize sizeHint() const override { return {200, rowHeight}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_name;
+    int m_count;
+    bool m_open;
+    mutable CutLine m_nameLine;
+};
+
 class ClockWait;
 class DragLabel;
 class OverlayLayer;
@@ -245,6 +278,8 @@ private:
     void startDrag();
     void updateMark(const QPoint &point);
     void endDrag(bool drop);
+    // Puts the drag label and its layer at the pointer.
+    void moveDragLabel(const QPoint &globalPointer);
     void dimDraggedRow();
     // Scrolls one step when the pointer's square reaches past a visible edge; true when it did.
     bool scrollStepTowardsPointer();

@@ -90,10 +90,10 @@ std::vector<SidebarRow> sidebarSearchRows(const SidebarState &state)
 SidebarSearchIndex sidebarSearchIndex(const std::vector<TrackedApp> &apps, const std::vector<FolderRecord> &folders,
                                       bool forSearch)
 {
-    return sidebarSearchIndex(fillAppTree(apps, folders), apps, folders, forSearch);
+    return sidebarSearchIndex(std::make_shared<const AppTree>(fillAppTree(apps, folders)), apps, folders, forSearch);
 }
 
-SidebarSearchIndex sidebarSearchIndex(AppTree tree, const std::vector<TrackedApp> &apps,
+SidebarSearchIndex sidebarSearchIndex(std::shared_ptr<const AppTree> tree, const std::vector<TrackedApp> &apps,
                                       const std::vector<FolderRecord> &folders, bool forSearch)
 {
     SidebarSearchIndex index;
@@ -118,9 +118,9 @@ std::vector<SidebarRow> sidebarSearchRows(const SidebarState &state, const Sideb
     if (!query.isEmpty() && !index.forSearch) {
         SidebarState whole = state;
         whole.apps.clear();
-        for (const TrackedApp &app : index.tree.appsById)
+        for (const TrackedApp &app : index.tree->appsById)
             whole.apps.push_back(app);
-        whole.folders = index.tree.folders;
+        whole.folders = index.tree->folders;
         return sidebarSearchRows(state, sidebarSearchIndex(whole.apps, whole.folders));
     }
     const AppFilter filter = [&](const TrackedApp &app) {
@@ -135,7 +135,7 @@ std::vector<SidebarRow> sidebarSearchRows(const SidebarState &state, const Sideb
         return std::any_of(texts->begin(), texts->end(), [&](const QString &text) { return text.contains(query); });
     };
     if (query.isEmpty())
-        return visibleSidebarRows(index.tree, filter, state.draggedApp, state.folderDragging);
+        return visibleSidebarRows(*index.tree, filter, state.draggedApp, state.folderDragging);
     std::vector<SidebarRow> rows;
     for (auto &row : visibleSidebarRows(index.openTree, filter)) {
         const auto *folder = std::get_if<FolderRow>(&row);

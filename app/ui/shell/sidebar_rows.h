@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -77,7 +78,7 @@ std::vector<SidebarRow> sidebarSearchRows(const SidebarState &state);
 // so a keystroke only filters.
 struct SidebarSearchIndex
 {
-    AppTree tree; // appTreeOf
+    std::shared_ptr<const AppTree> tree; // appTreeOf, shared with its maker: never copied
     bool forSearch = false; // the two below are filled
     AppTree openTree; // appTreeAllFoldersOpen
     QHash<QString, QStringList> loweredTexts; // by app id: name, developer, store id
@@ -85,7 +86,7 @@ struct SidebarSearchIndex
 SidebarSearchIndex sidebarSearchIndex(const std::vector<TrackedApp> &apps, const std::vector<FolderRecord> &folders,
                                       bool forSearch = true);
 // The same over a tree already made of those apps and folders.
-SidebarSearchIndex sidebarSearchIndex(AppTree tree, const std::vector<TrackedApp> &apps,
+SidebarSearchIndex sidebarSearchIndex(std::shared_ptr<const AppTree> tree, const std::vector<TrackedApp> &apps,
                                       const std::vector<FolderRecord> &folders, bool forSearch);
 // The same rows as sidebarSearchRows(state) when the index was made from the state's apps
 // and folders; those two of the state are not read.

@@ -166,6 +166,77 @@ TEST(SidebarAppRow, NamesShowAsTypedInOneLineCutWithAnEllipsis)
     }
 }
 
+// A folder row: arrow, folder icon, name and count from left to right without overlap,
+// the name cut before the count so the count always shows whole, the arrow drawn turned
+// when open.
+TEST(SidebarFolderRow, ArrowIconNameAndCountInOrderAndDrawn)
+{
+    struct Case
+    {
+        QString name;
+        int count;
+        bool open;
+        bool cut; // the name does not fit
+    };
+    const Case cases[] = {
+        {QStringLiteral("Games"), 3, true, false},
+        {QStringLiteral("Games"), 3, false, false},
+        {QStringLiteral("Empty"), 0, false, false},
+        {QString(300, QLatin1Char('W')), 12345, true, true},
+        {QStringLiteral("Line\nbreak & <b>bold</b>"), 7, false, false},
+    };
+    RowHarness harness;
+    std::vector<SidebarFolderRow *> rows;
+    for (const Case &c : cases) {
+        FolderRecord folder;
+        folder.id = QStringLiteral("f");
+        folder.name = c.name;
+        auto *row = new SidebarFolderRow(FolderRow{folder, c.count}, c.open, harness.host);
+        row->setGeometry(0, 10 + int(rows.size()) * (SidebarFolderRow::rowHeight + 10), rowWidth,
+                         SidebarFolderRow::rowHeight);
+        row->show();
+        rows.push_back(row);
+    }
+    ASSERT_TRUE(harness.show());
+    QImage arrows[2];
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const Case &c = cases[i];
+        SidebarFolderRow *row = rows[i];
+        const QRect arrow = row->arrowBox(), icon = row->iconBox(), name = row->nameBox(), count = row->countBox();
+        EXPECT_LT(arrow.right(), icon.left());
+        EXPECT_LT(icon.right(), name.left());
+        EXPECT_LT(name.right(), count.left());
+        EXPECT_LE(count.right(), row->width() - 1);
+        EXPECT_EQ(row->countText(), QString::number(c.count));
+        EXPECT_EQ(row->shownName().endsWith(QChar(0x2026)), c.cut);
+        EXPECT_FALSE(row->shownName().contains(QLatin1Char('\n')));
+        EXPECT_EQ(row->isOpen(), c.open);
+
+        const QImage shot = shotOf(row);
+        const QRgb ground = shot.pixel(row->width() - 2, 2);
+        for (const QRect &box : {arrow, icon, count, name})
+            EXPECT_TRUE(inkIn(shot, box, ground).any()) << box.x();
+        // Nothing drawn between the name's end and the count.
+        const InkSpan nameInk = inkIn(shot, name, ground);
+        EXPECT_LE(nameInk.right, name.right());
+        if (i < 2)
+            arrows[i] = shot.copy(arrow);
+    }
+    EXPECT_NE(arrows[0], arrows[1]); // open and shut arrows differ
+    EXPECT_GT(rows[3]->countBox().width(), rows[0]->countBox().width()); // a longer count keeps its room
+
+    // A new count or fold state is shown in place.
+    SidebarFolderRow *first = rows[0];
+    FolderRecord folder;
+    folder.name = QStringLiteral("Games");
+    first->setFolder(FolderRow{folder, 42}, false);
+    EXPECT_EQ(first->countText(), QStringLiteral("42"));
+    EXPECT_FALSE(first->isOpen());
+    QApplication::processEvents();
+    EXPECT_EQ(shotOf(first).copy(first->arrowBox()), arrows[1]);
+}
+
 TEST(SidebarAppRow, StoreLineByStoreKindAndFolder)
 {
     struct Case
