@@ -5,10 +5,12 @@
 #include "app/ui/core/theme_scope.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quorvel {
 
@@ -48,8 +50,8 @@ QRectF SidebarSearchField::iconRect() const
 
 QSize SidebarSearchField::sizeHint() const
 {
-    const int width = 2 * haloRoom + contentLeft + iconSide + iconGap + fontMetrics().averageCharWidth() * 12 +
-        contentLeft;
+    const int width =
+        2 * haloRoom + contentLeft + iconSide + iconGap + fontMetrics().averageCharWidth() * 12 + contentLeft;
     return {width, 2 * haloRoom + contentTop + lineHeight() + contentTop};
 }
 
@@ -99,12 +101,14 @@ SidebarTitle::SidebarTitle(QString text, QWidget *parent) : QWidget(parent), m_t
 
 QString SidebarTitle::shownText() const
 {
-    return fontMetrics().elidedText(m_text, Qt::ElideRight, width());
+    return QFontMetricsF(font(), this).elidedText(m_text, Qt::ElideRight, width());
 }
 
 QSize SidebarTitle::sizeHint() const
 {
-    return {fontMetrics().horizontalAdvance(m_text), fontMetrics().height()};
+    // Whole pixels up: the text's advance has a fraction, and a box rounded down from it would
+    // cut the name.
+    return {int(std::ceil(QFontMetricsF(font(), this).horizontalAdvance(m_text))), fontMetrics().height()};
 }
 
 QSize SidebarTitle::minimumSizeHint() const
