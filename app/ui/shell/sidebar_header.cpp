@@ -3,6 +3,7 @@
 #include "app/ui/core/app_fonts.h"
 #include "app/ui/core/app_icons.h"
 #include "app/ui/core/theme_scope.h"
+#include "app/ui/glass/surface_panel.h"
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -89,6 +90,26 @@ void SidebarSearchField::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     paintIcon(painter, AppIcon::search, iconRect(), paletteTextSecondary(this));
+}
+
+int panelInsetOf(const QWidget *widget)
+{
+    for (const QWidget *at = widget ? widget->parentWidget() : nullptr; at; at = at->parentWidget())
+        if (qobject_cast<const SurfacePanel *>(at))
+            return 8;
+    return 0;
+}
+
+SidebarHeaderBar::SidebarHeaderBar(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("sidebarHeader"));
+    setFixedHeight(stripHeight);
+}
+
+void SidebarHeaderBar::showEvent(QShowEvent *event)
+{
+    setFixedHeight(stripHeight - 2 * panelInsetOf(this));
+    QWidget::showEvent(event);
 }
 
 SidebarTitle::SidebarTitle(QString text, QWidget *parent) : QWidget(parent), m_text(std::move(text))

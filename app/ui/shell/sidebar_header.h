@@ -35,6 +35,23 @@ private:
     int lineHeight() const;
 };
 
+// 8 for a piece inside one of the app's panels (whose edges already keep that space), else 0.
+int panelInsetOf(const QWidget *widget);
+
+// The header bar: as high as the frame's top strip, less the panel's inset above and below
+// when the sidebar lies in a panel. Worked out when it is shown, so it follows the frame
+// placing the sidebar in a panel or not.
+class SidebarHeaderBar : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int stripHeight = 52;
+    explicit SidebarHeaderBar(QWidget *parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+};
+
 // The product's name in the header: one line in the text colour of the theme in force, cut
 // with an ellipsis when the header is narrower than it.
 class SidebarTitle : public QWidget

@@ -377,8 +377,7 @@ SidebarPanel::SidebarPanel(ShellController *shell, Actions actions, QWidget *par
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto *header = new QWidget(this);
-    header->setFixedHeight(52);
+    auto *header = new SidebarHeaderBar(this);
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(12, 0, 12, 0);
     headerRow->setSpacing(0);

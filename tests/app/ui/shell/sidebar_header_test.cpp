@@ -150,8 +150,8 @@ struct Theme
     bool dark;
     bool glass;
 };
-const Theme themes[] = {{"dark", true, false}, {"light", false, false}, {"glass dark", true, true},
-                        {"glass light", false, true}};
+const Theme themes[] = {
+    {"dark", true, false}, {"light", false, false}, {"glass dark", true, true}, {"glass light", false, true}};
 
 TEST(SidebarHeader, SearchRowSpacesIconAndHintInEveryTheme)
 {
@@ -210,7 +210,8 @@ TEST(SidebarHeader, SearchRowSpacesIconAndHintInEveryTheme)
         QCoreApplication::processEvents();
         const QImage focused = shotOf(field);
         const QRgb edge = focused.pixel(field->width() / 2, halo);
-        EXPECT_TRUE(nearColour(edge, over(paletteStrongBorder(field).rgba(), ground), 60)) << colourText(edge).toStdString();
+        EXPECT_TRUE(nearColour(edge, over(paletteStrongBorder(field).rgba(), ground), 60))
+            << colourText(edge).toStdString();
         EXPECT_FALSE(nearColour(shot.pixel(field->width() / 2, halo), edge, 10));
 
         // The add button's plus and label lie on the same ground.
@@ -238,10 +239,16 @@ TEST(SidebarHeader, LogoTileThenTheNameCutWithAnEllipsis)
         const QRect toggleBox = session.boxInPanel(toggle, 0);
         const QRect logoBox = session.boxInPanel(logo, 0);
         const QRect titleBox = session.boxInPanel(title, 0);
+        // The top strip's height, less the panel's 8 above and below inside a glass panel.
+        auto *header = panel->findChild<SidebarHeaderBar *>(QStringLiteral("sidebarHeader"));
+        ASSERT_NE(header, nullptr);
+        EXPECT_EQ(header->height(), theme.glass ? 36 : 52);
+        EXPECT_EQ(header->mapTo(session.window.widget(), QPoint(0, header->height())).y(), theme.glass ? 44 : 52);
         EXPECT_EQ(logoBox.size(), QSize(22, 22));
         EXPECT_EQ(logoBox.left() - toggleBox.right() - 1, 10);
         EXPECT_EQ(titleBox.left() - logoBox.right() - 1, 8);
-        EXPECT_EQ(logoBox.center().y(), toggleBox.center().y());
+        // In the 36-pixel bar the toggle's halo room (38) overhangs it by the one pixel below.
+        EXPECT_LE(std::abs(QRectF(logoBox).center().y() - QRectF(toggleBox).center().y()), theme.glass ? 1 : 0);
         EXPECT_EQ(title->font().pixelSize(), 15);
         EXPECT_EQ(title->font().weight(), QFont::DemiBold);
         EXPECT_EQ(title->shownText(), QStringLiteral("Quorvel"));
@@ -293,8 +300,10 @@ TEST(SidebarHeader, ListScrollsWithAThinBarAndLetsTheGroundThrough)
         option.sliderPosition = bar->minimum();
         option.sliderValue = bar->minimum();
         option.rect = bar->rect();
-        EXPECT_TRUE(bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddLine, bar).isEmpty());
-        EXPECT_TRUE(bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSubLine, bar).isEmpty());
+        EXPECT_TRUE(
+            bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddLine, bar).isEmpty());
+        EXPECT_TRUE(
+            bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSubLine, bar).isEmpty());
         bar->setValue(bar->minimum());
         QCoreApplication::processEvents();
 
@@ -307,14 +316,16 @@ TEST(SidebarHeader, ListScrollsWithAThinBarAndLetsTheGroundThrough)
         const QRgb end = shot.pixel(barAt.x() + 3, barAt.y() + bar->height() - 3);
         EXPECT_TRUE(nearColour(thumb, over(paletteBorder(bar).rgba(), shot.pixel(barAt.x() - 2, barAt.y() + 1)), 24))
             << colourText(thumb).toStdString();
-        EXPECT_TRUE(nearColour(end, beside, 6)) << colourText(end).toStdString() << " beside " << colourText(beside).toStdString();
+        EXPECT_TRUE(nearColour(end, beside, 6))
+            << colourText(end).toStdString() << " beside " << colourText(beside).toStdString();
 
         // The list's own side space shows the same ground as the row of the search field just
         // above the list: nothing of the list's own is painted under the rows.
         const QPoint listAt = scroll->mapTo(session.window.widget(), QPoint(0, 0));
         const QRgb inList = shot.pixel(listAt.x() + 4, listAt.y() + 2);
         const QRgb aboveList = shot.pixel(listAt.x() + 4, listAt.y() - 2);
-        EXPECT_TRUE(nearColour(inList, aboveList, 6)) << colourText(inList).toStdString() << " above " << colourText(aboveList).toStdString();
+        EXPECT_TRUE(nearColour(inList, aboveList, 6))
+            << colourText(inList).toStdString() << " above " << colourText(aboveList).toStdString();
         saveShot(shot, QStringLiteral("sidebar_top_") + QString::fromLatin1(theme.name).replace(' ', '_'));
     }
 }
