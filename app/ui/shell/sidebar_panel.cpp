@@ -417,7 +417,12 @@ SidebarPanel::SidebarPanel(ShellController *shell, Actions actions, QWidget *par
     // Placing the list turns its fill on; the panel's ground (glass too) shows through it.
     m_list->setAutoFillBackground(false);
     m_scroll->verticalScrollBar()->setStyle(sharedAppStyle());
-    layout->addWidget(m_scroll, 1);
+    // The thin bar keeps off the panel's edge, so its thumb never reads as a wider divider.
+    auto *listBox = new QWidget(this);
+    auto *listRow = new QHBoxLayout(listBox);
+    listRow->setContentsMargins(0, 0, scrollBarEdgeSpace, 0);
+    listRow->addWidget(m_scroll);
+    layout->addWidget(listBox, 1);
 
     layout->addWidget(new SidebarFooter(
         shell,

@@ -269,6 +269,9 @@ public:
         std::function<void()> addApp; // none: its entry of the add menu is off
     };
 
+    // Between the list's scroll bar and the panel's right edge.
+    static constexpr int scrollBarEdgeSpace = 3;
+
     SidebarPanel(ShellController *shell, Actions actions, QWidget *parent = nullptr);
 
     SidebarSearchField *searchField() const { return m_search; }

@@ -290,6 +290,8 @@ TEST(SidebarHeader, ListScrollsWithAThinBarAndLetsTheGroundThrough)
         QScrollBar *bar = scroll->verticalScrollBar();
         ASSERT_TRUE(bar->isVisible()) << "24 apps should not fit in 700";
         EXPECT_EQ(bar->width(), 6);
+        // Off the panel's edge, where the divider runs in the plain looks.
+        EXPECT_EQ(panel->width() - (bar->mapTo(panel, QPoint(0, 0)).x() + bar->width()), 3);
         // No arrow buttons: the thumb runs along the whole bar.
         QStyleOptionSlider option;
         option.initFrom(bar);
