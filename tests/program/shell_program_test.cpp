@@ -356,8 +356,9 @@ TEST(ShellProgram, FrameWidthsOnScreenAndBackAfterARestart)
             spinUntil([&] { return jq(home.path(), QStringLiteral(".sidebarWidth.value")) == QStringLiteral("340"); },
                       std::chrono::seconds(10)))
             << jq(home.path(), QStringLiteral(".")).toStdString();
-        // Folder 1's rows start below the header (52), search row and folder title.
-        program.xdotool({QStringLiteral("mousemove"), QStringLiteral("120"), QStringLiteral("228")});
+        // Folder 1's rows start below the header (52), search row (51) and folder title (30),
+        // 50 apart: the third from y = 233.
+        program.xdotool({QStringLiteral("mousemove"), QStringLiteral("120"), QStringLiteral("256")});
         program.xdotool({QStringLiteral("click"), QStringLiteral("1")});
         ASSERT_TRUE(spinUntil(
             [&] {
@@ -374,19 +375,19 @@ TEST(ShellProgram, FrameWidthsOnScreenAndBackAfterARestart)
     Program again(display, home.path(), units.path());
     ASSERT_TRUE(again.waitForWindow());
     ASSERT_TRUE(again.place(1400, 900));
-    // The divider at 340 again, and the clicked row (y = 228) shows selected, the first
-    // app's row (y = 148) not.
+    // The divider at 340 again, and the clicked row (y = 256) shows selected, the first
+    // app's row (y = 156) not.
     const QRgb selected = over(palette.rgba(PaletteRole::selectedFill), ground);
     const bool restored = shows(
         display, shots.path(),
         [&](const QImage &s) {
             return near(s.pixel(340, 450), border) && !near(s.pixel(300, 450), border) &&
-                near(s.pixel(250, 228), selected) && near(s.pixel(250, 148), ground);
+                near(s.pixel(250, 256), selected) && near(s.pixel(250, 156), ground);
         },
         shot);
     keep(shot, QStringLiteral("shell program again"));
     EXPECT_TRUE(restored) << "the divider is not back at x = 340, or the clicked app is not selected: "
-                          << colourText(shot.pixel(250, 228)).toStdString() << " want "
+                          << colourText(shot.pixel(250, 256)).toStdString() << " want "
                           << colourText(selected).toStdString();
     EXPECT_EQ(jq(home.path(), QStringLiteral(".openApp.value")), opened);
 }

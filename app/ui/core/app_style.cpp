@@ -4,8 +4,10 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -25,6 +27,16 @@ QPainterPath rounded(const QRectF &rect, double radius)
 } // namespace
 
 AppStyle::AppStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+AppStyle *sharedAppStyle()
+{
+    static QPointer<AppStyle> style;
+    if (!style) {
+        style = new AppStyle;
+        style->setParent(QCoreApplication::instance());
+    }
+    return style;
+}
 
 int AppStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
 {

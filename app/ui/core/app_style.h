@@ -29,4 +29,8 @@ public:
     using QProxyStyle::polish;
 };
 
+// One style for the widgets that take it one by one (a scroll bar inside a panel), made at
+// first use and deleted with the application.
+AppStyle *sharedAppStyle();
+
 } // namespace quorvel

@@ -2,16 +2,21 @@
 
 #include "app/texts/translations.h"
 #include "app/ui/core/app_fonts.h"
+#include "app/ui/core/app_icons.h"
+#include "app/ui/core/focus_halo_border.h"
+#include "app/ui/core/glass_look.h"
 #include "app/ui/core/overlay.h"
 #include "app/ui/core/theme_scope.h"
-#include "app/ui/marks/empty_states.h"
 #include "app/ui/shared/translation_provider.h"
 #include "app/ui/shell/shell_controller.h"
 #include "app/ui/shell/sidebar_dialogs.h"
 
+#include <cmath>
+
 #include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPointer>
 
 namespace quorvel {
@@ -181,31 +186,64 @@ void runAddChoice(QWidget *context, ShellController *shell, const QVariant &choi
 }
 
 namespace {
+constexpr double addInsetLeft = 8;
+constexpr double addInsetRight = 10;
+constexpr double addIconSide = 16;
+constexpr double addIconGap = 4;
 
-QWidget *addButtonFace(const QString &label)
+const LogicalFont &addLabelFont()
 {
-    auto *face = new QWidget;
-    auto *row = new QHBoxLayout(face);
-    row->setContentsMargins(4, 0, 6, 0);
-    row->setSpacing(4);
-    row->addWidget(new IconTile(AppIcon::plus, 16));
-    auto *text = new QLabel(label);
-    text->setTextFormat(Qt::PlainText);
-    text->setFont(LogicalFont(13, 500).font());
-    row->addWidget(text);
-    return face;
+    static const LogicalFont font(13, 500);
+    return font;
 }
-
 } // namespace
 
 SidebarAddButton::SidebarAddButton(ShellController *shell, std::function<void()> addApp, QWidget *parent)
     : MenuButton(
-          addButtonFace(texts::uiTextsOf(parent).shell().addMenu()),
-          [this, canAdd = bool(addApp)] { return addMenuEntries(texts::uiTextsOf(this), canAdd); },
+          nullptr, [this, canAdd = bool(addApp)] { return addMenuEntries(texts::uiTextsOf(this), canAdd); },
           [this, shell, addApp](const QVariant &choice) { runAddChoice(this, shell, choice, addApp); }, {},
           texts::uiTextsOf(parent).shell().addMenuHint(), parent)
+    , m_label(texts::uiTextsOf(parent).shell().addMenu())
 {
     setObjectName(QStringLiteral("addMenu"));
+    setAccessibleName(m_label);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QRectF SidebarAddButton::iconRect() const
+{
+    const QRectF box = boxRect();
+    return QRectF(box.left() + addInsetLeft, box.center().y() - addIconSide / 2, addIconSide, addIconSide);
+}
+
+QSize SidebarAddButton::sizeHint() const
+{
+    const LogicalFont &font = addLabelFont();
+    const double width =
+        addInsetLeft + addIconSide + addIconGap + font.horizontalAdvance(m_label, this) + addInsetRight;
+    const double height = std::max(font.height(this), addIconSide) + 16;
+    return QSize(int(std::ceil(width)) + 2 * haloMargin, int(std::ceil(height)) + 2 * haloMargin);
+}
+
+void SidebarAddButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = boxRect();
+    const QPainterPath shape = boxShape().path(box);
+    // The search field's ground beside it: the plain fill, and the glass border in glass.
+    painter.fillPath(shape, paletteFill(this));
+    if (const GlassLook *look = themeLookOf(this))
+        paintOutline(painter, box, {look->glassBorder, 1, true}, cornerRadius);
+    paintHoverLayers(painter, shape);
+    const QRectF icon = iconRect();
+    paintIcon(painter, AppIcon::plus, icon, paletteText(this));
+    const LogicalFont &font = addLabelFont();
+    painter.setPen(paletteText(this));
+    font.drawText(painter,
+                  QPointF(icon.right() + addIconGap, box.center().y() + font.ascent(this) - font.height(this) / 2),
+                  m_label);
+    paintFocusHalo(painter);
 }
 
 } // namespace quorvel

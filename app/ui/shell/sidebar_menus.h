@@ -57,12 +57,27 @@ QCoro::Task<void> showAddMenuUnder(QWidget *button, ShellController *shell, std:
 void runAddChoice(QWidget *context, ShellController *shell, const QVariant &choice,
                   const std::function<void()> &addApp);
 
-// The search row's add button: a plus and "Add", opening the add menu under itself.
+// The search row's add button: a plus and "Add" on the search field's ground, opening the
+// add menu under itself.
 class SidebarAddButton : public MenuButton
 {
     Q_OBJECT
 public:
+    static constexpr double cornerRadius = 10; // the search field's
+
     SidebarAddButton(ShellController *shell, std::function<void()> addApp, QWidget *parent = nullptr);
+
+    QString label() const { return m_label; }
+    // Where the plus is drawn, in the button's coordinates.
+    QRectF iconRect() const;
+    QSize sizeHint() const override;
+
+protected:
+    SurfaceShape boxShape() const override { return SurfaceShape::rounded(cornerRadius); }
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_label;
 };
 
 } // namespace quorvel

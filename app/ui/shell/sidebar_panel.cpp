@@ -3,11 +3,13 @@
 #include "app/texts/translations.h"
 #include "app/ui/controls/square_icon_button.h"
 #include "app/ui/core/app_fonts.h"
+#include "app/ui/core/app_style.h"
 #include "app/ui/core/animation.h"
 #include "app/ui/core/overlay.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/marks/drag_label.h"
 #include "app/ui/marks/empty_states.h"
+#include "app/ui/marks/logo_mark.h"
 #include "app/ui/app_images/app_icon.h"
 #include "app/ui/shared/translation_provider.h"
 #include "app/ui/shell/app_tooltip.h"
@@ -50,34 +52,6 @@ QLabel *smallLabel(const QString &text, QWidget *parent, int pixels, QFont::Weig
 }
 
 } // namespace
-
-SidebarSearchField::SidebarSearchField(QWidget *parent) : QLineEdit(parent)
-{
-    setObjectName(QStringLiteral("sidebarSearch"));
-}
-
-bool SidebarSearchField::event(QEvent *event)
-{
-    // Holding text, the field takes Escape before the frame's shortcut sees it.
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Escape && !text().isEmpty()) {
-            event->accept();
-            return true;
-        }
-    }
-    return QLineEdit::event(event);
-}
-
-void SidebarSearchField::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape && !text().isEmpty()) {
-        clear();
-        event->accept();
-        return;
-    }
-    QLineEdit::keyPressEvent(event);
-}
 
 namespace {
 
@@ -496,24 +470,32 @@ SidebarPanel::SidebarPanel(ShellController *shell, Actions actions, QWidget *par
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto *header = new QWidget(this);
-    header->setFixedHeight(52);
+    auto *header = new SidebarHeaderBar(this);
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(12, 0, 12, 0);
-    headerRow->setSpacing(10);
+    headerRow->setSpacing(0);
     auto *toggle = new SquareIconButton(AppIcon::sidebar, texts.shell().foldSidebar(), m_actions.toggle, 32);
     toggle->setObjectName(QStringLiteral("sidebarToggle"));
     headerRow->addWidget(toggle);
-    headerRow->addWidget(smallLabel(QStringLiteral("Quorvel"), header, 15, QFont::DemiBold, paletteText(this)), 1);
+    headerRow->addSpacing(10);
+    auto *logo = new LogoMark(22, header);
+    logo->setObjectName(QStringLiteral("sidebarLogo"));
+    headerRow->addWidget(logo);
+    headerRow->addSpacing(8);
+    headerRow->addWidget(new SidebarTitle(QStringLiteral("Quorvel"), header), 1);
     layout->addWidget(header);
 
+    // The field's and the button's boxes keep the row's spaces; their halo rooms lie inside them.
     auto *searchRow = new QWidget(this);
+    searchRow->setObjectName(QStringLiteral("sidebarSearchRow"));
     auto *searchLayout = new QHBoxLayout(searchRow);
-    searchLayout->setContentsMargins(12, 10, 8, 6);
+    constexpr int halo = TextField::haloRoom;
+    static_assert(halo == PressableControl::haloMargin);
+    searchLayout->setContentsMargins(12 - halo, 10 - halo, 8 - halo, 6 - halo);
+    searchLayout->setSpacing(6 - 2 * halo);
     m_search->setPlaceholderText(texts.shell().searchApps());
     m_search->setText(m_shell->searchText.value());
     searchLayout->addWidget(m_search, 1);
-    searchLayout->setSpacing(6);
     auto *add = new SidebarAddButton(m_shell, m_actions.addApp, searchRow);
     add->setFixedHeight(m_search->sizeHint().height()); // the row keeps the field's height
     searchLayout->addWidget(add);
@@ -525,7 +507,15 @@ SidebarPanel::SidebarPanel(ShellController *shell, Actions actions, QWidget *par
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setWidget(m_list);
-    layout->addWidget(m_scroll, 1);
+    // Placing the list turns its fill on; the panel's ground (glass too) shows through it.
+    m_list->setAutoFillBackground(false);
+    m_scroll->verticalScrollBar()->setStyle(sharedAppStyle());
+    // The thin bar keeps off the panel's edge, so its thumb never reads as a wider divider.
+    auto *listBox = new QWidget(this);
+    auto *listRow = new QHBoxLayout(listBox);
+    listRow->setContentsMargins(0, 0, scrollBarEdgeSpace, 0);
+    listRow->addWidget(m_scroll);
+    layout->addWidget(listBox, 1);
 
     layout->addWidget(new SidebarFooter(
         shell,

@@ -2,6 +2,7 @@
 // The open sidebar: a header with the sidebar toggle and the product's name, the search
 // field, the list of folders, groups and apps, and the footer (task status, settings). It reads the shell
 // controller and changes data only through it.
+#include "app/ui/shell/sidebar_header.h"
 #include "app/ui/shell/sidebar_rows.h"
 
 #include <QHash>
@@ -24,18 +25,6 @@ class QScrollArea;
 namespace quorvel {
 
 class ShellController;
-
-// Escape with text clears the field (and is used up); with none it goes on to the frame.
-class SidebarSearchField : public QLineEdit
-{
-    Q_OBJECT
-public:
-    explicit SidebarSearchField(QWidget *parent = nullptr);
-
-protected:
-    bool event(QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-};
 
 // One line of text cut to a width with an ellipsis, laid out once and drawn as laid out
 // until the text, font or width change.
@@ -314,6 +303,9 @@ public:
         std::function<void()> openSettings;
         std::function<void()> addApp; // none: its entry of the add menu is off
     };
+
+    // Between the list's scroll bar and the panel's right edge.
+    static constexpr int scrollBarEdgeSpace = 3;
 
     SidebarPanel(ShellController *shell, Actions actions, QWidget *parent = nullptr);
 

@@ -82,6 +82,8 @@ void fillSidebar(ShellController &shell, const QString &state)
     shell.tasks.set({scan});
     if (state == QLatin1String("nothing-matches"))
         shell.searchText.set(QStringLiteral("weather"));
+    if (state == QLatin1String("searching"))
+        shell.searchText.set(QStringLiteral("a"));
 }
 
 void sendMouse(QWidget *to, QEvent::Type type, QPoint at)
@@ -227,7 +229,7 @@ QStringList shellGalleryStates(const QString &piece)
 {
     if (piece == QLatin1String("shell-sidebar"))
         return {QStringLiteral("rows"), QStringLiteral("long-names"), QStringLiteral("empty"),
-                QStringLiteral("nothing-matches")};
+                QStringLiteral("nothing-matches"), QStringLiteral("searching")};
     if (piece == QLatin1String("shell-drop"))
         return {QStringLiteral("into"), QStringLiteral("before"), QStringLiteral("after"), QStringLiteral("idea")};
     return {QStringLiteral("blocks")};
@@ -240,8 +242,14 @@ QSize shellGallerySize(const QString &)
 
 QWidget *buildShellGalleryPiece(const QString &piece, const QString &state)
 {
-    if (piece == QLatin1String("shell-sidebar"))
+    if (piece == QLatin1String("shell-sidebar")) {
+        if (state == QLatin1String("searching")) // the field focused, with its ring
+            return sidebar(state, [](QWidget *piece) {
+                if (auto *panel = qobject_cast<SidebarPanel *>(piece))
+                    panel->searchField()->setProperty("galleryFocus", true);
+            });
         return sidebar(state);
+    }
     if (piece == QLatin1String("shell-drop")) {
         const DropCase drop = dropCaseOf(state);
         return sidebar(state == QLatin1String("idea") ? state : QStringLiteral("rows"), [drop](QWidget *piece) {
