@@ -114,11 +114,10 @@ std::vector<KeywordGroup> groupKeywordRows(const KeywordSort &sort, const std::v
 std::vector<KeywordGroup> groupKeywordRows(const KeywordSort &sort, const std::vector<KeywordRow> &shown,
                                            const std::vector<const KeywordRow *> &visibleAllMarkets)
 {
-    // The rows are gathered and summed up over pointers, each copied once into its group; the
-    // groups are then ordered by index and moved into place.
+    // The rows are gathered and summed up over pointers, which the groups keep; the groups
+    // are then ordered by index and moved into place.
     struct Gathered
     {
-        std::vector<const KeywordRow *> rows;
         std::vector<const KeywordRow *> visible;
     };
     std::vector<Gathered> gathered;
@@ -133,7 +132,7 @@ std::vector<KeywordGroup> groupKeywordRows(const KeywordSort &sort, const std::v
             summaries.emplace_back();
             summaries.back().phrase = row.keyword.phrase;
         }
-        gathered[*found].rows.push_back(&row);
+        summaries[*found].rows.push_back(row);
     }
     for (const KeywordRow *row : visibleAllMarkets)
         if (const auto found = indexOfPhrase.constFind(row->keyword.phrase); found != indexOfPhrase.constEnd())
@@ -149,7 +148,8 @@ std::vector<KeywordGroup> groupKeywordRows(const KeywordSort &sort, const std::v
         std::optional<int> bestPeriodNow;
         std::optional<int> bestPeriodStart;
         bool anyPeriod = false;
-        for (const KeywordRow *row : gathered[g].rows) {
+        for (const KeywordRow &rowOfGroup : group.rows) {
+            const KeywordRow *row = &rowOfGroup;
             for (size_t c = 0; c < rangeCount; ++c) {
                 const std::optional<double> value = keywordColumnValue(sort, *row, rangeColumns[c]);
                 if (!value)
@@ -182,11 +182,8 @@ std::vector<KeywordGroup> groupKeywordRows(const KeywordSort &sort, const std::v
         for (size_t c = 0; c < rangeCount; ++c)
             if (ranges[c])
                 group.ranges.emplace(rangeColumns[c], *ranges[c]);
-        group.rows.reserve(gathered[g].rows.size());
-        for (const KeywordRow *row : gathered[g].rows)
-            group.rows.push_back(*row);
         for (const KeywordRow *row : gathered[g].visible)
-            group.byMarket.insert_or_assign(row->keyword.marketCode, *row);
+            group.byMarket.insert_or_assign(row->keyword.marketCode, row);
         group.change = changeOfBests(searchedBefore, bestBefore, bestNow);
         group.periodChange = changeOfBests(anyPeriod, bestPeriodStart, bestPeriodNow);
     }
