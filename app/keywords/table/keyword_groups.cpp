@@ -138,10 +138,13 @@ std::vector<KeywordGroup> groupKeywordRows(const KeywordSort &sort, const std::v
         if (const auto found = indexOfPhrase.constFind(row->keyword.phrase); found != indexOfPhrase.constEnd())
             gathered[*found].visible.push_back(row);
 
-    constexpr size_t rangeCount = std::size(rangeColumns);
+    // Only the sorted column's range orders the groups; the others would cost a walk over
+    // each row's leaders for nothing.
+    const bool sortsByRange =
+        std::find(std::begin(rangeColumns), std::end(rangeColumns), sort.sortKey) != std::end(rangeColumns);
     for (size_t g = 0; g < gathered.size(); ++g) {
         KeywordGroup &group = summaries[g];
-        std::optional<ValueRange> ranges[rangeCount];
+        std::optional<ValueRange> range;
         std::optional<int> bestNow;
         std::optional<int> bestBefore;
         bool searchedBefore = false;
@@ -150,14 +153,12 @@ std::vector<KeywordGroup> groupKeywordRows(const KeywordSort &sort, const std::v
         bool anyPeriod = false;
         for (const KeywordRow &rowOfGroup : group.rows) {
             const KeywordRow *row = &rowOfGroup;
-            for (size_t c = 0; c < rangeCount; ++c) {
-                const std::optional<double> value = keywordColumnValue(sort, *row, rangeColumns[c]);
-                if (!value)
-                    continue;
-                if (!ranges[c])
-                    ranges[c] = ValueRange(*value, *value);
-                ranges[c]->first = std::max(ranges[c]->first, *value);
-                ranges[c]->second = std::min(ranges[c]->second, *value);
+            if (const std::optional<double> value =
+                    sortsByRange ? keywordColumnValue(sort, *row, sort.sortKey) : std::nullopt) {
+                if (!range)
+                    range = ValueRange(*value, *value);
+                range->first = std::max(range->first, *value);
+                range->second = std::min(range->second, *value);
             }
             if (row->dayBefore) {
                 searchedBefore = true;
@@ -179,9 +180,8 @@ std::vector<KeywordGroup> groupKeywordRows(const KeywordSort &sort, const std::v
             if (!group.bestVerdict || int(row->verdict) < int(*group.bestVerdict))
                 group.bestVerdict = row->verdict;
         }
-        for (size_t c = 0; c < rangeCount; ++c)
-            if (ranges[c])
-                group.ranges.emplace(rangeColumns[c], *ranges[c]);
+        if (range)
+            group.ranges.emplace(sort.sortKey, *range);
         for (const KeywordRow *row : gathered[g].visible)
             group.byMarket.insert_or_assign(row->keyword.marketCode, row);
         group.change = changeOfBests(searchedBefore, bestBefore, bestNow);

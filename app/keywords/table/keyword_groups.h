@@ -20,7 +20,8 @@ struct KeywordGroup
     QString phrase;
     KeywordRowRefs rows; // the shown rows of the phrase
     std::map<QString, const KeywordRow *> byMarket; // its rows that are not hidden, every market
-    std::map<KeywordColumn, ValueRange> ranges; // rank, direct, floor, volume, difficulty, day, source
+    std::map<KeywordColumn, ValueRange> ranges; // the sorted column's, when it is rank, direct, floor,
+        // volume, difficulty, day or source
     std::optional<qint64> change;
     std::optional<qint64> periodChange;
     std::optional<int> rivalRank;
