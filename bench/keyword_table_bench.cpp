@@ -780,6 +780,16 @@ QStringList uidsOf(const std::vector<KeywordRow> &list)
     return out;
 }
 
+const KeywordRow &rowOf(const KeywordRow &row)
+{
+    return row;
+}
+
+const KeywordRow &rowOf(const KeywordRow *row)
+{
+    return *row;
+}
+
 template <typename Group>
 QStringList phrasesOf(const std::vector<Group> &groups)
 {
@@ -789,7 +799,7 @@ QStringList phrasesOf(const std::vector<Group> &groups)
         for (const KeywordRow &row : group.rows)
             out << row.keyword.uid;
         for (const auto &[market, row] : group.byMarket)
-            out << market + row.keyword.uid;
+            out << market + rowOf(row).keyword.uid;
     }
     return out;
 }

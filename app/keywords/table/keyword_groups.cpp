@@ -114,11 +114,10 @@ std::vector<KeywordGroup> groupKeywordRows(const KeywordSort &sort, const std::v
 std::vector<KeywordGroup> groupKeywordRows(const KeywordSort &sort, const std::vector<KeywordRow> &shown,
                                            const std::vector<const KeywordRow *> &visibleAllMarkets)
 {
-    // The rows are gathered and summed up over pointers, each copied once into its group; the
-    // groups are then ordered by index and moved into place.
+    // The rows are gathered and summed up over pointers, which the groups keep; the groups
+    // are then ordered by index and moved into place.
     struct Gathered
     {
-        std::vector<const KeywordRow *> rows;
         std::vector<const KeywordRow *> visible;
     };
     std::vector<Gathered> gathered;
@@ -133,31 +132,33 @@ std::vector<KeywordGroup> groupKeywordRows(const KeywordSort &sort, const std::v
             summaries.emplace_back();
             summaries.back().phrase = row.keyword.phrase;
         }
-        gathered[*found].rows.push_back(&row);
+        summaries[*found].rows.push_back(row);
     }
     for (const KeywordRow *row : visibleAllMarkets)
         if (const auto found = indexOfPhrase.constFind(row->keyword.phrase); found != indexOfPhrase.constEnd())
             gathered[*found].visible.push_back(row);
 
-    constexpr size_t rangeCount = std::size(rangeColumns);
+    // Only the sorted column's range orders the groups; the others would cost a walk over
+    // each row's leaders for nothing.
+    const bool sortsByRange =
+        std::find(std::begin(rangeColumns), std::end(rangeColumns), sort.sortKey) != std::end(rangeColumns);
     for (size_t g = 0; g < gathered.size(); ++g) {
         KeywordGroup &group = summaries[g];
-        std::optional<ValueRange> ranges[rangeCount];
+        std::optional<ValueRange> range;
         std::optional<int> bestNow;
         std::optional<int> bestBefore;
         bool searchedBefore = false;
         std::optional<int> bestPeriodNow;
         std::optional<int> bestPeriodStart;
         bool anyPeriod = false;
-        for (const KeywordRow *row : gathered[g].rows) {
-            for (size_t c = 0; c < rangeCount; ++c) {
-                const std::optional<double> value = keywordColumnValue(sort, *row, rangeColumns[c]);
-                if (!value)
-                    continue;
-                if (!ranges[c])
-                    ranges[c] = ValueRange(*value, *value);
-                ranges[c]->first = std::max(ranges[c]->first, *value);
-                ranges[c]->second = std::min(ranges[c]->second, *value);
+        for (const KeywordRow &rowOfGroup : group.rows) {
+            const KeywordRow *row = &rowOfGroup;
+            if (const std::optional<double> value =
+                    sortsByRange ? keywordColumnValue(sort, *row, sort.sortKey) : std::nullopt) {
+                if (!range)
+                    range = ValueRange(*value, *value);
+                range->first = std::max(range->first, *value);
+                range->second = std::min(range->second, *value);
             }
             if (row->dayBefore) {
                 searchedBefore = true;
@@ -179,14 +180,10 @@ std::vector<KeywordGroup> groupKeywordRows(const KeywordSort &sort, const std::v
             if (!group.bestVerdict || int(row->verdict) < int(*group.bestVerdict))
                 group.bestVerdict = row->verdict;
         }
-        for (size_t c = 0; c < rangeCount; ++c)
-            if (ranges[c])
-                group.ranges.emplace(rangeColumns[c], *ranges[c]);
-        group.rows.reserve(gathered[g].rows.size());
-        for (const KeywordRow *row : gathered[g].rows)
-            group.rows.push_back(*row);
+        if (range)
+            group.ranges.emplace(sort.sortKey, *range);
         for (const KeywordRow *row : gathered[g].visible)
-            group.byMarket.insert_or_assign(row->keyword.marketCode, *row);
+            group.byMarket.insert_or_assign(row->keyword.marketCode, row);
         group.change = changeOfBests(searchedBefore, bestBefore, bestNow);
         group.periodChange = changeOfBests(anyPeriod, bestPeriodStart, bestPeriodNow);
     }

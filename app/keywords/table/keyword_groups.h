@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/keywords/table/keyword_row_order.h"
+#include "app/keywords/table/keyword_row_refs.h"
 
 #include <map>
 #include <optional>
@@ -12,13 +13,15 @@ namespace quorvel {
 // (largest, smallest) of a number column over a group's rows.
 using ValueRange = std::pair<double, double>;
 
-// One phrase across the markets in scope.
+// One phrase across the markets in scope. Its rows are the lists' it was grouped from,
+// not copies: they stay valid while those lists are kept unchanged.
 struct KeywordGroup
 {
     QString phrase;
-    std::vector<KeywordRow> rows; // the shown rows of the phrase
-    std::map<QString, KeywordRow> byMarket; // its rows that are not hidden, every market
-    std::map<KeywordColumn, ValueRange> ranges; // rank, direct, floor, volume, difficulty, day, source
+    KeywordRowRefs rows; // the shown rows of the phrase
+    std::map<QString, const KeywordRow *> byMarket; // its rows that are not hidden, every market
+    std::map<KeywordColumn, ValueRange> ranges; // the sorted column's, when it is rank, direct, floor,
+        // volume, difficulty, day or source
     std::optional<qint64> change;
     std::optional<qint64> periodChange;
     std::optional<int> rivalRank;
@@ -36,6 +39,7 @@ int compareKeywordGroups(const KeywordSort &sort, const KeywordGroup &a, const K
 
 // One group per phrase of the shown rows (in their first order), with the rows of
 // every market that are not hidden; ordered by the sort, favorites first when asked.
+// The groups point into `shown` and the visible rows, which must outlive them.
 std::vector<KeywordGroup> groupKeywordRows(const KeywordSort &sort, const std::vector<KeywordRow> &shown,
                                            const std::vector<KeywordRow> &visibleAllMarkets);
 // The same with the visible rows held elsewhere.

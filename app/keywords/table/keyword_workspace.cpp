@@ -12,9 +12,7 @@ KeywordWorkspace::KeywordWorkspace(QObject *parent) : QObject(parent) {}
 
 void KeywordWorkspace::setTable(KeywordTable table)
 {
-    std::list<KeywordTable> old;
-    old.push_back(std::exchange(m_table, std::move(table)));
-    releaseKeywordTables(std::move(old));
+    retireTable(std::move(table));
     markStale({RowPart::counts, RowPart::days, RowPart::period, RowPart::shown});
 }
 
@@ -110,6 +108,13 @@ std::optional<QString> KeywordWorkspace::leadingTargetMarket() const
     return best;
 }
 
+void KeywordWorkspace::retireTable(KeywordTable table)
+{
+    // The groups point into the rows of the table they were made from: it is let go of
+    // only once the groups have been made again.
+    m_retiredTables.push_back(std::exchange(m_table, std::move(table)));
+}
+
 void KeywordWorkspace::recomputeNow()
 {
     recomputeRows();
@@ -158,6 +163,7 @@ void KeywordWorkspace::recomputeRows()
             if (!row.keyword.muted)
                 visible.push_back(&row);
         m_groups = groupKeywordRows(m_sort, m_shown, visible);
+        releaseKeywordTables(std::exchange(m_retiredTables, {}));
         updateNumberColumns();
         prunePickedRows();
         emit shownRowsChanged();
@@ -185,7 +191,7 @@ void KeywordWorkspace::prunePickedRows()
 
 void KeywordWorkspace::applyLoadedKeywords(KeywordTable table)
 {
-    m_table = std::move(table);
+    retireTable(std::move(table));
     m_knownPhrases.clear();
     for (const KeywordRow &row : m_table.rows)
         m_knownPhrases.insert(row.keyword.phrase);

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <list>
 #include <set>
 
 namespace quorvel {
@@ -72,6 +73,7 @@ public:
     const std::vector<NumberColumnPick> &numberColumnPicks() const { return m_numberColumnPicks; }
 
     const std::vector<KeywordRow> &shownRows() const { return m_shown; }
+    // The groups point into the shown rows and the table's rows: valid until the next recompute.
     const std::vector<KeywordGroup> &groups() const { return m_groups; }
     const RowCounts &counts() const { return m_counts; }
 
@@ -95,6 +97,7 @@ signals:
 
 private:
     void markStale(std::set<RowPart> parts);
+    void retireTable(KeywordTable table);
     void recomputeRows();
     void prunePickedRows();
     void applyKeywordFocus();
@@ -103,6 +106,7 @@ private:
     void updatePeriodStarts();
 
     KeywordTable m_table;
+    std::list<KeywordTable> m_retiredTables; // until the groups no longer point into them
     std::optional<QString> m_market;
     KeywordFilters m_filters;
     KeywordSort m_sort;

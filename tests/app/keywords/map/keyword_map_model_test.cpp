@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 using namespace quorvel;
 
 namespace {
@@ -31,13 +33,17 @@ KeywordRow row(const char *uid, const char *market, std::optional<int> volume, s
     return r;
 }
 
+// A group points at its rows: they are kept here for the whole run.
 KeywordGroup group(const char *phrase, std::vector<KeywordRow> rows)
 {
+    static std::deque<KeywordRow> kept;
     KeywordGroup g;
     g.phrase = phrase;
-    for (auto &r : rows)
+    for (auto &r : rows) {
         r.keyword.phrase = phrase;
-    g.rows = std::move(rows);
+        kept.push_back(std::move(r));
+        g.rows.push_back(kept.back());
+    }
     return g;
 }
 

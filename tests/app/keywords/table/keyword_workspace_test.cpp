@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace quorvel {
 namespace {
 
@@ -454,6 +456,80 @@ const KeywordGroup *groupOf(const std::vector<KeywordGroup> &groups, const QStri
         if (group.phrase == phrase)
             return &group;
     return nullptr;
+}
+
+// What the groups read of their rows: phrase, then each shown row's uid and rank, then each
+// market's row that is not hidden.
+QStringList groupReading(const std::vector<KeywordGroup> &groups)
+{
+    QStringList out;
+    for (const KeywordGroup &group : groups) {
+        out << group.phrase;
+        for (const KeywordRow &row : group.rows)
+            out << row.keyword.uid + "=" + (row.rank ? QString::number(*row.rank) : QString("-"));
+        for (const auto &[market, row] : group.byMarket)
+            out << market + ":" + row->keyword.uid;
+    }
+    return out;
+}
+
+bool pointsInto(const KeywordRow *row, const std::vector<KeywordRow> &rows)
+{
+    return !rows.empty() && row >= rows.data() && row < rows.data() + rows.size();
+}
+
+// The groups point at the workspace's rows rather than copies: a table taken in must keep
+// the rows the groups read alive until they are made again, and then they read the new rows.
+TEST(KeywordWorkspace, GroupsReadTheirRowsAcrossATableChange)
+{
+    const std::vector<KeywordRow> first = {rowOf("chess", "us", 1), rowOf("chess", "jp", 3), rowOf("clock", "us", 20)};
+    std::vector<KeywordRow> second = {rowOf("chess", "us", 7), rowOf("chess", "jp", 2), rowOf("clock", "us", 4),
+                                      rowOf("clock", "jp", 9), rowOf("timer", "us", 5)};
+    second[1].keyword.muted = true; // hidden: left out of every group
+    // Shown in the default order: no volumes, so by phrase, then market.
+    const QStringList firstReading = {"chess",       "chess@jp=3", "chess@us=1",  "jp:chess@jp",
+                                      "us:chess@us", "clock",      "clock@us=20", "us:clock@us"};
+    const QStringList secondReading = {"chess",      "chess@us=7", "us:chess@us", "clock",
+                                       "clock@jp=9", "clock@us=4", "jp:clock@jp", "us:clock@us",
+                                       "timer",      "timer@us=5", "us:timer@us"};
+    struct Case
+    {
+        const char *what;
+        std::function<void(KeywordWorkspace &, KeywordTable)> take;
+    };
+    const Case cases[] = {
+        {"set, recomputed at the end of the turn",
+         [](KeywordWorkspace &workspace, KeywordTable table) { workspace.setTable(std::move(table)); }},
+        {"loaded, recomputed at once",
+         [](KeywordWorkspace &workspace, KeywordTable table) { workspace.applyLoadedKeywords(std::move(table)); }},
+    };
+    for (const Case &c : cases) {
+        KeywordWorkspace workspace;
+        workspace.applyLoadedKeywords(tableOf(first));
+        ASSERT_EQ(groupReading(workspace.groups()), firstReading) << c.what;
+        // Listeners of the loading flag run while the table is taken in, before the regroup.
+        workspace.setKeywordsLoading(true);
+        QStringList readDuringTheChange;
+        QObject::connect(&workspace, &KeywordWorkspace::keywordsLoadingChanged, &workspace,
+                         [&] { readDuringTheChange = groupReading(workspace.groups()); });
+        c.take(workspace, tableOf(second));
+        // Reuse what a freed table would have left, so that reading it shows.
+        std::vector<QString> scratch;
+        for (int i = 0; i < 2000; ++i)
+            scratch.push_back(QString(10 + i % 40, QChar('x')));
+        if (!readDuringTheChange.isEmpty())
+            EXPECT_EQ(readDuringTheChange, firstReading) << c.what;
+        if (workspace.table().rows.size() == first.size()) // not yet regrouped: the old rows
+            EXPECT_EQ(groupReading(workspace.groups()), firstReading) << c.what;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(groupReading(workspace.groups()), secondReading) << c.what;
+        for (const KeywordGroup &group : workspace.groups()) {
+            for (const KeywordRow &row : group.rows)
+                EXPECT_TRUE(pointsInto(&row, workspace.shownRows())) << c.what << " " << row.keyword.uid.toStdString();
+            for (const auto &[market, row] : group.byMarket)
+                EXPECT_TRUE(pointsInto(row, workspace.table().rows)) << c.what << " " << market.toStdString();
+        }
+    }
 }
 
 TEST(KeywordWorkspace, HistoryDaysAndThePeriodStart)
