@@ -30,6 +30,7 @@
 #include "app/ui/shell/workspace_area.h"
 #include "tests/app/core/db/db_test_support.h"
 #include "tests/app/ui/controls/control_probes.h"
+#include "tests/app/ui/shell/shell_page_session.h"
 #include "tests/support/test_support.h"
 
 #include <QProcess>
@@ -63,25 +64,9 @@ TrackedApp seededApp(int i, std::optional<QString> folder)
 } // namespace
 
 namespace test {
-// One home: a database and a preferences file that outlive the pages built over them.
-struct Home
+// A home whose database can be seeded with 20 apps in 5 folders of 4.
+struct Home : ShellHomeFiles
 {
-    ScopedHome home;
-    QString prefsPath = home.filePath(QString::fromLatin1(PreferenceStore::fileName));
-    LocalDatabase db{home.filePath(QStringLiteral("db.sqlite"))};
-    AppsRepository apps{db};
-    FoldersRepository folders{db};
-    TaskQueue queue;
-
-    // The database runs its work in order: once a last read is back, the reads a page
-    // started have ended too, and their answers have reached their callers.
-    ~Home()
-    {
-        await(apps.loadAllApps());
-        await(folders.loadFolders());
-        spinUntil([] { return false; }, std::chrono::milliseconds(20));
-    }
-
     // 20 apps in 5 folders of 4.
     void seed()
     {
@@ -105,46 +90,11 @@ struct Home
 namespace {
 
 // The page as the root builds it, over fresh controllers read from the home.
-struct Session
+struct Session : ShellPageSession
 {
-    explicit Session(Home &home, bool glass = false)
-        : window(true, glass)
-        , store(std::make_shared<PreferenceStore>(PreferenceStore::load(home.prefsPath)))
-        , preferences(store)
-    {
-        auto shell = std::make_shared<ShellController>(
-            ShellServices{&home.apps, &home.folders, &home.queue, &preferences, &pending, &screen, &notices});
-        auto chat = std::make_shared<ChatController>(ChatController::Services{&preferences, &screen, {}});
-        auto *provider = new texts::TranslationProvider(window.widget());
-        provider->setContentBuilder([&, shell, chat](const texts::Translations &) {
-            page = ShellPage::build(ShellPageParts{shell, chat, {}, {}});
-            return page;
-        });
-        auto *layout = new QVBoxLayout(window.widget());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(provider);
-    }
+    explicit Session(Home &home, bool glass = false) : ShellPageSession(home, true, glass) {}
 
-    // The repositories outlive the page in the app; here the home goes right after, so the
-    // reads the page started end first.
-    ~Session()
-    {
-        if (page)
-            spinUntil([this] { return !page->shell().reloadPending(); });
-        spinUntil([] { return false; }, std::chrono::milliseconds(100));
-    }
-
-    bool show(int width)
-    {
-        if (!window.show(QSize(width, 900)))
-            return false;
-        window.widget()->activateWindow();
-        return QTest::qWaitForWindowActive(window.widget()) &&
-            spinUntil([this] { return !page->shell().loading.value() && !page->shell().reloadPending(); });
-    }
-
-    SidebarPanel *panel() const { return qobject_cast<SidebarPanel *>(page->sidebarPiece()); }
-    WorkspaceArea *area() const { return qobject_cast<WorkspaceArea *>(page->workspacePiece()); }
+    bool show(int width) { return ShellPageSession::show(QSize(width, 900)); }
 
     void clickApp(const QString &id)
     {
@@ -153,14 +103,6 @@ struct Session
         QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
         spinUntil([] { return false; }, std::chrono::milliseconds(20));
     }
-
-    ThemedWindow window;
-    std::shared_ptr<PreferenceStore> store;
-    PreferencesAccess preferences;
-    KeywordFocusHolder pending;
-    ScreenContextHolder screen;
-    NoticeService notices;
-    ShellPage *page = nullptr;
 };
 
 TEST(ShellPage, OpeningSixAppsKeepsFivePagesAndTheRailShowsEveryApp)

@@ -18,6 +18,7 @@
 #include "app/ui/shell/sidebar_panel.h"
 #include "tests/app/core/db/db_test_support.h"
 #include "tests/app/ui/controls/control_probes.h"
+#include "tests/app/ui/shell/shell_page_session.h"
 #include "tests/support/test_support.h"
 
 #include <QScrollArea>
@@ -34,15 +35,8 @@ namespace {
 using namespace quorvel::test;
 
 // A home with enough apps that the list scrolls.
-struct Home
+struct Home : ShellHomeFiles
 {
-    ScopedHome home;
-    QString prefsPath = home.filePath(QString::fromLatin1(PreferenceStore::fileName));
-    LocalDatabase db{home.filePath(QStringLiteral("db.sqlite"))};
-    AppsRepository apps{db};
-    FoldersRepository folders{db};
-    TaskQueue queue;
-
     Home()
     {
         const FolderRecord folder = await(folders.createFolder(QStringLiteral("Folder")));
@@ -60,62 +54,19 @@ struct Home
             await(apps.addApp(a));
         }
     }
-    ~Home()
-    {
-        await(apps.loadAllApps());
-        spinUntil([] { return false; }, std::chrono::milliseconds(20));
-    }
 };
 
-struct Session
+struct Session : ShellPageSession
 {
-    Session(Home &home, bool dark, bool glass)
-        : window(dark, glass)
-        , store(std::make_shared<PreferenceStore>(PreferenceStore::load(home.prefsPath)))
-        , preferences(store)
-    {
-        auto shell = std::make_shared<ShellController>(
-            ShellServices{&home.apps, &home.folders, &home.queue, &preferences, &pending, &screen, &notices});
-        auto chat = std::make_shared<ChatController>(ChatController::Services{&preferences, &screen, {}});
-        auto *provider = new texts::TranslationProvider(window.widget());
-        provider->setContentBuilder([&, shell, chat](const texts::Translations &) {
-            page = ShellPage::build(ShellPageParts{shell, chat, {}, {}});
-            return page;
-        });
-        auto *layout = new QVBoxLayout(window.widget());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(provider);
-    }
-    ~Session()
-    {
-        if (page)
-            spinUntil([this] { return !page->shell().reloadPending(); });
-        spinUntil([] { return false; }, std::chrono::milliseconds(100));
-    }
+    Session(Home &home, bool dark, bool glass) : ShellPageSession(home, dark, glass) {}
 
-    bool show()
-    {
-        if (!window.show(QSize(1400, 700)))
-            return false;
-        window.widget()->activateWindow();
-        return QTest::qWaitForWindowActive(window.widget()) &&
-            spinUntil([this] { return !page->shell().loading.value() && !page->shell().reloadPending(); });
-    }
+    bool show() { return ShellPageSession::show(QSize(1400, 700)); }
 
-    SidebarPanel *panel() const { return qobject_cast<SidebarPanel *>(page->sidebarPiece()); }
     // A child's box (its halo room taken off) in the panel's coordinates.
     QRect boxInPanel(const QWidget *child, int halo) const
     {
         return QRect(child->mapTo(panel(), QPoint(0, 0)), child->size()).adjusted(halo, halo, -halo, -halo);
     }
-
-    ThemedWindow window;
-    std::shared_ptr<PreferenceStore> store;
-    PreferencesAccess preferences;
-    KeywordFocusHolder pending;
-    ScreenContextHolder screen;
-    NoticeService notices;
-    ShellPage *page = nullptr;
 };
 
 // The columns of a band holding pixels away from the ground.
@@ -288,7 +239,9 @@ TEST(SidebarHeader, ListScrollsWithAThinBarAndLetsTheGroundThrough)
         auto *scroll = panel->findChild<QScrollArea *>();
         ASSERT_NE(scroll, nullptr);
         QScrollBar *bar = scroll->verticalScrollBar();
-        ASSERT_TRUE(bar->isVisible()) << "24 apps should not fit in 700";
+        // The list places its rows at the end of the turn; on a busy machine the bar may
+        // show a turn or two after the page.
+        ASSERT_TRUE(spinUntil([bar] { return bar->isVisible(); })) << "24 apps should not fit in 700";
         EXPECT_EQ(bar->width(), 6);
         // Off the panel's edge, where the divider runs in the plain looks.
         EXPECT_EQ(panel->width() - (bar->mapTo(panel, QPoint(0, 0)).x() + bar->width()), 3);

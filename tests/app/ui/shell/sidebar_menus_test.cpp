@@ -20,6 +20,7 @@
 #include "app/ui/shell/sidebar_panel.h"
 #include "tests/app/core/db/db_test_support.h"
 #include "tests/app/ui/controls/control_probes.h"
+#include "tests/app/ui/shell/shell_page_session.h"
 #include "tests/support/test_support.h"
 
 #include <QApplication>
@@ -46,14 +47,8 @@ QString sqlite(const QString &path, const QString &sql)
 
 // Three folders of three apps: in each an own app, a competitor and an idea; then an own
 // app, a competitor and an idea outside folders, and an own app with no store id.
-struct MenuHome
+struct MenuHome : ShellHomeFiles
 {
-    ScopedHome home;
-    QString prefsPath = home.filePath(QString::fromLatin1(PreferenceStore::fileName));
-    LocalDatabase db{home.filePath(QStringLiteral("db.sqlite"))};
-    AppsRepository apps{db};
-    FoldersRepository folders{db};
-    TaskQueue queue;
     std::vector<FolderRecord> made;
 
     MenuHome()
@@ -70,13 +65,6 @@ struct MenuHome
         TrackedApp bare = app(++n, EAppKind::mine, std::nullopt);
         bare.storeId.reset();
         await(apps.addApp(bare));
-    }
-
-    ~MenuHome()
-    {
-        await(apps.loadAllApps());
-        await(folders.loadFolders());
-        spinUntil([] { return false; }, std::chrono::milliseconds(20));
     }
 
     static TrackedApp app(int i, EAppKind kind, std::optional<QString> folder)
@@ -98,48 +86,11 @@ struct MenuHome
     QString sql(const QString &statement) const { return sqlite(db.filePath(), statement); }
 };
 
-struct MenuSession
+struct MenuSession : ShellPageSession
 {
-    explicit MenuSession(MenuHome &home)
-        : window(true, false)
-        , store(std::make_shared<PreferenceStore>(PreferenceStore::load(home.prefsPath)))
-        , preferences(store)
-    {
-        QObject::connect(&notices, &NoticeService::noticeRequested,
-                         [this](const Notice &notice) { shown.push_back(notice); });
-        auto shell = std::make_shared<ShellController>(
-            ShellServices{&home.apps, &home.folders, &home.queue, &preferences, &pending, &screen, &notices});
-        auto chat = std::make_shared<ChatController>(ChatController::Services{&preferences, &screen, {}});
-        auto *provider = new texts::TranslationProvider(window.widget());
-        provider->setContentBuilder([&, shell, chat](const texts::Translations &) {
-            page = ShellPage::build(ShellPageParts{shell, chat, {}, {}});
-            return page;
-        });
-        auto *layout = new QVBoxLayout(window.widget());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(provider);
-    }
+    explicit MenuSession(MenuHome &home) : ShellPageSession(home, true, false) {}
 
-    ~MenuSession()
-    {
-        if (page)
-            spinUntil([this] { return !page->shell().reloadPending(); });
-        spinUntil([] { return false; }, std::chrono::milliseconds(100));
-    }
-
-    bool show()
-    {
-        if (!window.show(QSize(1400, 900)))
-            return false;
-        window.widget()->activateWindow();
-        return QTest::qWaitForWindowActive(window.widget()) && settle();
-    }
-
-    bool settle()
-    {
-        spinUntil([] { return false; }, std::chrono::milliseconds(20));
-        return spinUntil([this] { return !page->shell().loading.value() && !page->shell().reloadPending(); });
-    }
+    bool show() { return ShellPageSession::show(QSize(1400, 900)) && settle(); }
 
     // A key as the keyboard gives it: to the widget with the focus.
     void press(Qt::Key key)
@@ -148,7 +99,6 @@ struct MenuSession
         QTest::keyClick(focused ? focused : window.widget(), key);
     }
 
-    SidebarPanel *panel() const { return qobject_cast<SidebarPanel *>(page->sidebarPiece()); }
     MenuLayer *menu() { return MenuLayer::openIn(window.widget()); }
     DialogLayer *dialog() { return DialogLayer::openIn(window.widget()); }
 
@@ -190,15 +140,6 @@ struct MenuSession
         DialogLayer *layer = dialog();
         return layer ? layer->findChild<PillButton *>(QString::fromLatin1(name)) : nullptr;
     }
-
-    ThemedWindow window;
-    std::shared_ptr<PreferenceStore> store;
-    PreferencesAccess preferences;
-    KeywordFocusHolder pending;
-    ScreenContextHolder screen;
-    NoticeService notices;
-    std::vector<Notice> shown;
-    ShellPage *page = nullptr;
 };
 
 // The menu as read: each entry's icon and text, "(off)" and its hint when it takes no click, and
