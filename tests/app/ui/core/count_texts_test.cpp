@@ -72,34 +72,26 @@ TEST(CountTexts, FormatDecimalUsesTheLanguagesDecimalSign)
     EXPECT_EQ(formatDecimal(2, 3.14159, test::labelTable(ru)), QStringLiteral("3,14"));
     EXPECT_EQ(formatDecimal(3, 1.0, test::labelTable(ru)), QStringLiteral("1,000"));
     EXPECT_EQ(formatDecimal(0, 41.7, test::labelTable(en)), QStringLiteral("42"));
+    // 0.615 is stored a little below itself, so it rounds down, where scaling by 100
+    // first would give exactly 61.5 and round up.
+    EXPECT_EQ(formatDecimal(2, 0.615, test::labelTable(en)), QStringLiteral("0.61"));
 }
 
 // Below 1000 the count picks the language's plural form; from 1000 the compact number.
 TEST(CountTexts, FormatCountPicksPluralFormsAndTheCompactMessage)
 {
     const CountCase cases[] = {
-        {en, 0, true, "0 installs"},
-        {en, 1, true, "1 install"},
-        {en, 21, true, "21 installs"},
-        {en, 999, true, "999 installs"},
-        {en, 1000, true, "1.0K installs"},
-        {en, 1, false, "1 rating"},
-        {en, 2, false, "2 ratings"},
-        {en, 1500, false, "1.5K ratings"},
-        {ru, 0, true, "0 установок"},
-        {ru, 1, true, "1 установка"},
-        {ru, 21, true, "21 установка"},
-        {ru, 2, true, "2 установки"},
-        {ru, 24, true, "24 установки"},
-        {ru, 5, true, "5 установок"},
-        {ru, 11, true, "11 установок"},
-        {ru, 112, true, "112 установок"},
-        {ru, 999, true, "999 установок"},
-        {ru, 1000, true, "1,0 тыс. установок"},
-        {ru, 1, false, "1 оценка"},
-        {ru, 22, false, "22 оценки"},
-        {ru, 14, false, "14 оценок"},
-        {ru, 3'400'000, false, "3,4 млн оценок"},
+        {en, 0, true, "0 installs"},       {en, 1, true, "1 install"},
+        {en, 21, true, "21 installs"},     {en, 999, true, "999 installs"},
+        {en, 1000, true, "1.0K installs"}, {en, 1, false, "1 rating"},
+        {en, 2, false, "2 ratings"},       {en, 1500, false, "1.5K ratings"},
+        {ru, 0, true, "0 установок"},      {ru, 1, true, "1 установка"},
+        {ru, 21, true, "21 установка"},    {ru, 2, true, "2 установки"},
+        {ru, 24, true, "24 установки"},    {ru, 5, true, "5 установок"},
+        {ru, 11, true, "11 установок"},    {ru, 112, true, "112 установок"},
+        {ru, 999, true, "999 установок"},  {ru, 1000, true, "1,0 тыс. установок"},
+        {ru, 1, false, "1 оценка"},        {ru, 22, false, "22 оценки"},
+        {ru, 14, false, "14 оценок"},      {ru, 3'400'000, false, "3,4 млн оценок"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(formatCount(c.number, c.installs, test::labelTable(c.locale)), QString::fromUtf8(c.expected))
@@ -136,6 +128,5 @@ TEST(CountTexts, AppSizeTextTakesTheFirstCountTheCardHas)
         {ru, cardWith(21, std::nullopt, std::nullopt), "21 оценка"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(appSizeText(c.card, test::labelTable(c.locale)), QString::fromUtf8(c.expected))
-            << c.expected;
+        EXPECT_EQ(appSizeText(c.card, test::labelTable(c.locale)), QString::fromUtf8(c.expected)) << c.expected;
 }
