@@ -50,8 +50,9 @@ TEST(NormaliseIdeaTitle, CleansSpacesEdgesAndCutsAtCodePoints)
          QStringLiteral("x") + repeated(grin, 39)},
         {"pair ends the kept part", QString(39, QLatin1Char('a')) + grin + QStringLiteral("b"),
          QString(39, QLatin1Char('a')) + grin},
-        {"blank counted in code points", repeated(grin, 3) + QStringLiteral("go ") + repeated(grin, 20) +
-                                             QStringLiteral("z ") + QString(30, QLatin1Char('q')),
+        {"blank counted in code points",
+         repeated(grin, 3) + QStringLiteral("go ") + repeated(grin, 20) + QStringLiteral("z ") +
+             QString(30, QLatin1Char('q')),
          QStringLiteral("go ") + repeated(grin, 20) + QStringLiteral("z")},
     };
     for (const auto &c : cases) {
