@@ -92,8 +92,7 @@ QCoro::Task<TrackedApp> createIdea(IdeaStores stores, IdeaDraft draft, QStringLi
     if (*keywordsWritten > 0) {
         KeywordsStore *keywords = &stores.keywords;
         QMetaObject::invokeMethod(
-            keywords, [keywords, id = idea.id]() { emit keywords->keywordsChanged(id, true); },
-            Qt::QueuedConnection);
+            keywords, [keywords, id = idea.id]() { emit keywords->keywordsChanged(id, true); }, Qt::QueuedConnection);
     }
     if (!rivalRows.empty()) {
         RivalsStore *rivals = &stores.rivals;

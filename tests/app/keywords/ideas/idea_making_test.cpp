@@ -83,10 +83,11 @@ TEST(CreateIdea, WritesTheIdeaItsPhrasesCopiesAndRivalsOnce)
     f.settle();
     EXPECT_EQ(f.log.count("BEGIN"), 1);
 
-    const auto rows = pythonRows(f.path, QStringLiteral("SELECT id, store_id, store, name, developer, categories, "
-                                                        "kind, folder_id, markets, about, \"order\" FROM "
-                                                        "d_b_app_items WHERE id = '%1'")
-                                             .arg(idea.id));
+    const auto rows = pythonRows(f.path,
+                                 QStringLiteral("SELECT id, store_id, store, name, developer, categories, "
+                                                "kind, folder_id, markets, about, \"order\" FROM "
+                                                "d_b_app_items WHERE id = '%1'")
+                                     .arg(idea.id));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_TRUE(rows[0]["store_id"].is_null());
     EXPECT_TRUE(rows[0]["folder_id"].is_null());
@@ -101,9 +102,10 @@ TEST(CreateIdea, WritesTheIdeaItsPhrasesCopiesAndRivalsOnce)
     EXPECT_EQ(idea.categories, QStringList{"6013"});
 
     // Phrases in each market, then the copies; a phrase the market got already is not doubled.
-    const auto keywords = pythonRows(f.path, QStringLiteral("SELECT market_code, phrase, brand, proof FROM "
-                                                            "d_b_keyword_items WHERE app_id = '%1' ORDER BY rowid")
-                                                 .arg(idea.id));
+    const auto keywords = pythonRows(f.path,
+                                     QStringLiteral("SELECT market_code, phrase, brand, proof FROM "
+                                                    "d_b_keyword_items WHERE app_id = '%1' ORDER BY rowid")
+                                         .arg(idea.id));
     EXPECT_EQ(keywords, nlohmann::json::parse(R"([
         {"market_code": "us", "phrase": "shift planner", "brand": 0, "proof": "unchecked"},
         {"market_code": "us", "phrase": "nurse rota", "brand": 0, "proof": "unchecked"},
@@ -111,8 +113,9 @@ TEST(CreateIdea, WritesTheIdeaItsPhrasesCopiesAndRivalsOnce)
         {"market_code": "de", "phrase": "nurse rota", "brand": 0, "proof": "unchecked"},
         {"market_code": "de", "phrase": "dienstplan", "brand": 0, "proof": "unchecked"}])"));
 
-    const auto rivals = pythonRows(f.path, QStringLiteral("SELECT for_app_id, app_id, name, subtitle, developer, "
-                                                          "ratings FROM d_b_rival_items"));
+    const auto rivals = pythonRows(f.path,
+                                   QStringLiteral("SELECT for_app_id, app_id, name, subtitle, developer, "
+                                                  "ratings FROM d_b_rival_items"));
     ASSERT_EQ(rivals.size(), 1u);
     EXPECT_EQ(rivals[0]["for_app_id"], idea.id.toStdString());
     EXPECT_EQ(rivals[0]["app_id"], "1444383602");
