@@ -47,21 +47,22 @@ struct MergeFixture : KeywordOpsFixture
 
     IdeaMerge merge()
     {
-        return await(mergeIdeaIntoApp(apps, keywords, idea, *apps.cached("app"),
-                                      [this](const QString &id) { stopped << id; }));
+        return await(
+            mergeIdeaIntoApp(apps, keywords, idea, *apps.cached("app"), [this](const QString &id) { stopped << id; }));
     }
 
     nlohmann::json appPhrases()
     {
-        return pythonRows(path, "SELECT market_code, phrase FROM d_b_keyword_items WHERE app_id = 'app' "
-                                "ORDER BY market_code, phrase");
+        return pythonRows(path,
+                          "SELECT market_code, phrase FROM d_b_keyword_items WHERE app_id = 'app' "
+                          "ORDER BY market_code, phrase");
     }
 
     qint64 ideaRows()
     {
         RawDatabase raw(path);
         return raw.integer("SELECT count(*) FROM d_b_app_items WHERE id = 'idea'") +
-               raw.integer("SELECT count(*) FROM d_b_keyword_items WHERE app_id = 'idea'");
+            raw.integer("SELECT count(*) FROM d_b_keyword_items WHERE app_id = 'idea'");
     }
 };
 

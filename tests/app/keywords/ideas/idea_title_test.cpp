@@ -1,6 +1,9 @@
 #include "app/keywords/ideas/idea_title.h"
 
 #include <QList>
+#include <QProcess>
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -63,5 +66,50 @@ TEST(NormaliseIdeaTitle, CleansSpacesEdgesAndCutsAtCodePoints)
             EXPECT_LE(cleaned->toUcs4().size(), ideaTitleLimit);
             EXPECT_FALSE(cleaned->back().isHighSurrogate());
         }
+    }
+}
+
+// The letters and digits at the edges are the Unicode ones that JavaScript's
+// /^[^\p{L}\p{N}]+|[^\p{L}\p{N}]+$/gu sees, across scripts, marks and pairs.
+TEST(NormaliseIdeaTitle, AgreesWithJavaScriptOnLettersAndDigits)
+{
+    const QStringList titles = {
+        QStringLiteral("e\u0301clair\u0301"),
+        QStringLiteral("²³ power¹"),
+        QStringLiteral("١٢٣ أرقام؟"),
+        QStringLiteral("ทดสอบ ไทย่"),
+        QStringLiteral("हिन्दी ऐप।"),
+        QStringLiteral("Ⅻ roman ⅻ"),
+        QStringLiteral("_under_score_"),
+        QStringLiteral("🩺 Nurse 🩺"),
+        QStringLiteral("‹›«»"),
+        QStringLiteral("\u200Bzero width\u200B"),
+        QStringLiteral("𝒜lpha 𝟘"),
+        QStringLiteral("«漢字・かな»"),
+        QStringLiteral("  a\u2003\u3000b  "),
+    };
+    nlohmann::json input = nlohmann::json::array();
+    for (const auto &title : titles)
+        input.push_back(title.toStdString());
+    QProcess node;
+    node.start(QStringLiteral("node"),
+               {QStringLiteral("-e"),
+                QStringLiteral("const edges = /^[^\\p{L}\\p{N}]+|[^\\p{L}\\p{N}]+$/gu;\n"
+                               "const out = JSON.parse(process.argv[1]).map(t => {\n"
+                               "  const c = t.replace(/\\s+/gu, ' ').replace(edges, '').trim();\n"
+                               "  return c === '' ? null : c; });\n"
+                               "console.log(JSON.stringify(out));\n"),
+                QString::fromStdString(input.dump())});
+    ASSERT_TRUE(node.waitForFinished(30000));
+    ASSERT_EQ(node.exitCode(), 0) << node.readAllStandardError().toStdString();
+    const auto expected = nlohmann::json::parse(node.readAllStandardOutput().toStdString());
+    ASSERT_EQ(expected.size(), size_t(titles.size()));
+    for (qsizetype i = 0; i < titles.size(); ++i) {
+        SCOPED_TRACE(titles[i].toStdString());
+        const auto cleaned = normaliseIdeaTitle(titles[i]);
+        if (expected[size_t(i)].is_null())
+            EXPECT_FALSE(cleaned);
+        else
+            EXPECT_EQ(cleaned.value_or(QString()).toStdString(), expected[size_t(i)].get<std::string>());
     }
 }
