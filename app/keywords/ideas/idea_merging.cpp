@@ -31,8 +31,8 @@ std::vector<MarketGroup> shownKeywordsByMarket(const std::vector<TrackedKeyword>
 
 } // namespace
 
-QCoro::Task<IdeaMerge> mergeIdeaIntoApp(AppsRepository &apps, KeywordsStore &keywords, TrackedApp idea,
-                                        TrackedApp app, std::function<void(const QString &)> stopTasks)
+QCoro::Task<IdeaMerge> mergeIdeaIntoApp(AppsRepository &apps, KeywordsStore &keywords, TrackedApp idea, TrackedApp app,
+                                        std::function<void(const QString &)> stopTasks)
 {
     if (idea.id == app.id)
         throw ArgumentError("An idea is not merged into itself");

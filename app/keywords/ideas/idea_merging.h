@@ -23,7 +23,7 @@ struct IdeaMerge
 // order the idea's keywords first name them, then deletes the idea (its tasks stopped
 // through `stopTasks`). A failure after the copies leaves the idea in place; merging it
 // again copies nothing twice. Throws `ArgumentError` when both are the same app.
-QCoro::Task<IdeaMerge> mergeIdeaIntoApp(AppsRepository &apps, KeywordsStore &keywords, TrackedApp idea,
-                                        TrackedApp app, std::function<void(const QString &appId)> stopTasks = {});
+QCoro::Task<IdeaMerge> mergeIdeaIntoApp(AppsRepository &apps, KeywordsStore &keywords, TrackedApp idea, TrackedApp app,
+                                        std::function<void(const QString &appId)> stopTasks = {});
 
 } // namespace quorvel
