@@ -76,12 +76,19 @@ QCoro::Task<std::optional<TrackedApp>> AppsRepository::findAppById(QString id)
     co_return app;
 }
 
-QCoro::Task<void> AppsRepository::addApp(TrackedApp app)
+QCoro::Task<void> AppsRepository::addApp(TrackedApp app, std::function<void(SqliteSession &)> alongside)
 {
     const auto row = trackedAppToRow(app);
-    auto pending3 = m_database.run([row](SqliteSession &s) {
-        s.replaceRow(row);
-        return readApp(s, row.id);
+    auto pending3 = m_database.run([row, alongside](SqliteSession &s) {
+        if (!alongside) {
+            s.replaceRow(row);
+            return readApp(s, row.id);
+        }
+        return s.transaction([&] {
+            s.replaceRow(row);
+            alongside(s);
+            return readApp(s, row.id);
+        });
     });
     // The cache and the event carry the row as stored, read back from the file.
     const auto stored = co_await pending3;

@@ -30,7 +30,9 @@ public:
     // From the cache when it holds the id, else from the file; none when not stored.
     QCoro::Task<std::optional<TrackedApp>> findAppById(QString id);
     // Insert, or replace every column of the row with the same id; emits `added`.
-    QCoro::Task<void> addApp(TrackedApp app);
+    // What `alongside` writes (the app's first rows elsewhere) commits or fails with it,
+    // and nothing is cached or announced when it fails.
+    QCoro::Task<void> addApp(TrackedApp app, std::function<void(SqliteSession &)> alongside = {});
     // Refreshes the app's facts (name ... about); drops idea reports of markets it
     // no longer lists; emits `updated` with the row read back.
     QCoro::Task<void> updateApp(TrackedApp app);

@@ -27,8 +27,8 @@ TrackedKeyword newKeyword(const QString &appId, const QString &marketCode, const
 
 } // namespace
 
-QCoro::Task<int> addPhrasesToMarkets(KeywordsStore &keywords, QString appId, QStringList phrases,
-                                     QStringList marketCodes, EKeywordProof proof)
+std::vector<TrackedKeyword> phraseKeywordRows(const QString &appId, const QStringList &phrases,
+                                              const QStringList &marketCodes, EKeywordProof proof)
 {
     const QStringList kept = addablePhrases(phrases);
     const QDateTime since = appClock().now();
@@ -39,12 +39,18 @@ QCoro::Task<int> addPhrasesToMarkets(KeywordsStore &keywords, QString appId, QSt
             rows.push_back(newKeyword(appId, market, phrase, since));
     for (TrackedKeyword &row : rows)
         row.proof = proof;
-    auto adding = keywords.addKeywordRows(std::move(rows));
+    return rows;
+}
+
+QCoro::Task<int> addPhrasesToMarkets(KeywordsStore &keywords, QString appId, QStringList phrases,
+                                     QStringList marketCodes, EKeywordProof proof)
+{
+    auto adding = keywords.addKeywordRows(phraseKeywordRows(appId, phrases, marketCodes, proof));
     co_return co_await adding;
 }
 
-QCoro::Task<int> copyKeywordsToApp(KeywordsStore &keywords, std::vector<TrackedKeyword> copied, QString targetAppId,
-                                   QStringList marketCodes)
+std::vector<TrackedKeyword> copiedKeywordRows(const std::vector<TrackedKeyword> &copied, const QString &targetAppId,
+                                              const QStringList &marketCodes)
 {
     std::vector<const TrackedKeyword *> firstOfPhrase;
     QSet<QString> phrasesSeen;
@@ -68,7 +74,13 @@ QCoro::Task<int> copyKeywordsToApp(KeywordsStore &keywords, std::vector<TrackedK
             rows.push_back(std::move(row));
         }
     }
-    auto adding = keywords.addKeywordRows(std::move(rows));
+    return rows;
+}
+
+QCoro::Task<int> copyKeywordsToApp(KeywordsStore &keywords, std::vector<TrackedKeyword> copied, QString targetAppId,
+                                   QStringList marketCodes)
+{
+    auto adding = keywords.addKeywordRows(copiedKeywordRows(copied, targetAppId, marketCodes));
     co_return co_await adding;
 }
 

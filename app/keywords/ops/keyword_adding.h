@@ -25,4 +25,12 @@ QCoro::Task<int> addPhrasesToMarkets(KeywordsStore &keywords, QString appId, QSt
 QCoro::Task<int> copyKeywordsToApp(KeywordsStore &keywords, std::vector<TrackedKeyword> copied, QString targetAppId,
                                    QStringList marketCodes);
 
+// The rows the two services above would write, for a caller that writes them in a
+// transaction of its own (rows a market tracks already are then left to INSERT OR IGNORE).
+std::vector<TrackedKeyword> phraseKeywordRows(const QString &appId, const QStringList &phrases,
+                                              const QStringList &marketCodes,
+                                              EKeywordProof proof = EKeywordProof::unchecked);
+std::vector<TrackedKeyword> copiedKeywordRows(const std::vector<TrackedKeyword> &copied, const QString &targetAppId,
+                                              const QStringList &marketCodes);
+
 } // namespace quorvel
