@@ -314,4 +314,28 @@ QCoro::Task<std::optional<QString>> askForText(QWidget *context, TextRequest req
     co_return value->toString();
 }
 
+QCoro::Task<bool> askToConfirm(QWidget *context, QWidget *body, ConfirmRequestLabels labels)
+{
+    if (!context) {
+        delete body;
+        co_return false;
+    }
+    auto *dialog = new AppDialog(labels.title, body, labels.width);
+    auto *layer = new DialogLayer(context, dialog);
+    auto *cancel = new PillButton(labels.cancelLabel, [layer] { layer->finish(false); });
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    auto *confirm = new PillButton(
+        labels.confirmLabel, [layer] { layer->finish(true); },
+        PillButtonOptions{.selected = false, .filled = true, .padding = {12, 6, 12, 6}, .hint = {}});
+    confirm->setObjectName(QStringLiteral("confirmButton"));
+    dialog->addAction(cancel);
+    dialog->addAction(confirm);
+    layer->relayout();
+    const PendingResult<QVariant> result = layer->result();
+    // The layer takes the keyboard: Escape closes it giving nothing.
+    layer->show();
+    const std::optional<QVariant> value = co_await result;
+    co_return value && value->toBool();
+}
+
 } // namespace quorvel

@@ -127,4 +127,16 @@ struct TextRequest
 // trimmed text is not empty; Return confirms. The trimmed text, or nothing.
 QCoro::Task<std::optional<QString>> askForText(QWidget *context, TextRequest request);
 
+struct ConfirmRequestLabels
+{
+    QString title;
+    QString confirmLabel;
+    QString cancelLabel;
+    int width = 420;
+};
+
+// Asks a question with the body given (the dialog takes it): cancel first, the filled
+// confirm button last. True only when the user confirms; Cancel and Escape give false.
+QCoro::Task<bool> askToConfirm(QWidget *context, QWidget *body, ConfirmRequestLabels labels);
+
 } // namespace quorvel

@@ -106,21 +106,9 @@ QCoro::Task<bool> confirmDeleteKeywords(QWidget *context, std::vector<TrackedKey
     body->setTextFormat(Qt::PlainText);
     const QString title =
         single ? remove.title({keywords.front().phrase}) : remove.titleMany({qint64(keywords.size())});
-    auto *dialog = new AppDialog(title, body, 420);
-    auto *layer = new DialogLayer(context, dialog);
-    auto *cancel = new PillButton(texts.common().cancel(), [layer] { layer->finish(false); });
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    auto *confirm = new PillButton(
-        texts.common().delete_(), [layer] { layer->finish(true); },
-        PillButtonOptions{.selected = false, .filled = true, .padding = {12, 6, 12, 6}, .hint = {}});
-    confirm->setObjectName(QStringLiteral("confirmButton"));
-    dialog->addAction(cancel);
-    dialog->addAction(confirm);
-    layer->relayout();
-    const PendingResult<QVariant> result = layer->result();
-    layer->show();
-    const std::optional<QVariant> value = co_await result;
-    co_return value && value->toBool();
+    // A named value, not a braced list: GCC 12 mishandles temporaries passed to a coroutine.
+    ConfirmRequestLabels labels{title, texts.common().delete_(), texts.common().cancel(), 420};
+    co_return co_await askToConfirm(context, body, std::move(labels));
 }
 
 QCoro::Task<bool> rephraseKeywordRow(KeywordRowServices services, TrackedKeyword keyword, QString text)

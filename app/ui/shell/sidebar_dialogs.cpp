@@ -69,22 +69,9 @@ QCoro::Task<bool> askToConfirm(QWidget *context, ConfirmDialogRequest request)
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(confirmBody(request.body));
-    auto *dialog = new AppDialog(request.title, body, request.width);
-    auto *layer = new DialogLayer(context, dialog);
-    auto *cancel = new PillButton(texts.common().cancel(), [layer] { layer->finish(false); });
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    auto *confirm = new PillButton(
-        request.confirmLabel, [layer] { layer->finish(true); },
-        PillButtonOptions{.selected = false, .filled = true, .padding = {12, 6, 12, 6}, .hint = {}});
-    confirm->setObjectName(QStringLiteral("confirmButton"));
-    dialog->addAction(cancel);
-    dialog->addAction(confirm);
-    layer->relayout();
-    const PendingResult<QVariant> result = layer->result();
-    // The layer takes the keyboard: Escape closes it giving nothing.
-    layer->show();
-    const std::optional<QVariant> value = co_await result;
-    co_return value && value->toBool();
+    // A named value, not a braced list: GCC 12 mishandles temporaries passed to a coroutine.
+    ConfirmRequestLabels labels{request.title, request.confirmLabel, texts.common().cancel(), request.width};
+    co_return co_await quorvel::askToConfirm(context, body, std::move(labels));
 }
 
 QCoro::Task<void> createFolderFlow(QWidget *context, ShellController *shell, std::optional<TrackedApp> app)
