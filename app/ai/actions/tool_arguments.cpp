@@ -28,28 +28,6 @@ const ToolArgs *argOf(const ToolArgs &args, const QString &name)
     throw OperationError(EActionFailure::invalid, agentTexts().wrong({.argument = name}));
 }
 
-// The store's prefix of market codes: App Store codes are bare country codes.
-QString storePrefix(EStore store)
-{
-    switch (store) {
-    case EStore::googlePlay:
-        return QStringLiteral("gp-");
-    case EStore::ruStore:
-        return QStringLiteral("rs-");
-    case EStore::appStore:
-        break;
-    }
-    return QString();
-}
-
-QString countryOfCode(const QString &code)
-{
-    for (const QString prefix : {QStringLiteral("gp-"), QStringLiteral("rs-")})
-        if (code.startsWith(prefix))
-            return code.mid(prefix.size());
-    return code;
-}
-
 } // namespace
 
 bool hasToolArg(const ToolArgs &args, const QString &name)
@@ -74,7 +52,7 @@ QString appMarketArg(const TrackedApp &app, const QString &value)
         return code;
     // A country code names the app's market in that country; the app tracking it
     // is what makes it a market.
-    const QString sameCountry = storePrefix(app.store) + countryOfCode(code);
+    const QString sameCountry = marketCodePrefix(app.store) + countryOfMarketCode(code);
     if (!code.isEmpty() && app.markets.contains(sameCountry))
         return sameCountry;
     throw OperationError(EActionFailure::notFound, agentTexts().marketNotTracked({.app = app.name, .market = value}),

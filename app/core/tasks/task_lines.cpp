@@ -67,10 +67,7 @@ QString draftLine(const TaskRecord &task, const texts::Translations &texts, cons
 
 QString marketCountryName(const texts::Translations &texts, const QString &marketCode)
 {
-    QString country = marketCode;
-    if (country.startsWith(QLatin1String("gp-")) || country.startsWith(QLatin1String("rs-")))
-        country = country.mid(3);
-    const QString name = texts.countries().value(country);
+    const QString name = texts.countries().value(countryOfMarketCode(marketCode));
     return name.isEmpty() ? marketCode : name;
 }
 

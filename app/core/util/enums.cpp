@@ -15,6 +15,27 @@ QString storeDisplayName(EStore store)
     return {};
 }
 
+QString marketCodePrefix(EStore store)
+{
+    switch (store) {
+    case EStore::googlePlay:
+        return QStringLiteral("gp-");
+    case EStore::ruStore:
+        return QStringLiteral("rs-");
+    case EStore::appStore:
+        break;
+    }
+    return {};
+}
+
+QString countryOfMarketCode(const QString &code)
+{
+    for (const EStore store : {EStore::googlePlay, EStore::ruStore})
+        if (const QString prefix = marketCodePrefix(store); code.startsWith(prefix))
+            return code.mid(prefix.size());
+    return code;
+}
+
 QString separatorText(ECopySeparator separator)
 {
     switch (separator) {

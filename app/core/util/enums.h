@@ -52,6 +52,10 @@ QUORVEL_ENUM(EKeywordFileTrouble, empty, encoding, json)
 
 // "App Store", "Google Play", "RuStore".
 QString storeDisplayName(EStore store);
+// The store's prefix of market codes ("gp-", "rs-"); App Store codes are bare country codes.
+QString marketCodePrefix(EStore store);
+// The country of a market code: the code without its store's prefix.
+QString countryOfMarketCode(const QString &code);
 // The text that joins copied phrases.
 QString separatorText(ECopySeparator separator);
 // The code written into JSON in place of the member name ("not_found").

@@ -155,19 +155,6 @@ std::shared_ptr<const CurrentTables> tables()
     return currentTables;
 }
 
-QString storePrefix(EStore store)
-{
-    switch (store) {
-    case EStore::googlePlay:
-        return QStringLiteral("gp-");
-    case EStore::ruStore:
-        return QStringLiteral("rs-");
-    case EStore::appStore:
-        break;
-    }
-    return {};
-}
-
 } // namespace
 
 const MarketLanguage &mainLanguageOfMarket(const Market &market)
@@ -221,7 +208,7 @@ std::vector<Market> marketsOfStore(EStore store)
 
 std::optional<Market> marketCodeFor(EStore store, const QString &country)
 {
-    return marketByCode(storePrefix(store) + country.trimmed().toLower());
+    return marketByCode(marketCodePrefix(store) + country.trimmed().toLower());
 }
 
 QStringList marketCodesFor(EStore store, const QStringList &codes)
