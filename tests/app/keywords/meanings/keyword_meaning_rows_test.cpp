@@ -8,6 +8,7 @@
 #include "tests/support/await_task.h"
 #include "tests/support/test_support.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -43,6 +44,12 @@ QStringList uidsOf(const std::vector<TrackedKeyword> &keywords)
     return uids;
 }
 
+// The store announces its writes on a queued call; a finished write's call may still be waiting.
+void deliverAnnouncements()
+{
+    QCoreApplication::sendPostedEvents();
+}
+
 TEST(KeywordMeaningRows, MeaningsFollowTheSettingsLanguageAndAreAnnouncedOnce)
 {
     ScopedHome home;
@@ -51,14 +58,17 @@ TEST(KeywordMeaningRows, MeaningsFollowTheSettingsLanguageAndAreAnnouncedOnce)
     KeywordsStore &store = container->resolve<KeywordsStore>();
     awaitTask(store.addKeywordRows({keywordIn("k-us", "us", "budget"), keywordIn("k-jp", "jp", "家計簿"),
                                     keywordIn("k-de", "de", "haushaltsbuch")}));
+    deliverAnnouncements();
     const auto meanings = container->make<KeywordMeaningsUseCase>();
     // English meanings by default: the English market's keyword needs none.
     EXPECT_EQ(uidsOf(awaitTask(meanings->keywordsNeedingMeaning("app"))), QStringList({"k-de", "k-jp"}));
 
     QSignalSpy changes(&store, &KeywordsStore::keywordsChanged);
     awaitTask(meanings->writeMeanings("app", {}, "en")); // nothing to write: nothing announced
+    deliverAnnouncements();
     EXPECT_EQ(changes.count(), 0);
     awaitTask(meanings->writeMeanings("app", {{"k-jp", "household budget"}, {"k-de", "budget book"}}, "en"));
+    deliverAnnouncements();
     ASSERT_EQ(changes.count(), 1);
     EXPECT_EQ(changes.at(0).at(0).toString(), "app");
     EXPECT_FALSE(changes.at(0).at(1).toBool()); // the phrases stay as they were
