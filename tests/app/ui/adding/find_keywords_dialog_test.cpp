@@ -129,11 +129,14 @@ TEST_F(FindKeywordsDialogTest, SummaryLineTable)
     const std::vector<Case> cases = {
         {"no market", {.offered = five}, "Choose at least one country"},
         {"one market", {.offered = five, .chosenMarkets = {"de"}}, "Country: Germany"},
-        {"three in offered order", {.offered = five, .chosenMarkets = {"fr", "us", "de"}},
+        {"three in offered order",
+         {.offered = five, .chosenMarkets = {"fr", "us", "de"}},
          "Countries (3): United States, Germany, France"},
-        {"four: three names and one more", {.offered = five, .chosenMarkets = {"gb", "jp", "fr", "us"}},
+        {"four: three names and one more",
+         {.offered = five, .chosenMarkets = {"gb", "jp", "fr", "us"}},
          "Countries (4): United States, France, Japan and 1 more"},
-        {"not offered markets do not count", {.offered = {"us"}, .chosenMarkets = {"us", "de"}},
+        {"not offered markets do not count",
+         {.offered = {"us"}, .chosenMarkets = {"us", "de"}},
          "Country: United States"},
         {"AI: hints, trimmed steer, brands",
          {.offered = five,
@@ -166,7 +169,8 @@ TEST_F(FindKeywordsDialogTest, SummaryLineTable)
           .chosenSources = {"ideas-c", "ideas-a"}},
          "Country: United States · with the ideas of Ideas A, Ideas C"},
         {"no source chosen says nothing of sources",
-         {.offered = five, .chosenMarkets = {"us"}, .sources = threeSources()}, "Country: United States"},
+         {.offered = five, .chosenMarkets = {"us"}, .sources = threeSources()},
+         "Country: United States"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,7 +201,13 @@ TEST_F(FindKeywordsDialogTest, WhatItOffersAndChoosesFirst)
           .sources = threeSources(),
           .hintsAvailable = true,
           .seedText = "  for students "},
-         true, true, true, true, true, true, false,
+         true,
+         true,
+         true,
+         true,
+         true,
+         true,
+         false,
          {.brands = {.own = true, .others = false},
           .useHints = true,
           .seedText = "for students",
@@ -205,14 +215,34 @@ TEST_F(FindKeywordsDialogTest, WhatItOffersAndChoosesFirst)
           .sources = {"ideas-a", "ideas-b", "ideas-c"}}},
         {"an idea of one market, no hints, no sources",
          {.appMarkets = {"gp-de"}, .preselected = {"gp-de"}, .isIdea = true, .store = EStore::googlePlay},
-         true, false, false, true, std::nullopt, std::nullopt, false,
+         true,
+         false,
+         false,
+         true,
+         std::nullopt,
+         std::nullopt,
+         false,
          {.brands = {.own = false, .others = false}, .useHints = false, .markets = {"gp-de"}}},
         {"nothing preselected: confirm disabled",
-         {.appMarkets = {"us", "de"}, .preselected = {}, .hintsAvailable = true}, true, true, false, false, true, true,
-         false, {.brands = {.own = true, .others = false}, .useHints = true}},
+         {.appMarkets = {"us", "de"}, .preselected = {}, .hintsAvailable = true},
+         true,
+         true,
+         false,
+         false,
+         true,
+         true,
+         false,
+         {.brands = {.own = true, .others = false}, .useHints = true}},
         {"only markets that are not offered preselected",
-         {.appMarkets = {"us"}, .preselected = {"de"}, .hintsAvailable = true}, false, false, false, false, true, true,
-         false, {.brands = {.own = true, .others = false}, .useHints = true}},
+         {.appMarkets = {"us"}, .preselected = {"de"}, .hintsAvailable = true},
+         false,
+         false,
+         false,
+         false,
+         true,
+         true,
+         false,
+         {.brands = {.own = true, .others = false}, .useHints = true}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -272,11 +302,13 @@ TEST_F(FindKeywordsDialogTest, ClicksAndTypingChangeTheChoiceAndTheSummary)
     click(all);
     EXPECT_EQ(body->choice().markets, QStringList({"us", "de", "fr", "jp"}));
     EXPECT_EQ(all->text(), "Clear");
-    EXPECT_TRUE(summary().contains("Countries (4): United States, Germany, France and 1 more")) << summary().toStdString();
+    EXPECT_TRUE(summary().contains("Countries (4): United States, Germany, France and 1 more"))
+        << summary().toStdString();
     click(all);
     EXPECT_TRUE(body->choice().markets.isEmpty());
     EXPECT_FALSE(confirm->isEnabled());
-    EXPECT_TRUE(summary().startsWith("<div") && summary().contains(">Choose at least one country")) << summary().toStdString();
+    EXPECT_TRUE(summary().startsWith("<div") && summary().contains(">Choose at least one country"))
+        << summary().toStdString();
     click(body->marketList()->boxOf("fr"));
     click(body->marketList()->boxOf("de"));
     EXPECT_TRUE(confirm->isEnabled());
@@ -297,9 +329,10 @@ TEST_F(FindKeywordsDialogTest, ClicksAndTypingChangeTheChoiceAndTheSummary)
 
     click(confirm);
     ASSERT_TRUE(spin([&] { return result.isFinished(); }));
-    const std::optional<QVariant> value = quorvel::test::awaitTask(
-        [](PendingResult<QVariant> pending) -> QCoro::Task<std::optional<QVariant>> { co_return co_await pending; }(
-            result));
+    const std::optional<QVariant> value =
+        quorvel::test::awaitTask([](PendingResult<QVariant> pending) -> QCoro::Task<std::optional<QVariant>> {
+            co_return co_await pending;
+        }(result));
     ASSERT_TRUE(value && value->canConvert<FindKeywordsChoice>());
     const FindKeywordsChoice expected{.brands = {.own = false, .others = true},
                                       .useHints = false,
@@ -417,11 +450,12 @@ TEST_F(FindKeywordsDialogTest, WithoutAiConfirmingAsksFirst)
             click(question->findChild<PillButton *>("findWithoutAiButton"));
             ASSERT_TRUE(spin([&] { return outcome->done; }));
             ASSERT_TRUE(outcome->choice);
-            EXPECT_EQ(*outcome->choice, (FindKeywordsChoice{.brands = {.own = true, .others = false},
-                                                            .useHints = true,
-                                                            .seedText = "calm",
-                                                            .markets = {"us"},
-                                                            .sources = {"ideas-a"}}));
+            EXPECT_EQ(*outcome->choice,
+                      (FindKeywordsChoice{.brands = {.own = true, .others = false},
+                                          .useHints = true,
+                                          .seedText = "calm",
+                                          .markets = {"us"},
+                                          .sources = {"ideas-a"}}));
             break;
         }
         spin([&] { return AppOverlay::of(window.widget())->layers().isEmpty(); });

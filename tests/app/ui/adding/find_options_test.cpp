@@ -83,8 +83,8 @@ TEST(FindOptionPieces, BrandOptionsTellThePairWithTheOneChange)
         SCOPED_TRACE(c.name);
         ThemedWindow window(true, false);
         std::vector<BrandKeep> told;
-        auto *options = new BrandOptions(c.start, c.offerOwn, [&](BrandKeep pair) { told.push_back(pair); },
-                                         window.widget());
+        auto *options = new BrandOptions(
+            c.start, c.offerOwn, [&](BrandKeep pair) { told.push_back(pair); }, window.widget());
         ASSERT_TRUE(window.show(QSize(440, 200)));
         EXPECT_EQ(options->ownBrandBox() != nullptr, c.offerOwn);
         if (c.offerOwn)
@@ -109,7 +109,8 @@ TEST(FindOptionPieces, FindOptionsOfferConfirmedOnlyOnlyWhenAsked)
         SCOPED_TRACE(offer);
         ThemedWindow window(false, false);
         std::vector<bool> told;
-        auto *options = new FindOptions(offer, offer, "offline", [&](bool on) { told.push_back(on); }, window.widget());
+        auto *options = new FindOptions(
+            offer, offer, "offline", [&](bool on) { told.push_back(on); }, window.widget());
         ASSERT_TRUE(window.show(QSize(440, 200)));
         EXPECT_EQ(options->steerLabel()->text(), "Steer the AI (optional)");
         EXPECT_EQ(options->steerField()->placeholderText(), "for students · offline · not meditation");
@@ -137,7 +138,8 @@ TEST(FindOptionPieces, MoreSettingsToggleArrowAndAction)
     texts::TranslationSettings::instance().reset();
     ThemedWindow window(true, false);
     int toggles = 0;
-    auto *toggle = new MoreSettingsToggle(false, [&] { ++toggles; }, window.widget());
+    auto *toggle = new MoreSettingsToggle(
+        false, [&] { ++toggles; }, window.widget());
     ASSERT_TRUE(window.show(QSize(240, 60)));
     EXPECT_EQ(toggle->text(), "More settings");
     EXPECT_EQ(toggle->icon(), AppIcon::dropDown);
