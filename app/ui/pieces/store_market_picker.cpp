@@ -231,8 +231,9 @@ void StoreMarketPicker::updateEnd(MarketRow *row, RowEnd end)
     }
     case RowEnd::makeMain: {
         const QString code = row->code();
-        auto *button = new PillButton(m_texts.markets().makeMain(), [this, code] { makeMain(code); },
-                                      PillButtonOptions{.selected = false, .filled = false, .padding = {8, 3, 8, 3}, .hint = {}});
+        auto *button = new PillButton(
+            m_texts.markets().makeMain(), [this, code] { makeMain(code); },
+            PillButtonOptions{.selected = false, .filled = false, .padding = {8, 3, 8, 3}, .hint = {}});
         button->setObjectName(QStringLiteral("makeMain"));
         row->setEndWidget(button);
         break;

@@ -39,9 +39,9 @@ private:
     struct Entry
     {
         QString code;
-        QString country;     // the country code, lower case
+        QString country; // the country code, lower case
         QString displayName; // the country's name in the interface language
-        QStringList names;   // lower case: display name, English name, language label, English language name
+        QStringList names; // lower case: display name, English name, language label, English language name
     };
     static bool matches(const Entry &entry, const QString &query);
 
