@@ -120,7 +120,8 @@ FindKeywordsDialogBody::FindKeywordsDialogBody(FindKeywordsDialogOptions options
     m_summary->setWordWrap(true);
     column->addWidget(m_summary);
     column->addSpacing(4);
-    m_toggle = new MoreSettingsToggle(false, [this] { setDetailsOpen(!m_detailsOpen); }, this);
+    m_toggle = new MoreSettingsToggle(
+        false, [this] { setDetailsOpen(!m_detailsOpen); }, this);
     m_toggle->setObjectName(QStringLiteral("moreSettingsToggle"));
     column->addWidget(m_toggle, 0, Qt::AlignLeft);
 
@@ -130,7 +131,8 @@ FindKeywordsDialogBody::FindKeywordsDialogBody(FindKeywordsDialogOptions options
     details->setContentsMargins(0, 8, 0, 0);
     details->setSpacing(8);
     if (m_options.appMarkets.size() > 1) {
-        m_allMarkets = new TextButton(QString(), [this] { toggleAllMarkets(); }, m_details);
+        m_allMarkets = new TextButton(
+            QString(), [this] { toggleAllMarkets(); }, m_details);
         m_allMarkets->setObjectName(QStringLiteral("allMarketsButton"));
         details->addWidget(m_allMarkets, 0, Qt::AlignLeft);
     }
@@ -147,8 +149,8 @@ FindKeywordsDialogBody::FindKeywordsDialogBody(FindKeywordsDialogOptions options
 
     if (!m_options.sources.empty()) {
         details->addWidget(new OptionsSeparator(m_details));
-        m_sourcesHeading = toneLabel(texts.keywords().find().modules(), LogicalFont(12), PaletteRole::textSecondary,
-                                     m_details);
+        m_sourcesHeading =
+            toneLabel(texts.keywords().find().modules(), LogicalFont(12), PaletteRole::textSecondary, m_details);
         m_sourcesHeading->setObjectName(QStringLiteral("sourcesHeading"));
         details->addWidget(m_sourcesHeading);
         for (const ModuleSourceChoice &source : m_options.sources) {
@@ -310,7 +312,8 @@ DialogLayer *buildFindKeywordsDialog(QWidget *context, FindKeywordsDialogOptions
     QPointer<DialogLayer> guardedLayer = layer;
     QPointer<FindKeywordsDialogBody> guardedBody = body;
     auto *confirm = new PillButton(
-        texts.keywords().find().start(), [guardedLayer, guardedBody] { confirmFindKeywords(guardedLayer, guardedBody); },
+        texts.keywords().find().start(),
+        [guardedLayer, guardedBody] { confirmFindKeywords(guardedLayer, guardedBody); },
         PillButtonOptions{.selected = false, .filled = true, .padding = {12, 6, 12, 6}, .hint = {}});
     confirm->setObjectName(QStringLiteral("confirmButton"));
     dialog->addAction(close);

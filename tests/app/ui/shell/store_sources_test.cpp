@@ -22,8 +22,10 @@ void writeModule(const QTemporaryDir &root, const QString &id, const QByteArray 
     QFile manifest(root.filePath(id + "/quorvel-module.json"));
     ASSERT_TRUE(manifest.open(QIODevice::WriteOnly));
     QByteArray text = R"({"format": "quorvel-module", "version": 1,
-        "module": {"id": ")" + id.toUtf8() + R"(", "name": "Module )" + id.toUpper().toUtf8() + R"("},
-        "run": {"command": ["python3", "never_run.py"]}, "reads": )" + reads;
+        "module": {"id": ")" +
+        id.toUtf8() + R"(", "name": "Module )" + id.toUpper().toUtf8() + R"("},
+        "run": {"command": ["python3", "never_run.py"]}, "reads": )" +
+        reads;
     if (!ideas.isEmpty())
         text += R"(, "ideas": )" + ideas;
     text += R"(, "limit": {"every": 1}})";
