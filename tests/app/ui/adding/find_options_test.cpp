@@ -9,6 +9,7 @@
 #include "app/ui/controls/app_dialog.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/text_field.h"
+#include "app/ui/keywords/market_label.h"
 #include "app/ui/marks/hover_hint.h"
 #include "tests/app/ui/controls/control_probes.h"
 
@@ -197,7 +198,7 @@ TEST(FindKeywordsLook, PanelsSeparatorsAndTextColoursInBothLooks)
         // So is a market's language under its name, made before the dialog was in the window.
         QLabel *language = nullptr;
         for (QLabel *label : layer->findChildren<QLabel *>())
-            if (label->text() == "English (US)")
+            if (label->text() == marketLanguageLabel("us"))
                 language = label;
         ASSERT_NE(language, nullptr);
         const QRect languageBox = inWindow(language, window.widget());
