@@ -89,7 +89,8 @@ Shot take(const test::XDisplay &display, const QTemporaryDir &dir, const char *l
     EXPECT_TRUE(shot.waitForFinished(30000));
     EXPECT_EQ(shot.exitCode(), 0) << shot.readAllStandardError().toStdString();
     if (const QByteArray keep = qgetenv("QUORVEL_SHOT_DIR"); !keep.isEmpty())
-        QFile::copy(png, QDir(QString::fromLocal8Bit(keep)).filePath(QStringLiteral("screen-%1-%2.png").arg(look, what)));
+        QFile::copy(png,
+                    QDir(QString::fromLocal8Bit(keep)).filePath(QStringLiteral("screen-%1-%2.png").arg(look, what)));
     QFile file(json);
     file.open(QIODevice::ReadOnly);
     return {QImage(png).convertToFormat(QImage::Format_ARGB32), QJsonDocument::fromJson(file.readAll()).object()};

@@ -76,7 +76,8 @@ int main(int argc, char **argv)
     AppSettings settings = defaultSettings();
     if (!question) {
         settings.aiMode = EAiMode::ai;
-        settings.aiConnections = {AiConnection{.id = "c1", .service = EAiService::openAi, .name = "Main", .address = {}}};
+        settings.aiConnections = {
+            AiConnection{.id = "c1", .service = EAiService::openAi, .name = "Main", .address = {}}};
         settings.aiSmart = AiRoleChoice{.connectionId = "c1", .model = "gpt-test"};
     }
     ReactiveValue<AppSettings> shared(settings);
