@@ -13,6 +13,7 @@
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/text_field.h"
 #include "app/ui/keywords/market_check_list.h"
+#include "app/ui/marks/hover_hint.h"
 #include "app/ui/shell/settings_opener.h"
 
 #include <QCheckBox>
@@ -42,6 +43,21 @@ protected:
         painter.fillRect(QRect(0, height() / 2, width(), 1), paletteBorder(this));
     }
 };
+
+// Room for a module's name beside its box inside the panel's padding.
+constexpr int sourceNameWidth = FindKeywordsDialogBody::dialogWidth - 2 * 20 - 40;
+
+// A text the user or a module chose, cut for the one summary line.
+QString summaryPiece(const QString &text)
+{
+    constexpr qsizetype longest = 60;
+    if (text.size() <= longest)
+        return text;
+    qsizetype cut = longest - 1;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut; // never half a character
+    return text.left(cut) + QChar(0x2026);
+}
 
 QStringList inOfferedOrder(const QStringList &offered, const QSet<QString> &chosen)
 {
@@ -81,7 +97,7 @@ QString findKeywordsSummary(const FindKeywordsSummaryInput &input)
         parts.append(input.useHints ? texts.confirmedOnly() : texts.withUnconfirmed());
         const QString seed = input.seedText.trimmed();
         if (!seed.isEmpty())
-            parts.append(texts.steer({seed}));
+            parts.append(texts.steer({summaryPiece(seed)}));
         if (!input.isIdea && !input.brands.own)
             parts.append(texts.withoutOwnBrand());
         if (input.brands.others)
@@ -90,7 +106,7 @@ QString findKeywordsSummary(const FindKeywordsSummaryInput &input)
     QStringList sourceNames;
     for (const ModuleSourceChoice &source : input.sources)
         if (input.chosenSources.contains(source.id))
-            sourceNames.append(source.name);
+            sourceNames.append(summaryPiece(source.name));
     if (!sourceNames.isEmpty())
         parts.append(texts.withModules({sourceNames.join(QStringLiteral(", "))}));
     return parts.join(QStringLiteral(" · "));
@@ -118,6 +134,8 @@ FindKeywordsDialogBody::FindKeywordsDialogBody(FindKeywordsDialogOptions options
     m_summary->setObjectName(QStringLiteral("findSummary"));
     m_summary->setTextFormat(Qt::RichText); // for the line height; the texts go in escaped
     m_summary->setWordWrap(true);
+    // A word longer than the panel wraps anywhere rather than widening the dialog.
+    m_summary->setMinimumWidth(1);
     column->addWidget(m_summary);
     column->addSpacing(4);
     m_toggle = new MoreSettingsToggle(
@@ -154,9 +172,14 @@ FindKeywordsDialogBody::FindKeywordsDialogBody(FindKeywordsDialogOptions options
         m_sourcesHeading->setObjectName(QStringLiteral("sourcesHeading"));
         details->addWidget(m_sourcesHeading);
         for (const ModuleSourceChoice &source : m_options.sources) {
-            auto *box = new QCheckBox(source.name, m_details);
+            auto *box = new QCheckBox(m_details);
             box->setObjectName(QStringLiteral("source:") + source.id);
             box->setFont(LogicalFont(13).font());
+            // A module names itself: a long name is cut to the panel and shown whole on hover.
+            const QString shown = box->fontMetrics().elidedText(source.name, Qt::ElideRight, sourceNameWidth);
+            box->setText(shown);
+            if (shown != source.name)
+                new HoverHint(box, source.name);
             box->setChecked(true);
             connect(box, &QCheckBox::toggled, this, [this, id = source.id](bool on) { setSourceChosen(id, on); });
             details->addWidget(box);
@@ -304,7 +327,7 @@ DialogLayer *buildFindKeywordsDialog(QWidget *context, FindKeywordsDialogOptions
     QWidget themed;
     ThemeScope::install(&themed, themeOf(context));
     auto *body = new FindKeywordsDialogBody(std::move(options), settings, &themed);
-    auto *dialog = new AppDialog(title, body, FindKeywordsDialogBody::width);
+    auto *dialog = new AppDialog(title, body, FindKeywordsDialogBody::dialogWidth);
     auto *layer = new DialogLayer(context, dialog);
     retintLabels(body);
     auto *close = new PillButton(closeText, [layer] { layer->finish(std::nullopt); });

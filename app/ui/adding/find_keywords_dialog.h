@@ -80,7 +80,7 @@ class FindKeywordsDialogBody : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int width = 440;
+    static constexpr int dialogWidth = 440;
 
     // The settings are watched: the AI's options show as soon as a smart connection is set.
     // None counts as no connection.

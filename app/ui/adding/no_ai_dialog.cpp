@@ -37,7 +37,7 @@ DialogLayer *buildNoAiDialog(QWidget *context, EStore store, bool hasSuggestions
 {
     const auto &texts = texts::currentTranslations().keywords().noAi();
     auto *body = new NoAiDialog(store, hasSuggestions, hasIdeaModules);
-    auto *dialog = new AppDialog(texts.title(), body, NoAiDialog::width);
+    auto *dialog = new AppDialog(texts.title(), body, NoAiDialog::dialogWidth);
     auto *layer = new DialogLayer(context, dialog);
     retintLabels(body);
     auto *settings = new PillButton(texts.settings(), [layer] { layer->finish(false); });

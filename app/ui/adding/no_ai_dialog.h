@@ -18,7 +18,7 @@ class NoAiDialog : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int width = 420;
+    static constexpr int dialogWidth = 420;
 
     // hasSuggestions: a source serves the store's search hints; hasIdeaModules: a module of
     // keyword ideas will be asked.

@@ -17,6 +17,7 @@
 #include "app/ui/core/service_lookups.h"
 #include "app/ui/glass/text_field.h"
 #include "app/ui/keywords/market_check_list.h"
+#include "app/ui/marks/hover_hint.h"
 #include "app/ui/shell/settings_opener.h"
 #include "tests/app/ui/controls/control_probes.h"
 #include "tests/support/await_task.h"
@@ -168,13 +169,27 @@ TEST_F(FindKeywordsDialogTest, SummaryLineTable)
           .sources = threeSources(),
           .chosenSources = {"ideas-c", "ideas-a"}},
          "Country: United States · with the ideas of Ideas A, Ideas C"},
+        {"a steer of 60 characters whole",
+         {.offered = five,
+          .chosenMarkets = {"us"},
+          .smartAi = true,
+          .seedText = QString(60, 'a'),
+          .brands = {true, false}},
+         "Country: United States · only phrases the store suggests · steer: “" + QString(60, 'a') + "”"},
+        {"a longer steer cut, never inside a surrogate pair",
+         {.offered = five,
+          .chosenMarkets = {"us"},
+          .smartAi = true,
+          .seedText = QString(58, 'a') + QStringLiteral("🧘🧘"),
+          .brands = {true, false}},
+         "Country: United States · only phrases the store suggests · steer: “" + QString(58, 'a') + "…”"},
         {"no source chosen says nothing of sources",
          {.offered = five, .chosenMarkets = {"us"}, .sources = threeSources()},
          "Country: United States"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(findKeywordsSummary(c.input), c.expected);
+        EXPECT_EQ(findKeywordsSummary(c.input), c.expected) << findKeywordsSummary(c.input).toStdString();
     }
 }
 
@@ -523,4 +538,38 @@ TEST_F(FindKeywordsDialogTest, NoAiQuestionAnswers)
         ASSERT_TRUE(spin([&] { return answer->has_value(); }));
         EXPECT_EQ(**answer, expected);
     }
+}
+
+TEST_F(FindKeywordsDialogTest, LongAndMixedTextsStayInsideThePanel)
+{
+    ThemedWindow window(true, false);
+    ASSERT_TRUE(window.show(QSize(1000, 900)));
+    ReactiveValue<AppSettings> settings(settingsWithSmartAi(true));
+    const QString longName = QString(10000, QChar('m'));
+    const QString mixed = QStringLiteral("تتبع العادات 🧘 & <b>calm</b>");
+    FindKeywordsDialogOptions options{.appMarkets = {"us", "sa"},
+                                      .preselected = {"us"},
+                                      .sources = {{"long", longName}, {"mixed", mixed}},
+                                      .hintsAvailable = true,
+                                      .seedText = mixed};
+    DialogLayer *layer = buildFindKeywordsDialog(window.widget(), options, &settings);
+    layer->show();
+    auto *body = layer->findChild<FindKeywordsDialogBody *>();
+    body->setDetailsOpen(true);
+    QTest::qWait(20);
+    EXPECT_EQ(layer->panelRect().width(), 440);
+    EXPECT_LE(body->width(), 440 - 2 * 20) << "no row pushes the body wider than the panel";
+    QCheckBox *box = body->sourceBox("long");
+    EXPECT_LE(box->mapTo(body, QPoint(box->width(), 0)).x(), body->width());
+    ASSERT_NE(box->findChild<HoverHint *>(), nullptr);
+    EXPECT_EQ(box->findChild<HoverHint *>()->text(), longName) << "the whole name on hover";
+    EXPECT_EQ(body->sourceBox("mixed")->findChild<HoverHint *>(), nullptr);
+    EXPECT_EQ(body->sourceBox("mixed")->text(), mixed) << "a short name as it is";
+    EXPECT_EQ(body->findOptions()->steerField()->text(), mixed);
+    EXPECT_EQ(body->choice().seedText, mixed);
+    // In the summary a long name is cut to 60 characters.
+    EXPECT_TRUE(body->summaryLabel()->text().contains("with the ideas of " + QString(59, QChar('m')) + "…, " +
+                                                      mixed.toHtmlEscaped()))
+        << body->summaryLabel()->text().left(200).toStdString();
+    layer->finish(std::nullopt);
 }
