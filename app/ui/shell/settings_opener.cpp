@@ -79,6 +79,9 @@ QWidget *makeSettingsPagePlaceholder(std::optional<ESettingsSection> section, Se
                            paletteTextSecondary(layer), page);
     name->setObjectName(QStringLiteral("settingsSectionName"));
     column->addWidget(name);
+    auto *later = pageLabel(texts.shell().settingsLater(), LogicalFont(13), paletteMuted(layer), page);
+    later->setObjectName(QStringLiteral("settingsPageLater"));
+    column->addWidget(later);
     column->addStretch();
     return page;
 }

@@ -39,7 +39,10 @@ TEST(ShellSettings, TheSettingsEntriesOpenThePageOverTheWindow)
         ASSERT_NE(layer, nullptr);
         EXPECT_EQ(layer->section(), std::nullopt);
         EXPECT_EQ(layer->findChild<QLabel *>("settingsSectionName")->text(), "General");
+        EXPECT_EQ(layer->findChild<QLabel *>("settingsPageLater")->text(),
+                  "The settings page is not in this version yet");
         EXPECT_EQ(layer->geometry(), session.window.widget()->rect());
+        saveShot(session.window.grab(), "settings-page-placeholder");
         QTest::keyClick(layer, Qt::Key_Escape);
         EXPECT_TRUE(spinUntil([&] { return AppOverlay::of(session.window.widget())->layers().isEmpty(); }));
         EXPECT_TRUE(session.page->isVisible());
