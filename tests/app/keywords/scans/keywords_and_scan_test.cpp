@@ -1,6 +1,6 @@
-// The request for new keywords and their scan, over the real services: a database file
-// in a private home, the services' queue and scan engine, the manual clock. The finder
-// is a double that runs until its task is stopped.
+// The request for new keywords and their scan and the first work of a new app, over the
+// real services: a database file in a private home, the services' queue and scan
+// engine, the manual clock. The finder is a double that runs until its task is stopped.
 
 #include "app/core/services/service_registration.h"
 #include "app/core/settings/module_setting.h"
@@ -9,6 +9,7 @@
 #include "app/core/tasks/task_json.h"
 #include "app/core/util/failures.h"
 #include "app/core/util/operation_error.h"
+#include "app/keywords/scans/first_work.h"
 #include "app/keywords/scans/keywords_and_scan.h"
 #include "app/keywords/scans/scan_request_rows.h"
 #include "app/keywords/scans/scan_services.h"
@@ -383,4 +384,35 @@ TEST_F(KeywordsAndScan, TheScanTakesTheSourceRoutedForTheAppsStore)
     EXPECT_EQ(other->scanTask->sourceId, std::nullopt);
     awaitTask(queue->drainTaskQueue());
     awaitTask(modules->disposeModules());
+}
+
+TEST_F(KeywordsAndScan, TheFirstWorkTellsOfARefusalAsANotice)
+{
+    const auto requester = container->make<KeywordsAndScanRequester>();
+    KeywordsAndScanRequest request;
+    request.app = app;
+    request.markets = {"us"};
+
+    // The shaping fails before the find: an error notice with its text, nothing queued.
+    request.shapeIdea = [] { throw OperationError(EActionFailure::unusable, QStringLiteral("No AI is set up.")); };
+    EXPECT_FALSE(queueFirstWork(container->resolve<NoticeService>(), *requester, request));
+    EXPECT_TRUE(queue->currentTaskList().isEmpty());
+    request.shapeIdea = nullptr;
+
+    fillQueue(10);
+    const int queued = int(queue->currentTaskList().size());
+    EXPECT_FALSE(queueFirstWork(container->resolve<NoticeService>(), *requester, request));
+    EXPECT_EQ(queue->currentTaskList().size(), queued);
+
+    awaitTask(queue->drainTaskQueue());
+    const auto outcome = queueFirstWork(container->resolve<NoticeService>(), *requester, request);
+    ASSERT_TRUE(outcome && outcome->findTask && outcome->scanTask);
+
+    const std::vector<Notice> expected{
+        {NoticeKind::error, QStringLiteral("No AI is set up."), NoticeLength::shortTime},
+        {NoticeKind::plain,
+         QStringLiteral("The queue is full: at most 10 tasks at a time. Wait until one of them is over."),
+         NoticeLength::longTime},
+    };
+    EXPECT_EQ(notices, expected);
 }
