@@ -1,6 +1,7 @@
-// The request for new keywords and their scan and the first work of a new app, over the
-// real services: a database file in a private home, the services' queue and scan
-// engine, the manual clock. The finder is a double that runs until its task is stopped.
+// The request for new keywords and their scan, the first work of a new app and the
+// finder's JSON entry, over the real services: a database file in a private home, the
+// services' queue and scan engine, the manual clock. The finder is a double that runs
+// until its task is stopped.
 
 #include "app/core/services/service_registration.h"
 #include "app/core/settings/module_setting.h"
@@ -8,7 +9,9 @@
 #include "app/core/settings/settings_store.h"
 #include "app/core/tasks/task_json.h"
 #include "app/core/util/failures.h"
+#include "app/core/util/json_reader.h"
 #include "app/core/util/operation_error.h"
+#include "app/keywords/scans/find_keywords_entry.h"
 #include "app/keywords/scans/first_work.h"
 #include "app/keywords/scans/keywords_and_scan.h"
 #include "app/keywords/scans/scan_request_rows.h"
@@ -415,4 +418,72 @@ TEST_F(KeywordsAndScan, TheFirstWorkTellsOfARefusalAsANotice)
          NoticeLength::longTime},
     };
     EXPECT_EQ(notices, expected);
+}
+
+TEST_F(KeywordsAndScan, TheJsonEntryReadsItsArgumentsFirst)
+{
+    AppsRepository &apps = container->resolve<AppsRepository>();
+    const auto call = [&](const char *text) {
+        return awaitTask(queueFindKeywordsFromJson(apps, *queue, finder, nlohmann::ordered_json::parse(text)));
+    };
+    struct Case
+    {
+        const char *arguments;
+        const char *path; // the argument named
+        const char *problem;
+    };
+    const std::vector<Case> wrong{
+        {R"([])", "arguments", "not an object"},
+        {R"({"markets": ["us"], "brands": {}})", "app", "missing"},
+        {R"({"app": {"id": "app"}, "markets": ["us"], "brands": {}})", "app", "not a text"},
+        {R"({"app": "app", "brands": {}})", "markets", "missing"},
+        {R"({"app": "app", "markets": "us", "brands": {}})", "markets", "not a list"},
+        {R"({"app": "app", "markets": ["us", 7], "brands": {}})", "markets[1]", "not a text"},
+        {R"({"app": "app", "markets": ["us"]})", "brands", "missing"},
+        {R"({"app": "app", "markets": ["us"], "brands": true})", "brands", "not an object"},
+        {R"({"app": "app", "markets": ["us"], "brands": {"own": "yes"}})", "brands.own", "not a flag"},
+        {R"({"app": "app", "markets": ["us"], "brands": {"others": 1}})", "brands.others", "not a flag"},
+        {R"({"app": "app", "markets": ["us"], "brands": {}, "useHints": "true"})", "useHints", "not a flag"},
+        {R"({"app": "app", "markets": ["us"], "brands": {}, "seedText": ["a"]})", "seedText", "not a text"},
+        {R"({"app": "app", "markets": ["us"], "brands": {}, "origin": "window"})", "origin", "not an origin"},
+        {R"({"app": "app", "markets": ["us"], "brands": {}, "origin": 3})", "origin", "not an origin"},
+        {R"({"app": "app", "markets": ["us"], "brands": {}, "sources": [null]})", "sources[0]", "not a text"},
+        {R"({"app": "app", "markets": ["us"], "brands": {}, "sources": {"a": 1}})", "sources", "not a list"},
+    };
+    for (const Case &c : wrong) {
+        SCOPED_TRACE(c.arguments);
+        try {
+            call(c.arguments);
+            ADD_FAILURE() << "no error";
+        } catch (const JsonReadError &error) {
+            EXPECT_EQ(error.path(), QString::fromUtf8(c.path));
+            EXPECT_EQ(error.problem(), QString::fromUtf8(c.problem));
+        }
+        EXPECT_TRUE(queue->currentTaskList().isEmpty());
+    }
+    EXPECT_THROW(call(R"({"app": "nobody", "markets": ["us"], "brands": {}})"), OperationError);
+    EXPECT_TRUE(queue->currentTaskList().isEmpty());
+
+    const auto queued = call(R"({"app": "app", "markets": ["us", "de"], "brands": {"own": true},
+        "useHints": false, "seedText": "budget <b>&</b>", "origin": "agent", "sources": ["ideas-module"]})");
+    ASSERT_TRUE(queued);
+    EXPECT_EQ(queued->kind, ETaskKind::findKeywords);
+    EXPECT_EQ(queued->markets, QStringList({"us", "de"}));
+    EXPECT_EQ(queued->origin, EActionOrigin::agent);
+    ASSERT_TRUE(spinUntil([&] { return !finder->calls.empty(); }));
+    FindKeywordsOptions expected;
+    expected.brands.own = true;
+    expected.useStoreHints = false;
+    expected.seedText = QStringLiteral("budget <b>&</b>");
+    expected.origin = EActionOrigin::agent;
+    expected.moduleSources = {QStringLiteral("ideas-module")};
+    EXPECT_EQ(finder->calls.back().second, expected);
+    // A find already covering both markets: none.
+    EXPECT_FALSE(call(R"({"app": "app", "markets": ["de", "us"], "brands": {}})"));
+    // The defaults (finds run one at a time: the first one makes way).
+    queue->stopTask(queued->id);
+    const auto defaults = call(R"({"app": "app", "markets": ["fr"], "brands": {}, "origin": null})");
+    ASSERT_TRUE(defaults);
+    ASSERT_TRUE(spinUntil([&] { return finder->calls.size() == 2; }));
+    EXPECT_EQ(finder->calls.back().second, FindKeywordsOptions{});
 }
