@@ -135,6 +135,8 @@ protected:
             return;
         awaitTask(queue->drainTaskQueue());
         awaitTask(container->disposeAll());
+        if (modules)
+            awaitTask(modules->disposeModules());
     }
 
     // Counted tasks of other apps that stay until stopped.
@@ -167,6 +169,8 @@ protected:
     TrackedApp app = storeApp(QStringLiteral("app"));
     std::vector<Notice> notices;
     QStringList shapedWhile;
+    QTemporaryDir moduleFolder;
+    std::shared_ptr<ModuleManager> modules; // disposed after the services that route to it
 };
 
 } // namespace
@@ -355,16 +359,15 @@ TEST_F(KeywordsAndScan, TheScanTakesTheSourceRoutedForTheAppsStore)
     EXPECT_EQ(unrouted->scanTask->sourceId, std::nullopt);
     awaitTask(queue->drainTaskQueue());
 
-    QTemporaryDir folder;
     const QDir fixture(fixtureModule(QStringLiteral("python-store")));
     for (const QString &name : fixture.entryList(QDir::Files))
-        QFile::copy(fixture.filePath(name), folder.filePath(name));
-    auto modules =
+        QFile::copy(fixture.filePath(name), moduleFolder.filePath(name));
+    modules =
         std::make_shared<ModuleManager>([](QString) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; },
                                         launch::searchFolders(qEnvironmentVariable("PATH")));
     ModuleSetting storeUrl;
     storeUrl.key = QStringLiteral("storeUrl");
-    std::vector<InstalledModule> installed{{QStringLiteral("python-store"), folder.path(), {}, std::nullopt}};
+    std::vector<InstalledModule> installed{{QStringLiteral("python-store"), moduleFolder.path(), {}, std::nullopt}};
     ModuleSettingsMap settings{{moduleSettingKey(storeUrl), QStringLiteral("http://127.0.0.1:9")}};
     awaitTask(modules->applySettings(std::move(installed), std::move(settings)));
     container->add<ModuleManager>(modules);
@@ -385,8 +388,6 @@ TEST_F(KeywordsAndScan, TheScanTakesTheSourceRoutedForTheAppsStore)
     const auto other = (*requester)(request);
     ASSERT_TRUE(other && other->scanTask);
     EXPECT_EQ(other->scanTask->sourceId, std::nullopt);
-    awaitTask(queue->drainTaskQueue());
-    awaitTask(modules->disposeModules());
 }
 
 TEST_F(KeywordsAndScan, TheFirstWorkTellsOfARefusalAsANotice)
