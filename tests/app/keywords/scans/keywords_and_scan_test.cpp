@@ -407,6 +407,11 @@ TEST_F(KeywordsAndScan, TheFirstWorkTellsOfARefusalAsANotice)
     const int queued = int(queue->currentTaskList().size());
     EXPECT_FALSE(queueFirstWork(container->resolve<NoticeService>(), *requester, request));
     EXPECT_EQ(queue->currentTaskList().size(), queued);
+    // A choice of no market asks nothing, so a full queue is no refusal: no notice.
+    request.markets.clear();
+    EXPECT_FALSE(queueFirstWork(container->resolve<NoticeService>(), *requester, request));
+    EXPECT_EQ(queue->currentTaskList().size(), queued);
+    request.markets = {"us"};
 
     awaitTask(queue->drainTaskQueue());
     const auto outcome = queueFirstWork(container->resolve<NoticeService>(), *requester, request);
