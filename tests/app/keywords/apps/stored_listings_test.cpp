@@ -16,8 +16,9 @@ namespace {
 StoreListing listingOf(const QString &appId, const QString &market, const QString &name,
                        std::optional<QDateTime> readAt)
 {
-    return StoreListing{appId, market, name, QStringLiteral("sub"), QStringLiteral("a,b"), std::nullopt,
-                        QStringLiteral("text"), readAt};
+    return StoreListing{
+        appId, market, name, QStringLiteral("sub"), QStringLiteral("a,b"), std::nullopt, QStringLiteral("text"),
+        readAt};
 }
 
 // The countries of the listing requests among the paths.
@@ -79,12 +80,18 @@ TEST(FetchMissingListings, EachLanguageIsReadOnceUnlessItsReadGaveNothing)
         std::optional<QStringList> given;
         std::vector<StoreListing> stored; // before, for app "app-<case>"
         std::optional<QJsonObject> plan;
-        QStringList asked;  // countries of the listing requests
+        QStringList asked; // countries of the listing requests
         nlohmann::json kept; // listing keys and whether each was read, after
     };
     const QDateTime earlier = world.clock->now().addDays(-30);
     const std::vector<Case> cases{
-        {"two markets of one language: one read", "1006", {"ru", "kz"}, std::nullopt, {}, std::nullopt, {"ru"},
+        {"two markets of one language: one read",
+         "1006",
+         {"ru", "kz"},
+         std::nullopt,
+         {},
+         std::nullopt,
+         {"ru"},
          R"([{"listing": "ru", "read": 1}])"_json},
         {"the first read fails: the second market is tried",
          "1006",
@@ -94,8 +101,14 @@ TEST(FetchMissingListings, EachLanguageIsReadOnceUnlessItsReadGaveNothing)
          QJsonObject{{"cut", true}, {"count", 1}},
          {"ru", "kz"},
          R"([{"listing": "ru", "read": 1}])"_json},
-        {"the store has no listing: the second market is tried", "1999", {"ru", "kz"}, std::nullopt, {},
-         std::nullopt, {"ru", "kz"}, R"([])"_json},
+        {"the store has no listing: the second market is tried",
+         "1999",
+         {"ru", "kz"},
+         std::nullopt,
+         {},
+         std::nullopt,
+         {"ru", "kz"},
+         R"([])"_json},
         {"a listing read before is kept",
          "1006",
          {"us", "de"},
@@ -112,8 +125,14 @@ TEST(FetchMissingListings, EachLanguageIsReadOnceUnlessItsReadGaveNothing)
          std::nullopt,
          {"us"},
          R"([{"listing": "en-US", "read": 1}])"_json},
-        {"the given markets instead of the app's", "1006", {"us", "ru"}, QStringList{"de"}, {}, std::nullopt,
-         {"de"}, R"([{"listing": "de-DE", "read": 1}])"_json},
+        {"the given markets instead of the app's",
+         "1006",
+         {"us", "ru"},
+         QStringList{"de"},
+         {},
+         std::nullopt,
+         {"de"},
+         R"([{"listing": "de-DE", "read": 1}])"_json},
     };
     int index = 0;
     for (const Case &c : cases) {

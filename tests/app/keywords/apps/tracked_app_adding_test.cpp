@@ -88,11 +88,11 @@ TEST(AddTrackedApp, StoresTheFoundAppWithItsCardMarketsAndListings)
     EXPECT_EQ(world.apps().cached(added.app.id), added.app);
 
     // Russia and Kazakhstan share the Russian listing: read once. The card was stored too.
-    EXPECT_EQ(world.requestsTo("/listing?id=1006"),
-              (QStringList{"/listing?id=1006&country=de", "/listing?id=1006&country=ru",
-                           "/listing?id=1006&country=us"}));
-    EXPECT_EQ(world.rows("SELECT listing, name, description FROM d_b_listing_items WHERE app_id = '" +
-                         added.app.id + "' ORDER BY listing"),
+    EXPECT_EQ(
+        world.requestsTo("/listing?id=1006"),
+        (QStringList{"/listing?id=1006&country=de", "/listing?id=1006&country=ru", "/listing?id=1006&country=us"}));
+    EXPECT_EQ(world.rows("SELECT listing, name, description FROM d_b_listing_items WHERE app_id = '" + added.app.id +
+                         "' ORDER BY listing"),
               nlohmann::json::parse(R"([{"listing": "de-DE", "name": "Budget Buddy", "description": "Plan every coin."},
                   {"listing": "en-US", "name": "Budget Buddy", "description": "Plan every coin."},
                   {"listing": "ru", "name": "Budget Buddy", "description": "Plan every coin."}])"));
@@ -130,17 +130,37 @@ TEST(AddTrackedApp, TheCardComesFromTheRouteTheCacheOrTheSearch)
     AppCard ruStore = searchCard("ru.example.notes", "Notes RU");
     ruStore.developer = QStringLiteral("Found Dev");
     std::vector<Case> cases{
-        {"no cards source is routed: the search's values", ruStore, "rs-ru", std::nullopt, std::nullopt,
-         "Found Dev", QStringLiteral("Found genre"), false, 0},
+        {"no cards source is routed: the search's values", ruStore, "rs-ru", std::nullopt, std::nullopt, "Found Dev",
+         QStringLiteral("Found genre"), false, 0},
         {"the source fails: the search's values and a note", searchCard("1000", "Chess Master"), "us",
          QJsonObject{{"cut", true}, {"count", 1}}, std::nullopt, "", QStringLiteral("Found genre"), true, 1},
         {"a card stored within the card days is used", searchCard("1001", "Chess Puzzles"), "us", std::nullopt,
-         DBAppCardItem{"1001", "us", {}, "Stored", "", "Stored Dev", std::nullopt, 5, std::nullopt, std::nullopt,
-                       std::nullopt, now.addDays(-1)},
+         DBAppCardItem{"1001",
+                       "us",
+                       {},
+                       "Stored",
+                       "",
+                       "Stored Dev",
+                       std::nullopt,
+                       5,
+                       std::nullopt,
+                       std::nullopt,
+                       std::nullopt,
+                       now.addDays(-1)},
          "Stored Dev", QStringLiteral("Found genre"), false, 0},
         {"an older card is read again", searchCard("1002", "Quick Chess"), "us", std::nullopt,
-         DBAppCardItem{"1002", "us", {}, "Stored", "", "Stored Dev", std::nullopt, 5, std::nullopt, std::nullopt,
-                       std::nullopt, now.addDays(-3)},
+         DBAppCardItem{"1002",
+                       "us",
+                       {},
+                       "Stored",
+                       "",
+                       "Stored Dev",
+                       std::nullopt,
+                       5,
+                       std::nullopt,
+                       std::nullopt,
+                       std::nullopt,
+                       now.addDays(-3)},
          "Fast Apps", QStringLiteral("Found genre"), false, 1},
     };
     for (Case &c : cases) {
@@ -164,6 +184,8 @@ TEST(AddTrackedApp, TheCardComesFromTheRouteTheCacheOrTheSearch)
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0]["developer"], c.developer.toStdString());
     }
+    // Each App Store app's listings in English and Russian; RuStore has no listing route.
+    EXPECT_TRUE(world.waitForListingSaves(6));
 }
 
 TEST(AddTrackedApp, TheChosenMarketStandsFirstBeforeTheStartersOfItsStore)
@@ -252,8 +274,8 @@ TEST(AddTrackedApp, TwoAddsOfOneCardRacedOnASlowCardSourceKeepOneRow)
     EXPECT_NE(one->trackedBefore, two->trackedBefore);
     EXPECT_EQ(world.apps().cached(one->app.id), one->app);
     // Only the add that stored the app reads its listings.
-    EXPECT_TRUE(world.waitForListingSaves(1));
-    EXPECT_EQ(world.requestsTo("/listing?id=1005&country=us").size(), 1);
+    EXPECT_TRUE(world.waitForListingSaves(2));
+    EXPECT_EQ(world.requestsTo("/listing?id=1005").size(), 2);
 }
 
 TEST(AddTrackedApp, ARefusedWriteReachesTheCallerAndLeavesTheFileAsItWas)
@@ -311,4 +333,27 @@ TEST(AddTrackedApp, ACardWithoutAnIdOrAnUnknownMarketIsRefusedBeforeAnyRead)
     EXPECT_THROW(awaitTask(addApp(world, searchCard("1000", "Chess Master"), "zz")), OperationError);
     EXPECT_TRUE(world.store.requests().isEmpty());
     EXPECT_TRUE(awaitTask(world.apps().loadAllApps()).empty());
+}
+
+TEST(AddTrackedApp, AListingThatCannotBeStoredLeavesTheAddStanding)
+{
+    AppsWorld world;
+    ASSERT_TRUE(world.isReady());
+    awaitTask(world.apps().loadAllApps()); // the file is open and its tables made
+    {
+        RawDatabase raw(world.databasePath());
+        raw.exec("CREATE TRIGGER refuse_english BEFORE INSERT ON d_b_listing_items WHEN NEW.listing = 'en-US' "
+                 "BEGIN SELECT RAISE(ABORT, 'no room for listings'); END;");
+    }
+    const AddedApp added = awaitTask(addApp(world, searchCard("1011", "Chess Clock"), "us"));
+    EXPECT_FALSE(added.trackedBefore);
+    EXPECT_EQ(added.note, std::nullopt);
+    // The reads that run on after the add try the chosen market again, then the Russian
+    // listing, the last one, is kept.
+    ASSERT_TRUE(world.waitForListingSaves(1));
+    EXPECT_EQ(
+        world.requestsTo("/listing?id=1011"),
+        (QStringList{"/listing?id=1011&country=us", "/listing?id=1011&country=us", "/listing?id=1011&country=ru"}));
+    EXPECT_EQ(world.rows("SELECT name FROM d_b_app_items"), nlohmann::json::parse(R"([{"name": "Chess Clock"}])"));
+    EXPECT_EQ(world.rows("SELECT listing FROM d_b_listing_items"), nlohmann::json::parse(R"([{"listing": "ru"}])"));
 }
