@@ -357,3 +357,25 @@ TEST(AddTrackedApp, AListingThatCannotBeStoredLeavesTheAddStanding)
     EXPECT_EQ(world.rows("SELECT name FROM d_b_app_items"), nlohmann::json::parse(R"([{"name": "Chess Clock"}])"));
     EXPECT_EQ(world.rows("SELECT listing FROM d_b_listing_items"), nlohmann::json::parse(R"([{"listing": "ru"}])"));
 }
+
+TEST(AddTrackedApp, ANameAsTheSearchGaveItIsStoredByteForByte)
+{
+    AppsWorld world;
+    ASSERT_TRUE(world.isReady());
+    // RuStore has no cards source here, so the search's name is the one kept.
+    QString name = QStringLiteral("«مرحبا» & <b>Notes</b> 🧘‍♀️ ");
+    while (name.size() < 10000)
+        name += name;
+    name.truncate(10000);
+    if (name.back().isHighSurrogate())
+        name.chop(1);
+    AppCard card = searchCard("ru.example.long", name);
+    card.developer = QStringLiteral("Dev & <i>Co</i>");
+    const AddedApp added = awaitTask(addApp(world, card, "rs-ru"));
+    EXPECT_EQ(added.app.name, name);
+    const auto rows = world.rows("SELECT name, developer, markets FROM d_b_app_items");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["name"].get<std::string>(), name.toStdString());
+    EXPECT_EQ(rows[0]["developer"], "Dev & <i>Co</i>");
+    EXPECT_EQ(rows[0]["markets"], R"(["rs-ru"])");
+}
