@@ -19,8 +19,8 @@ std::optional<QString> sourceIdOf(const ResolvedSource &resolved)
 
 AppCard cardOfRow(const DBAppCardItem &row)
 {
-    return AppCard{row.appId,    row.name,  row.subtitle, row.developer,     row.iconUrl,  row.ratings,
-                   row.stars,    row.installs, row.installsBelow, std::nullopt, std::nullopt};
+    return AppCard{row.appId, row.name,     row.subtitle,      row.developer, row.iconUrl, row.ratings,
+                   row.stars, row.installs, row.installsBelow, std::nullopt,  std::nullopt};
 }
 
 // The card stored from the source no longer ago than the card days, if any.

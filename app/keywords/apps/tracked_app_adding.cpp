@@ -76,8 +76,8 @@ QCoro::Task<AddedApp> addTrackedApp(AppAddingServices services, AppCard card, QS
 
     auto loading = services.apps.loadAllApps();
     const std::vector<TrackedApp> apps = co_await loading;
-    const TrackedApp app = newAppOfCard(card, enriched.card, market, store, kind,
-                                        services.cards.settings.current().starterMarkets, apps);
+    const TrackedApp app =
+        newAppOfCard(card, enriched.card, market, store, kind, services.cards.settings.current().starterMarkets, apps);
 
     // Another add of the same app may have stored it while this one read the card: the
     // table's unique store and store id refuse this row, and the stored app is the answer.
