@@ -1,5 +1,6 @@
 #include "app/keywords/apps/stored_listings.h"
 
+#include <QPointer>
 #include <QSet>
 
 namespace quorvel {
@@ -25,11 +26,16 @@ QCoro::Task<QHash<QString, StoreListing>> listingsByMarket(ListingsStore &listin
 QCoro::Task<void> fetchMissingListings(ListingsStore &listings, ListingSourceOf listingSource, TrackedApp app,
                                        std::optional<QStringList> marketCodes)
 {
+    // The reads can outlive the services (an add's reads run on after it returned):
+    // each step first checks that the store is still there.
+    const QPointer<ListingsStore> alive = &listings;
     const QStringList markets = marketCodes.value_or(app.markets);
     auto reading = listingsByMarket(listings, app.id, markets);
     const QHash<QString, StoreListing> stored = co_await reading;
     QSet<QString> doneKeys;
     for (const QString &market : markets) {
+        if (!alive)
+            co_return;
         const auto found = stored.constFind(market);
         if (found != stored.constEnd() && found->readAt)
             continue;
@@ -48,7 +54,7 @@ QCoro::Task<void> fetchMissingListings(ListingsStore &listings, ListingSourceOf 
 }
 
 QCoro::Task<QHash<QString, StoreListing>> ListingsByMarketUseCase::operator()(QString appId,
-                                                                             QStringList marketCodes) const
+                                                                              QStringList marketCodes) const
 {
     return listingsByMarket(m_listings, std::move(appId), std::move(marketCodes));
 }
