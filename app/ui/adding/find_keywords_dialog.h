@@ -36,40 +36,40 @@ class TextButton;
 
 struct FindKeywordsChoice
 {
-    BrandKeep brands;
+    BrandKeep brands = {};
     bool useHints = true;
-    QString seedText; // trimmed
-    QStringList markets; // in the offered order
-    QStringList sources; // module ids, in the offered order
+    QString seedText = {}; // trimmed
+    QStringList markets = {}; // in the offered order
+    QStringList sources = {}; // module ids, in the offered order
     bool operator==(const FindKeywordsChoice &) const = default;
 };
 
 struct FindKeywordsDialogOptions
 {
-    QStringList appMarkets; // offered, in this order
-    QStringList preselected; // only those offered count
+    QStringList appMarkets = {}; // offered, in this order
+    QStringList preselected = {}; // only those offered count
     bool isIdea = false;
     EStore store = EStore::appStore;
-    std::vector<ModuleSourceChoice> sources;
+    std::vector<ModuleSourceChoice> sources = {};
     bool hintsAvailable = false;
-    std::optional<QString> title; // replaces "Find keywords"
-    std::optional<QString> closeText; // replaces "Cancel"
-    QString seedText;
+    std::optional<QString> title = {}; // replaces "Find keywords"
+    std::optional<QString> closeText = {}; // replaces "Cancel"
+    QString seedText = {};
 };
 
 // The summary line: the markets, then with AI the hints, the steer text and the brands, then
 // the chosen modules, joined by " · ".
 struct FindKeywordsSummaryInput
 {
-    QStringList offered;
-    QSet<QString> chosenMarkets;
+    QStringList offered = {};
+    QSet<QString> chosenMarkets = {};
     bool smartAi = false;
     bool useHints = true;
-    QString seedText;
+    QString seedText = {};
     bool isIdea = false;
-    BrandKeep brands;
-    std::vector<ModuleSourceChoice> sources;
-    QSet<QString> chosenSources;
+    BrandKeep brands = {};
+    std::vector<ModuleSourceChoice> sources = {};
+    QSet<QString> chosenSources = {};
 };
 QString findKeywordsSummary(const FindKeywordsSummaryInput &input);
 

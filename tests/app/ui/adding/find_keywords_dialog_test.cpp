@@ -40,7 +40,12 @@ AppSettings settingsWithSmartAi(bool smart)
     if (!smart)
         return settings;
     settings.aiMode = EAiMode::ai;
-    settings.aiConnections = {AiConnection{.id = "c1", .service = EAiService::openAi, .name = "Main", .address = {}}};
+    settings.aiConnections = {AiConnection{.id = "c1",
+                                           .service = EAiService::openAi,
+                                           .name = "Main",
+                                           .address = {},
+                                           .context = 0,
+                                           .keySavedAt = std::nullopt}};
     settings.aiSmart = AiRoleChoice{.connectionId = "c1", .model = "gpt-test"};
     return settings;
 }

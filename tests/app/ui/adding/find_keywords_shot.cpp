@@ -76,8 +76,12 @@ int main(int argc, char **argv)
     AppSettings settings = defaultSettings();
     if (!question) {
         settings.aiMode = EAiMode::ai;
-        settings.aiConnections = {
-            AiConnection{.id = "c1", .service = EAiService::openAi, .name = "Main", .address = {}}};
+        settings.aiConnections = {AiConnection{.id = "c1",
+                                               .service = EAiService::openAi,
+                                               .name = "Main",
+                                               .address = {},
+                                               .context = 0,
+                                               .keySavedAt = std::nullopt}};
         settings.aiSmart = AiRoleChoice{.connectionId = "c1", .model = "gpt-test"};
     }
     ReactiveValue<AppSettings> shared(settings);

@@ -36,7 +36,12 @@ AppSettings smartSettings()
 {
     AppSettings settings = defaultSettings();
     settings.aiMode = EAiMode::ai;
-    settings.aiConnections = {AiConnection{.id = "c1", .service = EAiService::openAi, .name = "Main", .address = {}}};
+    settings.aiConnections = {AiConnection{.id = "c1",
+                                           .service = EAiService::openAi,
+                                           .name = "Main",
+                                           .address = {},
+                                           .context = 0,
+                                           .keySavedAt = std::nullopt}};
     settings.aiSmart = AiRoleChoice{.connectionId = "c1", .model = "gpt-test"};
     return settings;
 }
@@ -88,8 +93,9 @@ TEST(FindOptionPieces, BrandOptionsTellThePairWithTheOneChange)
             c.start, c.offerOwn, [&](BrandKeep pair) { told.push_back(pair); }, window.widget());
         ASSERT_TRUE(window.show(QSize(440, 200)));
         EXPECT_EQ(options->ownBrandBox() != nullptr, c.offerOwn);
-        if (c.offerOwn)
+        if (c.offerOwn) {
             EXPECT_EQ(options->ownBrandBox()->text(), "Your brand");
+        }
         EXPECT_EQ(options->otherBrandsBox()->text(), "Competitor brands");
         clickBox(c.clickOwn ? options->ownBrandBox() : options->otherBrandsBox());
         ASSERT_EQ(told.size(), 1u);
