@@ -1,6 +1,7 @@
 #include "app/ui/pieces/market_row.h"
 
 #include "app/ui/core/app_fonts.h"
+#include "app/ui/core/app_style.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/market_label.h"
 
@@ -22,13 +23,12 @@ MarketRow::MarketRow(const QString &code, QWidget *parent)
     setObjectName(code);
     m_box->setObjectName(code);
     m_box->setFont(LogicalFont(13).font());
+    m_box->setStyle(sharedAppStyle());
     m_subtitle->setFont(LogicalFont(12).font());
     m_subtitle->setTextFormat(Qt::PlainText);
     // Under the box's text, not under the box.
     m_subtitle->setContentsMargins(m_box->iconSize().width() + 10, 0, 0, 0);
-    QPalette colours = m_subtitle->palette();
-    colours.setColor(QPalette::WindowText, paletteTextSecondary(this));
-    m_subtitle->setPalette(colours);
+    takeColours();
 
     auto *lines = new QVBoxLayout;
     lines->setContentsMargins(0, 0, 0, 0);
@@ -40,6 +40,26 @@ MarketRow::MarketRow(const QString &code, QWidget *parent)
     m_line->addLayout(lines, 1);
     // A click on the box, a key on it or a tap on the row: one flip each.
     connect(m_box, &QCheckBox::clicked, this, &MarketRow::flipped);
+}
+
+void MarketRow::takeColours()
+{
+    QPalette colours = m_subtitle->palette();
+    colours.setColor(QPalette::WindowText, paletteTextSecondary(this));
+    m_subtitle->setPalette(colours);
+}
+
+void MarketRow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        takeColours();
+    QWidget::changeEvent(event);
+}
+
+void MarketRow::showEvent(QShowEvent *event)
+{
+    takeColours();
+    QWidget::showEvent(event);
 }
 
 bool MarketRow::isTicked() const

@@ -32,8 +32,13 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // The colours come from the theme where the row is shown, not where it was made.
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void takeColours();
+
     QString m_code;
     QCheckBox *m_box;
     QLabel *m_subtitle;
