@@ -132,10 +132,11 @@ int main(int argc, char **argv)
         window.activateWindow();
         QTest::qWaitForWindowActive(&window);
         QTest::qWait(300); // the panel's first frames
-        QJsonObject account{{"panel", QJsonObject{{"x", layer->panelRect().x() + window.geometry().x()},
-                                                  {"y", layer->panelRect().y() + window.geometry().y()},
-                                                  {"w", layer->panelRect().width()},
-                                                  {"h", layer->panelRect().height()}}},
+        QJsonObject account{{"panel",
+                             QJsonObject{{"x", layer->panelRect().x() + window.geometry().x()},
+                                         {"y", layer->panelRect().y() + window.geometry().y()},
+                                         {"w", layer->panelRect().width()},
+                                         {"h", layer->panelRect().height()}}},
                             {"main", boxOf(picker->rowOf(QStringLiteral("us"))->endWidget())},
                             {"unticked", boxOf(picker->rowOf(QStringLiteral("af")))},
                             {"focused", window.focusWidget() == picker->searchField()}};

@@ -143,7 +143,7 @@ TEST(PiecesOnScreen, MarketPickerShot)
         const QJsonObject row = account["unticked"].toObject();
         const QRgb besideRow = image.pixel(row["x"].toInt() + row["w"].toInt() * 3 / 4, row["y"].toInt() + 4);
         const QRgb panelGround = image.pixel(panel["x"].toInt() + 100, panel["y"].toInt() + 480);
-        EXPECT_TRUE(nearColour(besideRow, panelGround, 3)) << colourText(besideRow).toStdString() << " "
-                                                            << colourText(panelGround).toStdString();
+        EXPECT_TRUE(nearColour(besideRow, panelGround, 3))
+            << colourText(besideRow).toStdString() << " " << colourText(panelGround).toStdString();
     }
 }
