@@ -132,8 +132,11 @@ void AppCardMenu::run(AppCardMenuAction action)
             m_inputs.onRemoveRival();
         break;
     case AppCardMenuAction::openStore:
-        if (const auto link = cardStorePageLink(m_inputs.card, m_inputs.marketCode))
-            urlOpener()(QUrl(*link));
+        if (const auto link = cardStorePageLink(m_inputs.card, m_inputs.marketCode)) {
+            // No program took the address (none installed, or it refused): say so.
+            if (!urlOpener()(QUrl(*link)) && m_services.notices)
+                m_services.notices->showErrorNotice(texts.common().openFailed());
+        }
         break;
     case AppCardMenuAction::copyLink: {
         const auto link = cardStorePageLink(m_inputs.card, m_inputs.marketCode);

@@ -64,12 +64,13 @@ struct RecordingOpener
     {
         urlOpener() = [this](const QUrl &url) {
             opened.append(url);
-            return true;
+            return takes;
         };
     }
     ~RecordingOpener() { urlOpener() = previous; }
     UrlOpener previous;
     QList<QUrl> opened;
+    bool takes = true;
 };
 
 } // namespace
@@ -355,4 +356,13 @@ TEST(AppCardMenu, StoreEntryOpensAndCopyEntryCopiesThePage)
     ASSERT_EQ(h.shown.size(), 1u);
     EXPECT_EQ(h.shown[0], (Notice{NoticeKind::success, "Link copied", NoticeLength::shortTime}));
     EXPECT_EQ(opener.opened.size(), 1);
+
+    // No program takes the address: an error notice, nothing else.
+    opener.takes = false;
+    layer = h.openByClick(Qt::LeftButton);
+    ASSERT_NE(layer, nullptr);
+    h.pick(layer, "Open in Google Play");
+    EXPECT_EQ(opener.opened.size(), 2);
+    ASSERT_EQ(h.shown.size(), 2u);
+    EXPECT_EQ(h.shown[1], (Notice{NoticeKind::error, "Could not open the link", NoticeLength::shortTime}));
 }
