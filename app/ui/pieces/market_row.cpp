@@ -13,11 +13,23 @@
 
 namespace quorvel {
 
-MarketRow::MarketRow(const QString &code, QWidget *parent)
+namespace {
+
+QString subtitleOf(const QString &code, const QString &note)
+{
+    QString subtitle = marketLanguageLabel(code);
+    if (!note.isEmpty())
+        subtitle += QStringLiteral(" · ") + note;
+    return subtitle;
+}
+
+} // namespace
+
+MarketRow::MarketRow(const QString &code, const QString &note, QWidget *parent)
     : QWidget(parent)
     , m_code(code)
     , m_box(new QCheckBox(marketFlagAndName(code), this))
-    , m_subtitle(new QLabel(marketLanguageLabel(code), this))
+    , m_subtitle(new QLabel(subtitleOf(code, note), this))
     , m_line(new QHBoxLayout(this))
 {
     setObjectName(code);
@@ -26,6 +38,8 @@ MarketRow::MarketRow(const QString &code, QWidget *parent)
     m_box->setStyle(sharedAppStyle());
     m_subtitle->setFont(LogicalFont(12).font());
     m_subtitle->setTextFormat(Qt::PlainText);
+    if (!note.isEmpty())
+        m_subtitle->setWordWrap(true); // a long reason goes on below, not out of the panel
     // Under the box's text, not under the box.
     m_subtitle->setContentsMargins(m_box->iconSize().width() + 10, 0, 0, 0);
     takeColours();
@@ -87,7 +101,7 @@ void MarketRow::setEndWidget(QWidget *widget)
 
 void MarketRow::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+    if (event->button() == Qt::LeftButton && m_box->isEnabled() && rect().contains(event->position().toPoint())) {
         m_box->setChecked(!m_box->isChecked());
         emit flipped(m_box->isChecked());
         event->accept();

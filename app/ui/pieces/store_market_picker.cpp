@@ -155,7 +155,7 @@ StoreMarketPicker::StoreMarketPicker(QStringList initialCodes, EStore store, con
 
     // Every row is made once; a search only hides, shows and moves them.
     for (const QString &code : m_index.codes()) {
-        auto *row = new MarketRow(code, m_list);
+        auto *row = new MarketRow(code, QString(), m_list);
         row->hide();
         connect(row, &MarketRow::flipped, this, [this, code](bool ticked) { setTicked(code, ticked); });
         m_rows.insert(code, row);
