@@ -99,8 +99,8 @@ QCoro::Task<void> AppCardMenu::openMenu(MenuAnchor anchor)
     QList<MenuEntry> rows;
     for (const AppCardMenuEntry &entry : entries) {
         // The name heads the menu and does nothing.
-        const bool pickable = entry.action != AppCardMenuAction::name;
-        rows.append({entry.text, QVariant::fromValue(int(entry.action)), pickable, {}, false, std::nullopt});
+        const bool heading = entry.action == AppCardMenuAction::name;
+        rows.append({entry.text, QVariant::fromValue(int(entry.action)), !heading, {}, false, std::nullopt, heading});
     }
     QPointer<AppCardMenu> self = this;
     m_menuOpen = true;

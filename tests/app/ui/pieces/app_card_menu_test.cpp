@@ -338,6 +338,30 @@ TEST(AppCardMenu, AnAppTrackedAfterTheMenuWasMadeOffersOpen)
     EXPECT_EQ(h.tracks.size(), 1);
 }
 
+TEST(AppCardMenu, TheNameHeadsTheMenuAndCannotBePicked)
+{
+    CardMenuHarness h;
+    AppCardMenuInputs in = h.menu->inputs();
+    in.showName = true;
+    in.card.name = "Pocket Plan: the budget planner for families, shared lists, bills and savings goals";
+    h.menu->setInputs(in);
+    ASSERT_TRUE(h.window.show(QSize(600, 500)));
+    MenuLayer *layer = h.openByClick(Qt::LeftButton);
+    ASSERT_NE(layer, nullptr);
+    MenuEntryRow *name = layer->body()->rows().front();
+    QTest::qWait(300); // the menu's opening frames
+    saveShot(h.window.grab(), "card-menu");
+    EXPECT_TRUE(name->entry().header);
+    EXPECT_EQ(name->entry().text, in.card.name);
+    EXPECT_EQ(name->sizeHint(), QSize(264 + 6, 32 + 6)); // at most 264 wide, 32 high, halo room around
+    QTest::mouseClick(name, Qt::LeftButton, {}, name->rect().center());
+    QTest::qWait(20);
+    EXPECT_NE(MenuLayer::openIn(h.window.widget()), nullptr); // still open: nothing picked
+    EXPECT_TRUE(h.tracks.isEmpty() && h.ideas.isEmpty() && h.rivalsAdded == 0);
+    QTest::keyClick(layer, Qt::Key_Escape);
+    EXPECT_TRUE(spinUntil([&] { return MenuLayer::openIn(h.window.widget()) == nullptr; }));
+}
+
 TEST(AppCardMenu, StoreEntryOpensAndCopyEntryCopiesThePage)
 {
     CardMenuHarness h;
