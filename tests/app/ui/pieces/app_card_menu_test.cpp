@@ -140,6 +140,8 @@ TEST(AppCardMenu, EntriesByCardStoreAndState)
          "https://play.google.com/store/apps/details?id=com.pocket.plan&gl=us&hl=en"},
         {"RuStore", "ru.pocket.plan", "rs-ru", false, false, false, false, false, plain, "Open in RuStore",
          "https://www.rustore.ru/catalog/app/ru.pocket.plan"},
+        {"a code of no market names the App Store", "1234567", "zz", false, false, false, false, false, plain,
+         "Open in App Store", "https://apps.apple.com/zz/app/id1234567"},
         // Ids that are not ids of the store: no link to open or copy.
         {"a package name in the App Store",
          "com.pocket.plan",
