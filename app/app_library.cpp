@@ -3,6 +3,7 @@
 #include "app/ai/registration/ai_service_rows.h"
 #include "app/core/startup/app_startup.h"
 #include "app/sources/routing/source_service_rows.h"
+#include "app/ui/adding/add_app_rows.h"
 #include "app/keywords/history/keyword_history_services.h"
 #include "app/keywords/meanings/keyword_meanings_service.h"
 #include "app/keywords/meanings/keyword_task_rows.h"
@@ -33,5 +34,6 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addScanNoticeRows(options.seeds);
     quorvel::addScanRows(options.seeds);
     quorvel::addShellRows(options.seeds);
+    quorvel::addAddAppRows(options.seeds);
     quorvel::startApp(host, std::move(options));
 }
