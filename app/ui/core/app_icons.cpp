@@ -82,6 +82,8 @@ const char *iconFileName(AppIcon icon)
         return "brand-android";
     case AppIcon::storefront:
         return "building-store";
+    case AppIcon::extensionOff:
+        return "puzzle-off";
     }
     return "x";
 }

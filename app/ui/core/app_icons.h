@@ -45,6 +45,8 @@ enum class AppIcon {
     apple,
     android,
     storefront,
+    // A store without a module to read it.
+    extensionOff,
 };
 
 // The bundled file of a role (":/icons/NAME.svg").
