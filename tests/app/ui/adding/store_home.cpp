@@ -10,7 +10,9 @@
 #include "app/sources/routing/source_routing.h"
 #include "app/sources/routing/source_service_rows.h"
 #include "app/sources/runtime/module_manager.h"
+#include "app/keywords/apps/tracked_app_rows.h"
 #include "app/ui/adding/add_app_rows.h"
+#include "app/ui/shell/shell_service_rows.h"
 
 #include "tests/support/await_task.h"
 
@@ -55,7 +57,18 @@ CredentialEntryOps noSavedSecrets()
 
 } // namespace
 
-StoreHome::StoreHome(int answerSeconds)
+ServiceSeeds storeHomeSeeds()
+{
+    ServiceSeeds seeds;
+    seeds.makeCredentialStore = [] { return std::make_shared<CredentialStore>(noSavedSecrets()); };
+    addSourceSeeds(seeds);
+    addTrackedAppRows(seeds);
+    addShellRows(seeds);
+    addAddAppRows(seeds);
+    return seeds;
+}
+
+StoreHome::StoreHome(int answerSeconds, bool withServices) : m_withServices(withServices)
 {
     if (!m_store.isRunning())
         return;
@@ -72,11 +85,8 @@ StoreHome::StoreHome(int answerSeconds)
     file.close();
     m_store.setAnswers(QJsonObject{{"apps", storeAppsOfEachStore()}});
 
-    ServiceSeeds seeds;
-    seeds.makeCredentialStore = [] { return std::make_shared<CredentialStore>(noSavedSecrets()); };
-    addSourceSeeds(seeds);
-    addAddAppRows(seeds);
-    m_container = awaitTask(registerServices(seeds));
+    if (withServices)
+        m_container = awaitTask(registerServices(storeHomeSeeds()));
 }
 
 StoreHome::~StoreHome()
