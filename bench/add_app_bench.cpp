@@ -22,6 +22,7 @@
 #include "tests/support/await_task.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QPainter>
@@ -36,29 +37,40 @@ namespace {
 
 constexpr int searches = 50;
 
-// Runs the event loop until the condition holds, waking on each event (no sleeps).
-void runUntil(const std::function<bool()> &done)
+// Runs the event loop until the condition holds (no sleeps); false after 20 s.
+bool runUntil(const std::function<bool()> &done)
 {
+    QElapsedTimer waited;
+    waited.start();
     while (!done()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        if (waited.elapsed() > 20000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    return true;
 }
 
-// The fake store and the module, started once for both sides.
+// The fake store and the module, started once for both sides and ended before the
+// application is.
+std::unique_ptr<test::StoreHome> &sharedHome()
+{
+    static std::unique_ptr<test::StoreHome> home;
+    return home;
+}
+
 test::StoreHome &home()
 {
-    static test::StoreHome shared;
-    static const bool answered = [] {
+    std::unique_ptr<test::StoreHome> &shared = sharedHome();
+    if (!shared) {
+        shared = std::make_unique<test::StoreHome>();
         QJsonArray ten;
         for (int i = 1000; i < 1010; ++i)
             ten.append(QString::number(i));
-        shared.store().setAnswers(
+        shared->store().setAnswers(
             QJsonObject{{"apps", test::storeAppsOfEachStore()}, {"phrases", QJsonObject{{"chess", ten}}}});
-        return true;
-    }();
-    (void)answered;
-    return shared;
+    }
+    return *shared;
 }
 
 void BM_Ours_TypedNameToRows(benchmark::State &state)
@@ -96,10 +108,18 @@ void BM_Ours_TypedNameToRows(benchmark::State &state)
         // A new text each time, so each search is a fresh answer.
         field->setText(round++ % 2 ? QStringLiteral("chess") : QStringLiteral("Chess"));
         QTest::keyClick(field, Qt::Key_Return);
-        runUntil([&] {
+        const bool shown = runUntil([&] {
             return !form->busy.value() && form->searched.value() && body.findChildren<FoundAppRow *>().size() == 10 &&
                 body.findChildren<FoundAppRow *>().front()->isVisible();
         });
+        if (!shown) {
+            const std::string why = QStringLiteral("no ten rows: %1 rows, error %2")
+                                        .arg(body.findChildren<FoundAppRow *>().size())
+                                        .arg(form->error.value().value_or(QString()))
+                                        .toStdString();
+            state.SkipWithError(why.c_str());
+            break;
+        }
         QPainter painter(&image);
         body.render(&painter);
     }
@@ -140,9 +160,11 @@ int main(int argc, char **argv)
                 "the same findApps call through the source calls alone, %d searches a run "
                 "(goal: within 1.1x, at most 16 ms added):\n",
                 searches);
-    return quorvel::bench::runPairs(argc, argv,
-                                    {
-                                        {"typed name to ten rows", "BM_Ours_TypedNameToRows/iterations:50",
-                                         "BM_Reference_FindAppsCall/iterations:50", Ratio::Time},
-                                    });
+    const int exitCode = quorvel::bench::runPairs(
+        argc, argv,
+        {
+            {"typed name to ten rows", "BM_Ours_TypedNameToRows", "BM_Reference_FindAppsCall", Ratio::Time},
+        });
+    sharedHome().reset();
+    return exitCode;
 }
