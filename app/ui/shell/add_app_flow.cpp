@@ -1,10 +1,15 @@
 #include "app/ui/shell/add_app_flow.h"
 
+#include "app/core/controllers/settings_controller.h"
 #include "app/core/services/service_container.h"
 #include "app/core/settings/notice_service.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
+#include "app/keywords/scans/first_work.h"
+#include "app/sources/runtime/module_manager.h"
 #include "app/ui/adding/add_app_dialog.h"
+#include "app/ui/adding/find_keywords_dialog.h"
+#include "app/ui/shell/store_sources.h"
 #include "app/ui/core/service_lookups.h"
 #include "app/ui/shared/translation_provider.h"
 #include "app/ui/shell/shell_controller.h"
@@ -72,10 +77,46 @@ QCoro::Task<void> addAppWithDialog(QWidget *context, AddAppWithDialogOptions opt
     const std::shared_ptr<AddFoundAppFromWindow> add = container.make<AddFoundAppFromWindow>();
     auto adding = (*add)(*shellAlive, choice->card, choice->marketCode, choice->kind);
     const std::optional<TrackedApp> app = co_await adding;
-    if (!app || !window || !options.firstWork)
+    if (!app || !window)
         co_return;
-    auto offering = options.firstWork(window, *app);
+    auto offering = offerFirstWork(window, *app);
     co_await offering;
+}
+
+QCoro::Task<void> offerFirstWork(QWidget *context, TrackedApp app)
+{
+    if (!context)
+        co_return;
+    ServiceContainer &container = serviceContainerOf(context);
+    const texts::Translations &texts = texts::uiTextsOf(context);
+    const ModuleManager &modules = container.resolve<ModuleManager>();
+    FindKeywordsDialogOptions find;
+    find.appMarkets = app.markets;
+    find.preselected = app.markets;
+    find.isIdea = app.kind == EAppKind::idea;
+    find.store = app.store;
+    find.sources = moduleSourcesOfStore(modules, app.store);
+    find.hintsAvailable =
+        storeHasHintsSource(modules, settingsControllerOf(context).settings().value().sourceRoles, app.store);
+    find.title = texts.apps().setup().title();
+    find.closeText = texts.apps().setup().later();
+    auto asking = showFindKeywordsDialog(context, std::move(find));
+    const std::optional<FindKeywordsChoice> choice = co_await asking;
+    if (!choice || choice->markets.isEmpty())
+        co_return;
+    KeywordsAndScanRequest request;
+    request.app = std::move(app);
+    request.markets = choice->markets;
+    request.find.brands = choice->brands;
+    request.find.moduleSources = choice->sources;
+    request.find.seedText = choice->seedText;
+    request.find.useStoreHints = choice->useHints;
+    NoticeService &notices = container.resolve<NoticeService>();
+    try {
+        queueFirstWork(notices, *container.make<KeywordsAndScanRequester>(), std::move(request));
+    } catch (const std::exception &error) {
+        notices.showErrorNotice(QString::fromUtf8(error.what()));
+    }
 }
 
 } // namespace quorvel

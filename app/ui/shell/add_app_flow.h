@@ -41,14 +41,15 @@ struct AddAppWithDialogOptions
     QString marketCode = QStringLiteral("us");
     std::optional<AppCard> presetCard;
     EAppKind kind = EAppKind::mine;
-    // Offers the new app's first keyword work; empty until the find-keywords dialog is
-    // part of the app.
-    std::function<QCoro::Task<void>(QWidget *context, TrackedApp app)> firstWork;
 };
 
 // The window's add: the dialog (store change and kind choice offered), then the chosen
-// card tracked and opened, then the first work for a newly tracked app while the window
-// is still there.
+// card tracked and opened, then, for a newly tracked app while the window is still there,
+// the find-keywords dialog over its markets, whose choice is queued as its first work.
 QCoro::Task<void> addAppWithDialog(QWidget *context, AddAppWithDialogOptions options = {});
+
+// Offers a new app its first keyword search and scan, and queues what is chosen (a full
+// queue or another refusal is a notice). Nothing for a choice of no market.
+QCoro::Task<void> offerFirstWork(QWidget *context, TrackedApp app);
 
 } // namespace quorvel

@@ -5,12 +5,15 @@
 //            else the window's add entry), prints "opened"
 //   "paste"  Ctrl+V into the focused search field and Enter; prints
 //            "found NAME|SUBLINE|BADGE|FIELD" for the first row, or "none TEXT"
-//   "pick"   clicks the first row; prints "added STOREID|OPENED" once the sidebar lists it
+//   "pick"   clicks the first row; prints "added STOREID|OPENED|SETUP" once the sidebar lists
+//            it, SETUP the markets the find-keywords dialog offers ("setup us,ru"), which
+//            it then closes, or nothing when none opened
 //   "quit"   ends
 // It prints "ready DATABASE" first, once the window shows the loaded shell.
 #include "app/core/db/local_database.h"
 #include "app/texts/translations.h"
 #include "app/ui/adding/add_app_dialog.h"
+#include "app/ui/adding/find_keywords_dialog.h"
 #include "app/ui/adding/found_app_row.h"
 #include "app/ui/controls/app_dialog.h"
 #include "app/ui/controls/pill_button.h"
@@ -164,10 +167,20 @@ int main(int argc, char **argv)
             const bool listed = waitFor([&] {
                 for (const TrackedApp &tracked : shell->apps.value())
                     if (tracked.storeId == storeId)
-                        return !dialogLayer() && openStoreId() == storeId;
+                        return !window.findChild<AddAppDialogBody *>() && openStoreId() == storeId;
                 return false;
             });
-            say(listed ? QStringLiteral("added %1|%2").arg(storeId, openStoreId())
+            // A new app is offered its first work: the markets offered, then "Not now".
+            QString setup;
+            test::spinUntil([&] { return window.findChild<FindKeywordsDialogBody *>() != nullptr; },
+                            std::chrono::milliseconds(1500));
+            if (auto *first = window.findChild<FindKeywordsDialogBody *>()) {
+                setup = QStringLiteral("setup ") + first->options().appMarkets.join(QLatin1Char(','));
+                DialogLayer *layer = dialogLayer();
+                QTest::keyClick(layer, Qt::Key_Escape);
+                waitFor([&] { return !window.findChild<FindKeywordsDialogBody *>(); });
+            }
+            say(listed ? QStringLiteral("added %1|%2|%3").arg(storeId, openStoreId(), setup)
                        : QStringLiteral("failed not added ") + storeId);
         }
     }

@@ -95,16 +95,19 @@ TEST(AddAppWindow, ALinkOfEachStorePastedFindsItsAppAndAClickAddsIt)
         QString link;
         QString found; // name|subline|badge|field
         QString storeId;
+        QString setup; // the markets the first work is offered in
     };
     const Round rounds[] = {
         {"https://apps.apple.com/gb/app/dice-roller/id12345",
-         "Dice Roller|Table Top \u00b7 5.4K ratings||https://apps.apple.com/gb/app/dice-roller/id12345", "12345"},
+         "Dice Roller|Table Top \u00b7 5.4K ratings||https://apps.apple.com/gb/app/dice-roller/id12345", "12345",
+         "setup us,ru,kz,by"},
         {"https://play.google.com/store/apps/details?id=com.a.b&hl=en",
          "Pocket Planner|Plan Co \u00b7 880 ratings||"
          "https://play.google.com/store/apps/details?id=com.a.b&hl=en",
-         "com.a.b"},
+         "com.a.b", "setup gp-us,gp-ru,gp-kz,gp-by"},
         {"https://www.rustore.ru/catalog/app/ru.a.b",
-         "Ruble Notes|Kopek Lab \u00b7 120 ratings||https://www.rustore.ru/catalog/app/ru.a.b", "ru.a.b"},
+         "Ruble Notes|Kopek Lab \u00b7 120 ratings||https://www.rustore.ru/catalog/app/ru.a.b", "ru.a.b",
+         "setup rs-ru"},
     };
     const QString shots = qEnvironmentVariable("QUORVEL_SHOT_DIR");
     for (const bool dark : {true, false}) {
@@ -132,7 +135,9 @@ TEST(AddAppWindow, ALinkOfEachStorePastedFindsItsAppAndAClickAddsIt)
                     {QStringLiteral("-window"), QStringLiteral("root"),
                      QDir(shots).filePath(dark ? "add_app_window_dark.png" : "add_app_window_light.png")});
             const QString added = probe.ask("pick");
-            EXPECT_EQ(added, "added " + round.storeId + "|" + round.storeId) << "the app is the open one";
+            // Tracked by the first run: the app is opened, with no first work offered.
+            EXPECT_EQ(added, "added " + round.storeId + "|" + round.storeId + "|" + (dark ? round.setup : QString()))
+                << "the app is the open one";
         }
         // One row per app, however often it was added; the kind chosen, the markets of its store.
         EXPECT_EQ(sqlite(database,
