@@ -1,0 +1,43 @@
+#include "app/ai/actions/run_action.h"
+
+#include "app/ai/actions/tool_catalog.h"
+#include "app/core/util/operation_error.h"
+
+#include <algorithm>
+
+namespace quorvel {
+
+namespace {
+
+// Actions whose handlers another part of the app binds (the file actions, and those
+// still to come): they name themselves and fail, never pretend to have run.
+ActionHandler unboundAction(const QString &name)
+{
+    return [name](const ActionRegistry &, ToolArgs, ActionCallContext) -> QCoro::Task<ActionAnswer> {
+        throw OperationError(EActionFailure::failed,
+                             QStringLiteral("Quorvel cannot run ") + name + QStringLiteral(" in this version yet."));
+        co_return ActionAnswer();
+    };
+}
+
+std::vector<std::pair<QString, ActionHandler>> boundHandlers()
+{
+    const std::vector<std::pair<QString, ActionHandler>> bound = {};
+    std::vector<std::pair<QString, ActionHandler>> handlers;
+    for (const auto &entry : toolCatalog()) {
+        const auto found = std::find_if(bound.begin(), bound.end(),
+                                        [&](const auto &candidate) { return candidate.first == entry.name; });
+        handlers.emplace_back(entry.name, found == bound.end() ? unboundAction(entry.name) : found->second);
+    }
+    return handlers;
+}
+
+} // namespace
+
+const std::vector<std::pair<QString, ActionHandler>> &actionHandlers()
+{
+    static const std::vector<std::pair<QString, ActionHandler>> handlers = boundHandlers();
+    return handlers;
+}
+
+} // namespace quorvel
