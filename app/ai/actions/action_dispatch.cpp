@@ -1,5 +1,11 @@
 #include "app/ai/actions/run_action.h"
 
+#include "app/ai/actions/handlers/folder_actions.h"
+#include "app/ai/actions/handlers/keyword_mark_actions.h"
+#include "app/ai/actions/handlers/task_actions.h"
+#include "app/ai/actions/handlers/folder_actions.h"
+#include "app/ai/actions/handlers/keyword_mark_actions.h"
+#include "app/ai/actions/handlers/task_actions.h"
 #include "app/ai/actions/tool_catalog.h"
 #include "app/core/util/operation_error.h"
 
@@ -22,7 +28,18 @@ ActionHandler unboundAction(const QString &name)
 
 std::vector<std::pair<QString, ActionHandler>> boundHandlers()
 {
-    const std::vector<std::pair<QString, ActionHandler>> bound = {};
+    const std::vector<std::pair<QString, ActionHandler>> bound = {
+        {QStringLiteral("tasks_list"), tasksListAction},
+        {QStringLiteral("folder_add"), folderAddAction},
+        {QStringLiteral("folder_rename"), folderRenameAction},
+        {QStringLiteral("folder_remove"), folderRemoveAction},
+        {QStringLiteral("keyword_rephrase"), keywordRephraseAction},
+        {QStringLiteral("keywords_hide"), keywordsHideAction},
+        {QStringLiteral("keywords_star"), keywordsStarAction},
+        {QStringLiteral("keywords_remove"), keywordsRemoveAction},
+        {QStringLiteral("tasks_wait"), tasksWaitAction},
+        {QStringLiteral("task_stop"), taskStopAction},
+    };
     std::vector<std::pair<QString, ActionHandler>> handlers;
     for (const auto &entry : toolCatalog()) {
         const auto found = std::find_if(bound.begin(), bound.end(),

@@ -32,8 +32,8 @@ OperationError servicesTimeoutError(const std::optional<QString> &startFailureTe
     return OperationError(EActionFailure::failed, texts::currentTranslations().agent().notReady());
 }
 
-QCoro::Task<std::shared_ptr<ServiceContainer>> awaitAppServices(
-    std::function<std::optional<QString>()> startFailureText)
+QCoro::Task<std::shared_ptr<ServiceContainer>>
+awaitAppServices(std::function<std::optional<QString>()> startFailureText)
 {
     runPendingRecomputations();
     if (auto services = currentServices().value())
@@ -70,8 +70,8 @@ void RunProgressPass::pass(std::optional<int> done, std::optional<QString> text,
 }
 
 QCoro::Task<nlohmann::json> runSessionAction(std::shared_ptr<ActionSession> session, QString name,
-                                            nlohmann::json arguments, StopSignalPtr stop, RunProgress progress,
-                                            SessionRunEnvironment environment)
+                                             nlohmann::json arguments, StopSignalPtr stop, RunProgress progress,
+                                             SessionRunEnvironment environment)
 {
     if (session->isClosed())
         throw OperationError(EActionFailure::stopped, texts::currentTranslations().agent().stopped());

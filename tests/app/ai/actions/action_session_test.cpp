@@ -23,8 +23,8 @@ QCoro::Task<void> runInto(std::shared_ptr<SessionRun> run, std::shared_ptr<Actio
                           StopSignalPtr stop, SessionRunEnvironment environment)
 {
     try {
-        auto running = runSessionAction(std::move(session), std::move(name), nlohmann::json::object(),
-                                        std::move(stop), {}, std::move(environment));
+        auto running = runSessionAction(std::move(session), std::move(name), nlohmann::json::object(), std::move(stop),
+                                        {}, std::move(environment));
         run->answer = co_await running;
     } catch (const OperationError &error) {
         run->failure = error;
@@ -131,9 +131,8 @@ TEST_F(ActionSessionTest, ClosingTheSessionCancelsItsRuns)
 TEST_F(ActionSessionTest, ProgressPassesOncePerQuarterSecondAndAlwaysTheLast)
 {
     std::vector<int> passed;
-    RunProgressPass progress([&](std::optional<int> done, std::optional<QString>, std::optional<int>) {
-        passed.push_back(*done);
-    });
+    RunProgressPass progress(
+        [&](std::optional<int> done, std::optional<QString>, std::optional<int>) { passed.push_back(*done); });
     // A report every 50 ms: the 1st, 6th, 11th … get through, and the last step.
     for (int report = 1; report <= 23; ++report) {
         progress.pass(report, QStringLiteral("step"), 23);
@@ -143,9 +142,8 @@ TEST_F(ActionSessionTest, ProgressPassesOncePerQuarterSecondAndAlwaysTheLast)
 
     // 249 ms after a pass is too early; 250 ms is not.
     passed.clear();
-    RunProgressPass second([&](std::optional<int> done, std::optional<QString>, std::optional<int>) {
-        passed.push_back(*done);
-    });
+    RunProgressPass second(
+        [&](std::optional<int> done, std::optional<QString>, std::optional<int>) { passed.push_back(*done); });
     second.pass(1, std::nullopt, std::nullopt);
     m_clock->advance(std::chrono::microseconds(249999));
     second.pass(2, std::nullopt, std::nullopt);

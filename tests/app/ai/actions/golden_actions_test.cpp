@@ -1,0 +1,256 @@
+// The golden table of actions: each row runs one call through runAction, as an agent,
+// on a fresh copy of a seeded database file under the real services, and compares the
+// answer or error, what the argument checks say, the rows python3's sqlite3 reads from
+// the file afterwards and the change events.
+#include "app/ai/actions/argument_checks.h"
+#include "app/ai/actions/run_action.h"
+#include "app/core/db/apps_repository.h"
+#include "app/core/db/folders_repository.h"
+#include "app/core/db/keyword_stores.h"
+#include "app/core/db/local_database.h"
+#include "app/core/services/service_registration.h"
+#include "app/core/util/clock.h"
+#include "app/keywords/ops/keyword_service_rows.h"
+#include "tests/support/await_task.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+namespace {
+
+// The row of the list where the folders store is registered.
+constexpr int foldersStoreRow = 101;
+
+// A secret that the run knows: it may leave no action unmasked.
+const QString knownSecret = QStringLiteral("sk-live-secret-77");
+
+nlohmann::ordered_json runPython(const QStringList &arguments)
+{
+    QProcess python;
+    python.start(QStringLiteral("python3"), arguments);
+    if (!python.waitForFinished(30000) || python.exitCode() != 0) {
+        ADD_FAILURE() << "python3: " << python.readAllStandardError().toStdString();
+        return nlohmann::ordered_json();
+    }
+    const QByteArray output = python.readAllStandardOutput().trimmed();
+    return output.isEmpty() ? nlohmann::ordered_json() : nlohmann::ordered_json::parse(output.toStdString());
+}
+
+nlohmann::ordered_json pythonRows(const QString &path, const QString &sql)
+{
+    return runPython({QStringLiteral("-c"),
+                      QStringLiteral("import json, sqlite3, sys\n"
+                                     "c = sqlite3.connect(sys.argv[1])\n"
+                                     "c.row_factory = sqlite3.Row\n"
+                                     "print(json.dumps([dict(r) for r in c.execute(sys.argv[2])], ensure_ascii=False))\n"),
+                      path, sql});
+}
+
+void pythonScript(const QString &path, const QString &scriptFile)
+{
+    runPython({QStringLiteral("-c"),
+               QStringLiteral("import sqlite3, sys\n"
+                              "c = sqlite3.connect(sys.argv[1])\n"
+                              "c.executescript(open(sys.argv[2], encoding='utf-8').read())\n"
+                              "c.commit()\n"),
+               path, scriptFile});
+}
+
+// An expected text "<uuid>" stands for any version-4 UUID the call made.
+bool matches(const nlohmann::ordered_json &expected, const nlohmann::ordered_json &actual)
+{
+    static const QRegularExpression uuid4(
+        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+    if (expected.is_string() && expected.get<std::string>() == "<uuid>")
+        return actual.is_string() && uuid4.match(QString::fromStdString(actual.get<std::string>())).hasMatch();
+    if (expected.is_object()) {
+        if (!actual.is_object() || expected.size() != actual.size())
+            return false;
+        auto e = expected.begin();
+        auto a = actual.begin();
+        for (; e != expected.end(); ++e, ++a)
+            if (e.key() != a.key() || !matches(e.value(), a.value()))
+                return false;
+        return true;
+    }
+    if (expected.is_array()) {
+        if (!actual.is_array() || expected.size() != actual.size())
+            return false;
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            if (!matches(expected[i], actual[i]))
+                return false;
+        return true;
+    }
+    return expected == actual;
+}
+
+// Both sides keep their key order: the answers' order is part of what agents read.
+const nlohmann::ordered_json &keepingOrder(const nlohmann::ordered_json &value)
+{
+    return value;
+}
+
+struct Row
+{
+    nlohmann::ordered_json spec;
+    std::string label() const { return spec.value("name", spec.value("call", std::string("?"))); }
+};
+
+std::vector<Row> readTable(const QString &name)
+{
+    QFile file(fixturePath(QStringLiteral("actions/") + name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    std::vector<Row> rows;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith("//"))
+            continue;
+        rows.push_back({nlohmann::ordered_json::parse(trimmed.toStdString())});
+    }
+    return rows;
+}
+
+// The change events of the stores, in the order they arrived.
+struct EventLog
+{
+    std::vector<std::string> events;
+
+    void listen(ServiceContainer &services)
+    {
+        QObject::connect(&services.resolve<KeywordsStore>(), &KeywordsStore::keywordsChanged,
+                         [this](const QString &appId, bool phrasesChanged) {
+                             events.push_back("keywords " + appId.toStdString() +
+                                              (phrasesChanged ? " phrases" : " marks"));
+                         });
+        QObject::connect(&services.resolve<FoldersRepository>(), &FoldersRepository::changed,
+                         [this](const FolderChangeEvent &event) {
+                             for (const auto &folder : event.folders)
+                                 events.push_back("folder " + enumName(event.kind).toStdString() + " " +
+                                                  folder.name.toStdString());
+                         });
+        QObject::connect(&services.resolve<AppsRepository>(), &AppsRepository::changed,
+                         [this](const AppChangeEvent &event) {
+                             events.push_back("app " + enumName(event.kind).toStdString() + " " +
+                                              event.value.id.toStdString());
+                         });
+    }
+};
+
+class GoldenActions : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        // The app writes the empty file with its tables; python3 fills it with the seed.
+        s_seedHome = new ScopedHome;
+        auto services = awaitTask(registerServices(seedsWithKeywords()));
+        // The file and its tables are made at the first read.
+        awaitTask(services->resolve<AppsRepository>().loadAllApps());
+        awaitTask(services->disposeAll());
+        services.reset();
+        s_seedPath = s_seedHome->filePath(QStringLiteral("seed.sqlite"));
+        ASSERT_TRUE(QFile::copy(LocalDatabase::defaultFilePath(), s_seedPath));
+        pythonScript(s_seedPath, fixturePath(QStringLiteral("actions/stage1_seed.sql")));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_seedHome;
+        s_seedHome = nullptr;
+    }
+
+    static ServiceSeeds seedsWithKeywords()
+    {
+        ServiceSeeds seeds;
+        addKeywordServiceRows(seeds);
+        // The folders store is the shell's row; the shell is not part of this test.
+        seeds.areaRows[foldersStoreRow] = [](ServiceContainer &c) {
+            c.registerSingleton<FoldersRepository>(
+                [](ServiceContainer &c) { return std::make_shared<FoldersRepository>(c.resolve<LocalDatabase>()); });
+        };
+        return seeds;
+    }
+
+    void runRow(const Row &row)
+    {
+        SCOPED_TRACE(row.label());
+        const auto &spec = row.spec;
+        ScopedHome home;
+        const QString path = LocalDatabase::defaultFilePath();
+        ASSERT_TRUE(QFile::copy(s_seedPath, path));
+        auto previousClock =
+            setAppClock(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC)));
+        auto services = awaitTask(registerServices(seedsWithKeywords()));
+        EventLog log;
+        log.listen(*services);
+
+        const QString call = QString::fromStdString(spec.at("call").get<std::string>());
+        const nlohmann::ordered_json args = spec.value("args", nlohmann::ordered_json::object());
+        if (spec.contains("check")) {
+            QStringList expected;
+            for (const auto &problem : spec.at("check"))
+                expected.append(QString::fromStdString(problem.get<std::string>()));
+            const ToolCatalogEntry *entry = findCatalogEntry(call);
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(checkArguments(*entry, args), expected);
+        }
+
+        const ActionRegistry registry(services, [] { return QStringList{knownSecret}; });
+        ActionCallContext context;
+        context.origin = EActionOrigin::agent;
+        std::optional<nlohmann::ordered_json> answer;
+        std::optional<OperationError> error;
+        try {
+            answer = awaitTask(runAction(registry, call, args, context));
+        } catch (const OperationError &failure) {
+            error = failure;
+        }
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+
+        if (spec.contains("answer")) {
+            ASSERT_TRUE(answer) << (error ? operationErrorToJson(*error).dump() : "");
+            EXPECT_TRUE(matches(keepingOrder(spec.at("answer")), keepingOrder(*answer))) << answer->dump();
+        }
+        if (spec.contains("error")) {
+            ASSERT_TRUE(error) << (answer ? answer->dump() : "");
+            const auto actual = operationErrorToJson(*error);
+            EXPECT_TRUE(matches(keepingOrder(spec.at("error")), keepingOrder(actual))) << actual.dump();
+        }
+        std::vector<std::string> events = log.events;
+        EXPECT_EQ(nlohmann::ordered_json(events), spec.value("events", nlohmann::ordered_json::array()));
+
+        awaitTask(services->disposeAll());
+        services.reset();
+        setAppClock(previousClock);
+        for (const auto &check : spec.value("rows", nlohmann::ordered_json::array())) {
+            const auto rows = pythonRows(path, QString::fromStdString(check.at("sql").get<std::string>()));
+            EXPECT_TRUE(matches(keepingOrder(check.at("expect")), rows)) << check.at("sql") << " read " << rows.dump();
+        }
+        const auto integrity = pythonRows(path, QStringLiteral("PRAGMA integrity_check"));
+        EXPECT_EQ(integrity.dump(), R"([{"integrity_check":"ok"}])");
+    }
+
+    static ScopedHome *s_seedHome;
+    static QString s_seedPath;
+};
+
+ScopedHome *GoldenActions::s_seedHome = nullptr;
+QString GoldenActions::s_seedPath;
+
+} // namespace
+
+TEST_F(GoldenActions, StageOneTable)
+{
+    const auto rows = readTable(QStringLiteral("stage1.jsonl"));
+    ASSERT_GE(rows.size(), 30u);
+    for (const auto &row : rows)
+        runRow(row);
+}
