@@ -46,12 +46,13 @@ nlohmann::ordered_json runPython(const QStringList &arguments)
 
 nlohmann::ordered_json pythonRows(const QString &path, const QString &sql)
 {
-    return runPython({QStringLiteral("-c"),
-                      QStringLiteral("import json, sqlite3, sys\n"
-                                     "c = sqlite3.connect(sys.argv[1])\n"
-                                     "c.row_factory = sqlite3.Row\n"
-                                     "print(json.dumps([dict(r) for r in c.execute(sys.argv[2])], ensure_ascii=False))\n"),
-                      path, sql});
+    return runPython(
+        {QStringLiteral("-c"),
+         QStringLiteral("import json, sqlite3, sys\n"
+                        "c = sqlite3.connect(sys.argv[1])\n"
+                        "c.row_factory = sqlite3.Row\n"
+                        "print(json.dumps([dict(r) for r in c.execute(sys.argv[2])], ensure_ascii=False))\n"),
+         path, sql});
 }
 
 void pythonScript(const QString &path, const QString &scriptFile)
@@ -136,11 +137,10 @@ struct EventLog
                                  events.push_back("folder " + enumName(event.kind).toStdString() + " " +
                                                   folder.name.toStdString());
                          });
-        QObject::connect(&services.resolve<AppsRepository>(), &AppsRepository::changed,
-                         [this](const AppChangeEvent &event) {
-                             events.push_back("app " + enumName(event.kind).toStdString() + " " +
-                                              event.value.id.toStdString());
-                         });
+        QObject::connect(
+            &services.resolve<AppsRepository>(), &AppsRepository::changed, [this](const AppChangeEvent &event) {
+                events.push_back("app " + enumName(event.kind).toStdString() + " " + event.value.id.toStdString());
+            });
     }
 };
 
