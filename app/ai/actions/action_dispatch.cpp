@@ -1,8 +1,10 @@
 #include "app/ai/actions/run_action.h"
 
+#include "app/ai/actions/handlers/app_list_actions.h"
 #include "app/ai/actions/handlers/folder_actions.h"
 #include "app/ai/actions/handlers/keyword_mark_actions.h"
 #include "app/ai/actions/handlers/task_actions.h"
+#include "app/ai/actions/handlers/app_list_actions.h"
 #include "app/ai/actions/handlers/folder_actions.h"
 #include "app/ai/actions/handlers/keyword_mark_actions.h"
 #include "app/ai/actions/handlers/task_actions.h"
@@ -29,7 +31,9 @@ ActionHandler unboundAction(const QString &name)
 std::vector<std::pair<QString, ActionHandler>> boundHandlers()
 {
     const std::vector<std::pair<QString, ActionHandler>> bound = {
+        {QStringLiteral("apps_list"), appsListAction},
         {QStringLiteral("tasks_list"), tasksListAction},
+        {QStringLiteral("settings_read"), settingsReadAction},
         {QStringLiteral("folder_add"), folderAddAction},
         {QStringLiteral("folder_rename"), folderRenameAction},
         {QStringLiteral("folder_remove"), folderRemoveAction},

@@ -17,7 +17,8 @@ QString itemText(const ToolArgs &item, const char *key)
     const auto found = item.find(key);
     if (found == item.end() || found->is_null())
         return {};
-    return found->is_string() ? QString::fromStdString(found->get<std::string>()) : QString::fromStdString(found->dump());
+    return found->is_string() ? QString::fromStdString(found->get<std::string>())
+                              : QString::fromStdString(found->dump());
 }
 
 QString matchingKey(const QString &phrase, const QString &market)
@@ -55,10 +56,10 @@ QCoro::Task<std::vector<TrackedKeyword>> keywordsOfItems(const ActionRegistry &r
             found.push_back(*keyword);
     }
     if (!missing.isEmpty())
-        throw OperationError(EActionFailure::notFound,
-                             texts::currentTranslations().agent().keywordsNotFound(
-                                 {.phrases = missing.join(QStringLiteral(", "))}),
-                             QStringLiteral("Call keywords_list for the keywords of the app."));
+        throw OperationError(
+            EActionFailure::notFound,
+            texts::currentTranslations().agent().keywordsNotFound({.phrases = missing.join(QStringLiteral(", "))}),
+            QStringLiteral("Call keywords_list for the keywords of the app."));
     co_return found;
 }
 

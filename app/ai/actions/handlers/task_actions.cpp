@@ -30,8 +30,8 @@ ActionAnswer tasksAnswer(const QList<TaskRecord> &tasks)
 
 void reportFirstActiveTask(const ActionCallContext &context, const TaskRecord &task)
 {
-    const QString text = task.app + QStringLiteral(" \u00b7 ") + taskDetailLine(task) + QStringLiteral(" \u2014 ") +
-        taskTitleLine(task);
+    const QString text =
+        task.app + QStringLiteral(" \u00b7 ") + taskDetailLine(task) + QStringLiteral(" \u2014 ") + taskTitleLine(task);
     if (task.total >= 1)
         context.progress(task.done, task.total, text);
     else
@@ -57,9 +57,8 @@ QCoro::Task<QList<TaskRecord>> waitForTasks(const ActionRegistry &registry, QSet
     auto wait = std::make_shared<TaskWait>(
         ids, [context](const TaskRecord &active) { reportFirstActiveTask(context, active); },
         [ended] { ended->fire(); });
-    const QMetaObject::Connection listening =
-        QObject::connect(&queue, &TaskQueue::taskListChanged, &queue,
-                         [wait](const QList<TaskRecord> &list) { wait->onTaskList(list); });
+    const QMetaObject::Connection listening = QObject::connect(
+        &queue, &TaskQueue::taskListChanged, &queue, [wait](const QList<TaskRecord> &list) { wait->onTaskList(list); });
     const auto removeListener = listenWithRemover(context.token, [ended] { ended->fire(); });
     wait->onTaskList(queue.currentTaskList());
     if (!ended->isFired()) {
@@ -110,10 +109,10 @@ QCoro::Task<ActionAnswer> tasksWaitAction(const ActionRegistry &registry, ToolAr
         ids.insert(id);
     }
     if (!unknown.isEmpty())
-        throw OperationError(EActionFailure::notFound,
-                             texts::currentTranslations().agent().taskNotFound(
-                                 {.task = unknown.join(QStringLiteral(", "))}),
-                             QStringLiteral("tasks_list lists the tasks Quorvel keeps."));
+        throw OperationError(
+            EActionFailure::notFound,
+            texts::currentTranslations().agent().taskNotFound({.task = unknown.join(QStringLiteral(", "))}),
+            QStringLiteral("tasks_list lists the tasks Quorvel keeps."));
     if (ids.isEmpty())
         for (const auto &task : current)
             if (task.isActive())
