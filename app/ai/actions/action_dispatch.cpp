@@ -2,10 +2,12 @@
 
 #include "app/ai/actions/handlers/app_list_actions.h"
 #include "app/ai/actions/handlers/folder_actions.h"
+#include "app/ai/actions/handlers/keyword_add_actions.h"
 #include "app/ai/actions/handlers/keyword_mark_actions.h"
 #include "app/ai/actions/handlers/task_actions.h"
 #include "app/ai/actions/handlers/app_list_actions.h"
 #include "app/ai/actions/handlers/folder_actions.h"
+#include "app/ai/actions/handlers/keyword_add_actions.h"
 #include "app/ai/actions/handlers/keyword_mark_actions.h"
 #include "app/ai/actions/handlers/task_actions.h"
 #include "app/ai/actions/tool_catalog.h"
@@ -37,6 +39,8 @@ std::vector<std::pair<QString, ActionHandler>> boundHandlers()
         {QStringLiteral("folder_add"), folderAddAction},
         {QStringLiteral("folder_rename"), folderRenameAction},
         {QStringLiteral("folder_remove"), folderRemoveAction},
+        {QStringLiteral("keywords_add"), keywordsAddAction},
+        {QStringLiteral("keywords_copy"), keywordsCopyAction},
         {QStringLiteral("keyword_rephrase"), keywordRephraseAction},
         {QStringLiteral("keywords_hide"), keywordsHideAction},
         {QStringLiteral("keywords_star"), keywordsStarAction},
