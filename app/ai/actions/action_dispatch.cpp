@@ -1,10 +1,12 @@
 #include "app/ai/actions/run_action.h"
 
+#include "app/ai/actions/handlers/app_actions.h"
 #include "app/ai/actions/handlers/app_list_actions.h"
 #include "app/ai/actions/handlers/folder_actions.h"
 #include "app/ai/actions/handlers/keyword_add_actions.h"
 #include "app/ai/actions/handlers/keyword_mark_actions.h"
 #include "app/ai/actions/handlers/task_actions.h"
+#include "app/ai/actions/handlers/app_actions.h"
 #include "app/ai/actions/handlers/app_list_actions.h"
 #include "app/ai/actions/handlers/folder_actions.h"
 #include "app/ai/actions/handlers/keyword_add_actions.h"
@@ -36,6 +38,8 @@ std::vector<std::pair<QString, ActionHandler>> boundHandlers()
         {QStringLiteral("apps_list"), appsListAction},
         {QStringLiteral("tasks_list"), tasksListAction},
         {QStringLiteral("settings_read"), settingsReadAction},
+        {QStringLiteral("app_update"), appUpdateAction},
+        {QStringLiteral("app_remove"), appRemoveAction},
         {QStringLiteral("folder_add"), folderAddAction},
         {QStringLiteral("folder_rename"), folderRenameAction},
         {QStringLiteral("folder_remove"), folderRemoveAction},
