@@ -1,5 +1,6 @@
 #include "app/ai/actions/action_session.h"
 
+#include "app/ai/actions/action_failures.h"
 #include "app/core/util/operation_error.h"
 #include "app/core/util/reactive_value.h"
 #include "app/sources/calls/wait_clock.h"
@@ -109,7 +110,7 @@ QCoro::Task<nlohmann::json> runSessionAction(std::shared_ptr<ActionSession> sess
     QObject::disconnect(stopping);
     session->removeToken(token);
     if (failure)
-        throw toOperationError(failure);
+        throw actionFailureOf(failure);
     co_return answer;
 }
 

@@ -1,5 +1,6 @@
 #include "app/ai/actions/run_action.h"
 
+#include "app/ai/actions/action_failures.h"
 #include "app/core/util/operation_error.h"
 #include "app/sources/calls/secret_mask.h"
 #include "app/texts/translation_settings.h"
@@ -73,7 +74,7 @@ QCoro::Task<ActionAnswer> runAction(const ActionRegistry &registry, QString name
     // Secrets are read after the call: it may have read some of them itself.
     const QStringList secrets = registry.knownSecrets();
     if (failure)
-        throw maskedError(toOperationError(failure), secrets);
+        throw maskedError(actionFailureOf(failure), secrets);
     co_return maskedAnswer(answer, secrets);
 }
 
