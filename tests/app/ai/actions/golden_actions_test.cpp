@@ -72,6 +72,12 @@ bool matches(const nlohmann::ordered_json &expected, const nlohmann::ordered_jso
         QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
     if (expected.is_string() && expected.get<std::string>() == "<uuid>")
         return actual.is_string() && uuid4.match(QString::fromStdString(actual.get<std::string>())).hasMatch();
+    // "<contains:…>" stands for a text that varies around a part that does not (a path).
+    if (expected.is_string() && expected.get<std::string>().rfind("<contains:", 0) == 0) {
+        const std::string &pattern = expected.get_ref<const std::string &>();
+        const std::string part = pattern.substr(10, pattern.size() - 11);
+        return actual.is_string() && actual.get<std::string>().find(part) != std::string::npos;
+    }
     if (expected.is_object()) {
         if (!actual.is_object() || expected.size() != actual.size())
             return false;
@@ -185,6 +191,15 @@ protected:
         ScopedHome home;
         const QString path = LocalDatabase::defaultFilePath();
         ASSERT_TRUE(QFile::copy(s_seedPath, path));
+        // A row may make the file refuse a write (a trigger that raises) before the call.
+        if (spec.contains("setup")) {
+            const QString script = home.filePath(QStringLiteral("setup.sql"));
+            QFile file(script);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray::fromStdString(spec.at("setup").get<std::string>()));
+            file.close();
+            pythonScript(path, script);
+        }
         auto previousClock =
             setAppClock(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC)));
         auto services = awaitTask(registerServices(seedsWithKeywords()));
