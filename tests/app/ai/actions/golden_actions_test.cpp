@@ -11,6 +11,7 @@
 #include "app/core/services/service_registration.h"
 #include "app/core/util/clock.h"
 #include "app/keywords/ops/keyword_service_rows.h"
+#include "app/texts/translation_settings.h"
 #include "tests/support/await_task.h"
 #include "tests/support/test_support.h"
 
@@ -184,6 +185,43 @@ protected:
         return seeds;
     }
 
+    // In Russian the messages change; kinds, hints and choices stay byte for byte.
+    void runRowInRussian(const Row &row)
+    {
+        SCOPED_TRACE("ru: " + row.label());
+        const auto &spec = row.spec;
+        ScopedHome home;
+        ASSERT_TRUE(QFile::copy(s_seedPath, LocalDatabase::defaultFilePath()));
+        auto services = awaitTask(registerServices(seedsWithKeywords()));
+        auto &language = texts::TranslationSettings::instance();
+        awaitTask(language.setAppLanguage(texts::AppLocale::ru));
+        const ActionRegistry registry(services, [] { return QStringList{knownSecret}; });
+        std::optional<OperationError> error;
+        try {
+            awaitTask(runAction(registry, QString::fromStdString(spec.at("call").get<std::string>()),
+                                spec.value("args", nlohmann::ordered_json::object()), ActionCallContext{}));
+        } catch (const OperationError &failure) {
+            error = failure;
+        }
+        awaitTask(language.setAppLanguage(texts::AppLocale::en));
+        awaitTask(services->disposeAll());
+        ASSERT_TRUE(error);
+        auto expected = spec.at("error");
+        auto actual = operationErrorToJson(*error);
+        const std::string englishMessage = expected.at("message").get<std::string>();
+        const std::string message = actual.at("message").get<std::string>();
+        // Texts that come from outside the tables (the database's, the unbound actions') stay.
+        const bool fromTable =
+            englishMessage.rfind("<contains:", 0) != 0 && englishMessage.rfind("Quorvel cannot run", 0) != 0;
+        if (fromTable) {
+            EXPECT_NE(message, englishMessage);
+        }
+        EXPECT_FALSE(message.empty());
+        expected.erase("message");
+        actual.erase("message");
+        EXPECT_EQ(actual, expected);
+    }
+
     void runRow(const Row &row)
     {
         SCOPED_TRACE(row.label());
@@ -261,6 +299,13 @@ ScopedHome *GoldenActions::s_seedHome = nullptr;
 QString GoldenActions::s_seedPath;
 
 } // namespace
+
+TEST_F(GoldenActions, StageOneErrorsInRussian)
+{
+    for (const auto &row : readTable(QStringLiteral("stage1.jsonl")))
+        if (row.spec.contains("error") && !row.spec.contains("setup"))
+            runRowInRussian(row);
+}
 
 TEST_F(GoldenActions, StageOneTable)
 {
