@@ -12,12 +12,14 @@
 #include "app/core/util/clock.h"
 #include "app/keywords/ops/keyword_service_rows.h"
 #include "app/texts/translation_settings.h"
+#include "tests/app/keywords/meanings/schema_peers.h"
 #include "tests/support/await_task.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <map>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -313,4 +315,36 @@ TEST_F(GoldenActions, StageOneTable)
     ASSERT_GE(rows.size(), 30u);
     for (const auto &row : rows)
         runRow(row);
+}
+
+// checkArguments agrees with Ajv and jsonschema on every argument object of the table,
+// except the rows that name why we differ on purpose (a blank required text, null, an
+// unlisted argument).
+TEST(GoldenArgumentChecks, AgreeWithOutsideValidators)
+{
+    std::map<std::string, std::vector<std::pair<std::string, nlohmann::ordered_json>>> byAction;
+    for (const auto &row : readTable(QStringLiteral("stage1.jsonl"))) {
+        const auto &spec = row.spec;
+        if (!spec.contains("check") || spec.contains("differs"))
+            continue;
+        byAction[spec.at("call").get<std::string>()].emplace_back(row.label(), spec);
+    }
+    ASSERT_GE(byAction.size(), 10u);
+    for (const auto &[action, rows] : byAction) {
+        const ToolCatalogEntry *entry = findCatalogEntry(QString::fromStdString(action));
+        ASSERT_NE(entry, nullptr) << action;
+        nlohmann::ordered_json schema = entry->inputSchema;
+        schema["$schema"] = "https://json-schema.org/draft/2020-12/schema";
+        std::vector<nlohmann::json> samples;
+        for (const auto &[label, spec] : rows)
+            samples.push_back(nlohmann::json::parse(spec.value("args", nlohmann::ordered_json::object()).dump()));
+        const auto ajv = ajvVerdicts(schema, samples);
+        const auto python = pythonVerdicts(schema, samples);
+        ASSERT_TRUE(ajv.compiled && python.compiled) << action;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const bool passes = rows[i].second.at("check").empty();
+            EXPECT_EQ(ajv.verdicts.at(i), passes) << rows[i].first;
+            EXPECT_EQ(python.verdicts.at(i), passes) << rows[i].first;
+        }
+    }
 }
