@@ -1,6 +1,9 @@
 #include "app/ai/actions/action_session.h"
 
+#include "app/core/services/service_registration.h"
+#include "app/core/tasks/task_queue.h"
 #include "app/sources/calls/wait_clock.h"
+#include "tests/support/await_task.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -150,4 +153,68 @@ TEST_F(ActionSessionTest, ProgressPassesOncePerQuarterSecondAndAlwaysTheLast)
     m_clock->advance(std::chrono::microseconds(1));
     second.pass(3, std::nullopt, std::nullopt);
     EXPECT_EQ(passed, std::vector<int>({1, 3}));
+}
+
+// A run keeps the services it started with: a rebuild while it waits neither ends it nor
+// pulls the container from under it, and the next run gets the new one.
+TEST_F(ActionSessionTest, ARunHoldsItsServicesThroughARebuild)
+{
+    test::ScopedHome home;
+    auto first = test::awaitTask(registerServices(ServiceSeeds{}));
+    TrackedApp app;
+    app.id = QStringLiteral("a1");
+    app.name = QStringLiteral("Notes");
+    const StopSignalPtr release = StopSignal::create();
+    TaskWork work = [release](TaskHandle) -> QCoro::Task<TaskOutcome> {
+        auto waiting = waitClock().waitFor(std::chrono::hours(1), release);
+        co_await waiting;
+        co_return TaskOutcome{};
+    };
+    const TaskRecord task = first->resolve<TaskQueue>().enqueueTask(ETaskKind::scan, app, std::move(work));
+    currentServices().set(first);
+
+    auto session = std::make_shared<ActionSession>(EActionOrigin::agent);
+    auto run = std::make_shared<SessionRun>();
+    m_runs.push_back(
+        [](std::shared_ptr<SessionRun> run, std::shared_ptr<ActionSession> session, QString id) -> QCoro::Task<void> {
+            try {
+                nlohmann::json args{{"ids", {id.toStdString()}}};
+                auto running = runSessionAction(session, QStringLiteral("tasks_wait"), std::move(args));
+                run->answer = co_await running;
+            } catch (const OperationError &error) {
+                run->failure = error;
+            }
+            run->ended = true;
+        }(run, session, task.id));
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(run->ended);
+
+    // The rebuild: a new container is published and ours is let go.
+    const std::weak_ptr<ServiceContainer> held = first;
+    first.reset();
+    auto second = test::awaitTask(registerServices(ServiceSeeds{}));
+    currentServices().set(second);
+    m_clock->advance(std::chrono::seconds(30));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(run->ended);
+    ASSERT_FALSE(held.expired());
+    // Taken back only so the test can end the old services cleanly.
+    const std::shared_ptr<ServiceContainer> old = held.lock();
+
+    m_clock->advance(std::chrono::seconds(15));
+    ASSERT_TRUE(test::spinUntil([&] { return run->ended; }));
+    ASSERT_TRUE(run->answer) << (run->failure ? run->failure->message().toStdString() : "");
+    EXPECT_EQ(run->answer->at("tasks")[0].at("id"), task.id.toStdString());
+    EXPECT_EQ(run->answer->at("tasks")[0].at("state"), "running");
+
+    // The next run reads the new services: their queue holds nothing.
+    const auto next = start(session, QStringLiteral("tasks_list"));
+    ASSERT_TRUE(test::spinUntil([&] { return next->ended; }));
+    ASSERT_TRUE(next->answer);
+    EXPECT_EQ(next->answer->dump(), R"({"tasks":[]})");
+
+    release->fire();
+    EXPECT_TRUE(test::spinUntil([&] { return old->resolve<TaskQueue>().runningCount() == 0; }));
+    test::awaitTask(old->disposeAll());
+    test::awaitTask(second->disposeAll());
 }
