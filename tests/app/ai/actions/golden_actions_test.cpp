@@ -348,3 +348,87 @@ TEST(GoldenArgumentChecks, AgreeWithOutsideValidators)
         }
     }
 }
+
+namespace {
+
+// A wrong JSON value for each type of the schemas.
+std::vector<nlohmann::ordered_json> wrongValuesFor(const std::string &type)
+{
+    using J = nlohmann::ordered_json;
+    if (type == "string")
+        return {J(5), J(true), J::array(), J::object(), J(1.5)};
+    if (type == "integer")
+        return {J("5"), J(true), J::array(), J::object(), J(1.5)};
+    if (type == "boolean")
+        return {J("true"), J(1), J::array(), J::object()};
+    if (type == "array")
+        return {J("x"), J(5), J(true), J::object()};
+    return {J("x"), J(5), J(true), J::array()};
+}
+
+} // namespace
+
+// Every argument of every bound action, given a value of a wrong JSON type in an
+// otherwise good call: "invalid" naming the argument, and nothing is written.
+TEST_F(GoldenActions, WrongTypesAreRefusedByName)
+{
+    const std::map<std::string, nlohmann::ordered_json> goodCalls = {
+        {"keywords_star",
+         {{"app", "Notes"}, {"keywords", {{{"keyword", "tax"}, {"market", "us"}}}}, {"starred", true}}},
+        {"keywords_hide",
+         {{"app", "Notes"}, {"keywords", {{{"keyword", "tax"}, {"market", "us"}}}}, {"hidden", true}, {"note", "n"}}},
+        {"keywords_remove", {{"app", "Notes"}, {"keywords", {{{"keyword", "tax"}, {"market", "us"}}}}}},
+        {"keyword_rephrase", {{"app", "Notes"}, {"keyword", "tax"}, {"market", "us"}, {"phrase", "taxes"}}},
+        {"keywords_add",
+         {{"app", "Notes"},
+          {"phrases", {"x"}},
+          {"markets", {"us"}},
+          {"meanings", {{"x", "y"}}},
+          {"meaning_language", "en"}}},
+        {"keywords_copy",
+         {{"app", "Notes"}, {"keywords", {{{"keyword", "tax"}, {"market", "us"}}}}, {"to", "a2"}, {"markets", {"us"}}}},
+        {"folder_add", {{"name", "Later"}}},
+        {"folder_rename", {{"folder", "Work"}, {"name", "Job"}}},
+        {"folder_remove", {{"folder", "Work"}}},
+        {"app_update", {{"app", "Notes"}, {"markets", {"us"}}, {"about", "x"}, {"kind", "mine"}, {"folder", "Games"}}},
+        {"app_remove", {{"app", "Notes"}}},
+        {"tasks_wait", {{"ids", nlohmann::ordered_json::array()}, {"seconds", 1}}},
+        {"task_stop", {{"id", "t1"}}},
+    };
+    ScopedHome home;
+    const QString path = LocalDatabase::defaultFilePath();
+    ASSERT_TRUE(QFile::copy(s_seedPath, path));
+    const QString everything = QStringLiteral(
+        "SELECT 'app' AS t, id AS k, name || kind || coalesce(folder_id, '') || markets || about || \"order\" AS v "
+        "FROM d_b_app_items UNION ALL SELECT 'keyword', uid, phrase || favorite || muted || note || "
+        "coalesce(meaning, '') FROM d_b_keyword_items UNION ALL SELECT 'folder', id, name || \"order\" FROM "
+        "d_b_folder_items ORDER BY 1, 2");
+    const auto before = pythonRows(path, everything);
+    auto services = awaitTask(registerServices(seedsWithKeywords()));
+    const ActionRegistry registry(services);
+    int cases = 0;
+    for (const auto &[action, good] : goodCalls) {
+        const ToolCatalogEntry *entry = findCatalogEntry(QString::fromStdString(action));
+        ASSERT_NE(entry, nullptr) << action;
+        for (const auto &[name, schema] : toolProperties(*entry)) {
+            if (!good.contains(name.toStdString()))
+                continue;
+            for (const auto &wrong : wrongValuesFor(schema.at("type").get<std::string>())) {
+                auto args = good;
+                args[name.toStdString()] = wrong;
+                const std::string label = action + " " + name.toStdString() + " = " + wrong.dump();
+                ++cases;
+                try {
+                    awaitTask(runAction(registry, entry->name, args, ActionCallContext{}));
+                    ADD_FAILURE() << label << " was taken";
+                } catch (const OperationError &error) {
+                    EXPECT_EQ(error.kind(), EActionFailure::invalid) << label;
+                    EXPECT_EQ(error.message(), name + QStringLiteral(" has a wrong value.")) << label;
+                }
+            }
+        }
+    }
+    EXPECT_GE(cases, 150);
+    awaitTask(services->disposeAll());
+    EXPECT_EQ(pythonRows(path, everything), before);
+}
