@@ -196,21 +196,20 @@ TrackedApp resolveAppArg(const std::vector<TrackedApp> &apps, const ToolArgs &ar
                          const QString &name)
 {
     const QString text = toolArgText(args, name);
-    // Names compare by lower case, never by the locale.
-    const QString low = text.toLower();
-    std::vector<TrackedApp> byId, byName, byPart;
+    // Names compare without regard to case through QString::compare, never the locale,
+    // and without copying a name per app.
+    std::vector<const TrackedApp *> byId, byName, byPart;
     for (const auto &app : apps) {
         if (app.id == text || (app.storeId && *app.storeId == text))
-            byId.push_back(app);
-        const QString appName = app.name.toLower();
-        if (appName == low)
-            byName.push_back(app);
-        if (appName.contains(low))
-            byPart.push_back(app);
+            byId.push_back(&app);
+        if (app.name.size() == text.size() && app.name.compare(text, Qt::CaseInsensitive) == 0)
+            byName.push_back(&app);
+        if (app.name.contains(text, Qt::CaseInsensitive))
+            byPart.push_back(&app);
     }
     const QString notFoundMessage =
         rules.ideaOnly ? agentTexts().ideaNotFound({.name = text}) : agentTexts().appNotFound({.name = text});
-    const std::vector<TrackedApp> *fits = !byId.empty() ? &byId : !byName.empty() ? &byName : nullptr;
+    const std::vector<const TrackedApp *> *fits = !byId.empty() ? &byId : !byName.empty() ? &byName : nullptr;
     if (!fits && !byPart.empty()) {
         // A part of a name is a guess: never good enough to remove data by.
         if (rules.wholeNameOnly)
@@ -224,13 +223,13 @@ TrackedApp resolveAppArg(const std::vector<TrackedApp> &apps, const ToolArgs &ar
                              QStringLiteral("Call apps_list for the names and ids."));
     if (fits->size() > 1) {
         std::vector<nlohmann::ordered_json> choices;
-        for (const auto &app : *fits)
-            choices.push_back(appSummaryJson(app));
+        for (const TrackedApp *app : *fits)
+            choices.push_back(appSummaryJson(*app));
         throw OperationError(EActionFailure::ambiguous, agentTexts().appAmbiguous({.query = text}),
                              QStringLiteral("Call again with the id of one of the choices."), std::nullopt,
                              std::move(choices));
     }
-    const TrackedApp &app = fits->front();
+    const TrackedApp &app = *fits->front();
     if (rules.ideaOnly && app.kind != EAppKind::idea)
         throw OperationError(EActionFailure::invalid, agentTexts().notIdea({.name = app.name}),
                              QStringLiteral("Give an idea: apps_list marks them."));
