@@ -77,10 +77,9 @@ BENCHMARK(BM_BareLoop)->Arg(0)->Arg(1)->Arg(2);
 
 int main(int argc, char **argv)
 {
-    return quorvel::bench::runPairs(argc, argv,
-                                    {{"app by id", "BM_ToolAppArg/0", "BM_BareLoop/0", quorvel::bench::Ratio::Time},
-                                     {"app by whole name", "BM_ToolAppArg/1", "BM_BareLoop/1",
-                                      quorvel::bench::Ratio::Time},
-                                     {"app by a part of its name", "BM_ToolAppArg/2", "BM_BareLoop/2",
-                                      quorvel::bench::Ratio::Time}});
+    return quorvel::bench::runPairs(
+        argc, argv,
+        {{"app by id", "BM_ToolAppArg/0", "BM_BareLoop/0", quorvel::bench::Ratio::Time},
+         {"app by whole name", "BM_ToolAppArg/1", "BM_BareLoop/1", quorvel::bench::Ratio::Time},
+         {"app by a part of its name", "BM_ToolAppArg/2", "BM_BareLoop/2", quorvel::bench::Ratio::Time}});
 }
