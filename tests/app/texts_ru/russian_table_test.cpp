@@ -41,8 +41,8 @@ TEST(RussianTable, SameKeysKindsAndParametersAsEnglish)
             plural += ru.isPlural(key) ? 1 : 0;
         }
     }
-    EXPECT_EQ(textKeyCount, 2791);
-    EXPECT_EQ(texts, 2073);
+    EXPECT_EQ(textKeyCount, 2793);
+    EXPECT_EQ(texts, 2075);
     EXPECT_EQ(messages, 718);
     EXPECT_EQ(plural, 113);
 }
@@ -55,7 +55,7 @@ TEST(RussianTable, SectionsInTheirOrderWithTheirCounts)
         int keys, texts, messages, plural;
     };
     const Row rows[] = {
-        {"common", 52, 42, 10, 4},       {"units", 9, 3, 6, 2},           {"fields", 7, 7, 0, 0},
+        {"common", 54, 44, 10, 4},       {"units", 9, 3, 6, 2},           {"fields", 7, 7, 0, 0},
         {"shell", 42, 34, 8, 0},         {"menuBar", 16, 6, 10, 3},       {"appMenu", 22, 20, 2, 0},
         {"notices", 6, 1, 5, 0},         {"agent", 41, 11, 30, 0},        {"tasks", 99, 44, 55, 19},
         {"workspace", 30, 20, 10, 0},    {"markets", 9, 6, 3, 0},         {"overview", 69, 48, 21, 10},
