@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTimer>
 #include <QJsonArray>
 #include <QPainter>
 #include <QTest>
@@ -37,15 +38,18 @@ namespace {
 
 constexpr int searches = 50;
 
-// Runs the event loop until the condition holds (no sleeps); false after 20 s.
+// Runs the event loop until the condition holds, sleeping while no event comes (as the
+// reference's wait does, so neither side takes the cores the module needs); false after 20 s.
 bool runUntil(const std::function<bool()> &done)
 {
     QElapsedTimer waited;
     waited.start();
+    QTimer tick; // wakes the wait now and then, so the limit is seen
+    tick.start(100);
     while (!done()) {
         if (waited.elapsed() > 20000)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;

@@ -20,6 +20,7 @@
 #include "app/ui/glass/text_field.h"
 #include "app/ui/marks/busy_spinner.h"
 #include "app/ui/shared/translation_provider.h"
+#include "app/ui/shell/settings_opener.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -167,16 +168,26 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     }
 
-    void setRows(const std::vector<AppCard> &cards, const std::function<FoundAppRow *(const AppCard &)> &make)
+    // Rows anew only when the cards, the market or their tracked marks changed.
+    void setRows(const std::vector<AppCard> &cards, const QString &market, const QList<bool> &tracked,
+                 const std::function<FoundAppRow *(const AppCard &, bool)> &make)
     {
+        if (cards == m_cards && market == m_market && tracked == m_tracked)
+            return;
+        m_cards = cards;
+        m_market = market;
+        m_tracked = tracked;
         QList<FoundAppRow *> rows;
-        for (const AppCard &card : cards)
-            rows.append(make(card));
+        for (size_t i = 0; i < cards.size(); ++i)
+            rows.append(make(cards[i], tracked.value(qsizetype(i))));
         m_column->setRows(std::move(rows));
     }
 
 private:
     FoundAppColumn *m_column;
+    std::vector<AppCard> m_cards;
+    QString m_market;
+    QList<bool> m_tracked;
 };
 
 } // namespace
@@ -358,6 +369,9 @@ QWidget *AddAppDialogBody::buildResults(BuildScope &scope)
 {
     const FindAppFormController &form = *m_form;
     const texts::Translations &texts = m_texts;
+    // The list is kept while something else shows (the progress of the next search), hidden.
+    auto *list = scope.child<FoundAppList>(QStringLiteral("rows"), [] { return new FoundAppList; });
+    list->hide();
     if (const std::optional<EStore> other = form.otherStore.value()) {
         const EStore store = *other;
         return scope.child<NoSourcesNotice>(QStringLiteral("otherStore/") + enumName(store), [this, store] {
@@ -387,19 +401,21 @@ QWidget *AddAppDialogBody::buildResults(BuildScope &scope)
         return line;
     }
     if (!form.foundApps.value().empty()) {
-        auto *list = scope.child<FoundAppList>(QStringLiteral("rows"), [] { return new FoundAppList; });
         const QString market = form.market.value();
         const EStore store = form.services().storeOfMarket(market);
-        list->setRows(form.foundApps.value(), [this, market, store](const AppCard &card) {
-            const bool tracked = m_options.isTracked && m_options.isTracked(card, market);
+        QList<bool> tracked;
+        for (const AppCard &card : form.foundApps.value())
+            tracked.append(m_options.isTracked && m_options.isTracked(card, market));
+        list->setRows(form.foundApps.value(), market, tracked, [this, store](const AppCard &card, bool isTracked) {
             return new FoundAppRow(
-                card, store, tracked,
+                card, store, isTracked,
                 [this, card] {
                     if (m_pick)
                         m_pick(AddAppChoice{card, m_kind, m_form->market.value()});
                 },
                 m_texts);
         });
+        list->show();
         return list;
     }
     auto *line = scope.child<QLabel>(QStringLiteral("empty"), [] {
@@ -435,6 +451,12 @@ QCoro::Task<std::optional<AddAppChoice>> showAddAppDialog(QWidget *context, AddA
     const QString title = options.title;
     auto opened = std::make_shared<QPointer<DialogLayer>>();
     const texts::Translations &texts = texts::uiTextsOf(context);
+    // The data-source settings open over the dialog, which stays as it was beneath them.
+    QPointer<QWidget> opener(context);
+    auto openSources = [opener] {
+        if (opener)
+            openSettingsAt(opener, ESettingsSection::sources);
+    };
     auto *body = new AddAppDialogBody(
         form, settings, std::move(options),
         [picked, opened](AddAppChoice choice) {
@@ -442,7 +464,7 @@ QCoro::Task<std::optional<AddAppChoice>> showAddAppDialog(QWidget *context, AddA
             if (*opened)
                 (*opened)->finish(QVariant(true));
         },
-        texts);
+        texts, openSources);
     auto *dialog = new AppDialog(title, body, AddAppDialogBody::dialogWidth, AddAppDialogBody::dialogHeight);
     auto *layer = new DialogLayer(context, dialog);
     *opened = layer;

@@ -15,6 +15,7 @@
 #include "app/ui/core/value_builder.h"
 #include "app/ui/glass/text_field.h"
 #include "app/ui/marks/busy_spinner.h"
+#include "app/ui/shell/settings_opener.h"
 #include "app/ui/shared/translation_provider.h"
 #include "platform/desktop/launch/child_job.h"
 
@@ -306,6 +307,19 @@ TEST_F(AddAppDialogStates, TheBodyFollowsStoresMarketsAndPresets)
         EXPECT_EQ(open.shown<UnconnectedStoresReminder>() != nullptr, c.reminder);
         auto *notice = open.shown<NoSourcesNotice>();
         EXPECT_EQ(notice ? notice->title() : QString(), c.notice);
+        if (notice) {
+            // Its button opens the data-source settings over the dialog; closing them shows it again.
+            ASSERT_NE(notice->sourcesButton(), nullptr);
+            QTest::mouseClick(notice->sourcesButton(), Qt::LeftButton, {}, notice->sourcesButton()->rect().center());
+            SettingsPageLayer *settingsPage = nullptr;
+            ASSERT_TRUE(
+                spinUntil([&] { return (settingsPage = open.window.widget()->findChild<SettingsPageLayer *>()); }));
+            EXPECT_EQ(settingsPage->section(), ESettingsSection::sources);
+            QTest::keyClick(settingsPage, Qt::Key_Escape);
+            ASSERT_TRUE(spinUntil([&] { return !open.window.widget()->findChild<SettingsPageLayer *>(); }));
+            EXPECT_TRUE(open.layer->isVisible());
+            EXPECT_FALSE(open.outcome->has_value());
+        }
         EXPECT_EQ(open.field() ? open.field()->text() : QString(), c.fieldText);
         if (c.rows > 0) {
             EXPECT_TRUE(spinUntil([&] { return open.rows().size() == c.rows; }));
