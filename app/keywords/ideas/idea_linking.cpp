@@ -9,7 +9,7 @@ namespace quorvel {
 namespace {
 
 std::optional<TrackedApp> appWithStoreId(const std::vector<TrackedApp> &apps, EStore store, const QString &storeId,
-                                        const QString &otherThan)
+                                         const QString &otherThan)
 {
     for (const auto &app : apps)
         if (app.id != otherThan && app.store == store && app.storeId == storeId)

@@ -87,8 +87,9 @@ struct LinkFixture : KeywordOpsFixture
 
     nlohmann::json appRows()
     {
-        return pythonRows(path, "SELECT id, store_id, name, developer, genre, icon_url, store_url, categories, kind, "
-                                "folder_id, markets, about, since, \"order\" FROM d_b_app_items ORDER BY id");
+        return pythonRows(path,
+                          "SELECT id, store_id, name, developer, genre, icon_url, store_url, categories, kind, "
+                          "folder_id, markets, about, since, \"order\" FROM d_b_app_items ORDER BY id");
     }
 
     nlohmann::json row(const char *id)
