@@ -4,6 +4,7 @@
 #include "app/core/startup/app_startup.h"
 #include "app/sources/routing/source_service_rows.h"
 #include "app/keywords/history/keyword_history_services.h"
+#include "app/keywords/ideas/idea_operations_rows.h"
 #include "app/keywords/meanings/keyword_meanings_service.h"
 #include "app/keywords/meanings/keyword_task_rows.h"
 #include "app/keywords/numbers/number_services.h"
@@ -27,6 +28,7 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addKeywordServiceRows(options.seeds);
     quorvel::addKeywordMeaningsRow(options.seeds);
     quorvel::addKeywordTaskRows(options.seeds);
+    quorvel::addIdeaOperationRows(options.seeds);
     quorvel::addKeywordScoutRow(options.seeds);
     quorvel::addAiRows(options.seeds);
     options.seeds.rootView = quorvel::makeRootViewFactory();

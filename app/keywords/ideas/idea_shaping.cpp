@@ -79,10 +79,8 @@ AiJsonRequest ideaShapeRequest(const std::vector<CategoryChoice> &categories, co
         required.push_back("category");
         properties["category"] = {{"type", "string"}, {"enum", ids}};
     }
-    request.schema = {{"type", "object"},
-                      {"additionalProperties", false},
-                      {"required", required},
-                      {"properties", properties}};
+    request.schema = {
+        {"type", "object"}, {"additionalProperties", false}, {"required", required}, {"properties", properties}};
     return request;
 }
 

@@ -31,8 +31,8 @@ AiJsonRequest ideaShapeRequest(const std::vector<CategoryChoice> &categories, co
                                const QString &patternAppName = {});
 
 // Sends a question to the AI and gives its JSON answer; AI failures are thrown.
-using AskAiJson = std::function<QCoro::Task<nlohmann::ordered_json>(AiJsonRequest request,
-                                                                    std::shared_ptr<CancelToken> cancel)>;
+using AskAiJson =
+    std::function<QCoro::Task<nlohmann::ordered_json>(AiJsonRequest request, std::shared_ptr<CancelToken> cancel)>;
 
 // What naming an idea needs: where ideas are kept and the way to the AI.
 struct IdeaNamer

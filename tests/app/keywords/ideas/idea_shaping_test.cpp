@@ -94,7 +94,8 @@ struct ShapingFixture : KeywordOpsFixture
 
     IdeaNamer namer(std::function<QCoro::Task<void>()> meanwhile = {})
     {
-        return {apps, [this, meanwhile](AiJsonRequest request, std::shared_ptr<CancelToken> cancel) -> QCoro::Task<Json> {
+        return {apps,
+                [this, meanwhile](AiJsonRequest request, std::shared_ptr<CancelToken> cancel) -> QCoro::Task<Json> {
                     auto asking = askAiJson(gateway, std::move(request), std::move(cancel));
                     Json answer = co_await asking;
                     if (meanwhile) {
@@ -160,9 +161,11 @@ TEST(IdeaShapeRequest, OnlyWhatIsAskedAppears)
         {"category only", false, true, "Shift Days", {false, false, true, false, false}},
         {"neither", false, false, "", {false, false, false, false, false}},
     };
-    const std::vector<nlohmann::json> samples = {
-        {{"title", "Rota"}, {"category", "6013"}}, {{"title", "Rota"}}, {{"category", "6000"}},
-        {{"title", "Rota"}, {"x", 1}}, {{"category", "9"}}};
+    const std::vector<nlohmann::json> samples = {{{"title", "Rota"}, {"category", "6013"}},
+                                                 {{"title", "Rota"}},
+                                                 {{"category", "6000"}},
+                                                 {{"title", "Rota"}, {"x", 1}},
+                                                 {{"category", "9"}}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const auto request = ideaShapeRequest(c.categories ? threeCategories : std::vector<CategoryChoice>{},
@@ -238,21 +241,56 @@ TEST(NameIdeaWithAi, StoresWhatStillFitsOnceTheAiAnswered)
     };
     const auto some = [](const char *text) { return std::optional<QString>(QString::fromUtf8(text)); };
     const std::vector<Case> cases = {
-        {"renamed and filed", true, R"({"title":"  «Nurse  Shift Planner!»","category":"6013"})", Meanwhile::nothing,
-         {some("Health & Fitness"), some("Nurse Shift Planner")}, "Nurse Shift Planner", R"(["6013"])"},
-        {"renamed by the user meanwhile", true, R"({"title":"Nurse Shift Planner","category":"6000"})",
-         Meanwhile::renamed, {some("Business"), std::nullopt}, "Ward Rota", R"(["6000"])"},
-        {"filed by the user meanwhile", true, R"({"title":"Nurse Shift Planner","category":"6000"})",
-         Meanwhile::filed, {std::nullopt, some("Nurse Shift Planner")}, "Nurse Shift Planner", R"(["6007"])"},
-        {"a category the list lacks", true, R"({"title":"Nurse Shift Planner","category":"6099"})",
-         Meanwhile::nothing, {std::nullopt, some("Nurse Shift Planner")}, "Nurse Shift Planner", "[]"},
-        {"punctuation is no title", true, R"({"title":"«!!!»"})", Meanwhile::nothing, {}, "A tiny rota tool", "[]"},
-        {"a number is no title", true, R"({"title":42,"category":6013})", Meanwhile::nothing, {}, "A tiny rota tool",
+        {"renamed and filed",
+         true,
+         R"({"title":"  «Nurse  Shift Planner!»","category":"6013"})",
+         Meanwhile::nothing,
+         {some("Health & Fitness"), some("Nurse Shift Planner")},
+         "Nurse Shift Planner",
+         R"(["6013"])"},
+        {"renamed by the user meanwhile",
+         true,
+         R"({"title":"Nurse Shift Planner","category":"6000"})",
+         Meanwhile::renamed,
+         {some("Business"), std::nullopt},
+         "Ward Rota",
+         R"(["6000"])"},
+        {"filed by the user meanwhile",
+         true,
+         R"({"title":"Nurse Shift Planner","category":"6000"})",
+         Meanwhile::filed,
+         {std::nullopt, some("Nurse Shift Planner")},
+         "Nurse Shift Planner",
+         R"(["6007"])"},
+        {"a category the list lacks",
+         true,
+         R"({"title":"Nurse Shift Planner","category":"6099"})",
+         Meanwhile::nothing,
+         {std::nullopt, some("Nurse Shift Planner")},
+         "Nurse Shift Planner",
          "[]"},
-        {"a title not asked for", false, R"({"title":"Nurse Shift Planner","category":"6007"})", Meanwhile::nothing,
-         {some("Productivity"), std::nullopt}, "A tiny rota tool", R"(["6007"])"},
-        {"deleted meanwhile", true, R"({"title":"Nurse Shift Planner","category":"6013"})", Meanwhile::deleted, {},
-         nullptr, nullptr},
+        {"punctuation is no title", true, R"({"title":"«!!!»"})", Meanwhile::nothing, {}, "A tiny rota tool", "[]"},
+        {"a number is no title",
+         true,
+         R"({"title":42,"category":6013})",
+         Meanwhile::nothing,
+         {},
+         "A tiny rota tool",
+         "[]"},
+        {"a title not asked for",
+         false,
+         R"({"title":"Nurse Shift Planner","category":"6007"})",
+         Meanwhile::nothing,
+         {some("Productivity"), std::nullopt},
+         "A tiny rota tool",
+         R"(["6007"])"},
+        {"deleted meanwhile",
+         true,
+         R"({"title":"Nurse Shift Planner","category":"6013"})",
+         Meanwhile::deleted,
+         {},
+         nullptr,
+         nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -362,7 +400,8 @@ TEST(QueueShapeIdea, QueuesOnlyWhatCanRunAndReportsTheNaming)
         gates.push_back(std::make_shared<Gate>());
         queue.enqueueTask(ETaskKind::scan, trackedApp(QString::number(i)), gatedWork(gates.back()));
     }
-    const auto task = queueShapeIdea(queue, f.namer(), true, idea, both, {QStringLiteral("Shift Days"), EActionOrigin::chat});
+    const auto task =
+        queueShapeIdea(queue, f.namer(), true, idea, both, {QStringLiteral("Shift Days"), EActionOrigin::chat});
     ASSERT_TRUE(task);
     EXPECT_EQ(task->kind, ETaskKind::shapeIdea);
     EXPECT_EQ(task->appId, "idea");

@@ -57,8 +57,8 @@ TEST(StoreCategories, EachStoresPairsSortedByNameInTheTablesLanguage)
             EXPECT_EQ(pairs.front(), c.first);
         EXPECT_NE(std::find(pairs.begin(), pairs.end(), c.present), pairs.end());
         for (std::size_t i = 1; i < pairs.size(); ++i)
-            EXPECT_LE(pairs[i - 1].name, pairs[i].name) << pairs[i - 1].name.toStdString() << " before "
-                                                        << pairs[i].name.toStdString();
+            EXPECT_LE(pairs[i - 1].name, pairs[i].name)
+                << pairs[i - 1].name.toStdString() << " before " << pairs[i].name.toStdString();
     }
 
     // RuStore: 20 app categories, then 23 games under their prefix; none of a game's
