@@ -21,8 +21,7 @@ void stopTasksOfApp(TaskQueue &queue, const QString &appId)
 // The card completed from the market's cards source; a store failure is the note. A
 // market without a cards source keeps the card as found.
 QCoro::Task<FullCard> readCardThroughSource(std::shared_ptr<SourceOfKindTest> routed,
-                                            std::shared_ptr<CardsThroughSource> cards, AppCard card,
-                                            QString marketCode)
+                                            std::shared_ptr<CardsThroughSource> cards, AppCard card, QString marketCode)
 {
     if (!routed->hasSource(marketCode, DataKind::cards))
         co_return FullCard{card, std::nullopt};
@@ -39,8 +38,8 @@ QCoro::Task<FullCard> readCardThroughSource(std::shared_ptr<SourceOfKindTest> ro
 }
 
 // The linked app's listing in the market, read through its listing source.
-QCoro::Task<void> fetchMarketListing(ListingsStore &listings, std::shared_ptr<SourceForMarket> sources,
-                                     TrackedApp app, QString marketCode)
+QCoro::Task<void> fetchMarketListing(ListingsStore &listings, std::shared_ptr<SourceForMarket> sources, TrackedApp app,
+                                     QString marketCode)
 {
     ListingSourceOf listingSource = [sources](const QString &market) {
         return sources->resolve(market, DataKind::listing);
