@@ -3,6 +3,7 @@
 #include "app/ai/registration/ai_service_rows.h"
 #include "app/core/startup/app_startup.h"
 #include "app/sources/routing/source_service_rows.h"
+#include "app/keywords/apps/tracked_app_rows.h"
 #include "app/keywords/history/keyword_history_services.h"
 #include "app/keywords/ideas/idea_operations_rows.h"
 #include "app/keywords/meanings/keyword_meanings_service.h"
@@ -29,6 +30,7 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addKeywordMeaningsRow(options.seeds);
     quorvel::addKeywordTaskRows(options.seeds);
     quorvel::addIdeaOperationRows(options.seeds);
+    quorvel::addTrackedAppRows(options.seeds);
     quorvel::addKeywordScoutRow(options.seeds);
     quorvel::addAiRows(options.seeds);
     options.seeds.rootView = quorvel::makeRootViewFactory();
