@@ -2,7 +2,8 @@
 
 #include "app/ai/clients/ai_gateway.h"
 #include "app/keywords/notices/keyword_store_ops.h"
-#include "app/keywords/scans/phrase_search.h"
+#include "app/keywords/apps/found_card_reading.h"
+#include "app/keywords/apps/stored_listings.h"
 #include "app/sources/routing/source_use_cases.h"
 
 namespace quorvel {
@@ -18,34 +19,30 @@ void stopTasksOfApp(TaskQueue &queue, const QString &appId)
             queue.stopTask(task.id);
 }
 
-// The card completed from the market's cards source; a store failure is the note. A
-// market without a cards source keeps the card as found.
-QCoro::Task<FullCard> readCardThroughSource(std::shared_ptr<SourceOfKindTest> routed,
-                                            std::shared_ptr<CardsThroughSource> cards, AppCard card, QString marketCode)
+// The card completed from the market's cards source (a fresh stored card, else one read
+// now); a store failure gives the card as found and the store's message.
+QCoro::Task<FullCard> readFullCardOf(FoundCardSources sources, AppCard card, QString marketCode)
 {
-    if (!routed->hasSource(marketCode, DataKind::cards))
-        co_return FullCard{card, std::nullopt};
-    QHash<QString, AppCard> fresh;
-    try {
-        auto reading = cards->readCardsByIds(QStringList{card.id}, marketCode);
-        fresh = co_await reading;
-    } catch (const SourceError &error) {
-        co_return FullCard{card, cardUnreadNote(error.message())};
-    }
-    if (!fresh.contains(card.id))
-        co_return FullCard{card, std::nullopt};
-    co_return FullCard{mergeAppCards(fresh.value(card.id), card), std::nullopt};
+    auto reading = enrichFoundCardOrNote(std::move(sources), std::move(card), std::move(marketCode));
+    EnrichedCard enriched = co_await reading;
+    co_return FullCard{std::move(enriched.card), std::move(enriched.note)};
 }
 
-// The linked app's listing in the market, read through its listing source.
-QCoro::Task<void> fetchMarketListing(ListingsStore &listings, std::shared_ptr<SourceForMarket> sources, TrackedApp app,
-                                     QString marketCode)
+// The linked app's listing in the market, then those missing in its other markets.
+QCoro::Task<void> fetchLinkedListings(ListingsStore &listings, ListingSourceOf listingSource,
+                                      std::shared_ptr<FetchMissingListingsUseCase> missing, TrackedApp app,
+                                      QString marketCode)
 {
-    ListingSourceOf listingSource = [sources](const QString &market) {
-        return sources->resolve(market, DataKind::listing);
-    };
-    auto fetching = fetchStoreListing(listings, std::move(listingSource), std::move(app), std::move(marketCode));
-    co_await fetching;
+    try {
+        auto fetching = fetchStoreListing(listings, listingSource, app, marketCode);
+        co_await fetching;
+    } catch (...) {
+        // The other markets may still answer; this one is read again when it lacks a listing.
+    }
+    if (missing) {
+        auto fetchingMissing = (*missing)(std::move(app));
+        co_await fetchingMissing;
+    }
 }
 
 template <typename T>
@@ -57,16 +54,21 @@ std::shared_ptr<T> madeIfRegistered(Container &c)
 IdeaLinkServices linkServicesOf(Container &c)
 {
     IdeaLinkServices services{c.resolve<AppsRepository>(), {}, {}};
-    auto routed = madeIfRegistered<SourceOfKindTest>(c);
-    auto cards = madeIfRegistered<CardsThroughSource>(c);
-    if (routed && cards)
-        services.readFullCard = [routed, cards](AppCard card, QString market) {
-            return readCardThroughSource(routed, cards, std::move(card), std::move(market));
-        };
-    if (auto sources = madeIfRegistered<SourceForMarket>(c))
-        services.fetchListings = [&listings = c.resolve<ListingsStore>(), sources](TrackedApp app, QString market) {
-            return fetchMarketListing(listings, sources, std::move(app), std::move(market));
-        };
+    auto sources = madeIfRegistered<SourceForMarket>(c);
+    if (!sources)
+        return services;
+    const auto sourceOf = [sources](DataKind kind) {
+        return [sources, kind](const QString &market) { return sources->resolve(market, kind); };
+    };
+    FoundCardSources cards{c.resolve<AppCardsRepository>(), c.resolve<SettingsStore>(), sourceOf(DataKind::cards)};
+    services.readFullCard = [cards](AppCard card, QString market) {
+        return readFullCardOf(cards, std::move(card), std::move(market));
+    };
+    services.fetchListings = [&listings = c.resolve<ListingsStore>(), listingSource = sourceOf(DataKind::listing),
+                              missing = madeIfRegistered<FetchMissingListingsUseCase>(c)](TrackedApp app,
+                                                                                          QString market) {
+        return fetchLinkedListings(listings, listingSource, missing, std::move(app), std::move(market));
+    };
     return services;
 }
 

@@ -2,6 +2,7 @@
 // linked, merged and shaped as the window and the agents reach them.
 
 #include "app/ai/registration/ai_service_rows.h"
+#include "app/keywords/apps/tracked_app_rows.h"
 #include "app/keywords/ideas/idea_operations_rows.h"
 #include "app/keywords/scans/scan_services.h"
 #include "app/sources/routing/source_service_rows.h"
@@ -23,6 +24,7 @@ std::shared_ptr<ServiceContainer> ideaServices()
     addSourceSeeds(seeds);
     addScanRows(seeds);
     addAiRows(seeds);
+    addTrackedAppRows(seeds);
     addIdeaOperationRows(seeds);
     return awaitTask(registerServices(seeds));
 }
