@@ -26,7 +26,7 @@ class Translations;
 struct IdeaLinkFlowServices
 {
     std::function<QCoro::Task<std::optional<LinkedIdea>>(TrackedApp idea, AppCard card, QString marketCode,
-                                                          EAppKind kind)>
+                                                         EAppKind kind)>
         link;
     std::function<QCoro::Task<IdeaMerge>(TrackedApp idea, TrackedApp app)> merge;
     // Queues a scan of all the app's markets; TaskQueueFullError when the queue is full.

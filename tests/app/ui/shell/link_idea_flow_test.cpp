@@ -70,8 +70,9 @@ struct LinkHome : ShellHomeFiles
     {
         IdeaLinkFlowServices services;
         services.link = [this](TrackedApp idea, AppCard card, QString market, EAppKind kind) {
-            return linkIdeaToStoreApp(IdeaLinkServices{apps, {}, {}}, std::move(idea), std::move(card),
-                                      std::move(market), kind);
+            // A named value: GCC 12 mishandles braced temporaries passed to a coroutine.
+            IdeaLinkServices linking{apps, {}, {}};
+            return linkIdeaToStoreApp(std::move(linking), std::move(idea), std::move(card), std::move(market), kind);
         };
         services.merge = [this](TrackedApp idea, TrackedApp app) {
             return mergeIdeaIntoApp(apps, keywords, std::move(idea), std::move(app));
@@ -98,8 +99,14 @@ struct LinkSession : ShellPageSession
     bool show() { return ShellPageSession::show(QSize(1200, 800)) && settle(); }
     ShellController &shell() { return page->shell(); }
     DialogLayer *dialog() { return DialogLayer::openIn(window.widget()); }
-    bool waitForDialog() { return spinUntil([this] { return dialog() && dialog()->isVisible(); }); }
-    bool waitForNoDialog() { return spinUntil([this] { return !dialog(); }); }
+    bool waitForDialog()
+    {
+        return spinUntil([this] { return dialog() && dialog()->isVisible(); });
+    }
+    bool waitForNoDialog()
+    {
+        return spinUntil([this] { return !dialog(); });
+    }
     PillButton *button(const char *name)
     {
         DialogLayer *layer = dialog();
@@ -198,8 +205,8 @@ TEST(LinkIdeaFlow, ATrackedCardOffersTheMerge)
                             QStringLiteral("us"), EAppKind::mine);
         ASSERT_TRUE(session.waitForDialog());
         EXPECT_EQ(session.dialog()->dialog()->title(), "Already tracked");
-        EXPECT_EQ(session.dialogText("confirmBody").contains(
-                      "Shift Days is in the list already. Move the phrases of “Rota idea” into it"),
+        EXPECT_EQ(session.dialogText("confirmBody")
+                      .contains("Shift Days is in the list already. Move the phrases of “Rota idea” into it"),
                   true)
             << session.dialogText("confirmBody").toStdString();
         EXPECT_EQ(session.button("confirmButton")->text(), "Move and delete");
@@ -230,8 +237,8 @@ TEST(LinkIdeaFlow, AFailedLinkShowsTheErrorOnly)
     ASSERT_TRUE(session.show());
     home.sql("CREATE TRIGGER refuse BEFORE UPDATE OF store_id ON d_b_app_items BEGIN SELECT RAISE(ABORT, 'refused'); "
              "END");
-    linkIdeaToChosenApp(session.panel(), &session.shell(), home.services(), *home.apps.cached("idea"),
-                        cardOf("999999"), QStringLiteral("us"), EAppKind::mine);
+    linkIdeaToChosenApp(session.panel(), &session.shell(), home.services(), *home.apps.cached("idea"), cardOf("999999"),
+                        QStringLiteral("us"), EAppKind::mine);
     ASSERT_TRUE(spinUntil([&] { return !session.shown.empty(); }));
     EXPECT_EQ(session.shown.back().kind, NoticeKind::error);
     EXPECT_TRUE(session.shown.back().text.contains("refused")) << session.shown.back().text.toStdString();
