@@ -279,9 +279,23 @@ TEST(NameIdeaWithAi, StoresWhatStillFitsOnceTheAiAnswered)
          "[]"},
         {"a title not asked for",
          false,
-         R"({"title":"Nurse Shift Planner","category":"6007"})",
+         R"({"title":"Nurse Shift Planner","category":"6000"})",
          Meanwhile::nothing,
-         {some("Productivity"), std::nullopt},
+         {some("Business"), std::nullopt},
+         "A tiny rota tool",
+         R"(["6000"])"},
+        {"a long title cut at a word",
+         true,
+         R"({"title":"Nurse Shift Planner for Busy Hospital Wards and Night Teams","category":"6013"})",
+         Meanwhile::nothing,
+         {some("Health & Fitness"), some("Nurse Shift Planner for Busy Hospital")},
+         "Nurse Shift Planner for Busy Hospital",
+         R"(["6013"])"},
+        {"a repeated id names its last choice",
+         false,
+         R"({"category":"6007"})",
+         Meanwhile::nothing,
+         {some("Planning"), std::nullopt},
          "A tiny rota tool",
          R"(["6007"])"},
         {"deleted meanwhile",
@@ -312,7 +326,10 @@ TEST(NameIdeaWithAi, StoresWhatStillFitsOnceTheAiAnswered)
             meanwhile = [&f, idea] { return f.apps.deleteApp(idea); };
         f.settle();
         f.events.clear();
-        const auto naming = await(nameIdeaWithAi(f.namer(meanwhile), idea, c.title, threeCategories));
+        // The list repeats an id with another name: the later one counts.
+        std::vector<CategoryChoice> offered = threeCategories;
+        offered.push_back({QStringLiteral("6007"), QStringLiteral("Planning")});
+        const auto naming = await(nameIdeaWithAi(f.namer(meanwhile), idea, c.title, offered));
         EXPECT_EQ(naming, c.expected);
         const auto row = f.ideaRow();
         if (!c.storedName) {
