@@ -14,6 +14,7 @@
 #include "app/ui/root/root_view_factory.h"
 #include "app/ui/shell/shell_service_rows.h"
 #include "app/keywords/notices/scan_notices_registration.h"
+#include "app/keywords/scans/scan_request_rows.h"
 #include "app/keywords/scans/scan_services.h"
 #include "app/keywords/table/keyword_table_services.h"
 #include "platform/engine/engine_host.h"
@@ -36,6 +37,7 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     options.seeds.rootView = quorvel::makeRootViewFactory();
     quorvel::addScanNoticeRows(options.seeds);
     quorvel::addScanRows(options.seeds);
+    quorvel::addScanRequestRows(options.seeds);
     quorvel::addShellRows(options.seeds);
     quorvel::startApp(host, std::move(options));
 }
