@@ -23,6 +23,8 @@ private:
     SettingsStore &m_settings;
 };
 
+// Links an idea to its store app; its card and listings are read through the sources
+// routed now, as a found app's are.
 class LinkIdeaToStoreAppUseCase
 {
 public:
