@@ -45,6 +45,9 @@ enum class AppIcon {
     apple,
     android,
     storefront,
+    // A disclosure that folds up; a mark that explains on hover.
+    chevronUp,
+    info,
 };
 
 // The bundled file of a role (":/icons/NAME.svg").
