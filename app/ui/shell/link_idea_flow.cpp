@@ -5,9 +5,12 @@
 #include "app/core/util/failures.h"
 #include "app/keywords/ideas/idea_operations_rows.h"
 #include "app/keywords/scans/scan_engine.h"
+#include "app/sources/markets/market_tables.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
+#include "app/ui/adding/add_app_dialog.h"
 #include "app/ui/controls/app_dialog.h"
+#include "app/ui/core/service_lookups.h"
 #include "app/ui/shared/translation_provider.h"
 #include "app/ui/shell/shell_controller.h"
 #include "app/ui/shell/sidebar_dialogs.h"
@@ -56,6 +59,35 @@ QString mergedNoticeText(const texts::Translations &texts, const QString &appNam
     if (merge.skippedMarkets > 0)
         text += QLatin1Char(' ') + texts.ideas().mergeSkipped({.count = merge.skippedMarkets});
     return text;
+}
+
+QCoro::Task<void> linkIdeaFlow(QWidget *context, ShellController *shell, TrackedApp idea)
+{
+    QPointer<QWidget> at(context);
+    QPointer<ShellController> controller(shell);
+    if (!at || !controller)
+        co_return;
+    IdeaLinkFlowServices services;
+    try {
+        services = ideaLinkFlowServicesOf(serviceContainerOf(at));
+    } catch (const std::exception &error) {
+        showErrorOf(controller, error);
+        co_return;
+    }
+    AddAppDialogOptions options;
+    options.title = texts::uiTextsOf(at).ideas().linkTitle();
+    options.marketCode = defaultMarketCode(idea);
+    options.askKind = true;
+    options.isTracked = [controller](const AppCard &card, const QString &marketCode) {
+        return controller && controller->isAppTracked(card.id, marketCode);
+    };
+    auto choosing = showAddAppDialog(at, std::move(options));
+    const std::optional<AddAppChoice> choice = co_await choosing;
+    if (!choice || !at || !controller)
+        co_return;
+    auto linking = linkIdeaToChosenApp(at, controller, std::move(services), std::move(idea), choice->card,
+                                       choice->marketCode, choice->kind);
+    co_await linking;
 }
 
 QCoro::Task<void> linkIdeaToChosenApp(QWidget *context, ShellController *shell, IdeaLinkFlowServices services,

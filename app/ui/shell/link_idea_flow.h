@@ -36,6 +36,10 @@ struct IdeaLinkFlowServices
 // The operations of the container: the idea use cases and the scan engine.
 IdeaLinkFlowServices ideaLinkFlowServicesOf(ServiceContainer &container);
 
+// The idea becomes the store app made of it: the add-app dialog on the idea's default
+// market, asking the kind; then the link, or the merge when the app is tracked already.
+QCoro::Task<void> linkIdeaFlow(QWidget *context, ShellController *shell, TrackedApp idea);
+
 // The store app chosen for the idea: linked, or merged into when a tracked app has the
 // card already.
 QCoro::Task<void> linkIdeaToChosenApp(QWidget *context, ShellController *shell, IdeaLinkFlowServices services,
