@@ -13,6 +13,8 @@ TaskQueueFullError::TaskQueueFullError(int limit) : std::runtime_error("The task
 
 TaskStoppedError::TaskStoppedError() : std::runtime_error("The task was stopped") {}
 
+ExportCancelled::ExportCancelled() : std::runtime_error("Stopped before it was done") {}
+
 KeywordFileException::KeywordFileException(EKeywordFileTrouble kind)
     : std::runtime_error(enumText(kind).toStdString())
     , m_kind(kind)

@@ -45,6 +45,13 @@ public:
     TaskStoppedError();
 };
 
+// The keyword export or the backup writer, stopped by its cancel token before it was done.
+class ExportCancelled : public std::runtime_error
+{
+public:
+    ExportCancelled();
+};
+
 class KeywordFileException : public std::runtime_error
 {
 public:

@@ -17,7 +17,7 @@ QStringList addablePhrases(const QStringList &phrases)
     QSet<QString> seen;
     for (const auto &phrase : phrases) {
         const QString normal = normalisedPhrase(phrase);
-        if (normal.isEmpty() || normal.size() > keywordPhraseMaxLength || seen.contains(normal))
+        if (normal.isEmpty() || normal.toUcs4().size() > keywordPhraseMaxLength || seen.contains(normal))
             continue;
         seen.insert(normal);
         kept << normal;

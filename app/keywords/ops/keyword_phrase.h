@@ -5,7 +5,7 @@
 
 namespace quorvel {
 
-// The longest phrase a keyword may have, in characters.
+// The longest phrase a keyword may have, in characters (code points, not UTF-16 units).
 constexpr qsizetype keywordPhraseMaxLength = 100;
 
 // The form a keyword's phrase is stored in: trimmed, each run of white space one

@@ -1,0 +1,72 @@
+#include "app/ai/actions/run_action.h"
+
+#include "app/ai/actions/handlers/app_actions.h"
+#include "app/ai/actions/handlers/app_list_actions.h"
+#include "app/ai/actions/handlers/folder_actions.h"
+#include "app/ai/actions/handlers/keyword_add_actions.h"
+#include "app/ai/actions/handlers/keyword_mark_actions.h"
+#include "app/ai/actions/handlers/task_actions.h"
+#include "app/ai/actions/handlers/app_actions.h"
+#include "app/ai/actions/handlers/app_list_actions.h"
+#include "app/ai/actions/handlers/folder_actions.h"
+#include "app/ai/actions/handlers/keyword_add_actions.h"
+#include "app/ai/actions/handlers/keyword_mark_actions.h"
+#include "app/ai/actions/handlers/task_actions.h"
+#include "app/ai/actions/tool_catalog.h"
+#include "app/core/util/operation_error.h"
+
+#include <algorithm>
+
+namespace quorvel {
+
+namespace {
+
+// Actions whose handlers another part of the app binds (the file actions, and those
+// still to come): they name themselves and fail, never pretend to have run.
+ActionHandler unboundAction(const QString &name)
+{
+    return [name](const ActionRegistry &, ToolArgs, ActionCallContext) -> QCoro::Task<ActionAnswer> {
+        throw OperationError(EActionFailure::failed,
+                             QStringLiteral("Quorvel cannot run ") + name + QStringLiteral(" in this version yet."));
+        co_return ActionAnswer();
+    };
+}
+
+std::vector<std::pair<QString, ActionHandler>> boundHandlers()
+{
+    const std::vector<std::pair<QString, ActionHandler>> bound = {
+        {QStringLiteral("apps_list"), appsListAction},
+        {QStringLiteral("tasks_list"), tasksListAction},
+        {QStringLiteral("settings_read"), settingsReadAction},
+        {QStringLiteral("app_update"), appUpdateAction},
+        {QStringLiteral("app_remove"), appRemoveAction},
+        {QStringLiteral("folder_add"), folderAddAction},
+        {QStringLiteral("folder_rename"), folderRenameAction},
+        {QStringLiteral("folder_remove"), folderRemoveAction},
+        {QStringLiteral("keywords_add"), keywordsAddAction},
+        {QStringLiteral("keywords_copy"), keywordsCopyAction},
+        {QStringLiteral("keyword_rephrase"), keywordRephraseAction},
+        {QStringLiteral("keywords_hide"), keywordsHideAction},
+        {QStringLiteral("keywords_star"), keywordsStarAction},
+        {QStringLiteral("keywords_remove"), keywordsRemoveAction},
+        {QStringLiteral("tasks_wait"), tasksWaitAction},
+        {QStringLiteral("task_stop"), taskStopAction},
+    };
+    std::vector<std::pair<QString, ActionHandler>> handlers;
+    for (const auto &entry : toolCatalog()) {
+        const auto found = std::find_if(bound.begin(), bound.end(),
+                                        [&](const auto &candidate) { return candidate.first == entry.name; });
+        handlers.emplace_back(entry.name, found == bound.end() ? unboundAction(entry.name) : found->second);
+    }
+    return handlers;
+}
+
+} // namespace
+
+const std::vector<std::pair<QString, ActionHandler>> &actionHandlers()
+{
+    static const std::vector<std::pair<QString, ActionHandler>> handlers = boundHandlers();
+    return handlers;
+}
+
+} // namespace quorvel

@@ -1,0 +1,45 @@
+#include "app/ai/actions/action_registry.h"
+
+#include "app/core/db/apps_repository.h"
+#include "app/core/settings/settings_store.h"
+
+#include <stdexcept>
+
+namespace quorvel {
+
+ActionRegistry::ActionRegistry(std::shared_ptr<ServiceContainer> services, SecretsReader secrets)
+    : m_services(std::move(services))
+    , m_secrets(std::move(secrets))
+{
+    if (!m_services)
+        throw std::invalid_argument("An action runs over a service container");
+}
+
+AppSettings ActionRegistry::currentSettings() const
+{
+    if (const SettingsStore *store = m_services->find<SettingsStore>())
+        return store->current();
+    return AppSettings{};
+}
+
+QStringList ActionRegistry::knownSecrets() const
+{
+    return m_secrets ? m_secrets() : QStringList{};
+}
+
+QCoro::Task<std::vector<TrackedApp>> ActionRegistry::trackedApps() const
+{
+    // Hold the container for the whole await, whatever happens to the published one.
+    const std::shared_ptr<ServiceContainer> services = m_services;
+    co_return co_await services->resolve<AppsRepository>().loadAllApps();
+}
+
+QCoro::Task<TrackedApp> ActionRegistry::toolAppArg(ToolArgs args, AppArgRules rules, QString name) const
+{
+    // The text is read first: a missing argument fails before anything is loaded.
+    toolArgText(args, name);
+    const std::vector<TrackedApp> apps = co_await trackedApps();
+    co_return resolveAppArg(apps, args, rules, name);
+}
+
+} // namespace quorvel

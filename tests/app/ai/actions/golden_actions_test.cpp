@@ -1,0 +1,434 @@
+// The golden table of actions: each row runs one call through runAction, as an agent,
+// on a fresh copy of a seeded database file under the real services, and compares the
+// answer or error, what the argument checks say, the rows python3's sqlite3 reads from
+// the file afterwards and the change events.
+#include "app/ai/actions/argument_checks.h"
+#include "app/ai/actions/run_action.h"
+#include "app/core/db/apps_repository.h"
+#include "app/core/db/folders_repository.h"
+#include "app/core/db/keyword_stores.h"
+#include "app/core/db/local_database.h"
+#include "app/core/services/service_registration.h"
+#include "app/core/util/clock.h"
+#include "app/keywords/ops/keyword_service_rows.h"
+#include "app/texts/translation_settings.h"
+#include "tests/app/keywords/meanings/schema_peers.h"
+#include "tests/support/await_task.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <map>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+namespace {
+
+// The row of the list where the folders store is registered.
+constexpr int foldersStoreRow = 101;
+
+// A secret that the run knows: it may leave no action unmasked.
+const QString knownSecret = QStringLiteral("sk-live-secret-77");
+
+nlohmann::ordered_json runPython(const QStringList &arguments)
+{
+    QProcess python;
+    python.start(QStringLiteral("python3"), arguments);
+    if (!python.waitForFinished(30000) || python.exitCode() != 0) {
+        ADD_FAILURE() << "python3: " << python.readAllStandardError().toStdString();
+        return nlohmann::ordered_json();
+    }
+    const QByteArray output = python.readAllStandardOutput().trimmed();
+    return output.isEmpty() ? nlohmann::ordered_json() : nlohmann::ordered_json::parse(output.toStdString());
+}
+
+nlohmann::ordered_json pythonRows(const QString &path, const QString &sql)
+{
+    return runPython(
+        {QStringLiteral("-c"),
+         QStringLiteral("import json, sqlite3, sys\n"
+                        "c = sqlite3.connect(sys.argv[1])\n"
+                        "c.row_factory = sqlite3.Row\n"
+                        "print(json.dumps([dict(r) for r in c.execute(sys.argv[2])], ensure_ascii=False))\n"),
+         path, sql});
+}
+
+void pythonScript(const QString &path, const QString &scriptFile)
+{
+    runPython({QStringLiteral("-c"),
+               QStringLiteral("import sqlite3, sys\n"
+                              "c = sqlite3.connect(sys.argv[1])\n"
+                              "c.executescript(open(sys.argv[2], encoding='utf-8').read())\n"
+                              "c.commit()\n"),
+               path, scriptFile});
+}
+
+// An expected text "<uuid>" stands for any version-4 UUID the call made.
+bool matches(const nlohmann::ordered_json &expected, const nlohmann::ordered_json &actual)
+{
+    static const QRegularExpression uuid4(
+        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+    if (expected.is_string() && expected.get<std::string>() == "<uuid>")
+        return actual.is_string() && uuid4.match(QString::fromStdString(actual.get<std::string>())).hasMatch();
+    // "<contains:…>" stands for a text that varies around a part that does not (a path).
+    if (expected.is_string() && expected.get<std::string>().rfind("<contains:", 0) == 0) {
+        const std::string &pattern = expected.get_ref<const std::string &>();
+        const std::string part = pattern.substr(10, pattern.size() - 11);
+        return actual.is_string() && actual.get<std::string>().find(part) != std::string::npos;
+    }
+    if (expected.is_object()) {
+        if (!actual.is_object() || expected.size() != actual.size())
+            return false;
+        auto e = expected.begin();
+        auto a = actual.begin();
+        for (; e != expected.end(); ++e, ++a)
+            if (e.key() != a.key() || !matches(e.value(), a.value()))
+                return false;
+        return true;
+    }
+    if (expected.is_array()) {
+        if (!actual.is_array() || expected.size() != actual.size())
+            return false;
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            if (!matches(expected[i], actual[i]))
+                return false;
+        return true;
+    }
+    return expected == actual;
+}
+
+// Both sides keep their key order: the answers' order is part of what agents read.
+const nlohmann::ordered_json &keepingOrder(const nlohmann::ordered_json &value)
+{
+    return value;
+}
+
+struct Row
+{
+    nlohmann::ordered_json spec;
+    std::string label() const { return spec.value("name", spec.value("call", std::string("?"))); }
+};
+
+std::vector<Row> readTable(const QString &name)
+{
+    QFile file(fixturePath(QStringLiteral("actions/") + name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    std::vector<Row> rows;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith("//"))
+            continue;
+        rows.push_back({nlohmann::ordered_json::parse(trimmed.toStdString())});
+    }
+    return rows;
+}
+
+// The change events of the stores, in the order they arrived.
+struct EventLog
+{
+    std::vector<std::string> events;
+
+    void listen(ServiceContainer &services)
+    {
+        QObject::connect(&services.resolve<KeywordsStore>(), &KeywordsStore::keywordsChanged,
+                         [this](const QString &appId, bool phrasesChanged) {
+                             events.push_back("keywords " + appId.toStdString() +
+                                              (phrasesChanged ? " phrases" : " marks"));
+                         });
+        QObject::connect(&services.resolve<FoldersRepository>(), &FoldersRepository::changed,
+                         [this](const FolderChangeEvent &event) {
+                             for (const auto &folder : event.folders)
+                                 events.push_back("folder " + enumName(event.kind).toStdString() + " " +
+                                                  folder.name.toStdString());
+                         });
+        QObject::connect(
+            &services.resolve<AppsRepository>(), &AppsRepository::changed, [this](const AppChangeEvent &event) {
+                events.push_back("app " + enumName(event.kind).toStdString() + " " + event.value.id.toStdString());
+            });
+    }
+};
+
+class GoldenActions : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        // The app writes the empty file with its tables; python3 fills it with the seed.
+        s_seedHome = new ScopedHome;
+        auto services = awaitTask(registerServices(seedsWithKeywords()));
+        // The file and its tables are made at the first read.
+        awaitTask(services->resolve<AppsRepository>().loadAllApps());
+        awaitTask(services->disposeAll());
+        services.reset();
+        s_seedPath = s_seedHome->filePath(QStringLiteral("seed.sqlite"));
+        ASSERT_TRUE(QFile::copy(LocalDatabase::defaultFilePath(), s_seedPath));
+        pythonScript(s_seedPath, fixturePath(QStringLiteral("actions/stage1_seed.sql")));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_seedHome;
+        s_seedHome = nullptr;
+    }
+
+    static ServiceSeeds seedsWithKeywords()
+    {
+        ServiceSeeds seeds;
+        addKeywordServiceRows(seeds);
+        // The folders store is the shell's row; the shell is not part of this test.
+        seeds.areaRows[foldersStoreRow] = [](ServiceContainer &c) {
+            c.registerSingleton<FoldersRepository>(
+                [](ServiceContainer &c) { return std::make_shared<FoldersRepository>(c.resolve<LocalDatabase>()); });
+        };
+        return seeds;
+    }
+
+    // In Russian the messages change; kinds, hints and choices stay byte for byte.
+    void runRowInRussian(const Row &row)
+    {
+        SCOPED_TRACE("ru: " + row.label());
+        const auto &spec = row.spec;
+        ScopedHome home;
+        ASSERT_TRUE(QFile::copy(s_seedPath, LocalDatabase::defaultFilePath()));
+        auto services = awaitTask(registerServices(seedsWithKeywords()));
+        auto &language = texts::TranslationSettings::instance();
+        awaitTask(language.setAppLanguage(texts::AppLocale::ru));
+        const ActionRegistry registry(services, [] { return QStringList{knownSecret}; });
+        std::optional<OperationError> error;
+        try {
+            awaitTask(runAction(registry, QString::fromStdString(spec.at("call").get<std::string>()),
+                                spec.value("args", nlohmann::ordered_json::object()), ActionCallContext{}));
+        } catch (const OperationError &failure) {
+            error = failure;
+        }
+        awaitTask(language.setAppLanguage(texts::AppLocale::en));
+        awaitTask(services->disposeAll());
+        ASSERT_TRUE(error);
+        auto expected = spec.at("error");
+        auto actual = operationErrorToJson(*error);
+        const std::string englishMessage = expected.at("message").get<std::string>();
+        const std::string message = actual.at("message").get<std::string>();
+        // Texts that come from outside the tables (the database's, the unbound actions') stay.
+        const bool fromTable =
+            englishMessage.rfind("<contains:", 0) != 0 && englishMessage.rfind("Quorvel cannot run", 0) != 0;
+        if (fromTable) {
+            EXPECT_NE(message, englishMessage);
+        }
+        EXPECT_FALSE(message.empty());
+        expected.erase("message");
+        actual.erase("message");
+        EXPECT_EQ(actual, expected);
+    }
+
+    void runRow(const Row &row)
+    {
+        SCOPED_TRACE(row.label());
+        const auto &spec = row.spec;
+        ScopedHome home;
+        const QString path = LocalDatabase::defaultFilePath();
+        ASSERT_TRUE(QFile::copy(s_seedPath, path));
+        // A row may make the file refuse a write (a trigger that raises) before the call.
+        if (spec.contains("setup")) {
+            const QString script = home.filePath(QStringLiteral("setup.sql"));
+            QFile file(script);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray::fromStdString(spec.at("setup").get<std::string>()));
+            file.close();
+            pythonScript(path, script);
+        }
+        auto previousClock =
+            setAppClock(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC)));
+        auto services = awaitTask(registerServices(seedsWithKeywords()));
+        EventLog log;
+        log.listen(*services);
+
+        const QString call = QString::fromStdString(spec.at("call").get<std::string>());
+        const nlohmann::ordered_json args = spec.value("args", nlohmann::ordered_json::object());
+        if (spec.contains("check")) {
+            QStringList expected;
+            for (const auto &problem : spec.at("check"))
+                expected.append(QString::fromStdString(problem.get<std::string>()));
+            const ToolCatalogEntry *entry = findCatalogEntry(call);
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(checkArguments(*entry, args), expected);
+        }
+
+        const ActionRegistry registry(services, [] { return QStringList{knownSecret}; });
+        ActionCallContext context;
+        context.origin = EActionOrigin::agent;
+        std::optional<nlohmann::ordered_json> answer;
+        std::optional<OperationError> error;
+        try {
+            answer = awaitTask(runAction(registry, call, args, context));
+        } catch (const OperationError &failure) {
+            error = failure;
+        }
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+
+        if (spec.contains("answer")) {
+            ASSERT_TRUE(answer) << (error ? operationErrorToJson(*error).dump() : "");
+            EXPECT_TRUE(matches(keepingOrder(spec.at("answer")), keepingOrder(*answer))) << answer->dump();
+        }
+        if (spec.contains("error")) {
+            ASSERT_TRUE(error) << (answer ? answer->dump() : "");
+            const auto actual = operationErrorToJson(*error);
+            EXPECT_TRUE(matches(keepingOrder(spec.at("error")), keepingOrder(actual))) << actual.dump();
+        }
+        std::vector<std::string> events = log.events;
+        EXPECT_EQ(nlohmann::ordered_json(events), spec.value("events", nlohmann::ordered_json::array()));
+
+        awaitTask(services->disposeAll());
+        services.reset();
+        setAppClock(previousClock);
+        for (const auto &check : spec.value("rows", nlohmann::ordered_json::array())) {
+            const auto rows = pythonRows(path, QString::fromStdString(check.at("sql").get<std::string>()));
+            EXPECT_TRUE(matches(keepingOrder(check.at("expect")), rows)) << check.at("sql") << " read " << rows.dump();
+        }
+        const auto integrity = pythonRows(path, QStringLiteral("PRAGMA integrity_check"));
+        EXPECT_EQ(integrity.dump(), R"([{"integrity_check":"ok"}])");
+    }
+
+    static ScopedHome *s_seedHome;
+    static QString s_seedPath;
+};
+
+ScopedHome *GoldenActions::s_seedHome = nullptr;
+QString GoldenActions::s_seedPath;
+
+} // namespace
+
+TEST_F(GoldenActions, StageOneErrorsInRussian)
+{
+    for (const auto &row : readTable(QStringLiteral("stage1.jsonl")))
+        if (row.spec.contains("error") && !row.spec.contains("setup"))
+            runRowInRussian(row);
+}
+
+TEST_F(GoldenActions, StageOneTable)
+{
+    const auto rows = readTable(QStringLiteral("stage1.jsonl"));
+    ASSERT_GE(rows.size(), 30u);
+    for (const auto &row : rows)
+        runRow(row);
+}
+
+// checkArguments agrees with Ajv and jsonschema on every argument object of the table,
+// except the rows that name why we differ on purpose (a blank required text, null, an
+// unlisted argument).
+TEST(GoldenArgumentChecks, AgreeWithOutsideValidators)
+{
+    std::map<std::string, std::vector<std::pair<std::string, nlohmann::ordered_json>>> byAction;
+    for (const auto &row : readTable(QStringLiteral("stage1.jsonl"))) {
+        const auto &spec = row.spec;
+        if (!spec.contains("check") || spec.contains("differs"))
+            continue;
+        byAction[spec.at("call").get<std::string>()].emplace_back(row.label(), spec);
+    }
+    ASSERT_GE(byAction.size(), 10u);
+    for (const auto &[action, rows] : byAction) {
+        const ToolCatalogEntry *entry = findCatalogEntry(QString::fromStdString(action));
+        ASSERT_NE(entry, nullptr) << action;
+        nlohmann::ordered_json schema = entry->inputSchema;
+        schema["$schema"] = "https://json-schema.org/draft/2020-12/schema";
+        std::vector<nlohmann::json> samples;
+        for (const auto &[label, spec] : rows)
+            samples.push_back(nlohmann::json::parse(spec.value("args", nlohmann::ordered_json::object()).dump()));
+        const auto ajv = ajvVerdicts(schema, samples);
+        const auto python = pythonVerdicts(schema, samples);
+        ASSERT_TRUE(ajv.compiled && python.compiled) << action;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const bool passes = rows[i].second.at("check").empty();
+            EXPECT_EQ(ajv.verdicts.at(i), passes) << rows[i].first;
+            EXPECT_EQ(python.verdicts.at(i), passes) << rows[i].first;
+        }
+    }
+}
+
+namespace {
+
+// A wrong JSON value for each type of the schemas.
+std::vector<nlohmann::ordered_json> wrongValuesFor(const std::string &type)
+{
+    using J = nlohmann::ordered_json;
+    if (type == "string")
+        return {J(5), J(true), J::array(), J::object(), J(1.5)};
+    if (type == "integer")
+        return {J("5"), J(true), J::array(), J::object(), J(1.5)};
+    if (type == "boolean")
+        return {J("true"), J(1), J::array(), J::object()};
+    if (type == "array")
+        return {J("x"), J(5), J(true), J::object()};
+    return {J("x"), J(5), J(true), J::array()};
+}
+
+} // namespace
+
+// Every argument of every bound action, given a value of a wrong JSON type in an
+// otherwise good call: "invalid" naming the argument, and nothing is written.
+TEST_F(GoldenActions, WrongTypesAreRefusedByName)
+{
+    const std::map<std::string, nlohmann::ordered_json> goodCalls = {
+        {"keywords_star",
+         {{"app", "Notes"}, {"keywords", {{{"keyword", "tax"}, {"market", "us"}}}}, {"starred", true}}},
+        {"keywords_hide",
+         {{"app", "Notes"}, {"keywords", {{{"keyword", "tax"}, {"market", "us"}}}}, {"hidden", true}, {"note", "n"}}},
+        {"keywords_remove", {{"app", "Notes"}, {"keywords", {{{"keyword", "tax"}, {"market", "us"}}}}}},
+        {"keyword_rephrase", {{"app", "Notes"}, {"keyword", "tax"}, {"market", "us"}, {"phrase", "taxes"}}},
+        {"keywords_add",
+         {{"app", "Notes"},
+          {"phrases", {"x"}},
+          {"markets", {"us"}},
+          {"meanings", {{"x", "y"}}},
+          {"meaning_language", "en"}}},
+        {"keywords_copy",
+         {{"app", "Notes"}, {"keywords", {{{"keyword", "tax"}, {"market", "us"}}}}, {"to", "a2"}, {"markets", {"us"}}}},
+        {"folder_add", {{"name", "Later"}}},
+        {"folder_rename", {{"folder", "Work"}, {"name", "Job"}}},
+        {"folder_remove", {{"folder", "Work"}}},
+        {"app_update", {{"app", "Notes"}, {"markets", {"us"}}, {"about", "x"}, {"kind", "mine"}, {"folder", "Games"}}},
+        {"app_remove", {{"app", "Notes"}}},
+        {"tasks_wait", {{"ids", nlohmann::ordered_json::array()}, {"seconds", 1}}},
+        {"task_stop", {{"id", "t1"}}},
+    };
+    ScopedHome home;
+    const QString path = LocalDatabase::defaultFilePath();
+    ASSERT_TRUE(QFile::copy(s_seedPath, path));
+    const QString everything = QStringLiteral(
+        "SELECT 'app' AS t, id AS k, name || kind || coalesce(folder_id, '') || markets || about || \"order\" AS v "
+        "FROM d_b_app_items UNION ALL SELECT 'keyword', uid, phrase || favorite || muted || note || "
+        "coalesce(meaning, '') FROM d_b_keyword_items UNION ALL SELECT 'folder', id, name || \"order\" FROM "
+        "d_b_folder_items ORDER BY 1, 2");
+    const auto before = pythonRows(path, everything);
+    auto services = awaitTask(registerServices(seedsWithKeywords()));
+    const ActionRegistry registry(services);
+    int cases = 0;
+    for (const auto &[action, good] : goodCalls) {
+        const ToolCatalogEntry *entry = findCatalogEntry(QString::fromStdString(action));
+        ASSERT_NE(entry, nullptr) << action;
+        for (const auto &[name, schema] : toolProperties(*entry)) {
+            if (!good.contains(name.toStdString()))
+                continue;
+            for (const auto &wrong : wrongValuesFor(schema.at("type").get<std::string>())) {
+                auto args = good;
+                args[name.toStdString()] = wrong;
+                const std::string label = action + " " + name.toStdString() + " = " + wrong.dump();
+                ++cases;
+                try {
+                    awaitTask(runAction(registry, entry->name, args, ActionCallContext{}));
+                    ADD_FAILURE() << label << " was taken";
+                } catch (const OperationError &error) {
+                    EXPECT_EQ(error.kind(), EActionFailure::invalid) << label;
+                    EXPECT_EQ(error.message(), name + QStringLiteral(" has a wrong value.")) << label;
+                }
+            }
+        }
+    }
+    EXPECT_GE(cases, 150);
+    awaitTask(services->disposeAll());
+    EXPECT_EQ(pythonRows(path, everything), before);
+}
