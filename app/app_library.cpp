@@ -6,6 +6,7 @@
 #include "app/keywords/apps/tracked_app_rows.h"
 #include "app/ui/adding/add_app_rows.h"
 #include "app/keywords/history/keyword_history_services.h"
+#include "app/keywords/ideas/idea_operations_rows.h"
 #include "app/keywords/meanings/keyword_meanings_service.h"
 #include "app/keywords/meanings/keyword_task_rows.h"
 #include "app/keywords/numbers/number_services.h"
@@ -30,6 +31,7 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addKeywordServiceRows(options.seeds);
     quorvel::addKeywordMeaningsRow(options.seeds);
     quorvel::addKeywordTaskRows(options.seeds);
+    quorvel::addIdeaOperationRows(options.seeds);
     quorvel::addTrackedAppRows(options.seeds);
     quorvel::addKeywordScoutRow(options.seeds);
     quorvel::addAiRows(options.seeds);

@@ -222,6 +222,37 @@ std::optional<AiRoleChoice> aiConnectionFor(const AppSettings &settings, AiPurpo
     return settings.aiSmart;
 }
 
+bool isAiReadyFor(const AppSettings &settings, AiPurpose purpose)
+{
+    const auto choice = aiConnectionFor(settings, purpose);
+    if (!choice)
+        return false;
+    const auto connection = findAiConnection(settings, choice->connectionId);
+    if (!connection)
+        return false;
+    const bool needsKey =
+        aiKindOf(connection->service) == EAiKind::service && connection->service != EAiService::otherService;
+    return !needsKey || connection->keySavedAt.has_value();
+}
+
+AiRequest aiRequestOf(const AiJsonRequest &request)
+{
+    AiRequest asked;
+    asked.purpose = request.role == EAiRole::translation ? AiPurpose::translation : AiPurpose::smart;
+    asked.system = request.systemText;
+    asked.user = request.userText;
+    asked.schemaName = request.schemaName;
+    asked.schema = request.schema;
+    return asked;
+}
+
+QCoro::Task<AiJson> askAiJson(AiGateway &gateway, AiJsonRequest request, CancelHandle cancel)
+{
+    AiRequest asked = aiRequestOf(request);
+    auto asking = askAi(gateway, std::move(asked), std::move(cancel));
+    co_return co_await asking;
+}
+
 QCoro::Task<AiAnswer> askAiRole(AiGateway &gateway, AppSettings settings, AiRoleChoice choice, AiRequest request,
                                 CancelHandle cancel)
 {

@@ -2,6 +2,7 @@
 
 #include "app/ai/clients/ai_check_result.h"
 #include "app/ai/clients/ai_request.h"
+#include "app/core/records/ai_json_request.h"
 #include "app/core/settings/app_settings.h"
 
 #include <QFuture>
@@ -112,6 +113,14 @@ private:
 std::optional<AiConnection> findAiConnection(const AppSettings &settings, const QString &id);
 // The role that serves a purpose: none in the manual mode or without a usable smart role.
 std::optional<AiRoleChoice> aiConnectionFor(const AppSettings &settings, AiPurpose purpose);
+// Whether AI can be used for the purpose: AI is on, the purpose has a connection, and it
+// needs no key (local services, agents, another service) or has one saved.
+bool isAiReadyFor(const AppSettings &settings, AiPurpose purpose);
+// The question of the keyword and idea work as the gateway sends it; the fallback role
+// asks as the smart one.
+AiRequest aiRequestOf(const AiJsonRequest &request);
+// Asks the role of the request's purpose, the fallback role once when it fails.
+QCoro::Task<AiJson> askAiJson(AiGateway &gateway, AiJsonRequest request, CancelHandle cancel = nullptr);
 // Asks one role's connection with its model and the effort the service offers.
 QCoro::Task<AiAnswer> askAiRole(AiGateway &gateway, AppSettings settings, AiRoleChoice choice, AiRequest request,
                                 CancelHandle cancel = nullptr);

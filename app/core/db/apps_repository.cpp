@@ -171,12 +171,20 @@ QCoro::Task<void> AppsRepository::saveAppOrder(std::vector<TrackedApp> apps,
             emitLater(ChangeKind::updatedOrder, app);
 }
 
-QCoro::Task<void> AppsRepository::storeLinkedIdea(TrackedApp app)
+QCoro::Task<void> AppsRepository::storeLinkedIdea(TrackedApp app, std::vector<TrackedApp> reordered)
 {
     const auto row = trackedAppToRow(app);
-    auto pending7 = m_database.run([row](SqliteSession &s) {
-        s.replaceRow(row);
-        s.deleteRows(ideaReportsTableSchema(), columnEquals(QStringLiteral("app_id"), row.id));
+    std::vector<DBAppItem> placements;
+    QSet<QString> ids;
+    for (const auto &other : reordered) {
+        placements.push_back(trackedAppToRow(other));
+        ids.insert(other.id);
+    }
+    auto pending7 = m_database.run([row, placements](SqliteSession &s) {
+        queries::writeAppPlacements(s, placements, [&row](SqliteSession &s) {
+            s.replaceRow(row);
+            s.deleteRows(ideaReportsTableSchema(), columnEquals(QStringLiteral("app_id"), row.id));
+        });
         return readApp(s, row.id);
     });
     const auto stored = co_await pending7;
@@ -184,6 +192,13 @@ QCoro::Task<void> AppsRepository::storeLinkedIdea(TrackedApp app)
         co_return;
     cache(*stored);
     emitLater(ChangeKind::updated, *stored);
+    if (ids.isEmpty())
+        co_return;
+    auto loading = loadAllApps();
+    const auto loaded = co_await loading;
+    for (const auto &other : loaded)
+        if (ids.contains(other.id))
+            emitLater(ChangeKind::updatedOrder, other);
 }
 
 QCoro::Task<std::vector<TrackedApp>> AppsRepository::otherAppsWithStore(QString currentAppId)

@@ -45,7 +45,11 @@ public:
     // What `alongside` writes (a folder's delete) commits or fails with them.
     QCoro::Task<void> saveAppOrder(std::vector<TrackedApp> apps, std::function<void(SqliteSession &)> alongside = {});
     // Writes an idea linked to its store app and drops its idea reports; emits `updated`.
-    QCoro::Task<void> storeLinkedIdea(TrackedApp app);
+    // The kind, folder and order of `reordered` (the apps its kind change moved) are
+    // written in the same transaction; each of them is announced as `updatedOrder`.
+    // The row is written in place of the idea's: a store id another app has already
+    // fails the apps' unique (store, store id) key, and nothing is written.
+    QCoro::Task<void> storeLinkedIdea(TrackedApp app, std::vector<TrackedApp> reordered = {});
     // Apps of the three stores other than the current one, in the loaded order.
     QCoro::Task<std::vector<TrackedApp>> otherAppsWithStore(QString currentAppId);
 

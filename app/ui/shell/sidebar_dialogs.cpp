@@ -21,21 +21,6 @@ constexpr int nameDialogWidth = 400;
 // Titles keep a long name to about half the dialog's width.
 constexpr int titleNameWidth = 200;
 
-QLabel *confirmBody(const QString &text)
-{
-    auto *label = new QLabel;
-    label->setObjectName(QStringLiteral("confirmBody"));
-    label->setWordWrap(true);
-    // Rich text only for the line height; the text itself is escaped.
-    label->setTextFormat(Qt::RichText);
-    label->setText(QStringLiteral("<div style=\"line-height:145%\">%1</div>").arg(text.toHtmlEscaped()));
-    label->setFont(LogicalFont(13, 400).font());
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, paletteTextSecondary(label));
-    label->setPalette(palette);
-    return label;
-}
-
 QCoro::Task<std::optional<QString>> askForName(QWidget *context, QString title, QString caption, QString confirm,
                                                QString initial = {})
 {
@@ -52,6 +37,21 @@ QCoro::Task<std::optional<QString>> askForName(QWidget *context, QString title, 
 }
 
 } // namespace
+
+QLabel *confirmBody(const QString &text)
+{
+    auto *label = new QLabel;
+    label->setObjectName(QStringLiteral("confirmBody"));
+    label->setWordWrap(true);
+    // Rich text only for the line height; the text itself is escaped.
+    label->setTextFormat(Qt::RichText);
+    label->setText(QStringLiteral("<div style=\"line-height:145%\">%1</div>").arg(text.toHtmlEscaped()));
+    label->setFont(LogicalFont(13, 400).font());
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, paletteTextSecondary(label));
+    label->setPalette(palette);
+    return label;
+}
 
 QString nameForTitle(const QString &name)
 {

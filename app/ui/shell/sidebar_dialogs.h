@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class QLabel;
 class QWidget;
 
 namespace quorvel {
@@ -26,6 +27,9 @@ struct ConfirmDialogRequest
 
 // Cancel closes it giving false, the filled confirm button giving true; Escape is false.
 QCoro::Task<bool> askToConfirm(QWidget *context, ConfirmDialogRequest request);
+
+// A question's body text, in the secondary colour, escaped and wrapped.
+QLabel *confirmBody(const QString &text);
 
 // A name as the dialog's title shows it: one line cut with an ellipsis.
 QString nameForTitle(const QString &name);

@@ -8,6 +8,7 @@
 #include "app/ui/core/overlay.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/shared/translation_provider.h"
+#include "app/ui/shell/link_idea_flow.h"
 #include "app/ui/shell/shell_controller.h"
 #include "app/ui/shell/sidebar_dialogs.h"
 
@@ -84,6 +85,8 @@ QCoro::Task<void> showAppMenu(QWidget *context, ShellController *shell, AppRow r
         controller->switchAppKind(row.app);
     else if (value == sidebar_choice::rename)
         renameIdeaFlow(at, controller, row.app);
+    else if (value == sidebar_choice::link)
+        linkIdeaFlow(at, controller, row.app);
     else if (value == sidebar_choice::remove)
         removeAppFlow(at, controller, row.app);
 }
@@ -107,8 +110,7 @@ QList<MenuEntry> appMenuEntries(const texts::Translations &texts, const TrackedA
         entries << entry(texts.ideas().directionsTitle(), sidebar_choice::directions, AppIcon::lightBulb, false,
                          texts.shell().directionsLater());
         entries << entry(texts.ideas().renameMenu(), sidebar_choice::rename, AppIcon::edit);
-        entries << entry(texts.ideas().linkMenu(), sidebar_choice::link, AppIcon::link, false,
-                         texts.shell().linkLater());
+        entries << entry(texts.ideas().linkMenu(), sidebar_choice::link, AppIcon::link);
     }
     if (app.storeId && !app.storeId->isEmpty())
         entries << entry(texts.ideas().fromAppMenu(), sidebar_choice::newIdeaFromApp, AppIcon::lightBulb, false,

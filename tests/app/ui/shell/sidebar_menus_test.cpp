@@ -201,9 +201,7 @@ TEST(SidebarMenus, EntriesAndTheirStatesByRow)
           "—", "trash Remove…"}},
         {"app a12",
          {"folder-symlink Move to folder", "bulb Directions (off) [An idea's directions are not in this version yet]",
-          "edit Rename…",
-          "link Link with a store app… (off) [Linking an idea with its store app is not in this version yet]", "—",
-          "trash Remove…"}},
+          "edit Rename…", "link Link with a store app…", "—", "trash Remove…"}},
         {"app a13", {"folder-symlink Move to folder", "arrows-exchange Move to competitors", "—", "trash Remove…"}},
         {"folder " + home.made[1].id, {"edit Rename…", "—", "trash Delete folder"}},
     };
