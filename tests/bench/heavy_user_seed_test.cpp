@@ -32,17 +32,9 @@ seed::HeavyUserSizes smallSizes()
     return sizes;
 }
 
-QStringList sqliteLines(const QString &file, const QString &sql)
-{
-    QProcess cli;
-    cli.start(QStringLiteral("sqlite3"), {file, sql});
-    cli.waitForFinished(30000);
-    return QString::fromUtf8(cli.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
 QByteArray contentDigest(const QString &file)
 {
-    const QStringList dump = sqliteLines(file, QStringLiteral(".dump"));
+    const QStringList dump = test::sqliteShellLines(file, QStringLiteral(".dump"));
     return QCryptographicHash::hash(dump.join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha256);
 }
 
@@ -80,7 +72,7 @@ TEST(HeavyUserSeed, HoldsWhatTheSizesAskFor)
     const QString file = home.filePath("heavy.sqlite");
     const seed::HeavyUserSizes sizes = smallSizes();
     seed::writeHeavyUser(file, sizes);
-    EXPECT_EQ(sqliteLines(file, "PRAGMA integrity_check;"), QStringList{"ok"});
+    EXPECT_EQ(test::sqliteShellLines(file, "PRAGMA integrity_check;"), QStringList{"ok"});
 
     // Counts by table: 40 phrases of which 0, 11, 22 and 33 have no module number.
     const struct
@@ -113,7 +105,7 @@ TEST(HeavyUserSeed, HoldsWhatTheSizesAskFor)
          "0"},
     };
     for (const auto &count : counts)
-        EXPECT_EQ(sqliteLines(file, QString::fromUtf8(count.sql)), QStringList{count.expected}) << count.sql;
+        EXPECT_EQ(test::sqliteShellLines(file, QString::fromUtf8(count.sql)), QStringList{count.expected}) << count.sql;
 }
 
 TEST(HeavyUserSeed, TheTableBuilderReadsEveryAppsRows)

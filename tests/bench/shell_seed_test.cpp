@@ -7,6 +7,8 @@
 #include "app/core/records/app_tree.h"
 #include "tests/support/await_task.h"
 
+#include "tests/support/test_support.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
@@ -29,14 +31,6 @@ int runSeed(const QString &home)
     return seed.exitStatus() == QProcess::NormalExit ? seed.exitCode() : -1;
 }
 
-QStringList sqliteLines(const QString &file, const QString &sql)
-{
-    QProcess cli;
-    cli.start(QStringLiteral("sqlite3"), {file, sql});
-    cli.waitForFinished(10000);
-    return QString::fromUtf8(cli.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
 QByteArray digestOf(const QString &file)
 {
     QFile in(file);
@@ -51,11 +45,11 @@ TEST(ShellSeed, GivesTwentyAppsInFiveFoldersAsTheRepositoryReadsThem)
     QTemporaryDir home;
     ASSERT_EQ(runSeed(home.path()), 0);
     const QString file = home.filePath(QLatin1String(LocalDatabase::baseName) + QStringLiteral(".sqlite"));
-    EXPECT_EQ(sqliteLines(file, QStringLiteral("PRAGMA integrity_check;")), QStringList{QStringLiteral("ok")});
+    EXPECT_EQ(sqliteShellLines(file, QStringLiteral("PRAGMA integrity_check;")), QStringList{QStringLiteral("ok")});
 
     std::vector<FolderRecord> folders;
     for (const QString &line :
-         sqliteLines(file, QStringLiteral("SELECT id, name, \"order\", folded FROM d_b_folder_items;"))) {
+         sqliteShellLines(file, QStringLiteral("SELECT id, name, \"order\", folded FROM d_b_folder_items;"))) {
         const QStringList cells = line.split(QLatin1Char('|'));
         ASSERT_EQ(cells.size(), 4) << line.toStdString();
         folders.push_back({cells[0], cells[1], cells[2].toLongLong(), cells[3] == QLatin1String("1")});

@@ -275,14 +275,6 @@ QString databaseOf(const QString &home)
     return files.isEmpty() ? QString() : QDir(home).filePath(files.first());
 }
 
-QString sqlite(const QString &database, const QString &sql)
-{
-    QProcess process;
-    process.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), database, sql});
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
 } // namespace
 
 TEST(ShellProgram, FrameWidthsOnScreenAndBackAfterARestart)
@@ -686,8 +678,8 @@ TEST(ShellProgram, AReadOnlyHomeKeepsTheShownFoldAndLosesNothing)
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     }
     const QString database = databaseOf(home.path());
-    EXPECT_EQ(sqlite(database, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
-    EXPECT_EQ(sqlite(database, QStringLiteral("SELECT count(*) FROM d_b_app_items")), QStringLiteral("20"));
+    EXPECT_EQ(sqliteShell(database, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    EXPECT_EQ(sqliteShell(database, QStringLiteral("SELECT count(*) FROM d_b_app_items")), QStringLiteral("20"));
 
     // The next start, in a writable home, shows what was stored: unfolded.
     Program again(display, home.path(), units.path());

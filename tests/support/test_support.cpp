@@ -2,13 +2,31 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QThread>
+
+#include <gtest/gtest.h>
 
 namespace quorvel::test {
 
 QString fixturePath(const QString &relative)
 {
     return QDir(QStringLiteral(QUORVEL_SOURCE_DIR "/tests/fixtures")).filePath(relative);
+}
+
+QString sqliteShell(const QString &file, const QString &sql)
+{
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-cmd"), QStringLiteral(".timeout 10000"), file, sql});
+    const bool finished = shell.waitForFinished(30000);
+    EXPECT_TRUE(finished) << "sqlite3 did not finish: " << sql.toStdString();
+    EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString() << " in: " << sql.toStdString();
+    return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
+}
+
+QStringList sqliteShellLines(const QString &file, const QString &sql)
+{
+    return sqliteShell(file, sql).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 bool spinUntil(const std::function<bool()> &done, std::chrono::milliseconds limit)

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -15,6 +16,13 @@ QString fixturePath(const QString &relative);
 // Runs the Qt event loop until `done` holds or the time runs out.
 // Returns whether `done` held.
 bool spinUntil(const std::function<bool()> &done, std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+// What the sqlite3 shell prints for a statement on a database file, trimmed. The shell
+// waits for the app's writers to let go of the file (a busy file would read as empty),
+// and a statement the shell refuses fails the test with the shell's message.
+QString sqliteShell(const QString &file, const QString &sql);
+// The same, one entry per printed line.
+QStringList sqliteShellLines(const QString &file, const QString &sql);
 
 // A fresh support folder: QUORVEL_HOME points at it while the object lives.
 class ScopedHome

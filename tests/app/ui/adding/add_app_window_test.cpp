@@ -76,14 +76,6 @@ private:
     QProcess m_process;
 };
 
-QString sqlite(const QString &file, const QString &query)
-{
-    QProcess process;
-    process.start(QStringLiteral("sqlite3"), {file, query});
-    process.waitForFinished(20000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
 TEST(AddAppWindow, ALinkOfEachStorePastedFindsItsAppAndAClickAddsIt)
 {
     XDisplay display(1100, 760);
@@ -140,9 +132,9 @@ TEST(AddAppWindow, ALinkOfEachStorePastedFindsItsAppAndAClickAddsIt)
                 << "the app is the open one";
         }
         // One row per app, however often it was added; the kind chosen, the markets of its store.
-        EXPECT_EQ(sqlite(database,
-                         "select store, store_id, developer, kind, markets, \"order\" from d_b_app_items "
-                         "order by store"),
+        EXPECT_EQ(sqliteShell(database,
+                              "select store, store_id, developer, kind, markets, \"order\" from d_b_app_items "
+                              "order by store"),
                   QStringLiteral("appStore|12345|Table Top|mine|[\"us\",\"ru\",\"kz\",\"by\"]|0\n"
                                  "googlePlay|com.a.b|Plan Co|mine|[\"gp-us\",\"gp-ru\",\"gp-kz\",\"gp-by\"]|1\n"
                                  "ruStore|ru.a.b|Kopek Lab|mine|[\"rs-ru\"]|2"));

@@ -23,14 +23,6 @@ namespace {
 
 using namespace quorvel::test;
 
-QString sqlite(const QString &path, const QString &sql)
-{
-    QProcess process;
-    process.start(QStringLiteral("sqlite3"), {path, sql});
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
 TrackedApp storedApp(const char *id, EAppKind kind, QStringList markets, std::optional<QString> storeId = {})
 {
     TrackedApp app;
@@ -84,7 +76,7 @@ struct LinkHome : ShellHomeFiles
         return services;
     }
 
-    QString sql(const QString &statement) const { return sqlite(db.filePath(), statement); }
+    QString sql(const QString &statement) const { return sqliteShell(db.filePath(), statement); }
     void release()
     {
         for (const auto &gate : gates)

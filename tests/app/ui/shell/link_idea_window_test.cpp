@@ -18,6 +18,8 @@
 #include "tests/app/ui/controls/control_probes.h"
 #include "tests/support/await_task.h"
 
+#include "tests/support/test_support.h"
+
 #include <QApplication>
 #include <QProcess>
 #include <QTest>
@@ -28,17 +30,7 @@
 using namespace quorvel;
 using namespace quorvel::test;
 
-namespace {
-
-QString sqlite(const QString &path, const QString &sql)
-{
-    QProcess process;
-    process.start(QStringLiteral("sqlite3"), {path, sql});
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-} // namespace
+namespace {} // namespace
 
 TEST(LinkIdeaWindow, TheAppTheIdeaBecameIsFoundLinkedAndScanned)
 {
@@ -94,8 +86,8 @@ TEST(LinkIdeaWindow, TheAppTheIdeaBecameIsFoundLinkedAndScanned)
         return open && open->dialog()->title() == "The idea is an app now";
     }));
     const QString file = c.resolve<LocalDatabase>().filePath();
-    EXPECT_EQ(sqlite(file, "SELECT kind || '|' || name FROM d_b_app_items WHERE id = 'idea'"), "mine|" + picked);
-    EXPECT_FALSE(sqlite(file, "SELECT store_id FROM d_b_app_items WHERE id = 'idea'").isEmpty());
+    EXPECT_EQ(sqliteShell(file, "SELECT kind || '|' || name FROM d_b_app_items WHERE id = 'idea'"), "mine|" + picked);
+    EXPECT_FALSE(sqliteShell(file, "SELECT store_id FROM d_b_app_items WHERE id = 'idea'").isEmpty());
     EXPECT_EQ(shell->openAppId.value(), QStringLiteral("idea"));
 
     auto *scan = DialogLayer::openIn(window.widget())->findChild<PillButton *>(QStringLiteral("confirmButton"));
@@ -105,9 +97,8 @@ TEST(LinkIdeaWindow, TheAppTheIdeaBecameIsFoundLinkedAndScanned)
     TaskQueue &queue = c.resolve<TaskQueue>();
     ASSERT_TRUE(spinUntil([&] {
         const auto tasks = queue.currentTaskList();
-        return std::any_of(tasks.cbegin(), tasks.cend(), [](const TaskRecord &task) {
-            return task.appId == "idea" && task.kind == ETaskKind::scan;
-        });
+        return std::any_of(tasks.cbegin(), tasks.cend(),
+                           [](const TaskRecord &task) { return task.appId == "idea" && task.kind == ETaskKind::scan; });
     }));
     awaitTask(queue.drainTaskQueue());
     shell->dispose();

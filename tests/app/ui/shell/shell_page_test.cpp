@@ -209,14 +209,6 @@ void dragRow(SidebarPanel *panel, const QString &from, const QString &onto, bool
     QTest::mouseRelease(list, Qt::LeftButton, {}, end);
 }
 
-QString sqlite(const QString &path, const QString &sql)
-{
-    QProcess process;
-    process.start(QStringLiteral("sqlite3"), {path, sql});
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
 TEST(ShellPage, DraggingAnAppRowOntoAFolderStoresItThere)
 {
     test::Home home;
@@ -224,7 +216,7 @@ TEST(ShellPage, DraggingAnAppRowOntoAFolderStoresItThere)
     Session session(home);
     ASSERT_TRUE(session.show(1400));
     const QString folder3 =
-        sqlite(home.db.filePath(), QStringLiteral("SELECT id FROM d_b_folder_items WHERE name = 'Folder 3'"));
+        sqliteShell(home.db.filePath(), QStringLiteral("SELECT id FROM d_b_folder_items WHERE name = 'Folder 3'"));
     ASSERT_FALSE(folder3.isEmpty());
     SidebarList *list = session.panel()->list();
 
@@ -242,11 +234,11 @@ TEST(ShellPage, DraggingAnAppRowOntoAFolderStoresItThere)
     QTest::mouseRelease(list, Qt::LeftButton, {}, folderRow->geometry().center());
     EXPECT_FALSE(session.page->shell().draggedApp.value().has_value());
     ASSERT_TRUE(spinUntil([&] {
-        return sqlite(home.db.filePath(), QStringLiteral("SELECT folder_id FROM d_b_app_items WHERE id = 'a02'")) ==
-            folder3;
+        return sqliteShell(home.db.filePath(),
+                           QStringLiteral("SELECT folder_id FROM d_b_app_items WHERE id = 'a02'")) == folder3;
     }));
     // At the end of folder 3 (after its four apps), and the list follows.
-    EXPECT_EQ(sqlite(home.db.filePath(), QStringLiteral("SELECT \"order\" FROM d_b_app_items WHERE id = 'a02'")),
+    EXPECT_EQ(sqliteShell(home.db.filePath(), QStringLiteral("SELECT \"order\" FROM d_b_app_items WHERE id = 'a02'")),
               QStringLiteral("4"));
     ASSERT_TRUE(spinUntil([&] {
         const QStringList keys = session.panel()->shownKeys();
@@ -256,22 +248,22 @@ TEST(ShellPage, DraggingAnAppRowOntoAFolderStoresItThere)
     // Below the first row of folder 1: a02 goes back, second place.
     dragRow(session.panel(), QStringLiteral("app a02"), QStringLiteral("app a01"), true);
     ASSERT_TRUE(spinUntil([&] {
-        return sqlite(home.db.filePath(),
-                      QStringLiteral("SELECT id FROM d_b_app_items WHERE folder_id = (SELECT folder_id "
-                                     "FROM d_b_app_items WHERE id = 'a01') ORDER BY \"order\""))
+        return sqliteShell(home.db.filePath(),
+                           QStringLiteral("SELECT id FROM d_b_app_items WHERE folder_id = (SELECT folder_id "
+                                          "FROM d_b_app_items WHERE id = 'a01') ORDER BY \"order\""))
                    .split(QLatin1Char('\n')) == QStringList({"a01", "a02", "a03", "a04"});
     }));
     // A plain click opens the app; a drop where no mark shows changes nothing.
     session.clickApp(QStringLiteral("a09"));
     EXPECT_EQ(session.page->shell().openAppId.value(), QStringLiteral("a09"));
-    const QString before =
-        sqlite(home.db.filePath(), QStringLiteral("SELECT id, folder_id, \"order\" FROM d_b_app_items ORDER BY id"));
+    const QString before = sqliteShell(
+        home.db.filePath(), QStringLiteral("SELECT id, folder_id, \"order\" FROM d_b_app_items ORDER BY id"));
     dragRow(session.panel(), QStringLiteral("app a03"), QStringLiteral("app a03"), false);
     spinUntil([] { return false; }, std::chrono::milliseconds(50));
-    EXPECT_EQ(
-        sqlite(home.db.filePath(), QStringLiteral("SELECT id, folder_id, \"order\" FROM d_b_app_items ORDER BY id")),
-        before);
-    EXPECT_EQ(sqlite(home.db.filePath(), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    EXPECT_EQ(sqliteShell(home.db.filePath(),
+                          QStringLiteral("SELECT id, folder_id, \"order\" FROM d_b_app_items ORDER BY id")),
+              before);
+    EXPECT_EQ(sqliteShell(home.db.filePath(), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }
 
 TEST(ShellPage, RefusedSaveOfADropLeavesEveryRowAndShowsOneNotice)
@@ -279,16 +271,16 @@ TEST(ShellPage, RefusedSaveOfADropLeavesEveryRowAndShowsOneNotice)
     test::Home home;
     home.seed();
     // The database refuses every change of an app's place.
-    sqlite(home.db.filePath(),
-           QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON d_b_app_items "
-                          "BEGIN SELECT RAISE(ABORT, 'placements refused'); END;"));
+    sqliteShell(home.db.filePath(),
+                QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON d_b_app_items "
+                               "BEGIN SELECT RAISE(ABORT, 'placements refused'); END;"));
     Session session(home);
     std::vector<Notice> notices;
     QObject::connect(&session.notices, &NoticeService::noticeRequested,
                      [&notices](const Notice &notice) { notices.push_back(notice); });
     ASSERT_TRUE(session.show(1400));
     const QString query = QStringLiteral("SELECT id, folder_id, \"order\" FROM d_b_app_items ORDER BY id");
-    const QString before = sqlite(home.db.filePath(), query);
+    const QString before = sqliteShell(home.db.filePath(), query);
     const QStringList shownBefore = session.panel()->shownKeys();
     dragRow(session.panel(), QStringLiteral("app a02"), QStringLiteral("app a16"), true);
     ASSERT_TRUE(spinUntil([&] { return !notices.empty() && session.panel()->shownKeys() == shownBefore; }));
@@ -297,8 +289,8 @@ TEST(ShellPage, RefusedSaveOfADropLeavesEveryRowAndShowsOneNotice)
     EXPECT_EQ(notices.front().kind, NoticeKind::error);
     EXPECT_TRUE(notices.front().text.contains(QStringLiteral("placements refused")))
         << notices.front().text.toStdString();
-    EXPECT_EQ(sqlite(home.db.filePath(), query), before);
-    EXPECT_EQ(sqlite(home.db.filePath(), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    EXPECT_EQ(sqliteShell(home.db.filePath(), query), before);
+    EXPECT_EQ(sqliteShell(home.db.filePath(), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }
 
 TEST(ShellPage, DraggingAnIdeaShowsTheEmptyIdeasGroup)
@@ -358,9 +350,9 @@ TEST(ShellPage, AnIdeaDroppedOnTheEmptyIdeasGroupLeavesItsFolder)
     ASSERT_EQ(list->markedKey(), QStringLiteral("group idea"));
     QTest::mouseRelease(list, Qt::LeftButton, {}, ideas->geometry().center());
     ASSERT_TRUE(spinUntil([&] {
-        return sqlite(home.db.filePath(),
-                      QStringLiteral("SELECT kind || ',' || IFNULL(folder_id, 'none') FROM d_b_app_items "
-                                     "WHERE id = 'idea'")) == QStringLiteral("idea,none");
+        return sqliteShell(home.db.filePath(),
+                           QStringLiteral("SELECT kind || ',' || IFNULL(folder_id, 'none') FROM d_b_app_items "
+                                          "WHERE id = 'idea'")) == QStringLiteral("idea,none");
     }));
     ASSERT_TRUE(spinUntil([&] { return session.panel()->shownKeys().contains(QStringLiteral("group idea")); }));
 

@@ -37,14 +37,6 @@ namespace {
 
 using namespace quorvel::test;
 
-QString sqlite(const QString &path, const QString &sql)
-{
-    QProcess process;
-    process.start(QStringLiteral("sqlite3"), {path, sql});
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
 // Three folders of three apps: in each an own app, a competitor and an idea; then an own
 // app, a competitor and an idea outside folders, and an own app with no store id.
 struct MenuHome : ShellHomeFiles
@@ -83,7 +75,7 @@ struct MenuHome : ShellHomeFiles
         return a;
     }
 
-    QString sql(const QString &statement) const { return sqlite(db.filePath(), statement); }
+    QString sql(const QString &statement) const { return sqliteShell(db.filePath(), statement); }
 };
 
 struct MenuSession : ShellPageSession
