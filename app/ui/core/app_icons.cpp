@@ -82,6 +82,10 @@ const char *iconFileName(AppIcon icon)
         return "brand-android";
     case AppIcon::storefront:
         return "building-store";
+    case AppIcon::globe:
+        return "world";
+    case AppIcon::category:
+        return "category";
     }
     return "x";
 }

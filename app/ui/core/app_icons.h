@@ -45,6 +45,8 @@ enum class AppIcon {
     apple,
     android,
     storefront,
+    globe,
+    category,
 };
 
 // The bundled file of a role (":/icons/NAME.svg").
