@@ -9,6 +9,7 @@
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/shared/translation_provider.h"
 #include "app/ui/shell/shell_controller.h"
+#include "app/ui/shell/idea_flows.h"
 #include "app/ui/shell/sidebar_dialogs.h"
 
 #include <cmath>
@@ -86,6 +87,8 @@ QCoro::Task<void> showAppMenu(QWidget *context, ShellController *shell, AppRow r
         renameIdeaFlow(at, controller, row.app);
     else if (value == sidebar_choice::remove)
         removeAppFlow(at, controller, row.app);
+    else if (value == sidebar_choice::newIdeaFromApp)
+        newIdeaFromAppFlow(at, controller, row.app);
 }
 
 } // namespace
@@ -111,8 +114,7 @@ QList<MenuEntry> appMenuEntries(const texts::Translations &texts, const TrackedA
                          texts.shell().linkLater());
     }
     if (app.storeId && !app.storeId->isEmpty())
-        entries << entry(texts.ideas().fromAppMenu(), sidebar_choice::newIdeaFromApp, AppIcon::lightBulb, false,
-                         texts.shell().addIdeaLater());
+        entries << entry(texts.ideas().fromAppMenu(), sidebar_choice::newIdeaFromApp, AppIcon::lightBulb);
     entries << entry(texts.shell().removeMenu(), sidebar_choice::remove, AppIcon::remove, true, {}, true);
     return entries;
 }
@@ -135,8 +137,7 @@ QList<MenuEntry> addMenuEntries(const texts::Translations &texts, bool canAddApp
 {
     return {entry(texts.shell().addAppMenu(), sidebar_choice::addApp, AppIcon::addBox, canAddApps,
                   canAddApps ? QString() : texts.shell().addAppLater()),
-            entry(texts.shell().newIdeaMenu(), sidebar_choice::addIdea, AppIcon::lightBulb, false,
-                  texts.shell().addIdeaLater()),
+            entry(texts.shell().newIdeaMenu(), sidebar_choice::addIdea, AppIcon::lightBulb),
             entry(texts.shell().newFolderMenu(), sidebar_choice::newFolder, AppIcon::newFolder)};
 }
 
@@ -181,6 +182,8 @@ void runAddChoice(QWidget *context, ShellController *shell, const QVariant &choi
     const QString value = choice.toString();
     if (value == sidebar_choice::addApp && addApp)
         addApp();
+    else if (value == sidebar_choice::addIdea)
+        addAppFlow(context, shell, AddIdeaOptions{});
     else if (value == sidebar_choice::newFolder)
         createFolderFlow(context, shell);
 }
