@@ -48,11 +48,13 @@ QString marketFlagAndName(const QString &code)
 
 QString marketLanguageLabel(const QString &code)
 {
+    // The language without its region ("en" for an unknown code) in the interface
+    // language; else the table's name of the market's language; else the code itself.
+    const QString language = marketLanguage(code);
     const auto market = marketByCode(code);
-    if (!market)
-        return {};
-    const MarketLanguage &language = mainLanguageOfMarket(*market);
-    return languageDisplayName(language.locale, language.name);
+    const QString fallback =
+        market && !market->languages.empty() ? mainLanguageOfMarket(*market).name : language.toUpper();
+    return languageDisplayName(language, fallback);
 }
 
 MarketLabel::MarketLabel(const QString &code, QWidget *parent) : QWidget(parent), m_code(code)
