@@ -14,6 +14,7 @@
 #include "app/ui/core/store_labels.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/text_field.h"
+#include "app/ui/pieces/store_market_picker.h"
 #include "app/ui/shared/translation_provider.h"
 #include "app/ui/shell/shell_controller.h"
 
@@ -550,12 +551,17 @@ QCoro::Task<std::optional<QString>> pickStoreCategory(QWidget *context, std::vec
 IdeaDialogServices ideaDialogServicesOf(QWidget *context)
 {
     IdeaDialogServices services;
+    services.pickMarkets = [](QWidget *at, QStringList initial, QString title,
+                              EStore store) -> QCoro::Task<std::optional<QStringList>> {
+        auto picking = pickStoreMarkets(at, std::move(initial), std::move(title), store);
+        co_return co_await picking;
+    };
+    // The store's category list and the add-app dialog are wired in here once they are
+    // part of the app; until then their buttons stay off.
     if (!context || !ServiceScope::nearest(context))
         return services;
     services.settings = settingsControllerOf(context).settings().value();
     services.aiReady = aiConnectionFor(services.settings, AiPurpose::smart).has_value();
-    // The app's market picker, category list and add-app dialog are wired in here once
-    // they are part of the app; until then their buttons stay off.
     return services;
 }
 

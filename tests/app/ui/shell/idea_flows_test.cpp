@@ -16,6 +16,7 @@
 #include "app/ui/core/overlay.h"
 #include "app/ui/core/service_lookups.h"
 #include "app/ui/glass/text_field.h"
+#include "app/ui/pieces/store_market_picker.h"
 #include "app/ui/shared/translation_provider.h"
 #include "app/ui/shell/idea_flows.h"
 #include "app/ui/shell/shell_controller.h"
@@ -26,6 +27,7 @@
 #include "tests/support/test_support.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTest>
@@ -419,4 +421,43 @@ TEST(IdeaFlows, FirstWorkAsksWithoutAnAiAndQueuesWhatTheIdeaLacks)
     EXPECT_EQ(f.notices[0].kind, NoticeKind::plain);
     EXPECT_EQ(f.notices[0].length, NoticeLength::longTime);
     EXPECT_EQ(f.notices[0].text, QStringLiteral("The task queue is full"));
+}
+
+TEST(IdeaFlows, TheAppsMarketPickerOpensOverTheDialogAndEscapeClosesItAlone)
+{
+    FlowHome f;
+    IdeaDialogServices services = ideaDialogServicesOf(f.page);
+    ASSERT_TRUE(services.pickMarkets);
+    services.settings = withAppStoreAndPlay();
+    auto done = std::make_shared<std::optional<std::optional<IdeaDialogResult>>>();
+    [](QCoro::Task<std::optional<IdeaDialogResult>> dialog,
+       std::shared_ptr<std::optional<std::optional<IdeaDialogResult>>> into) -> QCoro::Task<void> {
+        *into = co_await std::move(dialog);
+    }(openIdeaDialog(f.page, {.preferredStore = EStore::appStore, .markets = {"us"}}, services), done);
+    IdeaDialogBody *body = f.body();
+    ASSERT_NE(body, nullptr);
+    DialogLayer *idea = f.top();
+    ASSERT_TRUE(body->marketsButton()->isEnabled());
+    f.click(body->marketsButton());
+    ASSERT_TRUE(spinUntil([&] { return f.top() != idea; }));
+    auto *picker = f.top()->findChild<StoreMarketPicker *>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->chosen(), QStringList({"us"}));
+    EXPECT_EQ(AppOverlay::of(f.page)->layers().size(), 2);
+    // Escape: the picker goes, the idea dialog stays with its markets.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([&] { return f.top() == idea; }));
+    EXPECT_EQ(body->marketsLabel()->text(), QStringLiteral("1 country"));
+    // Picked: Japan as well, in the order ticked.
+    f.click(body->marketsButton());
+    ASSERT_TRUE(spinUntil([&] { return f.top() != idea; }));
+    picker = f.top()->findChild<StoreMarketPicker *>();
+    ASSERT_NE(picker, nullptr);
+    picker->setTicked(QStringLiteral("jp"), true);
+    f.click(f.top()->findChild<PillButton *>(QStringLiteral("confirmButton")));
+    ASSERT_TRUE(spinUntil([&] { return body->marketsLabel()->text() == QStringLiteral("2 countries"); }));
+    EXPECT_EQ(body->state().marketsInForce(EStore::appStore), QStringList({"us", "jp"}));
+    QTest::keyClick(body->aboutField(), Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([&] { return done->has_value(); }));
+    EXPECT_FALSE(done->value().has_value());
 }
