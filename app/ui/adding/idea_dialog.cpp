@@ -19,6 +19,7 @@
 #include "app/ui/shell/shell_controller.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -26,13 +27,22 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace quorvel {
 
 namespace {
 
 constexpr double fieldTextSize = 13.5;
+
+// Widgets take whole pixel sizes: a fractional size goes to the nearest whole one.
+QFont widgetFont(double pixels, int weight = 400)
+{
+    return LogicalFont(std::round(pixels), weight).font();
+}
 constexpr int aboutLines = 6;
 constexpr int phraseLines = 4;
 
@@ -48,7 +58,7 @@ public:
         layout->addWidget(edit);
         edit->setParent(this);
         edit->setFrameShape(QFrame::NoFrame);
-        edit->setFont(LogicalFont(fieldTextSize).font());
+        edit->setFont(widgetFont(fieldTextSize));
         edit->setTabChangesFocus(true);
         edit->viewport()->setAutoFillBackground(false);
         edit->setAutoFillBackground(false);
@@ -120,7 +130,7 @@ QLabel *textLabel(const QString &name, double size, int weight = 400)
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    label->setFont(LogicalFont(size, weight).font());
+    label->setFont(widgetFont(size, weight));
     return label;
 }
 
@@ -135,7 +145,6 @@ PillButton *smallButton(const QString &name, std::function<void()> action)
 {
     auto *button = new PillButton(QString(), std::move(action), PillButtonOptions{.padding = {12, 4, 12, 4}});
     button->setObjectName(name);
-    button->setFont(LogicalFont(12.5, 600).font());
     button->setMinimumWidth(48);
     return button;
 }
@@ -333,7 +342,7 @@ IdeaDialogBody::IdeaDialogBody(QWidget *context, IdeaDialogPresets presets, Idea
     more->setSpacing(0);
     m_name = new TextField;
     m_name->setObjectName(QStringLiteral("nameField"));
-    m_name->setFont(LogicalFont(fieldTextSize).font());
+    m_name->setFont(widgetFont(fieldTextSize));
     m_name->setPlaceholderText(m_services.aiReady ? ideas.nameHint() : ideas.nameHintNoAi());
     m_name->setText(given.name);
     more->addWidget(m_name);
@@ -374,6 +383,13 @@ void IdeaDialogBody::showEvent(QShowEvent *event)
 {
     takeColours();
     QWidget::showEvent(event);
+    // The scroll area decides on its bar again once the panel has its final height:
+    // decided while the panel was still being placed, a bar could stay with nothing to
+    // scroll.
+    QTimer::singleShot(0, this, [this] {
+        updateGeometry();
+        emit layoutChanged();
+    });
 }
 
 void IdeaDialogBody::changeEvent(QEvent *event)
@@ -437,7 +453,7 @@ void IdeaDialogBody::refresh()
     m_basedOnButton->setText(basedOn ? texts.common().change() : texts.common().choosePlain());
     m_countsLine->setVisible(m_state.presetCountsShown());
     m_moreToggle->setSelected(m_moreOpen);
-    adjustSize();
+    updateGeometry();
     emit layoutChanged();
 }
 

@@ -5,6 +5,7 @@
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/controls/segmented_choice.h"
 #include "app/ui/core/overlay.h"
+#include "app/ui/core/palette.h"
 #include "app/ui/glass/text_field.h"
 #include "app/ui/shared/translation_provider.h"
 #include "tests/app/ui/controls/control_probes.h"
@@ -13,6 +14,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -60,7 +63,13 @@ struct DialogWindow
         layout->addWidget(provider);
     }
 
-    bool show() { return window.show(QSize(1000, 900)); }
+    bool show()
+    {
+        if (!window.show(QSize(1000, 900)))
+            return false;
+        window.widget()->activateWindow();
+        return QTest::qWaitForWindowActive(window.widget());
+    }
     QList<OverlayLayer *> layers() const { return AppOverlay::of(page)->layers(); }
     DialogLayer *top() const { return DialogLayer::openIn(page); }
     IdeaDialogBody *body() const
@@ -478,5 +487,87 @@ TEST(IdeaDialog, AStoreWithoutSourcesShowsTheNoticeAndOnlyCancel)
         w.click(w.button("cancelButton"));
         ASSERT_TRUE(spinUntil([&] { return answer->has_value(); }));
         EXPECT_FALSE(answer->value().has_value());
+    }
+}
+
+namespace {
+
+// Pixels of the box within the tolerance of the colour.
+int pixelsNear(const QImage &image, const QRect &box, QRgb colour, int tolerance)
+{
+    int count = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            count += quorvel::test::nearColour(image.pixel(x, y) | 0xff000000u, colour | 0xff000000u, tolerance);
+    return count;
+}
+
+// The largest channel distance from the ground over the box.
+int edgeContrast(const QImage &image, const QRect &box, QRgb ground)
+{
+    int most = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            most = std::max({most, std::abs(qRed(p) - qRed(ground)), std::abs(qGreen(p) - qGreen(ground)),
+                             std::abs(qBlue(p) - qBlue(ground))});
+        }
+    return most;
+}
+
+} // namespace
+
+TEST(IdeaDialog, APanel480WideWhoseCreateButtonInksOnlyOnceAboutIsGiven)
+{
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        DialogWindow w(dark);
+        ASSERT_TRUE(w.show());
+        IdeaDialogServices services{.settings = settingsWithSources({EStore::appStore, EStore::googlePlay})};
+        auto answer = collect(openIdeaDialog(w.page, {.preferredStore = EStore::appStore}, services));
+        DialogLayer *layer = w.top();
+        ASSERT_NE(layer, nullptr);
+        w.window.advance(1000);
+        EXPECT_EQ(layer->panelRect().width(), IdeaDialogBody::dialogWidth);
+        EXPECT_EQ(layer->dialog()->panelWidth(), 480);
+        // The whole body fits: the panel is as high as it needs and nothing scrolls.
+        EXPECT_TRUE(spinUntil([&] { return !layer->dialog()->bodyScroll()->verticalScrollBar()->isVisible(); }));
+        EXPECT_EQ(layer->panelRect().height(), layer->dialog()->naturalHeight(480));
+        const IdeaDialogBody *body = w.body();
+        // The body's fields fill the panel's width less its padding, the same on each row.
+        const QRect about = body->aboutField()->parentWidget()->geometry();
+        EXPECT_GT(about.width(), 400);
+        EXPECT_LT(about.width(), 480);
+        EXPECT_EQ(body->marketsButton()->parentWidget()->width(), about.width());
+
+        const Palette &palette = Palette::of(dark, false);
+        PillButton *create = w.button("createButton");
+        const QRect box(create->mapTo(w.window.widget(), QPoint(0, 0)), create->size());
+        const QRgb text = palette.rgba(PaletteRole::text);
+        const QRgb muted = palette.rgba(PaletteRole::muted);
+        QImage shot = w.window.grab();
+        quorvel::test::saveShot(shot, dark ? "idea_dialog_dark" : "idea_dialog_light");
+        // Off: the label in the muted colour, nowhere in the text colour.
+        EXPECT_GT(pixelsNear(shot, box, muted, 16), 4);
+        EXPECT_EQ(pixelsNear(shot, box, text, 16), 0);
+
+        typeInto(w.body()->aboutField(), QStringLiteral("x"));
+        ASSERT_TRUE(create->isEnabled());
+        w.window.advance(1000);
+        shot = w.window.grab();
+        EXPECT_GT(pixelsNear(shot, box, text, 16), 4);
+        // The focused about field is outlined (the strong border); at rest its edge is
+        // barely apart from its fill.
+        QWidget *aboutBox = body->aboutField()->parentWidget();
+        const QRect leftEdge(aboutBox->mapTo(w.window.widget(), QPoint(0, aboutBox->height() / 2 - 10)), QSize(3, 20));
+        const QPoint inside = leftEdge.topLeft() + QPoint(6, 10);
+        const int focusedEdge = edgeContrast(shot, leftEdge, shot.pixel(inside));
+        body->aboutField()->clearFocus();
+        w.window.advance(1000);
+        const QImage resting = w.window.grab();
+        const int restingEdge = edgeContrast(resting, leftEdge, resting.pixel(inside));
+        EXPECT_GT(focusedEdge, restingEdge + 25) << focusedEdge << " " << restingEdge;
+        w.escape();
+        ASSERT_TRUE(spinUntil([&] { return answer->has_value(); }));
     }
 }
