@@ -3,6 +3,7 @@
 #include "app/ai/registration/ai_service_rows.h"
 #include "app/core/startup/app_startup.h"
 #include "app/sources/routing/source_service_rows.h"
+#include "app/keywords/apps/tracked_app_rows.h"
 #include "app/keywords/history/keyword_history_services.h"
 #include "app/keywords/meanings/keyword_meanings_service.h"
 #include "app/keywords/meanings/keyword_task_rows.h"
@@ -12,6 +13,7 @@
 #include "app/ui/root/root_view_factory.h"
 #include "app/ui/shell/shell_service_rows.h"
 #include "app/keywords/notices/scan_notices_registration.h"
+#include "app/keywords/scans/scan_request_rows.h"
 #include "app/keywords/scans/scan_services.h"
 #include "app/keywords/table/keyword_table_services.h"
 #include "platform/engine/engine_host.h"
@@ -27,11 +29,13 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addKeywordServiceRows(options.seeds);
     quorvel::addKeywordMeaningsRow(options.seeds);
     quorvel::addKeywordTaskRows(options.seeds);
+    quorvel::addTrackedAppRows(options.seeds);
     quorvel::addKeywordScoutRow(options.seeds);
     quorvel::addAiRows(options.seeds);
     options.seeds.rootView = quorvel::makeRootViewFactory();
     quorvel::addScanNoticeRows(options.seeds);
     quorvel::addScanRows(options.seeds);
+    quorvel::addScanRequestRows(options.seeds);
     quorvel::addShellRows(options.seeds);
     quorvel::startApp(host, std::move(options));
 }

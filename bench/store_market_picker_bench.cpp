@@ -55,9 +55,10 @@ void frame(QWidget &widget)
 // The next key of the cycle, pressed and released on the field.
 void keystroke(QWidget *field, int &step)
 {
-    static const std::array<std::pair<Qt::Key, QString>, 4> keys = {
-        {{Qt::Key_U, QStringLiteral("u")}, {Qt::Key_S, QStringLiteral("s")}, {Qt::Key_Backspace, QString()},
-         {Qt::Key_Backspace, QString()}}};
+    static const std::array<std::pair<Qt::Key, QString>, 4> keys = {{{Qt::Key_U, QStringLiteral("u")},
+                                                                     {Qt::Key_S, QStringLiteral("s")},
+                                                                     {Qt::Key_Backspace, QString()},
+                                                                     {Qt::Key_Backspace, QString()}}};
     const auto &[key, text] = keys[std::size_t(step++ % int(keys.size()))];
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QApplication::sendEvent(field, &press);
@@ -101,8 +102,7 @@ protected:
         if (q.isEmpty())
             return true;
         const QModelIndex index = sourceModel()->index(row, 0, parent);
-        return index.data(Qt::UserRole).toString() == q ||
-            index.data(Qt::UserRole + 1).toString().contains(q);
+        return index.data(Qt::UserRole).toString() == q || index.data(Qt::UserRole + 1).toString().contains(q);
     }
 };
 

@@ -6,8 +6,6 @@
 #include "app/core/util/failures.h"
 #include "app/core/util/operation_error.h"
 
-#include <qcoro/qcorosignal.h>
-
 namespace quorvel {
 
 namespace {
@@ -248,7 +246,14 @@ QCoro::Task<void> TaskQueue::drainTaskQueue()
         self->stopAllTasks();
         if (self->m_running.isEmpty())
             co_return;
-        co_await qCoro(self.data(), &TaskQueue::runEnded);
+        // Woken through a token the connection owns: runs that end in one turn post one
+        // call each, and a call after this wait is over must find nothing freed (a
+        // signal awaiter lives in the frame that the first call lets end).
+        auto ended = std::make_shared<CancelToken>();
+        const QMetaObject::Connection wake = connect(
+            self.data(), &TaskQueue::runEnded, self.data(), [ended] { ended->cancel(); }, Qt::QueuedConnection);
+        co_await whenCancelled(ended);
+        disconnect(wake);
     }
 }
 

@@ -5,6 +5,8 @@
 #include "app/core/util/failures.h"
 #include "app/sources/routing/operation_calls.h"
 
+#include <QPointer>
+
 namespace quorvel {
 
 namespace {
@@ -23,14 +25,19 @@ QCoro::Task<std::optional<StoreListing>> fetchStoreListing(ListingsStore &listin
 {
     if (!app.storeId)
         co_return std::nullopt;
+    // A source can answer after the services were disposed: the store is checked
+    // after each wait.
+    const QPointer<ListingsStore> alive = &listings;
     const ResolvedSource resolved = listingSource(marketCode);
     auto asking = listingFromSource(resolved, *app.storeId, marketCode);
     const std::optional<ListingAnswer> answer = co_await asking;
-    if (!answer)
+    if (!answer || !alive)
         co_return std::nullopt;
 
     auto finding = listings.findListingForMarket(app.id, marketCode);
     std::optional<StoreListing> stored = co_await finding;
+    if (!alive)
+        co_return std::nullopt;
     const StoreListing base = stored.value_or(StoreListing{app.id, marketCode, {}, {}, {}, std::nullopt, {}, {}});
     StoreListingChanges changes;
     changes.name = answer->name;

@@ -690,6 +690,26 @@ TEST_F(TaskQueueTest, DrainingStopsEveryTaskAndWaitsForTheRunsToEnd)
     EXPECT_TRUE(idleDrained);
 }
 
+TEST_F(TaskQueueTest, RunsEndingInOneTurnWakeTheDrainWithoutATouchAfterItEnds)
+{
+    // Two lanes, two runs that end together once stopped: each ending posts a wake-up,
+    // and the second arrives after the drain is over (memcheck saw it read freed memory).
+    queue("scan", ETaskKind::scan, "a", scanOf({"us"}));
+    queue("meanings", ETaskKind::meanings, "b");
+    bool drained = false;
+    auto drain = [](TaskQueue &queue, bool &done) -> QCoro::Task<void> {
+        co_await queue.drainTaskQueue();
+        done = true;
+    };
+    QCoro::Task<void> draining = drain(tasks, drained);
+    gates["scan"]->open();
+    gates["meanings"]->open();
+    EXPECT_FALSE(drained);
+    deliverNotices();
+    EXPECT_TRUE(drained);
+    EXPECT_EQ(tasks.runningCount(), 0);
+}
+
 TEST_F(TaskQueueTest, TheDesktopSeesEachTaskInWords)
 {
     const TaskRecord running = queue("running", ETaskKind::scan, "a", scanOf({"us"}));
