@@ -63,8 +63,10 @@ TEST(IdeaDialogOnScreen, A480WidePanelWhoseCreateButtonTurnsOnWithTheAboutText)
         ASSERT_TRUE(shot.waitForFinished(90000));
         ASSERT_EQ(shot.exitCode(), 0) << shot.readAllStandardError().toStdString();
         if (const QByteArray keep = qgetenv("QUORVEL_SHOT_DIR"); !keep.isEmpty()) {
-            QFile::copy(off, QDir(QString::fromLocal8Bit(keep)).filePath(QStringLiteral("idea-dialog-%1-off.png").arg(look)));
-            QFile::copy(on, QDir(QString::fromLocal8Bit(keep)).filePath(QStringLiteral("idea-dialog-%1-on.png").arg(look)));
+            QFile::copy(
+                off, QDir(QString::fromLocal8Bit(keep)).filePath(QStringLiteral("idea-dialog-%1-off.png").arg(look)));
+            QFile::copy(on,
+                        QDir(QString::fromLocal8Bit(keep)).filePath(QStringLiteral("idea-dialog-%1-on.png").arg(look)));
         }
         QFile file(json);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -44,9 +44,9 @@ void settle(int msecs)
 
 bool importWindow(QWidget *window, const char *path)
 {
-    const int code = QProcess::execute(QStringLiteral("import"),
-                                       {QStringLiteral("-window"), QString::number(window->winId()),
-                                        QString::fromLocal8Bit(path)});
+    const int code =
+        QProcess::execute(QStringLiteral("import"),
+                          {QStringLiteral("-window"), QString::number(window->winId()), QString::fromLocal8Bit(path)});
     return code == 0;
 }
 
