@@ -5,6 +5,8 @@
 #include "app/core/db/apps_repository.h"
 #include "app/core/services/service_container.h"
 #include "app/core/settings/notice_service.h"
+#include "app/keywords/scans/first_work.h"
+#include "app/keywords/scans/keywords_and_scan.h"
 #include "app/sources/markets/market_tables.h"
 #include "app/ui/core/service_lookups.h"
 #include "app/ui/shell/shell_controller.h"
@@ -29,9 +31,30 @@ IdeaWorkSteps ideaWorkStepsOf(QWidget *context)
     steps.aiReady = [at] {
         return at && aiConnectionFor(settingsControllerOf(at).settings().value(), AiPurpose::smart).has_value();
     };
-    // The no-AI question, the AI settings place and the keyword search with its scan
-    // are wired in here once they are part of the app; until then an idea without an
-    // AI gets no first work, and one with an AI gets none queued.
+    ServiceContainer &container = serviceContainerOf(context);
+    std::shared_ptr<KeywordsAndScanRequester> requester;
+    try {
+        if (container.kindOf<KeywordsAndScanRequester>())
+            requester = container.make<KeywordsAndScanRequester>();
+    } catch (const ServiceContainerError &) {
+        // The keyword finder is not there (a build without it): no first work.
+    }
+    if (requester) {
+        NoticeService *notices = container.find<NoticeService>();
+        steps.queueWork = [requester, notices](const TrackedApp &idea, IdeaShapeAsk, std::optional<IdeaBasedOn>) {
+            KeywordsAndScanRequest request;
+            request.app = idea;
+            request.markets = idea.markets;
+            // Brands of neither kind: an idea has no name of its own in the stores yet.
+            request.find.brands = BrandKeep{false, false};
+            // The shaping request (naming and filing the idea as asked) is bound here once
+            // it is part of the app.
+            if (notices)
+                queueFirstWork(*notices, *requester, std::move(request));
+        };
+    }
+    // The no-AI question and the AI settings place are wired in here once they are part
+    // of the app; until then an idea without an AI gets no first work.
     return steps;
 }
 

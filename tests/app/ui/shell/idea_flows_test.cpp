@@ -7,7 +7,10 @@
 #include "app/core/services/service_container.h"
 #include "app/core/services/service_registration.h"
 #include "app/core/settings/notice_service.h"
+#include "app/keywords/finding/find_keywords_queue.h"
+#include "app/keywords/scans/scan_request_rows.h"
 #include "app/keywords/scans/scan_services.h"
+#include "app/core/tasks/task_queue.h"
 #include "app/sources/markets/market_tables.h"
 #include "app/ui/adding/idea_dialog.h"
 #include "app/ui/controls/app_dialog.h"
@@ -91,6 +94,23 @@ struct WorkSteps
     }
 };
 
+// A finder whose work runs until it is stopped.
+struct FinderDouble : KeywordFinder
+{
+    std::vector<QStringList> calls;
+    static QCoro::Task<TaskOutcome> untilStopped(TaskHandle handle)
+    {
+        co_await handle.stopped();
+        co_return TaskOutcome{};
+    }
+    QCoro::Task<TaskOutcome> findKeywords(TaskHandle handle, TrackedApp, QStringList markets,
+                                          FindKeywordsOptions) override
+    {
+        calls.push_back(markets);
+        return untilStopped(std::move(handle));
+    }
+};
+
 // The app's container over a fresh home, a window with its translations and the scope,
 // and a shell controller made by the container.
 struct FlowHome
@@ -100,7 +120,9 @@ struct FlowHome
         ServiceSeeds seeds;
         addShellRows(seeds);
         addScanRows(seeds);
+        addScanRequestRows(seeds);
         container = awaitTask(registerServices(seeds));
+        container->add<KeywordFinder>(finder);
         path = container->resolve<LocalDatabase>().filePath();
         shell = container->make<ShellController>();
         QObject::connect(&container->resolve<NoticeService>(), &NoticeService::noticeRequested,
@@ -120,6 +142,7 @@ struct FlowHome
     ~FlowHome()
     {
         shell->dispose();
+        awaitTask(container->resolve<TaskQueue>().drainTaskQueue());
         awaitTask(container->disposeAll());
     }
 
@@ -155,6 +178,7 @@ struct FlowHome
 
     ScopedHome home;
     std::shared_ptr<ServiceContainer> container;
+    std::shared_ptr<FinderDouble> finder = std::make_shared<FinderDouble>();
     QString path;
     std::shared_ptr<ShellController> shell;
     std::vector<Notice> notices;
@@ -460,4 +484,41 @@ TEST(IdeaFlows, TheAppsMarketPickerOpensOverTheDialogAndEscapeClosesItAlone)
     QTest::keyClick(body->aboutField(), Qt::Key_Escape);
     ASSERT_TRUE(spinUntil([&] { return done->has_value(); }));
     EXPECT_FALSE(done->value().has_value());
+}
+
+TEST(IdeaFlows, TheFirstWorkQueuesTheFindAndAScanWaitingForItOrSaysTheQueueIsFull)
+{
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "a full queue" : "room");
+        FlowHome f;
+        TaskQueue &queue = f.container->resolve<TaskQueue>();
+        if (full)
+            for (int i = 0; i < TaskQueue::limit; ++i) {
+                TrackedApp filler;
+                filler.id = QStringLiteral("filler-%1").arg(i);
+                queue.enqueueTask(ETaskKind::checkKeywords, filler,
+                                  [](TaskHandle handle) { return FinderDouble::untilStopped(std::move(handle)); });
+            }
+        IdeaWorkSteps steps = ideaWorkStepsOf(f.page);
+        ASSERT_TRUE(steps.queueWork);
+        steps.aiReady = [] { return true; };
+        f.runFlow({}, std::move(steps), [&](IdeaDialogBody *body) {
+            typeLines(body->aboutField(), QStringLiteral("rota for nurses"));
+            f.create();
+        });
+        const QString id = f.sql(QStringLiteral("SELECT id FROM d_b_app_items"));
+        ASSERT_FALSE(id.isEmpty()); // the idea stays either way
+        QStringList kinds;
+        for (const TaskRecord &task : queue.currentTaskList())
+            if (task.appId == id)
+                kinds << enumName(task.kind);
+        if (full) {
+            EXPECT_TRUE(kinds.isEmpty()) << kinds.join(',').toStdString();
+            ASSERT_EQ(f.notices.size(), 1u);
+            EXPECT_EQ(f.notices[0].length, NoticeLength::longTime);
+        } else {
+            EXPECT_EQ(kinds, QStringList({"findKeywords", "scan"}));
+            EXPECT_TRUE(f.notices.empty());
+        }
+    }
 }
