@@ -6,7 +6,9 @@
 #include "app/core/services/registration_list.h"
 #include "app/core/services/service_container.h"
 #include "app/core/services/service_registration.h"
+#include "app/core/controllers/settings_controller.h"
 #include "app/core/settings/notice_service.h"
+#include "app/core/settings/settings_store.h"
 #include "app/keywords/finding/find_keywords_queue.h"
 #include "app/keywords/scans/scan_request_rows.h"
 #include "app/keywords/scans/scan_services.h"
@@ -521,4 +523,44 @@ TEST(IdeaFlows, TheFirstWorkQueuesTheFindAndAScanWaitingForItOrSaysTheQueueIsFul
             EXPECT_TRUE(f.notices.empty());
         }
     }
+}
+
+TEST(IdeaFlows, ANewIdeaFromAnAppStartsPatternedOnItInItsStore)
+{
+    FlowHome f;
+    // Google Play has a source in the stored settings the dialog reads.
+    SettingsStore &store = f.container->resolve<SettingsStore>();
+    AppSettings settings = store.current();
+    settings.sourceRoles[EStore::googlePlay][ESourceOperation::findApps] = SourceRoute{QStringLiteral("fake"), {}};
+    awaitTask(store.saveSettings(settings));
+    SettingsController &controller = f.container->resolve<SettingsController>();
+    ASSERT_TRUE(spinUntil([&] { return controller.settings().value().sourceRoles.contains(EStore::googlePlay); }));
+
+    TrackedApp app;
+    app.id = QStringLiteral("rota");
+    app.name = QStringLiteral("Rota & Co");
+    app.store = EStore::googlePlay;
+    app.storeId = QStringLiteral("com.rota.app");
+    app.markets = {QStringLiteral("gp-de"), QStringLiteral("gp-us")};
+    auto done = std::make_shared<bool>(false);
+    [](QCoro::Task<void> flow, std::shared_ptr<bool> flag) -> QCoro::Task<void> {
+        co_await std::move(flow);
+        *flag = true;
+    }(newIdeaFromAppFlow(f.page, f.shell.get(), app), done);
+    ASSERT_TRUE(spinUntil([&] { return f.body() != nullptr; }));
+    IdeaDialogBody *body = f.body();
+    EXPECT_TRUE(body->canCreate());
+    EXPECT_EQ(body->storeChoice(), nullptr);
+    EXPECT_TRUE(body->isMoreOpen());
+    EXPECT_EQ(body->state().storeInForce(), EStore::googlePlay);
+    EXPECT_EQ(body->state().basedOnApp(), (IdeaBasedOn{"gp-de", "Rota & Co", "com.rota.app"}));
+    EXPECT_EQ(body->basedOnLabel()->text(), QStringLiteral("Patterned on Rota & Co"));
+    QTest::keyClick(body->aboutField(), Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([&] { return *done; }));
+    EXPECT_EQ(f.sql(QStringLiteral("SELECT count(*) FROM d_b_app_items")), QStringLiteral("0"));
+
+    // An app without a store id offers no such idea: nothing opens.
+    app.storeId.reset();
+    awaitTask(newIdeaFromAppFlow(f.page, f.shell.get(), app));
+    EXPECT_EQ(f.top(), nullptr);
 }
