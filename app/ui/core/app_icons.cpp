@@ -82,6 +82,10 @@ const char *iconFileName(AppIcon icon)
         return "brand-android";
     case AppIcon::storefront:
         return "building-store";
+    case AppIcon::chevronUp:
+        return "chevron-up";
+    case AppIcon::info:
+        return "info-circle";
     case AppIcon::globe:
         return "world";
     case AppIcon::category:

@@ -45,6 +45,9 @@ enum class AppIcon {
     apple,
     android,
     storefront,
+    // A disclosure that folds up; a mark that explains on hover.
+    chevronUp,
+    info,
     globe,
     category,
 };

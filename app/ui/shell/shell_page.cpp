@@ -6,6 +6,7 @@
 #include "app/ui/shell/chat_toggle_button.h"
 #include "app/ui/shell/folded_rail.h"
 #include "app/ui/shell/frame_settings.h"
+#include "app/ui/shell/settings_opener.h"
 #include "app/ui/shell/shell_controller.h"
 #include "app/ui/shell/sidebar_panel.h"
 #include "app/ui/shell/workspace_area.h"
@@ -26,7 +27,11 @@ ShellPage *ShellPage::build(ShellPageParts parts, QWidget *parent)
     // The page does not exist yet while its pieces are described.
     auto page = std::make_shared<QPointer<ShellPage>>();
     ShellFramePieces pieces;
-    const auto openSettings = parts.openSettings;
+    // The settings page over the window, at its first section, unless the caller opens its own.
+    const std::function<void()> openSettings = parts.openSettings ? parts.openSettings : [page] {
+        if (*page)
+            openSettingsAt(*page);
+    };
     const auto addApp = parts.addApp;
     pieces.makeSidebarPanel = [page, settings, shell, openSettings, addApp](SidebarPlace place,
                                                                             QWidget *parent) -> QWidget * {

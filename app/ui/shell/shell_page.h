@@ -17,7 +17,7 @@ struct ShellPageParts
     std::shared_ptr<ShellController> shell;
     std::shared_ptr<ChatController> chat;
     std::function<void()> addApp; // none until adding apps has its screens
-    std::function<void()> openSettings; // none until the settings page
+    std::function<void()> openSettings; // none: the settings page at its first section
 };
 
 // The frame over the two controllers; they go when their last holder does (the route's

@@ -41,8 +41,8 @@ TEST(RussianTable, SameKeysKindsAndParametersAsEnglish)
             plural += ru.isPlural(key) ? 1 : 0;
         }
     }
-    EXPECT_EQ(textKeyCount, 2790);
-    EXPECT_EQ(texts, 2072);
+    EXPECT_EQ(textKeyCount, 2791);
+    EXPECT_EQ(texts, 2073);
     EXPECT_EQ(messages, 718);
     EXPECT_EQ(plural, 113);
 }
@@ -56,7 +56,7 @@ TEST(RussianTable, SectionsInTheirOrderWithTheirCounts)
     };
     const Row rows[] = {
         {"common", 52, 42, 10, 4},       {"units", 9, 3, 6, 2},           {"fields", 7, 7, 0, 0},
-        {"shell", 41, 33, 8, 0},         {"menuBar", 16, 6, 10, 3},       {"appMenu", 22, 20, 2, 0},
+        {"shell", 42, 34, 8, 0},         {"menuBar", 16, 6, 10, 3},       {"appMenu", 22, 20, 2, 0},
         {"notices", 6, 1, 5, 0},         {"agent", 41, 11, 30, 0},        {"tasks", 99, 44, 55, 19},
         {"workspace", 30, 20, 10, 0},    {"markets", 9, 6, 3, 0},         {"overview", 69, 48, 21, 10},
         {"keywords", 326, 225, 101, 23}, {"sheet", 25, 15, 10, 1},        {"verdicts", 29, 29, 0, 0},

@@ -21,12 +21,14 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Two callers that ask before the load ends.
+// Two callers that ask before the load ends: the load waits at the gate until both
+// have asked (a load let through earlier could end before the second caller asks).
 std::pair<std::shared_ptr<PreferenceStore>, std::shared_ptr<PreferenceStore>>
-twoEarlyCallers(PreferenceLoader &loader, const QString &path, int &failures)
+twoEarlyCallers(PreferenceLoader &loader, const QString &path, QSemaphore &gate, int &failures)
 {
     QCoro::Task<std::shared_ptr<PreferenceStore>> first = loader.request(path);
     QCoro::Task<std::shared_ptr<PreferenceStore>> second = loader.request(path);
+    gate.release();
     std::shared_ptr<PreferenceStore> a, b;
     try {
         a = awaitTask(std::move(first));
@@ -56,15 +58,13 @@ TEST(PreferenceLoader, EarlyCallersShareOneLoadAndAFailedLoadIsTriedAgain)
         return PreferenceStore::load(file);
     });
 
-    gate->release();
     int failures = 0;
-    auto [failedA, failedB] = twoEarlyCallers(loader, path, failures);
+    auto [failedA, failedB] = twoEarlyCallers(loader, path, *gate, failures);
     EXPECT_EQ(failures, 2) << "the failure goes to every waiter";
     EXPECT_EQ(loader.loadCount(), 1);
 
-    gate->release();
     failures = 0;
-    auto [a, b] = twoEarlyCallers(loader, path, failures);
+    auto [a, b] = twoEarlyCallers(loader, path, *gate, failures);
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(loader.loadCount(), 2) << "the next request loads again";
     ASSERT_NE(a, nullptr);

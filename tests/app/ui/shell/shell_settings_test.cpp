@@ -1,0 +1,50 @@
+// The settings entry of the sidebar and of the folded rail opens the settings page over the
+// window; Escape closes it and the shell is as it was.
+#include "app/ui/controls/pressable_control.h"
+#include "app/ui/shell/folded_rail.h"
+#include "app/ui/shell/settings_opener.h"
+#include "app/ui/shell/shell_page.h"
+#include "app/ui/shell/sidebar_footer.h"
+#include "app/ui/shell/sidebar_panel.h"
+#include "tests/app/ui/shell/shell_page_session.h"
+
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+TEST(ShellSettings, TheSettingsEntriesOpenThePageOverTheWindow)
+{
+    for (const bool folded : {false, true}) {
+        SCOPED_TRACE(folded ? "the rail" : "the sidebar");
+        ShellHomeFiles home;
+        ShellPageSession session(home, true, false);
+        ASSERT_TRUE(session.show(QSize(1400, 900)));
+        if (folded)
+            QTest::keyClick(session.window.widget(), Qt::Key_B, Qt::ControlModifier);
+        QWidget *entry = nullptr;
+        if (folded) {
+            auto *rail = qobject_cast<FoldedRail *>(session.page->sidebarPiece());
+            ASSERT_NE(rail, nullptr);
+            entry = rail->findChild<PressableControl *>(QStringLiteral("settingsButton"));
+        } else {
+            entry = session.panel()->findChild<SidebarFooter *>()->settingsButton();
+        }
+        ASSERT_NE(entry, nullptr);
+        QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
+        auto *layer = qobject_cast<SettingsPageLayer *>(AppOverlay::of(session.window.widget())->topModalLayer());
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->section(), std::nullopt);
+        EXPECT_EQ(layer->findChild<QLabel *>("settingsSectionName")->text(), "General");
+        EXPECT_EQ(layer->findChild<QLabel *>("settingsPageLater")->text(),
+                  "The settings page is not in this version yet");
+        EXPECT_EQ(layer->geometry(), session.window.widget()->rect());
+        saveShot(session.window.grab(), "settings-page-placeholder");
+        QTest::keyClick(layer, Qt::Key_Escape);
+        EXPECT_TRUE(spinUntil([&] { return AppOverlay::of(session.window.widget())->layers().isEmpty(); }));
+        EXPECT_TRUE(session.page->isVisible());
+    }
+}
