@@ -1,5 +1,7 @@
 #include "app/ui/adding/idea_dialog.h"
 
+#include "app/ui/adding/find_options.h"
+
 #include "app/ai/clients/ai_gateway.h"
 #include "app/core/controllers/settings_controller.h"
 #include "app/core/util/enum_names.h"
@@ -331,8 +333,8 @@ IdeaDialogBody::IdeaDialogBody(QWidget *context, IdeaDialogPresets presets, Idea
     column->addWidget(pickerRow(AppIcon::globe, m_marketsLabel, m_marketsButton));
     column->addSpacing(8);
 
-    m_moreToggle = smallButton(QStringLiteral("moreToggle"), [this] { setMoreOpen(!m_moreOpen); });
-    m_moreToggle->setText(texts.common().advanced());
+    m_moreToggle = new MoreSettingsToggle(false, [this] { setMoreOpen(!m_moreOpen); });
+    m_moreToggle->setObjectName(QStringLiteral("moreToggle"));
     column->addWidget(m_moreToggle, 0, Qt::AlignLeft);
 
     m_more = new QWidget;
@@ -452,7 +454,7 @@ void IdeaDialogBody::refresh()
     m_basedOnLabel->setText(basedOn ? ideas.sampleIs({.name = basedOn->name}) : ideas.noSample());
     m_basedOnButton->setText(basedOn ? texts.common().change() : texts.common().choosePlain());
     m_countsLine->setVisible(m_state.presetCountsShown());
-    m_moreToggle->setSelected(m_moreOpen);
+    m_moreToggle->setOpen(m_moreOpen);
     updateGeometry();
     emit layoutChanged();
 }

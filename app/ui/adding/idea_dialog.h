@@ -29,6 +29,7 @@ class Translations;
 }
 
 class DialogLayer;
+class MoreSettingsToggle;
 class PillButton;
 class SegmentedChoice;
 class TextField;
@@ -150,7 +151,7 @@ public:
     SegmentedChoice *storeChoice() const { return m_storeChoice; }
     bool isMoreOpen() const { return m_moreOpen; }
     void setMoreOpen(bool open);
-    PillButton *moreToggle() const { return m_moreToggle; }
+    MoreSettingsToggle *moreToggle() const { return m_moreToggle; }
     QWidget *moreSection() const { return m_more; }
     PillButton *marketsButton() const { return m_marketsButton; }
     PillButton *categoryButton() const { return m_categoryButton; }
@@ -188,7 +189,7 @@ private:
     QPlainTextEdit *m_phrases = nullptr;
     TextField *m_name = nullptr;
     SegmentedChoice *m_storeChoice = nullptr;
-    PillButton *m_moreToggle = nullptr;
+    MoreSettingsToggle *m_moreToggle = nullptr;
     QWidget *m_more = nullptr;
     QLabel *m_marketsLabel = nullptr;
     PillButton *m_marketsButton = nullptr;

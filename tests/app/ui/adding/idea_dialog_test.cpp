@@ -1,5 +1,6 @@
 // The idea dialog: the store, markets and category in force by the rules, the pickers it
 // opens stacked over itself, the phrases it reads, and its panel drawn dark and light.
+#include "app/ui/adding/find_options.h"
 #include "app/ui/adding/idea_dialog.h"
 #include "app/ui/controls/app_dialog.h"
 #include "app/ui/controls/pill_button.h"

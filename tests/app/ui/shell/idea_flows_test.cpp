@@ -14,6 +14,7 @@
 #include "app/keywords/scans/scan_services.h"
 #include "app/core/tasks/task_queue.h"
 #include "app/sources/markets/market_tables.h"
+#include "app/ui/adding/find_options.h"
 #include "app/ui/adding/idea_dialog.h"
 #include "app/ui/controls/app_dialog.h"
 #include "app/ui/controls/pill_button.h"
