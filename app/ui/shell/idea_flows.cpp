@@ -8,8 +8,12 @@
 #include "app/keywords/scans/first_work.h"
 #include "app/keywords/scans/keywords_and_scan.h"
 #include "app/sources/markets/market_tables.h"
+#include "app/sources/runtime/module_manager.h"
+#include "app/ui/adding/no_ai_dialog.h"
 #include "app/ui/core/service_lookups.h"
+#include "app/ui/shell/settings_opener.h"
 #include "app/ui/shell/shell_controller.h"
+#include "app/ui/shell/store_sources.h"
 
 #include <QPointer>
 
@@ -53,8 +57,14 @@ IdeaWorkSteps ideaWorkStepsOf(QWidget *context)
                 queueFirstWork(*notices, *requester, std::move(request));
         };
     }
-    // The no-AI question and the AI settings place are wired in here once they are part
-    // of the app; until then an idea without an AI gets no first work.
+    ModuleManager *modules = container.find<ModuleManager>();
+    steps.askWithoutAi = [modules](QWidget *at, EStore store) -> QCoro::Task<std::optional<bool>> {
+        const bool hints =
+            modules && storeHasHintsSource(*modules, settingsControllerOf(at).settings().value().sourceRoles, store);
+        auto asking = showNoAiDialog(at, store, hints, false);
+        co_return co_await asking;
+    };
+    steps.openAiSettings = [](QWidget *at) { openSettingsAt(at, ESettingsSection::ai); };
     return steps;
 }
 

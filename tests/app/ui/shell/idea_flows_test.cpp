@@ -16,6 +16,7 @@
 #include "app/sources/markets/market_tables.h"
 #include "app/ui/adding/find_options.h"
 #include "app/ui/adding/idea_dialog.h"
+#include "app/ui/adding/no_ai_dialog.h"
 #include "app/ui/controls/app_dialog.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/controls/segmented_choice.h"
@@ -25,6 +26,7 @@
 #include "app/ui/pieces/store_market_picker.h"
 #include "app/ui/shared/translation_provider.h"
 #include "app/ui/shell/idea_flows.h"
+#include "app/ui/shell/settings_opener.h"
 #include "app/ui/shell/shell_controller.h"
 #include "app/ui/shell/shell_service_rows.h"
 #include "tests/app/core/db/db_test_support.h"
@@ -564,4 +566,41 @@ TEST(IdeaFlows, ANewIdeaFromAnAppStartsPatternedOnItInItsStore)
     app.storeId.reset();
     awaitTask(newIdeaFromAppFlow(f.page, f.shell.get(), app));
     EXPECT_EQ(f.top(), nullptr);
+}
+
+TEST(IdeaFlows, WithoutAnAiTheQuestionSendsToTheAiSettingsAndQueuesNothing)
+{
+    FlowHome f;
+    IdeaWorkSteps steps = ideaWorkStepsOf(f.page);
+    ASSERT_TRUE(steps.askWithoutAi);
+    ASSERT_TRUE(steps.aiReady);
+    EXPECT_FALSE(steps.aiReady()); // a fresh home has no AI connection
+    auto done = std::make_shared<bool>(false);
+    [](QCoro::Task<void> flow, std::shared_ptr<bool> flag) -> QCoro::Task<void> {
+        co_await std::move(flow);
+        *flag = true;
+    }(addAppFlow(f.page, f.shell.get(), {}, {.settings = withAppStoreAndPlay()}, std::move(steps)), done);
+    ASSERT_TRUE(spinUntil([&] { return f.body() != nullptr; }));
+    typeLines(f.body()->aboutField(), QStringLiteral("rota for nurses"));
+    f.create();
+    // The idea is made first; then the question, over the window.
+    ASSERT_TRUE(spinUntil([&] { return f.top() && f.top()->findChild<NoAiDialog *>(); }));
+    const QString id = f.sql(QStringLiteral("SELECT id FROM d_b_app_items"));
+    EXPECT_FALSE(id.isEmpty());
+    auto *toSettings = f.top()->findChild<PillButton *>(QStringLiteral("openAiSettingsButton"));
+    ASSERT_NE(toSettings, nullptr);
+    f.click(toSettings);
+    ASSERT_TRUE(spinUntil([&] { return *done; }));
+    SettingsPageLayer *settings = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (OverlayLayer *layer : AppOverlay::of(f.page)->layers())
+            if (auto *page = qobject_cast<SettingsPageLayer *>(layer))
+                settings = page;
+        return settings != nullptr;
+    }));
+    EXPECT_EQ(settings->section(), ESettingsSection::ai);
+    for (const TaskRecord &task : f.container->resolve<TaskQueue>().currentTaskList())
+        EXPECT_NE(task.appId, id) << enumName(task.kind).toStdString();
+    EXPECT_TRUE(f.finder->calls.empty());
+    settings->close();
 }
