@@ -4,6 +4,7 @@
 #include "app/core/startup/app_startup.h"
 #include "app/sources/routing/source_service_rows.h"
 #include "app/keywords/apps/tracked_app_rows.h"
+#include "app/ui/adding/add_app_rows.h"
 #include "app/keywords/history/keyword_history_services.h"
 #include "app/keywords/meanings/keyword_meanings_service.h"
 #include "app/keywords/meanings/keyword_task_rows.h"
@@ -37,5 +38,6 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addScanRows(options.seeds);
     quorvel::addScanRequestRows(options.seeds);
     quorvel::addShellRows(options.seeds);
+    quorvel::addAddAppRows(options.seeds);
     quorvel::startApp(host, std::move(options));
 }

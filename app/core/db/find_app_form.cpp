@@ -1,28 +1,59 @@
 #include "app/core/db/find_app_form.h"
 
+#include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
+
+#include <QPointer>
+
 namespace quorvel {
 
+namespace {
+
+// The app id a store's link names, read by that store's own reader.
+std::optional<QString> idOfStoreLink(const StoreSearchServices &services, EStore store, const QString &text)
+{
+    if (store == EStore::appStore)
+        return services.appStoreId(text);
+    return services.packageId(store, text);
+}
+
+QCoro::Task<std::vector<AppCard>> cardsOfIds(const StoreSearchServices &services, QString id, QString marketCode,
+                                             StoreSearchServices::Stop stop)
+{
+    QStringList ids;
+    ids.append(std::move(id));
+    auto reading = services.readCardsByIds(std::move(ids), std::move(marketCode), std::move(stop));
+    const auto cards = co_await reading;
+    co_return std::vector<AppCard>(cards.cbegin(), cards.cend());
+}
+
+} // namespace
+
 QCoro::Task<std::vector<AppCard>> findStoreApps(const StoreSearchServices &services, QString text, QString marketCode,
-                                                int limit)
+                                                int limit, StoreSearchServices::Stop stop)
 {
     const EStore store = services.storeOfMarket(marketCode);
     const auto linkStore = services.storeOfLink(text);
+    const auto &texts = texts::currentTranslations();
+    // A link is read only for the app it names, and only through the routed module:
+    // nothing is sent for a link that names no store or no app.
+    if (linkStore) {
+        if (!idOfStoreLink(services, *linkStore, text))
+            throw UnsearchableText(texts.apps().linkWithoutId({.store = storeDisplayName(*linkStore)}).toStdString());
+    } else if (services.isLink && services.isLink(text)) {
+        throw UnsearchableText(texts.apps().linkOfNoStore().toStdString());
+    }
     if (store == EStore::appStore) {
         if (const auto id = services.appStoreId(text)) {
             const QString market = services.appStoreCountryMarket(text).value_or(marketCode);
-            auto reading = services.readCardsByIds({*id}, market);
-            const auto cards = co_await reading;
-            co_return std::vector<AppCard>(cards.cbegin(), cards.cend());
+            co_return co_await cardsOfIds(services, *id, market, stop);
         }
     } else if (const auto package = services.packageId(store, text)) {
-        auto reading = services.readCardsByIds({*package}, marketCode);
-        const auto cards = co_await reading;
-        if (!cards.isEmpty())
-            co_return std::vector<AppCard>(cards.cbegin(), cards.cend());
-        if (linkStore)
-            co_return {};
+        auto cards = co_await cardsOfIds(services, *package, marketCode, stop);
+        if (!cards.empty() || linkStore)
+            co_return cards;
     }
-    auto searching = services.searchApps(text, marketCode, limit);
+    auto searching = services.searchApps(text, marketCode, limit, stop);
     co_return co_await searching;
 }
 
@@ -39,33 +70,58 @@ EStore FindAppForm::formStore() const
     return m_services.storeOfMarket(market.value());
 }
 
-void FindAppForm::switchFormStore(EStore store)
+void FindAppForm::clearResults()
 {
-    if (store == formStore())
-        return;
-    market.set(m_services.marketOfStore(store, market.value()));
     foundApps.set({});
     searched.set(false);
     error.set(std::nullopt);
     otherStore.set(std::nullopt);
 }
 
+void FindAppForm::switchFormStore(EStore store)
+{
+    if (store == formStore())
+        return;
+    market.set(m_services.marketOfStore(store, market.value()));
+    clearResults();
+}
+
+void FindAppForm::resetFormMarket(QString marketCode)
+{
+    stopSearch();
+    market.set(std::move(marketCode));
+    clearResults();
+}
+
+void FindAppForm::stopSearch()
+{
+    ++m_requests;
+    if (m_stop)
+        std::exchange(m_stop, nullptr)->cancel();
+    busy.set(false);
+}
+
 QCoro::Task<void> FindAppForm::searchStoreApps(QString text, bool storeSwitchAllowed)
 {
+    // A new search overtakes the one running: its module call ends, its answer is dropped.
+    if (m_stop)
+        std::exchange(m_stop, nullptr)->cancel();
     const int request = ++m_requests;
-    if (storeSwitchAllowed) {
-        const auto linkStore = m_services.storeOfLink(text);
-        if (linkStore && *linkStore != formStore()) {
-            if (!m_services.storeSwitchedOn(*linkStore)) {
-                foundApps.set({});
-                searched.set(false);
-                error.set(std::nullopt);
-                busy.set(false);
-                otherStore.set(linkStore);
-                co_return;
-            }
-            switchFormStore(*linkStore);
+    const auto linkStore = m_services.storeOfLink(text);
+    if (linkStore && *linkStore != formStore()) {
+        if (!storeSwitchAllowed) {
+            clearResults();
+            busy.set(false);
+            error.set(texts::currentTranslations().agent().linkOfOtherStore({.store = storeDisplayName(*linkStore)}));
+            co_return;
         }
+        if (!m_services.storeSwitchedOn(*linkStore)) {
+            clearResults();
+            busy.set(false);
+            otherStore.set(linkStore);
+            co_return;
+        }
+        switchFormStore(*linkStore);
     }
     error.set(std::nullopt);
     otherStore.set(std::nullopt);
@@ -76,22 +132,30 @@ QCoro::Task<void> FindAppForm::searchStoreApps(QString text, bool storeSwitchAll
         co_return;
     }
     busy.set(true);
+    auto stop = std::make_shared<CancelToken>();
+    m_stop = stop;
+    // The form may be gone when the answer comes (the dialog closed): only a guard is read then.
+    QPointer<FindAppForm> alive(this);
+    std::optional<std::vector<AppCard>> cards;
+    std::optional<QString> failure;
     try {
-        auto finding = findStoreApps(m_services, text, market.value());
-        auto cards = co_await finding;
-        if (request == m_requests) {
-            foundApps.set(std::move(cards));
-            searched.set(true);
-        }
-    } catch (const std::exception &failure) {
-        if (request == m_requests) {
-            foundApps.set({});
-            searched.set(false);
-            error.set(QString::fromUtf8(failure.what()));
-        }
+        auto finding = findStoreApps(m_services, text, market.value(), 10, stop);
+        cards = co_await finding;
+    } catch (const std::exception &caught) {
+        failure = QString::fromUtf8(caught.what());
     }
-    if (request == m_requests)
-        busy.set(false);
+    if (!alive || stop->isCancelled() || request != m_requests)
+        co_return;
+    m_stop = nullptr;
+    if (cards) {
+        foundApps.set(std::move(*cards));
+        searched.set(true);
+    } else {
+        foundApps.set({});
+        searched.set(false);
+        error.set(failure);
+    }
+    busy.set(false);
 }
 
 } // namespace quorvel

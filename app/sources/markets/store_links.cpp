@@ -85,17 +85,72 @@ bool isAppStoreId(const QString &text)
     return text.size() >= 5 && isDigits(text);
 }
 
+namespace {
+
+// The host a pasted link names, lower-cased: after the scheme's "//" (or from the
+// start when the scheme is left out), up to the path, query, fragment or port.
+QString linkHost(const QString &text)
+{
+    QStringView rest(text);
+    const qsizetype scheme = rest.indexOf(QLatin1String("://"));
+    if (scheme >= 0)
+        rest = rest.mid(scheme + 3);
+    qsizetype end = 0;
+    while (end < rest.size() && !QStringLiteral("/?#:@ \t").contains(rest[end]))
+        ++end;
+    return rest.left(end).toString().toLower();
+}
+
+// The host itself or one of its subdomains; "play.google.com.example.io" and
+// "fakeplay.google.com" are neither.
+bool isHostOrSubdomain(const QString &host, const char *domain)
+{
+    const QLatin1String name(domain);
+    return host == name || host.endsWith(QLatin1Char('.') + name);
+}
+
+} // namespace
+
 std::optional<EStore> storeOfLink(const QString &raw)
 {
-    const QString text = raw.trimmed().toLower();
-    auto mentions = [&](const char *host) { return text.contains(QLatin1String(host) + QLatin1Char('/')); };
-    if (mentions(appStoreWebHost) || mentions(iTunesHost))
-        return EStore::appStore;
-    if (mentions(googlePlayWebHost) || text.startsWith(QLatin1String("market://")))
+    const QString text = raw.trimmed();
+    if (text.startsWith(QLatin1String("market://"), Qt::CaseInsensitive))
         return EStore::googlePlay;
-    if (mentions(ruStoreWebHost))
+    // Only links of the web: another scheme ("file:", "javascript:") names no store.
+    const qsizetype scheme = text.indexOf(QLatin1String("://"));
+    if (scheme >= 0) {
+        const QString name = text.left(scheme).toLower();
+        if (name != QLatin1String("https") && name != QLatin1String("http"))
+            return std::nullopt;
+    } else if (!text.contains(QLatin1Char('/'))) {
+        return std::nullopt; // a bare host is a name, not a link
+    }
+    const QString host = linkHost(text);
+    if (isHostOrSubdomain(host, appStoreWebHost) || isHostOrSubdomain(host, iTunesHost))
+        return EStore::appStore;
+    if (isHostOrSubdomain(host, googlePlayWebHost))
+        return EStore::googlePlay;
+    if (isHostOrSubdomain(host, ruStoreWebHost))
         return EStore::ruStore;
     return std::nullopt;
+}
+
+bool isLinkText(const QString &raw)
+{
+    const QString text = raw.trimmed();
+    if (text.contains(QLatin1String("://")) || text.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
+        return true;
+    for (const char *scheme : {"javascript:", "file:", "data:", "mailto:", "intent:", "market:", "itms-apps:"}) {
+        if (text.startsWith(QLatin1String(scheme), Qt::CaseInsensitive))
+            return true;
+    }
+    // "host.tld/…" without a scheme, as a browser's address bar gives it.
+    for (QChar c : text) {
+        if (c.isSpace())
+            return false;
+    }
+    const qsizetype slash = text.indexOf(QLatin1Char('/'));
+    return slash > 0 && text.left(slash).contains(QLatin1Char('.'));
 }
 
 std::optional<QString> googlePlayIdFromLink(const QString &raw)

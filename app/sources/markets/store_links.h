@@ -17,7 +17,12 @@ inline constexpr const char *appStoreSharedDomain = "apple.com";
 inline constexpr const char *googlePlayWebHost = "play.google.com";
 inline constexpr const char *ruStoreWebHost = "rustore.ru";
 
+// The store whose web host (or one of its subdomains) a link names; Google Play's
+// "market://" links too. Names, ids and other schemes give none.
 std::optional<EStore> storeOfLink(const QString &text);
+// Whether a text reads as a link (a scheme, "www.", or "host.tld/…") rather than a
+// name or an id.
+bool isLinkText(const QString &text);
 std::optional<QString> googlePlayIdFromLink(const QString &text);
 std::optional<QString> ruStoreIdFromLink(const QString &text);
 std::optional<QString> appStoreIdFromLink(const QString &text);

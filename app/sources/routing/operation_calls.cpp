@@ -27,7 +27,7 @@ ModuleSource &sourceOrFail(const ResolvedSource &resolved)
 } // namespace
 
 QCoro::Task<std::vector<AppCard>> findAppsFromSource(ResolvedSource resolved, QString term, QString marketCode,
-                                                     int limit)
+                                                     int limit, StopSignalPtr stop)
 {
     term = term.trimmed();
     if (term.isEmpty())
@@ -37,7 +37,7 @@ QCoro::Task<std::vector<AppCard>> findAppsFromSource(ResolvedSource resolved, QS
     arguments["term"] = term.toStdString();
     arguments["limit"] = limit;
     std::vector<AppCard> apps =
-        co_await runSourceCall(source, EModuleCall::findApps, marketCode, arguments, readFindAppsAnswer);
+        co_await runSourceCall(source, EModuleCall::findApps, marketCode, arguments, readFindAppsAnswer, stop);
     if (qsizetype(apps.size()) > limit)
         apps.resize(size_t(limit));
     co_return apps;

@@ -11,7 +11,7 @@ namespace quorvel {
 // is asked; a missing or unusable one fails at once, without a request.
 
 QCoro::Task<std::vector<AppCard>> findAppsFromSource(ResolvedSource source, QString term, QString marketCode,
-                                                     int limit = 10);
+                                                     int limit = 10, StopSignalPtr stop = nullptr);
 // Asked in batches of the module's cards per request, one after the other.
 QCoro::Task<CardsAnswer> cardsFromSource(ResolvedSource source, QStringList ids, QString marketCode,
                                          StopSignalPtr stop = nullptr);

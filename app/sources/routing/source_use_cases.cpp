@@ -42,9 +42,10 @@ CardsThroughSource::CardsThroughSource(const SettingsStore &settings, const Modu
     , m_modules(modules)
 {}
 
-QCoro::Task<QHash<QString, AppCard>> cardsByIdFromSource(ResolvedSource source, QStringList ids, QString marketCode)
+QCoro::Task<QHash<QString, AppCard>> cardsByIdFromSource(ResolvedSource source, QStringList ids, QString marketCode,
+                                                         StopSignalPtr stop)
 {
-    const CardsAnswer answer = co_await cardsFromSource(std::move(source), std::move(ids), marketCode);
+    const CardsAnswer answer = co_await cardsFromSource(std::move(source), std::move(ids), marketCode, std::move(stop));
     QHash<QString, AppCard> cards;
     for (const auto &[id, details] : answer.cards)
         cards.insert(id, details.card);

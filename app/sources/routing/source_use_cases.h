@@ -2,6 +2,7 @@
 
 #include "app/core/records/domain_records.h"
 #include "app/core/settings/settings_store.h"
+#include "app/sources/calls/stop_signal.h"
 #include "app/sources/routing/source_routing.h"
 
 #include <QHash>
@@ -44,7 +45,8 @@ private:
 };
 
 // The cards of the ids from a resolved source, by id.
-QCoro::Task<QHash<QString, AppCard>> cardsByIdFromSource(ResolvedSource source, QStringList ids, QString marketCode);
+QCoro::Task<QHash<QString, AppCard>> cardsByIdFromSource(ResolvedSource source, QStringList ids, QString marketCode,
+                                                         StopSignalPtr stop = nullptr);
 
 // App cards by store id through the market's cards source, in the module's
 // batches; a failure of the source passes to the caller as SourceError.

@@ -46,6 +46,20 @@ QString marketOfStoreFor(EStore store, const QString &currentMarket)
     return markets.empty() ? currentMarket : markets.front().code;
 }
 
+// The module call's stop, fired when the form cancels its search.
+StopSignalPtr stopSignalOf(const StoreSearchServices::Stop &token)
+{
+    if (!token)
+        return nullptr;
+    StopSignalPtr signal = StopSignal::create();
+    std::weak_ptr<StopSignal> weak = signal;
+    listenWithRemover(token, [weak] {
+        if (auto live = weak.lock())
+            live->fire();
+    });
+    return signal;
+}
+
 } // namespace
 
 StoreSearchServices storeSearchServices(const SettingsStore &settings, const ModuleManager &modules)
@@ -54,6 +68,7 @@ StoreSearchServices storeSearchServices(const SettingsStore &settings, const Mod
     const ModuleManager *manager = &modules;
     StoreSearchServices services;
     services.storeOfLink = [](const QString &text) { return storeOfLink(text); };
+    services.isLink = [](const QString &text) { return isLinkText(text); };
     services.storeOfMarket = [](const QString &code) { return storeOfMarketCode(code); };
     services.storeSwitchedOn = [store](EStore which) { return isStoreConnected(store->current().sourceRoles, which); };
     services.marketOfStore = &marketOfStoreFor;
@@ -66,12 +81,14 @@ StoreSearchServices storeSearchServices(const SettingsStore &settings, const Mod
         return market ? std::optional<QString>(market->code) : std::nullopt;
     };
     services.packageId = &packageIdOf;
-    services.readCardsByIds = [store, manager](QStringList ids, QString marketCode) {
-        return CardsThroughSource(*store, *manager).readCardsByIds(std::move(ids), std::move(marketCode));
+    services.readCardsByIds = [store, manager](QStringList ids, QString marketCode, StoreSearchServices::Stop stop) {
+        ResolvedSource source = SourceForMarket(*store, *manager).resolve(marketCode, DataKind::cards);
+        return cardsByIdFromSource(std::move(source), std::move(ids), std::move(marketCode), stopSignalOf(stop));
     };
-    services.searchApps = [store, manager](QString text, QString marketCode, int limit) {
+    services.searchApps = [store, manager](QString text, QString marketCode, int limit,
+                                           StoreSearchServices::Stop stop) {
         ResolvedSource source = SourceForMarket(*store, *manager).resolve(marketCode, DataKind::findApps);
-        return findAppsFromSource(std::move(source), std::move(text), std::move(marketCode), limit);
+        return findAppsFromSource(std::move(source), std::move(text), std::move(marketCode), limit, stopSignalOf(stop));
     };
     return services;
 }

@@ -8,6 +8,7 @@
 #include "app/ui/marks/hover_hint.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -36,6 +37,15 @@ const LogicalFont &entryFont()
     static const LogicalFont font(13, 500);
     return font;
 }
+
+const LogicalFont &headerFont()
+{
+    static const LogicalFont font(12.5, 600);
+    return font;
+}
+constexpr double headerHeight = 32;
+constexpr double headerMaxWidth = 264;
+constexpr double headerPadding = 12;
 } // namespace
 
 MenuDivider::MenuDivider(QWidget *parent) : QWidget(parent)
@@ -51,7 +61,7 @@ void MenuDivider::paintEvent(QPaintEvent *)
 }
 
 MenuEntryRow::MenuEntryRow(const MenuEntry &entry, bool current, std::function<void()> pick, QWidget *parent)
-    : PressableControl(entry.enabled ? std::move(pick) : std::function<void()>(), parent)
+    : PressableControl(entry.enabled && !entry.header ? std::move(pick) : std::function<void()>(), parent)
     , m_entry(entry)
     , m_current(current)
 {
@@ -64,6 +74,11 @@ MenuEntryRow::MenuEntryRow(const MenuEntry &entry, bool current, std::function<v
 
 QSize MenuEntryRow::sizeHint() const
 {
+    if (m_entry.header) {
+        const double width =
+            std::min(headerMaxWidth, headerPadding + headerFont().horizontalAdvance(m_entry.text) + headerPadding);
+        return QSize(int(std::ceil(width)) + 2 * haloMargin, int(headerHeight) + 2 * haloMargin);
+    }
     const double width =
         10 + (m_entry.icon ? iconSide + iconGap : 0) + entryFont().horizontalAdvance(m_entry.text) + 10;
     const double height = 7 + entryFont().height() + 7;
@@ -75,6 +90,16 @@ void MenuEntryRow::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = boxRect();
+    if (m_entry.header) {
+        const LogicalFont &font = headerFont();
+        const QFontMetricsF metrics(font.font(), this);
+        const double room = (std::min(box.width(), headerMaxWidth) - 2 * headerPadding) / font.scale();
+        painter.setPen(paletteText(this));
+        font.drawText(painter,
+                      QPointF(box.left() + headerPadding, box.center().y() + font.ascent() - font.height() / 2),
+                      metrics.elidedText(m_entry.text, Qt::ElideRight, room));
+        return;
+    }
     const QPainterPath shape = boxShape().path(box);
     if (m_current)
         painter.fillPath(shape, paletteSelectedFill(this));

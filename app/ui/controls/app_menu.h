@@ -32,6 +32,9 @@ struct MenuEntry
     bool dividerBefore = false;
     // Drawn before the text, in the text's colour.
     std::optional<AppIcon> icon;
+    // A heading over the entries (an app's name): 12.5 px, weight 600, in the text colour,
+    // cut with an ellipsis; it cannot be picked.
+    bool header = false;
 };
 
 struct MenuOptions

@@ -86,6 +86,8 @@ const char *iconFileName(AppIcon icon)
         return "chevron-up";
     case AppIcon::info:
         return "info-circle";
+    case AppIcon::extensionOff:
+        return "puzzle-off";
     case AppIcon::globe:
         return "world";
     case AppIcon::category:

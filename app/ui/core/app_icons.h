@@ -48,6 +48,8 @@ enum class AppIcon {
     // A disclosure that folds up; a mark that explains on hover.
     chevronUp,
     info,
+    // A store without a module to read it.
+    extensionOff,
     globe,
     category,
 };

@@ -1,11 +1,8 @@
 #include "app/ui/keywords/market_check_list.h"
 
-#include "app/ui/core/app_fonts.h"
-#include "app/ui/core/theme_scope.h"
-#include "app/ui/keywords/market_label.h"
+#include "app/ui/pieces/market_row.h"
 
 #include <QCheckBox>
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace quorvel {
@@ -16,32 +13,13 @@ MarketCheckList::MarketCheckList(QList<MarketCheckEntry> entries, const QStringL
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    column->setSpacing(0); // the rows keep their own room above and below
     for (const MarketCheckEntry &entry : std::as_const(m_entries)) {
-        auto *row = new QWidget(this);
-        auto *lines = new QVBoxLayout(row);
-        lines->setContentsMargins(0, 0, 0, 0);
-        lines->setSpacing(1);
-        auto *box = new QCheckBox(marketFlagAndName(entry.code), row);
-        box->setObjectName(entry.code);
-        box->setFont(LogicalFont(13).font());
+        auto *row = new MarketRow(entry.code, entry.note, this);
+        QCheckBox *box = row->box();
         box->setChecked(entry.enabled && chosen.contains(entry.code));
         box->setEnabled(entry.enabled);
         connect(box, &QCheckBox::toggled, this, &MarketCheckList::chosenChanged);
-        lines->addWidget(box);
-        QString subtitle = marketLanguageLabel(entry.code);
-        if (!entry.note.isEmpty())
-            subtitle += QStringLiteral(" · ") + entry.note;
-        auto *language = new QLabel(subtitle, row);
-        language->setFont(LogicalFont(12).font());
-        language->setTextFormat(Qt::PlainText);
-        language->setWordWrap(true); // a long reason goes on below, not out of the panel
-        // Under the box's text, not under the box.
-        language->setContentsMargins(box->iconSize().width() + 10, 0, 0, 0);
-        QPalette colours = language->palette();
-        colours.setColor(QPalette::WindowText, paletteTextSecondary(this));
-        language->setPalette(colours);
-        lines->addWidget(language);
         column->addWidget(row);
         m_boxes.append(box);
     }

@@ -1,7 +1,6 @@
 #pragma once
-// A column of markets to tick: per market a box with its flag and country, its language
-// under it in the secondary colour, and a note after the language where one is given.
-// A market that cannot be chosen keeps a box that cannot be ticked.
+// A column of markets to tick, one market row each, with a note after the language where
+// one is given. A market that cannot be chosen keeps a box that cannot be ticked.
 #include <QStringList>
 #include <QWidget>
 

@@ -1,6 +1,7 @@
 #include "app/ui/pieces/market_row.h"
 
 #include "app/ui/core/app_fonts.h"
+#include "app/ui/core/app_style.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/market_label.h"
 
@@ -12,23 +13,36 @@
 
 namespace quorvel {
 
-MarketRow::MarketRow(const QString &code, QWidget *parent)
+namespace {
+
+QString subtitleOf(const QString &code, const QString &note)
+{
+    QString subtitle = marketLanguageLabel(code);
+    if (!note.isEmpty())
+        subtitle += QStringLiteral(" · ") + note;
+    return subtitle;
+}
+
+} // namespace
+
+MarketRow::MarketRow(const QString &code, const QString &note, QWidget *parent)
     : QWidget(parent)
     , m_code(code)
     , m_box(new QCheckBox(marketFlagAndName(code), this))
-    , m_subtitle(new QLabel(marketLanguageLabel(code), this))
+    , m_subtitle(new QLabel(subtitleOf(code, note), this))
     , m_line(new QHBoxLayout(this))
 {
     setObjectName(code);
     m_box->setObjectName(code);
     m_box->setFont(LogicalFont(13).font());
+    m_box->setStyle(sharedAppStyle());
     m_subtitle->setFont(LogicalFont(12).font());
     m_subtitle->setTextFormat(Qt::PlainText);
+    if (!note.isEmpty())
+        m_subtitle->setWordWrap(true); // a long reason goes on below, not out of the panel
     // Under the box's text, not under the box.
     m_subtitle->setContentsMargins(m_box->iconSize().width() + 10, 0, 0, 0);
-    QPalette colours = m_subtitle->palette();
-    colours.setColor(QPalette::WindowText, paletteTextSecondary(this));
-    m_subtitle->setPalette(colours);
+    takeColours();
 
     auto *lines = new QVBoxLayout;
     lines->setContentsMargins(0, 0, 0, 0);
@@ -40,6 +54,26 @@ MarketRow::MarketRow(const QString &code, QWidget *parent)
     m_line->addLayout(lines, 1);
     // A click on the box, a key on it or a tap on the row: one flip each.
     connect(m_box, &QCheckBox::clicked, this, &MarketRow::flipped);
+}
+
+void MarketRow::takeColours()
+{
+    QPalette colours = m_subtitle->palette();
+    colours.setColor(QPalette::WindowText, paletteTextSecondary(this));
+    m_subtitle->setPalette(colours);
+}
+
+void MarketRow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        takeColours();
+    QWidget::changeEvent(event);
+}
+
+void MarketRow::showEvent(QShowEvent *event)
+{
+    takeColours();
+    QWidget::showEvent(event);
 }
 
 bool MarketRow::isTicked() const
@@ -67,7 +101,7 @@ void MarketRow::setEndWidget(QWidget *widget)
 
 void MarketRow::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+    if (event->button() == Qt::LeftButton && m_box->isEnabled() && rect().contains(event->position().toPoint())) {
         m_box->setChecked(!m_box->isChecked());
         emit flipped(m_box->isChecked());
         event->accept();

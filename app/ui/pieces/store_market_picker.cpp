@@ -6,6 +6,7 @@
 #include "app/ui/controls/app_dialog.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/app_fonts.h"
+#include "app/ui/core/app_style.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/market_label.h"
 #include "app/ui/pieces/market_row.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QVBoxLayout>
 
@@ -147,12 +149,13 @@ StoreMarketPicker::StoreMarketPicker(QStringList initialCodes, EStore store, con
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidgetResizable(true);
     m_scroll->viewport()->setAutoFillBackground(false);
-    m_list->setAutoFillBackground(false);
     m_scroll->setWidget(m_list);
+    m_list->setAutoFillBackground(false); // setWidget turns it on
+    m_scroll->verticalScrollBar()->setStyle(sharedAppStyle());
 
     // Every row is made once; a search only hides, shows and moves them.
     for (const QString &code : m_index.codes()) {
-        auto *row = new MarketRow(code, m_list);
+        auto *row = new MarketRow(code, QString(), m_list);
         row->hide();
         connect(row, &MarketRow::flipped, this, [this, code](bool ticked) { setTicked(code, ticked); });
         m_rows.insert(code, row);
@@ -223,10 +226,8 @@ void StoreMarketPicker::updateEnd(MarketRow *row, RowEnd end)
         auto *label = new QLabel(m_texts.markets().main());
         label->setObjectName(QStringLiteral("mainMarket"));
         label->setFont(LogicalFont(12, 600).font());
-        QPalette colours = label->palette();
-        colours.setColor(QPalette::WindowText, paletteScoreHigh(this));
-        label->setPalette(colours);
         row->setEndWidget(label);
+        colourMainMark();
         break;
     }
     case RowEnd::makeMain: {
@@ -239,6 +240,32 @@ void StoreMarketPicker::updateEnd(MarketRow *row, RowEnd end)
         break;
     }
     }
+}
+
+void StoreMarketPicker::colourMainMark()
+{
+    if (m_chosen.isEmpty())
+        return;
+    MarketRow *row = m_rows.value(m_chosen.front());
+    auto *label = row ? qobject_cast<QLabel *>(row->endWidget()) : nullptr;
+    if (!label)
+        return;
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, paletteScoreHigh(this));
+    label->setPalette(colours);
+}
+
+void StoreMarketPicker::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        colourMainMark();
+    QWidget::changeEvent(event);
+}
+
+void StoreMarketPicker::showEvent(QShowEvent *event)
+{
+    colourMainMark();
+    QWidget::showEvent(event);
 }
 
 QCoro::Task<std::optional<QStringList>> pickStoreMarkets(QWidget *context, QStringList initialCodes, QString title,

@@ -73,6 +73,10 @@ public:
 signals:
     void chosenChanged();
 
+protected:
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
     enum class RowEnd { none, main, makeMain };
 
@@ -80,6 +84,8 @@ private:
     void rebuild();
     void placeRows();
     void updateEnd(MarketRow *row, RowEnd end);
+    // The main market's mark in the high-score colour of the theme the picker is shown in.
+    void colourMainMark();
 
     const texts::Translations &m_texts;
     StoreMarketIndex m_index;

@@ -6,6 +6,7 @@
 #include "app/ui/core/desktop_look_binding.h"
 #include "app/ui/root/app_frame.h"
 #include "app/ui/root/root_view.h"
+#include "app/ui/shell/add_app_flow.h"
 #include "app/ui/shell/shell_page.h"
 #include "platform/desktop/desktop_look.h"
 #include "platform/diagnostics/log.h"
@@ -45,7 +46,7 @@ QWidget *AppRootViewFactory::makeRootView()
     }
     // The route "/": the shell.
     if (parts.container)
-        parts.makePage = makeShellRoute(*parts.container);
+        parts.makePage = makeShellRoute(*parts.container, [](QWidget *page) { addAppWithDialog(page); });
     m_root = new RootView(std::move(parts));
     followDesktop(m_root);
     return m_root;

@@ -104,7 +104,7 @@ void ChatPanelPlaceholder::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), paletteBackground(this));
 }
 
-std::function<QWidget *()> makeShellRoute(ServiceContainer &container)
+std::function<QWidget *()> makeShellRoute(ServiceContainer &container, std::function<void(QWidget *page)> addApp)
 {
     ShellPageParts parts;
     try {
@@ -114,7 +114,17 @@ std::function<QWidget *()> makeShellRoute(ServiceContainer &container)
         logEvent("Shell", std::string("The shell cannot start yet: ") + error.what());
         return {};
     }
-    return [parts] { return ShellPage::build(parts); };
+    return [parts, addApp] {
+        ShellPageParts pageParts = parts;
+        auto page = std::make_shared<QPointer<ShellPage>>();
+        if (addApp)
+            pageParts.addApp = [page, addApp] {
+                if (*page)
+                    addApp(*page);
+            };
+        *page = ShellPage::build(std::move(pageParts));
+        return *page;
+    };
 }
 
 } // namespace quorvel

@@ -61,7 +61,8 @@ class ServiceContainer;
 // chat controllers, resolved once and held by the maker. The root makes a page anew after
 // each change of language; each reads the same controllers, so the search text, the open
 // app and the widths stay. Empty (and a log line) while the container cannot make them;
-// the route then stays empty.
-std::function<QWidget *()> makeShellRoute(ServiceContainer &container);
+// the route then stays empty. `addApp`, given the page, is the add menu's and the rail's
+// entry for adding an app; without it that entry is off.
+std::function<QWidget *()> makeShellRoute(ServiceContainer &container, std::function<void(QWidget *page)> addApp = {});
 
 } // namespace quorvel

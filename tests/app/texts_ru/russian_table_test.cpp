@@ -41,9 +41,9 @@ TEST(RussianTable, SameKeysKindsAndParametersAsEnglish)
             plural += ru.isPlural(key) ? 1 : 0;
         }
     }
-    EXPECT_EQ(textKeyCount, 2791);
-    EXPECT_EQ(texts, 2073);
-    EXPECT_EQ(messages, 718);
+    EXPECT_EQ(textKeyCount, 2795);
+    EXPECT_EQ(texts, 2076);
+    EXPECT_EQ(messages, 719);
     EXPECT_EQ(plural, 113);
 }
 
@@ -55,14 +55,14 @@ TEST(RussianTable, SectionsInTheirOrderWithTheirCounts)
         int keys, texts, messages, plural;
     };
     const Row rows[] = {
-        {"common", 52, 42, 10, 4},       {"units", 9, 3, 6, 2},           {"fields", 7, 7, 0, 0},
+        {"common", 54, 44, 10, 4},       {"units", 9, 3, 6, 2},           {"fields", 7, 7, 0, 0},
         {"shell", 42, 34, 8, 0},         {"menuBar", 16, 6, 10, 3},       {"appMenu", 22, 20, 2, 0},
         {"notices", 6, 1, 5, 0},         {"agent", 41, 11, 30, 0},        {"tasks", 99, 44, 55, 19},
         {"workspace", 30, 20, 10, 0},    {"markets", 9, 6, 3, 0},         {"overview", 69, 48, 21, 10},
         {"keywords", 326, 225, 101, 23}, {"sheet", 25, 15, 10, 1},        {"verdicts", 29, 29, 0, 0},
         {"spots", 11, 5, 6, 0},          {"reach", 3, 3, 0, 0},           {"hints", 20, 7, 13, 3},
         {"charts", 225, 208, 17, 1},     {"rivals", 26, 20, 6, 0},        {"listing", 53, 20, 33, 2},
-        {"drafts", 161, 105, 56, 8},     {"apps", 16, 13, 3, 0},          {"ideas", 68, 56, 12, 1},
+        {"drafts", 161, 105, 56, 8},     {"apps", 18, 14, 4, 0},          {"ideas", 68, 56, 12, 1},
         {"onboarding", 105, 104, 1, 0},  {"settings", 470, 366, 104, 18}, {"system", 4, 4, 0, 0},
         {"errors", 104, 27, 77, 0},      {"countries", 177, 177, 0, 0},   {"languages", 77, 77, 0, 0},
         {"chat", 189, 162, 27, 6},       {"exchange", 137, 112, 25, 10},  {"numbers", 40, 13, 27, 0},

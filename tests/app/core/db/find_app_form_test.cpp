@@ -55,7 +55,8 @@ struct FakeStores
                 return t;
             return std::nullopt;
         };
-        s.readCardsByIds = [this](QStringList ids, QString) -> QCoro::Task<QHash<QString, AppCard>> {
+        s.readCardsByIds = [this](QStringList ids, QString,
+                                  StoreSearchServices::Stop) -> QCoro::Task<QHash<QString, AppCard>> {
             read << ids;
             QHash<QString, AppCard> found;
             for (const auto &id : ids)
@@ -63,7 +64,8 @@ struct FakeStores
                     found.insert(id, card(id));
             co_return found;
         };
-        s.searchApps = [this](QString text, QString, int) -> QCoro::Task<std::vector<AppCard>> {
+        s.searchApps = [this](QString text, QString, int,
+                              StoreSearchServices::Stop) -> QCoro::Task<std::vector<AppCard>> {
             searched << text;
             if (const int delay = delayOf.value(text); delay > 0) {
                 QTimer timer;

@@ -54,9 +54,36 @@ TEST(StoreLinks, StoreOfLink)
         {"https://www.rustore.ru/catalog/app/a.b", EStore::ruStore},
         {"rustore.ru", std::nullopt},
         {"photo editor", std::nullopt},
+        // The host decides, not a store's name anywhere in the text.
+        {"https://play.google.com.example.io/store/apps/details?id=a.b", std::nullopt},
+        {"https://fakeplay.google.com/store/apps/details?id=a.b", std::nullopt},
+        {"https://example.io/apps.apple.com/us/app/id1234567", std::nullopt},
+        {"https://example.io/?next=https://www.rustore.ru/catalog/app/a.b", std::nullopt},
+        {"file:///apps.apple.com/us/app/id1234567", std::nullopt},
+        {"javascript:location='https://apps.apple.com/us/app/id1234567'", std::nullopt},
+        {"HTTP://Play.Google.Com:443/store/apps/details?id=a.b", EStore::googlePlay},
     };
     for (const Case &c : cases)
         EXPECT_EQ(storeOfLink(c.text), c.store) << c.text.toStdString();
+}
+
+TEST(StoreLinks, LinkTexts)
+{
+    struct Case
+    {
+        QString text;
+        bool link;
+    };
+    const Case cases[] = {
+        {"https://", true},           {"javascript:alert(1)", true},
+        {"file:///etc/passwd", true}, {"www.example.com", true},
+        {"example.com/app", true},    {"apps.apple.com/us/app/id1", true},
+        {"com.a.b", false},           {"12345", false},
+        {"Chess Master", false},      {"To do: lists / notes", false},
+        {"1abc.def", false},          {"\U0001F3B2 dice", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(isLinkText(c.text), c.link) << c.text.toStdString();
 }
 
 TEST(StoreLinks, IdsFromLinks)

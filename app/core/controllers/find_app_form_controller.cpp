@@ -1,0 +1,57 @@
+#include "app/core/controllers/find_app_form_controller.h"
+
+#include "app/core/controllers/settings_controller.h"
+
+#include <algorithm>
+
+namespace quorvel {
+
+namespace {
+
+// The stores with at least one routed data source, App Store, Google Play, RuStore.
+std::vector<EStore> storesWithRoutes(const SourceRouteTable &routes)
+{
+    std::vector<EStore> stores;
+    for (const EStore store : {EStore::appStore, EStore::googlePlay, EStore::ruStore}) {
+        const auto found = routes.find(store);
+        if (found != routes.end() && !found->second.empty())
+            stores.push_back(store);
+    }
+    return stores;
+}
+
+} // namespace
+
+FindAppFormController::FindAppFormController(StoreSearchServices services, SettingsController &settings,
+                                             QString marketCode, QObject *parent)
+    : FindAppForm(std::move(services), std::move(marketCode), parent)
+{
+    m_registry.registerReactiveFields({&market, &foundApps, &busy, &searched, &error, &otherStore});
+    m_registry.add(watchSharedValue(settings.settings(), [this](const AppSettings &next) { followSettings(next); }));
+}
+
+FindAppFormController::~FindAppFormController()
+{
+    dispose();
+}
+
+void FindAppFormController::dispose()
+{
+    if (isDisposed())
+        return;
+    stopSearch();
+    m_registry.dispose();
+}
+
+void FindAppFormController::followSettings(const AppSettings &settings)
+{
+    if (!formOpen || isDisposed())
+        return;
+    const std::vector<EStore> routed = storesWithRoutes(settings.sourceRoles);
+    if (routed.empty() || std::find(routed.begin(), routed.end(), formStore()) != routed.end())
+        return;
+    stopSearch();
+    switchFormStore(routed.front());
+}
+
+} // namespace quorvel
