@@ -1,9 +1,11 @@
 #include "app/ui/adding/idea_dialog.h"
 
+#include "app/ui/adding/add_app_dialog.h"
 #include "app/ui/adding/find_options.h"
 
 #include "app/ai/clients/ai_gateway.h"
 #include "app/core/controllers/settings_controller.h"
+#include "app/core/lifecycle/error_notice.h"
 #include "app/core/util/enum_names.h"
 #include "app/sources/markets/market_tables.h"
 #include "app/texts/translations.h"
@@ -495,8 +497,14 @@ QCoro::Task<void> IdeaDialogBody::pickBasedOn()
     QPointer<IdeaDialogBody> self(this);
     const std::optional<IdeaBasedOn> &current = m_state.basedOnApp();
     const QString market = current ? current->marketCode : defaultMarketOfStore(m_state.storeInForce());
-    auto picking = m_services.pickBasedOn(m_context, market);
-    const std::optional<IdeaBasedOn> app = co_await picking;
+    std::optional<IdeaBasedOn> app;
+    try {
+        auto picking = m_services.pickBasedOn(m_context, market);
+        app = co_await picking;
+    } catch (const std::exception &error) {
+        // A picker that cannot open (its services missing) says so instead of doing nothing.
+        showErrorNotice(QString::fromUtf8(error.what()));
+    }
     if (!self || !app)
         co_return;
     m_state.chooseBasedOn(*app);
@@ -574,12 +582,23 @@ IdeaDialogServices ideaDialogServicesOf(QWidget *context)
         auto picking = pickStoreMarkets(at, std::move(initial), std::move(title), store);
         co_return co_await picking;
     };
-    // The store's category list and the add-app dialog are wired in here once they are
-    // part of the app; until then their buttons stay off.
+    // The store's category list is wired in here once it is part of the app; until then
+    // its button stays off.
     if (!context || !ServiceScope::nearest(context))
         return services;
     services.settings = settingsControllerOf(context).settings().value();
     services.aiReady = aiConnectionFor(services.settings, AiPurpose::smart).has_value();
+    // The sample app: found in the store of the market it opens on, no store change.
+    services.pickBasedOn = [](QWidget *at, QString market) -> QCoro::Task<std::optional<IdeaBasedOn>> {
+        AddAppDialogOptions options;
+        options.title = texts::uiTextsOf(at).ideas().samplePick();
+        options.marketCode = std::move(market);
+        auto showing = showAddAppDialog(at, std::move(options));
+        const std::optional<AddAppChoice> choice = co_await showing;
+        if (!choice)
+            co_return std::nullopt;
+        co_return IdeaBasedOn{choice->marketCode, choice->card.name, choice->card.id};
+    };
     return services;
 }
 

@@ -9,11 +9,16 @@
 #include "app/core/controllers/settings_controller.h"
 #include "app/core/settings/notice_service.h"
 #include "app/core/settings/settings_store.h"
+#include "app/core/secrets/credential_store.h"
+#include "app/keywords/apps/tracked_app_rows.h"
 #include "app/keywords/finding/find_keywords_queue.h"
+#include "app/sources/routing/source_service_rows.h"
 #include "app/keywords/scans/scan_request_rows.h"
 #include "app/keywords/scans/scan_services.h"
 #include "app/core/tasks/task_queue.h"
 #include "app/sources/markets/market_tables.h"
+#include "app/ui/adding/add_app_dialog.h"
+#include "app/ui/adding/add_app_rows.h"
 #include "app/ui/adding/find_options.h"
 #include "app/ui/adding/idea_dialog.h"
 #include "app/ui/adding/no_ai_dialog.h"
@@ -123,9 +128,19 @@ struct FlowHome
     FlowHome()
     {
         ServiceSeeds seeds;
+        seeds.makeCredentialStore = [] {
+            CredentialEntryOps ops;
+            ops.read = [](const QString &) { return std::optional<CredentialEntryOps::Entry>(); };
+            ops.write = [](const QString &, const QByteArray &, const QString &) {};
+            ops.remove = [](const QString &) { return false; };
+            return std::make_shared<CredentialStore>(ops);
+        };
+        addSourceSeeds(seeds);
+        addTrackedAppRows(seeds);
         addShellRows(seeds);
         addScanRows(seeds);
         addScanRequestRows(seeds);
+        addAddAppRows(seeds);
         container = awaitTask(registerServices(seeds));
         container->add<KeywordFinder>(finder);
         path = container->resolve<LocalDatabase>().filePath();
@@ -603,4 +618,34 @@ TEST(IdeaFlows, WithoutAnAiTheQuestionSendsToTheAiSettingsAndQueuesNothing)
         EXPECT_NE(task.appId, id) << enumName(task.kind).toStdString();
     EXPECT_TRUE(f.finder->calls.empty());
     settings->close();
+}
+
+TEST(IdeaFlows, TheSampleAppIsPickedInTheAddAppDialogStackedOverTheIdeaDialog)
+{
+    FlowHome f;
+    IdeaDialogServices services = ideaDialogServicesOf(f.page);
+    ASSERT_TRUE(services.pickBasedOn);
+    services.settings = withAppStoreAndPlay();
+    auto done = std::make_shared<std::optional<std::optional<IdeaDialogResult>>>();
+    [](QCoro::Task<std::optional<IdeaDialogResult>> dialog,
+       std::shared_ptr<std::optional<std::optional<IdeaDialogResult>>> into) -> QCoro::Task<void> {
+        *into = co_await std::move(dialog);
+    }(openIdeaDialog(f.page, {.preferredStore = EStore::googlePlay}, services), done);
+    IdeaDialogBody *body = f.body();
+    ASSERT_NE(body, nullptr);
+    DialogLayer *idea = f.top();
+    f.click(body->moreToggle());
+    ASSERT_TRUE(body->basedOnButton()->isEnabled());
+    f.click(body->basedOnButton());
+    ASSERT_TRUE(spinUntil([&] { return f.top() != idea; }));
+    EXPECT_EQ(f.top()->dialog()->title(), QStringLiteral("A sample app for the idea"));
+    EXPECT_EQ(AppOverlay::of(f.page)->layers().size(), 2);
+    // Escape closes the add-app dialog alone; the idea dialog keeps no sample.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([&] { return f.top() == idea; }));
+    EXPECT_FALSE(body->state().basedOnApp());
+    EXPECT_EQ(body->basedOnLabel()->text(), QStringLiteral("No sample app"));
+    QTest::keyClick(body->aboutField(), Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([&] { return done->has_value(); }));
+    EXPECT_FALSE(done->value().has_value());
 }
