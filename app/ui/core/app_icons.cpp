@@ -88,6 +88,10 @@ const char *iconFileName(AppIcon icon)
         return "info-circle";
     case AppIcon::extensionOff:
         return "puzzle-off";
+    case AppIcon::globe:
+        return "world";
+    case AppIcon::category:
+        return "category";
     }
     return "x";
 }

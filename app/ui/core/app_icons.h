@@ -50,6 +50,8 @@ enum class AppIcon {
     info,
     // A store without a module to read it.
     extensionOff,
+    globe,
+    category,
 };
 
 // The bundled file of a role (":/icons/NAME.svg").

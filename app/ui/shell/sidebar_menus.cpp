@@ -10,6 +10,7 @@
 #include "app/ui/shared/translation_provider.h"
 #include "app/ui/shell/link_idea_flow.h"
 #include "app/ui/shell/shell_controller.h"
+#include "app/ui/shell/idea_flows.h"
 #include "app/ui/shell/sidebar_dialogs.h"
 
 #include <cmath>
@@ -89,6 +90,8 @@ QCoro::Task<void> showAppMenu(QWidget *context, ShellController *shell, AppRow r
         linkIdeaFlow(at, controller, row.app);
     else if (value == sidebar_choice::remove)
         removeAppFlow(at, controller, row.app);
+    else if (value == sidebar_choice::newIdeaFromApp)
+        newIdeaFromAppFlow(at, controller, row.app);
 }
 
 } // namespace
@@ -113,8 +116,7 @@ QList<MenuEntry> appMenuEntries(const texts::Translations &texts, const TrackedA
         entries << entry(texts.ideas().linkMenu(), sidebar_choice::link, AppIcon::link);
     }
     if (app.storeId && !app.storeId->isEmpty())
-        entries << entry(texts.ideas().fromAppMenu(), sidebar_choice::newIdeaFromApp, AppIcon::lightBulb, false,
-                         texts.shell().addIdeaLater());
+        entries << entry(texts.ideas().fromAppMenu(), sidebar_choice::newIdeaFromApp, AppIcon::lightBulb);
     entries << entry(texts.shell().removeMenu(), sidebar_choice::remove, AppIcon::remove, true, {}, true);
     return entries;
 }
@@ -137,8 +139,7 @@ QList<MenuEntry> addMenuEntries(const texts::Translations &texts, bool canAddApp
 {
     return {entry(texts.shell().addAppMenu(), sidebar_choice::addApp, AppIcon::addBox, canAddApps,
                   canAddApps ? QString() : texts.shell().addAppLater()),
-            entry(texts.shell().newIdeaMenu(), sidebar_choice::addIdea, AppIcon::lightBulb, false,
-                  texts.shell().addIdeaLater()),
+            entry(texts.shell().newIdeaMenu(), sidebar_choice::addIdea, AppIcon::lightBulb),
             entry(texts.shell().newFolderMenu(), sidebar_choice::newFolder, AppIcon::newFolder)};
 }
 
@@ -183,6 +184,8 @@ void runAddChoice(QWidget *context, ShellController *shell, const QVariant &choi
     const QString value = choice.toString();
     if (value == sidebar_choice::addApp && addApp)
         addApp();
+    else if (value == sidebar_choice::addIdea)
+        addAppFlow(context, shell, AddIdeaOptions{});
     else if (value == sidebar_choice::newFolder)
         createFolderFlow(context, shell);
 }

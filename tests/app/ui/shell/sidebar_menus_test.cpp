@@ -178,7 +178,6 @@ TEST(SidebarMenus, EntriesAndTheirStatesByRow)
     MenuHome home;
     MenuSession session(home);
     ASSERT_TRUE(session.show());
-    const QString later = QStringLiteral(" (off) [Adding ideas is not in this version yet]");
     struct MenuCase
     {
         QString row;
@@ -186,11 +185,11 @@ TEST(SidebarMenus, EntriesAndTheirStatesByRow)
     };
     const MenuCase cases[] = {
         {"app a01",
-         {"folder-symlink Move to folder", "arrows-exchange Move to competitors",
-          "bulb New idea from this app…" + later, "—", "trash Remove…"}},
+         {"folder-symlink Move to folder", "arrows-exchange Move to competitors", "bulb New idea from this app…", "—",
+          "trash Remove…"}},
         {"app a11",
-         {"folder-symlink Move to folder", "arrows-exchange Move to my apps", "bulb New idea from this app…" + later,
-          "—", "trash Remove…"}},
+         {"folder-symlink Move to folder", "arrows-exchange Move to my apps", "bulb New idea from this app…", "—",
+          "trash Remove…"}},
         {"app a12",
          {"folder-symlink Move to folder", "bulb Directions (off) [An idea's directions are not in this version yet]",
           "edit Rename…", "link Link with a store app…", "—", "trash Remove…"}},
@@ -227,21 +226,26 @@ TEST(SidebarMenus, EntriesAndTheirStatesByRow)
 
     QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
     const QStringList addLines{"square-plus Add an app… (off) [Adding apps is not in this version yet]",
-                               "bulb New idea… (off) [Adding ideas is not in this version yet]",
-                               "folder-plus New folder…"};
+                               "bulb New idea…", "folder-plus New folder…"};
     EXPECT_EQ(menuLines(session.menu()), addLines);
     saveShot(session.window.grab(), QStringLiteral("sidebar_add_menu"));
 
     // An entry that is off shows why on hover and takes no click: no dialog opens.
-    MenuEntryRow *idea = session.menu()->body()->rows()[1];
-    QTest::mouseMove(idea, idea->rect().center());
+    MenuEntryRow *addApp = session.menu()->body()->rows()[0];
+    QTest::mouseMove(addApp, addApp->rect().center());
     session.window.advance(HoverHint::delay.count());
-    EXPECT_TRUE(idea->hint()->isShown());
+    EXPECT_TRUE(addApp->hint()->isShown());
     saveShot(session.window.grab(), QStringLiteral("sidebar_add_menu_hint"));
-    QTest::mouseClick(idea, Qt::LeftButton, {}, idea->rect().center());
+    QTest::mouseClick(addApp, Qt::LeftButton, {}, addApp->rect().center());
     EXPECT_NE(session.menu(), nullptr);
     EXPECT_EQ(session.dialog(), nullptr);
+    // "New idea…" opens the idea dialog; Escape closes it.
+    MenuEntryRow *idea = session.menu()->body()->rows()[1];
+    QTest::mouseClick(idea, Qt::LeftButton, {}, idea->rect().center());
+    ASSERT_TRUE(spinUntil([&] { return session.dialog() != nullptr; }));
+    EXPECT_EQ(session.dialog()->dialog()->title(), QStringLiteral("New idea"));
     session.press(Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([&] { return session.dialog() == nullptr; }));
 
     // Folded, the rail's plus opens the same menu.
     spinUntil([] { return false; }, std::chrono::milliseconds(20));
