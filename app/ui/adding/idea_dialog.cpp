@@ -1,5 +1,7 @@
 #include "app/ui/adding/idea_dialog.h"
 
+#include "app/keywords/ideas/store_categories.h"
+
 #include "app/ui/adding/add_app_dialog.h"
 #include "app/ui/adding/find_options.h"
 
@@ -582,12 +584,20 @@ IdeaDialogServices ideaDialogServicesOf(QWidget *context)
         auto picking = pickStoreMarkets(at, std::move(initial), std::move(title), store);
         co_return co_await picking;
     };
-    // The store's category list is wired in here once it is part of the app; until then
-    // its button stays off.
+    // The store's categories in the window's language, read when the list opens.
+    QPointer<QWidget> textsAt(context);
+    services.categoriesOf = [textsAt](EStore store) {
+        std::vector<IdeaCategoryOption> options;
+        if (!textsAt)
+            return options;
+        for (const CategoryChoice &category : storeCategories(store, texts::uiTextsOf(textsAt)))
+            options.push_back(IdeaCategoryOption{category.id, category.name});
+        return options;
+    };
     if (!context || !ServiceScope::nearest(context))
         return services;
     services.settings = settingsControllerOf(context).settings().value();
-    services.aiReady = aiConnectionFor(services.settings, AiPurpose::smart).has_value();
+    services.aiReady = isAiReadyFor(services.settings, AiPurpose::smart);
     // The sample app: found in the store of the market it opens on, no store change.
     services.pickBasedOn = [](QWidget *at, QString market) -> QCoro::Task<std::optional<IdeaBasedOn>> {
         AddAppDialogOptions options;

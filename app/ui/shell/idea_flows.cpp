@@ -5,12 +5,15 @@
 #include "app/core/db/apps_repository.h"
 #include "app/core/services/service_container.h"
 #include "app/core/settings/notice_service.h"
+#include "app/keywords/ideas/idea_operations_rows.h"
+#include "app/keywords/ideas/store_categories.h"
 #include "app/keywords/scans/first_work.h"
 #include "app/keywords/scans/keywords_and_scan.h"
 #include "app/sources/markets/market_tables.h"
 #include "app/sources/runtime/module_manager.h"
 #include "app/ui/adding/no_ai_dialog.h"
 #include "app/ui/core/service_lookups.h"
+#include "app/ui/shared/translation_provider.h"
 #include "app/ui/shell/settings_opener.h"
 #include "app/ui/shell/shell_controller.h"
 #include "app/ui/shell/store_sources.h"
@@ -32,9 +35,7 @@ IdeaWorkSteps ideaWorkStepsOf(QWidget *context)
     if (!context || !ServiceScope::nearest(context))
         return steps;
     QPointer<QWidget> at(context);
-    steps.aiReady = [at] {
-        return at && aiConnectionFor(settingsControllerOf(at).settings().value(), AiPurpose::smart).has_value();
-    };
+    steps.aiReady = [at] { return at && isAiReadyFor(settingsControllerOf(at).settings().value(), AiPurpose::smart); };
     ServiceContainer &container = serviceContainerOf(context);
     std::shared_ptr<KeywordsAndScanRequester> requester;
     try {
@@ -43,16 +44,33 @@ IdeaWorkSteps ideaWorkStepsOf(QWidget *context)
     } catch (const ServiceContainerError &) {
         // The keyword finder is not there (a build without it): no first work.
     }
+    std::shared_ptr<StartShapeIdeaTaskUseCase> shaper;
+    try {
+        if (container.kindOf<StartShapeIdeaTaskUseCase>())
+            shaper = container.make<StartShapeIdeaTaskUseCase>();
+    } catch (const ServiceContainerError &) {
+        // No AI layer in this build: the idea keeps the name and category it was given.
+    }
     if (requester) {
         NoticeService *notices = container.find<NoticeService>();
-        steps.queueWork = [requester, notices](const TrackedApp &idea, IdeaShapeAsk, std::optional<IdeaBasedOn>) {
+        steps.queueWork = [at, requester, shaper, notices](const TrackedApp &idea, IdeaShapeAsk ask,
+                                                           std::optional<IdeaBasedOn> source) {
             KeywordsAndScanRequest request;
             request.app = idea;
             request.markets = idea.markets;
             // Brands of neither kind: an idea has no name of its own in the stores yet.
             request.find.brands = BrandKeep{false, false};
-            // The shaping request (naming and filing the idea as asked) is bound here once
-            // it is part of the app.
+            if (shaper && at) {
+                IdeaShapeRequest shaping;
+                shaping.nameIt = ask.nameIt;
+                if (ask.chooseCategory)
+                    shaping.categories = storeCategories(idea.store, texts::uiTextsOf(at));
+                ShapeIdeaOptions options;
+                options.sourceAppName = source ? source->name : QString();
+                // Called at the request's shaping step; the shaper itself queues nothing
+                // when nothing is asked or no AI serves smart work.
+                request.shapeIdea = [shaper, idea, shaping, options] { (*shaper)(idea, shaping, options); };
+            }
             if (notices)
                 queueFirstWork(*notices, *requester, std::move(request));
         };

@@ -10,7 +10,9 @@
 #include "app/core/settings/notice_service.h"
 #include "app/core/settings/settings_store.h"
 #include "app/core/secrets/credential_store.h"
+#include "app/ai/registration/ai_service_rows.h"
 #include "app/keywords/apps/tracked_app_rows.h"
+#include "app/keywords/ideas/idea_operations_rows.h"
 #include "app/keywords/finding/find_keywords_queue.h"
 #include "app/sources/routing/source_service_rows.h"
 #include "app/keywords/scans/scan_request_rows.h"
@@ -141,6 +143,8 @@ struct FlowHome
         addScanRows(seeds);
         addScanRequestRows(seeds);
         addAddAppRows(seeds);
+        addAiRows(seeds);
+        addIdeaOperationRows(seeds);
         container = awaitTask(registerServices(seeds));
         container->add<KeywordFinder>(finder);
         path = container->resolve<LocalDatabase>().filePath();
@@ -472,6 +476,12 @@ TEST(IdeaFlows, TheAppsMarketPickerOpensOverTheDialogAndEscapeClosesItAlone)
     FlowHome f;
     IdeaDialogServices services = ideaDialogServicesOf(f.page);
     ASSERT_TRUE(services.pickMarkets);
+    // The category list is each store's own, in the window's language.
+    ASSERT_TRUE(services.categoriesOf);
+    const std::vector<IdeaCategoryOption> ruStore = services.categoriesOf(EStore::ruStore);
+    EXPECT_TRUE(std::any_of(ruStore.begin(), ruStore.end(),
+                            [](const IdeaCategoryOption &c) { return c.id.startsWith(QStringLiteral("games/")); }));
+    EXPECT_FALSE(services.categoriesOf(EStore::appStore).empty());
     services.settings = withAppStoreAndPlay();
     auto done = std::make_shared<std::optional<std::optional<IdeaDialogResult>>>();
     [](QCoro::Task<std::optional<IdeaDialogResult>> dialog,
@@ -506,11 +516,30 @@ TEST(IdeaFlows, TheAppsMarketPickerOpensOverTheDialogAndEscapeClosesItAlone)
     EXPECT_FALSE(done->value().has_value());
 }
 
+// An AI connection of a service that needs no key: ready for smart work.
+AppSettings withSmartAi(AppSettings settings)
+{
+    settings.aiMode = EAiMode::ai;
+    AiConnection connection;
+    connection.id = QStringLiteral("local");
+    connection.service = EAiService::otherService;
+    connection.name = QStringLiteral("Local");
+    connection.address = QStringLiteral("http://127.0.0.1:9/v1");
+    settings.aiConnections = {connection};
+    settings.aiSmart = AiRoleChoice{QStringLiteral("local"), QStringLiteral("m-1"), EAiEffort::auto_};
+    return settings;
+}
+
 TEST(IdeaFlows, TheFirstWorkQueuesTheFindAndAScanWaitingForItOrSaysTheQueueIsFull)
 {
-    for (const bool full : {false, true}) {
-        SCOPED_TRACE(full ? "a full queue" : "room");
+    enum class Room { some, none, someWithAi };
+    for (const Room room : {Room::some, Room::none, Room::someWithAi}) {
+        const bool full = room == Room::none;
+        SCOPED_TRACE(full ? "a full queue" : room == Room::some ? "room" : "room and an AI");
         FlowHome f;
+        if (room == Room::someWithAi)
+            awaitTask(f.container->resolve<SettingsStore>().applySettingsChange(
+                [](const AppSettings &current) { return withSmartAi(current); }));
         TaskQueue &queue = f.container->resolve<TaskQueue>();
         if (full)
             for (int i = 0; i < TaskQueue::limit; ++i) {
@@ -536,8 +565,14 @@ TEST(IdeaFlows, TheFirstWorkQueuesTheFindAndAScanWaitingForItOrSaysTheQueueIsFul
             EXPECT_TRUE(kinds.isEmpty()) << kinds.join(',').toStdString();
             ASSERT_EQ(f.notices.size(), 1u);
             EXPECT_EQ(f.notices[0].length, NoticeLength::longTime);
-        } else {
+        } else if (room == Room::some) {
             EXPECT_EQ(kinds, QStringList({"findKeywords", "scan"}));
+            EXPECT_TRUE(f.notices.empty());
+        } else {
+            // No name given and no category: the AI is asked to name and file the idea first.
+            ASSERT_FALSE(kinds.isEmpty());
+            EXPECT_EQ(kinds.first(), QStringLiteral("shapeIdea"));
+            EXPECT_TRUE(kinds.contains(QStringLiteral("findKeywords"))) << kinds.join(',').toStdString();
             EXPECT_TRUE(f.notices.empty());
         }
     }
