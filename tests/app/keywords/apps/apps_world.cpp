@@ -1,7 +1,7 @@
+#include "tests/app/core/secrets/empty_credential_store.h"
 #include "tests/app/keywords/apps/apps_world.h"
 
 #include "app/core/lifecycle/desktop_shell.h"
-#include "app/core/secrets/credential_store.h"
 #include "app/core/settings/module_setting.h"
 #include "app/core/settings/settings_json.h"
 #include "app/keywords/apps/tracked_app_rows.h"
@@ -38,15 +38,6 @@ QString pacedStoreModule(const QString &home)
     return folder;
 }
 
-CredentialEntryOps noSavedSecrets()
-{
-    CredentialEntryOps ops;
-    ops.read = [](const QString &) { return std::optional<CredentialEntryOps::Entry>(); };
-    ops.write = [](const QString &, const QByteArray &, const QString &) {};
-    ops.remove = [](const QString &) { return false; };
-    return ops;
-}
-
 } // namespace
 
 AppsWorld::AppsWorld(QStringList starterMarkets)
@@ -71,7 +62,7 @@ AppsWorld::AppsWorld(QStringList starterMarkets)
     file.close();
 
     ServiceSeeds seeds;
-    seeds.makeCredentialStore = [] { return std::make_shared<CredentialStore>(noSavedSecrets()); };
+    seeds.makeCredentialStore = [] { return test::emptyCredentialStore(); };
     addSourceSeeds(seeds);
     addTrackedAppRows(seeds);
     container = awaitTask(registerServices(seeds));

@@ -1,6 +1,5 @@
 #include "app/core/lifecycle/desktop_shell.h"
 #include "app/core/records/domain_records.h"
-#include "app/core/secrets/credential_store.h"
 #include "app/core/settings/module_setting.h"
 #include "app/core/settings/settings_json.h"
 #include "app/core/util/clock.h"
@@ -12,6 +11,7 @@
 #include "platform/desktop/launch/child_job.h"
 #include "platform/desktop/launch/process_runner.h"
 
+#include "tests/app/core/secrets/empty_credential_store.h"
 #include "tests/app/sources/fake_store.h"
 #include "tests/support/await_task.h"
 #include "tests/support/test_support.h"
@@ -50,15 +50,6 @@ ModuleSettingsMap storeAddress(const QString &address)
     ModuleSetting storeUrl;
     storeUrl.key = "storeUrl";
     return ModuleSettingsMap{{moduleSettingKey(storeUrl), address}};
-}
-
-CredentialEntryOps noSavedSecrets()
-{
-    CredentialEntryOps ops;
-    ops.read = [](const QString &) { return std::optional<CredentialEntryOps::Entry>(); };
-    ops.write = [](const QString &, const QByteArray &, const QString &) {};
-    ops.remove = [](const QString &) { return false; };
-    return ops;
 }
 
 // The message of adding a folder, when the add fails.
@@ -108,7 +99,7 @@ protected:
         file.close();
 
         ServiceSeeds seeds;
-        seeds.makeCredentialStore = [] { return std::make_shared<CredentialStore>(noSavedSecrets()); };
+        seeds.makeCredentialStore = [] { return test::emptyCredentialStore(); };
         addSourceSeeds(seeds);
         m_container = test::awaitTask(registerServices(seeds));
     }

@@ -1,8 +1,8 @@
+#include "tests/app/core/secrets/empty_credential_store.h"
 #include "tests/app/ui/adding/store_home.h"
 
 #include "app/core/controllers/settings_controller.h"
 #include "app/core/lifecycle/desktop_shell.h"
-#include "app/core/secrets/credential_store.h"
 #include "app/core/settings/module_setting.h"
 #include "app/core/settings/settings_json.h"
 #include "app/core/settings/settings_store.h"
@@ -46,21 +46,12 @@ QString storeModuleOfAllStores(const QString &home, int answerSeconds)
     return folder;
 }
 
-CredentialEntryOps noSavedSecrets()
-{
-    CredentialEntryOps ops;
-    ops.read = [](const QString &) { return std::optional<CredentialEntryOps::Entry>(); };
-    ops.write = [](const QString &, const QByteArray &, const QString &) {};
-    ops.remove = [](const QString &) { return false; };
-    return ops;
-}
-
 } // namespace
 
 ServiceSeeds storeHomeSeeds()
 {
     ServiceSeeds seeds;
-    seeds.makeCredentialStore = [] { return std::make_shared<CredentialStore>(noSavedSecrets()); };
+    seeds.makeCredentialStore = [] { return test::emptyCredentialStore(); };
     addSourceSeeds(seeds);
     addTrackedAppRows(seeds);
     addShellRows(seeds);

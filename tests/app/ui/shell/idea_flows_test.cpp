@@ -9,7 +9,6 @@
 #include "app/core/controllers/settings_controller.h"
 #include "app/core/settings/notice_service.h"
 #include "app/core/settings/settings_store.h"
-#include "app/core/secrets/credential_store.h"
 #include "app/ai/registration/ai_service_rows.h"
 #include "app/keywords/apps/tracked_app_rows.h"
 #include "app/keywords/ideas/idea_operations_rows.h"
@@ -33,6 +32,7 @@
 #include "app/ui/pieces/store_market_picker.h"
 #include "app/ui/shared/translation_provider.h"
 #include "app/ui/shell/idea_flows.h"
+#include "tests/app/core/secrets/empty_credential_store.h"
 #include "app/ui/shell/settings_opener.h"
 #include "app/ui/shell/shell_controller.h"
 #include "app/ui/shell/shell_service_rows.h"
@@ -130,13 +130,7 @@ struct FlowHome
     FlowHome()
     {
         ServiceSeeds seeds;
-        seeds.makeCredentialStore = [] {
-            CredentialEntryOps ops;
-            ops.read = [](const QString &) { return std::optional<CredentialEntryOps::Entry>(); };
-            ops.write = [](const QString &, const QByteArray &, const QString &) {};
-            ops.remove = [](const QString &) { return false; };
-            return std::make_shared<CredentialStore>(ops);
-        };
+        seeds.makeCredentialStore = [] { return test::emptyCredentialStore(); };
         addSourceSeeds(seeds);
         addTrackedAppRows(seeds);
         addShellRows(seeds);
