@@ -6,22 +6,6 @@
 
 namespace quorvel {
 
-namespace {
-
-// The stores with at least one routed data source, App Store, Google Play, RuStore.
-std::vector<EStore> storesWithRoutes(const SourceRouteTable &routes)
-{
-    std::vector<EStore> stores;
-    for (const EStore store : {EStore::appStore, EStore::googlePlay, EStore::ruStore}) {
-        const auto found = routes.find(store);
-        if (found != routes.end() && !found->second.empty())
-            stores.push_back(store);
-    }
-    return stores;
-}
-
-} // namespace
-
 FindAppFormController::FindAppFormController(StoreSearchServices services, SettingsController &settings,
                                              QString marketCode, QObject *parent)
     : FindAppForm(std::move(services), std::move(marketCode), parent)
@@ -47,7 +31,7 @@ void FindAppFormController::followSettings(const AppSettings &settings)
 {
     if (!formOpen || isDisposed())
         return;
-    const std::vector<EStore> routed = storesWithRoutes(settings.sourceRoles);
+    const std::vector<EStore> routed = storesWithSources(settings.sourceRoles);
     if (routed.empty() || std::find(routed.begin(), routed.end(), formStore()) != routed.end())
         return;
     stopSearch();

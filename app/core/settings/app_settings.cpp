@@ -187,4 +187,15 @@ QString layoutSignature(const QStringList &headerCells)
     return cells.join(QLatin1Char('|'));
 }
 
+std::vector<EStore> storesWithSources(const SourceRouteTable &routes)
+{
+    std::vector<EStore> stores;
+    for (const EStore store : {EStore::appStore, EStore::googlePlay, EStore::ruStore}) {
+        const auto found = routes.find(store);
+        if (found != routes.end() && !found->second.empty())
+            stores.push_back(store);
+    }
+    return stores;
+}
+
 } // namespace quorvel

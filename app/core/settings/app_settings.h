@@ -84,6 +84,9 @@ struct SourceRoute
 
 using SourceRouteTable = std::map<EStore, std::map<DataKind, SourceRoute>>;
 
+// The stores with at least one routed data source, App Store, Google Play, RuStore.
+std::vector<EStore> storesWithSources(const SourceRouteTable &routes);
+
 // Which numbers lead in a store: the app's own, a formula's, or a source's (optionally
 // with the app's own numbers behind it).
 struct NumberLead

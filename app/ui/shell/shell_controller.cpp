@@ -65,17 +65,6 @@ ScreenContext contextOfApp(const std::vector<TrackedApp> &apps, const std::optio
 
 } // namespace
 
-std::vector<EStore> storesWithSources(const SourceRouteTable &routes)
-{
-    std::vector<EStore> stores;
-    for (const EStore store : {EStore::appStore, EStore::googlePlay, EStore::ruStore}) {
-        const auto found = routes.find(store);
-        if (found != routes.end() && !found->second.empty())
-            stores.push_back(store);
-    }
-    return stores;
-}
-
 void saveOpenAppPreference(PreferencesAccess &preferences, const std::optional<QString> &id)
 {
     if (id)

@@ -153,9 +153,6 @@ private:
     mutable std::shared_ptr<const AppTree> m_appTree;
 };
 
-// The stores with at least one routed data source, App Store, Google Play, RuStore.
-std::vector<EStore> storesWithSources(const SourceRouteTable &routes);
-
 // "openApp": the id, or the key removed for none. Throws PreferenceError.
 void saveOpenAppPreference(PreferencesAccess &preferences, const std::optional<QString> &id);
 
