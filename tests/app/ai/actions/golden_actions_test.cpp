@@ -212,9 +212,8 @@ protected:
         auto actual = operationErrorToJson(*error);
         const std::string englishMessage = expected.at("message").get<std::string>();
         const std::string message = actual.at("message").get<std::string>();
-        // Texts that come from outside the tables (the database's, the unbound actions') stay.
-        const bool fromTable =
-            englishMessage.rfind("<contains:", 0) != 0 && englishMessage.rfind("Quorvel cannot run", 0) != 0;
+        // Texts that come from outside the tables (the database's) stay.
+        const bool fromTable = englishMessage.rfind("<contains:", 0) != 0;
         if (fromTable) {
             EXPECT_NE(message, englishMessage);
         }
