@@ -33,6 +33,7 @@ std::vector<std::pair<QString, ActionHandler>> boundHandlers()
         {QStringLiteral("apps_list"), appsListAction},
         {QStringLiteral("tasks_list"), tasksListAction},
         {QStringLiteral("settings_read"), settingsReadAction},
+        {QStringLiteral("app_add"), appAddAction},
         {QStringLiteral("app_update"), appUpdateAction},
         {QStringLiteral("app_remove"), appRemoveAction},
         {QStringLiteral("folder_add"), folderAddAction},
