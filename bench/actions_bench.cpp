@@ -1,7 +1,10 @@
 // Resolving an agent's app argument among 1,000 tracked apps, by id, by whole name and by a
-// part of a name, beside a bare loop over the same names lower-cased once beforehand.
+// part of a name, beside a bare loop over the same names lower-cased once beforehand. Ours
+// takes the names from the index the apps repository keeps (checked against the list at
+// each call), as toolAppArg does.
 
 #include "app/ai/actions/tool_arguments.h"
+#include "app/core/db/app_name_index.h"
 
 #include "bench/bench_reporter.h"
 
@@ -41,8 +44,10 @@ void BM_ToolAppArg(benchmark::State &state)
 {
     const auto &apps = thousandApps();
     const ToolArgs args{{"app", textOf(int(state.range(0)))}};
+    const AppNameIndex names;
+    names.loweredNames(apps);
     for (auto _ : state) {
-        TrackedApp found = resolveAppArg(apps, args);
+        TrackedApp found = resolveAppArg(apps, names.loweredNames(apps), args);
         benchmark::DoNotOptimize(found);
     }
 }

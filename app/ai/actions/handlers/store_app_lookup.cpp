@@ -61,8 +61,7 @@ QCoro::Task<AppCard> lookupStoreApp(const ActionRegistry &registry, QString quer
     const auto &agent = texts::currentTranslations().agent();
     const std::optional<EStore> linkStore = storeOfLink(query);
     if (linkStore && *linkStore != store)
-        throw OperationError(EActionFailure::invalid,
-                             agent.linkOfOtherStore({.store = storeDisplayName(*linkStore)}),
+        throw OperationError(EActionFailure::invalid, agent.linkOfOtherStore({.store = storeDisplayName(*linkStore)}),
                              QStringLiteral("Give the store the link is of."));
 
     const StoreSearchServices search =
