@@ -57,8 +57,13 @@ TEST(AppNames, TheAppArgumentFollowsTheRepository)
         for (const auto &c : cases)
             EXPECT_EQ(resolved(registry, c.text), c.expected) << step << ": " << c.text;
     };
-    check("as added", {{"budget planner", "a1"}, {"PLANNER", "a1"}, {"ёлка", "a2"}, {"ЁЛКА NOTES", "a2"},
-                       {"Ledger", "<notFound>"}, {"e", "<ambiguous>"}});
+    check("as added",
+          {{"budget planner", "a1"},
+           {"PLANNER", "a1"},
+           {"ёлка", "a2"},
+           {"ЁЛКА NOTES", "a2"},
+           {"Ledger", "<notFound>"},
+           {"e", "<ambiguous>"}});
 
     TrackedApp renamed = storedApp("a1", "Ledger", 0);
     awaitTask(apps.updateApp(renamed));
