@@ -6,14 +6,10 @@
 #include "app/ai/actions/handlers/keyword_add_actions.h"
 #include "app/ai/actions/handlers/keyword_mark_actions.h"
 #include "app/ai/actions/handlers/task_actions.h"
-#include "app/ai/actions/handlers/app_actions.h"
-#include "app/ai/actions/handlers/app_list_actions.h"
-#include "app/ai/actions/handlers/folder_actions.h"
-#include "app/ai/actions/handlers/keyword_add_actions.h"
-#include "app/ai/actions/handlers/keyword_mark_actions.h"
-#include "app/ai/actions/handlers/task_actions.h"
 #include "app/ai/actions/tool_catalog.h"
 #include "app/core/util/operation_error.h"
+#include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
 
 #include <algorithm>
 
@@ -26,8 +22,7 @@ namespace {
 ActionHandler unboundAction(const QString &name)
 {
     return [name](const ActionRegistry &, ToolArgs, ActionCallContext) -> QCoro::Task<ActionAnswer> {
-        throw OperationError(EActionFailure::failed,
-                             QStringLiteral("Quorvel cannot run ") + name + QStringLiteral(" in this version yet."));
+        throw OperationError(EActionFailure::failed, texts::currentTranslations().agent().notBound({.action = name}));
         co_return ActionAnswer();
     };
 }
@@ -38,6 +33,7 @@ std::vector<std::pair<QString, ActionHandler>> boundHandlers()
         {QStringLiteral("apps_list"), appsListAction},
         {QStringLiteral("tasks_list"), tasksListAction},
         {QStringLiteral("settings_read"), settingsReadAction},
+        {QStringLiteral("app_add"), appAddAction},
         {QStringLiteral("app_update"), appUpdateAction},
         {QStringLiteral("app_remove"), appRemoveAction},
         {QStringLiteral("folder_add"), folderAddAction},

@@ -38,8 +38,11 @@ QCoro::Task<TrackedApp> ActionRegistry::toolAppArg(ToolArgs args, AppArgRules ru
 {
     // The text is read first: a missing argument fails before anything is loaded.
     toolArgText(args, name);
-    const std::vector<TrackedApp> apps = co_await trackedApps();
-    co_return resolveAppArg(apps, args, rules, name);
+    const std::shared_ptr<ServiceContainer> services = m_services;
+    AppsRepository &repository = services->resolve<AppsRepository>();
+    auto loading = repository.loadAllApps();
+    const std::vector<TrackedApp> apps = co_await loading;
+    co_return resolveAppArg(apps, repository.loweredNames(apps), args, rules, name);
 }
 
 } // namespace quorvel

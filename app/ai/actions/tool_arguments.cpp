@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+#include <stdexcept>
+
 namespace quorvel {
 
 namespace {
@@ -195,16 +197,29 @@ QStringList toolArgMarkets(const TrackedApp &app, const ToolArgs &args, const QS
 TrackedApp resolveAppArg(const std::vector<TrackedApp> &apps, const ToolArgs &args, AppArgRules rules,
                          const QString &name)
 {
+    std::vector<QString> lowered;
+    lowered.reserve(apps.size());
+    for (const auto &app : apps)
+        lowered.push_back(app.name.toLower());
+    return resolveAppArg(apps, lowered, args, rules, name);
+}
+
+TrackedApp resolveAppArg(const std::vector<TrackedApp> &apps, const std::vector<QString> &loweredNames,
+                         const ToolArgs &args, AppArgRules rules, const QString &name)
+{
     const QString text = toolArgText(args, name);
-    // Names compare without regard to case through QString::compare, never the locale,
-    // and without copying a name per app.
+    if (loweredNames.size() != apps.size())
+        throw std::invalid_argument("Every app needs its lower-case name");
+    // Names compare in lower case (toLower, never the locale), over names lowered once.
+    const QString lowText = text.toLower();
     std::vector<const TrackedApp *> byId, byName, byPart;
-    for (const auto &app : apps) {
+    for (std::size_t i = 0; i < apps.size(); ++i) {
+        const TrackedApp &app = apps[i];
         if (app.id == text || (app.storeId && *app.storeId == text))
             byId.push_back(&app);
-        if (app.name.size() == text.size() && app.name.compare(text, Qt::CaseInsensitive) == 0)
+        if (loweredNames[i] == lowText)
             byName.push_back(&app);
-        if (app.name.contains(text, Qt::CaseInsensitive))
+        if (loweredNames[i].contains(lowText))
             byPart.push_back(&app);
     }
     const QString notFoundMessage =

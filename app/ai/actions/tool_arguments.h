@@ -82,6 +82,9 @@ struct AppArgRules
 // name (any case), else by a part of the name; several fits are "ambiguous".
 TrackedApp resolveAppArg(const std::vector<TrackedApp> &apps, const ToolArgs &args, AppArgRules rules = {},
                          const QString &name = QStringLiteral("app"));
+// The same over the apps' names lowered beforehand (one per app, in the list's order).
+TrackedApp resolveAppArg(const std::vector<TrackedApp> &apps, const std::vector<QString> &loweredNames,
+                         const ToolArgs &args, AppArgRules rules = {}, const QString &name = QStringLiteral("app"));
 // {"id", "name", "store", "storeId"?, "kind"}
 nlohmann::ordered_json appSummaryJson(const TrackedApp &app);
 

@@ -39,7 +39,16 @@ AppsRepository::AppsRepository(LocalDatabase &database, QObject *parent) : QObje
 
 void AppsRepository::cache(const TrackedApp &app)
 {
+    // A load caches every app again: only a new or renamed one drops the names.
+    const auto it = m_cache.constFind(app.id);
+    if (it == m_cache.constEnd() || it->name != app.name)
+        m_names.invalidate();
     m_cache.insert(app.id, app);
+}
+
+const std::vector<QString> &AppsRepository::loweredNames(const std::vector<TrackedApp> &apps) const
+{
+    return m_names.loweredNames(apps);
 }
 
 std::optional<TrackedApp> AppsRepository::cached(const QString &id) const
@@ -137,6 +146,7 @@ QCoro::Task<void> AppsRepository::deleteAppRows(TrackedApp app)
         co_await pending5;
     }
     m_cache.remove(id);
+    m_names.invalidate();
     emitLater(ChangeKind::deleted, app);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/db/app_name_index.h"
+
 #include "app/core/db/local_database.h"
 #include "app/core/records/change_event.h"
 #include "app/core/records/domain_records.h"
@@ -55,6 +57,9 @@ public:
 
     // What the cache holds for the id (no database read).
     std::optional<TrackedApp> cached(const QString &id) const;
+    // The lower-case names of the apps of a list (as loadAllApps gives it), kept with
+    // the cache and dropped with it.
+    const std::vector<QString> &loweredNames(const std::vector<TrackedApp> &apps) const;
 
 signals:
     void changed(const quorvel::AppChangeEvent &event);
@@ -65,6 +70,7 @@ private:
 
     LocalDatabase &m_database;
     QHash<QString, TrackedApp> m_cache;
+    AppNameIndex m_names;
 };
 
 // The first four words of a free text, as an idea's title.

@@ -1,6 +1,8 @@
 #include "app/ai/actions/handlers/app_actions.h"
 
 #include "app/ai/actions/handlers/folder_actions.h"
+#include "app/ai/actions/handlers/store_app_lookup.h"
+#include "app/keywords/apps/tracked_app_adding.h"
 #include "app/core/db/apps_repository.h"
 #include "app/core/db/folders_repository.h"
 #include "app/core/tasks/task_queue.h"
@@ -49,6 +51,31 @@ ActionAnswer appDetailJson(const TrackedApp &app, const std::vector<FolderRecord
     if (!app.about.isEmpty())
         json["about"] = app.about.toStdString();
     return json;
+}
+
+QCoro::Task<ActionAnswer> appAddAction(const ActionRegistry &registry, ToolArgs args, ActionCallContext)
+{
+    const AppSettings settings = registry.currentSettings();
+    const QString market = storeMarketArg(args, settings).second;
+    const EAppKind kind =
+        toolArgChoice(std::vector<EAppKind>{EAppKind::mine, EAppKind::competitor}, QStringLiteral("kind"), args)
+            .value_or(EAppKind::mine);
+    const QString query = toolArgText(args, QStringLiteral("query"));
+    AppCard card = co_await lookupStoreApp(registry, query, market);
+
+    const auto services = registry.servicesHandle();
+    const std::shared_ptr<AddTrackedAppUseCase> adding = services->make<AddTrackedAppUseCase>();
+    auto addingApp = (*adding)(std::move(card), market, kind);
+    const AddedApp added = co_await addingApp;
+    auto loadingFolders = services->resolve<FoldersRepository>().loadFolders();
+    const std::vector<FolderRecord> allFolders = co_await loadingFolders;
+    ActionAnswer answer = ActionAnswer::object();
+    answer["app"] = appDetailJson(added.app, allFolders);
+    answer["new"] = !added.trackedBefore;
+    if (added.note)
+        answer["note"] = cardUnreadNote(*added.note).toStdString();
+    answer["hint"] = "keywords_find looks for its keywords and scans them; keywords_add adds phrases of your own.";
+    co_return answer;
 }
 
 QCoro::Task<ActionAnswer> appUpdateAction(const ActionRegistry &registry, ToolArgs args, ActionCallContext)

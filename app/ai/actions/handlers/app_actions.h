@@ -10,7 +10,8 @@ namespace quorvel {
 // The app summary with its markets, folder name, categories and about text.
 ActionAnswer appDetailJson(const TrackedApp &app, const std::vector<FolderRecord> &folders);
 
-// app_update and app_remove.
+// app_add, app_update and app_remove.
+QCoro::Task<ActionAnswer> appAddAction(const ActionRegistry &registry, ToolArgs args, ActionCallContext context);
 QCoro::Task<ActionAnswer> appUpdateAction(const ActionRegistry &registry, ToolArgs args, ActionCallContext context);
 QCoro::Task<ActionAnswer> appRemoveAction(const ActionRegistry &registry, ToolArgs args, ActionCallContext context);
 

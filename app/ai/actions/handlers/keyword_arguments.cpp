@@ -8,6 +8,8 @@
 
 #include <QHash>
 
+#include <QSet>
+
 namespace quorvel {
 
 namespace {
@@ -44,7 +46,9 @@ QCoro::Task<std::vector<TrackedKeyword>> keywordsOfItems(const ActionRegistry &r
     for (const auto &keyword : keywords)
         byKey.insert(matchingKey(keyword.phrase, keyword.marketCode), &keyword);
 
+    // A keyword named twice is taken once; its uid tells, without comparing whole records.
     std::vector<TrackedKeyword> found;
+    QSet<QString> foundUids;
     QStringList missing;
     for (const auto &[phrase, market] : named) {
         const TrackedKeyword *keyword = byKey.value(matchingKey(phrase, market));
@@ -52,8 +56,10 @@ QCoro::Task<std::vector<TrackedKeyword>> keywordsOfItems(const ActionRegistry &r
             missing.append(phrase + QStringLiteral(" (") + market + QLatin1Char(')'));
             continue;
         }
-        if (std::find(found.begin(), found.end(), *keyword) == found.end())
+        if (!foundUids.contains(keyword->uid)) {
+            foundUids.insert(keyword->uid);
             found.push_back(*keyword);
+        }
     }
     if (!missing.isEmpty())
         throw OperationError(

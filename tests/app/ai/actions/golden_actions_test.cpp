@@ -8,11 +8,20 @@
 #include "app/core/db/folders_repository.h"
 #include "app/core/db/keyword_stores.h"
 #include "app/core/db/local_database.h"
+#include "app/core/lifecycle/desktop_shell.h"
+#include "app/core/secrets/credential_store.h"
+#include "app/core/settings/module_setting.h"
+#include "app/core/settings/settings_json.h"
+#include "app/keywords/apps/tracked_app_rows.h"
+#include "app/sources/routing/source_routing.h"
+#include "app/sources/runtime/module_manager.h"
+#include "app/sources/routing/source_service_rows.h"
 #include "app/core/services/service_registration.h"
 #include "app/core/util/clock.h"
 #include "app/keywords/ops/keyword_service_rows.h"
 #include "app/texts/translation_settings.h"
 #include "tests/app/keywords/meanings/schema_peers.h"
+#include "tests/app/sources/fake_store.h"
 #include "tests/support/await_task.h"
 #include "tests/support/test_support.h"
 
@@ -20,7 +29,9 @@
 
 #include <QCoreApplication>
 #include <map>
+#include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -68,6 +79,8 @@ void pythonScript(const QString &path, const QString &scriptFile)
                path, scriptFile});
 }
 
+const QString uuid4Pattern = QStringLiteral("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+
 // An expected text "<uuid>" stands for any version-4 UUID the call made.
 bool matches(const nlohmann::ordered_json &expected, const nlohmann::ordered_json &actual)
 {
@@ -75,6 +88,16 @@ bool matches(const nlohmann::ordered_json &expected, const nlohmann::ordered_jso
         QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
     if (expected.is_string() && expected.get<std::string>() == "<uuid>")
         return actual.is_string() && uuid4.match(QString::fromStdString(actual.get<std::string>())).hasMatch();
+    // An event names the new id inside its text: "app added <uuid>".
+    if (expected.is_string() && actual.is_string() &&
+        expected.get<std::string>().find(" <uuid>") != std::string::npos) {
+        const QStringList parts = QString::fromStdString(expected.get<std::string>()).split(QStringLiteral("<uuid>"));
+        QStringList escaped;
+        for (const QString &part : parts)
+            escaped.append(QRegularExpression::escape(part));
+        const QRegularExpression pattern(QStringLiteral("^") + escaped.join(uuid4Pattern) + QStringLiteral("$"));
+        return pattern.match(QString::fromStdString(actual.get<std::string>())).hasMatch();
+    }
     // "<contains:…>" stands for a text that varies around a part that does not (a path).
     if (expected.is_string() && expected.get<std::string>().rfind("<contains:", 0) == 0) {
         const std::string &pattern = expected.get_ref<const std::string &>();
@@ -158,6 +181,9 @@ class GoldenActions : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        // The stores' reads go through the python store module to this fake store.
+        setDesktopShell(nullptr);
+        s_store = new FakeStore;
         // The app writes the empty file with its tables; python3 fills it with the seed.
         s_seedHome = new ScopedHome;
         auto services = awaitTask(registerServices(seedsWithKeywords()));
@@ -171,6 +197,8 @@ protected:
     }
     static void TearDownTestSuite()
     {
+        delete s_store;
+        s_store = nullptr;
         delete s_seedHome;
         s_seedHome = nullptr;
     }
@@ -179,12 +207,49 @@ protected:
     {
         ServiceSeeds seeds;
         addKeywordServiceRows(seeds);
+        addSourceSeeds(seeds);
+        addTrackedAppRows(seeds);
+        // No secret is saved: the home's keyring is no part of the test.
+        seeds.makeCredentialStore = [] {
+            CredentialEntryOps ops;
+            ops.read = [](const QString &) { return std::optional<CredentialEntryOps::Entry>(); };
+            ops.write = [](const QString &, const QByteArray &, const QString &) {};
+            ops.remove = [](const QString &) { return false; };
+            return std::make_shared<CredentialStore>(ops);
+        };
         // The folders store is the shell's row; the shell is not part of this test.
         seeds.areaRows[foldersStoreRow] = [](ServiceContainer &c) {
             c.registerSingleton<FoldersRepository>(
                 [](ServiceContainer &c) { return std::make_shared<FoldersRepository>(c.resolve<LocalDatabase>()); });
         };
         return seeds;
+    }
+
+    // A row with "store" routes the App Store and Google Play of the home's settings to
+    // the python store module over the fake store, which finds what "store" says
+    // ({"apps", "phrases"}); "starterMarkets" are the countries of new apps.
+    static void routeToFakeStore(const ScopedHome &home, const nlohmann::ordered_json &spec)
+    {
+        ASSERT_TRUE(s_store->isRunning());
+        s_store->setAnswers(QJsonDocument::fromJson(QByteArray::fromStdString(spec.at("store").dump())).object());
+        const QDir fixture(fixtureModule(QStringLiteral("python-store")));
+        const QString folder = home.filePath(QStringLiteral("python-store"));
+        QDir().mkpath(folder);
+        for (const char *name : {"quorvel-module.json", "store_module.py"})
+            ASSERT_TRUE(QFile::copy(fixture.filePath(QString::fromLatin1(name)),
+                                    QDir(folder).filePath(QString::fromLatin1(name))));
+        AppSettings settings;
+        settings = settingsWithModule(settings, {QStringLiteral("python-store"), folder, {}, std::nullopt},
+                                      readModuleFolder(folder), QDateTime::currentDateTimeUtc());
+        ModuleSetting storeUrl;
+        storeUrl.key = QStringLiteral("storeUrl");
+        settings.moduleSettings = ModuleSettingsMap{{moduleSettingKey(storeUrl), s_store->address()}};
+        settings.starterMarkets.clear();
+        for (const auto &market : spec.value("starterMarkets", nlohmann::ordered_json::array({"us", "gp-us"})))
+            settings.starterMarkets.append(QString::fromStdString(market.get<std::string>()));
+        QFile file(home.filePath(QStringLiteral("settings.json")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(settingsToJson(settings).dump()));
     }
 
     // In Russian the messages change; kinds, hints and choices stay byte for byte.
@@ -194,6 +259,8 @@ protected:
         const auto &spec = row.spec;
         ScopedHome home;
         ASSERT_TRUE(QFile::copy(s_seedPath, LocalDatabase::defaultFilePath()));
+        if (spec.contains("store"))
+            routeToFakeStore(home, spec);
         auto services = awaitTask(registerServices(seedsWithKeywords()));
         auto &language = texts::TranslationSettings::instance();
         awaitTask(language.setAppLanguage(texts::AppLocale::ru));
@@ -212,9 +279,8 @@ protected:
         auto actual = operationErrorToJson(*error);
         const std::string englishMessage = expected.at("message").get<std::string>();
         const std::string message = actual.at("message").get<std::string>();
-        // Texts that come from outside the tables (the database's, the unbound actions') stay.
-        const bool fromTable =
-            englishMessage.rfind("<contains:", 0) != 0 && englishMessage.rfind("Quorvel cannot run", 0) != 0;
+        // Texts that come from outside the tables (the database's) stay.
+        const bool fromTable = englishMessage.rfind("<contains:", 0) != 0;
         if (fromTable) {
             EXPECT_NE(message, englishMessage);
         }
@@ -240,11 +306,18 @@ protected:
             file.close();
             pythonScript(path, script);
         }
+        if (spec.contains("store"))
+            routeToFakeStore(home, spec);
         auto previousClock =
             setAppClock(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC)));
         auto services = awaitTask(registerServices(seedsWithKeywords()));
         EventLog log;
         log.listen(*services);
+        // The store's log times its requests in seconds since the epoch.
+        const double startedAt = QDateTime::currentMSecsSinceEpoch() / 1000.0;
+        int listingSaves = 0;
+        QObject::connect(&services->resolve<ListingsStore>(), &ListingsStore::listingSaved,
+                         [&listingSaves] { ++listingSaves; });
 
         const QString call = QString::fromStdString(spec.at("call").get<std::string>());
         const nlohmann::ordered_json args = spec.value("args", nlohmann::ordered_json::object());
@@ -267,6 +340,25 @@ protected:
         } catch (const OperationError &failure) {
             error = failure;
         }
+        // An added app's other listings are read on after the answer: the row waits for
+        // them, so that no read outlives the services.
+        if (spec.contains("listingSaves")) {
+            const int expected = spec.at("listingSaves").get<int>();
+            EXPECT_TRUE(spinUntil([&] { return listingSaves >= expected; })) << listingSaves << " listings saved";
+        }
+        // The store's pages the call asked for, in order, once as many have come.
+        if (spec.contains("storeRequests")) {
+            const auto expected = spec.at("storeRequests");
+            const auto asked = [&] {
+                nlohmann::ordered_json paths = nlohmann::ordered_json::array();
+                for (const auto &request : s_store->requests())
+                    if (request.time >= startedAt)
+                        paths.push_back(request.path.toStdString());
+                return paths;
+            };
+            spinUntil([&] { return asked().size() >= expected.size(); });
+            EXPECT_EQ(asked(), expected);
+        }
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
 
@@ -279,8 +371,8 @@ protected:
             const auto actual = operationErrorToJson(*error);
             EXPECT_TRUE(matches(keepingOrder(spec.at("error")), keepingOrder(actual))) << actual.dump();
         }
-        std::vector<std::string> events = log.events;
-        EXPECT_EQ(nlohmann::ordered_json(events), spec.value("events", nlohmann::ordered_json::array()));
+        const nlohmann::ordered_json events(log.events);
+        EXPECT_TRUE(matches(spec.value("events", nlohmann::ordered_json::array()), events)) << events.dump();
 
         awaitTask(services->disposeAll());
         services.reset();
@@ -295,8 +387,10 @@ protected:
 
     static ScopedHome *s_seedHome;
     static QString s_seedPath;
+    static FakeStore *s_store;
 };
 
+FakeStore *GoldenActions::s_store = nullptr;
 ScopedHome *GoldenActions::s_seedHome = nullptr;
 QString GoldenActions::s_seedPath;
 
@@ -304,9 +398,19 @@ QString GoldenActions::s_seedPath;
 
 TEST_F(GoldenActions, StageOneErrorsInRussian)
 {
-    for (const auto &row : readTable(QStringLiteral("stage1.jsonl")))
-        if (row.spec.contains("error") && !row.spec.contains("setup"))
-            runRowInRussian(row);
+    for (const QString table : {QStringLiteral("stage1.jsonl"), QStringLiteral("stage1_add.jsonl")})
+        for (const auto &row : readTable(table))
+            if (row.spec.contains("error") && !row.spec.contains("setup"))
+                runRowInRussian(row);
+}
+
+// Adding apps from the stores, through the python store module and the fake store.
+TEST_F(GoldenActions, StageOneAddTable)
+{
+    const auto rows = readTable(QStringLiteral("stage1_add.jsonl"));
+    ASSERT_GE(rows.size(), 8u);
+    for (const auto &row : rows)
+        runRow(row);
 }
 
 TEST_F(GoldenActions, StageOneTable)
@@ -323,7 +427,10 @@ TEST_F(GoldenActions, StageOneTable)
 TEST(GoldenArgumentChecks, AgreeWithOutsideValidators)
 {
     std::map<std::string, std::vector<std::pair<std::string, nlohmann::ordered_json>>> byAction;
-    for (const auto &row : readTable(QStringLiteral("stage1.jsonl"))) {
+    std::vector<Row> all = readTable(QStringLiteral("stage1.jsonl"));
+    for (auto &row : readTable(QStringLiteral("stage1_add.jsonl")))
+        all.push_back(std::move(row));
+    for (const auto &row : all) {
         const auto &spec = row.spec;
         if (!spec.contains("check") || spec.contains("differs"))
             continue;
@@ -392,6 +499,7 @@ TEST_F(GoldenActions, WrongTypesAreRefusedByName)
         {"folder_remove", {{"folder", "Work"}}},
         {"app_update", {{"app", "Notes"}, {"markets", {"us"}}, {"about", "x"}, {"kind", "mine"}, {"folder", "Games"}}},
         {"app_remove", {{"app", "Notes"}}},
+        {"app_add", {{"query", "Notes"}, {"store", "appStore"}, {"market", "us"}, {"kind", "mine"}}},
         {"tasks_wait", {{"ids", nlohmann::ordered_json::array()}, {"seconds", 1}}},
         {"task_stop", {{"id", "t1"}}},
     };
@@ -428,7 +536,7 @@ TEST_F(GoldenActions, WrongTypesAreRefusedByName)
             }
         }
     }
-    EXPECT_GE(cases, 150);
+    EXPECT_GE(cases, 170);
     awaitTask(services->disposeAll());
     EXPECT_EQ(pythonRows(path, everything), before);
 }
