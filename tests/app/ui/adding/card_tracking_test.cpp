@@ -163,9 +163,10 @@ TEST_F(CardTracking, TheTrackEntryAddsTheCardAsACompetitorOfItsMarket)
         QTest::keyClick(layer(), Qt::Key_Escape);
         ASSERT_TRUE(spinUntil([&] { return !firstWork(); }));
 
-        EXPECT_EQ(sqlite(database(), QStringLiteral("select store, store_id, developer, kind, markets from "
-                                                    "d_b_app_items where store_id = '%1'")
-                                         .arg(c.card.id)),
+        EXPECT_EQ(sqlite(database(),
+                         QStringLiteral("select store, store_id, developer, kind, markets from "
+                                        "d_b_app_items where store_id = '%1'")
+                             .arg(c.card.id)),
                   c.row);
         // The next menu of the card opens the app rather than tracking it again.
         const QList<AppCardMenuEntry> entries = menu->currentEntries();
