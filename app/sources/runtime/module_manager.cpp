@@ -1,5 +1,7 @@
 #include "app/sources/runtime/module_manager.h"
 
+#include <QPointer>
+
 #include "app/core/settings/module_setting.h"
 #include "app/sources/calls/module_texts.h"
 #include "app/sources/calls/secret_mask.h"
@@ -94,11 +96,19 @@ LoadedModule ModuleManager::loadModule(const InstalledModule &installed)
         return entry;
     }
     const QString id = installed.id;
-    auto log = [this, id](const QString &text) { publishLog(id, text, m_knownSecrets[id]); };
+    // A module call can outlive the manager (reads an add started run on while the
+    // services are disposed): its last lines are then dropped.
+    const QPointer<ModuleManager> alive(this);
+    auto log = [alive, id](const QString &text) {
+        if (alive)
+            alive->publishLog(id, text, alive->m_knownSecrets[id]);
+    };
     switch (manifest.run.kind) {
     case EModuleKind::program:
-        entry.instance = std::make_shared<CommandModuleInstance>(manifest, installed.path, m_searchFolders, log,
-                                                                 [this, id] { return m_knownSecrets[id]; });
+        entry.instance =
+            std::make_shared<CommandModuleInstance>(manifest, installed.path, m_searchFolders, log, [alive, id] {
+                return alive ? alive->m_knownSecrets[id] : QStringList();
+            });
         break;
     case EModuleKind::dava:
         if (m_davaInstances)

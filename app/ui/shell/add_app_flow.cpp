@@ -62,7 +62,7 @@ QCoro::Task<void> addAppWithDialog(QWidget *context, AddAppWithDialogOptions opt
     AddAppDialogOptions dialog;
     dialog.title = texts::uiTextsOf(context).shell().addApp();
     dialog.marketCode = options.marketCode;
-    dialog.allowStoreChange = true;
+    dialog.allowStoreChange = options.allowStoreChange;
     dialog.askKind = true;
     dialog.isTracked = [shellAlive](const AppCard &card, const QString &marketCode) {
         return shellAlive && shellAlive->isAppTracked(card.id, marketCode);

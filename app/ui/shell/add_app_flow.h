@@ -41,6 +41,8 @@ struct AddAppWithDialogOptions
     QString marketCode = QStringLiteral("us");
     std::optional<AppCard> presetCard;
     EAppKind kind = EAppKind::mine;
+    // Off where the card fixes the store (the card menu's track entry).
+    bool allowStoreChange = true;
 };
 
 // The window's add: the dialog (store change and kind choice offered), then the chosen

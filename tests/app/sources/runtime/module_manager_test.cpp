@@ -258,6 +258,34 @@ TEST(ModuleManager, OneModulesInstanceAndLogLines)
     EXPECT_EQ(lines, QStringList{"node-store: hints us"});
 }
 
+// A call still running when its manager goes (the services disposed while an add's
+// reads run on) ends as it would; its module's log lines are dropped.
+TEST(ModuleManager, ACallOutlivingItsManagerDropsItsLogLines)
+{
+    test::FakeStore store;
+    auto manager = std::make_unique<ModuleManager>(secretsOf({}), systemFolders());
+    QStringList log;
+    QObject::connect(manager.get(), &ModuleManager::moduleLog,
+                     [&](const QString &text, const QString &) { log << text; });
+    test::awaitTask(manager->applySettings({{"python-store", test::fixtureModule("python-store"), {}, std::nullopt}},
+                                           storeSettings(store.address())));
+    const auto source = manager->source("python-store");
+    // The store fails the call: the module writes a second line after the answer.
+    store.plan(QJsonObject{{"status", 503}, {"count", 1}});
+    auto call = runSourceCall(*source, EModuleCall::hints, "us", json{{"term", "ch"}}, readHintsAnswer);
+    manager.reset();
+    bool failed = false;
+    try {
+        test::awaitTask(std::move(call));
+    } catch (const std::exception &) {
+        failed = true;
+    }
+    EXPECT_TRUE(failed) << "the store refused it";
+    EXPECT_TRUE(test::spinUntil([] { return launch::ChildJob::liveJobCount() == 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(log.isEmpty()) << log.join('|').toStdString();
+}
+
 QStringList loggedMessages;
 void keepMessage(QtMsgType, const QMessageLogContext &, const QString &text)
 {

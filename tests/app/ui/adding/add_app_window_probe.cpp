@@ -5,12 +5,26 @@
 //            else the window's add entry), prints "opened"
 //   "paste"  Ctrl+V into the focused search field and Enter; prints
 //            "found NAME|SUBLINE|BADGE|FIELD" for the first row, or "none TEXT"
+//   "type T" types T into the search field in place of its text and Enter; prints as paste
 //   "pick"   clicks the first row; prints "added STOREID|OPENED|SETUP" once the sidebar lists
 //            it, SETUP the markets the find-keywords dialog offers ("setup us,ru"), which
 //            it then closes, or nothing when none opened
+//   "pick confirm"  as pick, but confirms the find-keywords dialog as it opened and answers
+//            the no-AI question by going on without (SETUP then ends in " without AI")
+//   "tasks"  prints "tasks JSON": the queue's tasks as the agent reads them, each with
+//            the id of the task it waits for as "waitsFor"
+//   "settle" waits until no task is queued or running; prints "settled COUNT"
+// The keyword finder is a stand-in: it adds the store's phrase "chess" in the markets asked.
 //   "quit"   ends
 // It prints "ready DATABASE" first, once the window shows the loaded shell.
 #include "app/core/db/local_database.h"
+#include "app/core/settings/notice_service.h"
+#include "app/core/tasks/task_json.h"
+#include "app/core/tasks/task_queue.h"
+#include "app/keywords/finding/find_keywords_queue.h"
+#include "app/keywords/ops/keyword_service_rows.h"
+#include "app/keywords/scans/scan_request_rows.h"
+#include "app/keywords/scans/scan_services.h"
 #include "app/texts/translations.h"
 #include "app/ui/adding/add_app_dialog.h"
 #include "app/ui/adding/find_keywords_dialog.h"
@@ -71,6 +85,31 @@ bool waitFor(const std::function<bool()> &done)
     return test::spinUntil(done, std::chrono::seconds(20));
 }
 
+// The finder of this window: each market asked gets the phrase the fake store answers.
+class PhraseFinderStandIn : public KeywordFinder
+{
+public:
+    explicit PhraseFinderStandIn(ServiceContainer &container) : m_container(container) {}
+
+    QCoro::Task<TaskOutcome> findKeywords(TaskHandle, TrackedApp app, QStringList markets, FindKeywordsOptions) override
+    {
+        const std::shared_ptr<AddKeywordsUseCase> add = m_container.make<AddKeywordsUseCase>();
+        QStringList phrases{QStringLiteral("chess")};
+        auto adding = (*add)(app.id, std::move(phrases), std::move(markets));
+        TaskOutcome outcome;
+        outcome.count = co_await adding;
+        co_return outcome;
+    }
+
+private:
+    ServiceContainer &m_container;
+};
+
+bool isActive(const TaskRecord &task)
+{
+    return task.state == ETaskState::queued || task.state == ETaskState::running;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -79,7 +118,17 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Quorvel"));
     registerAppFonts();
     const bool dark = argc > 1 && QByteArray(argv[1]) == "dark";
-    std::shared_ptr<ServiceContainer> container = test::awaitTask(registerServices(test::storeHomeSeeds()));
+    ServiceSeeds seeds = test::storeHomeSeeds();
+    addKeywordServiceRows(seeds);
+    addScanRows(seeds);
+    addScanRequestRows(seeds);
+    std::shared_ptr<ServiceContainer> container = test::awaitTask(registerServices(std::move(seeds)));
+    container->add<KeywordFinder>(std::make_shared<PhraseFinderStandIn>(*container));
+    TaskQueue &queue = container->resolve<TaskQueue>();
+    // A notice tells what went wrong, where the test sees the probe's error output.
+    QObject::connect(&container->resolve<NoticeService>(), &NoticeService::noticeRequested, [](const Notice &notice) {
+        std::fprintf(stderr, "notice: %s\n", notice.text.toUtf8().constData());
+    });
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("Quorvel"));
@@ -121,14 +170,19 @@ int main(int argc, char **argv)
             });
             say((opened ? QStringLiteral("opened ") : QStringLiteral("failed no dialog ")) +
                 (add ? QStringLiteral("button") : QStringLiteral("entry")));
-        } else if (command == "paste") {
+        } else if (command == "paste" || command.rfind("type ", 0) == 0) {
             DialogLayer *layer = dialogLayer();
             auto *field = layer ? layer->findChild<TextField *>(QStringLiteral("appSearchField")) : nullptr;
             if (!field) {
                 say(QStringLiteral("failed no field"));
                 continue;
             }
-            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+            if (command == "paste") {
+                QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(field, QString::fromStdString(command.substr(5)));
+            }
             QTest::keyClick(field, Qt::Key_Return);
             const bool found = waitFor([&] {
                 const auto rows = layer->findChildren<FoundAppRow *>();
@@ -146,7 +200,7 @@ int main(int argc, char **argv)
             const FoundAppRow *row = layer->findChildren<FoundAppRow *>().front();
             say(QStringLiteral("found %1|%2|%3|%4")
                     .arg(row->nameText(), row->sublineText(), row->badgeText(), field->text()));
-        } else if (command == "pick") {
+        } else if (command == "pick" || command == "pick confirm") {
             DialogLayer *layer = dialogLayer();
             const auto rows = layer ? layer->findChildren<FoundAppRow *>() : QList<FoundAppRow *>();
             if (rows.isEmpty()) {
@@ -177,11 +231,47 @@ int main(int argc, char **argv)
             if (auto *first = window.findChild<FindKeywordsDialogBody *>()) {
                 setup = QStringLiteral("setup ") + first->options().appMarkets.join(QLatin1Char(','));
                 DialogLayer *layer = dialogLayer();
-                QTest::keyClick(layer, Qt::Key_Escape);
+                auto *confirm = layer->findChild<PillButton *>(QStringLiteral("confirmButton"));
+                if (command == "pick confirm" && confirm &&
+                    waitFor([&] { return confirm->isVisible() && confirm->isEnabled(); })) {
+                    QTest::mouseClick(confirm, Qt::LeftButton, {}, confirm->rect().center());
+                    // No AI is set up: the question comes first, answered by going on without.
+                    PillButton *goOn = nullptr;
+                    waitFor([&] {
+                        for (PillButton *button :
+                             window.findChildren<PillButton *>(QStringLiteral("findWithoutAiButton")))
+                            if (button->isVisible() && button->isEnabled())
+                                goOn = button;
+                        return goOn != nullptr;
+                    });
+                    if (goOn) {
+                        QTest::mouseClick(goOn, Qt::LeftButton, {}, goOn->rect().center());
+                        setup += QStringLiteral(" without AI");
+                    }
+                } else
+                    QTest::keyClick(layer, Qt::Key_Escape);
                 waitFor([&] { return !window.findChild<FindKeywordsDialogBody *>(); });
             }
             say(listed ? QStringLiteral("added %1|%2|%3").arg(storeId, openStoreId(), setup)
                        : QStringLiteral("failed not added ") + storeId);
+        } else if (command == "tasks") {
+            nlohmann::ordered_json tasks = nlohmann::ordered_json::array();
+            for (const TaskRecord &task : queue.currentTaskList()) {
+                nlohmann::ordered_json line = taskToJson(task);
+                line["waitsFor"] =
+                    task.waitsFor ? nlohmann::ordered_json(task.waitsFor->toStdString()) : nlohmann::ordered_json();
+                tasks.push_back(std::move(line));
+            }
+            say(QStringLiteral("tasks ") + QString::fromStdString(tasks.dump()));
+        } else if (command == "settle") {
+            const bool settled = test::spinUntil(
+                [&] {
+                    const QList<TaskRecord> tasks = queue.currentTaskList();
+                    return std::none_of(tasks.begin(), tasks.end(), isActive);
+                },
+                std::chrono::seconds(60));
+            say(settled ? QStringLiteral("settled %1").arg(queue.currentTaskList().size())
+                        : QStringLiteral("failed tasks still active"));
         }
     }
     window.hide();

@@ -1,7 +1,10 @@
 // The window's add flow on a private X display: a real shell window (the probe) over a
 // home routed to the fake store, a store link of each store put on the X clipboard by
-// xclip, pasted with Ctrl+V, searched with Enter and the found app clicked; the rows
-// read back by the sqlite3 program. ImageMagick's import takes the dialog dark and light.
+// xclip, pasted with Ctrl+V, or a name typed, searched with Enter and the found app
+// clicked; the rows read back by the sqlite3 program. The first app's first work is
+// confirmed: its tasks read by jq, its scan run on the fake store (the keyword finder a
+// stand-in) and its snapshot rows read back. ImageMagick's import takes the dialog dark
+// and light.
 #include "tests/app/ui/adding/store_home.h"
 #include "tests/program/x_display.h"
 #include "tests/support/test_support.h"
@@ -76,7 +79,25 @@ private:
     QProcess m_process;
 };
 
-TEST(AddAppWindow, ALinkOfEachStorePastedFindsItsAppAndAClickAddsIt)
+// The tasks of a "tasks" answer through jq: kind, markets, and what it waits for ("find"
+// for the find-keywords task among them).
+QString tasksByJq(const QString &tasksJson)
+{
+    QProcess process;
+    process.start(QStringLiteral("jq"),
+                  {QStringLiteral("-r"),
+                   QStringLiteral("(map(select(.kind == \"findKeywords\"))[0].id) as $find | .[] | "
+                                  "[.kind, (.markets | join(\",\")), .app, "
+                                  "(if .waitsFor == null then \"-\" elif .waitsFor == $find then \"find\" "
+                                  "else .waitsFor end)] | join(\"|\")")});
+    process.waitForStarted(10000);
+    process.write(tasksJson.toUtf8());
+    process.closeWriteChannel();
+    process.waitForFinished(20000);
+    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError()).trimmed();
+}
+
+TEST(AddAppWindow, ALinkOfEachStorePastedOrANameTypedFindsItsAppAndAClickAddsIt)
 {
     XDisplay display(1100, 760);
     ASSERT_TRUE(display.isRunning());
@@ -84,7 +105,7 @@ TEST(AddAppWindow, ALinkOfEachStorePastedFindsItsAppAndAClickAddsIt)
     ASSERT_TRUE(home.isReady());
     struct Round
     {
-        QString link;
+        QString link; // put on the clipboard and pasted; "type …" is typed instead
         QString found; // name|subline|badge|field
         QString storeId;
         QString setup; // the markets the first work is offered in
@@ -100,6 +121,7 @@ TEST(AddAppWindow, ALinkOfEachStorePastedFindsItsAppAndAClickAddsIt)
         {"https://www.rustore.ru/catalog/app/ru.a.b",
          "Ruble Notes|Kopek Lab \u00b7 120 ratings||https://www.rustore.ru/catalog/app/ru.a.b", "ru.a.b",
          "setup rs-ru"},
+        {"type chess", "Chess Master|Board Works \u00b7 12.0K ratings||chess", "1000", "setup us,ru,kz,by"},
     };
     const QString shots = qEnvironmentVariable("QUORVEL_SHOT_DIR");
     for (const bool dark : {true, false}) {
@@ -110,13 +132,15 @@ TEST(AddAppWindow, ALinkOfEachStorePastedFindsItsAppAndAClickAddsIt)
         const QString database = ready.mid(6);
         for (const Round &round : rounds) {
             SCOPED_TRACE(round.link.toStdString());
-            run(display, QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard")},
-                round.link.toUtf8());
+            const bool typed = round.link.startsWith("type ");
+            if (!typed)
+                run(display, QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard")},
+                    round.link.toUtf8());
             const QString opened = probe.ask("open");
             ASSERT_TRUE(opened.startsWith("opened")) << opened.toStdString();
             if (dark && &round == &rounds[0])
                 EXPECT_EQ(opened, "opened button") << "the empty window's add button is on";
-            const QString found = probe.ask("paste");
+            const QString found = probe.ask(typed ? round.link.toUtf8() : QByteArray("paste"));
             // Tracked by the first run: the second shows the badge.
             QString expected = round.found;
             if (!dark)
@@ -126,16 +150,43 @@ TEST(AddAppWindow, ALinkOfEachStorePastedFindsItsAppAndAClickAddsIt)
                 run(display, QStringLiteral("import"),
                     {QStringLiteral("-window"), QStringLiteral("root"),
                      QDir(shots).filePath(dark ? "add_app_window_dark.png" : "add_app_window_light.png")});
-            const QString added = probe.ask("pick");
+            // The first app of all is given its first work.
+            const bool confirm = dark && &round == &rounds[0];
+            const QString added = probe.ask(confirm ? "pick confirm" : "pick");
             // Tracked by the first run: the app is opened, with no first work offered.
-            EXPECT_EQ(added, "added " + round.storeId + "|" + round.storeId + "|" + (dark ? round.setup : QString()))
-                << "the app is the open one";
+            const QString setup = !dark ? QString() : confirm ? round.setup + " without AI" : round.setup;
+            EXPECT_EQ(added, "added " + round.storeId + "|" + round.storeId + "|" + setup) << "the app is the open one";
+            if (confirm) {
+                // The find of the chosen markets, and a scan of them that waits for it.
+                const QString tasks = probe.ask("tasks");
+                ASSERT_TRUE(tasks.startsWith("tasks ")) << tasks.toStdString();
+                EXPECT_EQ(tasksByJq(tasks.mid(6)),
+                          "findKeywords|us,ru,kz,by|Dice Roller|-\n"
+                          "scan|us,ru,kz,by|Dice Roller|find")
+                    << tasks.toStdString();
+                // The stand-in finds "chess" in each market; the scan then asks the store.
+                EXPECT_EQ(probe.ask("settle"), "settled 2");
+                QStringList searches = home.requestLines().filter("search term=chess");
+                searches.sort();
+                EXPECT_EQ(searches.join(','),
+                          "search term=chess country=by,search term=chess country=kz,"
+                          "search term=chess country=ru,search term=chess country=us");
+                EXPECT_EQ(sqliteShell(database,
+                                      "select phrase, market_code, source, ranking from "
+                                      "d_b_snapshot_items order by market_code"),
+                          QStringLiteral("chess|by|python-store|[\"1000\",\"1001\",\"1011\",\"1002\"]\n"
+                                         "chess|kz|python-store|[\"1000\",\"1001\",\"1011\",\"1002\"]\n"
+                                         "chess|ru|python-store|[\"1000\",\"1001\",\"1011\",\"1002\"]\n"
+                                         "chess|us|python-store|[\"1000\",\"1001\",\"1011\",\"1002\"]"))
+                    << "the store's order of the phrase, by the module that read it";
+            }
         }
         // One row per app, however often it was added; the kind chosen, the markets of its store.
         EXPECT_EQ(sqliteShell(database,
                               "select store, store_id, developer, kind, markets, \"order\" from d_b_app_items "
                               "order by store"),
-                  QStringLiteral("appStore|12345|Table Top|mine|[\"us\",\"ru\",\"kz\",\"by\"]|0\n"
+                  QStringLiteral("appStore|1000|Board Works|mine|[\"us\",\"ru\",\"kz\",\"by\"]|3\n"
+                                 "appStore|12345|Table Top|mine|[\"us\",\"ru\",\"kz\",\"by\"]|0\n"
                                  "googlePlay|com.a.b|Plan Co|mine|[\"gp-us\",\"gp-ru\",\"gp-kz\",\"gp-by\"]|1\n"
                                  "ruStore|ru.a.b|Kopek Lab|mine|[\"rs-ru\"]|2"));
     }
