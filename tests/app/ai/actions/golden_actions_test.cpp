@@ -133,8 +133,8 @@ const nlohmann::ordered_json &keepingOrder(const nlohmann::ordered_json &value)
 
 struct Row
 {
-    nlohmann::ordered_json spec;
-    std::string label() const { return spec.value("name", spec.value("call", std::string("?"))); }
+    nlohmann::ordered_json golden;
+    std::string label() const { return golden.value("name", golden.value("call", std::string("?"))); }
 };
 
 std::vector<Row> readTable(const QString &name)
@@ -228,10 +228,10 @@ protected:
     // A row with "store" routes the App Store and Google Play of the home's settings to
     // the python store module over the fake store, which finds what "store" says
     // ({"apps", "phrases"}); "starterMarkets" are the countries of new apps.
-    static void routeToFakeStore(const ScopedHome &home, const nlohmann::ordered_json &spec)
+    static void routeToFakeStore(const ScopedHome &home, const nlohmann::ordered_json &golden)
     {
         ASSERT_TRUE(s_store->isRunning());
-        s_store->setAnswers(QJsonDocument::fromJson(QByteArray::fromStdString(spec.at("store").dump())).object());
+        s_store->setAnswers(QJsonDocument::fromJson(QByteArray::fromStdString(golden.at("store").dump())).object());
         const QDir fixture(fixtureModule(QStringLiteral("python-store")));
         const QString folder = home.filePath(QStringLiteral("python-store"));
         QDir().mkpath(folder);
@@ -245,7 +245,7 @@ protected:
         storeUrl.key = QStringLiteral("storeUrl");
         settings.moduleSettings = ModuleSettingsMap{{moduleSettingKey(storeUrl), s_store->address()}};
         settings.starterMarkets.clear();
-        for (const auto &market : spec.value("starterMarkets", nlohmann::ordered_json::array({"us", "gp-us"})))
+        for (const auto &market : golden.value("starterMarkets", nlohmann::ordered_json::array({"us", "gp-us"})))
             settings.starterMarkets.append(QString::fromStdString(market.get<std::string>()));
         QFile file(home.filePath(QStringLiteral("settings.json")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -256,26 +256,26 @@ protected:
     void runRowInRussian(const Row &row)
     {
         SCOPED_TRACE("ru: " + row.label());
-        const auto &spec = row.spec;
+        const auto &golden = row.golden;
         ScopedHome home;
         ASSERT_TRUE(QFile::copy(s_seedPath, LocalDatabase::defaultFilePath()));
-        if (spec.contains("store"))
-            routeToFakeStore(home, spec);
+        if (golden.contains("store"))
+            routeToFakeStore(home, golden);
         auto services = awaitTask(registerServices(seedsWithKeywords()));
         auto &language = texts::TranslationSettings::instance();
         awaitTask(language.setAppLanguage(texts::AppLocale::ru));
         const ActionRegistry registry(services, [] { return QStringList{knownSecret}; });
         std::optional<OperationError> error;
         try {
-            awaitTask(runAction(registry, QString::fromStdString(spec.at("call").get<std::string>()),
-                                spec.value("args", nlohmann::ordered_json::object()), ActionCallContext{}));
+            awaitTask(runAction(registry, QString::fromStdString(golden.at("call").get<std::string>()),
+                                golden.value("args", nlohmann::ordered_json::object()), ActionCallContext{}));
         } catch (const OperationError &failure) {
             error = failure;
         }
         awaitTask(language.setAppLanguage(texts::AppLocale::en));
         awaitTask(services->disposeAll());
         ASSERT_TRUE(error);
-        auto expected = spec.at("error");
+        auto expected = golden.at("error");
         auto actual = operationErrorToJson(*error);
         const std::string englishMessage = expected.at("message").get<std::string>();
         const std::string message = actual.at("message").get<std::string>();
@@ -293,21 +293,21 @@ protected:
     void runRow(const Row &row)
     {
         SCOPED_TRACE(row.label());
-        const auto &spec = row.spec;
+        const auto &golden = row.golden;
         ScopedHome home;
         const QString path = LocalDatabase::defaultFilePath();
         ASSERT_TRUE(QFile::copy(s_seedPath, path));
         // A row may make the file refuse a write (a trigger that raises) before the call.
-        if (spec.contains("setup")) {
+        if (golden.contains("setup")) {
             const QString script = home.filePath(QStringLiteral("setup.sql"));
             QFile file(script);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(QByteArray::fromStdString(spec.at("setup").get<std::string>()));
+            file.write(QByteArray::fromStdString(golden.at("setup").get<std::string>()));
             file.close();
             pythonScript(path, script);
         }
-        if (spec.contains("store"))
-            routeToFakeStore(home, spec);
+        if (golden.contains("store"))
+            routeToFakeStore(home, golden);
         auto previousClock =
             setAppClock(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC)));
         auto services = awaitTask(registerServices(seedsWithKeywords()));
@@ -319,11 +319,11 @@ protected:
         QObject::connect(&services->resolve<ListingsStore>(), &ListingsStore::listingSaved,
                          [&listingSaves] { ++listingSaves; });
 
-        const QString call = QString::fromStdString(spec.at("call").get<std::string>());
-        const nlohmann::ordered_json args = spec.value("args", nlohmann::ordered_json::object());
-        if (spec.contains("check")) {
+        const QString call = QString::fromStdString(golden.at("call").get<std::string>());
+        const nlohmann::ordered_json args = golden.value("args", nlohmann::ordered_json::object());
+        if (golden.contains("check")) {
             QStringList expected;
-            for (const auto &problem : spec.at("check"))
+            for (const auto &problem : golden.at("check"))
                 expected.append(QString::fromStdString(problem.get<std::string>()));
             const ToolCatalogEntry *entry = findCatalogEntry(call);
             ASSERT_NE(entry, nullptr);
@@ -342,13 +342,13 @@ protected:
         }
         // An added app's other listings are read on after the answer: the row waits for
         // them, so that no read outlives the services.
-        if (spec.contains("listingSaves")) {
-            const int expected = spec.at("listingSaves").get<int>();
+        if (golden.contains("listingSaves")) {
+            const int expected = golden.at("listingSaves").get<int>();
             EXPECT_TRUE(spinUntil([&] { return listingSaves >= expected; })) << listingSaves << " listings saved";
         }
         // The store's pages the call asked for, in order, once as many have come.
-        if (spec.contains("storeRequests")) {
-            const auto expected = spec.at("storeRequests");
+        if (golden.contains("storeRequests")) {
+            const auto expected = golden.at("storeRequests");
             const auto asked = [&] {
                 nlohmann::ordered_json paths = nlohmann::ordered_json::array();
                 for (const auto &request : s_store->requests())
@@ -362,22 +362,22 @@ protected:
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
 
-        if (spec.contains("answer")) {
+        if (golden.contains("answer")) {
             ASSERT_TRUE(answer) << (error ? operationErrorToJson(*error).dump() : "");
-            EXPECT_TRUE(matches(keepingOrder(spec.at("answer")), keepingOrder(*answer))) << answer->dump();
+            EXPECT_TRUE(matches(keepingOrder(golden.at("answer")), keepingOrder(*answer))) << answer->dump();
         }
-        if (spec.contains("error")) {
+        if (golden.contains("error")) {
             ASSERT_TRUE(error) << (answer ? answer->dump() : "");
             const auto actual = operationErrorToJson(*error);
-            EXPECT_TRUE(matches(keepingOrder(spec.at("error")), keepingOrder(actual))) << actual.dump();
+            EXPECT_TRUE(matches(keepingOrder(golden.at("error")), keepingOrder(actual))) << actual.dump();
         }
         const nlohmann::ordered_json events(log.events);
-        EXPECT_TRUE(matches(spec.value("events", nlohmann::ordered_json::array()), events)) << events.dump();
+        EXPECT_TRUE(matches(golden.value("events", nlohmann::ordered_json::array()), events)) << events.dump();
 
         awaitTask(services->disposeAll());
         services.reset();
         setAppClock(previousClock);
-        for (const auto &check : spec.value("rows", nlohmann::ordered_json::array())) {
+        for (const auto &check : golden.value("rows", nlohmann::ordered_json::array())) {
             const auto rows = pythonRows(path, QString::fromStdString(check.at("sql").get<std::string>()));
             EXPECT_TRUE(matches(keepingOrder(check.at("expect")), rows)) << check.at("sql") << " read " << rows.dump();
         }
@@ -400,7 +400,7 @@ TEST_F(GoldenActions, StageOneErrorsInRussian)
 {
     for (const QString table : {QStringLiteral("stage1.jsonl"), QStringLiteral("stage1_add.jsonl")})
         for (const auto &row : readTable(table))
-            if (row.spec.contains("error") && !row.spec.contains("setup"))
+            if (row.golden.contains("error") && !row.golden.contains("setup"))
                 runRowInRussian(row);
 }
 
@@ -431,10 +431,10 @@ TEST(GoldenArgumentChecks, AgreeWithOutsideValidators)
     for (auto &row : readTable(QStringLiteral("stage1_add.jsonl")))
         all.push_back(std::move(row));
     for (const auto &row : all) {
-        const auto &spec = row.spec;
-        if (!spec.contains("check") || spec.contains("differs"))
+        const auto &golden = row.golden;
+        if (!golden.contains("check") || golden.contains("differs"))
             continue;
-        byAction[spec.at("call").get<std::string>()].emplace_back(row.label(), spec);
+        byAction[golden.at("call").get<std::string>()].emplace_back(row.label(), golden);
     }
     ASSERT_GE(byAction.size(), 10u);
     for (const auto &[action, rows] : byAction) {
@@ -443,8 +443,8 @@ TEST(GoldenArgumentChecks, AgreeWithOutsideValidators)
         nlohmann::ordered_json schema = entry->inputSchema;
         schema["$schema"] = "https://json-schema.org/draft/2020-12/schema";
         std::vector<nlohmann::json> samples;
-        for (const auto &[label, spec] : rows)
-            samples.push_back(nlohmann::json::parse(spec.value("args", nlohmann::ordered_json::object()).dump()));
+        for (const auto &[label, golden] : rows)
+            samples.push_back(nlohmann::json::parse(golden.value("args", nlohmann::ordered_json::object()).dump()));
         const auto ajv = ajvVerdicts(schema, samples);
         const auto python = pythonVerdicts(schema, samples);
         ASSERT_TRUE(ajv.compiled && python.compiled) << action;
