@@ -13,8 +13,8 @@
 #include "app/ui/core/app_fonts.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/market_label.h"
-#include "app/ui/pieces/market_search_field.h"
-#include "app/ui/pieces/store_market_picker.h"
+#include "app/ui/store_widgets/market_search_field.h"
+#include "app/ui/store_widgets/store_market_picker.h"
 #include "app/ui/shared/translation_provider.h"
 #include "bench/bench_reporter.h"
 

@@ -20,7 +20,7 @@
 #include "app/ui/core/store_labels.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/text_field.h"
-#include "app/ui/pieces/store_market_picker.h"
+#include "app/ui/store_widgets/store_market_picker.h"
 #include "app/ui/shared/translation_provider.h"
 #include "app/ui/shell/shell_controller.h"
 

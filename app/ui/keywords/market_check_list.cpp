@@ -1,6 +1,6 @@
 #include "app/ui/keywords/market_check_list.h"
 
-#include "app/ui/pieces/market_row.h"
+#include "app/ui/store_widgets/market_row.h"
 
 #include <QCheckBox>
 #include <QVBoxLayout>

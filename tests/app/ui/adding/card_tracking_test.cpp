@@ -13,7 +13,7 @@
 #include "app/ui/controls/segmented_choice.h"
 #include "app/ui/core/service_lookups.h"
 #include "app/ui/glass/text_field.h"
-#include "app/ui/pieces/app_card_menu.h"
+#include "app/ui/store_widgets/app_card_menu.h"
 #include "app/ui/shared/translation_provider.h"
 #include "app/ui/shell/add_app_flow.h"
 #include "app/ui/shell/card_tracking.h"

@@ -29,7 +29,7 @@
 #include "app/ui/core/overlay.h"
 #include "app/ui/core/service_lookups.h"
 #include "app/ui/glass/text_field.h"
-#include "app/ui/pieces/store_market_picker.h"
+#include "app/ui/store_widgets/store_market_picker.h"
 #include "app/ui/shared/translation_provider.h"
 #include "app/ui/shell/idea_flows.h"
 #include "tests/app/core/secrets/empty_credential_store.h"

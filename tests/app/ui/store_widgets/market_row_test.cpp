@@ -1,5 +1,5 @@
 // The market row shared by the market lists: its texts, and what a tap flips where.
-#include "app/ui/pieces/market_row.h"
+#include "app/ui/store_widgets/market_row.h"
 #include "tests/app/ui/controls/control_probes.h"
 
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "app/ui/pieces/app_card_menu.h"
+#include "app/ui/store_widgets/app_card_menu.h"
 
 #include "app/core/settings/notice_service.h"
 #include "app/sources/markets/market_tables.h"

@@ -1,19 +1,19 @@
-// The shared pieces in a real window on the X server the test runs: a card whose menu
+// The store widgets in a real window on the X server the test runs: a card whose menu
 // copies its link or opens its store page, or the market picker, opened and left for
 // the test to read. Prints one line when ready ("copied LINK", "opened 1", "picker JSON")
 // and keeps running until "quit" arrives on its standard input, so that the clipboard
 // stays served and the window stays up for a screenshot.
-// Usage: pieces_screen_probe copy|store|picker [dark]
+// Usage: store_widgets_screen_probe copy|store|picker [dark]
 #include "app/texts/translation_settings.h"
 #include "app/ui/controls/app_dialog.h"
 #include "app/ui/controls/app_menu.h"
 #include "app/ui/core/app_fonts.h"
 #include "app/ui/core/desktop_opener.h"
 #include "app/ui/core/theme_scope.h"
-#include "app/ui/pieces/app_card_menu.h"
-#include "app/ui/pieces/market_row.h"
-#include "app/ui/pieces/market_search_field.h"
-#include "app/ui/pieces/store_market_picker.h"
+#include "app/ui/store_widgets/app_card_menu.h"
+#include "app/ui/store_widgets/market_row.h"
+#include "app/ui/store_widgets/market_search_field.h"
+#include "app/ui/store_widgets/store_market_picker.h"
 #include "app/ui/shared/translation_provider.h"
 
 #include <QApplication>

@@ -5,10 +5,10 @@
 #include "app/ui/controls/app_dialog.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/keywords/market_label.h"
-#include "app/ui/pieces/market_row.h"
-#include "app/ui/pieces/market_search_field.h"
-#include "app/ui/pieces/store_market_picker.h"
-#include "tests/app/ui/pieces/picker_harness.h"
+#include "app/ui/store_widgets/market_row.h"
+#include "app/ui/store_widgets/market_search_field.h"
+#include "app/ui/store_widgets/store_market_picker.h"
+#include "tests/app/ui/store_widgets/picker_harness.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "app/sources/markets/market_tables.h"
 #include "app/ui/controls/app_menu.h"
 #include "app/ui/core/desktop_opener.h"
-#include "app/ui/pieces/app_card_menu.h"
+#include "app/ui/store_widgets/app_card_menu.h"
 #include "tests/app/ui/controls/control_probes.h"
 #include "tests/support/test_support.h"
 

@@ -1,4 +1,4 @@
-// The shared pieces in a real window on a private X server: the card menu's link read
+// The store widgets in a real window on a private X server: the card menu's link read
 // back from the CLIPBOARD selection by xclip, its store entry reaching the desktop's
 // xdg-open (a stub first on PATH), and the market picker taken by ImageMagick's import.
 #include "app/ui/core/palette.h"

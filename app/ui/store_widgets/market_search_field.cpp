@@ -1,4 +1,4 @@
-#include "app/ui/pieces/market_search_field.h"
+#include "app/ui/store_widgets/market_search_field.h"
 
 #include "app/ui/core/app_icons.h"
 #include "app/ui/core/theme_scope.h"

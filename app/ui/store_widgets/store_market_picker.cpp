@@ -1,4 +1,4 @@
-#include "app/ui/pieces/store_market_picker.h"
+#include "app/ui/store_widgets/store_market_picker.h"
 
 #include "app/sources/markets/market_names.h"
 #include "app/sources/markets/market_tables.h"
@@ -9,8 +9,8 @@
 #include "app/ui/core/app_style.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/market_label.h"
-#include "app/ui/pieces/market_row.h"
-#include "app/ui/pieces/market_search_field.h"
+#include "app/ui/store_widgets/market_row.h"
+#include "app/ui/store_widgets/market_search_field.h"
 #include "app/ui/shared/translation_provider.h"
 
 #include <QCheckBox>

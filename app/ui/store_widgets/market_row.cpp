@@ -1,4 +1,4 @@
-#include "app/ui/pieces/market_row.h"
+#include "app/ui/store_widgets/market_row.h"
 
 #include "app/ui/core/app_fonts.h"
 #include "app/ui/core/app_style.h"
