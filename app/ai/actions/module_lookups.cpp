@@ -164,8 +164,8 @@ QStringList paidSourcesOfCall(const ModuleManager &modules, const AppSettings &s
                               const ToolArgs &arguments)
 {
     if (const auto kind = storeToolKind(action)) {
-        const QString market = *kind == DataKind::findApps ? storeMarketArg(arguments, settings).second
-                                                           : marketArg(arguments);
+        const QString market =
+            *kind == DataKind::findApps ? storeMarketArg(arguments, settings).second : marketArg(arguments);
         const auto ref = routedStoreSource(modules, settings, market, *kind);
         if (!ref || !paidModuleIds(modules, settings).contains(moduleIdOfSource(ref->id)))
             return {};

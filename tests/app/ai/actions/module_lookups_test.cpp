@@ -78,8 +78,8 @@ protected:
             {"ghost", m_folder.filePath("ghost"), {}, std::nullopt},
         };
         // A choice stored with a value it no longer has, a text stored as a number.
-        m_settings.moduleSettings.set(
-            moduleSettingKey(storedOf("plan", ModuleSetting::Type::choice, {"pro", "free"})), QStringLiteral("gold"));
+        m_settings.moduleSettings.set(moduleSettingKey(storedOf("plan", ModuleSetting::Type::choice, {"pro", "free"})),
+                                      QStringLiteral("gold"));
         m_settings.moduleSettings.set(moduleSettingKey(storedOf("region", ModuleSetting::Type::text)), 5.0);
         m_settings.moduleSettings.set(moduleSettingKey(storedOf("count", ModuleSetting::Type::number)), 3.0);
         m_settings.moduleSettings.set(moduleSettingKey(storedOf("storeUrl", ModuleSetting::Type::text)),
@@ -172,8 +172,8 @@ TEST_F(ModuleLookups, PlainValuesFallBackToTheDefaultAndSecretsNeedASavedKey)
     m_settings.modules[2].keys = {"token"};
     m_settings.moduleSettings.set(moduleSettingKey(storedOf("region", ModuleSetting::Type::text)),
                                   QStringLiteral("eu"));
-    m_settings.moduleSettings.set(
-        moduleSettingKey(storedOf("plan", ModuleSetting::Type::choice, {"free", "pro"})), QStringLiteral("pro"));
+    m_settings.moduleSettings.set(moduleSettingKey(storedOf("plan", ModuleSetting::Type::choice, {"free", "pro"})),
+                                  QStringLiteral("pro"));
     reader = moduleSetupOf(m_manager, m_settings, "paid-reader");
     ASSERT_TRUE(reader);
     EXPECT_TRUE(reader->missing.empty());
@@ -196,8 +196,8 @@ TEST_F(ModuleLookups, SourcesAndTheirNames)
     EXPECT_EQ(infos.at("paid-reader/fast").title, QStringLiteral("Paid reader \u00B7 Fast"));
     EXPECT_EQ(infos.at("paid-reader/fast").pause.every, 2s); // the stored "gold" is no plan: free
     EXPECT_EQ(infos.at("paid-reader/fast").pause.apart.at(DataKind::hints), 5s);
-    m_settings.moduleSettings.set(
-        moduleSettingKey(storedOf("plan", ModuleSetting::Type::choice, {"free", "pro"})), QStringLiteral("pro"));
+    m_settings.moduleSettings.set(moduleSettingKey(storedOf("plan", ModuleSetting::Type::choice, {"free", "pro"})),
+                                  QStringLiteral("pro"));
     infos = sourceInfosById(m_manager, m_settings);
     EXPECT_EQ(infos.at("paid-reader/fast").pause.every, 500ms);
 
@@ -229,8 +229,10 @@ TEST_F(ModuleLookups, RoutedStoreSources)
     };
     const Case cases[] = {
         // A route naming the module answers with its mode that does the kind.
-        {"us", DataKind::results, StoreSourceRef{"paid-reader/fast", QStringLiteral("Paid reader \u00B7 Fast"), "2026-01-05"}},
-        {"de", DataKind::hints, StoreSourceRef{"paid-reader/fast", QStringLiteral("Paid reader \u00B7 Fast"), "2026-01-05"}},
+        {"us", DataKind::results,
+         StoreSourceRef{"paid-reader/fast", QStringLiteral("Paid reader \u00B7 Fast"), "2026-01-05"}},
+        {"de", DataKind::hints,
+         StoreSourceRef{"paid-reader/fast", QStringLiteral("Paid reader \u00B7 Fast"), "2026-01-05"}},
         {"us", DataKind::cards, StoreSourceRef{"python-store", "Python store", "2026-01-05"}},
         // A module the manager does not hold keeps its id, and is named by it.
         {"us", DataKind::listing, StoreSourceRef{"gone/mode", "gone/mode", "2026-01-05"}},
@@ -250,8 +252,8 @@ TEST(StoreToolNames, KeepTheToolOrder)
               QStringList({"store_find_apps", "store_chart", "store_listing"}));
     const auto kinds = enumMembers<DataKind>();
     EXPECT_EQ(storeToolNames(std::set<DataKind>(kinds.begin(), kinds.end())),
-              QStringList({"store_find_apps", "store_cards", "store_results", "store_chart", "store_hints",
-                           "store_listing"}));
+              QStringList(
+                  {"store_find_apps", "store_cards", "store_results", "store_chart", "store_hints", "store_listing"}));
     EXPECT_TRUE(storeToolNames({}).isEmpty());
     EXPECT_EQ(storeToolKind("store_hints"), DataKind::hints);
     EXPECT_FALSE(storeToolKind("source_info"));
