@@ -73,8 +73,7 @@ QCoro::Task<QStringList> ChartQueries::idsNeedingCards(QString marketCode, QStri
     co_return need;
 }
 
-QCoro::Task<std::map<QString, StoredAppCard>> ChartQueries::bestChartAppCards(QString marketCode,
-                                                                             QStringList ids) const
+QCoro::Task<std::map<QString, StoredAppCard>> ChartQueries::bestChartAppCards(QString marketCode, QStringList ids) const
 {
     std::map<QString, StoredAppCard> best;
     if (ids.isEmpty())
@@ -124,8 +123,7 @@ QCoro::Task<std::vector<ChartPlacement>> ChartQueries::chartPlacementsOfApp(Trac
     co_return placements;
 }
 
-QCoro::Task<void> ChartQueries::updateRivalCategories(QString appId, QString rivalStoreId,
-                                                      QStringList categories) const
+QCoro::Task<void> ChartQueries::updateRivalCategories(QString appId, QString rivalStoreId, QStringList categories) const
 {
     auto writing = m_rivals.setRivalCategories(appId, rivalStoreId, categories);
     co_await std::move(writing);

@@ -123,7 +123,7 @@ QCoro::Task<std::vector<ChartDayRow>> ChartsStore::chartRowsOfDay(QString day)
 }
 
 QCoro::Task<std::vector<DBChartAppItem>> ChartsStore::readChartAppRows(QStringList ids, QString marketCode,
-                                                                      std::optional<QStringList> sources)
+                                                                       std::optional<QStringList> sources)
 {
     if (ids.isEmpty())
         co_return std::vector<DBChartAppItem>{};
@@ -152,8 +152,8 @@ QCoro::Task<std::optional<ChartSnapshot>> ChartsStore::latestChartSnapshot(Chart
                      chart.params, [&](const StatementRow &cells) { day = textOf(cells.cell(0)); });
         if (!day)
             return std::nullopt;
-        const auto rows = latestPerDay(
-            s.selectRows<DBChartItem>(allOf({chart, columnEquals(QStringLiteral("day"), *day)}), QStringLiteral("rowid")));
+        const auto rows = latestPerDay(s.selectRows<DBChartItem>(
+            allOf({chart, columnEquals(QStringLiteral("day"), *day)}), QStringLiteral("rowid")));
         if (rows.empty())
             return std::nullopt;
         return rows.front();
@@ -205,7 +205,7 @@ SqlStatement ChartsStore::placementsStatement(const QString &since, const QStrin
 }
 
 QCoro::Task<std::vector<ChartPlacementRow>> ChartsStore::chartPlacementRows(QString since, QStringList markets,
-                                                                           std::optional<QString> storeId)
+                                                                            std::optional<QString> storeId)
 {
     if (markets.isEmpty())
         co_return std::vector<ChartPlacementRow>{};

@@ -137,8 +137,8 @@ TEST(ChartQueries, PlacesAreFoundForIdsThatLookAlike)
         EXPECT_EQ(placements.front().place, int(i) + 1) << ranking.at(i).toStdString();
     }
     // Parts of ids and neighbours' pieces are no ids of the reading.
-    for (const QString absent : {QStringLiteral("12"), QStringLiteral("x"), QStringLiteral("\"y"),
-                                 QStringLiteral("a"), QStringLiteral("["), QStringLiteral("приложение")}) {
+    for (const QString absent : {QStringLiteral("12"), QStringLiteral("x"), QStringLiteral("\"y"), QStringLiteral("a"),
+                                 QStringLiteral("["), QStringLiteral("приложение")}) {
         const auto placements = awaitTask(f.queries.chartPlacementsOfApp(appWith(absent)));
         ASSERT_EQ(placements.size(), 1u);
         EXPECT_EQ(placements.front().place, std::nullopt) << absent.toStdString();
