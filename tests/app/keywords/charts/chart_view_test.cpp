@@ -41,8 +41,9 @@ TEST(ChartView, EntriesPlacesBeforeEnteredFellOutAndGrossing)
     EXPECT_EQ(view->day, "2026-03-03");
     EXPECT_EQ(view->dayBefore, "2026-03-02");
     EXPECT_EQ(view->daysRead, 3);
-    EXPECT_EQ(view->entries, (std::vector<ChartEntry>{entry("A", 1, 2, false, 3, 3), entry("E", 2, {}, true, 1, 1),
-                                                      entry("B", 3, 1, false, 3)}));
+    EXPECT_EQ(view->entries,
+              (std::vector<ChartEntry>{entry("A", 1, 2, false, 3, 3), entry("E", 2, {}, true, 1, 1),
+                                       entry("B", 3, 1, false, 3)}));
     // C left on 03-02 already: only what the reading before listed falls out.
     EXPECT_EQ(view->fellOut, (std::vector<ChartEntry>{entry("D", {}, 3, false, 1)}));
 }
