@@ -2,6 +2,7 @@
 
 #include "app/ai/actions/handlers/app_actions.h"
 #include "app/ai/actions/handlers/app_list_actions.h"
+#include "app/ai/actions/handlers/chart_actions.h"
 #include "app/ai/actions/handlers/folder_actions.h"
 #include "app/ai/actions/handlers/keyword_add_actions.h"
 #include "app/ai/actions/handlers/keyword_mark_actions.h"
@@ -47,6 +48,9 @@ std::vector<std::pair<QString, ActionHandler>> boundHandlers()
         {QStringLiteral("keywords_remove"), keywordsRemoveAction},
         {QStringLiteral("tasks_wait"), tasksWaitAction},
         {QStringLiteral("task_stop"), taskStopAction},
+        {QStringLiteral("charts_run"), chartsRunAction},
+        {QStringLiteral("charts_read"), chartsReadAction},
+        {QStringLiteral("chart_read"), chartReadAction},
     };
     std::vector<std::pair<QString, ActionHandler>> handlers;
     for (const auto &entry : toolCatalog()) {
