@@ -1,6 +1,7 @@
 #include "app/ai/actions/handlers/store_read_actions.h"
 
 #include "app/ai/actions/handlers/store_app_lookup.h"
+#include "app/ai/actions/module_lookups.h"
 #include "app/core/db/app_cards_repository.h"
 #include "app/core/db/apps_repository.h"
 #include "app/core/settings/settings_store.h"
@@ -56,27 +57,17 @@ ActionAnswer textList(const QStringList &texts)
 ActionAnswer sourceJson(const ActionRegistry &registry, const QString &marketCode, DataKind kind,
                         const std::optional<QString> &sourceId)
 {
-    ServiceContainer &services = registry.services();
-    const ModuleManager &modules = services.resolve<ModuleManager>();
-    const SourceRouteTable &routes = services.resolve<SettingsStore>().current().sourceRoles;
-    const std::optional<QString> routed = routedSourceIdFor(routes, marketCode, kind, modulesById(modules));
-    const std::optional<QString> id = sourceId ? sourceId : routed;
-    if (!id)
+    const ModuleManager &modules = registry.services().resolve<ModuleManager>();
+    const AppSettings settings = registry.currentSettings();
+    const std::optional<StoreSourceRef> routed = routedStoreSource(modules, settings, marketCode, kind);
+    if (!sourceId && !routed)
         return nullptr;
     ActionAnswer json = ActionAnswer::object();
-    json["id"] = id->toStdString();
-    QString name = *id;
-    if (const auto source = modules.source(*id))
-        name = source->title();
-    else if (const LoadedModule *module = modules.module(moduleIdOfSource(*id)); module && module->manifest)
-        name = module->manifest->name;
-    json["name"] = name.toStdString();
-    if (routed && *routed == *id) {
-        const auto store = routes.find(storeOfMarketCode(marketCode));
-        if (store != routes.end())
-            if (const auto route = store->second.find(kind); route != store->second.end())
-                json["since"] = route->second.since.toStdString();
-    }
+    const QString id = sourceId.value_or(routed ? routed->id : QString());
+    json["id"] = id.toStdString();
+    json["name"] = (routed && routed->id == id ? routed->name : sourceDisplayName(modules, settings, id)).toStdString();
+    if (routed && routed->id == id)
+        json["since"] = routed->since.toStdString();
     return json;
 }
 
@@ -226,7 +217,8 @@ QCoro::Task<ActionAnswer> storeCardsAction(const ActionRegistry &registry, ToolA
 
     const QString label = storeProgressLabel(store, market);
     const auto report = [&context, label](int asked, int total) { context.progress(asked, total, label); };
-    const std::map<QString, CardDetails> cards = co_await readCardsInBatches(registry, ids, market, context.token, report);
+    const std::map<QString, CardDetails> cards =
+        co_await readCardsInBatches(registry, ids, market, context.token, report);
     if (context.token && context.token->isCancelled())
         throw OperationError(EActionFailure::stopped, agentTexts().stopped());
 

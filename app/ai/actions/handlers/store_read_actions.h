@@ -38,11 +38,9 @@ QCoro::Task<std::map<QString, CardDetails>> readCardsInBatches(const ActionRegis
                                                                CardProgress progress = {});
 
 // store_find_apps, store_cards, store_listing and store_hints.
-QCoro::Task<ActionAnswer> storeFindAppsAction(const ActionRegistry &registry, ToolArgs args,
-                                              ActionCallContext context);
+QCoro::Task<ActionAnswer> storeFindAppsAction(const ActionRegistry &registry, ToolArgs args, ActionCallContext context);
 QCoro::Task<ActionAnswer> storeCardsAction(const ActionRegistry &registry, ToolArgs args, ActionCallContext context);
-QCoro::Task<ActionAnswer> storeListingAction(const ActionRegistry &registry, ToolArgs args,
-                                             ActionCallContext context);
+QCoro::Task<ActionAnswer> storeListingAction(const ActionRegistry &registry, ToolArgs args, ActionCallContext context);
 QCoro::Task<ActionAnswer> storeHintsAction(const ActionRegistry &registry, ToolArgs args, ActionCallContext context);
 
 } // namespace quorvel
