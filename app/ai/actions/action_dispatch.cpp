@@ -5,6 +5,7 @@
 #include "app/ai/actions/handlers/folder_actions.h"
 #include "app/ai/actions/handlers/keyword_add_actions.h"
 #include "app/ai/actions/handlers/keyword_mark_actions.h"
+#include "app/ai/actions/handlers/rival_actions.h"
 #include "app/ai/actions/handlers/store_read_actions.h"
 #include "app/ai/actions/handlers/task_actions.h"
 #include "app/ai/actions/tool_catalog.h"
@@ -52,6 +53,7 @@ std::vector<std::pair<QString, ActionHandler>> boundHandlers()
         {QStringLiteral("store_cards"), storeCardsAction},
         {QStringLiteral("store_listing"), storeListingAction},
         {QStringLiteral("store_hints"), storeHintsAction},
+        {QStringLiteral("rival_set"), rivalSetAction},
     };
     std::vector<std::pair<QString, ActionHandler>> handlers;
     for (const auto &entry : toolCatalog()) {

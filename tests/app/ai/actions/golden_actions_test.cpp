@@ -8,6 +8,7 @@
 #include "app/core/db/folders_repository.h"
 #include "app/core/db/keyword_stores.h"
 #include "app/core/db/local_database.h"
+#include "app/core/db/rivals_store.h"
 #include "app/core/lifecycle/desktop_shell.h"
 #include "app/core/secrets/credential_store.h"
 #include "app/core/settings/module_setting.h"
@@ -19,7 +20,9 @@
 #include "app/core/services/service_registration.h"
 #include "app/core/util/clock.h"
 #include "app/keywords/ops/keyword_service_rows.h"
+#include "app/keywords/numbers/number_services.h"
 #include "app/keywords/scans/scan_services.h"
+#include "app/keywords/table/keyword_table_services.h"
 #include "app/texts/translation_settings.h"
 #include "tests/app/keywords/meanings/schema_peers.h"
 #include "tests/app/sources/fake_store.h"
@@ -170,6 +173,9 @@ struct EventLog
                                  events.push_back("folder " + enumName(event.kind).toStdString() + " " +
                                                   folder.name.toStdString());
                          });
+        if (auto *rivals = services.find<RivalsStore>())
+            QObject::connect(rivals, &RivalsStore::rivalsChanged,
+                             [this](const QString &appId) { events.push_back("rivals " + appId.toStdString()); });
         QObject::connect(
             &services.resolve<AppsRepository>(), &AppsRepository::changed, [this](const AppChangeEvent &event) {
                 events.push_back("app " + enumName(event.kind).toStdString() + " " + event.value.id.toStdString());
@@ -212,8 +218,11 @@ protected:
     static ServiceSeeds seedsWithKeywords(bool scans = false)
     {
         ServiceSeeds seeds;
-        if (scans)
+        if (scans) {
             addScanRows(seeds);
+            addKeywordNumberRows(seeds);
+            addKeywordTableRows(seeds);
+        }
         addKeywordServiceRows(seeds);
         addSourceSeeds(seeds);
         addTrackedAppRows(seeds);
@@ -558,6 +567,7 @@ TEST_F(GoldenActions, WrongTypesAreRefusedByName)
         {"store_cards", {{"market", "us"}, {"ids", {"54321"}}}},
         {"store_listing", {{"market", "us"}, {"id", "54321"}}},
         {"store_hints", {{"market", "us"}, {"term", "ch"}}},
+        {"rival_set", {{"app", "Notes"}, {"rival", "1001"}, {"state", "forget"}}},
     };
     ScopedHome home;
     const QString path = LocalDatabase::defaultFilePath();
