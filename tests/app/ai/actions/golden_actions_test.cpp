@@ -568,6 +568,8 @@ TEST_F(GoldenActions, WrongTypesAreRefusedByName)
         {"store_listing", {{"market", "us"}, {"id", "54321"}}},
         {"store_hints", {{"market", "us"}, {"term", "ch"}}},
         {"rival_set", {{"app", "Notes"}, {"rival", "1001"}, {"state", "forget"}}},
+        {"scan_run", {{"app", "Notes"}, {"markets", {"us"}}, {"again", false}}},
+        {"keywords_scan", {{"app", "Notes"}, {"keywords", {{{"keyword", "tax"}, {"market", "us"}}}}}},
     };
     ScopedHome home;
     const QString path = LocalDatabase::defaultFilePath();
