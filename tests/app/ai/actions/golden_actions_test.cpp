@@ -608,3 +608,101 @@ TEST_F(GoldenActions, WrongTypesAreRefusedByName)
     awaitTask(services->disposeAll());
     EXPECT_EQ(pythonRows(path, everything), before);
 }
+
+namespace {
+
+std::vector<std::string> taskIdsOf(const nlohmann::ordered_json &answer)
+{
+    std::vector<std::string> ids;
+    for (const auto &task : answer.at("tasks"))
+        ids.push_back(task.at("id").get<std::string>());
+    return ids;
+}
+
+std::string stateOf(const nlohmann::ordered_json &answer, std::size_t index = 0)
+{
+    return answer.at("tasks").at(index).at("state").get<std::string>();
+}
+
+} // namespace
+
+// Scans asked for while others run: the first search of each case is slowed, so the
+// first call's scan is still under way when the next call comes.
+TEST_F(GoldenActions, ScansAskedWhileOthersRun)
+{
+    ScopedHome home;
+    ASSERT_TRUE(QFile::copy(s_stage2SeedPath, LocalDatabase::defaultFilePath()));
+    routeToFakeStore(home, nlohmann::ordered_json{{"store", nlohmann::ordered_json::object()}});
+    auto previousClock =
+        setAppClock(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC)));
+    auto services = awaitTask(registerServices(seedsWithKeywords(true)));
+    const ActionRegistry registry(services);
+    const auto call = [&](const char *name, nlohmann::ordered_json args) {
+        return runAction(registry, QString::fromLatin1(name), std::move(args), ActionCallContext{});
+    };
+    const auto slowNextSearch = [] {
+        s_store->plan(QJsonObject{{QStringLiteral("delay"), 2.0}, {QStringLiteral("count"), 1}});
+    };
+    using J = nlohmann::ordered_json;
+    const J usScan = {{"app", "Sudoku Daily"}, {"markets", {"us"}}};
+    const J sudokuUs = {{"keyword", "sudoku"}, {"market", "us"}};
+    const J puzzleUs = {{"keyword", "puzzle"}, {"market", "us"}};
+    const J sudokuDe = {{"keyword", "sudoku"}, {"market", "de"}};
+
+    {
+        SCOPED_TRACE("the same scan asked twice is one task");
+        slowNextSearch();
+        auto first = call("scan_run", usScan);
+        auto second = call("scan_run", usScan);
+        const J firstAnswer = awaitTask(std::move(first));
+        const J secondAnswer = awaitTask(std::move(second));
+        EXPECT_EQ(taskIdsOf(firstAnswer), taskIdsOf(secondAnswer)) << secondAnswer.dump();
+    }
+    {
+        SCOPED_TRACE("again stops the running full scan and queues a new one");
+        slowNextSearch();
+        auto first = call("scan_run", usScan);
+        J again = usScan;
+        again["again"] = true;
+        auto second = call("scan_run", again);
+        const J firstAnswer = awaitTask(std::move(first));
+        const J secondAnswer = awaitTask(std::move(second));
+        EXPECT_NE(taskIdsOf(firstAnswer), taskIdsOf(secondAnswer));
+        EXPECT_EQ(stateOf(firstAnswer), "stopped") << firstAnswer.dump();
+        EXPECT_EQ(stateOf(secondAnswer), "done") << secondAnswer.dump();
+    }
+    {
+        SCOPED_TRACE("keywords in a running keyword scan are left to it");
+        slowNextSearch();
+        auto running = call("keywords_scan", J{{"app", "m1"}, {"keywords", {sudokuUs, puzzleUs}}});
+        auto wider = call("keywords_scan", J{{"app", "m1"}, {"keywords", {puzzleUs, sudokuDe, sudokuUs}}});
+        auto covered = call("keywords_scan", J{{"app", "m1"}, {"keywords", {puzzleUs}}});
+        const J runningAnswer = awaitTask(std::move(running));
+        const J widerAnswer = awaitTask(std::move(wider));
+        const J coveredAnswer = awaitTask(std::move(covered));
+        const auto runningIds = taskIdsOf(runningAnswer);
+        ASSERT_EQ(runningIds.size(), 1u);
+        const auto widerIds = taskIdsOf(widerAnswer);
+        ASSERT_EQ(widerIds.size(), 2u) << widerAnswer.dump();
+        // The new scan of the third keyword first, then the one already going over two.
+        EXPECT_NE(widerIds[0], runningIds[0]);
+        EXPECT_EQ(widerIds[1], runningIds[0]);
+        EXPECT_EQ(widerAnswer.at("tasks").at(0).at("markets"), J({"de"})) << widerAnswer.dump();
+        // Nothing is left to queue: the answer is the scan that covers the keyword.
+        EXPECT_EQ(taskIdsOf(coveredAnswer), runningIds) << coveredAnswer.dump();
+    }
+    {
+        SCOPED_TRACE("a running full scan is not a scan of the keywords");
+        slowNextSearch();
+        auto full = call("scan_run", usScan);
+        auto keywords = call("keywords_scan", J{{"app", "m1"}, {"keywords", {sudokuUs}}});
+        const J fullAnswer = awaitTask(std::move(full));
+        const J keywordsAnswer = awaitTask(std::move(keywords));
+        const auto fullIds = taskIdsOf(fullAnswer);
+        for (const auto &id : taskIdsOf(keywordsAnswer))
+            EXPECT_NE(id, fullIds.at(0)) << keywordsAnswer.dump();
+    }
+    awaitTask(services->disposeAll());
+    services.reset();
+    setAppClock(previousClock);
+}
