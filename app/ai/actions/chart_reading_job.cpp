@@ -333,8 +333,7 @@ QCoro::Task<TaskOutcome> ChartsRun::run(QString appId)
             try {
                 auto refreshing = refreshAppAndRivalCards(rivals);
                 const std::optional<QStringList> fresh = co_await std::move(refreshing);
-                if (fresh && !fresh->isEmpty() &&
-                    fresh->join(QLatin1Char('|')) != categories.join(QLatin1Char('|'))) {
+                if (fresh && !fresh->isEmpty() && fresh->join(QLatin1Char('|')) != categories.join(QLatin1Char('|'))) {
                     m_app = m_app.withCategories(*fresh);
                     co_await m_services.apps.updateApp(m_app);
                     groups = co_await chartsToRead(queries(), m_app, *fresh);
@@ -423,8 +422,7 @@ QCoro::Task<std::vector<RivalRecord>> followedRivalsOf(RivalsStore &rivals, QStr
     co_return followed;
 }
 
-QCoro::Task<CardsAnswer> readCardsForIds(ResolvedSource source, QStringList ids, QString marketCode,
-                                         StopSignalPtr stop)
+QCoro::Task<CardsAnswer> readCardsForIds(ResolvedSource source, QStringList ids, QString marketCode, StopSignalPtr stop)
 {
     const ModuleSource *module = moduleSourceOf(source);
     if (!module || module->manifest().cardsPerRequest != 1) {

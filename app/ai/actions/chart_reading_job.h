@@ -31,8 +31,7 @@ QCoro::Task<TaskOutcome> runChartsTask(ChartJobServices services, QString appId,
 
 // The groups of the app's markets and these categories of which some chart is not
 // read today by the chart source routed now.
-QCoro::Task<std::vector<ChartGroup>> chartsToRead(const ChartQueries &queries, TrackedApp app,
-                                                  QStringList categories);
+QCoro::Task<std::vector<ChartGroup>> chartsToRead(const ChartQueries &queries, TrackedApp app, QStringList categories);
 // The app's rivals that are not ignored, oldest first.
 QCoro::Task<std::vector<RivalRecord>> followedRivalsOf(RivalsStore &rivals, QString appId);
 

@@ -1,6 +1,8 @@
 #include "app/ai/actions/handlers/rival_actions.h"
 
+#include "app/ai/actions/chart_reading_job.h"
 #include "app/ai/actions/handlers/store_app_lookup.h"
+#include "app/core/db/apps_repository.h"
 #include "app/core/db/rivals_store.h"
 #include "app/core/settings/settings_store.h"
 #include "app/core/util/clock.h"
@@ -8,6 +10,7 @@
 #include "app/keywords/table/keyword_table_services.h"
 #include "app/sources/markets/market_names.h"
 #include "app/sources/markets/market_tables.h"
+#include "app/sources/routing/source_routing.h"
 #include "app/sources/routing/store_search_services.h"
 #include "app/sources/runtime/module_manager.h"
 #include "app/texts/translation_settings.h"
@@ -117,6 +120,44 @@ QCoro::Task<void> saveRival(const ActionRegistry &registry, RivalRecord record)
     co_await writing;
 }
 
+QCoro::Task<void> addRival(const ActionRegistry &registry, QString appId, AppCard card, EActionOrigin origin,
+                           std::optional<QStringList> categories)
+{
+    RivalRecord record;
+    record.forAppId = appId;
+    record.card = std::move(card);
+    record.categories = std::move(categories);
+    record.since = appClock().now();
+    co_await saveRival(registry, record);
+
+    // The competitor's chart places come with a reading of the app's charts.
+    const std::shared_ptr<ServiceContainer> services = registry.servicesHandle();
+    auto finding = services->resolve<AppsRepository>().findAppById(appId);
+    const std::optional<TrackedApp> app = co_await finding;
+    if (!app || app->kind == EAppKind::idea)
+        co_return;
+    const ModuleManager &modules = services->resolve<ModuleManager>();
+    if (!servesDataKind(modules, registry.currentSettings().sourceRoles, app->store, DataKind::chart))
+        co_return;
+    try {
+        queueChartsTaskOf(services, *app, origin);
+    } catch (const TaskQueueFullError &) {
+        // The rival is kept; its places come with the next reading of the charts.
+    }
+}
+
+QCoro::Task<void> ignoreRival(const ActionRegistry &registry, QString appId, AppCard card,
+                              std::optional<QStringList> categories)
+{
+    RivalRecord record;
+    record.forAppId = appId;
+    record.card = std::move(card);
+    record.categories = std::move(categories);
+    record.ignored = true;
+    record.since = appClock().now();
+    co_await saveRival(registry, record);
+}
+
 QCoro::Task<AppCard> findRivalCard(const ActionRegistry &registry, TrackedApp app, QString storeId)
 {
     const std::vector<KeywordRow> rows = co_await keywordRowsOf(registry, app.id, std::nullopt);
@@ -145,7 +186,7 @@ QCoro::Task<AppCard> findRivalCard(const ActionRegistry &registry, TrackedApp ap
         QStringLiteral("Give the store id as keywords and rivals_list give it."));
 }
 
-QCoro::Task<ActionAnswer> rivalSetAction(const ActionRegistry &registry, ToolArgs args, ActionCallContext)
+QCoro::Task<ActionAnswer> rivalSetAction(const ActionRegistry &registry, ToolArgs args, ActionCallContext context)
 {
     const TrackedApp app = co_await registry.toolAppArg(args);
     const QString rival = toolArgText(args, QStringLiteral("rival"));
@@ -174,18 +215,22 @@ QCoro::Task<ActionAnswer> rivalSetAction(const ActionRegistry &registry, ToolArg
     if (follow && kept.empty())
         requireStoreModule(registry.currentSettings(), app.store);
 
-    RivalRecord record;
-    if (!kept.empty())
-        record = kept.front();
+    // A mark set before keeps the card of its moment and the categories learnt since.
+    AppCard card;
+    std::optional<QStringList> categories;
+    if (kept.empty()) {
+        card = co_await findRivalCard(registry, app, rival);
+    } else {
+        card = kept.front().card;
+        categories = kept.front().categories;
+    }
+    if (follow)
+        co_await addRival(registry, app.id, card, context.origin, categories);
     else
-        record.card = co_await findRivalCard(registry, app, rival);
-    record.forAppId = app.id;
-    record.ignored = !follow;
-    record.since = appClock().now();
-    co_await saveRival(registry, record);
+        co_await ignoreRival(registry, app.id, card, categories);
 
     ActionAnswer answer = ActionAnswer::object();
-    answer["rival"] = rivalCardJson(record.card);
+    answer["rival"] = rivalCardJson(card);
     answer["state"] = state.toStdString();
     co_return answer;
 }

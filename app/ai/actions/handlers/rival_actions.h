@@ -31,6 +31,13 @@ QCoro::Task<std::vector<RivalRecord>> rivalsOfApp(const ActionRegistry &registry
 // Writes the record's row over any earlier one of the pair; the store announces the app.
 QCoro::Task<void> saveRival(const ActionRegistry &registry, RivalRecord record);
 DBRivalItem rivalRowOf(const RivalRecord &record);
+// Follows the card as the app's competitor from now (with the categories learnt of it), then queues a reading of the app's
+// charts when it is no idea and its store's charts are read by a module.
+QCoro::Task<void> addRival(const ActionRegistry &registry, QString appId, AppCard card, EActionOrigin origin,
+                           std::optional<QStringList> categories = std::nullopt);
+// Marks the card as not a competitor of the app, from now.
+QCoro::Task<void> ignoreRival(const ActionRegistry &registry, QString appId, AppCard card,
+                              std::optional<QStringList> categories = std::nullopt);
 // The card of an app by its store id: among the leaders of the app's keywords, else
 // found in the store in the app's first market; else "notFound".
 QCoro::Task<AppCard> findRivalCard(const ActionRegistry &registry, TrackedApp app, QString storeId);

@@ -254,8 +254,7 @@ TEST(ChartReadingJob, ChartsAreReadOncePerDayAndSource)
     EXPECT_EQ(f.one("SELECT count(*) FROM d_b_chart_items WHERE day = '2026-03-02' AND source = 'src'"), "10");
     EXPECT_EQ(f.rows("SELECT ranking FROM d_b_chart_items WHERE kind = 'newFree' ORDER BY category"),
               (std::vector<std::vector<QString>>{{"[]"}, {"[]"}}));
-    EXPECT_EQ(f.one("SELECT ranking FROM d_b_chart_items WHERE kind = 'free' AND category = 'c1'"),
-              "[\"x1\",\"me\"]");
+    EXPECT_EQ(f.one("SELECT ranking FROM d_b_chart_items WHERE kind = 'free' AND category = 'c1'"), "[\"x1\",\"me\"]");
     EXPECT_EQ(f.rows("SELECT app_id, name FROM d_b_chart_app_items ORDER BY app_id"),
               (std::vector<std::vector<QString>>{{"me", "App me"}, {"x1", "App x1"}}));
 

@@ -3,6 +3,7 @@
 // answer or error, what the argument checks say, the rows python3's sqlite3 reads from
 // the file afterwards and the change events.
 #include "app/ai/actions/argument_checks.h"
+#include "app/ai/actions/chart_rows.h"
 #include "app/ai/actions/run_action.h"
 #include "app/core/db/apps_repository.h"
 #include "app/core/db/folders_repository.h"
@@ -18,6 +19,7 @@
 #include "app/sources/runtime/module_manager.h"
 #include "app/sources/routing/source_service_rows.h"
 #include "app/core/services/service_registration.h"
+#include "app/core/tasks/task_queue.h"
 #include "app/core/util/clock.h"
 #include "app/keywords/ops/keyword_service_rows.h"
 #include "app/keywords/numbers/number_services.h"
@@ -222,6 +224,7 @@ protected:
             addScanRows(seeds);
             addKeywordNumberRows(seeds);
             addKeywordTableRows(seeds);
+            addChartRows(seeds);
         }
         addKeywordServiceRows(seeds);
         addSourceSeeds(seeds);
@@ -385,9 +388,11 @@ protected:
             const int expected = golden.at("listingSaves").get<int>();
             EXPECT_TRUE(spinUntil([&] { return listingSaves >= expected; })) << listingSaves << " listings saved";
         }
-        // The store's pages the call asked for, in order, once as many have come.
-        if (golden.contains("storeRequests")) {
-            const auto expected = golden.at("storeRequests");
+        // The store's pages the call asked for, in order, once as many have come; with
+        // "storeRequestsFirst", the first of them (a task the call queued asks on).
+        if (golden.contains("storeRequests") || golden.contains("storeRequestsFirst")) {
+            const bool first = golden.contains("storeRequestsFirst");
+            const auto expected = golden.at(first ? "storeRequestsFirst" : "storeRequests");
             const auto asked = [&] {
                 nlohmann::ordered_json paths = nlohmann::ordered_json::array();
                 for (const auto &request : s_store->requests())
@@ -396,7 +401,10 @@ protected:
                 return paths;
             };
             spinUntil([&] { return asked().size() >= expected.size(); });
-            EXPECT_EQ(asked(), expected);
+            auto pages = asked();
+            if (first && pages.size() > expected.size())
+                pages.erase(pages.begin() + std::ptrdiff_t(expected.size()), pages.end());
+            EXPECT_EQ(pages, expected);
         }
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
@@ -702,6 +710,48 @@ TEST_F(GoldenActions, ScansAskedWhileOthersRun)
         for (const auto &id : taskIdsOf(keywordsAnswer))
             EXPECT_NE(id, fullIds.at(0)) << keywordsAnswer.dump();
     }
+    awaitTask(services->disposeAll());
+    services.reset();
+    setAppClock(previousClock);
+}
+
+// Following a new rival of an app whose store's charts are read queues the app's charts
+// task, so that the competitor's chart places come; an idea, or a mark of "not a
+// competitor", queues none. The card of a rival among the leaders needs no search.
+TEST_F(GoldenActions, FollowingQueuesTheChartsOfAnApp)
+{
+    ScopedHome home;
+    ASSERT_TRUE(QFile::copy(s_stage2SeedPath, LocalDatabase::defaultFilePath()));
+    using J = nlohmann::ordered_json;
+    routeToFakeStore(home, J{{"store", {{"phrases", {{"1006", {"1006"}}}}}}});
+    auto previousClock =
+        setAppClock(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC)));
+    auto services = awaitTask(registerServices(seedsWithKeywords(true)));
+    const ActionRegistry registry(services);
+    const double startedAt = QDateTime::currentMSecsSinceEpoch() / 1000.0;
+    const auto chartTasksOf = [&](const QString &appId) {
+        int count = 0;
+        for (const TaskRecord &task : services->resolve<TaskQueue>().currentTaskList())
+            count += task.kind == ETaskKind::charts && task.appId == appId ? 1 : 0;
+        return count;
+    };
+    const auto run = [&](J args) {
+        return awaitTask(runAction(registry, QStringLiteral("rival_set"), std::move(args), ActionCallContext{}));
+    };
+
+    run(J{{"app", "m1"}, {"rival", "1001"}, {"state", "follow"}});
+    EXPECT_EQ(chartTasksOf(QStringLiteral("m1")), 1);
+    run(J{{"app", "m1"}, {"rival", "1000"}, {"state", "ignore"}});
+    EXPECT_EQ(chartTasksOf(QStringLiteral("m1")), 1);
+    run(J{{"app", "i1"}, {"rival", "1006"}, {"state", "follow"}});
+    EXPECT_EQ(chartTasksOf(QStringLiteral("i1")), 0);
+    // The leaders gave Chess Puzzles and Chess Master; only the idea's rival was searched.
+    QStringList searches;
+    for (const auto &request : s_store->requests())
+        if (request.time >= startedAt && request.path.startsWith(QStringLiteral("/search")))
+            searches << request.path;
+    EXPECT_EQ(searches, QStringList{QStringLiteral("/search?term=1006&country=us")});
+
     awaitTask(services->disposeAll());
     services.reset();
     setAppClock(previousClock);
