@@ -6,6 +6,9 @@
 #include "app/ai/actions/handlers/folder_actions.h"
 #include "app/ai/actions/handlers/keyword_add_actions.h"
 #include "app/ai/actions/handlers/keyword_mark_actions.h"
+#include "app/ai/actions/handlers/rival_actions.h"
+#include "app/ai/actions/handlers/scan_actions.h"
+#include "app/ai/actions/handlers/store_read_actions.h"
 #include "app/ai/actions/handlers/task_actions.h"
 #include "app/ai/actions/tool_catalog.h"
 #include "app/core/util/operation_error.h"
@@ -51,6 +54,13 @@ std::vector<std::pair<QString, ActionHandler>> boundHandlers()
         {QStringLiteral("charts_run"), chartsRunAction},
         {QStringLiteral("charts_read"), chartsReadAction},
         {QStringLiteral("chart_read"), chartReadAction},
+        {QStringLiteral("store_find_apps"), storeFindAppsAction},
+        {QStringLiteral("store_cards"), storeCardsAction},
+        {QStringLiteral("store_listing"), storeListingAction},
+        {QStringLiteral("store_hints"), storeHintsAction},
+        {QStringLiteral("rival_set"), rivalSetAction},
+        {QStringLiteral("scan_run"), scanRunAction},
+        {QStringLiteral("keywords_scan"), keywordsScanAction},
     };
     std::vector<std::pair<QString, ActionHandler>> handlers;
     for (const auto &entry : toolCatalog()) {

@@ -10,6 +10,7 @@
 #include "app/core/db/folders_repository.h"
 #include "app/core/db/keyword_stores.h"
 #include "app/core/db/local_database.h"
+#include "app/core/db/rivals_store.h"
 #include "app/core/lifecycle/desktop_shell.h"
 #include "app/core/secrets/credential_store.h"
 #include "app/core/settings/module_setting.h"
@@ -19,8 +20,12 @@
 #include "app/sources/runtime/module_manager.h"
 #include "app/sources/routing/source_service_rows.h"
 #include "app/core/services/service_registration.h"
+#include "app/core/tasks/task_queue.h"
 #include "app/core/util/clock.h"
 #include "app/keywords/ops/keyword_service_rows.h"
+#include "app/keywords/numbers/number_services.h"
+#include "app/keywords/scans/scan_services.h"
+#include "app/keywords/table/keyword_table_services.h"
 #include "app/texts/translation_settings.h"
 #include "tests/app/keywords/meanings/schema_peers.h"
 #include "tests/app/sources/fake_store.h"
@@ -173,6 +178,9 @@ struct EventLog
                                  events.push_back("folder " + enumName(event.kind).toStdString() + " " +
                                                   folder.name.toStdString());
                          });
+        if (auto *rivals = services.find<RivalsStore>())
+            QObject::connect(rivals, &RivalsStore::rivalsChanged,
+                             [this](const QString &appId) { events.push_back("rivals " + appId.toStdString()); });
         QObject::connect(
             &services.resolve<AppsRepository>(), &AppsRepository::changed, [this](const AppChangeEvent &event) {
                 events.push_back("app " + enumName(event.kind).toStdString() + " " + event.value.id.toStdString());
@@ -198,6 +206,10 @@ protected:
         s_seedPath = s_seedHome->filePath(QStringLiteral("seed.sqlite"));
         ASSERT_TRUE(QFile::copy(LocalDatabase::defaultFilePath(), s_seedPath));
         pythonScript(s_seedPath, fixturePath(QStringLiteral("actions/stage1_seed.sql")));
+        // Stage two's seed adds apps of the fake store's ids, rivals and snapshots.
+        s_stage2SeedPath = s_seedHome->filePath(QStringLiteral("seed2.sqlite"));
+        ASSERT_TRUE(QFile::copy(s_seedPath, s_stage2SeedPath));
+        pythonScript(s_stage2SeedPath, fixturePath(QStringLiteral("actions/stage2_seed.sql")));
     }
     static void TearDownTestSuite()
     {
@@ -207,9 +219,16 @@ protected:
         s_seedHome = nullptr;
     }
 
-    static ServiceSeeds seedsWithKeywords()
+    // With `scans`, the scan engine, the task bodies of scans and the rivals store too.
+    static ServiceSeeds seedsWithKeywords(bool scans = false)
     {
         ServiceSeeds seeds;
+        if (scans) {
+            addScanRows(seeds);
+            addKeywordNumberRows(seeds);
+            addKeywordTableRows(seeds);
+            addChartRows(seeds);
+        }
         addKeywordServiceRows(seeds);
         addSourceSeeds(seeds);
         addTrackedAppRows(seeds);
@@ -249,8 +268,9 @@ protected:
             ASSERT_TRUE(QFile::copy(fixture.filePath(QString::fromLatin1(name)),
                                     QDir(folder).filePath(QString::fromLatin1(name))));
         AppSettings settings;
+        // The routes hold from the manual clock's day, which the answers' sources show.
         settings = settingsWithModule(settings, {QStringLiteral("python-store"), folder, {}, std::nullopt},
-                                      readModuleFolder(folder), QDateTime::currentDateTimeUtc());
+                                      readModuleFolder(folder), QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC));
         ModuleSetting storeUrl;
         storeUrl.key = QStringLiteral("storeUrl");
         settings.moduleSettings = ModuleSettingsMap{{moduleSettingKey(storeUrl), s_store->address()}};
@@ -272,16 +292,27 @@ protected:
     }
 
     // In Russian the messages change; kinds, hints and choices stay byte for byte.
-    void runRowInRussian(const Row &row)
+    // The seed a table's rows start from, and whether its calls need the scans.
+    struct Stage
+    {
+        QString seed;
+        bool scans = false;
+    };
+    static Stage stageOne() { return {s_seedPath, false}; }
+    static Stage stageTwo() { return {s_stage2SeedPath, true}; }
+
+    void runRowInRussian(const Row &row, const Stage &stage = stageOne())
     {
         SCOPED_TRACE("ru: " + row.label());
         const auto &golden = row.golden;
         ScopedHome home;
-        ASSERT_TRUE(QFile::copy(s_seedPath, LocalDatabase::defaultFilePath()));
+        ASSERT_TRUE(QFile::copy(stage.seed, LocalDatabase::defaultFilePath()));
         addSeedFile(LocalDatabase::defaultFilePath(), golden);
         if (golden.contains("store"))
             routeToFakeStore(home, golden);
-        auto services = awaitTask(registerServices(seedsWithKeywords()));
+        auto previousClock =
+            setAppClock(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC)));
+        auto services = awaitTask(registerServices(seedsWithKeywords(stage.scans)));
         auto &language = texts::TranslationSettings::instance();
         awaitTask(language.setAppLanguage(texts::AppLocale::ru));
         const ActionRegistry registry(services, [] { return QStringList{knownSecret}; });
@@ -294,6 +325,7 @@ protected:
         }
         awaitTask(language.setAppLanguage(texts::AppLocale::en));
         awaitTask(services->disposeAll());
+        setAppClock(previousClock);
         ASSERT_TRUE(error);
         auto expected = golden.at("error");
         auto actual = operationErrorToJson(*error);
@@ -310,13 +342,13 @@ protected:
         EXPECT_EQ(actual, expected);
     }
 
-    void runRow(const Row &row)
+    void runRow(const Row &row, const Stage &stage = stageOne())
     {
         SCOPED_TRACE(row.label());
         const auto &golden = row.golden;
         ScopedHome home;
         const QString path = LocalDatabase::defaultFilePath();
-        ASSERT_TRUE(QFile::copy(s_seedPath, path));
+        ASSERT_TRUE(QFile::copy(stage.seed, path));
         addSeedFile(path, golden);
         // A row may make the file refuse a write (a trigger that raises) before the call.
         if (golden.contains("setup")) {
@@ -331,7 +363,7 @@ protected:
             routeToFakeStore(home, golden);
         auto previousClock =
             setAppClock(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC)));
-        auto services = awaitTask(registerServices(seedsWithKeywords()));
+        auto services = awaitTask(registerServices(seedsWithKeywords(stage.scans)));
         EventLog log;
         log.listen(*services);
         // The store's log times its requests in seconds since the epoch.
@@ -354,6 +386,15 @@ protected:
         const ActionRegistry registry(services, [] { return QStringList{knownSecret}; });
         ActionCallContext context;
         context.origin = EActionOrigin::agent;
+        // What the call reports as it goes: [done, total, step], null for what it leaves out.
+        nlohmann::ordered_json progress = nlohmann::ordered_json::array();
+        context.progress = [&progress](std::optional<int> done, std::optional<int> total, std::optional<QString> step) {
+            nlohmann::ordered_json report = nlohmann::ordered_json::array();
+            report.push_back(done ? nlohmann::ordered_json(*done) : nlohmann::ordered_json());
+            report.push_back(total ? nlohmann::ordered_json(*total) : nlohmann::ordered_json());
+            report.push_back(step ? nlohmann::ordered_json(step->toStdString()) : nlohmann::ordered_json());
+            progress.push_back(std::move(report));
+        };
         std::optional<nlohmann::ordered_json> answer;
         std::optional<OperationError> error;
         try {
@@ -367,9 +408,11 @@ protected:
             const int expected = golden.at("listingSaves").get<int>();
             EXPECT_TRUE(spinUntil([&] { return listingSaves >= expected; })) << listingSaves << " listings saved";
         }
-        // The store's pages the call asked for, in order, once as many have come.
-        if (golden.contains("storeRequests")) {
-            const auto expected = golden.at("storeRequests");
+        // The store's pages the call asked for, in order, once as many have come; with
+        // "storeRequestsFirst", the first of them (a task the call queued asks on).
+        if (golden.contains("storeRequests") || golden.contains("storeRequestsFirst")) {
+            const bool first = golden.contains("storeRequestsFirst");
+            const auto expected = golden.at(first ? "storeRequestsFirst" : "storeRequests");
             const auto asked = [&] {
                 nlohmann::ordered_json paths = nlohmann::ordered_json::array();
                 for (const auto &request : s_store->requests())
@@ -378,7 +421,10 @@ protected:
                 return paths;
             };
             spinUntil([&] { return asked().size() >= expected.size(); });
-            EXPECT_EQ(asked(), expected);
+            auto pages = asked();
+            if (first && pages.size() > expected.size())
+                pages.erase(pages.begin() + std::ptrdiff_t(expected.size()), pages.end());
+            EXPECT_EQ(pages, expected);
         }
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
@@ -392,6 +438,8 @@ protected:
             const auto actual = operationErrorToJson(*error);
             EXPECT_TRUE(matches(keepingOrder(golden.at("error")), keepingOrder(actual))) << actual.dump();
         }
+        if (golden.contains("progress"))
+            EXPECT_EQ(progress, golden.at("progress")) << progress.dump();
         const nlohmann::ordered_json events(log.events);
         EXPECT_TRUE(matches(golden.value("events", nlohmann::ordered_json::array()), events)) << events.dump();
 
@@ -408,12 +456,14 @@ protected:
 
     static ScopedHome *s_seedHome;
     static QString s_seedPath;
+    static QString s_stage2SeedPath;
     static FakeStore *s_store;
 };
 
 FakeStore *GoldenActions::s_store = nullptr;
 ScopedHome *GoldenActions::s_seedHome = nullptr;
 QString GoldenActions::s_seedPath;
+QString GoldenActions::s_stage2SeedPath;
 
 } // namespace
 
@@ -432,6 +482,23 @@ TEST_F(GoldenActions, StageOneAddTable)
     ASSERT_GE(rows.size(), 8u);
     for (const auto &row : rows)
         runRow(row);
+}
+
+// The store reads, rivals and scans of stage two, through the python store module and
+// the fake store.
+TEST_F(GoldenActions, StageTwoStoreTable)
+{
+    const auto rows = readTable(QStringLiteral("stage2_store.jsonl"));
+    ASSERT_GE(rows.size(), 10u);
+    for (const auto &row : rows)
+        runRow(row, stageTwo());
+}
+
+TEST_F(GoldenActions, StageTwoErrorsInRussian)
+{
+    for (const auto &row : readTable(QStringLiteral("stage2_store.jsonl")))
+        if (row.golden.contains("error") && !row.golden.contains("setup"))
+            runRowInRussian(row, stageTwo());
 }
 
 TEST_F(GoldenActions, StageOneTable)
@@ -461,10 +528,10 @@ TEST(GoldenArgumentChecks, AgreeWithOutsideValidators)
 {
     std::map<std::string, std::vector<std::pair<std::string, nlohmann::ordered_json>>> byAction;
     std::vector<Row> all = readTable(QStringLiteral("stage1.jsonl"));
-    for (auto &row : readTable(QStringLiteral("stage1_add.jsonl")))
-        all.push_back(std::move(row));
-    for (auto &row : readTable(QStringLiteral("stage2_charts.jsonl")))
-        all.push_back(std::move(row));
+    for (const QString table : {QStringLiteral("stage1_add.jsonl"), QStringLiteral("stage2_store.jsonl"),
+                                QStringLiteral("stage2_charts.jsonl")})
+        for (auto &row : readTable(table))
+            all.push_back(std::move(row));
     for (const auto &row : all) {
         const auto &golden = row.golden;
         if (!golden.contains("check") || golden.contains("differs"))
@@ -540,6 +607,13 @@ TEST_F(GoldenActions, WrongTypesAreRefusedByName)
         {"charts_run", {{"app", "Notes"}}},
         {"charts_read", {{"app", "Notes"}}},
         {"chart_read", {{"app", "Notes"}, {"market", "us"}, {"category", "6000"}, {"chart", "paid"}, {"limit", 5}}},
+        {"store_find_apps", {{"query", "chess"}, {"store", "appStore"}, {"market", "us"}, {"limit", 3}}},
+        {"store_cards", {{"market", "us"}, {"ids", {"54321"}}}},
+        {"store_listing", {{"market", "us"}, {"id", "54321"}}},
+        {"store_hints", {{"market", "us"}, {"term", "ch"}}},
+        {"rival_set", {{"app", "Notes"}, {"rival", "1001"}, {"state", "forget"}}},
+        {"scan_run", {{"app", "Notes"}, {"markets", {"us"}}, {"again", false}}},
+        {"keywords_scan", {{"app", "Notes"}, {"keywords", {{{"keyword", "tax"}, {"market", "us"}}}}}},
     };
     ScopedHome home;
     const QString path = LocalDatabase::defaultFilePath();
@@ -577,4 +651,144 @@ TEST_F(GoldenActions, WrongTypesAreRefusedByName)
     EXPECT_GE(cases, 170);
     awaitTask(services->disposeAll());
     EXPECT_EQ(pythonRows(path, everything), before);
+}
+
+namespace {
+
+std::vector<std::string> taskIdsOf(const nlohmann::ordered_json &answer)
+{
+    std::vector<std::string> ids;
+    for (const auto &task : answer.at("tasks"))
+        ids.push_back(task.at("id").get<std::string>());
+    return ids;
+}
+
+std::string stateOf(const nlohmann::ordered_json &answer, std::size_t index = 0)
+{
+    return answer.at("tasks").at(index).at("state").get<std::string>();
+}
+
+} // namespace
+
+// Scans asked for while others run: the first search of each case is slowed, so the
+// first call's scan is still under way when the next call comes.
+TEST_F(GoldenActions, ScansAskedWhileOthersRun)
+{
+    ScopedHome home;
+    ASSERT_TRUE(QFile::copy(s_stage2SeedPath, LocalDatabase::defaultFilePath()));
+    routeToFakeStore(home, nlohmann::ordered_json{{"store", nlohmann::ordered_json::object()}});
+    auto previousClock =
+        setAppClock(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC)));
+    auto services = awaitTask(registerServices(seedsWithKeywords(true)));
+    const ActionRegistry registry(services);
+    const auto call = [&](const char *name, nlohmann::ordered_json args) {
+        return runAction(registry, QString::fromLatin1(name), std::move(args), ActionCallContext{});
+    };
+    const auto slowNextSearch = [] {
+        s_store->plan(QJsonObject{{QStringLiteral("delay"), 2.0}, {QStringLiteral("count"), 1}});
+    };
+    using J = nlohmann::ordered_json;
+    const J usScan = {{"app", "Sudoku Daily"}, {"markets", {"us"}}};
+    const J sudokuUs = {{"keyword", "sudoku"}, {"market", "us"}};
+    const J puzzleUs = {{"keyword", "puzzle"}, {"market", "us"}};
+    const J sudokuDe = {{"keyword", "sudoku"}, {"market", "de"}};
+
+    {
+        SCOPED_TRACE("the same scan asked twice is one task");
+        slowNextSearch();
+        auto first = call("scan_run", usScan);
+        auto second = call("scan_run", usScan);
+        const J firstAnswer = awaitTask(std::move(first));
+        const J secondAnswer = awaitTask(std::move(second));
+        EXPECT_EQ(taskIdsOf(firstAnswer), taskIdsOf(secondAnswer)) << secondAnswer.dump();
+    }
+    {
+        SCOPED_TRACE("again stops the running full scan and queues a new one");
+        slowNextSearch();
+        auto first = call("scan_run", usScan);
+        J again = usScan;
+        again["again"] = true;
+        auto second = call("scan_run", again);
+        const J firstAnswer = awaitTask(std::move(first));
+        const J secondAnswer = awaitTask(std::move(second));
+        EXPECT_NE(taskIdsOf(firstAnswer), taskIdsOf(secondAnswer));
+        EXPECT_EQ(stateOf(firstAnswer), "stopped") << firstAnswer.dump();
+        EXPECT_EQ(stateOf(secondAnswer), "done") << secondAnswer.dump();
+    }
+    {
+        SCOPED_TRACE("keywords in a running keyword scan are left to it");
+        slowNextSearch();
+        auto running = call("keywords_scan", J{{"app", "m1"}, {"keywords", {sudokuUs, puzzleUs}}});
+        auto wider = call("keywords_scan", J{{"app", "m1"}, {"keywords", {puzzleUs, sudokuDe, sudokuUs}}});
+        auto covered = call("keywords_scan", J{{"app", "m1"}, {"keywords", {puzzleUs}}});
+        const J runningAnswer = awaitTask(std::move(running));
+        const J widerAnswer = awaitTask(std::move(wider));
+        const J coveredAnswer = awaitTask(std::move(covered));
+        const auto runningIds = taskIdsOf(runningAnswer);
+        ASSERT_EQ(runningIds.size(), 1u);
+        const auto widerIds = taskIdsOf(widerAnswer);
+        ASSERT_EQ(widerIds.size(), 2u) << widerAnswer.dump();
+        // The new scan of the third keyword first, then the one already going over two.
+        EXPECT_NE(widerIds[0], runningIds[0]);
+        EXPECT_EQ(widerIds[1], runningIds[0]);
+        EXPECT_EQ(widerAnswer.at("tasks").at(0).at("markets"), J({"de"})) << widerAnswer.dump();
+        // Nothing is left to queue: the answer is the scan that covers the keyword.
+        EXPECT_EQ(taskIdsOf(coveredAnswer), runningIds) << coveredAnswer.dump();
+    }
+    {
+        SCOPED_TRACE("a running full scan is not a scan of the keywords");
+        slowNextSearch();
+        auto full = call("scan_run", usScan);
+        auto keywords = call("keywords_scan", J{{"app", "m1"}, {"keywords", {sudokuUs}}});
+        const J fullAnswer = awaitTask(std::move(full));
+        const J keywordsAnswer = awaitTask(std::move(keywords));
+        const auto fullIds = taskIdsOf(fullAnswer);
+        for (const auto &id : taskIdsOf(keywordsAnswer))
+            EXPECT_NE(id, fullIds.at(0)) << keywordsAnswer.dump();
+    }
+    awaitTask(services->disposeAll());
+    services.reset();
+    setAppClock(previousClock);
+}
+
+// Following a new rival of an app whose store's charts are read queues the app's charts
+// task, so that the competitor's chart places come; an idea, or a mark of "not a
+// competitor", queues none. The card of a rival among the leaders needs no search.
+TEST_F(GoldenActions, FollowingQueuesTheChartsOfAnApp)
+{
+    ScopedHome home;
+    ASSERT_TRUE(QFile::copy(s_stage2SeedPath, LocalDatabase::defaultFilePath()));
+    using J = nlohmann::ordered_json;
+    routeToFakeStore(home, J{{"store", {{"phrases", {{"1006", {"1006"}}}}}}});
+    auto previousClock =
+        setAppClock(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC)));
+    auto services = awaitTask(registerServices(seedsWithKeywords(true)));
+    const ActionRegistry registry(services);
+    const double startedAt = QDateTime::currentMSecsSinceEpoch() / 1000.0;
+    const auto chartTasksOf = [&](const QString &appId) {
+        int count = 0;
+        for (const TaskRecord &task : services->resolve<TaskQueue>().currentTaskList())
+            count += task.kind == ETaskKind::charts && task.appId == appId ? 1 : 0;
+        return count;
+    };
+    const auto run = [&](J args) {
+        return awaitTask(runAction(registry, QStringLiteral("rival_set"), std::move(args), ActionCallContext{}));
+    };
+
+    run(J{{"app", "m1"}, {"rival", "1001"}, {"state", "follow"}});
+    EXPECT_EQ(chartTasksOf(QStringLiteral("m1")), 1);
+    run(J{{"app", "m1"}, {"rival", "1000"}, {"state", "ignore"}});
+    EXPECT_EQ(chartTasksOf(QStringLiteral("m1")), 1);
+    run(J{{"app", "i1"}, {"rival", "1006"}, {"state", "follow"}});
+    EXPECT_EQ(chartTasksOf(QStringLiteral("i1")), 0);
+    // The leaders gave Chess Puzzles and Chess Master; only the idea's rival was searched.
+    QStringList searches;
+    for (const auto &request : s_store->requests())
+        if (request.time >= startedAt && request.path.startsWith(QStringLiteral("/search")))
+            searches << request.path;
+    EXPECT_EQ(searches, QStringList{QStringLiteral("/search?term=1006&country=us")});
+
+    awaitTask(services->disposeAll());
+    services.reset();
+    setAppClock(previousClock);
 }
