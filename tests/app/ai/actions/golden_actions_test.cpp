@@ -18,7 +18,10 @@
 #include "app/sources/routing/source_service_rows.h"
 #include "app/core/services/service_registration.h"
 #include "app/core/util/clock.h"
+#include "app/keywords/history/keyword_history_services.h"
+#include "app/keywords/numbers/number_services.h"
 #include "app/keywords/ops/keyword_service_rows.h"
+#include "app/keywords/table/keyword_table_services.h"
 #include "app/texts/translation_settings.h"
 #include "tests/app/keywords/meanings/schema_peers.h"
 #include "tests/app/sources/fake_store.h"
@@ -194,6 +197,9 @@ protected:
         s_seedPath = s_seedHome->filePath(QStringLiteral("seed.sqlite"));
         ASSERT_TRUE(QFile::copy(LocalDatabase::defaultFilePath(), s_seedPath));
         pythonScript(s_seedPath, fixturePath(QStringLiteral("actions/stage1_seed.sql")));
+        s_keywordsSeedPath = s_seedHome->filePath(QStringLiteral("stage2_keywords.sqlite"));
+        ASSERT_TRUE(QFile::copy(LocalDatabase::defaultFilePath(), s_keywordsSeedPath));
+        pythonScript(s_keywordsSeedPath, fixturePath(QStringLiteral("actions/stage2_keywords_seed.sql")));
     }
     static void TearDownTestSuite()
     {
@@ -207,6 +213,9 @@ protected:
     {
         ServiceSeeds seeds;
         addKeywordServiceRows(seeds);
+        addKeywordNumberRows(seeds);
+        addKeywordTableRows(seeds);
+        addKeywordHistoryRows(seeds);
         addSourceSeeds(seeds);
         addTrackedAppRows(seeds);
         // No secret is saved: the home's keyring is no part of the test.
@@ -252,15 +261,28 @@ protected:
         file.write(QByteArray::fromStdString(settingsToJson(settings).dump()));
     }
 
+    // A row with "settings" starts from the default settings with those keys put over
+    // them (number files and the sources that lead, say).
+    static void writeRowSettings(const ScopedHome &home, const nlohmann::ordered_json &golden)
+    {
+        nlohmann::json settings = nlohmann::json::parse(settingsToJson(AppSettings()).dump());
+        settings.merge_patch(nlohmann::json::parse(golden.at("settings").dump()));
+        QFile file(home.filePath(QStringLiteral("settings.json")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(settings.dump()));
+    }
+
     // In Russian the messages change; kinds, hints and choices stay byte for byte.
-    void runRowInRussian(const Row &row)
+    void runRowInRussian(const Row &row, const QString &seedPath = s_seedPath)
     {
         SCOPED_TRACE("ru: " + row.label());
         const auto &golden = row.golden;
         ScopedHome home;
-        ASSERT_TRUE(QFile::copy(s_seedPath, LocalDatabase::defaultFilePath()));
+        ASSERT_TRUE(QFile::copy(seedPath, LocalDatabase::defaultFilePath()));
         if (golden.contains("store"))
             routeToFakeStore(home, golden);
+        if (golden.contains("settings"))
+            writeRowSettings(home, golden);
         auto services = awaitTask(registerServices(seedsWithKeywords()));
         auto &language = texts::TranslationSettings::instance();
         awaitTask(language.setAppLanguage(texts::AppLocale::ru));
@@ -290,13 +312,13 @@ protected:
         EXPECT_EQ(actual, expected);
     }
 
-    void runRow(const Row &row)
+    void runRow(const Row &row, const QString &seedPath = s_seedPath)
     {
         SCOPED_TRACE(row.label());
         const auto &golden = row.golden;
         ScopedHome home;
         const QString path = LocalDatabase::defaultFilePath();
-        ASSERT_TRUE(QFile::copy(s_seedPath, path));
+        ASSERT_TRUE(QFile::copy(seedPath, path));
         // A row may make the file refuse a write (a trigger that raises) before the call.
         if (golden.contains("setup")) {
             const QString script = home.filePath(QStringLiteral("setup.sql"));
@@ -308,6 +330,8 @@ protected:
         }
         if (golden.contains("store"))
             routeToFakeStore(home, golden);
+        if (golden.contains("settings"))
+            writeRowSettings(home, golden);
         auto previousClock =
             setAppClock(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC)));
         auto services = awaitTask(registerServices(seedsWithKeywords()));
@@ -387,12 +411,14 @@ protected:
 
     static ScopedHome *s_seedHome;
     static QString s_seedPath;
+    static QString s_keywordsSeedPath;
     static FakeStore *s_store;
 };
 
 FakeStore *GoldenActions::s_store = nullptr;
 ScopedHome *GoldenActions::s_seedHome = nullptr;
 QString GoldenActions::s_seedPath;
+QString GoldenActions::s_keywordsSeedPath;
 
 } // namespace
 
@@ -421,6 +447,22 @@ TEST_F(GoldenActions, StageOneTable)
         runRow(row);
 }
 
+// The keyword reads over searches and numbers whose answers were worked out by hand.
+TEST_F(GoldenActions, StageTwoKeywordsTable)
+{
+    const auto rows = readTable(QStringLiteral("stage2_keywords.jsonl"));
+    ASSERT_GE(rows.size(), 1u);
+    for (const auto &row : rows)
+        runRow(row, s_keywordsSeedPath);
+}
+
+TEST_F(GoldenActions, StageTwoKeywordErrorsInRussian)
+{
+    for (const auto &row : readTable(QStringLiteral("stage2_keywords.jsonl")))
+        if (row.golden.contains("error") && !row.golden.contains("setup"))
+            runRowInRussian(row, s_keywordsSeedPath);
+}
+
 // checkArguments agrees with Ajv and jsonschema on every argument object of the table,
 // except the rows that name why we differ on purpose (a blank required text, null, an
 // unlisted argument).
@@ -428,8 +470,9 @@ TEST(GoldenArgumentChecks, AgreeWithOutsideValidators)
 {
     std::map<std::string, std::vector<std::pair<std::string, nlohmann::ordered_json>>> byAction;
     std::vector<Row> all = readTable(QStringLiteral("stage1.jsonl"));
-    for (auto &row : readTable(QStringLiteral("stage1_add.jsonl")))
-        all.push_back(std::move(row));
+    for (const QString table : {QStringLiteral("stage1_add.jsonl"), QStringLiteral("stage2_keywords.jsonl")})
+        for (auto &row : readTable(table))
+            all.push_back(std::move(row));
     for (const auto &row : all) {
         const auto &golden = row.golden;
         if (!golden.contains("check") || golden.contains("differs"))
