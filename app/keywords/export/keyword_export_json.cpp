@@ -196,10 +196,10 @@ std::vector<nlohmann::ordered_json> exportKeywordsJson(const KeywordExportData &
 
 nlohmann::ordered_json compactKeywordJson(const nlohmann::ordered_json &full)
 {
-    static const char *const kept[] = {"keyword", "market",     "rank",       "rankBefore",      "change",   "move",
-                                       "volume",  "difficulty", "verdict",    "inTitles",        "entryFloor",
-                                       "entryFloorBelow",       "favorite",   "hidden",          "note",     "meaning",
-                                       "scanned"};
+    static const char *const kept[] = {"keyword",    "market",          "rank",       "rankBefore", "change",
+                                       "move",       "volume",          "difficulty", "verdict",    "inTitles",
+                                       "entryFloor", "entryFloorBelow", "favorite",   "hidden",     "note",
+                                       "meaning",    "scanned"};
     Json compact = Json::object();
     for (const char *key : kept) {
         const auto found = full.find(key);
@@ -209,7 +209,8 @@ nlohmann::ordered_json compactKeywordJson(const nlohmann::ordered_json &full)
         // Flags only when set, texts only when they say something.
         if ((name == "favorite" || name == "hidden") && !(found->is_boolean() && found->get<bool>()))
             continue;
-        if ((name == "note" || name == "meaning") && (found->is_null() || (found->is_string() && found->get_ref<const std::string &>().empty())))
+        if ((name == "note" || name == "meaning") &&
+            (found->is_null() || (found->is_string() && found->get_ref<const std::string &>().empty())))
             continue;
         compact[name] = *found;
     }

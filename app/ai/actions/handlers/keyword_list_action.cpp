@@ -76,9 +76,7 @@ RowComparison chosenComparison(int sortIndex, const QStringList &appMarkets)
             return threeWay(x ? qint64(*x) : noDifficulty, y ? qint64(*y) : noDifficulty);
         };
     case 4:
-        return [](const KeywordRow &a, const KeywordRow &b) {
-            return threeWay(a.keyword.phrase, b.keyword.phrase);
-        };
+        return [](const KeywordRow &a, const KeywordRow &b) { return threeWay(a.keyword.phrase, b.keyword.phrase); };
     case 5:
         return [appMarkets](const KeywordRow &a, const KeywordRow &b) {
             return threeWay(appMarkets.indexOf(a.keyword.marketCode), appMarkets.indexOf(b.keyword.marketCode));
@@ -95,8 +93,8 @@ bool passesMove(const QString &move, const KeywordRow &row)
     if (move.isEmpty())
         return true;
     const std::optional<ChartMove> moved = keywordRankMove(row);
-    const bool gained = moved && (*moved == ChartMove::enteredTop || *moved == ChartMove::appeared ||
-                                  *moved == ChartMove::up);
+    const bool gained =
+        moved && (*moved == ChartMove::enteredTop || *moved == ChartMove::appeared || *moved == ChartMove::up);
     if (move == QLatin1String("up"))
         return gained;
     if (move == QLatin1String("down"))
@@ -166,7 +164,8 @@ NumberLeadsOfRows numberLeadsOf(const ActionRegistry &registry, const TrackedApp
     const std::vector<NumberSourceChoice> choices = (*registry.services().make<NumberSourceChoicesUseCase>())();
     NumberLeadsOfRows leads;
     leads.columns = extraNumberColumns(choices, rows, settings.leads, app.store);
-    leads.volumeLabel = customNumberSourceLabel(choices, volumeSourceFor(settings.leads, app.store), NumberKind::volume);
+    leads.volumeLabel =
+        customNumberSourceLabel(choices, volumeSourceFor(settings.leads, app.store), NumberKind::volume);
     leads.difficultyLabel =
         customNumberSourceLabel(choices, difficultySourceFor(settings.leads, app.store), NumberKind::difficulty);
     return leads;
@@ -184,8 +183,9 @@ KeywordRowOrder keywordSortOrder(const QString &sort, const QStringList &appMark
                                  QStringLiteral("One of: volume, rank, change, difficulty, keyword, market."));
         }
     }
-    const std::vector<RowComparison> comparisons = {chosenComparison(index, appMarkets), chosenComparison(0, appMarkets),
-                                                    chosenComparison(5, appMarkets), chosenComparison(4, appMarkets)};
+    const std::vector<RowComparison> comparisons = {chosenComparison(index, appMarkets),
+                                                    chosenComparison(0, appMarkets), chosenComparison(5, appMarkets),
+                                                    chosenComparison(4, appMarkets)};
     return [comparisons](const KeywordRow &a, const KeywordRow &b) {
         for (const RowComparison &compare : comparisons)
             if (const int order = compare(a, b); order != 0)

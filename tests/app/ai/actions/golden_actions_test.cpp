@@ -101,6 +101,9 @@ bool matches(const nlohmann::ordered_json &expected, const nlohmann::ordered_jso
         const QRegularExpression pattern(QStringLiteral("^") + escaped.join(uuid4Pattern) + QStringLiteral("$"));
         return pattern.match(QString::fromStdString(actual.get<std::string>())).hasMatch();
     }
+    // "<any>" stands for a value these rows do not work out by hand (the built-in numbers).
+    if (expected.is_string() && expected.get<std::string>() == "<any>")
+        return true;
     // "<contains:…>" stands for a text that varies around a part that does not (a path).
     if (expected.is_string() && expected.get<std::string>().rfind("<contains:", 0) == 0) {
         const std::string &pattern = expected.get_ref<const std::string &>();

@@ -65,9 +65,9 @@ TEST(SnapshotReader, ReadsChunksAndKeepsTheLastReadingOfADay)
     SnapshotsStore store{db};
     const QStringList phrases = phrasesNumbered(401);
     std::vector<DBSnapshotItem> rows = {
-        readingOf("phrase 0", "us", "2026-02-01", "a", 6),  readingOf("phrase 0", "us", "2026-02-10", "a", 6),
-        readingOf("phrase 0", "us", "2026-02-10", "b", 9),  // later the same day: wins
-        readingOf("phrase 0", "us", "2026-02-10", "c", 7),  readingOf("phrase 400", "us", "2026-02-10", "a", 6),
+        readingOf("phrase 0", "us", "2026-02-01", "a", 6),   readingOf("phrase 0", "us", "2026-02-10", "a", 6),
+        readingOf("phrase 0", "us", "2026-02-10", "b", 9), // later the same day: wins
+        readingOf("phrase 0", "us", "2026-02-10", "c", 7),   readingOf("phrase 400", "us", "2026-02-10", "a", 6),
         readingOf("phrase 400", "de", "2026-02-10", "a", 6), // another market
         readingOf("other", "us", "2026-02-10", "a", 6),
     };
