@@ -7,6 +7,7 @@
 #include "app/ai/actions/handlers/keyword_history_action.h"
 #include "app/ai/actions/handlers/keyword_list_action.h"
 #include "app/ai/actions/handlers/keyword_mark_actions.h"
+#include "app/ai/actions/handlers/store_read_actions.h"
 #include "app/ai/actions/handlers/task_actions.h"
 #include "app/ai/actions/tool_catalog.h"
 #include "app/core/util/operation_error.h"
@@ -51,6 +52,10 @@ std::vector<std::pair<QString, ActionHandler>> boundHandlers()
         {QStringLiteral("task_stop"), taskStopAction},
         {QStringLiteral("keywords_list"), keywordsListAction},
         {QStringLiteral("keyword_history"), keywordHistoryAction},
+        {QStringLiteral("store_find_apps"), storeFindAppsAction},
+        {QStringLiteral("store_cards"), storeCardsAction},
+        {QStringLiteral("store_listing"), storeListingAction},
+        {QStringLiteral("store_hints"), storeHintsAction},
     };
     std::vector<std::pair<QString, ActionHandler>> handlers;
     for (const auto &entry : toolCatalog()) {

@@ -116,8 +116,8 @@ std::vector<HistoryPoint> keywordHistoryPoints(const std::vector<ChosenNumbers> 
                                                const NumberLead &difficultySource,
                                                const std::vector<PhraseNumber> &numbers, bool withRank)
 {
-    const bool builtInLeads = volumeSource.kind == NumberLead::Kind::ours &&
-        difficultySource.kind == NumberLead::Kind::ours;
+    const bool builtInLeads =
+        volumeSource.kind == NumberLead::Kind::ours && difficultySource.kind == NumberLead::Kind::ours;
     DayNumbersContext context;
     context.volumeSource = volumeSource;
     context.difficultySource = difficultySource;
@@ -126,8 +126,8 @@ std::vector<HistoryPoint> keywordHistoryPoints(const std::vector<ChosenNumbers> 
     history.reserve(points.size());
     for (const ChosenNumbers &point : points) {
         const ChosenNumbers chosen = builtInLeads || numbers.empty() ? point : chosenNumbersOfDay(point, context);
-        history.push_back(HistoryPoint{point.day, withRank ? point.rank : std::nullopt, chosen.volume,
-                                       chosen.difficulty});
+        history.push_back(
+            HistoryPoint{point.day, withRank ? point.rank : std::nullopt, chosen.volume, chosen.difficulty});
     }
     return history;
 }
@@ -169,8 +169,7 @@ QCoro::Task<ActionAnswer> keywordHistoryAction(const ActionRegistry &registry, T
         phraseNumbers.insert(phraseNumbers.end(), list.begin(), list.end());
     const std::vector<HistoryPoint> history =
         keywordHistoryPoints(points.value(keyword.uid), volumeSourceFor(settings.leads, app.store),
-                             difficultySourceFor(settings.leads, app.store), phraseNumbers,
-                             app.kind != EAppKind::idea);
+                             difficultySourceFor(settings.leads, app.store), phraseNumbers, app.kind != EAppKind::idea);
 
     const NumberLeadsOfRows leads = numberLeadsOf(registry, app, {row});
     KeywordExportData data;

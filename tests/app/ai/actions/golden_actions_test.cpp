@@ -22,6 +22,7 @@
 #include "app/keywords/numbers/number_services.h"
 #include "app/keywords/ops/keyword_service_rows.h"
 #include "app/keywords/table/keyword_table_services.h"
+#include "app/keywords/scans/scan_services.h"
 #include "app/texts/translation_settings.h"
 #include "tests/app/keywords/meanings/schema_peers.h"
 #include "tests/app/sources/fake_store.h"
@@ -200,6 +201,10 @@ protected:
         s_seedPath = s_seedHome->filePath(QStringLiteral("seed.sqlite"));
         ASSERT_TRUE(QFile::copy(LocalDatabase::defaultFilePath(), s_seedPath));
         pythonScript(s_seedPath, fixturePath(QStringLiteral("actions/stage1_seed.sql")));
+        // Stage two's seed adds apps of the fake store's ids, rivals and snapshots.
+        s_stage2SeedPath = s_seedHome->filePath(QStringLiteral("seed2.sqlite"));
+        ASSERT_TRUE(QFile::copy(s_seedPath, s_stage2SeedPath));
+        pythonScript(s_stage2SeedPath, fixturePath(QStringLiteral("actions/stage2_seed.sql")));
         s_keywordsSeedPath = s_seedHome->filePath(QStringLiteral("stage2_keywords.sqlite"));
         ASSERT_TRUE(QFile::copy(LocalDatabase::defaultFilePath(), s_keywordsSeedPath));
         pythonScript(s_keywordsSeedPath, fixturePath(QStringLiteral("actions/stage2_keywords_seed.sql")));
@@ -212,9 +217,12 @@ protected:
         s_seedHome = nullptr;
     }
 
-    static ServiceSeeds seedsWithKeywords()
+    // With `scans`, the scan engine, the task bodies of scans and the rivals store too.
+    static ServiceSeeds seedsWithKeywords(bool scans = false)
     {
         ServiceSeeds seeds;
+        if (scans)
+            addScanRows(seeds);
         addKeywordServiceRows(seeds);
         addKeywordNumberRows(seeds);
         addKeywordTableRows(seeds);
@@ -251,8 +259,9 @@ protected:
             ASSERT_TRUE(QFile::copy(fixture.filePath(QString::fromLatin1(name)),
                                     QDir(folder).filePath(QString::fromLatin1(name))));
         AppSettings settings;
+        // The routes hold from the manual clock's day, which the answers' sources show.
         settings = settingsWithModule(settings, {QStringLiteral("python-store"), folder, {}, std::nullopt},
-                                      readModuleFolder(folder), QDateTime::currentDateTimeUtc());
+                                      readModuleFolder(folder), QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC));
         ModuleSetting storeUrl;
         storeUrl.key = QStringLiteral("storeUrl");
         settings.moduleSettings = ModuleSettingsMap{{moduleSettingKey(storeUrl), s_store->address()}};
@@ -276,17 +285,29 @@ protected:
     }
 
     // In Russian the messages change; kinds, hints and choices stay byte for byte.
-    void runRowInRussian(const Row &row, const QString &seedPath = s_seedPath)
+    // The seed a table's rows start from, and whether its calls need the scans.
+    struct Stage
+    {
+        QString seed;
+        bool scans = false;
+    };
+    static Stage stageOne() { return {s_seedPath, false}; }
+    static Stage stageTwo() { return {s_stage2SeedPath, true}; }
+    static Stage stageTwoKeywords() { return {s_keywordsSeedPath, false}; }
+
+    void runRowInRussian(const Row &row, const Stage &stage = stageOne())
     {
         SCOPED_TRACE("ru: " + row.label());
         const auto &golden = row.golden;
         ScopedHome home;
-        ASSERT_TRUE(QFile::copy(seedPath, LocalDatabase::defaultFilePath()));
+        ASSERT_TRUE(QFile::copy(stage.seed, LocalDatabase::defaultFilePath()));
         if (golden.contains("store"))
             routeToFakeStore(home, golden);
         if (golden.contains("settings"))
             writeRowSettings(home, golden);
-        auto services = awaitTask(registerServices(seedsWithKeywords()));
+        auto previousClock =
+            setAppClock(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC)));
+        auto services = awaitTask(registerServices(seedsWithKeywords(stage.scans)));
         auto &language = texts::TranslationSettings::instance();
         awaitTask(language.setAppLanguage(texts::AppLocale::ru));
         const ActionRegistry registry(services, [] { return QStringList{knownSecret}; });
@@ -299,6 +320,7 @@ protected:
         }
         awaitTask(language.setAppLanguage(texts::AppLocale::en));
         awaitTask(services->disposeAll());
+        setAppClock(previousClock);
         ASSERT_TRUE(error);
         auto expected = golden.at("error");
         auto actual = operationErrorToJson(*error);
@@ -315,13 +337,13 @@ protected:
         EXPECT_EQ(actual, expected);
     }
 
-    void runRow(const Row &row, const QString &seedPath = s_seedPath)
+    void runRow(const Row &row, const Stage &stage = stageOne())
     {
         SCOPED_TRACE(row.label());
         const auto &golden = row.golden;
         ScopedHome home;
         const QString path = LocalDatabase::defaultFilePath();
-        ASSERT_TRUE(QFile::copy(seedPath, path));
+        ASSERT_TRUE(QFile::copy(stage.seed, path));
         // A row may make the file refuse a write (a trigger that raises) before the call.
         if (golden.contains("setup")) {
             const QString script = home.filePath(QStringLiteral("setup.sql"));
@@ -337,7 +359,7 @@ protected:
             writeRowSettings(home, golden);
         auto previousClock =
             setAppClock(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC)));
-        auto services = awaitTask(registerServices(seedsWithKeywords()));
+        auto services = awaitTask(registerServices(seedsWithKeywords(stage.scans)));
         EventLog log;
         log.listen(*services);
         // The store's log times its requests in seconds since the epoch.
@@ -360,6 +382,15 @@ protected:
         const ActionRegistry registry(services, [] { return QStringList{knownSecret}; });
         ActionCallContext context;
         context.origin = EActionOrigin::agent;
+        // What the call reports as it goes: [done, total, step], null for what it leaves out.
+        nlohmann::ordered_json progress = nlohmann::ordered_json::array();
+        context.progress = [&progress](std::optional<int> done, std::optional<int> total, std::optional<QString> step) {
+            nlohmann::ordered_json report = nlohmann::ordered_json::array();
+            report.push_back(done ? nlohmann::ordered_json(*done) : nlohmann::ordered_json());
+            report.push_back(total ? nlohmann::ordered_json(*total) : nlohmann::ordered_json());
+            report.push_back(step ? nlohmann::ordered_json(step->toStdString()) : nlohmann::ordered_json());
+            progress.push_back(std::move(report));
+        };
         std::optional<nlohmann::ordered_json> answer;
         std::optional<OperationError> error;
         try {
@@ -398,6 +429,8 @@ protected:
             const auto actual = operationErrorToJson(*error);
             EXPECT_TRUE(matches(keepingOrder(golden.at("error")), keepingOrder(actual))) << actual.dump();
         }
+        if (golden.contains("progress"))
+            EXPECT_EQ(progress, golden.at("progress")) << progress.dump();
         const nlohmann::ordered_json events(log.events);
         EXPECT_TRUE(matches(golden.value("events", nlohmann::ordered_json::array()), events)) << events.dump();
 
@@ -414,6 +447,7 @@ protected:
 
     static ScopedHome *s_seedHome;
     static QString s_seedPath;
+    static QString s_stage2SeedPath;
     static QString s_keywordsSeedPath;
     static FakeStore *s_store;
 };
@@ -421,6 +455,7 @@ protected:
 FakeStore *GoldenActions::s_store = nullptr;
 ScopedHome *GoldenActions::s_seedHome = nullptr;
 QString GoldenActions::s_seedPath;
+QString GoldenActions::s_stage2SeedPath;
 QString GoldenActions::s_keywordsSeedPath;
 
 } // namespace
@@ -442,6 +477,23 @@ TEST_F(GoldenActions, StageOneAddTable)
         runRow(row);
 }
 
+// The store reads, rivals and scans of stage two, through the python store module and
+// the fake store.
+TEST_F(GoldenActions, StageTwoStoreTable)
+{
+    const auto rows = readTable(QStringLiteral("stage2_store.jsonl"));
+    ASSERT_GE(rows.size(), 10u);
+    for (const auto &row : rows)
+        runRow(row, stageTwo());
+}
+
+TEST_F(GoldenActions, StageTwoErrorsInRussian)
+{
+    for (const auto &row : readTable(QStringLiteral("stage2_store.jsonl")))
+        if (row.golden.contains("error") && !row.golden.contains("setup"))
+            runRowInRussian(row, stageTwo());
+}
+
 TEST_F(GoldenActions, StageOneTable)
 {
     const auto rows = readTable(QStringLiteral("stage1.jsonl"));
@@ -456,14 +508,14 @@ TEST_F(GoldenActions, StageTwoKeywordsTable)
     const auto rows = readTable(QStringLiteral("stage2_keywords.jsonl"));
     ASSERT_GE(rows.size(), 1u);
     for (const auto &row : rows)
-        runRow(row, s_keywordsSeedPath);
+        runRow(row, stageTwoKeywords());
 }
 
 TEST_F(GoldenActions, StageTwoKeywordErrorsInRussian)
 {
     for (const auto &row : readTable(QStringLiteral("stage2_keywords.jsonl")))
         if (row.golden.contains("error") && !row.golden.contains("setup"))
-            runRowInRussian(row, s_keywordsSeedPath);
+            runRowInRussian(row, stageTwoKeywords());
 }
 
 // checkArguments agrees with Ajv and jsonschema on every argument object of the table,
@@ -473,7 +525,8 @@ TEST(GoldenArgumentChecks, AgreeWithOutsideValidators)
 {
     std::map<std::string, std::vector<std::pair<std::string, nlohmann::ordered_json>>> byAction;
     std::vector<Row> all = readTable(QStringLiteral("stage1.jsonl"));
-    for (const QString table : {QStringLiteral("stage1_add.jsonl"), QStringLiteral("stage2_keywords.jsonl")})
+    for (const QString table : {QStringLiteral("stage1_add.jsonl"), QStringLiteral("stage2_store.jsonl"),
+                                QStringLiteral("stage2_keywords.jsonl")})
         for (auto &row : readTable(table))
             all.push_back(std::move(row));
     for (const auto &row : all) {
@@ -548,6 +601,10 @@ TEST_F(GoldenActions, WrongTypesAreRefusedByName)
         {"app_add", {{"query", "Notes"}, {"store", "appStore"}, {"market", "us"}, {"kind", "mine"}}},
         {"tasks_wait", {{"ids", nlohmann::ordered_json::array()}, {"seconds", 1}}},
         {"task_stop", {{"id", "t1"}}},
+        {"store_find_apps", {{"query", "chess"}, {"store", "appStore"}, {"market", "us"}, {"limit", 3}}},
+        {"store_cards", {{"market", "us"}, {"ids", {"54321"}}}},
+        {"store_listing", {{"market", "us"}, {"id", "54321"}}},
+        {"store_hints", {{"market", "us"}, {"term", "ch"}}},
     };
     ScopedHome home;
     const QString path = LocalDatabase::defaultFilePath();
