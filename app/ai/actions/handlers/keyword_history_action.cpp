@@ -3,6 +3,7 @@
 #include "app/ai/actions/handlers/keyword_arguments.h"
 #include "app/ai/actions/handlers/keyword_list_action.h"
 #include "app/ai/actions/handlers/store_app_lookup.h"
+#include "app/ai/actions/handlers/store_read_actions.h"
 #include "app/ai/actions/snapshot_reader.h"
 #include "app/core/db/keyword_stores.h"
 #include "app/core/util/clock.h"
@@ -181,6 +182,7 @@ QCoro::Task<ActionAnswer> keywordHistoryAction(const ActionRegistry &registry, T
 
     ActionAnswer answer = ActionAnswer::object();
     answer["app"] = appSummaryJson(app);
+    answer["resultsSource"] = sourceJson(registry, keyword.marketCode, DataKind::results);
     answer["keyword"] = exportKeywordsJson(data, true).front();
     answer["top"] = ActionAnswer::array();
     for (size_t i = 0; i < row.leaders.size() && i < size_t(topPlaces); ++i) {

@@ -1,5 +1,6 @@
 #include "app/ai/actions/handlers/keyword_list_action.h"
 
+#include "app/ai/actions/handlers/store_read_actions.h"
 #include "app/core/util/operation_error.h"
 #include "app/keywords/numbers/number_results.h"
 #include "app/keywords/numbers/number_services.h"
@@ -171,6 +172,14 @@ NumberLeadsOfRows numberLeadsOf(const ActionRegistry &registry, const TrackedApp
     return leads;
 }
 
+ActionAnswer resultsSourcesJson(const ActionRegistry &registry, const QStringList &marketCodes)
+{
+    ActionAnswer sources = ActionAnswer::object();
+    for (const QString &market : marketCodes)
+        sources[market.toStdString()] = sourceJson(registry, market, DataKind::results);
+    return sources;
+}
+
 KeywordRowOrder keywordSortOrder(const QString &sort, const QStringList &appMarkets)
 {
     int index = 0;
@@ -236,6 +245,7 @@ QCoro::Task<ActionAnswer> keywordsListAction(const ActionRegistry &registry, Too
 
     ActionAnswer answer = ActionAnswer::object();
     answer["app"] = appSummaryJson(app);
+    answer["resultsSources"] = resultsSourcesJson(registry, market ? QStringList{*market} : app.markets);
     answer["total"] = kept.size();
     answer["offset"] = offset;
     answer["keywords"] = ActionAnswer::array();

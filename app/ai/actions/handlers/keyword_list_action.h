@@ -24,6 +24,9 @@ struct NumberLeadsOfRows
 NumberLeadsOfRows numberLeadsOf(const ActionRegistry &registry, const TrackedApp &app,
                                 const std::vector<KeywordRow> &rows);
 
+// One key per market code, in order: who answers the searches there (null: none does).
+ActionAnswer resultsSourcesJson(const ActionRegistry &registry, const QStringList &marketCodes);
+
 // The comparison a "sort" text orders rows by (negative: a before b); an unknown text
 // fails "invalid" naming "sort".
 using KeywordRowOrder = std::function<bool(const KeywordRow &a, const KeywordRow &b)>;

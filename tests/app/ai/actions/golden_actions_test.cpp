@@ -273,14 +273,19 @@ protected:
         file.write(QByteArray::fromStdString(settingsToJson(settings).dump()));
     }
 
-    // A row with "settings" starts from the default settings with those keys put over
-    // them (number files and the sources that lead, say).
+    // A row with "settings" starts from the default settings (or the store's) with those
+    // keys put over them (number files and the sources that lead, say).
     static void writeRowSettings(const ScopedHome &home, const nlohmann::ordered_json &golden)
     {
-        nlohmann::json settings = nlohmann::json::parse(settingsToJson(AppSettings()).dump());
-        settings.merge_patch(nlohmann::json::parse(golden.at("settings").dump()));
         QFile file(home.filePath(QStringLiteral("settings.json")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        // Over the store's routes when the row has them too.
+        nlohmann::json settings = nlohmann::json::parse(settingsToJson(AppSettings()).dump());
+        if (file.open(QIODevice::ReadOnly)) {
+            settings = nlohmann::json::parse(file.readAll().toStdString());
+            file.close();
+        }
+        settings.merge_patch(nlohmann::json::parse(golden.at("settings").dump()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(QByteArray::fromStdString(settings.dump()));
     }
 
