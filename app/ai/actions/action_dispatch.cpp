@@ -2,6 +2,7 @@
 
 #include "app/ai/actions/handlers/app_actions.h"
 #include "app/ai/actions/handlers/app_list_actions.h"
+#include "app/ai/actions/handlers/app_overview_action.h"
 #include "app/ai/actions/handlers/folder_actions.h"
 #include "app/ai/actions/handlers/keyword_add_actions.h"
 #include "app/ai/actions/handlers/keyword_history_action.h"
@@ -52,6 +53,7 @@ std::vector<std::pair<QString, ActionHandler>> boundHandlers()
         {QStringLiteral("task_stop"), taskStopAction},
         {QStringLiteral("keywords_list"), keywordsListAction},
         {QStringLiteral("keyword_history"), keywordHistoryAction},
+        {QStringLiteral("app_overview"), appOverviewAction},
         {QStringLiteral("store_find_apps"), storeFindAppsAction},
         {QStringLiteral("store_cards"), storeCardsAction},
         {QStringLiteral("store_listing"), storeListingAction},
