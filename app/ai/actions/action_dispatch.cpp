@@ -3,8 +3,11 @@
 #include "app/ai/actions/handlers/app_actions.h"
 #include "app/ai/actions/handlers/app_list_actions.h"
 #include "app/ai/actions/handlers/chart_actions.h"
+#include "app/ai/actions/handlers/app_overview_action.h"
 #include "app/ai/actions/handlers/folder_actions.h"
 #include "app/ai/actions/handlers/keyword_add_actions.h"
+#include "app/ai/actions/handlers/keyword_history_action.h"
+#include "app/ai/actions/handlers/keyword_list_action.h"
 #include "app/ai/actions/handlers/keyword_mark_actions.h"
 #include "app/ai/actions/handlers/rival_actions.h"
 #include "app/ai/actions/handlers/scan_actions.h"
@@ -54,6 +57,9 @@ std::vector<std::pair<QString, ActionHandler>> boundHandlers()
         {QStringLiteral("charts_run"), chartsRunAction},
         {QStringLiteral("charts_read"), chartsReadAction},
         {QStringLiteral("chart_read"), chartReadAction},
+        {QStringLiteral("keywords_list"), keywordsListAction},
+        {QStringLiteral("keyword_history"), keywordHistoryAction},
+        {QStringLiteral("app_overview"), appOverviewAction},
         {QStringLiteral("store_find_apps"), storeFindAppsAction},
         {QStringLiteral("store_cards"), storeCardsAction},
         {QStringLiteral("store_listing"), storeListingAction},

@@ -22,8 +22,9 @@
 #include "app/core/services/service_registration.h"
 #include "app/core/tasks/task_queue.h"
 #include "app/core/util/clock.h"
-#include "app/keywords/ops/keyword_service_rows.h"
+#include "app/keywords/history/keyword_history_services.h"
 #include "app/keywords/numbers/number_services.h"
+#include "app/keywords/ops/keyword_service_rows.h"
 #include "app/keywords/scans/scan_services.h"
 #include "app/keywords/table/keyword_table_services.h"
 #include "app/texts/translation_settings.h"
@@ -107,6 +108,9 @@ bool matches(const nlohmann::ordered_json &expected, const nlohmann::ordered_jso
         const QRegularExpression pattern(QStringLiteral("^") + escaped.join(uuid4Pattern) + QStringLiteral("$"));
         return pattern.match(QString::fromStdString(actual.get<std::string>())).hasMatch();
     }
+    // "<any>" stands for a value these rows do not work out by hand (the built-in numbers).
+    if (expected.is_string() && expected.get<std::string>() == "<any>")
+        return true;
     // "<contains:…>" stands for a text that varies around a part that does not (a path).
     if (expected.is_string() && expected.get<std::string>().rfind("<contains:", 0) == 0) {
         const std::string &pattern = expected.get_ref<const std::string &>();
@@ -210,6 +214,9 @@ protected:
         s_stage2SeedPath = s_seedHome->filePath(QStringLiteral("seed2.sqlite"));
         ASSERT_TRUE(QFile::copy(s_seedPath, s_stage2SeedPath));
         pythonScript(s_stage2SeedPath, fixturePath(QStringLiteral("actions/stage2_seed.sql")));
+        s_keywordsSeedPath = s_seedHome->filePath(QStringLiteral("stage2_keywords.sqlite"));
+        ASSERT_TRUE(QFile::copy(LocalDatabase::defaultFilePath(), s_keywordsSeedPath));
+        pythonScript(s_keywordsSeedPath, fixturePath(QStringLiteral("actions/stage2_keywords_seed.sql")));
     }
     static void TearDownTestSuite()
     {
@@ -225,11 +232,12 @@ protected:
         ServiceSeeds seeds;
         if (scans) {
             addScanRows(seeds);
-            addKeywordNumberRows(seeds);
-            addKeywordTableRows(seeds);
             addChartRows(seeds);
         }
         addKeywordServiceRows(seeds);
+        addKeywordNumberRows(seeds);
+        addKeywordTableRows(seeds);
+        addKeywordHistoryRows(seeds);
         addSourceSeeds(seeds);
         addTrackedAppRows(seeds);
         // No secret is saved: the home's keyring is no part of the test.
@@ -291,6 +299,22 @@ protected:
                                      QString::fromStdString(golden.at("seedFile").get<std::string>())));
     }
 
+    // A row with "settings" starts from the default settings (or the store's) with those
+    // keys put over them (number files and the sources that lead, say).
+    static void writeRowSettings(const ScopedHome &home, const nlohmann::ordered_json &golden)
+    {
+        QFile file(home.filePath(QStringLiteral("settings.json")));
+        // Over the store's routes when the row has them too.
+        nlohmann::json settings = nlohmann::json::parse(settingsToJson(AppSettings()).dump());
+        if (file.open(QIODevice::ReadOnly)) {
+            settings = nlohmann::json::parse(file.readAll().toStdString());
+            file.close();
+        }
+        settings.merge_patch(nlohmann::json::parse(golden.at("settings").dump()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray::fromStdString(settings.dump()));
+    }
+
     // In Russian the messages change; kinds, hints and choices stay byte for byte.
     // The seed a table's rows start from, and whether its calls need the scans.
     struct Stage
@@ -300,6 +324,7 @@ protected:
     };
     static Stage stageOne() { return {s_seedPath, false}; }
     static Stage stageTwo() { return {s_stage2SeedPath, true}; }
+    static Stage stageTwoKeywords() { return {s_keywordsSeedPath, false}; }
 
     void runRowInRussian(const Row &row, const Stage &stage = stageOne())
     {
@@ -310,6 +335,8 @@ protected:
         addSeedFile(LocalDatabase::defaultFilePath(), golden);
         if (golden.contains("store"))
             routeToFakeStore(home, golden);
+        if (golden.contains("settings"))
+            writeRowSettings(home, golden);
         auto previousClock =
             setAppClock(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC)));
         auto services = awaitTask(registerServices(seedsWithKeywords(stage.scans)));
@@ -361,6 +388,8 @@ protected:
         }
         if (golden.contains("store"))
             routeToFakeStore(home, golden);
+        if (golden.contains("settings"))
+            writeRowSettings(home, golden);
         auto previousClock =
             setAppClock(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC)));
         auto services = awaitTask(registerServices(seedsWithKeywords(stage.scans)));
@@ -457,6 +486,7 @@ protected:
     static ScopedHome *s_seedHome;
     static QString s_seedPath;
     static QString s_stage2SeedPath;
+    static QString s_keywordsSeedPath;
     static FakeStore *s_store;
 };
 
@@ -464,6 +494,7 @@ FakeStore *GoldenActions::s_store = nullptr;
 ScopedHome *GoldenActions::s_seedHome = nullptr;
 QString GoldenActions::s_seedPath;
 QString GoldenActions::s_stage2SeedPath;
+QString GoldenActions::s_keywordsSeedPath;
 
 } // namespace
 
@@ -521,6 +552,22 @@ TEST_F(GoldenActions, StageTwoChartsTable)
             runRowInRussian(row);
 }
 
+// The keyword reads over searches and numbers whose answers were worked out by hand.
+TEST_F(GoldenActions, StageTwoKeywordsTable)
+{
+    const auto rows = readTable(QStringLiteral("stage2_keywords.jsonl"));
+    ASSERT_GE(rows.size(), 1u);
+    for (const auto &row : rows)
+        runRow(row, stageTwoKeywords());
+}
+
+TEST_F(GoldenActions, StageTwoKeywordErrorsInRussian)
+{
+    for (const auto &row : readTable(QStringLiteral("stage2_keywords.jsonl")))
+        if (row.golden.contains("error") && !row.golden.contains("setup"))
+            runRowInRussian(row, stageTwoKeywords());
+}
+
 // checkArguments agrees with Ajv and jsonschema on every argument object of the table,
 // except the rows that name why we differ on purpose (a blank required text, null, an
 // unlisted argument).
@@ -529,7 +576,7 @@ TEST(GoldenArgumentChecks, AgreeWithOutsideValidators)
     std::map<std::string, std::vector<std::pair<std::string, nlohmann::ordered_json>>> byAction;
     std::vector<Row> all = readTable(QStringLiteral("stage1.jsonl"));
     for (const QString table : {QStringLiteral("stage1_add.jsonl"), QStringLiteral("stage2_store.jsonl"),
-                                QStringLiteral("stage2_charts.jsonl")})
+                                QStringLiteral("stage2_charts.jsonl"), QStringLiteral("stage2_keywords.jsonl")})
         for (auto &row : readTable(table))
             all.push_back(std::move(row));
     for (const auto &row : all) {
