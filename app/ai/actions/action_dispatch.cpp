@@ -4,6 +4,7 @@
 #include "app/ai/actions/handlers/app_list_actions.h"
 #include "app/ai/actions/handlers/folder_actions.h"
 #include "app/ai/actions/handlers/keyword_add_actions.h"
+#include "app/ai/actions/handlers/keyword_find_actions.h"
 #include "app/ai/actions/handlers/keyword_mark_actions.h"
 #include "app/ai/actions/handlers/task_actions.h"
 #include "app/ai/actions/tool_catalog.h"
@@ -47,6 +48,8 @@ std::vector<std::pair<QString, ActionHandler>> boundHandlers()
         {QStringLiteral("keywords_remove"), keywordsRemoveAction},
         {QStringLiteral("tasks_wait"), tasksWaitAction},
         {QStringLiteral("task_stop"), taskStopAction},
+        {QStringLiteral("keywords_find"), keywordsFindAction},
+        {QStringLiteral("keywords_bring"), keywordsBringAction},
     };
     std::vector<std::pair<QString, ActionHandler>> handlers;
     for (const auto &entry : toolCatalog()) {
