@@ -430,6 +430,37 @@ TEST_F(KeywordFinderTest, RefusedHintsKeepTheHeldPhrases)
     EXPECT_EQ(questionsAsked(), QStringList{QStringLiteral("ideas")});
 }
 
+// A cancel while the AI thinks ends the run at once: nothing is written, nothing more is
+// asked of the AI or the store, and nothing is raised.
+TEST_F(KeywordFinderTest, ACancelWhileTheAiThinksEndsTheRunQuietly)
+{
+    start({budgetHints()});
+    const TrackedApp app = addApp(QStringLiteral("a1"), EAppKind::mine, {QStringLiteral("us")});
+    addKeyword(app, QStringLiteral("us"), QStringLiteral("budget"), EKeywordProof::confirmed);
+    auto cancel = std::make_shared<CancelToken>();
+    ai.setScenario([cancel](const AiStandIn::Request &) {
+        cancel->cancel();
+        return modelSays(Json{
+            {"keywords",
+             Json::array({{{"phrase", "budget buddy"}, {"kind", "held"}, {"brand", "none"}, {"meaning", "name"}}})}});
+    });
+    QCoreApplication::sendPostedEvents();
+    int writes = 0;
+    QObject::connect(&services->resolve<KeywordsStore>(), &KeywordsStore::keywordsChanged,
+                     [&writes](const QString &, bool) { ++writes; });
+    const int storeAsked = int(store.requests().size());
+    const MarketFindResult result = awaitTask(findKeywordsInMarket(
+        finderServicesOf(*services), app, QStringLiteral("us"), {true, false}, cancel, MarketFindOptions{}));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(result, MarketFindResult{});
+    EXPECT_EQ(questionsAsked(), QStringList{QStringLiteral("ideas")});
+    EXPECT_EQ(keywordsOf(app, QStringLiteral("us")),
+              (std::vector<Kept>{{"budget", EKeywordOrigin::typed, EKeywordProof::confirmed, false, std::nullopt}}));
+    EXPECT_EQ(writes, 0);
+    // Only the listing was read, before the AI was asked.
+    EXPECT_LE(int(store.requests().size()) - storeAsked, 1);
+}
+
 // 60 phrases into a market of another language: three questions of 25, 25 and 10 phrases
 // and three writes; the variant the hints weigh most is the one added.
 TEST_F(KeywordFinderTest, BringsInBatchesOfTwentyFive)
@@ -539,8 +570,9 @@ void KeywordFinderTest::runThreeMarkets(EAiService service, const QString &expec
             if (task.kind == ETaskKind::findKeywords)
                 seen.push_back(task);
     });
-    FindKeywordsOptions options;
-    const auto queued = queueFindKeywords(queue, services->make<KeywordFinder>(), app, markets, options);
+    // Through the keyword side's use case: the finder it makes is the one registered.
+    const auto startFind = services->make<StartFindKeywordsTaskUseCase>();
+    const auto queued = (*startFind)(app, markets, FindKeywordsOptions{});
     ASSERT_TRUE(queued);
     ASSERT_TRUE(spinUntil([&] { return queue.findTaskById(queued->id)->isFinished(); }, std::chrono::seconds(90)));
     QCoreApplication::sendPostedEvents();
