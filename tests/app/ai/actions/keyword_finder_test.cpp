@@ -2,6 +2,7 @@
 // the python store module over the fake store, the AI an OpenAI-style service played
 // on loopback behind the real client, the keywords a real SQLite file.
 #include "app/ai/actions/keyword_bring.h"
+#include "app/ai/actions/run_action.h"
 #include "app/ai/actions/keyword_finder.h"
 #include "app/ai/actions/keyword_finder_rows.h"
 #include "app/ai/actions/keyword_finder_task.h"
@@ -602,6 +603,60 @@ TEST_F(KeywordFinderTest, RemoteModelRunsThreeMarketsAtOnce)
 TEST_F(KeywordFinderTest, LocalModelRunsMarketsOneByOne)
 {
     runThreeMarkets(EAiService::otherLocal, QStringLiteral("ideas,choice,ideas,choice,ideas,choice"));
+}
+
+// The actions answer with the tasks at work: a second find or bring of the same markets
+// queues nothing and shows the first; a find with scan over markets a find covers queues
+// only the scan. The AI never answers here, so the first tasks stay at work; a cancelled
+// call answers at once.
+TEST_F(KeywordFinderTest, ActionsShowTheTasksAlreadyAtWork)
+{
+    start({budgetHints()});
+    ai.setScenario([](const AiStandIn::Request &) {
+        AiStandIn::Reply reply;
+        reply.hold = true;
+        return reply;
+    });
+    const TrackedApp app = addApp(QStringLiteral("a1"), EAppKind::mine,
+                                  {QStringLiteral("us"), QStringLiteral("gb"), QStringLiteral("de")});
+    addKeyword(app, QStringLiteral("us"), QStringLiteral("budget"));
+    const ActionRegistry registry(services);
+    const auto call = [&registry](const char *action, Json args) {
+        ActionCallContext context;
+        context.token->cancel();
+        return awaitTask(runAction(registry, QString::fromLatin1(action), std::move(args), context));
+    };
+    const auto kindsAndIds = [](const Json &answer) {
+        std::vector<std::pair<std::string, std::string>> tasks;
+        for (const Json &task : answer.at("tasks"))
+            tasks.emplace_back(task.at("kind").get<std::string>(), task.at("id").get<std::string>());
+        return tasks;
+    };
+
+    const Json first = call("keywords_find", Json{{"app", "Budget Buddy"}, {"markets", {"us"}}, {"scan", false}});
+    ASSERT_EQ(first.at("tasks").size(), 1u) << first.dump();
+    const std::string findId = first.at("tasks").at(0).at("id").get<std::string>();
+    EXPECT_TRUE(first.contains("hint")) << first.dump();
+    const Json again = call("keywords_find", Json{{"app", "Budget Buddy"}, {"markets", {"us"}}, {"scan", false}});
+    EXPECT_EQ(kindsAndIds(again), (std::vector<std::pair<std::string, std::string>>{{"findKeywords", findId}}));
+    const Json withScan = call("keywords_find", Json{{"app", "Budget Buddy"}, {"markets", {"us"}}});
+    const auto scanned = kindsAndIds(withScan);
+    // The answer lists the tasks in the queue's order: the find at work, then the new scan.
+    ASSERT_EQ(scanned.size(), 2u) << withScan.dump();
+    EXPECT_EQ(scanned[0], std::make_pair(std::string("findKeywords"), findId));
+    EXPECT_EQ(scanned[1].first, "scan");
+
+    const Json bring = call("keywords_bring", Json{{"app", "Budget Buddy"}, {"from", "us"}, {"to", {"de"}}});
+    ASSERT_EQ(bring.at("tasks").size(), 1u) << bring.dump();
+    EXPECT_EQ(bring.at("tasks").at(0).at("markets"), Json({"de"}));
+    const Json bringAgain = call("keywords_bring", Json{{"app", "Budget Buddy"}, {"from", "us"}, {"to", {"de"}}});
+    EXPECT_EQ(kindsAndIds(bringAgain), kindsAndIds(bring));
+    // With the AI, "to" [] is every other market of the app; gb is new, de is at work.
+    const Json everywhere =
+        call("keywords_bring", Json{{"app", "Budget Buddy"}, {"from", "us"}, {"to", Json::array()}});
+    ASSERT_EQ(everywhere.at("tasks").size(), 1u) << everywhere.dump();
+    EXPECT_EQ(everywhere.at("tasks").at(0).at("markets"), Json({"gb"}));
+    services->resolve<TaskQueue>().stopAllTasks();
 }
 
 // The workers over the markets: failures counted, a bad key stops new markets, all
