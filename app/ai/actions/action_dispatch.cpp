@@ -8,6 +8,7 @@
 #include "app/ai/actions/handlers/keyword_add_actions.h"
 #include "app/ai/actions/handlers/keyword_history_action.h"
 #include "app/ai/actions/handlers/keyword_list_action.h"
+#include "app/ai/actions/handlers/keyword_find_actions.h"
 #include "app/ai/actions/handlers/keyword_mark_actions.h"
 #include "app/ai/actions/handlers/rival_actions.h"
 #include "app/ai/actions/handlers/scan_actions.h"
@@ -67,6 +68,8 @@ std::vector<std::pair<QString, ActionHandler>> boundHandlers()
         {QStringLiteral("rival_set"), rivalSetAction},
         {QStringLiteral("scan_run"), scanRunAction},
         {QStringLiteral("keywords_scan"), keywordsScanAction},
+        {QStringLiteral("keywords_find"), keywordsFindAction},
+        {QStringLiteral("keywords_bring"), keywordsBringAction},
     };
     std::vector<std::pair<QString, ActionHandler>> handlers;
     for (const auto &entry : toolCatalog()) {
