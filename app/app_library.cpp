@@ -1,5 +1,6 @@
 // The app library's one export: the engine calls it once, on the app's event loop,
 // and the start-up runs from there.
+#include "app/ai/actions/meanings_task.h"
 #include "app/ai/registration/ai_service_rows.h"
 #include "app/core/startup/app_startup.h"
 #include "app/sources/routing/source_service_rows.h"
@@ -31,6 +32,7 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addKeywordServiceRows(options.seeds);
     quorvel::addKeywordMeaningsRow(options.seeds);
     quorvel::addKeywordTaskRows(options.seeds);
+    quorvel::addMeaningsTaskRow(options.seeds);
     quorvel::addIdeaOperationRows(options.seeds);
     quorvel::addTrackedAppRows(options.seeds);
     quorvel::addKeywordScoutRow(options.seeds);

@@ -6,6 +6,7 @@
 #include "app/ai/actions/handlers/keyword_add_actions.h"
 #include "app/ai/actions/handlers/keyword_mark_actions.h"
 #include "app/ai/actions/handlers/task_actions.h"
+#include "app/ai/actions/meanings_task.h"
 #include "app/ai/actions/tool_catalog.h"
 #include "app/core/util/operation_error.h"
 #include "app/texts/translation_settings.h"
@@ -47,6 +48,7 @@ std::vector<std::pair<QString, ActionHandler>> boundHandlers()
         {QStringLiteral("keywords_remove"), keywordsRemoveAction},
         {QStringLiteral("tasks_wait"), tasksWaitAction},
         {QStringLiteral("task_stop"), taskStopAction},
+        {QStringLiteral("meanings_run"), meaningsRunAction},
     };
     std::vector<std::pair<QString, ActionHandler>> handlers;
     for (const auto &entry : toolCatalog()) {
