@@ -4,6 +4,7 @@
 #include "app/ai/actions/handlers/app_list_actions.h"
 #include "app/ai/actions/handlers/folder_actions.h"
 #include "app/ai/actions/handlers/keyword_add_actions.h"
+#include "app/ai/actions/handlers/keyword_check_action.h"
 #include "app/ai/actions/handlers/keyword_mark_actions.h"
 #include "app/ai/actions/handlers/task_actions.h"
 #include "app/ai/actions/meanings_task.h"
@@ -49,6 +50,7 @@ std::vector<std::pair<QString, ActionHandler>> boundHandlers()
         {QStringLiteral("tasks_wait"), tasksWaitAction},
         {QStringLiteral("task_stop"), taskStopAction},
         {QStringLiteral("meanings_run"), meaningsRunAction},
+        {QStringLiteral("keywords_check"), keywordsCheckAction},
     };
     std::vector<std::pair<QString, ActionHandler>> handlers;
     for (const auto &entry : toolCatalog()) {

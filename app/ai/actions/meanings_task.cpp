@@ -152,7 +152,7 @@ QCoro::Task<int> runMeaningsTask(MeaningsTaskServices services, QString appId, T
 }
 
 QCoro::Task<std::optional<TaskRecord>> StartMeaningsTaskUseCase::operator()(TrackedApp app,
-                                                                           std::optional<EActionOrigin> origin) const
+                                                                            std::optional<EActionOrigin> origin) const
 {
     const MeaningsTaskServices services = m_services;
     if (!isAiReadyFor(services.settings.current(), AiPurpose::translation))
@@ -211,8 +211,9 @@ void addMeaningsTaskRow(ServiceSeeds &seeds)
 {
     seeds.areaRows[206] = [](ServiceContainer &c) {
         c.registerFactory<StartMeaningsTaskUseCase>([](ServiceContainer &c) {
-            return std::make_shared<StartMeaningsTaskUseCase>(MeaningsTaskServices{
-                c.resolve<TaskQueue>(), c.resolve<KeywordsStore>(), c.resolve<SettingsStore>(), c.resolve<AiGateway>()});
+            return std::make_shared<StartMeaningsTaskUseCase>(
+                MeaningsTaskServices{c.resolve<TaskQueue>(), c.resolve<KeywordsStore>(), c.resolve<SettingsStore>(),
+                                     c.resolve<AiGateway>()});
         });
     };
 }

@@ -628,6 +628,7 @@ TEST_F(GoldenActions, WrongTypesAreRefusedByName)
         {"tasks_wait", {{"ids", nlohmann::ordered_json::array()}, {"seconds", 1}}},
         {"task_stop", {{"id", "t1"}}},
         {"meanings_run", {{"app", "Notes"}}},
+        {"keywords_check", {{"app", "Notes"}, {"keywords", {{{"keyword", "tax"}, {"market", "us"}}}}}},
     };
     ScopedHome home;
     const QString path = LocalDatabase::defaultFilePath();
