@@ -3,6 +3,7 @@
 #include "app/ai/actions/handlers/app_actions.h"
 #include "app/ai/actions/handlers/app_list_actions.h"
 #include "app/ai/actions/handlers/folder_actions.h"
+#include "app/ai/actions/handlers/idea_actions.h"
 #include "app/ai/actions/handlers/keyword_add_actions.h"
 #include "app/ai/actions/handlers/keyword_check_action.h"
 #include "app/ai/actions/handlers/keyword_mark_actions.h"
@@ -51,6 +52,9 @@ std::vector<std::pair<QString, ActionHandler>> boundHandlers()
         {QStringLiteral("task_stop"), taskStopAction},
         {QStringLiteral("meanings_run"), meaningsRunAction},
         {QStringLiteral("keywords_check"), keywordsCheckAction},
+        {QStringLiteral("idea_create"), ideaCreateAction},
+        {QStringLiteral("idea_link"), ideaLinkAction},
+        {QStringLiteral("idea_merge"), ideaMergeAction},
     };
     std::vector<std::pair<QString, ActionHandler>> handlers;
     for (const auto &entry : toolCatalog()) {

@@ -164,8 +164,8 @@ QCoro::Task<TaskOutcome> runKeywordCheck(KeywordCheckServices services, TrackedA
 TaskRecord queueKeywordCheck(KeywordCheckServices services, const TrackedApp &app,
                              const std::vector<TrackedKeyword> &keywords, std::optional<EActionOrigin> origin)
 {
-    const std::optional<QString> sourceId = routeSourceIdForStore(
-        services.settings.current().sourceRoles, app.store, DataKind::hints, modulesById(services.modules));
+    const std::optional<QString> sourceId = routeSourceIdForStore(services.settings.current().sourceRoles, app.store,
+                                                                  DataKind::hints, modulesById(services.modules));
     if (!sourceId)
         throw noSourceError(NoSourceRoute{DataKind::hints, defaultMarketCode(app)});
     TaskParams params;

@@ -47,7 +47,6 @@ TaskRecord queueKeywordCheck(KeywordCheckServices services, const TrackedApp &ap
                              const std::vector<TrackedKeyword> &keywords, std::optional<EActionOrigin> origin);
 
 // keywords_check: the task answer, with "checked" once the task has ended.
-QCoro::Task<ActionAnswer> keywordsCheckAction(const ActionRegistry &registry, ToolArgs args,
-                                              ActionCallContext context);
+QCoro::Task<ActionAnswer> keywordsCheckAction(const ActionRegistry &registry, ToolArgs args, ActionCallContext context);
 
 } // namespace quorvel

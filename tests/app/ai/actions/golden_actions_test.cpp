@@ -10,6 +10,8 @@
 #include "app/core/db/folders_repository.h"
 #include "app/core/db/keyword_stores.h"
 #include "app/core/db/local_database.h"
+#include "app/core/db/rivals_store.h"
+#include "app/keywords/ideas/idea_operations_rows.h"
 #include "app/core/lifecycle/desktop_shell.h"
 #include "app/core/secrets/credential_store.h"
 #include "app/core/settings/module_setting.h"
@@ -47,6 +49,7 @@ namespace {
 
 // The row of the list where the folders store is registered.
 constexpr int foldersStoreRow = 101;
+constexpr int rivalsStoreRow = 131;
 
 // A secret that the run knows: it may leave no action unmasked.
 const QString knownSecret = QStringLiteral("sk-live-secret-77");
@@ -278,6 +281,12 @@ protected:
         addTrackedAppRows(seeds);
         addAiRows(seeds);
         addMeaningsTaskRow(seeds);
+        addIdeaOperationRows(seeds);
+        // The rivals store is the scans' row; ideas keep their rivals in it.
+        seeds.areaRows[rivalsStoreRow] = [](ServiceContainer &c) {
+            c.registerSingleton<RivalsStore>(
+                [](ServiceContainer &c) { return std::make_shared<RivalsStore>(c.resolve<LocalDatabase>()); });
+        };
         // No secret is saved: the home's keyring is no part of the test.
         seeds.makeCredentialStore = [] {
             CredentialEntryOps ops;
@@ -629,6 +638,15 @@ TEST_F(GoldenActions, WrongTypesAreRefusedByName)
         {"task_stop", {{"id", "t1"}}},
         {"meanings_run", {{"app", "Notes"}}},
         {"keywords_check", {{"app", "Notes"}, {"keywords", {{{"keyword", "tax"}, {"market", "us"}}}}}},
+        {"idea_merge", {{"idea", "i1"}, {"app", "Notes"}}},
+        {"idea_link", {{"idea", "i1"}, {"query", "x"}, {"market", "us"}, {"kind", "mine"}}},
+        {"idea_create",
+         {{"name", "N"},
+          {"about", "A"},
+          {"store", "appStore"},
+          {"markets", {"us"}},
+          {"category", "6000"},
+          {"phrases", {"x"}}}},
     };
     ScopedHome home;
     const QString path = LocalDatabase::defaultFilePath();
