@@ -3,6 +3,7 @@
 #include "app/ai/actions/action_service_rows.h"
 #include "app/ai/actions/chart_rows.h"
 #include "app/ai/actions/keyword_finder_rows.h"
+#include "app/ai/actions/meanings_task.h"
 #include "app/ai/registration/ai_service_rows.h"
 #include "app/core/startup/app_startup.h"
 #include "app/sources/routing/source_service_rows.h"
@@ -34,6 +35,7 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addKeywordServiceRows(options.seeds);
     quorvel::addKeywordMeaningsRow(options.seeds);
     quorvel::addKeywordTaskRows(options.seeds);
+    quorvel::addMeaningsTaskRow(options.seeds);
     quorvel::addIdeaOperationRows(options.seeds);
     quorvel::addTrackedAppRows(options.seeds);
     quorvel::addKeywordScoutRow(options.seeds);

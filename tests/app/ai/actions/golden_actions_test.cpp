@@ -5,6 +5,7 @@
 #include "app/ai/actions/argument_checks.h"
 #include "app/ai/actions/chart_rows.h"
 #include "app/ai/actions/keyword_finder_rows.h"
+#include "app/ai/actions/meanings_task.h"
 #include "app/ai/registration/ai_service_rows.h"
 #include "app/ai/actions/run_action.h"
 #include "app/core/db/apps_repository.h"
@@ -13,10 +14,13 @@
 #include "app/core/db/keyword_stores.h"
 #include "app/core/db/local_database.h"
 #include "app/core/db/rivals_store.h"
+#include "app/keywords/ideas/idea_operations_rows.h"
 #include "app/core/lifecycle/desktop_shell.h"
 #include "app/core/secrets/credential_store.h"
 #include "app/core/settings/module_setting.h"
 #include "app/core/settings/settings_json.h"
+#include "app/core/settings/settings_store.h"
+#include "app/core/tasks/task_queue.h"
 #include "app/keywords/apps/tracked_app_rows.h"
 #include "app/sources/routing/source_routing.h"
 #include "app/sources/runtime/module_manager.h"
@@ -33,6 +37,7 @@
 #include "app/keywords/table/keyword_table_services.h"
 #include "app/texts/translation_settings.h"
 #include "tests/app/ai/clients/ai_standin.h"
+#include "tests/app/ai/clients/standin_program.h"
 #include "tests/app/keywords/meanings/schema_peers.h"
 #include "tests/app/sources/fake_store.h"
 #include "tests/support/await_task.h"
@@ -227,8 +232,70 @@ struct EventLog
             &services.resolve<AppsRepository>(), &AppsRepository::changed, [this](const AppChangeEvent &event) {
                 events.push_back("app " + enumName(event.kind).toStdString() + " " + event.value.id.toStdString());
             });
+        QObject::connect(&services.resolve<TaskQueue>(), &TaskQueue::taskListChanged,
+                         [this](const QList<TaskRecord> &tasks) {
+                             for (const auto &task : tasks)
+                                 noteTaskStep(task);
+                         });
+    }
+
+    // Each task's kind, state and progress ("meanings running 40/95"), each change once.
+    std::vector<std::string> taskSteps;
+    std::map<std::string, std::string> lastStepOf;
+
+    void noteTaskStep(const TaskRecord &task)
+    {
+        const std::string step = enumName(task.kind).toStdString() + " " + enumName(task.state).toStdString() + " " +
+            std::to_string(task.done) + "/" + std::to_string(task.total);
+        std::string &last = lastStepOf[task.id.toStdString()];
+        if (last == step)
+            return;
+        last = step;
+        taskSteps.push_back(step);
     }
 };
+
+// What the AI stand-in was asked, one object a request: the path, the schema's name, the
+// number of listed items ("- " lines) of the question and the answer's status.
+nlohmann::ordered_json aiRequestsOf(const StandInProgram &standIn)
+{
+    nlohmann::ordered_json asked = nlohmann::ordered_json::array();
+    for (const auto &request : standIn.requests()) {
+        const auto &body = request.at("body");
+        nlohmann::ordered_json summary = {{"path", request.at("path")}};
+        if (body.is_object() && body.contains("response_format"))
+            summary["schema"] = body["response_format"]
+                                    .value("json_schema", nlohmann::ordered_json::object())
+                                    .value("name", std::string());
+        int items = 0;
+        if (body.is_object() && body.contains("messages"))
+            for (const auto &message : body["messages"])
+                if (message.value("role", std::string()) == "user")
+                    for (const QString &line :
+                         QString::fromStdString(message.value("content", std::string())).split(QLatin1Char('\n')))
+                        items += line.startsWith(QStringLiteral("- ")) ? 1 : 0;
+        summary["items"] = items;
+        summary["status"] = request.at("status");
+        asked.push_back(summary);
+    }
+    return asked;
+}
+
+// The settings of a row whose AI is the stand-in: the smart and translation roles on one
+// OpenAI-style connection of it.
+AppSettings withStandInAi(AppSettings settings, const QString &address)
+{
+    settings.aiMode = EAiMode::ai;
+    AiConnection connection;
+    connection.id = QStringLiteral("standin");
+    connection.service = EAiService::otherService;
+    connection.name = QStringLiteral("Stand-in");
+    connection.address = address;
+    settings.aiConnections = {connection};
+    settings.aiSmart = AiRoleChoice{QStringLiteral("standin"), QStringLiteral("m-1"), EAiEffort::auto_};
+    settings.aiTranslation = AiRoleChoice{QStringLiteral("standin"), QStringLiteral("m-1"), EAiEffort::auto_};
+    return settings;
+}
 
 class GoldenActions : public ::testing::Test
 {
@@ -278,6 +345,14 @@ protected:
         addKeywordHistoryRows(seeds);
         addSourceSeeds(seeds);
         addTrackedAppRows(seeds);
+        addAiRows(seeds);
+        addMeaningsTaskRow(seeds);
+        addIdeaOperationRows(seeds);
+        // The rivals store is the scans' row; ideas keep their rivals in it.
+        seeds.areaRows[rivalsStoreRow] = [](ServiceContainer &c) {
+            c.registerSingleton<RivalsStore>(
+                [](ServiceContainer &c) { return std::make_shared<RivalsStore>(c.resolve<LocalDatabase>()); });
+        };
         // No secret is saved: the home's keyring is no part of the test.
         seeds.makeCredentialStore = [] {
             CredentialEntryOps ops;
@@ -341,7 +416,8 @@ protected:
     // A row with "store" routes the App Store and Google Play of the home's settings to
     // the python store module over the fake store, which finds what "store" says
     // ({"apps", "phrases"}); "starterMarkets" are the countries of new apps.
-    static void routeToFakeStore(const ScopedHome &home, const nlohmann::ordered_json &golden)
+    static void routeToFakeStore(const ScopedHome &home, const nlohmann::ordered_json &golden,
+                                 const StandInProgram *standIn = nullptr)
     {
         ASSERT_TRUE(s_store->isRunning());
         s_store->setAnswers(QJsonDocument::fromJson(QByteArray::fromStdString(golden.at("store").dump())).object());
@@ -370,6 +446,13 @@ protected:
         settings.starterMarkets.clear();
         for (const auto &market : golden.value("starterMarkets", nlohmann::ordered_json::array({"us", "gp-us"})))
             settings.starterMarkets.append(QString::fromStdString(market.get<std::string>()));
+        if (standIn)
+            settings = withStandInAi(settings, standIn->address(QStringLiteral("/v1")));
+        writeSettings(home, settings);
+    }
+
+    static void writeSettings(const ScopedHome &home, const AppSettings &settings)
+    {
         QFile file(home.filePath(QStringLiteral("settings.json")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray::fromStdString(settingsToJson(settings).dump()));
@@ -476,8 +559,16 @@ protected:
             file.close();
             pythonScript(path, script);
         }
+        // A row with "ai" has the stand-in play an OpenAI-style service from that scenario.
+        std::optional<StandInProgram> standIn;
+        if (golden.contains("ai")) {
+            standIn.emplace(golden.at("ai"));
+            ASSERT_TRUE(standIn->isRunning());
+        }
         if (golden.contains("store"))
-            routeToFakeStore(home, golden);
+            routeToFakeStore(home, golden, standIn ? &*standIn : nullptr);
+        else if (standIn)
+            writeSettings(home, withStandInAi(AppSettings(), standIn->address(QStringLiteral("/v1"))));
         if (golden.contains("settings"))
             writeRowSettings(home, golden);
         std::optional<AiOfRow> ai;
@@ -485,11 +576,31 @@ protected:
             ai.emplace(golden.at("ai").value("answers", nlohmann::ordered_json::object()));
             turnAiOn(home, golden, *ai);
         }
-        auto previousClock =
-            setAppClock(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC)));
+        auto clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC));
+        auto previousClock = setAppClock(clock);
         auto services = awaitTask(registerServices(seedsFor(golden, stage.scans)));
         EventLog log;
         log.listen(*services);
+        // "before": calls run first (their answers and errors are not compared), the clock
+        // moved on ("advance", seconds), or the AI settings changed ("changeAi").
+        for (const auto &step : golden.value("before", nlohmann::ordered_json::array())) {
+            if (step.contains("advance"))
+                clock->advance(step.at("advance").get<qint64>() * 1000);
+            if (step.value("changeAi", false)) {
+                SettingsStore &store = services->resolve<SettingsStore>();
+                AppSettings changed = store.current();
+                changed.aiFallback = changed.aiSmart;
+                awaitTask(store.saveSettings(changed));
+            }
+            if (step.contains("call")) {
+                const ActionRegistry first(services);
+                try {
+                    awaitTask(runAction(first, QString::fromStdString(step.at("call").get<std::string>()),
+                                        step.value("args", nlohmann::ordered_json::object()), ActionCallContext{}));
+                } catch (const OperationError &) {
+                }
+            }
+        }
         // The store's log times its requests in seconds since the epoch.
         const double startedAt = QDateTime::currentMSecsSinceEpoch() / 1000.0;
         int listingSaves = 0;
@@ -571,6 +682,14 @@ protected:
         }
         const nlohmann::ordered_json events(log.events);
         EXPECT_TRUE(matches(golden.value("events", nlohmann::ordered_json::array()), events)) << events.dump();
+        if (golden.contains("taskSteps")) {
+            const nlohmann::ordered_json steps(log.taskSteps);
+            EXPECT_TRUE(matches(golden.at("taskSteps"), steps)) << steps.dump();
+        }
+        if (golden.contains("aiRequests")) {
+            const auto asked = aiRequestsOf(*standIn);
+            EXPECT_TRUE(matches(golden.at("aiRequests"), asked)) << asked.dump();
+        }
 
         awaitTask(services->disposeAll());
         services.reset();
@@ -601,9 +720,11 @@ QString GoldenActions::s_keywordsSeedPath;
 TEST_F(GoldenActions, StageOneErrorsInRussian)
 {
     for (const QString table :
-         {QStringLiteral("stage1.jsonl"), QStringLiteral("stage1_add.jsonl"), QStringLiteral("stage3_find.jsonl")})
+         {QStringLiteral("stage1.jsonl"), QStringLiteral("stage1_add.jsonl"), QStringLiteral("stage3_find.jsonl"),
+          QStringLiteral("stage3_ai.jsonl")})
         for (const auto &row : readTable(table))
-            if (row.golden.contains("error") && !row.golden.contains("setup"))
+            if (row.golden.contains("error") && !row.golden.contains("setup") && !row.golden.contains("ai") &&
+                !row.golden.contains("before"))
                 runRowInRussian(row);
 }
 
@@ -673,6 +794,11 @@ TEST_F(GoldenActions, StageThreeFindTable)
 {
     const auto rows = readTable(QStringLiteral("stage3_find.jsonl"));
     ASSERT_GE(rows.size(), 10u);
+// The AI work, against the OpenAI-style stand-in behind the real client.
+TEST_F(GoldenActions, StageThreeAiTable)
+{
+    const auto rows = readTable(QStringLiteral("stage3_ai.jsonl"));
+    ASSERT_GE(rows.size(), 4u);
     for (const auto &row : rows)
         runRow(row);
 }
@@ -686,7 +812,7 @@ TEST(GoldenArgumentChecks, AgreeWithOutsideValidators)
     std::vector<Row> all = readTable(QStringLiteral("stage1.jsonl"));
     for (const QString table : {QStringLiteral("stage1_add.jsonl"), QStringLiteral("stage2_store.jsonl"),
                                 QStringLiteral("stage2_charts.jsonl"), QStringLiteral("stage2_keywords.jsonl"),
-                                QStringLiteral("stage3_find.jsonl")})
+                                QStringLiteral("stage3_find.jsonl"), QStringLiteral("stage3_ai.jsonl")})
         for (auto &row : readTable(table))
             all.push_back(std::move(row));
     for (const auto &row : all) {
@@ -780,6 +906,17 @@ TEST_F(GoldenActions, WrongTypesAreRefusedByName)
           {"scan", false}}},
         {"keywords_bring",
          {{"app", "Notes"}, {"to", {"de"}}, {"from", "us"}, {"keywords", {{{"keyword", "tax"}, {"market", "us"}}}}}},
+        {"meanings_run", {{"app", "Notes"}}},
+        {"keywords_check", {{"app", "Notes"}, {"keywords", {{{"keyword", "tax"}, {"market", "us"}}}}}},
+        {"idea_merge", {{"idea", "i1"}, {"app", "Notes"}}},
+        {"idea_link", {{"idea", "i1"}, {"query", "x"}, {"market", "us"}, {"kind", "mine"}}},
+        {"idea_create",
+         {{"name", "N"},
+          {"about", "A"},
+          {"store", "appStore"},
+          {"markets", {"us"}},
+          {"category", "6000"},
+          {"phrases", {"x"}}}},
     };
     ScopedHome home;
     const QString path = LocalDatabase::defaultFilePath();
