@@ -34,6 +34,7 @@ class KeywordFocusHolder;
 class KeywordHistoryUseCase;
 class KeywordTableUseCase;
 class KeywordsStore;
+class ListingsStore;
 class ModuleManager;
 class NoticeService;
 class NumbersStore;
@@ -80,8 +81,7 @@ struct WorkspaceServices
     NumbersStore *numbers = nullptr; // the numbers-state stream, the selected phrase's numbers
     TaskQueue *tasks = nullptr;
     RivalsStore *rivals = nullptr;
-    // Changes of stored page data other than keywords (listings, drafts).
-    QList<SharedValueBase *> pageDataChanges;
+    ListingsStore *listings = nullptr; // a saved listing is page data the rows read
     ModuleManager *modules = nullptr; // its changes are the source changes
     // Whether the routed source of a store serves hints.
     std::function<bool(EStore)> hintsReadable;
@@ -174,6 +174,9 @@ public:
     QCoro::Task<void> loadSelectedPhraseNumbers();
     QCoro::Task<void> requestMissingMeanings();
     void retryFirstLoad();
+    // A load of the keywords or of the history is running.
+    bool keywordsLoadRunning() const { return m_keywordsLoad.running; }
+    bool historyLoadRunning() const { return m_historyLoad.running; }
     void applyAppChange(const TrackedApp &app);
     void refreshSourceAbilities(const TrackedApp &app);
     void refreshNumbersState();
@@ -183,8 +186,7 @@ public:
     // Focus and filters.
     void resetKeywordFilters();
     // Kind `direction` unless told; keys are phrase|market.
-    void focusKeywords(const QString &label, const QSet<QString> &keys,
-                       EKeywordFocus kind = EKeywordFocus::direction);
+    void focusKeywords(const QString &label, const QSet<QString> &keys, EKeywordFocus kind = EKeywordFocus::direction);
 
     // Scope and rivals.
     std::vector<KeywordRow> keywordRowsInScope() const;
@@ -237,7 +239,6 @@ private:
     std::map<QString, std::function<void()>> m_pendingWhenActive;
     bool m_active = true;
     bool m_disposed = false;
-    bool m_contextQueued = false;
     int m_openCount = 0;
     Coalesced m_keywordsLoad;
     Coalesced m_historyLoad;
@@ -247,7 +248,6 @@ private:
     qint64 m_pageWait = 0;
     QElapsedTimer m_openingStopwatch;
     bool m_openingShown = false;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace quorvel

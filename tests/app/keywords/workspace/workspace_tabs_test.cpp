@@ -32,20 +32,22 @@ TEST_P(WorkspaceTabs, OffersTheTabsOfItsKindInOrder)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WorkspaceTabs,
-    testing::Values(
-        TabsCase{"ideaWithoutCharts", EAppKind::idea, false, {Tab::keywords, Tab::rivals, Tab::directions, Tab::drafts}},
-        TabsCase{"ideaWithCharts",
-                 EAppKind::idea,
-                 true,
-                 {Tab::keywords, Tab::rivals, Tab::charts, Tab::directions, Tab::drafts}},
-        TabsCase{"appWithCharts",
-                 EAppKind::mine,
-                 true,
-                 {Tab::overview, Tab::keywords, Tab::charts, Tab::rivals, Tab::listing, Tab::drafts}},
-        TabsCase{"competitorWithoutCharts",
-                 EAppKind::competitor,
-                 false,
-                 {Tab::overview, Tab::keywords, Tab::rivals, Tab::listing, Tab::drafts}}),
+    testing::Values(TabsCase{"ideaWithoutCharts",
+                             EAppKind::idea,
+                             false,
+                             {Tab::keywords, Tab::rivals, Tab::directions, Tab::drafts}},
+                    TabsCase{"ideaWithCharts",
+                             EAppKind::idea,
+                             true,
+                             {Tab::keywords, Tab::rivals, Tab::charts, Tab::directions, Tab::drafts}},
+                    TabsCase{"appWithCharts",
+                             EAppKind::mine,
+                             true,
+                             {Tab::overview, Tab::keywords, Tab::charts, Tab::rivals, Tab::listing, Tab::drafts}},
+                    TabsCase{"competitorWithoutCharts",
+                             EAppKind::competitor,
+                             false,
+                             {Tab::overview, Tab::keywords, Tab::rivals, Tab::listing, Tab::drafts}}),
     [](const testing::TestParamInfo<TabsCase> &info) { return std::string(info.param.name); });
 
 } // namespace
