@@ -66,13 +66,32 @@ WorkspaceController::WorkspaceController(TrackedApp app, WorkspaceServices servi
     , m_services(std::move(services))
 {
     m_openingStopwatch.start();
-    m_registry.registerReactiveFields({&openApp,          &tab,           &loadedKeywords,  &numbersState,
-                                       &keywordHistory,   &marketCode,    &allMarkets,      &marketRows,
-                                       &rivals,           &keywordsLoading, &appScan,       &phraseScans,
-                                       &selectedRow,      &selectedNumbers, &selectedNumbersFailed,
-                                       &keywordView,      &rivalColumnOffset, &firstKeywordTask,
-                                       &keywordTasks,     &ideaNeedsKeywords, &chartSelection, &openChart,
-                                       &chartToShow,      &chartsState,   &hintsReadable,   &meaningsRunning,
+    m_registry.registerReactiveFields({&openApp,
+                                       &tab,
+                                       &loadedKeywords,
+                                       &numbersState,
+                                       &keywordHistory,
+                                       &marketCode,
+                                       &allMarkets,
+                                       &marketRows,
+                                       &rivals,
+                                       &keywordsLoading,
+                                       &appScan,
+                                       &phraseScans,
+                                       &selectedRow,
+                                       &selectedNumbers,
+                                       &selectedNumbersFailed,
+                                       &keywordView,
+                                       &rivalColumnOffset,
+                                       &firstKeywordTask,
+                                       &keywordTasks,
+                                       &ideaNeedsKeywords,
+                                       &chartSelection,
+                                       &openChart,
+                                       &chartToShow,
+                                       &chartsState,
+                                       &hintsReadable,
+                                       &meaningsRunning,
                                        &firstLoadError});
     if (m_services.settings)
         m_settingsSnapshot = m_services.settings->settings().value();
@@ -192,7 +211,8 @@ void WorkspaceController::installReactions()
                     applySettingsChange(m_services.settings->settings().value());
             });
         }));
-        r.add(watchSharedValue(m_services.settings->settings(), [this](const AppSettings &) { refreshNumbersState(); }));
+        r.add(
+            watchSharedValue(m_services.settings->settings(), [this](const AppSettings &) { refreshNumbersState(); }));
     }
     if (m_services.numbers)
         r.add(connect(m_services.numbers, &NumbersStore::numbersChanged, this, [this] {
@@ -216,8 +236,8 @@ void WorkspaceController::installReactions()
         }));
 
     // What the chat is told follows where the user is.
-    for (SharedValueBase *value : std::initializer_list<SharedValueBase *>{
-             &openApp, &tab, &marketCode, &allMarkets, &selectedRow, &chartSelection})
+    for (SharedValueBase *value : std::initializer_list<SharedValueBase *>{&openApp, &tab, &marketCode, &allMarkets,
+                                                                           &selectedRow, &chartSelection})
         r.add(connect(value, &SharedValueBase::changed, this, [this] { publishScreenContext(); }));
     r.add(connect(&m_keywords, &KeywordWorkspace::pickedRowsChanged, this, [this] { publishScreenContext(); }));
 
@@ -929,7 +949,8 @@ std::vector<KeywordRow> WorkspaceController::visibleKeywordRows() const
 bool WorkspaceController::isRivalOfOpenApp(const QString &storeId) const
 {
     const auto &followed = rivals.value();
-    return std::any_of(followed.begin(), followed.end(), [&](const DBRivalItem &rival) { return rival.appId == storeId; });
+    return std::any_of(followed.begin(), followed.end(),
+                       [&](const DBRivalItem &rival) { return rival.appId == storeId; });
 }
 
 int WorkspaceController::setFirstRivalColumn(int offset)
@@ -983,8 +1004,7 @@ void WorkspaceController::publishScreenContext()
     }
     if (shown == EWorkspaceTab::charts)
         context.chart = chartSelection.value();
-    const bool followsView =
-        shown == EWorkspaceTab::overview || onKeywords || shown == EWorkspaceTab::charts;
+    const bool followsView = shown == EWorkspaceTab::overview || onKeywords || shown == EWorkspaceTab::charts;
     context.marketCode = followsView ? activeMarketCode() : std::optional<QString>(marketCode.value());
     m_services.screenContext->context().set(std::move(context));
 }

@@ -75,11 +75,12 @@ WorkspaceWorld::WorkspaceWorld()
     addWorkspaceRows(seeds);
     // The screen-context holder is the shell's row; the chat's side of it is all a test needs.
     seeds.areaRows[18] = [](ServiceContainer &c) {
-        c.registerSingleton<ScreenContextHolder>([](ServiceContainer &) { return std::make_shared<ScreenContextHolder>(); },
-                                                 [](ScreenContextHolder &holder) -> QCoro::Task<void> {
-                                                     holder.dispose();
-                                                     co_return;
-                                                 });
+        c.registerSingleton<ScreenContextHolder>(
+            [](ServiceContainer &) { return std::make_shared<ScreenContextHolder>(); },
+            [](ScreenContextHolder &holder) -> QCoro::Task<void> {
+                holder.dispose();
+                co_return;
+            });
     };
     container = awaitTask(registerServices(seeds));
 }
