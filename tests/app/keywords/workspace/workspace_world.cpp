@@ -16,6 +16,8 @@
 #include "tests/support/await_task.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QMutexLocker>
 #include <QSignalSpy>
 
@@ -62,8 +64,13 @@ QStringList WorkspaceLog::lines() const
     return logged;
 }
 
-WorkspaceWorld::WorkspaceWorld()
+WorkspaceWorld::WorkspaceWorld(const QString &databaseToCopy)
 {
+    if (!databaseToCopy.isEmpty()) {
+        const QString target = LocalDatabase::defaultFilePath();
+        QDir().mkpath(QFileInfo(target).path());
+        EXPECT_TRUE(QFile::copy(databaseToCopy, target)) << databaseToCopy.toStdString();
+    }
     previousClock = setWaitClock(clock);
     ServiceSeeds seeds;
     addSourceSeeds(seeds);
@@ -141,7 +148,8 @@ std::shared_ptr<WorkspaceController> WorkspaceWorld::open(const TrackedApp &app)
 {
     TrackedApp opened = app;
     auto controller = container->makeWith<WorkspaceController>(opened);
-    EXPECT_TRUE(spinUntil([&] { return !controller->keywordsLoading.value() && !controller->historyLoadRunning(); }));
+    EXPECT_TRUE(spinUntil([&] { return !controller->keywordsLoading.value() && !controller->historyLoadRunning(); },
+                          std::chrono::seconds(60)));
     return controller;
 }
 

@@ -30,7 +30,8 @@ private:
 
 struct WorkspaceWorld
 {
-    WorkspaceWorld();
+    // Over a copy of the given database file, when one is given.
+    explicit WorkspaceWorld(const QString &databaseToCopy = {});
     ~WorkspaceWorld();
 
     TrackedApp addApp(const QString &id, QStringList markets, EAppKind kind = EAppKind::mine,
