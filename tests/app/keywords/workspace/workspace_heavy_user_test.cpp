@@ -43,9 +43,10 @@ TEST(WorkspaceHeavyUser, OpensSevenThousandFiveHundredRowsInFiveMarkets)
               countOf(file, "SELECT count(*) FROM d_b_keyword_items WHERE app_id = 'app-0' AND muted = 0;"));
     for (const QString &market : app->markets)
         EXPECT_EQ(controller->keywords().counts().markets.at(market),
-                  countOf(file, "SELECT count(*) FROM d_b_keyword_items WHERE app_id = 'app-0' AND muted = 0 "
-                                "AND market_code = '" +
-                                    market + "';"))
+                  countOf(file,
+                          "SELECT count(*) FROM d_b_keyword_items WHERE app_id = 'app-0' AND muted = 0 "
+                          "AND market_code = '" +
+                              market + "';"))
             << market.toStdString();
     // The history of the last 30 days: every keyword with a place on some day.
     EXPECT_LE(controller->keywordHistory.value().days.size(), 30);
