@@ -8,6 +8,8 @@
 #include "tests/app/keywords/workspace/workspace_world.h"
 #include "tests/support/await_task.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 using namespace quorvel;
@@ -31,8 +33,11 @@ TEST(WorkspaceReactions, SettingsThatShapeTheRowsReloadThem)
     };
     const Case cases[] = {
         {"verdict bars", [](AppSettings &s) { s.verdictBars.topRank = 5; }, 1, 0},
-        {"source roles", [](AppSettings &s) { s.sourceRoles[EStore::appStore][DataKind::results] = SourceRoute{QStringLiteral("nowhere")}; }, 1,
-         1},
+        {"source roles",
+         [](AppSettings &s) {
+             s.sourceRoles[EStore::appStore][DataKind::results] = SourceRoute{QStringLiteral("nowhere")};
+         },
+         1, 1},
         {"copy separator", [](AppSettings &s) { s.copySeparator = ECopySeparator::newline; }, 0, 0},
     };
     for (const Case &c : cases) {
@@ -128,6 +133,68 @@ TEST(WorkspaceReactions, AHiddenPageReadsItsAppAgainWhenShown)
     EXPECT_FALSE(controller->allMarkets.value());
     EXPECT_FALSE(controller->selectedRow.value()); // its market went
     ASSERT_TRUE(spinUntil([&] { return w.log.count(pageLoads) == before + 1; }));
+}
+
+} // namespace
+
+namespace {
+
+TaskRecord taskOf(const QString &id, ETaskKind kind, ETaskState state, QStringList keywordIds = {},
+                  const QString &appId = QStringLiteral("idea"))
+{
+    TaskRecord task;
+    task.id = id;
+    task.kind = kind;
+    task.state = state;
+    task.appId = appId;
+    task.keywordIds = std::move(keywordIds);
+    return task;
+}
+
+QStringList idsOf(const QList<TaskRecord> &tasks)
+{
+    QStringList ids;
+    for (const TaskRecord &task : tasks)
+        ids << task.id;
+    return ids;
+}
+
+// The app's queued and running tasks, sorted by what the pages show of them.
+TEST(WorkspaceReactions, TheTaskListIsSortedIntoTheAppsTasks)
+{
+    WorkspaceWorld w;
+    const TrackedApp idea = w.addApp("idea", {"us"}, EAppKind::idea);
+    auto controller = w.open(idea);
+    EXPECT_TRUE(controller->ideaNeedsKeywords.value()); // no keywords, nothing finding them
+
+    const QList<TaskRecord> tasks{
+        taskOf("other", ETaskKind::findKeywords, ETaskState::running, {}, "someone else"),
+        taskOf("ended", ETaskKind::findKeywords, ETaskState::done),
+        taskOf("find queued", ETaskKind::findKeywords, ETaskState::queued),
+        taskOf("scan queued", ETaskKind::scan, ETaskState::queued),
+        taskOf("bring running", ETaskKind::bringKeywords, ETaskState::running),
+        taskOf("phrases", ETaskKind::scan, ETaskState::queued, {"idea:chess:us"}),
+        taskOf("scan running", ETaskKind::scan, ETaskState::running),
+        taskOf("meanings", ETaskKind::meanings, ETaskState::queued),
+        taskOf("chart", ETaskKind::charts, ETaskState::running),
+    };
+    controller->refreshTaskState(tasks);
+    EXPECT_EQ(idsOf(controller->keywordTasks.value()), (QStringList{"bring running", "find queued"}));
+    EXPECT_EQ(controller->firstKeywordTask.value()->id, "bring running");
+    ASSERT_TRUE(controller->appScan.value());
+    EXPECT_EQ(controller->appScan.value()->id, "scan running");
+    EXPECT_EQ(idsOf(controller->phraseScans.value()), QStringList{"phrases"});
+    EXPECT_TRUE(controller->meaningsRunning.value());
+    EXPECT_FALSE(controller->ideaNeedsKeywords.value()); // a find is on its way
+
+    QSignalSpy keywordTaskChanges(&controller->keywordTasks, &SharedValueBase::changed);
+    controller->refreshTaskState(tasks);
+    EXPECT_EQ(keywordTaskChanges.count(), 0); // the same lists change nothing
+    controller->refreshTaskState({});
+    EXPECT_FALSE(controller->appScan.value());
+    EXPECT_FALSE(controller->firstKeywordTask.value());
+    EXPECT_FALSE(controller->meaningsRunning.value());
+    EXPECT_TRUE(controller->ideaNeedsKeywords.value());
 }
 
 } // namespace
