@@ -142,6 +142,9 @@ void WorkspaceController::openWorkspaceApp(const TrackedApp &app)
     refreshSourceAbilities(app);
     keepValidTab(app);
     openApp.set(app);
+    if (m_services.rivalsMemory)
+        if (std::optional<std::vector<DBRivalItem>> kept = m_services.rivalsMemory->recall(m_appId))
+            applyRivals(std::move(*kept));
     if (m_services.history)
         if (std::optional<KeywordHistory> kept = m_services.history->cached(m_appId)) {
             m_keywords.setHistory(*kept);
@@ -839,16 +842,23 @@ QCoro::Task<void> WorkspaceController::loadRivalsTimed()
         std::vector<DBRivalItem> all = co_await reading;
         if (!self || self->m_disposed)
             co_return;
-        std::vector<DBRivalItem> followed;
-        std::copy_if(all.begin(), all.end(), std::back_inserter(followed),
-                     [](const DBRivalItem &rival) { return !rival.ignored; });
-        self->m_allRivals = std::move(all);
-        self->rivals.set(std::move(followed));
+        if (self->m_services.rivalsMemory)
+            self->m_services.rivalsMemory->remember(self->m_appId, all);
+        self->applyRivals(std::move(all));
         self->logTiming(QStringLiteral("rivals: ") + elapsedText(watch));
     } catch (const std::exception &error) {
         if (self && !self->m_disposed && self->m_services.notices)
             self->m_services.notices->showErrorNotice(errorText(error));
     }
+}
+
+void WorkspaceController::applyRivals(std::vector<DBRivalItem> all)
+{
+    std::vector<DBRivalItem> followed;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(followed),
+                 [](const DBRivalItem &rival) { return !rival.ignored; });
+    m_allRivals = std::move(all);
+    rivals.set(std::move(followed));
 }
 
 QCoro::Task<void> WorkspaceController::refreshAppRecord()

@@ -12,6 +12,7 @@
 #include "app/keywords/numbers/number_source_choices.h"
 #include "app/keywords/table/keyword_table.h"
 #include "app/keywords/table/keyword_workspace.h"
+#include "app/keywords/workspace/rivals_memory.h"
 #include "app/keywords/workspace/workspace_tabs.h"
 
 #include <qcoro/qcorotask.h>
@@ -81,6 +82,7 @@ struct WorkspaceServices
     NumbersStore *numbers = nullptr; // the numbers-state stream, the selected phrase's numbers
     TaskQueue *tasks = nullptr;
     RivalsStore *rivals = nullptr;
+    std::shared_ptr<RivalsMemory> rivalsMemory; // shared by the controllers of one run
     ListingsStore *listings = nullptr; // a saved listing is page data the rows read
     ModuleManager *modules = nullptr; // its changes are the source changes
     // Whether the routed source of a store serves hints.
@@ -226,6 +228,7 @@ private:
     QCoro::Task<void> loadAppKeywordsTimed();
     void onAppChange(const TrackedApp &app, bool orderOnly);
     void onSnapshotStored(const QString &phrase, const QString &marketCode);
+    void applyRivals(std::vector<DBRivalItem> all);
     void logTiming(const QString &line) const;
     WaitClock &clock() const;
 

@@ -99,8 +99,12 @@ void addWorkspaceRows(ServiceSeeds &seeds)
         });
     };
     seeds.areaRows[workspaceControllerRow] = [](ServiceContainer &c) {
-        c.registerParameterFactory<WorkspaceController, TrackedApp>([](ServiceContainer &c, TrackedApp &app) {
-            return std::make_shared<WorkspaceController>(app, workspaceServices(c));
+        // One memory of rivals for the pages of these services.
+        auto rivals = std::make_shared<RivalsMemory>();
+        c.registerParameterFactory<WorkspaceController, TrackedApp>([rivals](ServiceContainer &c, TrackedApp &app) {
+            WorkspaceServices services = workspaceServices(c);
+            services.rivalsMemory = rivals;
+            return std::make_shared<WorkspaceController>(app, std::move(services));
         });
     };
 }

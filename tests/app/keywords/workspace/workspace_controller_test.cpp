@@ -6,7 +6,10 @@
 #include "app/core/db/keyword_stores.h"
 #include "app/core/services/core_holders.h"
 #include "app/core/settings/notice_service.h"
+#include "app/core/db/rivals_store.h"
 #include "app/core/tasks/task_queue.h"
+#include "app/keywords/workspace/rivals_memory.h"
+#include "app/keywords/workspace/workspace_use_cases.h"
 
 #include "tests/app/keywords/workspace/workspace_world.h"
 #include "tests/support/await_task.h"
@@ -250,8 +253,14 @@ TEST(WorkspaceController, ReopeningFromTheLoadersMemoryShowsTheRowsAtOnce)
     const TrackedApp app = w.addApp("app", {"us", "de"});
     w.track("app", "us", {"chess", "clock"});
     w.track("app", "de", {"schach"});
+    DBRivalItem rival;
+    rival.forAppId = "app";
+    rival.appId = "id111";
+    rival.name = "Chess Pro";
+    awaitTask(w.container->make<AddRivalUseCase>()->store->saveRival(rival));
+    WorkspaceWorld::deliverAnnouncements();
     auto first = w.open(app);
-    const auto table = first->loadedKeywords.value();
+    ASSERT_TRUE(spinUntil([&] { return first->rivals.value().size() == 1; }));
     first->dispose();
 
     TrackedApp again = app;
@@ -263,6 +272,8 @@ TEST(WorkspaceController, ReopeningFromTheLoadersMemoryShowsTheRowsAtOnce)
     EXPECT_EQ(reopened->marketRows.value()->size(), 2u);
     EXPECT_EQ(reopened->keywordHistory.value(), first->keywordHistory.value());
     EXPECT_EQ(reopened->keywords().shownRows().size(), 3u);
+    ASSERT_EQ(reopened->rivals.value().size(), 1u);
+    EXPECT_EQ(reopened->rivals.value().front().name, "Chess Pro");
     EXPECT_EQ(w.log.count(QStringLiteral("3 keywords from memory: shown ")), 1);
 
     // One never opened has nothing yet.
@@ -332,6 +343,22 @@ TEST(WorkspaceController, ADisposedControllerDropsWhatArrivesLate)
     const std::size_t otherWaits = w.clock->pendingWaits();
     w.storeReading("chess", "us");
     EXPECT_EQ(w.clock->pendingWaits(), otherWaits);
+}
+
+TEST(RivalsMemory, KeepsTheFiveAppsReadLast)
+{
+    RivalsMemory memory;
+    DBRivalItem rival;
+    for (int i = 1; i <= 6; ++i) {
+        rival.forAppId = QStringLiteral("app%1").arg(i);
+        memory.remember(rival.forAppId, {rival});
+    }
+    EXPECT_FALSE(memory.recall("app1"));
+    ASSERT_TRUE(memory.recall("app2"));
+    memory.remember("app2", {}); // read again: the newest, now without rivals
+    memory.remember("app7", {rival});
+    EXPECT_TRUE(memory.recall("app2")->empty());
+    EXPECT_FALSE(memory.recall("app3"));
 }
 
 } // namespace
