@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 using namespace quorvel;
 using namespace quorvel::test;
 using namespace std::chrono_literals;
@@ -77,6 +79,9 @@ TEST(WorkspaceHeavyUser, OpensSevenThousandFiveHundredRowsInFiveMarkets)
     EXPECT_EQ(w.log.count(QStringLiteral("7500 keywords from memory: shown ")), 1);
     ASSERT_TRUE(spinUntil([&] { return !reopened->keywordsLoadRunning() && !reopened->historyLoadRunning(); }, 60s));
     reopened->dispose();
+    // The timing lines, for whoever reads the test's output.
+    for (const QString &line : w.log.lines())
+        std::cout << line.toStdString() << '\n';
 }
 
 } // namespace

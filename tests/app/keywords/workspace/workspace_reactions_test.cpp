@@ -198,3 +198,32 @@ TEST(WorkspaceReactions, TheTaskListIsSortedIntoTheAppsTasks)
 }
 
 } // namespace
+
+namespace {
+
+// Saved listings are page data: the page reloads 600 ms after the last one.
+TEST(WorkspaceReactions, SavedListingsReloadThePage600MsAfterTheLast)
+{
+    WorkspaceWorld w;
+    const TrackedApp app = w.addApp("app", {"us", "de"});
+    w.track("app", "us", {"chess"});
+    auto controller = w.open(app);
+    auto &listings = w.container->resolve<ListingsStore>();
+    const int before = w.log.count(pageLoads);
+    for (const char *market : {"us", "de"}) {
+        StoreListing listing;
+        listing.appId = QStringLiteral("app");
+        listing.marketCode = QString::fromLatin1(market);
+        listing.name = QStringLiteral("Chess & <b>Clock</b>");
+        awaitTask(listings.saveListing(listing));
+        WorkspaceWorld::deliverAnnouncements();
+        w.clock->advance(std::chrono::milliseconds(500));
+    }
+    EXPECT_FALSE(controller->keywordsLoadRunning());
+    w.clock->advance(std::chrono::milliseconds(100));
+    EXPECT_TRUE(controller->keywordsLoadRunning());
+    ASSERT_TRUE(spinUntil([&] { return !controller->keywordsLoadRunning(); }));
+    EXPECT_EQ(w.log.count(pageLoads), before + 1);
+}
+
+} // namespace
