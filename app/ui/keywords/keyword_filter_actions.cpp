@@ -73,8 +73,8 @@ int activeKeywordFilterCount(const KeywordFilters &filters, bool isIdea)
 bool hasKeywordFilters(const KeywordFilters &filters)
 {
     return !filters.verdicts.empty() || filters.rank != ERankFilter::any || filters.change != EChangeFilter::any ||
-           filters.minVolume || filters.maxDifficulty || filters.brand != EBrandFilter::any ||
-           filters.favorite != EFavoriteFilter::any || filters.proof != EProofFilter::any || filters.focus;
+        filters.minVolume || filters.maxDifficulty || filters.brand != EBrandFilter::any ||
+        filters.favorite != EFavoriteFilter::any || filters.proof != EProofFilter::any || filters.focus;
 }
 
 } // namespace quorvel

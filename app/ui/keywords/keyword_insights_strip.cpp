@@ -56,8 +56,7 @@ int weakLeaderCount(const std::vector<KeywordRow> &rows)
     return int(apps.size());
 }
 
-KeywordInsightsStrip::KeywordInsightsStrip(KeywordWorkspace &workspace, KeywordInsightsActions actions,
-                                           QWidget *parent)
+KeywordInsightsStrip::KeywordInsightsStrip(KeywordWorkspace &workspace, KeywordInsightsActions actions, QWidget *parent)
     : QWidget(parent)
     , m_workspace(workspace)
     , m_actions(std::move(actions))
@@ -122,16 +121,16 @@ void KeywordInsightsStrip::rebuild()
             return;
         const bool selected = !hiddenView && verdictFilterEquals(filters.verdicts, verdicts);
         addChip(
-            icon, label, colour, selected,
-            [workspace, verdicts] { toggleVerdictFilter(*workspace, verdicts); }, hint, QString::fromLatin1(name));
+            icon, label, colour, selected, [workspace, verdicts] { toggleVerdictFilter(*workspace, verdicts); }, hint,
+            QString::fromLatin1(name));
     };
 
     const auto changeCount = [&](EChangeFilter member) { return qint64(countOf(counts.changes, member)); };
     rankChip(EChangeFilter::leftTop, AppIcon::arrowDownRight, texts.leftTop({changeCount(EChangeFilter::leftTop)}),
              paletteScoreLow(this), texts.leftTopHint(), "leftTop");
     rankChip(EChangeFilter::enteredTop, AppIcon::arrowUpRight,
-             texts.enteredTop({changeCount(EChangeFilter::enteredTop)}), paletteScoreHigh(this),
-             texts.enteredTopHint(), "enteredTop");
+             texts.enteredTop({changeCount(EChangeFilter::enteredTop)}), paletteScoreHigh(this), texts.enteredTopHint(),
+             "enteredTop");
     rankChip(EChangeFilter::down, AppIcon::sortDown, texts.down({changeCount(EChangeFilter::down)}),
              paletteScoreLow(this), texts.downHint(), "down");
     rankChip(EChangeFilter::up, AppIcon::sortUp, texts.up({changeCount(EChangeFilter::up)}), paletteScoreHigh(this),
@@ -181,7 +180,7 @@ void KeywordInsightsStrip::rebuild()
         }
     }
     const int cleanUp = countOf(counts.verdicts, EStance::swap) + countOf(counts.verdicts, EStance::dead) +
-                        countOf(counts.verdicts, EStance::review);
+        countOf(counts.verdicts, EStance::review);
     verdictChip({EStance::swap, EStance::dead, EStance::review}, cleanUp, AppIcon::brush,
                 texts.cleanUp({qint64(cleanUp)}), paletteScoreMid(this), texts.cleanUpHint(), "cleanUp");
     if (allMarkets) {

@@ -52,8 +52,8 @@ public:
     QSize sizeHint() const override;
 
 private:
-    void addChip(AppIcon icon, const QString &label, const QColor &colour, bool selected,
-                 std::function<void()> action, const QString &hint, const QString &name);
+    void addChip(AppIcon icon, const QString &label, const QColor &colour, bool selected, std::function<void()> action,
+                 const QString &hint, const QString &name);
 
     KeywordWorkspace &m_workspace;
     KeywordInsightsActions m_actions;

@@ -33,10 +33,10 @@ CountChip *chipNamed(const KeywordInsightsStrip &strip, const QString &name)
 std::vector<RowSpec> mixedRows()
 {
     return {
-        {.phrase = "a", .verdict = EStance::push, .rank = 12, .rankBefore = 8},   // left the top
-        {.phrase = "b", .verdict = EStance::hold, .rank = 2, .rankBefore = 14},   // entered it
+        {.phrase = "a", .verdict = EStance::push, .rank = 12, .rankBefore = 8}, // left the top
+        {.phrase = "b", .verdict = EStance::hold, .rank = 2, .rankBefore = 14}, // entered it
         {.phrase = "c", .verdict = EStance::target, .rank = 30, .rankBefore = 20}, // down
-        {.phrase = "d", .verdict = EStance::push, .rank = 5, .rankBefore = 7},    // up
+        {.phrase = "d", .verdict = EStance::push, .rank = 5, .rankBefore = 7}, // up
         {.phrase = "e", .verdict = EStance::dead},
         {.phrase = "f", .verdict = EStance::maybe},
         {.phrase = "g"}, // never scanned
@@ -56,11 +56,20 @@ TEST(KeywordInsightsStrip, ShowsTheChipsOfAnAppAndOfAnIdeaInOrderWithTheirCounts
         bool withAction;
         QStringList chips;
     } cases[] = {
-        {"an app in one market", EAppKind::mine, {"us"}, false,
+        {"an app in one market",
+         EAppKind::mine,
+         {"us"},
+         false,
          {"leftTop", "enteredTop", "down", "up", "push", "hold", "target", "cleanUp", "unchecked"}},
-        {"an app over two markets, one empty", EAppKind::mine, {"us", "de"}, false,
+        {"an app over two markets, one empty",
+         EAppKind::mine,
+         {"us", "de"},
+         false,
          {"leftTop", "enteredTop", "down", "up", "push", "hold", "target", "cleanUp", "emptyMarkets", "unchecked"}},
-        {"an idea over two markets with its action", EAppKind::idea, {"us", "de"}, true,
+        {"an idea over two markets with its action",
+         EAppKind::idea,
+         {"us", "de"},
+         true,
          {"leftTop", "enteredTop", "down", "up", "push", "hold", "target", "maybe", "bestMarket", "cleanUp",
           "emptyMarkets", "unchecked", "findMore"}},
     };
@@ -174,8 +183,7 @@ TEST(KeywordInsightsStrip, MarketChipsJumpAndOneMarketOrNoKeywordsShowsNothing)
                                   {"de", "fr", "us", "jp"}, EAppKind::idea));
     QStringList selected;
     auto *strip = new KeywordInsightsStrip(
-        workspace, {.isIdea = true, .selectMarket = [&](const QString &code) { selected << code; }},
-        window.widget());
+        workspace, {.isIdea = true, .selectMarket = [&](const QString &code) { selected << code; }}, window.widget());
     settle(workspace);
     strip->resize(900, strip->heightForWidth(900));
     ASSERT_TRUE(window.show(QSize(900, 200)));
