@@ -36,7 +36,7 @@ std::optional<double> parseOne(QString text)
         const char *suffix;
         double factor;
     } suffixes[] = {{"thousand", 1e3}, {"million", 1e6}, {"тысяч", 1e3}, {"тысячи", 1e3}, {"тыс.", 1e3},
-                    {"тыс", 1e3},      {"млн.", 1e6},    {"млн", 1e6},   {"k", 1e3},     {"к", 1e3},
+                    {"тыс", 1e3},      {"млн.", 1e6},    {"млн", 1e6},   {"k", 1e3},      {"к", 1e3},
                     {"m", 1e6},        {"м", 1e6},       {"%", 1}};
     for (const auto &entry : suffixes) {
         const QString suffix = QString::fromUtf8(entry.suffix);
@@ -81,8 +81,7 @@ QString scaleValueText(double value)
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
-NumberScaleRow::NumberScaleRow(NumberScale scale, std::function<void(const NumberScale &)> onChange,
-                               QWidget *parent)
+NumberScaleRow::NumberScaleRow(NumberScale scale, std::function<void(const NumberScale &)> onChange, QWidget *parent)
     : QWidget(parent)
     , m_scale(scale)
     , m_onChange(std::move(onChange))
@@ -91,7 +90,8 @@ NumberScaleRow::NumberScaleRow(NumberScale scale, std::function<void(const Numbe
     auto *row = new WrapLayout(8, 8, this);
     row->setContentsMargins(indent, 4, 0, 0);
     const auto label = [this](const QString &text) {
-        return new LineLabel(text, 12.5, 400, [](const QWidget *w) { return paletteTextSecondary(w); }, this);
+        return new LineLabel(
+            text, 12.5, 400, [](const QWidget *w) { return paletteTextSecondary(w); }, this);
     };
     const auto field = [this](const QString &text, const char *name) {
         auto *edit = new TextField(this);

@@ -41,10 +41,18 @@ TEST(WholeNumberDialog, ReadsTheTrimmedFieldInsideItsBounds)
         int most;
         std::optional<int> expected;
     } cases[] = {
-        {"", 1, 250, std::nullopt},    {"0", 1, 250, std::nullopt},  {"251", 1, 250, std::nullopt},
-        {"250", 1, 250, 250},          {"1", 1, 250, 1},             {"  12 ", 1, 250, 12},
-        {"1 2", 1, 250, std::nullopt}, {"-3", 0, 100, std::nullopt}, {"99999999999", 0, 100, std::nullopt},
-        {"0", 0, 100, 0},              {"100", 0, 100, 100},         {"x", 0, 100, std::nullopt},
+        {"", 1, 250, std::nullopt},
+        {"0", 1, 250, std::nullopt},
+        {"251", 1, 250, std::nullopt},
+        {"250", 1, 250, 250},
+        {"1", 1, 250, 1},
+        {"  12 ", 1, 250, 12},
+        {"1 2", 1, 250, std::nullopt},
+        {"-3", 0, 100, std::nullopt},
+        {"99999999999", 0, 100, std::nullopt},
+        {"0", 0, 100, 0},
+        {"100", 0, 100, 100},
+        {"x", 0, 100, std::nullopt},
     };
     for (const auto &c : cases)
         EXPECT_EQ(validWholeNumber(c.text, c.least, c.most), c.expected) << c.text;
@@ -54,11 +62,12 @@ TEST(WholeNumberDialog, TypedDigitsConfirmOnlyInsideTheBounds)
 {
     ThemedWindow window(true, false);
     ASSERT_TRUE(window.show(QSize(800, 600)));
-    auto answer = collect(askWholeNumber(window.widget(), {.title = "Place up to",
-                                                           .text = "Keywords at this place or higher.",
-                                                           .current = std::nullopt,
-                                                           .least = 1,
-                                                           .most = 250}));
+    auto answer = collect(askWholeNumber(window.widget(),
+                                         {.title = "Place up to",
+                                          .text = "Keywords at this place or higher.",
+                                          .current = std::nullopt,
+                                          .least = 1,
+                                          .most = 250}));
     DialogLayer *layer = DialogLayer::openIn(window.widget());
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->dialog()->panelWidth(), 360);
@@ -108,10 +117,23 @@ TEST(NumberScaleRow, ImportedNumbersAreReadAsTheCellsHoldThem)
         const char *text;
         std::optional<double> expected;
     } cases[] = {
-        {"1k", 1000},       {"2.5m", 2.5e6},      {"1 500", 1500},         {"1,500", 1500}, {"1,5", 1.5},
-        {"40%", 40},        {"10-20", 15},        {"1k–3k", 2000},         {"3 тыс", 3000}, {"2 млн", 2e6},
-        {"5 thousand", 5e3}, {"-4", -4},          {"", std::nullopt},      {"abc", std::nullopt},
-        {"k", std::nullopt}, {"1-x", std::nullopt}, {"12 345 678", 12345678},
+        {"1k", 1000},
+        {"2.5m", 2.5e6},
+        {"1 500", 1500},
+        {"1,500", 1500},
+        {"1,5", 1.5},
+        {"40%", 40},
+        {"10-20", 15},
+        {"1k–3k", 2000},
+        {"3 тыс", 3000},
+        {"2 млн", 2e6},
+        {"5 thousand", 5e3},
+        {"-4", -4},
+        {"", std::nullopt},
+        {"abc", std::nullopt},
+        {"k", std::nullopt},
+        {"1-x", std::nullopt},
+        {"12 345 678", 12345678},
     };
     for (const auto &c : cases)
         EXPECT_EQ(parseImportedNumber(QString::fromUtf8(c.text)), c.expected) << c.text;
@@ -124,8 +146,9 @@ TEST(NumberScaleRow, TypingReachesTheHandlerOnlyWithAUsableScale)
 {
     ThemedWindow window(false, false);
     std::vector<NumberScale> changes;
-    auto *row = new NumberScaleRow({.from = 0, .to = 100, .logarithmic = false},
-                                   [&](const NumberScale &scale) { changes.push_back(scale); }, window.widget());
+    auto *row = new NumberScaleRow(
+        {.from = 0, .to = 100, .logarithmic = false}, [&](const NumberScale &scale) { changes.push_back(scale); },
+        window.widget());
     row->resize(600, 60);
     ASSERT_TRUE(window.show(QSize(600, 80)));
     EXPECT_EQ(row->fromField()->text(), "0");
