@@ -136,8 +136,8 @@ QString proofFilterLabel(EProofFilter filter)
     return QString();
 }
 
-FilterChipsRow::FilterChipsRow(KeywordWorkspace &workspace, ReactiveValue<bool> &filtersOpen,
-                               KeywordPageFacts facts, QWidget *parent)
+FilterChipsRow::FilterChipsRow(KeywordWorkspace &workspace, ReactiveValue<bool> &filtersOpen, KeywordPageFacts facts,
+                               QWidget *parent)
     : QWidget(parent)
     , m_workspace(workspace)
     , m_filtersOpen(filtersOpen)
@@ -280,7 +280,8 @@ void FilterChipsRow::buildOpenRow()
                           {ERankFilter::any, ERankFilter::top, ERankFilter::outside, ERankFilter::unranked})
                          entries << item(rankFilterLabel(member, f.upToRank), enumName(member), f.rank == member);
                      const bool upTo = f.rank == ERankFilter::upTo;
-                     entries << item(upTo ? rankFilterLabel(ERankFilter::upTo, f.upToRank) : filterTexts().rankUpToOwn(),
+                     entries << item(upTo ? rankFilterLabel(ERankFilter::upTo, f.upToRank)
+                                          : filterTexts().rankUpToOwn(),
                                      QStringLiteral("bound"), upTo);
                      return entries;
                  });
@@ -344,28 +345,27 @@ void FilterChipsRow::buildOpenRow()
                               enumName(EBrandFilter::only), f.brand == EBrandFilter::only)};
                  });
     if (counts.favorites > 0 || filters.favorite != EFavoriteFilter::any)
-        dropdown(QStringLiteral("favorite"), favoriteFilterLabel(filters.favorite),
-                 filters.favorite != EFavoriteFilter::any, [workspace] {
-                     const KeywordFilters &f = workspace->filters();
-                     const RowCounts &c = workspace->counts();
-                     const QString dot = QStringLiteral(" · ");
-                     return QList<MenuEntry>{
-                         item(favoriteFilterLabel(EFavoriteFilter::any), enumName(EFavoriteFilter::any),
-                              f.favorite == EFavoriteFilter::any),
-                         item(favoriteFilterLabel(EFavoriteFilter::only) + dot + QString::number(c.favorites),
-                              enumName(EFavoriteFilter::only), f.favorite == EFavoriteFilter::only),
-                         item(favoriteFilterLabel(EFavoriteFilter::without) + dot +
-                                  QString::number(c.visible - c.favorites),
-                              enumName(EFavoriteFilter::without), f.favorite == EFavoriteFilter::without)};
-                 });
-    dropdown(QStringLiteral("proof"), proofFilterLabel(filters.proof), filters.proof != EProofFilter::any,
-             [workspace] {
-                 const KeywordFilters &f = workspace->filters();
-                 QList<MenuEntry> entries{caption(filterTexts().proofHint())};
-                 for (EProofFilter member : enumMembers<EProofFilter>())
-                     entries << item(proofFilterLabel(member), enumName(member), f.proof == member);
-                 return entries;
-             });
+        dropdown(
+            QStringLiteral("favorite"), favoriteFilterLabel(filters.favorite), filters.favorite != EFavoriteFilter::any,
+            [workspace] {
+                const KeywordFilters &f = workspace->filters();
+                const RowCounts &c = workspace->counts();
+                const QString dot = QStringLiteral(" · ");
+                return QList<MenuEntry>{
+                    item(favoriteFilterLabel(EFavoriteFilter::any), enumName(EFavoriteFilter::any),
+                         f.favorite == EFavoriteFilter::any),
+                    item(favoriteFilterLabel(EFavoriteFilter::only) + dot + QString::number(c.favorites),
+                         enumName(EFavoriteFilter::only), f.favorite == EFavoriteFilter::only),
+                    item(favoriteFilterLabel(EFavoriteFilter::without) + dot + QString::number(c.visible - c.favorites),
+                         enumName(EFavoriteFilter::without), f.favorite == EFavoriteFilter::without)};
+            });
+    dropdown(QStringLiteral("proof"), proofFilterLabel(filters.proof), filters.proof != EProofFilter::any, [workspace] {
+        const KeywordFilters &f = workspace->filters();
+        QList<MenuEntry> entries{caption(filterTexts().proofHint())};
+        for (EProofFilter member : enumMembers<EProofFilter>())
+            entries << item(proofFilterLabel(member), enumName(member), f.proof == member);
+        return entries;
+    });
     if (counts.hidden > 0)
         hiddenPill();
     if (hasKeywordFilters(filters))
@@ -434,9 +434,8 @@ void FilterChipsRow::choose(const QString &filter, const QVariant &value)
         if (text == QLatin1String("own")) {
             askBound(filter);
         } else if (text == QLatin1String("none")) {
-            editKeywordFilters(m_workspace, [&](KeywordFilters &f) {
-                (volume ? f.minVolume : f.maxDifficulty).reset();
-            });
+            editKeywordFilters(m_workspace,
+                               [&](KeywordFilters &f) { (volume ? f.minVolume : f.maxDifficulty).reset(); });
         } else if (text != QLatin1String("extra")) {
             const int number = text.toInt();
             editKeywordFilters(m_workspace,
@@ -473,9 +472,8 @@ void FilterChipsRow::askBound(const QString &filter)
     else if (filter == QLatin1String("volume"))
         request = {.title = texts.volumeOwnTitle(), .text = texts.volumeOwnNote(), .current = filters.minVolume};
     else
-        request = {.title = texts.difficultyOwnTitle(),
-                   .text = texts.difficultyOwnNote(),
-                   .current = filters.maxDifficulty};
+        request = {
+            .title = texts.difficultyOwnTitle(), .text = texts.difficultyOwnNote(), .current = filters.maxDifficulty};
     QPointer<FilterChipsRow> self = this;
     [](QPointer<FilterChipsRow> row, QString which, WholeNumberRequest asked) -> QCoro::Task<void> {
         const std::optional<int> number = co_await askWholeNumber(row, std::move(asked));

@@ -81,8 +81,9 @@ void FiltersButton::rebuild()
     ReactiveValue<bool> *value = &m_filtersOpen;
     const std::function<void(bool)> save = m_save;
     NoticeService *notices = m_facts.notices;
-    m_pill = new PagePill(m_compact ? QString() : text(), look,
-                          [value, save, notices] { toggleFiltersOpen(*value, save, notices); }, this);
+    m_pill = new PagePill(
+        m_compact ? QString() : text(), look, [value, save, notices] { toggleFiltersOpen(*value, save, notices); },
+        this);
     m_pill->setObjectName(QStringLiteral("filtersButton"));
     layout()->addWidget(m_pill);
     updateGeometry();

@@ -68,8 +68,8 @@ QString keywordSortLabel(const KeywordWorkspace &workspace, KeywordColumn column
         if (sort.sortSource->sourceId == QLatin1String("ours"))
             return volume ? texts.numbers().builtInVolume() : texts.numbers().builtInDifficulty();
         const QString name = facts.sourceName ? facts.sourceName(sort.sortSource->sourceId) : QString();
-        return order.column({volume ? columns.volume() : columns.difficulty(),
-                             name.isEmpty() ? sort.sortSource->sourceId : name});
+        return order.column(
+            {volume ? columns.volume() : columns.difficulty(), name.isEmpty() ? sort.sortSource->sourceId : name});
     }
     }
     return QString();

@@ -37,8 +37,8 @@ QString elided(const LogicalFont &font, const QString &text, double room, const 
 }
 } // namespace
 
-PagePill::PagePill(QString label, PagePillLook look, EntryBuilder entries, ChoiceHandler onChosen,
-                   MenuOptions options, QWidget *parent)
+PagePill::PagePill(QString label, PagePillLook look, EntryBuilder entries, ChoiceHandler onChosen, MenuOptions options,
+                   QWidget *parent)
     : MenuButton(nullptr, std::move(entries), std::move(onChosen), std::move(options), look.hint, parent)
     , m_label(std::move(label))
     , m_look(std::move(look))

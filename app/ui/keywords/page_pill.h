@@ -28,8 +28,8 @@ class PagePill : public MenuButton
     Q_OBJECT
 public:
     // A pill that opens a menu of the entries built at the click.
-    PagePill(QString label, PagePillLook look, EntryBuilder entries, ChoiceHandler onChosen,
-             MenuOptions options = {}, QWidget *parent = nullptr);
+    PagePill(QString label, PagePillLook look, EntryBuilder entries, ChoiceHandler onChosen, MenuOptions options = {},
+             QWidget *parent = nullptr);
     // A pill that runs the action on a tap.
     PagePill(QString label, PagePillLook look, std::function<void()> tap, QWidget *parent = nullptr);
 

@@ -25,8 +25,13 @@ namespace {
 std::vector<RowSpec> filterRows()
 {
     return {
-        {.phrase = "recipe book", .verdict = EStance::push, .rank = 4, .rankBefore = 6, .volume = 50,
-         .difficulty = 40, .favorite = true},
+        {.phrase = "recipe book",
+         .verdict = EStance::push,
+         .rank = 4,
+         .rankBefore = 6,
+         .volume = 50,
+         .difficulty = 40,
+         .favorite = true},
         {.phrase = "grocery list", .verdict = EStance::target, .rank = 30, .volume = 70, .difficulty = 20},
         {.phrase = "meal plan", .verdict = EStance::target, .volume = 33, .difficulty = 90},
         {.phrase = "old phrase", .verdict = EStance::dead, .muted = true},
@@ -86,9 +91,14 @@ TEST(KeywordSortMenu, OffersTheColumnsOfTheItemAndSetsTheOrder)
         std::optional<QString> market;
         QStringList lines;
     } cases[] = {
-        {"an app over every market", false, std::nullopt,
-         {"Keyword", "Country", "Rank", "Move", "Move over 7 days", "Volume", "Difficulty", "Verdict", "Starred first"}},
-        {"an idea in one market", true, "us",
+        {"an app over every market",
+         false,
+         std::nullopt,
+         {"Keyword", "Country", "Rank", "Move", "Move over 7 days", "Volume", "Difficulty", "Verdict",
+          "Starred first"}},
+        {"an idea in one market",
+         true,
+         "us",
          {"Keyword", "In titles", "Entry bar", "Volume", "Difficulty", "Verdict", "Starred first"}},
     };
     for (const auto &c : cases) {
@@ -230,8 +240,8 @@ TEST(FiltersButton, AFailedWriteIsAnErrorNoticeAndTheStripKeepsItsState)
     KeywordWorkspace workspace;
     workspace.setTable(pieceTable(filterRows()));
     auto *button = new FiltersButton(
-        workspace, filtersOpen, [access](bool open) { access->setBool("filtersOpen", open); },
-        {.notices = &notices}, false, window.widget());
+        workspace, filtersOpen, [access](bool open) { access->setBool("filtersOpen", open); }, {.notices = &notices},
+        false, window.widget());
     auto *strip = new FilterChipsRow(workspace, filtersOpen, {}, window.widget());
     button->move(10, 10);
     strip->setGeometry(10, 60, 580, 100);
@@ -261,7 +271,8 @@ TEST(FilterChipsRow, TheOpenRowSetsEveryFilterByRealClicksAndTypedBounds)
     strip->show();
     settle(workspace);
     // No brand rows and the brand filter off: no brand drop-down; one starred row, one hidden.
-    EXPECT_EQ(pieceNames(*strip), QStringList({"rank", "volume", "difficulty", "verdict", "favorite", "proof", "hidden"}));
+    EXPECT_EQ(pieceNames(*strip),
+              QStringList({"rank", "volume", "difficulty", "verdict", "favorite", "proof", "hidden"}));
 
     // The bound item of the rank drop-down, 12 typed in.
     ASSERT_TRUE(pickFromMenu(window.widget(), pillOf(*strip, "rank"), "Up to #…"));
@@ -290,8 +301,9 @@ TEST(FilterChipsRow, TheOpenRowSetsEveryFilterByRealClicksAndTypedBounds)
     EXPECT_EQ(pillOf(*strip, "volume")->label(), "Volume 33+");
     clickWidget(pillOf(*strip, "volume"));
     ASSERT_TRUE(spinUntil([&] { return MenuLayer::openIn(window.widget()) != nullptr; }));
-    EXPECT_EQ(menuTexts(window.widget()), QStringList({"Any volume", "10 and more", "25 and more", "40 and more",
-                                                       "60 and more", "33 and more", "Own…"}));
+    EXPECT_EQ(
+        menuTexts(window.widget()),
+        QStringList({"Any volume", "10 and more", "25 and more", "40 and more", "60 and more", "33 and more", "Own…"}));
     EXPECT_EQ(menuRowWithText(window.widget(), "33 and more")->entry().tick, std::optional<bool>(true));
     clickWidget(menuRowWithText(window.widget(), "33 and more")); // only closes the menu
     ASSERT_TRUE(spinUntil([&] { return MenuLayer::openIn(window.widget()) == nullptr; }));
@@ -319,11 +331,15 @@ TEST(FilterChipsRow, TheOpenRowSetsEveryFilterByRealClicksAndTypedBounds)
     ASSERT_TRUE(spinUntil([&] { return MenuLayer::openIn(window.widget()) != nullptr; }));
     EXPECT_EQ(menuTexts(window.widget()), QStringList({"Target · 2", "Push · 1"})); // dead is hidden, so 0
     clickWidget(menuRowWithText(window.widget(), "Push · 1"));
-    ASSERT_TRUE(spinUntil([&] { return menuRowWithText(window.widget(), "Push · 1") != nullptr &&
-                                       menuRowWithText(window.widget(), "Push · 1")->entry().tick == true; }));
+    ASSERT_TRUE(spinUntil([&] {
+        return menuRowWithText(window.widget(), "Push · 1") != nullptr &&
+            menuRowWithText(window.widget(), "Push · 1")->entry().tick == true;
+    }));
     clickWidget(menuRowWithText(window.widget(), "Target · 2"));
-    ASSERT_TRUE(spinUntil([&] { return menuRowWithText(window.widget(), "Target · 2") != nullptr &&
-                                       menuRowWithText(window.widget(), "Target · 2")->entry().tick == true; }));
+    ASSERT_TRUE(spinUntil([&] {
+        return menuRowWithText(window.widget(), "Target · 2") != nullptr &&
+            menuRowWithText(window.widget(), "Target · 2")->entry().tick == true;
+    }));
     QTest::keyClick(MenuLayer::openIn(window.widget()), Qt::Key_Escape);
     ASSERT_TRUE(spinUntil([&] { return MenuLayer::openIn(window.widget()) == nullptr; }));
     settle(workspace);
@@ -339,7 +355,8 @@ TEST(FilterChipsRow, TheOpenRowSetsEveryFilterByRealClicksAndTypedBounds)
 
     // Closed, one chip per filter in their order, the verdicts as chosen, then reset.
     filtersOpen.set(false);
-    EXPECT_EQ(pieceNames(*strip), QStringList({"volume", "verdict:push", "verdict:target", "favorite", "proof", "reset"}));
+    EXPECT_EQ(pieceNames(*strip),
+              QStringList({"volume", "verdict:push", "verdict:target", "favorite", "proof", "reset"}));
     clickWidget(strip->piece("verdict:push"));
     settle(workspace);
     EXPECT_EQ(workspace.filters().verdicts, std::vector<EStance>{EStance::target});
@@ -384,8 +401,8 @@ TEST(FilterChipsRow, BrandHiddenViewFocusAndAnIdeasRank)
     // chips without reset.
     KeywordFilters hidden;
     hidden.showHidden = true;
-    hidden.focus = KeywordFocus{.appId = "app-1", .keys = {"meal plan|us"}, .label = "Rank changes",
-                                .kind = EKeywordFocus::notice};
+    hidden.focus = KeywordFocus{
+        .appId = "app-1", .keys = {"meal plan|us"}, .label = "Rank changes", .kind = EKeywordFocus::notice};
     workspace.setFilters(hidden);
     settle(workspace);
     EXPECT_EQ(pieceNames(*strip), QStringList({"hidden"}));
