@@ -788,12 +788,18 @@ TEST_F(GoldenActions, StageTwoKeywordErrorsInRussian)
     for (const auto &row : readTable(QStringLiteral("stage2_keywords.jsonl")))
         if (row.golden.contains("error") && !row.golden.contains("setup"))
             runRowInRussian(row, stageTwoKeywords());
+}
+
 // Finding and bringing keywords, with the AI played by a stand-in and the store by the
 // python store module.
 TEST_F(GoldenActions, StageThreeFindTable)
 {
     const auto rows = readTable(QStringLiteral("stage3_find.jsonl"));
     ASSERT_GE(rows.size(), 10u);
+    for (const auto &row : rows)
+        runRow(row);
+}
+
 // The AI work, against the OpenAI-style stand-in behind the real client.
 TEST_F(GoldenActions, StageThreeAiTable)
 {
