@@ -378,7 +378,7 @@ protected:
     // The rows of the AI work also queue tasks: the scans, the finder and the bring job.
     static ServiceSeeds seedsFor(const nlohmann::ordered_json &golden, bool scans = false)
     {
-        const bool queuesWork = golden.contains("ai") || golden.value("tasks", false);
+        const bool queuesWork = golden.contains("ai") || golden.contains("aiService") || golden.value("tasks", false);
         ServiceSeeds seeds = seedsWithKeywords(scans || queuesWork);
         if (queuesWork) {
             addKeywordTaskRows(seeds);
@@ -428,7 +428,7 @@ protected:
             ASSERT_TRUE(QFile::copy(fixture.filePath(QString::fromLatin1(name)),
                                     QDir(folder).filePath(QString::fromLatin1(name))));
         // Task rows ask the store many times: a millisecond apart, they end in a moment.
-        if (golden.contains("ai") || golden.value("tasks", false)) {
+        if (golden.contains("ai") || golden.contains("aiService") || golden.value("tasks", false)) {
             QFile manifest(QDir(folder).filePath(QStringLiteral("quorvel-module.json")));
             ASSERT_TRUE(manifest.open(QIODevice::ReadWrite));
             auto json = nlohmann::ordered_json::parse(manifest.readAll().toStdString());
@@ -559,10 +559,11 @@ protected:
             file.close();
             pythonScript(path, script);
         }
-        // A row with "ai" has the stand-in play an OpenAI-style service from that scenario.
+        // A row with "aiService" has the stand-in program play an OpenAI-style service from
+        // that scenario.
         std::optional<StandInProgram> standIn;
-        if (golden.contains("ai")) {
-            standIn.emplace(golden.at("ai"));
+        if (golden.contains("aiService")) {
+            standIn.emplace(golden.at("aiService"));
             ASSERT_TRUE(standIn->isRunning());
         }
         if (golden.contains("store"))
@@ -724,6 +725,7 @@ TEST_F(GoldenActions, StageOneErrorsInRussian)
           QStringLiteral("stage3_ai.jsonl")})
         for (const auto &row : readTable(table))
             if (row.golden.contains("error") && !row.golden.contains("setup") && !row.golden.contains("ai") &&
+                !row.golden.contains("aiService") &&
                 !row.golden.contains("before"))
                 runRowInRussian(row);
 }
