@@ -641,10 +641,10 @@ TEST_F(KeywordFinderTest, ActionsShowTheTasksAlreadyAtWork)
     EXPECT_EQ(kindsAndIds(again), (std::vector<std::pair<std::string, std::string>>{{"findKeywords", findId}}));
     const Json withScan = call("keywords_find", Json{{"app", "Budget Buddy"}, {"markets", {"us"}}});
     const auto scanned = kindsAndIds(withScan);
-    // The answer lists the tasks in the queue's order: the find at work, then the new scan.
+    // The answer lists the new scan first, then the find at work that it joins.
     ASSERT_EQ(scanned.size(), 2u) << withScan.dump();
-    EXPECT_EQ(scanned[0], std::make_pair(std::string("findKeywords"), findId));
-    EXPECT_EQ(scanned[1].first, "scan");
+    EXPECT_EQ(scanned[0].first, "scan");
+    EXPECT_EQ(scanned[1], std::make_pair(std::string("findKeywords"), findId));
 
     const Json bring = call("keywords_bring", Json{{"app", "Budget Buddy"}, {"from", "us"}, {"to", {"de"}}});
     ASSERT_EQ(bring.at("tasks").size(), 1u) << bring.dump();
