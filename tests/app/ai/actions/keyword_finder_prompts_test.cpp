@@ -54,7 +54,8 @@ TEST(FinderPrompts, WhatStandsInTheIdeasQuestion)
     FinderPromptInput idea = inputFor(EAppKind::idea, EStore::appStore, QStringLiteral("us"));
     idea.listing = app.listing;
     FinderPromptInput play = inputFor(EAppKind::competitor, EStore::googlePlay, QStringLiteral("gp-de"));
-    play.listing = listingOf(QStringLiteral("gp-de"), QStringLiteral("kept, out"), QStringLiteral("Plan  every\ncoin."));
+    play.listing =
+        listingOf(QStringLiteral("gp-de"), QStringLiteral("kept, out"), QStringLiteral("Plan  every\ncoin."));
     play.hint = QStringLiteral("  envelopes ");
     play.hiddenPhrases = {QStringLiteral("tax (old)")};
     play.brands = {false, true};
@@ -105,8 +106,9 @@ TEST(FinderPrompts, WhatStandsInTheIdeasQuestion)
         EXPECT_EQ(request.schemaName, QStringLiteral("ideas"));
         EXPECT_EQ(request.role, EAiRole::smart);
         const auto kinds = request.schema.at("properties").at("keywords").at("items").at("properties").at("kind");
-        EXPECT_EQ(kinds.at("enum"), row.input.app.kind == EAppKind::idea ? nlohmann::ordered_json({"new"})
-                                                                         : nlohmann::ordered_json({"held", "new"}));
+        EXPECT_EQ(kinds.at("enum"),
+                  row.input.app.kind == EAppKind::idea ? nlohmann::ordered_json({"new"})
+                                                       : nlohmann::ordered_json({"held", "new"}));
     }
 }
 
@@ -130,8 +132,8 @@ TEST(FinderPrompts, TheChoiceQuestion)
         "Task: the list below is what the App Store search box suggests in United States: phrases people there "
         "really type. Choose the ones worth tracking for the app.")));
     EXPECT_TRUE(request.systemText.contains(QStringLiteral("- At most 25 phrases, the most fitting first.")));
-    EXPECT_TRUE(request.systemText.contains(
-        QStringLiteral("- No phrase with the name of another app, company or product, nor with an Apple product name.")));
+    EXPECT_TRUE(request.systemText.contains(QStringLiteral(
+        "- No phrase with the name of another app, company or product, nor with an Apple product name.")));
     const auto required = request.schema.at("properties").at("keywords").at("items").at("required");
     EXPECT_EQ(required, nlohmann::ordered_json({"phrase", "brand", "meaning"}));
 }

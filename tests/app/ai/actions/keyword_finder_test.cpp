@@ -659,6 +659,59 @@ TEST_F(KeywordFinderTest, ActionsShowTheTasksAlreadyAtWork)
     services->resolve<TaskQueue>().stopAllTasks();
 }
 
+// One market: the task shows its stages and steps 1 to 3; an idea's pattern app is read
+// from the store and told to the AI; a pattern the store cannot read is left out.
+TEST_F(KeywordFinderTest, OneMarketShowsItsStagesAndThePatternApp)
+{
+    start({budgetHints()});
+    const TrackedApp idea = addApp(QStringLiteral("i1"), EAppKind::idea, {QStringLiteral("us")}, "Budget idea");
+    ai.setScenario([](const AiStandIn::Request &request) {
+        if (questionOf(request) == QStringLiteral("ideas"))
+            return modelSays(Json{
+                {"keywords",
+                 Json::array(
+                     {{{"phrase", "budget planner"}, {"kind", "new"}, {"brand", "none"}, {"meaning", "planning"}}})}});
+        return modelSays(
+            Json{{"keywords", Json::array({{{"phrase", "budget planner"}, {"brand", "none"}, {"meaning", ""}}})}});
+    });
+    for (const QString &patternId : {QStringLiteral("1006"), QStringLiteral("9999")}) {
+        SCOPED_TRACE(patternId.toStdString());
+        TaskRecord record;
+        std::vector<std::optional<ESearchStep>> stages;
+        std::vector<int> done;
+        TaskHandle handle(std::make_shared<CancelToken>(), std::make_shared<TaskGate>(),
+                          [&](TaskHandle::Change change) {
+                              const TaskRecord next = change(record);
+                              if (next.searchStep != record.searchStep)
+                                  stages.push_back(next.searchStep);
+                              if (next.done != record.done)
+                                  done.push_back(next.done);
+                              record = next;
+                          });
+        FindTaskInput input;
+        input.app = idea;
+        input.markets = {QStringLiteral("us")};
+        input.pattern = PatternApp{patternId, QStringLiteral("us")};
+        const int asked = int(ai.requests().size());
+        const TaskOutcome outcome = awaitTask(runFindKeywordsTask(finderServicesOf(*services), input, handle));
+        EXPECT_EQ(outcome.error, std::nullopt);
+        EXPECT_EQ(record.total, 3);
+        EXPECT_EQ(done, (std::vector<int>{1, 2, 3}));
+        // An idea reads no listing: thinking, asking the store, choosing.
+        EXPECT_EQ(stages,
+                  (std::vector<std::optional<ESearchStep>>{ESearchStep::thinking, ESearchStep::asking,
+                                                           ESearchStep::choosing}));
+        ASSERT_GT(ai.requests().size(), asked);
+        const QString prompt = userTextOf(ai.requests().at(asked));
+        EXPECT_EQ(prompt.contains(QStringLiteral("A store app the idea is patterned on: name=\"Budget Buddy\" "
+                                                 "subtitle=\"Track spending\" description starts with \"Plan every "
+                                                 "coin.\"")),
+                  patternId == QStringLiteral("1006"))
+            << prompt.toStdString();
+        EXPECT_EQ(prompt.contains(QStringLiteral("patterned on")), patternId == QStringLiteral("1006"));
+    }
+}
+
 // The workers over the markets: failures counted, a bad key stops new markets, all
 // failing fails the task, and every market counts exactly its steps.
 TEST(MarketWorkers, OutcomesOfTheMarkets)
