@@ -19,6 +19,7 @@
 #include "app/keywords/apps/tracked_app_rows.h"
 #include "app/keywords/meanings/keyword_task_rows.h"
 #include "app/keywords/ops/keyword_service_rows.h"
+#include "app/keywords/scans/keywords_and_scan.h"
 #include "app/keywords/scans/scan_request_rows.h"
 #include "app/keywords/scans/scan_services.h"
 #include "app/sources/routing/source_routing.h"
@@ -710,6 +711,32 @@ TEST_F(KeywordFinderTest, OneMarketShowsItsStagesAndThePatternApp)
             << prompt.toStdString();
         EXPECT_EQ(prompt.contains(QStringLiteral("patterned on")), patternId == QStringLiteral("1006"));
     }
+}
+
+// The first work of a new app, as the add flow queues it through the services'
+// requester: the registered finder finds the store's phrases, then the scan follows.
+TEST_F(KeywordFinderTest, TheFirstWorkOfANewAppFindsKeywords)
+{
+    start({budgetHints(), false});
+    const TrackedApp app = addApp(QStringLiteral("a1"), EAppKind::mine, {QStringLiteral("us")});
+    KeywordsAndScanRequest request;
+    request.app = app;
+    request.markets = {QStringLiteral("us")};
+    request.find.brands = {true, false};
+    const auto requester = services->make<KeywordsAndScanRequester>();
+    const std::optional<ScanRequestOutcome> outcome = (*requester)(request);
+    ASSERT_TRUE(outcome && outcome->findTask && outcome->scanTask);
+    TaskQueue &queue = services->resolve<TaskQueue>();
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            return queue.findTaskById(outcome->findTask->id)->isFinished() &&
+                queue.findTaskById(outcome->scanTask->id)->isFinished();
+        },
+        std::chrono::seconds(60)));
+    const TaskRecord found = *queue.findTaskById(outcome->findTask->id);
+    EXPECT_EQ(found.state, ETaskState::done) << found.error.value_or("").toStdString();
+    EXPECT_GT(found.count, 0);
+    EXPECT_EQ(int(keywordsOf(app, QStringLiteral("us")).size()), found.count);
 }
 
 // The workers over the markets: failures counted, a bad key stops new markets, all
