@@ -493,12 +493,13 @@ TEST_F(KeywordFinderTest, BringsInBatchesOfTwentyFive)
                 continue;
             ++count;
             const QString number = line.mid(9);
-            items.push_back(
-                {{"source", line.mid(2).toStdString()},
-                 {"variants",
-                  Json::array(
-                      {{{"phrase", ("Haushaltsbuch " + number).toStdString()}, {"meaning", "household book"}},
-                       {{"phrase", ("haushaltsplan " + number).toStdString()}, {"meaning", "household plan"}}})}});
+            Json variants =
+                Json::array({{{"phrase", ("Haushaltsbuch " + number).toStdString()}, {"meaning", "household book"}}});
+            // Two variants only where the choice between them is looked at: fewer hints asked.
+            if (number == QStringLiteral("7") || number == QStringLiteral("8"))
+                variants.push_back(
+                    {{"phrase", ("haushaltsplan " + number).toStdString()}, {"meaning", "household plan"}});
+            items.push_back({{"source", line.mid(2).toStdString()}, {"variants", variants}});
         }
         batchSizes.push_back(count);
         return modelSays(Json{{"keywords", items}});
