@@ -19,6 +19,7 @@
 #include "app/keywords/apps/tracked_app_rows.h"
 #include "app/keywords/meanings/keyword_task_rows.h"
 #include "app/keywords/ops/keyword_service_rows.h"
+#include "app/keywords/scans/keywords_and_scan.h"
 #include "app/keywords/scans/scan_request_rows.h"
 #include "app/keywords/scans/scan_services.h"
 #include "app/sources/routing/source_routing.h"
@@ -492,12 +493,13 @@ TEST_F(KeywordFinderTest, BringsInBatchesOfTwentyFive)
                 continue;
             ++count;
             const QString number = line.mid(9);
-            items.push_back(
-                {{"source", line.mid(2).toStdString()},
-                 {"variants",
-                  Json::array(
-                      {{{"phrase", ("Haushaltsbuch " + number).toStdString()}, {"meaning", "household book"}},
-                       {{"phrase", ("haushaltsplan " + number).toStdString()}, {"meaning", "household plan"}}})}});
+            Json variants =
+                Json::array({{{"phrase", ("Haushaltsbuch " + number).toStdString()}, {"meaning", "household book"}}});
+            // Two variants only where the choice between them is looked at: fewer hints asked.
+            if (number == QStringLiteral("7") || number == QStringLiteral("8"))
+                variants.push_back(
+                    {{"phrase", ("haushaltsplan " + number).toStdString()}, {"meaning", "household plan"}});
+            items.push_back({{"source", line.mid(2).toStdString()}, {"variants", variants}});
         }
         batchSizes.push_back(count);
         return modelSays(Json{{"keywords", items}});
@@ -657,6 +659,85 @@ TEST_F(KeywordFinderTest, ActionsShowTheTasksAlreadyAtWork)
     ASSERT_EQ(everywhere.at("tasks").size(), 1u) << everywhere.dump();
     EXPECT_EQ(everywhere.at("tasks").at(0).at("markets"), Json({"gb"}));
     services->resolve<TaskQueue>().stopAllTasks();
+}
+
+// One market: the task shows its stages and steps 1 to 3; an idea's pattern app is read
+// from the store and told to the AI; a pattern the store cannot read is left out.
+TEST_F(KeywordFinderTest, OneMarketShowsItsStagesAndThePatternApp)
+{
+    start({budgetHints()});
+    const TrackedApp idea = addApp(QStringLiteral("i1"), EAppKind::idea, {QStringLiteral("us")}, "Budget idea");
+    ai.setScenario([](const AiStandIn::Request &request) {
+        if (questionOf(request) == QStringLiteral("ideas"))
+            return modelSays(Json{
+                {"keywords",
+                 Json::array(
+                     {{{"phrase", "budget planner"}, {"kind", "new"}, {"brand", "none"}, {"meaning", "planning"}}})}});
+        return modelSays(
+            Json{{"keywords", Json::array({{{"phrase", "budget planner"}, {"brand", "none"}, {"meaning", ""}}})}});
+    });
+    for (const QString &patternId : {QStringLiteral("1006"), QStringLiteral("9999")}) {
+        SCOPED_TRACE(patternId.toStdString());
+        TaskRecord record;
+        std::vector<std::optional<ESearchStep>> stages;
+        std::vector<int> done;
+        TaskHandle handle(std::make_shared<CancelToken>(), std::make_shared<TaskGate>(),
+                          [&](TaskHandle::Change change) {
+                              const TaskRecord next = change(record);
+                              if (next.searchStep != record.searchStep)
+                                  stages.push_back(next.searchStep);
+                              if (next.done != record.done)
+                                  done.push_back(next.done);
+                              record = next;
+                          });
+        FindTaskInput input;
+        input.app = idea;
+        input.markets = {QStringLiteral("us")};
+        input.pattern = PatternApp{patternId, QStringLiteral("us")};
+        const int asked = int(ai.requests().size());
+        const TaskOutcome outcome = awaitTask(runFindKeywordsTask(finderServicesOf(*services), input, handle));
+        EXPECT_EQ(outcome.error, std::nullopt);
+        EXPECT_EQ(record.total, 3);
+        EXPECT_EQ(done, (std::vector<int>{1, 2, 3}));
+        // An idea reads no listing: thinking, asking the store, choosing.
+        EXPECT_EQ(stages,
+                  (std::vector<std::optional<ESearchStep>>{ESearchStep::thinking, ESearchStep::asking,
+                                                           ESearchStep::choosing}));
+        ASSERT_GT(ai.requests().size(), asked);
+        const QString prompt = userTextOf(ai.requests().at(asked));
+        EXPECT_EQ(prompt.contains(QStringLiteral("A store app the idea is patterned on: name=\"Budget Buddy\" "
+                                                 "subtitle=\"Track spending\" description starts with \"Plan every "
+                                                 "coin.\"")),
+                  patternId == QStringLiteral("1006"))
+            << prompt.toStdString();
+        EXPECT_EQ(prompt.contains(QStringLiteral("patterned on")), patternId == QStringLiteral("1006"));
+    }
+}
+
+// The first work of a new app, as the add flow queues it through the services'
+// requester: the registered finder finds the store's phrases, then the scan follows.
+TEST_F(KeywordFinderTest, TheFirstWorkOfANewAppFindsKeywords)
+{
+    start({budgetHints(), false});
+    const TrackedApp app = addApp(QStringLiteral("a1"), EAppKind::mine, {QStringLiteral("us")});
+    KeywordsAndScanRequest request;
+    request.app = app;
+    request.markets = {QStringLiteral("us")};
+    request.find.brands = {true, false};
+    const auto requester = services->make<KeywordsAndScanRequester>();
+    const std::optional<ScanRequestOutcome> outcome = (*requester)(request);
+    ASSERT_TRUE(outcome && outcome->findTask && outcome->scanTask);
+    TaskQueue &queue = services->resolve<TaskQueue>();
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            return queue.findTaskById(outcome->findTask->id)->isFinished() &&
+                queue.findTaskById(outcome->scanTask->id)->isFinished();
+        },
+        std::chrono::seconds(60)));
+    const TaskRecord found = *queue.findTaskById(outcome->findTask->id);
+    EXPECT_EQ(found.state, ETaskState::done) << found.error.value_or("").toStdString();
+    EXPECT_GT(found.count, 0);
+    EXPECT_EQ(int(keywordsOf(app, QStringLiteral("us")).size()), found.count);
 }
 
 // The workers over the markets: failures counted, a bad key stops new markets, all
