@@ -25,8 +25,7 @@ KeywordStanding rankStanding(const DBRivalItem &rival, const std::vector<Keyword
     if (!places.empty()) {
         std::sort(places.begin(), places.end());
         const std::size_t middle = places.size() / 2;
-        standing.medianRank = places.size() % 2 ? double(places[middle])
-                                                : (places[middle - 1] + places[middle]) / 2.0;
+        standing.medianRank = places.size() % 2 ? double(places[middle]) : (places[middle - 1] + places[middle]) / 2.0;
     }
     return standing;
 }
