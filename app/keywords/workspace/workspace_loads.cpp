@@ -43,10 +43,14 @@ void WorkspaceController::applyLoadedKeywords(std::shared_ptr<const KeywordTable
 
 QCoro::Task<void> WorkspaceController::loadPageOnOpen()
 {
+    // The history waits for the rows: the reads share one database worker, and the
+    // history of a large app takes seconds the rows would wait behind.
+    QPointer<WorkspaceController> self(this);
     loadRivalsTimed();
-    loadKeywordHistoryTimed();
     auto loading = loadPageAndPickTab();
     co_await loading;
+    if (self && !self->m_disposed)
+        self->loadKeywordHistoryTimed();
 }
 
 QCoro::Task<void> WorkspaceController::loadPageAndPickTab()
