@@ -353,9 +353,8 @@ TEST(WorkspaceController, ADisposedControllerDropsWhatArrivesLate)
     w.track("second", "us", {"chess"});
     auto history = w.container->make<KeywordHistoryUseCase>();
     auto gone = w.container->makeWith<WorkspaceController>(second);
-    // Only its first turn: the loads start and (mostly) wait for the database.
     ASSERT_FALSE(history->cached("second"));
-    QCoreApplication::sendPostedEvents(gone.get(), QEvent::MetaCall);
+    gone->loadKeywordHistoryTimed(); // waits for the database
     gone.reset();
     ASSERT_TRUE(spinUntil([&] { return history->cached("second").has_value(); }));
 }
