@@ -12,6 +12,7 @@
 #include "app/keywords/numbers/number_source_choices.h"
 #include "app/keywords/table/keyword_table.h"
 #include "app/keywords/table/keyword_workspace.h"
+#include "app/keywords/workspace/rank_standing.h"
 #include "app/keywords/workspace/rivals_memory.h"
 #include "app/keywords/workspace/workspace_tabs.h"
 
@@ -193,6 +194,8 @@ public:
     // Scope and rivals.
     std::vector<KeywordRow> keywordRowsInScope() const;
     std::vector<KeywordRow> visibleKeywordRows() const;
+    // One standing per followed rival over the visible rows, the highest score first.
+    std::vector<KeywordStanding> rivalsByStanding() const;
     bool isRivalOfOpenApp(const QString &storeId) const;
     int setFirstRivalColumn(int offset);
     QStringList marketsInScope() const;

@@ -43,10 +43,14 @@ void WorkspaceController::applyLoadedKeywords(std::shared_ptr<const KeywordTable
 
 QCoro::Task<void> WorkspaceController::loadPageOnOpen()
 {
+    // The history waits for the rows: the reads share one database worker, and the
+    // history of a large app takes seconds the rows would wait behind.
+    QPointer<WorkspaceController> self(this);
     loadRivalsTimed();
-    loadKeywordHistoryTimed();
     auto loading = loadPageAndPickTab();
     co_await loading;
+    if (self && !self->m_disposed)
+        self->loadKeywordHistoryTimed();
 }
 
 QCoro::Task<void> WorkspaceController::loadPageAndPickTab()
@@ -107,7 +111,9 @@ QCoro::Task<void> WorkspaceController::loadAppKeywordsTimed()
     watch.start();
     KeywordTable table;
     try {
-        auto building = m_services.tables->buildKeywordTable(m_appId);
+        // The use case lives with this frame: the page may go while the table is built.
+        const std::shared_ptr<KeywordTableUseCase> tables = m_services.tables;
+        auto building = tables->buildKeywordTable(m_appId);
         table = co_await building;
     } catch (const std::exception &error) {
         if (!self || self->m_disposed)
@@ -225,7 +231,9 @@ QCoro::Task<void> WorkspaceController::loadKeywordHistoryTimed()
         try {
             KeywordHistory history;
             if (self->openApp.value()->storeId) {
-                auto reading = self->m_services.history->read(self->m_appId);
+                // The use case lives with this frame: the page may go while it reads.
+                const std::shared_ptr<KeywordHistoryUseCase> reader = self->m_services.history;
+                auto reading = reader->read(self->m_appId);
                 history = co_await reading;
             }
             if (!self)

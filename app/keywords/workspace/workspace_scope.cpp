@@ -161,6 +161,17 @@ std::vector<KeywordRow> WorkspaceController::visibleKeywordRows() const
     return rows;
 }
 
+std::vector<KeywordStanding> WorkspaceController::rivalsByStanding() const
+{
+    const std::vector<KeywordRow> rows = visibleKeywordRows();
+    std::vector<KeywordStanding> standings;
+    for (const DBRivalItem &rival : rivals.value())
+        standings.push_back(rankStanding(rival, rows));
+    std::stable_sort(standings.begin(), standings.end(),
+                     [](const KeywordStanding &a, const KeywordStanding &b) { return a.score > b.score; });
+    return standings;
+}
+
 bool WorkspaceController::isRivalOfOpenApp(const QString &storeId) const
 {
     const auto &followed = rivals.value();

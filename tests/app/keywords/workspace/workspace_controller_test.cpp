@@ -8,12 +8,14 @@
 #include "app/core/settings/notice_service.h"
 #include "app/core/db/rivals_store.h"
 #include "app/core/tasks/task_queue.h"
+#include "app/keywords/history/keyword_history_services.h"
 #include "app/keywords/workspace/rivals_memory.h"
 #include "app/keywords/workspace/workspace_use_cases.h"
 
 #include "tests/app/keywords/workspace/workspace_world.h"
 #include "tests/support/await_task.h"
 
+#include <QCoreApplication>
 #include <QCoroFuture>
 #include <QPromise>
 #include <QSignalSpy>
@@ -275,6 +277,7 @@ TEST(WorkspaceController, ReopeningFromTheLoadersMemoryShowsTheRowsAtOnce)
     ASSERT_EQ(reopened->rivals.value().size(), 1u);
     EXPECT_EQ(reopened->rivals.value().front().name, "Chess Pro");
     EXPECT_EQ(w.log.count(QStringLiteral("3 keywords from memory: shown ")), 1);
+    ASSERT_TRUE(spinUntil([&] { return !reopened->keywordsLoadRunning() && !reopened->historyLoadRunning(); }));
 
     // One never opened has nothing yet.
     const TrackedApp other = w.addApp("other", {"us"});
@@ -343,6 +346,17 @@ TEST(WorkspaceController, ADisposedControllerDropsWhatArrivesLate)
     const std::size_t otherWaits = w.clock->pendingWaits();
     w.storeReading("chess", "us");
     EXPECT_EQ(w.clock->pendingWaits(), otherWaits);
+
+    // A controller that goes while it reads: its reads end without it (the history's use
+    // case, which it alone held, lived on with the read).
+    TrackedApp second = w.addApp("second", {"us"});
+    w.track("second", "us", {"chess"});
+    auto history = w.container->make<KeywordHistoryUseCase>();
+    auto gone = w.container->makeWith<WorkspaceController>(second);
+    ASSERT_FALSE(history->cached("second"));
+    gone->loadKeywordHistoryTimed(); // waits for the database
+    gone.reset();
+    ASSERT_TRUE(spinUntil([&] { return history->cached("second").has_value(); }));
 }
 
 TEST(RivalsMemory, KeepsTheFiveAppsReadLast)

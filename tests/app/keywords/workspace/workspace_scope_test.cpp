@@ -1,6 +1,7 @@
 // Markets, selection, focus, scope and what the chat is told, on a workspace over real
 // rows of a real file.
 
+#include "app/core/db/keyword_stores.h"
 #include "app/core/db/rivals_store.h"
 #include "app/core/services/core_holders.h"
 #include "app/keywords/workspace/workspace_use_cases.h"
@@ -199,8 +200,33 @@ TEST(WorkspaceScope, RivalsFollowTheStoreAndIgnoredOnesAreNoRivals)
     EXPECT_FALSE(c.isRivalOfOpenApp("id222"));
     EXPECT_EQ(awaitTask((*t.w.container->make<RivalsOfAppUseCase>())("app")).size(), 2u);
 
+    // Standings over the visible rows: x leads chess and clock, y follows it.
+    followed.appId = "x";
+    awaitTask((*add)(followed));
+    followed.appId = "y";
+    awaitTask((*add)(followed));
+    ASSERT_TRUE(spinUntil([&] { return c.rivals.value().size() == 3; }));
+    t.w.storeReading("chess", "us");
+    t.w.storeReading("clock", "us");
+    t.w.clock->advance(std::chrono::milliseconds(450));
+    ASSERT_TRUE(spinUntil([&] { return !c.keywordsLoadRunning() && c.marketRows.value()->front().day.has_value(); }));
+    c.selectMarket("us");
+    std::vector<KeywordStanding> standings = c.rivalsByStanding();
+    ASSERT_EQ(standings.size(), 3u);
+    EXPECT_EQ(standings[0].rival.appId, "x");
+    EXPECT_EQ(standings[0].ranked, 2);
+    EXPECT_EQ(standings[1].rival.appId, "y");
+    EXPECT_EQ(standings[1].medianRank, 2);
+    EXPECT_EQ(standings[2].rival.appId, "id111");
+    EXPECT_EQ(standings[2].score, 0);
+    // A hidden row is left out.
+    awaitTask(t.w.container->resolve<KeywordsStore>().setKeywordsMuted("app", {"app:chess:us"}, true, std::nullopt));
+    ASSERT_TRUE(spinUntil([&] { return c.visibleKeywordRows().size() == 1; }));
+    standings = c.rivalsByStanding();
+    EXPECT_EQ(standings[0].ranked, 1);
+
     awaitTask((*t.w.container->make<RemoveRivalUseCase>())("app", "id111"));
-    ASSERT_TRUE(spinUntil([&] { return c.rivals.value().empty(); }));
+    ASSERT_TRUE(spinUntil([&] { return c.rivals.value().size() == 2; }));
     EXPECT_FALSE(c.isRivalOfOpenApp("id111"));
 }
 

@@ -148,8 +148,12 @@ std::shared_ptr<WorkspaceController> WorkspaceWorld::open(const TrackedApp &app)
 {
     TrackedApp opened = app;
     auto controller = container->makeWith<WorkspaceController>(opened);
-    EXPECT_TRUE(spinUntil([&] { return !controller->keywordsLoading.value() && !controller->historyLoadRunning(); },
-                          std::chrono::seconds(60)));
+    EXPECT_TRUE(spinUntil(
+        [&] {
+            return !controller->keywordsLoading.value() && !controller->keywordsLoadRunning() &&
+                !controller->historyLoadRunning();
+        },
+        std::chrono::seconds(60)));
     return controller;
 }
 
