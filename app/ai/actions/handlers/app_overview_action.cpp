@@ -63,9 +63,8 @@ QString placesStatement(qsizetype phraseCount)
                           "(length(substr(s.ranking, 1, s.p + 1)) - length(replace(substr(s.ranking, 1, s.p + 1), "
                           "'\",\"', ''))) / 3 END AS at FROM (SELECT phrase, day, taken_at, ranking, "
                           "instr(',' || substr(ranking, 2), ',' || ?) AS p FROM ") +
-        QStringLiteral("d_b_snapshot_items") +
-        QStringLiteral(" WHERE market_code = ? AND day >= ? AND phrase IN (") + marks.join(QStringLiteral(", ")) +
-        QStringLiteral(")) AS s");
+        QStringLiteral("d_b_snapshot_items") + QStringLiteral(" WHERE market_code = ? AND day >= ? AND phrase IN (") +
+        marks.join(QStringLiteral(", ")) + QStringLiteral(")) AS s");
 }
 
 QCoro::Task<std::vector<PlaceOnDay>> placesByDay(LocalDatabase &database, QString firstDay, QString marketCode,
@@ -206,7 +205,8 @@ QCoro::Task<ActionAnswer> appOverviewAction(const ActionRegistry &registry, Tool
         answer["keywords"] = rows.size();
         answer["scanned"] = scanned;
         answer["verdicts"] = std::move(verdicts);
-        answer["hint"] = "An idea has no places of its own: keywords_list gives its phrases, directions_read its report.";
+        answer["hint"] =
+            "An idea has no places of its own: keywords_list gives its phrases, directions_read its report.";
         co_return answer;
     }
 

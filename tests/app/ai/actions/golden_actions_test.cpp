@@ -720,13 +720,11 @@ QString GoldenActions::s_keywordsSeedPath;
 
 TEST_F(GoldenActions, StageOneErrorsInRussian)
 {
-    for (const QString table :
-         {QStringLiteral("stage1.jsonl"), QStringLiteral("stage1_add.jsonl"), QStringLiteral("stage3_find.jsonl"),
-          QStringLiteral("stage3_ai.jsonl")})
+    for (const QString table : {QStringLiteral("stage1.jsonl"), QStringLiteral("stage1_add.jsonl"),
+                                QStringLiteral("stage3_find.jsonl"), QStringLiteral("stage3_ai.jsonl")})
         for (const auto &row : readTable(table))
             if (row.golden.contains("error") && !row.golden.contains("setup") && !row.golden.contains("ai") &&
-                !row.golden.contains("aiService") &&
-                !row.golden.contains("before"))
+                !row.golden.contains("aiService") && !row.golden.contains("before"))
                 runRowInRussian(row);
 }
 
