@@ -126,8 +126,8 @@ void BM_OursPlacements(benchmark::State &state)
     const TrackedApp app = appOf(int(state.range(0)));
     for (auto _ : state) {
         const std::vector<ChartPlacement> placements = test::awaitTask(o.queries->chartPlacementsOfApp(app));
-        if (placements.size() != expectedPlacements ||
-            (state.range(0) == 0 && placements.front().place != 150) || (state.range(0) == 1 && placements.front().place)) {
+        if (placements.size() != expectedPlacements || (state.range(0) == 0 && placements.front().place != 150) ||
+            (state.range(0) == 1 && placements.front().place)) {
             std::fprintf(stderr, "ours gave %zu placements\n", placements.size());
             std::abort();
         }
@@ -172,10 +172,9 @@ BENCHMARK(BM_BarePlacements)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    return quorvel::bench::runPairs(
-        argc, argv,
-        {{"chart places of an app in every ranking (30 of 365 days)", "BM_OursPlacements/0", "BM_BarePlacements/0",
-          quorvel::bench::Ratio::Time},
-         {"chart places of an app in no ranking (30 of 365 days)", "BM_OursPlacements/1", "BM_BarePlacements/1",
-          quorvel::bench::Ratio::Time}});
+    return quorvel::bench::runPairs(argc, argv,
+                                    {{"chart places of an app in every ranking (30 of 365 days)", "BM_OursPlacements/0",
+                                      "BM_BarePlacements/0", quorvel::bench::Ratio::Time},
+                                     {"chart places of an app in no ranking (30 of 365 days)", "BM_OursPlacements/1",
+                                      "BM_BarePlacements/1", quorvel::bench::Ratio::Time}});
 }
