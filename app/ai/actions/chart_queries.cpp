@@ -108,8 +108,16 @@ QCoro::Task<std::vector<ChartPlacement>> ChartQueries::chartPlacementsOfApp(Trac
     auto reading = m_charts.chartPlacementRows(since, app.markets, app.storeId);
     const std::vector<ChartPlacementRow> rows = co_await std::move(reading);
     std::vector<ChartPlacement> placements;
+    placements.reserve(rows.size());
+    // Rows come in runs of one chart: the kind of the last row is kept at hand.
+    QString lastKindName;
+    std::optional<EChartKind> lastKind;
     for (const auto &row : rows) {
-        const auto kind = tryEnumFromName<EChartKind>(row.kind);
+        if (!lastKind || row.kind != lastKindName) {
+            lastKindName = row.kind;
+            lastKind = tryEnumFromName<EChartKind>(row.kind);
+        }
+        const std::optional<EChartKind> kind = lastKind;
         if (!kind)
             throw RowReadError(
                 QStringLiteral("d_b_chart_items (market_code = %1, category = %2, kind = %3, day = %4): kind has no "

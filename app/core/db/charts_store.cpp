@@ -44,6 +44,34 @@ DBChartAppItem chartAppRowOf(const QString &marketCode, const QString &source, c
     return row;
 }
 
+// The texts of a column that holds few distinct values, each made once and numbered in
+// the order first met; the last one is kept at hand, since rows come in runs of one chart.
+class TextTable
+{
+public:
+    int idOf(QByteArrayView bytes)
+    {
+        if (m_last >= 0 && bytes == QByteArrayView(m_bytes[size_t(m_last)]))
+            return m_last;
+        const QByteArray key = bytes.toByteArray();
+        auto found = m_ids.constFind(key);
+        if (found == m_ids.constEnd()) {
+            found = m_ids.insert(key, int(m_texts.size()));
+            m_bytes.push_back(key);
+            m_texts.push_back(QString::fromUtf8(key));
+        }
+        m_last = *found;
+        return m_last;
+    }
+    const QString &text(int id) const { return m_texts[size_t(id)]; }
+
+private:
+    QHash<QByteArray, int> m_ids;
+    std::vector<QByteArray> m_bytes;
+    std::vector<QString> m_texts;
+    int m_last = -1;
+};
+
 // Of rows in the database's order, per day the one taken last; the first of equals stays.
 std::vector<DBChartItem> latestPerDay(const std::vector<DBChartItem> &rows)
 {
@@ -211,31 +239,36 @@ QCoro::Task<std::vector<ChartPlacementRow>> ChartsStore::chartPlacementRows(QStr
         co_return std::vector<ChartPlacementRow>{};
     auto reading = m_database.run([statement = placementsStatement(since, markets, storeId)](SqliteSession &s) {
         // Per chart and day the row taken last; the keys keep the order they first came in.
+        // Each key is four numbers of texts met before, so a row makes no text of its own.
         std::vector<ChartPlacementRow> rows;
         std::vector<qint64> takenAt;
-        QHash<QString, size_t> indexOfKey;
+        rows.reserve(1024);
+        takenAt.reserve(1024);
+        QHash<std::pair<quint64, quint64>, size_t> indexOfKey;
+        TextTable markets, categories, kinds, days;
         s.forEachRow(statement.sql, statement.params, [&](const StatementRow &cells) {
-            ChartPlacementRow row;
-            row.marketCode = textOf(cells.cell(0));
-            row.category = textOf(cells.cell(1));
-            row.kind = textOf(cells.cell(2));
-            row.day = textOf(cells.cell(3));
+            const int market = markets.idOf(cells.textBytes(0));
+            const int category = categories.idOf(cells.textBytes(1));
+            const int kind = kinds.idOf(cells.textBytes(2));
+            const int day = days.idOf(cells.textBytes(3));
+            const std::pair<quint64, quint64> key{(quint64(market) << 32) | quint64(category),
+                                                  (quint64(kind) << 32) | quint64(day)};
             const SqlValue taken = cells.cell(4);
             const qint64 seconds = std::holds_alternative<qint64>(taken) ? std::get<qint64>(taken) : 0;
             const SqlValue at = cells.cell(5);
-            if (std::holds_alternative<qint64>(at))
-                row.place = int(std::get<qint64>(at)) + 1;
-            const QString key = row.marketCode + QLatin1Char('|') + row.category + QLatin1Char('|') + row.kind +
-                QLatin1Char('|') + row.day;
+            const std::optional<int> place =
+                std::holds_alternative<qint64>(at) ? std::optional<int>(int(std::get<qint64>(at)) + 1) : std::nullopt;
             const auto found = indexOfKey.constFind(key);
-            if (found == indexOfKey.constEnd()) {
-                indexOfKey.insert(key, rows.size());
-                rows.push_back(std::move(row));
-                takenAt.push_back(seconds);
-            } else if (seconds > takenAt[*found]) {
-                rows[*found] = std::move(row);
-                takenAt[*found] = seconds;
+            if (found != indexOfKey.constEnd()) {
+                if (seconds > takenAt[*found]) {
+                    rows[*found].place = place;
+                    takenAt[*found] = seconds;
+                }
+                return;
             }
+            indexOfKey.insert(key, rows.size());
+            rows.push_back({categories.text(category), days.text(day), kinds.text(kind), markets.text(market), place});
+            takenAt.push_back(seconds);
         });
         return rows;
     });

@@ -34,6 +34,14 @@ SqlValue StatementRow::cell(int column) const
     }
 }
 
+QByteArrayView StatementRow::textBytes(int column) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    if (!text)
+        return {};
+    return QByteArrayView(text, sqlite3_column_bytes(m_statement, column));
+}
+
 FieldValue StatementRow::field(int column, ValueKind kind) const
 {
     // The stored type that matches the column's kind is read in place; any other

@@ -2,6 +2,8 @@
 
 #include "app/core/records/row_record.h"
 
+#include <QByteArrayView>
+
 #include <array>
 
 struct sqlite3_stmt;
@@ -21,6 +23,9 @@ public:
     // The cell read as a column of the given kind, exactly as fieldFromSql(kind, cell(column)),
     // without the intermediate copy. Throws RowReadError.
     FieldValue field(int column, ValueKind kind) const;
+    // The cell's text as SQLite holds it, valid until the statement moves on; empty for
+    // NULL. For readers that compare before they copy.
+    QByteArrayView textBytes(int column) const;
 
 private:
     sqlite3_stmt *m_statement;

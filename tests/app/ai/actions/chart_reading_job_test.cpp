@@ -18,6 +18,8 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 
+#include <sqlite3.h>
+
 using namespace quorvel;
 using namespace quorvel::test;
 using json = nlohmann::ordered_json;
@@ -461,4 +463,39 @@ TEST(ChartReadingJob, ARefusedChartWriteCountsAndWritesNothingOfItsGroup)
     EXPECT_NE(done.issue->indexOf(QStringLiteral("refused")), -1) << done.issue->toStdString();
     EXPECT_EQ(f.rows("SELECT DISTINCT category FROM d_b_chart_items"), (std::vector<std::vector<QString>>{{"6001"}}));
     EXPECT_EQ(f.one("PRAGMA integrity_check"), "ok");
+}
+
+// A rival followed while the charts are read (written by another connection during the
+// first chart call) gets its card read and its categories learnt in the same run.
+TEST(ChartReadingJob, ARivalFollowedDuringTheRunIsReadInIt)
+{
+    JobFixture f;
+    f.route("us");
+    const TrackedApp app = f.addApp(EStore::appStore, {"us"}, {"6000"});
+    const QByteArray path = f.db.filePath().toUtf8();
+    f.module->answer = [&f, path](EModuleCall operation, const json &request) -> json {
+        if (operation == EModuleCall::chart) {
+            if (f.module->count(EModuleCall::chart) == 1) {
+                sqlite3 *other = nullptr;
+                sqlite3_open(path.constData(), &other);
+                sqlite3_exec(other,
+                             "INSERT INTO d_b_rival_items (for_app_id, app_id, name, subtitle, developer, ratings, "
+                             "ignored, since) VALUES ('a1', 'late', 'Late', '', '', 0, 0, 1772443800)",
+                             nullptr, nullptr, nullptr);
+                sqlite3_close(other);
+            }
+            return chartAnswer(request, json::array({"x1"}));
+        }
+        return cardsAnswer(request, {{"me", json::array({"6000"})}, {"late", json::array({"6001"})}});
+    };
+    const TaskRecord done = f.run(app);
+    EXPECT_EQ(done.state, ETaskState::done) << done.error.value_or("").toStdString();
+    EXPECT_EQ(done.count, 3);
+    std::vector<json> asked;
+    for (const auto &[operation, request] : f.module->calls)
+        if (operation == EModuleCall::cards)
+            asked.push_back(request.at("ids"));
+    EXPECT_EQ(asked, (std::vector<json>{json::array({"me"}), json::array({"me", "late"})}));
+    EXPECT_EQ(f.one("SELECT categories FROM d_b_rival_items WHERE app_id = 'late'"), "[\"6001\"]");
+    EXPECT_EQ(f.one("SELECT name FROM d_b_chart_app_items WHERE app_id = 'late'"), "Card late");
 }
