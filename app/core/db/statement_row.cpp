@@ -34,6 +34,13 @@ SqlValue StatementRow::cell(int column) const
     }
 }
 
+QDateTime StatementRow::momentOf(qint64 seconds) const
+{
+    if (!m_lastMoment || m_lastMoment->first != seconds)
+        m_lastMoment.emplace(seconds, dateTimeFromStoredSeconds(seconds));
+    return m_lastMoment->second;
+}
+
 FieldValue StatementRow::field(int column, ValueKind kind) const
 {
     // The stored type that matches the column's kind is read in place; any other
@@ -62,7 +69,7 @@ FieldValue StatementRow::field(int column, ValueKind kind) const
         break;
     case ValueKind::dateTime:
         if (type == SQLITE_INTEGER)
-            return dateTimeFromStoredSeconds(sqlite3_column_int64(m_statement, column));
+            return momentOf(sqlite3_column_int64(m_statement, column));
         break;
     }
     return fieldFromSql(kind, cell(column));

@@ -2,7 +2,11 @@
 
 #include "app/core/records/row_record.h"
 
+#include <QDateTime>
+
 #include <array>
+#include <optional>
+#include <utility>
 
 struct sqlite3_stmt;
 
@@ -23,7 +27,12 @@ public:
     FieldValue field(int column, ValueKind kind) const;
 
 private:
+    QDateTime momentOf(qint64 seconds) const;
+
     sqlite3_stmt *m_statement;
+    // The last moment read: rows written together share theirs, and each local-time
+    // conversion asks the system for its zone anew.
+    mutable std::optional<std::pair<qint64, QDateTime>> m_lastMoment;
 };
 
 // "d_b_app_items (id = a1), store": the stored row and column a cell that does not read
