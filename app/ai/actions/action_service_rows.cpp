@@ -24,11 +24,13 @@ SessionRunEnvironment environmentOf(ServiceContainer &c)
 void addActionRows(ServiceSeeds &seeds)
 {
     seeds.areaRows[agentActionRow] = [](ServiceContainer &c) {
-        c.registerFactory<AgentActionUseCase>(
-            [](ServiceContainer &c) { return std::make_shared<AgentActionUseCase>(AgentActionUseCase{environmentOf(c)}); });
+        c.registerFactory<AgentActionUseCase>([](ServiceContainer &c) {
+            return std::make_shared<AgentActionUseCase>(AgentActionUseCase{environmentOf(c)});
+        });
     };
     seeds.areaRows[actionEnvironmentRow] = [](ServiceContainer &c) {
-        c.registerLazySingleton<ActionEnvironment>([](ServiceContainer &) { return std::make_shared<ActionEnvironment>(); });
+        c.registerLazySingleton<ActionEnvironment>(
+            [](ServiceContainer &) { return std::make_shared<ActionEnvironment>(); });
     };
     seeds.areaRows[appSummaryActionRow] = [](ServiceContainer &c) {
         c.registerFactory<AppSummaryActionUseCase>([](ServiceContainer &c) {
@@ -36,8 +38,9 @@ void addActionRows(ServiceSeeds &seeds)
         });
     };
     seeds.areaRows[actionRunnerRow] = [](ServiceContainer &c) {
-        c.registerFactory<ActionRunnerUseCase>(
-            [](ServiceContainer &c) { return std::make_shared<ActionRunnerUseCase>(ActionRunnerUseCase{environmentOf(c)}); });
+        c.registerFactory<ActionRunnerUseCase>([](ServiceContainer &c) {
+            return std::make_shared<ActionRunnerUseCase>(ActionRunnerUseCase{environmentOf(c)});
+        });
     };
 }
 

@@ -1,6 +1,5 @@
 #include "app/ai/actions/action_use_cases.h"
 
-
 namespace quorvel {
 
 void StartFailureNote::note(const QString &text)
