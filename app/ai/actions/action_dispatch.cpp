@@ -5,6 +5,7 @@
 #include "app/ai/actions/handlers/folder_actions.h"
 #include "app/ai/actions/handlers/keyword_add_actions.h"
 #include "app/ai/actions/handlers/keyword_mark_actions.h"
+#include "app/ai/actions/handlers/source_actions.h"
 #include "app/ai/actions/handlers/task_actions.h"
 #include "app/ai/actions/tool_catalog.h"
 #include "app/core/util/operation_error.h"
@@ -47,6 +48,7 @@ std::vector<std::pair<QString, ActionHandler>> boundHandlers()
         {QStringLiteral("keywords_remove"), keywordsRemoveAction},
         {QStringLiteral("tasks_wait"), tasksWaitAction},
         {QStringLiteral("task_stop"), taskStopAction},
+        {QStringLiteral("source_info"), sourceInfoAction},
     };
     std::vector<std::pair<QString, ActionHandler>> handlers;
     for (const auto &entry : toolCatalog()) {
