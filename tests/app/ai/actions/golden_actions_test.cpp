@@ -264,6 +264,10 @@ protected:
             settings = settingsWithModule(settings, {id, folder, {}, std::nullopt}, readModuleFolder(folder),
                                           QDateTime::currentDateTimeUtc());
         }
+        // A module on Node finds the repository's packages from the home's folder.
+        if (golden.value("nodeModules", false))
+            ASSERT_TRUE(QFile::link(QDir(fixturePath(QStringLiteral("../../node_modules"))).absolutePath(),
+                                    home.filePath(QStringLiteral("node_modules"))));
         ModuleSetting storeUrl;
         storeUrl.key = QStringLiteral("storeUrl");
         const auto unset = golden.value("unset", nlohmann::ordered_json::array());

@@ -33,8 +33,7 @@ namespace {
 // Blanks and a slash, so that its web-address forms differ from it.
 const QString secret = QStringLiteral("sk live/77+x");
 
-QCoro::Task<std::vector<CheckStep>> allSteps(std::shared_ptr<ServiceContainer> services, QString moduleId,
-                                             EStore store)
+QCoro::Task<std::vector<CheckStep>> allSteps(std::shared_ptr<ServiceContainer> services, QString moduleId, EStore store)
 {
     std::vector<CheckStep> steps;
     auto stream = checkModule(services, moduleId, store);
