@@ -3,6 +3,7 @@
 // numbers module has its numbers step alone, a module that reads no country of the
 // store says so.
 #include "app/ai/actions/module_check.h"
+#include "app/ai/actions/run_action.h"
 
 #include "app/core/secrets/credential_store.h"
 #include "app/core/services/service_registration.h"
@@ -178,4 +179,31 @@ TEST_F(ModuleCheck, AModuleThatReadsNoCountryOfTheStoreSaysSo)
     EXPECT_EQ(steps[0].outcome, ESourceTrialOutcome::skipped);
     EXPECT_EQ(steps[0].text, QStringLiteral("it reads no country of Google Play"));
     EXPECT_EQ(storeRequests(), 0);
+}
+
+// source_info stops at the step during which its caller stopped it: the error, and no
+// request after.
+TEST_F(ModuleCheck, AStoppedSourceInfoAsksNothingMore)
+{
+    build({{QStringLiteral("python-store"), {}}});
+    const ActionRegistry registry(m_services);
+    ActionCallContext context;
+    const auto token = context.token;
+    QStringList progress;
+    context.progress = [&](std::optional<int>, std::optional<int>, std::optional<QString> text) {
+        progress.append(text.value_or(QString()));
+        token->cancel();
+    };
+    const ToolArgs args{{"source", "python-store"}, {"store", "appStore"}, {"check", true}};
+    try {
+        awaitTask(runAction(registry, QStringLiteral("source_info"), args, context));
+        ADD_FAILURE() << "the stopped check answered";
+    } catch (const OperationError &error) {
+        EXPECT_EQ(operationErrorToJson(error).dump(), R"({"kind":"stopped","message":"Stopped before it was done."})");
+    }
+    ASSERT_EQ(progress.size(), 1);
+    EXPECT_TRUE(
+        progress[0].startsWith(QStringLiteral("Python store \u00B7 App Store \u00B7 \u201cstep counter\u201d, ")))
+        << progress[0].toStdString();
+    EXPECT_EQ(storeRequests(), 1);
 }
