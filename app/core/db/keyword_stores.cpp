@@ -79,7 +79,9 @@ std::vector<SqlStatement> uidBatchStatements(const QString &head, const std::vec
     std::vector<SqlStatement> statements;
     for (qsizetype start = 0; start < uids.size(); start += KeywordsStore::uidBatchSize) {
         const auto batch = uids.mid(start, KeywordsStore::uidBatchSize);
-        SqlStatement statement{head + QStringLiteral(" WHERE \"app_id\" = ? AND \"uid\" IN ("), values};
+        // The uids lead: each is found by the key, while the app's index would walk
+        // every keyword of the app for each batch ("+" keeps SQLite off that index).
+        SqlStatement statement{head + QStringLiteral(" WHERE +\"app_id\" = ? AND \"uid\" IN ("), values};
         statement.params.emplace_back(appId);
         for (qsizetype i = 0; i < batch.size(); ++i) {
             statement.sql += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
