@@ -15,6 +15,7 @@
 #include "app/ai/actions/handlers/rival_actions.h"
 #include "app/ai/actions/handlers/scan_actions.h"
 #include "app/ai/actions/handlers/store_read_actions.h"
+#include "app/ai/actions/handlers/source_actions.h"
 #include "app/ai/actions/handlers/task_actions.h"
 #include "app/ai/actions/meanings_task.h"
 #include "app/ai/actions/tool_catalog.h"
@@ -78,6 +79,7 @@ std::vector<std::pair<QString, ActionHandler>> boundHandlers()
         {QStringLiteral("idea_create"), ideaCreateAction},
         {QStringLiteral("idea_link"), ideaLinkAction},
         {QStringLiteral("idea_merge"), ideaMergeAction},
+        {QStringLiteral("source_info"), sourceInfoAction},
     };
     std::vector<std::pair<QString, ActionHandler>> handlers;
     for (const auto &entry : toolCatalog()) {

@@ -34,7 +34,17 @@ QCoro::Task<std::vector<TrackedApp>> ActionRegistry::trackedApps() const
     co_return co_await services->resolve<AppsRepository>().loadAllApps();
 }
 
-QCoro::Task<TrackedApp> ActionRegistry::toolAppArg(ToolArgs args, AppArgRules rules, QString name) const
+QCoro::Task<TrackedApp> ActionRegistry::toolAppArg(const ToolArgs &args, AppArgRules rules, QString name) const
+{
+    ToolArgs argument = ToolArgs::object();
+    if (args.is_object()) {
+        if (const auto found = args.find(name.toStdString()); found != args.end())
+            argument[found.key()] = *found;
+    }
+    return resolveToolApp(std::move(argument), rules, std::move(name));
+}
+
+QCoro::Task<TrackedApp> ActionRegistry::resolveToolApp(ToolArgs args, AppArgRules rules, QString name) const
 {
     // The text is read first: a missing argument fails before anything is loaded.
     toolArgText(args, name);

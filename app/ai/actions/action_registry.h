@@ -35,11 +35,14 @@ public:
 
     // Every tracked app and idea, as the apps store gives them.
     QCoro::Task<std::vector<TrackedApp>> trackedApps() const;
-    // The one tracked app that the argument names.
-    QCoro::Task<TrackedApp> toolAppArg(ToolArgs args, AppArgRules rules = {},
+    // The one tracked app that the argument names. Only that argument is kept for the
+    // load: the call's other arguments may be large.
+    QCoro::Task<TrackedApp> toolAppArg(const ToolArgs &args, AppArgRules rules = {},
                                        QString name = QStringLiteral("app")) const;
 
 private:
+    QCoro::Task<TrackedApp> resolveToolApp(ToolArgs argument, AppArgRules rules, QString name) const;
+
     std::shared_ptr<ServiceContainer> m_services;
     SecretsReader m_secrets;
 };

@@ -32,7 +32,7 @@ QCoro::Task<int> KeywordsStore::insertKeywordRows(std::vector<DBKeywordItem> row
         return s.transaction([&] {
             int inserted = 0;
             for (const auto &row : rows)
-                inserted += s.insertOrIgnore(row) ? 1 : 0;
+                inserted += s.insertIfAbsent(row) ? 1 : 0;
             return inserted;
         });
     });
@@ -44,8 +44,21 @@ QCoro::Task<int> KeywordsStore::addKeywordRows(std::vector<TrackedKeyword> keywo
     if (keywords.empty())
         co_return 0;
     std::vector<DBKeywordItem> rows;
-    for (const auto &keyword : keywords)
+    rows.reserve(keywords.size());
+    // The same moment in UTC: rows added together share theirs, and writing a local
+    // time asks the system for its zone at every row.
+    QDateTime local;
+    QDateTime utc;
+    for (const auto &keyword : keywords) {
         rows.push_back(trackedKeywordToRow(keyword));
+        if (keyword.since.timeSpec() == Qt::LocalTime) {
+            if (!(local.isValid() && keyword.since == local)) {
+                local = keyword.since;
+                utc = local.toUTC();
+            }
+            rows.back().since = utc;
+        }
+    }
     auto inserting = insertKeywordRows(std::move(rows));
     const int count = co_await inserting;
     if (count > 0) {
@@ -66,7 +79,9 @@ std::vector<SqlStatement> uidBatchStatements(const QString &head, const std::vec
     std::vector<SqlStatement> statements;
     for (qsizetype start = 0; start < uids.size(); start += KeywordsStore::uidBatchSize) {
         const auto batch = uids.mid(start, KeywordsStore::uidBatchSize);
-        SqlStatement statement{head + QStringLiteral(" WHERE \"app_id\" = ? AND \"uid\" IN ("), values};
+        // The uids lead: each is found by the key, while the app's index would walk
+        // every keyword of the app for each batch ("+" keeps SQLite off that index).
+        SqlStatement statement{head + QStringLiteral(" WHERE +\"app_id\" = ? AND \"uid\" IN ("), values};
         statement.params.emplace_back(appId);
         for (qsizetype i = 0; i < batch.size(); ++i) {
             statement.sql += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");

@@ -153,6 +153,15 @@ public:
         return lastInsertRowId();
     }
 
+    // INSERT OR IGNORE without reading the row back: whether it was written.
+    template <typename Row>
+    bool insertIfAbsent(const Row &row)
+    {
+        const auto columns = checkedInsertColumns(RowTraits<Row>::schema(), columnsOfRow(row, true));
+        return execute(insertStatement(RowTraits<Row>::schema(), columns, InsertMode::insertOrIgnore, false),
+                       paramsOf(columns)) > 0;
+    }
+
     // INSERT OR IGNORE ... RETURNING *: the stored row, or none when SQLite ignored it.
     template <typename Row>
     std::optional<Row> insertOrIgnore(const Row &row)

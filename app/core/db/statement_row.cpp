@@ -42,6 +42,14 @@ QByteArrayView StatementRow::textBytes(int column) const
     return QByteArrayView(text, sqlite3_column_bytes(m_statement, column));
 }
 
+QDateTime StatementRow::momentOf(qint64 seconds) const
+{
+    if (!m_lastMoment || m_lastMoment->first != seconds)
+        m_lastMoment.emplace(seconds, dateTimeFromStoredSeconds(seconds));
+    return m_lastMoment->second;
+>>>>>>> h-src120
+}
+
 FieldValue StatementRow::field(int column, ValueKind kind) const
 {
     // The stored type that matches the column's kind is read in place; any other
@@ -70,7 +78,7 @@ FieldValue StatementRow::field(int column, ValueKind kind) const
         break;
     case ValueKind::dateTime:
         if (type == SQLITE_INTEGER)
-            return dateTimeFromStoredSeconds(sqlite3_column_int64(m_statement, column));
+            return momentOf(sqlite3_column_int64(m_statement, column));
         break;
     }
     return fieldFromSql(kind, cell(column));

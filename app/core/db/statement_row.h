@@ -3,8 +3,11 @@
 #include "app/core/records/row_record.h"
 
 #include <QByteArrayView>
+#include <QDateTime>
 
 #include <array>
+#include <optional>
+#include <utility>
 
 struct sqlite3_stmt;
 
@@ -28,7 +31,12 @@ public:
     QByteArrayView textBytes(int column) const;
 
 private:
+    QDateTime momentOf(qint64 seconds) const;
+
     sqlite3_stmt *m_statement;
+    // The last moment read: rows written together share theirs, and each local-time
+    // conversion asks the system for its zone anew.
+    mutable std::optional<std::pair<qint64, QDateTime>> m_lastMoment;
 };
 
 // "d_b_app_items (id = a1), store": the stored row and column a cell that does not read

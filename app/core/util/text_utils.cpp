@@ -43,8 +43,29 @@ QString withoutLoneSurrogates(const QString &text)
     return out;
 }
 
+namespace {
+
+// Printable ASCII with single blanks between words and none at the ends: what most
+// phrases already are, and what collapsing leaves unchanged.
+bool isCollapsedAscii(const QString &text)
+{
+    if (text.isEmpty() || text.front() == QLatin1Char(' ') || text.back() == QLatin1Char(' '))
+        return false;
+    QChar previous;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e || (c == QLatin1Char(' ') && previous == QLatin1Char(' ')))
+            return false;
+        previous = c;
+    }
+    return true;
+}
+
+} // namespace
+
 QString collapseSpaces(const QString &text)
 {
+    if (isCollapsedAscii(text))
+        return text;
     static const QRegularExpression spaces(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
     return withoutLoneSurrogates(text).replace(spaces, QStringLiteral(" ")).trimmed();
 }

@@ -28,17 +28,25 @@ QString matchingKey(const QString &phrase, const QString &market)
     return phrase + QLatin1Char('|') + market;
 }
 
-QCoro::Task<std::vector<TrackedKeyword>> keywordsOfItems(const ActionRegistry &registry, const TrackedApp &app,
-                                                         const std::vector<ToolArgs> &items)
+using NamedKeywords = std::vector<std::pair<QString, QString>>;
+
+// Each item's phrase in normal form and its market, read before anything is loaded: a
+// wrong market fails at once.
+NamedKeywords namedKeywordsOf(const TrackedApp &app, const ToolArgs &items)
 {
-    if (items.empty())
-        throw OperationError(EActionFailure::invalid,
-                             texts::currentTranslations().agent().missing({.argument = QStringLiteral("keywords")}));
-    // Markets are read before anything is loaded: a wrong one fails at once.
-    std::vector<std::pair<QString, QString>> named;
+    NamedKeywords named;
+    named.reserve(items.size());
     for (const auto &item : items)
         named.emplace_back(normalisedPhrase(itemText(item, "keyword")), appMarketArg(app, itemText(item, "market")));
+    if (named.empty())
+        throw OperationError(EActionFailure::invalid,
+                             texts::currentTranslations().agent().missing({.argument = QStringLiteral("keywords")}));
+    return named;
+}
 
+QCoro::Task<std::vector<TrackedKeyword>> keywordsNamed(const ActionRegistry &registry, TrackedApp app,
+                                                       NamedKeywords named)
+{
     const auto services = registry.servicesHandle();
     auto loading = services->resolve<KeywordsStore>().loadAppKeywords(app.id);
     const std::vector<TrackedKeyword> keywords = co_await loading;
@@ -71,10 +79,19 @@ QCoro::Task<std::vector<TrackedKeyword>> keywordsOfItems(const ActionRegistry &r
 
 } // namespace
 
-QCoro::Task<std::vector<TrackedKeyword>> toolArgKeywords(const ActionRegistry &registry, TrackedApp app, ToolArgs args)
+QCoro::Task<std::vector<TrackedKeyword>> toolArgKeywords(const ActionRegistry &registry, TrackedApp app,
+                                                         const ToolArgs &args)
 {
-    const std::vector<ToolArgs> items = keywordsArgObjects(args);
-    co_return co_await keywordsOfItems(registry, app, items);
+    // The items are checked here and read in place: a list of thousands is not copied.
+    const QString name = QStringLiteral("keywords");
+    const auto found = args.is_object() ? args.find(name.toStdString()) : args.end();
+    if (!args.is_object() || found == args.end() || found->is_null())
+        throw OperationError(EActionFailure::invalid, texts::currentTranslations().agent().missing({.argument = name}));
+    if (!found->is_array() ||
+        std::any_of(found->begin(), found->end(), [](const ToolArgs &item) { return !item.is_object(); }))
+        throw OperationError(EActionFailure::invalid, texts::currentTranslations().agent().wrong({.argument = name}));
+    NamedKeywords named = namedKeywordsOf(app, *found);
+    return keywordsNamed(registry, std::move(app), std::move(named));
 }
 
 QCoro::Task<TrackedKeyword> singleKeywordArg(const ActionRegistry &registry, TrackedApp app, ToolArgs args)
@@ -82,9 +99,9 @@ QCoro::Task<TrackedKeyword> singleKeywordArg(const ActionRegistry &registry, Tra
     ToolArgs item = ToolArgs::object();
     item["keyword"] = toolArgText(args, QStringLiteral("keyword")).toStdString();
     item["market"] = toolArgText(args, QStringLiteral("market")).toStdString();
-    std::vector<ToolArgs> items;
-    items.push_back(std::move(item));
-    const std::vector<TrackedKeyword> found = co_await keywordsOfItems(registry, app, items);
+    const ToolArgs items = ToolArgs::array({std::move(item)});
+    NamedKeywords named = namedKeywordsOf(app, items);
+    const std::vector<TrackedKeyword> found = co_await keywordsNamed(registry, app, std::move(named));
     co_return found.front();
 }
 

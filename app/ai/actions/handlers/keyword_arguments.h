@@ -10,8 +10,10 @@
 namespace quorvel {
 
 // The app's keywords that "keywords" names (each a phrase in a market), in the order
-// first named, each once. Phrases the app does not track there fail together.
-QCoro::Task<std::vector<TrackedKeyword>> toolArgKeywords(const ActionRegistry &registry, TrackedApp app, ToolArgs args);
+// first named, each once. Phrases the app does not track there fail together. The
+// arguments are read at the call: only the phrases and markets are kept for the load.
+QCoro::Task<std::vector<TrackedKeyword>> toolArgKeywords(const ActionRegistry &registry, TrackedApp app,
+                                                         const ToolArgs &args);
 // The one keyword that "keyword" and "market" name.
 QCoro::Task<TrackedKeyword> singleKeywordArg(const ActionRegistry &registry, TrackedApp app, ToolArgs args);
 

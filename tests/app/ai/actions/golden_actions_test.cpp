@@ -46,6 +46,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <map>
 #include <QDir>
 #include <QFile>
@@ -108,6 +109,19 @@ bool matches(const nlohmann::ordered_json &expected, const nlohmann::ordered_jso
         QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
     if (expected.is_string() && expected.get<std::string>() == "<uuid>")
         return actual.is_string() && uuid4.match(QString::fromStdString(actual.get<std::string>())).hasMatch();
+    // "<day>" stands for a day key the run made ("2026-03-02").
+    static const QRegularExpression day(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    if (expected.is_string() && expected.get<std::string>() == "<day>")
+        return actual.is_string() && day.match(QString::fromStdString(actual.get<std::string>())).hasMatch();
+    // "<s>" inside a text stands for the seconds an answer took ("0.4").
+    if (expected.is_string() && actual.is_string() && expected.get<std::string>().find("<s>") != std::string::npos) {
+        QStringList escaped;
+        for (const QString &part : QString::fromStdString(expected.get<std::string>()).split(QStringLiteral("<s>")))
+            escaped.append(QRegularExpression::escape(part));
+        const QRegularExpression pattern(QStringLiteral("^") + escaped.join(QStringLiteral("\\d+\\.\\d")) +
+                                         QStringLiteral("$"));
+        return pattern.match(QString::fromStdString(actual.get<std::string>())).hasMatch();
+    }
     // An event names the new id inside its text: "app added <uuid>".
     if (expected.is_string() && actual.is_string() &&
         expected.get<std::string>().find(" <uuid>") != std::string::npos) {
@@ -421,28 +435,44 @@ protected:
     {
         ASSERT_TRUE(s_store->isRunning());
         s_store->setAnswers(QJsonDocument::fromJson(QByteArray::fromStdString(golden.at("store").dump())).object());
-        const QDir fixture(fixtureModule(QStringLiteral("python-store")));
-        const QString folder = home.filePath(QStringLiteral("python-store"));
-        QDir().mkpath(folder);
-        for (const char *name : {"quorvel-module.json", "store_module.py"})
-            ASSERT_TRUE(QFile::copy(fixture.filePath(QString::fromLatin1(name)),
-                                    QDir(folder).filePath(QString::fromLatin1(name))));
-        // Task rows ask the store many times: a millisecond apart, they end in a moment.
-        if (golden.contains("ai") || golden.contains("aiService") || golden.value("tasks", false)) {
-            QFile manifest(QDir(folder).filePath(QStringLiteral("quorvel-module.json")));
-            ASSERT_TRUE(manifest.open(QIODevice::ReadWrite));
-            auto json = nlohmann::ordered_json::parse(manifest.readAll().toStdString());
-            json["limit"] = nlohmann::ordered_json{{"every", 0.001}};
-            manifest.resize(0);
-            manifest.write(QByteArray::fromStdString(json.dump()));
-        }
+        // "modules" names the fixture modules to add, in order (the python store module when
+        // left out); "unset" the settings left without a value.
         AppSettings settings;
-        // The routes hold from the manual clock's day, which the answers' sources show.
-        settings = settingsWithModule(settings, {QStringLiteral("python-store"), folder, {}, std::nullopt},
-                                      readModuleFolder(folder), QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC));
+        for (const auto &module : golden.value("modules", nlohmann::ordered_json::array({"python-store"}))) {
+            const QString id = QString::fromStdString(module.get<std::string>());
+            const QDir fixture(fixtureModule(id));
+            const QString folder = home.filePath(id);
+            QDir().mkpath(folder);
+            for (const QString &name : fixture.entryList(QDir::Files))
+                ASSERT_TRUE(QFile::copy(fixture.filePath(name), QDir(folder).filePath(name)));
+            // A folder without a manifest is added as it is: it loads with its problem.
+            if (!QFile::exists(QDir(folder).filePath(QStringLiteral("quorvel-module.json")))) {
+                settings.modules.push_back({id, folder, {}, std::nullopt});
+                continue;
+            }
+            // Task rows ask the store many times: a millisecond apart, they end in a moment.
+            if (id == QLatin1String("python-store") &&
+                (golden.contains("ai") || golden.contains("aiService") || golden.value("tasks", false))) {
+                QFile manifest(QDir(folder).filePath(QStringLiteral("quorvel-module.json")));
+                ASSERT_TRUE(manifest.open(QIODevice::ReadWrite));
+                auto json = nlohmann::ordered_json::parse(manifest.readAll().toStdString());
+                json["limit"] = nlohmann::ordered_json{{"every", 0.001}};
+                manifest.resize(0);
+                manifest.write(QByteArray::fromStdString(json.dump()));
+            }
+            // The routes hold from the manual clock's day, which the answers' sources show.
+            settings = settingsWithModule(settings, {id, folder, {}, std::nullopt}, readModuleFolder(folder),
+                                          QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC));
+        }
+        // A module on Node finds the repository's packages from the home's folder.
+        if (golden.value("nodeModules", false))
+            ASSERT_TRUE(QFile::link(QDir(fixturePath(QStringLiteral("../../node_modules"))).absolutePath(),
+                                    home.filePath(QStringLiteral("node_modules"))));
         ModuleSetting storeUrl;
         storeUrl.key = QStringLiteral("storeUrl");
-        settings.moduleSettings = ModuleSettingsMap{{moduleSettingKey(storeUrl), s_store->address()}};
+        const auto unset = golden.value("unset", nlohmann::ordered_json::array());
+        if (std::find(unset.begin(), unset.end(), "storeUrl") == unset.end())
+            settings.moduleSettings = ModuleSettingsMap{{moduleSettingKey(storeUrl), s_store->address()}};
         settings.starterMarkets.clear();
         for (const auto &market : golden.value("starterMarkets", nlohmann::ordered_json::array({"us", "gp-us"})))
             settings.starterMarkets.append(QString::fromStdString(market.get<std::string>()));
@@ -747,11 +777,24 @@ TEST_F(GoldenActions, StageTwoStoreTable)
         runRow(row, stageTwo());
 }
 
+// The sources of the stores: the modules' descriptions, their routes, and the module
+// check over the python store module and the fake store.
+TEST_F(GoldenActions, StageTwoSourcesTable)
+{
+    const auto rows = readTable(QStringLiteral("stage2_sources.jsonl"));
+    ASSERT_GE(rows.size(), 10u);
+    for (const auto &row : rows)
+        runRow(row);
+}
+
 TEST_F(GoldenActions, StageTwoErrorsInRussian)
 {
     for (const auto &row : readTable(QStringLiteral("stage2_store.jsonl")))
         if (row.golden.contains("error") && !row.golden.contains("setup"))
             runRowInRussian(row, stageTwo());
+    for (const auto &row : readTable(QStringLiteral("stage2_sources.jsonl")))
+        if (row.golden.contains("error"))
+            runRowInRussian(row);
 }
 
 TEST_F(GoldenActions, StageOneTable)
@@ -818,7 +861,8 @@ TEST(GoldenArgumentChecks, AgreeWithOutsideValidators)
     std::vector<Row> all = readTable(QStringLiteral("stage1.jsonl"));
     for (const QString table : {QStringLiteral("stage1_add.jsonl"), QStringLiteral("stage2_store.jsonl"),
                                 QStringLiteral("stage2_charts.jsonl"), QStringLiteral("stage2_keywords.jsonl"),
-                                QStringLiteral("stage3_find.jsonl"), QStringLiteral("stage3_ai.jsonl")})
+                                QStringLiteral("stage3_find.jsonl"), QStringLiteral("stage3_ai.jsonl"),
+                                QStringLiteral("stage2_sources.jsonl")})
         for (auto &row : readTable(table))
             all.push_back(std::move(row));
     for (const auto &row : all) {

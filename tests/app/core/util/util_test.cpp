@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 using namespace quorvel;
 using json = nlohmann::ordered_json;
 
@@ -187,6 +189,14 @@ TEST(TextUtils, TimesSpacesPhrasesAndFiles)
     for (const auto &[text, collapsed] : surrogates) {
         EXPECT_EQ(collapseSpaces(text), collapsed);
         EXPECT_EQ(withoutLoneSurrogates(text).toUtf8().contains('?'), false);
+    }
+    // Phrases already in normal form are given back as they are; every other text is
+    // collapsed as the pattern collapses it.
+    const QRegularExpression spaces(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
+    for (const QString &text : {QString("step counter"), QString("a"), QString("a  b"), QString(" a"), QString("a "),
+                                QString("a\tb"), QString("a\x1f b"), QString("a\x7f b"), QString("caf\u00e9 au lait"),
+                                QString("a\u00a0b"), QString("a\u2003 b"), QString("~!@# $%^")}) {
+        EXPECT_EQ(collapseSpaces(text), QString(text).replace(spaces, " ").trimmed()) << text.toStdString();
     }
     EXPECT_FALSE(isUsablePhrase(""));
     EXPECT_FALSE(isUsablePhrase(QString(101, 'a')));
