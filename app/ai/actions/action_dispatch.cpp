@@ -8,6 +8,7 @@
 #include "app/ai/actions/handlers/rival_actions.h"
 #include "app/ai/actions/handlers/scan_actions.h"
 #include "app/ai/actions/handlers/store_read_actions.h"
+#include "app/ai/actions/handlers/store_search_actions.h"
 #include "app/ai/actions/handlers/task_actions.h"
 #include "app/ai/actions/tool_catalog.h"
 #include "app/core/util/operation_error.h"
@@ -54,6 +55,8 @@ std::vector<std::pair<QString, ActionHandler>> boundHandlers()
         {QStringLiteral("store_cards"), storeCardsAction},
         {QStringLiteral("store_listing"), storeListingAction},
         {QStringLiteral("store_hints"), storeHintsAction},
+        {QStringLiteral("store_results"), storeResultsAction},
+        {QStringLiteral("store_chart"), storeChartAction},
         {QStringLiteral("rival_set"), rivalSetAction},
         {QStringLiteral("scan_run"), scanRunAction},
         {QStringLiteral("keywords_scan"), keywordsScanAction},

@@ -575,6 +575,8 @@ TEST_F(GoldenActions, WrongTypesAreRefusedByName)
         {"store_cards", {{"market", "us"}, {"ids", {"54321"}}}},
         {"store_listing", {{"market", "us"}, {"id", "54321"}}},
         {"store_hints", {{"market", "us"}, {"term", "ch"}}},
+        {"store_results", {{"phrase", "chess"}, {"market", "us"}, {"limit", 5}}},
+        {"store_chart", {{"market", "us"}, {"category", "6014"}, {"chart", "free"}, {"limit", 5}}},
         {"rival_set", {{"app", "Notes"}, {"rival", "1001"}, {"state", "forget"}}},
         {"scan_run", {{"app", "Notes"}, {"markets", {"us"}}, {"again", false}}},
         {"keywords_scan", {{"app", "Notes"}, {"keywords", {{{"keyword", "tax"}, {"market", "us"}}}}}},
@@ -641,14 +643,24 @@ TEST_F(GoldenActions, ScansAskedWhileOthersRun)
     ScopedHome home;
     ASSERT_TRUE(QFile::copy(s_stage2SeedPath, LocalDatabase::defaultFilePath()));
     routeToFakeStore(home, nlohmann::ordered_json{{"store", nlohmann::ordered_json::object()}});
-    auto previousClock =
-        setAppClock(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC)));
+    auto clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC));
+    auto previousClock = setAppClock(clock);
     auto services = awaitTask(registerServices(seedsWithKeywords(true)));
     const ActionRegistry registry(services);
     const auto call = [&](const char *name, nlohmann::ordered_json args) {
         return runAction(registry, QString::fromLatin1(name), std::move(args), ActionCallContext{});
     };
-    const auto slowNextSearch = [] {
+    // Each next call comes once the calls before it have queued their scans.
+    const auto activeScans = [&] {
+        int count = 0;
+        for (const TaskRecord &task : services->resolve<TaskQueue>().currentTaskList())
+            count += task.kind == ETaskKind::scan && task.isActive() ? 1 : 0;
+        return count;
+    };
+    const auto untilActive = [&](int count) { ASSERT_TRUE(spinUntil([&] { return activeScans() >= count; })); };
+    // A minute on between cases: what a case searched is older than the next one's calls.
+    const auto slowNextSearch = [&clock] {
+        clock->advance(60 * 1000);
         s_store->plan(QJsonObject{{QStringLiteral("delay"), 2.0}, {QStringLiteral("count"), 1}});
     };
     using J = nlohmann::ordered_json;
@@ -661,6 +673,7 @@ TEST_F(GoldenActions, ScansAskedWhileOthersRun)
         SCOPED_TRACE("the same scan asked twice is one task");
         slowNextSearch();
         auto first = call("scan_run", usScan);
+        untilActive(1);
         auto second = call("scan_run", usScan);
         const J firstAnswer = awaitTask(std::move(first));
         const J secondAnswer = awaitTask(std::move(second));
@@ -669,21 +682,33 @@ TEST_F(GoldenActions, ScansAskedWhileOthersRun)
     {
         SCOPED_TRACE("again stops the running full scan and queues a new one");
         slowNextSearch();
-        auto first = call("scan_run", usScan);
-        J again = usScan;
+        // Germany, which the first case left unsearched: the first scan has work to do.
+        const J deScan = {{"app", "Sudoku Daily"}, {"markets", {"de"}}};
+        auto first = call("scan_run", deScan);
+        untilActive(1);
+        J again = deScan;
         again["again"] = true;
         auto second = call("scan_run", again);
         const J firstAnswer = awaitTask(std::move(first));
         const J secondAnswer = awaitTask(std::move(second));
         EXPECT_NE(taskIdsOf(firstAnswer), taskIdsOf(secondAnswer));
         EXPECT_EQ(stateOf(firstAnswer), "stopped") << firstAnswer.dump();
-        EXPECT_EQ(stateOf(secondAnswer), "done") << secondAnswer.dump();
+        // The new scan runs to its end (the answer may come before it does).
+        const QString newId = QString::fromStdString(taskIdsOf(secondAnswer).at(0));
+        EXPECT_TRUE(spinUntil([&] {
+            for (const TaskRecord &task : services->resolve<TaskQueue>().currentTaskList())
+                if (task.id == newId)
+                    return task.state == ETaskState::done;
+            return false;
+        })) << secondAnswer.dump();
     }
     {
         SCOPED_TRACE("keywords in a running keyword scan are left to it");
         slowNextSearch();
         auto running = call("keywords_scan", J{{"app", "m1"}, {"keywords", {sudokuUs, puzzleUs}}});
+        untilActive(1);
         auto wider = call("keywords_scan", J{{"app", "m1"}, {"keywords", {puzzleUs, sudokuDe, sudokuUs}}});
+        untilActive(2);
         auto covered = call("keywords_scan", J{{"app", "m1"}, {"keywords", {puzzleUs}}});
         const J runningAnswer = awaitTask(std::move(running));
         const J widerAnswer = awaitTask(std::move(wider));
@@ -702,7 +727,11 @@ TEST_F(GoldenActions, ScansAskedWhileOthersRun)
     {
         SCOPED_TRACE("a running full scan is not a scan of the keywords");
         slowNextSearch();
-        auto full = call("scan_run", usScan);
+        // Again: what was searched today is searched once more, so the scan is under way.
+        J fullAgain = usScan;
+        fullAgain["again"] = true;
+        auto full = call("scan_run", fullAgain);
+        untilActive(1);
         auto keywords = call("keywords_scan", J{{"app", "m1"}, {"keywords", {sudokuUs}}});
         const J fullAnswer = awaitTask(std::move(full));
         const J keywordsAnswer = awaitTask(std::move(keywords));
@@ -751,6 +780,49 @@ TEST_F(GoldenActions, FollowingQueuesTheChartsOfAnApp)
         if (request.time >= startedAt && request.path.startsWith(QStringLiteral("/search")))
             searches << request.path;
     EXPECT_EQ(searches, QStringList{QStringLiteral("/search?term=1006&country=us")});
+
+    awaitTask(services->disposeAll());
+    services.reset();
+    setAppClock(previousClock);
+}
+
+// store_results keeps the day's search: asked again the same day (later on the manual
+// clock) the store is not asked and the answer is the same; the next day it searches anew.
+TEST_F(GoldenActions, StoreResultsAskTheStoreOnceADay)
+{
+    ScopedHome home;
+    ASSERT_TRUE(QFile::copy(s_stage2SeedPath, LocalDatabase::defaultFilePath()));
+    using J = nlohmann::ordered_json;
+    routeToFakeStore(home, J{{"store", J::object()}});
+    auto clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC));
+    auto previousClock = setAppClock(clock);
+    auto services = awaitTask(registerServices(seedsWithKeywords(true)));
+    const ActionRegistry registry(services);
+    const double startedAt = QDateTime::currentMSecsSinceEpoch() / 1000.0;
+    const auto searches = [&] {
+        int count = 0;
+        for (const auto &request : s_store->requests())
+            count += request.time >= startedAt && request.path == QStringLiteral("/search?term=budget&country=us");
+        return count;
+    };
+    const auto ask = [&] {
+        return awaitTask(runAction(registry, QStringLiteral("store_results"), J{{"phrase", "budget"}, {"market", "us"}},
+                                   ActionCallContext{}));
+    };
+
+    const J first = ask();
+    EXPECT_TRUE(spinUntil([&] { return searches() == 1; }));
+    clock->advance(6 * 3600 * 1000);
+    const J second = ask();
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(first.at("searchedAt"), "2026-03-02T09:30:00.000Z");
+    EXPECT_EQ(first.at("total"), 4);
+
+    clock->advance(18 * 3600 * 1000);
+    const J nextDay = ask();
+    EXPECT_EQ(nextDay.at("day"), "2026-03-03");
+    EXPECT_EQ(nextDay.at("searchedAt"), "2026-03-03T09:30:00.000Z");
+    EXPECT_TRUE(spinUntil([&] { return searches() == 2; })) << searches();
 
     awaitTask(services->disposeAll());
     services.reset();
