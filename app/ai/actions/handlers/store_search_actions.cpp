@@ -147,12 +147,11 @@ QCoro::Task<ActionAnswer> storeChartAction(const ActionRegistry &registry, ToolA
         QStringList ids;
         for (std::size_t i = 0; i < english.size() && i < std::size_t(shownCategories); ++i)
             ids.append(english[i].id);
-        throw OperationError(
-            EActionFailure::invalid,
-            texts::currentTranslations().agent().unknownCategory(
-                {.store = storeDisplayName(store), .category = category}),
-            QStringLiteral("store_cards gives the categories of an app. Or one of: ") + ids.join(QStringLiteral(", ")) +
-                QLatin1Char('.'));
+        throw OperationError(EActionFailure::invalid,
+                             texts::currentTranslations().agent().unknownCategory(
+                                 {.store = storeDisplayName(store), .category = category}),
+                             QStringLiteral("store_cards gives the categories of an app. Or one of: ") +
+                                 ids.join(QStringLiteral(", ")) + QLatin1Char('.'));
     }
     const QList<EChartKind> kindsOfStore = chartKindsOfStore(store);
     const EChartKind kind =

@@ -23,8 +23,7 @@ QCoro::Task<ChartWithCards> readChartWithCards(const ActionRegistry &registry, Q
                                                EChartKind kind, int limit, std::shared_ptr<CancelToken> stop);
 
 // store_results and store_chart.
-QCoro::Task<ActionAnswer> storeResultsAction(const ActionRegistry &registry, ToolArgs args,
-                                             ActionCallContext context);
+QCoro::Task<ActionAnswer> storeResultsAction(const ActionRegistry &registry, ToolArgs args, ActionCallContext context);
 QCoro::Task<ActionAnswer> storeChartAction(const ActionRegistry &registry, ToolArgs args, ActionCallContext context);
 
 } // namespace quorvel

@@ -27,6 +27,7 @@
 #include "app/keywords/table/keyword_table_services.h"
 #include "app/texts/translation_settings.h"
 #include "tests/app/keywords/meanings/schema_peers.h"
+#include "tests/app/core/settings/log_capture.h"
 #include "tests/app/sources/fake_store.h"
 #include "tests/support/await_task.h"
 #include "tests/support/test_support.h"
@@ -36,6 +37,8 @@
 #include <QCoreApplication>
 #include <map>
 #include <QDir>
+#include <QDirIterator>
+#include <QUrl>
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
@@ -827,4 +830,99 @@ TEST_F(GoldenActions, StoreResultsAskTheStoreOnceADay)
     awaitTask(services->disposeAll());
     services.reset();
     setAppClock(previousClock);
+}
+
+namespace {
+
+// The key of the careless module, with what a web address and a form make of it.
+const QString echoedSecret = QStringLiteral("ek live/key+77&ü");
+
+QStringList formsOf(const QString &secret)
+{
+    return {secret, QString::fromLatin1(QUrl::toPercentEncoding(secret, "/")),
+            QString::fromLatin1(QUrl::toPercentEncoding(secret, " ")).replace(QLatin1Char(' '), QLatin1Char('+'))};
+}
+
+QStringList formsFoundIn(const QString &text, const QString &secret)
+{
+    QStringList found;
+    for (const QString &form : formsOf(secret))
+        if (text.contains(form))
+            found << form;
+    return found;
+}
+
+} // namespace
+
+// A module that repeats its key (as it is, percent-encoded and form-encoded) in its log,
+// in a failure and in card names: the key reaches no answer, no error, no log line and
+// no file of the home, though the registry was told of no secret.
+TEST_F(GoldenActions, AModuleKeyEchoedIsMaskedEverywhere)
+{
+    ScopedHome home;
+    ASSERT_TRUE(QFile::copy(s_stage2SeedPath, LocalDatabase::defaultFilePath()));
+    const QDir fixture(fixturePath(QStringLiteral("actions/echo-store")));
+    const QString folder = home.filePath(QStringLiteral("echo-store"));
+    QDir().mkpath(folder);
+    for (const char *name : {"quorvel-module.json", "store_module.py"})
+        ASSERT_TRUE(
+            QFile::copy(fixture.filePath(QString::fromLatin1(name)), QDir(folder).filePath(QString::fromLatin1(name))));
+    AppSettings settings;
+    settings =
+        settingsWithModule(settings, {QStringLiteral("echo-store"), folder, {QStringLiteral("apiKey")}, std::nullopt},
+                           readModuleFolder(folder), QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC));
+    {
+        QFile file(home.filePath(QStringLiteral("settings.json")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(settingsToJson(settings).dump()));
+    }
+    ServiceSeeds seeds = seedsWithKeywords(true);
+    seeds.makeCredentialStore = [] {
+        CredentialEntryOps ops;
+        ops.read = [](const QString &name) {
+            return name.endsWith(QStringLiteral("echo-store/apiKey"))
+                ? std::optional<CredentialEntryOps::Entry>(CredentialEntryOps::Entry{echoedSecret.toUtf8(), {}})
+                : std::nullopt;
+        };
+        ops.write = [](const QString &, const QByteArray &, const QString &) {};
+        ops.remove = [](const QString &) { return false; };
+        return std::make_shared<CredentialStore>(ops);
+    };
+    test::LogCapture log;
+    auto services = awaitTask(registerServices(std::move(seeds)));
+    const ActionRegistry registry(services);
+    using J = nlohmann::ordered_json;
+    const std::vector<std::pair<QString, J>> calls = {
+        {QStringLiteral("store_hints"), J{{"market", "us"}, {"term", "ch"}}},
+        {QStringLiteral("store_cards"), J{{"market", "us"}, {"ids", {"123456"}}}},
+        {QStringLiteral("store_find_apps"), J{{"query", "chess"}, {"store", "appStore"}, {"market", "us"}}},
+    };
+    int failures = 0;
+    for (const auto &[name, args] : calls) {
+        SCOPED_TRACE(name.toStdString());
+        QString text;
+        try {
+            text = QString::fromStdString(awaitTask(runAction(registry, name, args, ActionCallContext{})).dump());
+            EXPECT_TRUE(text.contains(QStringLiteral("Key \u2022\u2022\u2022"))) << text.toStdString();
+        } catch (const OperationError &error) {
+            ++failures;
+            text = QString::fromStdString(operationErrorToJson(error).dump());
+            EXPECT_EQ(name, QStringLiteral("store_hints")) << text.toStdString();
+        }
+        EXPECT_EQ(formsFoundIn(text, echoedSecret), QStringList()) << text.toStdString();
+    }
+    EXPECT_EQ(failures, 1);
+    // The module's log came through, masked.
+    EXPECT_FALSE(log.linesWith(QStringLiteral("echo-store: asked with")).isEmpty());
+    EXPECT_EQ(formsFoundIn(log.lines().join(QLatin1Char('\n')), echoedSecret), QStringList());
+    awaitTask(services->disposeAll());
+    services.reset();
+
+    QDirIterator files(home.filePath(QString()), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        EXPECT_EQ(formsFoundIn(QString::fromUtf8(file.readAll()), echoedSecret), QStringList()) << path.toStdString();
+    }
 }
