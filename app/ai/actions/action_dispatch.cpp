@@ -2,6 +2,7 @@
 
 #include "app/ai/actions/handlers/app_actions.h"
 #include "app/ai/actions/handlers/app_list_actions.h"
+#include "app/ai/actions/handlers/direction_actions.h"
 #include "app/ai/actions/handlers/folder_actions.h"
 #include "app/ai/actions/handlers/idea_actions.h"
 #include "app/ai/actions/handlers/keyword_add_actions.h"
@@ -55,6 +56,8 @@ std::vector<std::pair<QString, ActionHandler>> boundHandlers()
         {QStringLiteral("idea_create"), ideaCreateAction},
         {QStringLiteral("idea_link"), ideaLinkAction},
         {QStringLiteral("idea_merge"), ideaMergeAction},
+        {QStringLiteral("directions_run"), directionsRunAction},
+        {QStringLiteral("directions_read"), directionsReadAction},
     };
     std::vector<std::pair<QString, ActionHandler>> handlers;
     for (const auto &entry : toolCatalog()) {

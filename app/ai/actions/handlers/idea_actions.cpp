@@ -195,8 +195,8 @@ QCoro::Task<ActionAnswer> ideaLinkAction(const ActionRegistry &registry, ToolArg
 QCoro::Task<ActionAnswer> ideaMergeAction(const ActionRegistry &registry, ToolArgs args, ActionCallContext)
 {
     // Merging removes the idea: never by a part of a name.
-    const TrackedApp idea = co_await registry.toolAppArg(
-        args, AppArgRules{.ideaOnly = true, .wholeNameOnly = true}, QStringLiteral("idea"));
+    const TrackedApp idea = co_await registry.toolAppArg(args, AppArgRules{.ideaOnly = true, .wholeNameOnly = true},
+                                                         QStringLiteral("idea"));
     const TrackedApp app = co_await registry.toolAppArg(args, AppArgRules{.wholeNameOnly = true});
     if (app.kind == EAppKind::idea)
         throw OperationError(EActionFailure::invalid, agentTexts().mergeIntoApp({.name = app.name}),

@@ -12,6 +12,8 @@
 #include "app/core/db/local_database.h"
 #include "app/core/db/rivals_store.h"
 #include "app/keywords/ideas/idea_operations_rows.h"
+#include "app/keywords/numbers/number_services.h"
+#include "app/keywords/table/keyword_table_services.h"
 #include "app/core/lifecycle/desktop_shell.h"
 #include "app/core/secrets/credential_store.h"
 #include "app/core/settings/module_setting.h"
@@ -282,6 +284,8 @@ protected:
         addAiRows(seeds);
         addMeaningsTaskRow(seeds);
         addIdeaOperationRows(seeds);
+        addKeywordNumberRows(seeds);
+        addKeywordTableRows(seeds);
         // The rivals store is the scans' row; ideas keep their rivals in it.
         seeds.areaRows[rivalsStoreRow] = [](ServiceContainer &c) {
             c.registerSingleton<RivalsStore>(
@@ -640,6 +644,8 @@ TEST_F(GoldenActions, WrongTypesAreRefusedByName)
         {"keywords_check", {{"app", "Notes"}, {"keywords", {{{"keyword", "tax"}, {"market", "us"}}}}}},
         {"idea_merge", {{"idea", "i1"}, {"app", "Notes"}}},
         {"idea_link", {{"idea", "i1"}, {"query", "x"}, {"market", "us"}, {"kind", "mine"}}},
+        {"directions_run", {{"idea", "i1"}, {"market", "us"}}},
+        {"directions_read", {{"idea", "i1"}, {"market", "us"}}},
         {"idea_create",
          {{"name", "N"},
           {"about", "A"},
