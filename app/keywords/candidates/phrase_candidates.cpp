@@ -49,6 +49,12 @@ const QRegularExpression &wordBreaks()
     return pattern;
 }
 
+const QRegularExpression &keywordFieldSeparators()
+{
+    static const QRegularExpression pattern(QStringLiteral("[,，、،]"));
+    return pattern;
+}
+
 bool isDigitsOnly(const QString &word)
 {
     static const QRegularExpression pattern(QStringLiteral("^\\d+$"));
@@ -104,6 +110,22 @@ void PhraseIdeaPool::addOrigin(const QString &phrase, IdeaOrigin origin)
     if (!origins.contains(key) && !weights.contains(key))
         order << key;
     origins[key].insert(origin);
+}
+
+QString normalisedPhrase(const QString &text)
+{
+    return collapseSpaces(text).toLower();
+}
+
+QStringList splitKeywordField(const QString &field)
+{
+    QStringList phrases;
+    for (const QString &piece : field.split(keywordFieldSeparators())) {
+        const QString trimmed = piece.trimmed();
+        if (!trimmed.isEmpty())
+            phrases << trimmed;
+    }
+    return phrases;
 }
 
 bool isSeedWord(const QString &word)
