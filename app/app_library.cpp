@@ -1,6 +1,7 @@
 // The app library's one export: the engine calls it once, on the app's event loop,
 // and the start-up runs from there.
 #include "app/ai/actions/meanings_task.h"
+#include "app/ai/actions/keyword_finder_rows.h"
 #include "app/ai/registration/ai_service_rows.h"
 #include "app/core/startup/app_startup.h"
 #include "app/sources/routing/source_service_rows.h"
@@ -37,6 +38,7 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addTrackedAppRows(options.seeds);
     quorvel::addKeywordScoutRow(options.seeds);
     quorvel::addAiRows(options.seeds);
+    quorvel::addKeywordFinderRows(options.seeds);
     options.seeds.rootView = quorvel::makeRootViewFactory();
     quorvel::addScanNoticeRows(options.seeds);
     quorvel::addScanRows(options.seeds);

@@ -7,6 +7,7 @@
 #include "app/ai/actions/handlers/idea_actions.h"
 #include "app/ai/actions/handlers/keyword_add_actions.h"
 #include "app/ai/actions/handlers/keyword_check_action.h"
+#include "app/ai/actions/handlers/keyword_find_actions.h"
 #include "app/ai/actions/handlers/keyword_mark_actions.h"
 #include "app/ai/actions/handlers/task_actions.h"
 #include "app/ai/actions/meanings_task.h"
@@ -58,6 +59,8 @@ std::vector<std::pair<QString, ActionHandler>> boundHandlers()
         {QStringLiteral("idea_merge"), ideaMergeAction},
         {QStringLiteral("directions_run"), directionsRunAction},
         {QStringLiteral("directions_read"), directionsReadAction},
+        {QStringLiteral("keywords_find"), keywordsFindAction},
+        {QStringLiteral("keywords_bring"), keywordsBringAction},
     };
     std::vector<std::pair<QString, ActionHandler>> handlers;
     for (const auto &entry : toolCatalog()) {

@@ -34,8 +34,8 @@ QString numberText(const std::optional<int> &value)
 
 QString evidenceLine(const EvidencePhrase &phrase)
 {
-    return phrase.id + QStringLiteral(": ") + phrase.phrase + QStringLiteral(" (volume ") +
-        numberText(phrase.volume) + QStringLiteral(", difficulty ") + numberText(phrase.difficulty) +
+    return phrase.id + QStringLiteral(": ") + phrase.phrase + QStringLiteral(" (volume ") + numberText(phrase.volume) +
+        QStringLiteral(", difficulty ") + numberText(phrase.difficulty) +
         QStringLiteral(", apps with it in their title ") + numberText(phrase.inTitles) + QStringLiteral(", verdict ") +
         enumName(phrase.verdict) + QLatin1Char(')');
 }
@@ -45,8 +45,8 @@ QString competitorLine(const DirectionCompetitor &competitor)
     QString line = competitor.id + QStringLiteral(": ") + competitor.card.name;
     if (!competitor.card.developer.isEmpty())
         line += QStringLiteral(" by ") + competitor.card.developer;
-    return line + QStringLiteral(" (") + QString::number(competitor.card.ratings) + QStringLiteral(" ratings, top 10 of ") +
-        QString::number(competitor.keywordsHeld) + QStringLiteral(" phrases)");
+    return line + QStringLiteral(" (") + QString::number(competitor.card.ratings) +
+        QStringLiteral(" ratings, top 10 of ") + QString::number(competitor.keywordsHeld) + QStringLiteral(" phrases)");
 }
 
 } // namespace

@@ -66,8 +66,8 @@ std::vector<TopRival> topRivalsFromResults(int count, const std::vector<KeywordR
         const RivalTally &tally = byId[id];
         if (tally.aboveYou < 2)
             continue;
-        rivals.push_back({tally.card, int(tally.places.size()), tally.aboveYou, medianOfPlaces(tally.places),
-                          tally.score});
+        rivals.push_back(
+            {tally.card, int(tally.places.size()), tally.aboveYou, medianOfPlaces(tally.places), tally.score});
     }
     std::stable_sort(rivals.begin(), rivals.end(), [](const TopRival &a, const TopRival &b) {
         if (a.score != b.score)

@@ -145,10 +145,9 @@ QCoro::Task<std::optional<DirectionsReport>> loadDirectionsReport(LocalDatabase 
                                                                   QString marketCode)
 {
     auto reading = database.run([appId, marketCode](SqliteSession &session) {
-        return session.selectRows<DBIdeaReportItem>(
-            allOf({columnEquals(QStringLiteral("app_id"), appId),
-                   columnEquals(QStringLiteral("market_code"), marketCode)}),
-            {}, 1);
+        return session.selectRows<DBIdeaReportItem>(allOf({columnEquals(QStringLiteral("app_id"), appId),
+                                                           columnEquals(QStringLiteral("market_code"), marketCode)}),
+                                                    {}, 1);
     });
     const std::vector<DBIdeaReportItem> rows = co_await reading;
     if (rows.empty())
@@ -181,12 +180,13 @@ QCoro::Task<TaskOutcome> runDirectionsTask(DirectionsServices services, TrackedA
         for (const QString &phrase : unmeasured)
             pairs.push_back({marketCode, phrase});
         try {
-            auto probing = services.scans->probePhrases(std::move(pairs), handle.token(), [handle](int done, int total) {
-                TaskChanges changes;
-                changes.done = done;
-                changes.total = total;
-                handle.update(changes);
-            });
+            auto probing =
+                services.scans->probePhrases(std::move(pairs), handle.token(), [handle](int done, int total) {
+                    TaskChanges changes;
+                    changes.done = done;
+                    changes.total = total;
+                    handle.update(changes);
+                });
             co_await probing;
         } catch (const SourceError &) {
             // A rate limit, a bad key or an unusable source ends the probing; what is
@@ -207,19 +207,20 @@ QCoro::Task<TaskOutcome> runDirectionsTask(DirectionsServices services, TrackedA
         evidence.push_back(evidenceOfRow(evidenceRows[i], QStringLiteral("e%1").arg(i + 1)));
     std::vector<DirectionCompetitor> competitors;
     for (const TopRival &rival : topRivalsFromResults(mostCompetitors, evidenceRows))
-        competitors.push_back({QStringLiteral("c%1").arg(competitors.size() + 1), rival.card,
-                               keywordsHeldBy(rival.card, evidenceRows)});
+        competitors.push_back(
+            {QStringLiteral("c%1").arg(competitors.size() + 1), rival.card, keywordsHeldBy(rival.card, evidenceRows)});
 
-    const QString language = languageName(texts::languageCode(texts::TranslationSettings::instance().currentLanguage()));
-    AiJsonRequest request = directionsRequest(idea, competitors, evidence, marketOrFail(marketCode), language,
-                                              unmeasuredPhrases(rows));
+    const QString language =
+        languageName(texts::languageCode(texts::TranslationSettings::instance().currentLanguage()));
+    AiJsonRequest request =
+        directionsRequest(idea, competitors, evidence, marketOrFail(marketCode), language, unmeasuredPhrases(rows));
     auto asking = askAiJson(services.gateway, std::move(request), handle.token());
     const AiJson answer = co_await asking;
     if (handle.isCancelled())
         co_return TaskOutcome();
 
-    const DirectionsReport report = directionsReportFromAnswer(answer, idea.id, competitors, appClock().now(),
-                                                               evidence, marketCode, sortedMeasured(rows, marketCode));
+    const DirectionsReport report = directionsReportFromAnswer(answer, idea.id, competitors, appClock().now(), evidence,
+                                                               marketCode, sortedMeasured(rows, marketCode));
     if (isEmptyDirectionsReport(report))
         throw AiError(AiErrorKind::failed, agentTexts().noDirections({.name = idea.name}));
     auto saving = saveDirectionsReport(services.database, report);
@@ -247,8 +248,8 @@ QCoro::Task<ActionAnswer> directionsRunAction(const ActionRegistry &registry, To
     if (!aiConnectionFor(registry.currentSettings(), AiPurpose::smart))
         throw aiOffError();
     const auto services = registry.servicesHandle();
-    const TaskRecord task = startDirectionsTask(directionsServicesOf(*services), named.idea, named.market,
-                                                context.origin);
+    const TaskRecord task =
+        startDirectionsTask(directionsServicesOf(*services), named.idea, named.market, context.origin);
     QList<TaskRecord> tasks{task};
     auto answering = answerWithTasks(registry, std::move(tasks), std::move(context));
     co_return co_await answering;

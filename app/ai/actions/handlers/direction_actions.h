@@ -45,8 +45,7 @@ TaskRecord startDirectionsTask(DirectionsServices services, const TrackedApp &id
                                std::optional<EActionOrigin> origin);
 
 // directions_run and directions_read.
-QCoro::Task<ActionAnswer> directionsRunAction(const ActionRegistry &registry, ToolArgs args,
-                                              ActionCallContext context);
+QCoro::Task<ActionAnswer> directionsRunAction(const ActionRegistry &registry, ToolArgs args, ActionCallContext context);
 QCoro::Task<ActionAnswer> directionsReadAction(const ActionRegistry &registry, ToolArgs args,
                                                ActionCallContext context);
 

@@ -4,6 +4,7 @@
 // the file afterwards and the change events.
 #include "app/ai/actions/argument_checks.h"
 #include "app/ai/actions/meanings_task.h"
+#include "app/ai/actions/keyword_finder_rows.h"
 #include "app/ai/registration/ai_service_rows.h"
 #include "app/ai/actions/run_action.h"
 #include "app/core/db/apps_repository.h"
@@ -26,9 +27,13 @@
 #include "app/sources/routing/source_service_rows.h"
 #include "app/core/services/service_registration.h"
 #include "app/core/util/clock.h"
+#include "app/keywords/meanings/keyword_task_rows.h"
 #include "app/keywords/ops/keyword_service_rows.h"
+#include "app/keywords/scans/scan_request_rows.h"
+#include "app/keywords/scans/scan_services.h"
 #include "app/texts/translation_settings.h"
 #include "tests/app/ai/clients/standin_program.h"
+#include "tests/app/ai/clients/ai_standin.h"
 #include "tests/app/keywords/meanings/schema_peers.h"
 #include "tests/app/sources/fake_store.h"
 #include "tests/support/await_task.h"
@@ -140,6 +145,39 @@ const nlohmann::ordered_json &keepingOrder(const nlohmann::ordered_json &value)
 {
     return value;
 }
+
+// Which of the keyword work's questions an AI request is, by the words of its task.
+std::string aiQuestionOf(const AiStandIn::Request &request)
+{
+    const std::string system = request.json().at("messages").at(0).at("content").get<std::string>();
+    if (system.find("Task: propose search keywords") != std::string::npos)
+        return "ideas";
+    if (system.find("search box suggests") != std::string::npos)
+        return "choice";
+    if (system.find("type when they look for the same thing") != std::string::npos)
+        return "adapted";
+    return "other";
+}
+
+// A row with "ai" has the AI on, played by an OpenAI-style stand-in on loopback that
+// answers each question with the row's answer for it ({"ideas", "choice", "adapted"}).
+struct AiOfRow
+{
+    AiStandIn standIn;
+    std::vector<std::string> asked;
+
+    explicit AiOfRow(const nlohmann::ordered_json &answers)
+    {
+        standIn.setScenario([this, answers](const AiStandIn::Request &request) {
+            const std::string question = aiQuestionOf(request);
+            asked.push_back(question);
+            const auto answer =
+                answers.value(question, nlohmann::ordered_json{{"keywords", nlohmann::ordered_json::array()}});
+            return AiStandIn::json(nlohmann::ordered_json{
+                {"choices", nlohmann::ordered_json::array({{{"message", {{"content", answer.dump()}}}}})}});
+        });
+    }
+};
 
 struct Row
 {
@@ -307,6 +345,44 @@ protected:
         return seeds;
     }
 
+    // The rows of the AI work also queue tasks: the scans, the finder and the bring job.
+    static ServiceSeeds seedsFor(const nlohmann::ordered_json &golden)
+    {
+        ServiceSeeds seeds = seedsWithKeywords();
+        if (golden.contains("ai") || golden.value("tasks", false)) {
+            addKeywordTaskRows(seeds);
+            addScanRows(seeds);
+            addScanRequestRows(seeds);
+            addAiRows(seeds);
+            addKeywordFinderRows(seeds);
+        }
+        return seeds;
+    }
+
+    // The AI of the row's settings: on, with the stand-in as its smart connection.
+    static void turnAiOn(const ScopedHome &home, const nlohmann::ordered_json &golden, const AiOfRow &ai)
+    {
+        QFile file(home.filePath(QStringLiteral("settings.json")));
+        AppSettings settings;
+        if (file.exists()) {
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            settings = settingsFromJson(nlohmann::ordered_json::parse(file.readAll().toStdString()));
+            file.close();
+        }
+        AiConnection connection;
+        connection.id = QStringLiteral("main");
+        connection.service = enumFromName<EAiService>(
+            QString::fromStdString(golden.at("ai").value("service", std::string("otherService"))));
+        connection.name = QStringLiteral("Stand-in");
+        connection.address = ai.standIn.address();
+        connection.context = 16384;
+        settings.aiMode = EAiMode::ai;
+        settings.aiConnections = {connection};
+        settings.aiSmart = AiRoleChoice{QStringLiteral("main"), QStringLiteral("m1"), EAiEffort::auto_};
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(settingsToJson(settings).dump()));
+    }
+
     // A row with "store" routes the App Store and Google Play of the home's settings to
     // the python store module over the fake store, which finds what "store" says
     // ({"apps", "phrases"}); "starterMarkets" are the countries of new apps.
@@ -321,6 +397,15 @@ protected:
         for (const char *name : {"quorvel-module.json", "store_module.py"})
             ASSERT_TRUE(QFile::copy(fixture.filePath(QString::fromLatin1(name)),
                                     QDir(folder).filePath(QString::fromLatin1(name))));
+        // Task rows ask the store many times: a millisecond apart, they end in a moment.
+        if (golden.contains("ai") || golden.value("tasks", false)) {
+            QFile manifest(QDir(folder).filePath(QStringLiteral("quorvel-module.json")));
+            ASSERT_TRUE(manifest.open(QIODevice::ReadWrite));
+            auto json = nlohmann::ordered_json::parse(manifest.readAll().toStdString());
+            json["limit"] = nlohmann::ordered_json{{"every", 0.001}};
+            manifest.resize(0);
+            manifest.write(QByteArray::fromStdString(json.dump()));
+        }
         AppSettings settings;
         settings = settingsWithModule(settings, {QStringLiteral("python-store"), folder, {}, std::nullopt},
                                       readModuleFolder(folder), QDateTime::currentDateTimeUtc());
@@ -351,7 +436,12 @@ protected:
         ASSERT_TRUE(QFile::copy(s_seedPath, LocalDatabase::defaultFilePath()));
         if (golden.contains("store"))
             routeToFakeStore(home, golden);
-        auto services = awaitTask(registerServices(seedsWithKeywords()));
+        std::optional<AiOfRow> ai;
+        if (golden.contains("ai")) {
+            ai.emplace(golden.at("ai").value("answers", nlohmann::ordered_json::object()));
+            turnAiOn(home, golden, *ai);
+        }
+        auto services = awaitTask(registerServices(seedsFor(golden)));
         auto &language = texts::TranslationSettings::instance();
         awaitTask(language.setAppLanguage(texts::AppLocale::ru));
         const ActionRegistry registry(services, [] { return QStringList{knownSecret}; });
@@ -396,19 +486,25 @@ protected:
             file.close();
             pythonScript(path, script);
         }
-        // A row with "ai" has the stand-in play an OpenAI-style service from that scenario.
+        // A row with "aiProgram" has the stand-in program play an OpenAI-style service
+        // from that scenario.
         std::optional<StandInProgram> standIn;
-        if (golden.contains("ai")) {
-            standIn.emplace(golden.at("ai"));
+        if (golden.contains("aiProgram")) {
+            standIn.emplace(golden.at("aiProgram"));
             ASSERT_TRUE(standIn->isRunning());
         }
         if (golden.contains("store"))
             routeToFakeStore(home, golden, standIn ? &*standIn : nullptr);
         else if (standIn)
             writeSettings(home, withStandInAi(AppSettings(), standIn->address(QStringLiteral("/v1"))));
+        std::optional<AiOfRow> ai;
+        if (golden.contains("ai")) {
+            ai.emplace(golden.at("ai").value("answers", nlohmann::ordered_json::object()));
+            turnAiOn(home, golden, *ai);
+        }
         auto clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC));
         auto previousClock = setAppClock(clock);
-        auto services = awaitTask(registerServices(seedsWithKeywords()));
+        auto services = awaitTask(registerServices(seedsFor(golden)));
         EventLog log;
         log.listen(*services);
         // "before": calls run first (their answers and errors are not compared), the clock
@@ -489,6 +585,11 @@ protected:
             const auto actual = operationErrorToJson(*error);
             EXPECT_TRUE(matches(keepingOrder(golden.at("error")), keepingOrder(actual))) << actual.dump();
         }
+        // The AI's questions, in the order they came.
+        if (golden.contains("aiAsked")) {
+            ASSERT_TRUE(ai);
+            EXPECT_EQ(nlohmann::ordered_json(ai->asked), golden.at("aiAsked"));
+        }
         const nlohmann::ordered_json events(log.events);
         EXPECT_TRUE(matches(golden.value("events", nlohmann::ordered_json::array()), events)) << events.dump();
         if (golden.contains("taskSteps")) {
@@ -524,10 +625,10 @@ QString GoldenActions::s_seedPath;
 
 TEST_F(GoldenActions, StageOneErrorsInRussian)
 {
-    for (const QString table :
-         {QStringLiteral("stage1.jsonl"), QStringLiteral("stage1_add.jsonl"), QStringLiteral("stage3_ai.jsonl")})
+    for (const QString table : {QStringLiteral("stage1.jsonl"), QStringLiteral("stage1_add.jsonl"),
+                                QStringLiteral("stage3_find.jsonl"), QStringLiteral("stage3_ai.jsonl")})
         for (const auto &row : readTable(table))
-            if (row.golden.contains("error") && !row.golden.contains("setup") && !row.golden.contains("ai") &&
+            if (row.golden.contains("error") && !row.golden.contains("setup") && !row.golden.contains("aiProgram") &&
                 !row.golden.contains("before"))
                 runRowInRussian(row);
 }
@@ -558,6 +659,16 @@ TEST_F(GoldenActions, StageThreeAiTable)
         runRow(row);
 }
 
+// Finding and bringing keywords, with the AI played by a stand-in and the store by the
+// python store module.
+TEST_F(GoldenActions, StageThreeFindTable)
+{
+    const auto rows = readTable(QStringLiteral("stage3_find.jsonl"));
+    ASSERT_GE(rows.size(), 10u);
+    for (const auto &row : rows)
+        runRow(row);
+}
+
 // checkArguments agrees with Ajv and jsonschema on every argument object of the table,
 // except the rows that name why we differ on purpose (a blank required text, null, an
 // unlisted argument).
@@ -565,7 +676,7 @@ TEST(GoldenArgumentChecks, AgreeWithOutsideValidators)
 {
     std::map<std::string, std::vector<std::pair<std::string, nlohmann::ordered_json>>> byAction;
     std::vector<Row> all = readTable(QStringLiteral("stage1.jsonl"));
-    for (const char *table : {"stage1_add.jsonl", "stage3_ai.jsonl"})
+    for (const char *table : {"stage1_add.jsonl", "stage3_find.jsonl", "stage3_ai.jsonl"})
         for (auto &row : readTable(QString::fromLatin1(table)))
             all.push_back(std::move(row));
     for (const auto &row : all) {
@@ -653,6 +764,15 @@ TEST_F(GoldenActions, WrongTypesAreRefusedByName)
           {"markets", {"us"}},
           {"category", "6000"},
           {"phrases", {"x"}}}},
+        {"keywords_find",
+         {{"app", "Notes"},
+          {"markets", {"us"}},
+          {"own_brand", true},
+          {"other_brands", false},
+          {"hint", "x"},
+          {"scan", false}}},
+        {"keywords_bring",
+         {{"app", "Notes"}, {"to", {"de"}}, {"from", "us"}, {"keywords", {{{"keyword", "tax"}, {"market", "us"}}}}}},
     };
     ScopedHome home;
     const QString path = LocalDatabase::defaultFilePath();
