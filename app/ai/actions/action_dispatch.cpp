@@ -2,14 +2,19 @@
 
 #include "app/ai/actions/handlers/app_actions.h"
 #include "app/ai/actions/handlers/app_list_actions.h"
+#include "app/ai/actions/handlers/direction_actions.h"
 #include "app/ai/actions/handlers/folder_actions.h"
+#include "app/ai/actions/handlers/idea_actions.h"
 #include "app/ai/actions/handlers/keyword_add_actions.h"
+#include "app/ai/actions/handlers/keyword_check_action.h"
+#include "app/ai/actions/handlers/keyword_find_actions.h"
 #include "app/ai/actions/handlers/keyword_mark_actions.h"
 #include "app/ai/actions/handlers/rival_actions.h"
 #include "app/ai/actions/handlers/scan_actions.h"
 #include "app/ai/actions/handlers/store_read_actions.h"
 #include "app/ai/actions/handlers/store_search_actions.h"
 #include "app/ai/actions/handlers/task_actions.h"
+#include "app/ai/actions/meanings_task.h"
 #include "app/ai/actions/tool_catalog.h"
 #include "app/core/util/operation_error.h"
 #include "app/texts/translation_settings.h"
@@ -60,6 +65,15 @@ std::vector<std::pair<QString, ActionHandler>> boundHandlers()
         {QStringLiteral("rival_set"), rivalSetAction},
         {QStringLiteral("scan_run"), scanRunAction},
         {QStringLiteral("keywords_scan"), keywordsScanAction},
+        {QStringLiteral("meanings_run"), meaningsRunAction},
+        {QStringLiteral("keywords_check"), keywordsCheckAction},
+        {QStringLiteral("idea_create"), ideaCreateAction},
+        {QStringLiteral("idea_link"), ideaLinkAction},
+        {QStringLiteral("idea_merge"), ideaMergeAction},
+        {QStringLiteral("directions_run"), directionsRunAction},
+        {QStringLiteral("directions_read"), directionsReadAction},
+        {QStringLiteral("keywords_find"), keywordsFindAction},
+        {QStringLiteral("keywords_bring"), keywordsBringAction},
     };
     std::vector<std::pair<QString, ActionHandler>> handlers;
     for (const auto &entry : toolCatalog()) {

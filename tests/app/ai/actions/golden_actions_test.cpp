@@ -4,16 +4,24 @@
 // the file afterwards and the change events.
 #include "app/ai/actions/argument_checks.h"
 #include "app/ai/actions/chart_rows.h"
+#include "app/ai/actions/meanings_task.h"
+#include "app/ai/actions/keyword_finder_rows.h"
+#include "app/ai/registration/ai_service_rows.h"
 #include "app/ai/actions/run_action.h"
 #include "app/core/db/apps_repository.h"
 #include "app/core/db/folders_repository.h"
 #include "app/core/db/keyword_stores.h"
 #include "app/core/db/local_database.h"
 #include "app/core/db/rivals_store.h"
+#include "app/keywords/ideas/idea_operations_rows.h"
+#include "app/keywords/numbers/number_services.h"
+#include "app/keywords/table/keyword_table_services.h"
 #include "app/core/lifecycle/desktop_shell.h"
 #include "app/core/secrets/credential_store.h"
 #include "app/core/settings/module_setting.h"
 #include "app/core/settings/settings_json.h"
+#include "app/core/settings/settings_store.h"
+#include "app/core/tasks/task_queue.h"
 #include "app/keywords/apps/tracked_app_rows.h"
 #include "app/sources/routing/source_routing.h"
 #include "app/sources/runtime/module_manager.h"
@@ -21,11 +29,15 @@
 #include "app/core/services/service_registration.h"
 #include "app/core/tasks/task_queue.h"
 #include "app/core/util/clock.h"
+#include "app/keywords/meanings/keyword_task_rows.h"
 #include "app/keywords/ops/keyword_service_rows.h"
 #include "app/keywords/numbers/number_services.h"
 #include "app/keywords/scans/scan_services.h"
 #include "app/keywords/table/keyword_table_services.h"
+#include "app/keywords/scans/scan_request_rows.h"
 #include "app/texts/translation_settings.h"
+#include "tests/app/ai/clients/standin_program.h"
+#include "tests/app/ai/clients/ai_standin.h"
 #include "tests/app/keywords/meanings/schema_peers.h"
 #include "tests/app/core/settings/log_capture.h"
 #include "tests/app/sources/fake_store.h"
@@ -51,6 +63,7 @@ namespace {
 
 // The row of the list where the folders store is registered.
 constexpr int foldersStoreRow = 101;
+constexpr int rivalsStoreRow = 131;
 
 // A secret that the run knows: it may leave no action unmasked.
 const QString knownSecret = QStringLiteral("sk-live-secret-77");
@@ -140,6 +153,39 @@ const nlohmann::ordered_json &keepingOrder(const nlohmann::ordered_json &value)
     return value;
 }
 
+// Which of the keyword work's questions an AI request is, by the words of its task.
+std::string aiQuestionOf(const AiStandIn::Request &request)
+{
+    const std::string system = request.json().at("messages").at(0).at("content").get<std::string>();
+    if (system.find("Task: propose search keywords") != std::string::npos)
+        return "ideas";
+    if (system.find("search box suggests") != std::string::npos)
+        return "choice";
+    if (system.find("type when they look for the same thing") != std::string::npos)
+        return "adapted";
+    return "other";
+}
+
+// A row with "ai" has the AI on, played by an OpenAI-style stand-in on loopback that
+// answers each question with the row's answer for it ({"ideas", "choice", "adapted"}).
+struct AiOfRow
+{
+    AiStandIn standIn;
+    std::vector<std::string> asked;
+
+    explicit AiOfRow(const nlohmann::ordered_json &answers)
+    {
+        standIn.setScenario([this, answers](const AiStandIn::Request &request) {
+            const std::string question = aiQuestionOf(request);
+            asked.push_back(question);
+            const auto answer =
+                answers.value(question, nlohmann::ordered_json{{"keywords", nlohmann::ordered_json::array()}});
+            return AiStandIn::json(nlohmann::ordered_json{
+                {"choices", nlohmann::ordered_json::array({{{"message", {{"content", answer.dump()}}}}})}});
+        });
+    }
+};
+
 struct Row
 {
     nlohmann::ordered_json golden;
@@ -185,8 +231,70 @@ struct EventLog
             &services.resolve<AppsRepository>(), &AppsRepository::changed, [this](const AppChangeEvent &event) {
                 events.push_back("app " + enumName(event.kind).toStdString() + " " + event.value.id.toStdString());
             });
+        QObject::connect(&services.resolve<TaskQueue>(), &TaskQueue::taskListChanged,
+                         [this](const QList<TaskRecord> &tasks) {
+                             for (const auto &task : tasks)
+                                 noteTaskStep(task);
+                         });
+    }
+
+    // Each task's kind, state and progress ("meanings running 40/95"), each change once.
+    std::vector<std::string> taskSteps;
+    std::map<std::string, std::string> lastStepOf;
+
+    void noteTaskStep(const TaskRecord &task)
+    {
+        const std::string step = enumName(task.kind).toStdString() + " " + enumName(task.state).toStdString() + " " +
+            std::to_string(task.done) + "/" + std::to_string(task.total);
+        std::string &last = lastStepOf[task.id.toStdString()];
+        if (last == step)
+            return;
+        last = step;
+        taskSteps.push_back(step);
     }
 };
+
+// What the AI stand-in was asked, one object a request: the path, the schema's name, the
+// number of listed items ("- " lines) of the question and the answer's status.
+nlohmann::ordered_json aiRequestsOf(const StandInProgram &standIn)
+{
+    nlohmann::ordered_json asked = nlohmann::ordered_json::array();
+    for (const auto &request : standIn.requests()) {
+        const auto &body = request.at("body");
+        nlohmann::ordered_json summary = {{"path", request.at("path")}};
+        if (body.is_object() && body.contains("response_format"))
+            summary["schema"] = body["response_format"]
+                                    .value("json_schema", nlohmann::ordered_json::object())
+                                    .value("name", std::string());
+        int items = 0;
+        if (body.is_object() && body.contains("messages"))
+            for (const auto &message : body["messages"])
+                if (message.value("role", std::string()) == "user")
+                    for (const QString &line :
+                         QString::fromStdString(message.value("content", std::string())).split(QLatin1Char('\n')))
+                        items += line.startsWith(QStringLiteral("- ")) ? 1 : 0;
+        summary["items"] = items;
+        summary["status"] = request.at("status");
+        asked.push_back(summary);
+    }
+    return asked;
+}
+
+// The settings of a row whose AI is the stand-in: the smart and translation roles on one
+// OpenAI-style connection of it.
+AppSettings withStandInAi(AppSettings settings, const QString &address)
+{
+    settings.aiMode = EAiMode::ai;
+    AiConnection connection;
+    connection.id = QStringLiteral("standin");
+    connection.service = EAiService::otherService;
+    connection.name = QStringLiteral("Stand-in");
+    connection.address = address;
+    settings.aiConnections = {connection};
+    settings.aiSmart = AiRoleChoice{QStringLiteral("standin"), QStringLiteral("m-1"), EAiEffort::auto_};
+    settings.aiTranslation = AiRoleChoice{QStringLiteral("standin"), QStringLiteral("m-1"), EAiEffort::auto_};
+    return settings;
+}
 
 class GoldenActions : public ::testing::Test
 {
@@ -232,6 +340,16 @@ protected:
         addKeywordServiceRows(seeds);
         addSourceSeeds(seeds);
         addTrackedAppRows(seeds);
+        addAiRows(seeds);
+        addMeaningsTaskRow(seeds);
+        addIdeaOperationRows(seeds);
+        addKeywordNumberRows(seeds);
+        addKeywordTableRows(seeds);
+        // The rivals store is the scans' row; ideas keep their rivals in it.
+        seeds.areaRows[rivalsStoreRow] = [](ServiceContainer &c) {
+            c.registerSingleton<RivalsStore>(
+                [](ServiceContainer &c) { return std::make_shared<RivalsStore>(c.resolve<LocalDatabase>()); });
+        };
         // No secret is saved: the home's keyring is no part of the test.
         seeds.makeCredentialStore = [] {
             CredentialEntryOps ops;
@@ -248,10 +366,49 @@ protected:
         return seeds;
     }
 
+    // The rows of the AI work also queue tasks: the scans, the finder and the bring job.
+    static ServiceSeeds seedsFor(const nlohmann::ordered_json &golden, bool scans = false)
+    {
+        ServiceSeeds seeds = seedsWithKeywords(scans);
+        if (golden.contains("ai") || golden.value("tasks", false)) {
+            addKeywordTaskRows(seeds);
+            addScanRows(seeds);
+            addScanRequestRows(seeds);
+            addAiRows(seeds);
+            addKeywordFinderRows(seeds);
+        }
+        return seeds;
+    }
+
+    // The AI of the row's settings: on, with the stand-in as its smart connection.
+    static void turnAiOn(const ScopedHome &home, const nlohmann::ordered_json &golden, const AiOfRow &ai)
+    {
+        QFile file(home.filePath(QStringLiteral("settings.json")));
+        AppSettings settings;
+        if (file.exists()) {
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            settings = settingsFromJson(nlohmann::ordered_json::parse(file.readAll().toStdString()));
+            file.close();
+        }
+        AiConnection connection;
+        connection.id = QStringLiteral("main");
+        connection.service = enumFromName<EAiService>(
+            QString::fromStdString(golden.at("ai").value("service", std::string("otherService"))));
+        connection.name = QStringLiteral("Stand-in");
+        connection.address = ai.standIn.address();
+        connection.context = 16384;
+        settings.aiMode = EAiMode::ai;
+        settings.aiConnections = {connection};
+        settings.aiSmart = AiRoleChoice{QStringLiteral("main"), QStringLiteral("m1"), EAiEffort::auto_};
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(settingsToJson(settings).dump()));
+    }
+
     // A row with "store" routes the App Store and Google Play of the home's settings to
     // the python store module over the fake store, which finds what "store" says
     // ({"apps", "phrases"}); "starterMarkets" are the countries of new apps.
-    static void routeToFakeStore(const ScopedHome &home, const nlohmann::ordered_json &golden)
+    static void routeToFakeStore(const ScopedHome &home, const nlohmann::ordered_json &golden,
+                                 const StandInProgram *standIn = nullptr)
     {
         ASSERT_TRUE(s_store->isRunning());
         s_store->setAnswers(QJsonDocument::fromJson(QByteArray::fromStdString(golden.at("store").dump())).object());
@@ -261,6 +418,15 @@ protected:
         for (const char *name : {"quorvel-module.json", "store_module.py"})
             ASSERT_TRUE(QFile::copy(fixture.filePath(QString::fromLatin1(name)),
                                     QDir(folder).filePath(QString::fromLatin1(name))));
+        // Task rows ask the store many times: a millisecond apart, they end in a moment.
+        if (golden.contains("ai") || golden.value("tasks", false)) {
+            QFile manifest(QDir(folder).filePath(QStringLiteral("quorvel-module.json")));
+            ASSERT_TRUE(manifest.open(QIODevice::ReadWrite));
+            auto json = nlohmann::ordered_json::parse(manifest.readAll().toStdString());
+            json["limit"] = nlohmann::ordered_json{{"every", 0.001}};
+            manifest.resize(0);
+            manifest.write(QByteArray::fromStdString(json.dump()));
+        }
         AppSettings settings;
         // The routes hold from the manual clock's day, which the answers' sources show.
         settings = settingsWithModule(settings, {QStringLiteral("python-store"), folder, {}, std::nullopt},
@@ -271,6 +437,13 @@ protected:
         settings.starterMarkets.clear();
         for (const auto &market : golden.value("starterMarkets", nlohmann::ordered_json::array({"us", "gp-us"})))
             settings.starterMarkets.append(QString::fromStdString(market.get<std::string>()));
+        if (standIn)
+            settings = withStandInAi(settings, standIn->address(QStringLiteral("/v1")));
+        writeSettings(home, settings);
+    }
+
+    static void writeSettings(const ScopedHome &home, const AppSettings &settings)
+    {
         QFile file(home.filePath(QStringLiteral("settings.json")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray::fromStdString(settingsToJson(settings).dump()));
@@ -294,9 +467,14 @@ protected:
         ASSERT_TRUE(QFile::copy(stage.seed, LocalDatabase::defaultFilePath()));
         if (golden.contains("store"))
             routeToFakeStore(home, golden);
+        std::optional<AiOfRow> ai;
+        if (golden.contains("ai")) {
+            ai.emplace(golden.at("ai").value("answers", nlohmann::ordered_json::object()));
+            turnAiOn(home, golden, *ai);
+        }
         auto previousClock =
             setAppClock(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC)));
-        auto services = awaitTask(registerServices(seedsWithKeywords(stage.scans)));
+        auto services = awaitTask(registerServices(seedsFor(golden, stage.scans)));
         auto &language = texts::TranslationSettings::instance();
         awaitTask(language.setAppLanguage(texts::AppLocale::ru));
         const ActionRegistry registry(services, [] { return QStringList{knownSecret}; });
@@ -342,13 +520,47 @@ protected:
             file.close();
             pythonScript(path, script);
         }
+        // A row with "aiProgram" has the stand-in program play an OpenAI-style service
+        // from that scenario.
+        std::optional<StandInProgram> standIn;
+        if (golden.contains("aiProgram")) {
+            standIn.emplace(golden.at("aiProgram"));
+            ASSERT_TRUE(standIn->isRunning());
+        }
         if (golden.contains("store"))
-            routeToFakeStore(home, golden);
-        auto previousClock =
-            setAppClock(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC)));
-        auto services = awaitTask(registerServices(seedsWithKeywords(stage.scans)));
+            routeToFakeStore(home, golden, standIn ? &*standIn : nullptr);
+        else if (standIn)
+            writeSettings(home, withStandInAi(AppSettings(), standIn->address(QStringLiteral("/v1"))));
+        std::optional<AiOfRow> ai;
+        if (golden.contains("ai")) {
+            ai.emplace(golden.at("ai").value("answers", nlohmann::ordered_json::object()));
+            turnAiOn(home, golden, *ai);
+        }
+        auto clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC));
+        auto previousClock = setAppClock(clock);
+        auto services = awaitTask(registerServices(seedsFor(golden, stage.scans)));
         EventLog log;
         log.listen(*services);
+        // "before": calls run first (their answers and errors are not compared), the clock
+        // moved on ("advance", seconds), or the AI settings changed ("changeAi").
+        for (const auto &step : golden.value("before", nlohmann::ordered_json::array())) {
+            if (step.contains("advance"))
+                clock->advance(step.at("advance").get<qint64>() * 1000);
+            if (step.value("changeAi", false)) {
+                SettingsStore &store = services->resolve<SettingsStore>();
+                AppSettings changed = store.current();
+                changed.aiFallback = changed.aiSmart;
+                awaitTask(store.saveSettings(changed));
+            }
+            if (step.contains("call")) {
+                const ActionRegistry first(services);
+                try {
+                    awaitTask(runAction(first, QString::fromStdString(step.at("call").get<std::string>()),
+                                        step.value("args", nlohmann::ordered_json::object()), ActionCallContext{}));
+                } catch (const OperationError &) {
+                }
+            }
+        }
         // The store's log times its requests in seconds since the epoch.
         const double startedAt = QDateTime::currentMSecsSinceEpoch() / 1000.0;
         int listingSaves = 0;
@@ -423,8 +635,21 @@ protected:
         }
         if (golden.contains("progress"))
             EXPECT_EQ(progress, golden.at("progress")) << progress.dump();
+        // The AI's questions, in the order they came.
+        if (golden.contains("aiAsked")) {
+            ASSERT_TRUE(ai);
+            EXPECT_EQ(nlohmann::ordered_json(ai->asked), golden.at("aiAsked"));
+        }
         const nlohmann::ordered_json events(log.events);
         EXPECT_TRUE(matches(golden.value("events", nlohmann::ordered_json::array()), events)) << events.dump();
+        if (golden.contains("taskSteps")) {
+            const nlohmann::ordered_json steps(log.taskSteps);
+            EXPECT_TRUE(matches(golden.at("taskSteps"), steps)) << steps.dump();
+        }
+        if (golden.contains("aiRequests")) {
+            const auto asked = aiRequestsOf(*standIn);
+            EXPECT_TRUE(matches(golden.at("aiRequests"), asked)) << asked.dump();
+        }
 
         awaitTask(services->disposeAll());
         services.reset();
@@ -452,9 +677,11 @@ QString GoldenActions::s_stage2SeedPath;
 
 TEST_F(GoldenActions, StageOneErrorsInRussian)
 {
-    for (const QString table : {QStringLiteral("stage1.jsonl"), QStringLiteral("stage1_add.jsonl")})
+    for (const QString table : {QStringLiteral("stage1.jsonl"), QStringLiteral("stage1_add.jsonl"),
+                                QStringLiteral("stage3_find.jsonl"), QStringLiteral("stage3_ai.jsonl")})
         for (const auto &row : readTable(table))
-            if (row.golden.contains("error") && !row.golden.contains("setup"))
+            if (row.golden.contains("error") && !row.golden.contains("setup") && !row.golden.contains("aiProgram") &&
+                !row.golden.contains("before"))
                 runRowInRussian(row);
 }
 
@@ -492,6 +719,25 @@ TEST_F(GoldenActions, StageOneTable)
         runRow(row);
 }
 
+// The AI work, against the OpenAI-style stand-in behind the real client.
+TEST_F(GoldenActions, StageThreeAiTable)
+{
+    const auto rows = readTable(QStringLiteral("stage3_ai.jsonl"));
+    ASSERT_GE(rows.size(), 4u);
+    for (const auto &row : rows)
+        runRow(row);
+}
+
+// Finding and bringing keywords, with the AI played by a stand-in and the store by the
+// python store module.
+TEST_F(GoldenActions, StageThreeFindTable)
+{
+    const auto rows = readTable(QStringLiteral("stage3_find.jsonl"));
+    ASSERT_GE(rows.size(), 10u);
+    for (const auto &row : rows)
+        runRow(row);
+}
+
 // checkArguments agrees with Ajv and jsonschema on every argument object of the table,
 // except the rows that name why we differ on purpose (a blank required text, null, an
 // unlisted argument).
@@ -499,8 +745,8 @@ TEST(GoldenArgumentChecks, AgreeWithOutsideValidators)
 {
     std::map<std::string, std::vector<std::pair<std::string, nlohmann::ordered_json>>> byAction;
     std::vector<Row> all = readTable(QStringLiteral("stage1.jsonl"));
-    for (const QString table : {QStringLiteral("stage1_add.jsonl"), QStringLiteral("stage2_store.jsonl")})
-        for (auto &row : readTable(table))
+    for (const char *table : {"stage1_add.jsonl", "stage2_store.jsonl", "stage3_find.jsonl", "stage3_ai.jsonl"})
+        for (auto &row : readTable(QString::fromLatin1(table)))
             all.push_back(std::move(row));
     for (const auto &row : all) {
         const auto &golden = row.golden;
@@ -583,6 +829,28 @@ TEST_F(GoldenActions, WrongTypesAreRefusedByName)
         {"rival_set", {{"app", "Notes"}, {"rival", "1001"}, {"state", "forget"}}},
         {"scan_run", {{"app", "Notes"}, {"markets", {"us"}}, {"again", false}}},
         {"keywords_scan", {{"app", "Notes"}, {"keywords", {{{"keyword", "tax"}, {"market", "us"}}}}}},
+        {"meanings_run", {{"app", "Notes"}}},
+        {"keywords_check", {{"app", "Notes"}, {"keywords", {{{"keyword", "tax"}, {"market", "us"}}}}}},
+        {"idea_merge", {{"idea", "i1"}, {"app", "Notes"}}},
+        {"idea_link", {{"idea", "i1"}, {"query", "x"}, {"market", "us"}, {"kind", "mine"}}},
+        {"directions_run", {{"idea", "i1"}, {"market", "us"}}},
+        {"directions_read", {{"idea", "i1"}, {"market", "us"}}},
+        {"idea_create",
+         {{"name", "N"},
+          {"about", "A"},
+          {"store", "appStore"},
+          {"markets", {"us"}},
+          {"category", "6000"},
+          {"phrases", {"x"}}}},
+        {"keywords_find",
+         {{"app", "Notes"},
+          {"markets", {"us"}},
+          {"own_brand", true},
+          {"other_brands", false},
+          {"hint", "x"},
+          {"scan", false}}},
+        {"keywords_bring",
+         {{"app", "Notes"}, {"to", {"de"}}, {"from", "us"}, {"keywords", {{{"keyword", "tax"}, {"market", "us"}}}}}},
     };
     ScopedHome home;
     const QString path = LocalDatabase::defaultFilePath();
