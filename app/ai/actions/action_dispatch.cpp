@@ -11,11 +11,13 @@
 #include "app/ai/actions/handlers/keyword_list_action.h"
 #include "app/ai/actions/handlers/keyword_find_actions.h"
 #include "app/ai/actions/handlers/keyword_check_action.h"
+#include "app/ai/actions/handlers/direction_actions.h"
 #include "app/ai/actions/handlers/keyword_mark_actions.h"
 #include "app/ai/actions/handlers/rival_actions.h"
 #include "app/ai/actions/handlers/scan_actions.h"
 #include "app/ai/actions/handlers/store_read_actions.h"
 #include "app/ai/actions/handlers/source_actions.h"
+#include "app/ai/actions/handlers/store_search_actions.h"
 #include "app/ai/actions/handlers/task_actions.h"
 #include "app/ai/actions/meanings_task.h"
 #include "app/ai/actions/tool_catalog.h"
@@ -80,6 +82,10 @@ std::vector<std::pair<QString, ActionHandler>> boundHandlers()
         {QStringLiteral("idea_link"), ideaLinkAction},
         {QStringLiteral("idea_merge"), ideaMergeAction},
         {QStringLiteral("source_info"), sourceInfoAction},
+        {QStringLiteral("store_results"), storeResultsAction},
+        {QStringLiteral("store_chart"), storeChartAction},
+        {QStringLiteral("directions_run"), directionsRunAction},
+        {QStringLiteral("directions_read"), directionsReadAction},
     };
     std::vector<std::pair<QString, ActionHandler>> handlers;
     for (const auto &entry : toolCatalog()) {

@@ -2,6 +2,7 @@
 
 #include "app/core/db/apps_repository.h"
 #include "app/core/settings/settings_store.h"
+#include "app/sources/runtime/module_manager.h"
 
 #include <stdexcept>
 
@@ -24,7 +25,14 @@ AppSettings ActionRegistry::currentSettings() const
 
 QStringList ActionRegistry::knownSecrets() const
 {
-    return m_secrets ? m_secrets() : QStringList{};
+    QStringList secrets = m_secrets ? m_secrets() : QStringList{};
+    // The modules' secret settings read in this run, whatever the caller was told of:
+    // a module may repeat its key in a failure or a card.
+    if (const ModuleManager *modules = m_services->find<ModuleManager>())
+        for (const QString &secret : modules->knownSecrets())
+            if (!secrets.contains(secret))
+                secrets.append(secret);
+    return secrets;
 }
 
 QCoro::Task<std::vector<TrackedApp>> ActionRegistry::trackedApps() const

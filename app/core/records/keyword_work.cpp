@@ -1,7 +1,5 @@
 #include "app/core/records/keyword_work.h"
 
-#include "app/core/util/text_utils.h"
-
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -18,11 +16,6 @@ QStringList splitKeywordField(const QString &field)
             phrases << trimmed;
     }
     return phrases;
-}
-
-QString normalisedPhrase(const QString &text)
-{
-    return collapseSpaces(text).toLower();
 }
 
 QString cleanKeywordField(const QString &field)

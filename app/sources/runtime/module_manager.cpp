@@ -234,6 +234,16 @@ std::shared_ptr<ModuleSource> ModuleManager::source(const QString &sourceId) con
     return found == entry->sources.end() ? nullptr : found->second;
 }
 
+QStringList ModuleManager::knownSecrets() const
+{
+    QStringList all;
+    for (const auto &[id, secrets] : m_knownSecrets)
+        for (const QString &secret : secrets)
+            if (!all.contains(secret))
+                all.append(secret);
+    return all;
+}
+
 QStringList ModuleManager::moduleIds() const
 {
     QStringList ids;

@@ -80,6 +80,9 @@ public:
     const LoadedModule *module(const QString &id) const;
     std::shared_ptr<ModuleSource> source(const QString &sourceId) const;
     QStringList moduleIds() const;
+    // The secret settings of every module read so far in this run, for masking what
+    // leaves the app.
+    QStringList knownSecrets() const;
 
     // The plain values of a module's settings: stored when they fit, else the default.
     ModuleSettingsMap moduleSettingValues(const ModuleManifest &manifest) const;

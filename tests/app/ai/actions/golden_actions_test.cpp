@@ -13,8 +13,9 @@
 #include "app/core/db/folders_repository.h"
 #include "app/core/db/keyword_stores.h"
 #include "app/core/db/local_database.h"
-#include "app/core/db/rivals_store.h"
 #include "app/keywords/ideas/idea_operations_rows.h"
+#include "app/keywords/numbers/number_services.h"
+#include "app/keywords/table/keyword_table_services.h"
 #include "app/core/lifecycle/desktop_shell.h"
 #include "app/core/secrets/credential_store.h"
 #include "app/core/settings/module_setting.h"
@@ -26,19 +27,17 @@
 #include "app/sources/runtime/module_manager.h"
 #include "app/sources/routing/source_service_rows.h"
 #include "app/core/services/service_registration.h"
-#include "app/core/tasks/task_queue.h"
 #include "app/core/util/clock.h"
 #include "app/keywords/history/keyword_history_services.h"
 #include "app/keywords/meanings/keyword_task_rows.h"
-#include "app/keywords/numbers/number_services.h"
 #include "app/keywords/ops/keyword_service_rows.h"
 #include "app/keywords/scans/scan_request_rows.h"
 #include "app/keywords/scans/scan_services.h"
-#include "app/keywords/table/keyword_table_services.h"
 #include "app/texts/translation_settings.h"
 #include "tests/app/ai/clients/ai_standin.h"
 #include "tests/app/ai/clients/standin_program.h"
 #include "tests/app/keywords/meanings/schema_peers.h"
+#include "tests/app/core/settings/log_capture.h"
 #include "tests/app/sources/fake_store.h"
 #include "tests/support/await_task.h"
 #include "tests/support/test_support.h"
@@ -49,6 +48,8 @@
 #include <algorithm>
 #include <map>
 #include <QDir>
+#include <QDirIterator>
+#include <QUrl>
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
@@ -362,6 +363,8 @@ protected:
         addAiRows(seeds);
         addMeaningsTaskRow(seeds);
         addIdeaOperationRows(seeds);
+        addKeywordNumberRows(seeds);
+        addKeywordTableRows(seeds);
         // The rivals store is the scans' row; ideas keep their rivals in it.
         seeds.areaRows[rivalsStoreRow] = [](ServiceContainer &c) {
             c.registerSingleton<RivalsStore>(
@@ -392,7 +395,7 @@ protected:
     // The rows of the AI work also queue tasks: the scans, the finder and the bring job.
     static ServiceSeeds seedsFor(const nlohmann::ordered_json &golden, bool scans = false)
     {
-        const bool queuesWork = golden.contains("ai") || golden.contains("aiService") || golden.value("tasks", false);
+        const bool queuesWork = golden.contains("ai") || golden.contains("aiProgram") || golden.value("tasks", false);
         ServiceSeeds seeds = seedsWithKeywords(scans || queuesWork);
         if (queuesWork) {
             addKeywordTaskRows(seeds);
@@ -452,7 +455,7 @@ protected:
             }
             // Task rows ask the store many times: a millisecond apart, they end in a moment.
             if (id == QLatin1String("python-store") &&
-                (golden.contains("ai") || golden.contains("aiService") || golden.value("tasks", false))) {
+                (golden.contains("ai") || golden.contains("aiProgram") || golden.value("tasks", false))) {
                 QFile manifest(QDir(folder).filePath(QStringLiteral("quorvel-module.json")));
                 ASSERT_TRUE(manifest.open(QIODevice::ReadWrite));
                 auto json = nlohmann::ordered_json::parse(manifest.readAll().toStdString());
@@ -589,11 +592,11 @@ protected:
             file.close();
             pythonScript(path, script);
         }
-        // A row with "aiService" has the stand-in program play an OpenAI-style service from
-        // that scenario.
+        // A row with "aiProgram" has the stand-in program play an OpenAI-style service
+        // from that scenario.
         std::optional<StandInProgram> standIn;
-        if (golden.contains("aiService")) {
-            standIn.emplace(golden.at("aiService"));
+        if (golden.contains("aiProgram")) {
+            standIn.emplace(golden.at("aiProgram"));
             ASSERT_TRUE(standIn->isRunning());
         }
         if (golden.contains("store"))
@@ -754,7 +757,7 @@ TEST_F(GoldenActions, StageOneErrorsInRussian)
                                 QStringLiteral("stage3_find.jsonl"), QStringLiteral("stage3_ai.jsonl")})
         for (const auto &row : readTable(table))
             if (row.golden.contains("error") && !row.golden.contains("setup") && !row.golden.contains("ai") &&
-                !row.golden.contains("aiService") && !row.golden.contains("before"))
+                !row.golden.contains("aiProgram") && !row.golden.contains("before"))
                 runRowInRussian(row);
 }
 
@@ -956,10 +959,14 @@ TEST_F(GoldenActions, WrongTypesAreRefusedByName)
           {"scan", false}}},
         {"keywords_bring",
          {{"app", "Notes"}, {"to", {"de"}}, {"from", "us"}, {"keywords", {{{"keyword", "tax"}, {"market", "us"}}}}}},
+        {"store_results", {{"phrase", "chess"}, {"market", "us"}, {"limit", 5}}},
+        {"store_chart", {{"market", "us"}, {"category", "6014"}, {"chart", "free"}, {"limit", 5}}},
         {"meanings_run", {{"app", "Notes"}}},
         {"keywords_check", {{"app", "Notes"}, {"keywords", {{{"keyword", "tax"}, {"market", "us"}}}}}},
         {"idea_merge", {{"idea", "i1"}, {"app", "Notes"}}},
         {"idea_link", {{"idea", "i1"}, {"query", "x"}, {"market", "us"}, {"kind", "mine"}}},
+        {"directions_run", {{"idea", "i1"}, {"market", "us"}}},
+        {"directions_read", {{"idea", "i1"}, {"market", "us"}}},
         {"idea_create",
          {{"name", "N"},
           {"about", "A"},
@@ -1030,14 +1037,24 @@ TEST_F(GoldenActions, ScansAskedWhileOthersRun)
     ScopedHome home;
     ASSERT_TRUE(QFile::copy(s_stage2SeedPath, LocalDatabase::defaultFilePath()));
     routeToFakeStore(home, nlohmann::ordered_json{{"store", nlohmann::ordered_json::object()}});
-    auto previousClock =
-        setAppClock(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC)));
+    auto clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC));
+    auto previousClock = setAppClock(clock);
     auto services = awaitTask(registerServices(seedsWithKeywords(true)));
     const ActionRegistry registry(services);
     const auto call = [&](const char *name, nlohmann::ordered_json args) {
         return runAction(registry, QString::fromLatin1(name), std::move(args), ActionCallContext{});
     };
-    const auto slowNextSearch = [] {
+    // Each next call comes once the calls before it have queued their scans.
+    const auto activeScans = [&] {
+        int count = 0;
+        for (const TaskRecord &task : services->resolve<TaskQueue>().currentTaskList())
+            count += task.kind == ETaskKind::scan && task.isActive() ? 1 : 0;
+        return count;
+    };
+    const auto untilActive = [&](int count) { ASSERT_TRUE(spinUntil([&] { return activeScans() >= count; })); };
+    // A minute on between cases: what a case searched is older than the next one's calls.
+    const auto slowNextSearch = [&clock] {
+        clock->advance(60 * 1000);
         s_store->plan(QJsonObject{{QStringLiteral("delay"), 2.0}, {QStringLiteral("count"), 1}});
     };
     using J = nlohmann::ordered_json;
@@ -1050,6 +1067,7 @@ TEST_F(GoldenActions, ScansAskedWhileOthersRun)
         SCOPED_TRACE("the same scan asked twice is one task");
         slowNextSearch();
         auto first = call("scan_run", usScan);
+        untilActive(1);
         auto second = call("scan_run", usScan);
         const J firstAnswer = awaitTask(std::move(first));
         const J secondAnswer = awaitTask(std::move(second));
@@ -1058,21 +1076,33 @@ TEST_F(GoldenActions, ScansAskedWhileOthersRun)
     {
         SCOPED_TRACE("again stops the running full scan and queues a new one");
         slowNextSearch();
-        auto first = call("scan_run", usScan);
-        J again = usScan;
+        // Germany, which the first case left unsearched: the first scan has work to do.
+        const J deScan = {{"app", "Sudoku Daily"}, {"markets", {"de"}}};
+        auto first = call("scan_run", deScan);
+        untilActive(1);
+        J again = deScan;
         again["again"] = true;
         auto second = call("scan_run", again);
         const J firstAnswer = awaitTask(std::move(first));
         const J secondAnswer = awaitTask(std::move(second));
         EXPECT_NE(taskIdsOf(firstAnswer), taskIdsOf(secondAnswer));
         EXPECT_EQ(stateOf(firstAnswer), "stopped") << firstAnswer.dump();
-        EXPECT_EQ(stateOf(secondAnswer), "done") << secondAnswer.dump();
+        // The new scan runs to its end (the answer may come before it does).
+        const QString newId = QString::fromStdString(taskIdsOf(secondAnswer).at(0));
+        EXPECT_TRUE(spinUntil([&] {
+            for (const TaskRecord &task : services->resolve<TaskQueue>().currentTaskList())
+                if (task.id == newId)
+                    return task.state == ETaskState::done;
+            return false;
+        })) << secondAnswer.dump();
     }
     {
         SCOPED_TRACE("keywords in a running keyword scan are left to it");
         slowNextSearch();
         auto running = call("keywords_scan", J{{"app", "m1"}, {"keywords", {sudokuUs, puzzleUs}}});
+        untilActive(1);
         auto wider = call("keywords_scan", J{{"app", "m1"}, {"keywords", {puzzleUs, sudokuDe, sudokuUs}}});
+        untilActive(2);
         auto covered = call("keywords_scan", J{{"app", "m1"}, {"keywords", {puzzleUs}}});
         const J runningAnswer = awaitTask(std::move(running));
         const J widerAnswer = awaitTask(std::move(wider));
@@ -1091,7 +1121,11 @@ TEST_F(GoldenActions, ScansAskedWhileOthersRun)
     {
         SCOPED_TRACE("a running full scan is not a scan of the keywords");
         slowNextSearch();
-        auto full = call("scan_run", usScan);
+        // Again: what was searched today is searched once more, so the scan is under way.
+        J fullAgain = usScan;
+        fullAgain["again"] = true;
+        auto full = call("scan_run", fullAgain);
+        untilActive(1);
         auto keywords = call("keywords_scan", J{{"app", "m1"}, {"keywords", {sudokuUs}}});
         const J fullAnswer = awaitTask(std::move(full));
         const J keywordsAnswer = awaitTask(std::move(keywords));
@@ -1144,4 +1178,142 @@ TEST_F(GoldenActions, FollowingQueuesTheChartsOfAnApp)
     awaitTask(services->disposeAll());
     services.reset();
     setAppClock(previousClock);
+}
+
+// store_results keeps the day's search: asked again the same day (later on the manual
+// clock) the store is not asked and the answer is the same; the next day it searches anew.
+TEST_F(GoldenActions, StoreResultsAskTheStoreOnceADay)
+{
+    ScopedHome home;
+    ASSERT_TRUE(QFile::copy(s_stage2SeedPath, LocalDatabase::defaultFilePath()));
+    using J = nlohmann::ordered_json;
+    routeToFakeStore(home, J{{"store", J::object()}});
+    auto clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC));
+    auto previousClock = setAppClock(clock);
+    auto services = awaitTask(registerServices(seedsWithKeywords(true)));
+    const ActionRegistry registry(services);
+    const double startedAt = QDateTime::currentMSecsSinceEpoch() / 1000.0;
+    const auto searches = [&] {
+        int count = 0;
+        for (const auto &request : s_store->requests())
+            count += request.time >= startedAt && request.path == QStringLiteral("/search?term=budget&country=us");
+        return count;
+    };
+    const auto ask = [&] {
+        return awaitTask(runAction(registry, QStringLiteral("store_results"), J{{"phrase", "budget"}, {"market", "us"}},
+                                   ActionCallContext{}));
+    };
+
+    const J first = ask();
+    EXPECT_TRUE(spinUntil([&] { return searches() == 1; }));
+    clock->advance(6 * 3600 * 1000);
+    const J second = ask();
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(first.at("searchedAt"), "2026-03-02T09:30:00.000Z");
+    EXPECT_EQ(first.at("total"), 4);
+
+    clock->advance(18 * 3600 * 1000);
+    const J nextDay = ask();
+    EXPECT_EQ(nextDay.at("day"), "2026-03-03");
+    EXPECT_EQ(nextDay.at("searchedAt"), "2026-03-03T09:30:00.000Z");
+    EXPECT_TRUE(spinUntil([&] { return searches() == 2; })) << searches();
+
+    awaitTask(services->disposeAll());
+    services.reset();
+    setAppClock(previousClock);
+}
+
+namespace {
+
+// The key of the careless module, with what a web address and a form make of it.
+const QString echoedSecret = QStringLiteral("ek live/key+77&ü");
+
+QStringList formsOf(const QString &secret)
+{
+    return {secret, QString::fromLatin1(QUrl::toPercentEncoding(secret, "/")),
+            QString::fromLatin1(QUrl::toPercentEncoding(secret, " ")).replace(QLatin1Char(' '), QLatin1Char('+'))};
+}
+
+QStringList formsFoundIn(const QString &text, const QString &secret)
+{
+    QStringList found;
+    for (const QString &form : formsOf(secret))
+        if (text.contains(form))
+            found << form;
+    return found;
+}
+
+} // namespace
+
+// A module that repeats its key (as it is, percent-encoded and form-encoded) in its log,
+// in a failure and in card names: the key reaches no answer, no error, no log line and
+// no file of the home, though the registry was told of no secret.
+TEST_F(GoldenActions, AModuleKeyEchoedIsMaskedEverywhere)
+{
+    ScopedHome home;
+    ASSERT_TRUE(QFile::copy(s_stage2SeedPath, LocalDatabase::defaultFilePath()));
+    const QDir fixture(fixturePath(QStringLiteral("actions/echo-store")));
+    const QString folder = home.filePath(QStringLiteral("echo-store"));
+    QDir().mkpath(folder);
+    for (const char *name : {"quorvel-module.json", "store_module.py"})
+        ASSERT_TRUE(
+            QFile::copy(fixture.filePath(QString::fromLatin1(name)), QDir(folder).filePath(QString::fromLatin1(name))));
+    AppSettings settings;
+    settings =
+        settingsWithModule(settings, {QStringLiteral("echo-store"), folder, {QStringLiteral("apiKey")}, std::nullopt},
+                           readModuleFolder(folder), QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC));
+    {
+        QFile file(home.filePath(QStringLiteral("settings.json")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(settingsToJson(settings).dump()));
+    }
+    ServiceSeeds seeds = seedsWithKeywords(true);
+    seeds.makeCredentialStore = [] {
+        CredentialEntryOps ops;
+        ops.read = [](const QString &name) {
+            return name.endsWith(QStringLiteral("echo-store/apiKey"))
+                ? std::optional<CredentialEntryOps::Entry>(CredentialEntryOps::Entry{echoedSecret.toUtf8(), {}})
+                : std::nullopt;
+        };
+        ops.write = [](const QString &, const QByteArray &, const QString &) {};
+        ops.remove = [](const QString &) { return false; };
+        return std::make_shared<CredentialStore>(ops);
+    };
+    test::LogCapture log;
+    auto services = awaitTask(registerServices(std::move(seeds)));
+    const ActionRegistry registry(services);
+    using J = nlohmann::ordered_json;
+    const std::vector<std::pair<QString, J>> calls = {
+        {QStringLiteral("store_hints"), J{{"market", "us"}, {"term", "ch"}}},
+        {QStringLiteral("store_cards"), J{{"market", "us"}, {"ids", {"123456"}}}},
+        {QStringLiteral("store_find_apps"), J{{"query", "chess"}, {"store", "appStore"}, {"market", "us"}}},
+    };
+    int failures = 0;
+    for (const auto &[name, args] : calls) {
+        SCOPED_TRACE(name.toStdString());
+        QString text;
+        try {
+            text = QString::fromStdString(awaitTask(runAction(registry, name, args, ActionCallContext{})).dump());
+            EXPECT_TRUE(text.contains(QStringLiteral("Key \u2022\u2022\u2022"))) << text.toStdString();
+        } catch (const OperationError &error) {
+            ++failures;
+            text = QString::fromStdString(operationErrorToJson(error).dump());
+            EXPECT_EQ(name, QStringLiteral("store_hints")) << text.toStdString();
+        }
+        EXPECT_EQ(formsFoundIn(text, echoedSecret), QStringList()) << text.toStdString();
+    }
+    EXPECT_EQ(failures, 1);
+    // The module's log came through, masked.
+    EXPECT_FALSE(log.linesWith(QStringLiteral("echo-store: asked with")).isEmpty());
+    EXPECT_EQ(formsFoundIn(log.lines().join(QLatin1Char('\n')), echoedSecret), QStringList());
+    awaitTask(services->disposeAll());
+    services.reset();
+
+    QDirIterator files(home.filePath(QString()), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        EXPECT_EQ(formsFoundIn(QString::fromUtf8(file.readAll()), echoedSecret), QStringList()) << path.toStdString();
+    }
 }
