@@ -45,9 +45,21 @@ TEST(AppPlaces, StoreIdsAreFoundWholeWhateverTheyHold)
     const QStringList ranking = {"123", "a\"b", "x/y", "ёлка", "[]", "12", "com.app.pro", "com.app", "c,d", "e"};
     awaitTask(store.storeSnapshotRows({readingOf("chess", "2026-03-01", ranking)}));
     const std::vector<std::pair<QString, std::optional<int>>> cases = {
-        {"123", 1}, {"a\"b", 2}, {"x/y", 3}, {"ёлка", 4}, {"[]", 5}, {"12", 6},
-        {"com.app.pro", 7}, {"com.app", 8}, {"c,d", 9}, {"e", 10}, {"d", std::nullopt},
-        {"1", std::nullopt}, {"com", std::nullopt}, {"b", std::nullopt}, {"\"", std::nullopt},
+        {"123", 1},
+        {"a\"b", 2},
+        {"x/y", 3},
+        {"ёлка", 4},
+        {"[]", 5},
+        {"12", 6},
+        {"com.app.pro", 7},
+        {"com.app", 8},
+        {"c,d", 9},
+        {"e", 10},
+        {"d", std::nullopt},
+        {"1", std::nullopt},
+        {"com", std::nullopt},
+        {"b", std::nullopt},
+        {"\"", std::nullopt},
     };
     for (const auto &[storeId, place] : cases) {
         const auto rows = awaitTask(placesByDay(db, "2026-02-01", "us", {"chess"}, storeId));
