@@ -1,6 +1,7 @@
 // The app library's one export: the engine calls it once, on the app's event loop,
 // and the start-up runs from there.
 #include "app/ai/actions/action_service_rows.h"
+#include "app/ai/actions/chart_rows.h"
 #include "app/ai/registration/ai_service_rows.h"
 #include "app/core/startup/app_startup.h"
 #include "app/sources/routing/source_service_rows.h"
@@ -43,5 +44,6 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addScanRequestRows(options.seeds);
     quorvel::addShellRows(options.seeds);
     quorvel::addAddAppRows(options.seeds);
+    quorvel::addChartRows(options.seeds);
     quorvel::startApp(host, std::move(options));
 }

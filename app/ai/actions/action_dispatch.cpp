@@ -3,6 +3,7 @@
 #include "app/ai/actions/handlers/app_actions.h"
 #include "app/ai/actions/handlers/app_list_actions.h"
 #include "app/ai/actions/handlers/app_overview_action.h"
+#include "app/ai/actions/handlers/chart_actions.h"
 #include "app/ai/actions/handlers/folder_actions.h"
 #include "app/ai/actions/handlers/keyword_add_actions.h"
 #include "app/ai/actions/handlers/keyword_history_action.h"
@@ -58,6 +59,9 @@ std::vector<std::pair<QString, ActionHandler>> boundHandlers()
         {QStringLiteral("store_cards"), storeCardsAction},
         {QStringLiteral("store_listing"), storeListingAction},
         {QStringLiteral("store_hints"), storeHintsAction},
+        {QStringLiteral("charts_run"), chartsRunAction},
+        {QStringLiteral("charts_read"), chartsReadAction},
+        {QStringLiteral("chart_read"), chartReadAction},
     };
     std::vector<std::pair<QString, ActionHandler>> handlers;
     for (const auto &entry : toolCatalog()) {

@@ -3,8 +3,10 @@
 // answer or error, what the argument checks say, the rows python3's sqlite3 reads from
 // the file afterwards and the change events.
 #include "app/ai/actions/argument_checks.h"
+#include "app/ai/actions/chart_rows.h"
 #include "app/ai/actions/run_action.h"
 #include "app/core/db/apps_repository.h"
+#include "app/core/db/rivals_store.h"
 #include "app/core/db/folders_repository.h"
 #include "app/core/db/keyword_stores.h"
 #include "app/core/db/local_database.h"
@@ -46,6 +48,8 @@ namespace {
 
 // The row of the list where the folders store is registered.
 constexpr int foldersStoreRow = 101;
+// The row of the rivals store.
+constexpr int rivalsStoreRow = 131;
 
 // A secret that the run knows: it may leave no action unmasked.
 const QString knownSecret = QStringLiteral("sk-live-secret-77");
@@ -242,6 +246,12 @@ protected:
             c.registerSingleton<FoldersRepository>(
                 [](ServiceContainer &c) { return std::make_shared<FoldersRepository>(c.resolve<LocalDatabase>()); });
         };
+        // The rivals store is the scans' row; the scan engine is not part of this test.
+        seeds.areaRows[rivalsStoreRow] = [](ServiceContainer &c) {
+            c.registerSingleton<RivalsStore>(
+                [](ServiceContainer &c) { return std::make_shared<RivalsStore>(c.resolve<LocalDatabase>()); });
+        };
+        addChartRows(seeds);
         return seeds;
     }
 
@@ -289,6 +299,15 @@ protected:
         file.write(QByteArray::fromStdString(settings.dump()));
     }
 
+    // A row's "seedFile" (in tests/fixtures/actions/) is run over the common seed first.
+    static void addSeedFile(const QString &path, const nlohmann::ordered_json &golden)
+    {
+        if (golden.contains("seedFile"))
+            pythonScript(path,
+                         fixturePath(QStringLiteral("actions/") +
+                                     QString::fromStdString(golden.at("seedFile").get<std::string>())));
+    }
+
     // In Russian the messages change; kinds, hints and choices stay byte for byte.
     // The seed a table's rows start from, and whether its calls need the scans.
     struct Stage
@@ -306,6 +325,7 @@ protected:
         const auto &golden = row.golden;
         ScopedHome home;
         ASSERT_TRUE(QFile::copy(stage.seed, LocalDatabase::defaultFilePath()));
+        addSeedFile(LocalDatabase::defaultFilePath(), golden);
         if (golden.contains("store"))
             routeToFakeStore(home, golden);
         if (golden.contains("settings"))
@@ -349,6 +369,7 @@ protected:
         ScopedHome home;
         const QString path = LocalDatabase::defaultFilePath();
         ASSERT_TRUE(QFile::copy(stage.seed, path));
+        addSeedFile(path, golden);
         // A row may make the file refuse a write (a trigger that raises) before the call.
         if (golden.contains("setup")) {
             const QString script = home.filePath(QStringLiteral("setup.sql"));
@@ -523,6 +544,18 @@ TEST_F(GoldenActions, StageTwoKeywordErrorsInRussian)
             runRowInRussian(row, stageTwoKeywords());
 }
 
+// Chart places and charts read from a seeded file of readings, cards and rivals.
+TEST_F(GoldenActions, StageTwoChartsTable)
+{
+    const auto rows = readTable(QStringLiteral("stage2_charts.jsonl"));
+    ASSERT_GE(rows.size(), 20u);
+    for (const auto &row : rows)
+        runRow(row);
+    for (const auto &row : rows)
+        if (row.golden.contains("error") && !row.golden.contains("setup"))
+            runRowInRussian(row);
+}
+
 // checkArguments agrees with Ajv and jsonschema on every argument object of the table,
 // except the rows that name why we differ on purpose (a blank required text, null, an
 // unlisted argument).
@@ -531,7 +564,7 @@ TEST(GoldenArgumentChecks, AgreeWithOutsideValidators)
     std::map<std::string, std::vector<std::pair<std::string, nlohmann::ordered_json>>> byAction;
     std::vector<Row> all = readTable(QStringLiteral("stage1.jsonl"));
     for (const QString table : {QStringLiteral("stage1_add.jsonl"), QStringLiteral("stage2_store.jsonl"),
-                                QStringLiteral("stage2_keywords.jsonl")})
+                                QStringLiteral("stage2_keywords.jsonl"), QStringLiteral("stage2_charts.jsonl")})
         for (auto &row : readTable(table))
             all.push_back(std::move(row));
     for (const auto &row : all) {
@@ -610,6 +643,9 @@ TEST_F(GoldenActions, WrongTypesAreRefusedByName)
         {"store_cards", {{"market", "us"}, {"ids", {"54321"}}}},
         {"store_listing", {{"market", "us"}, {"id", "54321"}}},
         {"store_hints", {{"market", "us"}, {"term", "ch"}}},
+        {"charts_run", {{"app", "Notes"}}},
+        {"charts_read", {{"app", "Notes"}}},
+        {"chart_read", {{"app", "Notes"}, {"market", "us"}, {"category", "6000"}, {"chart", "paid"}, {"limit", 5}}},
     };
     ScopedHome home;
     const QString path = LocalDatabase::defaultFilePath();
