@@ -212,8 +212,8 @@ ReadRows readPageRows(sqlite3 *db)
     sqlite3_bind_text(s, 1, appId.c_str(), -1, SQLITE_TRANSIENT);
     std::map<std::string, std::vector<std::string>> phrasesOfMarket;
     while (sqlite3_step(s) == SQLITE_ROW) {
-        rows.keywords.push_back(
-            {columnText(s, 0), columnText(s, 1), columnText(s, 2), columnText(s, 3), columnText(s, 4), columnText(s, 5)});
+        rows.keywords.push_back({columnText(s, 0), columnText(s, 1), columnText(s, 2), columnText(s, 3),
+                                 columnText(s, 4), columnText(s, 5)});
         phrasesOfMarket[rows.keywords.back()[1]].push_back(rows.keywords.back()[2]);
     }
     sqlite3_finalize(s);
@@ -241,8 +241,9 @@ ReadRows readPageRows(sqlite3 *db)
                 sqlite3_finalize(s);
             }
         }
-    bench::check(sqlite3_prepare_v2(db, "SELECT name, subtitle, keywords, description FROM d_b_listing_items WHERE "
-                                        "app_id = ?",
+    bench::check(sqlite3_prepare_v2(db,
+                                    "SELECT name, subtitle, keywords, description FROM d_b_listing_items WHERE "
+                                    "app_id = ?",
                                     -1, &s, nullptr),
                  db);
     sqlite3_bind_text(s, 1, appId.c_str(), -1, SQLITE_TRANSIENT);
@@ -364,12 +365,12 @@ int main(int argc, char **argv)
     listSide();
     placesSide();
     const long before = peakResidentKilobytes();
-    const int code = quorvel::bench::runPairs(
-        argc, argv,
-        {{"(c) keywords_list, a full page of 500 of 5,000 rows", "BM_OursFullPage", "BM_ReferencePageReads",
-          quorvel::bench::Ratio::Time},
-         {"(d) places history over 1,000,050 searches", "BM_OursPlaces", "BM_ReferencePlaces",
-          quorvel::bench::Ratio::Time}});
+    const int code =
+        quorvel::bench::runPairs(argc, argv,
+                                 {{"(c) keywords_list, a full page of 500 of 5,000 rows", "BM_OursFullPage",
+                                   "BM_ReferencePageReads", quorvel::bench::Ratio::Time},
+                                  {"(d) places history over 1,000,050 searches", "BM_OursPlaces", "BM_ReferencePlaces",
+                                   quorvel::bench::Ratio::Time}});
     std::printf("\n(c) peak memory of the process: %.1f MB before the runs, %.1f MB after ours\n", before / 1024.0,
                 peakKilobytes / 1024.0);
     std::printf("(c) worst lateness of a 1 ms timer on the main thread while ours ran: %.2f ms\n", worstLatenessMs);
