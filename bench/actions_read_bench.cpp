@@ -12,6 +12,7 @@
 #include "app/core/db/apps_repository.h"
 #include "app/core/db/keyword_stores.h"
 #include "app/core/db/local_database.h"
+#include "app/core/db/rivals_store.h"
 #include "app/core/secrets/credential_store.h"
 #include "app/core/services/service_registration.h"
 #include "app/keywords/apps/tracked_app_rows.h"
@@ -75,6 +76,12 @@ ServiceSeeds actionSeeds()
     addKeywordHistoryRows(seeds);
     addSourceSeeds(seeds);
     addTrackedAppRows(seeds);
+    // The rivals store is the scans' row; the scan engine is no part of the run.
+    constexpr int rivalsStoreRow = 131;
+    seeds.areaRows[rivalsStoreRow] = [](ServiceContainer &c) {
+        c.registerSingleton<RivalsStore>(
+            [](ServiceContainer &c) { return std::make_shared<RivalsStore>(c.resolve<LocalDatabase>()); });
+    };
     // The keyring is no part of the run.
     seeds.makeCredentialStore = [] {
         CredentialEntryOps ops;
