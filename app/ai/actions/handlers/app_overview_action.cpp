@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <chrono>
 
 namespace quorvel {
@@ -168,6 +169,7 @@ QCoro::Task<AppPlaces> readAppPlaces(LocalDatabase &database, QString firstDay, 
         // A phrase's days come together: its keywords' maps are found once per phrase.
         const QString *lastPhrase = nullptr;
         std::vector<std::map<QString, std::optional<int>> *> maps;
+        std::vector<const QChar *> seenDays;
         for (const PlaceOnDay &row : rows) {
             if (!lastPhrase || *lastPhrase != row.phrase) {
                 lastPhrase = &row.phrase;
@@ -179,9 +181,14 @@ QCoro::Task<AppPlaces> readAppPlaces(LocalDatabase &database, QString firstDay, 
             }
             if (maps.empty())
                 continue;
+            // One row per phrase and day: each day is new to the keyword's map.
             for (auto *dayPlaces : maps)
-                (*dayPlaces)[row.day] = row.place;
-            days.insert(row.day);
+                dayPlaces->emplace_hint(dayPlaces->end(), row.day, row.place);
+            // The rows share the texts of their days: a day seen is known by its text's data.
+            if (std::find(seenDays.begin(), seenDays.end(), row.day.constData()) == seenDays.end()) {
+                seenDays.push_back(row.day.constData());
+                days.insert(row.day);
+            }
         }
     }
     places.days = QStringList(days.begin(), days.end());
