@@ -9,6 +9,7 @@
 #include "app/core/records/field_value.h"
 #include "app/core/tasks/duration_text.h"
 #include "app/core/util/clock.h"
+#include "app/keywords/history/keyword_history_services.h"
 #include "app/keywords/numbers/verdict_rules.h"
 #include "app/sources/routing/day_key.h"
 
@@ -210,7 +211,12 @@ QCoro::Task<AppPlaces> loadAppPlaces(const ActionRegistry &registry, TrackedApp 
     const QString today = dayKey(registry.currentSettings(), appClock().now());
     const QString firstDay = dayMinusDays(today, placesHistoryDays - 1);
     auto reading = readAppPlaces(services->resolve<LocalDatabase>(), firstDay, std::move(keywords), *app.storeId);
-    co_return co_await reading;
+    AppPlaces places = co_await reading;
+    // The overview pages show the app at once from what was read here (when the services
+    // have the pages' history).
+    if (services->kindOf<KeywordHistoryUseCase>())
+        services->make<KeywordHistoryUseCase>()->remember(app.id, places);
+    co_return places;
 }
 
 QCoro::Task<ActionAnswer> appOverviewAction(const ActionRegistry &registry, ToolArgs args, ActionCallContext)
@@ -255,7 +261,7 @@ QCoro::Task<ActionAnswer> appOverviewAction(const ActionRegistry &registry, Tool
     const auto services = registry.servicesHandle();
     const VerdictRules rules = (*services->make<CurrentVerdictRules>())();
     const AppPlaces places = co_await loadAppPlaces(registry, app);
-    const HistoryReport report = buildKeywordHistoryReport(places, days, rows, rules);
+    const HistoryReport report = buildKeywordHistoryReport(places, days, rows, rules, int(overtakersShown));
 
     answer["resultsSources"] = resultsSourcesJson(registry, market ? QStringList{*market} : app.markets);
     answer["comparedWith"] = days == 0 ? std::string("the scan before") : std::to_string(days) + " days ago";
