@@ -2,6 +2,8 @@
 // and the start-up runs from there.
 #include "app/ai/actions/action_service_rows.h"
 #include "app/ai/actions/chart_rows.h"
+#include "app/ai/actions/keyword_finder_rows.h"
+#include "app/ai/actions/meanings_task.h"
 #include "app/ai/registration/ai_service_rows.h"
 #include "app/core/startup/app_startup.h"
 #include "app/sources/routing/source_service_rows.h"
@@ -20,6 +22,7 @@
 #include "app/keywords/scans/scan_request_rows.h"
 #include "app/keywords/scans/scan_services.h"
 #include "app/keywords/table/keyword_table_services.h"
+#include "app/keywords/workspace/workspace_rows.h"
 #include "platform/engine/engine_host.h"
 
 extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::engine::EngineHost *host)
@@ -33,11 +36,13 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addKeywordServiceRows(options.seeds);
     quorvel::addKeywordMeaningsRow(options.seeds);
     quorvel::addKeywordTaskRows(options.seeds);
+    quorvel::addMeaningsTaskRow(options.seeds);
     quorvel::addIdeaOperationRows(options.seeds);
     quorvel::addTrackedAppRows(options.seeds);
     quorvel::addKeywordScoutRow(options.seeds);
     quorvel::addAiRows(options.seeds);
     quorvel::addActionRows(options.seeds);
+    quorvel::addKeywordFinderRows(options.seeds);
     options.seeds.rootView = quorvel::makeRootViewFactory();
     quorvel::addScanNoticeRows(options.seeds);
     quorvel::addScanRows(options.seeds);
@@ -45,5 +50,6 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addShellRows(options.seeds);
     quorvel::addAddAppRows(options.seeds);
     quorvel::addChartRows(options.seeds);
+    quorvel::addWorkspaceRows(options.seeds);
     quorvel::startApp(host, std::move(options));
 }

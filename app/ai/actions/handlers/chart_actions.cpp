@@ -122,7 +122,8 @@ QCoro::Task<ActionAnswer> chartsReadAction(const ActionRegistry &registry, ToolA
 {
     const TrackedApp app = co_await registry.toolAppArg(args);
     if (app.categories.isEmpty())
-        throw noCategoryError(app, app.kind == EAppKind::idea ? std::optional<QString>(ideaCategoryHint) : std::nullopt);
+        throw noCategoryError(app,
+                              app.kind == EAppKind::idea ? std::optional<QString>(ideaCategoryHint) : std::nullopt);
     const auto services = registry.servicesHandle();
     const ChartQueries queries = chartQueriesOf(*services);
     auto reading = queries.chartPlacementsOfApp(app);
@@ -173,11 +174,11 @@ QCoro::Task<ActionAnswer> chartReadAction(const ActionRegistry &registry, ToolAr
     const auto &texts = texts::currentTranslations();
     const QString categoryName = chartCategoryLabel(app.store, category, texts);
     if (!view)
-        throw OperationError(
-            EActionFailure::notFound,
-            texts.agent().chartNotRead({.chart = categoryName + QStringLiteral(" \u00b7 ") + chartKindLabel(kind, texts),
-                                        .country = countryDisplayName(market)}),
-            chartsRunHint);
+        throw OperationError(EActionFailure::notFound,
+                             texts.agent().chartNotRead(
+                                 {.chart = categoryName + QStringLiteral(" \u00b7 ") + chartKindLabel(kind, texts),
+                                  .country = countryDisplayName(market)}),
+                             chartsRunHint);
 
     const std::vector<ChartEntry> shown(view->entries.begin(),
                                         view->entries.begin() + std::min<qint64>(limit, qint64(view->entries.size())));
