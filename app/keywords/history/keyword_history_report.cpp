@@ -14,7 +14,6 @@ namespace {
 
 constexpr int dailyDaysWithoutWindow = 14;
 constexpr int rivalLeaders = 10;
-constexpr int rivalsShown = 3;
 constexpr double noVolumeGainWeight = 0.5;
 
 // A baseline that may hold "not listed" as its rank.
@@ -131,7 +130,7 @@ std::vector<DayBands> dailyBands(const KeywordHistory &history, const std::vecto
     return daily;
 }
 
-std::vector<RivalGain> risingRivals(const std::vector<KeywordRow> &rows)
+std::vector<RivalGain> risingRivals(const std::vector<KeywordRow> &rows, int kept)
 {
     std::map<QString, RivalGain> counted;
     for (const KeywordRow &row : rows) {
@@ -165,8 +164,8 @@ std::vector<RivalGain> risingRivals(const std::vector<KeywordRow> &rows)
             return a.count > b.count;
         return a.card.name < b.card.name;
     });
-    if (rivals.size() > size_t(rivalsShown))
-        rivals.resize(size_t(rivalsShown));
+    if (rivals.size() > size_t(std::max(kept, 0)))
+        rivals.resize(size_t(std::max(kept, 0)));
     return rivals;
 }
 
@@ -225,7 +224,7 @@ std::optional<int> rowVolume(const KeywordRow &row)
 }
 
 HistoryReport buildKeywordHistoryReport(const KeywordHistory &history, int days, const std::vector<KeywordRow> &rows,
-                                        const VerdictRules &rules)
+                                        const VerdictRules &rules, int rivalsKept)
 {
     const double fade = rules.calibration.visibilityFade;
     HistoryReport report;
@@ -269,7 +268,7 @@ HistoryReport buildKeywordHistoryReport(const KeywordHistory &history, int days,
 
     report.from = dayMinusDays(latest, days >= 1 ? days : dailyDaysWithoutWindow);
     report.daily = dailyBands(history, rows, *report.from, latest);
-    report.rivals = risingRivals(rows);
+    report.rivals = risingRivals(rows, rivalsKept);
     return report;
 }
 

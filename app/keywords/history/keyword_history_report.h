@@ -71,8 +71,9 @@ struct HistoryReport
 
 // How the app's keywords did over the last `days` (0 or less: against each row's
 // previous search, with a daily series of 14 days).
+// The overview page shows three rivals that rose; an agent may read more.
 HistoryReport buildKeywordHistoryReport(const KeywordHistory &history, int days, const std::vector<KeywordRow> &rows,
-                                        const VerdictRules &rules);
+                                        const VerdictRules &rules, int rivalsKept = 3);
 
 // The volume the report weighs a row by: a chosen volume not the built-in one,
 // else the built-in volume without the own app, else the volume.

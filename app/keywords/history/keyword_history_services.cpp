@@ -47,6 +47,11 @@ std::optional<KeywordHistory> KeywordHistoryUseCase::cached(const QString &appId
     return m_cache->find(appId);
 }
 
+void KeywordHistoryUseCase::remember(const QString &appId, KeywordHistory history)
+{
+    cacheKeywordHistory(*m_cache, appId, std::move(history));
+}
+
 void addKeywordHistoryRows(ServiceSeeds &seeds)
 {
     // One cache for the life of the process, shared by every use case handed out.

@@ -20,6 +20,8 @@ public:
     // An app that is not tracked fails with the "no longer in the list" text.
     QCoro::Task<KeywordHistory> read(QString appId);
     std::optional<KeywordHistory> cached(const QString &appId) const;
+    // Keeps a history read elsewhere (the agent's overview) for the pages.
+    void remember(const QString &appId, KeywordHistory history);
 
 private:
     AppsRepository &m_apps;

@@ -5,9 +5,11 @@
 #include "app/core/db/keyword_stores.h"
 #include "app/core/db/sql_condition.h"
 #include "app/core/db/sqlite_session.h"
+#include "app/core/db/statement_row.h"
 #include "app/core/records/field_value.h"
 #include "app/core/tasks/duration_text.h"
 #include "app/core/util/clock.h"
+#include "app/keywords/history/keyword_history_services.h"
 #include "app/keywords/numbers/verdict_rules.h"
 #include "app/sources/routing/day_key.h"
 
@@ -17,6 +19,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <chrono>
 
 namespace quorvel {
@@ -76,43 +79,67 @@ QCoro::Task<std::vector<PlaceOnDay>> placesByDay(LocalDatabase &database, QStrin
     const QString quoted = quotedStoreId(storeId);
     auto reading = database.run([batches, quoted, marketCode, firstDay](SqliteSession &s) {
         // Per phrase and day the row taken last; on equal times the first read stays.
+        // Rows are read where the statement stands, and the times compared as stored.
         struct Kept
         {
-            QDateTime takenAt;
+            QString phrase;
+            QString day;
+            qint64 takenAt = 0;
             std::optional<int> at;
         };
-        std::vector<std::pair<QString, QString>> order;
-        QHash<QString, Kept> kept;
+        std::vector<Kept> kept;
+        // The slot of each phrase of the batch and day met so far: phrases by their place in
+        // the batch, days by the order first met (a month of them at most, mostly).
+        QHash<QString, int> dayIndex;
+        QStringList dayTexts;
+        std::vector<std::vector<qint64>> slotOf; // phrase index, day index: slot + 1, 0 for none
         s.transaction([&] {
             for (const QStringList &batch : batches) {
                 std::vector<SqlValue> params{quoted, marketCode, firstDay};
                 for (const QString &phrase : batch)
                     params.push_back(phrase);
-                const auto result = s.query(placesStatement(batch.size()), params);
-                for (const auto &cells : result.rows) {
-                    const QString phrase = std::get<QString>(fieldFromSql(ValueKind::text, cells[0]));
-                    const QString day = std::get<QString>(fieldFromSql(ValueKind::text, cells[1]));
-                    const QDateTime takenAt = std::get<QDateTime>(fieldFromSql(ValueKind::dateTime, cells[2]));
-                    std::optional<int> at;
-                    if (!std::holds_alternative<std::monostate>(cells[3]))
-                        at = int(std::get<qint64>(fieldFromSql(ValueKind::integer, cells[3])));
-                    const QString key = phrase + QChar(0) + day;
-                    const auto found = kept.find(key);
-                    if (found == kept.end()) {
-                        kept.insert(key, Kept{takenAt, at});
-                        order.emplace_back(phrase, day);
-                    } else if (takenAt > found->takenAt) {
-                        *found = Kept{takenAt, at};
+                QHash<QString, int> phraseIndex;
+                for (const QString &phrase : batch)
+                    phraseIndex.insert(phrase, int(phraseIndex.size()));
+                slotOf.assign(size_t(batch.size()), {});
+                s.forEachRow(placesStatement(batch.size()), params, [&](const StatementRow &row) {
+                    const QString phrase = std::get<QString>(row.field(0, ValueKind::text));
+                    const int p = phraseIndex.value(phrase, -1);
+                    if (p < 0)
+                        return;
+                    const QString day = std::get<QString>(row.field(1, ValueKind::text));
+                    auto dayFound = dayIndex.constFind(day);
+                    if (dayFound == dayIndex.constEnd()) {
+                        dayFound = dayIndex.insert(day, int(dayTexts.size()));
+                        dayTexts << day;
                     }
-                }
+                    const int d = *dayFound;
+                    const SqlValue takenCell = row.cell(2);
+                    const qint64 takenAt = std::holds_alternative<qint64>(takenCell)
+                        ? std::get<qint64>(takenCell)
+                        : std::get<QDateTime>(fieldFromSql(ValueKind::dateTime, takenCell)).toSecsSinceEpoch();
+                    const SqlValue atCell = row.cell(3);
+                    std::optional<int> at;
+                    if (const auto *index = std::get_if<qint64>(&atCell))
+                        at = int(*index);
+                    std::vector<qint64> &daySlots = slotOf[size_t(p)];
+                    if (daySlots.size() <= size_t(d))
+                        daySlots.resize(size_t(d) + 1, 0);
+                    if (daySlots[size_t(d)] == 0) {
+                        daySlots[size_t(d)] = qint64(kept.size()) + 1;
+                        kept.push_back(Kept{batch[p], dayTexts[d], takenAt, at});
+                    } else if (Kept &earlier = kept[size_t(daySlots[size_t(d)] - 1)]; takenAt > earlier.takenAt) {
+                        earlier.takenAt = takenAt;
+                        earlier.at = at;
+                    }
+                });
             }
         });
         std::vector<PlaceOnDay> places;
-        places.reserve(order.size());
-        for (const auto &[phrase, day] : order) {
-            const Kept &row = kept[phrase + QChar(0) + day];
-            places.push_back(PlaceOnDay{phrase, day, row.at ? std::optional<int>(*row.at + 1) : std::nullopt});
-        }
+        places.reserve(kept.size());
+        for (Kept &row : kept)
+            places.push_back(PlaceOnDay{std::move(row.phrase), std::move(row.day),
+                                        row.at ? std::optional<int>(*row.at + 1) : std::nullopt});
         return places;
     });
     co_return co_await reading;
@@ -140,13 +167,29 @@ QCoro::Task<AppPlaces> readAppPlaces(LocalDatabase &database, QString firstDay, 
         auto reading = placesByDay(database, firstDay, market, phrasesOfMarket.value(market), storeId);
         const std::vector<PlaceOnDay> rows = co_await reading;
         const QHash<QString, QStringList> &uids = uidsOfPhrase[market];
+        // A phrase's days come together: its keywords' maps are found once per phrase.
+        const QString *lastPhrase = nullptr;
+        std::vector<std::map<QString, std::optional<int>> *> maps;
+        std::vector<const QChar *> seenDays;
         for (const PlaceOnDay &row : rows) {
-            const auto found = uids.find(row.phrase);
-            if (found == uids.end())
+            if (!lastPhrase || *lastPhrase != row.phrase) {
+                lastPhrase = &row.phrase;
+                maps.clear();
+                const auto found = uids.find(row.phrase);
+                if (found != uids.end())
+                    for (const QString &uid : *found)
+                        maps.push_back(&places.ranks[uid]);
+            }
+            if (maps.empty())
                 continue;
-            for (const QString &uid : *found)
-                places.ranks[uid][row.day] = row.place;
-            days.insert(row.day);
+            // One row per phrase and day: each day is new to the keyword's map.
+            for (auto *dayPlaces : maps)
+                dayPlaces->emplace_hint(dayPlaces->end(), row.day, row.place);
+            // The rows share the texts of their days: a day seen is known by its text's data.
+            if (std::find(seenDays.begin(), seenDays.end(), row.day.constData()) == seenDays.end()) {
+                seenDays.push_back(row.day.constData());
+                days.insert(row.day);
+            }
         }
     }
     places.days = QStringList(days.begin(), days.end());
@@ -168,7 +211,12 @@ QCoro::Task<AppPlaces> loadAppPlaces(const ActionRegistry &registry, TrackedApp 
     const QString today = dayKey(registry.currentSettings(), appClock().now());
     const QString firstDay = dayMinusDays(today, placesHistoryDays - 1);
     auto reading = readAppPlaces(services->resolve<LocalDatabase>(), firstDay, std::move(keywords), *app.storeId);
-    co_return co_await reading;
+    AppPlaces places = co_await reading;
+    // The overview pages show the app at once from what was read here (when the services
+    // have the pages' history).
+    if (services->kindOf<KeywordHistoryUseCase>())
+        services->make<KeywordHistoryUseCase>()->remember(app.id, places);
+    co_return places;
 }
 
 QCoro::Task<ActionAnswer> appOverviewAction(const ActionRegistry &registry, ToolArgs args, ActionCallContext)
@@ -213,7 +261,7 @@ QCoro::Task<ActionAnswer> appOverviewAction(const ActionRegistry &registry, Tool
     const auto services = registry.servicesHandle();
     const VerdictRules rules = (*services->make<CurrentVerdictRules>())();
     const AppPlaces places = co_await loadAppPlaces(registry, app);
-    const HistoryReport report = buildKeywordHistoryReport(places, days, rows, rules);
+    const HistoryReport report = buildKeywordHistoryReport(places, days, rows, rules, int(overtakersShown));
 
     answer["resultsSources"] = resultsSourcesJson(registry, market ? QStringList{*market} : app.markets);
     answer["comparedWith"] = days == 0 ? std::string("the scan before") : std::to_string(days) + " days ago";

@@ -1,5 +1,6 @@
 #include "app/ai/actions/handlers/keyword_history_action.h"
 
+#include "app/ai/actions/handlers/chart_actions.h"
 #include "app/ai/actions/handlers/keyword_arguments.h"
 #include "app/ai/actions/handlers/keyword_list_action.h"
 #include "app/ai/actions/handlers/store_app_lookup.h"
@@ -175,6 +176,7 @@ QCoro::Task<ActionAnswer> keywordHistoryAction(const ActionRegistry &registry, T
     const NumberLeadsOfRows leads = numberLeadsOf(registry, app, {row});
     KeywordExportData data;
     data.app = app;
+    data.competitors = co_await followedRivalCards(registry, app);
     data.extraColumns = leads.columns;
     data.volumeLabel = leads.volumeLabel;
     data.difficultyLabel = leads.difficultyLabel;

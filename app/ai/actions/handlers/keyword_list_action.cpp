@@ -1,5 +1,6 @@
 #include "app/ai/actions/handlers/keyword_list_action.h"
 
+#include "app/ai/actions/handlers/chart_actions.h"
 #include "app/ai/actions/handlers/store_read_actions.h"
 #include "app/core/util/operation_error.h"
 #include "app/keywords/numbers/number_results.h"
@@ -236,8 +237,11 @@ QCoro::Task<ActionAnswer> keywordsListAction(const ActionRegistry &registry, Too
     const NumberLeadsOfRows leads = numberLeadsOf(registry, app, page);
     KeywordExportData data;
     data.app = app;
-    if (full)
+    if (full) {
         data.extraColumns = leads.columns;
+        // Only the full objects carry the competitors' places.
+        data.competitors = co_await followedRivalCards(registry, app);
+    }
     data.volumeLabel = leads.volumeLabel;
     data.difficultyLabel = leads.difficultyLabel;
     for (KeywordRow &row : page)

@@ -829,6 +829,30 @@ TEST_F(GoldenActions, StageTwoKeywordsTable)
         runRow(row, stageTwoKeywords());
 }
 
+// app_overview leaves the places it read for the overview pages, as their own read does.
+TEST_F(GoldenActions, OverviewLeavesThePlacesForThePages)
+{
+    ScopedHome home;
+    ASSERT_TRUE(QFile::copy(s_keywordsSeedPath, LocalDatabase::defaultFilePath()));
+    auto previousClock =
+        setAppClock(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC)));
+    auto services = awaitTask(registerServices(seedsWithKeywords()));
+    const ActionRegistry registry(services);
+    EXPECT_FALSE(services->make<KeywordHistoryUseCase>()->cached(QStringLiteral("a1")));
+    ToolArgs args{{"app", "Notes"}};
+    awaitTask(runAction(registry, QStringLiteral("app_overview"), std::move(args), ActionCallContext{}));
+    const auto cached = services->make<KeywordHistoryUseCase>()->cached(QStringLiteral("a1"));
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(cached->days, (QStringList{"2026-02-20", "2026-03-01", "2026-03-02"}));
+    // "budget": third on 2026-02-20, second in the later of the two searches of today.
+    EXPECT_EQ(cached->ranks.at("k1").at("2026-02-20"), 3);
+    EXPECT_EQ(cached->ranks.at("k1").at("2026-03-02"), 2);
+    EXPECT_EQ(cached->ranks.at("k3").at("2026-03-02"), std::nullopt);
+    awaitTask(services->disposeAll());
+    services.reset();
+    setAppClock(previousClock);
+}
+
 TEST_F(GoldenActions, StageTwoKeywordErrorsInRussian)
 {
     for (const auto &row : readTable(QStringLiteral("stage2_keywords.jsonl")))

@@ -197,6 +197,11 @@ TEST(KeywordHistoryReport, RivalsThatRoseOnTwoRowsAtMostThree)
     // r1 rose on three rows, r2 to r5 on two each (by name: r2, r3 shown), "once" on one;
     // "old" was ahead before too, and the app itself never counts.
     EXPECT_EQ(names, QStringList({"r1=3", "r2=2", "r3=2"}));
+    // Asked for six, every rival that rose on two rows or more comes.
+    names.clear();
+    for (const RivalGain &gain : buildKeywordHistoryReport({}, 0, rows, rulesWithFade(1), 6).rivals)
+        names << gain.card.id + "=" + QString::number(gain.count);
+    EXPECT_EQ(names, QStringList({"r1=3", "r2=2", "r3=2", "r4=2", "r5=2"}));
 }
 
 TEST(KeywordHistoryCache, KeepsTheLastFive)
