@@ -29,6 +29,7 @@
 #include "app/core/services/service_registration.h"
 #include "app/core/util/clock.h"
 #include "app/keywords/history/keyword_history_services.h"
+#include "app/sources/calls/wait_clock.h"
 #include "app/keywords/meanings/keyword_task_rows.h"
 #include "app/keywords/ops/keyword_service_rows.h"
 #include "app/keywords/scans/scan_request_rows.h"
@@ -50,6 +51,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QUrl>
+#include <QElapsedTimer>
+#include <QJsonObject>
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
@@ -939,6 +942,122 @@ std::vector<nlohmann::ordered_json> wrongValuesFor(const std::string &type)
 
 // Every argument of every bound action, given a value of a wrong JSON type in an
 // otherwise good call: "invalid" naming the argument, and nothing is written.
+// The store check of keywords backs off from rate limits on the wait clock: 60, 180, …
+// seconds, eleven waits; the twelfth limited answer in a row ends the run, and a keyword
+// checked between them starts the count again.
+TEST_F(GoldenActions, KeywordCheckBacksOffAndEndsAtTheTwelfthLimit)
+{
+    struct Case
+    {
+        const char *name;
+        int limitedFirst; // limited answers before the first keyword is answered
+        int limitedSecond; // then before the second
+        ETaskState state;
+        int count;
+        bool refused;
+        int hintRequests;
+        nlohmann::ordered_json proofs; // budget, tax
+        qint64 waitedSeconds; // the back-off's sum; the pacing adds a second a request
+    };
+    const Case cases[] = {
+        {"eleven limits are waited out", 11, 0, ETaskState::done, 2, false, 13, {"confirmed", "unconfirmed"}, 13500},
+        {"a success between starts the count again",
+         11,
+         11,
+         ETaskState::done,
+         2,
+         false,
+         24,
+         {"confirmed", "unconfirmed"},
+         27000},
+        {"the twelfth limit in a row ends the run",
+         12,
+         0,
+         ETaskState::failed,
+         0,
+         true,
+         12,
+         {"unchecked", "unchecked"},
+         13500},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedHome home;
+        const QString path = LocalDatabase::defaultFilePath();
+        ASSERT_TRUE(QFile::copy(s_seedPath, path));
+        routeToFakeStore(home, nlohmann::ordered_json{{"store", nlohmann::ordered_json::object()}});
+        constexpr qint64 startedAt = 1'000'000'000;
+        auto clock = std::make_shared<ManualWaitClock>(startedAt);
+        auto previousClock = setWaitClock(clock);
+        auto services = awaitTask(registerServices(seedsWithKeywords()));
+        const int before = int(s_store->requests().size());
+        // Each limited answer is a plan of its own, used once, in order.
+        const auto limited = [](int count) {
+            for (int i = 0; i < count; ++i)
+                s_store->plan(QJsonObject{{"status", 429}, {"count", 1}});
+        };
+        limited(c.limitedFirst);
+        // The second keyword's limits come after the first keyword's answer.
+        if (c.limitedSecond > 0)
+            s_store->plan(QJsonObject{{"delay", 0}, {"count", 1}});
+        limited(c.limitedSecond);
+
+        const ActionRegistry registry(services);
+        std::optional<ActionAnswer> answer;
+        auto running = [](const ActionRegistry &registry, std::optional<ActionAnswer> &out) -> QCoro::Task<void> {
+            ToolArgs args = {
+                {"app", "Notes"},
+                {"keywords", {{{"keyword", "budget"}, {"market", "us"}}, {{"keyword", "tax"}, {"market", "us"}}}}};
+            out = co_await runAction(registry, QStringLiteral("keywords_check"), std::move(args), ActionCallContext{});
+        }(registry, answer);
+        TaskQueue &queue = services->resolve<TaskQueue>();
+        const auto ended = [&] {
+            if (!answer)
+                return false;
+            for (const auto &task : queue.currentTaskList())
+                if (task.kind == ETaskKind::checkKeywords && task.isActive())
+                    return false;
+            return true;
+        };
+        // Every wait is passed at once but a store call's limit (the module's 10-second
+        // answer limit, set as the call starts): while it is pending the module is at work,
+        // and the clock stands still meanwhile.
+        constexpr qint64 answerLimit = 10'000'000;
+        QElapsedTimer real;
+        real.start();
+        while (!ended() && real.elapsed() < 120000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            const auto next = clock->nextMoment();
+            if (next && *next - clock->nowMicros() != answerLimit)
+                clock->set(*next);
+        }
+        ASSERT_TRUE(ended());
+        TaskRecord task;
+        for (const auto &record : queue.currentTaskList())
+            if (record.kind == ETaskKind::checkKeywords)
+                task = record;
+        EXPECT_EQ(task.state, c.state);
+        EXPECT_EQ(task.count, c.count);
+        EXPECT_EQ(task.refused, c.refused);
+        int hints = 0;
+        const auto requests = s_store->requests();
+        for (int i = before; i < requests.size(); ++i)
+            hints += requests[i].path.startsWith(QStringLiteral("/hints")) ? 1 : 0;
+        EXPECT_EQ(hints, c.hintRequests);
+        // Within less than the shortest back-off of the sum: no wait more, none less.
+        const qint64 waited = (clock->nowMicros() - startedAt) / 1'000'000;
+        EXPECT_GE(waited, c.waitedSeconds);
+        EXPECT_LT(waited, c.waitedSeconds + 60);
+        awaitTask(services->disposeAll());
+        services.reset();
+        setWaitClock(previousClock);
+        const auto rows = pythonRows(path,
+                                     QStringLiteral("SELECT proof FROM d_b_keyword_items WHERE uid IN ('k2', 'k4') "
+                                                    "ORDER BY uid"));
+        EXPECT_EQ(rows, (nlohmann::ordered_json{{{"proof", c.proofs[0]}}, {{"proof", c.proofs[1]}}}));
+    }
+}
+
 TEST_F(GoldenActions, WrongTypesAreRefusedByName)
 {
     const std::map<std::string, nlohmann::ordered_json> goodCalls = {
