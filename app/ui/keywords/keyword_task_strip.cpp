@@ -22,9 +22,7 @@ constexpr int stopRoomHeight = 28;
 class WaitingBar : public SkeletonBar
 {
 public:
-    WaitingBar(int width, int height, QWidget *parent)
-        : SkeletonBar(width, height, parent)
-        , m_wanted(width, height)
+    WaitingBar(int width, int height, QWidget *parent) : SkeletonBar(width, height, parent), m_wanted(width, height)
     {
         setMinimumWidth(0);
         setMaximumWidth(width);
@@ -64,7 +62,8 @@ KeywordTaskStrip::KeywordTaskStrip(KeywordTaskInputs inputs, QWidget *parent)
     ring->setObjectName(QStringLiteral("ring"));
     m_row->addWidget(ring, 0, Qt::AlignVCenter);
     m_row->addSpacing(10);
-    m_text = new LineLabel(QString(), 12.5, 500, [](const QWidget *w) { return paletteText(w); }, this);
+    m_text = new LineLabel(
+        QString(), 12.5, 500, [](const QWidget *w) { return paletteText(w); }, this);
     m_text->setObjectName(QStringLiteral("line"));
     m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_row->addWidget(m_text, 1);
@@ -103,12 +102,13 @@ void KeywordTaskStrip::rebuild()
         PagePillLook look;
         look.expandMark = false;
         look.bare = true;
-        m_stop = new PagePill(texts::currentTranslations().common().stop(), look,
-                              [stop, id] {
-                                  if (stop)
-                                      stop(id);
-                              },
-                              this);
+        m_stop = new PagePill(
+            texts::currentTranslations().common().stop(), look,
+            [stop, id] {
+                if (stop)
+                    stop(id);
+            },
+            this);
         m_stop->setObjectName(QStringLiteral("stop"));
         m_row->addSpacing(0);
         m_row->addWidget(m_stop, 0, Qt::AlignVCenter);

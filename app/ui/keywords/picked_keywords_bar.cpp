@@ -34,7 +34,8 @@ public:
         mark->setObjectName(QStringLiteral("taskMark"));
         row->addWidget(mark, 0, Qt::AlignCenter);
         if (wide)
-            row->addWidget(new LineLabel(label, 13, 600, [](const QWidget *w) { return paletteText(w); }, this));
+            row->addWidget(new LineLabel(
+                label, 13, 600, [](const QWidget *w) { return paletteText(w); }, this));
         if (!wide)
             setFixedSize(32, 32);
         new HoverHint(this, taskTitleLine(task));
@@ -89,14 +90,16 @@ PickedKeywordsBar::PickedKeywordsBar(KeywordWorkspace &workspace, PickedKeywords
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(0);
-    m_count = new LineLabel(QString(), 13, 600, [](const QWidget *w) { return paletteText(w); }, this);
+    m_count = new LineLabel(
+        QString(), 13, 600, [](const QWidget *w) { return paletteText(w); }, this);
     m_count->setTabular(true);
     m_count->setObjectName(QStringLiteral("pickedCount"));
     m_row->addWidget(m_count);
     m_row->addSpacing(2);
     KeywordWorkspace *ws = &m_workspace;
-    m_close = new SquareIconButton(AppIcon::close, texts::currentTranslations().keywords().actions().unpick(),
-                                   [ws] { ws->setPickedRows({}); }, 28, std::nullopt, this);
+    m_close = new SquareIconButton(
+        AppIcon::close, texts::currentTranslations().keywords().actions().unpick(), [ws] { ws->setPickedRows({}); }, 28,
+        std::nullopt, this);
     m_close->setObjectName(QStringLiteral("unpick"));
     m_row->addWidget(m_close);
     m_row->addStretch(1);
