@@ -105,8 +105,9 @@ QStringList verdictReasonLines(const KeywordRow &row, bool isIdea, EStore store)
         }
         if (row.reach) {
             const auto &reach = texts.reach();
-            lines << (*row.reach == EReach::near ? reach.near()
-                                                  : *row.reach == EReach::stretch ? reach.stretch() : reach.far());
+            lines << (*row.reach == EReach::near          ? reach.near()
+                          : *row.reach == EReach::stretch ? reach.stretch()
+                                                          : reach.far());
         }
     }
     if (row.builtIn.topMedian)
@@ -215,10 +216,9 @@ void KeywordDetailPanel::buildBody()
     const EKeywordProof proof = tryEnumFromName<EKeywordProof>(keyword.proof).value_or(EKeywordProof::unchecked);
     if (proof != EKeywordProof::confirmed) {
         const bool unconfirmed = proof == EKeywordProof::unconfirmed;
-        auto *badge = new TagBadge(unconfirmed ? texts.keywords().proof().unconfirmed()
-                                               : texts.keywords().proof().unchecked(),
-                                   unconfirmed ? std::optional<QRgb>(paletteScoreMid(this).rgb()) : std::nullopt,
-                                   marketLine);
+        auto *badge =
+            new TagBadge(unconfirmed ? texts.keywords().proof().unconfirmed() : texts.keywords().proof().unchecked(),
+                         unconfirmed ? std::optional<QRgb>(paletteScoreMid(this).rgb()) : std::nullopt, marketLine);
         badge->setObjectName(QStringLiteral("proofBadge"));
         badge->setToolTip(unconfirmed ? texts.keywords().proof().unconfirmedHint()
                                       : texts.keywords().proof().uncheckedHint());
@@ -238,8 +238,8 @@ void KeywordDetailPanel::buildBody()
     phraseFont.setWeight(QFont::DemiBold);
     m_field->setFont(phraseFont);
     phraseRow->addWidget(m_field, 1);
-    m_save = new SquareIconButton(AppIcon::check, detail.save(), [this] { save(); }, 30,
-                                  paletteScoreHigh(this), content);
+    m_save = new SquareIconButton(
+        AppIcon::check, detail.save(), [this] { save(); }, 30, paletteScoreHigh(this), content);
     m_save->setObjectName(QStringLiteral("saveButton"));
     phraseRow->addWidget(m_save);
     body->addLayout(phraseRow);
@@ -265,8 +265,7 @@ void KeywordDetailPanel::buildBody()
         box->setObjectName(QStringLiteral("hiddenBox"));
         auto *row = new QHBoxLayout(box);
         row->setContentsMargins(10, 6, 6, 6);
-        auto *text = textLabel(keyword.note.trimmed().isEmpty() ? detail.hidden()
-                                                                 : detail.hiddenNote({keyword.note}),
+        auto *text = textLabel(keyword.note.trimmed().isEmpty() ? detail.hidden() : detail.hiddenNote({keyword.note}),
                                12.5, secondary, box);
         row->addWidget(text, 1);
         const auto run = m_inputs.runAction;
@@ -274,12 +273,13 @@ void KeywordDetailPanel::buildBody()
         PagePillLook look;
         look.expandMark = false;
         look.bare = true;
-        auto *again = new PagePill(texts.keywords().hidden().targetAgain(), look,
-                                   [run, shown] {
-                                       if (run)
-                                           run(KeywordRowAction::unhide, {shown});
-                                   },
-                                   box);
+        auto *again = new PagePill(
+            texts.keywords().hidden().targetAgain(), look,
+            [run, shown] {
+                if (run)
+                    run(KeywordRowAction::unhide, {shown});
+            },
+            box);
         again->setObjectName(QStringLiteral("showAgain"));
         row->addWidget(again);
         body->addSpacing(10);
@@ -295,12 +295,10 @@ void KeywordDetailPanel::buildBody()
         int relevant = 0;
         for (double relevance : m_row.leaderRelevance)
             relevant += relevance >= 0.8 ? 1 : 0;
-        const QString value = m_row.day ? QStringLiteral("%1/%2").arg(relevant).arg(m_row.leaders.size())
-                                        : QStringLiteral("···");
-        auto *tile = new StatTile(columns.direct(), new LineLabel(value, 20, 600, [](const QWidget *w) {
-                                      return paletteText(w);
-                                  }),
-                                  content);
+        const QString value =
+            m_row.day ? QStringLiteral("%1/%2").arg(relevant).arg(m_row.leaders.size()) : QStringLiteral("···");
+        auto *tile = new StatTile(
+            columns.direct(), new LineLabel(value, 20, 600, [](const QWidget *w) { return paletteText(w); }), content);
         tile->setObjectName(QStringLiteral("inTitlesTile"));
         tile->setToolTip(texts.keywords().directHint());
         numbers->addWidget(tile, 1);
@@ -310,11 +308,11 @@ void KeywordDetailPanel::buildBody()
         rankRow->setContentsMargins(0, 0, 0, 0);
         rankRow->setSpacing(2);
         const QString rankText = !m_row.day ? QStringLiteral("···")
-                                 : m_row.rank ? QStringLiteral("#%1").arg(*m_row.rank)
-                                              : QStringLiteral("–");
+            : m_row.rank                    ? QStringLiteral("#%1").arg(*m_row.rank)
+                                            : QStringLiteral("–");
         const std::optional<int> rank = m_row.rank;
-        auto *badge = new LineLabel(rankText, 24, 600, [rank](const QWidget *w) { return rankColour(w, rank); },
-                                    rankValue);
+        auto *badge = new LineLabel(
+            rankText, 24, 600, [rank](const QWidget *w) { return rankColour(w, rank); }, rankValue);
         badge->setObjectName(QStringLiteral("rankBadge"));
         badge->setTabular(true);
         rankRow->addWidget(badge);
@@ -362,7 +360,8 @@ void KeywordDetailPanel::buildBody()
     auto *verdictColumn = new QVBoxLayout(verdict);
     verdictColumn->setContentsMargins(12, 10, 12, 10);
     verdictColumn->setSpacing(4);
-    auto *verdictLabel = new LineLabel(look.label, 14, 600, [tint](const QWidget *) { return tint; }, verdict);
+    auto *verdictLabel = new LineLabel(
+        look.label, 14, 600, [tint](const QWidget *) { return tint; }, verdict);
     verdictLabel->setObjectName(QStringLiteral("verdictLabel"));
     verdictColumn->addWidget(verdictLabel);
     verdictColumn->addWidget(textLabel(look.hint, 12.5, secondary, verdict));
@@ -379,9 +378,10 @@ void KeywordDetailPanel::buildBody()
     // The history block.
     body->addSpacing(20);
     auto *historyHeader = new QHBoxLayout;
-    historyHeader->addWidget(new LineLabel(texts.keywords().views().history(), 13, 600,
-                                           [](const QWidget *w) { return paletteText(w); }, content),
-                             1);
+    historyHeader->addWidget(
+        new LineLabel(
+            texts.keywords().views().history(), 13, 600, [](const QWidget *w) { return paletteText(w); }, content),
+        1);
     QList<SegmentOption> metrics;
     if (!isIdea)
         metrics << SegmentOption{int(HistoryMetric::rank), columns.rank(), std::nullopt};
@@ -412,17 +412,19 @@ void KeywordDetailPanel::buildBody()
 
     // The top apps of the phrase.
     body->addSpacing(20);
-    body->addWidget(new LineLabel(columns.top(), 13, 600, [](const QWidget *w) { return paletteText(w); }, content));
+    body->addWidget(new LineLabel(
+        columns.top(), 13, 600, [](const QWidget *w) { return paletteText(w); }, content));
     if (m_row.day) {
-        auto *caption = new LineLabel(detail.topCaption({compactCount(m_row.answerSize, texts), dayAndMonthText(*m_row.day)}),
-                                      11, 400, muted, content);
+        auto *caption =
+            new LineLabel(detail.topCaption({compactCount(m_row.answerSize, texts), dayAndMonthText(*m_row.day)}), 11,
+                          400, muted, content);
         caption->setTabular(true);
         caption->setObjectName(QStringLiteral("topCaption"));
         body->addWidget(caption);
     }
     if (m_row.leaders.size() == 0) {
-        auto *none = textLabel(m_row.day ? texts.keywords().tops().noApps() : detail.neverSearched(), 12.5, muted,
-                               content);
+        auto *none =
+            textLabel(m_row.day ? texts.keywords().tops().noApps() : detail.neverSearched(), 12.5, muted, content);
         none->setObjectName(QStringLiteral("noTopApps"));
         body->addWidget(none);
     }
@@ -437,7 +439,8 @@ void KeywordDetailPanel::buildBody()
         position->setTabular(true);
         position->setFixedWidth(20);
         lineRow->addWidget(position);
-        auto *name = new LineLabel(card.name, 12.5, 500, [](const QWidget *w) { return paletteText(w); }, line);
+        auto *name = new LineLabel(
+            card.name, 12.5, 500, [](const QWidget *w) { return paletteText(w); }, line);
         name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         lineRow->addWidget(name, 1);
         auto *developer = new LineLabel(card.developer, 11, 400, muted, line);
@@ -474,9 +477,9 @@ void KeywordDetailPanel::buildHeader(QVBoxLayout *column)
         row->addWidget(button);
     };
     if (!m_row.keyword.muted) {
-        auto *star = new FavoriteStar(m_row.keyword.favorite,
-                                      runOnRow(m_row.keyword.favorite ? KeywordRowAction::unstar
-                                                                      : KeywordRowAction::star));
+        auto *star =
+            new FavoriteStar(m_row.keyword.favorite,
+                             runOnRow(m_row.keyword.favorite ? KeywordRowAction::unstar : KeywordRowAction::star));
         add(star, "star");
     }
     m_scanSlot = new QWidget;
@@ -494,20 +497,22 @@ void KeywordDetailPanel::buildHeader(QVBoxLayout *column)
     const EStore store = storeOfMarketCode(m_row.keyword.marketCode);
     const auto open = m_inputs.openUrl;
     const QString url = storeSearchUrl(m_row.keyword.marketCode, m_row.keyword.phrase);
-    add(new SquareIconButton(AppIcon::storefront, texts.keywords().openIn({storeDisplayName(store)}),
-                             [open, url] {
-                                 if (open)
-                                     open(url);
-                             },
-                             30),
+    add(new SquareIconButton(
+            AppIcon::storefront, texts.keywords().openIn({storeDisplayName(store)}),
+            [open, url] {
+                if (open)
+                    open(url);
+            },
+            30),
         "openInStore");
     QPointer<KeywordDetailPanel> self = this;
-    add(new SquareIconButton(AppIcon::edit, detail.edit(),
-                             [self] {
-                                 if (self && self->m_field)
-                                     self->m_field->setFocus(Qt::OtherFocusReason);
-                             },
-                             30),
+    add(new SquareIconButton(
+            AppIcon::edit, detail.edit(),
+            [self] {
+                if (self && self->m_field)
+                    self->m_field->setFocus(Qt::OtherFocusReason);
+            },
+            30),
         "edit");
     if (m_row.keyword.muted)
         add(new SquareIconButton(AppIcon::eye, texts.keywords().hidden().targetAgain(),
@@ -521,12 +526,13 @@ void KeywordDetailPanel::buildHeader(QVBoxLayout *column)
                              30),
         "delete");
     const auto close = m_inputs.close;
-    add(new SquareIconButton(AppIcon::close, texts.common().close(),
-                             [close] {
-                                 if (close)
-                                     close();
-                             },
-                             30),
+    add(new SquareIconButton(
+            AppIcon::close, texts.common().close(),
+            [close] {
+                if (close)
+                    close();
+            },
+            30),
         "close");
     column->addWidget(header);
 }
@@ -562,12 +568,13 @@ void KeywordDetailPanel::buildScanSlot()
     }
     const auto run = m_inputs.runAction;
     const KeywordRow shown = m_row;
-    auto *scan = new SquareIconButton(AppIcon::refresh, texts::currentTranslations().keywords().actions().scan(),
-                                      [run, shown] {
-                                          if (run)
-                                              run(KeywordRowAction::scan, {shown});
-                                      },
-                                      30, std::nullopt, m_scanSlot);
+    auto *scan = new SquareIconButton(
+        AppIcon::refresh, texts::currentTranslations().keywords().actions().scan(),
+        [run, shown] {
+            if (run)
+                run(KeywordRowAction::scan, {shown});
+        },
+        30, std::nullopt, m_scanSlot);
     scan->setObjectName(QStringLiteral("scanButton"));
     slot->addWidget(scan);
 }
@@ -590,12 +597,13 @@ void KeywordDetailPanel::buildCheckSlot()
         return;
     const auto check = m_inputs.checkPhrase;
     const DBKeywordItem keyword = m_row.keyword;
-    auto *button = new SquareIconButton(AppIcon::checkCircle, texts::currentTranslations().keywords().proof().checkHint(),
-                                        [check, keyword] {
-                                            if (check)
-                                                check(keyword);
-                                        },
-                                        30, std::nullopt, m_checkSlot);
+    auto *button = new SquareIconButton(
+        AppIcon::checkCircle, texts::currentTranslations().keywords().proof().checkHint(),
+        [check, keyword] {
+            if (check)
+                check(keyword);
+        },
+        30, std::nullopt, m_checkSlot);
     button->setObjectName(QStringLiteral("checkButton"));
     slot->addWidget(button);
 }
@@ -625,8 +633,8 @@ void KeywordDetailPanel::buildHistory()
                                                        : std::function<void()>());
     }
     if (failed) {
-        auto *text = textLabel(texts::currentTranslations().keywords().detail().historyFailed(), 12.5, muted,
-                               m_historyBody);
+        auto *text =
+            textLabel(texts::currentTranslations().keywords().detail().historyFailed(), 12.5, muted, m_historyBody);
         text->setObjectName(QStringLiteral("historyFailed"));
         box->addWidget(text);
         return;

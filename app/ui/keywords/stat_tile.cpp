@@ -9,15 +9,14 @@
 
 namespace quorvel {
 
-StatTile::StatTile(const QString &caption, QWidget *value, QWidget *parent)
-    : QWidget(parent)
-    , m_value(value)
+StatTile::StatTile(const QString &caption, QWidget *value, QWidget *parent) : QWidget(parent), m_value(value)
 {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 10, 10, 10);
     column->setSpacing(5);
-    m_caption = new LineLabel(caption, 11, 400, [](const QWidget *w) { return paletteMuted(w); }, this);
+    m_caption = new LineLabel(
+        caption, 11, 400, [](const QWidget *w) { return paletteMuted(w); }, this);
     m_caption->setObjectName(QStringLiteral("caption"));
     m_caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     column->addWidget(m_caption);

@@ -25,8 +25,13 @@ namespace {
 
 KeywordRow scannedRow()
 {
-    KeywordRow row = pieceRow({.phrase = "recipe book", .market = "de", .verdict = EStance::push, .rank = 4,
-                               .rankBefore = 7, .volume = 62, .difficulty = 35});
+    KeywordRow row = pieceRow({.phrase = "recipe book",
+                               .market = "de",
+                               .verdict = EStance::push,
+                               .rank = 4,
+                               .rankBefore = 7,
+                               .volume = 62,
+                               .difficulty = 35});
     row.keyword.proof = "confirmed";
     row.answerSize = 180;
     row.spot = EListingSpot::subtitle;
@@ -182,9 +187,8 @@ TEST(KeywordDetailPanel, TheFormsOfAnIdeaAHiddenAndANeverScannedKeyword)
     std::vector<std::pair<KeywordRowAction, QString>> ran;
     auto *hidden = new KeywordDetailPanel(
         hiddenRow, false,
-        {.runAction = [&](KeywordRowAction action, const std::vector<KeywordRow> &rows) {
-            ran.emplace_back(action, rows.front().keyword.uid);
-        }},
+        {.runAction = [&](KeywordRowAction action,
+                          const std::vector<KeywordRow> &rows) { ran.emplace_back(action, rows.front().keyword.uid); }},
         window.widget());
     hidden->setGeometry(0, 0, 404, 760);
     hidden->show();
@@ -218,14 +222,15 @@ TEST(KeywordDetailPanel, TilesSlotsAndHistoryFollowTheirValues)
     results.volume.source = NumberLead::source("mint");
     results.difficulty.value = 35;
     row.numberResults = results;
-    auto *panel = new KeywordDetailPanel(row, false,
-                                         {.facts = {.sourceName = [](const QString &id) { return id == "mint" ? QString("Mint") : id; }},
-                                          .scanTasks = &scans,
-                                          .hintsReadable = &hints,
-                                          .history = &history,
-                                          .historyFailed = &failed,
-                                          .openHistory = [&](HistoryMetric metric) { opened.push_back(metric); }},
-                                         window.widget());
+    auto *panel = new KeywordDetailPanel(
+        row, false,
+        {.facts = {.sourceName = [](const QString &id) { return id == "mint" ? QString("Mint") : id; }},
+         .scanTasks = &scans,
+         .hintsReadable = &hints,
+         .history = &history,
+         .historyFailed = &failed,
+         .openHistory = [&](HistoryMetric metric) { opened.push_back(metric); }},
+        window.widget());
     panel->setGeometry(0, 0, 404, 760);
     ASSERT_TRUE(window.show(QSize(440, 800)));
     EXPECT_EQ(qobject_cast<StatTile *>(panel->piece("volumeTile"))->caption(), "Volume · Mint");
