@@ -31,7 +31,7 @@ DialogLayer *buildAboutEditorDialog(QWidget *context, const QString &about)
     // Five lines, at least and at most; a longer text scrolls.
     const QFontMetricsF metrics(editor->font());
     const int height = int(std::ceil(metrics.lineSpacing() * editorLines + 2 * editor->document()->documentMargin() +
-                                      2 * editor->frameWidth()));
+                                     2 * editor->frameWidth()));
     editor->setFixedHeight(height);
     column->addWidget(editor);
 

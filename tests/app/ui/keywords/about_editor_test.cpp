@@ -36,12 +36,13 @@ void clickWidgetCentre(QWidget *widget)
 void runSql(const QString &path, const QString &sql)
 {
     QProcess python;
-    python.start("python3", {"-c",
-                             "import sqlite3, sys\n"
-                             "c = sqlite3.connect(sys.argv[1])\n"
-                             "c.executescript(sys.argv[2])\n"
-                             "c.commit()\n",
-                             path, sql});
+    python.start("python3",
+                 {"-c",
+                  "import sqlite3, sys\n"
+                  "c = sqlite3.connect(sys.argv[1])\n"
+                  "c.executescript(sys.argv[2])\n"
+                  "c.commit()\n",
+                  path, sql});
     ASSERT_TRUE(python.waitForFinished(30000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
 }
@@ -94,8 +95,9 @@ TEST(AboutEditor, TheTypedTextIsStoredTrimmedAndAFailedWriteKeepsTheRow)
     EXPECT_TRUE(shown.isEmpty());
 
     // A refused write: the error notice, the row as it was.
-    runSql(fixture.path, "CREATE TRIGGER refuse BEFORE UPDATE ON d_b_app_items "
-                         "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END;");
+    runSql(fixture.path,
+           "CREATE TRIGGER refuse BEFORE UPDATE ON d_b_app_items "
+           "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END;");
     done = false;
     [](QWidget *context, AboutEditing e, bool *finished) -> QCoro::Task<void> {
         co_await editAppAbout(context, std::move(e));
