@@ -149,9 +149,9 @@ void HiddenKeywordsList::rebuild()
             keys << row.keyword.uid;
             pickedCount += picked.contains(row.keyword.uid) ? 1 : 0;
         }
-        const std::optional<bool> state = pickedCount == 0                ? std::optional<bool>(false)
-                                          : pickedCount == int(rows.size()) ? std::optional<bool>(true)
-                                                                             : std::nullopt;
+        const std::optional<bool> state = pickedCount == 0 ? std::optional<bool>(false)
+            : pickedCount == int(rows.size())              ? std::optional<bool>(true)
+                                                           : std::nullopt;
         m_pickAll = new PickBox(
             state,
             [workspace, keys] {
@@ -167,8 +167,8 @@ void HiddenKeywordsList::rebuild()
     eye->setObjectName(QStringLiteral("eye"));
     header->addWidget(eye);
     header->addSpacing(9);
-    auto *title = new LineLabel(texts.hidden().header(), 12, 400, [](const QWidget *w) { return paletteTextSecondary(w); },
-                                m_header);
+    auto *title = new LineLabel(
+        texts.hidden().header(), 12, 400, [](const QWidget *w) { return paletteTextSecondary(w); }, m_header);
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     header->addWidget(title, 1);
     m_header->setAutoFillBackground(false);
@@ -183,7 +183,8 @@ void HiddenKeywordsList::rebuild()
     m_column->addWidget(line);
 
     if (rows.empty()) {
-        m_empty = new LineLabel(texts.hidden().none(), 13, 400, [](const QWidget *w) { return paletteMuted(w); }, this);
+        m_empty = new LineLabel(
+            texts.hidden().none(), 13, 400, [](const QWidget *w) { return paletteMuted(w); }, this);
         m_empty->setObjectName(QStringLiteral("empty"));
         m_column->addWidget(m_empty, 1, Qt::AlignCenter);
         return;
@@ -226,21 +227,24 @@ QWidget *HiddenKeywordsList::buildRow(const KeywordRow &row, bool showMarket)
                 picks.togglePickedRows({uid});
         });
     };
-    auto *widget = new HiddenRow(picked, togglePick,
-                                 [menu, row](QPoint at) {
-                                     if (menu)
-                                         menu(at, {row});
-                                 },
-                                 this);
+    auto *widget = new HiddenRow(
+        picked, togglePick,
+        [menu, row](QPoint at) {
+            if (menu)
+                menu(at, {row});
+        },
+        this);
     widget->setObjectName(uid);
     auto *line = new QHBoxLayout(widget);
     line->setContentsMargins(18, 0, 10, 0);
     line->setSpacing(0);
-    auto *box = new PickBox(picked, [togglePick] { togglePick({}); }, widget);
+    auto *box = new PickBox(
+        picked, [togglePick] { togglePick({}); }, widget);
     box->setObjectName(QStringLiteral("pick"));
     line->addWidget(box);
     line->addSpacing(8);
-    auto *phrase = new LineLabel(row.keyword.phrase, 13, 500, [](const QWidget *w) { return paletteText(w); }, widget);
+    auto *phrase = new LineLabel(
+        row.keyword.phrase, 13, 500, [](const QWidget *w) { return paletteText(w); }, widget);
     phrase->setObjectName(QStringLiteral("phrase"));
     phrase->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     line->addWidget(phrase, 3);
@@ -250,7 +254,8 @@ QWidget *HiddenKeywordsList::buildRow(const KeywordRow &row, bool showMarket)
         market->setFixedWidth(74);
         line->addWidget(market);
     }
-    auto *note = new LineLabel(row.keyword.note, 12.5, 400, [](const QWidget *w) { return paletteMuted(w); }, widget);
+    auto *note = new LineLabel(
+        row.keyword.note, 12.5, 400, [](const QWidget *w) { return paletteMuted(w); }, widget);
     note->setObjectName(QStringLiteral("note"));
     note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     line->addWidget(note, 2);
@@ -258,21 +263,23 @@ QWidget *HiddenKeywordsList::buildRow(const KeywordRow &row, bool showMarket)
     PagePillLook look;
     look.expandMark = false;
     look.bare = true;
-    auto *again = new PagePill(keywordRowActionLabel(KeywordRowAction::unhide), look,
-                               [run, row] {
-                                   if (run)
-                                       run(KeywordRowAction::unhide, {row});
-                               },
-                               widget);
+    auto *again = new PagePill(
+        keywordRowActionLabel(KeywordRowAction::unhide), look,
+        [run, row] {
+            if (run)
+                run(KeywordRowAction::unhide, {row});
+        },
+        widget);
     again->setObjectName(QStringLiteral("unhide"));
     line->addWidget(again);
     line->addSpacing(4);
-    auto *remove = new SquareIconButton(AppIcon::remove, texts.deleteKeyword(),
-                                        [run, row] {
-                                            if (run)
-                                                run(KeywordRowAction::delete_, {row});
-                                        },
-                                        28, std::nullopt, widget);
+    auto *remove = new SquareIconButton(
+        AppIcon::remove, texts.deleteKeyword(),
+        [run, row] {
+            if (run)
+                run(KeywordRowAction::delete_, {row});
+        },
+        28, std::nullopt, widget);
     remove->setObjectName(QStringLiteral("delete"));
     line->addWidget(remove);
     return widget;
