@@ -24,6 +24,7 @@
 #include "app/ui/keywords/page_pill.h"
 #include "app/ui/keywords/stat_tile.h"
 #include "app/ui/keywords/task_state_icon.h"
+#include "app/ui/keywords/top_app_row.h"
 #include "app/ui/keywords/wrap_layout.h"
 #include "app/ui/marks/hover_hint.h"
 #include "app/ui/marks/placeholders.h"
@@ -430,22 +431,15 @@ void KeywordDetailPanel::buildBody()
     }
     for (std::size_t i = 0; i < m_row.leaders.size(); ++i) {
         const AppCard &card = m_row.leaders[i];
-        auto *line = new QWidget(content);
+        TopAppRowInputs top{
+            .ownStoreId = m_inputs.ownStoreId,
+            .followed = m_inputs.isFollowed && m_inputs.isFollowed(card.id),
+            .aheadCount = m_inputs.tableRows ? topAppAheadCount(*m_inputs.tableRows, keyword.marketCode, card.id) : 0,
+            .follow = m_inputs.follow,
+            .unfollow = m_inputs.unfollow};
+        const double relevance = i < m_row.leaderRelevance.size() ? m_row.leaderRelevance[i] : 0;
+        auto *line = new TopAppRow(int(i) + 1, card, relevance, keyword.marketCode, top, content);
         line->setObjectName(QStringLiteral("topApp%1").arg(i + 1));
-        auto *lineRow = new QHBoxLayout(line);
-        lineRow->setContentsMargins(0, 4, 0, 4);
-        lineRow->setSpacing(8);
-        auto *position = new LineLabel(QString::number(i + 1), 12, 600, muted, line);
-        position->setTabular(true);
-        position->setFixedWidth(20);
-        lineRow->addWidget(position);
-        auto *name = new LineLabel(
-            card.name, 12.5, 500, [](const QWidget *w) { return paletteText(w); }, line);
-        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        lineRow->addWidget(name, 1);
-        auto *developer = new LineLabel(card.developer, 11, 400, muted, line);
-        developer->setGreatestWidth(120);
-        lineRow->addWidget(developer);
         body->addWidget(line);
     }
     body->addStretch(1);

@@ -38,6 +38,13 @@ struct KeywordDetailInputs
     std::function<void(const QString &url)> openUrl;
     std::function<void(HistoryMetric)> openHistory;
     std::function<void()> close;
+    // For the top apps: the open app's store id, whether an app is followed, the app's
+    // keyword rows (to count where an app stands above it), follow and unfollow.
+    std::optional<QString> ownStoreId;
+    std::function<bool(const QString &storeId)> isFollowed;
+    const std::vector<KeywordRow> *tableRows = nullptr;
+    std::function<void(const AppCard &)> follow;
+    std::function<void(const AppCard &)> unfollow;
 };
 
 // The reason lines under the verdict.

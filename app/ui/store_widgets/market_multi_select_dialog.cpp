@@ -109,8 +109,8 @@ DialogLayer *buildMarketMultiSelectDialog(QWidget *context, const QStringList &i
     return layer;
 }
 
-QCoro::Task<std::optional<QStringList>> showMarketMultiSelect(QWidget *context, QStringList items,
-                                                              QStringList initial, QString title)
+QCoro::Task<std::optional<QStringList>> showMarketMultiSelect(QWidget *context, QStringList items, QStringList initial,
+                                                              QString title)
 {
     if (!context)
         co_return std::nullopt;

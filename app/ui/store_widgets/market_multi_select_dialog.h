@@ -45,7 +45,7 @@ private:
 DialogLayer *buildMarketMultiSelectDialog(QWidget *context, const QStringList &items, const QStringList &initial,
                                           const QString &title);
 // The ticked codes in the order of `items`, or none when cancelled.
-QCoro::Task<std::optional<QStringList>> showMarketMultiSelect(QWidget *context, QStringList items,
-                                                              QStringList initial, QString title);
+QCoro::Task<std::optional<QStringList>> showMarketMultiSelect(QWidget *context, QStringList items, QStringList initial,
+                                                              QString title);
 
 } // namespace quorvel

@@ -6,10 +6,12 @@
 #include "app/ui/glass/surface_panel.h"
 #include "app/ui/glass/text_field.h"
 #include "app/ui/keywords/keyword_detail_panel.h"
+#include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/keyword_view_helpers.h"
 #include "app/ui/keywords/line_label.h"
 #include "app/ui/keywords/stat_tile.h"
 #include "app/ui/keywords/task_state_icon.h"
+#include "app/ui/keywords/top_app_row.h"
 #include "app/ui/marks/placeholders.h"
 #include "tests/app/ui/controls/control_probes.h"
 #include "tests/app/ui/keywords/page_pieces_fixture.h"
@@ -96,10 +98,7 @@ TEST(KeywordDetailPanel, LaysOutAtBothWidthsOfThePage)
         // Texts as stored: no markup.
         QWidget *leader = panel->piece("topApp1");
         ASSERT_NE(leader, nullptr);
-        QStringList names;
-        for (LineLabel *label : leader->findChildren<LineLabel *>())
-            names << label->text();
-        EXPECT_TRUE(names.contains("Cook & <b>Chef</b>"));
+        EXPECT_EQ(qobject_cast<TopAppRow *>(leader)->nameText(), "Cook & <b>Chef</b>");
     }
 }
 
@@ -263,4 +262,73 @@ TEST(KeywordDetailPanel, TilesSlotsAndHistoryFollowTheirValues)
     failed.set(true);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_NE(panel->piece("historyFailed"), nullptr);
+}
+
+TEST(TopAppRow, OwnFollowedAndOtherAppsWithTheirCounts)
+{
+    ThemedWindow window(false, false);
+    ASSERT_TRUE(window.show(QSize(440, 400)));
+    // The app stands above the open app on two scanned rows of "us": once where the open
+    // app is 5th, once where it is not ranked; not where it is behind, hidden or elsewhere.
+    const auto ranked = [](const char *phrase, const char *market, std::optional<int> own, QStringList ranking,
+                           bool muted = false) {
+        KeywordRow row =
+            pieceRow({.phrase = phrase, .market = market, .verdict = EStance::keep, .rank = own, .muted = muted});
+        row.ranking = std::move(ranking);
+        return row;
+    };
+    const std::vector<KeywordRow> rows{
+        ranked("a", "us", 5, {"x", "y", "rival"}), ranked("b", "us", std::nullopt, {"rival"}),
+        ranked("c", "us", 1, {"own", "rival"}), ranked("d", "us", 9, {"rival"}, true), ranked("e", "de", 9, {"rival"})};
+    EXPECT_EQ(topAppAheadCount(rows, "us", "rival"), 2);
+    EXPECT_EQ(topAppAheadCount(rows, "us", "nobody"), 0);
+
+    AppCard rival;
+    rival.id = "rival";
+    rival.name = "Rival Recipes";
+    rival.subtitle = "Cook faster";
+    rival.ratings = 12'500;
+    rival.stars = 4.46;
+    std::vector<QString> followed, unfollowed;
+    auto *other = new TopAppRow(2, rival, 0.85, "us",
+                                {.ownStoreId = "own",
+                                 .followed = false,
+                                 .aheadCount = 2,
+                                 .follow = [&](const AppCard &card) { followed.push_back(card.id); }},
+                                window.widget());
+    other->setGeometry(0, 0, 404, 80);
+    other->show();
+    EXPECT_TRUE(other->isNameBold());
+    EXPECT_EQ(other->subline(), "Cook faster · above you on 2 keywords");
+    EXPECT_EQ(other->sizeLine(), "12.5K · ★ 4.5");
+    ASSERT_NE(other->actionButton(), nullptr);
+    clickWidget(other->actionButton());
+    EXPECT_EQ(followed, std::vector<QString>{"rival"});
+
+    auto *known = new TopAppRow(3, rival, 0.2, "us",
+                                {.ownStoreId = "own",
+                                 .followed = true,
+                                 .aheadCount = 1,
+                                 .unfollow = [&](const AppCard &card) { unfollowed.push_back(card.id); }},
+                                window.widget());
+    known->setGeometry(0, 90, 404, 80);
+    known->show();
+    EXPECT_FALSE(known->isNameBold());
+    EXPECT_EQ(known->subline(), "Cook faster"); // one keyword ahead is not said
+    clickWidget(known->actionButton());
+    EXPECT_EQ(unfollowed, std::vector<QString>{"rival"});
+
+    AppCard own = rival;
+    own.id = "own";
+    own.name = "Recipe Box";
+    auto *mine = new TopAppRow(1, own, 0.9, "us", {.ownStoreId = "own", .aheadCount = 5}, window.widget());
+    mine->setGeometry(0, 180, 404, 80);
+    mine->show();
+    EXPECT_TRUE(mine->isOwnApp());
+    EXPECT_EQ(mine->nameText(), "Recipe Box (this app)");
+    EXPECT_EQ(mine->actionButton(), nullptr);
+    EXPECT_EQ(mine->subline(), "Cook faster");
+    const QRgb fill = window.pixelOf(mine, QPointF(mine->width() / 2.0, 3));
+    EXPECT_TRUE(nearColour(fill, over(paletteSelectedFill(mine).rgba(), paletteBackground(mine).rgb()), 4))
+        << colourText(fill).toStdString();
 }
