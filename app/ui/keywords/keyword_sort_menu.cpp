@@ -114,21 +114,22 @@ KeywordSortMenu::KeywordSortMenu(KeywordWorkspace &workspace, KeywordPageFacts f
 
 void KeywordSortMenu::rebuild()
 {
-    if (m_pill) {
-        layout()->removeWidget(m_pill);
-        m_pill->hide();
-        m_pill->deleteLater();
-    }
     const KeywordSort &sort = m_workspace.sort();
     PagePillLook look;
     look.icon = sort.sortAscending ? AppIcon::sortUp : AppIcon::sortDown;
     look.iconSide = 14;
     look.greatestLabelWidth = 200;
     look.hint = texts::currentTranslations().keywords().order().hint();
+    const QString label = keywordSortLabel(m_workspace, sort.sortKey, m_facts);
+    if (m_pill) {
+        // In place: a menu open over the pill keeps its owner.
+        m_pill->setLabelAndLook(label, look);
+        updateGeometry();
+        return;
+    }
     m_pill = new PagePill(
-        keywordSortLabel(m_workspace, sort.sortKey, m_facts), look,
-        [this] { return keywordSortEntries(m_workspace, m_facts); }, [this](const QVariant &value) { choose(value); },
-        {}, this);
+        label, look, [this] { return keywordSortEntries(m_workspace, m_facts); },
+        [this](const QVariant &value) { choose(value); }, {}, this);
     m_pill->setObjectName(QStringLiteral("sortPill"));
     layout()->addWidget(m_pill);
     updateGeometry();

@@ -53,6 +53,17 @@ PagePill::PagePill(QString label, PagePillLook look, std::function<void()> tap, 
     setAction(std::move(tap));
 }
 
+void PagePill::setLabelAndLook(const QString &label, const PagePillLook &look)
+{
+    m_label = label;
+    m_look = look;
+    setAccessibleName(label);
+    if (hint())
+        hint()->setText(m_look.hint);
+    updateGeometry();
+    update();
+}
+
 QString PagePill::shownLabel() const
 {
     return elided(pillFont(), m_label, m_look.greatestLabelWidth, this);

@@ -35,6 +35,8 @@ public:
 
     QString label() const { return m_label; }
     QString shownLabel() const;
+    // A new label and look in place, so that a menu open over the pill keeps its owner.
+    void setLabelAndLook(const QString &label, const PagePillLook &look);
     bool isSelected() const { return m_look.selected; }
     const PagePillLook &look() const { return m_look; }
     QRgb fillColour() const;

@@ -5,6 +5,7 @@
 #include "app/ui/controls/menu_button.h"
 
 #include <QCoreApplication>
+#include <QScrollArea>
 #include <QTest>
 
 #include <functional>
@@ -86,8 +87,11 @@ inline MenuEntryRow *menuRowWithText(QWidget *window, const QString &text)
     if (!menu)
         return nullptr;
     for (MenuEntryRow *row : menu->body()->rows())
-        if (row->entry().text == text)
+        if (row->entry().text == text) {
+            // A long menu scrolls: the row is brought into its visible box first.
+            menu->body()->scrollArea()->ensureWidgetVisible(row, 0, 0);
             return row;
+        }
     return nullptr;
 }
 
