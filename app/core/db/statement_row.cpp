@@ -47,7 +47,6 @@ QDateTime StatementRow::momentOf(qint64 seconds) const
     if (!m_lastMoment || m_lastMoment->first != seconds)
         m_lastMoment.emplace(seconds, dateTimeFromStoredSeconds(seconds));
     return m_lastMoment->second;
->>>>>>> h-src120
 }
 
 FieldValue StatementRow::field(int column, ValueKind kind) const
