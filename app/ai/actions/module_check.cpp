@@ -92,8 +92,7 @@ std::shared_ptr<ModuleSource> moduleSourceFor(const ModuleManager &modules, cons
 }
 
 // Why the module cannot be asked now, or none.
-std::optional<QString> moduleBlocker(const ModuleManager &modules, const AppSettings &settings,
-                                     const QString &moduleId)
+std::optional<QString> moduleBlocker(const ModuleManager &modules, const AppSettings &settings, const QString &moduleId)
 {
     const auto setup = moduleSetupOf(modules, settings, moduleId);
     if (!setup)
@@ -125,8 +124,7 @@ QString skippedText(const char *key)
 
 } // namespace
 
-QCoro::AsyncGenerator<CheckStep> checkModule(std::shared_ptr<ServiceContainer> services, QString moduleId,
-                                             EStore store)
+QCoro::AsyncGenerator<CheckStep> checkModule(std::shared_ptr<ServiceContainer> services, QString moduleId, EStore store)
 {
     ModuleManager &modules = services->resolve<ModuleManager>();
     const SettingsStore &settingsStore = services->resolve<SettingsStore>();
@@ -186,9 +184,9 @@ QCoro::AsyncGenerator<CheckStep> checkModule(std::shared_ptr<ServiceContainer> s
             co_return;
         }
         {
-            CheckStep out = masked(CheckStep{std::nullopt, ESourceTrialOutcome::answered,
-                                  moduleText("settings.sources.trial.started",
-                                             {{"seconds", trialSeconds(tookSince(started))}})});
+            CheckStep out = masked(CheckStep{
+                std::nullopt, ESourceTrialOutcome::answered,
+                moduleText("settings.sources.trial.started", {{"seconds", trialSeconds(tookSince(started))}})});
             co_yield out;
         }
         for (CheckStep &line : takeLog())
@@ -251,10 +249,8 @@ QCoro::AsyncGenerator<CheckStep> checkModule(std::shared_ptr<ServiceContainer> s
             std::function<QCoro::Task<QStringList>()> ask = [defaultSource, arguments, code] {
                 return ideasFromSource(ResolvedSource(defaultSource), arguments, code);
             };
-            std::function<QString(const QStringList &, Millis)> describe = [phrase](const QStringList &ideas,
-                                                                                     Millis took) {
-                return trialIdeasLine(phrase, ideas, took);
-            };
+            std::function<QString(const QStringList &, Millis)> describe =
+                [phrase](const QStringList &ideas, Millis took) { return trialIdeasLine(phrase, ideas, took); };
             auto stepping = runCheckStep(defaultSource, std::nullopt, std::move(ask), std::move(describe));
             const auto result = co_await stepping;
             {
@@ -272,8 +268,9 @@ QCoro::AsyncGenerator<CheckStep> checkModule(std::shared_ptr<ServiceContainer> s
     const auto market = trialMarketForReads(*manifest, store);
     if (!market) {
         {
-            CheckStep out = masked(CheckStep{std::nullopt, ESourceTrialOutcome::skipped,
-                                  moduleText("settings.sources.trial.noMarket", {{"store", storeDisplayName(store)}})});
+            CheckStep out =
+                masked(CheckStep{std::nullopt, ESourceTrialOutcome::skipped,
+                                 moduleText("settings.sources.trial.noMarket", {{"store", storeDisplayName(store)}})});
             co_yield out;
         }
         co_return;
@@ -316,12 +313,11 @@ QCoro::AsyncGenerator<CheckStep> checkModule(std::shared_ptr<ServiceContainer> s
         } catch (...) {
             failure = failureText(std::current_exception());
         }
-        if (failure)
-            {
-                CheckStep out = masked(CheckStep{std::nullopt, ESourceTrialOutcome::skipped,
-                                      moduleText("settings.sources.trial.noSample", {{"error", *failure}})});
-                co_yield out;
-            }
+        if (failure) {
+            CheckStep out = masked(CheckStep{std::nullopt, ESourceTrialOutcome::skipped,
+                                             moduleText("settings.sources.trial.noSample", {{"error", *failure}})});
+            co_yield out;
+        }
     }
     const QStringList ids = sample ? sample->ranking.mid(0, 3) : QStringList();
     const QString noApps = skippedText("settings.sources.trial.noApps");
@@ -339,10 +335,8 @@ QCoro::AsyncGenerator<CheckStep> checkModule(std::shared_ptr<ServiceContainer> s
                 return cardsFromSource(ResolvedSource(source), ids, code);
             };
             const int asked = int(ids.size());
-            std::function<QString(const CardsAnswer &, Millis)> describe = [asked](const CardsAnswer &answer,
-                                                                                  Millis took) {
-                return trialCardsLine(answer, asked, took);
-            };
+            std::function<QString(const CardsAnswer &, Millis)> describe =
+                [asked](const CardsAnswer &answer, Millis took) { return trialCardsLine(answer, asked, took); };
             auto stepping = runCheckStep(source, DataKind::cards, std::move(ask), std::move(describe));
             auto result = co_await stepping;
             cards = std::move(result.answer);
@@ -406,12 +400,11 @@ QCoro::AsyncGenerator<CheckStep> checkModule(std::shared_ptr<ServiceContainer> s
             } catch (...) {
                 failure = failureText(std::current_exception());
             }
-            if (failure)
-                {
-                    CheckStep out = masked(CheckStep{std::nullopt, ESourceTrialOutcome::skipped,
-                                          moduleText("settings.sources.trial.noSample", {{"error", *failure}})});
-                    co_yield out;
-                }
+            if (failure) {
+                CheckStep out = masked(CheckStep{std::nullopt, ESourceTrialOutcome::skipped,
+                                                 moduleText("settings.sources.trial.noSample", {{"error", *failure}})});
+                co_yield out;
+            }
         }
         std::optional<QString> category;
         for (const QString &id : ids) {
@@ -426,8 +419,9 @@ QCoro::AsyncGenerator<CheckStep> checkModule(std::shared_ptr<ServiceContainer> s
         }
         if (!category) {
             {
-                CheckStep out = masked(CheckStep{DataKind::chart, ESourceTrialOutcome::skipped,
-                                      ids.isEmpty() ? noApps : skippedText("settings.sources.trial.noCategory")});
+                CheckStep out =
+                    masked(CheckStep{DataKind::chart, ESourceTrialOutcome::skipped,
+                                     ids.isEmpty() ? noApps : skippedText("settings.sources.trial.noCategory")});
                 co_yield out;
             }
         } else {
@@ -438,7 +432,7 @@ QCoro::AsyncGenerator<CheckStep> checkModule(std::shared_ptr<ServiceContainer> s
                 return chartFromSource(ResolvedSource(source), categoryId, code, kinds);
             };
             std::function<QString(const ChartAnswer &, Millis)> describe = [categoryId](const ChartAnswer &answer,
-                                                                                       Millis took) {
+                                                                                        Millis took) {
                 return trialChartLine(categoryId, EChartKind::free, answer, took);
             };
             auto stepping = runCheckStep(source, DataKind::chart, std::move(ask), std::move(describe));

@@ -2,6 +2,7 @@
 
 #include "app/core/util/text_utils.h"
 
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace quorvel {
@@ -225,6 +226,21 @@ QString SqliteSession::insertStatement(const TableSchema &table, const ColumnMap
     if (mode == InsertMode::insertOrIgnore && returning)
         sql += QStringLiteral(" RETURNING *");
     return sql;
+}
+
+const QString &SqliteSession::insertIfAbsentStatement(const TableSchema &table, const ColumnMap &columns)
+{
+    const bool same = m_lastInsertTable == &table && m_lastInsertColumns.size() == qsizetype(columns.size()) &&
+        std::equal(columns.begin(), columns.end(), m_lastInsertColumns.begin(),
+                   [](const auto &column, const QString &name) { return column.first == name; });
+    if (!same) {
+        m_lastInsertTable = &table;
+        m_lastInsertColumns.clear();
+        for (const auto &[name, value] : columns)
+            m_lastInsertColumns.append(name);
+        m_lastInsertSql = insertStatement(table, columns, InsertMode::insertOrIgnore, false);
+    }
+    return m_lastInsertSql;
 }
 
 QString SqliteSession::upsertStatement(const TableSchema &table, const ColumnMap &columns, const ColumnMap &updates)

@@ -158,8 +158,7 @@ public:
     bool insertIfAbsent(const Row &row)
     {
         const auto columns = checkedInsertColumns(RowTraits<Row>::schema(), columnsOfRow(row, true));
-        return execute(insertStatement(RowTraits<Row>::schema(), columns, InsertMode::insertOrIgnore, false),
-                       paramsOf(columns)) > 0;
+        return execute(insertIfAbsentStatement(RowTraits<Row>::schema(), columns), paramsOf(columns)) > 0;
     }
 
     // INSERT OR IGNORE ... RETURNING *: the stored row, or none when SQLite ignored it.
@@ -242,6 +241,9 @@ private:
         return companion.columns();
     }
 
+    // The INSERT OR IGNORE text of the columns; rows written one after another mostly
+    // carry the same columns, so the last text is kept.
+    const QString &insertIfAbsentStatement(const TableSchema &table, const ColumnMap &columns);
     sqlite3_stmt *prepare(const QString &sql);
     // Reports, prepares (or reuses) and binds a statement.
     sqlite3_stmt *start(const QString &sql, const std::vector<SqlValue> &params);
@@ -261,6 +263,9 @@ private:
     std::list<CachedStatement> m_statements;
     QHash<QString, std::list<CachedStatement>::iterator> m_statementIndex;
     std::function<void(const QString &)> m_observer;
+    const TableSchema *m_lastInsertTable = nullptr;
+    QStringList m_lastInsertColumns;
+    QString m_lastInsertSql;
 };
 
 } // namespace quorvel

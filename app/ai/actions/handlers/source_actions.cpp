@@ -169,8 +169,9 @@ QCoro::Task<ActionAnswer> sourceInfoAction(const ActionRegistry &registry, ToolA
                                                 "ids."));
         setups = {*found};
     }
-    const std::vector<EStore> asked =
-        store ? std::vector<EStore>{*store} : std::vector<EStore>{EStore::appStore, EStore::googlePlay, EStore::ruStore};
+    const std::vector<EStore> asked = store
+        ? std::vector<EStore>{*store}
+        : std::vector<EStore>{EStore::appStore, EStore::googlePlay, EStore::ruStore};
     const bool check = toolArgBool(args, QStringLiteral("check"), false);
 
     std::map<QString, Json> checks;
