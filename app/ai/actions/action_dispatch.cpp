@@ -63,6 +63,7 @@ std::vector<std::pair<QString, ActionHandler>> boundHandlers()
         {QStringLiteral("store_results"), storeResultsAction},
         {QStringLiteral("store_chart"), storeChartAction},
         {QStringLiteral("rival_set"), rivalSetAction},
+        {QStringLiteral("rivals_list"), rivalsListAction},
         {QStringLiteral("scan_run"), scanRunAction},
         {QStringLiteral("keywords_scan"), keywordsScanAction},
         {QStringLiteral("meanings_run"), meaningsRunAction},

@@ -827,6 +827,7 @@ TEST_F(GoldenActions, WrongTypesAreRefusedByName)
         {"store_results", {{"phrase", "chess"}, {"market", "us"}, {"limit", 5}}},
         {"store_chart", {{"market", "us"}, {"category", "6014"}, {"chart", "free"}, {"limit", 5}}},
         {"rival_set", {{"app", "Notes"}, {"rival", "1001"}, {"state", "forget"}}},
+        {"rivals_list", {{"app", "Notes"}, {"market", "us"}}},
         {"scan_run", {{"app", "Notes"}, {"markets", {"us"}}, {"again", false}}},
         {"keywords_scan", {{"app", "Notes"}, {"keywords", {{{"keyword", "tax"}, {"market", "us"}}}}}},
         {"meanings_run", {{"app", "Notes"}}},
