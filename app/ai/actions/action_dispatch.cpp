@@ -72,6 +72,7 @@ std::vector<std::pair<QString, ActionHandler>> boundHandlers()
         {QStringLiteral("store_listing"), storeListingAction},
         {QStringLiteral("store_hints"), storeHintsAction},
         {QStringLiteral("rival_set"), rivalSetAction},
+        {QStringLiteral("rivals_list"), rivalsListAction},
         {QStringLiteral("scan_run"), scanRunAction},
         {QStringLiteral("keywords_scan"), keywordsScanAction},
         {QStringLiteral("keywords_find"), keywordsFindAction},

@@ -6,6 +6,7 @@
 #include "app/core/db/rivals_store.h"
 #include "app/core/settings/settings_store.h"
 #include "app/core/util/clock.h"
+#include "app/keywords/directions/top_rivals.h"
 #include "app/keywords/ideas/idea_making.h"
 #include "app/keywords/table/keyword_table_services.h"
 #include "app/sources/markets/market_names.h"
@@ -252,11 +253,24 @@ QCoro::Task<ActionAnswer> rivalsListAction(const ActionRegistry &registry, ToolA
         answer["market"] = market->toStdString();
     answer["followed"] = ActionAnswer::array();
     answer["notCompetitors"] = ActionAnswer::array();
+    QSet<QString> rivalIds;
     for (const RivalRecord &rival : rivals) {
+        rivalIds.insert(rival.card.id);
         if (rival.ignored)
             answer["notCompetitors"].push_back(rivalCardJson(rival.card));
         else
             answer["followed"].push_back(standingJson(rankStanding(rival.card, rows)));
+    }
+    answer["aboveMostOften"] = ActionAnswer::array();
+    const int count = app.kind == EAppKind::idea ? 12 : 8;
+    for (const TopRival &top : topRivalsFromResults(count, rows, rivalIds, app.developer)) {
+        Standing standing;
+        standing.card = top.card;
+        standing.keywordsHeld = top.keywordsHeld;
+        standing.aboveYou = top.aboveYou;
+        standing.typicalRank = top.medianPlace;
+        standing.score = top.score;
+        answer["aboveMostOften"].push_back(standingJson(standing));
     }
     co_return answer;
 }

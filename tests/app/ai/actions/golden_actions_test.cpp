@@ -1091,6 +1091,7 @@ TEST_F(GoldenActions, WrongTypesAreRefusedByName)
         {"store_listing", {{"market", "us"}, {"id", "54321"}}},
         {"store_hints", {{"market", "us"}, {"term", "ch"}}},
         {"rival_set", {{"app", "Notes"}, {"rival", "1001"}, {"state", "forget"}}},
+        {"rivals_list", {{"app", "Notes"}, {"market", "us"}}},
         {"scan_run", {{"app", "Notes"}, {"markets", {"us"}}, {"again", false}}},
         {"keywords_scan", {{"app", "Notes"}, {"keywords", {{{"keyword", "tax"}, {"market", "us"}}}}}},
         {"keywords_find",
@@ -1459,4 +1460,45 @@ TEST_F(GoldenActions, AModuleKeyEchoedIsMaskedEverywhere)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
         EXPECT_EQ(formsFoundIn(QString::fromUtf8(file.readAll()), echoedSecret), QStringList()) << path.toStdString();
     }
+}
+
+// A cancelled store_cards or store_chart fails "stopped" and gives nothing of what it
+// read; cards are asked between the stops, never after one.
+TEST_F(GoldenActions, StoppedStoreReadsAnswerNothing)
+{
+    ScopedHome home;
+    ASSERT_TRUE(QFile::copy(s_stage2SeedPath, LocalDatabase::defaultFilePath()));
+    using J = nlohmann::ordered_json;
+    routeToFakeStore(home, J{{"store", J::object()}});
+    auto previousClock =
+        setAppClock(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC)));
+    auto services = awaitTask(registerServices(seedsWithKeywords(true)));
+    const ActionRegistry registry(services);
+    const double startedAt = QDateTime::currentMSecsSinceEpoch() / 1000.0;
+    const std::vector<std::pair<QString, J>> calls = {
+        {QStringLiteral("store_cards"), J{{"market", "us"}, {"ids", {"1000", "1001", "1002", "1003"}}}},
+        {QStringLiteral("store_chart"), J{{"market", "us"}, {"category", "6014"}}},
+    };
+    for (const auto &[name, args] : calls) {
+        SCOPED_TRACE(name.toStdString());
+        ActionCallContext context;
+        context.token->cancel();
+        try {
+            awaitTask(runAction(registry, name, args, context));
+            ADD_FAILURE() << "answered";
+        } catch (const OperationError &error) {
+            EXPECT_EQ(error.kind(), EActionFailure::stopped);
+            EXPECT_EQ(error.message(), QStringLiteral("Stopped before it was done."));
+        }
+    }
+    // No cards were asked; the chart's one request is all.
+    QStringList asked;
+    for (const auto &request : s_store->requests())
+        if (request.time >= startedAt)
+            asked << request.path.section(QLatin1Char('?'), 0, 0);
+    EXPECT_FALSE(asked.contains(QStringLiteral("/apps"))) << asked.join(QLatin1Char(' ')).toStdString();
+
+    awaitTask(services->disposeAll());
+    services.reset();
+    setAppClock(previousClock);
 }
