@@ -945,6 +945,57 @@ std::vector<nlohmann::ordered_json> wrongValuesFor(const std::string &type)
 // The store check of keywords backs off from rate limits on the wait clock: 60, 180, …
 // seconds, eleven waits; the twelfth limited answer in a row ends the run, and a keyword
 // checked between them starts the count again.
+// A meanings task stopped while the AI is asked ends stopped: the request is given up,
+// no later chunk is asked and nothing is written.
+TEST_F(GoldenActions, AStoppedMeaningsTaskAsksNoFurtherChunk)
+{
+    ScopedHome home;
+    const QString path = LocalDatabase::defaultFilePath();
+    ASSERT_TRUE(QFile::copy(s_seedPath, path));
+    const QString script = home.filePath(QStringLiteral("setup.sql"));
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    // 60 German phrases more for Notes: two chunks.
+    file.write("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60) "
+               "INSERT INTO d_b_keyword_items (uid, app_id, market_code, phrase, origin, brand, proof, muted, "
+               "favorite, note, meaning, meaning_lang, since) SELECT 'w' || i, 'a1', 'de', 'wort ' || i, 'typed', 0, "
+               "'unchecked', 0, 0, '', NULL, NULL, 1772355600 FROM n;");
+    file.close();
+    pythonScript(path, script);
+    StandInProgram standIn(nlohmann::ordered_json{
+        {"service", "openai"},
+        {"models", {"m-1"}},
+        {"rules", nlohmann::ordered_json::array({{{"path", "/v1/chat/completions"}, {"hold", true}}})}});
+    ASSERT_TRUE(standIn.isRunning());
+    writeSettings(home, withStandInAi(AppSettings(), standIn.address(QStringLiteral("/v1"))));
+    auto services = awaitTask(registerServices(seedsWithKeywords()));
+    const ActionRegistry registry(services);
+    const auto started = awaitTask(services->make<StartMeaningsTaskUseCase>()->operator()(
+        awaitTask(services->resolve<AppsRepository>().findAppById(QStringLiteral("a1"))).value(),
+        std::optional<EActionOrigin>(EActionOrigin::agent)));
+    ASSERT_TRUE(started);
+    TaskQueue &queue = services->resolve<TaskQueue>();
+    EXPECT_TRUE(spinUntil([&] { return standIn.requests().size() == 1; }));
+    queue.stopTask(started->id);
+    EXPECT_TRUE(spinUntil([&] { return queue.findTaskById(started->id)->isFinished(); }));
+    const TaskRecord ended = *queue.findTaskById(started->id);
+    EXPECT_EQ(ended.state, ETaskState::stopped);
+    EXPECT_EQ(ended.done, 0);
+    EXPECT_EQ(ended.total, 61); // with the seed's "budget app" of de
+    // Given time to ask again, it does not.
+    QElapsedTimer real;
+    real.start();
+    while (real.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(standIn.requests().size(), 1u);
+    awaitTask(services->disposeAll());
+    services.reset();
+    EXPECT_EQ(pythonRows(path,
+                         QStringLiteral("SELECT count(*) AS n FROM d_b_keyword_items WHERE meaning_lang IS NOT "
+                                        "NULL AND app_id = 'a1' AND market_code = 'de'")),
+              (nlohmann::ordered_json{{{"n", 0}}}));
+}
+
 TEST_F(GoldenActions, KeywordCheckBacksOffAndEndsAtTheTwelfthLimit)
 {
     struct Case

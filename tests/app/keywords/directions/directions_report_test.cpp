@@ -30,8 +30,14 @@ std::vector<EvidencePhrase> twoPhrases()
 
 Json direction(const char *title, Json evidence, Json competitors = Json::array())
 {
-    return {{"title", title},         {"audience", "x"},       {"positioning", "y"}, {"evidence", evidence},
-            {"competitors", competitors}, {"firstBuild", {"z"}}, {"risk", "r"},        {"checkNext", "n"}};
+    return {{"title", title},
+            {"audience", "x"},
+            {"positioning", "y"},
+            {"evidence", evidence},
+            {"competitors", competitors},
+            {"firstBuild", {"z"}},
+            {"risk", "r"},
+            {"checkNext", "n"}};
 }
 
 QStringList titles(const DirectionsReport &report)
@@ -57,14 +63,26 @@ TEST(DirectionsReport, KeepsDirectionsWithATitleAndKnownEvidence)
     };
     const Case cases[] = {
         {"unknown ids are dropped, the rest kept",
-         Json::array({direction("A", {"e1", "e7"}, {"c1", "c9"})}), 0, {"A"}, 0},
+         Json::array({direction("A", {"e1", "e7"}, {"c1", "c9"})}),
+         0,
+         {"A"},
+         0},
         {"no known evidence drops the direction and moves the index",
-         Json::array({direction("A", {"e9"}), direction("B", {"e2"})}), 1, {"B"}, 0},
-        {"a blank title drops it", Json::array({direction("  ", {"e1"}), direction("B", {"e1"})}), 0, {"B"},
+         Json::array({direction("A", {"e9"}), direction("B", {"e2"})}),
+         1,
+         {"B"},
+         0},
+        {"a blank title drops it",
+         Json::array({direction("  ", {"e1"}), direction("B", {"e1"})}),
+         0,
+         {"B"},
          std::nullopt},
-        {"at most four", Json::array({direction("A", {"e1"}), direction("B", {"e1"}), direction("C", {"e1"}),
-                                      direction("D", {"e1"}), direction("E", {"e1"})}),
-         4, {"A", "B", "C", "D"}, std::nullopt},
+        {"at most four",
+         Json::array({direction("A", {"e1"}), direction("B", {"e1"}), direction("C", {"e1"}), direction("D", {"e1"}),
+                      direction("E", {"e1"})}),
+         4,
+         {"A", "B", "C", "D"},
+         std::nullopt},
         {"a recommended index out of range is none", Json::array({direction("A", {"e1"})}), 3, {"A"}, std::nullopt},
         {"not a list", Json("x"), 0, {}, std::nullopt},
     };
@@ -74,16 +92,16 @@ TEST(DirectionsReport, KeepsDirectionsWithATitleAndKnownEvidence)
                              {"summary", " S "},
                              {"nextStep", "N"},
                              {"missing", {"m", 5, ""}}};
-        const DirectionsReport report = directionsReportFromAnswer(
-            answer, QStringLiteral("i1"), competitors, QDateTime(), twoPhrases(), QStringLiteral("us"), {});
+        const DirectionsReport report = directionsReportFromAnswer(answer, QStringLiteral("i1"), competitors,
+                                                                   QDateTime(), twoPhrases(), QStringLiteral("us"), {});
         EXPECT_EQ(titles(report), c.titles) << c.name;
         EXPECT_EQ(report.recommended, c.recommendedAfter) << c.name;
         EXPECT_EQ(report.summary, "S") << c.name;
         EXPECT_EQ(report.missing, QStringList{"m"}) << c.name;
     }
     const Json answer = {{"directions", Json::array({direction("A", {"e1", "e7", "e1"}, {"c9", "c1"})})}};
-    const auto report = directionsReportFromAnswer(answer, QStringLiteral("i1"), competitors, QDateTime(),
-                                                   twoPhrases(), QStringLiteral("us"), {});
+    const auto report = directionsReportFromAnswer(answer, QStringLiteral("i1"), competitors, QDateTime(), twoPhrases(),
+                                                   QStringLiteral("us"), {});
     ASSERT_EQ(report.directions.size(), 1u);
     EXPECT_EQ(report.directions[0].evidenceIds, QStringList{"e1"});
     EXPECT_EQ(report.directions[0].competitorIds, QStringList{"c1"});
@@ -120,10 +138,8 @@ TEST(DirectionsReport, ThePayloadReadsBackAsWritten)
 
 TEST(DirectionsReport, EvidenceAndOutdatedFollowTheMeasuredRows)
 {
-    const std::vector<KeywordRow> rows = {row("low", true, false, EStance::target, 5),
-                                          row("never", false),
-                                          row("hidden", true, true),
-                                          row("high", true, false, EStance::target, 50),
+    const std::vector<KeywordRow> rows = {row("low", true, false, EStance::target, 5), row("never", false),
+                                          row("hidden", true, true), row("high", true, false, EStance::target, 50),
                                           row("dead", true, false, EStance::dead, 900)};
     QStringList evidence;
     for (const auto &r : directionsEvidenceRows(rows, QStringLiteral("us")))

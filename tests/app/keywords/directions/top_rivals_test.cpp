@@ -44,8 +44,9 @@ TEST(TopRivals, KeptWhenAboveInTwoRowsAndSortedByScore)
 {
     const AppCard a = card("a", "Alpha"), b = card("b", "Beta"), c = card("c", "Gamma");
     // The app holds place 2 in the first row: only place 1 is above it there.
-    const std::vector<KeywordRow> rows = {searched({a, card("own", "Own"), b}, 2, 10), searched({b, a}, std::nullopt, 10),
-                                          searched({c, a, b}, std::nullopt, 1), KeywordRow()};
+    const std::vector<KeywordRow> rows = {searched({a, card("own", "Own"), b}, 2, 10),
+                                          searched({b, a}, std::nullopt, 10), searched({c, a, b}, std::nullopt, 1),
+                                          KeywordRow()};
     const auto rivals = topRivalsFromResults(5, rows);
     // a: 10/1 + 10/2 + 1/2 = 15.5 over 3 rows; b: 10/1 + 1/3 = 10.33 over 2 (its place 3
     // in the first row is below the app); c above once only.
@@ -72,10 +73,8 @@ TEST(TopRivals, ExcludedIdsDevelopersLimitAndTies)
     };
     const Case cases[] = {
         {5, {}, {}, {"a", "c", "b"}}, // Beta and Alpha tie on score and rows: by name
-        {5, {"a"}, {}, {"c", "b"}},
-        {5, {}, QStringLiteral("own co"), {"c", "b"}},
-        {1, {}, {}, {"a"}},
-        {0, {}, {}, {}},
+        {5, {"a"}, {}, {"c", "b"}},   {5, {}, QStringLiteral("own co"), {"c", "b"}},
+        {1, {}, {}, {"a"}},           {0, {}, {}, {}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(idsOf(topRivalsFromResults(c.count, rows, c.excluded, c.developer)), c.ids) << c.count;
