@@ -1,5 +1,9 @@
 // The app library's one export: the engine calls it once, on the app's event loop,
 // and the start-up runs from there.
+#include "app/ai/actions/action_service_rows.h"
+#include "app/ai/actions/chart_rows.h"
+#include "app/ai/actions/keyword_finder_rows.h"
+#include "app/ai/actions/meanings_task.h"
 #include "app/ai/registration/ai_service_rows.h"
 #include "app/core/startup/app_startup.h"
 #include "app/sources/routing/source_service_rows.h"
@@ -18,6 +22,7 @@
 #include "app/keywords/scans/scan_request_rows.h"
 #include "app/keywords/scans/scan_services.h"
 #include "app/keywords/table/keyword_table_services.h"
+#include "app/keywords/workspace/workspace_rows.h"
 #include "platform/engine/engine_host.h"
 
 extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::engine::EngineHost *host)
@@ -31,15 +36,20 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addKeywordServiceRows(options.seeds);
     quorvel::addKeywordMeaningsRow(options.seeds);
     quorvel::addKeywordTaskRows(options.seeds);
+    quorvel::addMeaningsTaskRow(options.seeds);
     quorvel::addIdeaOperationRows(options.seeds);
     quorvel::addTrackedAppRows(options.seeds);
     quorvel::addKeywordScoutRow(options.seeds);
     quorvel::addAiRows(options.seeds);
+    quorvel::addActionRows(options.seeds);
+    quorvel::addKeywordFinderRows(options.seeds);
     options.seeds.rootView = quorvel::makeRootViewFactory();
     quorvel::addScanNoticeRows(options.seeds);
     quorvel::addScanRows(options.seeds);
     quorvel::addScanRequestRows(options.seeds);
     quorvel::addShellRows(options.seeds);
     quorvel::addAddAppRows(options.seeds);
+    quorvel::addChartRows(options.seeds);
+    quorvel::addWorkspaceRows(options.seeds);
     quorvel::startApp(host, std::move(options));
 }
