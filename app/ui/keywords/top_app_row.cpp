@@ -72,8 +72,8 @@ TopAppRow::TopAppRow(int place, AppCard card, double titleScore, QString marketC
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(6, 6, 6, 6);
     row->setSpacing(8);
-    auto *placeLabel = new LineLabel(QString::number(place), 12, 500, [](const QWidget *w) { return paletteMuted(w); },
-                                     this);
+    auto *placeLabel = new LineLabel(
+        QString::number(place), 12, 500, [](const QWidget *w) { return paletteMuted(w); }, this);
     placeLabel->setTabular(true);
     placeLabel->setFixedWidth(22);
     row->addWidget(placeLabel, 0, Qt::AlignTop);
@@ -96,20 +96,22 @@ TopAppRow::TopAppRow(int place, AppCard card, double titleScore, QString marketC
         row->addSpacing(26);
     } else if (inputs.followed) {
         const auto unfollow = inputs.unfollow;
-        m_action = new SquareIconButton(AppIcon::users, texts.common().unfollow(),
-                                        [unfollow, card] {
-                                            if (unfollow)
-                                                unfollow(card);
-                                        },
-                                        26, paletteScoreMid(this), this);
+        m_action = new SquareIconButton(
+            AppIcon::users, texts.common().unfollow(),
+            [unfollow, card] {
+                if (unfollow)
+                    unfollow(card);
+            },
+            26, paletteScoreMid(this), this);
     } else {
         const auto follow = inputs.follow;
-        m_action = new SquareIconButton(AppIcon::userPlus, texts.common().follow(),
-                                        [follow, card] {
-                                            if (follow)
-                                                follow(card);
-                                        },
-                                        26, std::nullopt, this);
+        m_action = new SquareIconButton(
+            AppIcon::userPlus, texts.common().follow(),
+            [follow, card] {
+                if (follow)
+                    follow(card);
+            },
+            26, std::nullopt, this);
     }
     if (m_action) {
         m_action->setObjectName(QStringLiteral("follow"));

@@ -45,8 +45,8 @@ TEST(EnglishTable, HoldsEveryKeyOfEverySectionInOrder)
         EXPECT_EQ(sectionSchema[s].firstKey, total);
         total += sectionSchema[s].keyCount;
     }
-    EXPECT_EQ(total, 2813);
-    EXPECT_EQ(textKeyCount, 2813);
+    EXPECT_EQ(total, 2824);
+    EXPECT_EQ(textKeyCount, 2824);
 }
 
 TEST(EnglishTable, SplitsIntoTextsMessagesAndPlurals)
@@ -74,7 +74,7 @@ TEST(EnglishTable, SplitsIntoTextsMessagesAndPlurals)
         }
     }
     EXPECT_EQ(texts, 2086);
-    EXPECT_EQ(allMessages, 727);
+    EXPECT_EQ(allMessages, 732);
     EXPECT_EQ(plurals, 114);
     for (const auto &[section, count] : messagesOf)
         EXPECT_EQ(messages[section], count) << section;
