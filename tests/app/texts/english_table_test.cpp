@@ -53,12 +53,13 @@ TEST(EnglishTable, SplitsIntoTextsMessagesAndPlurals)
 {
     // Per section: messages among its keys.
     const std::map<std::string, int> messagesOf = {
-        {"common", 10},    {"units", 6},      {"fields", 0},   {"shell", 8},      {"menuBar", 10},  {"appMenu", 2},
-        {"notices", 4},    {"agent", 22},     {"tasks", 11},   {"workspace", -10}, {"markets", -3},   {"overview", -27},
-        {"keywords", -122}, {"sheet", -5},     {"verdicts", -29}, {"spots", 1},      {"reach", -3},     {"hints", 6},
-        {"charts", 17},    {"rivals", 6},     {"listing", 33}, {"drafts", 56},    {"apps", 4},      {"ideas", 12},
-        {"onboarding", 1}, {"settings", 104}, {"system", 0},   {"errors", 77},    {"countries", 0}, {"languages", 0},
-        {"chat", 27},      {"exchange", 25},  {"numbers", 27}, {"formulas", 1},   {"catalog", 39},
+        {"common", 10},    {"units", 6},      {"fields", 0},      {"shell", 8},     {"menuBar", 10},
+        {"appMenu", 2},    {"notices", 4},    {"agent", 22},      {"tasks", 11},    {"workspace", -10},
+        {"markets", -3},   {"overview", -27}, {"keywords", -122}, {"sheet", -5},    {"verdicts", -29},
+        {"spots", 1},      {"reach", -3},     {"hints", 6},       {"charts", 17},   {"rivals", 6},
+        {"listing", 33},   {"drafts", 56},    {"apps", 4},        {"ideas", 12},    {"onboarding", 1},
+        {"settings", 104}, {"system", 0},     {"errors", 77},     {"countries", 0}, {"languages", 0},
+        {"chat", 27},      {"exchange", 25},  {"numbers", 27},    {"formulas", 1},  {"catalog", 39},
     };
     std::map<std::string, int> messages;
     int texts = 0, allMessages = 0, plurals = 0;
