@@ -45,21 +45,20 @@ TEST(EnglishTable, HoldsEveryKeyOfEverySectionInOrder)
         EXPECT_EQ(sectionSchema[s].firstKey, total);
         total += sectionSchema[s].keyCount;
     }
-    EXPECT_EQ(total, 2824);
-    EXPECT_EQ(textKeyCount, 2824);
+    EXPECT_EQ(total, 2813);
+    EXPECT_EQ(textKeyCount, 2813);
 }
 
 TEST(EnglishTable, SplitsIntoTextsMessagesAndPlurals)
 {
     // Per section: messages among its keys.
     const std::map<std::string, int> messagesOf = {
-        {"common", 10},    {"units", 6},      {"fields", 0},      {"shell", 8},     {"menuBar", 10},
-        {"appMenu", 2},    {"notices", 4},    {"agent", 22},      {"tasks", 11},    {"workspace", -10},
-        {"markets", -3},   {"overview", -27}, {"keywords", -122}, {"sheet", -5},    {"verdicts", -29},
-        {"spots", 1},      {"reach", -3},     {"hints", 6},       {"charts", 17},   {"rivals", 6},
-        {"listing", 33},   {"drafts", 56},    {"apps", 4},        {"ideas", 12},    {"onboarding", 1},
-        {"settings", 104}, {"system", 0},     {"errors", 77},     {"countries", 0}, {"languages", 0},
-        {"chat", 27},      {"exchange", 25},  {"numbers", 27},    {"formulas", 1},  {"catalog", 39},
+        {"common", 10},    {"units", 6},      {"fields", 0},   {"shell", 8},      {"menuBar", 10},  {"appMenu", 2},
+        {"notices", 5},    {"agent", 33},     {"tasks", 55},   {"workspace", 10}, {"markets", 3},   {"overview", 21},
+        {"keywords", 106}, {"sheet", 10},     {"verdicts", 0}, {"spots", 6},      {"reach", 0},     {"hints", 13},
+        {"charts", 17},    {"rivals", 6},     {"listing", 33}, {"drafts", 56},    {"apps", 4},      {"ideas", 12},
+        {"onboarding", 1}, {"settings", 104}, {"system", 0},   {"errors", 77},    {"countries", 0}, {"languages", 0},
+        {"chat", 27},      {"exchange", 25},  {"numbers", 27}, {"formulas", 1},   {"catalog", 39},
     };
     std::map<std::string, int> messages;
     int texts = 0, allMessages = 0, plurals = 0;
@@ -75,7 +74,7 @@ TEST(EnglishTable, SplitsIntoTextsMessagesAndPlurals)
         }
     }
     EXPECT_EQ(texts, 2086);
-    EXPECT_EQ(allMessages, 732);
+    EXPECT_EQ(allMessages, 727);
     EXPECT_EQ(plurals, 114);
     for (const auto &[section, count] : messagesOf)
         EXPECT_EQ(messages[section], count) << section;

@@ -41,9 +41,9 @@ TEST(RussianTable, SameKeysKindsAndParametersAsEnglish)
             plural += ru.isPlural(key) ? 1 : 0;
         }
     }
-    EXPECT_EQ(textKeyCount, 2824);
-    EXPECT_EQ(texts, 2092);
-    EXPECT_EQ(messages, 732);
+    EXPECT_EQ(textKeyCount, 2813);
+    EXPECT_EQ(texts, 2086);
+    EXPECT_EQ(messages, 727);
     EXPECT_EQ(plural, 114);
 }
 
