@@ -195,7 +195,7 @@ QByteArray channelMessageLine(const ChannelMessage &message)
     // go out as replacement characters rather than failing the write.
     return QByteArray::fromStdString(
                channelMessageToJson(message).dump(-1, ' ', false, ordered_json::error_handler_t::replace)) +
-           '\n';
+        '\n';
 }
 
 ChannelMessage readChannelMessage(QByteArrayView line)

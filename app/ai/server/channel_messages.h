@@ -94,7 +94,8 @@ class ChannelFormatError : public std::runtime_error
 {
 public:
     explicit ChannelFormatError(const QString &description)
-        : std::runtime_error(description.toStdString()), m_description(description)
+        : std::runtime_error(description.toStdString())
+        , m_description(description)
     {}
     const QString &description() const { return m_description; }
 

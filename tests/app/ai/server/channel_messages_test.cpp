@@ -33,8 +33,9 @@ TEST(ChannelMessages, EveryMessageIsWrittenInItsOrderAndReadBack)
     SessionMessage console{2, EChannelSessionKind::console, "1.4.0", {"apps", "--json"}, {true, false, true}};
     SessionMessage mcp{2, EChannelSessionKind::mcp, "1.4.0", {}, {}};
     const std::vector<std::pair<ChannelMessage, std::string>> rows = {
-        {console, R"({"type":"session","version":2,"kind":"console","appVersion":"1.4.0","argv":["apps","--json"],)"
-                  R"("terminal":{"input":true,"output":false,"errors":true}})"},
+        {console,
+         R"({"type":"session","version":2,"kind":"console","appVersion":"1.4.0","argv":["apps","--json"],)"
+         R"("terminal":{"input":true,"output":false,"errors":true}})"},
         {mcp, R"({"type":"session","version":2,"kind":"mcp","appVersion":"1.4.0"})"},
         {HelloMessage{2, "Quorvel"}, R"({"type":"hello","version":2,"by":"Quorvel"})"},
         {ErrorMessage{OperationError(EActionFailure::versionMismatch, "Old", QString("Start anew."))},
@@ -76,7 +77,8 @@ TEST(ChannelMessages, ReadingTakesWhatEachMessageAllows)
                   .version,
               1);
     // "err" only in lower case is the error stream.
-    EXPECT_FALSE(std::get<OutputMessage>(readChannelMessage(R"({"type":"output","stream":"ERR","text":"a"})")).toErrors);
+    EXPECT_FALSE(
+        std::get<OutputMessage>(readChannelMessage(R"({"type":"output","stream":"ERR","text":"a"})")).toErrors);
     EXPECT_FALSE(std::get<OutputMessage>(readChannelMessage(R"({"type":"output","text":"a"})")).toErrors);
     EXPECT_FALSE(std::get<LineMessage>(readChannelMessage(R"({"type":"line","text":null})")).text);
 
@@ -86,8 +88,8 @@ TEST(ChannelMessages, ReadingTakesWhatEachMessageAllows)
     EXPECT_EQ(errorOf(R"({"type":"error","error":{"kind":"bad_key","message":"m"}})").kind(), EActionFailure::badKey);
     EXPECT_EQ(errorOf(R"({"type":"error","error":{"kind":"versionMismatch","message":"m"}})").kind(),
               EActionFailure::versionMismatch);
-    const OperationError odd =
-        errorOf(R"({"type":"error","error":{"kind":"weird","message":5,"hint":null,"retryAfter":"soon","choices":[1,{"a":1}]}})");
+    const OperationError odd = errorOf(
+        R"({"type":"error","error":{"kind":"weird","message":5,"hint":null,"retryAfter":"soon","choices":[1,{"a":1}]}})");
     EXPECT_EQ(odd.kind(), EActionFailure::failed);
     EXPECT_EQ(odd.message(), "5");
     EXPECT_FALSE(odd.hint());
@@ -169,9 +171,8 @@ TEST(ChannelSecret, ComparesEveryByteWhateverTheLengths)
     QByteArray lastDiffers = secret;
     lastDiffers[63] = '0';
     const std::vector<std::pair<QByteArray, bool>> rows = {
-        {secret, true},          {firstDiffers, false},        {lastDiffers, false},
-        {secret.left(63), false}, {secret + "0", false},        {QByteArray(), false},
-        {secret.toUpper(), false}, {secret + QByteArray(1, '\0'), false},
+        {secret, true},        {firstDiffers, false}, {lastDiffers, false},      {secret.left(63), false},
+        {secret + "0", false}, {QByteArray(), false}, {secret.toUpper(), false}, {secret + QByteArray(1, '\0'), false},
     };
     for (const auto &[given, equal] : rows)
         EXPECT_EQ(secretsEqual(given, secret), equal) << given.toStdString();
