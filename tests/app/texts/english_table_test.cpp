@@ -73,7 +73,7 @@ TEST(EnglishTable, SplitsIntoTextsMessagesAndPlurals)
             ++texts;
         }
     }
-    EXPECT_EQ(texts, 2076);
+    EXPECT_EQ(texts, 2077);
     EXPECT_EQ(allMessages, 720);
     EXPECT_EQ(plurals, 113);
     for (const auto &[section, count] : messagesOf)
