@@ -46,7 +46,8 @@ ActionServerOptions productActionServerOptions()
 }
 
 ActionServer::ActionServer(ActionServerOptions options, QObject *parent)
-    : ActionServerHandle(parent), m_options(std::move(options))
+    : ActionServerHandle(parent)
+    , m_options(std::move(options))
 {
     if (!m_options.console)
         m_options.console = std::make_shared<NoConsoleCommands>();
@@ -82,8 +83,7 @@ QCoro::Task<void> ActionServer::start()
         listener->pauseAccepting();
         QByteArray secret = makeChannelSecret();
         registerSecretForLogs(secret.toStdString());
-        writeChannelFile(QDir(m_folder).filePath(QString::fromLatin1(channelFileName)), listener->serverPort(),
-                         secret);
+        writeChannelFile(QDir(m_folder).filePath(QString::fromLatin1(channelFileName)), listener->serverPort(), secret);
         m_secret = std::move(secret);
         m_listener = listener.release();
         m_listener->setParent(this);
@@ -178,10 +178,8 @@ QCoro::Task<std::optional<QByteArray>> ActionServer::checkSecretLine(std::shared
     SecretLineCheck check(m_secret);
     const StopSignalPtr deadline = StopSignal::create();
     WaitClock &clock = waitClock();
-    const qint64 timer =
-        clock.schedule(clock.nowMicros() + std::chrono::microseconds(secretLineWait).count(), [deadline] {
-            deadline->fire();
-        });
+    const qint64 timer = clock.schedule(clock.nowMicros() + std::chrono::microseconds(secretLineWait).count(),
+                                        [deadline] { deadline->fire(); });
     while (check.state() == SecretLineCheck::State::waiting) {
         if (!socket || connection->closed || deadline->isFired())
             break;

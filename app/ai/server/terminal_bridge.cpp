@@ -252,7 +252,8 @@ QCoro::Task<void> startChannelSession(ChannelSessionMaker makeSession, QIODevice
         } else if (session) {
             writer.write(HelloMessage{channelVersion, QString::fromLatin1(channelProgramName)});
             if (session->kind == EChannelSessionKind::mcp) {
-                auto running = runMcpSession(*session, device, std::move(first->second), makeSession(EActionOrigin::agent));
+                auto running =
+                    runMcpSession(*session, device, std::move(first->second), makeSession(EActionOrigin::agent));
                 co_await running;
             } else {
                 const std::shared_ptr<ActionSession> channelSession = makeSession(EActionOrigin::console);

@@ -212,8 +212,9 @@ TEST_F(ActionServerTest, TheRawSocketTable)
     startAccepting();
     QProcess python;
     python.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    python.start(QStringLiteral("python3"), {QStringLiteral(QUORVEL_SOURCE_DIR "/tests/app/ai/server/raw_socket_table.py"),
-                                             QString::number(server->port()), QString::fromLatin1(secret())});
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral(QUORVEL_SOURCE_DIR "/tests/app/ai/server/raw_socket_table.py"),
+                  QString::number(server->port()), QString::fromLatin1(secret())});
     ASSERT_TRUE(python.waitForStarted());
     ASSERT_TRUE(spinUntil([&python] { return python.state() == QProcess::NotRunning; }, std::chrono::seconds(90)));
     const QString output = QString::fromUtf8(python.readAllStandardOutput());

@@ -28,9 +28,8 @@ public:
     CapturedLog()
     {
         lines().clear();
-        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
-            lines().append(text);
-        });
+        m_previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &text) { lines().append(text); });
     }
     ~CapturedLog() { qInstallMessageHandler(m_previous); }
     static QStringList &lines()
@@ -38,7 +37,10 @@ public:
         static QStringList captured;
         return captured;
     }
-    QStringList linesStartingWith(const QString &start) const { return lines().filter(QRegularExpression("^" + start)); }
+    QStringList linesStartingWith(const QString &start) const
+    {
+        return lines().filter(QRegularExpression("^" + start));
+    }
 
 private:
     QtMessageHandler m_previous = nullptr;

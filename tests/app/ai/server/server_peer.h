@@ -20,7 +20,7 @@ public:
         m_socket.connectToHost(address, port);
         spinUntil([this] {
             return m_socket.state() == QAbstractSocket::ConnectedState ||
-                   m_socket.state() == QAbstractSocket::UnconnectedState;
+                m_socket.state() == QAbstractSocket::UnconnectedState;
         });
     }
 
