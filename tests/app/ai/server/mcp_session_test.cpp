@@ -191,18 +191,22 @@ TEST(McpToolCalls, ProgressIsNumberedAndWorded)
         co_return nlohmann::json::array({1, 2});
     };
     FakeCallerSession session(caller);
-    session.peer.writeJson(request(1, "tools/call",
-                                   {{"name", "tasks_list"}, {"arguments", ordered_json::object()},
-                                    {"_meta", {{"progressToken", "tok"}}}}));
+    session.peer.writeJson(request(
+        1, "tools/call",
+        {{"name", "tasks_list"}, {"arguments", ordered_json::object()}, {"_meta", {{"progressToken", "tok"}}}}));
     const QString title = findCatalogEntry("tasks_list")->title;
     const std::vector<std::string> expected = {
-        ordered_json({{"jsonrpc", "2.0"}, {"method", "notifications/progress"},
+        ordered_json({{"jsonrpc", "2.0"},
+                      {"method", "notifications/progress"},
                       {"params", {{"progressToken", "tok"}, {"progress", 1}, {"message", title.toStdString()}}}})
             .dump(),
-        ordered_json({{"jsonrpc", "2.0"}, {"method", "notifications/progress"},
-                      {"params", {{"progressToken", "tok"}, {"progress", 2}, {"message", (title + " (3/10)").toStdString()}}}})
+        ordered_json(
+            {{"jsonrpc", "2.0"},
+             {"method", "notifications/progress"},
+             {"params", {{"progressToken", "tok"}, {"progress", 2}, {"message", (title + " (3/10)").toStdString()}}}})
             .dump(),
-        ordered_json({{"jsonrpc", "2.0"}, {"method", "notifications/progress"},
+        ordered_json({{"jsonrpc", "2.0"},
+                      {"method", "notifications/progress"},
                       {"params", {{"progressToken", "tok"}, {"progress", 3}, {"message", "Reading (0/10)"}}}})
             .dump(),
     };
@@ -222,7 +226,8 @@ TEST(McpToolCalls, ACancelReachesTheActionAndNoAnswerFollows)
 {
     auto cancelled = std::make_shared<bool>(false);
     ActionCaller caller;
-    caller.run = [cancelled](QString, nlohmann::json, RunProgress, StopSignalPtr cancel) -> QCoro::Task<nlohmann::json> {
+    caller.run = [cancelled](QString, nlohmann::json, RunProgress,
+                             StopSignalPtr cancel) -> QCoro::Task<nlohmann::json> {
         co_await qCoro(cancel.get(), &StopSignal::fired);
         *cancelled = true;
         throw OperationError(EActionFailure::stopped, QStringLiteral("Stopped."));
@@ -230,8 +235,7 @@ TEST(McpToolCalls, ACancelReachesTheActionAndNoAnswerFollows)
     FakeCallerSession session(caller);
     session.peer.writeJson(request(7, "tools/call", {{"name", "tasks_wait"}, {"arguments", ordered_json::object()}}));
     EXPECT_FALSE(session.peer.hasLines());
-    session.peer.writeJson(
-        {{"jsonrpc", "2.0"}, {"method", "notifications/cancelled"}, {"params", {{"requestId", 7}}}});
+    session.peer.writeJson({{"jsonrpc", "2.0"}, {"method", "notifications/cancelled"}, {"params", {{"requestId", 7}}}});
     ASSERT_TRUE(spinUntil([cancelled] { return *cancelled; }));
     session.peer.writeJson(request(8, "ping"));
     EXPECT_EQ(session.peer.nextLine(), R"({"jsonrpc":"2.0","id":8,"result":{}})");
@@ -263,8 +267,8 @@ TEST_F(McpSessionTest, TheDescriptionHoldsOneGroupOfFiveVersions)
 // A version the server answers with another is left out; the others stay.
 TEST(ServerDescription, AVersionAnsweredWithAnotherIsLeftOut)
 {
-    const ordered_json described =
-        awaitTask(describeServer({QStringLiteral("2023-01-01"), QStringLiteral("2025-03-26"), QStringLiteral("2099-01-01")}));
+    const ordered_json described = awaitTask(
+        describeServer({QStringLiteral("2023-01-01"), QStringLiteral("2025-03-26"), QStringLiteral("2099-01-01")}));
     ASSERT_EQ(described["sessions"].size(), 1u);
     EXPECT_EQ(described["sessions"][0]["protocols"].dump(), R"(["2025-03-26"])");
     EXPECT_EQ(awaitTask(describeServer(QStringList())).dump(), R"({"format":1,"sessions":[]})");
