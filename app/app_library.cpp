@@ -2,6 +2,7 @@
 // and the start-up runs from there.
 #include "app/ai/actions/action_service_rows.h"
 #include "app/ai/registration/ai_service_rows.h"
+#include "app/ai/server/action_server.h"
 #include "app/core/startup/app_startup.h"
 #include "app/sources/routing/source_service_rows.h"
 #include "app/keywords/apps/tracked_app_rows.h"
@@ -37,6 +38,7 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addKeywordScoutRow(options.seeds);
     quorvel::addAiRows(options.seeds);
     quorvel::addActionRows(options.seeds);
+    options.seeds.actionServer = quorvel::makeActionServer();
     options.seeds.rootView = quorvel::makeRootViewFactory();
     quorvel::addScanNoticeRows(options.seeds);
     quorvel::addScanRows(options.seeds);
