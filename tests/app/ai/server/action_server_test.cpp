@@ -229,3 +229,29 @@ TEST_F(ActionServerTest, TheRawSocketTable)
     ASSERT_TRUE(described.open(QIODevice::ReadOnly));
     EXPECT_FALSE(described.readAll().contains(secret()));
 }
+
+// 200 silent peers beside a working one: it is served throughout, each silent one closes
+// at 10 s on the manual clock, and the count comes back to 0.
+TEST_F(ActionServerTest, SilentPeersDoNotStopAWorkingOne)
+{
+    useManualClock();
+    startAccepting();
+    std::vector<std::unique_ptr<ServerPeer>> silent;
+    for (int i = 0; i < 200; ++i)
+        silent.push_back(std::make_unique<ServerPeer>(server->port()));
+    ASSERT_TRUE(spinUntil([this] { return server->openConnectionCount() == 200; }));
+    ServerPeer working(server->port());
+    working.send(secretLine());
+    working.sendJson(mcpSessionLine());
+    EXPECT_EQ(working.nextLine(), R"({"type":"hello","version":2,"by":"Quorvel"})");
+    working.sendJson({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "ping"}});
+    EXPECT_EQ(working.nextLine(), R"({"jsonrpc":"2.0","id":1,"result":{}})");
+    clock->advance(std::chrono::seconds(10));
+    for (const auto &peer : silent)
+        EXPECT_TRUE(peer->waitClosed());
+    working.sendJson({{"jsonrpc", "2.0"}, {"id", 2}, {"method", "ping"}});
+    EXPECT_EQ(working.nextLine(), R"({"jsonrpc":"2.0","id":2,"result":{}})");
+    EXPECT_TRUE(spinUntil([this] { return server->openConnectionCount() == 1; }));
+    working.closeSending();
+    EXPECT_TRUE(spinUntil([this] { return server->openConnectionCount() == 0; }));
+}

@@ -11,12 +11,9 @@ namespace {
 
 ordered_json consoleSessionLine(ordered_json argv = ordered_json::array({"apps"}))
 {
-    return {{"type", "session"},
-            {"version", 2},
-            {"kind", "console"},
-            {"appVersion", "1.0"},
-            {"argv", std::move(argv)},
-            {"terminal", {{"input", true}, {"output", true}, {"errors", true}}}};
+    return {{"type", "session"},       {"version", 2},
+            {"kind", "console"},       {"appVersion", "1.0"},
+            {"argv", std::move(argv)}, {"terminal", {{"input", true}, {"output", true}, {"errors", true}}}};
 }
 
 // A command that asks until the input ends, echoing each answer, and exits with the
@@ -93,7 +90,11 @@ TEST_F(ConsoleSessionTest, TheInputSideAnswersQuestionsAndCountsInterrupts)
                "\n");
     EXPECT_EQ(peer->nextLine(), R"({"type":"output","stream":"out","text":"got yes"})");
     EXPECT_EQ(peer->nextLine(), R"({"type":"ask"})");
-    peer->send("not json\n" R"({"type":"interrupt"})" "\n" R"({"type":"line"})" "\n");
+    peer->send("not json\n"
+               R"({"type":"interrupt"})"
+               "\n"
+               R"({"type":"line"})"
+               "\n");
     EXPECT_EQ(peer->nextLine(), R"({"type":"exit","code":2})");
     EXPECT_TRUE(peer->waitClosed());
     EXPECT_EQ(runner->argv, QStringList({"1", "--json"}));

@@ -284,3 +284,57 @@ TEST(ServerDescription, ItsCallerRefusesEveryCall)
         EXPECT_EQ(error.message(), "The server that describes itself was called: apps_list");
     }
 }
+
+// After the hello, raw MCP lines through the socket: each answered as the protocol says
+// (code, or no answer), and the session goes on (a ping after each is answered).
+TEST_F(McpSessionTest, BadMcpLinesGetTheProtocolsAnswers)
+{
+    startAccepting();
+    struct Row
+    {
+        QByteArray line;
+        std::optional<int> code; // none: an answer that is no error, or no answer at all
+        bool answered;
+        const char *id; // the id the answer carries, as JSON
+    };
+    const std::vector<Row> rows = {
+        {"not json", -32700, true, "null"},
+        {"{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"ping\",\"x\":\"\xff\"}", -32700, true, "null"},
+        {R"([{"jsonrpc":"2.0","id":1,"method":"ping"}])", -32600, true, "null"},
+        {R"({"id":1,"method":"ping"})", -32600, true, "1"},
+        {R"({"jsonrpc":"2.1","id":1,"method":"ping"})", -32600, true, "1"},
+        {R"({"jsonrpc":"2.0","id":null,"method":"ping"})", -32600, true, "null"},
+        {R"({"jsonrpc":"2.0","id":{},"method":"ping"})", -32600, true, "null"},
+        {R"({"jsonrpc":"2.0","id":1.5,"method":"ping"})", -32600, true, "null"},
+        {R"({"jsonrpc":"2.0","id":true,"method":"ping"})", -32600, true, "null"},
+        {R"({"jsonrpc":"2.0","id":"abc","method":"ping"})", std::nullopt, true, R"("abc")"},
+        {R"({"jsonrpc":"2.0","id":7,"method":"ping"})", std::nullopt, true, "7"},
+        {R"({"jsonrpc":"2.0","id":9007199254740993,"method":"ping"})", std::nullopt, true, "9007199254740993"},
+        {R"({"jsonrpc":"2.0","id":8,"method":"nothing/here"})", -32601, true, "8"},
+        {R"({"jsonrpc":"2.0","method":"notifications/nothing"})", std::nullopt, false, ""},
+        {R"({"jsonrpc":"2.0","id":9,"method":"tools/call","params":{}})", -32602, true, "9"},
+        {R"({"jsonrpc":"2.0","id":10,"method":"tools/call","params":{"name":"no_such_tool"}})", -32602, true, "10"},
+        {R"({"jsonrpc":"2.0","id":11,"method":"tools/call","params":{"name":"apps_list","arguments":[1]}})", -32602,
+         true, "11"},
+        {R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":12345}})", std::nullopt, false,
+         ""},
+    };
+    auto peer = openSession("2025-06-18");
+    int pingId = 1000;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.line.toStdString());
+        peer->send(row.line + '\n');
+        peer->sendJson(request(++pingId, "ping"));
+        ordered_json first = peer->nextAnswer();
+        if (row.answered) {
+            EXPECT_EQ(first["id"].dump(), row.id) << first.dump();
+            if (row.code)
+                EXPECT_EQ(first["error"]["code"], *row.code) << first.dump();
+            else
+                EXPECT_TRUE(first.contains("result")) << first.dump();
+            first = peer->nextAnswer();
+        }
+        EXPECT_EQ(first["id"], pingId) << first.dump();
+    }
+    EXPECT_EQ(server->openConnectionCount(), 1);
+}
