@@ -35,7 +35,7 @@ ActionCaller sessionActionCaller(std::shared_ptr<ActionSession> session)
 {
     ActionCaller caller;
     caller.run = [session](QString name, nlohmann::json arguments, RunProgress progress,
-                           StopSignalPtr cancel) -> QCoro::Task<nlohmann::json> {
+                           StopSignalPtr cancel) -> QCoro::Task<nlohmann::ordered_json> {
         // The environment of the app: the text of a failed build and the secrets to mask.
         SessionRunEnvironment environment = ActionEnvironment().sessionEnvironment();
         auto running = runSessionAction(session, std::move(name), std::move(arguments), std::move(cancel),
@@ -127,7 +127,7 @@ QCoro::Task<ordered_json> callMcpTool(ActionCaller caller, const ToolCatalogEntr
         RunProgress receiver = [progress](std::optional<int> done, std::optional<QString> text,
                                           std::optional<int> total) { progress->report(done, std::move(text), total); };
         auto running = caller.run(entry->name, nlohmann::json(std::move(arguments)), std::move(receiver), cancel);
-        const ordered_json answer = ordered_json::parse((co_await running).dump());
+        const ordered_json answer = co_await running;
         result["content"] = textContent(answer);
         if (answer.is_object())
             result["structuredContent"] = answer;

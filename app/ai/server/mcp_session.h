@@ -27,8 +27,8 @@ const QString &mcpServerInstructions();
 // What tool calls run through: the session's actions, or the describing server's refusal.
 struct ActionCaller
 {
-    std::function<QCoro::Task<nlohmann::json>(QString name, nlohmann::json arguments, RunProgress progress,
-                                              StopSignalPtr cancel)>
+    std::function<QCoro::Task<nlohmann::ordered_json>(QString name, nlohmann::json arguments, RunProgress progress,
+                                                      StopSignalPtr cancel)>
         run;
 };
 

@@ -23,10 +23,10 @@ const QStringList &describedProtocolVersions()
 ActionCaller describingCaller()
 {
     ActionCaller caller;
-    caller.run = [](QString name, nlohmann::json, RunProgress, StopSignalPtr) -> QCoro::Task<nlohmann::json> {
+    caller.run = [](QString name, nlohmann::json, RunProgress, StopSignalPtr) -> QCoro::Task<nlohmann::ordered_json> {
         throw OperationError(EActionFailure::failed,
                              QStringLiteral("The server that describes itself was called: ") + name);
-        co_return nlohmann::json();
+        co_return nlohmann::ordered_json();
     };
     return caller;
 }

@@ -184,11 +184,12 @@ TEST_F(McpSessionTest, ToolCallsRunAsActionsOfTheApp)
 TEST(McpToolCalls, ProgressIsNumberedAndWorded)
 {
     ActionCaller caller;
-    caller.run = [](QString, nlohmann::json, RunProgress progress, StopSignalPtr) -> QCoro::Task<nlohmann::json> {
+    caller.run = [](QString, nlohmann::json, RunProgress progress,
+                    StopSignalPtr) -> QCoro::Task<nlohmann::ordered_json> {
         progress(1, std::nullopt, std::nullopt);
         progress(3, std::nullopt, 10);
         progress(std::nullopt, QStringLiteral("Reading"), 10);
-        co_return nlohmann::json::array({1, 2});
+        co_return nlohmann::ordered_json::array({1, 2});
     };
     FakeCallerSession session(caller);
     session.peer.writeJson(request(
@@ -227,7 +228,7 @@ TEST(McpToolCalls, ACancelReachesTheActionAndNoAnswerFollows)
     auto cancelled = std::make_shared<bool>(false);
     ActionCaller caller;
     caller.run = [cancelled](QString, nlohmann::json, RunProgress,
-                             StopSignalPtr cancel) -> QCoro::Task<nlohmann::json> {
+                             StopSignalPtr cancel) -> QCoro::Task<nlohmann::ordered_json> {
         co_await qCoro(cancel.get(), &StopSignal::fired);
         *cancelled = true;
         throw OperationError(EActionFailure::stopped, QStringLiteral("Stopped."));
