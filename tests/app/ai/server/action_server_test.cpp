@@ -2,12 +2,14 @@
 #include "server_peer.h"
 
 #include "app/ai/server/secret_line.h"
+#include "platform/diagnostics/log.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -52,6 +54,8 @@ TEST_F(ActionServerTest, PublishesItsPortAndSecretPrivately)
     EXPECT_EQ(first.size(), 64);
     EXPECT_EQ(first, first.toLower());
     EXPECT_FALSE(server->actionServerFailure());
+    // The secret is masked in every log line from the start on.
+    EXPECT_EQ(QString::fromStdString(maskSecrets("secret " + first.toStdString())).indexOf(first), -1);
 
     awaitTask(server->stop());
     EXPECT_FALSE(QFile::exists(channelPath()));
@@ -254,4 +258,20 @@ TEST_F(ActionServerTest, SilentPeersDoNotStopAWorkingOne)
     EXPECT_TRUE(spinUntil([this] { return server->openConnectionCount() == 1; }));
     working.closeSending();
     EXPECT_TRUE(spinUntil([this] { return server->openConnectionCount() == 0; }));
+}
+
+// A support folder of another user stops the start: its secret would not be private.
+TEST_F(ActionServerTest, ASupportFolderOfAnotherUserStopsTheStart)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "giving a folder to another user needs root";
+    ASSERT_TRUE(QDir().mkpath(home.path()));
+    ASSERT_EQ(::chown(QFile::encodeName(home.path()).constData(), 12345, 12345), 0);
+    startServer();
+    EXPECT_FALSE(server->isCurrent());
+    ASSERT_TRUE(server->actionServerFailure());
+    EXPECT_TRUE(server->actionServerFailure()->contains("belongs to another user"))
+        << server->actionServerFailure()->toStdString();
+    EXPECT_FALSE(QFile::exists(channelPath()));
+    ::chown(QFile::encodeName(home.path()).constData(), 0, 0);
 }

@@ -339,3 +339,18 @@ TEST_F(McpSessionTest, BadMcpLinesGetTheProtocolsAnswers)
     }
     EXPECT_EQ(server->openConnectionCount(), 1);
 }
+
+// Answer text that is not valid UTF-8 goes out with replacement characters.
+TEST(McpToolCalls, BrokenUtf8InAnAnswerIsReplaced)
+{
+    ActionCaller caller;
+    caller.run = [](QString, nlohmann::json, RunProgress, StopSignalPtr) -> QCoro::Task<nlohmann::ordered_json> {
+        co_return nlohmann::ordered_json{{"name", "caf\xc3"}};
+    };
+    FakeCallerSession session(caller);
+    session.peer.writeJson(request(1, "tools/call", {{"name", "apps_list"}, {"arguments", ordered_json::object()}}));
+    const QByteArray line = session.peer.nextLine();
+    const ordered_json answer = ordered_json::parse(line.toStdString());
+    EXPECT_EQ(answer["result"]["structuredContent"]["name"], "caf\xef\xbf\xbd") << line.toStdString();
+    EXPECT_EQ(answer["result"]["content"][0]["text"], "{\"name\":\"caf\xef\xbf\xbd\"}");
+}
