@@ -70,9 +70,9 @@ void RunProgressPass::pass(std::optional<int> done, std::optional<QString> text,
     m_progress(done, std::move(text), total);
 }
 
-QCoro::Task<nlohmann::json> runSessionAction(std::shared_ptr<ActionSession> session, QString name,
-                                             nlohmann::json arguments, StopSignalPtr stop, RunProgress progress,
-                                             SessionRunEnvironment environment)
+QCoro::Task<ActionAnswer> runSessionAction(std::shared_ptr<ActionSession> session, QString name,
+                                           nlohmann::json arguments, StopSignalPtr stop, RunProgress progress,
+                                           SessionRunEnvironment environment)
 {
     if (session->isClosed())
         throw OperationError(EActionFailure::stopped, texts::currentTranslations().agent().stopped());
@@ -89,7 +89,7 @@ QCoro::Task<nlohmann::json> runSessionAction(std::shared_ptr<ActionSession> sess
     auto throttle = std::make_shared<RunProgressPass>(std::move(progress));
 
     std::exception_ptr failure;
-    nlohmann::json answer;
+    ActionAnswer answer;
     try {
         auto waiting = awaitAppServices(environment.startFailureText);
         std::shared_ptr<ServiceContainer> services = co_await waiting;
@@ -103,7 +103,7 @@ QCoro::Task<nlohmann::json> runSessionAction(std::shared_ptr<ActionSession> sess
         auto running = runAction(registry, std::move(name), ToolArgs(arguments), std::move(context));
         const ActionAnswer result = co_await running;
         // Through text and back: the caller gets plain JSON values only.
-        answer = nlohmann::json::parse(result.dump());
+        answer = ActionAnswer::parse(result.dump());
     } catch (...) {
         failure = std::current_exception();
     }

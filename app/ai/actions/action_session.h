@@ -70,10 +70,10 @@ struct SessionRunEnvironment
 // Runs one action for an outside caller: refused at once on a closed session, else it
 // waits for the services, runs the action with a token of its own (cancelled by the stop
 // signal or by closing the session), passes progress on at most every 250 ms (the first
-// and the last report always) and answers plain JSON. Every failure is an OperationError.
-QCoro::Task<nlohmann::json> runSessionAction(std::shared_ptr<ActionSession> session, QString name,
-                                             nlohmann::json arguments, StopSignalPtr stop = nullptr,
-                                             RunProgress progress = {}, SessionRunEnvironment environment = {});
+// and the last report always) and answers plain JSON in the action's member order. Every failure is an OperationError.
+QCoro::Task<ActionAnswer> runSessionAction(std::shared_ptr<ActionSession> session, QString name,
+                                           nlohmann::json arguments, StopSignalPtr stop = nullptr,
+                                           RunProgress progress = {}, SessionRunEnvironment environment = {});
 
 // The service container, at once when there is one, else once one is published; after
 // 120 seconds on the wait clock, the failure of servicesTimeoutError.

@@ -46,9 +46,9 @@ QCoro::Task<ActionAnswer> AppSummaryActionUseCase::operator()(QString app, std::
     co_return co_await running;
 }
 
-QCoro::Task<nlohmann::json> ActionRunnerUseCase::operator()(std::shared_ptr<ActionSession> session, QString name,
-                                                            nlohmann::json arguments, StopSignalPtr stop,
-                                                            RunProgress progress) const
+QCoro::Task<ActionAnswer> ActionRunnerUseCase::operator()(std::shared_ptr<ActionSession> session, QString name,
+                                                          nlohmann::json arguments, StopSignalPtr stop,
+                                                          RunProgress progress) const
 {
     auto running = runSessionAction(std::move(session), std::move(name), std::move(arguments), std::move(stop),
                                     std::move(progress), environment);

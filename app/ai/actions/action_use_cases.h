@@ -70,9 +70,8 @@ struct ActionRunnerUseCase
 {
     SessionRunEnvironment environment;
 
-    QCoro::Task<nlohmann::json> operator()(std::shared_ptr<ActionSession> session, QString name,
-                                           nlohmann::json arguments, StopSignalPtr stop = nullptr,
-                                           RunProgress progress = {}) const;
+    QCoro::Task<ActionAnswer> operator()(std::shared_ptr<ActionSession> session, QString name, nlohmann::json arguments,
+                                         StopSignalPtr stop = nullptr, RunProgress progress = {}) const;
 };
 
 } // namespace quorvel
