@@ -41,8 +41,8 @@ TEST(RussianTable, SameKeysKindsAndParametersAsEnglish)
             plural += ru.isPlural(key) ? 1 : 0;
         }
     }
-    EXPECT_EQ(textKeyCount, 2813);
-    EXPECT_EQ(texts, 2086);
+    EXPECT_EQ(textKeyCount, 2814);
+    EXPECT_EQ(texts, 2087);
     EXPECT_EQ(messages, 727);
     EXPECT_EQ(plural, 114);
 }
@@ -57,7 +57,7 @@ TEST(RussianTable, SectionsInTheirOrderWithTheirCounts)
     const Row rows[] = {
         {"common", 54, 44, 10, 4},       {"units", 9, 3, 6, 2},           {"fields", 7, 7, 0, 0},
         {"shell", 42, 34, 8, 0},         {"menuBar", 16, 6, 10, 3},       {"appMenu", 22, 20, 2, 0},
-        {"notices", 6, 1, 5, 0},         {"agent", 45, 12, 33, 0},        {"tasks", 99, 44, 55, 19},
+        {"notices", 6, 1, 5, 0},         {"agent", 46, 13, 33, 0},        {"tasks", 99, 44, 55, 19},
         {"workspace", 30, 20, 10, 0},    {"markets", 9, 6, 3, 0},         {"overview", 69, 48, 21, 10},
         {"keywords", 340, 234, 106, 24}, {"sheet", 25, 15, 10, 1},        {"verdicts", 29, 29, 0, 0},
         {"spots", 11, 5, 6, 0},          {"reach", 3, 3, 0, 0},           {"hints", 20, 7, 13, 3},
