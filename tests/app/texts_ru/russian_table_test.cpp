@@ -41,8 +41,8 @@ TEST(RussianTable, SameKeysKindsAndParametersAsEnglish)
             plural += ru.isPlural(key) ? 1 : 0;
         }
     }
-    EXPECT_EQ(textKeyCount, 2800);
-    EXPECT_EQ(texts, 2080);
+    EXPECT_EQ(textKeyCount, 2801);
+    EXPECT_EQ(texts, 2081);
     EXPECT_EQ(messages, 720);
     EXPECT_EQ(plural, 113);
 }
@@ -57,7 +57,7 @@ TEST(RussianTable, SectionsInTheirOrderWithTheirCounts)
     const Row rows[] = {
         {"common", 54, 44, 10, 4},       {"units", 9, 3, 6, 2},           {"fields", 7, 7, 0, 0},
         {"shell", 42, 34, 8, 0},         {"menuBar", 16, 6, 10, 3},       {"appMenu", 22, 20, 2, 0},
-        {"notices", 6, 1, 5, 0},         {"agent", 43, 12, 31, 0},        {"tasks", 99, 44, 55, 19},
+        {"notices", 6, 1, 5, 0},         {"agent", 44, 13, 31, 0},        {"tasks", 99, 44, 55, 19},
         {"workspace", 30, 20, 10, 0},    {"markets", 9, 6, 3, 0},         {"overview", 69, 48, 21, 10},
         {"keywords", 329, 228, 101, 23}, {"sheet", 25, 15, 10, 1},        {"verdicts", 29, 29, 0, 0},
         {"spots", 11, 5, 6, 0},          {"reach", 3, 3, 0, 0},           {"hints", 20, 7, 13, 3},

@@ -1,0 +1,279 @@
+#include "app/ai/server/action_server.h"
+
+#include "app/ai/server/channel_file.h"
+#include "app/ai/server/device_waits.h"
+#include "app/ai/server/secret_line.h"
+#include "app/ai/server/server_description.h"
+#include "app/sources/calls/wait_clock.h"
+#include "platform/diagnostics/log.h"
+
+#include <QDir>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <qcoro/qcorosignal.h>
+
+#include <stdexcept>
+
+namespace quorvel {
+
+namespace {
+
+void logServer(const QString &text)
+{
+    logEvent("ActionServer", text.toStdString());
+}
+
+QString failureText(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return QStringLiteral("an unknown failure");
+    }
+}
+
+} // namespace
+
+ActionServerOptions productActionServerOptions()
+{
+    ActionServerOptions options;
+    options.describe = describeServerOnThisThread;
+    options.console = std::make_shared<NoConsoleCommands>();
+    return options;
+}
+
+ActionServer::ActionServer(ActionServerOptions options, QObject *parent)
+    : ActionServerHandle(parent)
+    , m_options(std::move(options))
+{
+    if (!m_options.console)
+        m_options.console = std::make_shared<NoConsoleCommands>();
+}
+
+ActionServer::~ActionServer()
+{
+    if (!m_current)
+        return;
+    m_current = false;
+    const auto connections = m_connections;
+    for (const auto &connection : connections)
+        closeConnection(connection);
+    removeFileQuietly(QDir(m_folder).filePath(QString::fromLatin1(channelFileName)));
+}
+
+quint16 ActionServer::port() const
+{
+    return m_listener ? m_listener->serverPort() : 0;
+}
+
+QCoro::Task<void> ActionServer::start()
+{
+    if (m_current)
+        co_return;
+    try {
+        m_folder = privateSupportFolder();
+        auto listener = std::make_unique<QTcpServer>();
+        if (!listener->listen(QHostAddress::LocalHost, 0))
+            throw std::runtime_error(
+                QStringLiteral("Cannot listen on 127.0.0.1: %1").arg(listener->errorString()).toStdString());
+        // Peers that come before the description is written wait in the system's queue.
+        listener->pauseAccepting();
+        QByteArray secret = makeChannelSecret();
+        registerSecretForLogs(secret.toStdString());
+        writeChannelFile(QDir(m_folder).filePath(QString::fromLatin1(channelFileName)), listener->serverPort(), secret);
+        m_secret = std::move(secret);
+        m_listener = listener.release();
+        m_listener->setParent(this);
+    } catch (...) {
+        const QString text = failureText(std::current_exception());
+        m_failure = text;
+        logServer(text);
+        co_return;
+    }
+    connect(m_listener, &QTcpServer::newConnection, this, &ActionServer::acceptPending);
+    connect(m_listener, &QTcpServer::acceptError, this,
+            [this](QAbstractSocket::SocketError) { logServer(m_listener->errorString()); });
+    m_current = true;
+    m_accepting = false;
+    m_failure.reset();
+    publishDescription(++m_generation);
+}
+
+QCoro::Task<void> ActionServer::publishDescription(quint64 generation)
+{
+    QPointer<ActionServer> self(this);
+    const QString path = QDir(m_folder).filePath(QString::fromLatin1(descriptionFileName));
+    struct Outcome
+    {
+        QByteArray text;
+        std::exception_ptr failure;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    const auto describe = m_options.describe;
+    // Off the app's loop: the description runs a private server with a loop of its own.
+    QThread *worker = QThread::create([outcome, describe] {
+        try {
+            if (!describe)
+                throw std::runtime_error("nothing describes the server");
+            outcome->text = describe();
+        } catch (...) {
+            outcome->failure = std::current_exception();
+        }
+    });
+    const StopSignalPtr done = StopSignal::create();
+    QObject::connect(worker, &QThread::finished, done.get(), [done] { done->fire(); });
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+    if (!done->isFired())
+        co_await qCoro(done.get(), &StopSignal::fired);
+
+    std::exception_ptr failure = outcome->failure;
+    if (!failure) {
+        try {
+            writePrivateFile(path, outcome->text);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (failure) {
+        logServer(failureText(failure));
+        removeFileQuietly(path);
+    }
+    if (!self)
+        co_return;
+    if (self->m_current && self->m_generation == generation && self->m_listener) {
+        self->m_accepting = true;
+        self->m_listener->resumeAccepting();
+    }
+    emit self->descriptionFinished();
+}
+
+void ActionServer::acceptPending()
+{
+    while (m_listener && m_listener->hasPendingConnections()) {
+        QTcpSocket *socket = m_listener->nextPendingConnection();
+        if (!socket)
+            break;
+        if (!m_current) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        auto connection = std::make_shared<Connection>();
+        connection->socket = socket;
+        m_connections.insert(connection);
+        setConnectionCount(int(m_connections.size()));
+        // The peer closing its side ends the connection; a failure there too.
+        connect(socket, &QAbstractSocket::disconnected, this, [this, connection] { closeConnection(connection); });
+        serveConnection(connection);
+    }
+}
+
+QCoro::Task<std::optional<QByteArray>> ActionServer::checkSecretLine(std::shared_ptr<Connection> connection)
+{
+    QPointer<QTcpSocket> socket = connection->socket;
+    SecretLineCheck check(m_secret);
+    const StopSignalPtr deadline = StopSignal::create();
+    WaitClock &clock = waitClock();
+    const qint64 timer = clock.schedule(clock.nowMicros() + std::chrono::microseconds(secretLineWait).count(),
+                                        [deadline] { deadline->fire(); });
+    while (check.state() == SecretLineCheck::State::waiting) {
+        if (!socket || connection->closed || deadline->isFired())
+            break;
+        const QByteArray chunk = socket->readAll();
+        if (!chunk.isEmpty()) {
+            check.feed(chunk);
+            continue;
+        }
+        if (inputEnded(socket))
+            break;
+        co_await nextActivity(socket, deadline);
+    }
+    clock.cancel(timer);
+    if (check.state() != SecretLineCheck::State::admitted || connection->closed)
+        co_return std::nullopt;
+    co_return check.rest();
+}
+
+QCoro::Task<void> ActionServer::serveConnection(std::shared_ptr<Connection> connection)
+{
+    QPointer<ActionServer> self(this);
+    try {
+        auto checking = checkSecretLine(connection);
+        const std::optional<QByteArray> rest = co_await checking;
+        if (rest && self && connection->socket) {
+            ChannelSessionMaker makeSession = [connection](EActionOrigin origin) {
+                auto session = std::make_shared<ActionSession>(origin);
+                if (connection->closed)
+                    session->close();
+                connection->sessions.push_back(session);
+                return session;
+            };
+            auto running = startChannelSession(std::move(makeSession), connection->socket.data(), *rest,
+                                               currentSessionStartTexts(), self->m_options.console);
+            co_await running;
+        }
+    } catch (...) {
+        logServer(failureText(std::current_exception()));
+    }
+    if (self)
+        self->closeConnection(connection);
+}
+
+void ActionServer::closeConnection(const std::shared_ptr<Connection> &connection)
+{
+    if (connection->closed)
+        return;
+    connection->closed = true;
+    const auto sessions = std::move(connection->sessions);
+    for (const auto &session : sessions)
+        session->close();
+    if (QTcpSocket *socket = connection->socket) {
+        disconnect(socket, nullptr, this, nullptr);
+        // What was written still goes out; the socket goes once it is closed.
+        connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+        socket->disconnectFromHost();
+        if (socket->state() == QAbstractSocket::UnconnectedState)
+            socket->deleteLater();
+    }
+    m_connections.erase(connection);
+    if (m_current)
+        setConnectionCount(int(m_connections.size()));
+}
+
+void ActionServer::setConnectionCount(int count)
+{
+    if (m_connectionCount == count)
+        return;
+    m_connectionCount = count;
+    emit openConnectionCountChanged(count);
+}
+
+QCoro::Task<void> ActionServer::stop()
+{
+    if (!m_current)
+        co_return;
+    m_current = false;
+    m_accepting = false;
+    const auto connections = m_connections;
+    for (const auto &connection : connections)
+        closeConnection(connection);
+    setConnectionCount(0);
+    if (m_listener) {
+        m_listener->close();
+        m_listener->deleteLater();
+        m_listener = nullptr;
+    }
+    removeFileQuietly(QDir(m_folder).filePath(QString::fromLatin1(channelFileName)));
+    co_return;
+}
+
+std::shared_ptr<ActionServerHandle> makeActionServer()
+{
+    return std::make_shared<ActionServer>();
+}
+
+} // namespace quorvel

@@ -1,0 +1,87 @@
+#pragma once
+// The door of the running app for programs outside its window: a listening socket on
+// 127.0.0.1 whose port and per-run secret stand in "quorvel.channel". A peer that first
+// sends the secret line gets one channel session; any other gets no byte.
+#include "app/ai/actions/action_session.h"
+#include "app/ai/server/terminal_bridge.h"
+#include "app/core/services/service_ports.h"
+
+#include <QByteArray>
+#include <QPointer>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace quorvel {
+
+inline constexpr std::chrono::seconds secretLineWait{10};
+
+struct ActionServerOptions
+{
+    // Gives the text of "quorvel.described"; run on a thread of its own. Throws on failure.
+    std::function<QByteArray()> describe;
+    std::shared_ptr<ConsoleCommandRunner> console;
+};
+// The product's options: the MCP server's own description, no console commands.
+ActionServerOptions productActionServerOptions();
+
+class ActionServer : public ActionServerHandle
+{
+    Q_OBJECT
+
+public:
+    explicit ActionServer(ActionServerOptions options = productActionServerOptions(), QObject *parent = nullptr);
+    ~ActionServer() override;
+
+    QCoro::Task<void> start() override;
+    QCoro::Task<void> stop() override;
+    int openConnectionCount() const override { return m_connectionCount; }
+
+    // The text of the last failed start; none after a start that worked.
+    const std::optional<QString> &actionServerFailure() const { return m_failure; }
+    bool isCurrent() const { return m_current; }
+    // The description step is over and connections are taken from the queue.
+    bool isAccepting() const { return m_accepting; }
+    quint16 port() const;
+
+signals:
+    // The description step ended (written, or failed and deleted).
+    void descriptionFinished();
+
+private:
+    struct Connection
+    {
+        QPointer<QTcpSocket> socket;
+        std::vector<std::shared_ptr<ActionSession>> sessions;
+        bool closed = false;
+    };
+
+    QCoro::Task<void> publishDescription(quint64 generation);
+    void acceptPending();
+    QCoro::Task<void> serveConnection(std::shared_ptr<Connection> connection);
+    QCoro::Task<std::optional<QByteArray>> checkSecretLine(std::shared_ptr<Connection> connection);
+    void closeConnection(const std::shared_ptr<Connection> &connection);
+    void setConnectionCount(int count);
+
+    ActionServerOptions m_options;
+    QPointer<QTcpServer> m_listener;
+    QString m_folder;
+    QByteArray m_secret;
+    std::set<std::shared_ptr<Connection>> m_connections;
+    std::optional<QString> m_failure;
+    int m_connectionCount = 0;
+    quint64 m_generation = 0;
+    bool m_current = false;
+    bool m_accepting = false;
+};
+
+std::shared_ptr<ActionServerHandle> makeActionServer();
+
+} // namespace quorvel

@@ -1,0 +1,57 @@
+#include "app/ai/server/channel_file.h"
+
+#include "platform/desktop/atomic_write.h"
+#include "platform/desktop/support_folder.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quorvel {
+
+QString privateSupportFolder()
+{
+    const QString folder = desktop::ensureSupportFolder();
+    const QByteArray name = QFile::encodeName(folder);
+    struct stat info
+    {};
+    if (::stat(name.constData(), &info) != 0)
+        throw std::runtime_error(QStringLiteral("Cannot read the support folder %1: %2")
+                                     .arg(folder, QString::fromLocal8Bit(std::strerror(errno)))
+                                     .toStdString());
+    if (info.st_uid != ::getuid())
+        throw std::runtime_error(
+            QStringLiteral("The support folder %1 belongs to another user.").arg(folder).toStdString());
+    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0 && ::chmod(name.constData(), S_IRWXU) != 0)
+        throw std::runtime_error(QStringLiteral("Cannot make the support folder %1 private: %2")
+                                     .arg(folder, QString::fromLocal8Bit(std::strerror(errno)))
+                                     .toStdString());
+    return folder;
+}
+
+void writePrivateFile(const QString &path, const QByteArray &data)
+{
+    if (const auto failure = desktop::writeFileAtomically(path, data, desktop::ownerOnlyFile))
+        throw std::runtime_error(failure->text.toStdString());
+}
+
+void writeChannelFile(const QString &path, quint16 port, const QByteArray &secret)
+{
+    nlohmann::ordered_json channel = nlohmann::ordered_json::object();
+    channel["port"] = port;
+    channel["secret"] = secret.toStdString();
+    writePrivateFile(path, QByteArray::fromStdString(channel.dump()));
+}
+
+void removeFileQuietly(const QString &path)
+{
+    QFile::remove(path);
+}
+
+} // namespace quorvel

@@ -1,0 +1,19 @@
+#pragma once
+// Waiting on a byte device as a coroutine: for its next bytes, its end, or a stop.
+#include "app/sources/calls/stop_signal.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QIODevice>
+
+namespace quorvel {
+
+// Nothing more will arrive: the device is closed, or its peer has closed and every byte
+// that came is read.
+bool inputEnded(const QIODevice *device);
+
+// Completes when bytes are there to read, the input has ended, the device is gone, or
+// the stop fires; at once when one of these holds already.
+QCoro::Task<void> nextActivity(QIODevice *device, StopSignalPtr stop = nullptr);
+
+} // namespace quorvel
