@@ -87,8 +87,8 @@ ChannelFile readChannelFile(const QString &path)
         return failure(ChannelFile::State::Refused,
                        QStringLiteral("cannot read the folder %1: %2").arg(folder, errnoText(errno)));
     }
-    if (!S_ISDIR(folderInfo.st_mode) || folderInfo.st_uid != ::geteuid()
-        || (folderInfo.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    if (!S_ISDIR(folderInfo.st_mode) || folderInfo.st_uid != ::geteuid() ||
+        (folderInfo.st_mode & (S_IWGRP | S_IWOTH)) != 0)
         return failure(ChannelFile::State::Refused,
                        QStringLiteral("the folder %1 is not yours alone to write, so its channel file is not trusted.")
                            .arg(folder));
@@ -143,13 +143,13 @@ ChannelFile readChannelFile(const QString &path)
     if (value.is_discarded() || !value.is_object())
         return failure(ChannelFile::State::Garbage, notChannel + QStringLiteral("it is not a JSON object."));
     const auto port = value.find("port");
-    if (port == value.end() || !(port->is_number_unsigned() || port->is_number_integer())
-        || port->get<std::int64_t>() < 1 || port->get<std::int64_t>() > 65535)
+    if (port == value.end() || !(port->is_number_unsigned() || port->is_number_integer()) ||
+        port->get<std::int64_t>() < 1 || port->get<std::int64_t>() > 65535)
         return failure(ChannelFile::State::Garbage,
                        notChannel + QStringLiteral("its \"port\" is not a whole number from 1 to 65535."));
     const auto secret = value.find("secret");
-    if (secret == value.end() || !secret->is_string() || secret->get_ref<const std::string &>().size() != 64
-        || !isLowercaseHex(secret->get_ref<const std::string &>()))
+    if (secret == value.end() || !secret->is_string() || secret->get_ref<const std::string &>().size() != 64 ||
+        !isLowercaseHex(secret->get_ref<const std::string &>()))
         return failure(ChannelFile::State::Garbage,
                        notChannel + QStringLiteral("its \"secret\" is not 64 lowercase hexadecimal digits."));
 

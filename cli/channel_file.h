@@ -11,7 +11,7 @@ namespace quorvel::cli {
 struct ChannelFile
 {
     enum class State {
-        Usable,  // port and secret read from a file that only the user could have written
+        Usable, // port and secret read from a file that only the user could have written
         Missing, // no file (or no support folder): the app does not run
         Refused, // the file or its folder could have been written by someone else
         Garbage, // the file is trusted but not a channel file
@@ -20,7 +20,7 @@ struct ChannelFile
     State state = State::Missing;
     std::uint16_t port = 0;
     QByteArray secret; // 64 lowercase hexadecimal digits; never printed
-    QString problem;   // for Refused and Garbage: one line saying why
+    QString problem; // for Refused and Garbage: one line saying why
 
     ~ChannelFile();
 };

@@ -73,8 +73,8 @@ int startAppAndConnect(const QString &path, Connection *connection)
             }
         }
         if (waited.elapsed() >= appStartTimeoutMs)
-            return fail(QStringLiteral("Quorvel did not open its channel within 30 seconds.")
-                        + (lastProblem.isEmpty() ? QString() : QStringLiteral(" ") + lastProblem));
+            return fail(QStringLiteral("Quorvel did not open its channel within 30 seconds.") +
+                        (lastProblem.isEmpty() ? QString() : QStringLiteral(" ") + lastProblem));
         if (waitReadable(-1, appStartPollMs) == WaitResult::Stopped)
             return 128 + receivedStopSignal();
     }
@@ -105,7 +105,8 @@ int runMcpCommand()
             return code;
     }
 
-    const SessionStart start = startMcpSession(connection.socket, connection.secret, QStringLiteral(QUORVEL_TOOL_VERSION));
+    const SessionStart start =
+        startMcpSession(connection.socket, connection.secret, QStringLiteral(QUORVEL_TOOL_VERSION));
     ::explicit_bzero(connection.secret.data(), std::size_t(connection.secret.size()));
     if (!start.opened) {
         ::close(connection.socket);

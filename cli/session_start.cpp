@@ -49,8 +49,8 @@ SessionStart startMcpSession(int socket, const QByteArray &secret, const QString
     const int sendError = errno;
     ::explicit_bzero(opening.data(), std::size_t(opening.size()));
     if (!sent)
-        return refused({QStringLiteral("Cannot write to Quorvel: %1")
-                            .arg(QString::fromLocal8Bit(std::strerror(sendError)))});
+        return refused(
+            {QStringLiteral("Cannot write to Quorvel: %1").arg(QString::fromLocal8Bit(std::strerror(sendError)))});
 
     QByteArray received;
     qsizetype lineEnd = -1;
@@ -77,7 +77,8 @@ SessionStart startMcpSession(int socket, const QByteArray &secret, const QString
     }
 
     const QByteArray line = received.left(lineEnd);
-    const nlohmann::json answer = nlohmann::json::parse(line.constData(), line.constData() + line.size(), nullptr, false);
+    const nlohmann::json answer =
+        nlohmann::json::parse(line.constData(), line.constData() + line.size(), nullptr, false);
     const auto type = answer.is_object() ? answer.find("type") : answer.end();
     if (answer.is_object() && type != answer.end() && *type == "hello") {
         const auto version = answer.find("version");

@@ -9,9 +9,9 @@ namespace quorvel::cli {
 // The app's answer to the secret line and the session message.
 struct SessionStart
 {
-    bool opened = false;  // the app said hello: the MCP session runs
+    bool opened = false; // the app said hello: the MCP session runs
     QByteArray afterHello; // bytes the app sent after the hello's line feed: MCP output
-    QStringList problem;   // when not opened: the lines for the error stream
+    QStringList problem; // when not opened: the lines for the error stream
 };
 
 // Sends the secret line and {"type":"session","version":2,"kind":"mcp","appVersion":…}

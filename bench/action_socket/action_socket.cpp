@@ -91,8 +91,9 @@ const QByteArray initialized = R"({"jsonrpc":"2.0","method":"notifications/initi
                                "\n";
 const QByteArray ping = R"({"jsonrpc":"2.0","id":1,"method":"ping"})"
                         "\n";
-const QByteArray appsList = R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"apps_list","arguments":{}}})"
-                            "\n";
+const QByteArray appsList =
+    R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"apps_list","arguments":{}}})"
+    "\n";
 
 // One MCP session straight on the socket.
 class SocketSession
@@ -104,8 +105,8 @@ public:
         if (!m_socket.waitForConnected(waitMs))
             qFatal("cannot connect");
         m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        m_socket.write(channel.secret + "\n" + R"({"type":"session","version":2,"kind":"mcp","appVersion":"0.1.0"})"
-                       + "\n" + initialize);
+        m_socket.write(channel.secret + "\n" + R"({"type":"session","version":2,"kind":"mcp","appVersion":"0.1.0"})" +
+                       "\n" + initialize);
         readLine(m_socket); // hello
         readLine(m_socket); // initialize's answer
         m_socket.write(initialized);
@@ -226,8 +227,8 @@ int main(int argc, char *argv[])
         ToolSession first(bin.filePath(QStringLiteral("quorvel")));
         // Twenty folders for apps_list to list.
         for (int i = 0; i < 20; ++i)
-            first.call(QByteArray(R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"folder_add",)")
-                       + R"("arguments":{"name":"Folder )" + QByteArray::number(i) + R"("}}})" + "\n");
+            first.call(QByteArray(R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"folder_add",)") +
+                       R"("arguments":{"name":"Folder )" + QByteArray::number(i) + R"("}}})" + "\n");
     }
     Channel channel;
     if (!readChannel(home.path(), &channel))
