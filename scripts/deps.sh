@@ -60,7 +60,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # npm packages, pinned in package.json and package-lock.json at the root: the font files the
-# app bundles, the official MCP SDK the tests talk to, the MCP project's reference server, the AI
+# app bundles, the official MCP SDK the tests talk to and the MCP Inspector (1.0.5, whose --cli mode
+# runs on Node.js 20), the MCP project's reference server, the AI
 # services' official SDKs (openai, @anthropic-ai/sdk, @google/genai, ollama) with eventsource-parser
 # and ajv, which tests/ai/sdk drives against the AI stand-in, and the agent programs the
 # agent-connection tests ask (claude-code, codex, and opencode's linux-x64 package, whose wrapper

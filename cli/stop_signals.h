@@ -1,0 +1,15 @@
+#pragma once
+
+namespace quorvel::cli {
+
+// Ignores SIGPIPE (a peer gone shows as a failed write) and turns SIGTERM and SIGINT
+// into a readable descriptor, so every wait of the tool can also wait for a stop.
+void installStopSignals();
+
+// Readable once a stop signal has arrived.
+int stopSignalDescriptor();
+
+// The number of the stop signal that arrived, 0 when none did.
+int receivedStopSignal();
+
+} // namespace quorvel::cli
