@@ -19,6 +19,7 @@
 #include "app/keywords/scans/scan_request_rows.h"
 #include "app/keywords/scans/scan_services.h"
 #include "app/keywords/table/keyword_table_services.h"
+#include "app/keywords/workspace/workspace_rows.h"
 #include "platform/engine/engine_host.h"
 
 extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::engine::EngineHost *host)
@@ -43,5 +44,6 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addScanRequestRows(options.seeds);
     quorvel::addShellRows(options.seeds);
     quorvel::addAddAppRows(options.seeds);
+    quorvel::addWorkspaceRows(options.seeds);
     quorvel::startApp(host, std::move(options));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/records/screen_context.h"
+#include "app/core/util/enums.h"
 #include "app/core/util/reactive_value.h"
 
 #include <QSet>
@@ -10,6 +11,9 @@
 
 namespace quorvel {
 
+// Where a focus comes from: a direction of an idea, or a notice the user clicked.
+QUORVEL_ENUM(EKeywordFocus, direction, notice)
+
 // Keywords the user is sent to (from a rank notice, say): the app, the keys of the
 // keywords, and the label the shell shows for the focus.
 struct KeywordFocus
@@ -17,6 +21,7 @@ struct KeywordFocus
     QString appId;
     QSet<QString> keys;
     QString label;
+    EKeywordFocus kind = EKeywordFocus::notice;
     bool operator==(const KeywordFocus &) const = default;
 };
 

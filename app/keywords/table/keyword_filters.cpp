@@ -80,7 +80,8 @@ bool rowPassesFilters(const KeywordFilters &filters, const KeywordRow &row)
 {
     if (filters.focus && !filters.focus->keys.contains(phraseMarketKey(row.keyword.phrase, row.keyword.marketCode)))
         return false;
-    if (!filters.verdicts.empty() && !filters.verdicts.count(row.verdict))
+    if (!filters.verdicts.empty() &&
+        std::find(filters.verdicts.begin(), filters.verdicts.end(), row.verdict) == filters.verdicts.end())
         return false;
     if (!matchesChangeFilter(filters.change, keywordRankMove(row)))
         return false;

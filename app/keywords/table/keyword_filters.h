@@ -22,7 +22,7 @@ QUORVEL_ENUM(EFavoriteFilter, any, only, without)
 struct KeywordFilters
 {
     std::optional<KeywordFocus> focus; // the rows the user was sent to, by phrase|market
-    std::set<EStance> verdicts; // empty: every verdict
+    std::vector<EStance> verdicts; // empty: every verdict; in the order they were chosen
     EChangeFilter change = EChangeFilter::any;
     EBrandFilter brand = EBrandFilter::any;
     EFavoriteFilter favorite = EFavoriteFilter::any;

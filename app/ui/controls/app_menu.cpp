@@ -46,6 +46,27 @@ const LogicalFont &headerFont()
 constexpr double headerHeight = 32;
 constexpr double headerMaxWidth = 264;
 constexpr double headerPadding = 12;
+
+// Captions and section titles of a menu.
+const LogicalFont &noteFont(MenuEntry::Note note)
+{
+    static const LogicalFont caption(11, 400);
+    static const LogicalFont title(11, 600);
+    return note == MenuEntry::Note::caption ? caption : title;
+}
+constexpr double noteMaxWidth = 230;
+constexpr double notePadding = 10;
+constexpr double tickSide = 15;
+
+// The caption's lines within the widest it may be.
+QRectF noteBounds(const MenuEntry &entry, const QWidget *widget)
+{
+    const LogicalFont &font = noteFont(entry.note);
+    const QFontMetricsF metrics(font.font(), widget);
+    const double room = noteMaxWidth / font.scale();
+    const QRectF text = metrics.boundingRect(QRectF(0, 0, room, 1e6), Qt::TextWordWrap, entry.text);
+    return QRectF(0, 0, text.width() * font.scale(), text.height() * font.scale() * 1.08);
+}
 } // namespace
 
 MenuDivider::MenuDivider(QWidget *parent) : QWidget(parent)
@@ -61,7 +82,9 @@ void MenuDivider::paintEvent(QPaintEvent *)
 }
 
 MenuEntryRow::MenuEntryRow(const MenuEntry &entry, bool current, std::function<void()> pick, QWidget *parent)
-    : PressableControl(entry.enabled && !entry.header ? std::move(pick) : std::function<void()>(), parent)
+    : PressableControl(entry.enabled && !entry.header && entry.note == MenuEntry::Note::none ? std::move(pick)
+                                                                                             : std::function<void()>(),
+                       parent)
     , m_entry(entry)
     , m_current(current)
 {
@@ -79,8 +102,13 @@ QSize MenuEntryRow::sizeHint() const
             std::min(headerMaxWidth, headerPadding + headerFont().horizontalAdvance(m_entry.text) + headerPadding);
         return QSize(int(std::ceil(width)) + 2 * haloMargin, int(headerHeight) + 2 * haloMargin);
     }
-    const double width =
-        10 + (m_entry.icon ? iconSide + iconGap : 0) + entryFont().horizontalAdvance(m_entry.text) + 10;
+    if (m_entry.note != MenuEntry::Note::none) {
+        const QRectF text = noteBounds(m_entry, this);
+        return QSize(int(std::ceil(notePadding + text.width() + notePadding)) + 2 * haloMargin,
+                     int(std::ceil(4 + text.height() + 4)) + 2 * haloMargin);
+    }
+    const double width = 10 + (m_entry.tick ? iconSide + iconGap : 0) + (m_entry.icon ? iconSide + iconGap : 0) +
+        entryFont().horizontalAdvance(m_entry.text) + 10;
     const double height = 7 + entryFont().height() + 7;
     return QSize(int(std::ceil(width)) + 2 * haloMargin, int(std::ceil(height)) + 2 * haloMargin);
 }
@@ -100,12 +128,30 @@ void MenuEntryRow::paintEvent(QPaintEvent *)
                       metrics.elidedText(m_entry.text, Qt::ElideRight, room));
         return;
     }
+    if (m_entry.note != MenuEntry::Note::none) {
+        const LogicalFont &font = noteFont(m_entry.note);
+        painter.setPen(paletteTextSecondary(this));
+        painter.setFont(font.font());
+        painter.save();
+        painter.translate(box.left() + notePadding, box.top() + 4);
+        painter.scale(font.scale(), font.scale());
+        painter.drawText(QRectF(0, 0, noteMaxWidth / font.scale(), 1e6), Qt::TextWordWrap, m_entry.text);
+        painter.restore();
+        return;
+    }
     const QPainterPath shape = boxShape().path(box);
     if (m_current)
         painter.fillPath(shape, paletteSelectedFill(this));
     paintHoverLayers(painter, shape);
     const QColor colour = m_entry.enabled ? paletteText(this) : paletteMuted(this);
     double left = box.left() + 10;
+    if (m_entry.tick) {
+        if (*m_entry.tick)
+            paintIcon(painter, AppIcon::check,
+                      QRectF(left + (iconSide - tickSide) / 2, box.center().y() - tickSide / 2, tickSide, tickSide),
+                      colour);
+        left += iconSide + iconGap;
+    }
     if (m_entry.icon) {
         paintIcon(painter, *m_entry.icon, QRectF(left, box.center().y() - iconSide / 2.0, iconSide, iconSide), colour);
         left += iconSide + iconGap;

@@ -35,6 +35,13 @@ struct MenuEntry
     // A heading over the entries (an app's name): 12.5 px, weight 600, in the text colour,
     // cut with an ellipsis; it cannot be picked.
     bool header = false;
+    // A 16 px leading slot that holds a tick while true, for menus where several lines may
+    // be ticked at once (a sort column and a switch, several verdicts).
+    std::optional<bool> tick;
+    // A line that explains (a caption, wrapped at 230) or heads (a section title) the
+    // entries after it: 11 px in the secondary colour; it cannot be picked.
+    enum class Note { none, caption, sectionTitle };
+    Note note = Note::none;
 };
 
 struct MenuOptions

@@ -92,6 +92,54 @@ const char *iconFileName(AppIcon icon)
         return "world";
     case AppIcon::category:
         return "category";
+    case AppIcon::arrowDownRight:
+        return "arrow-down-right";
+    case AppIcon::arrowUpRight:
+        return "arrow-up-right";
+    case AppIcon::shield:
+        return "shield";
+    case AppIcon::target:
+        return "target";
+    case AppIcon::helpCircle:
+        return "help-circle";
+    case AppIcon::trophy:
+        return "trophy";
+    case AppIcon::starHalf:
+        return "star-half";
+    case AppIcon::brush:
+        return "brush";
+    case AppIcon::worldSearch:
+        return "world-search";
+    case AppIcon::hourglass:
+        return "hourglass";
+    case AppIcon::filter:
+        return "filter";
+    case AppIcon::eye:
+        return "eye";
+    case AppIcon::refresh:
+        return "refresh";
+    case AppIcon::language:
+        return "language";
+    case AppIcon::table:
+        return "table";
+    case AppIcon::download:
+        return "download";
+    case AppIcon::check:
+        return "check";
+    case AppIcon::adjustments:
+        return "adjustments";
+    case AppIcon::columns:
+        return "columns";
+    case AppIcon::puzzle:
+        return "puzzle";
+    case AppIcon::bell:
+        return "bell";
+    case AppIcon::route:
+        return "route";
+    case AppIcon::fold:
+        return "fold";
+    case AppIcon::starOutline:
+        return "star";
     }
     return "x";
 }

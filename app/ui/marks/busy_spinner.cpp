@@ -20,6 +20,11 @@ BusySpinner::BusySpinner(int side, QWidget *parent) : QWidget(parent), m_frame(t
     });
 }
 
+QColor BusySpinner::paletteTextSecondaryOf(const QWidget *widget)
+{
+    return paletteTextSecondary(widget);
+}
+
 void BusySpinner::showEvent(QShowEvent *)
 {
     if (!reducedMotion())
@@ -36,7 +41,7 @@ void BusySpinner::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const qint64 ms = reducedMotion() ? 0 : appClock().now().toMSecsSinceEpoch() % 1000;
-    painter.setPen(QPen(paletteTextSecondary(this), 2, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(colour(), 2, Qt::SolidLine, Qt::RoundCap));
     // Qt's angles are sixteenths of a degree, counter-clockwise.
     painter.drawArc(QRectF(1, 1, width() - 2, height() - 2), int(-ms * 360 / 1000) * 16, 270 * 16);
 }

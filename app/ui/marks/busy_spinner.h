@@ -12,6 +12,9 @@ class BusySpinner : public QWidget
     Q_OBJECT
 public:
     explicit BusySpinner(int side, QWidget *parent = nullptr);
+    // The ring in another palette colour (the keyword task banner's violet).
+    void setColourRole(QColor (*role)(const QWidget *)) { m_colour = role; }
+    QColor colour() const { return m_colour ? m_colour(this) : paletteTextSecondaryOf(this); }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -19,7 +22,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    static QColor paletteTextSecondaryOf(const QWidget *widget);
+
     ClockWait m_frame;
+    QColor (*m_colour)(const QWidget *) = nullptr;
 };
 
 } // namespace quorvel

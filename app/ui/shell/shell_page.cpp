@@ -10,6 +10,7 @@
 #include "app/ui/shell/shell_controller.h"
 #include "app/ui/shell/sidebar_panel.h"
 #include "app/ui/shell/workspace_area.h"
+#include "app/ui/shell/workspace_page_controller.h"
 
 #include <QPainter>
 
@@ -62,7 +63,10 @@ ShellPage *ShellPage::build(ShellPageParts parts, QWidget *parent)
                                      return std::nullopt;
                                  },
                                  &shell->apps};
-        return new WorkspaceArea(sources, {}, addApp, parent);
+        // Each opening gets its controller from the services; the page holds it.
+        auto *area = new WorkspaceArea(sources, workspacePageMaker(), addApp, parent);
+        followPageActivity(*area);
+        return area;
     };
     pieces.makeChatPanel = [](QWidget *parent) -> QWidget * { return new ChatPanelPlaceholder(parent); };
     pieces.makeChatToggle = [chat](QWidget *parent) -> QWidget * { return new ChatToggleButton(chat, parent); };

@@ -1,0 +1,238 @@
+// What the workspace covers and where the user is in it: the market, the selected row
+// and its numbers, the keyword focus, the rows and rivals in scope, and the chat's view.
+#include "app/keywords/workspace/workspace_controller.h"
+#include "app/keywords/workspace/workspace_helpers.h"
+
+#include "app/core/db/keyword_stores.h"
+#include "app/core/services/core_holders.h"
+
+#include <QHash>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace quorvel {
+
+using namespace workspace;
+
+// ---- Markets and rows ----
+
+void WorkspaceController::selectMarket(const QString &code)
+{
+    if (code == marketCode.value() && !allMarkets.value())
+        return;
+    allMarkets.set(false);
+    if (code == marketCode.value())
+        return;
+    marketCode.set(code);
+    if (selectedRow.value() && selectedRow.value()->keyword.marketCode != code)
+        selectedRow.set(nullptr);
+    refreshMarketRows();
+}
+
+void WorkspaceController::setAllMarkets(bool on)
+{
+    if (on)
+        showAllMarkets();
+    else
+        selectMarket(marketCode.value());
+}
+
+bool WorkspaceController::showAllMarkets()
+{
+    allMarkets.set(true);
+    return true;
+}
+
+void WorkspaceController::refreshMarketRows()
+{
+    marketRows.set(rowsOfMarket(loadedKeywords.value().get(), marketCode.value()));
+    const std::shared_ptr<const KeywordRow> previous = selectedRow.value();
+    if (!previous)
+        return;
+    const auto &rows = *marketRows.value();
+    const auto found = std::find_if(rows.begin(), rows.end(),
+                                    [&](const KeywordRow &row) { return row.keyword.uid == previous->keyword.uid; });
+    if (found == rows.end()) {
+        selectedRow.set(nullptr);
+        return;
+    }
+    selectedRow.set(std::make_shared<const KeywordRow>(*found));
+    if (found->day != previous->day || found->keyword.phrase != previous->keyword.phrase ||
+        found->takenAt != previous->takenAt)
+        loadSelectedPhraseNumbers();
+}
+
+void WorkspaceController::selectRow(const std::optional<QString> &rowKey)
+{
+    const auto &table = loadedKeywords.value();
+    if (!rowKey || !table) {
+        selectedRow.set(nullptr);
+        return;
+    }
+    const auto found = std::find_if(table->rows.begin(), table->rows.end(),
+                                    [&](const KeywordRow &row) { return row.keyword.uid == *rowKey; });
+    if (found == table->rows.end()) {
+        selectedRow.set(nullptr);
+        return;
+    }
+    // A row of another market brings its market along; the all-markets view stays as it is.
+    if (found->keyword.marketCode != marketCode.value()) {
+        marketCode.set(found->keyword.marketCode);
+        marketRows.set(rowsOfMarket(table.get(), marketCode.value()));
+    }
+    selectedRow.set(std::make_shared<const KeywordRow>(*found));
+    selectedNumbers.set(std::nullopt);
+    selectedNumbersFailed.set(false);
+    loadSelectedPhraseNumbers();
+}
+
+QCoro::Task<void> WorkspaceController::loadSelectedPhraseNumbers()
+{
+    QPointer<WorkspaceController> self(this);
+    const std::shared_ptr<const KeywordRow> row = selectedRow.value();
+    if (!row || !m_services.numbers || m_disposed)
+        co_return;
+    const QString phrase = row->keyword.phrase;
+    const QString code = row->keyword.marketCode;
+    try {
+        QStringList phrases{phrase};
+        QStringList codes{code};
+        auto reading = m_services.numbers->phraseNumbersByPhraseMarket(std::move(phrases), std::move(codes));
+        const QHash<QString, std::vector<PhraseNumber>> read = co_await reading;
+        if (!self || self->m_disposed)
+            co_return;
+        const auto &now = self->selectedRow.value();
+        if (!now || now->keyword.phrase != phrase || now->keyword.marketCode != code)
+            co_return; // another row was selected meanwhile
+        self->selectedNumbers.set(read.value(phraseMarketKey(phrase, code)));
+        self->selectedNumbersFailed.set(false);
+    } catch (const std::exception &) {
+        if (self && !self->m_disposed && !self->selectedNumbers.value())
+            self->selectedNumbersFailed.set(true);
+    }
+}
+
+// ---- Focus and filters ----
+
+void WorkspaceController::resetKeywordFilters()
+{
+    KeywordFilters cleared;
+    cleared.upToRank = m_keywords.filters().upToRank;
+    cleared.searchText = m_keywords.filters().searchText;
+    m_keywords.setFilters(std::move(cleared));
+}
+
+void WorkspaceController::focusKeywords(const QString &label, const QSet<QString> &keys, EKeywordFocus kind)
+{
+    resetKeywordFilters();
+    QSet<QString> markets;
+    if (const auto &table = loadedKeywords.value())
+        for (const KeywordRow &row : table->rows)
+            if (keys.contains(phraseMarketKey(row.keyword.phrase, row.keyword.marketCode)))
+                markets.insert(row.keyword.marketCode);
+    if (markets.size() == 1)
+        selectMarket(*markets.begin());
+    else
+        showAllMarkets();
+    KeywordFilters filters = m_keywords.filters();
+    filters.focus = KeywordFocus{m_appId, keys, label, kind};
+    m_keywords.setFilters(std::move(filters));
+    keywordView.set(EKeywordView::list);
+    tab.set(EWorkspaceTab::keywords);
+}
+
+// ---- Scope and rivals ----
+
+std::vector<KeywordRow> WorkspaceController::keywordRowsInScope() const
+{
+    const auto &table = loadedKeywords.value();
+    if (!table)
+        return {};
+    if (allMarkets.value())
+        return table->rows;
+    return *rowsOfMarket(table.get(), marketCode.value());
+}
+
+std::vector<KeywordRow> WorkspaceController::visibleKeywordRows() const
+{
+    std::vector<KeywordRow> rows = keywordRowsInScope();
+    std::erase_if(rows, [](const KeywordRow &row) { return row.keyword.muted; });
+    return rows;
+}
+
+std::vector<KeywordStanding> WorkspaceController::rivalsByStanding() const
+{
+    const std::vector<KeywordRow> rows = visibleKeywordRows();
+    std::vector<KeywordStanding> standings;
+    for (const DBRivalItem &rival : rivals.value())
+        standings.push_back(rankStanding(rival, rows));
+    std::stable_sort(standings.begin(), standings.end(),
+                     [](const KeywordStanding &a, const KeywordStanding &b) { return a.score > b.score; });
+    return standings;
+}
+
+bool WorkspaceController::isRivalOfOpenApp(const QString &storeId) const
+{
+    const auto &followed = rivals.value();
+    return std::any_of(followed.begin(), followed.end(),
+                       [&](const DBRivalItem &rival) { return rival.appId == storeId; });
+}
+
+int WorkspaceController::setFirstRivalColumn(int offset)
+{
+    rivalColumnOffset.set(std::max(0, offset));
+    return rivalColumnOffset.value();
+}
+
+QStringList WorkspaceController::marketsInScope() const
+{
+    if (!allMarkets.value())
+        return {marketCode.value()};
+    return openApp.value() ? openApp.value()->markets : QStringList{};
+}
+
+std::optional<QString> WorkspaceController::activeMarketCode() const
+{
+    if (allMarkets.value())
+        return std::nullopt;
+    return marketCode.value();
+}
+
+// ---- The chat's view ----
+
+void WorkspaceController::publishScreenContext()
+{
+    if (m_disposed || !m_active || !openApp.value() || !m_services.screenContext)
+        return;
+    const TrackedApp &app = *openApp.value();
+    const EWorkspaceTab shown = tab.value();
+    const bool onKeywords = shown == EWorkspaceTab::keywords;
+    ScreenContext context;
+    context.appId = app.id;
+    context.appName = app.name;
+    context.store = app.store;
+    context.kind = app.kind;
+    context.section = enumName(shown);
+    if (onKeywords && selectedRow.value())
+        context.keyword = phraseMarketKey(selectedRow.value()->keyword.phrase, selectedRow.value()->keyword.marketCode);
+    if (onKeywords) {
+        const QStringList &picked = m_keywords.pickedRows();
+        context.pickedCount = int(picked.size());
+        if (const auto &table = loadedKeywords.value()) {
+            QHash<QString, const KeywordRow *> byUid;
+            for (const KeywordRow &row : table->rows)
+                byUid.insert(row.keyword.uid, &row);
+            for (qsizetype i = 0; i < picked.size() && i < pickedContextLimit; ++i)
+                if (const KeywordRow *row = byUid.value(picked[i]))
+                    context.pickedKeywords.append(phraseMarketKey(row->keyword.phrase, row->keyword.marketCode));
+        }
+    }
+    if (shown == EWorkspaceTab::charts)
+        context.chart = chartSelection.value();
+    const bool followsView = shown == EWorkspaceTab::overview || onKeywords || shown == EWorkspaceTab::charts;
+    context.marketCode = followsView ? activeMarketCode() : std::optional<QString>(marketCode.value());
+    m_services.screenContext->context().set(std::move(context));
+}
+
+} // namespace quorvel

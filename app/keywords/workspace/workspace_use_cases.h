@@ -1,0 +1,55 @@
+#pragma once
+
+#include "app/core/records/row_records.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QString>
+
+#include <vector>
+
+namespace quorvel {
+
+class NoticeService;
+class PreferencesAccess;
+class RivalsStore;
+class SettingsController;
+
+// The rivals of a tracked app, oldest first, ignored ones included.
+struct RivalsOfAppUseCase
+{
+    RivalsStore *store = nullptr;
+    QCoro::Task<std::vector<DBRivalItem>> operator()(QString appId) const;
+};
+
+// Where the ids of the apps whose rivals changed come from (`RivalsStore::rivalsChanged`).
+struct RivalsChangeStreamUseCase
+{
+    RivalsStore *store = nullptr;
+};
+
+// Stores a rival of a tracked app (replacing the one with its id).
+struct AddRivalUseCase
+{
+    RivalsStore *store = nullptr;
+    QCoro::Task<void> operator()(DBRivalItem rival) const;
+};
+
+struct RemoveRivalUseCase
+{
+    RivalsStore *store = nullptr;
+    QCoro::Task<void> operator()(QString forAppId, QString rivalAppId) const;
+};
+
+// Whether the filters strip of the keywords page is open, kept as "filtersOpen". A write
+// that fails is an error notice and the strip stays as it was.
+struct SaveFiltersOpenUseCase
+{
+    PreferencesAccess *preferences = nullptr;
+    SettingsController *settings = nullptr;
+    NoticeService *notices = nullptr;
+    // Whether the choice was kept.
+    bool operator()(bool open) const;
+};
+
+} // namespace quorvel

@@ -1,0 +1,63 @@
+#pragma once
+// The quick filters over the keyword table: one chip per tally that deserves a look (the
+// keywords that left the top, those to push, the markets without keywords …), each with
+// its count; a click narrows the list to exactly that, starting from cleared filters, or
+// jumps to the market or view it names. Without a chip the strip takes no space. It keeps
+// no state: it reads the workspace and rebuilds when the workspace's rows change.
+#include "app/core/util/enums.h"
+#include "app/keywords/numbers/keyword_row.h"
+#include "app/ui/core/app_icons.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace quorvel {
+
+class CountChip;
+class KeywordWorkspace;
+class WrapLayout;
+
+// What the strip asks of the page around it.
+struct KeywordInsightsActions
+{
+    bool isIdea = false;
+    std::function<void(const QString &marketCode)> selectMarket;
+    std::function<void()> showTopApps;
+    // Whether the top-apps view is the one shown.
+    std::function<bool()> topAppsShown;
+    // The last chip's action (find keywords for an idea); none: no such chip.
+    std::function<void()> lastAction;
+};
+
+// An app among the first ten results that is rated above 0 and below 4 and is big for
+// its store, told by the market code's prefix.
+bool isWeakLeader(const AppCard &card, const QString &marketCode);
+// Distinct apps (by store id) that are weak leaders among the first ten results of the rows.
+int weakLeaderCount(const std::vector<KeywordRow> &rows);
+
+class KeywordInsightsStrip : public QWidget
+{
+    Q_OBJECT
+public:
+    KeywordInsightsStrip(KeywordWorkspace &workspace, KeywordInsightsActions actions, QWidget *parent = nullptr);
+
+    // Builds the chips again from the workspace (the page calls it when the view changes).
+    void rebuild();
+    QList<CountChip *> chips() const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+private:
+    void addChip(AppIcon icon, const QString &label, const QColor &colour, bool selected, std::function<void()> action,
+                 const QString &hint, const QString &name);
+
+    KeywordWorkspace &m_workspace;
+    KeywordInsightsActions m_actions;
+    WrapLayout *m_layout;
+};
+
+} // namespace quorvel

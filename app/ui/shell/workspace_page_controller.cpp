@@ -1,0 +1,65 @@
+#include "app/ui/shell/workspace_page_controller.h"
+
+#include "app/core/services/service_container.h"
+#include "app/keywords/workspace/workspace_controller.h"
+
+namespace quorvel {
+
+namespace {
+
+// Holds the controller as the page's child; the page's end disposes it.
+class ControllerHolder : public QObject
+{
+public:
+    ControllerHolder(std::shared_ptr<WorkspaceController> controller, QObject *parent)
+        : QObject(parent)
+        , controller(std::move(controller))
+    {
+        setObjectName(QStringLiteral("workspace/controller"));
+    }
+    ~ControllerHolder() override { controller->dispose(); }
+
+    std::shared_ptr<WorkspaceController> controller;
+};
+
+} // namespace
+
+WorkspaceController *attachWorkspaceController(QWidget *page, ServiceContainer &services, const TrackedApp &app)
+{
+    if (!services.kindOf<WorkspaceController>(ServiceContainer::parameterInstanceName))
+        return nullptr;
+    TrackedApp opened = app;
+    auto *holder = new ControllerHolder(services.makeWith<WorkspaceController>(opened), page);
+    holder->controller->setWorkspaceActive(false);
+    return holder->controller.get();
+}
+
+WorkspaceController *workspaceControllerOf(const QWidget *page)
+{
+    if (!page)
+        return nullptr;
+    for (QObject *child : page->children())
+        if (auto *holder = dynamic_cast<ControllerHolder *>(child))
+            return holder->controller.get();
+    return nullptr;
+}
+
+WorkspaceArea::PageMaker workspacePageMaker()
+{
+    return [](const TrackedApp &app) -> QWidget * {
+        auto *page = new WorkspacePagePlaceholder(app);
+        if (const std::shared_ptr<ServiceContainer> services = currentServices().value())
+            attachWorkspaceController(page, *services, app);
+        return page;
+    };
+}
+
+void followPageActivity(WorkspaceArea &area)
+{
+    QObject::connect(&area, &WorkspaceArea::pageActivityChanged, &area, [](QWidget *page, bool active) {
+        if (WorkspaceController *controller = workspaceControllerOf(page))
+            controller->setWorkspaceActive(active);
+    });
+}
+
+} // namespace quorvel

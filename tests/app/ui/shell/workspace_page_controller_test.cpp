@@ -1,0 +1,88 @@
+// Each page of the workspace area holds its app's controller from the services: active
+// while shown, gone with the page.
+#include "app/keywords/workspace/workspace_controller.h"
+#include "app/texts/translations.h"
+#include "app/ui/shared/translation_provider.h"
+#include "app/ui/shell/workspace_page_controller.h"
+#include "tests/app/keywords/workspace/workspace_world.h"
+#include "tests/app/ui/controls/control_probes.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+TEST(WorkspacePageController, EachPageHoldsItsControllerActiveWhileShown)
+{
+    test::WorkspaceWorld w;
+    const TrackedApp first = w.addApp("first", {"us"});
+    const TrackedApp second = w.addApp("second", {"us", "de"});
+    w.track("second", "us", {"chess"});
+    const auto previous = currentServices().value();
+    currentServices().set(w.container);
+
+    test::ThemedWindow window(false, false);
+    ReactiveValue<bool> loading{true}; // the empty workspace is not this test's
+    ReactiveValue<std::optional<QString>> openAppId{std::nullopt};
+    ReactiveValue<QStringList> recent{};
+    ReactiveValue<int> appsChanged{0};
+    WorkspaceArea *area = nullptr;
+    auto *provider = new texts::TranslationProvider(window.widget());
+    provider->setContentBuilder([&](const texts::Translations &) {
+        area = new WorkspaceArea(WorkspaceSources{&loading, &openAppId, &recent,
+                                                  [&](const QString &id) -> std::optional<TrackedApp> {
+                                                      if (id == first.id)
+                                                          return first;
+                                                      if (id == second.id)
+                                                          return second;
+                                                      return std::nullopt;
+                                                  },
+                                                  &appsChanged},
+                                 workspacePageMaker(), {});
+        followPageActivity(*area);
+        return area;
+    });
+    auto *layout = new QVBoxLayout(window.widget());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(provider);
+    ASSERT_TRUE(window.show(QSize(900, 600)));
+
+    recent.set({"first"});
+    openAppId.set(QStringLiteral("first"));
+    loading.set(false);
+    QPointer<WorkspaceController> firstController = workspaceControllerOf(area->pageOf("first"));
+    ASSERT_TRUE(firstController);
+    EXPECT_EQ(firstController->appId(), "first");
+    EXPECT_TRUE(firstController->isWorkspaceActive());
+
+    recent.set({"second", "first"});
+    openAppId.set(QStringLiteral("second"));
+    WorkspaceController *secondController = workspaceControllerOf(area->pageOf("second"));
+    ASSERT_NE(secondController, nullptr);
+    EXPECT_NE(secondController, firstController.data());
+    EXPECT_TRUE(secondController->isWorkspaceActive());
+    EXPECT_FALSE(firstController->isWorkspaceActive());
+    ASSERT_TRUE(test::spinUntil([&] { return secondController->loadedKeywords.value() != nullptr; }));
+    EXPECT_EQ(secondController->loadedKeywords.value()->rows.size(), 1u);
+    EXPECT_TRUE(secondController->allMarkets.value());
+
+    // The app leaves the recent list: its page goes, and its controller with it.
+    recent.set({"second"});
+    EXPECT_EQ(area->pageOf("first"), nullptr);
+    EXPECT_FALSE(firstController);
+
+    // Without services a page is made without a controller.
+    currentServices().set(nullptr);
+    recent.set({"first", "second"});
+    openAppId.set(QStringLiteral("first"));
+    ASSERT_NE(area->pageOf("first"), nullptr);
+    EXPECT_EQ(workspaceControllerOf(area->pageOf("first")), nullptr);
+    delete provider; // the pages and their controllers go before the services
+    currentServices().set(previous);
+}
+
+} // namespace
+} // namespace quorvel
