@@ -3,6 +3,7 @@
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "app/ui/controls/pill_button.h"
+#include "app/ui/core/after_frame.h"
 #include "app/ui/core/overlay.h"
 #include "app/ui/core/theme_scope.h"
 
@@ -55,7 +56,8 @@ AddPopover::AddPopover(bool compact, ContentBuilder content, bool openAtOnce, st
     PillButtonOptions options;
     if (compact)
         options.hint = add;
-    m_button = new PillButton(compact ? QString() : add, [this] { toggle(); }, options, this);
+    m_button = new PillButton(
+        compact ? QString() : add, [this] { toggle(); }, options, this);
     m_button->setObjectName(QStringLiteral("addPopoverButton"));
     auto *row = new QVBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -128,8 +130,8 @@ bool AddPopover::eventFilter(QObject *watched, QEvent *event)
     // away. Closing twice does nothing more, so both are watched.
     auto *seenAt = qobject_cast<QWindow *>(watched);
     auto *widget = qobject_cast<QWidget *>(watched);
-    const bool atOurWindow = seenAt ? seenAt == m_drop->window()->windowHandle()
-                                    : widget && widget->window() == m_drop->window();
+    const bool atOurWindow =
+        seenAt ? seenAt == m_drop->window()->windowHandle() : widget && widget->window() == m_drop->window();
     if (!atOurWindow)
         return false;
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape &&
@@ -140,7 +142,7 @@ bool AddPopover::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonPress) {
         const QPoint global = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
         const bool inGroup = m_button->rect().contains(m_button->mapFromGlobal(global)) ||
-                             m_drop->rect().contains(m_drop->mapFromGlobal(global));
+            m_drop->rect().contains(m_drop->mapFromGlobal(global));
         if (!inGroup && dropDownOnTop())
             setOpen(false);
     }
@@ -153,9 +155,29 @@ void AddPopover::showEvent(QShowEvent *event)
     if (!m_openAtOnce)
         return;
     m_openAtOnce = false;
-    setOpen(true);
-    if (m_onOpened)
-        m_onOpened();
+    // Once the page is laid out, so the drop-down hangs from where the button ends up.
+    QPointer<AddPopover> self(this);
+    runAfterNextPaint(this, [self] {
+        if (!self || !self->isVisible())
+            return;
+        self->setOpen(true);
+        if (self->m_onOpened)
+            self->m_onOpened();
+    });
+}
+
+void AddPopover::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (isOpen())
+        placeDropDown();
+}
+
+void AddPopover::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (isOpen())
+        placeDropDown();
 }
 
 void AddPopover::hideEvent(QHideEvent *event)

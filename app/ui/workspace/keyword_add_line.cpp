@@ -46,7 +46,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = boxRect();
-        paintIcon(painter, AppIcon::plus, QRectF(box.left() + iconInset, box.center().y() - iconSide / 2, iconSide, iconSide),
+        paintIcon(painter, AppIcon::plus,
+                  QRectF(box.left() + iconInset, box.center().y() - iconSide / 2, iconSide, iconSide),
                   paletteTextSecondary(this));
     }
 };
@@ -74,14 +75,16 @@ KeywordAddLine::KeywordAddLine(KeywordAddInputs inputs, KeywordTargetState *targ
     if (app && app->markets.size() > 1) {
         PillButtonOptions options;
         options.hint = texts.keywords().add().targetHint();
-        m_target = new PillButton(QString(), [this] { openTargetMenu(); }, options, this);
+        m_target = new PillButton(
+            QString(), [this] { openTargetMenu(); }, options, this);
         m_target->setObjectName(QStringLiteral("addTarget"));
         row->addWidget(m_target);
         updateTargetLabel();
     }
     PillButtonOptions addOptions;
     addOptions.filled = true;
-    m_add = new PillButton(texts.common().add(), [this] { pastePhrasesFromField(); }, addOptions, this);
+    m_add = new PillButton(
+        texts.common().add(), [this] { pastePhrasesFromField(); }, addOptions, this);
     m_add->setObjectName(QStringLiteral("addButton"));
     row->addWidget(m_add);
 }

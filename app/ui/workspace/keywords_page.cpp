@@ -26,11 +26,15 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quorvel {
 
 namespace {
 
 constexpr int columnGap = 10;
+constexpr int searchLeast = 160;
+constexpr int searchMost = 240;
 
 KeywordPageFacts pageFacts(const WorkspaceController &controller, NoticeService *notices)
 {
@@ -64,9 +68,9 @@ KeywordsPage::KeywordsPage(WorkspaceController &controller, KeywordsPageServices
     m_columnLayout->setSpacing(columnGap);
 
     const auto onChange = [this] { refresh(); };
-    for (SharedValueBase *value : QList<SharedValueBase *>{&controller.openApp, &controller.loadedKeywords,
-                                                           &controller.keywordsLoading, &controller.marketCode,
-                                                           &controller.allMarkets, &controller.firstLoadError})
+    for (SharedValueBase *value :
+         QList<SharedValueBase *>{&controller.openApp, &controller.loadedKeywords, &controller.keywordsLoading,
+                                  &controller.marketCode, &controller.allMarkets, &controller.firstLoadError})
         connect(value, &SharedValueBase::changed, this, onChange);
     connect(&controller.keywords(), &KeywordWorkspace::countsChanged, this, onChange);
     connect(&controller.keywords(), &KeywordWorkspace::shownRowsChanged, this, [this] {
@@ -166,8 +170,8 @@ void KeywordsPage::buildWaiting()
 
 void KeywordsPage::buildFailed()
 {
-    auto *retry = new PillButton(texts::currentTranslations().workspace().retry(),
-                                 [this] { m_controller.retryFirstLoad(); }, {}, nullptr);
+    auto *retry = new PillButton(
+        texts::currentTranslations().workspace().retry(), [this] { m_controller.retryFirstLoad(); }, {}, nullptr);
     retry->setObjectName(QStringLiteral("retryButton"));
     auto *state = new EmptyState(AppIcon::info, m_controller.firstLoadError.value().value_or(QString()), QString(),
                                  retry, m_column);
@@ -222,8 +226,8 @@ void KeywordsPage::buildEmpty()
             note += u' ' + texts.keywords().empty().hiddenHere({qint64(counts.hidden)});
         icon = AppIcon::storefront;
     }
-    if (auto *state = qobject_cast<EmptyState *>(m_emptyState.data());
-        state && state->titleLabel()->property("plainText").toString() == title &&
+    if (auto *state = qobject_cast<EmptyState *>(m_emptyState.data()); state &&
+        state->titleLabel()->property("plainText").toString() == title &&
         state->messageLabel()->property("plainText").toString() == note)
         return;
     if (m_emptyState) {
@@ -275,7 +279,8 @@ void KeywordsPage::buildFull()
     rebuildTaskStrip();
 
     if (m_services.filtersOpen)
-        m_columnLayout->addWidget(new FilterChipsRow(m_controller.keywords(), *m_services.filtersOpen, facts, m_column));
+        m_columnLayout->addWidget(
+            new FilterChipsRow(m_controller.keywords(), *m_services.filtersOpen, facts, m_column));
     KeywordInsightsActions insights;
     insights.isIdea = facts.isIdea;
     insights.selectMarket = [this](const QString &code) { m_controller.selectMarket(code); };
@@ -318,9 +323,9 @@ void KeywordsPage::rebuildToolbarActions()
     if (m_filtersButton) {
         m_filtersButton->setCompact(m_compact);
     } else if (m_services.filtersOpen) {
-        m_filtersButton = new FiltersButton(m_controller.keywords(), *m_services.filtersOpen,
-                                            m_services.saveFiltersOpen, pageFacts(m_controller, m_services.notices),
-                                            m_compact, m_toolbar);
+        m_filtersButton =
+            new FiltersButton(m_controller.keywords(), *m_services.filtersOpen, m_services.saveFiltersOpen,
+                              pageFacts(m_controller, m_services.notices), m_compact, m_toolbar);
         row->addWidget(m_filtersButton);
     }
     const bool wasOpen = m_popover && m_popover->isOpen();
@@ -337,10 +342,13 @@ void KeywordsPage::rebuildToolbarActions()
         line->setMinimumWidth(360);
         return line;
     };
-    m_popover = new AddPopover(m_compact, content, m_reopenAdd || wasOpen, [self] {
-        if (self)
-            self->m_reopenAdd = false;
-    }, m_toolbar);
+    m_popover = new AddPopover(
+        m_compact, content, m_reopenAdd || wasOpen,
+        [self] {
+            if (self)
+                self->m_reopenAdd = false;
+        },
+        m_toolbar);
     row->addWidget(m_popover);
     if (m_toolbar->isVisible())
         m_popover->show();
@@ -395,7 +403,8 @@ void KeywordsPage::updateDetail()
         }
         m_detailKey = key;
         if (!key.isEmpty()) {
-            m_detail = new KeywordDetailSlot(*row, [this] { m_controller.selectRow(std::nullopt); }, this);
+            m_detail = new KeywordDetailSlot(
+                *row, [this] { m_controller.selectRow(std::nullopt); }, this);
             m_detail->show();
         }
     }
@@ -429,6 +438,15 @@ void KeywordsPage::layOut()
     if (compact != m_compact) {
         m_compact = compact;
         rebuildToolbarActions();
+    }
+    if (m_search && m_toolbar) {
+        // The search field takes what the actions leave, less the gap, within 160 to 240.
+        int actions = 0;
+        for (QWidget *action : {static_cast<QWidget *>(m_filtersButton), static_cast<QWidget *>(m_popover)})
+            if (action)
+                actions += action->sizeHint().width() + m_toolbar->layout()->spacing();
+        const int shared = columnRect.width() - margins.left() - margins.right() - actions;
+        m_search->setFixedWidth(std::clamp(shared - 10, searchLeast, searchMost));
     }
 }
 

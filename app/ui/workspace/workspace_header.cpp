@@ -13,6 +13,10 @@
 
 namespace quorvel {
 
+namespace {
+constexpr int chatButtonRoom = 40;
+} // namespace
+
 bool workspaceTabBuilt(EWorkspaceTab tab)
 {
     return tab == EWorkspaceTab::keywords;
@@ -84,7 +88,8 @@ WorkspaceHeader::WorkspaceHeader(WorkspaceController &controller, QWidget *paren
     auto *bar = new QWidget(this);
     bar->setFixedHeight(barHeight);
     auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
+    // The frame keeps the chat button at the strip's right end.
+    row->setContentsMargins(0, 0, chatButtonRoom, 0);
     row->setSpacing(0);
     m_title = new QLabel(bar);
     m_title->setObjectName(QStringLiteral("workspaceTitle"));
@@ -116,8 +121,8 @@ WorkspaceHeader::WorkspaceHeader(WorkspaceController &controller, QWidget *paren
 
     for (SharedValueBase *value : QList<SharedValueBase *>{&controller.openApp, &controller.chartsState})
         connect(value, &SharedValueBase::changed, this, &WorkspaceHeader::rebuild);
-    for (SharedValueBase *value : QList<SharedValueBase *>{&controller.tab, &controller.marketCode,
-                                                           &controller.allMarkets})
+    for (SharedValueBase *value :
+         QList<SharedValueBase *>{&controller.tab, &controller.marketCode, &controller.allMarkets})
         connect(value, &SharedValueBase::changed, this, &WorkspaceHeader::updateSelection);
     rebuild();
 }
@@ -156,13 +161,13 @@ void WorkspaceHeader::rebuildMarkets()
     m_markets->setVisible(markets.size() > 1);
     if (markets.size() <= 1)
         return;
-    m_allChip = new PillButton(texts::currentTranslations().common().allCountries(),
-                               [this] { m_controller.showAllMarkets(); }, {}, m_markets);
+    m_allChip = new PillButton(
+        texts::currentTranslations().common().allCountries(), [this] { m_controller.showAllMarkets(); }, {}, m_markets);
     m_allChip->setObjectName(QStringLiteral("market/all"));
     m_marketRow->addWidget(m_allChip);
     for (const QString &code : markets) {
-        auto *chip = new PillButton(marketFlagAndName(code), [this, code] { m_controller.selectMarket(code); }, {},
-                                    m_markets);
+        auto *chip = new PillButton(
+            marketFlagAndName(code), [this, code] { m_controller.selectMarket(code); }, {}, m_markets);
         chip->setObjectName(QStringLiteral("market/") + code);
         m_marketRow->addWidget(chip);
         m_marketChips.insert(code, chip);
@@ -176,10 +181,10 @@ void WorkspaceHeader::updateSelection()
     for (auto it = m_tabs.cbegin(); it != m_tabs.cend(); ++it)
         it.value()->setSelected(it.key() == int(current));
     // The overview, keywords and charts tabs offer the all-markets view.
-    const bool offersAll = current == EWorkspaceTab::overview || current == EWorkspaceTab::keywords ||
-                           current == EWorkspaceTab::charts;
-    const std::optional<QString> shown = offersAll ? m_controller.activeMarketCode()
-                                                   : std::optional<QString>(m_controller.marketCode.value());
+    const bool offersAll =
+        current == EWorkspaceTab::overview || current == EWorkspaceTab::keywords || current == EWorkspaceTab::charts;
+    const std::optional<QString> shown =
+        offersAll ? m_controller.activeMarketCode() : std::optional<QString>(m_controller.marketCode.value());
     if (m_allChip) {
         m_allChip->setVisible(offersAll);
         m_allChip->setSelected(offersAll && !shown);

@@ -77,8 +77,8 @@ void WorkspaceTableHost::copyPhrases(const std::vector<KeywordRow> &) {}
 QWidget *WorkspaceTableHost::headerCell(KeywordHeaderColumn column, const QString &label)
 {
     return keywordHeaderCell(m_controller.keywords(), label,
-                             column == KeywordHeaderColumn::keyword ? KeywordColumn::keyword : KeywordColumn::market, {},
-                             false);
+                             column == KeywordHeaderColumn::keyword ? KeywordColumn::keyword : KeywordColumn::market,
+                             {}, false);
 }
 
 } // namespace quorvel

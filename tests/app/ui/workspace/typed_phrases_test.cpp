@@ -24,8 +24,14 @@ TEST(TypedPhrases, SplitAtTheSeparatorsOnly)
     };
     const Case cases[] = {
         {"recipe book, grocery list", {"recipe book", "grocery list"}},
-        {QString::fromUtf8("a\xEF\xBC\x8C" "b\xE3\x80\x81" "c;d"), {"a", "b", "c", "d"}}, // full-width and ideographic commas
-        {QString::fromUtf8("a\xEF\xBC\x9B" "b"), {QString::fromUtf8("a\xEF\xBC\x9B" "b")}}, // a full-width semicolon is not one
+        {QString::fromUtf8("a\xEF\xBC\x8C"
+                           "b\xE3\x80\x81"
+                           "c;d"),
+         {"a", "b", "c", "d"}}, // full-width and ideographic commas
+        {QString::fromUtf8("a\xEF\xBC\x9B"
+                           "b"),
+         {QString::fromUtf8("a\xEF\xBC\x9B"
+                            "b")}}, // a full-width semicolon is not one
         {",,,", {}},
         {"   ", {}},
         {"one\ntwo\n\n three ", {"one", "two", "three"}},
@@ -49,7 +55,7 @@ TEST(TypedPhrases, TargetsFollowTheChoiceAndTheAppsMarkets)
         {KeywordTargetChoice::language, {}, {"us", "gb", "au"}},
         {KeywordTargetChoice::all, {}, {"us", "gb", "au", "de"}},
         {KeywordTargetChoice::chosen, {"de", "gb"}, {"gb", "de"}}, // in the app's order
-        {KeywordTargetChoice::chosen, {"fr"}, {"us"}},             // none the app still has
+        {KeywordTargetChoice::chosen, {"fr"}, {"us"}}, // none the app still has
     };
     for (const Case &c : cases)
         EXPECT_EQ(targetMarketsForChoice(c.choice, "us", markets, c.chosen), c.expected) << int(c.choice);
@@ -103,8 +109,8 @@ TEST(TypedPhrases, NoticesSayWhatCameOfTheAdd)
     ASSERT_EQ(overlong.notices.size(), 1);
     EXPECT_EQ(overlong.notices[0].text,
               "Added: 1. Scan to measure them. 1 phrase is over 100 characters and was left out.");
-    const Outcome exactly = run(QString(100, u'y') + ", " + QString("a  ") + QString(98, u'b'),
-                                [](const QStringList &) { return 2; });
+    const Outcome exactly =
+        run(QString(100, u'y') + ", " + QString("a  ") + QString(98, u'b'), [](const QStringList &) { return 2; });
     EXPECT_EQ(exactly.notices[0].text, "Added: 2. Scan to measure them."); // folded white space counts once
 
     const Outcome failed = run("a, b", [](const QStringList &) -> int { throw std::runtime_error("disk is full"); });

@@ -77,7 +77,8 @@ struct PageWorld
     {
         test::WorkspaceWorld::deliverAnnouncements();
         w.clock->advance(3000ms);
-        return test::spinUntil([&] { return !controller->keywordsLoadRunning() && !controller->keywordsLoading.value(); });
+        return test::spinUntil(
+            [&] { return !controller->keywordsLoadRunning() && !controller->keywordsLoading.value(); });
     }
 };
 
@@ -160,7 +161,8 @@ TEST(WorkspacePage, AddPopoverOpensFocusedAndClosesByEscapeOrAPressOutside)
             ASSERT_NE(line, nullptr);
             EXPECT_TRUE(line->field()->hasFocus()) << step.what;
             // Its top right corner 6 below the button's bottom right.
-            const QPoint buttonCorner = popover->button()->mapTo(p.window.widget(), popover->button()->rect().bottomRight());
+            const QPoint buttonCorner =
+                popover->button()->mapTo(p.window.widget(), popover->button()->rect().bottomRight());
             const QRect drop = popover->dropDown()->geometry();
             EXPECT_EQ(drop.right(), buttonCorner.x()) << step.what;
             EXPECT_EQ(drop.top(), buttonCorner.y() + 1 + AddPopover::dropGap) << step.what;
@@ -208,8 +210,9 @@ TEST(WorkspacePage, TypedPhrasesAreStoredOnceAndTheNoticesSaySo)
     EXPECT_EQ(line->targetButton()->text(), "All 5 countries");
     typeAndAdd("recipe book, grocery list");
     EXPECT_EQ(p.notices.last().text, "Added: 8. Scan to measure them.");
-    EXPECT_EQ(sqlite(file, "SELECT group_concat(market_code, ',') FROM (SELECT DISTINCT market_code FROM "
-                           "d_b_keyword_items WHERE phrase = 'recipe book' ORDER BY market_code)"),
+    EXPECT_EQ(sqlite(file,
+                     "SELECT group_concat(market_code, ',') FROM (SELECT DISTINCT market_code FROM "
+                     "d_b_keyword_items WHERE phrase = 'recipe book' ORDER BY market_code)"),
               "au,de,fr,gb,us");
     EXPECT_EQ(sqlite(file, "PRAGMA integrity_check"), "ok");
 
