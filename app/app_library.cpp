@@ -1,6 +1,9 @@
 // The app library's one export: the engine calls it once, on the app's event loop,
 // and the start-up runs from there.
 #include "app/ai/actions/action_service_rows.h"
+#include "app/ai/actions/chart_rows.h"
+#include "app/ai/actions/keyword_finder_rows.h"
+#include "app/ai/actions/meanings_task.h"
 #include "app/ai/registration/ai_service_rows.h"
 #include "app/core/startup/app_startup.h"
 #include "app/sources/routing/source_service_rows.h"
@@ -33,17 +36,20 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addKeywordServiceRows(options.seeds);
     quorvel::addKeywordMeaningsRow(options.seeds);
     quorvel::addKeywordTaskRows(options.seeds);
+    quorvel::addMeaningsTaskRow(options.seeds);
     quorvel::addIdeaOperationRows(options.seeds);
     quorvel::addTrackedAppRows(options.seeds);
     quorvel::addKeywordScoutRow(options.seeds);
     quorvel::addAiRows(options.seeds);
     quorvel::addActionRows(options.seeds);
+    quorvel::addKeywordFinderRows(options.seeds);
     options.seeds.rootView = quorvel::makeRootViewFactory();
     quorvel::addScanNoticeRows(options.seeds);
     quorvel::addScanRows(options.seeds);
     quorvel::addScanRequestRows(options.seeds);
     quorvel::addShellRows(options.seeds);
     quorvel::addAddAppRows(options.seeds);
+    quorvel::addChartRows(options.seeds);
     quorvel::addWorkspaceRows(options.seeds);
     quorvel::startApp(host, std::move(options));
 }

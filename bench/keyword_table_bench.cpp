@@ -753,7 +753,7 @@ PlainView plainRecompute(const KeywordFilters &filters, const std::vector<const 
 {
     std::vector<const KeywordRow *> kept;
     for (const KeywordRow *row : all)
-        if (!row->keyword.muted && (filters.verdicts.empty() || filters.verdicts.count(row->verdict)))
+        if (!row->keyword.muted && (filters.verdicts.empty() || std::ranges::count(filters.verdicts, row->verdict) > 0))
             kept.push_back(row);
     PlainView view;
     view.shown = plainSort(KeywordColumn::volume, false, kept);

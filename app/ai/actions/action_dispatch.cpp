@@ -2,10 +2,21 @@
 
 #include "app/ai/actions/handlers/app_actions.h"
 #include "app/ai/actions/handlers/app_list_actions.h"
+#include "app/ai/actions/handlers/chart_actions.h"
+#include "app/ai/actions/handlers/app_overview_action.h"
 #include "app/ai/actions/handlers/folder_actions.h"
+#include "app/ai/actions/handlers/idea_actions.h"
 #include "app/ai/actions/handlers/keyword_add_actions.h"
+#include "app/ai/actions/handlers/keyword_history_action.h"
+#include "app/ai/actions/handlers/keyword_list_action.h"
+#include "app/ai/actions/handlers/keyword_find_actions.h"
+#include "app/ai/actions/handlers/keyword_check_action.h"
 #include "app/ai/actions/handlers/keyword_mark_actions.h"
+#include "app/ai/actions/handlers/rival_actions.h"
+#include "app/ai/actions/handlers/scan_actions.h"
+#include "app/ai/actions/handlers/store_read_actions.h"
 #include "app/ai/actions/handlers/task_actions.h"
+#include "app/ai/actions/meanings_task.h"
 #include "app/ai/actions/tool_catalog.h"
 #include "app/core/util/operation_error.h"
 #include "app/texts/translation_settings.h"
@@ -47,6 +58,26 @@ std::vector<std::pair<QString, ActionHandler>> boundHandlers()
         {QStringLiteral("keywords_remove"), keywordsRemoveAction},
         {QStringLiteral("tasks_wait"), tasksWaitAction},
         {QStringLiteral("task_stop"), taskStopAction},
+        {QStringLiteral("charts_run"), chartsRunAction},
+        {QStringLiteral("charts_read"), chartsReadAction},
+        {QStringLiteral("chart_read"), chartReadAction},
+        {QStringLiteral("keywords_list"), keywordsListAction},
+        {QStringLiteral("keyword_history"), keywordHistoryAction},
+        {QStringLiteral("app_overview"), appOverviewAction},
+        {QStringLiteral("store_find_apps"), storeFindAppsAction},
+        {QStringLiteral("store_cards"), storeCardsAction},
+        {QStringLiteral("store_listing"), storeListingAction},
+        {QStringLiteral("store_hints"), storeHintsAction},
+        {QStringLiteral("rival_set"), rivalSetAction},
+        {QStringLiteral("scan_run"), scanRunAction},
+        {QStringLiteral("keywords_scan"), keywordsScanAction},
+        {QStringLiteral("keywords_find"), keywordsFindAction},
+        {QStringLiteral("keywords_bring"), keywordsBringAction},
+        {QStringLiteral("meanings_run"), meaningsRunAction},
+        {QStringLiteral("keywords_check"), keywordsCheckAction},
+        {QStringLiteral("idea_create"), ideaCreateAction},
+        {QStringLiteral("idea_link"), ideaLinkAction},
+        {QStringLiteral("idea_merge"), ideaMergeAction},
     };
     std::vector<std::pair<QString, ActionHandler>> handlers;
     for (const auto &entry : toolCatalog()) {

@@ -1,6 +1,7 @@
 #include "app/core/db/rivals_store.h"
 
 #include "app/core/db/record_queries.h"
+#include "app/core/records/domain_records.h"
 
 #include <QCoroFuture>
 
@@ -27,6 +28,16 @@ QCoro::Task<void> RivalsStore::removeRival(QString forAppId, QString rivalAppId)
         m_database.run([forAppId, rivalAppId](SqliteSession &s) { queries::deleteRival(s, forAppId, rivalAppId); });
     co_await deleting;
     emit rivalsChanged(forAppId);
+}
+
+QCoro::Task<void> RivalsStore::setRivalCategories(QString forAppId, QString rivalAppId, QStringList categories)
+{
+    const QString json = stringListToJson(categories);
+    auto writing = m_database.run([forAppId, rivalAppId, json](SqliteSession &s) {
+        return queries::updateRivalCategories(s, forAppId, rivalAppId, json);
+    });
+    if (co_await writing > 0)
+        emit rivalsChanged(forAppId);
 }
 
 } // namespace quorvel

@@ -22,6 +22,8 @@ public:
     QCoro::Task<void> saveRival(DBRivalItem rival);
     // Deletes the rival of the tracked app; announces the tracked app either way.
     QCoro::Task<void> removeRival(QString forAppId, QString rivalAppId);
+    // Writes the rival's category ids; announces its tracked app when a row changed.
+    QCoro::Task<void> setRivalCategories(QString forAppId, QString rivalAppId, QStringList categories);
 
 signals:
     // The id of the tracked app whose rivals changed.

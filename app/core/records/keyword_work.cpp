@@ -1,5 +1,7 @@
 #include "app/core/records/keyword_work.h"
 
+#include "app/core/util/text_utils.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -16,6 +18,11 @@ QStringList splitKeywordField(const QString &field)
             phrases << trimmed;
     }
     return phrases;
+}
+
+QString normalisedPhrase(const QString &text)
+{
+    return collapseSpaces(text).toLower();
 }
 
 QString cleanKeywordField(const QString &field)

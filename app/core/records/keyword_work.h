@@ -16,6 +16,8 @@ namespace quorvel {
 // The phrases of a keyword field: split on Latin, full-width, ideographic and
 // Arabic commas, trimmed, empty pieces dropped.
 QStringList splitKeywordField(const QString &field);
+// The normal form of a phrase: trimmed, each run of white space one blank, lower case.
+QString normalisedPhrase(const QString &text);
 // Phrases with inner white space collapsed, later case-only repeats dropped, joined by ",".
 QString cleanKeywordField(const QString &field);
 

@@ -1,5 +1,6 @@
 #include "app/keywords/candidates/phrase_candidates.h"
 
+#include "app/core/records/keyword_work.h"
 #include "app/core/util/text_utils.h"
 #include "app/keywords/matching/phrase_matching.h"
 #include "app/keywords/matching/phrase_text.h"
@@ -46,12 +47,6 @@ const QRegularExpression &wordBreaks()
 {
     static const QRegularExpression pattern(QStringLiteral("[^\\p{L}\\p{N}]+"),
                                             QRegularExpression::UseUnicodePropertiesOption);
-    return pattern;
-}
-
-const QRegularExpression &keywordFieldSeparators()
-{
-    static const QRegularExpression pattern(QStringLiteral("[,，、،]"));
     return pattern;
 }
 
@@ -110,22 +105,6 @@ void PhraseIdeaPool::addOrigin(const QString &phrase, IdeaOrigin origin)
     if (!origins.contains(key) && !weights.contains(key))
         order << key;
     origins[key].insert(origin);
-}
-
-QString normalisedPhrase(const QString &text)
-{
-    return collapseSpaces(text).toLower();
-}
-
-QStringList splitKeywordField(const QString &field)
-{
-    QStringList phrases;
-    for (const QString &piece : field.split(keywordFieldSeparators())) {
-        const QString trimmed = piece.trimmed();
-        if (!trimmed.isEmpty())
-            phrases << trimmed;
-    }
-    return phrases;
 }
 
 bool isSeedWord(const QString &word)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/core/records/domain_records.h"
+// normalisedPhrase, the key of a phrase in the pool, and splitKeywordField.
+#include "app/core/records/keyword_work.h"
 #include "app/keywords/matching/phrase_match_cache.h"
 
 #include <QHash>
@@ -35,10 +37,6 @@ struct RivalPhrase
     bool operator==(const RivalPhrase &) const = default;
 };
 
-// Spaces collapsed, then lower case: the key of a phrase in the pool.
-QString normalisedPhrase(const QString &text);
-
-QStringList splitKeywordField(const QString &field);
 bool isSeedWord(const QString &word);
 bool isGoodNgram(const QStringList &words);
 // Seeds from the listing: name pairs and words, subtitle pairs and words, then the

@@ -6,11 +6,6 @@
 
 namespace quorvel {
 
-QString normalisedPhrase(const QString &text)
-{
-    return collapseSpaces(text).toLower();
-}
-
 QStringList addablePhrases(const QStringList &phrases)
 {
     QStringList kept;

@@ -140,6 +140,10 @@ const char *iconFileName(AppIcon icon)
         return "fold";
     case AppIcon::starOutline:
         return "star";
+    case AppIcon::users:
+        return "users";
+    case AppIcon::userPlus:
+        return "user-plus";
     }
     return "x";
 }

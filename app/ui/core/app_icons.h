@@ -77,6 +77,8 @@ enum class AppIcon {
     route,
     fold,
     starOutline,
+    users,
+    userPlus,
 };
 
 // The bundled file of a role (":/icons/NAME.svg").

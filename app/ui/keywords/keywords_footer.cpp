@@ -49,8 +49,8 @@ std::vector<NumberLeadChoice> storeNumberSourceChoices(const std::vector<NumberS
     for (const NumberSourceChoice &source : sources) {
         if (source.id == QLatin1String("ours") || source.id.startsWith(formulaPrefix))
             continue;
-        const bool serves = source.file || (source.coverage && source.coverage->stores.count(store) &&
-                                            source.kinds.count(kind));
+        const bool serves =
+            source.file || (source.coverage && source.coverage->stores.count(store) && source.kinds.count(kind));
         if (!serves)
             continue;
         for (const bool fallback : {false, true}) {
@@ -98,7 +98,8 @@ KeywordsFooter::KeywordsFooter(KeywordWorkspace &workspace, KeywordsFooterInputs
     auto *row = new QHBoxLayout(m_line);
     row->setContentsMargins(4, 0, 0, 0);
     row->setSpacing(0);
-    m_count = new LineLabel(QString(), 13, 600, [](const QWidget *w) { return paletteTextSecondary(w); }, m_line);
+    m_count = new LineLabel(
+        QString(), 13, 600, [](const QWidget *w) { return paletteTextSecondary(w); }, m_line);
     m_count->setTabular(true);
     m_count->setObjectName(QStringLiteral("count"));
     m_count->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -129,14 +130,14 @@ bool KeywordsFooter::groupingAvailable() const
 {
     const FooterView view = m_inputs.view ? m_inputs.view() : FooterView::list;
     return !m_workspace.filters().showHidden && !m_workspace.market() &&
-           (view == FooterView::list || view == FooterView::map);
+        (view == FooterView::list || view == FooterView::map);
 }
 
 bool KeywordsFooter::columnsAvailable() const
 {
     const FooterView view = m_inputs.view ? m_inputs.view() : FooterView::list;
     return !m_workspace.filters().showHidden && (view == FooterView::list || view == FooterView::topApps) &&
-           !m_workspace.numberColumnPicks().empty();
+        !m_workspace.numberColumnPicks().empty();
 }
 
 std::vector<NumberKind> KeywordsFooter::kindsWithChoice() const
@@ -193,12 +194,11 @@ QList<MenuEntry> KeywordsFooter::numbersMenuEntries() const
         for (const NumberColumnPick &pick : picks) {
             MenuEntry entry;
             entry.text = pick.column.sourceId == QLatin1String("ours")
-                             ? (kind == NumberKind::volume ? texts.numbers().builtInVolume()
-                                                           : texts.numbers().builtInDifficulty())
-                             : pick.column.sourceName;
-            entry.value = QStringLiteral("column|%1|%2|%3")
-                              .arg(enumName(kind), pick.shown ? QStringLiteral("0") : QStringLiteral("1"),
-                                   pick.column.sourceId);
+                ? (kind == NumberKind::volume ? texts.numbers().builtInVolume() : texts.numbers().builtInDifficulty())
+                : pick.column.sourceName;
+            entry.value =
+                QStringLiteral("column|%1|%2|%3")
+                    .arg(enumName(kind), pick.shown ? QStringLiteral("0") : QStringLiteral("1"), pick.column.sourceId);
             entry.tick = pick.shown;
             entries << entry;
         }
@@ -224,8 +224,8 @@ QList<MenuEntry> KeywordsFooter::numbersMenuEntries() const
             if (module.formula) {
                 MenuEntry redo;
                 redo.text = asked.contains(module.id)
-                                ? texts.keywords().filters().recountNew({module.name, module.version})
-                                : texts.keywords().filters().recount({module.name});
+                    ? texts.keywords().filters().recountNew({module.name, module.version})
+                    : texts.keywords().filters().recount({module.name});
                 redo.value = QStringLiteral("redo|") + module.id;
                 redo.enabled = false;
                 redo.hint = missing;
@@ -271,9 +271,9 @@ void KeywordsFooter::rebuild()
         look.selected = m_workspace.mapMergeMarkets();
         look.hint = look.selected ? texts.foldedOnHint() : texts.foldedOffHint();
         KeywordWorkspace *workspace = &m_workspace;
-        m_grouping = new PagePill(texts.folded(), look,
-                                  [workspace] { workspace->setMapMergeMarkets(!workspace->mapMergeMarkets()); },
-                                  m_line);
+        m_grouping = new PagePill(
+            texts.folded(), look, [workspace] { workspace->setMapMergeMarkets(!workspace->mapMergeMarkets()); },
+            m_line);
         m_grouping->setObjectName(QStringLiteral("grouping"));
         row->addWidget(m_grouping);
         row->addSpacing(6);

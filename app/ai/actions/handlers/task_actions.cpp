@@ -7,6 +7,8 @@
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 
+#include <algorithm>
+
 namespace quorvel {
 
 namespace {
@@ -77,7 +79,15 @@ QCoro::Task<ActionAnswer> answerWithTasks(const ActionRegistry &registry, QList<
         co_return tasksAnswer({});
     auto waiting = waitForTasks(registry, idsOf(tasks), taskAnswerWait, std::move(context));
     const QList<TaskRecord> now = co_await waiting;
-    co_return tasksAnswer(now);
+    // In the order given, not the queue's: a new task comes before the older one it joins.
+    QList<TaskRecord> ordered;
+    for (const TaskRecord &given : tasks) {
+        const auto found =
+            std::find_if(now.cbegin(), now.cend(), [&given](const TaskRecord &task) { return task.id == given.id; });
+        if (found != now.cend() && !ordered.contains(*found))
+            ordered.append(*found);
+    }
+    co_return tasksAnswer(ordered);
 }
 
 QCoro::Task<ActionAnswer> tasksListAction(const ActionRegistry &registry, ToolArgs, ActionCallContext)

@@ -109,9 +109,11 @@ TEST_F(ActionServiceRows, RunActionsOverThePublishedServices)
     const AppSummaryActionUseCase summary = *services->make<AppSummaryActionUseCase>();
     try {
         test::awaitTask(summary(QStringLiteral("Notes"), QStringLiteral("us"), ActionCallContext{}));
-        ADD_FAILURE() << "app_overview answered before it is bound";
+        ADD_FAILURE() << "app_overview answered for an app nobody tracks";
     } catch (const OperationError &error) {
-        EXPECT_TRUE(error.message().contains(QStringLiteral("app_overview"))) << error.message().toStdString();
+        // app_overview's own refusal: the file tracks no app.
+        EXPECT_EQ(error.kind(), EActionFailure::notFound) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("Notes"))) << error.message().toStdString();
     }
     currentServices().set(nullptr);
     test::awaitTask(services->disposeAll());

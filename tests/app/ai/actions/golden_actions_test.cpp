@@ -3,23 +3,41 @@
 // answer or error, what the argument checks say, the rows python3's sqlite3 reads from
 // the file afterwards and the change events.
 #include "app/ai/actions/argument_checks.h"
+#include "app/ai/actions/chart_rows.h"
+#include "app/ai/actions/keyword_finder_rows.h"
+#include "app/ai/actions/meanings_task.h"
+#include "app/ai/registration/ai_service_rows.h"
 #include "app/ai/actions/run_action.h"
 #include "app/core/db/apps_repository.h"
+#include "app/core/db/rivals_store.h"
 #include "app/core/db/folders_repository.h"
 #include "app/core/db/keyword_stores.h"
 #include "app/core/db/local_database.h"
+#include "app/core/db/rivals_store.h"
+#include "app/keywords/ideas/idea_operations_rows.h"
 #include "app/core/lifecycle/desktop_shell.h"
 #include "app/core/secrets/credential_store.h"
 #include "app/core/settings/module_setting.h"
 #include "app/core/settings/settings_json.h"
+#include "app/core/settings/settings_store.h"
+#include "app/core/tasks/task_queue.h"
 #include "app/keywords/apps/tracked_app_rows.h"
 #include "app/sources/routing/source_routing.h"
 #include "app/sources/runtime/module_manager.h"
 #include "app/sources/routing/source_service_rows.h"
 #include "app/core/services/service_registration.h"
+#include "app/core/tasks/task_queue.h"
 #include "app/core/util/clock.h"
+#include "app/keywords/history/keyword_history_services.h"
+#include "app/keywords/meanings/keyword_task_rows.h"
+#include "app/keywords/numbers/number_services.h"
 #include "app/keywords/ops/keyword_service_rows.h"
+#include "app/keywords/scans/scan_request_rows.h"
+#include "app/keywords/scans/scan_services.h"
+#include "app/keywords/table/keyword_table_services.h"
 #include "app/texts/translation_settings.h"
+#include "tests/app/ai/clients/ai_standin.h"
+#include "tests/app/ai/clients/standin_program.h"
 #include "tests/app/keywords/meanings/schema_peers.h"
 #include "tests/app/sources/fake_store.h"
 #include "tests/support/await_task.h"
@@ -42,6 +60,8 @@ namespace {
 
 // The row of the list where the folders store is registered.
 constexpr int foldersStoreRow = 101;
+// The row of the rivals store.
+constexpr int rivalsStoreRow = 131;
 
 // A secret that the run knows: it may leave no action unmasked.
 const QString knownSecret = QStringLiteral("sk-live-secret-77");
@@ -98,6 +118,9 @@ bool matches(const nlohmann::ordered_json &expected, const nlohmann::ordered_jso
         const QRegularExpression pattern(QStringLiteral("^") + escaped.join(uuid4Pattern) + QStringLiteral("$"));
         return pattern.match(QString::fromStdString(actual.get<std::string>())).hasMatch();
     }
+    // "<any>" stands for a value these rows do not work out by hand (the built-in numbers).
+    if (expected.is_string() && expected.get<std::string>() == "<any>")
+        return true;
     // "<contains:…>" stands for a text that varies around a part that does not (a path).
     if (expected.is_string() && expected.get<std::string>().rfind("<contains:", 0) == 0) {
         const std::string &pattern = expected.get_ref<const std::string &>();
@@ -130,6 +153,39 @@ const nlohmann::ordered_json &keepingOrder(const nlohmann::ordered_json &value)
 {
     return value;
 }
+
+// Which of the keyword work's questions an AI request is, by the words of its task.
+std::string aiQuestionOf(const AiStandIn::Request &request)
+{
+    const std::string system = request.json().at("messages").at(0).at("content").get<std::string>();
+    if (system.find("Task: propose search keywords") != std::string::npos)
+        return "ideas";
+    if (system.find("search box suggests") != std::string::npos)
+        return "choice";
+    if (system.find("type when they look for the same thing") != std::string::npos)
+        return "adapted";
+    return "other";
+}
+
+// A row with "ai" has the AI on, played by an OpenAI-style stand-in on loopback that
+// answers each question with the row's answer for it ({"ideas", "choice", "adapted"}).
+struct AiOfRow
+{
+    AiStandIn standIn;
+    std::vector<std::string> asked;
+
+    explicit AiOfRow(const nlohmann::ordered_json &answers)
+    {
+        standIn.setScenario([this, answers](const AiStandIn::Request &request) {
+            const std::string question = aiQuestionOf(request);
+            asked.push_back(question);
+            const auto answer =
+                answers.value(question, nlohmann::ordered_json{{"keywords", nlohmann::ordered_json::array()}});
+            return AiStandIn::json(nlohmann::ordered_json{
+                {"choices", nlohmann::ordered_json::array({{{"message", {{"content", answer.dump()}}}}})}});
+        });
+    }
+};
 
 struct Row
 {
@@ -169,12 +225,77 @@ struct EventLog
                                  events.push_back("folder " + enumName(event.kind).toStdString() + " " +
                                                   folder.name.toStdString());
                          });
+        if (auto *rivals = services.find<RivalsStore>())
+            QObject::connect(rivals, &RivalsStore::rivalsChanged,
+                             [this](const QString &appId) { events.push_back("rivals " + appId.toStdString()); });
         QObject::connect(
             &services.resolve<AppsRepository>(), &AppsRepository::changed, [this](const AppChangeEvent &event) {
                 events.push_back("app " + enumName(event.kind).toStdString() + " " + event.value.id.toStdString());
             });
+        QObject::connect(&services.resolve<TaskQueue>(), &TaskQueue::taskListChanged,
+                         [this](const QList<TaskRecord> &tasks) {
+                             for (const auto &task : tasks)
+                                 noteTaskStep(task);
+                         });
+    }
+
+    // Each task's kind, state and progress ("meanings running 40/95"), each change once.
+    std::vector<std::string> taskSteps;
+    std::map<std::string, std::string> lastStepOf;
+
+    void noteTaskStep(const TaskRecord &task)
+    {
+        const std::string step = enumName(task.kind).toStdString() + " " + enumName(task.state).toStdString() + " " +
+            std::to_string(task.done) + "/" + std::to_string(task.total);
+        std::string &last = lastStepOf[task.id.toStdString()];
+        if (last == step)
+            return;
+        last = step;
+        taskSteps.push_back(step);
     }
 };
+
+// What the AI stand-in was asked, one object a request: the path, the schema's name, the
+// number of listed items ("- " lines) of the question and the answer's status.
+nlohmann::ordered_json aiRequestsOf(const StandInProgram &standIn)
+{
+    nlohmann::ordered_json asked = nlohmann::ordered_json::array();
+    for (const auto &request : standIn.requests()) {
+        const auto &body = request.at("body");
+        nlohmann::ordered_json summary = {{"path", request.at("path")}};
+        if (body.is_object() && body.contains("response_format"))
+            summary["schema"] = body["response_format"]
+                                    .value("json_schema", nlohmann::ordered_json::object())
+                                    .value("name", std::string());
+        int items = 0;
+        if (body.is_object() && body.contains("messages"))
+            for (const auto &message : body["messages"])
+                if (message.value("role", std::string()) == "user")
+                    for (const QString &line :
+                         QString::fromStdString(message.value("content", std::string())).split(QLatin1Char('\n')))
+                        items += line.startsWith(QStringLiteral("- ")) ? 1 : 0;
+        summary["items"] = items;
+        summary["status"] = request.at("status");
+        asked.push_back(summary);
+    }
+    return asked;
+}
+
+// The settings of a row whose AI is the stand-in: the smart and translation roles on one
+// OpenAI-style connection of it.
+AppSettings withStandInAi(AppSettings settings, const QString &address)
+{
+    settings.aiMode = EAiMode::ai;
+    AiConnection connection;
+    connection.id = QStringLiteral("standin");
+    connection.service = EAiService::otherService;
+    connection.name = QStringLiteral("Stand-in");
+    connection.address = address;
+    settings.aiConnections = {connection};
+    settings.aiSmart = AiRoleChoice{QStringLiteral("standin"), QStringLiteral("m-1"), EAiEffort::auto_};
+    settings.aiTranslation = AiRoleChoice{QStringLiteral("standin"), QStringLiteral("m-1"), EAiEffort::auto_};
+    return settings;
+}
 
 class GoldenActions : public ::testing::Test
 {
@@ -194,6 +315,13 @@ protected:
         s_seedPath = s_seedHome->filePath(QStringLiteral("seed.sqlite"));
         ASSERT_TRUE(QFile::copy(LocalDatabase::defaultFilePath(), s_seedPath));
         pythonScript(s_seedPath, fixturePath(QStringLiteral("actions/stage1_seed.sql")));
+        // Stage two's seed adds apps of the fake store's ids, rivals and snapshots.
+        s_stage2SeedPath = s_seedHome->filePath(QStringLiteral("seed2.sqlite"));
+        ASSERT_TRUE(QFile::copy(s_seedPath, s_stage2SeedPath));
+        pythonScript(s_stage2SeedPath, fixturePath(QStringLiteral("actions/stage2_seed.sql")));
+        s_keywordsSeedPath = s_seedHome->filePath(QStringLiteral("stage2_keywords.sqlite"));
+        ASSERT_TRUE(QFile::copy(LocalDatabase::defaultFilePath(), s_keywordsSeedPath));
+        pythonScript(s_keywordsSeedPath, fixturePath(QStringLiteral("actions/stage2_keywords_seed.sql")));
     }
     static void TearDownTestSuite()
     {
@@ -203,12 +331,28 @@ protected:
         s_seedHome = nullptr;
     }
 
-    static ServiceSeeds seedsWithKeywords()
+    // With `scans`, the scan engine, the task bodies of scans and the rivals store too.
+    static ServiceSeeds seedsWithKeywords(bool scans = false)
     {
         ServiceSeeds seeds;
+        if (scans) {
+            addScanRows(seeds);
+            addChartRows(seeds);
+        }
         addKeywordServiceRows(seeds);
+        addKeywordNumberRows(seeds);
+        addKeywordTableRows(seeds);
+        addKeywordHistoryRows(seeds);
         addSourceSeeds(seeds);
         addTrackedAppRows(seeds);
+        addAiRows(seeds);
+        addMeaningsTaskRow(seeds);
+        addIdeaOperationRows(seeds);
+        // The rivals store is the scans' row; ideas keep their rivals in it.
+        seeds.areaRows[rivalsStoreRow] = [](ServiceContainer &c) {
+            c.registerSingleton<RivalsStore>(
+                [](ServiceContainer &c) { return std::make_shared<RivalsStore>(c.resolve<LocalDatabase>()); });
+        };
         // No secret is saved: the home's keyring is no part of the test.
         seeds.makeCredentialStore = [] {
             CredentialEntryOps ops;
@@ -222,13 +366,58 @@ protected:
             c.registerSingleton<FoldersRepository>(
                 [](ServiceContainer &c) { return std::make_shared<FoldersRepository>(c.resolve<LocalDatabase>()); });
         };
+        // The rivals store is the scans' row; the scan engine is not part of this test.
+        seeds.areaRows[rivalsStoreRow] = [](ServiceContainer &c) {
+            c.registerSingleton<RivalsStore>(
+                [](ServiceContainer &c) { return std::make_shared<RivalsStore>(c.resolve<LocalDatabase>()); });
+        };
+        addChartRows(seeds);
         return seeds;
+    }
+
+    // The rows of the AI work also queue tasks: the scans, the finder and the bring job.
+    static ServiceSeeds seedsFor(const nlohmann::ordered_json &golden, bool scans = false)
+    {
+        const bool queuesWork = golden.contains("ai") || golden.contains("aiService") || golden.value("tasks", false);
+        ServiceSeeds seeds = seedsWithKeywords(scans || queuesWork);
+        if (queuesWork) {
+            addKeywordTaskRows(seeds);
+            addScanRequestRows(seeds);
+            addAiRows(seeds);
+            addKeywordFinderRows(seeds);
+        }
+        return seeds;
+    }
+
+    // The AI of the row's settings: on, with the stand-in as its smart connection.
+    static void turnAiOn(const ScopedHome &home, const nlohmann::ordered_json &golden, const AiOfRow &ai)
+    {
+        QFile file(home.filePath(QStringLiteral("settings.json")));
+        AppSettings settings;
+        if (file.exists()) {
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            settings = settingsFromJson(nlohmann::ordered_json::parse(file.readAll().toStdString()));
+            file.close();
+        }
+        AiConnection connection;
+        connection.id = QStringLiteral("main");
+        connection.service = enumFromName<EAiService>(
+            QString::fromStdString(golden.at("ai").value("service", std::string("otherService"))));
+        connection.name = QStringLiteral("Stand-in");
+        connection.address = ai.standIn.address();
+        connection.context = 16384;
+        settings.aiMode = EAiMode::ai;
+        settings.aiConnections = {connection};
+        settings.aiSmart = AiRoleChoice{QStringLiteral("main"), QStringLiteral("m1"), EAiEffort::auto_};
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(settingsToJson(settings).dump()));
     }
 
     // A row with "store" routes the App Store and Google Play of the home's settings to
     // the python store module over the fake store, which finds what "store" says
     // ({"apps", "phrases"}); "starterMarkets" are the countries of new apps.
-    static void routeToFakeStore(const ScopedHome &home, const nlohmann::ordered_json &golden)
+    static void routeToFakeStore(const ScopedHome &home, const nlohmann::ordered_json &golden,
+                                 const StandInProgram *standIn = nullptr)
     {
         ASSERT_TRUE(s_store->isRunning());
         s_store->setAnswers(QJsonDocument::fromJson(QByteArray::fromStdString(golden.at("store").dump())).object());
@@ -238,30 +427,92 @@ protected:
         for (const char *name : {"quorvel-module.json", "store_module.py"})
             ASSERT_TRUE(QFile::copy(fixture.filePath(QString::fromLatin1(name)),
                                     QDir(folder).filePath(QString::fromLatin1(name))));
+        // Task rows ask the store many times: a millisecond apart, they end in a moment.
+        if (golden.contains("ai") || golden.contains("aiService") || golden.value("tasks", false)) {
+            QFile manifest(QDir(folder).filePath(QStringLiteral("quorvel-module.json")));
+            ASSERT_TRUE(manifest.open(QIODevice::ReadWrite));
+            auto json = nlohmann::ordered_json::parse(manifest.readAll().toStdString());
+            json["limit"] = nlohmann::ordered_json{{"every", 0.001}};
+            manifest.resize(0);
+            manifest.write(QByteArray::fromStdString(json.dump()));
+        }
         AppSettings settings;
+        // The routes hold from the manual clock's day, which the answers' sources show.
         settings = settingsWithModule(settings, {QStringLiteral("python-store"), folder, {}, std::nullopt},
-                                      readModuleFolder(folder), QDateTime::currentDateTimeUtc());
+                                      readModuleFolder(folder), QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC));
         ModuleSetting storeUrl;
         storeUrl.key = QStringLiteral("storeUrl");
         settings.moduleSettings = ModuleSettingsMap{{moduleSettingKey(storeUrl), s_store->address()}};
         settings.starterMarkets.clear();
         for (const auto &market : golden.value("starterMarkets", nlohmann::ordered_json::array({"us", "gp-us"})))
             settings.starterMarkets.append(QString::fromStdString(market.get<std::string>()));
+        if (standIn)
+            settings = withStandInAi(settings, standIn->address(QStringLiteral("/v1")));
+        writeSettings(home, settings);
+    }
+
+    static void writeSettings(const ScopedHome &home, const AppSettings &settings)
+    {
         QFile file(home.filePath(QStringLiteral("settings.json")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray::fromStdString(settingsToJson(settings).dump()));
     }
 
+    // A row's "seedFile" (in tests/fixtures/actions/) is run over the common seed first.
+    static void addSeedFile(const QString &path, const nlohmann::ordered_json &golden)
+    {
+        if (golden.contains("seedFile"))
+            pythonScript(path,
+                         fixturePath(QStringLiteral("actions/") +
+                                     QString::fromStdString(golden.at("seedFile").get<std::string>())));
+    }
+
+    // A row with "settings" starts from the default settings (or the store's) with those
+    // keys put over them (number files and the sources that lead, say).
+    static void writeRowSettings(const ScopedHome &home, const nlohmann::ordered_json &golden)
+    {
+        QFile file(home.filePath(QStringLiteral("settings.json")));
+        // Over the store's routes when the row has them too.
+        nlohmann::json settings = nlohmann::json::parse(settingsToJson(AppSettings()).dump());
+        if (file.open(QIODevice::ReadOnly)) {
+            settings = nlohmann::json::parse(file.readAll().toStdString());
+            file.close();
+        }
+        settings.merge_patch(nlohmann::json::parse(golden.at("settings").dump()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray::fromStdString(settings.dump()));
+    }
+
     // In Russian the messages change; kinds, hints and choices stay byte for byte.
-    void runRowInRussian(const Row &row)
+    // The seed a table's rows start from, and whether its calls need the scans.
+    struct Stage
+    {
+        QString seed;
+        bool scans = false;
+    };
+    static Stage stageOne() { return {s_seedPath, false}; }
+    static Stage stageTwo() { return {s_stage2SeedPath, true}; }
+    static Stage stageTwoKeywords() { return {s_keywordsSeedPath, false}; }
+
+    void runRowInRussian(const Row &row, const Stage &stage = stageOne())
     {
         SCOPED_TRACE("ru: " + row.label());
         const auto &golden = row.golden;
         ScopedHome home;
-        ASSERT_TRUE(QFile::copy(s_seedPath, LocalDatabase::defaultFilePath()));
+        ASSERT_TRUE(QFile::copy(stage.seed, LocalDatabase::defaultFilePath()));
+        addSeedFile(LocalDatabase::defaultFilePath(), golden);
         if (golden.contains("store"))
             routeToFakeStore(home, golden);
-        auto services = awaitTask(registerServices(seedsWithKeywords()));
+        if (golden.contains("settings"))
+            writeRowSettings(home, golden);
+        std::optional<AiOfRow> ai;
+        if (golden.contains("ai")) {
+            ai.emplace(golden.at("ai").value("answers", nlohmann::ordered_json::object()));
+            turnAiOn(home, golden, *ai);
+        }
+        auto previousClock =
+            setAppClock(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC)));
+        auto services = awaitTask(registerServices(seedsFor(golden, stage.scans)));
         auto &language = texts::TranslationSettings::instance();
         awaitTask(language.setAppLanguage(texts::AppLocale::ru));
         const ActionRegistry registry(services, [] { return QStringList{knownSecret}; });
@@ -274,6 +525,7 @@ protected:
         }
         awaitTask(language.setAppLanguage(texts::AppLocale::en));
         awaitTask(services->disposeAll());
+        setAppClock(previousClock);
         ASSERT_TRUE(error);
         auto expected = golden.at("error");
         auto actual = operationErrorToJson(*error);
@@ -290,13 +542,14 @@ protected:
         EXPECT_EQ(actual, expected);
     }
 
-    void runRow(const Row &row)
+    void runRow(const Row &row, const Stage &stage = stageOne())
     {
         SCOPED_TRACE(row.label());
         const auto &golden = row.golden;
         ScopedHome home;
         const QString path = LocalDatabase::defaultFilePath();
-        ASSERT_TRUE(QFile::copy(s_seedPath, path));
+        ASSERT_TRUE(QFile::copy(stage.seed, path));
+        addSeedFile(path, golden);
         // A row may make the file refuse a write (a trigger that raises) before the call.
         if (golden.contains("setup")) {
             const QString script = home.filePath(QStringLiteral("setup.sql"));
@@ -306,13 +559,49 @@ protected:
             file.close();
             pythonScript(path, script);
         }
+        // A row with "aiService" has the stand-in program play an OpenAI-style service from
+        // that scenario.
+        std::optional<StandInProgram> standIn;
+        if (golden.contains("aiService")) {
+            standIn.emplace(golden.at("aiService"));
+            ASSERT_TRUE(standIn->isRunning());
+        }
         if (golden.contains("store"))
-            routeToFakeStore(home, golden);
-        auto previousClock =
-            setAppClock(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC)));
-        auto services = awaitTask(registerServices(seedsWithKeywords()));
+            routeToFakeStore(home, golden, standIn ? &*standIn : nullptr);
+        else if (standIn)
+            writeSettings(home, withStandInAi(AppSettings(), standIn->address(QStringLiteral("/v1"))));
+        if (golden.contains("settings"))
+            writeRowSettings(home, golden);
+        std::optional<AiOfRow> ai;
+        if (golden.contains("ai")) {
+            ai.emplace(golden.at("ai").value("answers", nlohmann::ordered_json::object()));
+            turnAiOn(home, golden, *ai);
+        }
+        auto clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC));
+        auto previousClock = setAppClock(clock);
+        auto services = awaitTask(registerServices(seedsFor(golden, stage.scans)));
         EventLog log;
         log.listen(*services);
+        // "before": calls run first (their answers and errors are not compared), the clock
+        // moved on ("advance", seconds), or the AI settings changed ("changeAi").
+        for (const auto &step : golden.value("before", nlohmann::ordered_json::array())) {
+            if (step.contains("advance"))
+                clock->advance(step.at("advance").get<qint64>() * 1000);
+            if (step.value("changeAi", false)) {
+                SettingsStore &store = services->resolve<SettingsStore>();
+                AppSettings changed = store.current();
+                changed.aiFallback = changed.aiSmart;
+                awaitTask(store.saveSettings(changed));
+            }
+            if (step.contains("call")) {
+                const ActionRegistry first(services);
+                try {
+                    awaitTask(runAction(first, QString::fromStdString(step.at("call").get<std::string>()),
+                                        step.value("args", nlohmann::ordered_json::object()), ActionCallContext{}));
+                } catch (const OperationError &) {
+                }
+            }
+        }
         // The store's log times its requests in seconds since the epoch.
         const double startedAt = QDateTime::currentMSecsSinceEpoch() / 1000.0;
         int listingSaves = 0;
@@ -333,6 +622,15 @@ protected:
         const ActionRegistry registry(services, [] { return QStringList{knownSecret}; });
         ActionCallContext context;
         context.origin = EActionOrigin::agent;
+        // What the call reports as it goes: [done, total, step], null for what it leaves out.
+        nlohmann::ordered_json progress = nlohmann::ordered_json::array();
+        context.progress = [&progress](std::optional<int> done, std::optional<int> total, std::optional<QString> step) {
+            nlohmann::ordered_json report = nlohmann::ordered_json::array();
+            report.push_back(done ? nlohmann::ordered_json(*done) : nlohmann::ordered_json());
+            report.push_back(total ? nlohmann::ordered_json(*total) : nlohmann::ordered_json());
+            report.push_back(step ? nlohmann::ordered_json(step->toStdString()) : nlohmann::ordered_json());
+            progress.push_back(std::move(report));
+        };
         std::optional<nlohmann::ordered_json> answer;
         std::optional<OperationError> error;
         try {
@@ -346,9 +644,11 @@ protected:
             const int expected = golden.at("listingSaves").get<int>();
             EXPECT_TRUE(spinUntil([&] { return listingSaves >= expected; })) << listingSaves << " listings saved";
         }
-        // The store's pages the call asked for, in order, once as many have come.
-        if (golden.contains("storeRequests")) {
-            const auto expected = golden.at("storeRequests");
+        // The store's pages the call asked for, in order, once as many have come; with
+        // "storeRequestsFirst", the first of them (a task the call queued asks on).
+        if (golden.contains("storeRequests") || golden.contains("storeRequestsFirst")) {
+            const bool first = golden.contains("storeRequestsFirst");
+            const auto expected = golden.at(first ? "storeRequestsFirst" : "storeRequests");
             const auto asked = [&] {
                 nlohmann::ordered_json paths = nlohmann::ordered_json::array();
                 for (const auto &request : s_store->requests())
@@ -357,7 +657,10 @@ protected:
                 return paths;
             };
             spinUntil([&] { return asked().size() >= expected.size(); });
-            EXPECT_EQ(asked(), expected);
+            auto pages = asked();
+            if (first && pages.size() > expected.size())
+                pages.erase(pages.begin() + std::ptrdiff_t(expected.size()), pages.end());
+            EXPECT_EQ(pages, expected);
         }
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
@@ -371,8 +674,23 @@ protected:
             const auto actual = operationErrorToJson(*error);
             EXPECT_TRUE(matches(keepingOrder(golden.at("error")), keepingOrder(actual))) << actual.dump();
         }
+        if (golden.contains("progress"))
+            EXPECT_EQ(progress, golden.at("progress")) << progress.dump();
+        // The AI's questions, in the order they came.
+        if (golden.contains("aiAsked")) {
+            ASSERT_TRUE(ai);
+            EXPECT_EQ(nlohmann::ordered_json(ai->asked), golden.at("aiAsked"));
+        }
         const nlohmann::ordered_json events(log.events);
         EXPECT_TRUE(matches(golden.value("events", nlohmann::ordered_json::array()), events)) << events.dump();
+        if (golden.contains("taskSteps")) {
+            const nlohmann::ordered_json steps(log.taskSteps);
+            EXPECT_TRUE(matches(golden.at("taskSteps"), steps)) << steps.dump();
+        }
+        if (golden.contains("aiRequests")) {
+            const auto asked = aiRequestsOf(*standIn);
+            EXPECT_TRUE(matches(golden.at("aiRequests"), asked)) << asked.dump();
+        }
 
         awaitTask(services->disposeAll());
         services.reset();
@@ -387,20 +705,26 @@ protected:
 
     static ScopedHome *s_seedHome;
     static QString s_seedPath;
+    static QString s_stage2SeedPath;
+    static QString s_keywordsSeedPath;
     static FakeStore *s_store;
 };
 
 FakeStore *GoldenActions::s_store = nullptr;
 ScopedHome *GoldenActions::s_seedHome = nullptr;
 QString GoldenActions::s_seedPath;
+QString GoldenActions::s_stage2SeedPath;
+QString GoldenActions::s_keywordsSeedPath;
 
 } // namespace
 
 TEST_F(GoldenActions, StageOneErrorsInRussian)
 {
-    for (const QString table : {QStringLiteral("stage1.jsonl"), QStringLiteral("stage1_add.jsonl")})
+    for (const QString table : {QStringLiteral("stage1.jsonl"), QStringLiteral("stage1_add.jsonl"),
+                                QStringLiteral("stage3_find.jsonl"), QStringLiteral("stage3_ai.jsonl")})
         for (const auto &row : readTable(table))
-            if (row.golden.contains("error") && !row.golden.contains("setup"))
+            if (row.golden.contains("error") && !row.golden.contains("setup") && !row.golden.contains("ai") &&
+                !row.golden.contains("aiService") && !row.golden.contains("before"))
                 runRowInRussian(row);
 }
 
@@ -413,10 +737,74 @@ TEST_F(GoldenActions, StageOneAddTable)
         runRow(row);
 }
 
+// The store reads, rivals and scans of stage two, through the python store module and
+// the fake store.
+TEST_F(GoldenActions, StageTwoStoreTable)
+{
+    const auto rows = readTable(QStringLiteral("stage2_store.jsonl"));
+    ASSERT_GE(rows.size(), 10u);
+    for (const auto &row : rows)
+        runRow(row, stageTwo());
+}
+
+TEST_F(GoldenActions, StageTwoErrorsInRussian)
+{
+    for (const auto &row : readTable(QStringLiteral("stage2_store.jsonl")))
+        if (row.golden.contains("error") && !row.golden.contains("setup"))
+            runRowInRussian(row, stageTwo());
+}
+
 TEST_F(GoldenActions, StageOneTable)
 {
     const auto rows = readTable(QStringLiteral("stage1.jsonl"));
     ASSERT_GE(rows.size(), 30u);
+    for (const auto &row : rows)
+        runRow(row);
+}
+
+// Chart places and charts read from a seeded file of readings, cards and rivals.
+TEST_F(GoldenActions, StageTwoChartsTable)
+{
+    const auto rows = readTable(QStringLiteral("stage2_charts.jsonl"));
+    ASSERT_GE(rows.size(), 20u);
+    for (const auto &row : rows)
+        runRow(row);
+    for (const auto &row : rows)
+        if (row.golden.contains("error") && !row.golden.contains("setup"))
+            runRowInRussian(row);
+}
+
+// The keyword reads over searches and numbers whose answers were worked out by hand.
+TEST_F(GoldenActions, StageTwoKeywordsTable)
+{
+    const auto rows = readTable(QStringLiteral("stage2_keywords.jsonl"));
+    ASSERT_GE(rows.size(), 1u);
+    for (const auto &row : rows)
+        runRow(row, stageTwoKeywords());
+}
+
+TEST_F(GoldenActions, StageTwoKeywordErrorsInRussian)
+{
+    for (const auto &row : readTable(QStringLiteral("stage2_keywords.jsonl")))
+        if (row.golden.contains("error") && !row.golden.contains("setup"))
+            runRowInRussian(row, stageTwoKeywords());
+}
+
+// Finding and bringing keywords, with the AI played by a stand-in and the store by the
+// python store module.
+TEST_F(GoldenActions, StageThreeFindTable)
+{
+    const auto rows = readTable(QStringLiteral("stage3_find.jsonl"));
+    ASSERT_GE(rows.size(), 10u);
+    for (const auto &row : rows)
+        runRow(row);
+}
+
+// The AI work, against the OpenAI-style stand-in behind the real client.
+TEST_F(GoldenActions, StageThreeAiTable)
+{
+    const auto rows = readTable(QStringLiteral("stage3_ai.jsonl"));
+    ASSERT_GE(rows.size(), 4u);
     for (const auto &row : rows)
         runRow(row);
 }
@@ -428,8 +816,11 @@ TEST(GoldenArgumentChecks, AgreeWithOutsideValidators)
 {
     std::map<std::string, std::vector<std::pair<std::string, nlohmann::ordered_json>>> byAction;
     std::vector<Row> all = readTable(QStringLiteral("stage1.jsonl"));
-    for (auto &row : readTable(QStringLiteral("stage1_add.jsonl")))
-        all.push_back(std::move(row));
+    for (const QString table : {QStringLiteral("stage1_add.jsonl"), QStringLiteral("stage2_store.jsonl"),
+                                QStringLiteral("stage2_charts.jsonl"), QStringLiteral("stage2_keywords.jsonl"),
+                                QStringLiteral("stage3_find.jsonl"), QStringLiteral("stage3_ai.jsonl")})
+        for (auto &row : readTable(table))
+            all.push_back(std::move(row));
     for (const auto &row : all) {
         const auto &golden = row.golden;
         if (!golden.contains("check") || golden.contains("differs"))
@@ -502,6 +893,36 @@ TEST_F(GoldenActions, WrongTypesAreRefusedByName)
         {"app_add", {{"query", "Notes"}, {"store", "appStore"}, {"market", "us"}, {"kind", "mine"}}},
         {"tasks_wait", {{"ids", nlohmann::ordered_json::array()}, {"seconds", 1}}},
         {"task_stop", {{"id", "t1"}}},
+        {"charts_run", {{"app", "Notes"}}},
+        {"charts_read", {{"app", "Notes"}}},
+        {"chart_read", {{"app", "Notes"}, {"market", "us"}, {"category", "6000"}, {"chart", "paid"}, {"limit", 5}}},
+        {"store_find_apps", {{"query", "chess"}, {"store", "appStore"}, {"market", "us"}, {"limit", 3}}},
+        {"store_cards", {{"market", "us"}, {"ids", {"54321"}}}},
+        {"store_listing", {{"market", "us"}, {"id", "54321"}}},
+        {"store_hints", {{"market", "us"}, {"term", "ch"}}},
+        {"rival_set", {{"app", "Notes"}, {"rival", "1001"}, {"state", "forget"}}},
+        {"scan_run", {{"app", "Notes"}, {"markets", {"us"}}, {"again", false}}},
+        {"keywords_scan", {{"app", "Notes"}, {"keywords", {{{"keyword", "tax"}, {"market", "us"}}}}}},
+        {"keywords_find",
+         {{"app", "Notes"},
+          {"markets", {"us"}},
+          {"own_brand", true},
+          {"other_brands", false},
+          {"hint", "x"},
+          {"scan", false}}},
+        {"keywords_bring",
+         {{"app", "Notes"}, {"to", {"de"}}, {"from", "us"}, {"keywords", {{{"keyword", "tax"}, {"market", "us"}}}}}},
+        {"meanings_run", {{"app", "Notes"}}},
+        {"keywords_check", {{"app", "Notes"}, {"keywords", {{{"keyword", "tax"}, {"market", "us"}}}}}},
+        {"idea_merge", {{"idea", "i1"}, {"app", "Notes"}}},
+        {"idea_link", {{"idea", "i1"}, {"query", "x"}, {"market", "us"}, {"kind", "mine"}}},
+        {"idea_create",
+         {{"name", "N"},
+          {"about", "A"},
+          {"store", "appStore"},
+          {"markets", {"us"}},
+          {"category", "6000"},
+          {"phrases", {"x"}}}},
     };
     ScopedHome home;
     const QString path = LocalDatabase::defaultFilePath();
@@ -539,4 +960,144 @@ TEST_F(GoldenActions, WrongTypesAreRefusedByName)
     EXPECT_GE(cases, 170);
     awaitTask(services->disposeAll());
     EXPECT_EQ(pythonRows(path, everything), before);
+}
+
+namespace {
+
+std::vector<std::string> taskIdsOf(const nlohmann::ordered_json &answer)
+{
+    std::vector<std::string> ids;
+    for (const auto &task : answer.at("tasks"))
+        ids.push_back(task.at("id").get<std::string>());
+    return ids;
+}
+
+std::string stateOf(const nlohmann::ordered_json &answer, std::size_t index = 0)
+{
+    return answer.at("tasks").at(index).at("state").get<std::string>();
+}
+
+} // namespace
+
+// Scans asked for while others run: the first search of each case is slowed, so the
+// first call's scan is still under way when the next call comes.
+TEST_F(GoldenActions, ScansAskedWhileOthersRun)
+{
+    ScopedHome home;
+    ASSERT_TRUE(QFile::copy(s_stage2SeedPath, LocalDatabase::defaultFilePath()));
+    routeToFakeStore(home, nlohmann::ordered_json{{"store", nlohmann::ordered_json::object()}});
+    auto previousClock =
+        setAppClock(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC)));
+    auto services = awaitTask(registerServices(seedsWithKeywords(true)));
+    const ActionRegistry registry(services);
+    const auto call = [&](const char *name, nlohmann::ordered_json args) {
+        return runAction(registry, QString::fromLatin1(name), std::move(args), ActionCallContext{});
+    };
+    const auto slowNextSearch = [] {
+        s_store->plan(QJsonObject{{QStringLiteral("delay"), 2.0}, {QStringLiteral("count"), 1}});
+    };
+    using J = nlohmann::ordered_json;
+    const J usScan = {{"app", "Sudoku Daily"}, {"markets", {"us"}}};
+    const J sudokuUs = {{"keyword", "sudoku"}, {"market", "us"}};
+    const J puzzleUs = {{"keyword", "puzzle"}, {"market", "us"}};
+    const J sudokuDe = {{"keyword", "sudoku"}, {"market", "de"}};
+
+    {
+        SCOPED_TRACE("the same scan asked twice is one task");
+        slowNextSearch();
+        auto first = call("scan_run", usScan);
+        auto second = call("scan_run", usScan);
+        const J firstAnswer = awaitTask(std::move(first));
+        const J secondAnswer = awaitTask(std::move(second));
+        EXPECT_EQ(taskIdsOf(firstAnswer), taskIdsOf(secondAnswer)) << secondAnswer.dump();
+    }
+    {
+        SCOPED_TRACE("again stops the running full scan and queues a new one");
+        slowNextSearch();
+        auto first = call("scan_run", usScan);
+        J again = usScan;
+        again["again"] = true;
+        auto second = call("scan_run", again);
+        const J firstAnswer = awaitTask(std::move(first));
+        const J secondAnswer = awaitTask(std::move(second));
+        EXPECT_NE(taskIdsOf(firstAnswer), taskIdsOf(secondAnswer));
+        EXPECT_EQ(stateOf(firstAnswer), "stopped") << firstAnswer.dump();
+        EXPECT_EQ(stateOf(secondAnswer), "done") << secondAnswer.dump();
+    }
+    {
+        SCOPED_TRACE("keywords in a running keyword scan are left to it");
+        slowNextSearch();
+        auto running = call("keywords_scan", J{{"app", "m1"}, {"keywords", {sudokuUs, puzzleUs}}});
+        auto wider = call("keywords_scan", J{{"app", "m1"}, {"keywords", {puzzleUs, sudokuDe, sudokuUs}}});
+        auto covered = call("keywords_scan", J{{"app", "m1"}, {"keywords", {puzzleUs}}});
+        const J runningAnswer = awaitTask(std::move(running));
+        const J widerAnswer = awaitTask(std::move(wider));
+        const J coveredAnswer = awaitTask(std::move(covered));
+        const auto runningIds = taskIdsOf(runningAnswer);
+        ASSERT_EQ(runningIds.size(), 1u);
+        const auto widerIds = taskIdsOf(widerAnswer);
+        ASSERT_EQ(widerIds.size(), 2u) << widerAnswer.dump();
+        // The new scan of the third keyword first, then the one already going over two.
+        EXPECT_NE(widerIds[0], runningIds[0]);
+        EXPECT_EQ(widerIds[1], runningIds[0]);
+        EXPECT_EQ(widerAnswer.at("tasks").at(0).at("markets"), J({"de"})) << widerAnswer.dump();
+        // Nothing is left to queue: the answer is the scan that covers the keyword.
+        EXPECT_EQ(taskIdsOf(coveredAnswer), runningIds) << coveredAnswer.dump();
+    }
+    {
+        SCOPED_TRACE("a running full scan is not a scan of the keywords");
+        slowNextSearch();
+        auto full = call("scan_run", usScan);
+        auto keywords = call("keywords_scan", J{{"app", "m1"}, {"keywords", {sudokuUs}}});
+        const J fullAnswer = awaitTask(std::move(full));
+        const J keywordsAnswer = awaitTask(std::move(keywords));
+        const auto fullIds = taskIdsOf(fullAnswer);
+        for (const auto &id : taskIdsOf(keywordsAnswer))
+            EXPECT_NE(id, fullIds.at(0)) << keywordsAnswer.dump();
+    }
+    awaitTask(services->disposeAll());
+    services.reset();
+    setAppClock(previousClock);
+}
+
+// Following a new rival of an app whose store's charts are read queues the app's charts
+// task, so that the competitor's chart places come; an idea, or a mark of "not a
+// competitor", queues none. The card of a rival among the leaders needs no search.
+TEST_F(GoldenActions, FollowingQueuesTheChartsOfAnApp)
+{
+    ScopedHome home;
+    ASSERT_TRUE(QFile::copy(s_stage2SeedPath, LocalDatabase::defaultFilePath()));
+    using J = nlohmann::ordered_json;
+    routeToFakeStore(home, J{{"store", {{"phrases", {{"1006", {"1006"}}}}}}});
+    auto previousClock =
+        setAppClock(std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC)));
+    auto services = awaitTask(registerServices(seedsWithKeywords(true)));
+    const ActionRegistry registry(services);
+    const double startedAt = QDateTime::currentMSecsSinceEpoch() / 1000.0;
+    const auto chartTasksOf = [&](const QString &appId) {
+        int count = 0;
+        for (const TaskRecord &task : services->resolve<TaskQueue>().currentTaskList())
+            count += task.kind == ETaskKind::charts && task.appId == appId ? 1 : 0;
+        return count;
+    };
+    const auto run = [&](J args) {
+        return awaitTask(runAction(registry, QStringLiteral("rival_set"), std::move(args), ActionCallContext{}));
+    };
+
+    run(J{{"app", "m1"}, {"rival", "1001"}, {"state", "follow"}});
+    EXPECT_EQ(chartTasksOf(QStringLiteral("m1")), 1);
+    run(J{{"app", "m1"}, {"rival", "1000"}, {"state", "ignore"}});
+    EXPECT_EQ(chartTasksOf(QStringLiteral("m1")), 1);
+    run(J{{"app", "i1"}, {"rival", "1006"}, {"state", "follow"}});
+    EXPECT_EQ(chartTasksOf(QStringLiteral("i1")), 0);
+    // The leaders gave Chess Puzzles and Chess Master; only the idea's rival was searched.
+    QStringList searches;
+    for (const auto &request : s_store->requests())
+        if (request.time >= startedAt && request.path.startsWith(QStringLiteral("/search")))
+            searches << request.path;
+    EXPECT_EQ(searches, QStringList{QStringLiteral("/search?term=1006&country=us")});
+
+    awaitTask(services->disposeAll());
+    services.reset();
+    setAppClock(previousClock);
 }

@@ -35,13 +35,21 @@ std::vector<RowSpec> fortyRows()
 
 NumberSourceChoice builtIn()
 {
-    return {.kinds = {NumberKind::volume, NumberKind::difficulty}, .id = "ours", .file = false, .shortLabel = "B",
-            .name = "Built-in", .coverage = std::nullopt};
+    return {.kinds = {NumberKind::volume, NumberKind::difficulty},
+            .id = "ours",
+            .file = false,
+            .shortLabel = "B",
+            .name = "Built-in",
+            .coverage = std::nullopt};
 }
 
 NumberSourceChoice module()
 {
-    return {.kinds = {NumberKind::volume}, .id = "mint", .file = false, .shortLabel = "M", .name = "Mint Numbers",
+    return {.kinds = {NumberKind::volume},
+            .id = "mint",
+            .file = false,
+            .shortLabel = "M",
+            .name = "Mint Numbers",
             .coverage = StoreScope{.stores = {EStore::appStore}, .markets = std::nullopt}};
 }
 
@@ -49,8 +57,8 @@ struct Settings
 {
     explicit Settings(const QString &path)
     {
-        preferences = std::make_shared<PreferencesAccess>(
-            std::make_shared<PreferenceStore>(PreferenceStore::load(path)));
+        preferences =
+            std::make_shared<PreferencesAccess>(std::make_shared<PreferenceStore>(PreferenceStore::load(path)));
         store = std::make_unique<SettingsStore>(preferences, &notices);
         QObject::connect(&notices, &NoticeService::noticeRequested, &notices,
                          [this](const Notice &n) { shown.push_back(n); });
@@ -157,9 +165,8 @@ TEST(KeywordsFooter, NumbersMenuChoosesTheLeadAndSavesIt)
     EXPECT_EQ(ask->entry().hint, "Asking modules for numbers is not available in this version yet");
     clickWidget(menuRowWithText(window.widget(), "Mint Numbers"));
     ASSERT_TRUE(spinUntil([&] { return MenuLayer::openIn(window.widget()) == nullptr; }));
-    ASSERT_TRUE(spinUntil([&] {
-        return settings->store->current().leads.of(EStore::appStore).volume == NumberLead::source("mint");
-    }));
+    ASSERT_TRUE(spinUntil(
+        [&] { return settings->store->current().leads.of(EStore::appStore).volume == NumberLead::source("mint"); }));
     EXPECT_TRUE(settings->shown.empty());
     // Read back by a store opened afresh; the other stores keep the built-in numbers.
     QTest::qWait(20);

@@ -1,0 +1,334 @@
+// The keyword detail panel alone in a themed window, at the page's two widths: its header
+// buttons, the phrase edited in place and saved by Enter, the idea's form, the hidden and
+// never-scanned forms, the number tiles, the scan slot and the history block.
+#include "app/core/settings/notice_service.h"
+#include "app/ui/controls/square_icon_button.h"
+#include "app/ui/glass/surface_panel.h"
+#include "app/ui/glass/text_field.h"
+#include "app/ui/keywords/keyword_detail_panel.h"
+#include "app/ui/core/theme_scope.h"
+#include "app/ui/keywords/keyword_view_helpers.h"
+#include "app/ui/keywords/line_label.h"
+#include "app/ui/keywords/stat_tile.h"
+#include "app/ui/keywords/task_state_icon.h"
+#include "app/ui/keywords/top_app_row.h"
+#include "app/ui/marks/placeholders.h"
+#include "tests/app/ui/controls/control_probes.h"
+#include "tests/app/ui/keywords/page_pieces_fixture.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+namespace {
+
+KeywordRow scannedRow()
+{
+    KeywordRow row = pieceRow({.phrase = "recipe book",
+                               .market = "de",
+                               .verdict = EStance::push,
+                               .rank = 4,
+                               .rankBefore = 7,
+                               .volume = 62,
+                               .difficulty = 35});
+    row.keyword.proof = "confirmed";
+    row.answerSize = 180;
+    row.spot = EListingSpot::subtitle;
+    row.reach = EReach::near;
+    row.builtIn.targetingApps = 3;
+    AppCard leader;
+    leader.id = "1";
+    leader.name = "Cook & <b>Chef</b>";
+    leader.developer = "Kitchen Works";
+    row.leaders = SharedVector<AppCard>({leader});
+    row.leaderRelevance = SharedVector<double>({0.9});
+    return row;
+}
+
+QStringList laidOutOutside(QWidget *panel)
+{
+    QStringList outside;
+    for (QWidget *child : panel->findChildren<QWidget *>()) {
+        if (!child->isVisible() || child->objectName().isEmpty())
+            continue;
+        const QRect box(child->mapTo(panel, QPoint(0, 0)), child->size());
+        if (box.right() > panel->width() || box.left() < 0)
+            outside << child->objectName();
+    }
+    return outside;
+}
+
+} // namespace
+
+TEST(KeywordDetailPanel, LaysOutAtBothWidthsOfThePage)
+{
+    for (const auto &[width, floating] : {std::pair{388, true}, std::pair{404, false}}) {
+        SCOPED_TRACE(width);
+        ThemedWindow window(false, false);
+        auto *panel = new KeywordDetailPanel(scannedRow(), floating, {}, window.widget());
+        panel->setGeometry(0, 0, width, 760);
+        ASSERT_TRUE(window.show(QSize(width + 40, 800)));
+        EXPECT_TRUE(laidOutOutside(panel).isEmpty()) << laidOutOutside(panel).join(", ").toStdString();
+        EXPECT_EQ(panel->surface()->width(), width);
+        // The header's buttons stand right-aligned in one line, close last.
+        QWidget *close = panel->piece("close");
+        QWidget *star = panel->piece("star");
+        ASSERT_TRUE(close && star);
+        EXPECT_LT(star->mapTo(panel, QPoint()).x(), close->mapTo(panel, QPoint()).x());
+        EXPECT_EQ(star->mapTo(panel, QPoint()).y() + star->height() / 2,
+                  close->mapTo(panel, QPoint()).y() + close->height() / 2);
+        // Three tiles of equal width.
+        QWidget *rank = panel->piece("rankTile");
+        QWidget *volume = panel->piece("volumeTile");
+        QWidget *difficulty = panel->piece("difficultyTile");
+        ASSERT_TRUE(rank && volume && difficulty);
+        EXPECT_LE(std::abs(rank->width() - volume->width()), 1);
+        EXPECT_LE(std::abs(volume->width() - difficulty->width()), 1);
+        // The verdict box is tinted with the verdict's colour at 7 %.
+        QWidget *verdict = panel->piece("verdictBox");
+        QColor tint = verdictColour(panel, EStance::push);
+        tint.setAlphaF(0.07);
+        const QRgb probe = window.pixelOf(verdict, QPointF(verdict->width() - 3, verdict->height() / 2.0));
+        const QRgb under = window.pixelOf(panel->piece("bodyScroll"), QPointF(2, 2));
+        EXPECT_TRUE(nearColour(probe, over(tint.rgba(), under), 4))
+            << colourText(probe).toStdString() << " over " << colourText(under).toStdString();
+        // Texts as stored: no markup.
+        QWidget *leader = panel->piece("topApp1");
+        ASSERT_NE(leader, nullptr);
+        EXPECT_EQ(qobject_cast<TopAppRow *>(leader)->nameText(), "Cook & <b>Chef</b>");
+    }
+}
+
+TEST(KeywordDetailPanel, ThePhraseIsSavedByEnterOnlyWhenEdited)
+{
+    ThemedWindow window(true, false);
+    NoticeService notices;
+    QList<Notice> shown;
+    QObject::connect(&notices, &NoticeService::noticeRequested, [&](const Notice &n) { shown << n; });
+    QStringList asked;
+    bool answer = false;
+    KeywordDetailInputs inputs{.facts = {.notices = &notices},
+                               .rephrase = [&](DBKeywordItem item, QString text) -> QCoro::Task<bool> {
+                                   asked << item.uid + "=" + text;
+                                   co_return answer;
+                               }};
+    auto *panel = new KeywordDetailPanel(scannedRow(), false, inputs, window.widget());
+    panel->setGeometry(0, 0, 404, 760);
+    ASSERT_TRUE(window.show(QSize(440, 800)));
+    TextField *field = panel->phraseField();
+    EXPECT_EQ(field->text(), "recipe book");
+    EXPECT_FALSE(panel->saveButton()->isVisible());
+
+    // The edit button puts the focus in the field.
+    clickWidget(panel->piece("edit"));
+    EXPECT_TRUE(field->hasFocus());
+    // The same phrase with spaces: no save, and Enter saves nothing; empty likewise.
+    field->selectAll();
+    QTest::keyClicks(field, "  recipe   book ");
+    EXPECT_FALSE(panel->saveButton()->isVisible());
+    QTest::keyClick(field, Qt::Key_Return);
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    EXPECT_FALSE(panel->saveButton()->isVisible());
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(asked.isEmpty());
+
+    // A new phrase: the save button shows; Enter asks, the market tracks it already.
+    QTest::keyClicks(field, "recipe  box");
+    EXPECT_TRUE(panel->saveButton()->isVisible());
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return !shown.isEmpty(); }));
+    EXPECT_EQ(asked, QStringList({"recipe book@de=recipe  box"}));
+    EXPECT_EQ(shown.front().kind, NoticeKind::error);
+    EXPECT_EQ(shown.front().text, "Germany already tracks this phrase");
+    EXPECT_EQ(field->text(), "recipe  box"); // the field keeps the edit
+    // A refreshed row of the same keyword keeps the edited text.
+    KeywordRow refreshed = scannedRow();
+    refreshed.rank = 3;
+    panel->setRow(refreshed);
+    EXPECT_EQ(panel->phraseField()->text(), "recipe  box");
+    answer = true;
+    clickWidget(panel->saveButton());
+    ASSERT_TRUE(spinUntil([&] { return asked.size() == 2; }));
+    EXPECT_EQ(shown.size(), 1);
+}
+
+TEST(KeywordDetailPanel, TheFormsOfAnIdeaAHiddenAndANeverScannedKeyword)
+{
+    ThemedWindow window(false, true);
+    ASSERT_TRUE(window.show(QSize(440, 800)));
+
+    auto *idea = new KeywordDetailPanel(scannedRow(), false, {.facts = {.isIdea = true}}, window.widget());
+    idea->setGeometry(0, 0, 404, 760);
+    idea->show();
+    EXPECT_EQ(idea->piece("rankTile"), nullptr);
+    ASSERT_NE(idea->piece("inTitlesTile"), nullptr);
+    EXPECT_EQ(idea->piece("inTitlesTile")->findChild<LineLabel *>("")->text(), "1/1");
+    EXPECT_EQ(idea->historyMetric(), HistoryMetric::volume);
+    // No listing or reach line for an idea: only the targeting line.
+    const QStringList ideaLines = verdictReasonLines(scannedRow(), true, EStore::appStore);
+    const QStringList appLines = verdictReasonLines(scannedRow(), false, EStore::appStore);
+    ASSERT_EQ(appLines.size(), 3);
+    EXPECT_FALSE(ideaLines.contains(appLines.at(0))); // the listing line
+    EXPECT_FALSE(ideaLines.contains(appLines.at(1))); // the reach line
+    EXPECT_EQ(ideaLines.back(), "3 apps of the top target the phrase.");
+    EXPECT_EQ(appLines.at(1), "The apps at the top are about the size of this one.");
+    // Confirmed: no proof badge.
+    EXPECT_EQ(idea->piece("proofBadge"), nullptr);
+    delete idea;
+
+    KeywordRow hiddenRow = pieceRow({.phrase = "old phrase", .muted = true});
+    hiddenRow.keyword.note = "not ours";
+    hiddenRow.keyword.proof = "unconfirmed";
+    std::vector<std::pair<KeywordRowAction, QString>> ran;
+    auto *hidden = new KeywordDetailPanel(
+        hiddenRow, false,
+        {.runAction = [&](KeywordRowAction action,
+                          const std::vector<KeywordRow> &rows) { ran.emplace_back(action, rows.front().keyword.uid); }},
+        window.widget());
+    hidden->setGeometry(0, 0, 404, 760);
+    hidden->show();
+    EXPECT_EQ(hidden->piece("star"), nullptr);
+    ASSERT_NE(hidden->piece("hiddenBox"), nullptr);
+    EXPECT_NE(hidden->piece("proofBadge"), nullptr);
+    // Never scanned: "···" for the rank, no change, no reasons, the not-yet-searched text.
+    EXPECT_EQ(qobject_cast<LineLabel *>(hidden->piece("rankBadge"))->text(), "···");
+    EXPECT_EQ(hidden->piece("rankChange"), nullptr);
+    EXPECT_EQ(hidden->piece("reason0"), nullptr);
+    EXPECT_NE(hidden->piece("noTopApps"), nullptr);
+    clickWidget(hidden->piece("showAgain"));
+    clickWidget(hidden->piece("scanButton"));
+    ASSERT_EQ(ran.size(), 2u);
+    EXPECT_EQ(ran[0].first, KeywordRowAction::unhide);
+    EXPECT_EQ(ran[1].first, KeywordRowAction::scan);
+    EXPECT_EQ(ran[1].second, "old phrase@us");
+}
+
+TEST(KeywordDetailPanel, TilesSlotsAndHistoryFollowTheirValues)
+{
+    ThemedWindow window(true, false);
+    ReactiveValue<QList<TaskRecord>> scans;
+    ReactiveValue<bool> hints(true);
+    ReactiveValue<std::optional<std::vector<HistoryPoint>>> history;
+    ReactiveValue<bool> failed(false);
+    std::vector<HistoryMetric> opened;
+    KeywordRow row = scannedRow();
+    NumberResults results;
+    results.volume.value = 81;
+    results.volume.source = NumberLead::source("mint");
+    results.difficulty.value = 35;
+    row.numberResults = results;
+    auto *panel = new KeywordDetailPanel(
+        row, false,
+        {.facts = {.sourceName = [](const QString &id) { return id == "mint" ? QString("Mint") : id; }},
+         .scanTasks = &scans,
+         .hintsReadable = &hints,
+         .history = &history,
+         .historyFailed = &failed,
+         .openHistory = [&](HistoryMetric metric) { opened.push_back(metric); }},
+        window.widget());
+    panel->setGeometry(0, 0, 404, 760);
+    ASSERT_TRUE(window.show(QSize(440, 800)));
+    EXPECT_EQ(qobject_cast<StatTile *>(panel->piece("volumeTile"))->caption(), "Volume · Mint");
+    EXPECT_EQ(qobject_cast<StatTile *>(panel->piece("difficultyTile"))->caption(), "Difficulty");
+    EXPECT_NE(panel->piece("checkButton"), nullptr);
+    hints.set(false);
+    EXPECT_FALSE(panel->piece("checkSlot")->isVisible());
+
+    // A queued scan of the phrase shows its mark in the scan slot.
+    ASSERT_NE(panel->piece("scanButton"), nullptr);
+    TaskRecord scan;
+    scan.id = "s1";
+    scan.keywordIds = {"recipe book@de"};
+    scans.set({scan});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(panel->piece("scanMark"), nullptr);
+    EXPECT_EQ(panel->piece("scanMark")->findChild<TaskStateIcon *>()->form(), TaskStateIcon::Form::clock);
+
+    // History: a placeholder, then the chart; open in full only with points; a failure's text.
+    EXPECT_NE(panel->piece("historyPlaceholder"), nullptr);
+    clickWidget(panel->piece("expandHistory"));
+    EXPECT_TRUE(opened.empty());
+    history.set(std::vector<HistoryPoint>{{.day = "2026-12-29", .rank = 7, .volume = 60, .difficulty = 35},
+                                          {.day = "2026-12-30", .rank = 4, .volume = 62, .difficulty = 35}});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_NE(panel->piece("historyChart"), nullptr);
+    EXPECT_EQ(panel->piece("historyPlaceholder"), nullptr);
+    clickWidget(panel->piece("expandHistory"));
+    EXPECT_EQ(opened, std::vector<HistoryMetric>{HistoryMetric::rank});
+    failed.set(true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_NE(panel->piece("historyFailed"), nullptr);
+}
+
+TEST(TopAppRow, OwnFollowedAndOtherAppsWithTheirCounts)
+{
+    ThemedWindow window(false, false);
+    ASSERT_TRUE(window.show(QSize(440, 400)));
+    // The app stands above the open app on two scanned rows of "us": once where the open
+    // app is 5th, once where it is not ranked; not where it is behind, hidden or elsewhere.
+    const auto ranked = [](const char *phrase, const char *market, std::optional<int> own, QStringList ranking,
+                           bool muted = false) {
+        KeywordRow row =
+            pieceRow({.phrase = phrase, .market = market, .verdict = EStance::keep, .rank = own, .muted = muted});
+        row.ranking = std::move(ranking);
+        return row;
+    };
+    const std::vector<KeywordRow> rows{
+        ranked("a", "us", 5, {"x", "y", "rival"}), ranked("b", "us", std::nullopt, {"rival"}),
+        ranked("c", "us", 1, {"own", "rival"}), ranked("d", "us", 9, {"rival"}, true), ranked("e", "de", 9, {"rival"})};
+    EXPECT_EQ(topAppAheadCount(rows, "us", "rival"), 2);
+    EXPECT_EQ(topAppAheadCount(rows, "us", "nobody"), 0);
+
+    AppCard rival;
+    rival.id = "rival";
+    rival.name = "Rival Recipes";
+    rival.subtitle = "Cook faster";
+    rival.ratings = 12'500;
+    rival.stars = 4.46;
+    std::vector<QString> followed, unfollowed;
+    auto *other = new TopAppRow(2, rival, 0.85, "us",
+                                {.ownStoreId = "own",
+                                 .followed = false,
+                                 .aheadCount = 2,
+                                 .follow = [&](const AppCard &card) { followed.push_back(card.id); }},
+                                window.widget());
+    other->setGeometry(0, 0, 404, 80);
+    other->show();
+    EXPECT_TRUE(other->isNameBold());
+    EXPECT_EQ(other->subline(), "Cook faster · above you on 2 keywords");
+    EXPECT_EQ(other->sizeLine(), "12.5K · ★ 4.5");
+    ASSERT_NE(other->actionButton(), nullptr);
+    clickWidget(other->actionButton());
+    EXPECT_EQ(followed, std::vector<QString>{"rival"});
+
+    auto *known = new TopAppRow(3, rival, 0.2, "us",
+                                {.ownStoreId = "own",
+                                 .followed = true,
+                                 .aheadCount = 1,
+                                 .unfollow = [&](const AppCard &card) { unfollowed.push_back(card.id); }},
+                                window.widget());
+    known->setGeometry(0, 90, 404, 80);
+    known->show();
+    EXPECT_FALSE(known->isNameBold());
+    EXPECT_EQ(known->subline(), "Cook faster"); // one keyword ahead is not said
+    clickWidget(known->actionButton());
+    EXPECT_EQ(unfollowed, std::vector<QString>{"rival"});
+
+    AppCard own = rival;
+    own.id = "own";
+    own.name = "Recipe Box";
+    auto *mine = new TopAppRow(1, own, 0.9, "us", {.ownStoreId = "own", .aheadCount = 5}, window.widget());
+    mine->setGeometry(0, 180, 404, 80);
+    mine->show();
+    EXPECT_TRUE(mine->isOwnApp());
+    EXPECT_EQ(mine->nameText(), "Recipe Box (this app)");
+    EXPECT_EQ(mine->actionButton(), nullptr);
+    EXPECT_EQ(mine->subline(), "Cook faster");
+    const QRgb fill = window.pixelOf(mine, QPointF(mine->width() / 2.0, 3));
+    EXPECT_TRUE(nearColour(fill, over(paletteSelectedFill(mine).rgba(), paletteBackground(mine).rgb()), 4))
+        << colourText(fill).toStdString();
+}
