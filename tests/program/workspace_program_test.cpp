@@ -186,6 +186,8 @@ const QRect workspaceArea(265, 0, 1015, 800);
 const QPoint addButton(1234, 90);
 const QRect dropArea(642, 110, 620, 60);
 // The empty app has two markets: its market chips push the page down by 38.
+const QPoint firstLine(420, 237);
+const QRect panelArea(1280 - 16 - 404, 300, 404, 200);
 const QRect titleStrip(265, 457, 1015, 16);
 const QPoint emptyAddField(600, 128);
 const QRect emptyDropArea(642, 150, 620, 50);
@@ -262,10 +264,20 @@ TEST(WorkspaceProgram, AddOnAnAppStoresTheTwoTypedPhrasesOnceAndAnEmptyAppSaysSo
     EXPECT_EQ(sqlite(database, QStringLiteral("PRAGMA integrity_check")), "ok");
     xdotool(display, {QStringLiteral("key"), QStringLiteral("Escape")});
 
+    // A row clicked: its detail panel beside the rows (the page is 1016 wide), 404 wide.
+    QImage closed;
+    ASSERT_TRUE(settles(display, shot, closed));
+    EXPECT_EQ(closed.copy(dropArea), page.copy(dropArea)) << "Escape left the popover open under the notice";
+    clickAt(display, firstLine);
+    QImage detail;
+    ASSERT_TRUE(shows(display, shot, changedAt(closed, panelArea))) << "no detail panel";
+    ASSERT_TRUE(settles(display, shot, detail));
+    QFile::copy(shot, QDir(shots).filePath(QStringLiteral("workspace_program_detail.png")));
+
     // The empty app: the add line on top, "No keywords yet" centred in the page under it.
     clickAt(display, emptyRow);
     QImage empty;
-    ASSERT_TRUE(shows(display, shot, changedAt(again, workspaceArea)));
+    ASSERT_TRUE(shows(display, shot, changedAt(detail, workspaceArea)));
     ASSERT_TRUE(settles(display, shot, empty));
     QFile::copy(shot, QDir(shots).filePath(QStringLiteral("workspace_program_empty.png")));
     const auto [first, last] = inkSpan(empty, titleStrip);

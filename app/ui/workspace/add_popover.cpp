@@ -56,8 +56,9 @@ AddPopover::AddPopover(bool compact, ContentBuilder content, bool openAtOnce, st
     PillButtonOptions options;
     if (compact)
         options.hint = add;
+    // Compact: the plus alone, the word in the tooltip.
     m_button = new PillButton(
-        compact ? QString() : add, [this] { toggle(); }, options, this);
+        compact ? QStringLiteral("+") : add, [this] { toggle(); }, options, this);
     m_button->setObjectName(QStringLiteral("addPopoverButton"));
     auto *row = new QVBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -116,8 +117,10 @@ bool AddPopover::dropDownOnTop() const
     for (auto it = layers.crbegin(); it != layers.crend(); ++it) {
         if (*it == m_drop)
             return true;
-        if ((*it)->isVisible())
-            return false; // a menu or a dialog stands over it
+        // A dialog, or a menu opened from the drop-down, stands over it; a notice does not.
+        const bool fromDrop = (*it)->opener() && m_drop->isAncestorOf((*it)->opener());
+        if ((*it)->isVisible() && ((*it)->kind() == OverlayLayer::Kind::modal || fromDrop))
+            return false;
     }
     return false;
 }

@@ -1,5 +1,6 @@
 #include "app/ui/workspace/keywords_page.h"
 
+#include "app/keywords/ops/keyword_edits.h"
 #include "app/keywords/workspace/workspace_controller.h"
 #include "app/sources/markets/market_names.h"
 #include "app/texts/translation_settings.h"
@@ -8,6 +9,11 @@
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/surface_panel.h"
 #include "app/ui/keywords/filter_chips_row.h"
+#include "app/ui/keywords/hidden_keywords_list.h"
+#include "app/ui/keywords/keyword_detail_panel.h"
+#include "app/ui/keywords/keyword_picks.h"
+#include "app/ui/keywords/keyword_row_runner.h"
+#include "app/ui/keywords/keyword_row_services.h"
 #include "app/ui/keywords/filters_button.h"
 #include "app/ui/keywords/keyword_insights_strip.h"
 #include "app/ui/keywords/keyword_table_view.h"
@@ -18,7 +24,6 @@
 #include "app/ui/marks/empty_states.h"
 #include "app/ui/store_widgets/market_search_field.h"
 #include "app/ui/workspace/add_popover.h"
-#include "app/ui/workspace/keyword_detail_slot.h"
 #include "app/ui/workspace/workspace_table_host.h"
 
 #include <QHBoxLayout>
@@ -79,6 +84,12 @@ KeywordsPage::KeywordsPage(WorkspaceController &controller, KeywordsPageServices
             rebuildTable();
     });
     connect(&controller.selectedRow, &SharedValueBase::changed, this, &KeywordsPage::updateDetail);
+    connect(&controller.selectedNumbers, &SharedValueBase::changed, this, &KeywordsPage::updateDetailHistory);
+    m_host->setRowActions([this](const QPoint &at, const std::vector<KeywordRow> &rows) { showRowMenu(at, rows); },
+                          [this](const std::vector<KeywordRow> &rows) {
+                              if (m_services.keywords && m_services.notices)
+                                  toggleKeywordsStarred(rowServices(), keywordsOfRows(rows));
+                          });
     connect(&controller.keywordTasks, &SharedValueBase::changed, this, &KeywordsPage::rebuildTaskStrip);
     connect(&controller.meaningsRunning, &SharedValueBase::changed, this, &KeywordsPage::rebuildTaskStrip);
     refresh();
@@ -138,6 +149,7 @@ void KeywordsPage::clearColumn()
     m_taskStrip = nullptr;
     m_bodySlot = nullptr;
     m_table = nullptr;
+    m_hidden = nullptr;
     m_emptyState = nullptr;
     m_footer = nullptr;
 }
@@ -358,10 +370,24 @@ void KeywordsPage::rebuildTable()
 {
     if (!m_bodySlot)
         return;
-    if (m_table) {
-        m_bodySlot->layout()->removeWidget(m_table);
-        m_table->hide();
-        m_table->deleteLater();
+    for (QWidget *body : {static_cast<QWidget *>(m_table), static_cast<QWidget *>(m_hidden)}) {
+        if (!body)
+            continue;
+        m_bodySlot->layout()->removeWidget(body);
+        body->hide();
+        body->deleteLater();
+    }
+    m_table = nullptr;
+    m_hidden = nullptr;
+    if (m_controller.keywords().filters().showHidden) {
+        HiddenKeywordsInputs inputs;
+        inputs.runAction = [this](KeywordRowAction action, const std::vector<KeywordRow> &rows) {
+            runRowAction(action, rows);
+        };
+        inputs.showRowMenu = [this](const QPoint &at, const std::vector<KeywordRow> &rows) { showRowMenu(at, rows); };
+        m_hidden = new HiddenKeywordsList(m_controller.keywords(), inputs, m_bodySlot);
+        m_bodySlot->layout()->addWidget(m_hidden);
+        return;
     }
     KeywordTableOptions options;
     const std::vector<KeywordGroup> &groups = m_controller.keywords().groups();
@@ -395,7 +421,9 @@ void KeywordsPage::updateDetail()
 {
     const std::shared_ptr<const KeywordRow> row = m_controller.selectedRow.value();
     const QString key = row && m_layout == Layout::full ? row->keyword.uid : QString();
-    if (key != m_detailKey) {
+    auto *shown = qobject_cast<KeywordDetailPanel *>(m_detail.data());
+    // Another keyword, or the page crossed the width that floats the panel: a fresh one.
+    if (key != m_detailKey || (shown && shown->isFloating() != detailFloats())) {
         if (m_detail) {
             m_detail->hide();
             m_detail->deleteLater();
@@ -403,12 +431,98 @@ void KeywordsPage::updateDetail()
         }
         m_detailKey = key;
         if (!key.isEmpty()) {
-            m_detail = new KeywordDetailSlot(
-                *row, [this] { m_controller.selectRow(std::nullopt); }, this);
+            KeywordDetailInputs inputs;
+            inputs.facts = pageFacts(m_controller, m_services.notices);
+            inputs.scanTasks = &m_controller.phraseScans;
+            inputs.hintsReadable = &m_controller.hintsReadable;
+            inputs.history = &m_detailHistory;
+            inputs.historyFailed = &m_controller.selectedNumbersFailed;
+            inputs.runAction = [this](KeywordRowAction action, const std::vector<KeywordRow> &rows) {
+                runRowAction(action, rows);
+            };
+            if (KeywordsStore *store = m_services.keywords)
+                inputs.rephrase = [store](DBKeywordItem keyword, QString text) {
+                    return rephraseKeyword(*store, trackedKeywordFromRow(keyword), std::move(text));
+                };
+            inputs.openUrl = [open = m_services.openUrl](const QString &url) {
+                if (open)
+                    open(QUrl(url));
+            };
+            inputs.close = [this] { m_controller.selectRow(std::nullopt); };
+            const std::optional<TrackedApp> &app = m_controller.openApp.value();
+            inputs.ownStoreId = app ? app->storeId : std::nullopt;
+            inputs.isFollowed = [this](const QString &storeId) { return m_controller.isRivalOfOpenApp(storeId); };
+            if (const auto &table = m_controller.loadedKeywords.value())
+                inputs.tableRows = &table->rows;
+            updateDetailHistory();
+            m_detail = new KeywordDetailPanel(*row, width() < besideFrom, std::move(inputs), this);
+            m_detail->setObjectName(QStringLiteral("keywordDetail"));
             m_detail->show();
         }
+    } else if (auto *panel = qobject_cast<KeywordDetailPanel *>(m_detail.data()); panel && row) {
+        panel->setRow(*row); // the same keyword refreshed
     }
     layOut();
+}
+
+void KeywordsPage::updateDetailHistory()
+{
+    const auto &numbers = m_controller.selectedNumbers.value();
+    if (!numbers) {
+        m_detailHistory.set(std::nullopt);
+        return;
+    }
+    // One point a day, the first reading of the day kept.
+    std::vector<HistoryPoint> points;
+    for (const PhraseNumber &number : *numbers) {
+        if (!points.empty() && points.back().day == number.day)
+            continue;
+        HistoryPoint point;
+        point.day = number.day;
+        if (number.volume)
+            point.volume = double(*number.volume);
+        if (number.difficulty)
+            point.difficulty = double(*number.difficulty);
+        points.push_back(point);
+    }
+    m_detailHistory.set(std::move(points));
+}
+
+KeywordRowServices KeywordsPage::rowServices()
+{
+    KeywordRowServices services;
+    services.keywords = m_services.keywords;
+    services.notices = m_services.notices;
+    services.openApp = [this] { return m_controller.openApp.value(); };
+    services.selectedKey = [this]() -> std::optional<QString> {
+        const auto row = m_controller.selectedRow.value();
+        return row ? std::optional<QString>(row->keyword.uid) : std::nullopt;
+    };
+    services.clearSelection = [this] { m_controller.selectRow(std::nullopt); };
+    services.rows = [this] {
+        const auto table = m_controller.loadedKeywords.value();
+        return table ? table->rows : std::vector<KeywordRow>{};
+    };
+    services.openUrl = m_services.openUrl;
+    return services;
+}
+
+void KeywordsPage::runRowAction(KeywordRowAction action, const std::vector<KeywordRow> &rows)
+{
+    if (!m_services.keywords || !m_services.notices)
+        return;
+    runKeywordRowAction(this, rowServices(), action, rows);
+}
+
+void KeywordsPage::showRowMenu(const QPoint &globalPosition, const std::vector<KeywordRow> &rows)
+{
+    if (!m_services.keywords || !m_services.notices || !window())
+        return;
+    const QSet<QString> picked(m_controller.keywords().pickedRows().cbegin(),
+                               m_controller.keywords().pickedRows().cend());
+    m_menuPicks.reset(picked, m_controller.keywords().pickAnchor());
+    runKeywordRowMenu(this, rowServices(), window()->mapFromGlobal(globalPosition), rows, m_menuPicks,
+                      m_controller.phraseScans.value(), false);
 }
 
 void KeywordsPage::resizeEvent(QResizeEvent *event)
@@ -433,6 +547,8 @@ void KeywordsPage::layOut()
         m_detail->raise();
     }
     m_column->setGeometry(columnRect);
+    if (auto *panel = qobject_cast<KeywordDetailPanel *>(m_detail.data()); panel && panel->isFloating() != !beside)
+        QMetaObject::invokeMethod(this, &KeywordsPage::updateDetail, Qt::QueuedConnection);
     const QMargins margins = m_columnLayout->contentsMargins();
     const bool compact = columnRect.width() - margins.left() - margins.right() < compactBelow;
     if (compact != m_compact) {

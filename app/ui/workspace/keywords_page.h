@@ -4,7 +4,11 @@
 // country) and the full one (toolbar, task strip, filter chips, insights, the table and
 // the footer under it). The selected row's detail panel follows the page's width: beside
 // the column from 1000 wide, floating over it below.
+#include "app/core/util/reactive_value.h"
 #include "app/ui/keywords/filters_button.h"
+#include "app/ui/keywords/history_sparkline.h"
+#include "app/ui/keywords/keyword_picks.h"
+#include "app/ui/keywords/keyword_row_actions.h"
 #include "app/ui/keywords/keyword_table_view.h"
 #include "app/ui/workspace/add_popover.h"
 #include "app/ui/workspace/keyword_add_line.h"
@@ -14,21 +18,26 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <QUrl>
+
 #include <functional>
 
 class QVBoxLayout;
 
 namespace quorvel {
 
+class KeywordsStore;
 class NoticeService;
+struct KeywordRowServices;
 class WorkspaceController;
 class WorkspaceTableHost;
-template <typename T>
-class ReactiveValue;
 
 struct KeywordsPageServices
 {
     NoticeService *notices = nullptr;
+    // The store the row actions and the detail panel write through; none: they do nothing.
+    KeywordsStore *keywords = nullptr;
+    std::function<void(const QUrl &)> openUrl;
     AddPhrasesCall add;
     // The filters strip's open state and its saving (which throws when it cannot).
     ReactiveValue<bool> *filtersOpen = nullptr;
@@ -63,6 +72,7 @@ public:
     KeywordTableView *table() const { return m_table; }
     QWidget *emptyState() const { return m_emptyState; }
     QWidget *footer() const { return m_footer; }
+    QWidget *hiddenList() const { return m_hidden; }
     QWidget *detailPanel() const { return m_detail; }
     bool detailFloats() const { return width() < besideFrom; }
     bool reopenAdd() const { return m_reopenAdd; }
@@ -85,6 +95,10 @@ private:
     void updateDetail();
     void layOut();
     KeywordAddInputs addInputs();
+    KeywordRowServices rowServices();
+    void runRowAction(KeywordRowAction action, const std::vector<KeywordRow> &rows);
+    void showRowMenu(const QPoint &globalPosition, const std::vector<KeywordRow> &rows);
+    void updateDetailHistory();
     void clearColumn();
 
     WorkspaceController &m_controller;
@@ -107,10 +121,14 @@ private:
     QPointer<QWidget> m_taskStrip;
     QPointer<QWidget> m_bodySlot;
     QPointer<KeywordTableView> m_table;
+    QPointer<QWidget> m_hidden;
+    KeywordPicks m_menuPicks;
     QPointer<QWidget> m_emptyState;
     QPointer<QWidget> m_footer;
     QPointer<QWidget> m_detail;
     QString m_detailKey;
+    // The selected row's numbers day by day, as the detail panel draws them.
+    ReactiveValue<std::optional<std::vector<HistoryPoint>>> m_detailHistory;
 };
 
 } // namespace quorvel

@@ -1,6 +1,8 @@
 #include "app/ui/workspace/workspace_page.h"
 
 #include "app/core/controllers/settings_controller.h"
+#include "app/core/db/keyword_stores.h"
+#include "app/ui/core/desktop_opener.h"
 #include "app/core/services/service_container.h"
 #include "app/core/settings/notice_service.h"
 #include "app/core/tasks/task_queue.h"
@@ -20,6 +22,11 @@ KeywordsPageServices keywordsPageServicesOf(ServiceContainer &services)
 {
     KeywordsPageServices made;
     made.notices = services.find<NoticeService>();
+    made.keywords = services.find<KeywordsStore>();
+    made.openUrl = [](const QUrl &url) {
+        if (const UrlOpener &open = urlOpener())
+            open(url);
+    };
     if (services.kindOf<AddKeywordsUseCase>()) {
         std::shared_ptr<AddKeywordsUseCase> add = services.make<AddKeywordsUseCase>();
         made.add = [add](QString appId, QStringList phrases, QStringList markets) {

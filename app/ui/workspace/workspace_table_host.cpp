@@ -68,9 +68,32 @@ void WorkspaceTableHost::togglePickAll()
     changeWorkspacePicks(m_controller.keywords(), [&](KeywordPicks &picks) { picks.toggleAllPickedRows(shown); });
 }
 
-void WorkspaceTableHost::showRowMenu(const QPoint &, const std::vector<KeywordRow> &) {}
+void WorkspaceTableHost::setRowActions(std::function<void(const QPoint &, const std::vector<KeywordRow> &)> showMenu,
+                                       std::function<void(const std::vector<KeywordRow> &)> toggleStar)
+{
+    m_showMenu = std::move(showMenu);
+    m_toggleStar = std::move(toggleStar);
+}
 
-void WorkspaceTableHost::toggleStarred(const std::vector<DBKeywordItem> &) {}
+void WorkspaceTableHost::showRowMenu(const QPoint &globalPosition, const std::vector<KeywordRow> &rows)
+{
+    if (m_showMenu)
+        m_showMenu(globalPosition, rows);
+}
+
+void WorkspaceTableHost::toggleStarred(const std::vector<DBKeywordItem> &keywords)
+{
+    if (!m_toggleStar)
+        return;
+    // The rows of the keywords, as the star action takes rows.
+    std::vector<KeywordRow> rows;
+    if (const auto table = m_controller.loadedKeywords.value())
+        for (const DBKeywordItem &keyword : keywords)
+            for (const KeywordRow &row : table->rows)
+                if (row.keyword.uid == keyword.uid)
+                    rows.push_back(row);
+    m_toggleStar(rows);
+}
 
 void WorkspaceTableHost::copyPhrases(const std::vector<KeywordRow> &) {}
 

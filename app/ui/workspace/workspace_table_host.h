@@ -3,6 +3,8 @@
 // controller's selected row, the picks are its keyword workspace's.
 #include "app/ui/keywords/keyword_table_host.h"
 
+#include <functional>
+
 namespace quorvel {
 
 class WorkspaceController;
@@ -28,7 +30,13 @@ public:
     void copyPhrases(const std::vector<KeywordRow> &rows) override;
     QWidget *headerCell(KeywordHeaderColumn column, const QString &label) override;
 
+    // What the page does for the row menu and the star.
+    void setRowActions(std::function<void(const QPoint &, const std::vector<KeywordRow> &)> showMenu,
+                       std::function<void(const std::vector<KeywordRow> &)> toggleStar);
+
 private:
+    std::function<void(const QPoint &, const std::vector<KeywordRow> &)> m_showMenu;
+    std::function<void(const std::vector<KeywordRow> &)> m_toggleStar;
     WorkspaceController &m_controller;
 };
 

@@ -5,6 +5,8 @@
 #include "app/core/settings/notice_service.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/keywords/filters_button.h"
+#include "app/ui/glass/surface_panel.h"
+#include "app/ui/keywords/keyword_detail_panel.h"
 #include "app/ui/keywords/keyword_table_view.h"
 #include "app/ui/marks/empty_states.h"
 #include "app/ui/workspace/add_popover.h"
@@ -149,6 +151,15 @@ TEST(WorkspacePage, AddPopoverOpensFocusedAndClosesByEscapeOrAPressOutside)
         {"button opens again", [&] { p.click(popover->button()); }, true},
         {"Escape closes", [&] { QTest::keyClick(p.window.widget()->windowHandle(), Qt::Key_Escape); }, false},
         {"button opens a third time", [&] { p.click(popover->button()); }, true},
+        {"Escape closes under a notice",
+         [&] {
+             auto *notice = new OverlayLayer(p.window.widget(), OverlayLayer::Kind::passive); // as a notice is
+             notice->setGeometry(10, 600, 200, 40);
+             notice->show();
+             QTest::keyClick(p.window.widget()->windowHandle(), Qt::Key_Escape);
+         },
+         false},
+        {"button opens a fourth time", [&] { p.click(popover->button()); }, true},
         {"press outside closes", [&] { p.click(p.page->header()->titleLabel()); }, false},
     };
     for (const Step &step : steps) {
@@ -317,7 +328,7 @@ TEST(WorkspacePage, DetailPanelAndToolbarFollowThePagesWidth)
         EXPECT_EQ(page->toolbar()->width(), c.toolbar);
         EXPECT_EQ(page->toolbarCompact(), c.compact) << c.toolbar;
         EXPECT_EQ(page->filtersButton()->isCompact(), c.compact) << c.toolbar;
-        EXPECT_EQ(page->addPopover()->button()->text(), c.compact ? QString() : QString("Add")) << c.toolbar;
+        EXPECT_EQ(page->addPopover()->button()->text(), c.compact ? QString("+") : QString("Add")) << c.toolbar;
     }
 
     // A row selected by a click on its line.
@@ -334,24 +345,34 @@ TEST(WorkspacePage, DetailPanelAndToolbarFollowThePagesWidth)
         bool floats;
         int panelWidth;
     };
-    for (const Case &c : {Case{999, true, 388}, Case{1000, false, 404}}) {
+    for (const Case &c : {Case{999, true, 388}, Case{1000, false, 404}, Case{999, true, 388}}) {
         p.resizePage(c.width);
+        QCoreApplication::processEvents(); // a panel crossing the width is made again
         ASSERT_EQ(page->width(), c.width);
-        const QRect panel = page->detailPanel()->geometry();
+        auto *panel = qobject_cast<KeywordDetailPanel *>(page->detailPanel());
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->isFloating(), c.floats) << c.width;
+        EXPECT_EQ(panel->row().keyword.uid, p.controller->selectedRow.value()->keyword.uid);
+        const QRect box = panel->geometry();
         EXPECT_EQ(page->detailFloats(), c.floats) << c.width;
-        EXPECT_EQ(panel.width(), c.panelWidth) << c.width;
-        EXPECT_EQ(panel.top(), 16) << c.width;
-        EXPECT_EQ(page->width() - 1 - panel.right(), 16) << c.width;
-        EXPECT_EQ(page->height() - 1 - panel.bottom(), 16) << c.width;
+        EXPECT_EQ(box.width(), c.panelWidth) << c.width;
+        EXPECT_EQ(box.top(), 16) << c.width;
+        EXPECT_EQ(page->width() - 1 - box.right(), 16) << c.width;
+        EXPECT_EQ(page->height() - 1 - box.bottom(), 16) << c.width;
         const int columnWidth = page->column()->width();
         EXPECT_EQ(columnWidth, c.floats ? c.width : c.width - 404 - 16) << c.width;
-        // The panel's border, drawn in the border colour at its left edge's middle.
-        const QRgb border = p.window.pixelOf(page->detailPanel(), QPointF(0.5, panel.height() / 2.0));
-        const QRgb inside = p.window.pixelOf(page->detailPanel(), QPointF(8, panel.height() / 2.0));
-        EXPECT_FALSE(test::nearColour(border, inside, 6)) << test::colourText(border).toStdString();
+        EXPECT_EQ(page->table()->width(), columnWidth - 32) << c.width; // floating leaves the table as it was
+        // The panel's border (the light theme draws one) against the surface inside it.
+        SurfacePanel *surface = panel->surface();
+        const QRect drawn = surface->boxRect(); // inside the room kept for a shadow
+        const double middle = drawn.center().y();
+        const QRgb border = p.window.pixelOf(surface, QPointF(drawn.right() + 0.5, middle));
+        const QRgb inside = p.window.pixelOf(surface, QPointF(drawn.right() - 10, middle));
+        EXPECT_FALSE(test::nearColour(border, inside, 3)) << c.width << " " << test::colourText(border).toStdString()
+                                                          << " " << test::colourText(inside).toStdString();
     }
     // The close button clears the selection and the panel goes.
-    p.click(page->detailPanel()->findChild<QWidget *>("detailClose"));
+    p.click(qobject_cast<KeywordDetailPanel *>(page->detailPanel())->piece("close"));
     EXPECT_FALSE(p.controller->selectedRow.value());
     EXPECT_EQ(page->detailPanel(), nullptr);
 }
