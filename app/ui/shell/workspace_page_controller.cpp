@@ -2,6 +2,10 @@
 
 #include "app/core/services/service_container.h"
 #include "app/keywords/workspace/workspace_controller.h"
+#include "app/ui/workspace/workspace_page.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
 
 namespace quorvel {
 
@@ -20,6 +24,26 @@ public:
     ~ControllerHolder() override { controller->dispose(); }
 
     std::shared_ptr<WorkspaceController> controller;
+};
+
+// The area's page of an app: its controller and the workspace page over it. The page goes
+// before the controller it reads.
+class OpenAppPage : public QWidget
+{
+public:
+    explicit OpenAppPage() { setObjectName(QStringLiteral("openAppPage")); }
+    ~OpenAppPage() override { delete m_page.data(); }
+
+    void setPage(WorkspacePage *page)
+    {
+        m_page = page;
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(page);
+    }
+
+private:
+    QPointer<WorkspacePage> m_page;
 };
 
 } // namespace
@@ -47,9 +71,12 @@ WorkspaceController *workspaceControllerOf(const QWidget *page)
 WorkspaceArea::PageMaker workspacePageMaker()
 {
     return [](const TrackedApp &app) -> QWidget * {
-        auto *page = new WorkspacePagePlaceholder(app);
-        if (const std::shared_ptr<ServiceContainer> services = currentServices().value())
-            attachWorkspaceController(page, *services, app);
+        const std::shared_ptr<ServiceContainer> services = currentServices().value();
+        if (!services || !services->kindOf<WorkspaceController>(ServiceContainer::parameterInstanceName))
+            return new WorkspacePagePlaceholder(app);
+        auto *page = new OpenAppPage;
+        WorkspaceController *controller = attachWorkspaceController(page, *services, app);
+        page->setPage(new WorkspacePage(*controller, keywordsPageServicesOf(*services)));
         return page;
     };
 }

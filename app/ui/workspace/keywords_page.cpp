@@ -1,0 +1,569 @@
+#include "app/ui/workspace/keywords_page.h"
+
+#include "app/keywords/ops/keyword_edits.h"
+#include "app/keywords/workspace/workspace_controller.h"
+#include "app/sources/markets/market_names.h"
+#include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
+#include "app/ui/controls/pill_button.h"
+#include "app/ui/core/theme_scope.h"
+#include "app/ui/glass/surface_panel.h"
+#include "app/ui/keywords/filter_chips_row.h"
+#include "app/ui/keywords/hidden_keywords_list.h"
+#include "app/ui/keywords/keyword_detail_panel.h"
+#include "app/ui/keywords/keyword_picks.h"
+#include "app/ui/keywords/keyword_row_runner.h"
+#include "app/ui/keywords/keyword_row_services.h"
+#include "app/ui/keywords/filters_button.h"
+#include "app/ui/keywords/keyword_insights_strip.h"
+#include "app/ui/keywords/keyword_table_view.h"
+#include "app/ui/keywords/keyword_task_strip.h"
+#include "app/ui/keywords/keywords_footer.h"
+#include "app/ui/keywords/market_label.h"
+#include "app/ui/keywords/workspace_table_bridge.h"
+#include "app/ui/marks/empty_states.h"
+#include "app/ui/store_widgets/market_search_field.h"
+#include "app/ui/workspace/add_popover.h"
+#include "app/ui/workspace/workspace_table_host.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace quorvel {
+
+namespace {
+
+constexpr int columnGap = 10;
+constexpr int searchLeast = 160;
+constexpr int searchMost = 240;
+
+KeywordPageFacts pageFacts(const WorkspaceController &controller, NoticeService *notices)
+{
+    KeywordPageFacts facts;
+    const std::optional<TrackedApp> &app = controller.openApp.value();
+    facts.isIdea = app && app->kind == EAppKind::idea;
+    facts.notices = notices;
+    facts.rivalName = [&controller](const QString &appId) {
+        for (const DBRivalItem &rival : controller.rivals.value())
+            if (rival.appId == appId)
+                return rival.name.isEmpty() ? appId : rival.name;
+        return appId;
+    };
+    facts.sourceName = [](const QString &sourceId) { return sourceId; };
+    return facts;
+}
+
+} // namespace
+
+KeywordsPage::KeywordsPage(WorkspaceController &controller, KeywordsPageServices services, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(controller)
+    , m_services(std::move(services))
+{
+    setObjectName(QStringLiteral("keywordsPage"));
+    m_host = new WorkspaceTableHost(controller, this);
+    m_column = new QWidget(this);
+    m_column->setObjectName(QStringLiteral("keywordsColumn"));
+    m_columnLayout = new QVBoxLayout(m_column);
+    m_columnLayout->setContentsMargins(16, 12, 16, 0);
+    m_columnLayout->setSpacing(columnGap);
+
+    const auto onChange = [this] { refresh(); };
+    for (SharedValueBase *value :
+         QList<SharedValueBase *>{&controller.openApp, &controller.loadedKeywords, &controller.keywordsLoading,
+                                  &controller.marketCode, &controller.allMarkets, &controller.firstLoadError})
+        connect(value, &SharedValueBase::changed, this, onChange);
+    connect(&controller.keywords(), &KeywordWorkspace::countsChanged, this, onChange);
+    connect(&controller.keywords(), &KeywordWorkspace::shownRowsChanged, this, [this] {
+        refresh();
+        if (m_layout == Layout::full)
+            rebuildTable();
+    });
+    connect(&controller.selectedRow, &SharedValueBase::changed, this, &KeywordsPage::updateDetail);
+    connect(&controller.selectedNumbers, &SharedValueBase::changed, this, &KeywordsPage::updateDetailHistory);
+    m_host->setRowActions([this](const QPoint &at, const std::vector<KeywordRow> &rows) { showRowMenu(at, rows); },
+                          [this](const std::vector<KeywordRow> &rows) {
+                              if (m_services.keywords && m_services.notices)
+                                  toggleKeywordsStarred(rowServices(), keywordsOfRows(rows));
+                          });
+    connect(&controller.keywordTasks, &SharedValueBase::changed, this, &KeywordsPage::rebuildTaskStrip);
+    connect(&controller.meaningsRunning, &SharedValueBase::changed, this, &KeywordsPage::rebuildTaskStrip);
+    refresh();
+}
+
+KeywordsPage::~KeywordsPage() = default;
+
+KeywordAddLine *KeywordsPage::addLine() const
+{
+    if (m_emptyAddLine)
+        return m_emptyAddLine;
+    if (m_popover && m_popover->isOpen())
+        return qobject_cast<KeywordAddLine *>(m_popover->content());
+    return nullptr;
+}
+
+bool KeywordsPage::showsNoKeywords() const
+{
+    return m_controller.keywords().counts().visible == 0 && !m_controller.keywords().filters().showHidden;
+}
+
+KeywordsPage::Layout KeywordsPage::wantedLayout() const
+{
+    if (m_controller.firstLoadError.value() && !m_controller.loadedKeywords.value())
+        return Layout::failed;
+    if (m_controller.keywordsLoading.value() || !m_controller.openApp.value() || !m_controller.loadedKeywords.value())
+        return Layout::waiting;
+    return showsNoKeywords() ? Layout::empty : Layout::full;
+}
+
+void KeywordsPage::refresh()
+{
+    const Layout wanted = wantedLayout();
+    if (m_built && wanted == m_layout) {
+        if (m_layout == Layout::empty)
+            buildEmpty(); // the empty state names the market and the counts
+        return;
+    }
+    m_layout = wanted;
+    m_built = true;
+    rebuildColumn();
+}
+
+void KeywordsPage::clearColumn()
+{
+    while (QLayoutItem *item = m_columnLayout->takeAt(0)) {
+        if (QWidget *widget = item->widget())
+            widget->deleteLater(), widget->hide();
+        delete item;
+    }
+    m_toolbar = nullptr;
+    m_search = nullptr;
+    m_filtersButton = nullptr;
+    m_popover = nullptr;
+    m_emptyAddLine = nullptr;
+    m_taskSlot = nullptr;
+    m_taskStrip = nullptr;
+    m_bodySlot = nullptr;
+    m_table = nullptr;
+    m_hidden = nullptr;
+    m_emptyState = nullptr;
+    m_footer = nullptr;
+}
+
+void KeywordsPage::rebuildColumn()
+{
+    clearColumn();
+    switch (m_layout) {
+    case Layout::waiting:
+        buildWaiting();
+        break;
+    case Layout::failed:
+        buildFailed();
+        break;
+    case Layout::empty:
+        buildEmpty();
+        break;
+    case Layout::full:
+        buildFull();
+        break;
+    }
+    updateDetail();
+    layOut();
+}
+
+void KeywordsPage::buildWaiting()
+{
+    m_columnLayout->addWidget(new KeywordPageWaiting(m_column), 1);
+}
+
+void KeywordsPage::buildFailed()
+{
+    auto *retry = new PillButton(
+        texts::currentTranslations().workspace().retry(), [this] { m_controller.retryFirstLoad(); }, {}, nullptr);
+    retry->setObjectName(QStringLiteral("retryButton"));
+    auto *state = new EmptyState(AppIcon::info, m_controller.firstLoadError.value().value_or(QString()), QString(),
+                                 retry, m_column);
+    state->setObjectName(QStringLiteral("loadFailed"));
+    m_emptyState = state;
+    m_columnLayout->addWidget(state, 1);
+}
+
+KeywordAddInputs KeywordsPage::addInputs()
+{
+    KeywordAddInputs inputs;
+    inputs.app = [this] { return m_controller.openApp.value(); };
+    inputs.marketCode = [this] { return m_controller.marketCode.value(); };
+    inputs.add = m_services.add;
+    inputs.notices = m_services.notices;
+    QPointer<KeywordsPage> self(this);
+    inputs.showsNoKeywords = [self] { return self && self->showsNoKeywords(); };
+    inputs.setReopenAdd = [self](bool on) {
+        if (self)
+            self->m_reopenAdd = on;
+    };
+    return inputs;
+}
+
+void KeywordsPage::buildEmpty()
+{
+    const auto &texts = texts::currentTranslations();
+    if (!m_emptyAddLine) {
+        m_emptyAddLine = new KeywordAddLine(addInputs(), &m_targets, false);
+        auto *panel = new SurfacePanel(m_emptyAddLine, {}, m_column);
+        panel->setObjectName(QStringLiteral("addPanel"));
+        m_columnLayout->addWidget(panel);
+        m_taskSlot = new QWidget(m_column);
+        new QVBoxLayout(m_taskSlot);
+        m_taskSlot->layout()->setContentsMargins(0, 0, 0, 0);
+        m_columnLayout->addWidget(m_taskSlot);
+        rebuildTaskStrip();
+    }
+    const RowCounts &counts = m_controller.keywords().counts();
+    QString title;
+    QString note;
+    AppIcon icon = AppIcon::search;
+    if (!m_controller.activeMarketCode()) {
+        const bool looking = !m_controller.keywordTasks.value().isEmpty();
+        title = looking ? texts.keywords().empty().lookingTitle() : texts.keywords().empty().title();
+        note = looking ? texts.keywords().empty().lookingNote() : texts.keywords().empty().note();
+    } else {
+        const QString country = countryDisplayName(m_controller.marketCode.value());
+        title = texts.keywords().empty().countryTitle({country});
+        note = texts.keywords().empty().countryNote();
+        if (counts.hidden > 0)
+            note += u' ' + texts.keywords().empty().hiddenHere({qint64(counts.hidden)});
+        icon = AppIcon::storefront;
+    }
+    if (auto *state = qobject_cast<EmptyState *>(m_emptyState.data()); state &&
+        state->titleLabel()->property("plainText").toString() == title &&
+        state->messageLabel()->property("plainText").toString() == note)
+        return;
+    if (m_emptyState) {
+        m_columnLayout->removeWidget(m_emptyState);
+        m_emptyState->hide();
+        m_emptyState->deleteLater();
+    }
+    QWidget *action = nullptr;
+    if (counts.hidden > 0) {
+        action = new PillButton(texts.keywords().empty().showHidden(), [this] {
+            KeywordFilters filters = m_controller.keywords().filters();
+            filters.showHidden = true;
+            m_controller.keywords().setFilters(filters);
+        });
+        action->setObjectName(QStringLiteral("showHidden"));
+    }
+    auto *state = new EmptyState(icon, title, note, action, m_column);
+    state->setObjectName(QStringLiteral("emptyState"));
+    m_emptyState = state;
+    m_columnLayout->addWidget(state, 1);
+}
+
+void KeywordsPage::buildFull()
+{
+    const KeywordPageFacts facts = pageFacts(m_controller, m_services.notices);
+    auto *toolbar = new QWidget(m_column);
+    toolbar->setObjectName(QStringLiteral("keywordsToolbar"));
+    auto *row = new QHBoxLayout(toolbar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    auto *search = new MarketSearchField(texts::currentTranslations().keywords().search(), toolbar);
+    search->setObjectName(QStringLiteral("keywordSearch"));
+    search->setText(m_searchText);
+    connect(search, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_searchText = text;
+        m_controller.keywords().setSearchText(text);
+    });
+    row->addStretch(1);
+    row->addWidget(search);
+    m_toolbar = toolbar;
+    m_search = search;
+    m_columnLayout->addWidget(toolbar);
+    rebuildToolbarActions();
+
+    m_taskSlot = new QWidget(m_column);
+    new QVBoxLayout(m_taskSlot);
+    m_taskSlot->layout()->setContentsMargins(0, 0, 0, 0);
+    m_columnLayout->addWidget(m_taskSlot);
+    rebuildTaskStrip();
+
+    if (m_services.filtersOpen)
+        m_columnLayout->addWidget(
+            new FilterChipsRow(m_controller.keywords(), *m_services.filtersOpen, facts, m_column));
+    KeywordInsightsActions insights;
+    insights.isIdea = facts.isIdea;
+    insights.selectMarket = [this](const QString &code) { m_controller.selectMarket(code); };
+    insights.showTopApps = [this] { m_controller.selectKeywordView(EKeywordView::topApps); };
+    insights.topAppsShown = [this] { return m_controller.keywordView.value() == EKeywordView::topApps; };
+    m_columnLayout->addWidget(new KeywordInsightsStrip(m_controller.keywords(), insights, m_column));
+
+    m_bodySlot = new QWidget(m_column);
+    m_bodySlot->setObjectName(QStringLiteral("keywordsBody"));
+    new QVBoxLayout(m_bodySlot);
+    m_bodySlot->layout()->setContentsMargins(0, 0, 0, 0);
+    m_columnLayout->addWidget(m_bodySlot, 1);
+    rebuildTable();
+
+    KeywordsFooterInputs footer;
+    footer.facts = facts;
+    footer.view = [this] {
+        switch (m_controller.keywordView.value()) {
+        case EKeywordView::list:
+            return FooterView::list;
+        case EKeywordView::topApps:
+            return FooterView::topApps;
+        case EKeywordView::map:
+            return FooterView::map;
+        default:
+            return FooterView::other;
+        }
+    };
+    footer.picked.scanTasks = &m_controller.phraseScans;
+    auto *bar = new KeywordsFooter(m_controller.keywords(), footer, m_column);
+    m_footer = bar;
+    m_columnLayout->addWidget(bar);
+}
+
+void KeywordsPage::rebuildToolbarActions()
+{
+    if (!m_toolbar)
+        return;
+    auto *row = static_cast<QHBoxLayout *>(m_toolbar->layout());
+    if (m_filtersButton) {
+        m_filtersButton->setCompact(m_compact);
+    } else if (m_services.filtersOpen) {
+        m_filtersButton =
+            new FiltersButton(m_controller.keywords(), *m_services.filtersOpen, m_services.saveFiltersOpen,
+                              pageFacts(m_controller, m_services.notices), m_compact, m_toolbar);
+        row->addWidget(m_filtersButton);
+    }
+    const bool wasOpen = m_popover && m_popover->isOpen();
+    if (m_popover) {
+        row->removeWidget(m_popover);
+        m_popover->hide();
+        m_popover->deleteLater();
+    }
+    QPointer<KeywordsPage> self(this);
+    auto content = [self](QWidget *parent) -> QWidget * {
+        if (!self)
+            return nullptr;
+        auto *line = new KeywordAddLine(self->addInputs(), &self->m_targets, true, parent);
+        line->setMinimumWidth(360);
+        return line;
+    };
+    m_popover = new AddPopover(
+        m_compact, content, m_reopenAdd || wasOpen,
+        [self] {
+            if (self)
+                self->m_reopenAdd = false;
+        },
+        m_toolbar);
+    row->addWidget(m_popover);
+    if (m_toolbar->isVisible())
+        m_popover->show();
+}
+
+void KeywordsPage::rebuildTable()
+{
+    if (!m_bodySlot)
+        return;
+    for (QWidget *body : {static_cast<QWidget *>(m_table), static_cast<QWidget *>(m_hidden)}) {
+        if (!body)
+            continue;
+        m_bodySlot->layout()->removeWidget(body);
+        body->hide();
+        body->deleteLater();
+    }
+    m_table = nullptr;
+    m_hidden = nullptr;
+    if (m_controller.keywords().filters().showHidden) {
+        HiddenKeywordsInputs inputs;
+        inputs.runAction = [this](KeywordRowAction action, const std::vector<KeywordRow> &rows) {
+            runRowAction(action, rows);
+        };
+        inputs.showRowMenu = [this](const QPoint &at, const std::vector<KeywordRow> &rows) { showRowMenu(at, rows); };
+        m_hidden = new HiddenKeywordsList(m_controller.keywords(), inputs, m_bodySlot);
+        m_bodySlot->layout()->addWidget(m_hidden);
+        return;
+    }
+    KeywordTableOptions options;
+    const std::vector<KeywordGroup> &groups = m_controller.keywords().groups();
+    if (!groups.empty())
+        options.groups = keywordTableGroupsOf(groups);
+    m_table = new KeywordTableView(m_host, m_controller.keywords().shownRows(), options, m_bodySlot);
+    m_bodySlot->layout()->addWidget(m_table);
+}
+
+void KeywordsPage::rebuildTaskStrip()
+{
+    if (!m_taskSlot)
+        return;
+    const bool wanted = !m_controller.keywordTasks.value().isEmpty() || m_controller.meaningsRunning.value();
+    if (wanted == bool(m_taskStrip))
+        return;
+    if (m_taskStrip) {
+        m_taskStrip->hide();
+        m_taskStrip->deleteLater();
+        m_taskStrip = nullptr;
+    }
+    if (wanted) {
+        KeywordTaskInputs inputs{&m_controller.keywordTasks, &m_controller.meaningsRunning, m_services.stopTask};
+        m_taskStrip = new KeywordTaskStrip(inputs, m_taskSlot);
+        m_taskSlot->layout()->addWidget(m_taskStrip);
+    }
+    m_taskSlot->setVisible(wanted);
+}
+
+void KeywordsPage::updateDetail()
+{
+    const std::shared_ptr<const KeywordRow> row = m_controller.selectedRow.value();
+    const QString key = row && m_layout == Layout::full ? row->keyword.uid : QString();
+    auto *shown = qobject_cast<KeywordDetailPanel *>(m_detail.data());
+    // Another keyword, or the page crossed the width that floats the panel: a fresh one.
+    if (key != m_detailKey || (shown && shown->isFloating() != detailFloats())) {
+        if (m_detail) {
+            m_detail->hide();
+            m_detail->deleteLater();
+            m_detail = nullptr;
+        }
+        m_detailKey = key;
+        if (!key.isEmpty()) {
+            KeywordDetailInputs inputs;
+            inputs.facts = pageFacts(m_controller, m_services.notices);
+            inputs.scanTasks = &m_controller.phraseScans;
+            inputs.hintsReadable = &m_controller.hintsReadable;
+            inputs.history = &m_detailHistory;
+            inputs.historyFailed = &m_controller.selectedNumbersFailed;
+            inputs.runAction = [this](KeywordRowAction action, const std::vector<KeywordRow> &rows) {
+                runRowAction(action, rows);
+            };
+            if (KeywordsStore *store = m_services.keywords)
+                inputs.rephrase = [store](DBKeywordItem keyword, QString text) {
+                    return rephraseKeyword(*store, trackedKeywordFromRow(keyword), std::move(text));
+                };
+            inputs.openUrl = [open = m_services.openUrl](const QString &url) {
+                if (open)
+                    open(QUrl(url));
+            };
+            inputs.close = [this] { m_controller.selectRow(std::nullopt); };
+            const std::optional<TrackedApp> &app = m_controller.openApp.value();
+            inputs.ownStoreId = app ? app->storeId : std::nullopt;
+            inputs.isFollowed = [this](const QString &storeId) { return m_controller.isRivalOfOpenApp(storeId); };
+            if (const auto &table = m_controller.loadedKeywords.value())
+                inputs.tableRows = &table->rows;
+            updateDetailHistory();
+            m_detail = new KeywordDetailPanel(*row, width() < besideFrom, std::move(inputs), this);
+            m_detail->setObjectName(QStringLiteral("keywordDetail"));
+            m_detail->show();
+        }
+    } else if (auto *panel = qobject_cast<KeywordDetailPanel *>(m_detail.data()); panel && row) {
+        panel->setRow(*row); // the same keyword refreshed
+    }
+    layOut();
+}
+
+void KeywordsPage::updateDetailHistory()
+{
+    const auto &numbers = m_controller.selectedNumbers.value();
+    if (!numbers) {
+        m_detailHistory.set(std::nullopt);
+        return;
+    }
+    // One point a day, the first reading of the day kept.
+    std::vector<HistoryPoint> points;
+    for (const PhraseNumber &number : *numbers) {
+        if (!points.empty() && points.back().day == number.day)
+            continue;
+        HistoryPoint point;
+        point.day = number.day;
+        if (number.volume)
+            point.volume = double(*number.volume);
+        if (number.difficulty)
+            point.difficulty = double(*number.difficulty);
+        points.push_back(point);
+    }
+    m_detailHistory.set(std::move(points));
+}
+
+KeywordRowServices KeywordsPage::rowServices()
+{
+    KeywordRowServices services;
+    services.keywords = m_services.keywords;
+    services.notices = m_services.notices;
+    services.openApp = [this] { return m_controller.openApp.value(); };
+    services.selectedKey = [this]() -> std::optional<QString> {
+        const auto row = m_controller.selectedRow.value();
+        return row ? std::optional<QString>(row->keyword.uid) : std::nullopt;
+    };
+    services.clearSelection = [this] { m_controller.selectRow(std::nullopt); };
+    services.rows = [this] {
+        const auto table = m_controller.loadedKeywords.value();
+        return table ? table->rows : std::vector<KeywordRow>{};
+    };
+    services.openUrl = m_services.openUrl;
+    return services;
+}
+
+void KeywordsPage::runRowAction(KeywordRowAction action, const std::vector<KeywordRow> &rows)
+{
+    if (!m_services.keywords || !m_services.notices)
+        return;
+    runKeywordRowAction(this, rowServices(), action, rows);
+}
+
+void KeywordsPage::showRowMenu(const QPoint &globalPosition, const std::vector<KeywordRow> &rows)
+{
+    if (!m_services.keywords || !m_services.notices || !window())
+        return;
+    const QSet<QString> picked(m_controller.keywords().pickedRows().cbegin(),
+                               m_controller.keywords().pickedRows().cend());
+    m_menuPicks.reset(picked, m_controller.keywords().pickAnchor());
+    runKeywordRowMenu(this, rowServices(), window()->mapFromGlobal(globalPosition), rows, m_menuPicks,
+                      m_controller.phraseScans.value(), false);
+}
+
+void KeywordsPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+void KeywordsPage::layOut()
+{
+    const bool beside = width() >= besideFrom;
+    QRect columnRect = rect();
+    if (m_detail) {
+        if (beside) {
+            columnRect.setRight(width() - besideWidth - panelMargin - 1);
+            m_detail->setGeometry(width() - panelMargin - besideWidth, panelMargin, besideWidth,
+                                  height() - 2 * panelMargin);
+        } else {
+            m_detail->setGeometry(width() - panelMargin - floatingWidth, panelMargin, floatingWidth,
+                                  height() - 2 * panelMargin);
+        }
+        m_detail->raise();
+    }
+    m_column->setGeometry(columnRect);
+    if (auto *panel = qobject_cast<KeywordDetailPanel *>(m_detail.data()); panel && panel->isFloating() != !beside)
+        QMetaObject::invokeMethod(this, &KeywordsPage::updateDetail, Qt::QueuedConnection);
+    const QMargins margins = m_columnLayout->contentsMargins();
+    const bool compact = columnRect.width() - margins.left() - margins.right() < compactBelow;
+    if (compact != m_compact) {
+        m_compact = compact;
+        rebuildToolbarActions();
+    }
+    if (m_search && m_toolbar) {
+        // The search field takes what the actions leave, less the gap, within 160 to 240.
+        int actions = 0;
+        for (QWidget *action : {static_cast<QWidget *>(m_filtersButton), static_cast<QWidget *>(m_popover)})
+            if (action)
+                actions += action->sizeHint().width() + m_toolbar->layout()->spacing();
+        const int shared = columnRect.width() - margins.left() - margins.right() - actions;
+        m_search->setFixedWidth(std::clamp(shared - 10, searchLeast, searchMost));
+    }
+}
+
+} // namespace quorvel

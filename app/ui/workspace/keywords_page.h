@@ -1,0 +1,134 @@
+#pragma once
+// The keywords tab of an open app: waiting while the rows load (or the first load's error
+// with Retry), the empty layout (the add line over "No keywords yet" or the empty
+// country) and the full one (toolbar, task strip, filter chips, insights, the table and
+// the footer under it). The selected row's detail panel follows the page's width: beside
+// the column from 1000 wide, floating over it below.
+#include "app/core/util/reactive_value.h"
+#include "app/ui/keywords/filters_button.h"
+#include "app/ui/keywords/history_sparkline.h"
+#include "app/ui/keywords/keyword_picks.h"
+#include "app/ui/keywords/keyword_row_actions.h"
+#include "app/ui/keywords/keyword_table_view.h"
+#include "app/ui/workspace/add_popover.h"
+#include "app/ui/workspace/keyword_add_line.h"
+#include "app/ui/workspace/typed_phrases.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QWidget>
+
+#include <QUrl>
+
+#include <functional>
+
+class QVBoxLayout;
+
+namespace quorvel {
+
+class KeywordsStore;
+class NoticeService;
+struct KeywordRowServices;
+class WorkspaceController;
+class WorkspaceTableHost;
+
+struct KeywordsPageServices
+{
+    NoticeService *notices = nullptr;
+    // The store the row actions and the detail panel write through; none: they do nothing.
+    KeywordsStore *keywords = nullptr;
+    std::function<void(const QUrl &)> openUrl;
+    AddPhrasesCall add;
+    // The filters strip's open state and its saving (which throws when it cannot).
+    ReactiveValue<bool> *filtersOpen = nullptr;
+    std::function<void(bool)> saveFiltersOpen;
+    std::function<void(const QString &taskId)> stopTask;
+};
+
+class KeywordsPage : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int besideFrom = 1000;
+    static constexpr int besideWidth = 404;
+    static constexpr int floatingWidth = 388;
+    static constexpr int panelMargin = 16;
+    static constexpr int compactBelow = 900;
+
+    enum class Layout { waiting, failed, empty, full };
+
+    KeywordsPage(WorkspaceController &controller, KeywordsPageServices services, QWidget *parent = nullptr);
+    ~KeywordsPage() override;
+
+    Layout layoutShown() const { return m_layout; }
+    QWidget *column() const { return m_column; }
+    QWidget *toolbar() const { return m_toolbar; }
+    bool toolbarCompact() const { return m_compact; }
+    QLineEdit *searchField() const { return m_search; }
+    FiltersButton *filtersButton() const { return m_filtersButton; }
+    AddPopover *addPopover() const { return m_popover; }
+    // The add line of the empty layout, or of the open popover.
+    KeywordAddLine *addLine() const;
+    KeywordTableView *table() const { return m_table; }
+    QWidget *emptyState() const { return m_emptyState; }
+    QWidget *footer() const { return m_footer; }
+    QWidget *hiddenList() const { return m_hidden; }
+    QWidget *detailPanel() const { return m_detail; }
+    bool detailFloats() const { return width() < besideFrom; }
+    bool reopenAdd() const { return m_reopenAdd; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    Layout wantedLayout() const;
+    bool showsNoKeywords() const;
+    void refresh();
+    void rebuildColumn();
+    void buildWaiting();
+    void buildFailed();
+    void buildEmpty();
+    void buildFull();
+    void rebuildTable();
+    void rebuildTaskStrip();
+    void rebuildToolbarActions();
+    void updateDetail();
+    void layOut();
+    KeywordAddInputs addInputs();
+    KeywordRowServices rowServices();
+    void runRowAction(KeywordRowAction action, const std::vector<KeywordRow> &rows);
+    void showRowMenu(const QPoint &globalPosition, const std::vector<KeywordRow> &rows);
+    void updateDetailHistory();
+    void clearColumn();
+
+    WorkspaceController &m_controller;
+    KeywordsPageServices m_services;
+    WorkspaceTableHost *m_host = nullptr;
+    KeywordTargetState m_targets;
+    QString m_searchText;
+    bool m_reopenAdd = false;
+    bool m_compact = false;
+    Layout m_layout = Layout::waiting;
+    bool m_built = false;
+    QWidget *m_column = nullptr;
+    QVBoxLayout *m_columnLayout = nullptr;
+    QPointer<QWidget> m_toolbar;
+    QPointer<QLineEdit> m_search;
+    QPointer<FiltersButton> m_filtersButton;
+    QPointer<AddPopover> m_popover;
+    QPointer<KeywordAddLine> m_emptyAddLine;
+    QPointer<QWidget> m_taskSlot;
+    QPointer<QWidget> m_taskStrip;
+    QPointer<QWidget> m_bodySlot;
+    QPointer<KeywordTableView> m_table;
+    QPointer<QWidget> m_hidden;
+    KeywordPicks m_menuPicks;
+    QPointer<QWidget> m_emptyState;
+    QPointer<QWidget> m_footer;
+    QPointer<QWidget> m_detail;
+    QString m_detailKey;
+    // The selected row's numbers day by day, as the detail panel draws them.
+    ReactiveValue<std::optional<std::vector<HistoryPoint>>> m_detailHistory;
+};
+
+} // namespace quorvel

@@ -1,0 +1,215 @@
+#include "app/ui/workspace/workspace_header.h"
+
+#include "app/keywords/workspace/workspace_controller.h"
+#include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
+#include "app/ui/controls/pill_button.h"
+#include "app/ui/core/store_labels.h"
+#include "app/ui/keywords/market_label.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace quorvel {
+
+namespace {
+constexpr int chatButtonRoom = 40;
+} // namespace
+
+bool workspaceTabBuilt(EWorkspaceTab tab)
+{
+    return tab == EWorkspaceTab::keywords;
+}
+
+QString missingTabText(EWorkspaceTab tab)
+{
+    const auto &missing = texts::currentTranslations().workspace().missing();
+    switch (tab) {
+    case EWorkspaceTab::overview:
+        return missing.overview();
+    case EWorkspaceTab::charts:
+        return missing.charts();
+    case EWorkspaceTab::rivals:
+        return missing.rivals();
+    case EWorkspaceTab::listing:
+        return missing.listing();
+    case EWorkspaceTab::drafts:
+        return missing.drafts();
+    case EWorkspaceTab::directions:
+        return missing.directions();
+    case EWorkspaceTab::keywords:
+        break;
+    }
+    return {};
+}
+
+QString workspaceTabLabel(EWorkspaceTab tab, bool idea)
+{
+    const auto &tabs = texts::currentTranslations().workspace().tabs();
+    switch (tab) {
+    case EWorkspaceTab::overview:
+        return tabs.overview();
+    case EWorkspaceTab::keywords:
+        return tabs.keywords();
+    case EWorkspaceTab::charts:
+        return tabs.charts();
+    case EWorkspaceTab::rivals:
+        return tabs.rivals();
+    case EWorkspaceTab::listing:
+        return tabs.listing();
+    case EWorkspaceTab::drafts:
+        return idea ? tabs.firstListing() : tabs.drafts();
+    case EWorkspaceTab::directions:
+        return tabs.directions();
+    }
+    return {};
+}
+
+QString workspaceSubtitle(const TrackedApp &app)
+{
+    const auto &texts = texts::currentTranslations();
+    if (app.kind == EAppKind::idea)
+        return texts.keywords().addShownIdea({storeDisplayName(app.store)});
+    QString line = storeDisplayName(app.store);
+    if (app.genre && !app.genre->isEmpty())
+        line += QStringLiteral(" · ") + storeCategoryLabel(app.store, *app.genre, texts);
+    return line;
+}
+
+WorkspaceHeader::WorkspaceHeader(WorkspaceController &controller, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(controller)
+{
+    setObjectName(QStringLiteral("workspaceHeader"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 0, 16, 6);
+    column->setSpacing(4);
+    auto *bar = new QWidget(this);
+    bar->setFixedHeight(barHeight);
+    auto *row = new QHBoxLayout(bar);
+    // The frame keeps the chat button at the strip's right end.
+    row->setContentsMargins(0, 0, chatButtonRoom, 0);
+    row->setSpacing(0);
+    m_title = new QLabel(bar);
+    m_title->setObjectName(QStringLiteral("workspaceTitle"));
+    m_title->setTextFormat(Qt::PlainText);
+    QFont font = m_title->font();
+    font.setWeight(QFont::Bold);
+    m_title->setFont(font);
+    row->addWidget(m_title);
+    row->addSpacing(18);
+    m_tabRow = new QHBoxLayout;
+    m_tabRow->setSpacing(4);
+    row->addLayout(m_tabRow);
+    row->addStretch(1);
+    row->addSpacing(10);
+    PillButtonOptions scanOptions;
+    m_scan = new PillButton(texts::currentTranslations().workspace().scan().now(), {}, scanOptions, bar);
+    m_scan->setObjectName(QStringLiteral("scanControl"));
+    m_scan->setEnabled(false);
+    m_scan->setToolTip(texts::currentTranslations().workspace().scan().notYet());
+    row->addWidget(m_scan);
+    column->addWidget(bar);
+
+    m_markets = new QWidget(this);
+    m_markets->setObjectName(QStringLiteral("marketRow"));
+    m_marketRow = new QHBoxLayout(m_markets);
+    m_marketRow->setContentsMargins(0, 0, 0, 0);
+    m_marketRow->setSpacing(6);
+    column->addWidget(m_markets);
+
+    for (SharedValueBase *value : QList<SharedValueBase *>{&controller.openApp, &controller.chartsState})
+        connect(value, &SharedValueBase::changed, this, &WorkspaceHeader::rebuild);
+    for (SharedValueBase *value :
+         QList<SharedValueBase *>{&controller.tab, &controller.marketCode, &controller.allMarkets})
+        connect(value, &SharedValueBase::changed, this, &WorkspaceHeader::updateSelection);
+    rebuild();
+}
+
+void WorkspaceHeader::rebuild()
+{
+    for (PillButton *button : std::as_const(m_tabs))
+        delete button;
+    m_tabs.clear();
+    m_shownTabs = m_controller.offeredTabs();
+    const std::optional<TrackedApp> &app = m_controller.openApp.value();
+    const bool idea = app && app->kind == EAppKind::idea;
+    for (EWorkspaceTab tab : std::as_const(m_shownTabs)) {
+        auto *button = new PillButton(workspaceTabLabel(tab, idea), [this, tab] { m_controller.selectTab(tab); });
+        button->setObjectName(QStringLiteral("tab/") + enumName(tab));
+        if (!workspaceTabBuilt(tab)) {
+            button->setEnabled(false);
+            button->setToolTip(missingTabText(tab));
+        }
+        m_tabRow->addWidget(button);
+        m_tabs.insert(int(tab), button);
+    }
+    rebuildMarkets();
+    updateTitle();
+    updateSelection();
+}
+
+void WorkspaceHeader::rebuildMarkets()
+{
+    for (PillButton *chip : std::as_const(m_marketChips))
+        delete chip;
+    m_marketChips.clear();
+    delete m_allChip;
+    const std::optional<TrackedApp> &app = m_controller.openApp.value();
+    const QStringList markets = app ? app->markets : QStringList();
+    m_markets->setVisible(markets.size() > 1);
+    if (markets.size() <= 1)
+        return;
+    m_allChip = new PillButton(
+        texts::currentTranslations().common().allCountries(), [this] { m_controller.showAllMarkets(); }, {}, m_markets);
+    m_allChip->setObjectName(QStringLiteral("market/all"));
+    m_marketRow->addWidget(m_allChip);
+    for (const QString &code : markets) {
+        auto *chip = new PillButton(
+            marketFlagAndName(code), [this, code] { m_controller.selectMarket(code); }, {}, m_markets);
+        chip->setObjectName(QStringLiteral("market/") + code);
+        m_marketRow->addWidget(chip);
+        m_marketChips.insert(code, chip);
+    }
+    m_marketRow->addStretch(1);
+}
+
+void WorkspaceHeader::updateSelection()
+{
+    const EWorkspaceTab current = m_controller.tab.value();
+    for (auto it = m_tabs.cbegin(); it != m_tabs.cend(); ++it)
+        it.value()->setSelected(it.key() == int(current));
+    // The overview, keywords and charts tabs offer the all-markets view.
+    const bool offersAll =
+        current == EWorkspaceTab::overview || current == EWorkspaceTab::keywords || current == EWorkspaceTab::charts;
+    const std::optional<QString> shown =
+        offersAll ? m_controller.activeMarketCode() : std::optional<QString>(m_controller.marketCode.value());
+    if (m_allChip) {
+        m_allChip->setVisible(offersAll);
+        m_allChip->setSelected(offersAll && !shown);
+    }
+    for (auto it = m_marketChips.cbegin(); it != m_marketChips.cend(); ++it)
+        it.value()->setSelected(shown && *shown == it.key());
+}
+
+void WorkspaceHeader::updateTitle()
+{
+    const std::optional<TrackedApp> &app = m_controller.openApp.value();
+    if (!app) {
+        m_title->clear();
+        return;
+    }
+    const int most = std::clamp(width() - 328 - 10, 0, 280);
+    m_title->setVisible(most >= 120);
+    m_title->setText(m_title->fontMetrics().elidedText(app->name, Qt::ElideRight, std::max(most, 120)));
+    m_title->setToolTip(app->name + u'\n' + workspaceSubtitle(*app));
+}
+
+void WorkspaceHeader::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updateTitle();
+}
+
+} // namespace quorvel

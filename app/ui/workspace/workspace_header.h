@@ -1,0 +1,69 @@
+#pragma once
+// The bar over an open app's tabs: the app's name (its store and genre in the tooltip),
+// the tab strip with the offered tabs, the scan control and, under it, the market chips
+// when the app has more than one market. Tabs whose page is not built here yet are
+// disabled, each with a tooltip saying what is missing; so is the scan control.
+#include "app/keywords/workspace/workspace_tabs.h"
+#include "app/ui/controls/pill_button.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QHBoxLayout;
+class QLabel;
+
+namespace quorvel {
+
+class WorkspaceController;
+
+// The tabs this page builds; the others are shown disabled.
+bool workspaceTabBuilt(EWorkspaceTab tab);
+// What the user misses on a tab that is not built yet.
+QString missingTabText(EWorkspaceTab tab);
+// The tab's label; the drafts tab of an idea is its first listing.
+QString workspaceTabLabel(EWorkspaceTab tab, bool idea);
+// The store's name, then " · " and the genre when the app has one; for an idea, the
+// idea's store line.
+QString workspaceSubtitle(const TrackedApp &app);
+
+class WorkspaceHeader : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int barHeight = 52;
+
+    explicit WorkspaceHeader(WorkspaceController &controller, QWidget *parent = nullptr);
+
+    QLabel *titleLabel() const { return m_title; }
+    PillButton *tabButton(EWorkspaceTab tab) const { return m_tabs.value(int(tab)); }
+    QList<EWorkspaceTab> shownTabs() const { return m_shownTabs; }
+    PillButton *scanButton() const { return m_scan; }
+    QWidget *marketRow() const { return m_markets; }
+    PillButton *marketChip(const QString &code) const { return m_marketChips.value(code); }
+    PillButton *allMarketsChip() const { return m_allChip; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void rebuild();
+    void rebuildMarkets();
+    void updateSelection();
+    void updateTitle();
+
+    WorkspaceController &m_controller;
+    QLabel *m_title = nullptr;
+    QHBoxLayout *m_tabRow = nullptr;
+    QHash<int, PillButton *> m_tabs;
+    QList<EWorkspaceTab> m_shownTabs;
+    PillButton *m_scan = nullptr;
+    QWidget *m_markets = nullptr;
+    QHBoxLayout *m_marketRow = nullptr;
+    QHash<QString, PillButton *> m_marketChips;
+    QPointer<PillButton> m_allChip;
+};
+
+} // namespace quorvel

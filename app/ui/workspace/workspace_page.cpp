@@ -1,0 +1,109 @@
+#include "app/ui/workspace/workspace_page.h"
+
+#include "app/core/controllers/settings_controller.h"
+#include "app/core/db/keyword_stores.h"
+#include "app/ui/core/desktop_opener.h"
+#include "app/core/services/service_container.h"
+#include "app/core/settings/notice_service.h"
+#include "app/core/tasks/task_queue.h"
+#include "app/keywords/ops/keyword_service_rows.h"
+#include "app/keywords/workspace/workspace_controller.h"
+#include "app/keywords/workspace/workspace_use_cases.h"
+#include "app/ui/core/theme_scope.h"
+#include "app/ui/workspace/workspace_header.h"
+
+#include <QFrame>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace quorvel {
+
+KeywordsPageServices keywordsPageServicesOf(ServiceContainer &services)
+{
+    KeywordsPageServices made;
+    made.notices = services.find<NoticeService>();
+    made.keywords = services.find<KeywordsStore>();
+    made.openUrl = [](const QUrl &url) {
+        if (const UrlOpener &open = urlOpener())
+            open(url);
+    };
+    if (services.kindOf<AddKeywordsUseCase>()) {
+        std::shared_ptr<AddKeywordsUseCase> add = services.make<AddKeywordsUseCase>();
+        made.add = [add](QString appId, QStringList phrases, QStringList markets) {
+            return (*add)(std::move(appId), std::move(phrases), std::move(markets));
+        };
+    }
+    if (SettingsController *settings = services.find<SettingsController>()) {
+        made.filtersOpen = &settings->filtersOpen();
+        if (services.kindOf<SaveFiltersOpenUseCase>()) {
+            std::shared_ptr<SaveFiltersOpenUseCase> save = services.make<SaveFiltersOpenUseCase>();
+            ReactiveValue<bool> *open = made.filtersOpen;
+            // A write that fails was told by the use case; the strip goes back as it was.
+            made.saveFiltersOpen = [save, open](bool value) {
+                if (!(*save)(value))
+                    open->set(!value);
+            };
+        }
+    }
+    if (TaskQueue *tasks = services.find<TaskQueue>())
+        made.stopTask = [tasks](const QString &id) { tasks->stopTask(id); };
+    return made;
+}
+
+WorkspacePage::WorkspacePage(WorkspaceController &controller, KeywordsPageServices services, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(controller)
+    , m_services(std::move(services))
+{
+    setObjectName(QStringLiteral("workspacePage"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_header = new WorkspaceHeader(controller, this);
+    column->addWidget(m_header);
+    auto *divider = new QFrame(this);
+    divider->setObjectName(QStringLiteral("headerDivider"));
+    divider->setFixedHeight(1);
+    divider->setAutoFillBackground(true);
+    QPalette colours = divider->palette();
+    colours.setColor(QPalette::Window, paletteBorder(this));
+    divider->setPalette(colours);
+    column->addWidget(divider);
+    m_stack = new QStackedWidget(this);
+    column->addWidget(m_stack, 1);
+    for (int i = 0; i < int(enumTable<EWorkspaceTab>().names().size()); ++i) {
+        m_stack->addWidget(new QWidget(m_stack)); // an empty box until the tab is shown
+        m_built.append(nullptr);
+    }
+    connect(&controller.tab, &SharedValueBase::changed, this, [this] { showTab(m_controller.tab.value()); });
+    // Only the keywords tab has its page here: the page opens on it.
+    if (!workspaceTabBuilt(controller.tab.value()))
+        controller.selectTab(EWorkspaceTab::keywords);
+    showTab(controller.tab.value());
+}
+
+QWidget *WorkspacePage::tabPage(EWorkspaceTab tab) const
+{
+    return m_built.value(int(tab));
+}
+
+KeywordsPage *WorkspacePage::keywordsPage() const
+{
+    return qobject_cast<KeywordsPage *>(tabPage(EWorkspaceTab::keywords));
+}
+
+void WorkspacePage::showTab(EWorkspaceTab tab)
+{
+    const int index = int(tab);
+    if (!m_built.at(index) && workspaceTabBuilt(tab)) {
+        QWidget *box = m_stack->widget(index);
+        QWidget *page = new KeywordsPage(m_controller, m_services);
+        m_stack->insertWidget(index, page);
+        m_stack->removeWidget(box);
+        box->deleteLater();
+        m_built[index] = page;
+    }
+    m_stack->setCurrentIndex(index);
+}
+
+} // namespace quorvel

@@ -1,0 +1,43 @@
+#pragma once
+// The page of one open app: the header with its tabs and market chips over a stack of the
+// tabs' pages. A tab's page is built the first time the tab is shown and then kept, with
+// its state, while the page lives; tabs not built here yet stay disabled.
+#include "app/keywords/workspace/workspace_tabs.h"
+#include "app/ui/workspace/keywords_page.h"
+
+#include <QWidget>
+
+class QStackedWidget;
+
+namespace quorvel {
+
+class ServiceContainer;
+class WorkspaceHeader;
+
+// What the keywords page takes from the services of the run.
+KeywordsPageServices keywordsPageServicesOf(ServiceContainer &services);
+
+class WorkspacePage : public QWidget
+{
+    Q_OBJECT
+public:
+    WorkspacePage(WorkspaceController &controller, KeywordsPageServices services, QWidget *parent = nullptr);
+
+    WorkspaceController &controller() const { return m_controller; }
+    WorkspaceHeader *header() const { return m_header; }
+    QStackedWidget *tabStack() const { return m_stack; }
+    // The page of the tab, or null while the tab was never shown.
+    QWidget *tabPage(EWorkspaceTab tab) const;
+    KeywordsPage *keywordsPage() const;
+
+private:
+    void showTab(EWorkspaceTab tab);
+
+    WorkspaceController &m_controller;
+    KeywordsPageServices m_services;
+    WorkspaceHeader *m_header = nullptr;
+    QStackedWidget *m_stack = nullptr;
+    QList<QWidget *> m_built; // per tab, null until shown
+};
+
+} // namespace quorvel

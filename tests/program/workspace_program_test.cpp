@@ -1,0 +1,310 @@
+// The real Quorvel program on a private X display (xcb, no window manager) over a fresh
+// home seeded with two apps: one with a keyword, one with none. A click opens the app in
+// the sidebar, its keywords page shows; xdotool presses Add, types "recipe book, grocery
+// list" and Enter, and the sqlite3 program reads exactly those two new rows; the same
+// again writes nothing. The empty app shows its add line over "No keywords yet", centred;
+// a phrase typed there turns the page full with the popover open and focused.
+// ImageMagick's import takes the screens (into QUORVEL_SHOT_DIR when set); the screen is
+// waited on shot by shot, never by time.
+#include "app/core/db/apps_repository.h"
+#include "app/core/db/keyword_stores.h"
+#include "app/core/db/local_database.h"
+#include "tests/app/core/db/db_test_support.h"
+#include "tests/program/x_display.h"
+#include "tests/support/test_support.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace {
+
+QProcessEnvironment onDisplay(const XDisplay &display)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display.name());
+    return environment;
+}
+
+QString run(const XDisplay &display, const QString &tool, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessEnvironment(onDisplay(display));
+    process.start(tool, arguments);
+    if (!process.waitForFinished(15000))
+        ADD_FAILURE() << tool.toStdString() << " did not end";
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+void xdotool(const XDisplay &display, const QStringList &arguments)
+{
+    run(display, QStringLiteral("xdotool"), arguments);
+}
+
+void clickAt(const XDisplay &display, QPoint at)
+{
+    xdotool(display, {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    xdotool(display, {QStringLiteral("click"), QStringLiteral("1")});
+}
+
+QImage screenshot(const XDisplay &display, const QString &path)
+{
+    QFile::remove(path);
+    run(display, QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
+    return QImage(path).convertToFormat(QImage::Format_RGB32);
+}
+
+QString sqlite(const QString &file, const QString &query)
+{
+    QProcess process;
+    process.start(QStringLiteral("sqlite3"), {file, query});
+    process.waitForFinished(20000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+bool shows(const XDisplay &display, const QString &path, const std::function<bool(const QImage &)> &probe,
+           std::chrono::milliseconds limit = std::chrono::seconds(30))
+{
+    return spinUntil(
+        [&] {
+            const QImage shot = screenshot(display, path);
+            return !shot.isNull() && probe(shot);
+        },
+        limit);
+}
+
+bool settles(const XDisplay &display, const QString &path, QImage &last)
+{
+    last = QImage();
+    return shows(display, path, [&](const QImage &now) { return now == last || (last = now, false); });
+}
+
+std::function<bool(const QImage &)> changedAt(const QImage &before, QRect area)
+{
+    const QImage was = before.copy(area);
+    return [was, area](const QImage &shot) { return shot.copy(area) != was; };
+}
+
+// The columns of a strip that differ from its first pixel: the ink of a line of text.
+std::pair<int, int> inkSpan(const QImage &shot, QRect strip)
+{
+    const QRgb ground = shot.pixel(strip.topLeft());
+    int first = -1;
+    int last = -1;
+    for (int x = strip.left(); x <= strip.right(); ++x)
+        for (int y = strip.top(); y <= strip.bottom(); ++y)
+            if (shot.pixel(x, y) != ground) {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+// Two apps written by the app's own repositories: "Recipe Box" with one keyword in us,
+// "Empty Jar" in us and gb with none (it opens on all its countries).
+void seedHome(const QString &home)
+{
+    const QByteArray previous = qgetenv("QUORVEL_HOME");
+    qputenv("QUORVEL_HOME", home.toUtf8());
+    {
+        LocalDatabase db(LocalDatabase::defaultFilePath());
+        AppsRepository apps(db);
+        KeywordsStore keywords(db);
+        const QList<std::pair<QString, QString>> made = {{"a1", "Recipe Box"}, {"a2", "Empty Jar"}};
+        for (int i = 0; i < made.size(); ++i) {
+            TrackedApp app;
+            app.id = made[i].first;
+            app.storeId = QStringLiteral("com.example.app%1").arg(i + 1);
+            app.name = made[i].second;
+            app.developer = QStringLiteral("Studio");
+            app.markets =
+                i == 0 ? QStringList{QStringLiteral("us")} : QStringList{QStringLiteral("us"), QStringLiteral("gb")};
+            app.since = QDateTime::fromSecsSinceEpoch(100 + i);
+            app.order = i;
+            await(apps.addApp(app));
+        }
+        TrackedKeyword keyword;
+        keyword.uid = QStringLiteral("k1");
+        keyword.appId = QStringLiteral("a1");
+        keyword.marketCode = QStringLiteral("us");
+        keyword.phrase = QStringLiteral("meal planner");
+        keyword.since = QDateTime::fromSecsSinceEpoch(200);
+        await(keywords.addKeywordRows({keyword}));
+    }
+    qputenv("QUORVEL_HOME", previous);
+}
+
+class Program
+{
+public:
+    Program(const XDisplay &display, const QString &home, const QString &units)
+    {
+        QProcessEnvironment environment = onDisplay(display);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("QUORVEL_HOME"), home);
+        environment.insert(QStringLiteral("QUORVEL_SYSTEMD_USER_DIR"), units);
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(QUORVEL_PROGRAM), QStringList());
+    }
+    ~Program()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished(3000);
+        }
+    }
+
+private:
+    QProcess m_process;
+};
+
+// Places on the 1280 × 800 window (no frame): the sidebar's two rows, the workspace, the
+// toolbar's Add button of the full page, the drop-down under it, and the empty state's title.
+const QPoint recipeRow(120, 140);
+const QPoint emptyRow(120, 205);
+const QRect workspaceArea(265, 0, 1015, 800);
+const QPoint addButton(1234, 90);
+const QRect dropArea(642, 110, 620, 60);
+// The empty app has two markets: its market chips push the page down by 38.
+const QPoint firstLine(420, 237);
+const QRect panelArea(1280 - 16 - 404, 300, 404, 200);
+const QRect titleStrip(265, 457, 1015, 16);
+const QPoint emptyAddField(600, 128);
+const QRect emptyDropArea(642, 150, 620, 50);
+
+TEST(WorkspaceProgram, AddOnAnAppStoresTheTwoTypedPhrasesOnceAndAnEmptyAppSaysSo)
+{
+    XDisplay display(1280, 800);
+    ASSERT_TRUE(display.isRunning());
+    QTemporaryDir home;
+    QTemporaryDir units;
+    seedHome(home.path());
+    const QString shots =
+        qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home.path();
+    Program program(display, home.path(), units.path());
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            const auto window = display.windowNamed(QStringLiteral("Quorvel"));
+            return window && window->viewable;
+        },
+        std::chrono::seconds(30)));
+    const QString id = run(display, QStringLiteral("xdotool"),
+                           {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Quorvel$")})
+                           .split(QLatin1Char('\n'))
+                           .value(0);
+    ASSERT_FALSE(id.isEmpty());
+    xdotool(display, {QStringLiteral("windowmove"), id, QStringLiteral("0"), QStringLiteral("0")});
+    xdotool(display, {QStringLiteral("windowsize"), id, QStringLiteral("1280"), QStringLiteral("800")});
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            const auto info = display.windowNamed(QStringLiteral("Quorvel"));
+            return info && info->x == 0 && info->y == 0 && info->width == 1280 && info->height == 800;
+        },
+        std::chrono::seconds(10)));
+    xdotool(display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
+    const QString database = QDir(home.path()).filePath(QStringLiteral("quorvel_app_db.sqlite"));
+    ASSERT_TRUE(QFile::exists(database));
+    const QString shot = QDir(shots).filePath(QStringLiteral("workspace_program.png"));
+    QImage shell;
+    ASSERT_TRUE(settles(display, shot, shell)) << "the shell never settled";
+
+    // The sidebar's rows: "Recipe Box" first.
+    clickAt(display, recipeRow);
+    QImage page;
+    ASSERT_TRUE(shows(display, shot, changedAt(shell, workspaceArea))) << "no page for the app";
+    ASSERT_TRUE(settles(display, shot, page));
+    QFile::copy(shot, QDir(shots).filePath(QStringLiteral("workspace_program_full.png")));
+
+    // Add opens the popover with its field focused: typing goes straight into it.
+    clickAt(display, addButton);
+    QImage popover;
+    ASSERT_TRUE(shows(display, shot, changedAt(page, dropArea))) << "no add popover";
+    ASSERT_TRUE(settles(display, shot, popover));
+    QFile::copy(shot, QDir(shots).filePath(QStringLiteral("workspace_program_popover.png")));
+    const QString rows = QStringLiteral("SELECT market_code, phrase, origin, proof, muted FROM d_b_keyword_items "
+                                        "WHERE app_id = 'a1' AND phrase <> 'meal planner' ORDER BY phrase");
+    const auto typeAndEnter = [&] {
+        xdotool(display,
+                {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                 QStringLiteral("recipe book, grocery list")});
+        xdotool(display, {QStringLiteral("key"), QStringLiteral("Return")});
+    };
+    typeAndEnter();
+    ASSERT_TRUE(spinUntil([&] { return !sqlite(database, rows).isEmpty(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(sqlite(database, rows), "us|grocery list|typed|unchecked|0\nus|recipe book|typed|unchecked|0");
+    QImage added;
+    ASSERT_TRUE(settles(display, shot, added));
+    QFile::copy(shot, QDir(shots).filePath(QStringLiteral("workspace_program_added.png")));
+
+    // Again: nothing new is written (the field was cleared and keeps the focus).
+    typeAndEnter();
+    QImage again;
+    ASSERT_TRUE(settles(display, shot, again));
+    EXPECT_EQ(sqlite(database, QStringLiteral("SELECT count(*) FROM d_b_keyword_items")), "3");
+    EXPECT_EQ(sqlite(database, QStringLiteral("PRAGMA integrity_check")), "ok");
+    xdotool(display, {QStringLiteral("key"), QStringLiteral("Escape")});
+
+    // A row clicked: its detail panel beside the rows (the page is 1016 wide), 404 wide.
+    QImage closed;
+    ASSERT_TRUE(settles(display, shot, closed));
+    EXPECT_EQ(closed.copy(dropArea), page.copy(dropArea)) << "Escape left the popover open under the notice";
+    clickAt(display, firstLine);
+    QImage detail;
+    ASSERT_TRUE(shows(display, shot, changedAt(closed, panelArea))) << "no detail panel";
+    ASSERT_TRUE(settles(display, shot, detail));
+    QFile::copy(shot, QDir(shots).filePath(QStringLiteral("workspace_program_detail.png")));
+
+    // The empty app: the add line on top, "No keywords yet" centred in the page under it.
+    clickAt(display, emptyRow);
+    QImage empty;
+    ASSERT_TRUE(shows(display, shot, changedAt(detail, workspaceArea)));
+    ASSERT_TRUE(settles(display, shot, empty));
+    QFile::copy(shot, QDir(shots).filePath(QStringLiteral("workspace_program_empty.png")));
+    const auto [first, last] = inkSpan(empty, titleStrip);
+    ASSERT_GE(first, 0) << "no title drawn";
+    EXPECT_NEAR((first + last) / 2.0, (workspaceArea.left() + 1280) / 2.0, 2);
+
+    // A phrase typed into the empty page's line turns the page full with the popover open
+    // and its field focused: what is typed next goes in there.
+    clickAt(display, emptyAddField);
+    const QString emptyRows =
+        QStringLiteral("SELECT group_concat(market_code || ':' || phrase, ',') FROM (SELECT * FROM d_b_keyword_items "
+                       "WHERE app_id = 'a2' ORDER BY phrase, market_code)");
+    xdotool(display,
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("jam jar")});
+    xdotool(display, {QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(spinUntil([&] { return !sqlite(database, emptyRows).isEmpty(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(sqlite(database, emptyRows), "us:jam jar");
+    QImage full;
+    ASSERT_TRUE(shows(display, shot, changedAt(empty, emptyDropArea))) << "the popover did not open";
+    ASSERT_TRUE(settles(display, shot, full));
+    QFile::copy(shot, QDir(shots).filePath(QStringLiteral("workspace_program_empty_added.png")));
+    xdotool(display,
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("pantry")});
+    xdotool(display, {QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(
+        spinUntil([&] { return sqlite(database, emptyRows) == "us:jam jar,us:pantry"; }, std::chrono::seconds(20)))
+        << sqlite(database, emptyRows).toStdString();
+}
+
+} // namespace
