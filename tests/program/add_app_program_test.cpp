@@ -122,6 +122,17 @@ std::function<bool(const QImage &)> changedAt(const QImage &before, QRect area)
     return [was, area](const QImage &shot) { return shot.copy(area) != was; };
 }
 
+// Every pixel of the area is the same colour.
+bool isOneColour(const QImage &shot, QRect area)
+{
+    const QRgb first = shot.pixel(area.topLeft());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (shot.pixel(x, y) != first)
+                return false;
+    return true;
+}
+
 TEST(AddAppProgram, ANameTypedInTheAddDialogTracksTheFirstFoundApp)
 {
     XDisplay display(1280, 800);
@@ -160,13 +171,25 @@ TEST(AddAppProgram, ANameTypedInTheAddDialogTracksTheFirstFoundApp)
     }));
     const QString shot = QDir(shots).filePath(QStringLiteral("add_app_program.png"));
     // The empty shell, its sidebar's "Add" button at 222, 79 (the window has no frame).
+    const QRect addButton(190, 62, 66, 35);
     const QRect menuArea(190, 105, 140, 115);
-    const QRect dialogArea(345, 125, 590, 550);
+    // Empty in the dialog before a search, below its hint; the shell's page there is empty too.
+    const QRect dialogPanel(360, 540, 200, 80);
     const QRect firstRow(365, 275, 550, 50);
     const QRect sidebarList(0, 100, 264, 200);
-    QImage empty = screenshot(display, shot);
-    ASSERT_TRUE(shows(display, shot, [&](const QImage &now) { return now == empty || (empty = now, false); }))
-        << "the shell never settled";
+    // A window not drawn yet is one colour, and as still as a drawn one: the shell is
+    // there once its "Add" button is.
+    const auto shellDrawn = [&](const QImage &now) { return !isOneColour(now, addButton); };
+    QImage empty;
+    ASSERT_TRUE(shows(display, shot, shellDrawn)) << "the shell was never drawn";
+    ASSERT_TRUE(settles(display, shot, empty)) << "the shell never settled";
+    ASSERT_TRUE(shellDrawn(empty));
+    // The dialog's panel, one colour of its own, over the drawn shell.
+    const QRgb emptyPage = empty.pixel(dialogPanel.topLeft());
+    ASSERT_TRUE(isOneColour(empty, dialogPanel));
+    const auto dialogShows = [&](const QImage &now) {
+        return shellDrawn(now) && isOneColour(now, dialogPanel) && now.pixel(dialogPanel.topLeft()) != emptyPage;
+    };
 
     // The menu, its first entry, and the dialog with the search field focused. The window
     // takes the focus first: a popup opened before it would close when it does.
@@ -174,29 +197,40 @@ TEST(AddAppProgram, ANameTypedInTheAddDialogTracksTheFirstFoundApp)
     // Under no window manager the menu sometimes closes again as it opens: it is opened
     // again (only while none shows, so a click never closes one) until it is still open
     // with the pointer over its entry.
-    bool lit = false;
-    for (int attempt = 0; attempt < 4 && !lit; ++attempt) {
-        if (!changedAt(empty, menuArea)(screenshot(display, shot))) {
-            xdotool(display, {QStringLiteral("mousemove"), QStringLiteral("222"), QStringLiteral("79")});
-            xdotool(display, {QStringLiteral("click"), QStringLiteral("1")});
+    const auto openMenuOverItsEntry = [&] {
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            if (!changedAt(empty, menuArea)(screenshot(display, shot))) {
+                xdotool(display, {QStringLiteral("mousemove"), QStringLiteral("222"), QStringLiteral("79")});
+                xdotool(display, {QStringLiteral("click"), QStringLiteral("1")});
+            }
+            QImage menu;
+            if (!shows(display, shot, changedAt(empty, menuArea), std::chrono::seconds(10)) ||
+                !settles(display, shot, menu))
+                continue;
+            xdotool(display, {QStringLiteral("mousemove"), QStringLiteral("270"), QStringLiteral("127")});
+            QImage shown;
+            if (settles(display, shot, shown) && changedAt(empty, menuArea)(shown))
+                return true;
         }
-        QImage menu;
-        if (!shows(display, shot, changedAt(empty, menuArea), std::chrono::seconds(10)) ||
-            !settles(display, shot, menu))
-            continue;
-        xdotool(display, {QStringLiteral("mousemove"), QStringLiteral("270"), QStringLiteral("127")});
-        QImage shown;
-        lit = settles(display, shot, shown) && changedAt(empty, menuArea)(shown);
+        return false;
+    };
+    // The entry's click may be lost the same way: the menu is opened again while no
+    // dialog came.
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        if (dialogShows(screenshot(display, shot))) {
+            opened = true;
+            break;
+        }
+        ASSERT_TRUE(openMenuOverItsEntry()) << "the add menu never stayed open";
+        xdotool(display, {QStringLiteral("click"), QStringLiteral("1")});
+        opened = shows(display, shot, dialogShows, std::chrono::seconds(10));
     }
-    ASSERT_TRUE(lit) << "the add menu never stayed open";
-    xdotool(display, {QStringLiteral("click"), QStringLiteral("1")});
-    QImage dialog;
-    ASSERT_TRUE(shows(display, shot, [&](const QImage &now) {
-        dialog = now;
-        return changedAt(empty, dialogArea)(now);
-    })) << "no add dialog";
+    ASSERT_TRUE(opened) << "no add dialog";
     // The dialog fades in: its empty results area settles before the search.
+    QImage dialog;
     ASSERT_TRUE(settles(display, shot, dialog));
+    ASSERT_TRUE(dialogShows(dialog));
 
     xdotool(display, {QStringLiteral("type"), QStringLiteral("chess")});
     xdotool(display, {QStringLiteral("key"), QStringLiteral("Return")});

@@ -59,8 +59,11 @@ QCoro::Task<QList<TaskRecord>> waitForTasks(const ActionRegistry &registry, QSet
     auto wait = std::make_shared<TaskWait>(
         ids, [context](const TaskRecord &active) { reportFirstActiveTask(context, active); },
         [ended] { ended->fire(); });
-    const QMetaObject::Connection listening = QObject::connect(
-        &queue, &TaskQueue::taskListChanged, &queue, [wait](const QList<TaskRecord> &list) { wait->onTaskList(list); });
+    // A told list is the queue as it was when it changed, maybe before these tasks were
+    // queued: the wait reads the queue as it is now, where a missing id means gone.
+    const QMetaObject::Connection listening =
+        QObject::connect(&queue, &TaskQueue::taskListChanged, &queue,
+                         [wait, &queue](const QList<TaskRecord> &) { wait->onTaskList(queue.currentTaskList()); });
     const auto removeListener = listenWithRemover(context.token, [ended] { ended->fire(); });
     wait->onTaskList(queue.currentTaskList());
     if (!ended->isFired()) {

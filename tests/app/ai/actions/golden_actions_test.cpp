@@ -1232,7 +1232,7 @@ TEST_F(GoldenActions, ScansAskedWhileOthersRun)
     ScopedHome home;
     ASSERT_TRUE(QFile::copy(s_stage2SeedPath, LocalDatabase::defaultFilePath()));
     routeToFakeStore(home, nlohmann::ordered_json{{"store", nlohmann::ordered_json::object()}});
-    auto clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC));
+    const auto clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC));
     auto previousClock = setAppClock(clock);
     auto services = awaitTask(registerServices(seedsWithKeywords(true)));
     const ActionRegistry registry(services);
@@ -1252,6 +1252,17 @@ TEST_F(GoldenActions, ScansAskedWhileOthersRun)
         clock->advance(60 * 1000);
         s_store->plan(QJsonObject{{QStringLiteral("delay"), 2.0}, {QStringLiteral("count"), 1}});
     };
+    // The next search is refused for ten minutes: its scan waits, running, until stopped.
+    const auto refuseNextSearch = [] {
+        s_store->plan(QJsonObject{
+            {QStringLiteral("status"), 429}, {QStringLiteral("retryAfter"), 600}, {QStringLiteral("count"), 1}});
+    };
+    const auto waitingScanOf = [&](const QString &appId) {
+        for (const TaskRecord &task : services->resolve<TaskQueue>().currentTaskList())
+            if (task.kind == ETaskKind::scan && task.appId == appId && task.isActive() && task.retryAfter)
+                return true;
+        return false;
+    };
     using J = nlohmann::ordered_json;
     const J usScan = {{"app", "Sudoku Daily"}, {"markets", {"us"}}};
     const J sudokuUs = {{"keyword", "sudoku"}, {"market", "us"}};
@@ -1270,12 +1281,13 @@ TEST_F(GoldenActions, ScansAskedWhileOthersRun)
     }
     {
         SCOPED_TRACE("again stops the running full scan and queues a new one");
-        slowNextSearch();
-        // Germany, which the first case left unsearched: the first scan has work to do.
-        const J deScan = {{"app", "Sudoku Daily"}, {"markets", {"de"}}};
-        auto first = call("scan_run", deScan);
-        untilActive(1);
-        J again = deScan;
+        // A new day: everything is due again, and the first scan is still at it when
+        // the second comes.
+        clock->advance(24 * 60 * 60 * 1000);
+        refuseNextSearch();
+        auto first = call("scan_run", usScan);
+        ASSERT_TRUE(spinUntil([&] { return waitingScanOf(QStringLiteral("m1")); }, std::chrono::seconds(30)));
+        J again = usScan;
         again["again"] = true;
         auto second = call("scan_run", again);
         const J firstAnswer = awaitTask(std::move(first));
@@ -1293,6 +1305,9 @@ TEST_F(GoldenActions, ScansAskedWhileOthersRun)
     }
     {
         SCOPED_TRACE("keywords in a running keyword scan are left to it");
+        // A scan of keywords searches them again from its start: a minute on, the
+        // searches of the scans before are older.
+        clock->advance(60 * 1000);
         slowNextSearch();
         auto running = call("keywords_scan", J{{"app", "m1"}, {"keywords", {sudokuUs, puzzleUs}}});
         untilActive(1);

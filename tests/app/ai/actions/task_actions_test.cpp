@@ -35,6 +35,13 @@ QCoro::Task<void> runInto(std::shared_ptr<ActionRun> run, const ActionRegistry &
     run->ended = true;
 }
 
+QCoro::Task<void> answerInto(std::shared_ptr<ActionRun> run, const ActionRegistry &registry, QList<TaskRecord> tasks)
+{
+    auto answering = answerWithTasks(registry, std::move(tasks), ActionCallContext{});
+    run->answer = co_await answering;
+    run->ended = true;
+}
+
 class TaskActionsTest : public ::testing::Test
 {
 protected:
@@ -54,8 +61,8 @@ protected:
 
     TaskQueue &queue() { return m_services->resolve<TaskQueue>(); }
 
-    // A scan of an app that runs until the test releases it.
-    TaskRecord heldTask(const QString &appId)
+    // A scan of an app that runs until the test releases it; queued, its start still to come.
+    TaskRecord queueHeldTask(const QString &appId)
     {
         TrackedApp app;
         app.id = appId;
@@ -71,7 +78,13 @@ protected:
             outcome.count = 3;
             co_return outcome;
         };
-        const TaskRecord task = queue().enqueueTask(ETaskKind::scan, app, std::move(work));
+        return queue().enqueueTask(ETaskKind::scan, app, std::move(work));
+    }
+
+    // The same, once it runs.
+    TaskRecord heldTask(const QString &appId)
+    {
+        const TaskRecord task = queueHeldTask(appId);
         spinUntil([&] { return queue().findTaskById(task.id)->state == ETaskState::running; });
         return task;
     }
@@ -195,4 +208,31 @@ TEST_F(TaskActionsTest, AnswerWithTasksWaitsFortyFiveSeconds)
     }();
     EXPECT_TRUE(emptyEnded);
     EXPECT_EQ(empty.dump(), R"({"tasks":[]})");
+}
+
+// The queue tells its listeners later, each with the list as it was: a list told after
+// the wait began may be older than the task waited on, and is no sign that it ended.
+TEST_F(TaskActionsTest, AWaitOutlastsListsToldFromBeforeItsTask)
+{
+    const TaskRecord older = heldTask(QStringLiteral("a1"));
+    // A change of the older task, its list still to be told when the new task is queued.
+    TaskChanges halfWay;
+    halfWay.step = QStringLiteral("half way");
+    queue().taskHandle(older.id)->update(halfWay);
+    const TaskRecord task = queueHeldTask(QStringLiteral("a2"));
+    QList<TaskRecord> tasks;
+    tasks.append(task);
+    const auto run = std::make_shared<ActionRun>();
+    m_runs.push_back(answerInto(run, *m_registry, std::move(tasks)));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(run->ended) << run->answer->dump();
+    advance(std::chrono::seconds(44));
+    EXPECT_FALSE(run->ended) << run->answer->dump();
+
+    m_release->fire();
+    ASSERT_TRUE(spinUntil([&] { return run->ended; }));
+    const ActionAnswer &answer = *run->answer;
+    ASSERT_EQ(answer.at("tasks").size(), 1u) << answer.dump();
+    EXPECT_EQ(answer.at("tasks")[0].at("state"), "done") << answer.dump();
+    EXPECT_FALSE(answer.contains("hint")) << answer.dump();
 }
