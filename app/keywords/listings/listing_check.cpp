@@ -90,7 +90,7 @@ QStringList trimmedMatches(const QRegularExpression &pattern, const QString &tex
 QStringList findClaims(const QString &text, const QSet<QString> &brand, PhraseMatchCache &cache)
 {
     return keepNonBrandPhrases(findListedPhrases(text, claimPhrases(), cache), brand) +
-           trimmedMatches(numberOnePattern(), text);
+        trimmedMatches(numberOnePattern(), text);
 }
 
 bool hasEmoji(const QString &text)
@@ -201,7 +201,8 @@ void checkFieldWords(CheckPass &pass, EListingField field, const QString &text)
     PhraseMatchCache &cache = pass.cache;
 
     out.add(K::claim, violation, field, findClaims(text, brand, cache));
-    out.add(K::maybeClaim, warning, field, keepNonBrandPhrases(findListedPhrases(text, maybeClaimPhrases(), cache), brand));
+    out.add(K::maybeClaim, warning, field,
+            keepNonBrandPhrases(findListedPhrases(text, maybeClaimPhrases(), cache), brand));
     out.add(K::price, isName || appStore ? violation : warning, field,
             keepNonBrandPhrases(findListedPhrases(text, pricePhrases(), cache), brand) +
                 trimmedMatches(pricePattern(), text));
@@ -300,7 +301,7 @@ void checkOtherNamesAndBrand(CheckPass &pass)
             if (words.isEmpty() || allBrand)
                 continue;
             const bool held = field == EListingField::keywords ? textHasAllWords(text, other, pass.cache)
-                                                                : fieldHasPhrase(text, other, pass.cache);
+                                                               : fieldHasPhrase(text, other, pass.cache);
             if (held)
                 names.append(other);
         }
@@ -323,8 +324,7 @@ void checkRename(CheckPass &pass)
     if (current.isEmpty())
         return;
     if (pass.listing.name.trimmed().toLower() != current.toLower())
-        pass.findings.append(
-            simpleFinding(EListingIssueKind::renamed, EListingSeverity::warning, EListingField::name));
+        pass.findings.append(simpleFinding(EListingIssueKind::renamed, EListingSeverity::warning, EListingField::name));
 }
 
 QList<MeasuredPhrase> payingPhrasesOf(const ListingCheckInput &input)

@@ -16,17 +16,17 @@ QStringList listOf(std::initializer_list<const char *> entries)
 
 const QStringList &claimPhrases()
 {
-    static const QStringList list = listOf({"best", "number one", "top rated", "best of play", "app of the year",
-                                            "editors choice", "editor s choice", "лучший", "лучшая", "лучшее",
-                                            "лучшие", "лучшего", "лучшей", "лучшему", "лучшую", "лучшим", "лучшими",
-                                            "лучших", "номер один", "выбор редакции", "приложение года"});
+    static const QStringList list = listOf(
+        {"best",   "number one", "top rated", "best of play", "app of the year", "editors choice", "editor s choice",
+         "лучший", "лучшая",     "лучшее",    "лучшие",       "лучшего",         "лучшей",         "лучшему",
+         "лучшую", "лучшим",     "лучшими",   "лучших",       "номер один",      "выбор редакции", "приложение года"});
     return list;
 }
 
 const QStringList &maybeClaimPhrases()
 {
-    static const QStringList list = listOf(
-        {"top", "new", "popular", "топ", "новый", "новая", "новое", "новые", "новинка", "новинки", "популярн*"});
+    static const QStringList list =
+        listOf({"top", "new", "popular", "топ", "новый", "новая", "новое", "новые", "новинка", "новинки", "популярн*"});
     return list;
 }
 
@@ -75,11 +75,12 @@ const QStringList &forKidsPhrases()
 const QSet<QString> &genericWords()
 {
     static const QSet<QString> set = [] {
-        const QStringList words =
-            listOf({"app", "apps", "application", "applications", "game", "games", "the", "a", "an", "and",
-                    "or", "of", "to", "for", "with", "in", "on", "by", "at", "my", "your", "iphone", "ipad",
-                    "ios", "apple", "приложение", "приложения", "игра", "игры", "и", "в", "во", "на", "для", "с",
-                    "со", "по", "от", "к", "о", "об", "у", "из", "мой", "моя", "мои"});
+        const QStringList words = listOf(
+            {"app",  "apps", "application", "applications", "game",       "games", "the",  "a",  "an", "and",  "or",
+             "of",   "to",   "for",         "with",         "in",         "on",    "by",   "at", "my", "your", "iphone",
+             "ipad", "ios",  "apple",       "приложение",   "приложения", "игра",  "игры", "и",  "в",  "во",   "на",
+             "для",  "с",    "со",          "по",           "от",         "к",     "о",    "об", "у",  "из",   "мой",
+             "моя",  "мои"});
         return QSet<QString>(words.begin(), words.end());
     }();
     return set;
@@ -96,7 +97,8 @@ const QRegularExpression &numberOnePattern()
 const QRegularExpression &pricePattern()
 {
     static const QRegularExpression pattern(
-        QString::fromUtf8("([$€£₽¥]\\s?\\d)|(\\d\\s?[$€£₽¥])|(\\d\\s?(руб|р\\.))|(-\\s?\\d+\\s?%)|(\\d+\\s?%\\s?off)"),
+        QString::fromUtf8("([$€£₽¥]\\s?\\d)|(\\d\\s?[$€£₽¥])|(\\d\\s?(руб|р\\.)"
+                          ")|(-\\s?\\d+\\s?%)|(\\d+\\s?%\\s?off)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     return pattern;
 }
