@@ -13,6 +13,7 @@
 #include "app/ai/actions/handlers/keyword_check_action.h"
 #include "app/ai/actions/handlers/direction_actions.h"
 #include "app/ai/actions/handlers/keyword_mark_actions.h"
+#include "app/ai/actions/handlers/listing_actions.h"
 #include "app/ai/actions/handlers/rival_actions.h"
 #include "app/ai/actions/handlers/scan_actions.h"
 #include "app/ai/actions/handlers/store_read_actions.h"
@@ -87,6 +88,10 @@ std::vector<std::pair<QString, ActionHandler>> boundHandlers()
         {QStringLiteral("store_chart"), storeChartAction},
         {QStringLiteral("directions_run"), directionsRunAction},
         {QStringLiteral("directions_read"), directionsReadAction},
+        {QStringLiteral("listing_read"), listingReadAction},
+        {QStringLiteral("listing_check"), listingCheckAction},
+        {QStringLiteral("listing_save"), listingSaveAction},
+        {QStringLiteral("listing_fetch"), listingFetchAction},
     };
     std::vector<std::pair<QString, ActionHandler>> handlers;
     for (const auto &entry : toolCatalog()) {

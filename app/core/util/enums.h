@@ -42,6 +42,10 @@ QUORVEL_ENUM(EDraftReview, none, done, failed)
 QUORVEL_ENUM(ERemovedWhy, repeated, doubled, filler)
 QUORVEL_ENUM(EListingField, name, subtitle, keywords, description)
 QUORVEL_ENUM(EListingSpot, name, subtitle, field, spread, none)
+QUORVEL_ENUM(EListingIssueKind, overLimit, emptyName, claim, maybeClaim, price, free, platform, appleProduct, forKids,
+             emoji, symbols, caps, otherName, brandLost, renamed, spaces, repeated, doubled, filler, categoryWords,
+             splitPhrase, noPhraseInName, idleWords, roomLeft, overused)
+QUORVEL_ENUM(EListingSeverity, violation, warning)
 QUORVEL_ENUM(ESourceTrialOutcome, answered, failed, logged, skipped)
 QUORVEL_ENUM(EModuleCall, findApps, cards, results, chart, hints, listing, numbers, formula, ideas)
 QUORVEL_ENUM(EExportFormat, xlsx, csv, json)

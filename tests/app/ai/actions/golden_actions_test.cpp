@@ -892,7 +892,7 @@ TEST(GoldenArgumentChecks, AgreeWithOutsideValidators)
     for (const QString table : {QStringLiteral("stage1_add.jsonl"), QStringLiteral("stage2_store.jsonl"),
                                 QStringLiteral("stage2_charts.jsonl"), QStringLiteral("stage2_keywords.jsonl"),
                                 QStringLiteral("stage3_find.jsonl"), QStringLiteral("stage3_ai.jsonl"),
-                                QStringLiteral("stage2_sources.jsonl")})
+                                QStringLiteral("stage2_sources.jsonl"), QStringLiteral("stage3_listing.jsonl")})
         for (auto &row : readTable(table))
             all.push_back(std::move(row));
     for (const auto &row : all) {
@@ -1567,4 +1567,17 @@ TEST_F(GoldenActions, StoppedStoreReadsAnswerNothing)
     awaitTask(services->disposeAll());
     services.reset();
     setAppClock(previousClock);
+}
+
+// Reading, checking, saving and fetching an app's listing, then the error rows again in
+// Russian.
+TEST_F(GoldenActions, StageThreeListingTable)
+{
+    const auto rows = readTable(QStringLiteral("stage3_listing.jsonl"));
+    ASSERT_GE(rows.size(), 15u);
+    for (const auto &row : rows)
+        runRow(row);
+    for (const auto &row : rows)
+        if (row.golden.contains("error") && !row.golden.contains("setup") && !row.golden.contains("before"))
+            runRowInRussian(row);
 }
