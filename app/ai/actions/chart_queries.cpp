@@ -1,5 +1,7 @@
 #include "app/ai/actions/chart_queries.h"
 
+#include "app/keywords/scans/scan_services.h"
+
 #include "app/core/settings/settings_store.h"
 #include "app/core/util/clock.h"
 #include "app/core/util/enum_names.h"
@@ -137,35 +139,9 @@ QCoro::Task<void> ChartQueries::updateRivalCategories(QString appId, QString riv
     co_await std::move(writing);
 }
 
-ScanRouting chartRoutingOf(ServiceContainer &services)
-{
-    SettingsStore &settingsStore = services.resolve<SettingsStore>();
-    const auto settings = [&settingsStore] { return settingsStore.current(); };
-    ServiceContainer *c = &services;
-    ScanRouting routing;
-    routing.settings = settings;
-    routing.resolve = [c, settings](const QString &marketCode, DataKind kind) -> ResolvedSource {
-        if (const ModuleManager *modules = c->find<ModuleManager>())
-            return resolveDataSource(*modules, settings().sourceRoles, marketCode, kind);
-        return NoSourceRoute{kind, marketCode};
-    };
-    routing.routedSourceId = [c, settings](const QString &marketCode, DataKind kind) -> std::optional<QString> {
-        if (const ModuleManager *modules = c->find<ModuleManager>())
-            return routedSourceIdFor(settings().sourceRoles, marketCode, kind, modulesById(*modules));
-        return std::nullopt;
-    };
-    routing.storeResultsSourceId = [c, settings](EStore store) -> std::optional<QString> {
-        if (const ModuleManager *modules = c->find<ModuleManager>())
-            return routeSourceIdForStore(settings().sourceRoles, store, DataKind::results, modulesById(*modules));
-        return std::nullopt;
-    };
-    routing.leaderCount = [](const QString &) { return 10; };
-    return routing;
-}
-
 ChartQueries chartQueriesOf(ServiceContainer &services)
 {
-    return ChartQueries(services.resolve<ChartsStore>(), services.resolve<RivalsStore>(), chartRoutingOf(services));
+    return ChartQueries(services.resolve<ChartsStore>(), services.resolve<RivalsStore>(), scanRoutingOf(services));
 }
 
 } // namespace quorvel

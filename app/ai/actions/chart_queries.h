@@ -52,8 +52,6 @@ private:
     ScanRouting m_routing;
 };
 
-// Routing through the container's modules and settings as they stand at each question.
-ScanRouting chartRoutingOf(ServiceContainer &services);
 ChartQueries chartQueriesOf(ServiceContainer &services);
 
 } // namespace quorvel

@@ -7,9 +7,7 @@
 
 namespace quorvel {
 
-namespace {
-
-ScanRouting containerRouting(ServiceContainer &container)
+ScanRouting scanRoutingOf(ServiceContainer &container)
 {
     SettingsStore &settingsStore = container.resolve<SettingsStore>();
     const auto settings = [&settingsStore] { return settingsStore.current(); };
@@ -36,8 +34,6 @@ ScanRouting containerRouting(ServiceContainer &container)
     return routing;
 }
 
-} // namespace
-
 void registerScanServices(ServiceContainer &container)
 {
     TaskQueue *queue = container.find<TaskQueue>();
@@ -47,9 +43,9 @@ void registerScanServices(ServiceContainer &container)
     KeywordsStore &keywords = container.resolve<KeywordsStore>();
     auto engine =
         std::make_shared<ScanEngine>(apps, keywords, container.resolve<SnapshotsStore>(),
-                                     container.resolve<AppCardsRepository>(), *queue, containerRouting(container));
+                                     container.resolve<AppCardsRepository>(), *queue, scanRoutingOf(container));
     container.registerSingleton<ScanEngine>([engine](ServiceContainer &) { return engine; });
-    auto charts = std::make_shared<SourceChartReads>(containerRouting(container), *queue);
+    auto charts = std::make_shared<SourceChartReads>(scanRoutingOf(container), *queue);
     auto daily = std::make_shared<DailyScan>(*engine, apps, keywords, container.resolve<PreferencesAccess>(), charts);
     container.registerSingleton<DailyScan>([daily](ServiceContainer &) { return daily; },
                                            [](DailyScan &scan) { return scan.stopScanning(); });
