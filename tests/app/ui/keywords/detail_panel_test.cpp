@@ -14,7 +14,7 @@
 #include "app/ui/keywords/top_app_row.h"
 #include "app/ui/marks/placeholders.h"
 #include "tests/app/ui/controls/control_probes.h"
-#include "tests/app/ui/keywords/page_pieces_fixture.h"
+#include "tests/app/ui/keywords/keyword_page_fixture.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -27,13 +27,13 @@ namespace {
 
 KeywordRow scannedRow()
 {
-    KeywordRow row = pieceRow({.phrase = "recipe book",
-                               .market = "de",
-                               .verdict = EStance::push,
-                               .rank = 4,
-                               .rankBefore = 7,
-                               .volume = 62,
-                               .difficulty = 35});
+    KeywordRow row = fixtureRow({.phrase = "recipe book",
+                                 .market = "de",
+                                 .verdict = EStance::push,
+                                 .rank = 4,
+                                 .rankBefore = 7,
+                                 .volume = 62,
+                                 .difficulty = 35});
     row.keyword.proof = "confirmed";
     row.answerSize = 180;
     row.spot = EListingSpot::subtitle;
@@ -180,7 +180,7 @@ TEST(KeywordDetailPanel, TheFormsOfAnIdeaAHiddenAndANeverScannedKeyword)
     EXPECT_EQ(idea->piece("proofBadge"), nullptr);
     delete idea;
 
-    KeywordRow hiddenRow = pieceRow({.phrase = "old phrase", .muted = true});
+    KeywordRow hiddenRow = fixtureRow({.phrase = "old phrase", .muted = true});
     hiddenRow.keyword.note = "not ours";
     hiddenRow.keyword.proof = "unconfirmed";
     std::vector<std::pair<KeywordRowAction, QString>> ran;
@@ -273,7 +273,7 @@ TEST(TopAppRow, OwnFollowedAndOtherAppsWithTheirCounts)
     const auto ranked = [](const char *phrase, const char *market, std::optional<int> own, QStringList ranking,
                            bool muted = false) {
         KeywordRow row =
-            pieceRow({.phrase = phrase, .market = market, .verdict = EStance::keep, .rank = own, .muted = muted});
+            fixtureRow({.phrase = phrase, .market = market, .verdict = EStance::keep, .rank = own, .muted = muted});
         row.ranking = std::move(ranking);
         return row;
     };

@@ -11,7 +11,7 @@
 #include "app/ui/keywords/page_pill.h"
 #include "app/ui/marks/hover_hint.h"
 #include "tests/app/ui/controls/control_probes.h"
-#include "tests/app/ui/keywords/page_pieces_fixture.h"
+#include "tests/app/ui/keywords/keyword_page_fixture.h"
 
 #include <QTemporaryDir>
 
@@ -22,9 +22,9 @@ using namespace quorvel::test;
 
 namespace {
 
-std::vector<RowSpec> fortyRows()
+std::vector<RowFields> fortyRows()
 {
-    std::vector<RowSpec> rows;
+    std::vector<RowFields> rows;
     for (int i = 0; i < 20; ++i) {
         rows.push_back({.phrase = QStringLiteral("phrase %1").arg(i), .market = "us"});
         rows.push_back({.phrase = QStringLiteral("phrase %1").arg(i), .market = "de"});
@@ -76,7 +76,7 @@ TEST(KeywordsFooter, CountsTheShownRowsAndTheirPhrases)
     ThemedWindow window(true, false);
     ASSERT_TRUE(window.show(QSize(1000, 80)));
     KeywordWorkspace workspace;
-    workspace.setTable(pieceTable(fortyRows(), {"us", "de"}));
+    workspace.setTable(fixtureTable(fortyRows(), {"us", "de"}));
     FooterView view = FooterView::list;
     auto *footer = new KeywordsFooter(workspace, {.view = [&] { return view; }}, window.widget());
     footer->setGeometry(0, 0, 1000, KeywordsFooter::lineHeight);
@@ -130,7 +130,7 @@ TEST(KeywordsFooter, NumbersMenuChoosesTheLeadAndSavesIt)
     const QString path = home.filePath("preferences.json");
     auto settings = std::make_unique<Settings>(path);
     KeywordWorkspace workspace;
-    workspace.setTable(pieceTable(fortyRows(), {"us", "de"}));
+    workspace.setTable(fixtureTable(fortyRows(), {"us", "de"}));
 
     // Only the built-in numbers: no numbers menu.
     auto *plain = new KeywordsFooter(workspace, {.settings = settings->store.get(), .sourceChoices = {builtIn()}},
@@ -205,7 +205,7 @@ TEST(KeywordsFooter, AFailedSaveIsAnErrorNoticeAndKeepsTheChoice)
     blocker.close();
     Settings settings(home.filePath("blocker/preferences.json"));
     KeywordWorkspace workspace;
-    workspace.setTable(pieceTable(fortyRows(), {"us", "de"}));
+    workspace.setTable(fixtureTable(fortyRows(), {"us", "de"}));
     auto *footer = new KeywordsFooter(workspace,
                                       {.facts = {.notices = &settings.notices},
                                        .settings = settings.store.get(),
@@ -227,7 +227,7 @@ TEST(KeywordsFooter, PickedRowsPutThePickedBarInItsPlace)
     ThemedWindow window(true, false);
     ASSERT_TRUE(window.show(QSize(1000, 80)));
     KeywordWorkspace workspace;
-    workspace.setTable(pieceTable(fortyRows(), {"us", "de"}));
+    workspace.setTable(fixtureTable(fortyRows(), {"us", "de"}));
     auto *footer = new KeywordsFooter(workspace, {}, window.widget());
     footer->setGeometry(0, 0, 1000, KeywordsFooter::lineHeight);
     footer->show();

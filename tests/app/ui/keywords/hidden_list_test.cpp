@@ -8,7 +8,7 @@
 #include "app/ui/keywords/page_pill.h"
 #include "app/ui/keywords/pick_box.h"
 #include "tests/app/ui/controls/control_probes.h"
-#include "tests/app/ui/keywords/page_pieces_fixture.h"
+#include "tests/app/ui/keywords/keyword_page_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +19,10 @@ TEST(HiddenKeywordsList, ListsTheHiddenRowsAndActsOnThem)
 {
     ThemedWindow window(true, false);
     KeywordWorkspace workspace;
-    KeywordTable table = pieceTable({{.phrase = "old & <b>bold</b>", .muted = true},
-                                     {.phrase = "gone", .market = "de", .muted = true},
-                                     {.phrase = "shown"}},
-                                    {"us", "de"});
+    KeywordTable table = fixtureTable({{.phrase = "old & <b>bold</b>", .muted = true},
+                                       {.phrase = "gone", .market = "de", .muted = true},
+                                       {.phrase = "shown"}},
+                                      {"us", "de"});
     table.rows[0].keyword.note = "not &amp; ours";
     workspace.setTable(table);
     KeywordFilters hidden;
@@ -76,7 +76,7 @@ TEST(HiddenKeywordsList, ListsTheHiddenRowsAndActsOnThem)
     workspace.setMarket("us");
     settle(workspace);
     EXPECT_EQ(list->rowOf("old & <b>bold</b>@us")->findChild<QWidget *>("market"), nullptr);
-    workspace.setTable(pieceTable({{.phrase = "shown"}}, {"us"}));
+    workspace.setTable(fixtureTable({{.phrase = "shown"}}, {"us"}));
     settle(workspace);
     EXPECT_TRUE(list->rowKeys().isEmpty());
     EXPECT_EQ(list->pickAllBox(), nullptr);

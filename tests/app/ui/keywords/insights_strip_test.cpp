@@ -5,7 +5,7 @@
 #include "app/ui/keywords/keyword_filter_actions.h"
 #include "app/ui/keywords/keyword_insights_strip.h"
 #include "tests/app/ui/controls/control_probes.h"
-#include "tests/app/ui/keywords/page_pieces_fixture.h"
+#include "tests/app/ui/keywords/keyword_page_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ CountChip *chipNamed(const KeywordInsightsStrip &strip, const QString &name)
     return nullptr;
 }
 
-std::vector<RowSpec> mixedRows()
+std::vector<RowFields> mixedRows()
 {
     return {
         {.phrase = "a", .verdict = EStance::push, .rank = 12, .rankBefore = 8}, // left the top
@@ -77,7 +77,7 @@ TEST(KeywordInsightsStrip, ShowsTheChipsOfAnAppAndOfAnIdeaInOrderWithTheirCounts
         SCOPED_TRACE(c.name);
         ThemedWindow window(true, false);
         KeywordWorkspace workspace;
-        workspace.setTable(pieceTable(mixedRows(), c.markets, c.kind));
+        workspace.setTable(fixtureTable(mixedRows(), c.markets, c.kind));
         int found = 0;
         KeywordInsightsActions actions{.isIdea = c.kind == EAppKind::idea};
         if (c.withAction)
@@ -101,7 +101,7 @@ TEST(KeywordInsightsStrip, AClickStartsFromClearedFiltersAndASecondClickUndoesIt
 {
     ThemedWindow window(false, false);
     KeywordWorkspace workspace;
-    workspace.setTable(pieceTable(mixedRows()));
+    workspace.setTable(fixtureTable(mixedRows()));
     auto *strip = new KeywordInsightsStrip(workspace, {}, window.widget());
     settle(workspace);
     strip->resize(900, strip->heightForWidth(900));
@@ -155,7 +155,7 @@ TEST(KeywordInsightsStrip, TheHiddenViewSelectsNoChipAndAClickLeavesIt)
 {
     ThemedWindow window(true, true);
     KeywordWorkspace workspace;
-    workspace.setTable(pieceTable(mixedRows()));
+    workspace.setTable(fixtureTable(mixedRows()));
     auto *strip = new KeywordInsightsStrip(workspace, {}, window.widget());
     KeywordFilters hidden;
     hidden.showHidden = true;
@@ -177,10 +177,10 @@ TEST(KeywordInsightsStrip, MarketChipsJumpAndOneMarketOrNoKeywordsShowsNothing)
     ThemedWindow window(true, false);
     KeywordWorkspace workspace;
     // The idea's best market is the one with the most target rows; "fr" and "jp" are empty.
-    workspace.setTable(pieceTable({{.phrase = "a", .market = "de", .verdict = EStance::target},
-                                   {.phrase = "b", .market = "us", .verdict = EStance::target},
-                                   {.phrase = "c", .market = "us", .verdict = EStance::target}},
-                                  {"de", "fr", "us", "jp"}, EAppKind::idea));
+    workspace.setTable(fixtureTable({{.phrase = "a", .market = "de", .verdict = EStance::target},
+                                     {.phrase = "b", .market = "us", .verdict = EStance::target},
+                                     {.phrase = "c", .market = "us", .verdict = EStance::target}},
+                                    {"de", "fr", "us", "jp"}, EAppKind::idea));
     QStringList selected;
     auto *strip = new KeywordInsightsStrip(
         workspace, {.isIdea = true, .selectMarket = [&](const QString &code) { selected << code; }}, window.widget());
@@ -201,7 +201,7 @@ TEST(KeywordInsightsStrip, MarketChipsJumpAndOneMarketOrNoKeywordsShowsNothing)
 
     // No keywords in the app's one market (opened with that market selected): no chip,
     // and the strip takes no space.
-    workspace.setTable(pieceTable({}, {"us"}));
+    workspace.setTable(fixtureTable({}, {"us"}));
     settle(workspace);
     EXPECT_TRUE(strip->chips().isEmpty());
     EXPECT_EQ(strip->heightForWidth(900), 0);
@@ -240,8 +240,8 @@ TEST(KeywordInsightsStrip, WeakLeadersAreRatedBelowFourAndBigForTheirStore)
         EXPECT_EQ(isWeakLeader(c.card, c.market), c.weak) << c.card.id.toStdString() << " " << c.market;
 
     // The same app over two phrases counts once; the eleventh result is not looked at.
-    KeywordRow first = pieceRow({.phrase = "x"});
-    KeywordRow second = pieceRow({.phrase = "y"});
+    KeywordRow first = fixtureRow({.phrase = "x"});
+    KeywordRow second = fixtureRow({.phrase = "y"});
     std::vector<AppCard> leaders(11, card("strong", 4.5, 100'000));
     leaders[3] = card("weak", 3.5, 9'000);
     leaders[10] = card("late", 3.5, 9'000);

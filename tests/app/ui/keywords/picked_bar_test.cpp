@@ -12,7 +12,7 @@
 #include "app/ui/marks/hover_hint.h"
 #include "app/ui/marks/placeholders.h"
 #include "tests/app/ui/controls/control_probes.h"
-#include "tests/app/ui/keywords/page_pieces_fixture.h"
+#include "tests/app/ui/keywords/keyword_page_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ TEST(PickedKeywordsBar, CountsThePicksRunsActionsAndDropsThePicks)
 {
     ThemedWindow window(true, false);
     KeywordWorkspace workspace;
-    workspace.setTable(pieceTable({{.phrase = "recipe book"}, {.phrase = "grocery list"}, {.phrase = "meal plan"}}));
+    workspace.setTable(fixtureTable({{.phrase = "recipe book"}, {.phrase = "grocery list"}, {.phrase = "meal plan"}}));
     settle(workspace);
     workspace.setPickedRows({"recipe book@us", "meal plan@us"});
     std::vector<std::pair<KeywordRowAction, QStringList>> ran;
@@ -117,7 +117,7 @@ TEST(PickedKeywordsBar, PlainLookFillsTheBarGlassLeavesItClear)
     for (const bool glass : {false, true}) {
         ThemedWindow window(true, glass);
         KeywordWorkspace workspace;
-        workspace.setTable(pieceTable({{.phrase = "recipe book"}}));
+        workspace.setTable(fixtureTable({{.phrase = "recipe book"}}));
         settle(workspace);
         workspace.setPickedRows({"recipe book@us"});
         auto *bar = new PickedKeywordsBar(workspace, {}, window.widget());

@@ -7,7 +7,7 @@
 #include "app/ui/keywords/number_scale_row.h"
 #include "app/ui/keywords/whole_number_dialog.h"
 #include "tests/app/ui/controls/control_probes.h"
-#include "tests/app/ui/keywords/page_pieces_fixture.h"
+#include "tests/app/ui/keywords/keyword_page_fixture.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -11,7 +11,7 @@
 #include "app/ui/keywords/keyword_sort_menu.h"
 #include "app/ui/keywords/page_pill.h"
 #include "tests/app/ui/controls/control_probes.h"
-#include "tests/app/ui/keywords/page_pieces_fixture.h"
+#include "tests/app/ui/keywords/keyword_page_fixture.h"
 
 #include <QTemporaryDir>
 
@@ -22,7 +22,7 @@ using namespace quorvel::test;
 
 namespace {
 
-std::vector<RowSpec> filterRows()
+std::vector<RowFields> filterRows()
 {
     return {
         {.phrase = "recipe book",
@@ -104,7 +104,7 @@ TEST(KeywordSortMenu, OffersTheColumnsOfTheItemAndSetsTheOrder)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         KeywordWorkspace workspace;
-        workspace.setTable(pieceTable(filterRows(), {"us", "de"}));
+        workspace.setTable(fixtureTable(filterRows(), {"us", "de"}));
         workspace.setMarket(c.market);
         auto *menu = new KeywordSortMenu(workspace, {.isIdea = c.isIdea}, window.widget());
         menu->move(10, 10);
@@ -121,7 +121,7 @@ TEST(KeywordSortMenu, OffersTheColumnsOfTheItemAndSetsTheOrder)
     }
 
     KeywordWorkspace workspace;
-    workspace.setTable(pieceTable(filterRows(), {"us", "de"}));
+    workspace.setTable(fixtureTable(filterRows(), {"us", "de"}));
     auto *menu = new KeywordSortMenu(workspace, {}, window.widget());
     menu->move(10, 10);
     menu->show();
@@ -170,7 +170,7 @@ TEST(FiltersButton, CountsTheFiltersOnAndWritesTheOpenPreference)
     QObject::connect(&notices, &NoticeService::noticeRequested, [&](const Notice &n) { shown << n; });
     ReactiveValue<bool> filtersOpen(false);
     KeywordWorkspace workspace;
-    workspace.setTable(pieceTable(filterRows()));
+    workspace.setTable(fixtureTable(filterRows()));
     auto save = [access](bool open) { access->setBool("filtersOpen", open); };
     auto *button = new FiltersButton(workspace, filtersOpen, save, {.notices = &notices}, false, window.widget());
     button->move(10, 10);
@@ -238,7 +238,7 @@ TEST(FiltersButton, AFailedWriteIsAnErrorNoticeAndTheStripKeepsItsState)
     QObject::connect(&notices, &NoticeService::noticeRequested, [&](const Notice &n) { shown << n; });
     ReactiveValue<bool> filtersOpen(false);
     KeywordWorkspace workspace;
-    workspace.setTable(pieceTable(filterRows()));
+    workspace.setTable(fixtureTable(filterRows()));
     auto *button = new FiltersButton(
         workspace, filtersOpen, [access](bool open) { access->setBool("filtersOpen", open); }, {.notices = &notices},
         false, window.widget());
@@ -265,7 +265,7 @@ TEST(FilterChipsRow, TheOpenRowSetsEveryFilterByRealClicksAndTypedBounds)
     ASSERT_TRUE(window.show(QSize(900, 600)));
     ReactiveValue<bool> filtersOpen(true);
     KeywordWorkspace workspace;
-    workspace.setTable(pieceTable(filterRows()));
+    workspace.setTable(fixtureTable(filterRows()));
     auto *strip = new FilterChipsRow(workspace, filtersOpen, {}, window.widget());
     strip->setGeometry(10, 10, 880, 200);
     strip->show();
@@ -377,7 +377,7 @@ TEST(FilterChipsRow, BrandHiddenViewFocusAndAnIdeasRank)
     ASSERT_TRUE(window.show(QSize(900, 400)));
     ReactiveValue<bool> filtersOpen(true);
     KeywordWorkspace workspace;
-    workspace.setTable(pieceTable(filterRows()));
+    workspace.setTable(fixtureTable(filterRows()));
     auto *strip = new FilterChipsRow(workspace, filtersOpen, {}, window.widget());
     strip->setGeometry(10, 10, 880, 200);
     strip->show();

@@ -1,5 +1,5 @@
 #pragma once
-// Rows and a workspace for the keyword page pieces, each shown alone in a themed window.
+// Rows and a workspace for the parts of the keyword page, each shown alone in a themed window.
 #include "app/keywords/table/keyword_workspace.h"
 #include "app/ui/controls/app_menu.h"
 #include "app/ui/controls/menu_button.h"
@@ -12,7 +12,7 @@
 
 namespace quorvel::test {
 
-struct RowSpec
+struct RowFields
 {
     QString phrase;
     QString market = QStringLiteral("us");
@@ -26,37 +26,37 @@ struct RowSpec
     bool muted = false;
 };
 
-inline KeywordRow pieceRow(const RowSpec &spec)
+inline KeywordRow fixtureRow(const RowFields &fields)
 {
     KeywordRow row;
-    row.keyword.uid = spec.phrase + QLatin1Char('@') + spec.market;
-    row.keyword.phrase = spec.phrase;
-    row.keyword.marketCode = spec.market;
-    row.keyword.brand = spec.brand;
-    row.keyword.favorite = spec.favorite;
-    row.keyword.muted = spec.muted;
-    row.verdict = spec.verdict;
-    row.rank = spec.rank;
-    row.rankBefore = spec.rankBefore;
-    if (spec.rank || spec.rankBefore || spec.verdict != EStance::unchecked) {
+    row.keyword.uid = fields.phrase + QLatin1Char('@') + fields.market;
+    row.keyword.phrase = fields.phrase;
+    row.keyword.marketCode = fields.market;
+    row.keyword.brand = fields.brand;
+    row.keyword.favorite = fields.favorite;
+    row.keyword.muted = fields.muted;
+    row.verdict = fields.verdict;
+    row.rank = fields.rank;
+    row.rankBefore = fields.rankBefore;
+    if (fields.rank || fields.rankBefore || fields.verdict != EStance::unchecked) {
         row.day = QStringLiteral("2026-12-30");
         row.dayBefore = QStringLiteral("2026-12-29");
     }
-    row.builtIn.volume = spec.volume;
-    row.builtIn.difficulty = spec.difficulty;
+    row.builtIn.volume = fields.volume;
+    row.builtIn.difficulty = fields.difficulty;
     return row;
 }
 
-inline KeywordTable pieceTable(const std::vector<RowSpec> &specs, QStringList markets = {QStringLiteral("us")},
-                               EAppKind kind = EAppKind::mine)
+inline KeywordTable fixtureTable(const std::vector<RowFields> &rows, QStringList markets = {QStringLiteral("us")},
+                                 EAppKind kind = EAppKind::mine)
 {
     KeywordTable table;
     table.app.id = QStringLiteral("app-1");
     table.app.name = QStringLiteral("Recipe Box");
     table.app.kind = kind;
     table.app.markets = std::move(markets);
-    for (const RowSpec &spec : specs)
-        table.rows.push_back(pieceRow(spec));
+    for (const RowFields &fields : rows)
+        table.rows.push_back(fixtureRow(fields));
     return table;
 }
 
