@@ -40,7 +40,7 @@ QString failureText(std::exception_ptr failure)
 ActionServerOptions productActionServerOptions()
 {
     ActionServerOptions options;
-    options.describe = describeServerOnThisThread;
+    options.describe = [] { return describeServerOnThisThread(); };
     options.console = std::make_shared<NoConsoleCommands>();
     return options;
 }
@@ -212,8 +212,9 @@ QCoro::Task<void> ActionServer::serveConnection(std::shared_ptr<Connection> conn
                 connection->sessions.push_back(session);
                 return session;
             };
-            auto running = startChannelSession(std::move(makeSession), connection->socket.data(), *rest,
-                                               currentSessionStartTexts(), self->m_options.console);
+            auto running =
+                startChannelSession(std::move(makeSession), connection->socket.data(), *rest,
+                                    currentSessionStartTexts(), self->m_options.console, self->m_options.mcp);
             co_await running;
         }
     } catch (...) {

@@ -28,6 +28,8 @@ struct ActionServerOptions
     // Gives the text of "quorvel.described"; run on a thread of its own. Throws on failure.
     std::function<QByteArray()> describe;
     std::shared_ptr<ConsoleCommandRunner> console;
+    // The tools of the MCP sessions and what runs their calls.
+    McpOffer mcp = catalogueMcpOffer();
 };
 // The product's options: the MCP server's own description, no console commands.
 ActionServerOptions productActionServerOptions();

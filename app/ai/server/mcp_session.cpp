@@ -45,6 +45,11 @@ ActionCaller sessionActionCaller(std::shared_ptr<ActionSession> session)
     return caller;
 }
 
+McpOffer catalogueMcpOffer()
+{
+    return {toolCatalogToMcpTools(), sessionActionCaller};
+}
+
 ordered_json mcpToolDeclaration(const ToolAnnotations &annotations, const ToolCatalogEntry &entry)
 {
     QString description = entry.description;
@@ -143,14 +148,15 @@ QCoro::Task<ordered_json> callMcpTool(ActionCaller caller, const ToolCatalogEntr
     co_return result;
 }
 
-QCoro::Task<void> serveMcp(ActionCaller caller, QString version, QIODevice *device, QByteArray alreadyRead)
+QCoro::Task<void> serveMcp(ActionCaller caller, QString version, QIODevice *device, QByteArray alreadyRead,
+                           McpTools tools)
 {
     mcp::ServerOptions options;
     options.identity = {QStringLiteral("quorvel"), QStringLiteral("Quorvel"), version};
     options.capabilities = {{"tools", {{"listChanged", true}}}};
     options.instructions = mcpServerInstructions();
     mcp::Server server(std::move(options));
-    for (const auto &[annotations, entry] : toolCatalogToMcpTools()) {
+    for (const auto &[annotations, entry] : tools) {
         mcp::ToolDefinition tool;
         tool.declaration = mcpToolDeclaration(annotations, *entry);
         const ToolCatalogEntry *held = entry;
@@ -168,11 +174,12 @@ QCoro::Task<void> serveMcp(ActionCaller caller, QString version, QIODevice *devi
 }
 
 QCoro::Task<void> runMcpSession(SessionMessage message, QIODevice *device, QByteArray alreadyRead,
-                                std::shared_ptr<ActionSession> session)
+                                std::shared_ptr<ActionSession> session, McpOffer offer)
 {
     std::exception_ptr failure;
     try {
-        auto serving = serveMcp(sessionActionCaller(session), message.appVersion, device, std::move(alreadyRead));
+        auto serving = serveMcp(offer.callerFor(session), message.appVersion, device, std::move(alreadyRead),
+                                std::move(offer.tools));
         co_await serving;
     } catch (...) {
         failure = std::current_exception();

@@ -35,6 +35,19 @@ struct ActionCaller
 // Runs the calls as actions of the session, with the app's environment.
 ActionCaller sessionActionCaller(std::shared_ptr<ActionSession> session);
 
+// The tools of an MCP server, in order, each with its annotations.
+using McpTools = std::vector<std::pair<ToolAnnotations, const ToolCatalogEntry *>>;
+
+// What the MCP sessions of an action server offer: the tools, and what runs a session's
+// calls. The product offers the catalogue; a test host offers tools of its own.
+struct McpOffer
+{
+    McpTools tools;
+    std::function<ActionCaller(std::shared_ptr<ActionSession>)> callerFor;
+};
+// Every action of the catalogue, run as an action of the session.
+McpOffer catalogueMcpOffer();
+
 // One tool as tools/list gives it.
 nlohmann::ordered_json mcpToolDeclaration(const ToolAnnotations &annotations, const ToolCatalogEntry &entry);
 
@@ -44,10 +57,11 @@ QCoro::Task<nlohmann::ordered_json> callMcpTool(ActionCaller caller, const ToolC
                                                 nlohmann::ordered_json arguments, std::shared_ptr<mcp::ToolCall> call);
 
 // Serves the MCP session over one byte device (lines both ways) until it closes.
-QCoro::Task<void> serveMcp(ActionCaller caller, QString version, QIODevice *device, QByteArray alreadyRead = {});
+QCoro::Task<void> serveMcp(ActionCaller caller, QString version, QIODevice *device, QByteArray alreadyRead = {},
+                           McpTools tools = toolCatalogToMcpTools());
 
 // The session of kind mcp: serves it with the session's caller and ends the session.
 QCoro::Task<void> runMcpSession(SessionMessage message, QIODevice *device, QByteArray alreadyRead,
-                                std::shared_ptr<ActionSession> session);
+                                std::shared_ptr<ActionSession> session, McpOffer offer = catalogueMcpOffer());
 
 } // namespace quorvel

@@ -89,18 +89,18 @@ private:
 
 } // namespace
 
-QCoro::Task<std::optional<VersionDescription>> describeForVersion(QString version)
+QCoro::Task<std::optional<VersionDescription>> describeForVersion(QString version, McpTools tools)
 {
     mcp::MemoryPipe pipe;
     mcp::MemoryPipeEnd *serverEnd = pipe.first.get();
     mcp::MemoryPipeEnd *clientEnd = pipe.second.get();
     bool serverEnded = false;
-    auto serve = [](mcp::MemoryPipeEnd *end, bool *ended) -> QCoro::Task<void> {
-        auto serving = serveMcp(describingCaller(), QString(), end);
+    auto serve = [](mcp::MemoryPipeEnd *end, bool *ended, McpTools served) -> QCoro::Task<void> {
+        auto serving = serveMcp(describingCaller(), QString(), end, QByteArray(), std::move(served));
         co_await serving;
         *ended = true;
     };
-    QCoro::Task<void> serving = serve(serverEnd, &serverEnded);
+    QCoro::Task<void> serving = serve(serverEnd, &serverEnded, std::move(tools));
 
     DescribingClient client(*clientEnd);
     std::optional<VersionDescription> description;
@@ -133,7 +133,7 @@ QCoro::Task<std::optional<VersionDescription>> describeForVersion(QString versio
     co_return description;
 }
 
-QCoro::Task<ordered_json> describeServer(QStringList versions)
+QCoro::Task<ordered_json> describeServer(QStringList versions, McpTools tools)
 {
     struct Group
     {
@@ -143,7 +143,7 @@ QCoro::Task<ordered_json> describeServer(QStringList versions)
     };
     std::vector<Group> groups;
     for (const QString &version : versions) {
-        auto asking = describeForVersion(version);
+        auto asking = describeForVersion(version, tools);
         const auto description = co_await asking;
         if (!description)
             continue;
@@ -168,9 +168,9 @@ QCoro::Task<ordered_json> describeServer(QStringList versions)
     co_return ordered_json{{"format", 1}, {"sessions", std::move(sessions)}};
 }
 
-QByteArray describeServerOnThisThread()
+QByteArray describeServerOnThisThread(McpTools tools)
 {
-    const ordered_json description = QCoro::waitFor(describeServer());
+    const ordered_json description = QCoro::waitFor(describeServer(describedProtocolVersions(), std::move(tools)));
     return QByteArray::fromStdString(description.dump());
 }
 

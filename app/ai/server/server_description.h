@@ -30,13 +30,15 @@ struct VersionDescription
 
 // None when the server answers another version, gives no answer or more than one page.
 // Throws when a line of the server is not JSON.
-QCoro::Task<std::optional<VersionDescription>> describeForVersion(QString version);
+QCoro::Task<std::optional<VersionDescription>> describeForVersion(QString version,
+                                                                  McpTools tools = toolCatalogToMcpTools());
 
 // {"format": 1, "sessions": [...]}, versions with equal answers in one group.
-QCoro::Task<nlohmann::ordered_json> describeServer(QStringList versions = describedProtocolVersions());
+QCoro::Task<nlohmann::ordered_json> describeServer(QStringList versions = describedProtocolVersions(),
+                                                   McpTools tools = toolCatalogToMcpTools());
 
 // The description as compact JSON text, computed on a thread of its own (with its own
 // event loop) and handed back; throws what the description threw.
-QByteArray describeServerOnThisThread();
+QByteArray describeServerOnThisThread(McpTools tools = toolCatalogToMcpTools());
 
 } // namespace quorvel

@@ -229,7 +229,8 @@ OperationError refusal(const QString &message)
 } // namespace
 
 QCoro::Task<void> startChannelSession(ChannelSessionMaker makeSession, QIODevice *device, QByteArray alreadyRead,
-                                      SessionStartTexts texts, std::shared_ptr<ConsoleCommandRunner> console)
+                                      SessionStartTexts texts, std::shared_ptr<ConsoleCommandRunner> console,
+                                      McpOffer mcp)
 {
     ChannelWriter writer(device);
     std::exception_ptr failure;
@@ -252,8 +253,8 @@ QCoro::Task<void> startChannelSession(ChannelSessionMaker makeSession, QIODevice
         } else if (session) {
             writer.write(HelloMessage{channelVersion, QString::fromLatin1(channelProgramName)});
             if (session->kind == EChannelSessionKind::mcp) {
-                auto running =
-                    runMcpSession(*session, device, std::move(first->second), makeSession(EActionOrigin::agent));
+                auto running = runMcpSession(*session, device, std::move(first->second),
+                                             makeSession(EActionOrigin::agent), std::move(mcp));
                 co_await running;
             } else {
                 const std::shared_ptr<ActionSession> channelSession = makeSession(EActionOrigin::console);

@@ -3,6 +3,7 @@
 // session message, the hello or refusal, and the console session's input side.
 #include "app/ai/actions/action_session.h"
 #include "app/ai/server/channel_messages.h"
+#include "app/ai/server/mcp_session.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -129,6 +130,7 @@ using ChannelSessionMaker = std::function<std::shared_ptr<ActionSession>(EAction
 // Reads the session message after the secret line and runs the session it opens, or
 // refuses it. Completes once the session has ended and the writer is closed.
 QCoro::Task<void> startChannelSession(ChannelSessionMaker makeSession, QIODevice *device, QByteArray alreadyRead,
-                                      SessionStartTexts texts, std::shared_ptr<ConsoleCommandRunner> console);
+                                      SessionStartTexts texts, std::shared_ptr<ConsoleCommandRunner> console,
+                                      McpOffer mcp = catalogueMcpOffer());
 
 } // namespace quorvel
