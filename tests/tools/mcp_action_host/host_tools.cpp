@@ -217,8 +217,8 @@ QCoro::Task<ordered_json> callHostTool(HostState &host, std::shared_ptr<ActionSe
     std::exception_ptr failure;
     ordered_json answer;
     try {
-        auto running = runHostTool(host, session, std::move(name), ordered_json::parse(arguments.dump()), token,
-                                   std::move(pass));
+        auto running =
+            runHostTool(host, session, std::move(name), ordered_json::parse(arguments.dump()), token, std::move(pass));
         answer = co_await running;
     } catch (...) {
         failure = std::current_exception();
