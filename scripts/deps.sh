@@ -41,6 +41,8 @@ packages=(
   python3-numpy python3-scipy librsvg2-bin imagemagick libharfbuzz-bin
   # the desktop's look as a real Settings portal reports it (tests)
   xdg-desktop-portal xdg-desktop-portal-gtk gsettings-desktop-schemas dconf-service libglib2.0-bin
+  # the golden agent actions through the real app on their day (its clock set by LD_PRELOAD)
+  libfaketime
   # npm packages (below)
   nodejs
 )
