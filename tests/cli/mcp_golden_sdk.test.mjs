@@ -1,4 +1,5 @@
-// The golden rows of the agent actions that change nothing (reads, and refused changes),
+// The app's quorvel.described against the SDK's schemas and its live tools; then the
+// golden rows of the agent actions that change nothing (reads, and refused changes),
 // answered by the real Quorvel, headless, through `quorvel mcp` for the official SDK's
 // client, over the seeds of the in-process golden runner: each answer or error as the
 // rows hold it (the in-process answers), and the rows' database checks still true after.
@@ -15,6 +16,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { Client } from '@modelcontextprotocol/sdk/client/index.js';
 import { StdioClientTransport, getDefaultEnvironment } from '@modelcontextprotocol/sdk/client/stdio.js';
+import { InitializeResultSchema, ListToolsResultSchema } from '@modelcontextprotocol/sdk/types.js';
 import { parseOrdered, matches, show } from './ordered_json.mjs';
 
 const tool = process.env.QUORVEL_TOOL;
@@ -130,7 +132,7 @@ async function connect(home) {
     });
     const client = new Client({ name: 'golden-sdk-test', version: '1.0.0' });
     await client.connect(transport);
-    return client;
+    return { client, transport };
 }
 
 // A row's settings are put over the default settings file, as JSON merge patches go.
@@ -158,18 +160,47 @@ function freshHome(name) {
     return home;
 }
 
-// The file with the app's tables and nothing else, as the app makes it.
+// The file with the app's tables and nothing else, as the app makes it; on the way, the
+// app's own quorvel.described against the SDK's schemas and the live answers.
 let emptyDatabase;
 async function makeEmptyDatabase() {
     const home = freshHome('empty');
-    const client = await connect(home);
+    const { client, transport } = await connect(home);
+    const rawLines = [];
+    let pending = '';
+    transport._process.stdout.on('data', (chunk) => {
+        pending += chunk.toString('utf8');
+        for (let end; (end = pending.indexOf('\n')) >= 0; pending = pending.slice(end + 1))
+            rawLines.push(pending.slice(0, end));
+    });
     const listed = await client.callTool({ name: 'apps_list', arguments: {} });
     assert.notEqual(listed.isError, true, JSON.stringify(listed));
+    await client.listTools();
     await client.close();
     await stopApp(home);
     emptyDatabase = path.join(home, databaseName);
     assert.ok(fs.existsSync(emptyDatabase));
+    return { described: fs.readFileSync(path.join(home, 'quorvel.described'), 'utf8'), rawLines, client };
 }
+
+test("the app's quorvel.described: one group of five the SDK's schemas take, its tools as listed", async () => {
+    const { described: text, rawLines, client } = await makeEmptyDatabase();
+    const described = JSON.parse(text);
+    assert.equal(JSON.stringify(described), text); // compact, so parts compare as text
+    assert.equal(described.format, 1);
+    assert.equal(described.sessions.length, 1);
+    const [group] = described.sessions;
+    assert.deepEqual(group.protocols, ['2025-11-25', '2025-06-18', '2025-03-26', '2024-11-05', '2024-10-07']);
+    for (const version of group.protocols)
+        InitializeResultSchema.parse({ ...group.hello, protocolVersion: version });
+    ListToolsResultSchema.parse(group.tools);
+    assert.deepEqual(group.tools.tools.map((item) => item.name), [...catalogue.keys()]);
+    const toolsText = JSON.stringify(group.tools);
+    assert.ok(rawLines.some((line) => /^\{"jsonrpc":"2.0","id":\d+,"result":/.test(line) &&
+        line.endsWith(`"result":${toolsText}}`)), 'no tools/list answer equal to the description');
+    assert.deepEqual({ ...group.hello.serverInfo, version: client.getServerVersion().version }, client.getServerVersion());
+    assert.equal(client.getInstructions(), group.hello.instructions);
+});
 
 // The tool result as the in-process runner saw the action's outcome: the answer, or the
 // error object.
@@ -193,8 +224,7 @@ test('the rows that change nothing are found', () => {
 
 for (const [index, group] of groups.entries()) {
     test(`${group.seeds.join(' + ')}${group.settings ? ' with settings' : ''}: ${group.rows.length} rows`, async (t) => {
-        if (!emptyDatabase)
-            await makeEmptyDatabase();
+        assert.ok(emptyDatabase, 'the empty file was not made');
         const home = freshHome(`group-${index}`);
         const database = path.join(home, databaseName);
         fs.copyFileSync(emptyDatabase, database);
@@ -202,7 +232,7 @@ for (const [index, group] of groups.entries()) {
             runSeed(database, seed);
         if (group.settings)
             fs.writeFileSync(path.join(home, 'settings.json'), JSON.stringify(settingsWith(group.settings)));
-        const client = await connect(home);
+        const { client } = await connect(home);
         try {
             for (const row of group.rows) {
                 await t.test(row.plain.name ?? row.plain.call, async () => {
