@@ -165,19 +165,24 @@ function freshHome(name) {
 let emptyDatabase;
 async function makeEmptyDatabase() {
     const home = freshHome('empty');
-    const { client, transport } = await connect(home);
     const rawLines = [];
-    let pending = '';
-    transport._process.stdout.on('data', (chunk) => {
-        pending += chunk.toString('utf8');
-        for (let end; (end = pending.indexOf('\n')) >= 0; pending = pending.slice(end + 1))
-            rawLines.push(pending.slice(0, end));
-    });
-    const listed = await client.callTool({ name: 'apps_list', arguments: {} });
-    assert.notEqual(listed.isError, true, JSON.stringify(listed));
-    await client.listTools();
-    await client.close();
-    await stopApp(home);
+    let client;
+    try {
+        let transport;
+        ({ client, transport } = await connect(home));
+        let pending = '';
+        transport._process.stdout.on('data', (chunk) => {
+            pending += chunk.toString('utf8');
+            for (let end; (end = pending.indexOf('\n')) >= 0; pending = pending.slice(end + 1))
+                rawLines.push(pending.slice(0, end));
+        });
+        const listed = await client.callTool({ name: 'apps_list', arguments: {} });
+        assert.notEqual(listed.isError, true, JSON.stringify(listed));
+        await client.listTools();
+    } finally {
+        await client?.close();
+        await stopApp(home);
+    }
     emptyDatabase = path.join(home, databaseName);
     assert.ok(fs.existsSync(emptyDatabase));
     return { described: fs.readFileSync(path.join(home, 'quorvel.described'), 'utf8'), rawLines, client };
@@ -232,8 +237,9 @@ for (const [index, group] of groups.entries()) {
             runSeed(database, seed);
         if (group.settings)
             fs.writeFileSync(path.join(home, 'settings.json'), JSON.stringify(settingsWith(group.settings)));
-        const { client } = await connect(home);
+        let client;
         try {
+            ({ client } = await connect(home));
             for (const row of group.rows) {
                 await t.test(row.plain.name ?? row.plain.call, async () => {
                     const args = row.ordered.get('args') ?? new Map();
@@ -250,7 +256,7 @@ for (const [index, group] of groups.entries()) {
                 });
             }
         } finally {
-            await client.close();
+            await client?.close();
             await stopApp(home);
         }
         // Nothing changed: each row's reads of the file still hold after all the calls.

@@ -52,9 +52,11 @@ before(async () => {
 });
 
 after(async () => {
-    const ended = new Promise((resolve) => host.once('exit', resolve));
-    host.stdin.end();
-    await ended;
+    if (host.exitCode === null && host.signalCode === null) {
+        const ended = new Promise((resolve) => host.once('exit', resolve));
+        host.stdin.end();
+        await ended;
+    }
     fs.rmSync(home, { recursive: true, force: true });
 });
 
