@@ -88,8 +88,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const std::string step = argc > 1 ? argv[1] : "";
     const std::string quit = argc > 2 ? argv[2] : "";
-    const bool known = step == "describing" || step == "slow" || step == "failing" || step == "accepting" ||
-        step == "serving";
+    const bool known =
+        step == "describing" || step == "slow" || step == "failing" || step == "accepting" || step == "serving";
     if (!known || (quit != "loop" && quit != "stop"))
         return 2;
     ActionServerOptions options = productActionServerOptions();
