@@ -5,6 +5,7 @@
 #include "app/ai/actions/keyword_finder_rows.h"
 #include "app/ai/actions/meanings_task.h"
 #include "app/ai/registration/ai_service_rows.h"
+#include "app/ai/server/action_server.h"
 #include "app/core/startup/app_startup.h"
 #include "app/sources/routing/source_service_rows.h"
 #include "app/keywords/apps/tracked_app_rows.h"
@@ -43,6 +44,7 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addAiRows(options.seeds);
     quorvel::addActionRows(options.seeds);
     quorvel::addKeywordFinderRows(options.seeds);
+    options.seeds.actionServer = quorvel::makeActionServer();
     options.seeds.rootView = quorvel::makeRootViewFactory();
     quorvel::addScanNoticeRows(options.seeds);
     quorvel::addScanRows(options.seeds);

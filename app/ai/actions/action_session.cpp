@@ -34,13 +34,19 @@ OperationError servicesTimeoutError(const std::optional<QString> &startFailureTe
 }
 
 QCoro::Task<std::shared_ptr<ServiceContainer>>
-awaitAppServices(std::function<std::optional<QString>()> startFailureText)
+awaitAppServices(std::function<std::optional<QString>()> startFailureText, std::shared_ptr<CancelToken> cancel)
 {
     runPendingRecomputations();
     if (auto services = currentServices().value())
         co_return services;
+    const auto stoppedError = [] {
+        return OperationError(EActionFailure::stopped, texts::currentTranslations().agent().stopped());
+    };
+    if (cancel && cancel->isCancelled())
+        throw stoppedError();
 
-    // The published container, seen by the listener; the wait ends on the first one.
+    // The published container, seen by the listener; the wait ends on the first one, or
+    // on the cancel.
     auto found = std::make_shared<std::shared_ptr<ServiceContainer>>();
     const StopSignalPtr ready = StopSignal::create();
     Subscription listening = watchSharedValue(currentServices(), [found, ready](const auto &) {
@@ -50,8 +56,14 @@ awaitAppServices(std::function<std::optional<QString>()> startFailureText)
             ready->fire();
         }
     });
+    std::function<void()> stopListening = [] {};
+    if (cancel)
+        stopListening = listenWithRemover(cancel, [ready] { ready->fire(); });
     const bool timedOut = co_await waitClock().waitFor(servicesWaitLimit, ready);
+    stopListening();
     listening.cancel();
+    if (!*found && cancel && cancel->isCancelled())
+        throw stoppedError();
     if (timedOut || !*found)
         throw servicesTimeoutError(startFailureText ? startFailureText() : std::nullopt);
     co_return *found;
@@ -91,7 +103,7 @@ QCoro::Task<ActionAnswer> runSessionAction(std::shared_ptr<ActionSession> sessio
     std::exception_ptr failure;
     ActionAnswer answer;
     try {
-        auto waiting = awaitAppServices(environment.startFailureText);
+        auto waiting = awaitAppServices(environment.startFailureText, token);
         std::shared_ptr<ServiceContainer> services = co_await waiting;
         const ActionRegistry registry(std::move(services), environment.secrets);
         ActionCallContext context;

@@ -76,9 +76,11 @@ QCoro::Task<ActionAnswer> runSessionAction(std::shared_ptr<ActionSession> sessio
                                            RunProgress progress = {}, SessionRunEnvironment environment = {});
 
 // The service container, at once when there is one, else once one is published; after
-// 120 seconds on the wait clock, the failure of servicesTimeoutError.
+// 120 seconds on the wait clock, the failure of servicesTimeoutError. A cancel of the
+// token (the caller's stop, its session's close) ends the wait at once with "stopped".
 QCoro::Task<std::shared_ptr<ServiceContainer>>
-awaitAppServices(std::function<std::optional<QString>()> startFailureText);
+awaitAppServices(std::function<std::optional<QString>()> startFailureText,
+                 std::shared_ptr<CancelToken> cancel = nullptr);
 // "failed" with the text of the failed build, or the not-ready text of the language.
 OperationError servicesTimeoutError(const std::optional<QString> &startFailureText);
 

@@ -7,6 +7,7 @@
 #include "app/sources/calls/wait_clock.h"
 #include "platform/diagnostics/log.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -51,17 +52,22 @@ ActionServer::ActionServer(ActionServerOptions options, QObject *parent)
 {
     if (!m_options.console)
         m_options.console = std::make_shared<NoConsoleCommands>();
+    // A run can end without the quit flow's stop (the loop told to exit, the session's
+    // end): the description thread must still end before the process's statics go.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &ActionServer::endWithTheApp);
 }
 
 ActionServer::~ActionServer()
 {
-    if (!m_current)
-        return;
-    m_current = false;
-    const auto connections = m_connections;
-    for (const auto &connection : connections)
-        closeConnection(connection);
-    removeFileQuietly(QDir(m_folder).filePath(QString::fromLatin1(channelFileName)));
+    if (m_current) {
+        m_current = false;
+        const auto connections = m_connections;
+        for (const auto &connection : connections)
+            closeConnection(connection);
+        removeFileQuietly(QDir(m_folder).filePath(QString::fromLatin1(channelFileName)));
+    }
+    waitForDescriptionThread();
 }
 
 quint16 ActionServer::port() const
@@ -73,6 +79,15 @@ QCoro::Task<void> ActionServer::start()
 {
     if (m_current)
         co_return;
+    // One description at a time: a stop's description still being written comes first.
+    // A stop asked for meanwhile wins.
+    if (const StopSignalPtr earlier = m_descriptionOver; earlier && !earlier->isFired()) {
+        QPointer<ActionServer> self(this);
+        const quint64 stops = m_stopCount;
+        co_await qCoro(earlier.get(), &StopSignal::fired);
+        if (!self || self->m_current || self->m_stopCount != stops)
+            co_return;
+    }
     try {
         m_folder = privateSupportFolder();
         auto listener = std::make_unique<QTcpServer>();
@@ -106,23 +121,24 @@ QCoro::Task<void> ActionServer::publishDescription(quint64 generation)
 {
     QPointer<ActionServer> self(this);
     const QString path = QDir(m_folder).filePath(QString::fromLatin1(descriptionFileName));
-    struct Outcome
-    {
-        QByteArray text;
-        std::exception_ptr failure;
-    };
-    auto outcome = std::make_shared<Outcome>();
+    auto failure = std::make_shared<std::exception_ptr>();
     const auto describe = m_options.describe;
     // Off the app's loop: the description runs a private server with a loop of its own.
-    QThread *worker = QThread::create([outcome, describe] {
+    // The thread writes the file itself, so a description that began is on disk once
+    // the thread is joined, whether or not the app's loop runs again.
+    QThread *worker = QThread::create([failure, describe, path] {
         try {
             if (!describe)
                 throw std::runtime_error("nothing describes the server");
-            outcome->text = describe();
+            writePrivateFile(path, describe());
         } catch (...) {
-            outcome->failure = std::current_exception();
+            *failure = std::current_exception();
+            removeFileQuietly(path);
         }
     });
+    const StopSignalPtr over = StopSignal::create();
+    m_describer = worker;
+    m_descriptionOver = over;
     const StopSignalPtr done = StopSignal::create();
     QObject::connect(worker, &QThread::finished, done.get(), [done] { done->fire(); });
     QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
@@ -130,25 +146,16 @@ QCoro::Task<void> ActionServer::publishDescription(quint64 generation)
     if (!done->isFired())
         co_await qCoro(done.get(), &StopSignal::fired);
 
-    std::exception_ptr failure = outcome->failure;
-    if (!failure) {
-        try {
-            writePrivateFile(path, outcome->text);
-        } catch (...) {
-            failure = std::current_exception();
+    if (*failure)
+        logServer(failureText(*failure));
+    if (self) {
+        if (self->m_current && self->m_generation == generation && self->m_listener) {
+            self->m_accepting = true;
+            self->m_listener->resumeAccepting();
         }
+        emit self->descriptionFinished();
     }
-    if (failure) {
-        logServer(failureText(failure));
-        removeFileQuietly(path);
-    }
-    if (!self)
-        co_return;
-    if (self->m_current && self->m_generation == generation && self->m_listener) {
-        self->m_accepting = true;
-        self->m_listener->resumeAccepting();
-    }
-    emit self->descriptionFinished();
+    over->fire();
 }
 
 void ActionServer::acceptPending()
@@ -253,10 +260,10 @@ void ActionServer::setConnectionCount(int count)
     emit openConnectionCountChanged(count);
 }
 
-QCoro::Task<void> ActionServer::stop()
+void ActionServer::closeDoor()
 {
     if (!m_current)
-        co_return;
+        return;
     m_current = false;
     m_accepting = false;
     const auto connections = m_connections;
@@ -269,7 +276,28 @@ QCoro::Task<void> ActionServer::stop()
         m_listener = nullptr;
     }
     removeFileQuietly(QDir(m_folder).filePath(QString::fromLatin1(channelFileName)));
-    co_return;
+}
+
+QCoro::Task<void> ActionServer::stop()
+{
+    ++m_stopCount;
+    closeDoor();
+    const StopSignalPtr over = m_descriptionOver;
+    if (over && !over->isFired())
+        co_await qCoro(over.get(), &StopSignal::fired);
+}
+
+void ActionServer::endWithTheApp()
+{
+    ++m_stopCount;
+    closeDoor();
+    waitForDescriptionThread();
+}
+
+void ActionServer::waitForDescriptionThread()
+{
+    if (m_describer)
+        m_describer->wait();
 }
 
 std::shared_ptr<ActionServerHandle> makeActionServer()

@@ -5,6 +5,7 @@
 #include "app/ai/actions/action_session.h"
 #include "app/ai/server/terminal_bridge.h"
 #include "app/core/services/service_ports.h"
+#include "app/sources/calls/stop_signal.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -18,6 +19,7 @@
 
 class QTcpServer;
 class QTcpSocket;
+class QThread;
 
 namespace quorvel {
 
@@ -42,7 +44,12 @@ public:
     explicit ActionServer(ActionServerOptions options = productActionServerOptions(), QObject *parent = nullptr);
     ~ActionServer() override;
 
+    // Listens and writes "quorvel.channel" before it ends; the description follows on a
+    // thread, and only then are connections taken. A description of an earlier run that
+    // is still being written is waited for first.
     QCoro::Task<void> start() override;
+    // Closes the door at once (connections, listener, "quorvel.channel") and ends once a
+    // description under way is written: no thread of the server outlives a quit.
     QCoro::Task<void> stop() override;
     int openConnectionCount() const override { return m_connectionCount; }
 
@@ -66,6 +73,12 @@ private:
     };
 
     QCoro::Task<void> publishDescription(quint64 generation);
+    // The part of the stop that needs no waiting.
+    void closeDoor();
+    // The app's event loop has ended, so nothing queued will run any more: the door
+    // closes now and the description thread is waited for before the process goes.
+    void endWithTheApp();
+    void waitForDescriptionThread();
     void acceptPending();
     QCoro::Task<void> serveConnection(std::shared_ptr<Connection> connection);
     QCoro::Task<std::optional<QByteArray>> checkSecretLine(std::shared_ptr<Connection> connection);
@@ -80,6 +93,11 @@ private:
     std::optional<QString> m_failure;
     int m_connectionCount = 0;
     quint64 m_generation = 0;
+    quint64 m_stopCount = 0;
+    // The description step of the latest run: its thread, and a signal fired once the step
+    // is over (the file written or deleted, the door opened when the run is current).
+    QPointer<QThread> m_describer;
+    StopSignalPtr m_descriptionOver;
     bool m_current = false;
     bool m_accepting = false;
 };

@@ -222,6 +222,12 @@ QCoro::Task<void> shutdownApp(std::shared_ptr<ServiceContainer> container, Shutd
         std::rethrow_exception(end->failure);
 }
 
+bool isShutdownStarted(const ServiceContainer &container)
+{
+    const RunningShutdown &running = runningShutdown();
+    return container.isDisposed() || (running.container == &container && running.end && !running.end->ended);
+}
+
 bool isQuitInProgress()
 {
     return quitInProgress();

@@ -34,6 +34,9 @@ struct ShutdownOptions
 // that fails ends the shutdown with its failure; one that outlasts the limit is left
 // behind.
 QCoro::Task<void> shutdownApp(std::shared_ptr<ServiceContainer> container, ShutdownOptions options = {});
+// Whether a shutdown of the container has begun (or is over): what it stopped must not
+// be started again.
+bool isShutdownStarted(const ServiceContainer &container);
 
 // The scan engine's stop, then the task queue's stop and wait, each within the limit;
 // the shutdown's second step, and what a backup restore runs before it replaces the

@@ -128,8 +128,11 @@ QCoro::Task<void> runApp(EngineHost *host, StartupOptions options)
     // 9. The tray icon.
     co_await shell->showStatusItem();
 
-    // 10. The action server.
-    if (auto *server = container->find<ActionServerHandle>())
+    // 10. The action server, unless a quit came while the tray icon was shown: the
+    //     shutdown has stopped it already, and a start now would outlive the app.
+    if (isShutdownStarted(*container))
+        logEvent("Startup", "The app is quitting; the action server stays closed");
+    else if (auto *server = container->find<ActionServerHandle>())
         co_await server->start();
     else
         logEvent("Startup", "No action server in this build; the command line cannot reach the app");

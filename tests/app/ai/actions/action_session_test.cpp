@@ -121,6 +121,40 @@ TEST_F(ActionSessionTest, AFailedRebuildFailsTheWaitAfterTwoMinutes)
     }
 }
 
+// A run still waiting for the services ends at once on its caller's stop or on its
+// session's close, "stopped", without the two-minute wait; services that come later do
+// not bring it back.
+TEST_F(ActionSessionTest, ARunWaitingForServicesEndsOnTheStopOrTheClose)
+{
+    for (const bool byClose : {false, true}) {
+        SCOPED_TRACE(byClose ? "the session closes" : "the caller stops");
+        currentServices().set(nullptr);
+        auto session = std::make_shared<ActionSession>(EActionOrigin::agent);
+        const StopSignalPtr stop = StopSignal::create();
+        const auto run = start(session, QStringLiteral("tasks_list"), stop);
+        m_clock->advance(std::chrono::seconds(5));
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(run->ended);
+        ASSERT_EQ(m_clock->pendingWaits(), 1u);
+
+        if (byClose)
+            session->close();
+        else
+            stop->fire();
+        ASSERT_TRUE(test::spinUntil([&] { return run->ended; }));
+        ASSERT_TRUE(run->failure);
+        EXPECT_EQ(operationErrorToJson(*run->failure).dump(),
+                  R"({"kind":"stopped","message":"Stopped before it was done."})");
+        EXPECT_FALSE(run->answer);
+        EXPECT_EQ(session->runningCount(), 0u);
+        EXPECT_EQ(m_clock->pendingWaits(), 0u) << "the services wait was left behind";
+
+        currentServices().set(std::make_shared<ServiceContainer>());
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(run->answer);
+    }
+}
+
 TEST_F(ActionSessionTest, ClosingTheSessionCancelsItsRuns)
 {
     auto session = std::make_shared<ActionSession>(EActionOrigin::agent);

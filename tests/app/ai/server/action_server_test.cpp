@@ -128,8 +128,9 @@ TEST_F(ActionServerTest, ConnectionsWaitForTheDescriptionAndTheStopClosesThem)
     EXPECT_EQ(counts, (std::vector<int>{1, 2, 0}));
 }
 
-// A stop while the description is computed: the door never opens, the channel file is
-// gone, and the description is still written when it is done.
+// A stop while the description is computed: the door never opens and the channel file
+// goes at once; the stop ends only once the description is written, so nothing of the
+// server runs on after it.
 TEST_F(ActionServerTest, AStopDuringTheDescriptionNeverOpensTheDoor)
 {
     DescriptionGate gate;
@@ -138,12 +139,100 @@ TEST_F(ActionServerTest, AStopDuringTheDescriptionNeverOpensTheDoor)
     startServer(options);
     bool finished = false;
     QObject::connect(server.get(), &ActionServer::descriptionFinished, [&finished] { finished = true; });
-    awaitTask(server->stop());
+    QCoro::Task<void> stopping = server->stop();
     EXPECT_FALSE(QFile::exists(channelPath()));
+    settle();
+    EXPECT_FALSE(stopping.isReady()) << "the stop ended while the description still ran";
     gate.open->store(true);
-    ASSERT_TRUE(spinUntil([&finished] { return finished; }));
+    awaitTask(std::move(stopping));
+    EXPECT_TRUE(finished);
     EXPECT_FALSE(server->isAccepting());
     EXPECT_TRUE(QFile::exists(describedPath()));
+    EXPECT_FALSE(QFile::exists(channelPath()));
+}
+
+// A start while a stopped run's description is still written waits for it, then opens
+// its own door; a stop meanwhile keeps it closed.
+TEST_F(ActionServerTest, AStartAfterAStopWaitsForTheOldDescription)
+{
+    for (const bool stopAgain : {false, true}) {
+        SCOPED_TRACE(stopAgain ? "stopped again" : "started");
+        DescriptionGate gate;
+        ActionServerOptions options = productActionServerOptions();
+        options.describe = gate.describe();
+        startServer(options);
+        QCoro::Task<void> stopping = server->stop();
+        QCoro::Task<void> starting = server->start();
+        settle();
+        EXPECT_FALSE(server->isCurrent());
+        EXPECT_FALSE(QFile::exists(channelPath()));
+        std::optional<QCoro::Task<void>> stoppingAgain;
+        if (stopAgain)
+            stoppingAgain.emplace(server->stop());
+        gate.open->store(true);
+        awaitTask(std::move(stopping));
+        awaitTask(std::move(starting));
+        if (stoppingAgain)
+            awaitTask(std::move(*stoppingAgain));
+        EXPECT_EQ(server->isCurrent(), !stopAgain);
+        EXPECT_EQ(QFile::exists(channelPath()), !stopAgain);
+        if (!stopAgain) {
+            EXPECT_TRUE(spinUntil([this] { return server->isAccepting(); }));
+        }
+        awaitTask(server->stop());
+        server.reset();
+    }
+}
+
+// A real quit at each step of the start, in a process of its own holding the server to
+// its end as the app does: by the event loop's end alone, or by the quit flow's stop. The
+// process ends cleanly, without "quorvel.channel", with the description written when one
+// began, whatever thread was still at work. The product's description row runs several
+// times: a quit in the turn of its start once crashed the process now and then.
+TEST_F(ActionServerTest, AQuitAtEachStepOfTheStartEndsCleanly)
+{
+    struct Row
+    {
+        const char *step;
+        const char *quit;
+        const char *state;
+        bool described;
+        int runs = 1;
+    };
+    const std::vector<Row> rows{
+        {"describing", "loop", "quit while describing", true, 5},
+        {"describing", "stop", "quit while describing", true, 3},
+        {"slow", "loop", "quit while describing", true},
+        {"slow", "stop", "quit while describing", true},
+        {"failing", "loop", "quit while describing", false},
+        {"failing", "stop", "quit while describing", false},
+        {"accepting", "loop", "quit while accepting", true},
+        {"accepting", "stop", "quit while accepting", true},
+        {"serving", "loop", "quit while accepting", true},
+        {"serving", "stop", "quit while accepting", true},
+    };
+    for (const Row &row : rows) {
+        for (int run = 0; run < row.runs; ++run) {
+            SCOPED_TRACE(std::string(row.step) + " " + row.quit + " run " + std::to_string(run));
+            ScopedHome rowHome;
+            QProcess host;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("QUORVEL_HOME"), rowHome.path());
+            host.setProcessEnvironment(environment);
+            host.start(QStringLiteral(SERVER_QUIT_HOST),
+                       {QString::fromLatin1(row.step), QString::fromLatin1(row.quit)});
+            ASSERT_TRUE(host.waitForStarted());
+            ASSERT_TRUE(spinUntil([&host] { return host.state() == QProcess::NotRunning; }, std::chrono::seconds(60)));
+            const QByteArray output = host.readAllStandardOutput();
+            const QByteArray errors = host.readAllStandardError();
+            EXPECT_EQ(host.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+            EXPECT_EQ(host.exitCode(), 0) << errors.toStdString();
+            EXPECT_EQ(output, QByteArray(row.state) + "\nended\n");
+            EXPECT_FALSE(errors.contains("QThread")) << errors.toStdString();
+            EXPECT_FALSE(QFile::exists(rowHome.filePath(QString::fromLatin1(channelFileName))));
+            EXPECT_EQ(QFile::exists(rowHome.filePath(QString::fromLatin1(descriptionFileName))), row.described);
+        }
+    }
 }
 
 // A failing description deletes an older file, writes one line, and the door opens.

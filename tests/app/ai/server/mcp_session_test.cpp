@@ -354,3 +354,28 @@ TEST(McpToolCalls, BrokenUtf8InAnAnswerIsReplaced)
     EXPECT_EQ(answer["result"]["structuredContent"]["name"], "caf\xef\xbf\xbd") << line.toStdString();
     EXPECT_EQ(answer["result"]["content"][0]["text"], "{\"name\":\"caf\xef\xbf\xbd\"}");
 }
+
+// Before the app's services are built, a call waits for them: on the manual clock that
+// wait is one pending timer. The agent's cancel ends it (no answer, the session goes on)
+// and so does the connection's close, each at once rather than two minutes later.
+TEST_F(McpSessionTest, ACallWaitingForTheServicesEndsOnTheCancelAndTheClose)
+{
+    currentServices().set(nullptr);
+    useManualClock();
+    startAccepting();
+    auto peer = openSession();
+    ASSERT_TRUE(spinUntil([this] { return clock->pendingWaits() == 0; })) << "the secret line's wait stayed";
+
+    peer->sendJson(request(2, "tools/call", {{"name", "apps_list"}, {"arguments", ordered_json::object()}}));
+    ASSERT_TRUE(spinUntil([this] { return clock->pendingWaits() == 1; }));
+    peer->sendJson({{"jsonrpc", "2.0"}, {"method", "notifications/cancelled"}, {"params", {{"requestId", 2}}}});
+    EXPECT_TRUE(spinUntil([this] { return clock->pendingWaits() == 0; })) << "the cancelled call still waits";
+    peer->sendJson(request(3, "ping"));
+    EXPECT_EQ(peer->nextAnswer().dump(), R"({"jsonrpc":"2.0","id":3,"result":{}})");
+
+    peer->sendJson(request(4, "tools/call", {{"name", "apps_list"}, {"arguments", ordered_json::object()}}));
+    ASSERT_TRUE(spinUntil([this] { return clock->pendingWaits() == 1; }));
+    peer->closeSending();
+    EXPECT_TRUE(spinUntil([this] { return server->openConnectionCount() == 0; }));
+    EXPECT_TRUE(spinUntil([this] { return clock->pendingWaits() == 0; })) << "the closed session's call still waits";
+}

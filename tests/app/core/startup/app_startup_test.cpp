@@ -11,6 +11,8 @@
 
 #include <QFontDatabase>
 #include <QLabel>
+#include <QTimer>
+#include <qcoro/qcorosignal.h>
 
 using namespace quorvel;
 using namespace quorvel::engine;
@@ -246,4 +248,51 @@ TEST_F(StartupTest, ASecondStartWithNoOneListeningStillEnds)
     EXPECT_EQ(exitCodes, std::vector<int>{0});
     EXPECT_EQ(runner.methodNames(), (Names{"launchMode"}));
     EXPECT_TRUE(homeEntries().isEmpty());
+}
+
+namespace {
+
+// A task queue whose stop ends only when the test lets it: a shutdown held in its second step.
+class HeldTaskList : public FakeTaskList
+{
+public:
+    QCoro::Task<void> stopAllAndWait() override
+    {
+        ++stopCalls;
+        // Its timeout comes only once the test starts the timer.
+        co_await qCoro(&release, &QTimer::timeout);
+    }
+    QTimer release;
+};
+
+} // namespace
+
+// A quit while the tray icon is being shown stops the action server first; the start-up,
+// resumed while the shutdown still runs, must not start it again after its stop.
+TEST_F(StartupTest, AQuitWhileTheTrayIconIsShownKeepsTheActionServerClosed)
+{
+    runner.answerValue("launchMode", EncodableValue("background"));
+    runner.hold("showStatusItem");
+    auto server = std::make_shared<FakeActionServer>();
+    auto tasks = std::make_shared<HeldTaskList>();
+    StartupOptions options = testOptions();
+    options.seeds.actionServer = server;
+    options.seeds.tasks = tasks;
+    s_options = options;
+    engine.runWithEntry([](EngineHost *host) { startApp(host, s_options); });
+    ASSERT_TRUE(spinUntil([&] { return runner.count("showStatusItem") == 1; }));
+
+    std::optional<ExitResponse> response;
+    engine.requestAppExit([&](ExitResponse r) { response = r; });
+    ASSERT_TRUE(spinUntil([&] { return tasks->stopCalls == 1; }));
+    EXPECT_EQ(server->stopCalls, 1);
+    runner.releaseHeld("showStatusItem");
+    ASSERT_TRUE(spinUntil([] { return startupOutcome() == StartupOutcome::finished; }));
+    EXPECT_EQ(server->startCalls, 0) << "the server was started after the shutdown stopped it";
+
+    tasks->release.setSingleShot(true);
+    tasks->release.start(0);
+    ASSERT_TRUE(spinUntil([&] { return response.has_value(); }));
+    EXPECT_EQ(response, ExitResponse::exit);
+    EXPECT_EQ(server->startCalls, 0);
 }
