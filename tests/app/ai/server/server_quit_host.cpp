@@ -46,7 +46,7 @@ std::function<QByteArray()> describeFor(const std::string &step)
             QThread::msleep(300);
             throw std::runtime_error("the description failed");
         };
-    return &describeServerOnThisThread;
+    return [] { return describeServerOnThisThread(); };
 }
 
 QByteArray secretLine()
