@@ -74,6 +74,9 @@ QCoro::Task<ActionAnswer> appsListAction(const ActionRegistry &registry, ToolArg
     const AppSettings settings = registry.currentSettings();
 
     ActionAnswer answer = ActionAnswer::object();
+    // An ordered object copies its members whenever it grows: room for all four first,
+    // so the list of apps is not copied as the others come.
+    answer.get_ref<ActionAnswer::object_t &>().reserve(4);
     answer["apps"] = ActionAnswer::array();
     for (const auto &app : apps) {
         Json item = appSummaryJson(app);
