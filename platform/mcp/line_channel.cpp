@@ -5,6 +5,7 @@
 
 #include <QAbstractSocket>
 #include <QTimer>
+#include <QVariant>
 
 namespace quorvel::mcp {
 
@@ -17,8 +18,11 @@ LineChannel::LineChannel(QIODevice *device, QByteArray alreadyRead, QObject *par
     connect(device, &QIODevice::readChannelFinished, this, &LineChannel::finish);
     connect(device, &QIODevice::aboutToClose, this, &LineChannel::finish);
     connect(device, &QObject::destroyed, this, &LineChannel::finish);
-    if (auto *socket = qobject_cast<QAbstractSocket *>(device))
+    if (auto *socket = qobject_cast<QAbstractSocket *>(device)) {
         connect(socket, &QAbstractSocket::disconnected, this, &LineChannel::finish);
+        // Each line is a message the peer waits for: a small one after another goes at once.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    }
 }
 
 void LineChannel::start()
@@ -42,6 +46,9 @@ void LineChannel::send(const nlohmann::ordered_json &message)
     if (m_closed || !m_device || !m_device->isWritable())
         return;
     m_device->write(messageLine(message));
+    // A socket would send it on the loop's next turn; the peer is waiting for it now.
+    if (auto *socket = qobject_cast<QAbstractSocket *>(m_device.data()))
+        socket->flush();
 }
 
 void LineChannel::close()
