@@ -46,8 +46,12 @@ void LineChannel::send(const nlohmann::ordered_json &message)
     if (m_closed || !m_device || !m_device->isWritable())
         return;
     m_device->write(messageLine(message));
-    // A socket would send it on the loop's next turn; the peer is waiting for it now.
-    if (auto *socket = qobject_cast<QAbstractSocket *>(m_device.data()))
+    // A socket would send the line on the loop's next turn: an answer, which the peer waits
+    // for, goes now. A notification is left to the loop: it may be sent from inside a
+    // running call, and a failed write closes the channel at once, which would cancel the
+    // calls under that one's feet; the answer after it takes it along anyway.
+    const bool notification = message.is_object() && message.contains("method") && !message.contains("id");
+    if (auto *socket = qobject_cast<QAbstractSocket *>(m_device.data()); socket && !notification)
         socket->flush();
 }
 

@@ -97,5 +97,34 @@ TEST(LineChannel, OnASocketEachLineLeavesAtOnce)
     EXPECT_EQ(received, QByteArray("{\"n\":0}\n{\"n\":1}\n"));
 }
 
+// Answers to a peer that has gone: the write that fails closes the channel, once, and
+// what is sent after that is dropped.
+TEST(LineChannel, AnswersToAPeerThatIsGoneCloseTheChannelOnce)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QTcpSocket peer;
+    peer.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    ASSERT_TRUE(peer.waitForConnected(10000));
+    ASSERT_TRUE(server.waitForNewConnection(10000));
+    QTcpSocket *socket = server.nextPendingConnection();
+    LineChannel channel(socket);
+    Received received;
+    listen(channel, received);
+    channel.start();
+
+    peer.abort();
+    const ordered_json answer =
+        ordered_json::object({{"jsonrpc", "2.0"}, {"id", 1}, {"result", ordered_json::object()}});
+    EXPECT_TRUE(test::spinUntil([&] {
+        channel.send(answer);
+        return received.closes > 0;
+    }));
+    channel.send(answer);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(received.closes, 1);
+    EXPECT_TRUE(channel.isClosed());
+}
+
 } // namespace
 } // namespace quorvel::mcp
