@@ -1,9 +1,10 @@
 // The action server on loopback, against the real Quorvel started in the background
-// with a private home: (a) a raw echo of a 200-byte line over a Qt socket pair, the
-// floor; (b) MCP ping and (c) apps_list straight on the socket; (d) both through a
-// spawned `quorvel mcp`; (e) 8 sessions at once making apps_list calls. Medians and
-// p99 in microseconds, each beside (a), and the calls per second of (e) beside one
-// session's.
+// with a private home seeded with 20 apps in 5 folders (shell_seed, beside this
+// program): (a) a raw echo of a 200-byte line over a Qt socket pair, the floor; (b) MCP
+// ping and (c) apps_list straight on the socket; (d) both through a spawned `quorvel
+// mcp`; (e) 8 sessions at once making apps_list calls. Medians and p99 in
+// microseconds, each beside (a), and the calls per second of (e) beside one session's
+// making the same calls just before, both after a warm-up.
 //
 //   action_socket BIN_FOLDER [ROUNDS]
 // BIN_FOLDER holds Quorvel and quorvel. Every loop runs a fixed number of rounds.
@@ -222,50 +223,73 @@ int main(int argc, char *argv[])
     qputenv("QUORVEL_HOME", home.path().toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "offscreen");
 
+    // Twenty apps in five folders for apps_list to list, in the database the app opens.
+    const QString seed = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("shell_seed"));
+    if (QProcess::execute(seed, {home.path()}) != 0)
+        qFatal("cannot seed %s with %s", qPrintable(home.path()), qPrintable(seed));
+
     // The app starts once, through the tool, as an agent would start it.
     {
         ToolSession first(bin.filePath(QStringLiteral("quorvel")));
-        // Twenty folders for apps_list to list.
-        for (int i = 0; i < 20; ++i)
-            first.call(QByteArray(R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"folder_add",)") +
-                       R"("arguments":{"name":"Folder )" + QByteArray::number(i) + R"("}}})" + "\n");
+        if (!first.call(appsList).contains(R"("Sample App 20")"))
+            qFatal("apps_list does not list the seeded apps");
     }
     Channel channel;
     if (!readChannel(home.path(), &channel))
         qFatal("no channel file");
 
     const Figures floor = figuresOf(echoFloor(rounds));
-    SocketSession direct(channel);
-    const Figures directPing = figuresOf(timeRounds(rounds, [&] { direct.call(ping); }));
     const int listRounds = std::max(50, rounds / 4);
-    QElapsedTimer oneTimer;
-    oneTimer.start();
+    SocketSession direct(channel);
+    // Warm: the first calls of a session fill the app's caches and the database's pages.
+    timeRounds(listRounds / 5, [&] {
+        direct.call(ping);
+        direct.call(appsList);
+    });
+    const Figures directPing = figuresOf(timeRounds(rounds, [&] { direct.call(ping); }));
     const Figures directList = figuresOf(timeRounds(listRounds, [&] { direct.call(appsList); }));
-    const double oneSessionRate = listRounds / (double(oneTimer.nsecsElapsed()) / 1e9);
     ToolSession relayed(bin.filePath(QStringLiteral("quorvel")));
+    timeRounds(listRounds / 5, [&] {
+        relayed.call(ping);
+        relayed.call(appsList);
+    });
     const Figures toolPing = figuresOf(timeRounds(rounds, [&] { relayed.call(ping); }));
     const Figures toolList = figuresOf(timeRounds(listRounds, [&] { relayed.call(appsList); }));
 
-    // (e): 8 sessions, each on its own thread with its own socket.
+    // (e): one session's calls per second, then 8 sessions' at once, each on its own thread
+    // with its own socket; the clock runs once all 8 have opened their sessions.
+    QElapsedTimer oneTimer;
+    oneTimer.start();
+    timeRounds(listRounds, [&] { direct.call(appsList); });
+    const double oneSessionRate = listRounds / (double(oneTimer.nsecsElapsed()) / 1e9);
     constexpr int sessions = 8;
     std::atomic<int> answered{0};
-    QElapsedTimer manyTimer;
-    manyTimer.start();
+    std::atomic<int> opened{0};
+    std::atomic<bool> go{false};
     std::vector<std::thread> threads;
     for (int s = 0; s < sessions; ++s) {
         threads.emplace_back([&] {
             SocketSession session(channel);
+            session.call(ping);
+            ++opened;
+            while (!go.load())
+                std::this_thread::yield();
             for (int i = 0; i < listRounds; ++i) {
                 if (session.call(appsList).contains(R"("result")"))
                     ++answered;
             }
         });
     }
+    while (opened.load() < sessions)
+        std::this_thread::yield();
+    QElapsedTimer manyTimer;
+    manyTimer.start();
+    go.store(true);
     for (auto &thread : threads)
         thread.join();
     const double manyRate = answered.load() / (double(manyTimer.nsecsElapsed()) / 1e9);
 
-    std::printf("rounds %d (apps_list %d) over loopback; apps_list lists 20 folders\n", rounds, listRounds);
+    std::printf("rounds %d (apps_list %d) over loopback; apps_list lists 20 apps in 5 folders\n", rounds, listRounds);
     print("(a) raw echo, 200-byte line", floor, floor);
     print("(b) ping on the socket", directPing, floor);
     print("(c) apps_list on the socket", directList, floor);

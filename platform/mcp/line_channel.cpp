@@ -5,6 +5,7 @@
 
 #include <QAbstractSocket>
 #include <QTimer>
+#include <QVariant>
 
 namespace quorvel::mcp {
 
@@ -17,8 +18,11 @@ LineChannel::LineChannel(QIODevice *device, QByteArray alreadyRead, QObject *par
     connect(device, &QIODevice::readChannelFinished, this, &LineChannel::finish);
     connect(device, &QIODevice::aboutToClose, this, &LineChannel::finish);
     connect(device, &QObject::destroyed, this, &LineChannel::finish);
-    if (auto *socket = qobject_cast<QAbstractSocket *>(device))
+    if (auto *socket = qobject_cast<QAbstractSocket *>(device)) {
         connect(socket, &QAbstractSocket::disconnected, this, &LineChannel::finish);
+        // Each line is a message the peer waits for: a small one after another goes at once.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    }
 }
 
 void LineChannel::start()
@@ -42,6 +46,13 @@ void LineChannel::send(const nlohmann::ordered_json &message)
     if (m_closed || !m_device || !m_device->isWritable())
         return;
     m_device->write(messageLine(message));
+    // A socket would send the line on the loop's next turn: an answer, which the peer waits
+    // for, goes now. A notification is left to the loop: it may be sent from inside a
+    // running call, and a failed write closes the channel at once, which would cancel the
+    // calls under that one's feet; the answer after it takes it along anyway.
+    const bool notification = message.is_object() && message.contains("method") && !message.contains("id");
+    if (auto *socket = qobject_cast<QAbstractSocket *>(m_device.data()); socket && !notification)
+        socket->flush();
 }
 
 void LineChannel::close()

@@ -113,9 +113,7 @@ QCoro::Task<ActionAnswer> runSessionAction(std::shared_ptr<ActionSession> sessio
             throttle->pass(done, std::move(text), total);
         };
         auto running = runAction(registry, std::move(name), ToolArgs(arguments), std::move(context));
-        const ActionAnswer result = co_await running;
-        // Through text and back: the caller gets plain JSON values only.
-        answer = ActionAnswer::parse(result.dump());
+        answer = co_await running;
     } catch (...) {
         failure = std::current_exception();
     }

@@ -7,6 +7,8 @@
 #include "app/texts/translations.h"
 #include "platform/diagnostics/log.h"
 
+#include <QUtf8StringView>
+
 #include <algorithm>
 #include <exception>
 
@@ -18,25 +20,63 @@ QString maskedText(const QString &text, const QStringList &secrets)
     return QString::fromStdString(maskSecrets(std::string_view(ours.toStdString())));
 }
 
-ActionAnswer maskedAnswer(const ActionAnswer &answer, const QStringList &secrets)
+namespace {
+
+// maskedText over every string of an answer, with the secrets' forms worked out once:
+// most strings hold none of them and keep their bytes rather than go through QString.
+class AnswerMask
 {
-    const auto maskString = [&](const std::string &text) {
-        return maskedText(QString::fromStdString(text), secrets).toStdString();
-    };
-    if (answer.is_string())
-        return maskString(answer.get<std::string>());
-    if (answer.is_array()) {
-        ActionAnswer list = ActionAnswer::array();
-        for (const auto &item : answer)
-            list.push_back(maskedAnswer(item, secrets));
-        return list;
+public:
+    explicit AnswerMask(const QStringList &secrets) : m_secrets(secrets)
+    {
+        for (const QString &form : secretForms(secrets))
+            m_forms.push_back(form.toStdString());
     }
-    if (answer.is_object()) {
-        ActionAnswer object = ActionAnswer::object();
-        for (const auto &[key, value] : answer.items())
-            object[maskString(key)] = maskedAnswer(value, secrets);
-        return object;
+
+    std::string masked(const std::string &text) const
+    {
+        const bool holdsOurs = std::any_of(m_forms.begin(), m_forms.end(),
+                                           [&](const std::string &form) { return text.find(form) != text.npos; });
+        // Without our secrets, maskedText would change only broken UTF-8 and the logged secrets.
+        if (!holdsOurs && QUtf8StringView(text).isValidUtf8())
+            return maskSecrets(std::string_view(text));
+        return maskedText(QString::fromStdString(text), m_secrets).toStdString();
     }
+
+    void maskIn(ActionAnswer &value) const
+    {
+        if (value.is_string()) {
+            auto &text = value.get_ref<std::string &>();
+            text = masked(text);
+        } else if (value.is_array()) {
+            for (auto &item : value)
+                maskIn(item);
+        } else if (value.is_object()) {
+            bool renamed = false;
+            for (auto it = value.begin(); it != value.end(); ++it) {
+                maskIn(it.value());
+                renamed = renamed || masked(it.key()) != it.key();
+            }
+            // Keys cannot change in place: an object with a secret in a key is rebuilt.
+            if (renamed) {
+                ActionAnswer object = ActionAnswer::object();
+                for (auto it = value.begin(); it != value.end(); ++it)
+                    object[masked(it.key())] = std::move(it.value());
+                value = std::move(object);
+            }
+        }
+    }
+
+private:
+    const QStringList &m_secrets;
+    std::vector<std::string> m_forms;
+};
+
+} // namespace
+
+ActionAnswer maskedAnswer(ActionAnswer answer, const QStringList &secrets)
+{
+    AnswerMask(secrets).maskIn(answer);
     return answer;
 }
 
@@ -75,7 +115,7 @@ QCoro::Task<ActionAnswer> runAction(const ActionRegistry &registry, QString name
     const QStringList secrets = registry.knownSecrets();
     if (failure)
         throw maskedError(actionFailureOf(failure), secrets);
-    co_return maskedAnswer(answer, secrets);
+    co_return maskedAnswer(std::move(answer), secrets);
 }
 
 } // namespace quorvel

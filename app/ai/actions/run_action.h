@@ -29,7 +29,7 @@ QCoro::Task<ActionAnswer> runAction(const ActionRegistry &registry, QString name
                                     ActionCallContext context);
 
 // Masks every text of a JSON value (object keys too).
-ActionAnswer maskedAnswer(const ActionAnswer &answer, const QStringList &secrets);
+ActionAnswer maskedAnswer(ActionAnswer answer, const QStringList &secrets);
 OperationError maskedError(const OperationError &error, const QStringList &secrets);
 // The secrets given, and those the diagnostics were told of, masked out of a text.
 QString maskedText(const QString &text, const QStringList &secrets);

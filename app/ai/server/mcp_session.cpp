@@ -127,15 +127,17 @@ QCoro::Task<ordered_json> callMcpTool(ActionCaller caller, const ToolCatalogEntr
         QObject::connect(call.get(), &mcp::ToolCall::cancelled, cancel.get(), [cancel] { cancel->fire(); });
 
     ordered_json result = ordered_json::object();
+    // An ordered object copies its members as it grows: room for the text beside the rest.
+    result.get_ref<ordered_json::object_t &>().reserve(3);
     std::exception_ptr failure;
     try {
         RunProgress receiver = [progress](std::optional<int> done, std::optional<QString> text,
                                           std::optional<int> total) { progress->report(done, std::move(text), total); };
         auto running = caller.run(entry->name, nlohmann::json(std::move(arguments)), std::move(receiver), cancel);
-        const ordered_json answer = co_await running;
+        ordered_json answer = co_await running;
         result["content"] = textContent(answer);
         if (answer.is_object())
-            result["structuredContent"] = answer;
+            result["structuredContent"] = std::move(answer);
     } catch (const OperationError &error) {
         result["content"] = textContent(ordered_json{{"error", operationErrorToJson(error)}});
         result["isError"] = true;

@@ -16,7 +16,7 @@ QString encoded(const QString &text, const QByteArray &keep)
 
 } // namespace
 
-QString maskSecrets(const QString &text, const QStringList &secrets)
+QStringList secretForms(const QStringList &secrets)
 {
     QStringList forms;
     for (const QString &secret : secrets) {
@@ -31,8 +31,13 @@ QString maskSecrets(const QString &text, const QStringList &secrets)
     forms.removeDuplicates();
     std::stable_sort(forms.begin(), forms.end(),
                      [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    return forms;
+}
+
+QString maskSecrets(const QString &text, const QStringList &secrets)
+{
     QString masked = text;
-    for (const QString &form : forms)
+    for (const QString &form : secretForms(secrets))
         masked.replace(form, QStringLiteral("\u2022\u2022\u2022"));
     return masked;
 }

@@ -10,4 +10,7 @@ namespace quorvel {
 // Longer forms go first so a secret inside another is not half-masked.
 QString maskSecrets(const QString &text, const QStringList &secrets);
 
+// The texts maskSecrets replaces for these secrets, longest first.
+QStringList secretForms(const QStringList &secrets);
+
 } // namespace quorvel

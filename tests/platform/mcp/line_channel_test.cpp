@@ -3,6 +3,8 @@
 #include "tests/support/test_support.h"
 
 #include <QCoreApplication>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +69,61 @@ TEST(LineChannel, SendWritesCompactJsonWithOneLineFeedAndNothingOnceClosed)
     channel.send(ordered_json{{"late", true}});
     QCoreApplication::processEvents();
     EXPECT_EQ(pipe.second->bytesAvailable(), 0);
+}
+
+// On a socket each line leaves as it is sent, not on the loop's next turn, and a small
+// line right after another is not held back for the first one's acknowledgement.
+TEST(LineChannel, OnASocketEachLineLeavesAtOnce)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QTcpSocket peer;
+    peer.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    ASSERT_TRUE(peer.waitForConnected(10000));
+    ASSERT_TRUE(server.waitForNewConnection(10000));
+    QTcpSocket *socket = server.nextPendingConnection();
+    LineChannel channel(socket);
+    EXPECT_EQ(socket->socketOption(QAbstractSocket::LowDelayOption).toInt(), 1);
+
+    QByteArray received;
+    for (int n = 0; n < 2; ++n) {
+        channel.send(ordered_json::object({{"n", n}}));
+        // The peer's wait turns no event loop: only bytes already written can come.
+        while (received.count('\n') < n + 1) {
+            ASSERT_TRUE(peer.waitForReadyRead(10000)) << n;
+            received += peer.readAll();
+        }
+    }
+    EXPECT_EQ(received, QByteArray("{\"n\":0}\n{\"n\":1}\n"));
+}
+
+// Answers to a peer that has gone: the write that fails closes the channel, once, and
+// what is sent after that is dropped.
+TEST(LineChannel, AnswersToAPeerThatIsGoneCloseTheChannelOnce)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QTcpSocket peer;
+    peer.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    ASSERT_TRUE(peer.waitForConnected(10000));
+    ASSERT_TRUE(server.waitForNewConnection(10000));
+    QTcpSocket *socket = server.nextPendingConnection();
+    LineChannel channel(socket);
+    Received received;
+    listen(channel, received);
+    channel.start();
+
+    peer.abort();
+    const ordered_json answer =
+        ordered_json::object({{"jsonrpc", "2.0"}, {"id", 1}, {"result", ordered_json::object()}});
+    EXPECT_TRUE(test::spinUntil([&] {
+        channel.send(answer);
+        return received.closes > 0;
+    }));
+    channel.send(answer);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(received.closes, 1);
+    EXPECT_TRUE(channel.isClosed());
 }
 
 } // namespace

@@ -65,8 +65,10 @@ std::vector<TrackedApp> listStoreApps(std::vector<TrackedApp> apps)
 QCoro::Task<ActionAnswer> appsListAction(const ActionRegistry &registry, ToolArgs, ActionCallContext)
 {
     const auto services = registry.servicesHandle();
-    const std::vector<TrackedApp> apps = listStoreApps(co_await registry.trackedApps());
+    // Both reads are asked for at once: the database runs them back to back.
+    auto loadingApps = registry.trackedApps();
     auto loadingFolders = services->resolve<FoldersRepository>().loadFolders();
+    const std::vector<TrackedApp> apps = listStoreApps(co_await loadingApps);
     const std::vector<FolderRecord> folders = co_await loadingFolders;
     QHash<QString, QString> folderNames;
     for (const auto &folder : folders)
@@ -74,6 +76,9 @@ QCoro::Task<ActionAnswer> appsListAction(const ActionRegistry &registry, ToolArg
     const AppSettings settings = registry.currentSettings();
 
     ActionAnswer answer = ActionAnswer::object();
+    // An ordered object copies its members whenever it grows: room for all four first,
+    // so the list of apps is not copied as the others come.
+    answer.get_ref<ActionAnswer::object_t &>().reserve(4);
     answer["apps"] = ActionAnswer::array();
     for (const auto &app : apps) {
         Json item = appSummaryJson(app);

@@ -5,6 +5,7 @@
 
 #include "app/ai/actions/tool_catalog.h"
 #include "app/core/util/failures.h"
+#include "platform/diagnostics/log.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,19 @@ TEST(RunAction, SecretsAreMaskedInAnswersAndErrors)
             R"({"a": "key sk-secret-4242 here", "list": ["x", "card%201234", 5], "sk-secret-4242": {"n": null}})"),
         secrets);
     EXPECT_EQ(answer.dump(), R"({"a":"key ••• here","list":["x","•••",5],"•••":{"n":null}})");
+
+    // Strings that hold none of the call's secrets still lose a logged one and broken UTF-8.
+    registerSecretForLogs("logged-token-9090");
+    for (const QStringList &given : {secrets, QStringList()}) {
+        auto plain = nlohmann::ordered_json::object();
+        plain["text"] = "a logged-token-9090 b";
+        plain["broken"] = std::string("x\xff y");
+        plain["logged-token-9090"] = 1;
+        EXPECT_EQ(maskedAnswer(std::move(plain), given).dump(),
+                  "{\"text\":\"a *** b\",\"broken\":\"x\uFFFD y\",\"***\":1}")
+            << given.size();
+    }
+    forgetSecretForLogs("logged-token-9090");
 
     const OperationError error(EActionFailure::ambiguous, "no sk-secret-4242", QStringLiteral("try card+1234"),
                                std::nullopt, {nlohmann::ordered_json{{"name", "sk-secret-4242"}}});
