@@ -13,6 +13,7 @@
 #include "app/ui/workspace/add_popover.h"
 #include "app/ui/workspace/keyword_add_line.h"
 #include "app/ui/workspace/typed_phrases.h"
+#include "app/ui/workspace/workspace_title_menu.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -43,6 +44,8 @@ struct KeywordsPageServices
     ReactiveValue<bool> *filtersOpen = nullptr;
     std::function<void(bool)> saveFiltersOpen;
     std::function<void(const QString &taskId)> stopTask;
+    // What the header's title menu writes through.
+    WorkspaceTitleServices title;
 };
 
 class KeywordsPage : public QWidget

@@ -77,7 +77,7 @@ QString workspaceSubtitle(const TrackedApp &app)
     return line;
 }
 
-WorkspaceHeader::WorkspaceHeader(WorkspaceController &controller, QWidget *parent)
+WorkspaceHeader::WorkspaceHeader(WorkspaceController &controller, WorkspaceTitleServices titleServices, QWidget *parent)
     : QWidget(parent)
     , m_controller(controller)
 {
@@ -91,13 +91,8 @@ WorkspaceHeader::WorkspaceHeader(WorkspaceController &controller, QWidget *paren
     // The frame keeps the chat button at the strip's right end.
     row->setContentsMargins(0, 0, chatButtonRoom, 0);
     row->setSpacing(0);
-    m_title = new QLabel(bar);
-    m_title->setObjectName(QStringLiteral("workspaceTitle"));
-    m_title->setTextFormat(Qt::PlainText);
-    QFont font = m_title->font();
-    font.setWeight(QFont::Bold);
-    m_title->setFont(font);
-    row->addWidget(m_title);
+    m_titleButton = new WorkspaceTitleButton(controller, std::move(titleServices), bar);
+    row->addWidget(m_titleButton);
     row->addSpacing(18);
     m_tabRow = new QHBoxLayout;
     m_tabRow->setSpacing(4);
@@ -195,15 +190,9 @@ void WorkspaceHeader::updateSelection()
 
 void WorkspaceHeader::updateTitle()
 {
-    const std::optional<TrackedApp> &app = m_controller.openApp.value();
-    if (!app) {
-        m_title->clear();
-        return;
-    }
+    // Below 120 the name is left out; the icon and the arrow stay.
     const int most = std::clamp(width() - 328 - 10, 0, 280);
-    m_title->setVisible(most >= 120);
-    m_title->setText(m_title->fontMetrics().elidedText(app->name, Qt::ElideRight, std::max(most, 120)));
-    m_title->setToolTip(app->name + u'\n' + workspaceSubtitle(*app));
+    m_titleButton->setNameWidth(most >= 120 ? std::optional<int>(most) : std::nullopt);
 }
 
 void WorkspaceHeader::resizeEvent(QResizeEvent *event)

@@ -1,11 +1,13 @@
 #include "app/ui/workspace/workspace_page.h"
 
 #include "app/core/controllers/settings_controller.h"
+#include "app/core/db/apps_repository.h"
 #include "app/core/db/keyword_stores.h"
 #include "app/ui/core/desktop_opener.h"
 #include "app/core/services/service_container.h"
 #include "app/core/settings/notice_service.h"
 #include "app/core/tasks/task_queue.h"
+#include "app/keywords/apps/stored_listings.h"
 #include "app/keywords/ops/keyword_service_rows.h"
 #include "app/keywords/workspace/workspace_controller.h"
 #include "app/keywords/workspace/workspace_use_cases.h"
@@ -47,6 +49,13 @@ KeywordsPageServices keywordsPageServicesOf(ServiceContainer &services)
     }
     if (TaskQueue *tasks = services.find<TaskQueue>())
         made.stopTask = [tasks](const QString &id) { tasks->stopTask(id); };
+    made.title.notices = made.notices;
+    if (AppsRepository *apps = services.find<AppsRepository>())
+        made.title.updateApp = [apps](TrackedApp app) { return apps->updateApp(std::move(app)); };
+    if (services.kindOf<FetchMissingListingsUseCase>()) {
+        std::shared_ptr<FetchMissingListingsUseCase> fetch = services.make<FetchMissingListingsUseCase>();
+        made.title.fetchMissingListings = [fetch](TrackedApp app) { return (*fetch)(std::move(app)); };
+    }
     return made;
 }
 
@@ -59,7 +68,7 @@ WorkspacePage::WorkspacePage(WorkspaceController &controller, KeywordsPageServic
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_header = new WorkspaceHeader(controller, this);
+    m_header = new WorkspaceHeader(controller, m_services.title, this);
     column->addWidget(m_header);
     auto *divider = new QFrame(this);
     divider->setObjectName(QStringLiteral("headerDivider"));
