@@ -162,6 +162,14 @@ void KeywordDetailPanel::setRow(KeywordRow row)
     buildBody();
 }
 
+void KeywordDetailPanel::refreshFollowed()
+{
+    if (!m_inputs.isFollowed)
+        return;
+    for (TopAppRow *line : m_body->findChildren<TopAppRow *>())
+        line->setFollowed(m_inputs.isFollowed(line->storeId()));
+}
+
 QWidget *KeywordDetailPanel::piece(const QString &name) const
 {
     return findChild<QWidget *>(name);

@@ -68,6 +68,8 @@ public:
     // The named piece of the panel (header buttons, tiles, blocks), or null.
     QWidget *piece(const QString &name) const;
     HistoryMetric historyMetric() const { return m_metric; }
+    // The followed rivals changed: each top app's button says again whether it is one.
+    void refreshFollowed();
 
 private:
     void buildBody();

@@ -84,6 +84,10 @@ KeywordsPage::KeywordsPage(WorkspaceController &controller, KeywordsPageServices
             rebuildTable();
     });
     connect(&controller.selectedRow, &SharedValueBase::changed, this, &KeywordsPage::updateDetail);
+    connect(&controller.rivals, &SharedValueBase::changed, this, [this] {
+        if (auto *panel = qobject_cast<KeywordDetailPanel *>(m_detail.data()))
+            panel->refreshFollowed();
+    });
     connect(&controller.selectedNumbers, &SharedValueBase::changed, this, &KeywordsPage::updateDetailHistory);
     m_host->setRowActions([this](const QPoint &at, const std::vector<KeywordRow> &rows) { showRowMenu(at, rows); },
                           [this](const std::vector<KeywordRow> &rows) {
@@ -454,6 +458,14 @@ void KeywordsPage::updateDetail()
             inputs.isFollowed = [this](const QString &storeId) { return m_controller.isRivalOfOpenApp(storeId); };
             if (const auto &table = m_controller.loadedKeywords.value())
                 inputs.tableRows = &table->rows;
+            QPointer<WorkspaceController> controller(&m_controller);
+            const RivalFollowing following = m_services.rivals;
+            inputs.follow = [controller, following](const AppCard &card) {
+                addRivalFromView(controller, following, card);
+            };
+            inputs.unfollow = [controller, following](const AppCard &card) {
+                removeRivalFromView(controller, following, card);
+            };
             updateDetailHistory();
             m_detail = new KeywordDetailPanel(*row, width() < besideFrom, std::move(inputs), this);
             m_detail->setObjectName(QStringLiteral("keywordDetail"));

@@ -12,6 +12,7 @@
 #include "app/ui/keywords/keyword_table_view.h"
 #include "app/ui/workspace/add_popover.h"
 #include "app/ui/workspace/keyword_add_line.h"
+#include "app/ui/workspace/rival_following.h"
 #include "app/ui/workspace/typed_phrases.h"
 #include "app/ui/workspace/workspace_title_menu.h"
 
@@ -46,6 +47,8 @@ struct KeywordsPageServices
     std::function<void(const QString &taskId)> stopTask;
     // What the header's title menu writes through.
     WorkspaceTitleServices title;
+    // Following the apps of a phrase's results from the detail panel.
+    RivalFollowing rivals;
 };
 
 class KeywordsPage : public QWidget

@@ -49,6 +49,17 @@ KeywordsPageServices keywordsPageServicesOf(ServiceContainer &services)
     }
     if (TaskQueue *tasks = services.find<TaskQueue>())
         made.stopTask = [tasks](const QString &id) { tasks->stopTask(id); };
+    made.rivals.notices = made.notices;
+    if (services.kindOf<AddRivalUseCase>()) {
+        std::shared_ptr<AddRivalUseCase> add = services.make<AddRivalUseCase>();
+        made.rivals.addRival = [add](DBRivalItem rival) { return (*add)(std::move(rival)); };
+    }
+    if (services.kindOf<RemoveRivalUseCase>()) {
+        std::shared_ptr<RemoveRivalUseCase> remove = services.make<RemoveRivalUseCase>();
+        made.rivals.removeRival = [remove](QString forAppId, QString rivalAppId) {
+            return (*remove)(std::move(forAppId), std::move(rivalAppId));
+        };
+    }
     made.title.notices = made.notices;
     if (AppsRepository *apps = services.find<AppsRepository>())
         made.title.updateApp = [apps](TrackedApp app) { return apps->updateApp(std::move(app)); };

@@ -59,9 +59,9 @@ QList<MenuEntry> workspaceTitleMenuEntries(const TrackedApp &app, const QString 
         category.hint = texts.workspace().missing().category();
         entries << category;
     } else {
-        MenuEntry open = menuLine(
-            texts.workspace().openInStore({storeDisplayName(app.store), countryDisplayName(marketCode)}),
-            TitleMenuAction::openStore, AppIcon::storefront);
+        MenuEntry open =
+            menuLine(texts.workspace().openInStore({storeDisplayName(app.store), countryDisplayName(marketCode)}),
+                     TitleMenuAction::openStore, AppIcon::storefront);
         MenuEntry copy = menuLine(texts.common().copyLink(), TitleMenuAction::copyLink, AppIcon::link);
         // An id the store would not know gives no address to open or copy.
         if (!openAppStorePageLink(app, marketCode)) {
@@ -90,8 +90,7 @@ QCoro::Task<void> changeOpenAppMarkets(QWidget *context, QPointer<WorkspaceContr
     if (!chosen || chosen->isEmpty())
         co_return;
     // The page may have closed, or the app changed, while the picker was open.
-    if (!controller || !controller->openApp.value() || controller->openApp.value()->id != app.id ||
-        !services.updateApp)
+    if (!controller || !controller->openApp.value() || controller->openApp.value()->id != app.id || !services.updateApp)
         co_return;
     TrackedApp changed = *controller->openApp.value();
     changed.markets = *chosen;
@@ -245,9 +244,9 @@ QCoro::Task<void> WorkspaceTitleButton::openMenu()
     const MenuAnchor anchor = MenuAnchor::ofRect(QRect(topLeft, size()), overlay->area().size());
     m_menuOpen = true;
     update();
-    const std::optional<QVariant> picked = co_await showMenuAt(
-        this, workspaceTitleMenuEntries(*app, m_controller.marketCode.value()), anchor,
-        MenuOptions{.current = std::nullopt, .maxSize = QSize(300, 480)});
+    const std::optional<QVariant> picked =
+        co_await showMenuAt(this, workspaceTitleMenuEntries(*app, m_controller.marketCode.value()), anchor,
+                            MenuOptions{.current = std::nullopt, .maxSize = QSize(300, 480)});
     if (!self)
         co_return;
     m_menuOpen = false;

@@ -62,8 +62,7 @@ inline QStringList openMenuTexts(QWidget *window)
 // Records the addresses the desktop is asked to open instead of opening them.
 struct RecordingOpener
 {
-    RecordingOpener()
-        : previous(urlOpener())
+    RecordingOpener() : previous(urlOpener())
     {
         urlOpener() = [this](const QUrl &url) {
             opened << url;

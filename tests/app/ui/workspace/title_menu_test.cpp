@@ -215,8 +215,9 @@ TEST(WorkspaceTitleMenu, ARefusedWriteIsAnErrorNoticeAndTheRowStays)
     p.w.track("a", "us", {"chess"});
     ASSERT_TRUE(p.open(app, QSize(1200, 760)));
     const QString before = storedColumn(p, "markets");
-    sqliteOf(p.w.databaseFile(), "CREATE TRIGGER refuse BEFORE UPDATE ON d_b_app_items "
-                                 "BEGIN SELECT RAISE(ABORT, 'the disk said no'); END;");
+    sqliteOf(p.w.databaseFile(),
+             "CREATE TRIGGER refuse BEFORE UPDATE ON d_b_app_items "
+             "BEGIN SELECT RAISE(ABORT, 'the disk said no'); END;");
     ASSERT_TRUE(pickLine(p, "Countries of the app…"));
     ASSERT_TRUE(spinUntil([&] { return DialogLayer::openIn(p.window.widget()) != nullptr; }));
     auto *picker = DialogLayer::openIn(p.window.widget())->findChild<StoreMarketPicker *>();
