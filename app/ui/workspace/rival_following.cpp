@@ -38,8 +38,7 @@ QCoro::Task<void> addRivalFromView(QPointer<WorkspaceController> controller, Riv
         following.notices->showSuccessNotice(texts::currentTranslations().rivals().messages().followed({card.name}));
 }
 
-QCoro::Task<void> removeRivalFromView(QPointer<WorkspaceController> controller, RivalFollowing following,
-                                      AppCard card)
+QCoro::Task<void> removeRivalFromView(QPointer<WorkspaceController> controller, RivalFollowing following, AppCard card)
 {
     if (!controller || !following.removeRival)
         co_return;

@@ -27,7 +27,6 @@ struct RivalFollowing
 // Follows the card's app, unless it is the open app itself; a success notice names it.
 QCoro::Task<void> addRivalFromView(QPointer<WorkspaceController> controller, RivalFollowing following, AppCard card);
 // Leaves every followed rival with the card's store id, in order; a failure stops there.
-QCoro::Task<void> removeRivalFromView(QPointer<WorkspaceController> controller, RivalFollowing following,
-                                      AppCard card);
+QCoro::Task<void> removeRivalFromView(QPointer<WorkspaceController> controller, RivalFollowing following, AppCard card);
 
 } // namespace quorvel

@@ -39,12 +39,9 @@ KeywordsPageServices keywordsPageServicesOf(ServiceContainer &services)
         made.filtersOpen = &settings->filtersOpen();
         if (services.kindOf<SaveFiltersOpenUseCase>()) {
             std::shared_ptr<SaveFiltersOpenUseCase> save = services.make<SaveFiltersOpenUseCase>();
-            ReactiveValue<bool> *open = made.filtersOpen;
-            // A write that fails was told by the use case; the strip goes back as it was.
-            made.saveFiltersOpen = [save, open](bool value) {
-                if (!(*save)(value))
-                    open->set(!value);
-            };
+            // A write that fails is told by the use case; the strip stays as the user set
+            // it for this run, only the next start does not know.
+            made.saveFiltersOpen = [save](bool value) { (*save)(value); };
         }
     }
     if (TaskQueue *tasks = services.find<TaskQueue>())

@@ -35,9 +35,7 @@ AppCard card(const QString &id, const QString &name)
 // between two other apps.
 TrackedApp appWithReading(PageWorld &p)
 {
-    TrackedApp app = p.w.addApp("a", {"us"});
-    app.storeId = QString::fromLatin1(ownStoreId);
-    awaitTask(p.w.container->resolve<AppsRepository>().updateApp(app));
+    const TrackedApp app = addStoreApp(p.w, "a", ownStoreId, {"us"});
     p.w.track("a", "us", {"recipe book"});
     SearchSnapshot snapshot;
     snapshot.phrase = "recipe book";
@@ -81,8 +79,9 @@ QString hintOf(const TopAppRow *line)
 
 QString storedRivals(PageWorld &p)
 {
-    return sqliteOf(p.w.databaseFile(), "SELECT for_app_id || ':' || app_id || ':' || name FROM d_b_rival_items "
-                                        "ORDER BY app_id");
+    return sqliteOf(p.w.databaseFile(),
+                    "SELECT for_app_id || ':' || app_id || ':' || name FROM d_b_rival_items "
+                    "ORDER BY app_id");
 }
 
 } // namespace
@@ -134,8 +133,9 @@ TEST(DetailPanelFollow, ARefusedWriteIsAnErrorNoticeAndNothingIsFollowed)
     const TrackedApp app = appWithReading(p);
     ASSERT_TRUE(p.open(app, QSize(1300, 900)));
     ASSERT_TRUE(p.settle());
-    sqliteOf(p.w.databaseFile(), "CREATE TRIGGER refuse BEFORE INSERT ON d_b_rival_items "
-                                 "BEGIN SELECT RAISE(ABORT, 'the disk said no'); END;");
+    sqliteOf(p.w.databaseFile(),
+             "CREATE TRIGGER refuse BEFORE INSERT ON d_b_rival_items "
+             "BEGIN SELECT RAISE(ABORT, 'the disk said no'); END;");
     KeywordDetailPanel *panel = openPanel(p);
     ASSERT_NE(panel, nullptr);
     ASSERT_NE(topApp(panel, 3), nullptr);

@@ -2,6 +2,7 @@
 // One app's workspace page in a shown window over the real services and a real database
 // file, with the notices it posts, the addresses it opens and the sqlite3 command line to
 // read the file back.
+#include "app/core/db/apps_repository.h"
 #include "app/core/settings/notice_service.h"
 #include "app/ui/controls/app_menu.h"
 #include "app/ui/core/desktop_opener.h"
@@ -10,6 +11,7 @@
 #include "app/ui/workspace/workspace_page.h"
 #include "tests/app/keywords/workspace/workspace_world.h"
 #include "tests/app/ui/controls/control_probes.h"
+#include "tests/support/await_task.h"
 
 #include <QCoreApplication>
 #include <QScrollArea>
@@ -73,6 +75,20 @@ struct RecordingOpener
     UrlOpener previous;
     QList<QUrl> opened;
 };
+
+// An App Store app with a real store id (the world's apps have made-up ones), stored.
+inline TrackedApp addStoreApp(WorkspaceWorld &w, const QString &id, const QString &storeId, QStringList markets)
+{
+    TrackedApp app;
+    app.id = id;
+    app.storeId = storeId;
+    app.name = QStringLiteral("App ") + id;
+    app.markets = std::move(markets);
+    app.since = QDateTime(QDate(2026, 12, 1), QTime(8, 0), Qt::UTC);
+    awaitTask(w.container->resolve<AppsRepository>().addApp(app));
+    WorkspaceWorld::deliverAnnouncements();
+    return app;
+}
 
 struct PageWorld
 {

@@ -27,11 +27,7 @@ namespace {
 // An App Store app with a real store id, in the markets.
 TrackedApp storeApp(PageWorld &p, QStringList markets)
 {
-    TrackedApp app = p.w.addApp("a", std::move(markets));
-    app.storeId = QStringLiteral("1234567890");
-    awaitTask(p.w.container->resolve<AppsRepository>().updateApp(app));
-    WorkspaceWorld::deliverAnnouncements();
-    return app;
+    return addStoreApp(p.w, "a", "1234567890", std::move(markets));
 }
 
 bool openTitleMenu(PageWorld &p)
