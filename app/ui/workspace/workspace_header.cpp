@@ -4,6 +4,7 @@
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "app/ui/controls/pill_button.h"
+#include "app/ui/controls/square_icon_button.h"
 #include "app/ui/core/store_labels.h"
 #include "app/ui/keywords/market_label.h"
 
@@ -80,6 +81,7 @@ QString workspaceSubtitle(const TrackedApp &app)
 WorkspaceHeader::WorkspaceHeader(WorkspaceController &controller, WorkspaceTitleServices titleServices, QWidget *parent)
     : QWidget(parent)
     , m_controller(controller)
+    , m_titleServices(titleServices)
 {
     setObjectName(QStringLiteral("workspaceHeader"));
     auto *column = new QVBoxLayout(this);
@@ -151,6 +153,10 @@ void WorkspaceHeader::rebuildMarkets()
         delete chip;
     m_marketChips.clear();
     delete m_allChip;
+    delete m_editMarkets;
+    // The stretch at the end goes too, or the chips of a new list would stand after it.
+    while (QLayoutItem *item = m_marketRow->takeAt(0))
+        delete item;
     const std::optional<TrackedApp> &app = m_controller.openApp.value();
     const QStringList markets = app ? app->markets : QStringList();
     m_markets->setVisible(markets.size() > 1);
@@ -167,6 +173,13 @@ void WorkspaceHeader::rebuildMarkets()
         m_marketRow->addWidget(chip);
         m_marketChips.insert(code, chip);
     }
+    auto *edit = new SquareIconButton(
+        AppIcon::edit, texts::currentTranslations().workspace().menu().editCountries(),
+        [this] { changeOpenAppMarkets(this, QPointer<WorkspaceController>(&m_controller), m_titleServices); }, 28,
+        std::nullopt, m_markets);
+    edit->setObjectName(QStringLiteral("editMarkets"));
+    m_editMarkets = edit;
+    m_marketRow->addWidget(edit);
     m_marketRow->addStretch(1);
 }
 

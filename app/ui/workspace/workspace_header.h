@@ -47,6 +47,8 @@ public:
     QWidget *marketRow() const { return m_markets; }
     PillButton *marketChip(const QString &code) const { return m_marketChips.value(code); }
     PillButton *allMarketsChip() const { return m_allChip; }
+    // The market row's pencil, which changes the app's countries as the title menu does.
+    QWidget *editMarketsButton() const { return m_editMarkets; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -67,6 +69,8 @@ private:
     QHBoxLayout *m_marketRow = nullptr;
     QHash<QString, PillButton *> m_marketChips;
     QPointer<PillButton> m_allChip;
+    QPointer<QWidget> m_editMarkets;
+    WorkspaceTitleServices m_titleServices;
 };
 
 } // namespace quorvel

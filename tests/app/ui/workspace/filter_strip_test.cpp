@@ -107,7 +107,8 @@ PagePill *dropDown(PageWorld &p, const QString &name)
 bool pickFromDropDown(PageWorld &p, const QString &name, const QString &line)
 {
     // A strip just opened is laid out on the next turn of the event loop.
-    if (!spinUntil([&] { return dropDown(p, name) && dropDown(p, name)->isVisible() && dropDown(p, name)->width() > 0; }))
+    if (!spinUntil(
+            [&] { return dropDown(p, name) && dropDown(p, name)->isVisible() && dropDown(p, name)->width() > 0; }))
         return false;
     PagePill *pill = dropDown(p, name);
     clickCentre(pill);
@@ -173,7 +174,8 @@ TEST(FilterStripOnThePage, DropDownsAndTheTypedBoundNarrowTheShownRowsAndLines)
     EXPECT_GT(strip(p)->height(), 0);
     // One starred row, one hidden, no brand rows: the favourite drop-down and the hidden
     // pill, no brand drop-down.
-    EXPECT_EQ(pieceNames(strip(p)), QStringList({"rank", "volume", "difficulty", "verdict", "favorite", "proof", "hidden"}));
+    EXPECT_EQ(pieceNames(strip(p)),
+              QStringList({"rank", "volume", "difficulty", "verdict", "favorite", "proof", "hidden"}));
 
     struct Case
     {
@@ -189,15 +191,24 @@ TEST(FilterStripOnThePage, DropDownsAndTheTypedBoundNarrowTheShownRowsAndLines)
         {"top ten", "rank", "Top 10", {}, {"chef tips", "recipe book"}, "Top 10", "Filters · 1"},
         {"up to a typed 12", "rank", "Up to #…", "12", {"chef tips", "recipe book"}, "Up to #12", "Filters · 1"},
         // While the bound is on, its line names it.
-        {"up to a typed 20", "rank", "Up to #12", "20", {"chef tips", "grocery list", "recipe book"}, "Up to #20",
+        {"up to a typed 20",
+         "rank",
+         "Up to #12",
+         "20",
+         {"chef tips", "grocery list", "recipe book"},
+         "Up to #20",
          "Filters · 1"},
-        {"outside the top ten", "rank", "Below 10", {}, {"grocery list"}, "Below 10",
-         "Filters · 1"},
+        {"outside the top ten", "rank", "Below 10", {}, {"grocery list"}, "Below 10", "Filters · 1"},
         {"scanned without a rank", "rank", "Not ranked", {}, {"meal plan"}, "Not ranked", "Filters · 1"},
         {"any place again", "rank", "Any place", {}, everyVisible, "Any place", "Filters"},
         {"starred only", "favorite", "Starred only · 1", {}, {"chef tips"}, "Starred only", "Filters · 1"},
-        {"starred ones left out", "favorite", "Not starred · 4", {},
-         {"grocery list", "meal plan", "pantry", "recipe book"}, "Not starred", "Filters · 1"},
+        {"starred ones left out",
+         "favorite",
+         "Not starred · 4",
+         {},
+         {"grocery list", "meal plan", "pantry", "recipe book"},
+         "Not starred",
+         "Filters · 1"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -253,6 +264,8 @@ TEST(FilterStripOnThePage, AFailingPreferenceWriteIsAnErrorNoticeAndTheStripStay
     EXPECT_TRUE(strip(p)->isOpen());
     EXPECT_TRUE(page->filtersButton()->pill()->isSelected());
     ASSERT_TRUE(pickFromDropDown(p, "rank", "Top 10"));
-    ASSERT_TRUE(spinUntil([&] { return shownPhrases(p.controller->keywords()) == QStringList({"chef tips", "recipe book"}); }));
+    ASSERT_TRUE(spinUntil([&] {
+        return shownPhrases(p.controller->keywords()) == QStringList({"chef tips", "recipe book"});
+    }));
     EXPECT_TRUE(QFileInfo(path).isDir());
 }

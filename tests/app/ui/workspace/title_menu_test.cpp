@@ -4,6 +4,7 @@
 // dialogs and read back with sqlite3, and a refused write that keeps the row.
 #include "app/ui/controls/app_dialog.h"
 #include "app/ui/controls/pill_button.h"
+#include "app/ui/controls/square_icon_button.h"
 #include "app/ui/store_widgets/market_row.h"
 #include "app/ui/store_widgets/store_market_picker.h"
 #include "app/ui/workspace/workspace_header.h"
@@ -200,6 +201,17 @@ TEST(WorkspaceTitleMenu, EditsTheDescriptionAndTheCountriesInTheRealDialogs)
     EXPECT_TRUE(storedColumn(p, "markets").contains("fr"));
     ASSERT_TRUE(spinUntil([&] { return p.page->header()->marketChip("fr") != nullptr; }));
     EXPECT_EQ(p.controller->openApp.value()->markets, QStringList({"us", "de", "fr"}));
+    // The new row of chips starts at the left as the first did, the pencil after them.
+    QCoreApplication::processEvents();
+    WorkspaceHeader *header = p.page->header();
+    EXPECT_EQ(header->allMarketsChip()->x(), 0);
+    EXPECT_LT(header->allMarketsChip()->x(), header->marketChip("us")->x());
+    EXPECT_LT(header->marketChip("us")->x(), header->marketChip("de")->x());
+    EXPECT_LT(header->marketChip("de")->x(), header->marketChip("fr")->x());
+    ASSERT_NE(header->editMarketsButton(), nullptr);
+    EXPECT_LT(header->marketChip("fr")->x(), header->editMarketsButton()->x());
+    EXPECT_EQ(qobject_cast<SquareIconButton *>(header->editMarketsButton())->hint()->text(),
+              "Change the list of countries");
     EXPECT_EQ(sqliteOf(p.w.databaseFile(), "PRAGMA integrity_check"), "ok");
     EXPECT_TRUE(p.noticeTexts(NoticeKind::error).isEmpty());
 }
@@ -214,9 +226,12 @@ TEST(WorkspaceTitleMenu, ARefusedWriteIsAnErrorNoticeAndTheRowStays)
     sqliteOf(p.w.databaseFile(),
              "CREATE TRIGGER refuse BEFORE UPDATE ON d_b_app_items "
              "BEGIN SELECT RAISE(ABORT, 'the disk said no'); END;");
-    ASSERT_TRUE(pickLine(p, "Countries of the app…"));
+    // The market row's pencil opens the same picker.
+    clickCentre(p.page->header()->editMarketsButton());
     ASSERT_TRUE(spinUntil([&] { return DialogLayer::openIn(p.window.widget()) != nullptr; }));
     auto *picker = DialogLayer::openIn(p.window.widget())->findChild<StoreMarketPicker *>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->chosen(), QStringList({"us", "de"}));
     MarketRow *france = picker->rowOf("fr");
     picker->listScroll()->ensureWidgetVisible(france);
     QTest::mouseClick(france->box(), Qt::LeftButton, {}, QPoint(8, france->box()->height() / 2));
