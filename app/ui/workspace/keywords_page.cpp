@@ -406,6 +406,7 @@ void KeywordsPage::rebuildTaskStrip()
     if (!m_taskSlot)
         return;
     const bool wanted = !m_controller.keywordTasks.value().isEmpty() || m_controller.meaningsRunning.value();
+    m_taskSlot->setVisible(wanted); // an empty slot would still take the column's gap
     if (wanted == bool(m_taskStrip))
         return;
     if (m_taskStrip) {

@@ -165,13 +165,28 @@ TEST(FilterStripOnThePage, DropDownsAndTheTypedBoundNarrowTheShownRowsAndLines)
     // Closed with nothing on, the strip takes no space; the button opens it and the
     // preference follows on disk.
     ASSERT_NE(strip(p), nullptr);
-    EXPECT_EQ(strip(p)->height(), 0);
+    EXPECT_FALSE(strip(p)->isVisible());
     EXPECT_EQ(page->filtersButton()->text(), "Filters");
     clickCentre(page->filtersButton()->pill());
     ASSERT_TRUE(strip(p)->isOpen());
     EXPECT_EQ(storedOpenPreference(p), std::optional<bool>(true));
-    QCoreApplication::processEvents();
-    EXPECT_GT(strip(p)->height(), 0);
+    // Right under the toolbar, every piece inside it, the hidden pill on a second line
+    // when the page is narrow.
+    for (const int width : {1300, 800}) {
+        p.window.widget()->resize(width, 900);
+        ASSERT_TRUE(spinUntil([&] {
+            FilterChipsRow *row = strip(p);
+            if (!row->isVisible() || row->pieces().size() != 7)
+                return false;
+            for (QWidget *piece : row->pieces())
+                if (!piece->isVisible() || piece->geometry().bottom() >= row->height())
+                    return false;
+            return true;
+        })) << width;
+        EXPECT_EQ(strip(p)->y(), page->toolbar()->geometry().bottom() + 1 + 10) << width;
+        const int hiddenTop = strip(p)->piece("hidden")->y();
+        EXPECT_EQ(hiddenTop > strip(p)->piece("rank")->y(), width == 800) << width;
+    }
     // One starred row, one hidden, no brand rows: the favourite drop-down and the hidden
     // pill, no brand drop-down.
     EXPECT_EQ(pieceNames(strip(p)),

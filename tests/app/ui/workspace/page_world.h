@@ -92,6 +92,9 @@ inline TrackedApp addStoreApp(WorkspaceWorld &w, const QString &id, const QStrin
 
 struct PageWorld
 {
+    // Over a copy of the given database file, when one is given.
+    explicit PageWorld(const QString &databaseToCopy = {}) : w(databaseToCopy) {}
+
     WorkspaceWorld w;
     ThemedWindow window{false, false};
     RecordingOpener opener;
