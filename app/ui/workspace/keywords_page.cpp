@@ -457,8 +457,11 @@ void KeywordsPage::updateDetail()
             const std::optional<TrackedApp> &app = m_controller.openApp.value();
             inputs.ownStoreId = app ? app->storeId : std::nullopt;
             inputs.isFollowed = [this](const QString &storeId) { return m_controller.isRivalOfOpenApp(storeId); };
-            if (const auto &table = m_controller.loadedKeywords.value())
-                inputs.tableRows = &table->rows;
+            inputs.tableRows = [this]() -> std::shared_ptr<const std::vector<KeywordRow>> {
+                const std::shared_ptr<const KeywordTable> table = m_controller.loadedKeywords.value();
+                // The rows share the table's life, so a later load cannot free them under the panel.
+                return table ? std::shared_ptr<const std::vector<KeywordRow>>(table, &table->rows) : nullptr;
+            };
             QPointer<WorkspaceController> controller(&m_controller);
             const RivalFollowing following = m_services.rivals;
             inputs.follow = [controller, following](const AppCard &card) {

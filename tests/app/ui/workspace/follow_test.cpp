@@ -31,14 +31,11 @@ AppCard card(const QString &id, const QString &name)
     return made;
 }
 
-// An App Store app tracking "recipe book" in us, whose last reading ranks it second
-// between two other apps.
-TrackedApp appWithReading(PageWorld &p)
+// The phrase's reading in us: the open app second, between two other apps.
+void storeReading(PageWorld &p, const QString &phrase)
 {
-    const TrackedApp app = addStoreApp(p.w, "a", ownStoreId, {"us"});
-    p.w.track("a", "us", {"recipe book"});
     SearchSnapshot snapshot;
-    snapshot.phrase = "recipe book";
+    snapshot.phrase = phrase;
     snapshot.marketCode = "us";
     snapshot.source = "apple";
     snapshot.day = "2026-12-30";
@@ -50,6 +47,14 @@ TrackedApp appWithReading(PageWorld &p)
     awaitTask(snapshots.storeSnapshotRow(snapshotToRow(snapshot)));
     EXPECT_TRUE(spinUntil([&] { return stored.count() == 1; }));
     WorkspaceWorld::deliverAnnouncements();
+}
+
+// An App Store app tracking "recipe book" in us, read once.
+TrackedApp appWithReading(PageWorld &p)
+{
+    const TrackedApp app = addStoreApp(p.w, "a", ownStoreId, {"us"});
+    p.w.track("a", "us", {"recipe book"});
+    storeReading(p, "recipe book");
     return app;
 }
 
@@ -146,4 +151,31 @@ TEST(DetailPanelFollow, ARefusedWriteIsAnErrorNoticeAndNothingIsFollowed)
     EXPECT_TRUE(p.noticeTexts(NoticeKind::success).isEmpty());
     EXPECT_EQ(storedRivals(p), "");
     EXPECT_EQ(hintOf(topApp(panel, 3)), "Follow");
+}
+
+TEST(DetailPanelFollow, ARefreshedPanelCountsOverTheRowsOfTheNewestLoad)
+{
+    PageWorld p;
+    const TrackedApp app = appWithReading(p);
+    ASSERT_TRUE(p.open(app, QSize(1300, 900)));
+    ASSERT_TRUE(p.settle());
+    KeywordDetailPanel *panel = openPanel(p);
+    ASSERT_NE(panel, nullptr);
+    // Above the open app on one keyword: not said.
+    ASSERT_NE(topApp(panel, 1), nullptr);
+    EXPECT_EQ(topApp(panel, 1)->subline(), "");
+    const std::shared_ptr<const KeywordTable> first = p.controller->loadedKeywords.value();
+
+    // A second phrase where the same app stands above: a new load replaces the rows the
+    // panel was made over, and the same panel, refreshed, counts over the new ones.
+    p.w.track("a", "us", {"recipe box"});
+    storeReading(p, "recipe box");
+    ASSERT_TRUE(p.settle());
+    ASSERT_TRUE(spinUntil([&] {
+        p.settle();
+        return p.controller->loadedKeywords.value() != first && p.controller->loadedKeywords.value()->rows.size() == 2;
+    }));
+    ASSERT_TRUE(
+        spinUntil([&] { return topApp(panel, 1) && topApp(panel, 1)->subline() == "above you on 2 keywords"; }));
+    EXPECT_EQ(p.keywords()->detailPanel(), panel);
 }
