@@ -144,6 +144,12 @@ TEST(WorkspaceTitleMenu, OpensTheStorePageOfTheSelectedCountryAndCopiesItsLink)
     EXPECT_EQ(QApplication::clipboard()->text(), "https://apps.apple.com/us/app/id1234567890");
     EXPECT_EQ(p.noticeTexts(NoticeKind::success), QStringList{"Link copied"});
     EXPECT_EQ(p.opener.opened.size(), 1);
+
+    // No program took the address: said, not passed over.
+    urlOpener() = [](const QUrl &) { return false; };
+    ASSERT_TRUE(pickLine(p, "Open in App Store of United States"));
+    ASSERT_TRUE(spinUntil([&] { return !p.noticeTexts(NoticeKind::error).isEmpty(); }));
+    EXPECT_EQ(p.noticeTexts(NoticeKind::error), QStringList{"Could not open the link"});
 }
 
 TEST(WorkspaceTitleMenu, EditsTheDescriptionAndTheCountriesInTheRealDialogs)
