@@ -42,7 +42,7 @@ struct RemoveRivalUseCase
 };
 
 // Whether the filters strip of the keywords page is open, kept as "filtersOpen". A write
-// that fails is an error notice and the strip stays as it was.
+// that fails is an error notice; the strip keeps the state the user gave it for this run.
 struct SaveFiltersOpenUseCase
 {
     PreferencesAccess *preferences = nullptr;

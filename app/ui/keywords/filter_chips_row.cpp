@@ -144,7 +144,11 @@ FilterChipsRow::FilterChipsRow(KeywordWorkspace &workspace, ReactiveValue<bool> 
     , m_facts(std::move(facts))
     , m_layout(new WrapLayout(pieceGap, pieceGap, this))
 {
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // The height follows the width (the pieces wrap); a fixed policy would hold it to one
+    // line and centre the wrapped pieces in the room the column gives.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     m_layout->setContentsMargins(0, gapAbove, 0, 0);
     connect(&workspace, &KeywordWorkspace::shownRowsChanged, this, &FilterChipsRow::rebuild);
     connect(&workspace, &KeywordWorkspace::countsChanged, this, &FilterChipsRow::rebuild);
@@ -193,6 +197,8 @@ void FilterChipsRow::rebuild()
         buildOpenRow();
     else
         buildChips();
+    // Nothing to show takes no room, not even the column's gap.
+    setVisible(m_layout->count() > 0);
     updateGeometry();
     if (m_reopenVerdicts) {
         m_reopenVerdicts = false;

@@ -162,6 +162,14 @@ void KeywordDetailPanel::setRow(KeywordRow row)
     buildBody();
 }
 
+void KeywordDetailPanel::refreshFollowed()
+{
+    if (!m_inputs.isFollowed)
+        return;
+    for (TopAppRow *line : m_body->findChildren<TopAppRow *>())
+        line->setFollowed(m_inputs.isFollowed(line->storeId()));
+}
+
 QWidget *KeywordDetailPanel::piece(const QString &name) const
 {
     return findChild<QWidget *>(name);
@@ -429,14 +437,15 @@ void KeywordDetailPanel::buildBody()
         none->setObjectName(QStringLiteral("noTopApps"));
         body->addWidget(none);
     }
+    const std::shared_ptr<const std::vector<KeywordRow>> tableRows =
+        m_inputs.tableRows ? m_inputs.tableRows() : nullptr;
     for (std::size_t i = 0; i < m_row.leaders.size(); ++i) {
         const AppCard &card = m_row.leaders[i];
-        TopAppRowInputs top{
-            .ownStoreId = m_inputs.ownStoreId,
-            .followed = m_inputs.isFollowed && m_inputs.isFollowed(card.id),
-            .aheadCount = m_inputs.tableRows ? topAppAheadCount(*m_inputs.tableRows, keyword.marketCode, card.id) : 0,
-            .follow = m_inputs.follow,
-            .unfollow = m_inputs.unfollow};
+        TopAppRowInputs top{.ownStoreId = m_inputs.ownStoreId,
+                            .followed = m_inputs.isFollowed && m_inputs.isFollowed(card.id),
+                            .aheadCount = tableRows ? topAppAheadCount(*tableRows, keyword.marketCode, card.id) : 0,
+                            .follow = m_inputs.follow,
+                            .unfollow = m_inputs.unfollow};
         const double relevance = i < m_row.leaderRelevance.size() ? m_row.leaderRelevance[i] : 0;
         auto *line = new TopAppRow(int(i) + 1, card, relevance, keyword.marketCode, top, content);
         line->setObjectName(QStringLiteral("topApp%1").arg(i + 1));

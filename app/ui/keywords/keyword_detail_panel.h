@@ -42,7 +42,8 @@ struct KeywordDetailInputs
     // keyword rows (to count where an app stands above it), follow and unfollow.
     std::optional<QString> ownStoreId;
     std::function<bool(const QString &storeId)> isFollowed;
-    const std::vector<KeywordRow> *tableRows = nullptr;
+    // The rows as they stand now: a load replaces them while the panel lives.
+    std::function<std::shared_ptr<const std::vector<KeywordRow>>()> tableRows;
     std::function<void(const AppCard &)> follow;
     std::function<void(const AppCard &)> unfollow;
 };
@@ -68,6 +69,8 @@ public:
     // The named piece of the panel (header buttons, tiles, blocks), or null.
     QWidget *piece(const QString &name) const;
     HistoryMetric historyMetric() const { return m_metric; }
+    // The followed rivals changed: each top app's button says again whether it is one.
+    void refreshFollowed();
 
 private:
     void buildBody();

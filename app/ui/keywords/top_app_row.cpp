@@ -53,6 +53,9 @@ int topAppAheadCount(const std::vector<KeywordRow> &rows, const QString &marketC
 TopAppRow::TopAppRow(int place, AppCard card, double titleScore, QString marketCode, TopAppRowInputs inputs,
                      QWidget *parent)
     : QWidget(parent)
+    , m_card(card)
+    , m_inputs(inputs)
+    , m_followed(inputs.followed)
 {
     const auto &texts = texts::currentTranslations();
     m_own = inputs.ownStoreId && card.id == *inputs.ownStoreId;
@@ -92,10 +95,32 @@ TopAppRow::TopAppRow(int place, AppCard card, double titleScore, QString marketC
     size->setObjectName(QStringLiteral("size"));
     column->addWidget(size);
     row->addLayout(column, 1);
-    if (m_own) {
+    if (m_own)
         row->addSpacing(26);
-    } else if (inputs.followed) {
-        const auto unfollow = inputs.unfollow;
+    else
+        buildAction();
+}
+
+void TopAppRow::setFollowed(bool followed)
+{
+    if (m_own || followed == m_followed)
+        return;
+    m_followed = followed;
+    buildAction();
+}
+
+void TopAppRow::buildAction()
+{
+    const auto &texts = texts::currentTranslations();
+    auto *row = static_cast<QHBoxLayout *>(layout());
+    if (m_action) {
+        row->removeWidget(m_action);
+        m_action->hide();
+        m_action->deleteLater();
+    }
+    const AppCard card = m_card;
+    if (m_followed) {
+        const auto unfollow = m_inputs.unfollow;
         m_action = new SquareIconButton(
             AppIcon::users, texts.common().unfollow(),
             [unfollow, card] {
@@ -104,7 +129,7 @@ TopAppRow::TopAppRow(int place, AppCard card, double titleScore, QString marketC
             },
             26, paletteScoreMid(this), this);
     } else {
-        const auto follow = inputs.follow;
+        const auto follow = m_inputs.follow;
         m_action = new SquareIconButton(
             AppIcon::userPlus, texts.common().follow(),
             [follow, card] {
@@ -113,10 +138,8 @@ TopAppRow::TopAppRow(int place, AppCard card, double titleScore, QString marketC
             },
             26, std::nullopt, this);
     }
-    if (m_action) {
-        m_action->setObjectName(QStringLiteral("follow"));
-        row->addWidget(m_action, 0, Qt::AlignVCenter);
-    }
+    m_action->setObjectName(QStringLiteral("follow"));
+    row->addWidget(m_action, 0, Qt::AlignVCenter);
 }
 
 void TopAppRow::paintEvent(QPaintEvent *)

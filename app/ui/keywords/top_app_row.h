@@ -42,11 +42,20 @@ public:
     bool isNameBold() const { return m_bold; }
     // The follow or unfollow button; null for the own app.
     SquareIconButton *actionButton() const { return m_action; }
+    QString storeId() const { return m_card.id; }
+    bool isFollowed() const { return m_followed; }
+    // The rivals changed: the button follows.
+    void setFollowed(bool followed);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void buildAction();
+
+    AppCard m_card;
+    TopAppRowInputs m_inputs;
+    bool m_followed = false;
     bool m_own = false;
     bool m_bold = false;
     QString m_name;

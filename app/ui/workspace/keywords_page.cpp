@@ -84,6 +84,10 @@ KeywordsPage::KeywordsPage(WorkspaceController &controller, KeywordsPageServices
             rebuildTable();
     });
     connect(&controller.selectedRow, &SharedValueBase::changed, this, &KeywordsPage::updateDetail);
+    connect(&controller.rivals, &SharedValueBase::changed, this, [this] {
+        if (auto *panel = qobject_cast<KeywordDetailPanel *>(m_detail.data()))
+            panel->refreshFollowed();
+    });
     connect(&controller.selectedNumbers, &SharedValueBase::changed, this, &KeywordsPage::updateDetailHistory);
     m_host->setRowActions([this](const QPoint &at, const std::vector<KeywordRow> &rows) { showRowMenu(at, rows); },
                           [this](const std::vector<KeywordRow> &rows) {
@@ -402,6 +406,7 @@ void KeywordsPage::rebuildTaskStrip()
     if (!m_taskSlot)
         return;
     const bool wanted = !m_controller.keywordTasks.value().isEmpty() || m_controller.meaningsRunning.value();
+    m_taskSlot->setVisible(wanted); // an empty slot would still take the column's gap
     if (wanted == bool(m_taskStrip))
         return;
     if (m_taskStrip) {
@@ -452,8 +457,19 @@ void KeywordsPage::updateDetail()
             const std::optional<TrackedApp> &app = m_controller.openApp.value();
             inputs.ownStoreId = app ? app->storeId : std::nullopt;
             inputs.isFollowed = [this](const QString &storeId) { return m_controller.isRivalOfOpenApp(storeId); };
-            if (const auto &table = m_controller.loadedKeywords.value())
-                inputs.tableRows = &table->rows;
+            inputs.tableRows = [this]() -> std::shared_ptr<const std::vector<KeywordRow>> {
+                const std::shared_ptr<const KeywordTable> table = m_controller.loadedKeywords.value();
+                // The rows share the table's life, so a later load cannot free them under the panel.
+                return table ? std::shared_ptr<const std::vector<KeywordRow>>(table, &table->rows) : nullptr;
+            };
+            QPointer<WorkspaceController> controller(&m_controller);
+            const RivalFollowing following = m_services.rivals;
+            inputs.follow = [controller, following](const AppCard &card) {
+                addRivalFromView(controller, following, card);
+            };
+            inputs.unfollow = [controller, following](const AppCard &card) {
+                removeRivalFromView(controller, following, card);
+            };
             updateDetailHistory();
             m_detail = new KeywordDetailPanel(*row, width() < besideFrom, std::move(inputs), this);
             m_detail->setObjectName(QStringLiteral("keywordDetail"));

@@ -12,7 +12,9 @@
 #include "app/ui/keywords/keyword_table_view.h"
 #include "app/ui/workspace/add_popover.h"
 #include "app/ui/workspace/keyword_add_line.h"
+#include "app/ui/workspace/rival_following.h"
 #include "app/ui/workspace/typed_phrases.h"
+#include "app/ui/workspace/workspace_title_menu.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -43,6 +45,10 @@ struct KeywordsPageServices
     ReactiveValue<bool> *filtersOpen = nullptr;
     std::function<void(bool)> saveFiltersOpen;
     std::function<void(const QString &taskId)> stopTask;
+    // What the header's title menu writes through.
+    WorkspaceTitleServices title;
+    // Following the apps of a phrase's results from the detail panel.
+    RivalFollowing rivals;
 };
 
 class KeywordsPage : public QWidget

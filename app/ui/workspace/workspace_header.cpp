@@ -4,6 +4,7 @@
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "app/ui/controls/pill_button.h"
+#include "app/ui/controls/square_icon_button.h"
 #include "app/ui/core/store_labels.h"
 #include "app/ui/keywords/market_label.h"
 
@@ -77,9 +78,10 @@ QString workspaceSubtitle(const TrackedApp &app)
     return line;
 }
 
-WorkspaceHeader::WorkspaceHeader(WorkspaceController &controller, QWidget *parent)
+WorkspaceHeader::WorkspaceHeader(WorkspaceController &controller, WorkspaceTitleServices titleServices, QWidget *parent)
     : QWidget(parent)
     , m_controller(controller)
+    , m_titleServices(titleServices)
 {
     setObjectName(QStringLiteral("workspaceHeader"));
     auto *column = new QVBoxLayout(this);
@@ -91,13 +93,8 @@ WorkspaceHeader::WorkspaceHeader(WorkspaceController &controller, QWidget *paren
     // The frame keeps the chat button at the strip's right end.
     row->setContentsMargins(0, 0, chatButtonRoom, 0);
     row->setSpacing(0);
-    m_title = new QLabel(bar);
-    m_title->setObjectName(QStringLiteral("workspaceTitle"));
-    m_title->setTextFormat(Qt::PlainText);
-    QFont font = m_title->font();
-    font.setWeight(QFont::Bold);
-    m_title->setFont(font);
-    row->addWidget(m_title);
+    m_titleButton = new WorkspaceTitleButton(controller, std::move(titleServices), bar);
+    row->addWidget(m_titleButton);
     row->addSpacing(18);
     m_tabRow = new QHBoxLayout;
     m_tabRow->setSpacing(4);
@@ -156,6 +153,10 @@ void WorkspaceHeader::rebuildMarkets()
         delete chip;
     m_marketChips.clear();
     delete m_allChip;
+    delete m_editMarkets;
+    // The stretch at the end goes too, or the chips of a new list would stand after it.
+    while (QLayoutItem *item = m_marketRow->takeAt(0))
+        delete item;
     const std::optional<TrackedApp> &app = m_controller.openApp.value();
     const QStringList markets = app ? app->markets : QStringList();
     m_markets->setVisible(markets.size() > 1);
@@ -172,6 +173,13 @@ void WorkspaceHeader::rebuildMarkets()
         m_marketRow->addWidget(chip);
         m_marketChips.insert(code, chip);
     }
+    auto *edit = new SquareIconButton(
+        AppIcon::edit, texts::currentTranslations().workspace().menu().editCountries(),
+        [this] { changeOpenAppMarkets(this, QPointer<WorkspaceController>(&m_controller), m_titleServices); }, 28,
+        std::nullopt, m_markets);
+    edit->setObjectName(QStringLiteral("editMarkets"));
+    m_editMarkets = edit;
+    m_marketRow->addWidget(edit);
     m_marketRow->addStretch(1);
 }
 
@@ -195,15 +203,9 @@ void WorkspaceHeader::updateSelection()
 
 void WorkspaceHeader::updateTitle()
 {
-    const std::optional<TrackedApp> &app = m_controller.openApp.value();
-    if (!app) {
-        m_title->clear();
-        return;
-    }
+    // Below 120 the name is left out; the icon and the arrow stay.
     const int most = std::clamp(width() - 328 - 10, 0, 280);
-    m_title->setVisible(most >= 120);
-    m_title->setText(m_title->fontMetrics().elidedText(app->name, Qt::ElideRight, std::max(most, 120)));
-    m_title->setToolTip(app->name + u'\n' + workspaceSubtitle(*app));
+    m_titleButton->setNameWidth(most >= 120 ? std::optional<int>(most) : std::nullopt);
 }
 
 void WorkspaceHeader::resizeEvent(QResizeEvent *event)

@@ -1,10 +1,11 @@
 #pragma once
-// The bar over an open app's tabs: the app's name (its store and genre in the tooltip),
-// the tab strip with the offered tabs, the scan control and, under it, the market chips
+// The bar over an open app's tabs: the app's title button (its store and genre in the
+// tooltip) with its menu, the tab strip with the offered tabs, the scan control and, under it, the market chips
 // when the app has more than one market. Tabs whose page is not built here yet are
 // disabled, each with a tooltip saying what is missing; so is the scan control.
 #include "app/keywords/workspace/workspace_tabs.h"
 #include "app/ui/controls/pill_button.h"
+#include "app/ui/workspace/workspace_title_menu.h"
 
 #include <QHash>
 #include <QPointer>
@@ -35,15 +36,19 @@ class WorkspaceHeader : public QWidget
 public:
     static constexpr int barHeight = 52;
 
-    explicit WorkspaceHeader(WorkspaceController &controller, QWidget *parent = nullptr);
+    explicit WorkspaceHeader(WorkspaceController &controller, WorkspaceTitleServices titleServices = {},
+                             QWidget *parent = nullptr);
 
-    QLabel *titleLabel() const { return m_title; }
+    WorkspaceTitleButton *titleButton() const { return m_titleButton; }
+    QLabel *titleLabel() const { return m_titleButton->nameLabel(); }
     PillButton *tabButton(EWorkspaceTab tab) const { return m_tabs.value(int(tab)); }
     QList<EWorkspaceTab> shownTabs() const { return m_shownTabs; }
     PillButton *scanButton() const { return m_scan; }
     QWidget *marketRow() const { return m_markets; }
     PillButton *marketChip(const QString &code) const { return m_marketChips.value(code); }
     PillButton *allMarketsChip() const { return m_allChip; }
+    // The market row's pencil, which changes the app's countries as the title menu does.
+    QWidget *editMarketsButton() const { return m_editMarkets; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -55,7 +60,7 @@ private:
     void updateTitle();
 
     WorkspaceController &m_controller;
-    QLabel *m_title = nullptr;
+    WorkspaceTitleButton *m_titleButton = nullptr;
     QHBoxLayout *m_tabRow = nullptr;
     QHash<int, PillButton *> m_tabs;
     QList<EWorkspaceTab> m_shownTabs;
@@ -64,6 +69,8 @@ private:
     QHBoxLayout *m_marketRow = nullptr;
     QHash<QString, PillButton *> m_marketChips;
     QPointer<PillButton> m_allChip;
+    QPointer<QWidget> m_editMarkets;
+    WorkspaceTitleServices m_titleServices;
 };
 
 } // namespace quorvel

@@ -1,11 +1,13 @@
 #include "app/ui/workspace/workspace_page.h"
 
 #include "app/core/controllers/settings_controller.h"
+#include "app/core/db/apps_repository.h"
 #include "app/core/db/keyword_stores.h"
 #include "app/ui/core/desktop_opener.h"
 #include "app/core/services/service_container.h"
 #include "app/core/settings/notice_service.h"
 #include "app/core/tasks/task_queue.h"
+#include "app/keywords/apps/stored_listings.h"
 #include "app/keywords/ops/keyword_service_rows.h"
 #include "app/keywords/workspace/workspace_controller.h"
 #include "app/keywords/workspace/workspace_use_cases.h"
@@ -37,16 +39,31 @@ KeywordsPageServices keywordsPageServicesOf(ServiceContainer &services)
         made.filtersOpen = &settings->filtersOpen();
         if (services.kindOf<SaveFiltersOpenUseCase>()) {
             std::shared_ptr<SaveFiltersOpenUseCase> save = services.make<SaveFiltersOpenUseCase>();
-            ReactiveValue<bool> *open = made.filtersOpen;
-            // A write that fails was told by the use case; the strip goes back as it was.
-            made.saveFiltersOpen = [save, open](bool value) {
-                if (!(*save)(value))
-                    open->set(!value);
-            };
+            // A write that fails is told by the use case; the strip stays as the user set
+            // it for this run, only the next start does not know.
+            made.saveFiltersOpen = [save](bool value) { (*save)(value); };
         }
     }
     if (TaskQueue *tasks = services.find<TaskQueue>())
         made.stopTask = [tasks](const QString &id) { tasks->stopTask(id); };
+    made.rivals.notices = made.notices;
+    if (services.kindOf<AddRivalUseCase>()) {
+        std::shared_ptr<AddRivalUseCase> add = services.make<AddRivalUseCase>();
+        made.rivals.addRival = [add](DBRivalItem rival) { return (*add)(std::move(rival)); };
+    }
+    if (services.kindOf<RemoveRivalUseCase>()) {
+        std::shared_ptr<RemoveRivalUseCase> remove = services.make<RemoveRivalUseCase>();
+        made.rivals.removeRival = [remove](QString forAppId, QString rivalAppId) {
+            return (*remove)(std::move(forAppId), std::move(rivalAppId));
+        };
+    }
+    made.title.notices = made.notices;
+    if (AppsRepository *apps = services.find<AppsRepository>())
+        made.title.updateApp = [apps](TrackedApp app) { return apps->updateApp(std::move(app)); };
+    if (services.kindOf<FetchMissingListingsUseCase>()) {
+        std::shared_ptr<FetchMissingListingsUseCase> fetch = services.make<FetchMissingListingsUseCase>();
+        made.title.fetchMissingListings = [fetch](TrackedApp app) { return (*fetch)(std::move(app)); };
+    }
     return made;
 }
 
@@ -59,7 +76,7 @@ WorkspacePage::WorkspacePage(WorkspaceController &controller, KeywordsPageServic
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_header = new WorkspaceHeader(controller, this);
+    m_header = new WorkspaceHeader(controller, m_services.title, this);
     column->addWidget(m_header);
     auto *divider = new QFrame(this);
     divider->setObjectName(QStringLiteral("headerDivider"));
