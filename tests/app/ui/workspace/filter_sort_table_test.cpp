@@ -175,8 +175,7 @@ TEST(KeywordsPageRows, EveryFilterAndOrderShowsTheRowsTheRulesGive)
     const Step steps[] = {
         {"the left-the-top chip", [&] { return tap(p, page.chip("leftTop")); },
          R"({"filters": {"change": "leftTop"}})"},
-        {"the same chip again", [&] { return tap(p, page.chip("leftTop")); },
-         R"({})"},
+        {"the same chip again", [&] { return tap(p, page.chip("leftTop")); }, R"({})"},
         {"push and hold in the verdict drop-down",
          [&] {
              return page.pick(page.pill("verdict"), verdictLabel(EStance::push)) &&
@@ -187,8 +186,7 @@ TEST(KeywordsPageRows, EveryFilterAndOrderShowsTheRowsTheRulesGive)
          R"({"filters": {"verdicts": ["push"]}})"},
         {"a rank chip after a verdict chip", [&] { return tap(p, page.chip("down")); },
          R"({"filters": {"change": "down"}})"},
-        {"reset", [&] { return tap(p, page.strip()->piece("reset")); },
-         R"({})"},
+        {"reset", [&] { return tap(p, page.strip()->piece("reset")); }, R"({})"},
         {"up to 12, typed", [&] { return page.pick(page.pill("rank"), "Up to #") && page.answer("12"); },
          R"({"filters": {"rank": "upTo", "upToRank": 12}})"},
         {"any place", [&] { return page.pick(page.pill("rank"), "Any place"); }, R"({})"},
@@ -217,7 +215,10 @@ TEST(KeywordsPageRows, EveryFilterAndOrderShowsTheRowsTheRulesGive)
          },
          R"({})"},
         {"recipe with a verdict",
-         [&] { bool a = page.typeSearch("recipe"); return a && page.pick(page.pill("verdict"), verdictLabel(EStance::hard)); },
+         [&] {
+             bool a = page.typeSearch("recipe");
+             return a && page.pick(page.pill("verdict"), verdictLabel(EStance::hard));
+         },
          R"({"filters": {"search": "recipe", "verdicts": ["hard"]}})"},
         {"the hidden view with the text",
          [&] {
@@ -261,7 +262,8 @@ TEST(KeywordsPageRows, EveryFilterAndOrderShowsTheRowsTheRulesGive)
         ASSERT_TRUE(steps[i].act());
         p.settle();
         const ShownRows shown = p.productRows();
-        const ShownRows expected = HeavyPageWorld::scriptRows(answers[qsizetype(i)].toObject(), int(shown.lines.size()));
+        const ShownRows expected =
+            HeavyPageWorld::scriptRows(answers[qsizetype(i)].toObject(), int(shown.lines.size()));
         const qsizetype allLines = answers[qsizetype(i)].toObject()["lines"].toArray().size();
         EXPECT_EQ(firstDifference(shown.shown, expected.shown), "");
         // Where the seed says how many rows there are, the script agrees.

@@ -111,8 +111,7 @@ ShownRows HeavyPageWorld::productRows() const
         for (KeywordTableLine *line : table->lines())
             if (line->isVisibleTo(table)) // the body hides the lines it has no entry for
                 lines << line;
-        std::sort(lines.begin(), lines.end(),
-                  [](KeywordTableLine *a, KeywordTableLine *b) { return a->y() < b->y(); });
+        std::sort(lines.begin(), lines.end(), [](KeywordTableLine *a, KeywordTableLine *b) { return a->y() < b->y(); });
         for (KeywordTableLine *line : lines) {
             const KeywordTableEntry &entry = line->entry();
             rows.lines << (entry.group && !entry.member ? QStringLiteral("group:") + entry.group->phrase
