@@ -13,7 +13,6 @@ namespace quorvel::bench {
 
 namespace {
 
-
 QString columnText(sqlite3_stmt *s, int i)
 {
     return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, i)), sqlite3_column_bytes(s, i));
@@ -99,7 +98,8 @@ std::vector<KeywordRow> readReferenceKeywordRows(sqlite3 *db, const QString &app
     sqlite3_finalize(s);
 
     std::vector<DBKeywordItem> keywords;
-    s = prepare(db, QStringLiteral("SELECT uid, app_id, market_code, phrase, origin, brand, proof, muted, favorite, note, "
+    s = prepare(db,
+                QStringLiteral("SELECT uid, app_id, market_code, phrase, origin, brand, proof, muted, favorite, note, "
                                "meaning, meaning_lang, since FROM d_b_keyword_items WHERE app_id = ? ORDER BY since, "
                                "phrase"));
     bindText(s, 1, appId);
@@ -124,7 +124,8 @@ std::vector<KeywordRow> readReferenceKeywordRows(sqlite3 *db, const QString &app
     sqlite3_finalize(s);
 
     std::map<QString, StoreListing> listings;
-    s = prepare(db, QStringLiteral("SELECT name, subtitle, keywords, keywords_from, description, read_at FROM "
+    s = prepare(db,
+                QStringLiteral("SELECT name, subtitle, keywords, keywords_from, description, read_at FROM "
                                "d_b_listing_items WHERE app_id = ? AND listing = ?"));
     for (const QString &market : markets) {
         bindText(s, 1, appId);
@@ -180,7 +181,8 @@ std::vector<KeywordRow> readReferenceKeywordRows(sqlite3 *db, const QString &app
     for (qsizetype start = 0; start < phrases.size(); start += 400) {
         const QStringList batch = phrases.mid(start, 400);
         for (int recency : {1, 2}) {
-            s = prepare(db, QStringLiteral("SELECT phrase, market_code, day, source, ranking, leaders, taken_at FROM "
+            s = prepare(db,
+                        QStringLiteral("SELECT phrase, market_code, day, source, ranking, leaders, taken_at FROM "
                                        "d_b_snapshot_items WHERE market_code IN (%1) AND source IN (%2) AND "
                                        "recency = %3 AND phrase IN (%4)")
                             .arg(marks(snapshotMarkets.size()), marks(sources.size()))
@@ -212,7 +214,8 @@ std::vector<KeywordRow> readReferenceKeywordRows(sqlite3 *db, const QString &app
             }
             sqlite3_finalize(s);
         }
-        s = prepare(db, QStringLiteral("SELECT source, market_code, phrase, day, volume, difficulty, raw_volume, "
+        s = prepare(db,
+                    QStringLiteral("SELECT source, market_code, phrase, day, volume, difficulty, raw_volume, "
                                    "raw_difficulty, raw, read_at FROM d_b_phrase_number_items WHERE phrase IN (%1) "
                                    "AND market_code IN (%2)")
                         .arg(marks(batch.size()), marks(markets.size())));
