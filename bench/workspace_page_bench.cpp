@@ -308,6 +308,7 @@ ReferencePage openReference(const QString &file, const QString &appId, const Ver
 struct Figures
 {
     std::vector<double> oursOpen, referenceOpen, reopen, oursKey, referenceKey;
+    std::vector<double> oursKeyRows; // of a keystroke's time, until the rows are worked out
     double latenessToPaint = 0;
     double worstLateness = 0;
     std::map<std::string, int> missedPaints; // by what was measured
@@ -400,9 +401,10 @@ int main(int argc, char **argv)
             QLineEdit *search = page.page->keywordsPage()->searchField();
             for (const QString &text : searchSteps) {
                 bool rowsChanged = false;
+                double changedAt = 0;
                 const QMetaObject::Connection watch =
                     QObject::connect(&page.controller->keywords(), &KeywordWorkspace::shownRowsChanged,
-                                     [&] { rowsChanged = true; });
+                                     [&] { rowsChanged = true; changedAt = nowMs(clock); });
                 KeywordsPage *keywords = page.page->keywordsPage();
                 paints.arm([&](QWidget *widget) {
                     KeywordTableView *table = keywords->table();
@@ -410,8 +412,10 @@ int main(int argc, char **argv)
                 });
                 const double typed = nowMs(clock);
                 search->setText(text);
-                if (const std::optional<double> shown = paints.wait(10000))
+                if (const std::optional<double> shown = paints.wait(10000)) {
                     figures.oursKey.push_back(*shown - typed);
+                    figures.oursKeyRows.push_back(changedAt - typed);
+                }
                 else
                     ++figures.missedPaints["our keystroke \"" + text.toStdString() + "\""];
                 QObject::disconnect(watch);
@@ -489,6 +493,8 @@ int main(int argc, char **argv)
     printRatio("(b) reopen from memory beside our cold open", median(figures.reopen), median(figures.oursOpen), 0.2);
     printRatio("(c) a search keystroke to the next painted frame", median(figures.oursKey),
                median(figures.referenceKey), 2.0);
+    std::printf("(c) ours: the rows worked out after %.2f ms (slowest %.2f ms), the rest to the paint\n",
+                median(figures.oursKeyRows), *std::max_element(figures.oursKeyRows.begin(), figures.oursKeyRows.end()));
     std::printf("(c) slowest keystroke: ours %.2f ms, reference %.2f ms\n",
                 *std::max_element(figures.oursKey.begin(), figures.oursKey.end()),
                 *std::max_element(figures.referenceKey.begin(), figures.referenceKey.end()));
