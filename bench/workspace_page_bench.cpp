@@ -236,8 +236,9 @@ bool waitForLoads(const WorkspaceController &controller)
 {
     QElapsedTimer limit;
     limit.start();
-    while ((controller.keywordsLoading.value() || controller.keywordsLoadRunning() || controller.historyLoadRunning()) &&
-           limit.elapsed() < 300000)
+    while (
+        (controller.keywordsLoading.value() || controller.keywordsLoadRunning() || controller.historyLoadRunning()) &&
+        limit.elapsed() < 300000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return limit.elapsed() < 300000;
 }
@@ -403,8 +404,10 @@ int main(int argc, char **argv)
                 bool rowsChanged = false;
                 double changedAt = 0;
                 const QMetaObject::Connection watch =
-                    QObject::connect(&page.controller->keywords(), &KeywordWorkspace::shownRowsChanged,
-                                     [&] { rowsChanged = true; changedAt = nowMs(clock); });
+                    QObject::connect(&page.controller->keywords(), &KeywordWorkspace::shownRowsChanged, [&] {
+                        rowsChanged = true;
+                        changedAt = nowMs(clock);
+                    });
                 KeywordsPage *keywords = page.page->keywordsPage();
                 paints.arm([&](QWidget *widget) {
                     KeywordTableView *table = keywords->table();
@@ -415,8 +418,7 @@ int main(int argc, char **argv)
                 if (const std::optional<double> shown = paints.wait(10000)) {
                     figures.oursKey.push_back(*shown - typed);
                     figures.oursKeyRows.push_back(changedAt - typed);
-                }
-                else
+                } else
                     ++figures.missedPaints["our keystroke \"" + text.toStdString() + "\""];
                 QObject::disconnect(watch);
             }
@@ -485,8 +487,8 @@ int main(int argc, char **argv)
     std::printf("\nWorkspace page over %lld searches (%d days, %d apps of 7,500 rows), 1280 x 800 offscreen, "
                 "%d rounds; medians in ms\n",
                 seed::seededSnapshotCount(sizes), sizes.days, sizes.apps, rounds);
-    printRatio("(a) open to the first painted frame with rows", median(figures.oursOpen),
-               median(figures.referenceOpen), 1.5);
+    printRatio("(a) open to the first painted frame with rows", median(figures.oursOpen), median(figures.referenceOpen),
+               1.5);
     std::printf("(a) worst lateness of a 1 ms timer to the first paint: %.2f ms, until the history is read too: "
                 "%.2f ms (goal <= 33 ms: %s)\n",
                 figures.latenessToPaint, figures.worstLateness, figures.worstLateness <= 33 ? "met" : "MISSED");

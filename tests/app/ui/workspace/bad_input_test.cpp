@@ -149,8 +149,9 @@ TEST(KeywordsPageBadInput, OddPhrasesAreStoredNormalisedByteForByteAndShownAsSto
     } cases[] = {
         {"Say \"Hi\"   It's", "say \"hi\" it's"},
         {"\xF0\x9F\x8D\x95 Pizza\tTime", "\xF0\x9F\x8D\x95 pizza time"}, // an emoji, a tab
-        {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D  \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D "
-                                                                              "\xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D"},
+        {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D  \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D",
+         "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D "
+         "\xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D"},
         {"Salt & Pepper", "salt & pepper"},
         {"<b>Bold</b>  Text", "<b>bold</b> text"},
         {"&Menu", "&menu"},
@@ -160,9 +161,10 @@ TEST(KeywordsPageBadInput, OddPhrasesAreStoredNormalisedByteForByteAndShownAsSto
         ASSERT_TRUE(p.typeAndAdd(QString::fromUtf8(c.typed)));
         ASSERT_TRUE(p.settle());
         const QString stored = QString::fromUtf8(c.stored);
-        EXPECT_EQ(sqliteShell(file, "SELECT hex(phrase) FROM d_b_keyword_items WHERE uid <> 'a:chess:us' AND "
-                                    "phrase = '" +
-                                        QString(stored).replace(u'\'', QStringLiteral("''")) + "';"),
+        EXPECT_EQ(sqliteShell(file,
+                              "SELECT hex(phrase) FROM d_b_keyword_items WHERE uid <> 'a:chess:us' AND "
+                              "phrase = '" +
+                                  QString(stored).replace(u'\'', QStringLiteral("''")) + "';"),
                   utf8Hex(stored));
         EXPECT_TRUE(p.linePhrases().contains(stored)) << p.linePhrases().join(" | ").toStdString();
     }
@@ -247,8 +249,9 @@ TEST(KeywordsPageBadInput, AFailingWriteIsAnErrorNoticeAndWritesNothing)
     ASSERT_TRUE(p.open(app));
     const QString file = p.w.databaseFile();
     // The write fails inside the database, as a read-only disk fails it.
-    sqliteShell(file, "CREATE TRIGGER refuse_keywords BEFORE INSERT ON d_b_keyword_items BEGIN "
-                      "SELECT RAISE(ABORT, 'attempt to write a readonly database'); END;");
+    sqliteShell(file,
+                "CREATE TRIGGER refuse_keywords BEFORE INSERT ON d_b_keyword_items BEGIN "
+                "SELECT RAISE(ABORT, 'attempt to write a readonly database'); END;");
     ASSERT_TRUE(p.typeAndAdd("recipe book, grocery list"));
     EXPECT_EQ(p.notices.last().kind, NoticeKind::error);
     EXPECT_TRUE(p.notices.last().text.contains("readonly")) << p.notices.last().text.toStdString();
