@@ -153,3 +153,41 @@ TEST(HeavyUserSeed, TheSameSeedWritesTheSameFileAndAnotherSeedAnother)
     EXPECT_EQ(one, contentDigest(home.filePath("two.sqlite")));
     EXPECT_NE(one, contentDigest(home.filePath("three.sqlite")));
 }
+
+// The "recipe" phrases of the first market, as many as fit: shown ones with starred and
+// brand phrases among them, then hidden ones; a market without brand phrases has none.
+TEST(HeavyUserSeed, RecipePhrasesAndBrandlessMarkets)
+{
+    test::ScopedHome home;
+    seed::HeavyUserSizes sizes;
+    sizes.markets = {"us", "jp"};
+    sizes.days = 1;
+    sizes.rankingLength = 10;
+    const QString file = home.filePath("recipes.sqlite");
+    seed::writeHeavyUser(file, sizes);
+    const struct
+    {
+        const char *sql;
+        QString expected;
+    } counts[] = {
+        {"SELECT count(*) FROM d_b_keyword_items", "3000"},
+        {"SELECT market_code || ':' || count(*) || ':' || sum(muted) || ':' || sum(favorite) || ':' || sum(brand) "
+         "FROM d_b_keyword_items WHERE phrase LIKE '%recipe%' GROUP BY market_code",
+         "us:126:6:15:12"},
+        {"SELECT count(*) FROM d_b_keyword_items WHERE market_code = 'jp' AND brand", "0"},
+        {"SELECT count(*) FROM d_b_keyword_items WHERE market_code = 'us' AND brand AND phrase NOT LIKE '%recipe%'",
+         "47"},
+        {"SELECT count(DISTINCT phrase) FROM d_b_keyword_items WHERE market_code = 'us'", "1500"},
+        // The searches and the numbers are of the same phrases.
+        {"SELECT count(*) FROM d_b_snapshot_items s JOIN d_b_keyword_items k ON k.phrase = s.phrase AND "
+         "k.market_code = s.market_code",
+         "3000"},
+        {"SELECT count(*) FROM d_b_phrase_number_items WHERE phrase LIKE '%recipe%'", "126"},
+    };
+    for (const auto &count : counts)
+        EXPECT_EQ(test::sqliteShellLines(file, QString::fromUtf8(count.sql)), QStringList{count.expected}) << count.sql;
+    EXPECT_EQ(seed::seededPhrase("us", 7, sizes), "pro recipe 0");
+    EXPECT_EQ(seed::seededRecipeIndex("us", 7 + 11 * 125, sizes), 125);
+    EXPECT_EQ(seed::seededRecipeIndex("us", 7 + 11 * 126, sizes), -1);
+    EXPECT_EQ(seed::seededRecipeIndex("jp", 7, sizes), -1);
+}

@@ -131,6 +131,21 @@ std::string leaderJson(int id, const QString &market)
         "}";
 }
 
+// The same app's card under a title that holds the phrase, as apps aiming at it are named.
+std::string titledLeaderJson(int id, const QString &market, const QString &phrase)
+{
+    const qint64 ratings = qint64(double((id * 7919) % 200'000 + 250) * ratingsShareOf(market));
+    return "{\"id\":\"id" + std::to_string(id) + "\",\"n\":" + jsonText(phrase + QStringLiteral(" pro")) +
+        ",\"r\":" + std::to_string(ratings) + "}";
+}
+
+// How many of a phrase's leaders are titled with it: none to five, the same every day, so
+// the phrases' volumes and verdicts spread out.
+int titledLeadersOf(int phrase)
+{
+    return (phrase * 7 + 3) % 6;
+}
+
 std::string ownLeaderJson(int app, const QString &market)
 {
     const QStringList &words = wordsOf(market);
@@ -174,10 +189,11 @@ void writeApps(sqlite3 *db, const HeavyUserSizes &sizes)
                 keyword.text(1, seededKeywordUid(a, market, p));
                 keyword.text(2, seededAppId(a));
                 keyword.text(3, market);
-                keyword.text(4, seededPhrase(market, p));
-                keyword.integer(5, p % 29 == 0);
-                keyword.integer(6, p % 31 == 0);
-                keyword.integer(7, p % 17 == 0);
+                const SeededFlags flags = seededFlags(market, p, sizes);
+                keyword.text(4, seededPhrase(market, p, sizes));
+                keyword.integer(5, flags.brand);
+                keyword.integer(6, flags.muted);
+                keyword.integer(7, flags.favorite);
                 keyword.integer(8, sinceSeconds + p);
                 keyword.step();
             }
@@ -198,13 +214,16 @@ void writeSnapshots(sqlite3 *db, const HeavyUserSizes &sizes)
     std::vector<std::vector<std::string>> leaders(size_t(sizes.markets.size()));
     std::vector<std::vector<std::string>> ownLeaders(size_t(sizes.markets.size()));
     std::vector<std::vector<std::string>> phrases(size_t(sizes.markets.size()));
+    std::vector<QStringList> phraseTexts(size_t(sizes.markets.size()));
     for (qsizetype m = 0; m < sizes.markets.size(); ++m) {
         for (int id = 0; id < idPool; ++id)
             leaders[size_t(m)].push_back(leaderJson(id, sizes.markets[m]));
         for (int a = 0; a < sizes.apps; ++a)
             ownLeaders[size_t(m)].push_back(ownLeaderJson(a, sizes.markets[m]));
-        for (int p = 0; p < sizes.phrases; ++p)
-            phrases[size_t(m)].push_back(seededPhrase(sizes.markets[m], p).toStdString());
+        for (int p = 0; p < sizes.phrases; ++p) {
+            phraseTexts[size_t(m)].append(seededPhrase(sizes.markets[m], p, sizes));
+            phrases[size_t(m)].push_back(phraseTexts[size_t(m)].back().toStdString());
+        }
     }
     std::vector<int> ids(size_t(std::max(sizes.rankingLength, 0)));
     std::vector<int> ownPlaces(size_t(std::max(sizes.apps, 0)));
@@ -237,7 +256,12 @@ void writeSnapshots(sqlite3 *db, const HeavyUserSizes &sizes)
                     if (int(r) < sizes.leaders) {
                         if (r > 0)
                             cards += ',';
-                        cards += own >= 0 ? ownLeaders[size_t(m)][size_t(own)] : leaders[size_t(m)][size_t(ids[r])];
+                        if (own >= 0)
+                            cards += ownLeaders[size_t(m)][size_t(own)];
+                        else if (int(r) < titledLeadersOf(p))
+                            cards += titledLeaderJson(ids[r], sizes.markets[m], phraseTexts[size_t(m)][size_t(p)]);
+                        else
+                            cards += leaders[size_t(m)][size_t(ids[r])];
                     }
                 }
                 ranking += ']';
@@ -268,7 +292,7 @@ void writeNumbers(sqlite3 *db, const HeavyUserSizes &sizes)
                 continue;
             number.text(1, seededModule);
             number.text(2, market);
-            number.text(3, seededPhrase(market, p));
+            number.text(3, seededPhrase(market, p, sizes));
             number.text(4, day);
             number.integer(5, (p * 37) % 100);
             number.integer(6, (p * 53) % 100);
@@ -294,11 +318,37 @@ QString seededKeywordUid(int app, const QString &market, int phrase)
     return QStringLiteral("%1-%2-k%3").arg(seededAppId(app), market).arg(phrase);
 }
 
-QString seededPhrase(const QString &market, int phrase)
+// The recipe phrases are every eleventh from the eighth: within a hundred their first words
+// differ, so "word recipe hundreds" names each once.
+constexpr int recipeStride = 11;
+constexpr int recipeStart = 7;
+
+int seededRecipeIndex(const QString &market, int phrase, const HeavyUserSizes &sizes)
+{
+    if (market != sizes.recipeMarket || phrase % recipeStride != recipeStart)
+        return -1;
+    const int index = phrase / recipeStride;
+    return index < sizes.recipePhrases + sizes.hiddenRecipePhrases ? index : -1;
+}
+
+QString seededPhrase(const QString &market, int phrase, const HeavyUserSizes &sizes)
 {
     const QStringList &words = wordsOf(market);
     const QString space = separatorOf(market);
-    return words[phrase % 10] + space + words[(phrase / 10) % 10] + space + QString::number(phrase / 100);
+    const QString second =
+        seededRecipeIndex(market, phrase, sizes) >= 0 ? QStringLiteral("recipe") : words[(phrase / 10) % 10];
+    return words[phrase % 10] + space + second + space + QString::number(phrase / 100);
+}
+
+SeededFlags seededFlags(const QString &market, int phrase, const HeavyUserSizes &sizes)
+{
+    const bool brandless = sizes.marketsWithoutBrand.contains(market);
+    const int recipe = seededRecipeIndex(market, phrase, sizes);
+    if (recipe >= sizes.recipePhrases)
+        return SeededFlags{false, true, false};
+    if (recipe >= 0)
+        return SeededFlags{!brandless && recipe % 10 == 3, false, recipe % 8 == 0};
+    return SeededFlags{!brandless && phrase % 29 == 0, phrase % 31 == 0, phrase % 17 == 0};
 }
 
 qint64 seededSnapshotCount(const HeavyUserSizes &sizes)

@@ -3,8 +3,10 @@
 // A heavy user's database written with plain SQL, for the benchmarks and the tests that
 // need one: App Store apps tracking phrases in several markets, daily searches of each
 // phrase (rankings that hold the app at varying places or not, leaders titled in the
-// market's language), the apps' listings and one module source's numbers. The same sizes
-// and seed always give the same file.
+// market's language, some of them after the phrase), the apps' listings and one module
+// source's numbers. Some phrases of one market say "recipe" (a few of them starred, brand
+// or hidden), so that a search narrows the rows to a known set. The same sizes and seed
+// always give the same file.
 
 #include <QDate>
 #include <QString>
@@ -23,6 +25,14 @@ struct HeavyUserSizes
     int leaders = 10; // the first ids of a ranking, with their cards
     QDate lastDay{2026, 12, 30};
     unsigned seed = 22;
+    // Phrases of recipeMarket that say "recipe" and are not hidden, and more that are hidden;
+    // every eighth shown one is starred, every tenth from the fourth a brand phrase. They
+    // take the place of other phrases of the market (as many as fit), so the counts stay.
+    QString recipeMarket = QStringLiteral("us");
+    int recipePhrases = 120;
+    int hiddenRecipePhrases = 6;
+    // Markets without brand phrases.
+    QStringList marketsWithoutBrand{QStringLiteral("jp")};
 };
 
 // The searches' source and the module whose numbers the file holds.
@@ -32,8 +42,20 @@ inline const QString seededModule = QStringLiteral("volumes");
 QString seededAppId(int app);
 QString seededStoreId(int app); // the app's id in the rankings
 QString seededKeywordUid(int app, const QString &market, int phrase);
-// The phrase of that number in the market's language (English for a market without words).
-QString seededPhrase(const QString &market, int phrase);
+// The phrase of that number in the market's language (English for a market without words),
+// or its "recipe" phrase when the sizes make it one.
+QString seededPhrase(const QString &market, int phrase, const HeavyUserSizes &sizes = {});
+// The place of a phrase among the recipe phrases of the sizes (shown ones first, then the
+// hidden ones), or -1 when it is none.
+int seededRecipeIndex(const QString &market, int phrase, const HeavyUserSizes &sizes = {});
+// What the sizes make of a tracked phrase.
+struct SeededFlags
+{
+    bool brand = false;
+    bool muted = false;
+    bool favorite = false;
+};
+SeededFlags seededFlags(const QString &market, int phrase, const HeavyUserSizes &sizes = {});
 // The rows the sizes make.
 qint64 seededSnapshotCount(const HeavyUserSizes &sizes);
 

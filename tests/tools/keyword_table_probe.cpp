@@ -4,7 +4,8 @@
 // default settings and prints one JSON document: the market scales and the app's own
 // audience sizes of the pass, the rows (phrase, market, day, rank, rank before, answer
 // size, the built-in numbers with their traces, reach, spot, verdict, move, the leaders
-// with the relevance of their titles), the history report over the last N days
+// with the relevance of their titles, the keyword's id, brand, star, hidden and proof
+// marks, its meaning and the chosen sources' numbers), the history report over the last N days
 // (default 7) up to DAY, and the counts of the keyword map over every market, one
 // point a row.
 // Exit 1 with the error on standard error.
@@ -57,7 +58,17 @@ Json rowJson(const KeywordRow &row)
                 {"spot", enumName(row.spot).toStdString()},
                 {"verdict", enumName(row.verdict).toStdString()},
                 {"move", move ? Json(enumName(*move).toStdString()) : Json()},
-                {"leaders", leaders}};
+                {"leaders", leaders},
+                {"uid", row.keyword.uid.toStdString()},
+                {"brand", row.keyword.brand},
+                {"favorite", row.keyword.favorite},
+                {"muted", row.keyword.muted},
+                {"proof", row.keyword.proof.toStdString()},
+                {"meaning", optionalJson(row.keyword.meaning)},
+                {"numberResults",
+                 row.numberResults ? Json{{"volume", optionalJson(row.numberResults->volume.value)},
+                                          {"difficulty", optionalJson(row.numberResults->difficulty.value)}}
+                                   : Json()}};
 }
 
 Json reportJson(const HistoryReport &report)

@@ -4,6 +4,8 @@
 
 #include <QHash>
 #include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 
 namespace quorvel {
 
@@ -15,22 +17,14 @@ QStringList historyDayKeys(const QString &today, int count)
     return days;
 }
 
-QCoro::Task<KeywordHistory> readKeywordHistory(SnapshotsStore &snapshots, TrackedApp app,
-                                               std::vector<TrackedKeyword> keywords, QString today)
+namespace {
+
+// The app's rank in each phrase, market and day's last reading. A large app's readings are
+// hundreds of thousands of rankings, so this runs on a worker thread, not the screen's.
+KeywordHistory historyOfReadings(const std::vector<DayReadingRow> &rows, const std::vector<TrackedKeyword> &keywords,
+                                 const QString &storeId)
 {
     KeywordHistory history;
-    if (!app.storeId || keywords.empty())
-        co_return history;
-    QStringList phrases;
-    QStringList markets;
-    for (const TrackedKeyword &keyword : keywords) {
-        phrases << keyword.phrase;
-        markets << keyword.marketCode;
-    }
-    auto reading = snapshots.rankingsOnDays(phrases, markets, historyDayKeys(today));
-    const std::vector<DayReadingRow> rows = co_await reading;
-
-    // The reading taken last of each phrase, market and day.
     QHash<QString, const DayReadingRow *> lastOfDay;
     for (const DayReadingRow &row : rows) {
         const QString key = phraseMarketKey(row.phrase, row.marketCode) + QChar(0) + row.day;
@@ -54,7 +48,7 @@ QCoro::Task<KeywordHistory> readKeywordHistory(SnapshotsStore &snapshots, Tracke
                          .toStdString());
             continue;
         }
-        const qsizetype index = ranking.indexOf(*app.storeId);
+        const qsizetype index = ranking.indexOf(storeId);
         const std::optional<int> rank = index < 0 ? std::nullopt : std::optional<int>(int(index) + 1);
         for (const TrackedKeyword *keyword : keywordsOfKey.value(phraseMarketKey(row->phrase, row->marketCode))) {
             history.ranks[keyword->uid][row->day] = rank;
@@ -63,7 +57,30 @@ QCoro::Task<KeywordHistory> readKeywordHistory(SnapshotsStore &snapshots, Tracke
     }
     history.days = QStringList(days.begin(), days.end());
     history.days.sort();
-    co_return history;
+    return history;
+}
+
+} // namespace
+
+QCoro::Task<KeywordHistory> readKeywordHistory(SnapshotsStore &snapshots, TrackedApp app,
+                                               std::vector<TrackedKeyword> keywords, QString today)
+{
+    if (!app.storeId || keywords.empty())
+        co_return KeywordHistory();
+    QStringList phrases;
+    QStringList markets;
+    for (const TrackedKeyword &keyword : keywords) {
+        phrases << keyword.phrase;
+        markets << keyword.marketCode;
+    }
+    auto reading = snapshots.rankingsOnDays(phrases, markets, historyDayKeys(today));
+    std::vector<DayReadingRow> rows = co_await reading;
+    // Named before the co_await: a temporary inside one corrupted memory under GCC 12.
+    QFuture<KeywordHistory> working =
+        QtConcurrent::run([rows = std::move(rows), keywords = std::move(keywords), storeId = *app.storeId] {
+            return historyOfReadings(rows, keywords, storeId);
+        });
+    co_return co_await working;
 }
 
 } // namespace quorvel

@@ -1,0 +1,512 @@
+// An open app's workspace page over a heavy user's file (App Store apps with 1,500 phrases in
+// each of us, de, fr, ru and jp: 7,500 rows each; daily searches), offscreen in a 1280 × 800
+// window, beside a reference over the same rows: read with plain sqlite3 calls, built by the
+// same row builder into a QStandardItemModel (phrase to verdict, seven columns) shown in a
+// QTableView over a QSortFilterProxyModel sorted by volume. Ours and the reference run in turn,
+// ROUNDS times (15 by default); the medians and their ratios are printed with the goals:
+//   (a) opening, from resolving the controller (a fresh container: nothing in the loaders'
+//       memory) to the first painted frame with rows, beside the reference's read to its first
+//       paint: within 1.5x; a 1 ms timer on the main thread never late by more than 33 ms;
+//   (b) reopening from memory (the same container again) to the first painted frame: at most
+//       0.2x our cold open;
+//   (c) a search keystroke ("r" to "recipe", then cleared) to the next painted frame of the
+//       table, beside setFilterFixedString (phrase column, case-insensitive) to its next paint:
+//       within 2x;
+//   (d) the heap growth (mallinfo2) of one open page beside the reference's rows, model and
+//       view: at most 1.3x; five pages of five apps sharing phrases, the fifth page's growth
+//       within 10 % of the first's.
+//
+//   workspace_page_bench [--rounds N] [--days N]
+// The file is written once per size next to the program (--days: the days of searches, 365
+// by default) and reused.
+#include "app/core/db/apps_repository.h"
+#include "app/core/db/local_database.h"
+#include "app/core/services/core_holders.h"
+#include "app/core/services/service_registration.h"
+#include "app/keywords/history/keyword_history_services.h"
+#include "app/keywords/numbers/builtin_kit.h"
+#include "app/keywords/numbers/number_services.h"
+#include "app/keywords/ops/keyword_service_rows.h"
+#include "app/keywords/scans/scan_services.h"
+#include "app/keywords/table/keyword_table_services.h"
+#include "app/keywords/workspace/workspace_controller.h"
+#include "app/keywords/workspace/workspace_rows.h"
+#include "app/sources/routing/source_service_rows.h"
+#include "app/ui/keywords/keyword_table_line.h"
+#include "app/ui/keywords/keyword_table_view.h"
+#include "app/ui/workspace/keywords_page.h"
+#include "app/ui/workspace/workspace_page.h"
+#include "bench/reference_keyword_rows.h"
+#include "tests/support/await_task.h"
+#include "tests/support/heavy_user_seed.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <malloc.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+
+using namespace quorvel;
+
+namespace {
+
+constexpr int apps = 5;
+const QStringList searchSteps{"r", "re", "rec", "reci", "recip", "recipe", ""};
+
+seed::HeavyUserSizes benchSizes(int days)
+{
+    seed::HeavyUserSizes sizes;
+    sizes.apps = apps;
+    sizes.days = days;
+    return sizes;
+}
+
+// The home the app reads its file from, next to the program, one per size.
+QString homeFor(const seed::HeavyUserSizes &sizes)
+{
+    return QDir(QCoreApplication::applicationDirPath())
+        .filePath(QStringLiteral("workspace_page_bench-%1x%2x%3x%4")
+                      .arg(sizes.phrases)
+                      .arg(sizes.markets.size())
+                      .arg(sizes.days)
+                      .arg(sizes.apps));
+}
+
+double nowMs(const QElapsedTimer &clock)
+{
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+size_t heapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+// Notes the time of the first paint event of a widget the test accepts, once armed.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(const QElapsedTimer &clock) : m_clock(clock) { qApp->installEventFilter(this); }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+
+    void arm(std::function<bool(QWidget *)> accepts)
+    {
+        m_accepts = std::move(accepts);
+        m_paintedAt.reset();
+    }
+    // Runs the event loop until the paint came; its time, or none after the limit.
+    std::optional<double> wait(int limitMs = 120000)
+    {
+        QElapsedTimer limit;
+        limit.start();
+        while (!m_paintedAt && limit.elapsed() < limitMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        m_accepts = nullptr;
+        return m_paintedAt;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && m_accepts && !m_paintedAt && watched->isWidgetType() &&
+            m_accepts(static_cast<QWidget *>(watched)))
+            m_paintedAt = nowMs(m_clock);
+        return false;
+    }
+
+private:
+    const QElapsedTimer &m_clock;
+    std::function<bool(QWidget *)> m_accepts;
+    std::optional<double> m_paintedAt;
+};
+
+// The worst lateness of a 1 ms timer while it runs.
+class LatenessWatch
+{
+public:
+    LatenessWatch()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const double now = double(m_clock.nsecsElapsed()) / 1e6;
+            m_worst = std::max(m_worst, now - m_last - 1.0);
+            m_last = now;
+        });
+    }
+    void start()
+    {
+        m_clock.start();
+        m_last = 0;
+        m_timer.start();
+    }
+    double stop()
+    {
+        m_timer.stop();
+        return std::max(m_worst, double(m_clock.nsecsElapsed()) / 1e6 - m_last - 1.0);
+    }
+    double worst() const { return m_worst; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    double m_last = 0;
+    double m_worst = 0;
+};
+
+std::shared_ptr<ServiceContainer> makeContainer()
+{
+    ServiceSeeds seeds;
+    addSourceSeeds(seeds);
+    addKeywordNumberRows(seeds);
+    addKeywordTableRows(seeds);
+    addKeywordHistoryRows(seeds);
+    addKeywordServiceRows(seeds);
+    addScanRows(seeds);
+    addWorkspaceRows(seeds);
+    seeds.areaRows[18] = [](ServiceContainer &c) {
+        c.registerSingleton<ScreenContextHolder>(
+            [](ServiceContainer &) { return std::make_shared<ScreenContextHolder>(); },
+            [](ScreenContextHolder &holder) -> QCoro::Task<void> {
+                holder.dispose();
+                co_return;
+            });
+    };
+    return test::awaitTask(registerServices(seeds));
+}
+
+bool isRowLine(QWidget *widget)
+{
+    auto *line = qobject_cast<KeywordTableLine *>(widget);
+    return line && (line->entry().row || line->entry().group);
+}
+
+// One of our pages in the window, over a container.
+struct OurPage
+{
+    std::shared_ptr<WorkspaceController> controller;
+    WorkspacePage *page = nullptr;
+
+    void close()
+    {
+        delete page; // before the controller it reads
+        page = nullptr;
+        if (controller)
+            controller->dispose();
+        controller.reset();
+    }
+};
+
+OurPage openOurs(ServiceContainer &container, const TrackedApp &app, QWidget *window)
+{
+    OurPage opened;
+    TrackedApp copy = app;
+    opened.controller = container.makeWith<WorkspaceController>(copy);
+    opened.page = new WorkspacePage(*opened.controller, keywordsPageServicesOf(container), window);
+    window->layout()->addWidget(opened.page);
+    opened.page->show();
+    return opened;
+}
+
+bool waitForLoads(const WorkspaceController &controller)
+{
+    QElapsedTimer limit;
+    limit.start();
+    while (
+        (controller.keywordsLoading.value() || controller.keywordsLoadRunning() || controller.historyLoadRunning()) &&
+        limit.elapsed() < 300000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return limit.elapsed() < 300000;
+}
+
+// The reference: the rows read and built, the model, the proxy sorted by volume, the view.
+struct ReferencePage
+{
+    std::vector<KeywordRow> rows;
+    QStandardItemModel *model = nullptr;
+    QSortFilterProxyModel *proxy = nullptr;
+    QTableView *view = nullptr;
+
+    void close()
+    {
+        delete view;
+        delete proxy;
+        delete model;
+        view = nullptr;
+        proxy = nullptr;
+        model = nullptr;
+        rows.clear();
+        rows.shrink_to_fit();
+    }
+};
+
+QStandardItem *numberItem(std::optional<int> value)
+{
+    auto *item = new QStandardItem;
+    if (value)
+        item->setData(*value, Qt::DisplayRole);
+    return item;
+}
+
+ReferencePage openReference(const QString &file, const QString &appId, const VerdictRules &rules, QWidget *window)
+{
+    ReferencePage opened;
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    opened.rows = bench::readReferenceKeywordRows(db, appId, rules);
+    sqlite3_close(db);
+    opened.model = new QStandardItemModel(int(opened.rows.size()), 7);
+    opened.model->setHorizontalHeaderLabels({"Keyword", "Country", "Rank", "Move", "Volume", "Difficulty", "Verdict"});
+    for (int r = 0; r < int(opened.rows.size()); ++r) {
+        const KeywordRow &row = opened.rows[size_t(r)];
+        opened.model->setItem(r, 0, new QStandardItem(row.keyword.phrase));
+        opened.model->setItem(r, 1, new QStandardItem(row.keyword.marketCode));
+        opened.model->setItem(r, 2, numberItem(row.rank));
+        opened.model->setItem(
+            r, 3,
+            numberItem(row.rank && row.rankBefore ? std::optional<int>(*row.rankBefore - *row.rank) : std::nullopt));
+        opened.model->setItem(r, 4, numberItem(shownVolume(row)));
+        opened.model->setItem(r, 5, numberItem(shownDifficulty(row)));
+        opened.model->setItem(r, 6, new QStandardItem(enumName(row.verdict)));
+    }
+    opened.proxy = new QSortFilterProxyModel;
+    opened.proxy->setSourceModel(opened.model);
+    opened.proxy->setFilterKeyColumn(0);
+    opened.proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    opened.proxy->sort(4, Qt::DescendingOrder);
+    opened.view = new QTableView(window);
+    opened.view->setModel(opened.proxy);
+    opened.view->verticalHeader()->setDefaultSectionSize(KeywordTableLine::lineHeight);
+    window->layout()->addWidget(opened.view);
+    opened.view->show();
+    return opened;
+}
+
+struct Figures
+{
+    std::vector<double> oursOpen, referenceOpen, reopen, oursKey, referenceKey;
+    std::vector<double> oursKeyRows; // of a keystroke's time, until the rows are worked out
+    double latenessToPaint = 0;
+    double worstLateness = 0;
+    std::map<std::string, int> missedPaints; // by what was measured
+};
+
+void printRatio(const char *what, double ours, double reference, double goal, bool below = true)
+{
+    const double ratio = reference > 0 ? ours / reference : 0;
+    const bool met = below ? ratio <= goal : ratio >= goal;
+    std::printf("%-58s ours %9.2f  reference %9.2f  ratio %5.2fx  goal %s%.2fx  %s\n", what, ours, reference, ratio,
+                below ? "<= " : ">= ", goal, met ? "met" : "MISSED");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int rounds = 15;
+    int days = 365;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (!std::strcmp(argv[i], "--rounds"))
+            rounds = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--days"))
+            days = std::max(2, std::atoi(argv[++i]));
+    }
+    QApplication application(argc, argv);
+    const seed::HeavyUserSizes sizes = benchSizes(days);
+    const QString home = homeFor(sizes);
+    qputenv("QUORVEL_HOME", QFile::encodeName(home));
+    const QString file = LocalDatabase::defaultFilePath();
+    if (!QFileInfo::exists(file)) {
+        std::printf("Writing the heavy user's file (%lld searches, %d apps; once per size)...\n",
+                    seed::seededSnapshotCount(sizes), sizes.apps);
+        QDir().mkpath(QFileInfo(file).path());
+        seed::writeHeavyUser(file, sizes);
+    }
+    const VerdictRules rules = verdictRulesOf(VerdictBars(), readShippedBuiltInKit().calibration);
+
+    QWidget window;
+    window.setLayout(new QVBoxLayout);
+    window.layout()->setContentsMargins(0, 0, 0, 0);
+    window.resize(1280, 800);
+    window.show();
+    QElapsedTimer clock;
+    clock.start();
+    PaintWatch paints(clock);
+    Figures figures;
+
+    const auto appOf = [](ServiceContainer &container, int index) {
+        return test::awaitTask(container.resolve<AppsRepository>().findAppById(seed::seededAppId(index)));
+    };
+
+    for (int round = 0; round < rounds; ++round) {
+        // Ours, cold: a fresh container, then from resolving the controller to the first
+        // painted frame with rows.
+        {
+            std::shared_ptr<ServiceContainer> container = makeContainer();
+            const std::optional<TrackedApp> app = appOf(*container, 0);
+            if (!app) {
+                std::fprintf(stderr, "the heavy user's app is not in %s\n", qPrintable(file));
+                return 1;
+            }
+            LatenessWatch lateness;
+            paints.arm(isRowLine);
+            lateness.start();
+            const double start = nowMs(clock);
+            OurPage page = openOurs(*container, *app, &window);
+            const std::optional<double> painted = paints.wait();
+            figures.latenessToPaint = std::max(figures.latenessToPaint, lateness.worst());
+            waitForLoads(*page.controller);
+            figures.worstLateness = std::max(figures.worstLateness, lateness.stop());
+            if (painted)
+                figures.oursOpen.push_back(*painted - start);
+            else
+                ++figures.missedPaints["our open"];
+            page.close();
+
+            // Again from the loaders' memory.
+            paints.arm(isRowLine);
+            const double again = nowMs(clock);
+            page = openOurs(*container, *app, &window);
+            if (const std::optional<double> shown = paints.wait())
+                figures.reopen.push_back(*shown - again);
+            else
+                ++figures.missedPaints["our reopen"];
+            waitForLoads(*page.controller);
+
+            // The search, a keystroke at a time, each to the next paint of the table after its rows.
+            QLineEdit *search = page.page->keywordsPage()->searchField();
+            for (const QString &text : searchSteps) {
+                bool rowsChanged = false;
+                double changedAt = 0;
+                const QMetaObject::Connection watch =
+                    QObject::connect(&page.controller->keywords(), &KeywordWorkspace::shownRowsChanged, [&] {
+                        rowsChanged = true;
+                        changedAt = nowMs(clock);
+                    });
+                KeywordsPage *keywords = page.page->keywordsPage();
+                paints.arm([&](QWidget *widget) {
+                    KeywordTableView *table = keywords->table();
+                    return rowsChanged && table && table->isAncestorOf(widget);
+                });
+                const double typed = nowMs(clock);
+                search->setText(text);
+                if (const std::optional<double> shown = paints.wait(10000)) {
+                    figures.oursKey.push_back(*shown - typed);
+                    figures.oursKeyRows.push_back(changedAt - typed);
+                } else
+                    ++figures.missedPaints["our keystroke \"" + text.toStdString() + "\""];
+                QObject::disconnect(watch);
+            }
+            page.close();
+            test::awaitTask(container->disposeAll());
+        }
+        // The reference: its read to its first paint, then its filter.
+        {
+            paints.arm([](QWidget *widget) { return qobject_cast<QTableView *>(widget->parentWidget()); });
+            const double start = nowMs(clock);
+            ReferencePage page = openReference(file, seed::seededAppId(0), rules, &window);
+            if (const std::optional<double> painted = paints.wait())
+                figures.referenceOpen.push_back(*painted - start);
+            else
+                ++figures.missedPaints["reference open"];
+            for (const QString &text : searchSteps) {
+                QWidget *viewport = page.view->viewport();
+                paints.arm([viewport](QWidget *widget) { return widget == viewport; });
+                const double typed = nowMs(clock);
+                page.proxy->setFilterFixedString(text);
+                // The same rows as before repaint nothing by themselves; ours builds its table again.
+                page.view->viewport()->update();
+                if (const std::optional<double> shown = paints.wait(10000))
+                    figures.referenceKey.push_back(*shown - typed);
+                else
+                    ++figures.missedPaints["reference keystroke \"" + text.toStdString() + "\""];
+            }
+            page.close();
+        }
+        std::fprintf(stderr, "round %d of %d\n", round + 1, rounds);
+    }
+
+    // (d) The heap: one of our pages, the reference's rows, model and view; then five pages.
+    malloc_trim(0);
+    size_t before = heapInUse();
+    ReferencePage reference = openReference(file, seed::seededAppId(0), rules, &window);
+    paints.arm([](QWidget *widget) { return qobject_cast<QTableView *>(widget->parentWidget()); });
+    paints.wait();
+    const double referenceHeap = double(heapInUse() - before);
+    reference.close();
+    malloc_trim(0);
+
+    std::shared_ptr<ServiceContainer> container = makeContainer();
+    std::vector<std::optional<TrackedApp>> tracked;
+    for (int a = 0; a < apps; ++a)
+        tracked.push_back(appOf(*container, a));
+    std::vector<OurPage> pages;
+    std::vector<double> pageHeap;
+    for (int a = 0; a < apps; ++a) {
+        // The shell keeps the pages it opened, hidden but the one shown.
+        for (OurPage &shown : pages)
+            shown.page->hide();
+        malloc_trim(0);
+        before = heapInUse();
+        paints.arm(isRowLine);
+        pages.push_back(openOurs(*container, *tracked[size_t(a)], &window));
+        paints.wait();
+        waitForLoads(*pages.back().controller);
+        QCoreApplication::processEvents();
+        pageHeap.push_back(double(heapInUse()) - double(before));
+    }
+    for (OurPage &page : pages)
+        page.close();
+    test::awaitTask(container->disposeAll());
+
+    std::printf("\nWorkspace page over %lld searches (%d days, %d apps of 7,500 rows), 1280 x 800 offscreen, "
+                "%d rounds; medians in ms\n",
+                seed::seededSnapshotCount(sizes), sizes.days, sizes.apps, rounds);
+    printRatio("(a) open to the first painted frame with rows", median(figures.oursOpen), median(figures.referenceOpen),
+               1.5);
+    std::printf("(a) worst lateness of a 1 ms timer to the first paint: %.2f ms, until the history is read too: "
+                "%.2f ms (goal <= 33 ms: %s)\n",
+                figures.latenessToPaint, figures.worstLateness, figures.worstLateness <= 33 ? "met" : "MISSED");
+    printRatio("(b) reopen from memory beside our cold open", median(figures.reopen), median(figures.oursOpen), 0.2);
+    printRatio("(c) a search keystroke to the next painted frame", median(figures.oursKey),
+               median(figures.referenceKey), 2.0);
+    std::printf("(c) ours: the rows worked out after %.2f ms (slowest %.2f ms), the rest to the paint\n",
+                median(figures.oursKeyRows), *std::max_element(figures.oursKeyRows.begin(), figures.oursKeyRows.end()));
+    std::printf("(c) slowest keystroke: ours %.2f ms, reference %.2f ms\n",
+                *std::max_element(figures.oursKey.begin(), figures.oursKey.end()),
+                *std::max_element(figures.referenceKey.begin(), figures.referenceKey.end()));
+    printRatio("(d) heap growth of one page (MiB)", pageHeap.front() / 1048576.0, referenceHeap / 1048576.0, 1.3);
+    for (size_t a = 0; a < pageHeap.size(); ++a)
+        std::printf("(d) page %zu of %d: %.2f MiB\n", a + 1, apps, pageHeap[a] / 1048576.0);
+    const double drift = pageHeap.front() > 0 ? pageHeap.back() / pageHeap.front() - 1.0 : 0;
+    std::printf("(d) the fifth page beside the first: %+.1f %% (goal within 10 %%: %s)\n", drift * 100,
+                std::abs(drift) <= 0.10 ? "met" : "MISSED");
+    for (const auto &[what, count] : figures.missedPaints)
+        std::printf("%s: no paint within the limit %d times (left out)\n", what.c_str(), count);
+    return 0;
+}
