@@ -16,6 +16,7 @@ const QString hintsValue = QStringLiteral("hints");
 const QString importValue = QStringLiteral("import");
 const QString pasteValue = QStringLiteral("paste");
 const QString spreadValue = QStringLiteral("spread");
+constexpr int menuMostWidth = 600;
 
 MenuEntry menuEntry(QString text, QString value, std::optional<AppIcon> icon, bool enabled = true)
 {
@@ -50,7 +51,9 @@ WaysToAddMenu::WaysToAddMenu(WaysToAddInputs inputs, bool compact, QWidget *pare
     : PagePill(
           compact ? QString() : texts::currentTranslations().keywords().ai().button(),
           waysLook(parent, countryDisplayName(inputs.marketCode ? inputs.marketCode() : QString())),
-          [this] { return entries(); }, [this](const QVariant &value) { choose(value); }, {}, parent)
+          [this] { return entries(); }, [this](const QVariant &value) { choose(value); },
+          // The spread's line names a country and a count: room for it whole.
+          MenuOptions{.current = std::nullopt, .maxSize = QSize(menuMostWidth, QWIDGETSIZE_MAX)}, parent)
     , m_inputs(std::move(inputs))
     , m_compact(compact)
 {

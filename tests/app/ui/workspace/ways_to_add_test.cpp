@@ -410,6 +410,9 @@ TEST(WaysToAddPage, MenuEntriesQueueTheRealBringsAndFinds)
     p.click(p.keywords()->waysToAddMenu());
     ASSERT_TRUE(test::spinUntil([&] { return p.menuRow("de") != nullptr; }));
     EXPECT_FALSE(p.menuRow("de")->entry().enabled);
+    // Every line shows whole, the spread's long one too.
+    for (MenuEntryRow *row : MenuLayer::openIn(p.window.widget())->body()->rows())
+        EXPECT_GE(row->width(), row->sizeHint().width()) << row->entry().text.toStdString();
     p.click(p.menuRow("de")); // off: nothing more is queued
     EXPECT_EQ(p.tasksOf(ETaskKind::bringKeywords).size(), 1);
     QTest::keyClick(p.window.widget()->windowHandle(), Qt::Key_Escape);
