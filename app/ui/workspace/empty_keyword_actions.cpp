@@ -66,6 +66,7 @@ EmptyKeywordActions::EmptyKeywordActions(EmptyKeywordActionsInputs inputs, QWidg
     setObjectName(QStringLiteral("emptyActions"));
     auto *row = new WrapLayout(8, 8, this);
     row->setContentsMargins(0, 0, 0, 0);
+    row->setCentred(true);
     const auto &texts = texts::currentTranslations();
     const auto &ai = texts.keywords().ai();
     const QString current = m_inputs.marketCode;

@@ -552,6 +552,15 @@ TEST(WaysToAddPage, TheEmptyStatesFindBringAndStop)
     ASSERT_NE(bringMenu, nullptr);
     EXPECT_EQ(bringMenu->label(), "Bring from another country");
     EXPECT_EQ(bringMenu->look().hint, "Bring the keywords of another country");
+    // The buttons stand in the middle under the title, however they wrap.
+    {
+        auto *state = qobject_cast<EmptyState *>(page->emptyState());
+        const QRect buttons = QRect(find->mapTo(page, QPoint(0, 0)), find->size())
+                                  .united(QRect(bringMenu->mapTo(page, QPoint(0, 0)), bringMenu->size()));
+        const QPoint titleCentre = state->titleLabel()->mapTo(page, state->titleLabel()->rect().center());
+        EXPECT_NEAR(buttons.center().x(), titleCentre.x(), 2);
+        EXPECT_GT(buttons.top(), titleCentre.y());
+    }
     p.click(bringMenu);
     ASSERT_TRUE(test::spinUntil([&] { return p.menuRow("us") != nullptr; }));
     EXPECT_EQ(p.menuRow("us")->entry().text, us + "  United States · 2");
