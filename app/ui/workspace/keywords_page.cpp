@@ -316,6 +316,8 @@ void KeywordsPage::buildFull()
     insights.selectMarket = [this](const QString &code) { m_controller.selectMarket(code); };
     insights.showTopApps = [this] { m_controller.selectKeywordView(EKeywordView::topApps); };
     insights.topAppsShown = [this] { return m_controller.keywordView.value() == EKeywordView::topApps; };
+    if (facts.isIdea) // an idea's last chip finds keywords for all its markets
+        insights.lastAction = [this] { findKeywords(FindKeywordsScope::all); };
     m_columnLayout->addWidget(new KeywordInsightsStrip(m_controller.keywords(), insights, m_column));
 
     m_bodySlot = new QWidget(m_column);

@@ -691,3 +691,32 @@ TEST(WaysToAddPage, PickedRowsQueueTheirScanAndBring)
 }
 
 } // namespace
+
+namespace {
+
+TEST(WaysToAddPage, AnIdeasFindMoreChipFindsForAllItsMarkets)
+{
+    struct Case
+    {
+        EAppKind kind;
+        bool chip;
+    };
+    for (const Case c : {Case{EAppKind::idea, true}, Case{EAppKind::mine, false}}) {
+        AddingWorld p;
+        const TrackedApp app = p.w.addApp("a", {"us", "de"}, c.kind);
+        p.w.track("a", "us", {"chess"});
+        ASSERT_TRUE(p.open(app));
+        ASSERT_EQ(p.keywords()->layoutShown(), KeywordsPage::Layout::full);
+        QWidget *chip = p.keywords()->findChild<QWidget *>("findMore");
+        ASSERT_EQ(chip != nullptr, c.chip) << enumName(c.kind).toStdString();
+        if (!chip)
+            continue;
+        p.click(chip);
+        FindKeywordsDialogBody *body = p.openDialogBody<FindKeywordsDialogBody>();
+        ASSERT_NE(body, nullptr);
+        EXPECT_TRUE(body->options().isIdea);
+        EXPECT_EQ(body->marketList()->chosen(), QStringList({"us", "de"}));
+    }
+}
+
+} // namespace
