@@ -720,3 +720,35 @@ TEST(WaysToAddPage, AnIdeasFindMoreChipFindsForAllItsMarkets)
 }
 
 } // namespace
+
+namespace {
+
+TEST(WaysToAddPage, ACompactToolbarShowsTheMenuWithoutItsLabel)
+{
+    AddingWorld p;
+    const TrackedApp app = p.w.addApp("a", {"us", "de"});
+    p.w.track("a", "us", {"chess"});
+    ASSERT_TRUE(p.open(app));
+    KeywordsPage *page = p.keywords();
+    struct Width
+    {
+        int toolbar;
+        bool compact;
+    };
+    for (const Width &c : {Width{899, true}, Width{900, false}, Width{899, true}}) {
+        p.window.widget()->resize(c.toolbar + 32, p.window.widget()->height());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(page->toolbar()->width(), c.toolbar);
+        WaysToAddMenu *menu = page->waysToAddMenu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->isCompact(), c.compact) << c.toolbar;
+        EXPECT_EQ(menu->label(), c.compact ? QString() : QString("Find keywords")) << c.toolbar;
+        // It stands between the filters button and Add, inside the toolbar.
+        const QRect box = menu->geometry();
+        EXPECT_GT(box.left(), page->filtersButton()->geometry().right()) << c.toolbar;
+        EXPECT_LT(box.right(), page->addPopover()->geometry().left()) << c.toolbar;
+        EXPECT_GE(page->searchField()->width(), 160) << c.toolbar;
+    }
+}
+
+} // namespace
