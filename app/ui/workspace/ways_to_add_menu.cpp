@@ -24,6 +24,7 @@ MenuEntry menuEntry(QString text, QString value, std::optional<AppIcon> icon, bo
     entry.text = std::move(text);
     entry.value = std::move(value);
     entry.icon = icon;
+    entry.secondaryIcon = true;
     entry.enabled = enabled;
     return entry;
 }

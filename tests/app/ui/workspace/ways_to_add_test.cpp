@@ -16,6 +16,7 @@
 #include "app/ui/controls/app_menu.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/service_lookups.h"
+#include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/keyword_table_line.h"
 #include "app/ui/keywords/keyword_table_view.h"
 #include "app/ui/keywords/keywords_footer.h"
@@ -413,6 +414,25 @@ TEST(WaysToAddPage, MenuEntriesQueueTheRealBringsAndFinds)
     // Every line shows whole, the spread's long one too.
     for (MenuEntryRow *row : MenuLayer::openIn(p.window.widget())->body()->rows())
         EXPECT_GE(row->width(), row->sizeHint().width()) << row->entry().text.toStdString();
+    // The icons: in the secondary text colour on a line that can be picked, muted on one that
+    // cannot (the darkest pixel of the icon's box, drawn over the light menu).
+    const auto darkestIconPixel = [](MenuEntryRow *row) {
+        const QImage image = row->grab().toImage();
+        const double scale = image.devicePixelRatio();
+        QRgb darkest = qRgb(255, 255, 255);
+        for (int y = int((row->height() / 2 - 8) * scale); y < int((row->height() / 2 + 8) * scale); ++y)
+            for (int x = int(14 * scale); x < int(36 * scale); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                if (qGray(pixel) < qGray(darkest))
+                    darkest = pixel;
+            }
+        return darkest;
+    };
+    EXPECT_TRUE(
+        test::nearColour(darkestIconPixel(p.menuRow("find")), paletteTextSecondary(p.menuRow("find")).rgb(), 12))
+        << test::colourText(darkestIconPixel(p.menuRow("find"))).toStdString();
+    EXPECT_TRUE(test::nearColour(darkestIconPixel(p.menuRow("import")), paletteMuted(p.menuRow("import")).rgb(), 12))
+        << test::colourText(darkestIconPixel(p.menuRow("import"))).toStdString();
     p.click(p.menuRow("de")); // off: nothing more is queued
     EXPECT_EQ(p.tasksOf(ETaskKind::bringKeywords).size(), 1);
     QTest::keyClick(p.window.widget()->windowHandle(), Qt::Key_Escape);
