@@ -611,7 +611,8 @@ void KeywordsPage::showRowMenu(const QPoint &globalPosition, const std::vector<K
                                m_controller.keywords().pickedRows().cend());
     m_menuPicks.reset(picked, m_controller.keywords().pickAnchor());
     runKeywordRowMenu(this, rowServices(), window()->mapFromGlobal(globalPosition), rows, m_menuPicks,
-                      m_controller.phraseScans.value(), false);
+                      m_controller.phraseScans.value(),
+                      m_controller.openApp.value() && m_controller.openApp.value()->markets.size() > 1);
 }
 
 void KeywordsPage::resizeEvent(QResizeEvent *event)

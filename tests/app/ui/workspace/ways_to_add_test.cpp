@@ -708,6 +708,16 @@ TEST(WaysToAddPage, PickedRowsQueueTheirScanAndBring)
     EXPECT_EQ(QSet<QString>(bring.keywordIds.begin(), bring.keywordIds.end()),
               QSet<QString>(picked.begin(), picked.end()));
     EXPECT_EQ(bring.markets, QStringList({"gb"}));
+
+    // A row's own menu offers the bring too, and it opens the same dialog.
+    KeywordTableLine *line = page->table()->lines().at(1); // the lines as they are now
+    QTest::mouseClick(line, Qt::RightButton, {}, line->rect().center());
+    const QVariant bringValue = QVariant::fromValue(int(KeywordRowAction::bring));
+    ASSERT_TRUE(test::spinUntil([&] { return p.menuRow(bringValue) != nullptr; }));
+    p.click(p.menuRow(bringValue));
+    ASSERT_NE(p.openDialogBody<MarketCheckList>(), nullptr);
+    p.clickDialogButton("cancelButton");
+    EXPECT_EQ(p.tasksOf(ETaskKind::bringKeywords).size(), 1);
 }
 
 } // namespace
