@@ -24,6 +24,7 @@
 #include "app/ui/keywords/market_check_list.h"
 #include "app/ui/keywords/pick_box.h"
 #include "app/ui/keywords/picked_keywords_bar.h"
+#include "app/ui/keywords/store_hints_panel.h"
 #include "app/ui/marks/empty_states.h"
 #include "app/ui/store_widgets/market_row.h"
 #include "app/ui/workspace/add_popover.h"
@@ -38,6 +39,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -47,6 +49,14 @@ using namespace quorvel;
 using namespace std::chrono_literals;
 
 namespace {
+
+QString sqlite(const QString &file, const QString &query)
+{
+    QProcess cli;
+    cli.start(QStringLiteral("sqlite3"), {file, query});
+    EXPECT_TRUE(cli.waitForFinished(30000));
+    return QString::fromUtf8(cli.readAllStandardOutput()).trimmed();
+}
 
 // A find or bring job that holds until its task is stopped, and says what it was asked.
 class HeldJobs : public KeywordFinder, public BringRunner
@@ -136,6 +146,10 @@ struct AddingWorld
     {
         controller = w.open(app);
         KeywordsPageServices services = keywordsPageServicesOf(*w.container);
+        // The store's suggestions, as a hints source would answer them.
+        services.fetchHints = [](QString query, QString) -> QCoro::Task<QStringList> {
+            co_return QStringList({query + " clock", query + " openings"});
+        };
         QObject::connect(services.notices, &NoticeService::noticeRequested,
                          [this](const Notice &notice) { notices.append(notice); });
         page = new WorkspacePage(*controller, services, window.widget());
@@ -779,6 +793,43 @@ TEST(WaysToAddPage, ACompactToolbarShowsTheMenuWithoutItsLabel)
         EXPECT_LT(box.right(), page->addPopover()->geometry().left()) << c.toolbar;
         EXPECT_GE(page->searchField()->width(), 160) << c.toolbar;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(WaysToAddPage, TheStoresSuggestionsAreOfferedWhenASourceServesThem)
+{
+    AddingWorld p;
+    const TrackedApp app = p.w.addApp("a", {"us"});
+    p.w.track("a", "us", {"chess"});
+    ASSERT_TRUE(p.open(app));
+    const QString file = p.w.databaseFile();
+    // No source of hints: no entry.
+    p.controller->hintsReadable.set(false);
+    p.click(p.keywords()->waysToAddMenu());
+    ASSERT_TRUE(test::spinUntil([&] { return p.menuRow("find") != nullptr; }));
+    EXPECT_EQ(p.menuRow("hints"), nullptr);
+    QTest::keyClick(p.window.widget()->windowHandle(), Qt::Key_Escape);
+
+    // A source serves them: the dialog asks it for what is typed, and the ticked one is added.
+    p.controller->hintsReadable.set(true);
+    p.pickWay("hints");
+    StoreHintsPanel *panel = p.openDialogBody<StoreHintsPanel>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->marketCode(), "us");
+    QTest::keyClicks(panel->field(), "chess");
+    ASSERT_TRUE(test::spinUntil([&] {
+        p.window.advance(600);
+        p.w.clock->advance(600ms);
+        return panel->hints().has_value();
+    }));
+    EXPECT_EQ(*panel->hints(), QStringList({"chess clock", "chess openings"}));
+    p.click(panel->hintBoxes().at(1));
+    p.clickDialogButton("addButton");
+    ASSERT_TRUE(test::spinUntil([&] { return !p.notices.isEmpty(); }));
+    EXPECT_EQ(sqlite(file, "SELECT phrase FROM d_b_keyword_items WHERE phrase <> 'chess'"), "chess openings");
 }
 
 } // namespace
