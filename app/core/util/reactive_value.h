@@ -109,6 +109,16 @@ Subscription watchSharedValue(ReactiveValue<T> &value, F onChange)
                                          [source, onChange]() { onChange(source->value()); }));
 }
 
+// The same, ended when the receiver is destroyed: for a widget that may go before the
+// value it reads (a dropped subscription alone does not end a watch).
+template <typename T, typename F>
+Subscription watchSharedValue(ReactiveValue<T> &value, QObject *receiver, F onChange)
+{
+    auto *source = &value;
+    return Subscription(QObject::connect(source, &SharedValueBase::changed, receiver,
+                                         [source, onChange]() { onChange(source->value()); }));
+}
+
 // Notifies whenever any of its sources does; it has no value of its own.
 class SharedValueMerge : public SharedValueBase
 {

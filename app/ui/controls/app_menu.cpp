@@ -153,7 +153,9 @@ void MenuEntryRow::paintEvent(QPaintEvent *)
         left += iconSide + iconGap;
     }
     if (m_entry.icon) {
-        paintIcon(painter, *m_entry.icon, QRectF(left, box.center().y() - iconSide / 2.0, iconSide, iconSide), colour);
+        const QColor iconColour = m_entry.enabled && m_entry.secondaryIcon ? paletteTextSecondary(this) : colour;
+        paintIcon(painter, *m_entry.icon, QRectF(left, box.center().y() - iconSide / 2.0, iconSide, iconSide),
+                  iconColour);
         left += iconSide + iconGap;
     }
     painter.setPen(colour);

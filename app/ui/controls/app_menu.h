@@ -30,8 +30,9 @@ struct MenuEntry
     QString hint;
     // A line above the entry sets it apart from the ones before.
     bool dividerBefore = false;
-    // Drawn before the text, in the text's colour.
+    // Drawn before the text, in the text's colour (the secondary one with `secondaryIcon`).
     std::optional<AppIcon> icon;
+    bool secondaryIcon = false;
     // A heading over the entries (an app's name): 12.5 px, weight 600, in the text colour,
     // cut with an ellipsis; it cannot be picked.
     bool header = false;

@@ -144,6 +144,14 @@ const char *iconFileName(AppIcon icon)
         return "users";
     case AppIcon::userPlus:
         return "user-plus";
+    case AppIcon::upload:
+        return "upload";
+    case AppIcon::clipboard:
+        return "clipboard";
+    case AppIcon::arrowsSplit:
+        return "arrows-split";
+    case AppIcon::listSearch:
+        return "list-search";
     }
     return "x";
 }

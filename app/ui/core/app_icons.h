@@ -79,6 +79,11 @@ enum class AppIcon {
     starOutline,
     users,
     userPlus,
+    // The ways to add keywords: a file, a pasted table, a spread, the store's suggestions.
+    upload,
+    clipboard,
+    arrowsSplit,
+    listSearch,
 };
 
 // The bundled file of a role (":/icons/NAME.svg").

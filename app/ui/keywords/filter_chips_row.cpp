@@ -152,7 +152,7 @@ FilterChipsRow::FilterChipsRow(KeywordWorkspace &workspace, ReactiveValue<bool> 
     m_layout->setContentsMargins(0, gapAbove, 0, 0);
     connect(&workspace, &KeywordWorkspace::shownRowsChanged, this, &FilterChipsRow::rebuild);
     connect(&workspace, &KeywordWorkspace::countsChanged, this, &FilterChipsRow::rebuild);
-    m_watch = watchSharedValue(filtersOpen, [this](bool) { rebuild(); });
+    m_watch = watchSharedValue(filtersOpen, this, [this](bool) { rebuild(); });
     rebuild();
 }
 

@@ -42,7 +42,7 @@ FiltersButton::FiltersButton(KeywordWorkspace &workspace, ReactiveValue<bool> &f
     layout->setContentsMargins(0, 0, 0, 0);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(&workspace, &KeywordWorkspace::shownRowsChanged, this, &FiltersButton::rebuild);
-    m_watch = watchSharedValue(filtersOpen, [this](bool) { rebuild(); });
+    m_watch = watchSharedValue(filtersOpen, this, [this](bool) { rebuild(); });
     rebuild();
 }
 

@@ -145,14 +145,15 @@ KeywordDetailPanel::KeywordDetailPanel(KeywordRow row, bool floating, KeywordDet
     m_surface->setObjectName(QStringLiteral("surface"));
     outer->addWidget(m_surface);
     if (m_inputs.scanTasks)
-        m_watches << watchSharedValue(*m_inputs.scanTasks, [this](const QList<TaskRecord> &) { buildScanSlot(); });
+        m_watches << watchSharedValue(*m_inputs.scanTasks, this,
+                                      [this](const QList<TaskRecord> &) { buildScanSlot(); });
     if (m_inputs.hintsReadable)
-        m_watches << watchSharedValue(*m_inputs.hintsReadable, [this](bool) { buildCheckSlot(); });
+        m_watches << watchSharedValue(*m_inputs.hintsReadable, this, [this](bool) { buildCheckSlot(); });
     if (m_inputs.history)
-        m_watches << watchSharedValue(*m_inputs.history,
+        m_watches << watchSharedValue(*m_inputs.history, this,
                                       [this](const std::optional<std::vector<HistoryPoint>> &) { buildHistory(); });
     if (m_inputs.historyFailed)
-        m_watches << watchSharedValue(*m_inputs.historyFailed, [this](bool) { buildHistory(); });
+        m_watches << watchSharedValue(*m_inputs.historyFailed, this, [this](bool) { buildHistory(); });
     buildBody();
 }
 

@@ -68,9 +68,9 @@ KeywordTaskStrip::KeywordTaskStrip(KeywordTaskInputs inputs, QWidget *parent)
     m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_row->addWidget(m_text, 1);
     if (m_inputs.keywordTasks)
-        m_tasksWatch = watchSharedValue(*m_inputs.keywordTasks, [this](const QList<TaskRecord> &) { rebuild(); });
+        m_tasksWatch = watchSharedValue(*m_inputs.keywordTasks, this, [this](const QList<TaskRecord> &) { rebuild(); });
     if (m_inputs.meaningsRunning)
-        m_meaningsWatch = watchSharedValue(*m_inputs.meaningsRunning, [this](bool) { rebuild(); });
+        m_meaningsWatch = watchSharedValue(*m_inputs.meaningsRunning, this, [this](bool) { rebuild(); });
     rebuild();
 }
 

@@ -106,7 +106,7 @@ PickedKeywordsBar::PickedKeywordsBar(KeywordWorkspace &workspace, PickedKeywords
     connect(&workspace, &KeywordWorkspace::pickedRowsChanged, this, &PickedKeywordsBar::rebuild);
     connect(&workspace, &KeywordWorkspace::shownRowsChanged, this, &PickedKeywordsBar::rebuild);
     if (m_inputs.scanTasks)
-        m_taskWatch = watchSharedValue(*m_inputs.scanTasks, [this](const QList<TaskRecord> &) { rebuild(); });
+        m_taskWatch = watchSharedValue(*m_inputs.scanTasks, this, [this](const QList<TaskRecord> &) { rebuild(); });
     rebuild();
 }
 

@@ -92,23 +92,36 @@ int WrapLayout::arrange(const QRect &rect, bool place) const
     int y = 0;
     int lineHeight = 0;
     bool any = false;
+    // The items of the line being laid, with their offsets, placed once the line is full.
+    QList<std::pair<QLayoutItem *, QRect>> line;
+    const auto placeLine = [&] {
+        const int room = m_centred ? std::max(0, (area.width() - (x - m_across)) / 2) : 0;
+        for (const auto &[item, box] : line) {
+            const int left =
+                rightToLeft ? area.right() + 1 - room - box.x() - box.width() : area.left() + room + box.x();
+            item->setGeometry(QRect(QPoint(left, area.top() + box.y()), box.size()));
+        }
+        line.clear();
+    };
     for (QLayoutItem *item : m_items) {
         if (item->isEmpty())
             continue;
         const QSize size = item->sizeHint().boundedTo(QSize(std::max(area.width(), 1), QWIDGETSIZE_MAX));
         if (x > 0 && x + size.width() > area.width()) {
+            if (place)
+                placeLine();
             x = 0;
             y += lineHeight + m_down;
             lineHeight = 0;
         }
-        if (place) {
-            const int left = rightToLeft ? area.right() + 1 - x - size.width() : area.left() + x;
-            item->setGeometry(QRect(QPoint(left, area.top() + y), size));
-        }
+        if (place)
+            line.append({item, QRect(QPoint(x, y), size)});
         x += size.width() + m_across;
         lineHeight = std::max(lineHeight, size.height());
         any = true;
     }
+    if (place)
+        placeLine();
     return any ? y + lineHeight + m.top() + m.bottom() : 0;
 }
 

@@ -24,6 +24,9 @@ public:
     void setGeometry(const QRect &rect) override;
     // Removes and deletes every item and its widget.
     void clear();
+    // Each line in the middle of the width instead of at its start (the buttons under an
+    // empty state).
+    void setCentred(bool centred) { m_centred = centred; }
 
 private:
     int arrange(const QRect &rect, bool place) const;
@@ -31,6 +34,7 @@ private:
     QList<QLayoutItem *> m_items;
     int m_across;
     int m_down;
+    bool m_centred = false;
 };
 
 } // namespace quorvel

@@ -11,7 +11,7 @@
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/text_field.h"
 #include "app/ui/keywords/market_label.h"
-#include "app/ui/store_widgets/store_market_picker.h"
+#include "app/ui/store_widgets/market_multi_select_dialog.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -182,8 +182,9 @@ QCoro::Task<void> KeywordAddLine::openTargetMenu()
         self->setTargetChoice(KeywordTargetChoice::all);
     else if (value == QLatin1String("choose")) {
         const QStringList preselected = self->targetMarkets();
+        // Only the app's own markets can take its keywords.
         const std::optional<QStringList> chosen =
-            co_await pickStoreMarkets(self, preselected, texts.keywords().add().chooseTitle(), app->store);
+            co_await showMarketMultiSelect(self, app->markets, preselected, texts.keywords().add().chooseTitle());
         if (!self || !chosen)
             co_return;
         self->m_targets->chosen = *chosen;

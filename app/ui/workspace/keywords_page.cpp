@@ -20,6 +20,7 @@
 #include "app/ui/keywords/keyword_task_strip.h"
 #include "app/ui/keywords/keywords_footer.h"
 #include "app/ui/keywords/market_label.h"
+#include "app/ui/keywords/store_hints_panel.h"
 #include "app/ui/keywords/workspace_table_bridge.h"
 #include "app/ui/marks/empty_states.h"
 #include "app/ui/store_widgets/market_search_field.h"
@@ -95,11 +96,22 @@ KeywordsPage::KeywordsPage(WorkspaceController &controller, KeywordsPageServices
                                   toggleKeywordsStarred(rowServices(), keywordsOfRows(rows));
                           });
     connect(&controller.keywordTasks, &SharedValueBase::changed, this, &KeywordsPage::rebuildTaskStrip);
+    connect(&controller.keywordTasks, &SharedValueBase::changed, this, onChange); // find, bring or stop
+    connect(&controller.marketCode, &SharedValueBase::changed, this, [this] {
+        for (WaysToAddMenu *menu : {m_emptyWays.data(), m_toolbarWays.data()})
+            if (menu)
+                menu->refreshHint();
+    });
     connect(&controller.meaningsRunning, &SharedValueBase::changed, this, &KeywordsPage::rebuildTaskStrip);
     refresh();
 }
 
 KeywordsPage::~KeywordsPage() = default;
+
+WaysToAddMenu *KeywordsPage::waysToAddMenu() const
+{
+    return m_emptyWays ? m_emptyWays.data() : m_toolbarWays.data();
+}
 
 KeywordAddLine *KeywordsPage::addLine() const
 {
@@ -149,6 +161,9 @@ void KeywordsPage::clearColumn()
     m_filtersButton = nullptr;
     m_popover = nullptr;
     m_emptyAddLine = nullptr;
+    m_emptyWays = nullptr;
+    m_toolbarWays = nullptr;
+    m_emptyActions = nullptr;
     m_taskSlot = nullptr;
     m_taskStrip = nullptr;
     m_bodySlot = nullptr;
@@ -216,8 +231,15 @@ void KeywordsPage::buildEmpty()
 {
     const auto &texts = texts::currentTranslations();
     if (!m_emptyAddLine) {
-        m_emptyAddLine = new KeywordAddLine(addInputs(), &m_targets, false);
-        auto *panel = new SurfacePanel(m_emptyAddLine, {}, m_column);
+        auto *top = new QWidget;
+        auto *topRow = new QHBoxLayout(top);
+        topRow->setContentsMargins(0, 0, 0, 0);
+        topRow->setSpacing(8);
+        m_emptyAddLine = new KeywordAddLine(addInputs(), &m_targets, false, top);
+        topRow->addWidget(m_emptyAddLine, 1);
+        m_emptyWays = new WaysToAddMenu(waysInputs(), false, top);
+        topRow->addWidget(m_emptyWays, 0, Qt::AlignVCenter);
+        auto *panel = new SurfacePanel(top, {}, m_column);
         panel->setObjectName(QStringLiteral("addPanel"));
         m_columnLayout->addWidget(panel);
         m_taskSlot = new QWidget(m_column);
@@ -242,26 +264,22 @@ void KeywordsPage::buildEmpty()
             note += u' ' + texts.keywords().empty().hiddenHere({qint64(counts.hidden)});
         icon = AppIcon::storefront;
     }
+    const EmptyKeywordActionsInputs actionInputs = emptyActionsInputs();
+    const QString actionsKey = EmptyKeywordActions::stateKey(actionInputs);
     if (auto *state = qobject_cast<EmptyState *>(m_emptyState.data()); state &&
         state->titleLabel()->property("plainText").toString() == title &&
-        state->messageLabel()->property("plainText").toString() == note)
+        state->messageLabel()->property("plainText").toString() == note &&
+        state->property("actionsKey").toString() == actionsKey)
         return;
     if (m_emptyState) {
         m_columnLayout->removeWidget(m_emptyState);
         m_emptyState->hide();
         m_emptyState->deleteLater();
     }
-    QWidget *action = nullptr;
-    if (counts.hidden > 0) {
-        action = new PillButton(texts.keywords().empty().showHidden(), [this] {
-            KeywordFilters filters = m_controller.keywords().filters();
-            filters.showHidden = true;
-            m_controller.keywords().setFilters(filters);
-        });
-        action->setObjectName(QStringLiteral("showHidden"));
-    }
-    auto *state = new EmptyState(icon, title, note, action, m_column);
+    m_emptyActions = new EmptyKeywordActions(actionInputs);
+    auto *state = new EmptyState(icon, title, note, m_emptyActions, m_column);
     state->setObjectName(QStringLiteral("emptyState"));
+    state->setProperty("actionsKey", actionsKey);
     m_emptyState = state;
     m_columnLayout->addWidget(state, 1);
 }
@@ -302,6 +320,8 @@ void KeywordsPage::buildFull()
     insights.selectMarket = [this](const QString &code) { m_controller.selectMarket(code); };
     insights.showTopApps = [this] { m_controller.selectKeywordView(EKeywordView::topApps); };
     insights.topAppsShown = [this] { return m_controller.keywordView.value() == EKeywordView::topApps; };
+    if (facts.isIdea) // an idea's last chip finds keywords for all its markets
+        insights.lastAction = [this] { findKeywords(FindKeywordsScope::all); };
     m_columnLayout->addWidget(new KeywordInsightsStrip(m_controller.keywords(), insights, m_column));
 
     m_bodySlot = new QWidget(m_column);
@@ -326,6 +346,10 @@ void KeywordsPage::buildFull()
         }
     };
     footer.picked.scanTasks = &m_controller.phraseScans;
+    footer.picked.canBring = m_controller.openApp.value() && m_controller.openApp.value()->markets.size() > 1;
+    footer.picked.runAction = [this](KeywordRowAction action, const std::vector<KeywordRow> &rows) {
+        runRowAction(action, rows);
+    };
     auto *bar = new KeywordsFooter(m_controller.keywords(), footer, m_column);
     m_footer = bar;
     m_columnLayout->addWidget(bar);
@@ -344,6 +368,15 @@ void KeywordsPage::rebuildToolbarActions()
                               pageFacts(m_controller, m_services.notices), m_compact, m_toolbar);
         row->addWidget(m_filtersButton);
     }
+    if (m_toolbarWays) {
+        row->removeWidget(m_toolbarWays);
+        m_toolbarWays->hide();
+        m_toolbarWays->deleteLater();
+    }
+    m_toolbarWays = new WaysToAddMenu(waysInputs(), m_compact, m_toolbar);
+    row->addWidget(m_toolbarWays);
+    if (m_toolbar->isVisible())
+        m_toolbarWays->show();
     const bool wasOpen = m_popover && m_popover->isOpen();
     if (m_popover) {
         row->removeWidget(m_popover);
@@ -520,7 +553,63 @@ KeywordRowServices KeywordsPage::rowServices()
         return table ? table->rows : std::vector<KeywordRow>{};
     };
     services.openUrl = m_services.openUrl;
+    services.queueScan = m_services.queueScan;
+    services.queueBring = m_services.queueKeywordBring;
+    services.hasSmartConnection = m_services.adding.hasSmartAi;
+    services.fetchHints = m_services.fetchHints;
     return services;
+}
+
+WaysToAddInputs KeywordsPage::waysInputs()
+{
+    WaysToAddInputs inputs;
+    inputs.app = [this] { return m_controller.openApp.value(); };
+    inputs.marketCode = [this] { return m_controller.marketCode.value(); };
+    inputs.counts = [this] { return m_controller.keywords().counts().markets; };
+    inputs.tasks = [this] { return m_controller.keywordTasks.value(); };
+    // The suggestions dialog asks the store through the hints source.
+    inputs.hintsAvailable = [this] { return m_controller.hintsReadable.value() && bool(m_services.fetchHints); };
+    inputs.find = [this](FindKeywordsScope scope) { findKeywords(scope); };
+    inputs.storeHints = [this] { openStoreHints(); };
+    inputs.bring = [this](const QString &source, const QStringList &targets) { bringKeywords(source, targets); };
+    return inputs;
+}
+
+EmptyKeywordActionsInputs KeywordsPage::emptyActionsInputs()
+{
+    EmptyKeywordActionsInputs inputs;
+    if (const std::optional<TrackedApp> &app = m_controller.openApp.value())
+        inputs.app = *app;
+    inputs.marketCode = m_controller.marketCode.value();
+    inputs.allMarkets = !m_controller.activeMarketCode();
+    inputs.tasks = m_controller.keywordTasks.value();
+    inputs.counts = m_controller.keywords().counts().markets;
+    inputs.hidden = m_controller.keywords().counts().hidden;
+    inputs.find = [this](FindKeywordsScope scope) { findKeywords(scope); };
+    inputs.stop = [this] { stopKeywordSearch(m_controller, m_services.adding); };
+    inputs.bring = [this](const QString &source, const QStringList &targets) { bringKeywords(source, targets); };
+    inputs.showHidden = [this] {
+        KeywordFilters filters = m_controller.keywords().filters();
+        filters.showHidden = true;
+        m_controller.keywords().setFilters(filters);
+    };
+    return inputs;
+}
+
+void KeywordsPage::findKeywords(FindKeywordsScope scope)
+{
+    startFindKeywords(this, &m_controller, m_services.adding, scope);
+}
+
+void KeywordsPage::bringKeywords(const QString &source, const QStringList &targets)
+{
+    bringKeywordsToMarkets(m_services.adding, m_controller.openApp.value(), source, targets);
+}
+
+void KeywordsPage::openStoreHints()
+{
+    if (m_services.notices && m_controller.openApp.value())
+        showStoreHintsDialog(this, rowServices(), m_controller.marketCode.value());
 }
 
 void KeywordsPage::runRowAction(KeywordRowAction action, const std::vector<KeywordRow> &rows)
@@ -538,7 +627,8 @@ void KeywordsPage::showRowMenu(const QPoint &globalPosition, const std::vector<K
                                m_controller.keywords().pickedRows().cend());
     m_menuPicks.reset(picked, m_controller.keywords().pickAnchor());
     runKeywordRowMenu(this, rowServices(), window()->mapFromGlobal(globalPosition), rows, m_menuPicks,
-                      m_controller.phraseScans.value(), false);
+                      m_controller.phraseScans.value(),
+                      m_controller.openApp.value() && m_controller.openApp.value()->markets.size() > 1);
 }
 
 void KeywordsPage::resizeEvent(QResizeEvent *event)
@@ -574,7 +664,8 @@ void KeywordsPage::layOut()
     if (m_search && m_toolbar) {
         // The search field takes what the actions leave, less the gap, within 160 to 240.
         int actions = 0;
-        for (QWidget *action : {static_cast<QWidget *>(m_filtersButton), static_cast<QWidget *>(m_popover)})
+        for (QWidget *action : {static_cast<QWidget *>(m_filtersButton), static_cast<QWidget *>(m_toolbarWays),
+                                static_cast<QWidget *>(m_popover)})
             if (action)
                 actions += action->sizeHint().width() + m_toolbar->layout()->spacing();
         const int shared = columnRect.width() - margins.left() - margins.right() - actions;

@@ -13,6 +13,9 @@
 #include "app/ui/workspace/add_popover.h"
 #include "app/ui/workspace/keyword_add_line.h"
 #include "app/ui/workspace/rival_following.h"
+#include "app/ui/workspace/empty_keyword_actions.h"
+#include "app/ui/workspace/keyword_adding.h"
+#include "app/ui/workspace/ways_to_add_menu.h"
 #include "app/ui/workspace/typed_phrases.h"
 #include "app/ui/workspace/workspace_title_menu.h"
 
@@ -49,6 +52,14 @@ struct KeywordsPageServices
     WorkspaceTitleServices title;
     // Following the apps of a phrase's results from the detail panel.
     RivalFollowing rivals;
+    // Finds and brings of keywords, besides typing them.
+    KeywordAddingServices adding;
+    // The picked rows' scan and bring; the store's search hints of a text in a market.
+    std::function<std::optional<TaskRecord>(const TrackedApp &, const std::vector<TrackedKeyword> &)> queueScan;
+    std::function<std::optional<TaskRecord>(const TrackedApp &, const std::vector<TrackedKeyword> &,
+                                            const QStringList &)>
+        queueKeywordBring;
+    std::function<QCoro::Task<QStringList>(QString query, QString marketCode)> fetchHints;
 };
 
 class KeywordsPage : public QWidget
@@ -77,6 +88,9 @@ public:
     KeywordAddLine *addLine() const;
     KeywordTableView *table() const { return m_table; }
     QWidget *emptyState() const { return m_emptyState; }
+    // The ways-to-add menu of the toolbar, or of the empty layout's add line.
+    WaysToAddMenu *waysToAddMenu() const;
+    EmptyKeywordActions *emptyActions() const { return m_emptyActions; }
     QWidget *footer() const { return m_footer; }
     QWidget *hiddenList() const { return m_hidden; }
     QWidget *detailPanel() const { return m_detail; }
@@ -106,6 +120,11 @@ private:
     void showRowMenu(const QPoint &globalPosition, const std::vector<KeywordRow> &rows);
     void updateDetailHistory();
     void clearColumn();
+    WaysToAddInputs waysInputs();
+    EmptyKeywordActionsInputs emptyActionsInputs();
+    void findKeywords(FindKeywordsScope scope);
+    void bringKeywords(const QString &source, const QStringList &targets);
+    void openStoreHints();
 
     WorkspaceController &m_controller;
     KeywordsPageServices m_services;
@@ -123,6 +142,9 @@ private:
     QPointer<FiltersButton> m_filtersButton;
     QPointer<AddPopover> m_popover;
     QPointer<KeywordAddLine> m_emptyAddLine;
+    QPointer<WaysToAddMenu> m_emptyWays;
+    QPointer<WaysToAddMenu> m_toolbarWays;
+    QPointer<EmptyKeywordActions> m_emptyActions;
     QPointer<QWidget> m_taskSlot;
     QPointer<QWidget> m_taskStrip;
     QPointer<QWidget> m_bodySlot;

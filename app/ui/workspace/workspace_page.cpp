@@ -8,7 +8,12 @@
 #include "app/core/settings/notice_service.h"
 #include "app/core/tasks/task_queue.h"
 #include "app/keywords/apps/stored_listings.h"
+#include "app/keywords/meanings/keyword_task_rows.h"
 #include "app/keywords/ops/keyword_service_rows.h"
+#include "app/keywords/scans/scan_engine.h"
+#include "app/sources/routing/operation_calls.h"
+#include "app/sources/routing/source_use_cases.h"
+#include "app/sources/runtime/module_manager.h"
 #include "app/keywords/workspace/workspace_controller.h"
 #include "app/keywords/workspace/workspace_use_cases.h"
 #include "app/ui/core/theme_scope.h"
@@ -19,6 +24,54 @@
 #include <QVBoxLayout>
 
 namespace quorvel {
+
+namespace {
+
+// The queue's finds, brings and scans, the AI and the modules, as far as the container has them.
+void addKeywordAddingServices(ServiceContainer &services, KeywordsPageServices &made)
+{
+    KeywordAddingServices &adding = made.adding;
+    adding.notices = made.notices;
+    adding.stopTask = made.stopTask;
+    if (services.kindOf<StartFindKeywordsTaskUseCase>()) {
+        std::shared_ptr<StartFindKeywordsTaskUseCase> find = services.make<StartFindKeywordsTaskUseCase>();
+        adding.queueFind = [find](const TrackedApp &app, const QStringList &markets, FindKeywordsOptions options) {
+            return (*find)(app, markets, std::move(options));
+        };
+    }
+    if (services.kindOf<StartBringKeywordsTaskUseCase>()) {
+        std::shared_ptr<StartBringKeywordsTaskUseCase> bring = services.make<StartBringKeywordsTaskUseCase>();
+        adding.queueBring = [bring](const TrackedApp &app, const QString &source, const QStringList &targets) {
+            return bring->fromMarket(app, source, targets);
+        };
+        made.queueKeywordBring = [bring](const TrackedApp &app, const std::vector<TrackedKeyword> &keywords,
+                                         const QStringList &targets) {
+            return bring->ofKeywords(app, keywords, targets);
+        };
+    }
+    if (SettingsController *settings = services.find<SettingsController>())
+        adding.hasSmartAi = [settings] { return hasSmartAiConnection(settings->settings().value()); };
+    if (ModuleManager *modules = services.find<ModuleManager>()) {
+        QPointer<ModuleManager> alive(modules);
+        adding.moduleSources = [alive](EStore store) {
+            return alive ? moduleSourcesOfStore(*alive, store) : std::vector<ModuleSourceChoice>{};
+        };
+        if (SettingsStore *settings = services.find<SettingsStore>())
+            made.fetchHints = [alive, settings](QString query, QString marketCode) -> QCoro::Task<QStringList> {
+                if (!alive)
+                    co_return QStringList();
+                ResolvedSource source = SourceForMarket(*settings, *alive).resolve(marketCode, DataKind::hints);
+                auto asking = hintsFromSource(std::move(source), std::move(query), std::move(marketCode));
+                co_return co_await asking;
+            };
+    }
+    if (ScanEngine *engine = services.find<ScanEngine>())
+        made.queueScan = [engine](const TrackedApp &app, const std::vector<TrackedKeyword> &keywords) {
+            return engine->scanKeywords(app, keywords);
+        };
+}
+
+} // namespace
 
 KeywordsPageServices keywordsPageServicesOf(ServiceContainer &services)
 {
@@ -64,6 +117,7 @@ KeywordsPageServices keywordsPageServicesOf(ServiceContainer &services)
         std::shared_ptr<FetchMissingListingsUseCase> fetch = services.make<FetchMissingListingsUseCase>();
         made.title.fetchMissingListings = [fetch](TrackedApp app) { return (*fetch)(std::move(app)); };
     }
+    addKeywordAddingServices(services, made);
     return made;
 }
 

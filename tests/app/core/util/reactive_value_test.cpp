@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 using namespace quorvel;
@@ -23,6 +25,19 @@ TEST(ReactiveValue, EqualValuesNotifyNoOneAndOthersNotifySynchronouslyInOrder)
     value.set({"c"});
     EXPECT_EQ(calls.last(), "2:c");
     EXPECT_EQ(calls.size(), 3);
+}
+
+TEST(ReactiveValue, AWatchTiedToAReceiverEndsWithIt)
+{
+    ReactiveValue<int> value(0);
+    int heard = 0;
+    auto receiver = std::make_unique<QObject>();
+    Subscription kept = watchSharedValue(value, receiver.get(), [&](int) { ++heard; });
+    value.set(1);
+    EXPECT_EQ(heard, 1);
+    receiver.reset(); // as a widget the page dropped, its subscription still held
+    value.set(2);
+    EXPECT_EQ(heard, 1);
 }
 
 TEST(ReactiveValue, NestedSetsRunDepthFirst)
