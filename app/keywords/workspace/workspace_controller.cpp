@@ -342,6 +342,12 @@ void WorkspaceController::selectTab(EWorkspaceTab wanted)
 
 void WorkspaceController::selectKeywordView(EKeywordView view)
 {
+    // Choosing a view leaves the hidden keywords.
+    if (m_keywords.filters().showHidden) {
+        KeywordFilters filters = m_keywords.filters();
+        filters.showHidden = false;
+        m_keywords.setFilters(std::move(filters));
+    }
     keywordView.set(view);
 }
 

@@ -152,6 +152,7 @@ public:
 
     // Tabs and views.
     void selectTab(EWorkspaceTab tab);
+    // Shows the view of the keywords tab; the hidden keywords' list goes.
     void selectKeywordView(EKeywordView view);
     QList<EWorkspaceTab> offeredTabs() const;
     bool hasChartsTab() const;
