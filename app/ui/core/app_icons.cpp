@@ -144,6 +144,14 @@ const char *iconFileName(AppIcon icon)
         return "users";
     case AppIcon::userPlus:
         return "user-plus";
+    case AppIcon::bulletList:
+        return "list";
+    case AppIcon::appGrid:
+        return "layout-grid";
+    case AppIcon::calendar:
+        return "calendar";
+    case AppIcon::scatterPlot:
+        return "chart-dots";
     }
     return "x";
 }

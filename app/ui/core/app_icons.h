@@ -79,6 +79,11 @@ enum class AppIcon {
     starOutline,
     users,
     userPlus,
+    // The keyword views.
+    bulletList,
+    appGrid,
+    calendar,
+    scatterPlot,
 };
 
 // The bundled file of a role (":/icons/NAME.svg").
