@@ -24,6 +24,9 @@
 #include "app/ui/marks/empty_states.h"
 #include "app/ui/store_widgets/market_search_field.h"
 #include "app/ui/workspace/add_popover.h"
+#include "app/ui/workspace/keyword_view_bar.h"
+#include "app/ui/workspace/keyword_views.h"
+#include "app/ui/workspace/keywords_body_area.h"
 #include "app/ui/workspace/workspace_table_host.h"
 
 #include <QHBoxLayout>
@@ -38,8 +41,6 @@ namespace quorvel {
 namespace {
 
 constexpr int columnGap = 10;
-constexpr int searchLeast = 160;
-constexpr int searchMost = 240;
 
 KeywordPageFacts pageFacts(const WorkspaceController &controller, NoticeService *notices)
 {
@@ -81,7 +82,16 @@ KeywordsPage::KeywordsPage(WorkspaceController &controller, KeywordsPageServices
     connect(&controller.keywords(), &KeywordWorkspace::shownRowsChanged, this, [this] {
         refresh();
         if (m_layout == Layout::full)
-            rebuildTable();
+            rebuildBody();
+    });
+    connect(&controller.keywordView, &SharedValueBase::changed, this, [this] {
+        if (m_layout != Layout::full)
+            return;
+        rebuildBody();
+        if (m_insights)
+            m_insights->rebuild(); // the top apps insight shows whether its view is chosen
+        if (auto *footer = qobject_cast<KeywordsFooter *>(m_footer.data()))
+            footer->rebuild(); // what the count line offers depends on the view
     });
     connect(&controller.selectedRow, &SharedValueBase::changed, this, &KeywordsPage::updateDetail);
     connect(&controller.selectedNumbers, &SharedValueBase::changed, this, &KeywordsPage::updateDetailHistory);
@@ -141,15 +151,18 @@ void KeywordsPage::clearColumn()
         delete item;
     }
     m_toolbar = nullptr;
+    m_viewBar = nullptr;
     m_search = nullptr;
     m_filtersButton = nullptr;
     m_popover = nullptr;
     m_emptyAddLine = nullptr;
     m_taskSlot = nullptr;
     m_taskStrip = nullptr;
-    m_bodySlot = nullptr;
+    m_insights = nullptr;
+    m_bodyArea = nullptr;
     m_table = nullptr;
     m_hidden = nullptr;
+    m_missingView = nullptr;
     m_emptyState = nullptr;
     m_footer = nullptr;
 }
@@ -270,17 +283,17 @@ void KeywordsPage::buildFull()
     auto *row = new QHBoxLayout(toolbar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    auto *search = new MarketSearchField(texts::currentTranslations().keywords().search(), toolbar);
-    search->setObjectName(QStringLiteral("keywordSearch"));
-    search->setText(m_searchText);
-    connect(search, &QLineEdit::textChanged, this, [this](const QString &text) {
-        m_searchText = text;
-        m_controller.keywords().setSearchText(text);
-    });
-    row->addStretch(1);
-    row->addWidget(search);
+    // The view bar and the search field take the width the buttons leave.
+    m_viewBar = new KeywordViewBar(
+        m_controller, m_searchText,
+        [this](const QString &text) {
+            m_searchText = text;
+            m_controller.keywords().setSearchText(text);
+        },
+        toolbar);
+    row->addWidget(m_viewBar, 1);
     m_toolbar = toolbar;
-    m_search = search;
+    m_search = m_viewBar->searchField();
     m_columnLayout->addWidget(toolbar);
     rebuildToolbarActions();
 
@@ -298,14 +311,8 @@ void KeywordsPage::buildFull()
     insights.selectMarket = [this](const QString &code) { m_controller.selectMarket(code); };
     insights.showTopApps = [this] { m_controller.selectKeywordView(EKeywordView::topApps); };
     insights.topAppsShown = [this] { return m_controller.keywordView.value() == EKeywordView::topApps; };
-    m_columnLayout->addWidget(new KeywordInsightsStrip(m_controller.keywords(), insights, m_column));
-
-    m_bodySlot = new QWidget(m_column);
-    m_bodySlot->setObjectName(QStringLiteral("keywordsBody"));
-    new QVBoxLayout(m_bodySlot);
-    m_bodySlot->layout()->setContentsMargins(0, 0, 0, 0);
-    m_columnLayout->addWidget(m_bodySlot, 1);
-    rebuildTable();
+    m_insights = new KeywordInsightsStrip(m_controller.keywords(), insights, m_column);
+    m_columnLayout->addWidget(m_insights);
 
     KeywordsFooterInputs footer;
     footer.facts = facts;
@@ -324,7 +331,9 @@ void KeywordsPage::buildFull()
     footer.picked.scanTasks = &m_controller.phraseScans;
     auto *bar = new KeywordsFooter(m_controller.keywords(), footer, m_column);
     m_footer = bar;
-    m_columnLayout->addWidget(bar);
+    m_bodyArea = new KeywordsBodyArea(bar, m_column);
+    m_columnLayout->addWidget(m_bodyArea, 1);
+    rebuildBody();
 }
 
 void KeywordsPage::rebuildToolbarActions()
@@ -366,35 +375,35 @@ void KeywordsPage::rebuildToolbarActions()
         m_popover->show();
 }
 
-void KeywordsPage::rebuildTable()
+void KeywordsPage::rebuildBody()
 {
-    if (!m_bodySlot)
+    if (!m_bodyArea)
         return;
-    for (QWidget *body : {static_cast<QWidget *>(m_table), static_cast<QWidget *>(m_hidden)}) {
-        if (!body)
-            continue;
-        m_bodySlot->layout()->removeWidget(body);
-        body->hide();
-        body->deleteLater();
-    }
     m_table = nullptr;
     m_hidden = nullptr;
+    m_missingView = nullptr;
     if (m_controller.keywords().filters().showHidden) {
         HiddenKeywordsInputs inputs;
         inputs.runAction = [this](KeywordRowAction action, const std::vector<KeywordRow> &rows) {
             runRowAction(action, rows);
         };
         inputs.showRowMenu = [this](const QPoint &at, const std::vector<KeywordRow> &rows) { showRowMenu(at, rows); };
-        m_hidden = new HiddenKeywordsList(m_controller.keywords(), inputs, m_bodySlot);
-        m_bodySlot->layout()->addWidget(m_hidden);
+        m_hidden = new HiddenKeywordsList(m_controller.keywords(), inputs);
+        m_bodyArea->setBody(m_hidden);
+        return;
+    }
+    const EKeywordView view = m_controller.keywordView.value();
+    if (!keywordViewBuilt(view)) {
+        m_missingView = missingKeywordViewState(view, [this] { m_controller.selectKeywordView(EKeywordView::list); });
+        m_bodyArea->setBody(m_missingView);
         return;
     }
     KeywordTableOptions options;
     const std::vector<KeywordGroup> &groups = m_controller.keywords().groups();
     if (!groups.empty())
         options.groups = keywordTableGroupsOf(groups);
-    m_table = new KeywordTableView(m_host, m_controller.keywords().shownRows(), options, m_bodySlot);
-    m_bodySlot->layout()->addWidget(m_table);
+    m_table = new KeywordTableView(m_host, m_controller.keywords().shownRows(), options);
+    m_bodyArea->setBody(m_table);
 }
 
 void KeywordsPage::rebuildTaskStrip()
@@ -554,15 +563,6 @@ void KeywordsPage::layOut()
     if (compact != m_compact) {
         m_compact = compact;
         rebuildToolbarActions();
-    }
-    if (m_search && m_toolbar) {
-        // The search field takes what the actions leave, less the gap, within 160 to 240.
-        int actions = 0;
-        for (QWidget *action : {static_cast<QWidget *>(m_filtersButton), static_cast<QWidget *>(m_popover)})
-            if (action)
-                actions += action->sizeHint().width() + m_toolbar->layout()->spacing();
-        const int shared = columnRect.width() - margins.left() - margins.right() - actions;
-        m_search->setFixedWidth(std::clamp(shared - 10, searchLeast, searchMost));
     }
 }
 

@@ -7,11 +7,14 @@
 #include "app/core/util/reactive_value.h"
 #include "app/ui/keywords/filters_button.h"
 #include "app/ui/keywords/history_sparkline.h"
+#include "app/ui/keywords/keyword_insights_strip.h"
 #include "app/ui/keywords/keyword_picks.h"
 #include "app/ui/keywords/keyword_row_actions.h"
 #include "app/ui/keywords/keyword_table_view.h"
 #include "app/ui/workspace/add_popover.h"
 #include "app/ui/workspace/keyword_add_line.h"
+#include "app/ui/workspace/keyword_view_bar.h"
+#include "app/ui/workspace/keywords_body_area.h"
 #include "app/ui/workspace/typed_phrases.h"
 
 #include <QLineEdit>
@@ -63,6 +66,7 @@ public:
     Layout layoutShown() const { return m_layout; }
     QWidget *column() const { return m_column; }
     QWidget *toolbar() const { return m_toolbar; }
+    KeywordViewBar *viewBar() const { return m_viewBar; }
     bool toolbarCompact() const { return m_compact; }
     QLineEdit *searchField() const { return m_search; }
     FiltersButton *filtersButton() const { return m_filtersButton; }
@@ -73,6 +77,9 @@ public:
     QWidget *emptyState() const { return m_emptyState; }
     QWidget *footer() const { return m_footer; }
     QWidget *hiddenList() const { return m_hidden; }
+    // The body of a view this version lacks, while it is chosen.
+    QWidget *missingView() const { return m_missingView; }
+    KeywordsBodyArea *bodyArea() const { return m_bodyArea; }
     QWidget *detailPanel() const { return m_detail; }
     bool detailFloats() const { return width() < besideFrom; }
     bool reopenAdd() const { return m_reopenAdd; }
@@ -89,7 +96,7 @@ private:
     void buildFailed();
     void buildEmpty();
     void buildFull();
-    void rebuildTable();
+    void rebuildBody();
     void rebuildTaskStrip();
     void rebuildToolbarActions();
     void updateDetail();
@@ -113,15 +120,18 @@ private:
     QWidget *m_column = nullptr;
     QVBoxLayout *m_columnLayout = nullptr;
     QPointer<QWidget> m_toolbar;
+    QPointer<KeywordViewBar> m_viewBar;
     QPointer<QLineEdit> m_search;
     QPointer<FiltersButton> m_filtersButton;
     QPointer<AddPopover> m_popover;
     QPointer<KeywordAddLine> m_emptyAddLine;
     QPointer<QWidget> m_taskSlot;
     QPointer<QWidget> m_taskStrip;
-    QPointer<QWidget> m_bodySlot;
+    QPointer<KeywordInsightsStrip> m_insights;
+    QPointer<KeywordsBodyArea> m_bodyArea;
     QPointer<KeywordTableView> m_table;
     QPointer<QWidget> m_hidden;
+    QPointer<QWidget> m_missingView;
     KeywordPicks m_menuPicks;
     QPointer<QWidget> m_emptyState;
     QPointer<QWidget> m_footer;
