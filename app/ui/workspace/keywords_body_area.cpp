@@ -149,7 +149,16 @@ void KeywordsBodyArea::resizeEvent(QResizeEvent *event)
 void KeywordsBodyArea::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    arrange(); // the theme in force is known once the page is in its window
+    // The theme in force is known once the page is in its window; a switch of the look
+    // need not change a colour, so the scope is asked to tell.
+    const ThemeScope *scope = ThemeScope::nearest(this);
+    if (scope != m_scope) {
+        disconnect(m_scopeWatch);
+        m_scope = scope;
+        if (scope)
+            m_scopeWatch = connect(scope, &ThemeScope::themeChanged, this, &KeywordsBodyArea::arrange);
+    }
+    arrange();
 }
 
 void KeywordsBodyArea::changeEvent(QEvent *event)

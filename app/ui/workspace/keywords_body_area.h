@@ -10,6 +10,7 @@ namespace quorvel {
 
 class FloatingBarMarker;
 class GlassSurface;
+class ThemeScope;
 
 class KeywordsBodyArea : public QWidget
 {
@@ -45,6 +46,8 @@ private:
     FloatingBarMarker *m_marker = nullptr;
     QWidget *m_barContent = nullptr;
     GlassSurface *m_bar = nullptr;
+    QPointer<const ThemeScope> m_scope;
+    QMetaObject::Connection m_scopeWatch;
     bool m_floats = false;
     bool m_arranged = false;
 };

@@ -7,6 +7,7 @@
 #include "app/keywords/workspace/workspace_tab_switches.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/surface_markers.h"
+#include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/glass_surface.h"
 #include "app/ui/keywords/keyword_table_view.h"
 #include "app/ui/keywords/keywords_footer.h"
@@ -483,6 +484,29 @@ TEST(KeywordViewsPage, TheFooterFollowsTheBodyOrFloatsInTheGlassLook)
             EXPECT_GT(area->footerBar()->frostCount(), frosts);
         }
         test::saveShot(p.window.grab(), glass ? "keywords_footer_glass" : "keywords_footer_plain");
+    }
+}
+
+// A switch of the look while the page shows moves the footer into its bar and back.
+TEST(KeywordViewsPage, AChangeOfLookMovesTheFooter)
+{
+    ViewsWorld p;
+    const TrackedApp app = p.w.addApp("a", {"us"});
+    p.w.track("a", "us", phrasesNumbered(5));
+    ASSERT_TRUE(p.open(app, QSize(1300, 700)));
+    KeywordsBodyArea *area = p.keywords()->bodyArea();
+    ASSERT_FALSE(area->footerFloats());
+    for (bool glass : {true, false, true}) {
+        SCOPED_TRACE(glass ? "to glass" : "to plain");
+        ThemeScope::install(p.window.widget(), buildAppTheme(false, glass));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(area->footerFloats(), glass);
+        EXPECT_EQ(area->footerBar() != nullptr, glass);
+        EXPECT_TRUE(p.keywords()->footer()->isVisible());
+        EXPECT_EQ(floatingBarInset(p.keywords()->table()), glass ? 64.0 : 0.0);
+        const QRect footerBox(p.keywords()->footer()->mapTo(area, QPoint(0, 0)), p.keywords()->footer()->size());
+        EXPECT_EQ(area->height() - 1 - footerBox.bottom(),
+                  glass ? KeywordsBodyArea::barMargin + KeywordsBodyArea::barPaddingTop : 0);
     }
 }
 
