@@ -5,6 +5,7 @@
 #include "app/sources/markets/market_names.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
+#include "app/ui/controls/fade_stack.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/surface_panel.h"
@@ -67,6 +68,9 @@ KeywordsPage::KeywordsPage(WorkspaceController &controller, KeywordsPageServices
 {
     setObjectName(QStringLiteral("keywordsPage"));
     m_host = new WorkspaceTableHost(controller, this);
+    // The placeholder while the rows load and the column after cross-fade.
+    m_ready = new FadeSwitch(this);
+    m_ready->setObjectName(QStringLiteral("keywordsReady"));
     m_column = new QWidget(this);
     m_column->setObjectName(QStringLiteral("keywordsColumn"));
     m_columnLayout = new QVBoxLayout(m_column);
@@ -167,9 +171,33 @@ void KeywordsPage::clearColumn()
     m_footer = nullptr;
 }
 
+void KeywordsPage::showReady(bool ready)
+{
+    const QString key = ready ? QStringLiteral("ready") : QStringLiteral("waiting");
+    if (m_ready->current() && m_ready->currentKey() == key)
+        return;
+    // The switch drops the child it leaves: the column leaves its holder first.
+    m_column->hide();
+    m_column->setParent(this);
+    m_ready->switchTo(key, [this, ready]() -> QWidget * {
+        auto *holder = new QWidget;
+        auto *fill = new QVBoxLayout(holder);
+        if (ready) {
+            fill->setContentsMargins(0, 0, 0, 0);
+            fill->addWidget(m_column);
+            m_column->show();
+        } else {
+            fill->setContentsMargins(m_columnLayout->contentsMargins());
+            fill->addWidget(new KeywordPageWaiting(holder));
+        }
+        return holder;
+    });
+}
+
 void KeywordsPage::rebuildColumn()
 {
     clearColumn();
+    showReady(m_layout != Layout::waiting);
     switch (m_layout) {
     case Layout::waiting:
         buildWaiting();
@@ -190,7 +218,7 @@ void KeywordsPage::rebuildColumn()
 
 void KeywordsPage::buildWaiting()
 {
-    m_columnLayout->addWidget(new KeywordPageWaiting(m_column), 1);
+    // The placeholder stands in the switch, over the column.
 }
 
 void KeywordsPage::buildFailed()
@@ -555,7 +583,7 @@ void KeywordsPage::layOut()
         }
         m_detail->raise();
     }
-    m_column->setGeometry(columnRect);
+    m_ready->setGeometry(columnRect);
     if (auto *panel = qobject_cast<KeywordDetailPanel *>(m_detail.data()); panel && panel->isFloating() != !beside)
         QMetaObject::invokeMethod(this, &KeywordsPage::updateDetail, Qt::QueuedConnection);
     const QMargins margins = m_columnLayout->contentsMargins();

@@ -29,6 +29,7 @@ class QVBoxLayout;
 
 namespace quorvel {
 
+class FadeSwitch;
 class KeywordsStore;
 class NoticeService;
 struct KeywordRowServices;
@@ -65,6 +66,8 @@ public:
 
     Layout layoutShown() const { return m_layout; }
     QWidget *column() const { return m_column; }
+    // Cross-fades the placeholder of a load and the column.
+    FadeSwitch *readySwitch() const { return m_ready; }
     QWidget *toolbar() const { return m_toolbar; }
     KeywordViewBar *viewBar() const { return m_viewBar; }
     bool toolbarCompact() const { return m_compact; }
@@ -92,6 +95,7 @@ private:
     bool showsNoKeywords() const;
     void refresh();
     void rebuildColumn();
+    void showReady(bool ready);
     void buildWaiting();
     void buildFailed();
     void buildEmpty();
@@ -117,6 +121,7 @@ private:
     bool m_compact = false;
     Layout m_layout = Layout::waiting;
     bool m_built = false;
+    FadeSwitch *m_ready = nullptr;
     QWidget *m_column = nullptr;
     QVBoxLayout *m_columnLayout = nullptr;
     QPointer<QWidget> m_toolbar;

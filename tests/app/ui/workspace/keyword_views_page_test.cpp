@@ -5,11 +5,13 @@
 // move from another tab to a row.
 #include "app/core/db/keyword_stores.h"
 #include "app/keywords/workspace/workspace_tab_switches.h"
+#include "app/ui/controls/fade_stack.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/surface_markers.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/glass_surface.h"
 #include "app/ui/keywords/keyword_table_view.h"
+#include "app/ui/keywords/keyword_task_strip.h"
 #include "app/ui/keywords/keywords_footer.h"
 #include "app/ui/keywords/hidden_keywords_list.h"
 #include "app/ui/marks/empty_states.h"
@@ -508,6 +510,52 @@ TEST(KeywordViewsPage, AChangeOfLookMovesTheFooter)
         EXPECT_EQ(area->height() - 1 - footerBox.bottom(),
                   glass ? KeywordsBodyArea::barMargin + KeywordsBodyArea::barPaddingTop : 0);
     }
+}
+
+// A page shown before its rows are loaded holds the placeholder; the column cross-fades in
+// once they are (180 ms in, 120 ms out), and afterwards draws without an effect.
+TEST(KeywordViewsPage, TheColumnCrossFadesInOverThePlaceholder)
+{
+    test::WorkspaceWorld w;
+    const TrackedApp app = w.addApp("a", {"us"});
+    w.track("a", "us", {"chess", "checkers"});
+    test::ThemedWindow window(false, false);
+    TrackedApp opened = app;
+    auto controller = w.container->makeWith<WorkspaceController>(opened);
+    ASSERT_TRUE(controller->keywordsLoading.value());
+    auto *page = new KeywordsPage(*controller, keywordsPageServicesOf(*w.container), window.widget());
+    auto *layout = new QVBoxLayout(window.widget());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+    ASSERT_TRUE(window.show(QSize(1200, 700)));
+    FadeSwitch *ready = page->readySwitch();
+    EXPECT_EQ(page->layoutShown(), KeywordsPage::Layout::waiting);
+    EXPECT_EQ(ready->currentKey(), "waiting");
+    EXPECT_NE(ready->current()->findChild<KeywordPageWaiting *>(), nullptr);
+    EXPECT_FALSE(page->column()->isVisible());
+
+    ASSERT_TRUE(test::spinUntil([&] { return !controller->keywordsLoading.value() && ready->isFading(); }));
+    EXPECT_EQ(page->layoutShown(), KeywordsPage::Layout::full);
+    EXPECT_EQ(ready->currentKey(), "ready");
+    EXPECT_TRUE(page->column()->isVisible());
+    EXPECT_NE(ready->outgoing()->findChild<KeywordPageWaiting *>(), nullptr);
+    // The fade starts after the frame that showed the switch.
+    ASSERT_TRUE(test::spinUntil([&] {
+        window.advance(0);
+        return ready->timeline()->isRunning();
+    }));
+    window.advance(60);
+    EXPECT_GT(ready->currentOpacity(), 0.0);
+    EXPECT_LT(ready->currentOpacity(), 1.0);
+    EXPECT_GT(ready->outgoingOpacity(), 0.0);
+    window.advance(200);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ready->isFading());
+    EXPECT_EQ(ready->currentOpacity(), 1.0);
+    EXPECT_EQ(ready->current()->graphicsEffect(), nullptr);
+    EXPECT_TRUE(page->column()->isAncestorOf(page->table()));
+    EXPECT_TRUE(page->table()->isVisible());
+    delete page;
 }
 
 // From another tab to a row: the keywords tab comes back as it was left (the same page,
