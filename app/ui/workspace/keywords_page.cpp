@@ -23,7 +23,6 @@
 #include "app/ui/keywords/market_label.h"
 #include "app/ui/keywords/workspace_table_bridge.h"
 #include "app/ui/marks/empty_states.h"
-#include "app/ui/store_widgets/market_search_field.h"
 #include "app/ui/workspace/add_popover.h"
 #include "app/ui/workspace/keyword_view_bar.h"
 #include "app/ui/workspace/keyword_views.h"
@@ -200,8 +199,7 @@ void KeywordsPage::rebuildColumn()
     showReady(m_layout != Layout::waiting);
     switch (m_layout) {
     case Layout::waiting:
-        buildWaiting();
-        break;
+        break; // the placeholder stands in the switch, over the column
     case Layout::failed:
         buildFailed();
         break;
@@ -214,11 +212,6 @@ void KeywordsPage::rebuildColumn()
     }
     updateDetail();
     layOut();
-}
-
-void KeywordsPage::buildWaiting()
-{
-    // The placeholder stands in the switch, over the column.
 }
 
 void KeywordsPage::buildFailed()

@@ -1,9 +1,10 @@
 #pragma once
 // The keywords tab of an open app: waiting while the rows load (or the first load's error
-// with Retry), the empty layout (the add line over "No keywords yet" or the empty
-// country) and the full one (toolbar, task strip, filter chips, insights, the table and
-// the footer under it). The selected row's detail panel follows the page's width: beside
-// the column from 1000 wide, floating over it below.
+// with Retry), cross-faded into the column once they are; the empty layout (the add line
+// over "No keywords yet" or the empty country) and the full one (toolbar with the view bar,
+// task strip, filter chips, insights, the chosen view's body or the hidden keywords, and
+// the footer under it, floating under glass). The selected row's detail panel follows the
+// page's width: beside the column from 1000 wide, floating over it below.
 #include "app/core/util/reactive_value.h"
 #include "app/ui/keywords/filters_button.h"
 #include "app/ui/keywords/history_sparkline.h"
@@ -96,7 +97,6 @@ private:
     void refresh();
     void rebuildColumn();
     void showReady(bool ready);
-    void buildWaiting();
     void buildFailed();
     void buildEmpty();
     void buildFull();
