@@ -20,6 +20,7 @@
 #include "app/ui/workspace/keyword_views.h"
 #include "app/ui/workspace/keywords_body_area.h"
 #include "app/ui/workspace/keywords_page.h"
+#include "app/ui/workspace/workspace_header.h"
 #include "app/ui/workspace/workspace_page.h"
 #include "tests/app/keywords/workspace/workspace_world.h"
 #include "tests/app/ui/controls/control_probes.h"
@@ -376,6 +377,84 @@ TEST(KeywordViewsPage, TheHiddenKeywordsListDimsTheBarUntilAViewIsChosen)
         EXPECT_DOUBLE_EQ(effect->opacity(), 0.45);
     }
     EXPECT_EQ(p.controller->keywordView.value(), View::map);
+}
+
+// What the empty layouts count of the hidden keywords: the empty country names how many
+// are hidden there, and both states offer them only when there are some.
+TEST(KeywordViewsPage, TheEmptyStatesCountTheHiddenKeywords)
+{
+    const QString countryNote = "A country has keywords of its own, in its own language. Type them into the line "
+                                "above, have them found among what people search there, or bring over the keywords "
+                                "of another country.";
+    struct Case
+    {
+        const char *name;
+        QStringList hidden; // of chess, checkers in us and schach in de: all are tracked, these hidden
+        std::optional<QString> market; // none: all markets
+        KeywordsPage::Layout layout;
+        QString title;
+        QString note;
+        bool showHidden;
+        QStringList listed; // the hidden list's rows once shown
+    };
+    const Case cases[] = {
+        {"all hidden, all markets",
+         {"a:chess:us", "a:checkers:us", "a:schach:de"},
+         std::nullopt,
+         KeywordsPage::Layout::empty,
+         "No keywords yet",
+         {},
+         true,
+         {"a:checkers:us", "a:chess:us", "a:schach:de"}},
+        {"two hidden in us",
+         {"a:chess:us", "a:checkers:us"},
+         "us",
+         KeywordsPage::Layout::empty,
+         "No keywords in United States yet",
+         countryNote + " 2 keywords are hidden here.",
+         true,
+         {"a:checkers:us", "a:chess:us"}},
+        {"one hidden in de",
+         {"a:schach:de"},
+         "de",
+         KeywordsPage::Layout::empty,
+         "No keywords in Germany yet",
+         countryNote + " 1 keyword is hidden here.",
+         true,
+         {"a:schach:de"}},
+        {"us has visible ones", {"a:chess:us"}, "us", KeywordsPage::Layout::full, {}, {}, false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewsWorld p;
+        const TrackedApp app = p.w.addApp("a", {"us", "de"});
+        p.w.track("a", "us", {"chess", "checkers"});
+        p.w.track("a", "de", {"schach"});
+        test::awaitTask(
+            p.w.container->resolve<KeywordsStore>().setKeywordsMuted("a", c.hidden, true, QStringLiteral("later")));
+        ASSERT_TRUE(p.open(app, QSize(1300, 700)));
+        if (c.market)
+            p.click(p.page->header()->marketChip(*c.market));
+        p.settle();
+        KeywordsPage *page = p.keywords();
+        ASSERT_EQ(page->layoutShown(), c.layout);
+        if (c.layout == KeywordsPage::Layout::full)
+            continue;
+        auto *state = qobject_cast<EmptyState *>(page->emptyState());
+        ASSERT_NE(state, nullptr);
+        EXPECT_EQ(state->titleLabel()->property("plainText").toString(), c.title);
+        if (!c.note.isEmpty())
+            EXPECT_EQ(state->messageLabel()->property("plainText").toString(), c.note);
+        auto *show = state->findChild<PillButton *>(QStringLiteral("showHidden"));
+        ASSERT_EQ(show != nullptr, c.showHidden);
+        p.click(show);
+        p.settle();
+        ASSERT_EQ(page->layoutShown(), KeywordsPage::Layout::full);
+        auto *list = qobject_cast<HiddenKeywordsList *>(page->hiddenList());
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->rowKeys(), c.listed);
+        EXPECT_TRUE(page->viewBar()->isDimmed());
+    }
 }
 
 // The bar drawn dimmed: every pixel of it lies at 45 % over the ground; the pixel of the
