@@ -48,7 +48,7 @@ using View = EKeywordView;
 // One app's page in a themed window.
 struct ViewsWorld
 {
-    explicit ViewsWorld(bool glass = false) : window(false, glass) {}
+    explicit ViewsWorld(bool glass = false, bool dark = false) : window(dark, glass) {}
     ~ViewsWorld() { delete page; } // the page goes before the controller it reads
 
     bool open(const TrackedApp &app, QSize size)
@@ -502,9 +502,17 @@ TEST(KeywordViewsPage, TheDimmedBarIsDrawnAtFortyFivePercent)
 // sides and the bottom.
 TEST(KeywordViewsPage, TheFooterFollowsTheBodyOrFloatsInTheGlassLook)
 {
-    for (bool glass : {false, true}) {
-        SCOPED_TRACE(glass ? "glass" : "plain");
-        ViewsWorld p(glass);
+    struct Look
+    {
+        const char *name;
+        bool dark;
+        bool glass;
+    };
+    for (const Look &look : {Look{"light plain", false, false}, Look{"light glass", false, true},
+                             Look{"dark plain", true, false}, Look{"dark glass", true, true}}) {
+        SCOPED_TRACE(look.name);
+        const bool glass = look.glass;
+        ViewsWorld p(glass, look.dark);
         const TrackedApp app = p.w.addApp("a", {"us"});
         p.w.track("a", "us", phrasesNumbered(40));
         ASSERT_TRUE(p.open(app, QSize(1300, 700)));
@@ -564,7 +572,7 @@ TEST(KeywordViewsPage, TheFooterFollowsTheBodyOrFloatsInTheGlassLook)
             p.window.grab();
             EXPECT_GT(area->footerBar()->frostCount(), frosts);
         }
-        test::saveShot(p.window.grab(), glass ? "keywords_footer_glass" : "keywords_footer_plain");
+        test::saveShot(p.window.grab(), QStringLiteral("keywords_footer_%1").arg(look.name).replace(' ', '_'));
     }
 }
 
