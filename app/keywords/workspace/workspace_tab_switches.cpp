@@ -36,7 +36,7 @@ void openKeywordsWithFilters(WorkspaceController &workspace, std::vector<EStance
         filters.verdicts = std::move(verdicts);
         workspace.keywords().setFilters(std::move(filters));
     }
-    workspace.keywordView.set(view);
+    workspace.selectKeywordView(view);
     workspace.selectTab(EWorkspaceTab::keywords);
 }
 

@@ -101,6 +101,40 @@ TEST(KeywordViews, ChoosingAViewLeavesTheHiddenKeywordsAndKeepsTheRest)
     }
 }
 
+// An idea has no history and no competitors view: asked for one, or turned into an idea
+// while one shows, it shows its list.
+TEST(KeywordViews, AViewTheAppDoesNotOfferIsItsList)
+{
+    WorkspaceWorld w;
+    const TrackedApp idea = w.addApp("idea", {"us"}, EAppKind::idea);
+    w.track("idea", "us", {"chess"});
+    auto controller = w.open(idea);
+    WorkspaceController &c = *controller;
+    const std::pair<View, View> asked[] = {
+        {View::map, View::map},      {View::competitors, View::list}, {View::topApps, View::topApps},
+        {View::history, View::list}, {View::markets, View::markets},
+    };
+    for (const auto &[view, shown] : asked) {
+        c.selectKeywordView(view);
+        EXPECT_EQ(c.keywordView.value(), shown) << enumName(view).toStdString();
+    }
+    c.selectKeywordView(View::map);
+    openRivalsInKeywords(c);
+    EXPECT_EQ(c.keywordView.value(), View::list);
+    EXPECT_EQ(c.tab.value(), EWorkspaceTab::keywords);
+
+    // An app on its history becomes an idea: the list; the map stays a map.
+    TwoMarkets t;
+    t.controller->selectKeywordView(View::history);
+    TrackedApp changed = *t.controller->openApp.value();
+    changed.kind = EAppKind::idea;
+    t.controller->applyAppChange(changed);
+    EXPECT_EQ(t.controller->keywordView.value(), View::list);
+    t.controller->selectKeywordView(View::map);
+    t.controller->applyAppChange(changed);
+    EXPECT_EQ(t.controller->keywordView.value(), View::map);
+}
+
 TEST(WorkspaceTabSwitches, EachMoveSetsWhatItNamesAndOnlyThat)
 {
     struct Expected
