@@ -3,7 +3,9 @@
 // the sidebar, its keywords page shows; xdotool presses Add, types "recipe book, grocery
 // list" and Enter, and the sqlite3 program reads exactly those two new rows; the same
 // again writes nothing. The empty app shows its add line over "No keywords yet", centred;
-// a phrase typed there turns the page full with the popover open and focused.
+// a phrase typed there turns the page full with the popover open and focused. A phrase
+// hidden from its detail panel leaves the list; the view bar's Map shows that view's body
+// and List brings the rows back.
 // ImageMagick's import takes the screens (into QUORVEL_SHOT_DIR when set); the screen is
 // waited on shot by shot, never by time.
 #include "app/core/db/apps_repository.h"
@@ -305,6 +307,97 @@ TEST(WorkspaceProgram, AddOnAnAppStoresTheTwoTypedPhrasesOnceAndAnEmptyAppSaysSo
     ASSERT_TRUE(
         spinUntil([&] { return sqlite(database, emptyRows) == "us:jam jar,us:pantry"; }, std::chrono::seconds(20)))
         << sqlite(database, emptyRows).toStdString();
+}
+
+// The Recipe Box again: two phrases added, one hidden from its detail panel (sqlite3 reads
+// the mark), then the view bar: Map shows its own body in place of the rows, List brings
+// the same rows back.
+TEST(WorkspaceProgram, AHiddenPhraseLeavesTheListAndTheViewBarSwitchesTheBody)
+{
+    XDisplay display(1280, 800);
+    ASSERT_TRUE(display.isRunning());
+    QTemporaryDir home;
+    QTemporaryDir units;
+    seedHome(home.path());
+    const QString shots =
+        qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home.path();
+    Program program(display, home.path(), units.path());
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            const auto window = display.windowNamed(QStringLiteral("Quorvel"));
+            return window && window->viewable;
+        },
+        std::chrono::seconds(30)));
+    const QString id = run(display, QStringLiteral("xdotool"),
+                           {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Quorvel$")})
+                           .split(QLatin1Char('\n'))
+                           .value(0);
+    ASSERT_FALSE(id.isEmpty());
+    xdotool(display, {QStringLiteral("windowmove"), id, QStringLiteral("0"), QStringLiteral("0")});
+    xdotool(display, {QStringLiteral("windowsize"), id, QStringLiteral("1280"), QStringLiteral("800")});
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            const auto info = display.windowNamed(QStringLiteral("Quorvel"));
+            return info && info->width == 1280 && info->height == 800;
+        },
+        std::chrono::seconds(10)));
+    xdotool(display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
+    const QString database = QDir(home.path()).filePath(QStringLiteral("quorvel_app_db.sqlite"));
+    const QString shot = QDir(shots).filePath(QStringLiteral("views_program.png"));
+    QImage shell;
+    ASSERT_TRUE(settles(display, shot, shell));
+    clickAt(display, recipeRow);
+    QImage page;
+    ASSERT_TRUE(shows(display, shot, changedAt(shell, workspaceArea)));
+    ASSERT_TRUE(settles(display, shot, page));
+
+    clickAt(display, addButton);
+    ASSERT_TRUE(shows(display, shot, changedAt(page, dropArea)));
+    xdotool(display,
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+             QStringLiteral("recipe book, grocery list")});
+    xdotool(display, {QStringLiteral("key"), QStringLiteral("Return")});
+    const QString count = QStringLiteral("SELECT count(*) FROM d_b_keyword_items WHERE app_id = 'a1' AND muted = 0");
+    ASSERT_TRUE(spinUntil([&] { return sqlite(database, count) == "3"; }, std::chrono::seconds(20)));
+    xdotool(display, {QStringLiteral("key"), QStringLiteral("Escape")});
+    QImage three;
+    ASSERT_TRUE(settles(display, shot, three));
+
+    // The first line (grocery list, by phrase among equals), its panel, its hide button,
+    // and the dialog's Hide.
+    clickAt(display, firstLine);
+    QImage detail;
+    ASSERT_TRUE(shows(display, shot, changedAt(three, panelArea)));
+    ASSERT_TRUE(settles(display, shot, detail));
+    const QPoint hideInPanel(1153, 105);
+    clickAt(display, hideInPanel);
+    QImage asking;
+    ASSERT_TRUE(shows(display, shot, changedAt(detail, QRect(420, 290, 440, 220)))) << "no hide dialog";
+    ASSERT_TRUE(settles(display, shot, asking));
+    QFile::copy(shot, QDir(shots).filePath(QStringLiteral("views_program_hide.png")));
+    const QPoint hideButton(808, 473);
+    clickAt(display, hideButton);
+    const QString hidden = QStringLiteral("SELECT group_concat(phrase, ',') FROM d_b_keyword_items WHERE muted = 1");
+    ASSERT_TRUE(spinUntil([&] { return sqlite(database, hidden) == "grocery list"; }, std::chrono::seconds(20)))
+        << sqlite(database, hidden).toStdString();
+    QImage list;
+    ASSERT_TRUE(settles(display, shot, list));
+    QFile::copy(shot, QDir(shots).filePath(QStringLiteral("views_program_list.png")));
+
+    // The view bar in its wide form: Map, then List.
+    const QRect rowsArea(281, 225, 983, 100);
+    const QPoint mapView(595, 90);
+    const QPoint listView(320, 90);
+    clickAt(display, mapView);
+    QImage map;
+    ASSERT_TRUE(shows(display, shot, changedAt(list, rowsArea))) << "the map view showed the rows still";
+    ASSERT_TRUE(settles(display, shot, map));
+    QFile::copy(shot, QDir(shots).filePath(QStringLiteral("views_program_map.png")));
+    clickAt(display, listView);
+    QImage back;
+    ASSERT_TRUE(shows(display, shot, [&](const QImage &now) { return now.copy(rowsArea) == list.copy(rowsArea); }))
+        << "the list did not come back as it was";
+    EXPECT_EQ(sqlite(database, QStringLiteral("PRAGMA integrity_check")), "ok");
 }
 
 } // namespace

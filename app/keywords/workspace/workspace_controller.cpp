@@ -342,7 +342,22 @@ void WorkspaceController::selectTab(EWorkspaceTab wanted)
 
 void WorkspaceController::selectKeywordView(EKeywordView view)
 {
+    // Choosing a view leaves the hidden keywords.
+    if (m_keywords.filters().showHidden) {
+        KeywordFilters filters = m_keywords.filters();
+        filters.showHidden = false;
+        m_keywords.setFilters(std::move(filters));
+    }
+    // A view the app does not offer (the competitors of an idea) is its list.
+    if (openApp.value() && !keywordViewsFor(*openApp.value()).contains(view))
+        view = EKeywordView::list;
     keywordView.set(view);
+}
+
+void WorkspaceController::keepValidKeywordView(const TrackedApp &app)
+{
+    if (!keywordViewsFor(app).contains(keywordView.value()))
+        keywordView.set(EKeywordView::list);
 }
 
 QList<EWorkspaceTab> WorkspaceController::offeredTabs() const

@@ -152,10 +152,14 @@ public:
 
     // Tabs and views.
     void selectTab(EWorkspaceTab tab);
+    // Shows the view of the keywords tab (the list for one the app does not offer); the
+    // hidden keywords' list goes.
     void selectKeywordView(EKeywordView view);
     QList<EWorkspaceTab> offeredTabs() const;
     bool hasChartsTab() const;
     void keepValidTab(const TrackedApp &app);
+    // The list when the app does not offer the view shown (its kind or store changed).
+    void keepValidKeywordView(const TrackedApp &app);
 
     // Markets and rows.
     void selectMarket(const QString &code);

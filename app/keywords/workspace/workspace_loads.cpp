@@ -326,6 +326,7 @@ void WorkspaceController::applyAppChange(const TrackedApp &app)
         selectedRow.set(nullptr);
     refreshSourceAbilities(app);
     keepValidTab(app);
+    keepValidKeywordView(app);
     openApp.set(app);
     refreshIdeaSearch();
     refreshMarketRows();

@@ -1,5 +1,7 @@
 #include "app/keywords/workspace/workspace_tabs.h"
 
+#include "app/sources/markets/market_tables.h"
+
 namespace quorvel {
 
 QList<EWorkspaceTab> workspaceTabsFor(const TrackedApp &app, bool chartsOffered)
@@ -15,6 +17,20 @@ QList<EWorkspaceTab> workspaceTabsFor(const TrackedApp &app, bool chartsOffered)
     if (!chartsOffered)
         tabs.removeAll(EWorkspaceTab::charts);
     return tabs;
+}
+
+QList<EKeywordView> keywordViewsFor(const TrackedApp &app)
+{
+    const bool idea = app.kind == EAppKind::idea;
+    QList<EKeywordView> views{EKeywordView::list, EKeywordView::topApps};
+    if (!idea)
+        views.append(EKeywordView::history);
+    views.append(EKeywordView::map);
+    if (marketsOfStore(app.store).size() > 1)
+        views.append(EKeywordView::markets);
+    if (!idea)
+        views.append(EKeywordView::competitors);
+    return views;
 }
 
 } // namespace quorvel

@@ -19,4 +19,8 @@ QUORVEL_ENUM(EChartsState, read, kept, none)
 // directions; charts only when offered.
 QList<EWorkspaceTab> workspaceTabsFor(const TrackedApp &app, bool chartsOffered);
 
+// The views the keywords tab offers, in order: list, top apps and map always; history and
+// competitors unless an idea; by country when the app's store has more than one market.
+QList<EKeywordView> keywordViewsFor(const TrackedApp &app);
+
 } // namespace quorvel

@@ -152,6 +152,14 @@ const char *iconFileName(AppIcon icon)
         return "arrows-split";
     case AppIcon::listSearch:
         return "list-search";
+    case AppIcon::bulletList:
+        return "list";
+    case AppIcon::appGrid:
+        return "layout-grid";
+    case AppIcon::calendar:
+        return "calendar";
+    case AppIcon::scatterPlot:
+        return "chart-dots";
     }
     return "x";
 }

@@ -84,6 +84,11 @@ enum class AppIcon {
     clipboard,
     arrowsSplit,
     listSearch,
+    // The keyword views.
+    bulletList,
+    appGrid,
+    calendar,
+    scatterPlot,
 };
 
 // The bundled file of a role (":/icons/NAME.svg").

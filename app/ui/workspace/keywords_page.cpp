@@ -5,6 +5,7 @@
 #include "app/sources/markets/market_names.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
+#include "app/ui/controls/fade_stack.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/surface_panel.h"
@@ -23,8 +24,10 @@
 #include "app/ui/keywords/store_hints_panel.h"
 #include "app/ui/keywords/workspace_table_bridge.h"
 #include "app/ui/marks/empty_states.h"
-#include "app/ui/store_widgets/market_search_field.h"
 #include "app/ui/workspace/add_popover.h"
+#include "app/ui/workspace/keyword_view_bar.h"
+#include "app/ui/workspace/keyword_views.h"
+#include "app/ui/workspace/keywords_body_area.h"
 #include "app/ui/workspace/workspace_table_host.h"
 
 #include <QHBoxLayout>
@@ -39,8 +42,6 @@ namespace quorvel {
 namespace {
 
 constexpr int columnGap = 10;
-constexpr int searchLeast = 160;
-constexpr int searchMost = 240;
 
 KeywordPageFacts pageFacts(const WorkspaceController &controller, NoticeService *notices)
 {
@@ -67,6 +68,9 @@ KeywordsPage::KeywordsPage(WorkspaceController &controller, KeywordsPageServices
 {
     setObjectName(QStringLiteral("keywordsPage"));
     m_host = new WorkspaceTableHost(controller, this);
+    // The placeholder while the rows load and the column after cross-fade.
+    m_ready = new FadeSwitch(this);
+    m_ready->setObjectName(QStringLiteral("keywordsReady"));
     m_column = new QWidget(this);
     m_column->setObjectName(QStringLiteral("keywordsColumn"));
     m_columnLayout = new QVBoxLayout(m_column);
@@ -82,7 +86,16 @@ KeywordsPage::KeywordsPage(WorkspaceController &controller, KeywordsPageServices
     connect(&controller.keywords(), &KeywordWorkspace::shownRowsChanged, this, [this] {
         refresh();
         if (m_layout == Layout::full)
-            rebuildTable();
+            rebuildBody();
+    });
+    connect(&controller.keywordView, &SharedValueBase::changed, this, [this] {
+        if (m_layout != Layout::full)
+            return;
+        rebuildBody();
+        if (m_insights)
+            m_insights->rebuild(); // the top apps insight shows whether its view is chosen
+        if (auto *footer = qobject_cast<KeywordsFooter *>(m_footer.data()))
+            footer->rebuild(); // what the count line offers depends on the view
     });
     connect(&controller.selectedRow, &SharedValueBase::changed, this, &KeywordsPage::updateDetail);
     connect(&controller.rivals, &SharedValueBase::changed, this, [this] {
@@ -157,6 +170,7 @@ void KeywordsPage::clearColumn()
         delete item;
     }
     m_toolbar = nullptr;
+    m_viewBar = nullptr;
     m_search = nullptr;
     m_filtersButton = nullptr;
     m_popover = nullptr;
@@ -166,20 +180,45 @@ void KeywordsPage::clearColumn()
     m_emptyActions = nullptr;
     m_taskSlot = nullptr;
     m_taskStrip = nullptr;
-    m_bodySlot = nullptr;
+    m_insights = nullptr;
+    m_bodyArea = nullptr;
     m_table = nullptr;
     m_hidden = nullptr;
+    m_missingView = nullptr;
     m_emptyState = nullptr;
     m_footer = nullptr;
+}
+
+void KeywordsPage::showReady(bool ready)
+{
+    const QString key = ready ? QStringLiteral("ready") : QStringLiteral("waiting");
+    if (m_ready->current() && m_ready->currentKey() == key)
+        return;
+    // The switch drops the child it leaves: the column leaves its holder first.
+    m_column->hide();
+    m_column->setParent(this);
+    m_ready->switchTo(key, [this, ready]() -> QWidget * {
+        auto *holder = new QWidget;
+        auto *fill = new QVBoxLayout(holder);
+        if (ready) {
+            fill->setContentsMargins(0, 0, 0, 0);
+            fill->addWidget(m_column);
+            m_column->show();
+        } else {
+            fill->setContentsMargins(m_columnLayout->contentsMargins());
+            fill->addWidget(new KeywordPageWaiting(holder));
+        }
+        return holder;
+    });
 }
 
 void KeywordsPage::rebuildColumn()
 {
     clearColumn();
+    showReady(m_layout != Layout::waiting);
     switch (m_layout) {
     case Layout::waiting:
-        buildWaiting();
-        break;
+        break; // the placeholder stands in the switch, over the column
     case Layout::failed:
         buildFailed();
         break;
@@ -192,11 +231,6 @@ void KeywordsPage::rebuildColumn()
     }
     updateDetail();
     layOut();
-}
-
-void KeywordsPage::buildWaiting()
-{
-    m_columnLayout->addWidget(new KeywordPageWaiting(m_column), 1);
 }
 
 void KeywordsPage::buildFailed()
@@ -292,17 +326,17 @@ void KeywordsPage::buildFull()
     auto *row = new QHBoxLayout(toolbar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    auto *search = new MarketSearchField(texts::currentTranslations().keywords().search(), toolbar);
-    search->setObjectName(QStringLiteral("keywordSearch"));
-    search->setText(m_searchText);
-    connect(search, &QLineEdit::textChanged, this, [this](const QString &text) {
-        m_searchText = text;
-        m_controller.keywords().setSearchText(text);
-    });
-    row->addStretch(1);
-    row->addWidget(search);
+    // The view bar and the search field take the width the buttons leave.
+    m_viewBar = new KeywordViewBar(
+        m_controller, m_searchText,
+        [this](const QString &text) {
+            m_searchText = text;
+            m_controller.keywords().setSearchText(text);
+        },
+        toolbar);
+    row->addWidget(m_viewBar, 1);
     m_toolbar = toolbar;
-    m_search = search;
+    m_search = m_viewBar->searchField();
     m_columnLayout->addWidget(toolbar);
     rebuildToolbarActions();
 
@@ -322,14 +356,8 @@ void KeywordsPage::buildFull()
     insights.topAppsShown = [this] { return m_controller.keywordView.value() == EKeywordView::topApps; };
     if (facts.isIdea) // an idea's last chip finds keywords for all its markets
         insights.lastAction = [this] { findKeywords(FindKeywordsScope::all); };
-    m_columnLayout->addWidget(new KeywordInsightsStrip(m_controller.keywords(), insights, m_column));
-
-    m_bodySlot = new QWidget(m_column);
-    m_bodySlot->setObjectName(QStringLiteral("keywordsBody"));
-    new QVBoxLayout(m_bodySlot);
-    m_bodySlot->layout()->setContentsMargins(0, 0, 0, 0);
-    m_columnLayout->addWidget(m_bodySlot, 1);
-    rebuildTable();
+    m_insights = new KeywordInsightsStrip(m_controller.keywords(), insights, m_column);
+    m_columnLayout->addWidget(m_insights);
 
     KeywordsFooterInputs footer;
     footer.facts = facts;
@@ -352,7 +380,9 @@ void KeywordsPage::buildFull()
     };
     auto *bar = new KeywordsFooter(m_controller.keywords(), footer, m_column);
     m_footer = bar;
-    m_columnLayout->addWidget(bar);
+    m_bodyArea = new KeywordsBodyArea(bar, m_column);
+    m_columnLayout->addWidget(m_bodyArea, 1);
+    rebuildBody();
 }
 
 void KeywordsPage::rebuildToolbarActions()
@@ -403,35 +433,35 @@ void KeywordsPage::rebuildToolbarActions()
         m_popover->show();
 }
 
-void KeywordsPage::rebuildTable()
+void KeywordsPage::rebuildBody()
 {
-    if (!m_bodySlot)
+    if (!m_bodyArea)
         return;
-    for (QWidget *body : {static_cast<QWidget *>(m_table), static_cast<QWidget *>(m_hidden)}) {
-        if (!body)
-            continue;
-        m_bodySlot->layout()->removeWidget(body);
-        body->hide();
-        body->deleteLater();
-    }
     m_table = nullptr;
     m_hidden = nullptr;
+    m_missingView = nullptr;
     if (m_controller.keywords().filters().showHidden) {
         HiddenKeywordsInputs inputs;
         inputs.runAction = [this](KeywordRowAction action, const std::vector<KeywordRow> &rows) {
             runRowAction(action, rows);
         };
         inputs.showRowMenu = [this](const QPoint &at, const std::vector<KeywordRow> &rows) { showRowMenu(at, rows); };
-        m_hidden = new HiddenKeywordsList(m_controller.keywords(), inputs, m_bodySlot);
-        m_bodySlot->layout()->addWidget(m_hidden);
+        m_hidden = new HiddenKeywordsList(m_controller.keywords(), inputs);
+        m_bodyArea->setBody(m_hidden);
+        return;
+    }
+    const EKeywordView view = m_controller.keywordView.value();
+    if (!keywordViewBuilt(view)) {
+        m_missingView = missingKeywordViewState(view, [this] { m_controller.selectKeywordView(EKeywordView::list); });
+        m_bodyArea->setBody(m_missingView);
         return;
     }
     KeywordTableOptions options;
     const std::vector<KeywordGroup> &groups = m_controller.keywords().groups();
     if (!groups.empty())
         options.groups = keywordTableGroupsOf(groups);
-    m_table = new KeywordTableView(m_host, m_controller.keywords().shownRows(), options, m_bodySlot);
-    m_bodySlot->layout()->addWidget(m_table);
+    m_table = new KeywordTableView(m_host, m_controller.keywords().shownRows(), options);
+    m_bodyArea->setBody(m_table);
 }
 
 void KeywordsPage::rebuildTaskStrip()
@@ -652,7 +682,7 @@ void KeywordsPage::layOut()
         }
         m_detail->raise();
     }
-    m_column->setGeometry(columnRect);
+    m_ready->setGeometry(columnRect);
     if (auto *panel = qobject_cast<KeywordDetailPanel *>(m_detail.data()); panel && panel->isFloating() != !beside)
         QMetaObject::invokeMethod(this, &KeywordsPage::updateDetail, Qt::QueuedConnection);
     const QMargins margins = m_columnLayout->contentsMargins();
@@ -660,16 +690,6 @@ void KeywordsPage::layOut()
     if (compact != m_compact) {
         m_compact = compact;
         rebuildToolbarActions();
-    }
-    if (m_search && m_toolbar) {
-        // The search field takes what the actions leave, less the gap, within 160 to 240.
-        int actions = 0;
-        for (QWidget *action : {static_cast<QWidget *>(m_filtersButton), static_cast<QWidget *>(m_toolbarWays),
-                                static_cast<QWidget *>(m_popover)})
-            if (action)
-                actions += action->sizeHint().width() + m_toolbar->layout()->spacing();
-        const int shared = columnRect.width() - margins.left() - margins.right() - actions;
-        m_search->setFixedWidth(std::clamp(shared - 10, searchLeast, searchMost));
     }
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // The keywords tab of an open app: waiting while the rows load (or the first load's error
-// with Retry), the empty layout (the add line over "No keywords yet" or the empty
-// country) and the full one (toolbar, task strip, filter chips, insights, the table and
-// the footer under it). The selected row's detail panel follows the page's width: beside
-// the column from 1000 wide, floating over it below.
+// with Retry), cross-faded into the column once they are; the empty layout (the add line
+// over "No keywords yet" or the empty country) and the full one (toolbar with the view bar,
+// task strip, filter chips, insights, the chosen view's body or the hidden keywords, and
+// the footer under it, floating under glass). The selected row's detail panel follows the
+// page's width: beside the column from 1000 wide, floating over it below.
 #include "app/core/util/reactive_value.h"
 #include "app/ui/keywords/filters_button.h"
 #include "app/ui/keywords/history_sparkline.h"
+#include "app/ui/keywords/keyword_insights_strip.h"
 #include "app/ui/keywords/keyword_picks.h"
 #include "app/ui/keywords/keyword_row_actions.h"
 #include "app/ui/keywords/keyword_table_view.h"
@@ -16,6 +18,8 @@
 #include "app/ui/workspace/empty_keyword_actions.h"
 #include "app/ui/workspace/keyword_adding.h"
 #include "app/ui/workspace/ways_to_add_menu.h"
+#include "app/ui/workspace/keyword_view_bar.h"
+#include "app/ui/workspace/keywords_body_area.h"
 #include "app/ui/workspace/typed_phrases.h"
 #include "app/ui/workspace/workspace_title_menu.h"
 
@@ -31,6 +35,7 @@ class QVBoxLayout;
 
 namespace quorvel {
 
+class FadeSwitch;
 class KeywordsStore;
 class NoticeService;
 struct KeywordRowServices;
@@ -79,7 +84,10 @@ public:
 
     Layout layoutShown() const { return m_layout; }
     QWidget *column() const { return m_column; }
+    // Cross-fades the placeholder of a load and the column.
+    FadeSwitch *readySwitch() const { return m_ready; }
     QWidget *toolbar() const { return m_toolbar; }
+    KeywordViewBar *viewBar() const { return m_viewBar; }
     bool toolbarCompact() const { return m_compact; }
     QLineEdit *searchField() const { return m_search; }
     FiltersButton *filtersButton() const { return m_filtersButton; }
@@ -93,6 +101,9 @@ public:
     EmptyKeywordActions *emptyActions() const { return m_emptyActions; }
     QWidget *footer() const { return m_footer; }
     QWidget *hiddenList() const { return m_hidden; }
+    // The body of a view this version lacks, while it is chosen.
+    QWidget *missingView() const { return m_missingView; }
+    KeywordsBodyArea *bodyArea() const { return m_bodyArea; }
     QWidget *detailPanel() const { return m_detail; }
     bool detailFloats() const { return width() < besideFrom; }
     bool reopenAdd() const { return m_reopenAdd; }
@@ -105,11 +116,11 @@ private:
     bool showsNoKeywords() const;
     void refresh();
     void rebuildColumn();
-    void buildWaiting();
+    void showReady(bool ready);
     void buildFailed();
     void buildEmpty();
     void buildFull();
-    void rebuildTable();
+    void rebuildBody();
     void rebuildTaskStrip();
     void rebuildToolbarActions();
     void updateDetail();
@@ -135,9 +146,11 @@ private:
     bool m_compact = false;
     Layout m_layout = Layout::waiting;
     bool m_built = false;
+    FadeSwitch *m_ready = nullptr;
     QWidget *m_column = nullptr;
     QVBoxLayout *m_columnLayout = nullptr;
     QPointer<QWidget> m_toolbar;
+    QPointer<KeywordViewBar> m_viewBar;
     QPointer<QLineEdit> m_search;
     QPointer<FiltersButton> m_filtersButton;
     QPointer<AddPopover> m_popover;
@@ -147,9 +160,11 @@ private:
     QPointer<EmptyKeywordActions> m_emptyActions;
     QPointer<QWidget> m_taskSlot;
     QPointer<QWidget> m_taskStrip;
-    QPointer<QWidget> m_bodySlot;
+    QPointer<KeywordInsightsStrip> m_insights;
+    QPointer<KeywordsBodyArea> m_bodyArea;
     QPointer<KeywordTableView> m_table;
     QPointer<QWidget> m_hidden;
+    QPointer<QWidget> m_missingView;
     KeywordPicks m_menuPicks;
     QPointer<QWidget> m_emptyState;
     QPointer<QWidget> m_footer;
