@@ -32,7 +32,6 @@ struct MenuEntry
     bool dividerBefore = false;
     // Drawn before the text, in the text's colour (the secondary one with `secondaryIcon`).
     std::optional<AppIcon> icon;
-    bool secondaryIcon = false;
     // A heading over the entries (an app's name): 12.5 px, weight 600, in the text colour,
     // cut with an ellipsis; it cannot be picked.
     bool header = false;
@@ -43,6 +42,8 @@ struct MenuEntry
     // entries after it: 11 px in the secondary colour; it cannot be picked.
     enum class Note { none, caption, sectionTitle };
     Note note = Note::none;
+    // Last, so that entries listed in field order keep their meaning.
+    bool secondaryIcon = false;
 };
 
 struct MenuOptions
