@@ -384,10 +384,10 @@ TEST(WorkspaceProgram, AHiddenPhraseLeavesTheListAndTheViewBarSwitchesTheBody)
     ASSERT_TRUE(settles(display, shot, list));
     QFile::copy(shot, QDir(shots).filePath(QStringLiteral("views_program_list.png")));
 
-    // The view bar in its wide form: Map, then List.
+    // The view bar, icons only beside the ways to add at 1280: Map (the fourth), then List.
     const QRect rowsArea(281, 225, 983, 100);
-    const QPoint mapView(595, 90);
-    const QPoint listView(320, 90);
+    const QPoint mapView(448, 90);
+    const QPoint listView(303, 90); // the chosen view alone shows its label
     clickAt(display, mapView);
     QImage map;
     ASSERT_TRUE(shows(display, shot, changedAt(list, rowsArea))) << "the map view showed the rows still";
