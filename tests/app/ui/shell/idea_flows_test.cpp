@@ -45,6 +45,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -510,15 +511,15 @@ TEST(IdeaFlows, TheAppsMarketPickerOpensOverTheDialogAndEscapeClosesItAlone)
     EXPECT_FALSE(done->value().has_value());
 }
 
-// An AI connection of a service that needs no key: ready for smart work.
-AppSettings withSmartAi(AppSettings settings)
+// An AI connection of a service that needs no key, at `address`: ready for smart work.
+AppSettings withSmartAi(AppSettings settings, const QString &address)
 {
     settings.aiMode = EAiMode::ai;
     AiConnection connection;
     connection.id = QStringLiteral("local");
     connection.service = EAiService::otherService;
     connection.name = QStringLiteral("Local");
-    connection.address = QStringLiteral("http://127.0.0.1:9/v1");
+    connection.address = address;
     settings.aiConnections = {connection};
     settings.aiSmart = AiRoleChoice{QStringLiteral("local"), QStringLiteral("m-1"), EAiEffort::auto_};
     return settings;
@@ -530,10 +531,16 @@ TEST(IdeaFlows, TheFirstWorkQueuesTheFindAndAScanWaitingForItOrSaysTheQueueIsFul
     for (const Room room : {Room::some, Room::none, Room::someWithAi}) {
         const bool full = room == Room::none;
         SCOPED_TRACE(full ? "a full queue" : room == Room::some ? "room" : "room and an AI");
+        // An AI that takes the question and never answers: the queued work stays queued, so
+        // no failure of its own can post a notice while the queueing is checked. It outlives
+        // the home, whose end stops the work.
+        QTcpServer silentAi;
+        ASSERT_TRUE(silentAi.listen(QHostAddress::LocalHost));
+        const QString aiAddress = QStringLiteral("http://127.0.0.1:%1/v1").arg(silentAi.serverPort());
         FlowHome f;
         if (room == Room::someWithAi)
             awaitTask(f.container->resolve<SettingsStore>().applySettingsChange(
-                [](const AppSettings &current) { return withSmartAi(current); }));
+                [&aiAddress](const AppSettings &current) { return withSmartAi(current, aiAddress); }));
         TaskQueue &queue = f.container->resolve<TaskQueue>();
         if (full)
             for (int i = 0; i < TaskQueue::limit; ++i) {
