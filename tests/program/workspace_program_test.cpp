@@ -5,12 +5,17 @@
 // again writes nothing. The empty app shows its add line over "No keywords yet", centred;
 // a phrase typed there turns the page full with the popover open and focused. A phrase
 // hidden from its detail panel leaves the list; the view bar's Map shows that view's body
-// and List brings the rows back.
+// and List brings the rows back. In both themes the page's ground, its 42-pixel lines, the
+// chosen line's fill, the panel's edges, the disabled tabs' tooltips and the centred empty
+// state are probed in the theme's own colours.
 // ImageMagick's import takes the screens (into QUORVEL_SHOT_DIR when set); the screen is
 // waited on shot by shot, never by time.
 #include "app/core/db/apps_repository.h"
 #include "app/core/db/keyword_stores.h"
 #include "app/core/db/local_database.h"
+#include "app/core/settings/app_settings.h"
+#include "app/core/settings/settings_json.h"
+#include "app/ui/core/theme.h"
 #include "tests/app/core/db/db_test_support.h"
 #include "tests/program/x_display.h"
 #include "tests/support/test_support.h"
@@ -20,6 +25,8 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -398,6 +405,226 @@ TEST(WorkspaceProgram, AHiddenPhraseLeavesTheListAndTheViewBarSwitchesTheBody)
     ASSERT_TRUE(shows(display, shot, [&](const QImage &now) { return now.copy(rowsArea) == list.copy(rowsArea); }))
         << "the list did not come back as it was";
     EXPECT_EQ(sqlite(database, QStringLiteral("PRAGMA integrity_check")), "ok");
+}
+
+// A home for the look of the page: "Pantry Plan" in us and gb with five phrases, one of
+// them in both (a group in the all-markets view), and "Empty Jar" in us and gb with none;
+// the theme written into its settings.
+void seedLookHome(const QString &home, EThemeMode mode)
+{
+    const QByteArray previous = qgetenv("QUORVEL_HOME");
+    qputenv("QUORVEL_HOME", home.toUtf8());
+    {
+        LocalDatabase db(LocalDatabase::defaultFilePath());
+        AppsRepository apps(db);
+        KeywordsStore keywords(db);
+        const QList<std::pair<QString, QString>> made = {{"a1", "Pantry Plan"}, {"a2", "Empty Jar"}};
+        for (int i = 0; i < made.size(); ++i) {
+            TrackedApp app;
+            app.id = made[i].first;
+            app.storeId = QStringLiteral("com.example.look%1").arg(i + 1);
+            app.name = made[i].second;
+            app.developer = QStringLiteral("Studio");
+            app.markets = {QStringLiteral("us"), QStringLiteral("gb")};
+            app.since = QDateTime::fromSecsSinceEpoch(100 + i);
+            app.order = i;
+            await(apps.addApp(app));
+        }
+        const QList<std::pair<QString, QString>> phrases = {{"us", "meal planner"}, {"gb", "meal planner"},
+                                                            {"us", "recipe book"},  {"us", "grocery list"},
+                                                            {"gb", "pantry list"},  {"us", "weekly menu"}};
+        std::vector<TrackedKeyword> rows;
+        for (int i = 0; i < phrases.size(); ++i) {
+            TrackedKeyword keyword;
+            keyword.uid = QStringLiteral("k%1").arg(i + 1);
+            keyword.appId = QStringLiteral("a1");
+            keyword.marketCode = phrases[i].first;
+            keyword.phrase = phrases[i].second;
+            keyword.since = QDateTime::fromSecsSinceEpoch(200 + i);
+            rows.push_back(keyword);
+        }
+        await(keywords.addKeywordRows(std::move(rows)));
+    }
+    qputenv("QUORVEL_HOME", previous);
+    AppSettings values = defaultSettings();
+    values.themeMode = mode;
+    QFile settings(QDir(home).filePath(QStringLiteral("settings.json")));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(QByteArray::fromStdString(settingsToJson(values).dump(2) + "\n"));
+}
+
+QRgb over(QRgb top, QRgb bottom)
+{
+    const double a = qAlpha(top) / 255.0;
+    const auto mix = [a](int t, int b) { return int(std::lround(t * a + b * (1 - a))); };
+    return qRgb(mix(qRed(top), qRed(bottom)), mix(qGreen(top), qGreen(bottom)), mix(qBlue(top), qBlue(bottom)));
+}
+
+bool near(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2 &&
+        std::abs(qBlue(a) - qBlue(b)) <= 2;
+}
+
+std::string colourText(QRgb colour)
+{
+    return QStringLiteral("#%1").arg(colour & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper().toStdString();
+}
+
+// Dark and light, each over its own home: the full page with a row chosen and its panel
+// beside the rows, the later tabs hovered and clicked, then the empty app; probed in the
+// colours of the theme's palette.
+TEST(WorkspaceProgram, TheFullAndTheEmptyPageInBothThemes)
+{
+    for (const EThemeMode mode : {EThemeMode::dark, EThemeMode::light}) {
+        const bool dark = mode == EThemeMode::dark;
+        const QString theme = QLatin1String(dark ? "dark" : "light");
+        SCOPED_TRACE(theme.toStdString());
+        XDisplay display(1280, 800);
+        ASSERT_TRUE(display.isRunning());
+        QTemporaryDir home;
+        QTemporaryDir units;
+        seedLookHome(home.path(), mode);
+        const QString shots =
+            qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home.path();
+        const auto keep = [&](const QString &name) {
+            const QString to = QDir(shots).filePath(QStringLiteral("look_%1_%2.png").arg(theme, name));
+            QFile::remove(to);
+            QFile::copy(QDir(shots).filePath(QStringLiteral("look.png")), to);
+        };
+        Program program(display, home.path(), units.path());
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                const auto window = display.windowNamed(QStringLiteral("Quorvel"));
+                return window && window->viewable;
+            },
+            std::chrono::seconds(30)));
+        const QString id = run(display, QStringLiteral("xdotool"),
+                               {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Quorvel$")})
+                               .split(QLatin1Char('\n'))
+                               .value(0);
+        ASSERT_FALSE(id.isEmpty());
+        xdotool(display, {QStringLiteral("windowmove"), id, QStringLiteral("0"), QStringLiteral("0")});
+        xdotool(display, {QStringLiteral("windowsize"), id, QStringLiteral("1280"), QStringLiteral("800")});
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                const auto info = display.windowNamed(QStringLiteral("Quorvel"));
+                return info && info->x == 0 && info->y == 0 && info->width == 1280 && info->height == 800;
+            },
+            std::chrono::seconds(10)));
+        xdotool(display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
+        const QString shot = QDir(shots).filePath(QStringLiteral("look.png"));
+        const Palette palette = buildAppTheme(dark, false).palette;
+        const QRgb ground = palette.rgba(PaletteRole::background) | 0xFF000000u;
+        QImage shell;
+        ASSERT_TRUE(settles(display, shot, shell));
+
+        clickAt(display, recipeRow);
+        QImage page;
+        ASSERT_TRUE(shows(display, shot, changedAt(shell, workspaceArea)));
+        ASSERT_TRUE(settles(display, shot, page));
+        const QRgb surface = over(palette.rgba(PaletteRole::surface), ground);
+        const QRgb rule = over(palette.rgba(PaletteRole::border), surface);
+        const QRgb selected = over(palette.rgba(PaletteRole::selectedFill), surface);
+        EXPECT_TRUE(near(page.pixel(272, 500), ground)) << colourText(page.pixel(272, 500));
+        EXPECT_TRUE(near(page.pixel(500, 600), surface)) << colourText(page.pixel(500, 600));
+
+        // The fifth line ("weekly menu", under the "meal planner" group of us and gb) is
+        // chosen; the pointer then rests off the table so no line shows a hover.
+        clickAt(display, QPoint(600, 423));
+        xdotool(display, {QStringLiteral("mousemove"), QStringLiteral("272"), QStringLiteral("600")});
+        QImage detail;
+        ASSERT_TRUE(shows(display, shot, changedAt(page, panelArea))) << "no detail panel";
+        ASSERT_TRUE(settles(display, shot, detail));
+        keep(QStringLiteral("full"));
+
+        // Down the phrase column: the header's rule, then the lines. The pick boxes' top
+        // edges (down x = 288) fall every 42 pixels from the first line's top, and the
+        // chosen line's fill covers exactly its 42 rows.
+        const int tableX = 500;
+        int ruleY = -1;
+        for (int y = 200; y < 300 && ruleY < 0; ++y)
+            if (near(detail.pixel(tableX, y), rule))
+                ruleY = y;
+        ASSERT_GT(ruleY, 0) << "no rule under the table's header";
+        std::vector<int> boxTops;
+        for (int y = ruleY + 1; y < ruleY + 1 + 5 * 42; ++y)
+            if (detail.pixel(288, y) != detail.pixel(283, y) && detail.pixel(288, y - 1) == detail.pixel(283, y - 1))
+                boxTops.push_back(y);
+        ASSERT_EQ(boxTops.size(), 5u) << "five lines of pick boxes";
+        for (size_t i = 0; i < boxTops.size(); ++i)
+            EXPECT_EQ(boxTops[i] - (ruleY + 1), int(i) * 42 + (boxTops[0] - (ruleY + 1))) << "line " << i;
+        EXPECT_LT(boxTops[0] - (ruleY + 1), 42);
+        const int chosenTop = ruleY + 1 + 4 * 42;
+        for (int y = chosenTop - 2; y < chosenTop + 44; ++y) {
+            const bool inside = y >= chosenTop && y < chosenTop + 42;
+            EXPECT_TRUE(near(detail.pixel(tableX, y), inside ? selected : surface))
+                << "y " << y << ": " << colourText(detail.pixel(tableX, y)) << " want "
+                << colourText(inside ? selected : surface);
+        }
+        EXPECT_TRUE(near(detail.pixel(tableX, chosenTop - 42 + 20), surface)) << "the line above is chosen too";
+
+        // The panel beside the rows (the page is over 999 wide), 404 wide and 16 from the
+        // right: its edge columns at x = 860 and 1263 in the border colour where the light
+        // theme draws one, the panel's surface in the dark; the page ground just outside.
+        const QRgb edge = dark ? surface : over(palette.rgba(PaletteRole::border), ground);
+        for (const int x : {860, 1263})
+            EXPECT_TRUE(near(detail.pixel(x, 600), edge)) << "x " << x << ": " << colourText(detail.pixel(x, 600));
+        for (const int x : {859, 1264})
+            EXPECT_TRUE(near(detail.pixel(x, 600), ground)) << "x " << x << ": " << colourText(detail.pixel(x, 600));
+
+        // The later tabs are disabled: hovering each brings up its own tooltip just under
+        // the pointer (the texts themselves are checked offscreen), gone once the pointer
+        // leaves; then a click on each leaves the page as it is.
+        const QList<QPoint> laterTabs = {QPoint(494, 26), QPoint(702, 26), QPoint(801, 26), QPoint(889, 26)};
+        const QRect tipArea(265, 38, 1015, 24);
+        const auto tipUnder = [&](const QImage &now, QPoint tab) {
+            const auto [first, last] = inkSpan(now, QRect(tipArea.left(), 51, tipArea.width(), 1));
+            return std::abs(first - tab.x()) <= 12 && last - first > 150;
+        };
+        QList<QImage> tips;
+        for (const QPoint tab : laterTabs) {
+            xdotool(display, {QStringLiteral("mousemove"), QStringLiteral("272"), QStringLiteral("600")});
+            ASSERT_TRUE(shows(display, shot, [&](const QImage &now) {
+                return now.copy(tipArea) == detail.copy(tipArea);
+            })) << "a tooltip stayed";
+            xdotool(display, {QStringLiteral("mousemove"), QString::number(tab.x()), QString::number(tab.y())});
+            QImage tip;
+            ASSERT_TRUE(shows(display, shot, [&](const QImage &now) { return tipUnder(now, tab); }))
+                << "no tooltip under x " << tab.x();
+            ASSERT_TRUE(settles(display, shot, tip));
+            keep(QStringLiteral("tip_%1").arg(tab.x()));
+            EXPECT_TRUE(tipUnder(tip, tab));
+            tips.append(tip.copy(tipArea));
+        }
+        for (int i = 1; i < tips.size(); ++i)
+            EXPECT_NE(tips[i], tips[i - 1]) << "two tabs show the same tooltip";
+        for (const QPoint tab : laterTabs)
+            clickAt(display, tab);
+        xdotool(display, {QStringLiteral("mousemove"), QStringLiteral("272"), QStringLiteral("600")});
+        QImage after;
+        ASSERT_TRUE(shows(display, shot, [&](const QImage &now) { return now.copy(tipArea) == detail.copy(tipArea); }))
+            << "a tooltip stayed";
+        ASSERT_TRUE(settles(display, shot, after));
+        EXPECT_EQ(after.copy(QRect(281, 100, 983, 700)), detail.copy(QRect(281, 100, 983, 700)))
+            << "a disabled tab's click changed the page";
+
+        // The empty app: its add line on top, "No keywords yet" centred under it, on the
+        // theme's ground.
+        clickAt(display, emptyRow);
+        QImage empty;
+        ASSERT_TRUE(shows(display, shot, changedAt(after, workspaceArea)));
+        ASSERT_TRUE(settles(display, shot, empty));
+        keep(QStringLiteral("empty"));
+        // The title's own line (the description's first line lies at y = 457).
+        const QRect title(workspaceArea.left(), 426, workspaceArea.width(), 16);
+        const auto [first, last] = inkSpan(empty, title);
+        ASSERT_GE(first, 0) << "no title drawn";
+        EXPECT_NEAR((first + last) / 2.0, (workspaceArea.left() + 1280) / 2.0, 2);
+        EXPECT_GT(last - first, 100) << "the title is one line of a few words";
+        EXPECT_TRUE(near(empty.pixel(title.topLeft()), ground)) << colourText(empty.pixel(title.topLeft()));
+        EXPECT_TRUE(near(empty.pixel(700, 700), ground)) << colourText(empty.pixel(700, 700));
+    }
 }
 
 } // namespace

@@ -1,0 +1,49 @@
+// The workspace header's later tabs offscreen: each is disabled, and the pointer resting on
+// it (real QTest moves, Qt's own tooltip timer) shows the tooltip naming what is missing;
+// moving off hides it. The program test under Xvfb sees the same tooltips drawn.
+#include "app/ui/controls/pill_button.h"
+#include "app/ui/workspace/workspace_header.h"
+#include "tests/app/ui/workspace/page_world.h"
+
+#include <QToolTip>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+namespace {
+
+TEST(WorkspaceTabTooltips, APointerOnADisabledTabShowsWhatIsMissing)
+{
+    PageWorld p;
+    const TrackedApp app = addStoreApp(p.w, "a", "1234567890", {"us", "gb"});
+    ASSERT_TRUE(p.open(app, QSize(1280, 760)));
+    WorkspaceHeader *header = p.page->header();
+    const std::map<EWorkspaceTab, QString> missing = {
+        {EWorkspaceTab::overview, "The app's overview is not in this version yet"},
+        {EWorkspaceTab::rivals, "The competitors page is not in this version yet"},
+        {EWorkspaceTab::listing, "The listing page is not in this version yet"},
+        {EWorkspaceTab::drafts, "Writing a listing is not in this version yet"},
+    };
+    QWidget *keywords = header->tabButton(EWorkspaceTab::keywords);
+    ASSERT_NE(keywords, nullptr);
+    for (const auto &[tab, text] : missing) {
+        SCOPED_TRACE(enumName(tab).toStdString());
+        PillButton *button = header->tabButton(tab);
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(button->isEnabled());
+        QTest::mouseMove(button, button->rect().center());
+        QString seen;
+        EXPECT_TRUE(spinUntil([&] {
+            seen = QToolTip::isVisible() ? QToolTip::text() : seen;
+            return QToolTip::isVisible() && QToolTip::text() == text;
+        })) << "shown: "
+            << seen.toStdString();
+        // The enabled tab beside has no tooltip: moving there hides this one.
+        QTest::mouseMove(keywords, keywords->rect().center());
+        EXPECT_TRUE(spinUntil([] { return !QToolTip::isVisible(); }));
+    }
+}
+
+} // namespace
