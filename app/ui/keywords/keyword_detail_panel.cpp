@@ -204,12 +204,13 @@ void KeywordDetailPanel::buildBody()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
     auto *body = new QVBoxLayout(content);
     body->setContentsMargins(0, 8, 0, 0);
     body->setSpacing(0);
     scroll->setWidget(content);
+    // After setWidget, which turns the content's fill on: the panel's surface shows through.
+    content->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
 
     // The market line: the flag and name, the brand and proof badges.

@@ -102,6 +102,25 @@ TEST(KeywordDetailPanel, LaysOutAtBothWidthsOfThePage)
     }
 }
 
+TEST(KeywordDetailPanel, TheBodyShowsThePanelsSurfaceInBothThemes)
+{
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        ThemedWindow window(dark, false);
+        auto *panel = new KeywordDetailPanel(scannedRow(), false, {}, window.widget());
+        panel->setGeometry(0, 0, 404, 760);
+        ASSERT_TRUE(window.show(QSize(444, 800)));
+        // The surface within its margin, beside the body, against an empty spot of the body
+        // below its last piece: the same colour, not the window's ground.
+        const QRgb surface = window.pixelOf(panel->surface(), QPointF(6, panel->surface()->height() / 2.0));
+        QWidget *scroll = panel->piece("bodyScroll");
+        ASSERT_NE(scroll, nullptr);
+        const QRgb body = window.pixelOf(scroll, QPointF(scroll->width() / 2.0, scroll->height() - 3));
+        EXPECT_TRUE(nearColour(body, surface, 3))
+            << colourText(body).toStdString() << " in the body, " << colourText(surface).toStdString() << " around it";
+    }
+}
+
 TEST(KeywordDetailPanel, ThePhraseIsSavedByEnterOnlyWhenEdited)
 {
     ThemedWindow window(true, false);
