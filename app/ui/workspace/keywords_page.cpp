@@ -89,6 +89,7 @@ KeywordsPage::KeywordsPage(WorkspaceController &controller, KeywordsPageServices
             rebuildBody();
     });
     connect(&controller.keywordView, &SharedValueBase::changed, this, [this] {
+        m_openGroups.clear(); // another view starts with its groups closed
         if (m_layout != Layout::full)
             return;
         rebuildBody();
@@ -458,10 +459,20 @@ void KeywordsPage::rebuildBody()
     }
     KeywordTableOptions options;
     const std::vector<KeywordGroup> &groups = m_controller.keywords().groups();
-    if (!groups.empty())
+    if (!groups.empty()) {
         options.groups = keywordTableGroupsOf(groups);
+        options.openGroups = m_openGroups;
+        options.groupToggle = [this](const KeywordTableGroup &group) { toggleGroup(group.key); };
+    }
     m_table = new KeywordTableView(m_host, m_controller.keywords().shownRows(), options);
     m_bodyArea->setBody(m_table);
+}
+
+void KeywordsPage::toggleGroup(const QString &key)
+{
+    if (!m_openGroups.remove(key))
+        m_openGroups.insert(key);
+    rebuildBody(); // the old table goes later, so the line that asked finishes its click
 }
 
 void KeywordsPage::rebuildTaskStrip()

@@ -25,6 +25,7 @@
 
 #include <QLineEdit>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <QUrl>
@@ -121,6 +122,8 @@ private:
     void buildEmpty();
     void buildFull();
     void rebuildBody();
+    // Opens a closed phrase group of the list, closes an open one.
+    void toggleGroup(const QString &key);
     void rebuildTaskStrip();
     void rebuildToolbarActions();
     void updateDetail();
@@ -166,6 +169,8 @@ private:
     QPointer<QWidget> m_hidden;
     QPointer<QWidget> m_missingView;
     KeywordPicks m_menuPicks;
+    // The phrase groups the user opened in the list; the list starts with all closed.
+    QSet<QString> m_openGroups;
     QPointer<QWidget> m_emptyState;
     QPointer<QWidget> m_footer;
     QPointer<QWidget> m_detail;
