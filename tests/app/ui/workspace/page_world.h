@@ -92,11 +92,14 @@ inline TrackedApp addStoreApp(WorkspaceWorld &w, const QString &id, const QStrin
 
 struct PageWorld
 {
-    // Over a copy of the given database file, when one is given.
-    explicit PageWorld(const QString &databaseToCopy = {}) : w(databaseToCopy) {}
+    // Over a copy of the given database file, when one is given, in a window of the look.
+    explicit PageWorld(const QString &databaseToCopy = {}, bool dark = false, bool glass = false)
+        : w(databaseToCopy)
+        , window(dark, glass)
+    {}
 
     WorkspaceWorld w;
-    ThemedWindow window{false, false};
+    ThemedWindow window;
     RecordingOpener opener;
     std::shared_ptr<WorkspaceController> controller;
     WorkspacePage *page = nullptr;
