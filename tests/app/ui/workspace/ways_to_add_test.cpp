@@ -146,13 +146,7 @@ struct AddingWorld : test::PageWorld
     // The open menu's row of the value.
     MenuEntryRow *menuRow(const QVariant &value)
     {
-        MenuLayer *menu = MenuLayer::openIn(window.widget());
-        if (!menu)
-            return nullptr;
-        for (MenuEntryRow *row : menu->body()->rows())
-            if (row->entry().value == value)
-                return row;
-        return nullptr;
+        return test::openMenuRowWhere(window.widget(), [&](const MenuEntry &entry) { return entry.value == value; });
     }
     // Opens the ways-to-add menu and clicks the entry of the value.
     void pickWay(const QString &value)
