@@ -13,12 +13,12 @@
 #include "app/ui/workspace/workspace_page.h"
 #include "tests/app/keywords/workspace/workspace_world.h"
 #include "tests/app/ui/controls/control_probes.h"
+#include "tests/app/ui/workspace/page_world.h"
 
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -52,41 +52,13 @@ void typeText(QWidget *field, const QString &text)
     commit();
 }
 
-// One app's page in a window, with the notices it posts.
-struct Page
+// One app's page in a dark window, with the notices it posts.
+struct Page : PageWorld
 {
-    WorkspaceWorld w;
-    ThemedWindow window{true, false};
-    std::shared_ptr<WorkspaceController> controller;
-    WorkspacePage *page = nullptr;
-    QList<Notice> notices;
+    Page() : PageWorld({}, true) {}
 
-    ~Page() { delete page; } // before the controller it reads
-
-    bool open(const TrackedApp &app)
-    {
-        controller = w.open(app);
-        KeywordsPageServices services = keywordsPageServicesOf(*w.container);
-        QObject::connect(services.notices, &NoticeService::noticeRequested,
-                         [this](const Notice &notice) { notices.append(notice); });
-        page = new WorkspacePage(*controller, services, window.widget());
-        auto *layout = new QVBoxLayout(window.widget());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(page);
-        if (!window.show(QSize(1280, 800)))
-            return false;
-        window.widget()->activateWindow();
-        return QTest::qWaitForWindowActive(window.widget());
-    }
-    KeywordsPage *keywords() const { return page->keywordsPage(); }
-    void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
-    // The keyword writes reach the page: the store's announcement, the wait, the load.
-    bool settle()
-    {
-        WorkspaceWorld::deliverAnnouncements();
-        w.clock->advance(3000ms);
-        return spinUntil([&] { return !controller->keywordsLoadRunning() && !controller->keywordsLoading.value(); });
-    }
+    bool open(const TrackedApp &app) { return PageWorld::open(app, QSize(1280, 800)); }
+    static void click(QWidget *widget) { clickCentre(widget); }
     // Types the text into the add popover's line and presses Enter; false when no notice came.
     bool typeAndAdd(const QString &text)
     {

@@ -35,15 +35,7 @@ QJsonObject jsonOf(const char *text)
 // The line of the open menu whose text starts with the label.
 MenuEntryRow *menuRowStartingWith(QWidget *window, const QString &label)
 {
-    MenuLayer *menu = MenuLayer::openIn(window);
-    if (!menu)
-        return nullptr;
-    for (MenuEntryRow *row : menu->body()->rows())
-        if (row->entry().text.startsWith(label)) {
-            menu->body()->scrollArea()->ensureWidgetVisible(row, 0, 0);
-            return row;
-        }
-    return nullptr;
+    return openMenuRowWhere(window, [&](const MenuEntry &entry) { return entry.text.startsWith(label); });
 }
 
 struct Page

@@ -9,8 +9,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
-#include <QTest>
-#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -18,39 +16,16 @@
 
 namespace quorvel::test {
 
-HeavyPageWorld::HeavyPageWorld() : w(QStringLiteral(HEAVY_USER_FILE)) {}
-
-HeavyPageWorld::~HeavyPageWorld()
-{
-    delete page;
-}
+HeavyPageWorld::HeavyPageWorld() : PageWorld(QStringLiteral(HEAVY_USER_FILE), true) {}
 
 bool HeavyPageWorld::open(QSize size)
 {
     const std::optional<TrackedApp> app =
         awaitTask(w.container->resolve<AppsRepository>().findAppById(seed::seededAppId(0)));
-    if (!app)
-        return false;
-    controller = w.open(*app);
-    KeywordsPageServices services = keywordsPageServicesOf(*w.container);
-    QObject::connect(services.notices, &NoticeService::noticeRequested,
-                     [this](const Notice &notice) { notices.append(notice); });
-    page = new WorkspacePage(*controller, services, window.widget());
-    auto *layout = new QVBoxLayout(window.widget());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
-    if (!window.show(size))
-        return false;
-    window.widget()->activateWindow();
-    if (!QTest::qWaitForWindowActive(window.widget()))
+    if (!app || !PageWorld::open(*app, size))
         return false;
     return spinUntil([&] { return keywords()->layoutShown() == KeywordsPage::Layout::full && keywords()->table(); },
                      std::chrono::seconds(60));
-}
-
-void HeavyPageWorld::click(QWidget *widget)
-{
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
 }
 
 void HeavyPageWorld::settle()

@@ -3,18 +3,12 @@
 // fixture wrote once: the real services, the page in a 1280 × 800 window, the notices it
 // posts; and what the page shows (rows, groups, the lines in view) beside what the rows
 // script works out from keyword_table_probe's rows of the same file.
-#include "app/core/settings/notice_service.h"
-#include "app/ui/workspace/keywords_page.h"
-#include "app/ui/workspace/workspace_page.h"
-#include "tests/app/keywords/workspace/workspace_world.h"
-#include "tests/app/ui/controls/control_probes.h"
+#include "tests/app/ui/workspace/page_world.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QStringList>
-
-#include <memory>
 
 namespace quorvel::test {
 
@@ -27,15 +21,13 @@ struct ShownRows
     bool operator==(const ShownRows &) const = default;
 };
 
-struct HeavyPageWorld
+struct HeavyPageWorld : PageWorld
 {
     HeavyPageWorld();
-    ~HeavyPageWorld(); // the page goes before the controller it reads
 
     // Opens the heavy user's first app on its page; false when it never shows its rows.
     bool open(QSize size = QSize(1280, 800));
-    KeywordsPage *keywords() const { return page->keywordsPage(); }
-    void click(QWidget *widget);
+    static void click(QWidget *widget) { clickCentre(widget); }
     // Lets queued changes reach the rows and the page rebuild its table.
     void settle();
 
@@ -46,12 +38,6 @@ struct HeavyPageWorld
     ShownRows productRows() const;
     // The script's answer cut to the lines the page has in view.
     static ShownRows scriptRows(const QJsonObject &answer, int linesInView);
-
-    WorkspaceWorld w;
-    ThemedWindow window{true, false};
-    std::shared_ptr<WorkspaceController> controller;
-    WorkspacePage *page = nullptr;
-    QList<Notice> notices;
 
 private:
     QString m_probe;

@@ -24,6 +24,7 @@
 #include "app/ui/workspace/workspace_page.h"
 #include "tests/app/keywords/workspace/workspace_world.h"
 #include "tests/app/ui/controls/control_probes.h"
+#include "tests/app/ui/workspace/page_world.h"
 #include "tests/support/await_task.h"
 
 #include <QGraphicsOpacityEffect>
@@ -45,32 +46,18 @@ namespace {
 
 using View = EKeywordView;
 
-// One app's page in a themed window.
-struct ViewsWorld
+// One app's page in a themed window, with its view bar's tabs.
+struct ViewsWorld : test::PageWorld
 {
-    explicit ViewsWorld(bool glass = false, bool dark = false) : window(dark, glass) {}
-    ~ViewsWorld() { delete page; } // the page goes before the controller it reads
+    explicit ViewsWorld(bool glass = false, bool dark = false) : PageWorld({}, dark, glass) {}
 
-    bool open(const TrackedApp &app, QSize size)
-    {
-        controller = w.open(app);
-        page = new WorkspacePage(*controller, keywordsPageServicesOf(*w.container), window.widget());
-        auto *layout = new QVBoxLayout(window.widget());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(page);
-        if (!window.show(size))
-            return false;
-        window.widget()->activateWindow();
-        return QTest::qWaitForWindowActive(window.widget());
-    }
-    KeywordsPage *keywords() const { return page->keywordsPage(); }
     SegmentTab *viewTab(View view) const
     {
         return keywords()->viewBar()->findChild<SegmentTab *>(QStringLiteral("view/") + enumName(view));
     }
-    static void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
+    static void click(QWidget *widget) { test::clickCentre(widget); }
     // Lets the workspace work out its rows and the page follow them.
-    void settle()
+    void recompute()
     {
         controller->keywords().recomputeNow();
         QCoreApplication::processEvents();
@@ -80,11 +67,6 @@ struct ViewsWorld
         auto *state = qobject_cast<EmptyState *>(keywords()->emptyState());
         return state ? state->titleLabel()->property("plainText").toString() : QString();
     }
-
-    test::WorkspaceWorld w;
-    test::ThemedWindow window;
-    std::shared_ptr<WorkspaceController> controller;
-    WorkspacePage *page = nullptr;
 };
 
 QStringList phrasesNumbered(int count)
@@ -289,17 +271,17 @@ TEST(KeywordViewsPage, SwitchingViewsKeepsTheSearchAndThePicks)
     ASSERT_NE(search, nullptr);
     p.click(search);
     QTest::keyClicks(search, "phrase 0");
-    p.settle();
+    p.recompute();
     ASSERT_NE(page->table(), nullptr);
     EXPECT_EQ(page->table()->entries().entries.size(), 60u);
     const QStringList picks{"a:phrase 001:us", "a:phrase 002:us"};
     p.controller->keywords().setPickedRows(picks);
-    p.settle();
+    p.recompute();
 
     for (View view : {View::map, View::competitors, View::list}) {
         SCOPED_TRACE(enumName(view).toStdString());
         p.click(p.viewTab(view));
-        p.settle();
+        p.recompute();
         EXPECT_EQ(page->searchField(), search); // the same field, not made again
         EXPECT_EQ(search->text(), "phrase 0");
         EXPECT_EQ(p.controller->keywords().filters().searchText, "phrase 0");
@@ -312,7 +294,7 @@ TEST(KeywordViewsPage, SwitchingViewsKeepsTheSearchAndThePicks)
     // Typing goes on where it was.
     search->setFocus();
     QTest::keyClicks(search, "0");
-    p.settle();
+    p.recompute();
     EXPECT_EQ(page->table()->entries().entries.size(), 10u);
 }
 
@@ -359,7 +341,7 @@ TEST(KeywordViewsPage, TheHiddenKeywordsListDimsTheBarUntilAViewIsChosen)
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);
         step.act();
-        p.settle();
+        p.recompute();
         ASSERT_EQ(page->layoutShown(), step.layout);
         if (step.layout == KeywordsPage::Layout::empty) {
             EXPECT_FALSE(p.controller->keywords().filters().showHidden);
@@ -435,7 +417,7 @@ TEST(KeywordViewsPage, TheEmptyStatesCountTheHiddenKeywords)
         ASSERT_TRUE(p.open(app, QSize(1300, 700)));
         if (c.market)
             p.click(p.page->header()->marketChip(*c.market));
-        p.settle();
+        p.recompute();
         KeywordsPage *page = p.keywords();
         ASSERT_EQ(page->layoutShown(), c.layout);
         if (c.layout == KeywordsPage::Layout::full)
@@ -448,7 +430,7 @@ TEST(KeywordViewsPage, TheEmptyStatesCountTheHiddenKeywords)
         auto *show = state->findChild<PillButton *>(QStringLiteral("showHidden"));
         ASSERT_EQ(show != nullptr, c.showHidden);
         p.click(show);
-        p.settle();
+        p.recompute();
         ASSERT_EQ(page->layoutShown(), KeywordsPage::Layout::full);
         auto *list = qobject_cast<HiddenKeywordsList *>(page->hiddenList());
         ASSERT_NE(list, nullptr);
@@ -487,7 +469,7 @@ TEST(KeywordViewsPage, TheDimmedBarIsDrawnAtFortyFivePercent)
     KeywordFilters filters = p.controller->keywords().filters();
     filters.showHidden = true;
     p.controller->keywords().setFilters(filters);
-    p.settle();
+    p.recompute();
     ASSERT_TRUE(bar->isDimmed());
     const QRgb dimmed = p.window.grab().pixel(most);
     const auto mix = [](int top, int bottom) { return int(std::lround(0.45 * top + 0.55 * bottom)); };
@@ -655,10 +637,10 @@ TEST(KeywordViewsPage, AMoveFromAnotherTabComesBackToTheSamePage)
     p.w.track("a", "de", {"schach"});
     ASSERT_TRUE(p.open(app, QSize(1300, 700)));
     p.controller->selectMarket("us");
-    p.settle();
+    p.recompute();
     KeywordsPage *page = p.keywords();
     QTest::keyClicks(page->searchField(), "phrase");
-    p.settle();
+    p.recompute();
     QScrollBar *scroll = page->table()->body()->verticalScrollBar();
     ASSERT_GT(scroll->maximum(), 200);
     scroll->setValue(200);
@@ -680,7 +662,7 @@ TEST(KeywordViewsPage, AMoveFromAnotherTabComesBackToTheSamePage)
         std::find_if(rows.begin(), rows.end(), [](const KeywordRow &row) { return row.keyword.phrase == "schach"; });
     ASSERT_NE(schach, rows.end());
     openRowInKeywordsTab(*p.controller, *schach);
-    p.settle();
+    p.recompute();
     EXPECT_EQ(p.page->tabStack()->currentWidget(), page);
     EXPECT_EQ(p.controller->marketCode.value(), "de");
     ASSERT_NE(page->detailPanel(), nullptr);

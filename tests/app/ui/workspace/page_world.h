@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 namespace quorvel::test {
 
@@ -38,18 +39,24 @@ inline void clickCentre(QWidget *widget)
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
 }
 
-// The open menu's row with the text, scrolled into view, or null.
-inline MenuEntryRow *openMenuRow(QWidget *window, const QString &text)
+// The open menu's first row whose entry is accepted, scrolled into view, or null.
+inline MenuEntryRow *openMenuRowWhere(QWidget *window, const std::function<bool(const MenuEntry &)> &accepts)
 {
     MenuLayer *menu = MenuLayer::openIn(window);
     if (!menu)
         return nullptr;
     for (MenuEntryRow *row : menu->body()->rows())
-        if (row->entry().text == text) {
+        if (accepts(row->entry())) {
             menu->body()->scrollArea()->ensureWidgetVisible(row, 0, 0);
             return row;
         }
     return nullptr;
+}
+
+// The open menu's row with the text, scrolled into view, or null.
+inline MenuEntryRow *openMenuRow(QWidget *window, const QString &text)
+{
+    return openMenuRowWhere(window, [&](const MenuEntry &entry) { return entry.text == text; });
 }
 
 inline QStringList openMenuTexts(QWidget *window)
@@ -92,11 +99,14 @@ inline TrackedApp addStoreApp(WorkspaceWorld &w, const QString &id, const QStrin
 
 struct PageWorld
 {
-    // Over a copy of the given database file, when one is given.
-    explicit PageWorld(const QString &databaseToCopy = {}) : w(databaseToCopy) {}
+    // Over a copy of the given database file, when one is given, in a window of the look.
+    explicit PageWorld(const QString &databaseToCopy = {}, bool dark = false, bool glass = false)
+        : w(databaseToCopy)
+        , window(dark, glass)
+    {}
 
     WorkspaceWorld w;
-    ThemedWindow window{false, false};
+    ThemedWindow window;
     RecordingOpener opener;
     std::shared_ptr<WorkspaceController> controller;
     WorkspacePage *page = nullptr;

@@ -35,13 +35,12 @@
 #include "app/ui/workspace/workspace_page.h"
 #include "tests/app/keywords/workspace/workspace_world.h"
 #include "tests/app/ui/controls/control_probes.h"
+#include "tests/app/ui/workspace/page_world.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -49,14 +48,6 @@ using namespace quorvel;
 using namespace std::chrono_literals;
 
 namespace {
-
-QString sqlite(const QString &file, const QString &query)
-{
-    QProcess cli;
-    cli.start(QStringLiteral("sqlite3"), {file, query});
-    EXPECT_TRUE(cli.waitForFinished(30000));
-    return QString::fromUtf8(cli.readAllStandardOutput()).trimmed();
-}
 
 // A find or bring job that holds until its task is stopped, and says what it was asked.
 class HeldJobs : public KeywordFinder, public BringRunner
@@ -103,14 +94,9 @@ AppSettings withSmartAi(AppSettings settings)
 
 // One app's page in a window over the real services, with the real rows of the finds and
 // brings over the held jobs.
-struct AddingWorld
+struct AddingWorld : test::PageWorld
 {
-    test::WorkspaceWorld w;
-    test::ThemedWindow window{false, false};
     std::shared_ptr<HeldJobs> jobs = std::make_shared<HeldJobs>();
-    std::shared_ptr<WorkspaceController> controller;
-    WorkspacePage *page = nullptr;
-    QList<Notice> notices;
 
     AddingWorld()
     {
@@ -126,8 +112,7 @@ struct AddingWorld
     }
     ~AddingWorld()
     {
-        queue().stopAllTasks();
-        delete page; // the page goes before the controller it reads
+        queue().stopAllTasks(); // before the page and the controller go
     }
 
     TaskQueue &queue() { return w.container->resolve<TaskQueue>(); }
@@ -142,43 +127,26 @@ struct AddingWorld
         return found;
     }
 
-    bool open(const TrackedApp &app, QSize size = QSize(1200, 700))
+    // Opens with the store's suggestions as a hints source would answer them.
+    bool open(const TrackedApp &app)
     {
-        controller = w.open(app);
-        KeywordsPageServices services = keywordsPageServicesOf(*w.container);
-        // The store's suggestions, as a hints source would answer them.
-        services.fetchHints = [](QString query, QString) -> QCoro::Task<QStringList> {
-            co_return QStringList({query + " clock", query + " openings"});
-        };
-        QObject::connect(services.notices, &NoticeService::noticeRequested,
-                         [this](const Notice &notice) { notices.append(notice); });
-        page = new WorkspacePage(*controller, services, window.widget());
-        auto *layout = new QVBoxLayout(window.widget());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(page);
-        if (!window.show(size))
-            return false;
-        window.widget()->activateWindow();
-        return QTest::qWaitForWindowActive(window.widget());
+        return PageWorld::open(app, QSize(1200, 700), [](KeywordsPageServices &services) {
+            services.fetchHints = [](QString query, QString) -> QCoro::Task<QStringList> {
+                co_return QStringList({query + " clock", query + " openings"});
+            };
+        });
     }
-    KeywordsPage *keywords() const { return page->keywordsPage(); }
     void click(QWidget *widget)
     {
         ASSERT_NE(widget, nullptr);
-        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+        test::clickCentre(widget);
         QCoreApplication::processEvents();
     }
     void selectMarket(const QString &code) { controller->selectMarket(code); }
     // The open menu's row of the value.
     MenuEntryRow *menuRow(const QVariant &value)
     {
-        MenuLayer *menu = MenuLayer::openIn(window.widget());
-        if (!menu)
-            return nullptr;
-        for (MenuEntryRow *row : menu->body()->rows())
-            if (row->entry().value == value)
-                return row;
-        return nullptr;
+        return test::openMenuRowWhere(window.widget(), [&](const MenuEntry &entry) { return entry.value == value; });
     }
     // Opens the ways-to-add menu and clicks the entry of the value.
     void pickWay(const QString &value)
@@ -205,14 +173,6 @@ struct AddingWorld
         DialogLayer *layer = DialogLayer::openIn(window.widget());
         ASSERT_NE(layer, nullptr);
         click(layer->findChild<QWidget *>(QString::fromLatin1(name)));
-    }
-    // Lets a keyword write reach the page.
-    bool settle()
-    {
-        test::WorkspaceWorld::deliverAnnouncements();
-        w.clock->advance(3000ms);
-        return test::spinUntil(
-            [&] { return !controller->keywordsLoadRunning() && !controller->keywordsLoading.value(); });
     }
 };
 
@@ -829,7 +789,7 @@ TEST(WaysToAddPage, TheStoresSuggestionsAreOfferedWhenASourceServesThem)
     p.click(panel->hintBoxes().at(1));
     p.clickDialogButton("addButton");
     ASSERT_TRUE(test::spinUntil([&] { return !p.notices.isEmpty(); }));
-    EXPECT_EQ(sqlite(file, "SELECT phrase FROM d_b_keyword_items WHERE phrase <> 'chess'"), "chess openings");
+    EXPECT_EQ(test::sqliteOf(file, "SELECT phrase FROM d_b_keyword_items WHERE phrase <> 'chess'"), "chess openings");
 }
 
 } // namespace

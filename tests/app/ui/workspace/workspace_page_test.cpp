@@ -16,13 +16,12 @@
 #include "app/ui/workspace/workspace_page.h"
 #include "tests/app/keywords/workspace/workspace_world.h"
 #include "tests/app/ui/controls/control_probes.h"
+#include "tests/app/ui/workspace/page_world.h"
 
 #include <QApplication>
 #include <QLabel>
-#include <QProcess>
 #include <QStackedWidget>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -31,62 +30,21 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QString sqlite(const QString &file, const QString &query)
+// One app's page in a window, laid out at the widths a test asks for.
+struct Page : test::PageWorld
 {
-    QProcess cli;
-    cli.start(QStringLiteral("sqlite3"), {file, query});
-    EXPECT_TRUE(cli.waitForFinished(30000));
-    return QString::fromUtf8(cli.readAllStandardOutput()).trimmed();
-}
-
-// One app's page in a window, with the notices it posts.
-struct PageWorld
-{
-    test::WorkspaceWorld w;
-    test::ThemedWindow window{false, false};
-    std::shared_ptr<WorkspaceController> controller;
-    WorkspacePage *page = nullptr;
-    QList<Notice> notices;
-
-    ~PageWorld() { delete page; } // the page goes before the controller it reads
-
-    bool open(const TrackedApp &app, QSize size, KeywordsPageServices services = {})
-    {
-        controller = w.open(app);
-        if (!services.add)
-            services = keywordsPageServicesOf(*w.container);
-        QObject::connect(services.notices, &NoticeService::noticeRequested,
-                         [this](const Notice &notice) { notices.append(notice); });
-        page = new WorkspacePage(*controller, services, window.widget());
-        auto *layout = new QVBoxLayout(window.widget());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(page);
-        if (!window.show(size))
-            return false;
-        window.widget()->activateWindow();
-        return QTest::qWaitForWindowActive(window.widget());
-    }
-    KeywordsPage *keywords() const { return page->keywordsPage(); }
-    void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
+    static void click(QWidget *widget) { test::clickCentre(widget); }
     // The page as laid out at a width, the height kept.
     void resizePage(int width)
     {
         window.widget()->resize(width, window.widget()->height());
         QCoreApplication::processEvents();
     }
-    // Lets a keyword write reach the page: the store's announcement, the wait, the load.
-    bool settle()
-    {
-        test::WorkspaceWorld::deliverAnnouncements();
-        w.clock->advance(3000ms);
-        return test::spinUntil(
-            [&] { return !controller->keywordsLoadRunning() && !controller->keywordsLoading.value(); });
-    }
 };
 
 TEST(WorkspacePage, OpensOnKeywordsWithTheOtherTabsDisabledAndSaid)
 {
-    PageWorld p;
+    Page p;
     const TrackedApp app = p.w.addApp("a", {"us", "de"});
     p.w.track("a", "us", {"chess"});
     ASSERT_TRUE(p.open(app, QSize(1200, 700)));
@@ -129,7 +87,7 @@ TEST(WorkspacePage, OpensOnKeywordsWithTheOtherTabsDisabledAndSaid)
 
 TEST(WorkspacePage, AddPopoverOpensFocusedAndClosesByEscapeOrAPressOutside)
 {
-    PageWorld p;
+    Page p;
     const TrackedApp app = p.w.addApp("a", {"us"});
     p.w.track("a", "us", {"chess"});
     ASSERT_TRUE(p.open(app, QSize(1200, 700)));
@@ -184,7 +142,7 @@ TEST(WorkspacePage, AddPopoverOpensFocusedAndClosesByEscapeOrAPressOutside)
 
 TEST(WorkspacePage, TypedPhrasesAreStoredOnceAndTheNoticesSaySo)
 {
-    PageWorld p;
+    Page p;
     const TrackedApp app = p.w.addApp("a", {"us", "gb", "au", "de", "fr"});
     p.w.track("a", "us", {"chess"});
     ASSERT_TRUE(p.open(app, QSize(1200, 700)));
@@ -207,11 +165,11 @@ TEST(WorkspacePage, TypedPhrasesAreStoredOnceAndTheNoticesSaySo)
     EXPECT_EQ(p.notices.last().text, "Added: 2. Scan to measure them.");
     const QString rows = "SELECT market_code, phrase, origin, proof, muted FROM d_b_keyword_items "
                          "WHERE phrase <> 'chess' ORDER BY phrase";
-    EXPECT_EQ(sqlite(file, rows), "us|grocery list|typed|unchecked|0\nus|recipe book|typed|unchecked|0");
+    EXPECT_EQ(test::sqliteOf(file, rows), "us|grocery list|typed|unchecked|0\nus|recipe book|typed|unchecked|0");
 
     typeAndAdd("recipe book, grocery list");
     EXPECT_EQ(p.notices.last().text, "These keywords are tracked already.");
-    EXPECT_EQ(sqlite(file, "SELECT count(*) FROM d_b_keyword_items"), "3");
+    EXPECT_EQ(test::sqliteOf(file, "SELECT count(*) FROM d_b_keyword_items"), "3");
 
     // "All countries · 5": the other four markets get them.
     KeywordAddLine *line = qobject_cast<KeywordAddLine *>(p.keywords()->addPopover()->content());
@@ -221,11 +179,11 @@ TEST(WorkspacePage, TypedPhrasesAreStoredOnceAndTheNoticesSaySo)
     EXPECT_EQ(line->targetButton()->text(), "All 5 countries");
     typeAndAdd("recipe book, grocery list");
     EXPECT_EQ(p.notices.last().text, "Added: 8. Scan to measure them.");
-    EXPECT_EQ(sqlite(file,
-                     "SELECT group_concat(market_code, ',') FROM (SELECT DISTINCT market_code FROM "
-                     "d_b_keyword_items WHERE phrase = 'recipe book' ORDER BY market_code)"),
+    EXPECT_EQ(test::sqliteOf(file,
+                             "SELECT group_concat(market_code, ',') FROM (SELECT DISTINCT market_code FROM "
+                             "d_b_keyword_items WHERE phrase = 'recipe book' ORDER BY market_code)"),
               "au,de,fr,gb,us");
-    EXPECT_EQ(sqlite(file, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(test::sqliteOf(file, "PRAGMA integrity_check"), "ok");
 
     // Spaces alone add nothing and keep the text.
     QTest::keyClicks(line->field(), "   ");
@@ -235,19 +193,19 @@ TEST(WorkspacePage, TypedPhrasesAreStoredOnceAndTheNoticesSaySo)
 
 TEST(WorkspacePage, AFailedAddPutsTheTextBackWhileTheFieldIsEmpty)
 {
-    PageWorld p;
+    Page p;
     const TrackedApp app = p.w.addApp("a", {"us"});
     p.w.track("a", "us", {"chess"});
-    KeywordsPageServices services = keywordsPageServicesOf(*p.w.container);
     std::shared_ptr<QString> typedMeanwhile = std::make_shared<QString>();
     KeywordAddLine *line = nullptr;
-    services.add = [&line, typedMeanwhile](QString, QStringList, QStringList) -> QCoro::Task<int> {
-        if (!typedMeanwhile->isEmpty() && line)
-            line->field()->setText(*typedMeanwhile);
-        throw std::runtime_error("The keywords could not be written: the disk is full");
-        co_return 0;
-    };
-    ASSERT_TRUE(p.open(app, QSize(1200, 700), services));
+    ASSERT_TRUE(p.open(app, QSize(1200, 700), [&](KeywordsPageServices &services) {
+        services.add = [&line, typedMeanwhile](QString, QStringList, QStringList) -> QCoro::Task<int> {
+            if (!typedMeanwhile->isEmpty() && line)
+                line->field()->setText(*typedMeanwhile);
+            throw std::runtime_error("The keywords could not be written: the disk is full");
+            co_return 0;
+        };
+    }));
     p.click(p.keywords()->addPopover()->button());
     line = qobject_cast<KeywordAddLine *>(p.keywords()->addPopover()->content());
     ASSERT_NE(line, nullptr);
@@ -268,7 +226,7 @@ TEST(WorkspacePage, AFailedAddPutsTheTextBackWhileTheFieldIsEmpty)
 
 TEST(WorkspacePage, AnEmptyAppShowsTheAddLineOverNoKeywordsAndTurnsFullOnAnAdd)
 {
-    PageWorld p;
+    Page p;
     const TrackedApp app = p.w.addApp("a", {"us", "de"});
     ASSERT_TRUE(p.open(app, QSize(1200, 700)));
     KeywordsPage *page = p.keywords();
@@ -310,7 +268,7 @@ TEST(WorkspacePage, AnEmptyAppShowsTheAddLineOverNoKeywordsAndTurnsFullOnAnAdd)
 
 TEST(WorkspacePage, DetailPanelAndToolbarFollowThePagesWidth)
 {
-    PageWorld p;
+    Page p;
     const TrackedApp app = p.w.addApp("a", {"us"});
     p.w.track("a", "us", {"chess", "checkers"});
     ASSERT_TRUE(p.open(app, QSize(1200, 700)));
