@@ -121,6 +121,10 @@ private:
     void buildEmpty();
     void buildFull();
     void rebuildBody();
+    // Other shown rows: into the table that stands where it can take them, else a new body.
+    void showShownRows();
+    // The workspace's groups as the table takes them; none while the rows are not grouped.
+    std::optional<std::vector<KeywordTableGroup>> tableGroups() const;
     void rebuildTaskStrip();
     void rebuildToolbarActions();
     void updateDetail();
