@@ -177,6 +177,18 @@ void KeywordTableLine::bind(const KeywordTableEntry &entry)
     update();
 }
 
+void KeywordTableLine::unbind()
+{
+    m_entry = {};
+    qDeleteAll(m_cells);
+    m_cells.clear();
+    delete m_market;
+    m_market = nullptr;
+    delete m_markets;
+    m_markets = nullptr;
+    m_meaning.reset();
+}
+
 void KeywordTableLine::refresh()
 {
     if (m_pick)

@@ -59,6 +59,9 @@ public:
 
     // Shows the entry; the widgets of the previous one are reused or let go.
     void bind(const KeywordTableEntry &entry);
+    // Lets go of the entry and its widgets, as the rows it pointed into are about to go: a
+    // new row at the old one's address must not pass for the same row.
+    void unbind();
     const KeywordTableEntry &entry() const { return m_entry; }
     // The rows the line stands for: its row, or all its group's rows.
     std::vector<KeywordRow> rows() const;

@@ -56,6 +56,13 @@ void KeywordTableBody::rebuild()
     placeLines();
 }
 
+void KeywordTableBody::rebindAll()
+{
+    for (KeywordTableLine *line : std::as_const(m_lines))
+        line->unbind();
+    rebuild();
+}
+
 KeywordTableLine *KeywordTableBody::lineOf(int entryIndex) const
 {
     for (int i = 0; i < m_lines.size(); ++i)
@@ -224,6 +231,25 @@ KeywordTableView::KeywordTableView(KeywordTableHost *host, std::vector<KeywordRo
     connect(m_host, &KeywordTableHost::changed, this, &KeywordTableView::refresh);
 }
 
+bool KeywordTableView::showRows(std::vector<KeywordRow> rows, std::optional<std::vector<KeywordTableGroup>> groups)
+{
+    if (!m_body || groups.has_value() != m_options.groups.has_value() ||
+        m_options.marketColumn.value_or(m_host->isAllMarketsView()) != m_context.marketColumn ||
+        m_host->isIdeaOpen() != m_context.idea)
+        return false;
+    KeywordTableEntries entries = buildKeywordTableEntries(rows, groups ? &*groups : nullptr, m_options.openGroups);
+    if (entries.entries.empty())
+        return false;
+    // A vector's move keeps its elements where they are, so the entries still point at them.
+    m_rows = std::move(rows);
+    m_options.groups = std::move(groups);
+    m_entries = std::move(entries);
+    m_body->rebindAll();
+    if (m_pickAll)
+        m_pickAll->setValue(pickAllState());
+    return true;
+}
+
 int KeywordTableView::leastWidth() const
 {
     return (m_options.pickingColumn ? 54 : 26) + 18 + phraseLeastWidth + (m_context.marketColumn ? 74 : 0) + 18 +
@@ -242,12 +268,13 @@ QString KeywordTableView::emptyText() const
 
 std::optional<bool> KeywordTableView::pickAllState() const
 {
+    // Every row the table stands for, in its groups too.
     int picked = 0;
-    for (const KeywordRow &row : m_rows)
-        picked += m_host->isPicked(row.keyword.uid);
+    for (const QString &key : m_entries.shownKeyOrder)
+        picked += m_host->isPicked(key);
     if (picked == 0)
         return false;
-    if (picked == int(m_rows.size()))
+    if (picked == int(m_entries.shownKeyOrder.size()))
         return true;
     return std::nullopt;
 }

@@ -27,6 +27,8 @@ public:
     KeywordTableLine *lineOf(int entryIndex) const;
     void refreshLines();
     void rebuild();
+    // The entries were built again: every line lets go of its old entry and binds anew.
+    void rebindAll();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -47,8 +49,15 @@ class KeywordTableView : public QWidget
 public:
     static constexpr int phraseLeastWidth = 210;
 
+    // With groups in the options the lines show the groups' rows: `rows` may then be empty.
     KeywordTableView(KeywordTableHost *host, std::vector<KeywordRow> rows, KeywordTableOptions options,
                      QWidget *parent = nullptr);
+
+    // Shows other rows and groups in the same header and lines, the scroll place kept as far
+    // as the new rows reach. False, changing nothing, where they need another build: no rows
+    // (the empty text), grouping on or off, another market column or kind of app, or the
+    // fixed layout; the caller then builds a new table.
+    bool showRows(std::vector<KeywordRow> rows, std::optional<std::vector<KeywordTableGroup>> groups);
 
     // W: the least width the columns need.
     int leastWidth() const;

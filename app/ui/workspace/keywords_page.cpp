@@ -86,7 +86,7 @@ KeywordsPage::KeywordsPage(WorkspaceController &controller, KeywordsPageServices
     connect(&controller.keywords(), &KeywordWorkspace::shownRowsChanged, this, [this] {
         refresh();
         if (m_layout == Layout::full)
-            rebuildBody();
+            showShownRows();
     });
     connect(&controller.keywordView, &SharedValueBase::changed, this, [this] {
         m_openGroups.clear(); // another view starts with its groups closed
@@ -458,13 +458,14 @@ void KeywordsPage::rebuildBody()
         return;
     }
     KeywordTableOptions options;
-    const std::vector<KeywordGroup> &groups = m_controller.keywords().groups();
-    if (!groups.empty()) {
-        options.groups = keywordTableGroupsOf(groups);
+    options.groups = tableGroups();
+    if (options.groups) {
         options.openGroups = m_openGroups;
         options.groupToggle = [this](const KeywordTableGroup &group) { toggleGroup(group.key); };
     }
-    m_table = new KeywordTableView(m_host, m_controller.keywords().shownRows(), options);
+    // Grouped, the groups hold the rows: one copy of them is enough.
+    std::vector<KeywordRow> rows = options.groups ? std::vector<KeywordRow>() : m_controller.keywords().shownRows();
+    m_table = new KeywordTableView(m_host, std::move(rows), std::move(options));
     m_bodyArea->setBody(m_table);
 }
 
@@ -473,6 +474,26 @@ void KeywordsPage::toggleGroup(const QString &key)
     if (!m_openGroups.remove(key))
         m_openGroups.insert(key);
     rebuildBody(); // the old table goes later, so the line that asked finishes its click
+}
+
+std::optional<std::vector<KeywordTableGroup>> KeywordsPage::tableGroups() const
+{
+    const std::vector<KeywordGroup> &groups = m_controller.keywords().groups();
+    if (groups.empty())
+        return std::nullopt;
+    return keywordTableGroupsOf(groups);
+}
+
+void KeywordsPage::showShownRows()
+{
+    // The table of the same view stays: a keystroke in the search only changes its rows.
+    if (m_table && m_bodyArea && m_bodyArea->body() == m_table && !m_controller.keywords().filters().showHidden) {
+        std::optional<std::vector<KeywordTableGroup>> groups = tableGroups();
+        std::vector<KeywordRow> rows = groups ? std::vector<KeywordRow>() : m_controller.keywords().shownRows();
+        if (m_table->showRows(std::move(rows), std::move(groups)))
+            return;
+    }
+    rebuildBody();
 }
 
 void KeywordsPage::rebuildTaskStrip()

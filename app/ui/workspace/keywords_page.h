@@ -124,6 +124,10 @@ private:
     void rebuildBody();
     // Opens a closed phrase group of the list, closes an open one.
     void toggleGroup(const QString &key);
+    // Other shown rows: into the table that stands where it can take them, else a new body.
+    void showShownRows();
+    // The workspace's groups as the table takes them; none while the rows are not grouped.
+    std::optional<std::vector<KeywordTableGroup>> tableGroups() const;
     void rebuildTaskStrip();
     void rebuildToolbarActions();
     void updateDetail();

@@ -9,6 +9,7 @@
 #include "tests/app/ui/controls/control_probes.h"
 #include "tests/app/ui/keywords/table_host_double.h"
 
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -136,6 +137,113 @@ TEST(KeywordTableView, SevenThousandFiveHundredRowsMakeOnlyTheLinesThatFit)
     KeywordTableLine *hundred = lineShowing(*view, "phrase 100");
     ASSERT_NE(hundred, nullptr);
     EXPECT_EQ(hundred->y(), -10);
+}
+
+// Other rows go into the lines that stand: the same widgets rebound, the scroll kept as far
+// as the new rows reach, each line's market, selection and the header box read again; rows
+// the header or the empty text would have to change for are refused, leaving the table.
+TEST(KeywordTableView, ShowRowsRebindsTheStandingLinesOrRefuses)
+{
+    ThemedWindow window(true, false);
+    TableHostDouble host;
+    KeywordTableOptions options;
+    KeywordTableOptions withCells; // a line keeps its cells while it shows the same row
+    withCells.extraWidth = 60;
+    withCells.cells = [](const KeywordRow &row) {
+        auto *cell = new QLabel(row.keyword.marketCode);
+        cell->setObjectName("marketCell");
+        return QList<QWidget *>{cell};
+    };
+    auto *view = new KeywordTableView(&host, manyRows(7500), withCells, window.widget());
+    view->setGeometry(0, 0, 600, 500);
+    ASSERT_TRUE(window.show(QSize(600, 500)));
+    const QList<KeywordTableLine *> pool = view->lines();
+    QScrollBar *bar = view->body()->verticalScrollBar();
+    bar->setValue(42 * 100 + 10);
+
+    const auto rowsIn = [](int count, const QString &market) {
+        std::vector<KeywordRow> rows;
+        rows.reserve(size_t(count)); // one block, so a later list of the same length may reuse it
+        for (int i = 0; i < count; ++i)
+            rows.push_back(keywordRow(QString::number(i), "phrase " + QString::number(i), market));
+        return rows;
+    };
+    const auto marketOf = [](KeywordTableLine *line) {
+        const auto *label = line ? line->findChild<MarketLabel *>() : nullptr;
+        return label ? label->code() : QString();
+    };
+    host.selected = "101";
+    host.picked = {"0", "1", "2"};
+    ASSERT_TRUE(view->showRows(rowsIn(3000, "us"), std::nullopt));
+    EXPECT_EQ(view->lines(), pool);
+    EXPECT_EQ(view->entries().entries.size(), 3000u);
+    KeywordTableLine *hundred = lineShowing(*view, "phrase 100");
+    ASSERT_NE(hundred, nullptr);
+    EXPECT_EQ(hundred->y(), -10);
+    EXPECT_TRUE(lineShowing(*view, "phrase 101")->isFilled());
+    EXPECT_FALSE(hundred->isFilled());
+    EXPECT_EQ(view->pickAllBox()->value(), std::nullopt);
+
+    // The same keys and phrases in another market, ten rows and three in turn: the place of
+    // rows let go is soon taken again, and a line that stood hidden over the old rows must not
+    // take a new row at the same place for its old one, keeping the old market.
+    bar->setValue(0);
+    const QStringList markets{"de", "jp", "fr"};
+    for (int turn = 0; turn < 12; ++turn) {
+        const QString market = markets[turn % 3];
+        const int count = turn % 2 ? 3 : 10;
+        SCOPED_TRACE(turn);
+        ASSERT_TRUE(view->showRows(rowsIn(count, market), std::nullopt));
+        EXPECT_EQ(view->lines(), pool);
+        int shown = 0;
+        for (KeywordTableLine *line : view->lines())
+            if (line->isVisible()) {
+                ++shown;
+                EXPECT_EQ(marketOf(line), market) << line->phrase().toStdString();
+                const auto *cell = line->findChild<QLabel *>("marketCell");
+                ASSERT_NE(cell, nullptr);
+                EXPECT_EQ(cell->text(), market) << line->phrase().toStdString();
+            }
+        EXPECT_EQ(shown, count);
+    }
+    // Fewer rows than the place scrolled to: the scroll comes back to where they end.
+    ASSERT_TRUE(view->showRows(rowsIn(3000, "us"), std::nullopt));
+    bar->setValue(42 * 100);
+    ASSERT_TRUE(view->showRows(rowsIn(3, "us"), std::nullopt));
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(lineShowing(*view, "phrase 0")->y(), 0);
+    int visible = 0;
+    for (KeywordTableLine *line : view->lines())
+        visible += line->isVisible();
+    EXPECT_EQ(visible, 3);
+    EXPECT_EQ(view->pickAllBox()->value(), std::optional<bool>(true));
+
+    // No rows, grouping turned on, or another market column: another build; nothing changes.
+    EXPECT_FALSE(view->showRows({}, std::nullopt));
+    EXPECT_FALSE(view->showRows(rowsOf(threeGroups()), threeGroups()));
+    host.allMarkets = false;
+    EXPECT_FALSE(view->showRows(rowsIn(5, "us"), std::nullopt));
+    host.allMarkets = true;
+    EXPECT_EQ(view->entries().entries.size(), 3u);
+    EXPECT_NE(lineShowing(*view, "phrase 2"), nullptr);
+    auto *empty = new KeywordTableView(&host, {}, options, window.widget());
+    EXPECT_FALSE(empty->showRows(rowsIn(5, "us"), std::nullopt));
+    EXPECT_EQ(empty->emptyText(), "No keyword fits what is chosen.");
+
+    // Grouped to grouped: the group lines follow the new groups.
+    KeywordTableOptions grouped;
+    grouped.groups = threeGroups();
+    auto *groups = new KeywordTableView(&host, rowsOf(*grouped.groups), grouped, window.widget());
+    groups->setGeometry(0, 0, 600, 500);
+    groups->show();
+    QApplication::processEvents();
+    std::vector<KeywordTableGroup> fewer = threeGroups();
+    fewer.erase(fewer.begin() + 1);
+    ASSERT_TRUE(groups->showRows(rowsOf(fewer), fewer));
+    ASSERT_EQ(groups->entries().entries.size(), 2u);
+    ASSERT_NE(groups->body()->lineOf(1), nullptr);
+    EXPECT_EQ(groups->body()->lineOf(1)->phrase(), "five");
+    EXPECT_EQ(groups->body()->lineOf(1)->marketsText(), marketFlag("us") + " " + marketFlag("jp") + " +3");
 }
 
 TEST(KeywordTableView, LeastWidthFitsAt600AndScrollsSidewaysAt400)

@@ -291,11 +291,24 @@ TEST(KeywordViewsPage, SwitchingViewsKeepsTheSearchAndThePicks)
     ASSERT_NE(page->table(), nullptr);
     EXPECT_EQ(page->table()->entries().entries.size(), 60u);
     EXPECT_EQ(page->table()->body()->verticalScrollBar()->value(), 0);
-    // Typing goes on where it was.
+    // Typing goes on where it was, into the table that stands.
+    KeywordTableView *table = page->table();
     search->setFocus();
     QTest::keyClicks(search, "0");
     p.recompute();
+    EXPECT_EQ(page->table(), table);
     EXPECT_EQ(page->table()->entries().entries.size(), 10u);
+    // Nothing fits: the table says so; then the rows come back in a table again.
+    QTest::keyClicks(search, "zz");
+    p.recompute();
+    ASSERT_NE(page->table(), nullptr);
+    EXPECT_TRUE(page->table()->entries().entries.empty());
+    EXPECT_FALSE(page->table()->emptyText().isEmpty());
+    search->clear();
+    p.recompute();
+    ASSERT_NE(page->table(), nullptr);
+    EXPECT_EQ(page->table()->entries().entries.size(), p.controller->keywords().shownRows().size());
+    EXPECT_TRUE(page->table()->emptyText().isEmpty());
 }
 
 // Every keyword hidden: the empty state offers the hidden ones; their list shows with the
