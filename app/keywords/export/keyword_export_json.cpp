@@ -114,10 +114,10 @@ Json sourcesOf(const KeywordRow &row, const std::vector<ExtraNumberColumn> &colu
     return sources;
 }
 
-Json historyOf(const std::vector<HistoryPoint> &points, bool idea)
+Json historyOf(const std::vector<KeywordHistoryDay> &points, bool idea)
 {
     Json history = Json::array();
-    for (const HistoryPoint &point : points) {
+    for (const KeywordHistoryDay &point : points) {
         Json item = Json::object();
         item["day"] = text(point.day);
         if (!idea)

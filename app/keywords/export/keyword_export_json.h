@@ -12,19 +12,19 @@ namespace quorvel {
 
 // One day of a keyword's past: the app's place (none: not in the results), and the
 // numbers that lead.
-struct HistoryPoint
+struct KeywordHistoryDay
 {
     QString day;
     std::optional<int> rank;
     std::optional<int> volume;
     std::optional<int> difficulty;
-    bool operator==(const HistoryPoint &) const = default;
+    bool operator==(const KeywordHistoryDay &) const = default;
 };
 
 struct KeywordWithHistory
 {
     KeywordRow row;
-    std::vector<HistoryPoint> history;
+    std::vector<KeywordHistoryDay> history;
 };
 
 // What the JSON export of keywords writes from.

@@ -114,9 +114,9 @@ pastPointsOf(LocalDatabase &database, std::optional<QString> firstDay, std::vect
     co_return points;
 }
 
-std::vector<HistoryPoint> keywordHistoryPoints(const std::vector<ChosenNumbers> &points, const NumberLead &volumeSource,
-                                               const NumberLead &difficultySource,
-                                               const std::vector<PhraseNumber> &numbers, bool withRank)
+std::vector<KeywordHistoryDay> keywordHistoryPoints(const std::vector<ChosenNumbers> &points,
+                                                    const NumberLead &volumeSource, const NumberLead &difficultySource,
+                                                    const std::vector<PhraseNumber> &numbers, bool withRank)
 {
     const bool builtInLeads =
         volumeSource.kind == NumberLead::Kind::ours && difficultySource.kind == NumberLead::Kind::ours;
@@ -124,12 +124,12 @@ std::vector<HistoryPoint> keywordHistoryPoints(const std::vector<ChosenNumbers> 
     context.volumeSource = volumeSource;
     context.difficultySource = difficultySource;
     context.numbers = numbers;
-    std::vector<HistoryPoint> history;
+    std::vector<KeywordHistoryDay> history;
     history.reserve(points.size());
     for (const ChosenNumbers &point : points) {
         const ChosenNumbers chosen = builtInLeads || numbers.empty() ? point : chosenNumbersOfDay(point, context);
         history.push_back(
-            HistoryPoint{point.day, withRank ? point.rank : std::nullopt, chosen.volume, chosen.difficulty});
+            KeywordHistoryDay{point.day, withRank ? point.rank : std::nullopt, chosen.volume, chosen.difficulty});
     }
     return history;
 }
@@ -169,7 +169,7 @@ QCoro::Task<ActionAnswer> keywordHistoryAction(const ActionRegistry &registry, T
     std::vector<PhraseNumber> phraseNumbers;
     for (const auto &list : numbers)
         phraseNumbers.insert(phraseNumbers.end(), list.begin(), list.end());
-    const std::vector<HistoryPoint> history =
+    const std::vector<KeywordHistoryDay> history =
         keywordHistoryPoints(points.value(keyword.uid), volumeSourceFor(settings.leads, app.store),
                              difficultySourceFor(settings.leads, app.store), phraseNumbers, app.kind != EAppKind::idea);
 

@@ -33,9 +33,9 @@ pastPointsOf(LocalDatabase &database, std::optional<QString> firstDay, std::vect
 // The points worked out again with the chosen sources' numbers (every source, every day),
 // so each point's volume and difficulty are the leading ones; unchanged while the
 // built-in numbers lead both.
-std::vector<HistoryPoint> keywordHistoryPoints(const std::vector<ChosenNumbers> &points, const NumberLead &volumeSource,
-                                               const NumberLead &difficultySource,
-                                               const std::vector<PhraseNumber> &numbers, bool withRank);
+std::vector<KeywordHistoryDay> keywordHistoryPoints(const std::vector<ChosenNumbers> &points,
+                                                    const NumberLead &volumeSource, const NumberLead &difficultySource,
+                                                    const std::vector<PhraseNumber> &numbers, bool withRank);
 
 // keyword_history.
 QCoro::Task<ActionAnswer> keywordHistoryAction(const ActionRegistry &registry, ToolArgs args,
