@@ -1,13 +1,12 @@
 #include "app/ui/glass/glass_surface.h"
 
 #include "app/ui/core/theme_scope.h"
+#include "app/ui/glass/shadow_layer.h"
 
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 namespace quorvel {
 
@@ -38,6 +37,7 @@ GlassSurface::GlassSurface(QvGlassKind kind, SurfaceShape shape, bool blurred, Q
     , m_blurred(blurred)
     , m_child(child)
     , m_rim(new Rim(this))
+    , m_shadowLayer(new ShadowLayer(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -46,7 +46,13 @@ GlassSurface::GlassSurface(QvGlassKind kind, SurfaceShape shape, bool blurred, Q
         // A surface is as tall and as wide as its content wants.
         setSizePolicy(m_child->sizePolicy());
     }
-    keepRoomForShadows();
+    castShadows();
+}
+
+GlassSurface::~GlassSurface()
+{
+    // The layer may lie in an ancestor: it goes before the surface does.
+    delete m_shadowLayer.data();
 }
 
 void GlassSurface::setKind(QvGlassKind kind)
@@ -54,7 +60,7 @@ void GlassSurface::setKind(QvGlassKind kind)
     if (kind == m_kind)
         return;
     m_kind = kind;
-    keepRoomForShadows();
+    castShadows();
     update();
     m_rim->update();
 }
@@ -105,25 +111,15 @@ void GlassSurface::invalidateBackdrop()
     update();
 }
 
-void GlassSurface::setShadowRoom(bool keep)
+void GlassSurface::castShadows()
 {
-    if (keep == m_shadowRoom)
-        return;
-    m_shadowRoom = keep;
-    keepRoomForShadows();
-    m_rim->setGeometry(glassRect());
-    update();
-}
-
-void GlassSurface::keepRoomForShadows()
-{
-    const int room = m_shadowRoom ? int(std::ceil(shadowPainter().reach())) : 0;
-    setContentsMargins(room, room, room, room);
+    if (m_shadowLayer)
+        m_shadowLayer->setShadows(shadowPainter());
 }
 
 void GlassSurface::resizeEvent(QResizeEvent *event)
 {
-    m_rim->setGeometry(glassRect());
+    m_rim->setGeometry(rect());
     m_rim->raise();
     m_backdrop.invalidate();
     QWidget::resizeEvent(event);
@@ -137,10 +133,10 @@ void GlassSurface::moveEvent(QMoveEvent *event)
 
 void GlassSurface::changeEvent(QEvent *event)
 {
-    // A new theme or a new place may bring other shadows.
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) {
-        keepRoomForShadows();
-        m_rim->setGeometry(glassRect());
+    // A new theme, place or direction may bring other shadows.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange ||
+        event->type() == QEvent::LayoutDirectionChange) {
+        castShadows();
         m_backdrop.invalidate();
     }
     QWidget::changeEvent(event);
@@ -148,18 +144,15 @@ void GlassSurface::changeEvent(QEvent *event)
 
 void GlassSurface::paintEvent(QPaintEvent *event)
 {
-    const QRect glass = glassRect();
-    if (glass.isEmpty())
+    if (rect().isEmpty())
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(glass.topLeft());
-    shadowPainter().paint(painter, glass.size());
     if (m_blurred) {
         painter.save();
-        painter.setClipPath(m_shape.path(QRectF(QPointF(0, 0), glass.size())));
-        const QRectF area(QPointF(0, 0), glass.size());
-        if (m_backdrop.isValid() || event->region().contains(glass)) {
+        const QRectF area(rect());
+        painter.setClipPath(m_shape.path(area));
+        if (m_backdrop.isValid() || event->region().contains(rect())) {
             m_backdrop.frost(painter, area, 10, look().saturation);
             m_backdrop.draw(painter);
         } else {
@@ -167,7 +160,7 @@ void GlassSurface::paintEvent(QPaintEvent *event)
         }
         painter.restore();
     }
-    fillPainter().paint(painter, glass.size());
+    fillPainter().paint(painter, size());
 }
 
 } // namespace quorvel

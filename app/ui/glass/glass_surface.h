@@ -3,14 +3,16 @@
 // A glass surface of one kind (panel, control, control that is on, bar): the look's tint
 // with its sheen and inner edge behind the child, the rim in front of it, the kind's
 // shadows outside the shape and, when blurred, a frosted backdrop. Under a plain theme it
-// still draws, with the built-in glass record of the theme's brightness. Room for the
-// shadows is kept in the contents margins (unless turned off); the child fills the rest.
+// still draws, with the built-in glass record of the theme's brightness. The glass fills the
+// whole surface and so does the child: the shadows fall outside it, on a layer of their own.
 
 #include "app/ui/core/backdrop.h"
 #include "app/ui/core/glass_look.h"
 #include "app/ui/core/surface_shape.h"
+#include "app/ui/glass/shadow_layer.h"
 #include "app/ui/plots/glass_painters.h"
 
+#include <QPointer>
 #include <QWidget>
 
 namespace quorvel {
@@ -22,15 +24,13 @@ class GlassSurface : public QWidget
 public:
     explicit GlassSurface(QvGlassKind kind, SurfaceShape shape, bool blurred = false, QWidget *child = nullptr,
                           QWidget *parent = nullptr);
+    ~GlassSurface() override;
 
     QvGlassKind kind() const { return m_kind; }
     void setKind(QvGlassKind kind);
-    // Off: the shape fills the surface and its shadows get no room (a surface laid into a
-    // gap narrower than they reach). On by default.
-    void setShadowRoom(bool keep);
-    bool keepsShadowRoom() const { return m_shadowRoom; }
     QWidget *child() const { return m_child; }
-    QRect glassRect() const { return contentsRect(); }
+    // The layer that draws the shadows around the surface.
+    ShadowLayer *shadowLayer() const { return m_shadowLayer; }
 
     // The look this surface draws with, and the painters it makes from it.
     GlassLook look() const;
@@ -50,7 +50,7 @@ protected:
 
 private:
     class Rim;
-    void keepRoomForShadows();
+    void castShadows();
 
     QvGlassKind m_kind;
     SurfaceShape m_shape;
@@ -58,7 +58,7 @@ private:
     QWidget *m_child;
     Rim *m_rim;
     FrostedBackdrop m_backdrop;
-    bool m_shadowRoom = true;
+    QPointer<ShadowLayer> m_shadowLayer;
 };
 
 } // namespace quorvel

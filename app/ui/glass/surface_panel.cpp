@@ -3,14 +3,13 @@
 #include "app/ui/core/surface_markers.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/glass_surface.h"
+#include "app/ui/glass/shadow_layer.h"
 #include "app/ui/plots/glass_painters.h"
 
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 namespace quorvel {
 
@@ -19,6 +18,7 @@ SurfacePanel::SurfacePanel(QWidget *child, Options options, QWidget *parent)
     , m_child(child)
     , m_holder(new QWidget)
     , m_options(std::move(options))
+    , m_shadowLayer(new ShadowLayer(this))
 {
     auto *padding = new QVBoxLayout(m_holder);
     padding->setContentsMargins(m_options.padding);
@@ -30,6 +30,12 @@ SurfacePanel::SurfacePanel(QWidget *child, Options options, QWidget *parent)
     if (m_options.tapAction)
         setCursor(Qt::PointingHandCursor);
     updateForm();
+}
+
+SurfacePanel::~SurfacePanel()
+{
+    // The layer may lie in an ancestor: it goes before the panel does.
+    delete m_shadowLayer.data();
 }
 
 bool SurfacePanel::wantsGlass() const
@@ -53,14 +59,10 @@ void SurfacePanel::updateForm()
 {
     const bool glass = wantsGlass() && !isInsideGlass(this);
     if (glass == isGlass()) {
-        if (!glass) {
-            const int room = hasOutline() && m_options.shadowRoom
-                ? int(std::ceil(OuterShadowPainter{SurfaceShape::rounded(cornerRadius()), layoutDirection(),
-                                                   insideGlassPanelShadows()}
-                                    .reach()))
-                : 0;
-            setContentsMargins(room, room, room, room);
-        }
+        // The plain form's outline brings its soft shadows; the glass casts its own.
+        if (m_shadowLayer)
+            m_shadowLayer->setShadows({SurfaceShape::rounded(cornerRadius()), layoutDirection(),
+                                       hasOutline() ? insideGlassPanelShadows() : ShadowList()});
         return;
     }
     auto *layout = static_cast<QVBoxLayout *>(this->layout());
@@ -69,9 +71,8 @@ void SurfacePanel::updateForm()
         auto *marker = new PanelMarker(m_holder);
         m_glass = new GlassSurface(QvGlassKind::panel, SurfaceShape::rounded(m_options.radius.value_or(18)),
                                    m_options.blurred, marker);
-        m_glass->setShadowRoom(m_options.shadowRoom);
         layout->addWidget(m_glass);
-        setContentsMargins(0, 0, 0, 0);
+        updateForm();
     } else {
         layout->removeWidget(m_glass);
         m_holder->setParent(this);
@@ -86,7 +87,8 @@ void SurfacePanel::updateForm()
 
 void SurfacePanel::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange ||
+        event->type() == QEvent::LayoutDirectionChange)
         updateForm();
     QWidget::changeEvent(event);
 }
@@ -106,18 +108,12 @@ void SurfacePanel::mouseReleaseEvent(QMouseEvent *event)
 
 void SurfacePanel::paintEvent(QPaintEvent *)
 {
-    if (isGlass())
-        return;
-    const QRect box = boxRect();
-    if (box.isEmpty())
+    if (isGlass() || rect().isEmpty())
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(box.topLeft());
     const SurfaceShape shape = SurfaceShape::rounded(cornerRadius());
-    const QRectF area(QPointF(0, 0), box.size());
-    if (hasOutline())
-        OuterShadowPainter{shape, layoutDirection(), insideGlassPanelShadows()}.paint(painter, box.size());
+    const QRectF area(rect());
     const QColor fill = m_options.colour ? QColor::fromRgba(*m_options.colour) : paletteSurface(this);
     painter.fillPath(shape.path(area), fill);
     if (hasOutline())

@@ -139,8 +139,7 @@ KeywordDetailPanel::KeywordDetailPanel(KeywordRow row, bool floating, KeywordDet
                                                      .radius = 14,
                                                      .tapAction = {},
                                                      .blurred = floating,
-                                                     .lightThemeBorder = true,
-                                                     .shadowRoom = floating},
+                                                     .lightThemeBorder = true},
                                  this);
     m_surface->setObjectName(QStringLiteral("surface"));
     outer->addWidget(m_surface);

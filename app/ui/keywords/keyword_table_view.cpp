@@ -220,8 +220,6 @@ KeywordTableView::KeywordTableView(KeywordTableHost *host, std::vector<KeywordRo
 
     SurfacePanel::Options panel;
     panel.padding = QMargins(0, 0, 0, 0);
-    // The glass panel's shadows would take room on every side: the page's body is the table.
-    panel.shadowRoom = false;
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new SurfacePanel(m_sideways, panel));

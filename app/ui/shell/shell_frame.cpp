@@ -173,10 +173,7 @@ QWidget *ShellFrame::wrapped(QWidget *piece, QPointer<SurfacePanel> &panel)
         piece->setParent(this);
         return piece;
     }
-    // The panels lie 8 pixels from the window's edges: no room for shadows that reach further.
-    SurfacePanelOptions options;
-    options.shadowRoom = false;
-    panel = new SurfacePanel(piece, options, this);
+    panel = new SurfacePanel(piece, {}, this);
     return panel;
 }
 

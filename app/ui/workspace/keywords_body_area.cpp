@@ -119,11 +119,9 @@ void KeywordsBodyArea::place()
     const QRect area = rect();
     if (m_floats) {
         m_marker->setGeometry(area);
-        const QMargins room = m_bar->contentsMargins();
         const int height = m_barContent->sizeHint().height();
-        // The glass itself 10 from the sides and the bottom; its shadows reach past that.
-        const QRect glass(barMargin, area.height() - barMargin - height, area.width() - 2 * barMargin, height);
-        m_bar->setGeometry(glass.marginsAdded(room));
+        // The glass 10 from the sides and the bottom; its shadows fall on the lines beside it.
+        m_bar->setGeometry(barMargin, area.height() - barMargin - height, area.width() - 2 * barMargin, height);
         return;
     }
     const int footerHeight = preferredHeight(m_footer);

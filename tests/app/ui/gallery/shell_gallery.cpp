@@ -155,10 +155,8 @@ protected:
             m_piece = m_make(m_shell.get(), provider);
             if (!glass)
                 return m_piece;
-            // As the frame lays it: the panel's box fills its place.
-            SurfacePanelOptions options;
-            options.shadowRoom = false;
-            return new SurfacePanel(m_piece, options, provider);
+            // As the frame lays it: the panel fills its place.
+            return new SurfacePanel(m_piece, {}, provider);
         });
         layout()->addWidget(m_provider);
         static_cast<QHBoxLayout *>(layout())->setAlignment(m_provider, Qt::AlignCenter);

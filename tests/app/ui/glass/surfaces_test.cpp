@@ -6,6 +6,7 @@
 #include "app/ui/glass/control_fill.h"
 #include "app/ui/glass/frosted_glass.h"
 #include "app/ui/glass/glass_surface.h"
+#include "app/ui/glass/shadow_layer.h"
 #include "app/ui/glass/surface_panel.h"
 
 #include <QLabel>
@@ -72,42 +73,57 @@ TEST(SurfacePanel, GlassPanelSwitchesToPlainWithTheLook)
     EXPECT_EQ(content->parentWidget()->parentWidget(), panel);
 }
 
-// A panel keeps room for its shadows inside its own box unless told not to: the light
-// glass panel's shadows reach 76 pixels, which would leave a panel of 293 almost nothing.
-TEST(SurfacePanel, ShadowRoomTakesFromTheContentOnlyWhenKept)
+// A panel's content fills it in every form: the light glass panel's shadows reach 76
+// pixels and the plain border's a few, and they fall outside the panel, on a shadow layer.
+TEST(SurfacePanel, ContentFillsThePanelAndTheShadowsFallOutside)
 {
+    enum Caster { none, glassPanel, plainOutline };
     const struct
     {
         const char *name;
-        bool dark, glass, lightBorder, shadowRoom;
-        int inset; // of the content, each side
+        bool dark, glass, lightBorder, insideFrostedGlass;
+        Caster caster;
     } cases[] = {
-        {"light glass, room kept", false, true, false, true, 76},
-        {"light glass, no room", false, true, false, false, 0},
-        {"dark glass, no shadows", true, true, false, true, 0},
-        {"light plain bordered, room kept", false, false, true, true, -1},
-        {"light plain bordered, no room", false, false, true, false, 0},
+        {"light glass", false, true, false, false, glassPanel},
+        {"dark glass, no shadows", true, true, false, false, none},
+        {"light glass, inside glass", false, true, false, true, plainOutline},
+        {"light plain bordered", false, false, true, false, plainOutline},
+        {"light plain", false, false, false, false, none},
+        {"dark plain bordered", true, false, true, false, none},
     };
     for (const auto &c : cases) {
         QWidget window;
         ThemeScope::install(&window, buildAppTheme(c.dark, c.glass));
+        QWidget *host = &window;
+        if (c.insideFrostedGlass) {
+            auto *frosted = new FrostedGlass(new QWidget, &window);
+            frosted->setGeometry(0, 0, 400, 700);
+            host = frosted->child();
+        }
         auto *content = new QWidget;
         SurfacePanel::Options options;
         options.lightThemeBorder = c.lightBorder;
-        options.shadowRoom = c.shadowRoom;
-        auto *panel = new SurfacePanel(content, options, &window);
-        panel->setGeometry(8, 8, 293, 600);
+        auto *panel = new SurfacePanel(content, options, host);
+        panel->setGeometry(20, 20, 293, 600);
         window.resize(400, 700);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        const QRect inPanel(content->mapTo(panel, QPoint(0, 0)), content->size());
-        if (c.inset < 0) {
-            // The plain border's two soft shadows: a few pixels, not nothing.
-            EXPECT_GT(inPanel.left(), 0) << c.name;
-            EXPECT_LT(inPanel.left(), 20) << c.name;
-        } else {
-            EXPECT_EQ(inPanel, panel->rect().adjusted(c.inset, c.inset, -c.inset, -c.inset)) << c.name;
+        EXPECT_EQ(QRect(content->mapTo(panel, QPoint(0, 0)), content->size()), panel->rect()) << c.name;
+
+        ShadowLayer *layer = panel->isGlass() ? panel->glass()->shadowLayer() : panel->shadowLayer();
+        ASSERT_NE(layer, nullptr) << c.name;
+        const ShadowList want = c.caster == glassPanel ? GlassLook::light().panelShadows
+            : c.caster == plainOutline                 ? insideGlassPanelShadows()
+                                                       : ShadowList();
+        EXPECT_EQ(layer->shadows().shadows, want) << c.name;
+        EXPECT_EQ(layer->isVisible(), c.caster != none) << c.name;
+        if (c.caster != none) {
+            // Around the panel, in the panel's parent, under the panel.
+            const int reach = layer->reach();
+            EXPECT_GT(reach, 0) << c.name;
+            EXPECT_EQ(layer->parentWidget(), panel->parentWidget()) << c.name;
+            EXPECT_EQ(layer->geometry(), panel->geometry().adjusted(-reach, -reach, reach, reach)) << c.name;
         }
     }
 }

@@ -66,7 +66,7 @@ TEST(MetricTile, PartsSitWhereTheInsetsAndGapsPutThem)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&ground));
 
     const QRectF title = tile->titleRect();
-    const QRectF panelBox = QRectF(tile->panel()->boxRect()).translated(QPointF(tile->panel()->pos()));
+    const QRectF panelBox = QRectF(tile->panel()->rect()).translated(QPointF(tile->panel()->pos()));
     EXPECT_NEAR(title.left() - panelBox.left(), 16, 0.01);
     EXPECT_NEAR(title.top() - panelBox.top(), 14, 0.01);
     EXPECT_NEAR(tile->iconRect().right(), panelBox.right() - 16, 0.01);

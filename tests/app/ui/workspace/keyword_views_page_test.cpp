@@ -530,7 +530,7 @@ TEST(KeywordViewsPage, TheFooterFollowsTheBodyOrFloatsInTheGlassLook)
         } else {
             GlassSurface *bar = area->footerBar();
             ASSERT_NE(bar, nullptr);
-            const QRect glassBox = bar->glassRect().translated(bar->pos());
+            const QRect glassBox = bar->geometry();
             EXPECT_EQ(glassBox.left(), 10);
             EXPECT_EQ(area->width() - 1 - glassBox.right(), 10);
             EXPECT_EQ(area->height() - 1 - glassBox.bottom(), 10);
@@ -559,7 +559,7 @@ TEST(KeywordViewsPage, TheFooterFollowsTheBodyOrFloatsInTheGlassLook)
             // it; and the bar frosts again what scrolls under it.
             auto *panel = page->table()->findChild<GlassSurface *>();
             ASSERT_NE(panel, nullptr);
-            EXPECT_EQ(panel->glassRect().width(), page->table()->width());
+            EXPECT_EQ(panel->width(), page->table()->width());
             p.window.grab();
             const int frosts = area->footerBar()->frostCount();
             ASSERT_GT(frosts, 0);

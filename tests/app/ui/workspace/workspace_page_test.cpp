@@ -322,7 +322,7 @@ TEST(WorkspacePage, DetailPanelAndToolbarFollowThePagesWidth)
         EXPECT_EQ(page->table()->width(), columnWidth - 32) << c.width; // floating leaves the table as it was
         // The panel's border (the light theme draws one) against the surface inside it.
         SurfacePanel *surface = panel->surface();
-        const QRect drawn = surface->boxRect(); // inside the room kept for a shadow
+        const QRect drawn = surface->rect();
         const double middle = drawn.center().y();
         const QRgb border = p.window.pixelOf(surface, QPointF(drawn.right() + 0.5, middle));
         const QRgb inside = p.window.pixelOf(surface, QPointF(drawn.right() - 10, middle));
