@@ -1,5 +1,6 @@
 // The real Quorvel program on a private X display paints its root in the mode the
-// settings ask for: a screenshot of the display, probed inside the window and beside it.
+// settings ask for: a screenshot of the display, probed inside the window and beside it;
+// and the empty page's pill on its glass in the light glass look.
 
 #include "app/core/settings/app_settings.h"
 #include "app/core/settings/settings_json.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -187,5 +189,114 @@ TEST(ProgramRoot, PaintsThePageGroundOfTheModeInItsSettings)
         // The window is gone before the next case looks.
         ASSERT_TRUE(spinUntil([&] { return !display.windowNamed(QStringLiteral("Quorvel")).has_value(); },
                               std::chrono::seconds(10)));
+    }
+}
+
+namespace {
+
+// The largest difference of one channel from white.
+int offWhite(QRgb colour)
+{
+    return 255 - std::min({qRed(colour), qGreen(colour), qBlue(colour)});
+}
+
+// The band of the lowest line of text in an area of a shot: the label of the empty page's
+// pill, under the page's title and note.
+std::optional<QRect> lowestTextLine(const QImage &shot, const QRect &area)
+{
+    const auto inkAt = [&](int x, int y) { return offWhite(shot.pixel(x, y)) >= 80; };
+    const auto rowHasInk = [&](int y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (inkAt(x, y))
+                return true;
+        return false;
+    };
+    int bottom = area.bottom();
+    while (bottom >= area.top() && !rowHasInk(bottom))
+        --bottom;
+    if (bottom < area.top())
+        return std::nullopt;
+    int top = bottom;
+    while (top > area.top() && rowHasInk(top - 1))
+        --top;
+    int left = area.right();
+    int right = area.left();
+    for (int y = top; y <= bottom; ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (inkAt(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+} // namespace
+
+// In the light glass look the empty page's "Add an app…" pill lies on its glass: the tint
+// around its label and the rim at its edge, not a bare label on the page.
+TEST(ProgramRoot, EmptyPagePillShowsItsGlassInTheLightGlassLook)
+{
+    XDisplay display(1920, 1080);
+    ASSERT_TRUE(display.isRunning()) << "Xvfb did not start";
+    QTemporaryDir shots;
+    QTemporaryDir home;
+    QTemporaryDir units;
+    ASSERT_TRUE(shots.isValid() && home.isValid() && units.isValid());
+    writeSettings(home.path(), EThemeMode::light, ELook::glass);
+
+    QProcess program;
+    QProcessEnvironment environment = displayEnvironment(display);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("QUORVEL_HOME"), home.path());
+    environment.insert(QStringLiteral("QUORVEL_SYSTEMD_USER_DIR"), units.path());
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(QUORVEL_PROGRAM), QStringList());
+    ASSERT_TRUE(program.waitForStarted(5000));
+
+    std::optional<XWindowInfo> window;
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            window = display.windowNamed(QStringLiteral("Quorvel"));
+            return window && window->viewable;
+        },
+        std::chrono::seconds(20)))
+        << "no viewable window titled Quorvel";
+    const QRect frame(window->x, window->y, window->width, window->height);
+    // The empty page stands in the middle of the page, right of the sidebar.
+    const QRect page(frame.left() + frame.width() / 3, frame.top() + frame.height() / 4, frame.width() * 2 / 3 - 60,
+                     frame.height() / 2);
+    QImage shot;
+    std::optional<QRect> label;
+    // The first frames may still be on their way: wait for the page's lines of text.
+    const bool painted = spinUntil(
+        [&] {
+            shot = screenshot(display, shots.path());
+            label = shot.isNull() ? std::nullopt : lowestTextLine(shot, page);
+            return label && label->width() > 40;
+        },
+        std::chrono::seconds(20));
+    if (const QString keep = qEnvironmentVariable("QUORVEL_SHOT_DIR"); !keep.isEmpty() && !shot.isNull())
+        shot.save(QDir(keep).filePath(QStringLiteral("program empty page light glass.png")));
+    ASSERT_TRUE(painted) << "no line of text on the empty page";
+
+    const int middle = label->center().y();
+    // Between the label and the pill's edge (12 of padding): the glass tint, not the page.
+    const QRgb tint = shot.pixel(label->left() - 5, middle);
+    EXPECT_GE(offWhite(tint), 4) << colourText(tint);
+    // The rim along the pill's edge, a few pixels further out.
+    int rim = 0;
+    for (int x = label->left() - 18; x <= label->left() - 8; ++x)
+        rim = std::max(rim, offWhite(shot.pixel(x, middle)));
+    EXPECT_GE(rim, 16);
+    // Well clear of the pill, the page's white ground (its shadow fades within a few levels).
+    EXPECT_LE(offWhite(shot.pixel(label->left() - 40, middle)), 4);
+    EXPECT_EQ(program.state(), QProcess::Running);
+
+    program.terminate();
+    if (!program.waitForFinished(5000)) {
+        program.kill();
+        program.waitForFinished(3000);
     }
 }
