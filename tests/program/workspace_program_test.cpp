@@ -570,8 +570,18 @@ TEST(WorkspaceProgram, TheFullAndTheEmptyPageInBothThemes)
         const QRgb edge = dark ? surface : over(palette.rgba(PaletteRole::border), ground);
         for (const int x : {860, 1263})
             EXPECT_TRUE(near(detail.pixel(x, 600), edge)) << "x " << x << ": " << colourText(detail.pixel(x, 600));
+        // Just outside, the ground; in the light theme under the panel's soft shadow, which
+        // falls outside the panel and only ever darkens the ground a little.
+        const auto shadedGround = [&](QRgb colour) {
+            if (!dark) {
+                const int fall = qGray(ground) - qGray(colour);
+                return fall >= 0 && fall <= 24 && !near(colour, edge);
+            }
+            return near(colour, ground);
+        };
         for (const int x : {859, 1264})
-            EXPECT_TRUE(near(detail.pixel(x, 600), ground)) << "x " << x << ": " << colourText(detail.pixel(x, 600));
+            EXPECT_TRUE(shadedGround(detail.pixel(x, 600)))
+                << "x " << x << ": " << colourText(detail.pixel(x, 600)) << " over " << colourText(ground);
 
         // The later tabs are disabled: hovering each brings up its own tooltip just under
         // the pointer (the texts themselves are checked offscreen), gone once the pointer
