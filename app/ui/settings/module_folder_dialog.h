@@ -1,0 +1,19 @@
+#pragma once
+
+// "Add a module from a folder…": the folder is asked for with the file chooser of the
+// services; a picked one is added as a module and the outcome is told in a notice.
+
+#include <qcoro/qcorotask.h>
+
+class QWidget;
+
+namespace quorvel {
+
+class SettingsPageController;
+
+// Nothing happens when the chooser is cancelled. A folder that is no module, or a module
+// added already, is told in a long plain notice with its text; any other failure in an
+// error notice. The settings are unchanged in every failure.
+QCoro::Task<void> addModuleFromFolderDialog(QWidget *context, SettingsPageController &controller);
+
+} // namespace quorvel
