@@ -7,16 +7,14 @@
 #include "app/sources/runtime/module_manager.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
-#include "app/ui/core/service_lookups.h"
 #include "app/ui/settings_page/file_chooser_service.h"
 
 #include <QWidget>
 
 namespace quorvel {
 
-QCoro::Task<void> addModuleFromFolderDialog(QWidget *context, SettingsPageController &)
+QCoro::Task<void> addModuleFromFolderDialog(QWidget *context, ServiceContainer &services)
 {
-    ServiceContainer &services = serviceContainerOf(context);
     // The container outlives every page; the page may close while the chooser is open.
     NoticeService &notices = services.resolve<NoticeService>();
     SettingsStore &settings = services.resolve<SettingsStore>();

@@ -9,11 +9,12 @@ class QWidget;
 
 namespace quorvel {
 
-class SettingsPageController;
+class ServiceContainer;
 
 // Nothing happens when the chooser is cancelled. A folder that is no module, or a module
 // added already, is told in a long plain notice with its text; any other failure in an
 // error notice. The settings are unchanged in every failure.
-QCoro::Task<void> addModuleFromFolderDialog(QWidget *context, SettingsPageController &controller);
+// The services are the page's: a layer over the window stands outside the root that holds them.
+QCoro::Task<void> addModuleFromFolderDialog(QWidget *context, ServiceContainer &services);
 
 } // namespace quorvel

@@ -1,6 +1,6 @@
 #include "app/ui/settings/sources_stand_in_section.h"
 
-#include "app/core/controllers/settings_page_controller.h"
+#include "app/core/services/service_container.h"
 #include "app/texts/translations.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/settings/module_folder_dialog.h"
@@ -26,7 +26,7 @@ SettingsSection sourcesStandInSection(const SettingsPageContext &context)
     const QString button = sources.fromFolder();
     const QString heading = sources.modules();
     QPointer<QWidget> screen(context.screen);
-    QPointer<SettingsPageController> controller(context.controller);
+    ServiceContainer *services = context.services;
     section.groups = [=] {
         SettingsGroup group;
         group.heading = heading;
@@ -43,9 +43,9 @@ SettingsSection sourcesStandInSection(const SettingsPageContext &context)
         add.title = title;
         add.description = description;
         add.row = [=](QWidget *parent) -> QWidget * {
-            auto *pick = new PillButton(button, [screen, controller] {
-                if (screen && controller)
-                    addModuleFromFolderDialog(screen, *controller);
+            auto *pick = new PillButton(button, [screen, services] {
+                if (screen && services && !services->isDisposed())
+                    addModuleFromFolderDialog(screen, *services);
             });
             pick->setObjectName(QStringLiteral("addModuleFromFolder"));
             return new SettingsEntryRow(title, description, pick, false, parent);

@@ -13,6 +13,9 @@ QCoro::Task<std::optional<QString>> DialogFileChooser::pickFolder(QWidget *conte
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly, true);
+    // Qt's own dialog: the desktop portal's may never show where no portal runs, and
+    // the answer would never come.
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();
     const int result = co_await qCoro(dialog.data(), &QDialog::finished);

@@ -376,11 +376,13 @@ void SettingsFrame::resizeEvent(QResizeEvent *event)
 
 void SettingsFrame::layoutColumns()
 {
-    const int sideWidth = sideColumnWidth(width());
-    m_side->setGeometry(0, 0, sideWidth, height());
-    m_line->setGeometry(sideWidth, 0, 1, height());
-    const int contentWidth = std::max(0, width() - sideWidth - 1);
-    m_content->setGeometry(sideWidth + 1, 0, contentWidth, height());
+    // Inside the frame's one-pixel outline.
+    const QRect inside = rect().adjusted(1, 1, -1, -1);
+    const int sideWidth = sideColumnWidth(inside.width());
+    m_side->setGeometry(inside.left(), inside.top(), sideWidth, inside.height());
+    m_line->setGeometry(inside.left() + sideWidth, inside.top(), 1, inside.height());
+    const int contentWidth = std::max(0, inside.width() - sideWidth - 1);
+    m_content->setGeometry(inside.left() + sideWidth + 1, inside.top(), contentWidth, inside.height());
     const int margin = contentMargin(contentWidth);
     m_content->layout()->setContentsMargins(margin, 0, margin, 0);
 }

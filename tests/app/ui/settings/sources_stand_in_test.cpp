@@ -8,10 +8,12 @@
 #include "app/ui/adding/store_source_notices.h"
 #include "app/ui/controls/app_dialog.h"
 #include "app/ui/controls/pill_button.h"
+#include "app/ui/controls/segmented_choice.h"
 #include "app/ui/core/service_lookups.h"
 #include "app/ui/glass/text_field.h"
 #include "app/ui/settings_page/settings_frame.h"
 #include "app/ui/settings_page/settings_nav_item.h"
+#include "app/ui/settings_page/settings_row.h"
 #include "app/ui/settings_page/wrapped_label.h"
 #include "app/ui/shared/translation_provider.h"
 #include "app/ui/shell/settings_opener.h"
@@ -30,13 +32,14 @@ using namespace quorvel::test;
 
 namespace {
 
-// A themed window over the home's services with a page under the language provider.
+// A themed window with a page under the language provider, the home's services held at
+// the provider as the app's root holds them: the layers over the window stand outside.
 struct HomeWindow
 {
     explicit HomeWindow(SettingsHome &home) : window(true, false)
     {
-        ServiceScope::install(window.widget(), home.sharedContainer());
         auto *provider = new texts::TranslationProvider(window.widget());
+        ServiceScope::install(provider, home.sharedContainer());
         provider->setContentBuilder([this](const texts::Translations &) { return page = new QWidget; });
         auto *layout = new QVBoxLayout(window.widget());
         layout->setContentsMargins(0, 0, 0, 0);
@@ -120,4 +123,45 @@ TEST(SourcesStandIn, AModuleAddedFromTheDialogsDataSourcesLetsTheDialogFindApps)
     EXPECT_EQ(layer->findChildren<FoundAppRow *>().front()->nameText(), "Chess Master");
     saveShot(shown.window.grab(), "add-app-after-module");
     layer->finish(std::nullopt);
+}
+
+// The look rows of the general section store each pick in settings.json: the theme by
+// its name, style auto and language "As the system" as keys left out.
+TEST(GeneralSection, TheLookRowsStoreTheirPicksInTheSettingsFile)
+{
+    SettingsHome home;
+    ASSERT_TRUE(home.isReady());
+    HomeWindow shown(home);
+    SettingsPageLayer *layer = openSettingsAt(shown.page, ESettingsSection::general);
+    ASSERT_NE(layer, nullptr);
+    SettingsFrame *frame = layer->frame();
+    auto rebuilt = [&] { return spinUntil([&] { return !frame->rebuildPending(); }); };
+
+    auto *theme = shown.shownIn<SegmentedChoice>(frame, "themeChoice");
+    ASSERT_NE(theme, nullptr);
+    shown.click(theme->tabs()[1]);
+    ASSERT_TRUE(spinUntil([&] { return home.jq(".themeMode") == "\"light\""; })) << home.jq(".themeMode").toStdString();
+
+    ASSERT_TRUE(rebuilt());
+    auto *style = shown.shownIn<SegmentedChoice>(frame, "styleChoice");
+    shown.click(style->tabs()[1]);
+    ASSERT_TRUE(spinUntil([&] { return home.jq(".look") == "\"glass\""; }));
+    ASSERT_TRUE(rebuilt());
+    shown.click(shown.shownIn<SegmentedChoice>(frame, "styleChoice")->tabs()[0]);
+    ASSERT_TRUE(spinUntil([&] { return home.jq(".look") == "null"; })) << home.jq(".look").toStdString();
+
+    ASSERT_TRUE(rebuilt());
+    EXPECT_TRUE(shown.shownIn<SettingsRow>(frame, "languageBox")->pick(QStringLiteral("ru")));
+    ASSERT_TRUE(spinUntil([&] { return home.jq(".language") == "\"ru\""; }));
+    // The page follows the stored record in the language it switched to.
+    SettingsRow *language = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        language = shown.shownIn<SettingsRow>(frame, "languageBox");
+        return language && language->label() == "Русский";
+    }));
+    EXPECT_TRUE(frame->headerTitle()->text().contains("Общие")) << frame->headerTitle()->text().toStdString();
+    EXPECT_FALSE(language->pick(QStringLiteral("de"))) << "a language off the menu is not offered";
+    EXPECT_TRUE(language->pick(QString()));
+    ASSERT_TRUE(spinUntil([&] { return home.jq(".language") == "null"; }));
+    layer->close();
 }
