@@ -18,6 +18,7 @@
 #include "app/keywords/ops/keyword_service_rows.h"
 #include "app/keywords/prompts/keyword_scout_service.h"
 #include "app/ui/root/root_view_factory.h"
+#include "app/ui/settings/settings_screen_rows.h"
 #include "app/ui/shell/shell_service_rows.h"
 #include "app/keywords/notices/scan_notices_registration.h"
 #include "app/keywords/scans/scan_request_rows.h"
@@ -53,5 +54,6 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addAddAppRows(options.seeds);
     quorvel::addChartRows(options.seeds);
     quorvel::addWorkspaceRows(options.seeds);
+    quorvel::addSettingsScreenRows(options.seeds);
     quorvel::startApp(host, std::move(options));
 }

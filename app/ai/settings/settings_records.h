@@ -5,7 +5,7 @@
 // them; each builder makes them afresh from the current state.
 
 #include "app/core/settings/app_settings.h"
-#include "app/core/util/enum_names.h"
+#include "app/core/settings/settings_sections.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -20,8 +20,6 @@ class QWidget;
 namespace quorvel {
 
 class SettingsStore;
-
-QUORVEL_ENUM(ESettingsSection, general, scans, keywords, sources, numbers, ai, agents, data, development)
 
 // A screen piece the page makes when it shows the record (none: nothing shown).
 using ScreenPiece = std::function<QWidget *(QWidget *parent)>;

@@ -17,10 +17,12 @@ SectionHeading::SectionHeading(const QString &title, Options options, QWidget *p
     column->setSpacing(3);
     auto *titleLine = new QHBoxLayout;
     titleLine->setSpacing(8);
-    titleLine->addWidget(m_title);
-    if (options.control)
+    // Alone, the title takes the line: a wrapped text asked for its own width breaks early.
+    titleLine->addWidget(m_title, options.control ? 0 : 1);
+    if (options.control) {
         titleLine->addWidget(options.control);
-    titleLine->addStretch(1);
+        titleLine->addStretch(1);
+    }
     column->addLayout(titleLine);
     if (!options.description.isEmpty() || options.mark) {
         auto *descriptionLine = new QHBoxLayout;

@@ -1,23 +1,24 @@
 #include "app/ui/settings_page/settings_row.h"
 
-#include "app/ui/settings_page/section_heading.h"
-
-#include <QHBoxLayout>
-
 namespace quorvel {
 
-SettingsRow::SettingsRow(const QString &title, const QString &description, QWidget *control, bool indented,
-                         QWidget *parent)
-    : QWidget(parent)
-    , m_heading(new SectionHeading(title, {.description = description}))
-    , m_control(control)
+SettingsRow::SettingsRow(QVariant value, QString shownText, QList<MenuEntry> items, ChoiceHandler onChanged,
+                         const QString &tooltip, int maxWidth, QWidget *parent)
+    : DropdownPill(std::move(shownText), value, items, onChanged, tooltip, maxWidth, parent)
+    , m_value(std::move(value))
+    , m_items(std::move(items))
+    , m_onChanged(std::move(onChanged))
+{}
+
+bool SettingsRow::pick(const QVariant &value)
 {
-    auto *line = new QHBoxLayout(this);
-    line->setContentsMargins(indented ? indentedPadding : sidePadding, verticalPadding, sidePadding, verticalPadding);
-    line->setSpacing(controlGap);
-    line->addWidget(m_heading, 1);
-    if (control)
-        line->addWidget(control, 0, Qt::AlignVCenter);
+    for (const MenuEntry &item : std::as_const(m_items))
+        if (item.enabled && !item.header && item.value == value) {
+            if (m_onChanged)
+                m_onChanged(value);
+            return true;
+        }
+    return false;
 }
 
 } // namespace quorvel

@@ -1,33 +1,33 @@
 #pragma once
 
-// A settings row: the heading of its title and description filling the row, then its
-// control 14 apart; padded 18 at the sides, 44 at the left for a sub-option.
+// The choice box most settings rows hold: a button showing the chosen value's text (one
+// line, cut with an ellipsis at the greatest width) and an arrow; a click opens the menu
+// of the items at the current value, and a pick runs the change with the picked value.
 
-#include <QWidget>
+#include "app/ui/controls/dropdown_pill.h"
 
 namespace quorvel {
 
-class SectionHeading;
-
-class SettingsRow : public QWidget
+class SettingsRow : public DropdownPill
 {
     Q_OBJECT
 
 public:
-    static constexpr int sidePadding = 18;
-    static constexpr int indentedPadding = 44;
-    static constexpr int verticalPadding = 12;
-    static constexpr int controlGap = 14;
+    static constexpr int defaultMaxWidth = 280;
 
-    SettingsRow(const QString &title, const QString &description, QWidget *control, bool indented = false,
-                QWidget *parent = nullptr);
+    SettingsRow(QVariant value, QString shownText, QList<MenuEntry> items, ChoiceHandler onChanged,
+                const QString &tooltip = QString(), int maxWidth = defaultMaxWidth, QWidget *parent = nullptr);
 
-    SectionHeading *heading() const { return m_heading; }
-    QWidget *control() const { return m_control; }
+    QVariant value() const { return m_value; }
+    const QList<MenuEntry> &items() const { return m_items; }
+    // Picks as a click on the item of the value would (a value not among the enabled
+    // items changes nothing).
+    bool pick(const QVariant &value);
 
 private:
-    SectionHeading *m_heading;
-    QWidget *m_control;
+    QVariant m_value;
+    QList<MenuEntry> m_items;
+    ChoiceHandler m_onChanged;
 };
 
 } // namespace quorvel

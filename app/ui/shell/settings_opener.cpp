@@ -1,101 +1,74 @@
 #include "app/ui/shell/settings_opener.h"
 
+#include "app/core/controllers/settings_controller.h"
+#include "app/core/controllers/settings_page_controller.h"
+#include "app/core/services/service_container.h"
+#include "app/core/settings/notice_service.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
-#include "app/ui/controls/pill_button.h"
-#include "app/ui/core/app_fonts.h"
+#include "app/ui/core/service_lookups.h"
 #include "app/ui/core/theme_scope.h"
+#include "app/ui/settings_page/settings_frame.h"
+#include "app/ui/shared/translation_provider.h"
+#include "platform/diagnostics/log.h"
 
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPainter>
-#include <QVBoxLayout>
 
 namespace quorvel {
 
-SettingsPageMaker &settingsPageMaker()
-{
-    static SettingsPageMaker maker;
-    return maker;
-}
-
-QString settingsSectionTitle(ESettingsSection section)
-{
-    const auto &sections = texts::currentTranslations().settings().sections();
-    switch (section) {
-    case ESettingsSection::general:
-        return sections.general();
-    case ESettingsSection::scans:
-        return sections.scans();
-    case ESettingsSection::keywords:
-        return sections.keywords();
-    case ESettingsSection::sources:
-        return sections.sources();
-    case ESettingsSection::numbers:
-        return sections.numbers();
-    case ESettingsSection::ai:
-        return sections.ai();
-    case ESettingsSection::agents:
-        return sections.agents();
-    case ESettingsSection::data:
-        return sections.data();
-    case ESettingsSection::development:
-        return sections.development();
-    }
-    return {};
-}
-
 namespace {
 
-QLabel *pageLabel(const QString &text, const LogicalFont &font, const QColor &colour, QWidget *parent)
+// The language provider above the opener: the page follows its switches while it is open,
+// even after the opener itself was rebuilt away.
+texts::TranslationProvider *providerAbove(QWidget *widget)
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font.font());
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
-    return label;
+    for (QWidget *at = widget; at; at = at->parentWidget())
+        if (auto *provider = qobject_cast<texts::TranslationProvider *>(at))
+            return provider;
+    return nullptr;
 }
 
 } // namespace
 
-QWidget *makeSettingsPagePlaceholder(std::optional<ESettingsSection> section, SettingsPageLayer *layer)
-{
-    const auto &texts = texts::currentTranslations();
-    auto *page = new QWidget(layer);
-    page->setObjectName(QStringLiteral("settingsPagePlaceholder"));
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(32, 28, 32, 28);
-    column->setSpacing(8);
-    auto *top = new QHBoxLayout();
-    top->addWidget(pageLabel(texts.shell().settings(), LogicalFont(20, 600), paletteText(layer), page));
-    top->addStretch();
-    auto *close = new PillButton(texts.common().close(), [layer] { layer->close(); });
-    close->setObjectName(QStringLiteral("closeSettingsButton"));
-    top->addWidget(close);
-    column->addLayout(top);
-    auto *name = pageLabel(settingsSectionTitle(section.value_or(ESettingsSection::general)), LogicalFont(15, 500),
-                           paletteTextSecondary(layer), page);
-    name->setObjectName(QStringLiteral("settingsSectionName"));
-    column->addWidget(name);
-    auto *later = pageLabel(texts.shell().settingsLater(), LogicalFont(13), paletteMuted(layer), page);
-    later->setObjectName(QStringLiteral("settingsPageLater"));
-    column->addWidget(later);
-    column->addStretch();
-    return page;
-}
-
-SettingsPageLayer::SettingsPageLayer(QWidget *opener, std::optional<ESettingsSection> section)
+SettingsPageLayer::SettingsPageLayer(QWidget *opener, std::optional<ESettingsSection> section,
+                                     const SettingsSectionRegistry *registry)
     : OverlayLayer(opener, Kind::modal)
     , m_section(section)
 {
     setObjectName(QStringLiteral("settingsPage"));
-    const SettingsPageMaker &maker = settingsPageMaker();
-    m_page = maker ? maker(section, this) : makeSettingsPagePlaceholder(section, this);
-    auto *fill = new QVBoxLayout(this);
-    fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(m_page);
+    ServiceContainer &services = serviceContainerOf(opener);
+    // A screen shown over part of the services (its own tests) still gets a page of its own.
+    if (services.kindOf<SettingsPageController>()) {
+        m_controller = services.make<SettingsPageController>();
+    } else {
+        SettingsPageController::Services pageServices;
+        if (services.kindOf<NoticeService>())
+            pageServices.notices = &services.resolve<NoticeService>();
+        m_controller = std::make_shared<SettingsPageController>(pageServices);
+    }
+    if (section)
+        selectSettingsSection(*m_controller, *section);
+    QPointer<texts::TranslationProvider> provider(providerAbove(opener));
+    SettingsFrameParts parts;
+    parts.controller = m_controller.get();
+    parts.settings = services.kindOf<SettingsController>() ? &services.resolve<SettingsController>() : nullptr;
+    parts.registry = registry ? registry : &settingsSectionRegistry();
+    parts.services = &services;
+    parts.texts = [provider]() -> const texts::Translations & {
+        return provider ? provider->translations() : texts::currentTranslations();
+    };
+    parts.close = [this] { close(); };
+    m_frame = new SettingsFrame(std::move(parts), this);
+    if (provider)
+        connect(provider, &texts::TranslationProvider::translationsChanged, m_frame, &SettingsFrame::requestRebuild);
+}
+
+SettingsPageLayer::~SettingsPageLayer()
+{
+    // The page goes before the controller whose values it watches.
+    delete m_frame;
+    m_controller->dispose();
 }
 
 void SettingsPageLayer::paintEvent(QPaintEvent *)
@@ -114,11 +87,29 @@ void SettingsPageLayer::keyPressEvent(QKeyEvent *event)
     OverlayLayer::keyPressEvent(event);
 }
 
-SettingsPageLayer *openSettingsAt(QWidget *context, std::optional<ESettingsSection> section)
+void SettingsPageLayer::resizeEvent(QResizeEvent *event)
+{
+    OverlayLayer::resizeEvent(event);
+    m_frame->setGeometry(SettingsFrame::boxIn(size()));
+}
+
+void SettingsPageLayer::showEvent(QShowEvent *event)
+{
+    OverlayLayer::showEvent(event);
+    m_frame->setGeometry(SettingsFrame::boxIn(size()));
+    setFocus(Qt::OtherFocusReason);
+}
+
+SettingsPageLayer *openSettingsAt(QWidget *context, std::optional<ESettingsSection> section,
+                                  const SettingsSectionRegistry *registry)
 {
     if (!context)
         return nullptr;
-    auto *layer = new SettingsPageLayer(context, section);
+    if (!ServiceScope::nearest(context)) {
+        logEvent("Settings", "The settings page has no services above its opener");
+        return nullptr;
+    }
+    auto *layer = new SettingsPageLayer(context, section, registry);
     layer->show();
     return layer;
 }

@@ -18,6 +18,7 @@
 #include "app/ui/glass/text_field.h"
 #include "app/ui/keywords/market_check_list.h"
 #include "app/ui/marks/hover_hint.h"
+#include "app/ui/settings_page/settings_frame.h"
 #include "app/ui/shell/settings_opener.h"
 #include "tests/app/ui/controls/control_probes.h"
 #include "tests/support/await_task.h"
@@ -443,7 +444,7 @@ TEST_F(FindKeywordsDialogTest, WithoutAiConfirmingAsksFirst)
             ASSERT_TRUE(spin([&] { return (page = qobject_cast<SettingsPageLayer *>(topLayer(window.widget()))); }))
                 << "the settings page is on top";
             EXPECT_EQ(page->section(), ESettingsSection::ai);
-            EXPECT_EQ(page->findChild<QLabel *>("settingsSectionName")->text(), "AI");
+            EXPECT_EQ(page->frame()->currentSection(), ESettingsSection::ai);
             EXPECT_EQ(page->geometry(), window.widget()->rect()) << "the page covers the dialog";
             EXPECT_FALSE(outcome->done);
             const QList<OverlayLayer *> layers = AppOverlay::of(window.widget())->layers();

@@ -7,7 +7,7 @@
 #include "app/ui/settings_page/row_flash.h"
 #include "app/ui/settings_page/settings_group_block.h"
 #include "app/ui/settings_page/settings_nav_item.h"
-#include "app/ui/settings_page/settings_row.h"
+#include "app/ui/settings_page/settings_entry_row.h"
 #include "app/ui/settings_page/settings_search_field.h"
 #include "app/ui/settings_page/settings_search_results.h"
 
@@ -23,7 +23,7 @@ SettingsEntry switchRow(const QString &key, const QString &title, const QString 
     entry.title = title;
     entry.description = description;
     entry.row = [title, description, indented](QWidget *) -> QWidget * {
-        return new SettingsRow(title, description, new ToggleSwitch(true, {}), indented);
+        return new SettingsEntryRow(title, description, new ToggleSwitch(true, {}), indented);
     };
     return entry;
 }
@@ -95,7 +95,7 @@ QWidget *buildSettingsGalleryPiece(const QString &piece, const QString &state)
         return column({new SettingsGroupBlock(group), new PageNote(QStringLiteral("A note under the page."))});
     }
     return column({new RowFlash(
-        new SettingsRow(QStringLiteral("Glass"), QStringLiteral("Frosted panels"), new ToggleSwitch(false, {})))});
+        new SettingsEntryRow(QStringLiteral("Glass"), QStringLiteral("Frosted panels"), new ToggleSwitch(false, {})))});
 }
 
 } // namespace quorvel

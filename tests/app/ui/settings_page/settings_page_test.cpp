@@ -11,7 +11,7 @@
 #include "app/ui/settings_page/section_heading.h"
 #include "app/ui/settings_page/settings_group_block.h"
 #include "app/ui/settings_page/settings_nav_item.h"
-#include "app/ui/settings_page/settings_row.h"
+#include "app/ui/settings_page/settings_entry_row.h"
 
 #include <QTest>
 #include <QVBoxLayout>
@@ -164,14 +164,14 @@ TEST(SettingsNavItem, SelectionFillsIn200MsAndATapRunsTheAction)
     EXPECT_EQ(taps, 1);
 }
 
-TEST(SettingsRow, PaddedAtTheSidesWithTheControl14Apart)
+TEST(SettingsEntryRow, PaddedAtTheSidesWithTheControl14Apart)
 {
     for (const bool indented : {false, true}) {
         ThemedWindow window(false, false);
         auto *control = new QWidget;
         control->setFixedSize(40, 24);
         auto *settingsRow =
-            new SettingsRow(QStringLiteral("Open the last app"), QStringLiteral("At start"), control, indented);
+            new SettingsEntryRow(QStringLiteral("Open the last app"), QStringLiteral("At start"), control, indented);
         auto *layout = new QVBoxLayout(window.widget());
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(settingsRow);

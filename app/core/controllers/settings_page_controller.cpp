@@ -1,0 +1,66 @@
+#include "app/core/controllers/settings_page_controller.h"
+
+#include "app/core/lifecycle/daily_scan_job_sync.h"
+
+#include <QPointer>
+
+namespace quorvel {
+
+SettingsPageController::SettingsPageController(Services services, QObject *parent)
+    : QObject(parent)
+    , m_services(services)
+{
+    m_registry.registerReactiveFields({&section,      &searchText,           &editedAiRole,      &openAiConnection,
+                                       &aiPickerOpen, &openModule,           &aiKindsFound,      &aiRolesBusy,
+                                       &aiRevision,   &modulesCheckProgress, &modulesBusy,       &moduleCheckResults,
+                                       &scanJobState, &noticePermission,     &agentsFound,       &agentsBusy,
+                                       &cliToolState, &sourcesRevision,      &numberSourceStats, &moduleStates});
+    selectSettingsSection(*this, lastSettingsSection());
+    if (DailyScanJobSync *job = m_services.scanJob) {
+        if (const std::optional<ScanJobOutcome> last = job->lastOutcome())
+            scanJobState.set(ScanJobShown{last->error, last->state});
+        m_registry.add(connect(job, &DailyScanJobSync::outcome, this, [this](const ScanJobOutcome &outcome) {
+            scanJobState.set(ScanJobShown{outcome.error, outcome.state});
+        }));
+    }
+    refreshNotificationPermission();
+}
+
+SettingsPageController::~SettingsPageController()
+{
+    dispose();
+}
+
+QList<SharedValueBase *> SettingsPageController::values()
+{
+    return {&section,     &searchText,         &editedAiRole,    &openAiConnection,  &aiPickerOpen,
+            &openModule,  &aiKindsFound,       &aiRolesBusy,     &aiRevision,        &modulesCheckProgress,
+            &modulesBusy, &moduleCheckResults, &scanJobState,    &noticePermission,  &agentsFound,
+            &agentsBusy,  &cliToolState,       &sourcesRevision, &numberSourceStats, &moduleStates};
+}
+
+QCoro::Task<void> SettingsPageController::refreshNotificationPermission()
+{
+    QPointer<SettingsPageController> self(this);
+    const std::optional<ENoticePermission> permission = co_await notificationPermission();
+    if (self && !self->m_disposed)
+        self->noticePermission.set(permission);
+}
+
+void SettingsPageController::dispose()
+{
+    if (m_disposed)
+        return;
+    m_disposed = true;
+    m_registry.dispose();
+}
+
+void selectSettingsSection(SettingsPageController &controller, ESettingsSection section)
+{
+    const ESettingsSection offered = offeredSettingsSection(section);
+    setLastSettingsSection(offered);
+    controller.searchText.set(QString());
+    controller.section.set(offered);
+}
+
+} // namespace quorvel

@@ -1,0 +1,31 @@
+#pragma once
+
+// The file chooser the screens ask for folders and files: the system's dialog in the app,
+// a stand-in in tests. A cancelled choice gives none.
+
+#include <qcoro/qcorotask.h>
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace quorvel {
+
+class FileChooserService
+{
+public:
+    virtual ~FileChooserService() = default;
+    // A folder picked over the context's window, with the title.
+    virtual QCoro::Task<std::optional<QString>> pickFolder(QWidget *context, QString title) = 0;
+};
+
+// The chooser of the app: Qt's own folder dialog, modal to the window.
+class DialogFileChooser : public FileChooserService
+{
+public:
+    QCoro::Task<std::optional<QString>> pickFolder(QWidget *context, QString title) override;
+};
+
+} // namespace quorvel

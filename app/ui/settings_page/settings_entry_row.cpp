@@ -1,0 +1,23 @@
+#include "app/ui/settings_page/settings_entry_row.h"
+
+#include "app/ui/settings_page/section_heading.h"
+
+#include <QHBoxLayout>
+
+namespace quorvel {
+
+SettingsEntryRow::SettingsEntryRow(const QString &title, const QString &description, QWidget *control, bool indented,
+                                   QWidget *parent)
+    : QWidget(parent)
+    , m_heading(new SectionHeading(title, {.description = description}))
+    , m_control(control)
+{
+    auto *line = new QHBoxLayout(this);
+    line->setContentsMargins(indented ? indentedPadding : sidePadding, verticalPadding, sidePadding, verticalPadding);
+    line->setSpacing(controlGap);
+    line->addWidget(m_heading, 1);
+    if (control)
+        line->addWidget(control, 0, Qt::AlignVCenter);
+}
+
+} // namespace quorvel

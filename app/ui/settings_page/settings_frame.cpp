@@ -1,0 +1,399 @@
+#include "app/ui/settings_page/settings_frame.h"
+
+#include "app/core/controllers/settings_controller.h"
+#include "app/core/controllers/settings_page_controller.h"
+#include "app/texts/translations.h"
+#include "app/ui/controls/square_icon_button.h"
+#include "app/ui/core/animation.h"
+#include "app/ui/core/app_icons.h"
+#include "app/ui/core/theme_scope.h"
+#include "app/ui/settings_page/row_flash.h"
+#include "app/ui/settings_page/settings_group_block.h"
+#include "app/ui/settings_page/settings_nav_item.h"
+#include "app/ui/settings_page/settings_search_field.h"
+#include "app/ui/settings_page/settings_search_results.h"
+#include "app/ui/settings_page/wrapped_label.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace quorvel {
+
+namespace {
+
+constexpr int introWidth = 620;
+constexpr int closeSide = 28;
+
+// A one-pixel line in the border colour, across or down.
+class BorderLine : public QWidget
+{
+public:
+    explicit BorderLine(bool vertical, QWidget *parent = nullptr) : QWidget(parent)
+    {
+        if (vertical)
+            setFixedWidth(1);
+        else
+            setFixedHeight(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), paletteBorder(this));
+    }
+};
+
+} // namespace
+
+QRect SettingsFrame::boxIn(const QSize &window)
+{
+    const int width = std::max(0, std::min(maxWidth, window.width() - 2 * sideMargin));
+    const int height = std::max(0, std::min(maxHeight, window.height() - topMargin - sideMargin));
+    const int left = (window.width() - width) / 2;
+    const int top = topMargin + std::max(0, (window.height() - topMargin - sideMargin - height) / 2);
+    return QRect(left, top, width, height);
+}
+
+int SettingsFrame::sideColumnWidth(int bodyWidth)
+{
+    return std::clamp(bodyWidth / 4, sideColumnMin, sideColumnMax);
+}
+
+int SettingsFrame::contentMargin(int contentWidth)
+{
+    return std::max(contentMarginMin, (contentWidth - contentColumn) / 2);
+}
+
+SettingsFrame::SettingsFrame(SettingsFrameParts parts, QWidget *parent)
+    : QWidget(parent)
+    , m_parts(std::move(parts))
+    , m_revealScroll(std::make_unique<Animation>(revealDuration, CubicCurve{0, 0, 0.58, 1}))
+{
+    setObjectName(QStringLiteral("settingsFrame"));
+    const texts::Translations &texts = m_parts.texts();
+    m_textsBuilt = &texts;
+
+    m_side = new QWidget(this);
+    m_side->setObjectName(QStringLiteral("settingsSideColumn"));
+    auto *side = new QVBoxLayout(m_side);
+    side->setContentsMargins(12, 14, 12, 14);
+    side->setSpacing(10);
+    m_search = new SettingsSearchField(
+        texts, [this](const QString &text) { m_parts.controller->searchText.set(text); },
+        [this] { m_parts.controller->searchText.set(QString()); }, m_side);
+    m_search->setObjectName(QStringLiteral("settingsSearch"));
+    side->addWidget(m_search);
+    m_itemsColumn = new QVBoxLayout;
+    m_itemsColumn->setSpacing(2);
+    side->addLayout(m_itemsColumn);
+    side->addStretch(1);
+
+    m_line = new BorderLine(true, this);
+
+    m_content = new QWidget(this);
+    m_content->setObjectName(QStringLiteral("settingsContent"));
+    auto *content = new QVBoxLayout(m_content);
+    content->setSpacing(0);
+    auto *header = new QWidget(m_content);
+    header->setFixedHeight(headerHeight + 14);
+    m_headerRow = new QHBoxLayout(header);
+    m_headerRow->setContentsMargins(0, 14, 0, 0);
+    m_headerRow->setSpacing(12);
+    m_title = new WrappedLabel(17, 600, PaletteRole::text);
+    m_title->setObjectName(QStringLiteral("settingsTitle"));
+    m_headerRow->addWidget(m_title, 1);
+    m_close = new SquareIconButton(
+        AppIcon::close, texts.settings().close(),
+        [this] {
+            if (m_parts.close)
+                m_parts.close();
+        },
+        closeSide, std::nullopt, header);
+    m_close->setObjectName(QStringLiteral("closeSettingsButton"));
+    m_headerRow->addSpacing(8 - m_headerRow->spacing());
+    m_headerRow->addWidget(m_close, 0, Qt::AlignVCenter);
+    content->addWidget(header);
+    content->addWidget(new BorderLine(false, m_content));
+    m_scroll = new QScrollArea(m_content);
+    m_scroll->setObjectName(QStringLiteral("settingsScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    content->addWidget(m_scroll, 1);
+
+    auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    shortcut->setAutoRepeat(true);
+    connect(shortcut, &QShortcut::activated, this, &SettingsFrame::focusSearch);
+
+    connect(m_revealScroll.get(), &Animation::valueChanged, this, [this](double progress) {
+        m_scroll->verticalScrollBar()->setValue(qRound(m_revealFrom + (m_revealTo - m_revealFrom) * progress));
+    });
+
+    QList<SharedValueBase *> watched = m_parts.controller->values();
+    if (m_parts.settings)
+        watched.append(&m_parts.settings->settings());
+    m_watch = std::make_unique<SharedValueMerge>(watched);
+    connect(m_watch.get(), &SharedValueBase::changed, this, &SettingsFrame::requestRebuild);
+    rebuild();
+}
+
+SettingsFrame::~SettingsFrame()
+{
+    if (m_watch)
+        m_watch->dispose();
+}
+
+SettingsSearchResults *SettingsFrame::searchResults() const
+{
+    return m_results;
+}
+
+RowFlash *SettingsFrame::highlight() const
+{
+    return m_flash;
+}
+
+QWidget *SettingsFrame::entryRow(const QString &id) const
+{
+    const auto found = m_entryRows.find(id);
+    return found == m_entryRows.end() ? nullptr : found->second.data();
+}
+
+void SettingsFrame::focusSearch()
+{
+    m_search->setFocus(Qt::ShortcutFocusReason);
+    m_search->selectAll();
+}
+
+void SettingsFrame::clearSearch()
+{
+    m_search->clear();
+    m_parts.controller->searchText.set(QString());
+}
+
+void SettingsFrame::revealEntry(ESettingsSection section, const QString &id)
+{
+    m_search->clearFocus();
+    selectSettingsSection(*m_parts.controller, section);
+    m_highlighted = id;
+    ++m_highlightCount;
+    m_revealPending = true;
+    requestRebuild();
+}
+
+void SettingsFrame::requestRebuild()
+{
+    if (m_rebuildQueued)
+        return;
+    m_rebuildQueued = true;
+    // A control's own pick may have started the change: the rebuild runs after it returns.
+    QMetaObject::invokeMethod(this, &SettingsFrame::rebuildNow, Qt::QueuedConnection);
+}
+
+void SettingsFrame::rebuildNow()
+{
+    if (!m_rebuildQueued)
+        return;
+    rebuild();
+}
+
+void SettingsFrame::rebuild()
+{
+    m_rebuildQueued = false;
+    const texts::Translations &texts = m_parts.texts();
+    if (&texts != m_textsBuilt) {
+        m_textsBuilt = &texts;
+        m_search->setPlaceholderText(texts.settings().search().hint());
+        m_close->setToolTip(texts.settings().close());
+    }
+    SettingsPageContext context;
+    context.screen = this;
+    context.texts = &texts;
+    context.controller = m_parts.controller;
+    context.services = m_parts.services;
+    context.settings = m_parts.settings ? m_parts.settings->settings().value() : defaultSettings();
+    m_sections = m_parts.registry->buildSections(context);
+
+    const QString typed = m_parts.controller->searchText.value();
+    if (m_search->text() != typed)
+        m_search->setText(typed);
+    const QString query = typed.trimmed();
+    m_current = m_sections.front().id;
+    for (const SettingsSection &section : m_sections)
+        if (section.id == m_parts.controller->section.value())
+            m_current = section.id;
+    rebuildList(query);
+    rebuildContent(query);
+    if (m_revealPending) {
+        m_revealPending = false;
+        // After the frame that shows the row is laid out.
+        QMetaObject::invokeMethod(this, &SettingsFrame::scrollToRevealed, Qt::QueuedConnection);
+    }
+}
+
+void SettingsFrame::rebuildList(const QString &query)
+{
+    for (SettingsNavItem *item : std::as_const(m_items)) {
+        m_itemsColumn->removeWidget(item);
+        item->hide();
+        item->deleteLater();
+    }
+    m_items.clear();
+    for (const SettingsSection &section : m_sections) {
+        const ESettingsSection id = section.id;
+        auto *item = new SettingsNavItem(settingsSectionIcon(section.icon), section.title,
+                                         query.isEmpty() && id == m_current, [this, id] {
+                                             m_search->clearFocus();
+                                             selectSettingsSection(*m_parts.controller, id);
+                                         });
+        item->setObjectName(QStringLiteral("section/") + enumName(id));
+        m_itemsColumn->addWidget(item);
+        m_items.append(item);
+    }
+}
+
+void SettingsFrame::rebuildContent(const QString &query)
+{
+    const SettingsSection *current = nullptr;
+    for (const SettingsSection &section : m_sections)
+        if (section.id == m_current)
+            current = &section;
+    const texts::Translations &texts = *m_textsBuilt;
+    m_title->setRichText((query.isEmpty() ? current->title : texts.settings().search().title()).toHtmlEscaped());
+    if (m_extra) {
+        m_headerRow->removeWidget(m_extra);
+        m_extra->deleteLater();
+    }
+    if (query.isEmpty() && current->extra)
+        if (QWidget *extra = current->extra(nullptr)) {
+            m_extra = extra;
+            m_headerRow->insertWidget(1, extra, 0, Qt::AlignVCenter);
+        }
+
+    const QString key = query.isEmpty() ? enumName(m_current) : QStringLiteral("search");
+    const int keptScroll = key == m_scrollKey ? m_scroll->verticalScrollBar()->value() : 0;
+    m_scrollKey = key;
+    m_entryRows.clear();
+    m_flash = nullptr;
+    m_results = nullptr;
+    QWidget *body = nullptr;
+    if (!query.isEmpty()) {
+        auto *page = new QWidget;
+        auto *column = new QVBoxLayout(page);
+        column->setContentsMargins(0, 20, 0, 20);
+        m_results =
+            new SettingsSearchResults(texts, m_sections, query, [this](ESettingsSection section, const QString &id) {
+                revealEntry(section, id);
+            });
+        if (m_results->nothingFound())
+            column->addSpacing(40 - 20);
+        column->addWidget(m_results);
+        body = page;
+    } else {
+        body = sectionBody(*current);
+    }
+    body->setObjectName(QStringLiteral("settingsBody"));
+    body->setAutoFillBackground(false);
+    if (QWidget *old = m_scroll->takeWidget())
+        old->deleteLater();
+    m_scroll->setWidget(body);
+    m_scroll->verticalScrollBar()->setValue(keptScroll);
+}
+
+QWidget *SettingsFrame::sectionBody(const SettingsSection &section)
+{
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 20, 0, 20);
+    column->setSpacing(0);
+    if (!section.intro.isEmpty()) {
+        auto *intro = new WrappedLabel(13, 400, PaletteRole::textSecondary, 1.5);
+        intro->setObjectName(QStringLiteral("settingsIntro"));
+        intro->setRichText(section.intro.toHtmlEscaped());
+        intro->setMaximumWidth(introWidth);
+        column->addWidget(intro);
+        column->addSpacing(groupGap);
+    }
+    if (section.groups)
+        for (SettingsGroup group : section.groups()) {
+            // Each row is kept by its id, and the revealed one is drawn under its highlight.
+            for (SettingsEntry &entry : group.entries) {
+                const ScreenPiece make = entry.row;
+                const QString id = entry.key;
+                entry.row = [this, make, id](QWidget *parent) -> QWidget * {
+                    QWidget *row = make ? make(parent) : nullptr;
+                    if (!row)
+                        row = new QWidget(parent);
+                    if (m_highlighted == id) {
+                        auto *flash = new RowFlash(row, parent);
+                        m_flash = flash;
+                        row = flash;
+                    }
+                    row->setProperty("settingsEntry", id);
+                    m_entryRows[id] = row;
+                    return row;
+                };
+            }
+            auto *block = new SettingsGroupBlock(group);
+            column->addWidget(block);
+            column->addSpacing(groupGap);
+        }
+    column->addStretch(1);
+    return page;
+}
+
+void SettingsFrame::scrollToRevealed()
+{
+    if (!m_highlighted)
+        return;
+    QWidget *row = entryRow(*m_highlighted);
+    if (!row || !m_scroll->widget())
+        return;
+    m_scroll->widget()->adjustSize();
+    const int rowTop = row->mapTo(m_scroll->widget(), QPoint(0, 0)).y();
+    const int visible = m_scroll->viewport()->height();
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    m_revealFrom = bar->value();
+    m_revealTo = std::clamp(rowTop - qRound(visible * revealAt), bar->minimum(), bar->maximum());
+    m_revealScroll->jumpTo(0);
+    m_revealScroll->animateTo(1);
+}
+
+void SettingsFrame::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutColumns();
+}
+
+void SettingsFrame::layoutColumns()
+{
+    // Inside the frame's one-pixel outline.
+    const QRect inside = rect().adjusted(1, 1, -1, -1);
+    const int sideWidth = sideColumnWidth(inside.width());
+    m_side->setGeometry(inside.left(), inside.top(), sideWidth, inside.height());
+    m_line->setGeometry(inside.left() + sideWidth, inside.top(), 1, inside.height());
+    const int contentWidth = std::max(0, inside.width() - sideWidth - 1);
+    m_content->setGeometry(inside.left() + sideWidth + 1, inside.top(), contentWidth, inside.height());
+    const int margin = contentMargin(contentWidth);
+    m_content->layout()->setContentsMargins(margin, 0, margin, 0);
+}
+
+void SettingsFrame::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(paletteBorder(this), 1));
+    painter.setBrush(paletteBackground(this));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+}
+
+} // namespace quorvel
