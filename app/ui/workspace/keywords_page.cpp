@@ -583,17 +583,18 @@ void KeywordsPage::updateDetailHistory()
         m_detailHistory.set(std::nullopt);
         return;
     }
-    // One point a day, the first reading of the day kept.
+    // The chart draws each scanned day's place and leading numbers.
     std::vector<HistoryPoint> points;
-    for (const PhraseNumber &number : *numbers) {
-        if (!points.empty() && points.back().day == number.day)
-            continue;
+    points.reserve(numbers->size());
+    for (const KeywordHistoryDay &day : *numbers) {
         HistoryPoint point;
-        point.day = number.day;
-        if (number.volume)
-            point.volume = double(*number.volume);
-        if (number.difficulty)
-            point.difficulty = double(*number.difficulty);
+        point.day = day.day;
+        if (day.rank)
+            point.rank = double(*day.rank);
+        if (day.volume)
+            point.volume = double(*day.volume);
+        if (day.difficulty)
+            point.difficulty = double(*day.difficulty);
         points.push_back(point);
     }
     m_detailHistory.set(std::move(points));
