@@ -26,7 +26,8 @@ NumberSourceChoice entry(const QString &id, const QString &name, const QString &
 // formula "Blend".
 std::vector<NumberSourceChoice> entries()
 {
-    return {entry("ours", "Built-in", "B"), entry("astro", "Astro", "As", false, StoreScope{{EStore::appStore}, {{"de"}}}),
+    return {entry("ours", "Built-in", "B"),
+            entry("astro", "Astro", "As", false, StoreScope{{EStore::appStore}, {{"de"}}}),
             entry("sheet", "Sheet", "S", true), entry("formula:blend", "Blend", "Bl")};
 }
 
@@ -88,8 +89,8 @@ TEST(CellTexts, WhyANumberIsMissing)
         {"answered without the kind, even outside its coverage",
          [](KeywordRow &r) { r.numbersBySource["astro"] = stored("astro", 40, std::nullopt); }, "astro",
          NumberKind::difficulty, "Not in the data of Astro"},
-        {"stale formula results before the coverage",
-         [](KeywordRow &r) { r.staleModuleFormulas.insert("astro"); }, "astro", NumberKind::volume,
+        {"stale formula results before the coverage", [](KeywordRow &r) { r.staleModuleFormulas.insert("astro"); },
+         "astro", NumberKind::volume,
          "Not worked out by this version of Astro: «Recount» in «Numbers» → «Modules» under the list"},
         {"outside the module's coverage", [](KeywordRow &) {}, "astro", NumberKind::volume,
          "Astro gives no numbers in United States"},
