@@ -21,8 +21,7 @@ constexpr double rangeShrink = 1.5;
 
 } // namespace
 
-RankBadge::RankBadge(std::optional<int> rank, std::optional<int> upper, bool searched, double fontSize,
-                     QWidget *parent)
+RankBadge::RankBadge(std::optional<int> rank, std::optional<int> upper, bool searched, double fontSize, QWidget *parent)
     : QWidget(parent)
     , m_rank(rank)
     , m_upper(upper)
@@ -103,9 +102,7 @@ void paintSpotDot(QPainter &painter, const QPointF &centre, EListingSpot spot, c
     painter.restore();
 }
 
-SpotDot::SpotDot(EListingSpot spot, EStore store, bool tooltip, QWidget *parent)
-    : QWidget(parent)
-    , m_spot(spot)
+SpotDot::SpotDot(EListingSpot spot, EStore store, bool tooltip, QWidget *parent) : QWidget(parent), m_spot(spot)
 {
     setFixedSize(side, side);
     if (tooltip)

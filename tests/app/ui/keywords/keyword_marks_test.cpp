@@ -31,10 +31,20 @@ TEST(KeywordMarks, BandsPlacesRanksAndMoves)
             QColor colour;
         };
         const Band bands[] = {
-            {54, false, mid},  {55, false, high},   {25, false, mid},           {24, false, low},
-            {45, true, high},  {46, true, mid},     {76, true, low},            {75, true, mid},
-            {-3, false, low},  {150, false, high},  {150, true, low},           {-3, true, high},
-            {std::nullopt, false, muted},           {std::nullopt, true, muted},
+            {54, false, mid},
+            {55, false, high},
+            {25, false, mid},
+            {24, false, low},
+            {45, true, high},
+            {46, true, mid},
+            {76, true, low},
+            {75, true, mid},
+            {-3, false, low},
+            {150, false, high},
+            {150, true, low},
+            {-3, true, high},
+            {std::nullopt, false, muted},
+            {std::nullopt, true, muted},
         };
         for (const Band &b : bands)
             EXPECT_EQ(scoreColour(w, b.score, b.invert), b.colour)
