@@ -272,18 +272,19 @@ QList<QWidget *> KeywordListColumns::headers() const
         QString hint = volume ? texts.hints().volume().idea() : texts.hints().difficulty().idea();
         if (lead.kind != NumberLead::Kind::ours) {
             const QString name = numberSourceLabel(lead, m_inputs.entries, kind);
-            hint = (volume ? numbers.mainVolume({name}) : numbers.mainDifficulty({name})) + QStringLiteral("\n\n") +
-                hint;
+            hint =
+                (volume ? numbers.mainVolume({name}) : numbers.mainDifficulty({name})) + QStringLiteral("\n\n") + hint;
         }
-        cells << keywordHeaderCell(workspace, numberLabel(kind), volume ? KeywordColumn::volume : KeywordColumn::difficulty,
-                                   hint, true, volume ? m_numbers.volume : m_numbers.difficulty);
+        cells << keywordHeaderCell(workspace, numberLabel(kind),
+                                   volume ? KeywordColumn::volume : KeywordColumn::difficulty, hint, true,
+                                   volume ? m_numbers.volume : m_numbers.difficulty);
         for (const NumberColumnWidths::Extra &extra : m_numbers.extras) {
             if (extra.column.kind != kind)
                 continue;
             const bool builtIn = extra.column.sourceId == QStringLiteral("ours");
             const QString tip = builtIn ? (volume ? numbers.builtInVolumeHint() : numbers.builtInDifficultyHint())
-                : volume          ? numbers.columnVolumeHint({extra.label})
-                                  : numbers.columnDifficultyHint({extra.label});
+                : volume                ? numbers.columnVolumeHint({extra.label})
+                                        : numbers.columnDifficultyHint({extra.label});
             // A long name is cut in the header; the tooltip carries it whole.
             cells << sourceHeaderCell(workspace, extra.label, extra.column.sourceId, kind,
                                       builtIn ? tip : extra.label + QStringLiteral("\n") + tip, extra.width);
@@ -311,8 +312,9 @@ QList<QWidget *> KeywordListColumns::cells(const KeywordRow &row) const
             return entryBar;
         });
     } else {
-        cells << cellOf(context, m_rank,
-                        [&](QWidget *cell) { return new RankBadge(row.rank, std::nullopt, row.day.has_value(), 13, cell); });
+        cells << cellOf(context, m_rank, [&](QWidget *cell) {
+            return new RankBadge(row.rank, std::nullopt, row.day.has_value(), 13, cell);
+        });
         const std::optional<int> move =
             row.dayBefore ? std::optional<int>(int(rankChangeOfEntry(row.rankBefore, row.rank))) : std::nullopt;
         cells << cellOf(context, m_move, [&](QWidget *cell) { return new RankChangeCell(move, 12, cell); });
@@ -348,7 +350,8 @@ QList<QWidget *> KeywordListColumns::cells(const KeywordRow &row) const
             });
         }
     }
-    cells << cellOf(context, m_verdict, [&](QWidget *cell) { return new VerdictChip(row.verdict, m_inputs.idea, cell); });
+    cells << cellOf(context, m_verdict,
+                    [&](QWidget *cell) { return new VerdictChip(row.verdict, m_inputs.idea, cell); });
     return cells;
 }
 

@@ -107,6 +107,11 @@ KeywordsPage::KeywordsPage(WorkspaceController &controller, KeywordsPageServices
             panel->refreshFollowed();
     });
     connect(&controller.selectedNumbers, &SharedValueBase::changed, this, &KeywordsPage::updateDetailHistory);
+    // The trend reads the places of the days with a scan, which load after the rows.
+    connect(&controller.keywords(), &KeywordWorkspace::historyDaysChanged, this, [this] {
+        if (m_table && m_bodyArea && m_bodyArea->body() == m_table)
+            rebuildBody();
+    });
     m_host->setRowActions([this](const QPoint &at, const std::vector<KeywordRow> &rows) { showRowMenu(at, rows); },
                           [this](const std::vector<KeywordRow> &rows) {
                               if (m_services.keywords && m_services.notices)
