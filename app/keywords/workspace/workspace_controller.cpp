@@ -204,8 +204,8 @@ void WorkspaceController::installReactions()
                 return;
             }
             reloadAppPage();
-            if (selectedRow.value())
-                loadSelectedPhraseNumbers();
+            if (const std::shared_ptr<const KeywordRow> row = selectedRow.value())
+                loadRowHistory(*row);
         }));
     if (m_services.modules)
         r.add(connect(m_services.modules, &ModuleManager::changed, this, [this] {

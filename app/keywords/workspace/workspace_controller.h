@@ -8,6 +8,7 @@
 #include "app/core/settings/app_settings.h"
 #include "app/core/tasks/task_record.h"
 #include "app/core/util/reactive_value.h"
+#include "app/keywords/export/keyword_export_json.h"
 #include "app/keywords/history/keyword_history_report.h"
 #include "app/keywords/numbers/number_source_choices.h"
 #include "app/keywords/table/keyword_table.h"
@@ -94,6 +95,8 @@ struct WorkspaceServices
     KeywordFocusHolder *focus = nullptr;
     ScreenContextHolder *screenContext = nullptr;
     WaitClock *clock = nullptr; // the waits; the module calls' clock when null
+    // Reads a keyword row's day-by-day history: the open app, the row, its market's scale.
+    std::function<QCoro::Task<std::vector<KeywordHistoryDay>>(TrackedApp, KeywordRow, double)> rowHistory;
 };
 
 // The state of one open app's page and what its pages do with it: the app, the tab, the
@@ -134,7 +137,9 @@ public:
     ReactiveValue<std::optional<TaskRecord>> appScan;
     ReactiveValue<QList<TaskRecord>> phraseScans;
     ReactiveValue<std::shared_ptr<const KeywordRow>> selectedRow;
-    ReactiveValue<std::optional<std::vector<PhraseNumber>>> selectedNumbers;
+    // The selected row's history, one point a day (none: not read yet), and whether its
+    // read failed while none was shown.
+    ReactiveValue<std::optional<std::vector<KeywordHistoryDay>>> selectedNumbers;
     ReactiveValue<bool> selectedNumbersFailed{false};
     ReactiveValue<EKeywordView> keywordView{EKeywordView::list};
     ReactiveValue<int> rivalColumnOffset{0};
@@ -178,7 +183,9 @@ public:
     QCoro::Task<void> loadKeywordHistoryTimed();
     QCoro::Task<void> loadRivalsTimed();
     QCoro::Task<void> refreshAppRecord();
-    QCoro::Task<void> loadSelectedPhraseNumbers();
+    // Reads the row's history and shows it while a row of its keyword is still selected;
+    // a failed read tells the user and leaves a shown history in place.
+    QCoro::Task<void> loadRowHistory(KeywordRow row);
     QCoro::Task<void> requestMissingMeanings();
     void retryFirstLoad();
     // A load of the keywords or of the history is running.

@@ -9,6 +9,7 @@
 #include "app/core/settings/notice_service.h"
 #include "app/core/settings/settings_store.h"
 #include "app/core/tasks/task_queue.h"
+#include "app/keywords/history/keyword_row_history.h"
 #include "app/keywords/table/keyword_workspace_services.h"
 #include "app/keywords/workspace/workspace_controller.h"
 #include "app/keywords/workspace/workspace_use_cases.h"
@@ -65,6 +66,9 @@ WorkspaceServices workspaceServices(ServiceContainer &c)
     services.standings = std::make_shared<NoAppStandings>();
     services.focus = c.find<KeywordFocusHolder>();
     services.screenContext = c.find<ScreenContextHolder>();
+    services.rowHistory = [sources = rowHistorySources(c)](TrackedApp app, KeywordRow row, double scale) {
+        return readRowHistory(sources, std::move(app), std::move(row), scale);
+    };
     return services;
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/core/db/keyword_stores.h"
 #include "app/core/services/core_holders.h"
+#include "app/core/settings/notice_service.h"
 
 #include <QHash>
 #include <QPointer>
@@ -60,7 +61,7 @@ void WorkspaceController::refreshMarketRows()
     selectedRow.set(std::make_shared<const KeywordRow>(*found));
     if (found->day != previous->day || found->keyword.phrase != previous->keyword.phrase ||
         found->takenAt != previous->takenAt)
-        loadSelectedPhraseNumbers();
+        loadRowHistory(*found);
 }
 
 void WorkspaceController::selectRow(const std::optional<QString> &rowKey)
@@ -84,31 +85,47 @@ void WorkspaceController::selectRow(const std::optional<QString> &rowKey)
     selectedRow.set(std::make_shared<const KeywordRow>(*found));
     selectedNumbers.set(std::nullopt);
     selectedNumbersFailed.set(false);
-    loadSelectedPhraseNumbers();
+    loadRowHistory(*found);
 }
 
-QCoro::Task<void> WorkspaceController::loadSelectedPhraseNumbers()
+QCoro::Task<void> WorkspaceController::loadRowHistory(KeywordRow row)
 {
-    QPointer<WorkspaceController> self(this);
-    const std::shared_ptr<const KeywordRow> row = selectedRow.value();
-    if (!row || !m_services.numbers || m_disposed)
+    // Never searched: nothing to read.
+    if (!row.day) {
+        selectedNumbers.set(std::vector<KeywordHistoryDay>{});
+        selectedNumbersFailed.set(false);
         co_return;
-    const QString phrase = row->keyword.phrase;
-    const QString code = row->keyword.marketCode;
+    }
+    if (!m_services.rowHistory || m_disposed || !openApp.value())
+        co_return;
+    QPointer<WorkspaceController> self(this);
+    const QString uid = row.keyword.uid;
+    const auto stillSelected = [&] {
+        const std::shared_ptr<const KeywordRow> &now = self->selectedRow.value();
+        return now && now->keyword.uid == uid;
+    };
+    double scale = 1.0;
+    if (const std::shared_ptr<const KeywordTable> &table = loadedKeywords.value())
+        if (const auto found = table->marketScales.find(row.keyword.marketCode); found != table->marketScales.end())
+            scale = found->second;
     try {
-        QStringList phrases{phrase};
-        QStringList codes{code};
-        auto reading = m_services.numbers->phraseNumbersByPhraseMarket(std::move(phrases), std::move(codes));
-        const QHash<QString, std::vector<PhraseNumber>> read = co_await reading;
+        auto reading = m_services.rowHistory(*openApp.value(), std::move(row), scale);
+        std::vector<KeywordHistoryDay> history = co_await reading;
         if (!self || self->m_disposed)
             co_return;
-        const auto &now = self->selectedRow.value();
-        if (!now || now->keyword.phrase != phrase || now->keyword.marketCode != code)
-            co_return; // another row was selected meanwhile
-        self->selectedNumbers.set(read.value(phraseMarketKey(phrase, code)));
+        if (!stillSelected()) {
+            self->logTiming(QStringLiteral("history of ") + uid +
+                            QStringLiteral(" dropped: another keyword is selected"));
+            co_return;
+        }
+        self->selectedNumbers.set(std::move(history));
         self->selectedNumbersFailed.set(false);
-    } catch (const std::exception &) {
-        if (self && !self->m_disposed && !self->selectedNumbers.value())
+    } catch (const std::exception &error) {
+        if (!self || self->m_disposed)
+            co_return;
+        if (self->m_services.notices)
+            self->m_services.notices->showErrorNotice(errorText(error));
+        if (stillSelected() && !self->selectedNumbers.value())
             self->selectedNumbersFailed.set(true);
     }
 }

@@ -1,4 +1,5 @@
 #include "app/ui/keywords/keyword_detail_panel.h"
+#include "app/ui/keywords/keyword_marks.h"
 
 #include "app/core/settings/notice_service.h"
 #include "app/core/tasks/task_lines.h"
@@ -317,14 +318,8 @@ void KeywordDetailPanel::buildBody()
         auto *rankRow = new QHBoxLayout(rankValue);
         rankRow->setContentsMargins(0, 0, 0, 0);
         rankRow->setSpacing(2);
-        const QString rankText = !m_row.day ? QStringLiteral("···")
-            : m_row.rank                    ? QStringLiteral("#%1").arg(*m_row.rank)
-                                            : QStringLiteral("–");
-        const std::optional<int> rank = m_row.rank;
-        auto *badge = new LineLabel(
-            rankText, 24, 600, [rank](const QWidget *w) { return rankColour(w, rank); }, rankValue);
+        auto *badge = new RankBadge(m_row.rank, std::nullopt, m_row.day.has_value(), 24, rankValue);
         badge->setObjectName(QStringLiteral("rankBadge"));
-        badge->setTabular(true);
         rankRow->addWidget(badge);
         if (m_row.rank && m_row.rankBefore) {
             auto *change = new RankChangeBadge(int(*m_row.rankBefore - *m_row.rank), 13, rankValue);
@@ -345,7 +340,7 @@ void KeywordDetailPanel::buildBody()
         }
         const std::optional<int> number = shownNumber(m_row, kind);
         const std::optional<double> score = number ? std::optional<double>(*number) : std::nullopt;
-        const QColor colour = scoreColour(this, volume || !score ? score : std::optional<double>(100 - *score));
+        const QColor colour = scoreColour(this, score, !volume);
         auto *gauge = new ScoreGauge(volume ? QvMetricKind::volume : QvMetricKind::difficulty, score, std::nullopt,
                                      colour.rgb(), 22);
         gauge->setObjectName(volume ? QStringLiteral("volumeGauge") : QStringLiteral("difficultyGauge"));

@@ -59,24 +59,29 @@ NumberCell::NumberCell(std::optional<int> low, std::optional<int> high, bool dif
     m_gauge = new ScoreGauge(difficulty ? QvMetricKind::difficulty : QvMetricKind::volume,
                              low ? std::optional<double>(*low) : std::nullopt,
                              m_high ? std::optional<double>(*m_high) : std::nullopt,
-                             scoreColour(parent ? parent : this, colourScore()).rgba(), 13, this);
+                             scoreColour(parent ? parent : this, middleScore(), difficulty).rgba(), 13, this);
     bareRow(this)->addWidget(m_gauge);
     if (!hint.isEmpty())
         new HoverHint(this, hint);
 }
 
-std::optional<int> NumberCell::colourScore() const
+std::optional<int> NumberCell::middleScore() const
 {
     if (!m_low)
         return std::nullopt;
     const double middle = (*m_low + m_high.value_or(*m_low)) / 2.0;
-    const int rounded = int(std::lround(middle)); // halves away from zero
-    return m_difficulty ? 100 - rounded : rounded;
+    return int(std::lround(middle)); // halves away from zero
+}
+
+std::optional<int> NumberCell::colourScore() const
+{
+    const std::optional<int> middle = middleScore();
+    return middle && m_difficulty ? std::optional<int>(100 - *middle) : middle;
 }
 
 QColor NumberCell::colour() const
 {
-    return scoreColour(this, colourScore());
+    return scoreColour(this, middleScore(), m_difficulty);
 }
 
 QSize NumberCell::sizeHint() const

@@ -43,7 +43,9 @@ class NumberCell : public QWidget
 public:
     NumberCell(std::optional<int> low, std::optional<int> high, bool difficulty, const QString &hint = QString(),
                QWidget *parent = nullptr);
-    // The score the colour is taken from, none without a value.
+    // The middle of the range, rounded half away from zero; none without a value.
+    std::optional<int> middleScore() const;
+    // The score the colour band is read at (100 less the middle for a difficulty).
     std::optional<int> colourScore() const;
     QColor colour() const;
     ScoreGauge *gauge() const { return m_gauge; }

@@ -1,5 +1,7 @@
 #include "app/ui/keywords/keyword_table_line.h"
 
+#include "app/ui/keywords/keyword_marks.h"
+
 #include "app/sources/markets/market_names.h"
 #include "app/sources/markets/market_tables.h"
 #include "app/texts/translation_settings.h"
@@ -41,23 +43,7 @@ QString elided(const LogicalFont &font, const QString &text, double width, const
 
 QString listingSpotHint(EListingSpot spot, const QString &marketCode)
 {
-    const auto &texts = texts::currentTranslations();
-    const auto &spots = texts.spots();
-    const EStore store = storeOfMarketCode(marketCode);
-    switch (spot) {
-    case EListingSpot::name:
-        return spots.dotWhole({store == EStore::googlePlay ? texts.fields().title() : texts.fields().name()});
-    case EListingSpot::subtitle:
-        return spots.dotWhole(
-            {store == EStore::appStore ? texts.fields().subtitle() : texts.fields().shortDescription()});
-    case EListingSpot::field:
-        return store == EStore::appStore ? spots.dotKeywordField() : spots.dotDescription();
-    case EListingSpot::spread:
-        return spots.dotSpread();
-    case EListingSpot::none:
-        return spots.dotNone();
-    }
-    return {};
+    return listingSpotHintOfStore(spot, storeOfMarketCode(marketCode));
 }
 
 QString groupMarketsText(const std::vector<KeywordRow> &rows)
@@ -252,23 +238,6 @@ QString KeywordTableLine::marketsText() const
     return m_entry.group && !m_entry.row ? groupMarketsText(m_entry.group->rows) : QString();
 }
 
-QColor KeywordTableLine::dotColour() const
-{
-    switch (spot()) {
-    case EListingSpot::name:
-        return paletteTarget(this);
-    case EListingSpot::subtitle:
-        return paletteViolet(this);
-    case EListingSpot::field:
-        return paletteTextSecondary(this);
-    case EListingSpot::spread:
-        return paletteMuted(this);
-    case EListingSpot::none:
-        break;
-    }
-    return Qt::transparent;
-}
-
 int KeywordTableLine::phraseLeft() const
 {
     int x = (m_pick ? PickBox::side : 0) + starWidth;
@@ -351,17 +320,7 @@ void KeywordTableLine::paintEvent(QPaintEvent *)
 
     double textLeft = phraseLeft();
     if (!m_context.idea) {
-        const QRectF dot = dotRect();
-        const QPointF centre = dot.center();
-        if (spot() == EListingSpot::spread) {
-            painter.setPen(QPen(paletteMuted(this), 1.5));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawEllipse(centre, 3.5 - 0.75, 3.5 - 0.75);
-        } else if (spot() != EListingSpot::none) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(dotColour());
-            painter.drawEllipse(centre, 3.5, 3.5);
-        }
+        paintSpotDot(painter, dotRect().center(), spot(), this);
         textLeft += dotBox + dotGap;
     }
 

@@ -92,7 +92,6 @@ private:
     void setHovered(bool hovered);
     std::optional<bool> pickState() const;
     std::optional<bool> starState() const;
-    QColor dotColour() const;
     EListingSpot spot() const;
     int phraseLeft() const;
     int phraseRight() const;

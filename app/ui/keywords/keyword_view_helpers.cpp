@@ -39,16 +39,34 @@ QColor rankColour(const QWidget *widget, std::optional<int> rank)
     return *rank <= 10 ? paletteScoreHigh(widget) : paletteText(widget);
 }
 
-QColor scoreColour(const QWidget *widget, std::optional<double> score)
+QColor scoreColour(const QWidget *widget, std::optional<double> score, bool invert)
 {
     if (!score || std::isnan(*score))
         return paletteMuted(widget);
-    const long long rounded = std::llround(*score);
+    const long long rounded = invert ? 100 - std::llround(*score) : std::llround(*score);
     if (rounded >= 55)
         return paletteScoreHigh(widget);
     if (rounded < 25)
         return paletteScoreLow(widget);
     return paletteScoreMid(widget);
+}
+
+std::optional<QColor> spotColour(const QWidget *widget, std::optional<EListingSpot> spot)
+{
+    if (!spot)
+        return std::nullopt;
+    switch (*spot) {
+    case EListingSpot::name:
+        return paletteTarget(widget);
+    case EListingSpot::subtitle:
+        return paletteViolet(widget);
+    case EListingSpot::field:
+        return paletteTextSecondary(widget);
+    case EListingSpot::spread:
+    case EListingSpot::none:
+        break;
+    }
+    return std::nullopt;
 }
 
 double footerBarInset(const QWidget *widget)

@@ -1,5 +1,8 @@
 #include "app/ui/workspace/keywords_page.h"
 
+#include "app/keywords/numbers/number_results.h"
+#include "app/ui/keywords/keyword_table_line.h"
+
 #include "app/keywords/ops/keyword_edits.h"
 #include "app/keywords/workspace/workspace_controller.h"
 #include "app/sources/markets/market_names.h"
@@ -104,6 +107,11 @@ KeywordsPage::KeywordsPage(WorkspaceController &controller, KeywordsPageServices
             panel->refreshFollowed();
     });
     connect(&controller.selectedNumbers, &SharedValueBase::changed, this, &KeywordsPage::updateDetailHistory);
+    // The trend reads the places of the days with a scan, which load after the rows.
+    connect(&controller.keywords(), &KeywordWorkspace::historyDaysChanged, this, [this] {
+        if (m_table && m_bodyArea && m_bodyArea->body() == m_table)
+            rebuildBody();
+    });
     m_host->setRowActions([this](const QPoint &at, const std::vector<KeywordRow> &rows) { showRowMenu(at, rows); },
                           [this](const std::vector<KeywordRow> &rows) {
                               if (m_services.keywords && m_services.notices)
@@ -463,6 +471,12 @@ void KeywordsPage::rebuildBody()
         options.openGroups = m_openGroups;
         options.groupToggle = [this](const KeywordTableGroup &group) { toggleGroup(group.key); };
     }
+    m_columnsGrouped = options.groups.has_value();
+    m_columns = listColumns(m_columnsGrouped);
+    std::shared_ptr<const KeywordListColumns> columns = m_columns;
+    options.extraHeaders = [columns] { return columns->headers(); };
+    options.cells = [columns](const KeywordRow &row) { return columns->cells(row); };
+    options.extraWidth = columns->totalWidth();
     // Grouped, the groups hold the rows: one copy of them is enough.
     std::vector<KeywordRow> rows = options.groups ? std::vector<KeywordRow>() : m_controller.keywords().shownRows();
     m_table = new KeywordTableView(m_host, std::move(rows), std::move(options));
@@ -474,6 +488,34 @@ void KeywordsPage::toggleGroup(const QString &key)
     if (!m_openGroups.remove(key))
         m_openGroups.insert(key);
     rebuildBody(); // the old table goes later, so the line that asked finishes its click
+}
+
+std::shared_ptr<const KeywordListColumns> KeywordsPage::listColumns(bool grouped) const
+{
+    KeywordListColumnsInputs inputs;
+    inputs.context = const_cast<KeywordsPage *>(this);
+    inputs.workspace = &m_controller.keywords();
+    const std::optional<TrackedApp> &app = m_controller.openApp.value();
+    const EStore store = app ? app->store : EStore::appStore;
+    inputs.idea = app && app->kind == EAppKind::idea;
+    inputs.appStore = store == EStore::appStore;
+    if (const std::optional<WorkspaceNumbersState> &numbers = m_controller.numbersState.value()) {
+        inputs.entries = numbers->choices;
+        inputs.volumeLead = volumeSourceFor(numbers->leads, store);
+        inputs.difficultyLead = difficultySourceFor(numbers->leads, store);
+    }
+    for (const NumberColumnPick &pick : m_controller.keywords().numberColumnPicks())
+        if (pick.shown)
+            inputs.shownExtras.push_back(pick.column);
+    const bool allMarkets = !m_controller.activeMarketCode();
+    inputs.wideVerdict = grouped && allMarkets;
+    inputs.trendDays = m_controller.keywords().historyDays();
+    inputs.history = m_controller.keywordHistory.value();
+    // The keyword block with its check boxes, and the market column in the all-markets view.
+    const int nameBlock = 54 + 18 + 210 + (allMarkets ? KeywordTableLine::marketWidth : 0) + 18;
+    const int room = m_bodyArea && m_bodyArea->width() > 0 ? m_bodyArea->width() : width();
+    inputs.roomLeft = room - nameBlock;
+    return std::make_shared<const KeywordListColumns>(this, std::move(inputs));
 }
 
 std::optional<std::vector<KeywordTableGroup>> KeywordsPage::tableGroups() const
@@ -583,17 +625,18 @@ void KeywordsPage::updateDetailHistory()
         m_detailHistory.set(std::nullopt);
         return;
     }
-    // One point a day, the first reading of the day kept.
+    // The chart draws each scanned day's place and leading numbers.
     std::vector<HistoryPoint> points;
-    for (const PhraseNumber &number : *numbers) {
-        if (!points.empty() && points.back().day == number.day)
-            continue;
+    points.reserve(numbers->size());
+    for (const KeywordHistoryDay &day : *numbers) {
         HistoryPoint point;
-        point.day = number.day;
-        if (number.volume)
-            point.volume = double(*number.volume);
-        if (number.difficulty)
-            point.difficulty = double(*number.difficulty);
+        point.day = day.day;
+        if (day.rank)
+            point.rank = double(*day.rank);
+        if (day.volume)
+            point.volume = double(*day.volume);
+        if (day.difficulty)
+            point.difficulty = double(*day.difficulty);
         points.push_back(point);
     }
     m_detailHistory.set(std::move(points));
@@ -697,6 +740,10 @@ void KeywordsPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layOut();
+    // The trend comes and goes with the room beside the other columns.
+    if (m_table && m_columns && m_bodyArea && m_bodyArea->body() == m_table &&
+        listColumns(m_columnsGrouped)->trendShown() != m_columns->trendShown())
+        rebuildBody();
 }
 
 void KeywordsPage::layOut()

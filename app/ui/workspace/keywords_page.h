@@ -9,6 +9,7 @@
 #include "app/ui/keywords/filters_button.h"
 #include "app/ui/keywords/history_sparkline.h"
 #include "app/ui/keywords/keyword_insights_strip.h"
+#include "app/ui/keywords/keyword_list_columns.h"
 #include "app/ui/keywords/keyword_picks.h"
 #include "app/ui/keywords/keyword_row_actions.h"
 #include "app/ui/keywords/keyword_table_view.h"
@@ -128,6 +129,8 @@ private:
     void showShownRows();
     // The workspace's groups as the table takes them; none while the rows are not grouped.
     std::optional<std::vector<KeywordTableGroup>> tableGroups() const;
+    // The list's columns for the room the table has now.
+    std::shared_ptr<const KeywordListColumns> listColumns(bool grouped) const;
     void rebuildTaskStrip();
     void rebuildToolbarActions();
     void updateDetail();
@@ -170,6 +173,9 @@ private:
     QPointer<KeywordInsightsStrip> m_insights;
     QPointer<KeywordsBodyArea> m_bodyArea;
     QPointer<KeywordTableView> m_table;
+    // The columns of the table shown, shared by its header and its lines.
+    std::shared_ptr<const KeywordListColumns> m_columns;
+    bool m_columnsGrouped = false;
     QPointer<QWidget> m_hidden;
     QPointer<QWidget> m_missingView;
     KeywordPicks m_menuPicks;

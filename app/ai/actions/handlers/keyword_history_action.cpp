@@ -5,7 +5,6 @@
 #include "app/ai/actions/handlers/keyword_list_action.h"
 #include "app/ai/actions/handlers/store_app_lookup.h"
 #include "app/ai/actions/handlers/store_read_actions.h"
-#include "app/ai/actions/snapshot_reader.h"
 #include "app/core/db/keyword_stores.h"
 #include "app/core/util/clock.h"
 #include "app/keywords/history/keyword_history_report.h"
@@ -13,48 +12,13 @@
 #include "app/keywords/table/keyword_table_numbers.h"
 #include "app/sources/routing/day_key.h"
 
-#include <QCoroFuture>
-#include <QThreadPool>
-#include <QtConcurrent>
-
 namespace quorvel {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr qsizetype phrasesPerGroup = 40;
 constexpr int topPlaces = 10;
-
-// The worker the past points are worked out on, off the event loop.
-QThreadPool &pastPool()
-{
-    static QThreadPool *pool = [] {
-        auto *made = new QThreadPool;
-        made->setObjectName(QStringLiteral("past"));
-        return made;
-    }();
-    return *pool;
-}
-
-// Runs on "past": everything it reads was copied in.
-QHash<QString, std::vector<ChosenNumbers>> pointsByPhrase(const std::vector<DBSnapshotItem> &rows,
-                                                          const std::optional<QString> &storeId,
-                                                          const VerdictRules &rules, double scale)
-{
-    QHash<QString, std::vector<SearchSnapshot>> snapshots;
-    for (const DBSnapshotItem &row : rows) {
-        try {
-            snapshots[row.phrase].push_back(snapshotFromRow(row));
-        } catch (const std::exception &) {
-            // A stored search that does not read leaves its day out.
-        }
-    }
-    QHash<QString, std::vector<ChosenNumbers>> points;
-    for (auto it = snapshots.begin(); it != snapshots.end(); ++it)
-        points.insert(it.key(), numbersBySnapshot(std::move(it.value()), storeId, rules, scale));
-    return points;
-}
 
 KeywordRow unsearchedRow(const TrackedKeyword &keyword)
 {
@@ -66,73 +30,6 @@ KeywordRow unsearchedRow(const TrackedKeyword &keyword)
 }
 
 } // namespace
-
-QCoro::Task<QHash<QString, std::vector<ChosenNumbers>>>
-pastPointsOf(LocalDatabase &database, std::optional<QString> firstDay, std::vector<TrackedKeyword> keywords,
-             std::map<QString, double> scales, std::optional<QString> storeId, VerdictRules rules,
-             PastPointsControl control)
-{
-    // Markets in the order of their first keyword; phrases once each, with their uids.
-    QStringList markets;
-    QHash<QString, QStringList> phrasesOfMarket;
-    QHash<QString, QStringList> uidsOfKey;
-    for (const TrackedKeyword &keyword : keywords) {
-        if (!markets.contains(keyword.marketCode))
-            markets << keyword.marketCode;
-        const QString key = keyword.marketCode + QChar(0) + keyword.phrase;
-        if (!uidsOfKey.contains(key))
-            phrasesOfMarket[keyword.marketCode] << keyword.phrase;
-        uidsOfKey[key] << keyword.uid;
-    }
-    QHash<QString, std::vector<ChosenNumbers>> points;
-    int done = 0;
-    const int total = int(keywords.size());
-    for (const QString &market : markets) {
-        const auto found = scales.find(market);
-        const double scale = found == scales.end() ? 1.0 : found->second;
-        const QStringList &phrases = phrasesOfMarket[market];
-        for (qsizetype start = 0; start < phrases.size(); start += phrasesPerGroup) {
-            if (control.stopped && control.stopped())
-                co_return points;
-            const QStringList group = phrases.mid(start, phrasesPerGroup);
-            std::vector<DBSnapshotItem> rows = co_await readSnapshotsOfPhrases(database, firstDay, market, group);
-            QFuture<QHash<QString, std::vector<ChosenNumbers>>> working =
-                QtConcurrent::run(&pastPool(), [rows = std::move(rows), storeId, rules, scale] {
-                    return pointsByPhrase(rows, storeId, rules, scale);
-                });
-            const QHash<QString, std::vector<ChosenNumbers>> byPhrase = co_await working;
-            for (const QString &phrase : group) {
-                const QStringList &uids = uidsOfKey[market + QChar(0) + phrase];
-                for (const QString &uid : uids)
-                    points.insert(uid, byPhrase.value(phrase));
-                done += int(uids.size());
-            }
-            if (control.progress)
-                control.progress(done, total);
-        }
-    }
-    co_return points;
-}
-
-std::vector<KeywordHistoryDay> keywordHistoryPoints(const std::vector<ChosenNumbers> &points,
-                                                    const NumberLead &volumeSource, const NumberLead &difficultySource,
-                                                    const std::vector<PhraseNumber> &numbers, bool withRank)
-{
-    const bool builtInLeads =
-        volumeSource.kind == NumberLead::Kind::ours && difficultySource.kind == NumberLead::Kind::ours;
-    DayNumbersContext context;
-    context.volumeSource = volumeSource;
-    context.difficultySource = difficultySource;
-    context.numbers = numbers;
-    std::vector<KeywordHistoryDay> history;
-    history.reserve(points.size());
-    for (const ChosenNumbers &point : points) {
-        const ChosenNumbers chosen = builtInLeads || numbers.empty() ? point : chosenNumbersOfDay(point, context);
-        history.push_back(
-            KeywordHistoryDay{point.day, withRank ? point.rank : std::nullopt, chosen.volume, chosen.difficulty});
-    }
-    return history;
-}
 
 QCoro::Task<ActionAnswer> keywordHistoryAction(const ActionRegistry &registry, ToolArgs args, ActionCallContext)
 {
@@ -148,30 +45,19 @@ QCoro::Task<ActionAnswer> keywordHistoryAction(const ActionRegistry &registry, T
     const auto scaleFound = table.marketScales.find(keyword.marketCode);
     const double scale = scaleFound == table.marketScales.end() ? 1.0 : scaleFound->second;
 
-    // Everything the worker needs is read here, on the event loop, before it runs.
     const AppSettings settings = registry.currentSettings();
     const auto services = registry.servicesHandle();
-    const VerdictRules rules = (*services->make<CurrentVerdictRules>())();
     std::optional<QString> firstDay;
     if (days)
         firstDay = dayMinusDays(dayKey(settings, appClock().now()), int(*days));
-    // Named values, never braced lists, go into the coroutines.
-    std::vector<TrackedKeyword> asked{keyword};
-    std::map<QString, double> scales{{keyword.marketCode, scale}};
-    auto reading = pastPointsOf(services->resolve<LocalDatabase>(), firstDay, std::move(asked), std::move(scales),
-                                app.storeId, rules);
-    const QHash<QString, std::vector<ChosenNumbers>> points = co_await reading;
-    QStringList phrases{keyword.phrase};
-    QStringList markets{keyword.marketCode};
-    auto numbering =
-        services->resolve<NumbersStore>().phraseNumbersByPhraseMarket(std::move(phrases), std::move(markets));
-    const QHash<QString, std::vector<PhraseNumber>> numbers = co_await numbering;
-    std::vector<PhraseNumber> phraseNumbers;
-    for (const auto &list : numbers)
-        phraseNumbers.insert(phraseNumbers.end(), list.begin(), list.end());
-    const std::vector<KeywordHistoryDay> history =
-        keywordHistoryPoints(points.value(keyword.uid), volumeSourceFor(settings.leads, app.store),
-                             difficultySourceFor(settings.leads, app.store), phraseNumbers, app.kind != EAppKind::idea);
+    RowHistorySources sources = rowHistorySources(*services);
+    sources.settings = [settings] { return settings; };
+    // The agent's history reads a searched keyword even when its table row is not at hand.
+    KeywordRow asked = row;
+    if (!asked.day)
+        asked.day = QString();
+    auto reading = readRowHistory(std::move(sources), app, std::move(asked), scale, std::move(firstDay));
+    const std::vector<KeywordHistoryDay> history = co_await reading;
 
     const NumberLeadsOfRows leads = numberLeadsOf(registry, app, {row});
     KeywordExportData data;

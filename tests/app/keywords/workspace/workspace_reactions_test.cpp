@@ -65,10 +65,18 @@ TEST(WorkspaceReactions, NewNumbersReloadThePageAndTheSelectedPhrasesNumbers)
     WorkspaceWorld w;
     const TrackedApp app = w.addApp("app", {"us"});
     w.track("app", "us", {"chess", "clock"});
+    w.storeReading("chess", "us");
+    // The history's volume follows the module that leads it.
+    auto &settings = w.container->resolve<SettingsStore>();
+    AppSettings leading = settings.current();
+    leading.leads.byStore[EStore::appStore] = NumberLeadPair{NumberLead::source(QStringLiteral("volumes")), {}};
+    awaitTask(settings.saveSettings(leading));
     auto controller = w.open(app);
+    ASSERT_TRUE(spinUntil([&] { return w.container->resolve<SettingsController>().settings().value() == leading; }));
     controller->selectRow(QStringLiteral("app:chess:us"));
     ASSERT_TRUE(spinUntil([&] { return controller->selectedNumbers.value().has_value(); }));
-    EXPECT_TRUE(controller->selectedNumbers.value()->empty());
+    ASSERT_EQ(controller->selectedNumbers.value()->size(), 1u);
+    EXPECT_FALSE(controller->selectedNumbers.value()->front().volume);
     const int before = w.log.count(pageLoads);
 
     PhraseNumber number;
@@ -94,8 +102,7 @@ TEST(WorkspaceReactions, NewNumbersReloadThePageAndTheSelectedPhrasesNumbers)
     result.workedAt = number.readAt;
     std::vector<FormulaResult> results{result};
     awaitTask(store.saveFormulaResults(std::move(results)));
-    ASSERT_TRUE(spinUntil([&] { return !controller->selectedNumbers.value()->empty(); }));
-    EXPECT_EQ(controller->selectedNumbers.value()->front().volume, 42);
+    ASSERT_TRUE(spinUntil([&] { return controller->selectedNumbers.value()->front().volume == 42; }));
     EXPECT_FALSE(controller->selectedNumbersFailed.value());
     ASSERT_TRUE(spinUntil([&] { return w.log.count(pageLoads) == before + 1; }));
 }

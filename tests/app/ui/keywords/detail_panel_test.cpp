@@ -6,6 +6,7 @@
 #include "app/ui/glass/surface_panel.h"
 #include "app/ui/glass/text_field.h"
 #include "app/ui/keywords/keyword_detail_panel.h"
+#include "app/ui/keywords/keyword_marks.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/keyword_view_helpers.h"
 #include "app/ui/keywords/line_label.h"
@@ -214,7 +215,7 @@ TEST(KeywordDetailPanel, TheFormsOfAnIdeaAHiddenAndANeverScannedKeyword)
     ASSERT_NE(hidden->piece("hiddenBox"), nullptr);
     EXPECT_NE(hidden->piece("proofBadge"), nullptr);
     // Never scanned: "···" for the rank, no change, no reasons, the not-yet-searched text.
-    EXPECT_EQ(qobject_cast<LineLabel *>(hidden->piece("rankBadge"))->text(), "···");
+    EXPECT_EQ(qobject_cast<RankBadge *>(hidden->piece("rankBadge"))->text(), "···");
     EXPECT_EQ(hidden->piece("rankChange"), nullptr);
     EXPECT_EQ(hidden->piece("reason0"), nullptr);
     EXPECT_NE(hidden->piece("noTopApps"), nullptr);

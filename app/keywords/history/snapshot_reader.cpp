@@ -1,4 +1,4 @@
-#include "app/ai/actions/snapshot_reader.h"
+#include "app/keywords/history/snapshot_reader.h"
 
 #include "app/core/db/keyword_stores.h"
 #include "app/core/db/sqlite_session.h"

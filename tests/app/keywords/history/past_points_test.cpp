@@ -1,4 +1,4 @@
-#include "app/ai/actions/handlers/keyword_history_action.h"
+#include "app/keywords/history/keyword_row_history.h"
 
 #include "app/core/db/keyword_stores.h"
 #include "app/keywords/numbers/builtin_kit.h"

@@ -1,0 +1,168 @@
+#include "app/keywords/history/keyword_row_history.h"
+
+#include "app/core/db/keyword_stores.h"
+#include "app/core/services/service_container.h"
+#include "app/core/settings/settings_store.h"
+#include "app/keywords/numbers/number_services.h"
+#include "app/keywords/history/snapshot_reader.h"
+#include "app/keywords/numbers/number_results.h"
+#include "app/keywords/table/keyword_table_numbers.h"
+
+#include <QCoroFuture>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+namespace quorvel {
+
+namespace {
+
+constexpr qsizetype phrasesPerGroup = 40;
+
+// The worker the past points are worked out on, off the event loop.
+QThreadPool &pastPool()
+{
+    static QThreadPool *pool = [] {
+        auto *made = new QThreadPool;
+        made->setObjectName(QStringLiteral("past"));
+        return made;
+    }();
+    return *pool;
+}
+
+// Runs on "past": everything it reads was copied in.
+QHash<QString, std::vector<ChosenNumbers>> pointsByPhrase(const std::vector<DBSnapshotItem> &rows,
+                                                          const std::optional<QString> &storeId,
+                                                          const VerdictRules &rules, double scale)
+{
+    QHash<QString, std::vector<SearchSnapshot>> snapshots;
+    for (const DBSnapshotItem &row : rows) {
+        try {
+            snapshots[row.phrase].push_back(snapshotFromRow(row));
+        } catch (const std::exception &) {
+            // A stored search that does not read leaves its day out.
+        }
+    }
+    QHash<QString, std::vector<ChosenNumbers>> points;
+    for (auto it = snapshots.begin(); it != snapshots.end(); ++it)
+        points.insert(it.key(), numbersBySnapshot(std::move(it.value()), storeId, rules, scale));
+    return points;
+}
+
+} // namespace
+
+QCoro::Task<QHash<QString, std::vector<ChosenNumbers>>>
+pastPointsOf(LocalDatabase &database, std::optional<QString> firstDay, std::vector<TrackedKeyword> keywords,
+             std::map<QString, double> scales, std::optional<QString> storeId, VerdictRules rules,
+             PastPointsControl control)
+{
+    // Markets in the order of their first keyword; phrases once each, with their uids.
+    QStringList markets;
+    QHash<QString, QStringList> phrasesOfMarket;
+    QHash<QString, QStringList> uidsOfKey;
+    for (const TrackedKeyword &keyword : keywords) {
+        if (!markets.contains(keyword.marketCode))
+            markets << keyword.marketCode;
+        const QString key = keyword.marketCode + QChar(0) + keyword.phrase;
+        if (!uidsOfKey.contains(key))
+            phrasesOfMarket[keyword.marketCode] << keyword.phrase;
+        uidsOfKey[key] << keyword.uid;
+    }
+    QHash<QString, std::vector<ChosenNumbers>> points;
+    int done = 0;
+    const int total = int(keywords.size());
+    for (const QString &market : markets) {
+        const auto found = scales.find(market);
+        const double scale = found == scales.end() ? 1.0 : found->second;
+        const QStringList &phrases = phrasesOfMarket[market];
+        for (qsizetype start = 0; start < phrases.size(); start += phrasesPerGroup) {
+            if (control.stopped && control.stopped())
+                co_return points;
+            const QStringList group = phrases.mid(start, phrasesPerGroup);
+            std::vector<DBSnapshotItem> rows = co_await readSnapshotsOfPhrases(database, firstDay, market, group);
+            QFuture<QHash<QString, std::vector<ChosenNumbers>>> working =
+                QtConcurrent::run(&pastPool(), [rows = std::move(rows), storeId, rules, scale] {
+                    return pointsByPhrase(rows, storeId, rules, scale);
+                });
+            const QHash<QString, std::vector<ChosenNumbers>> byPhrase = co_await working;
+            for (const QString &phrase : group) {
+                const QStringList &uids = uidsOfKey[market + QChar(0) + phrase];
+                for (const QString &uid : uids)
+                    points.insert(uid, byPhrase.value(phrase));
+                done += int(uids.size());
+            }
+            if (control.progress)
+                control.progress(done, total);
+        }
+    }
+    co_return points;
+}
+
+std::vector<KeywordHistoryDay> keywordHistoryPoints(const std::vector<ChosenNumbers> &points,
+                                                    const DayNumbersContext &context, bool withRank)
+{
+    const bool builtInLeads =
+        context.volumeSource.kind == NumberLead::Kind::ours && context.difficultySource.kind == NumberLead::Kind::ours;
+    std::vector<KeywordHistoryDay> history;
+    history.reserve(points.size());
+    for (const ChosenNumbers &point : points) {
+        const ChosenNumbers chosen = builtInLeads ? point : chosenNumbersOfDay(point, context);
+        history.push_back(
+            KeywordHistoryDay{point.day, withRank ? point.rank : std::nullopt, chosen.volume, chosen.difficulty});
+    }
+    return history;
+}
+
+RowHistorySources rowHistorySources(ServiceContainer &c)
+{
+    RowHistorySources sources;
+    sources.database = c.find<LocalDatabase>();
+    sources.numbers = c.find<NumbersStore>();
+    sources.rules = [rules = c.make<CurrentVerdictRules>()] { return (*rules)(); };
+    const SettingsStore *settings = c.find<SettingsStore>();
+    sources.settings = [settings] { return settings ? settings->current() : defaultSettings(); };
+    sources.formulaModules = [modules = c.make<NumberModulesUseCase>()](EStore store) {
+        std::map<QString, QString> versions;
+        for (const auto &manifest : (*modules)())
+            if (manifest->formula && manifest->formula->stores.count(store))
+                versions[manifest->id] = manifest->version;
+        return versions;
+    };
+    return sources;
+}
+
+QCoro::Task<std::vector<KeywordHistoryDay>> readRowHistory(RowHistorySources sources, TrackedApp app, KeywordRow row,
+                                                           double scale, std::optional<QString> firstDay)
+{
+    if (!row.day || !sources.database)
+        co_return std::vector<KeywordHistoryDay>{};
+    const TrackedKeyword keyword = trackedKeywordFromRow(row.keyword);
+    const VerdictRules rules = sources.rules ? sources.rules() : VerdictRules();
+    // Named values, never braced lists, go into the coroutines.
+    std::vector<TrackedKeyword> asked{keyword};
+    std::map<QString, double> scales{{keyword.marketCode, scale}};
+    auto reading =
+        pastPointsOf(*sources.database, std::move(firstDay), std::move(asked), std::move(scales), app.storeId, rules);
+    const QHash<QString, std::vector<ChosenNumbers>> points = co_await reading;
+
+    const AppSettings settings = sources.settings ? sources.settings() : defaultSettings();
+    DayNumbersContext context;
+    context.volumeSource = volumeSourceFor(settings.leads, app.store);
+    context.difficultySource = difficultySourceFor(settings.leads, app.store);
+    const bool builtInLeads =
+        context.volumeSource.kind == NumberLead::Kind::ours && context.difficultySource.kind == NumberLead::Kind::ours;
+    if (!builtInLeads && sources.numbers) {
+        QStringList phrases{keyword.phrase};
+        QStringList markets{keyword.marketCode};
+        auto numbering = sources.numbers->phraseNumbersByPhraseMarket(phrases, markets);
+        const QHash<QString, std::vector<PhraseNumber>> numbers = co_await numbering;
+        context.numbers = numbers.value(phraseMarketKey(keyword.phrase, keyword.marketCode));
+        auto resulting = sources.numbers->formulaResultsByPhraseMarket(app.id, phrases, markets);
+        const QHash<QString, std::vector<FormulaResult>> results = co_await resulting;
+        context.moduleFormulaResults = results.value(phraseMarketKey(keyword.phrase, keyword.marketCode));
+        if (sources.formulaModules)
+            context.moduleVersions = sources.formulaModules(app.store);
+    }
+    co_return keywordHistoryPoints(points.value(keyword.uid), context, app.kind != EAppKind::idea);
+}
+
+} // namespace quorvel

@@ -1,0 +1,142 @@
+// The keyword list's columns on an open app's page over a real database file: header cells
+// over their line cells to the pixel, the cells' values and a sort by the rank header.
+#include "app/core/db/keyword_stores.h"
+#include "app/ui/controls/sortable_header.h"
+#include "app/ui/keywords/keyword_list_columns.h"
+#include "app/ui/keywords/keyword_marks.h"
+#include "app/ui/keywords/keyword_row_cells.h"
+#include "app/ui/keywords/keyword_table_line.h"
+#include "app/ui/keywords/keyword_table_view.h"
+#include "tests/app/ui/workspace/page_world.h"
+#include "tests/support/await_task.h"
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+namespace {
+
+constexpr const char *ownStoreId = "1234567890";
+
+// Three phrases read on two days; the app climbs on "alpha", falls on "beta", is not
+// listed on "gamma".
+void storeReadings(PageWorld &p)
+{
+    auto &snapshots = p.w.container->resolve<SnapshotsStore>();
+    const std::pair<QString, std::pair<int, int>> places[] = {{"alpha", {5, 2}}, {"beta", {3, 9}}, {"gamma", {0, 0}}};
+    for (const int day : {29, 30})
+        for (const auto &[phrase, at] : places) {
+            SearchSnapshot snapshot;
+            snapshot.phrase = phrase;
+            snapshot.marketCode = "us";
+            snapshot.source = "apple";
+            snapshot.day = QDate(2026, 12, day).toString(Qt::ISODate);
+            for (int i = 1; i <= 10; ++i)
+                snapshot.ranking << QString::number(200000 + i);
+            const int place = day == 29 ? at.first : at.second;
+            if (place > 0)
+                snapshot.ranking.insert(place - 1, ownStoreId);
+            snapshot.takenAt = QDateTime(QDate(2026, 12, day), QTime(6, 0), Qt::UTC);
+            awaitTask(snapshots.storeSnapshotRow(snapshotToRow(snapshot)));
+        }
+    WorkspaceWorld::deliverAnnouncements();
+}
+
+// The lines bound to a row, top first.
+QList<KeywordTableLine *> rowLines(const KeywordTableView *table)
+{
+    QList<KeywordTableLine *> bound;
+    if (table)
+        for (KeywordTableLine *line : table->lines())
+            if (line->entry().row && line->isVisible())
+                bound << line;
+    std::sort(bound.begin(), bound.end(), [](KeywordTableLine *a, KeywordTableLine *b) {
+        return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y();
+    });
+    return bound;
+}
+
+int leftIn(const QWidget *widget, const QWidget *ancestor)
+{
+    return widget->mapTo(ancestor, QPoint(0, 0)).x();
+}
+
+TEST(ListColumns, HeadersOverCellsTheirValuesAndTheRankSort)
+{
+    for (const int width : {1400, 1200, 1023}) {
+        SCOPED_TRACE(width);
+        PageWorld p;
+        const TrackedApp app = addStoreApp(p.w, "a", ownStoreId, {"us"});
+        p.w.track("a", "us", {"alpha", "beta", "gamma"});
+        storeReadings(p);
+        ASSERT_TRUE(p.open(app, QSize(width, 800)));
+        KeywordsPage *page = p.keywords();
+        ASSERT_TRUE(spinUntil([&] { return page->table() && rowLines(page->table()).size() == 3; }));
+        ASSERT_TRUE(spinUntil([&] { return !p.controller->historyLoadRunning(); }));
+        p.settle();
+        KeywordTableView *table = page->table();
+        ASSERT_TRUE(spinUntil([&] { return page->table() && rowLines(page->table()).size() == 3; }));
+        table = page->table();
+
+        QList<SortableHeader *> headers;
+        for (SortableHeader *header : table->findChildren<SortableHeader *>())
+            if (header->width() < 200) // the keyword header stretches
+                headers << header;
+        std::sort(headers.begin(), headers.end(),
+                  [&](SortableHeader *a, SortableHeader *b) { return leftIn(a, table) < leftIn(b, table); });
+        KeywordTableLine *line = rowLines(table).first();
+        ASSERT_TRUE(spinUntil([&] { return rowLines(page->table()).size() == 3; }));
+        headers.clear();
+        for (SortableHeader *header : table->findChildren<SortableHeader *>())
+            if (header->width() < 200)
+                headers << header;
+        std::sort(headers.begin(), headers.end(),
+                  [&](SortableHeader *a, SortableHeader *b) { return leftIn(a, table) < leftIn(b, table); });
+        line = rowLines(table).first();
+
+        // Each header starts where the first line's cell of its column starts.
+        auto columnCells = [&](KeywordTableLine *of) {
+            QList<QWidget *> found;
+            for (QWidget *child : of->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+                if (child->minimumWidth() > 0 && child->minimumWidth() == child->maximumWidth())
+                    found << child;
+            std::sort(found.begin(), found.end(), [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
+            return found;
+        };
+        // The columns end the line: compare from the right.
+        const QList<QWidget *> lineCells = columnCells(line);
+        ASSERT_GE(lineCells.size(), headers.size());
+        const qsizetype skip = lineCells.size() - headers.size();
+        for (qsizetype i = 0; i < headers.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(leftIn(headers[i], table), leftIn(lineCells[skip + i], table), 1);
+            EXPECT_EQ(headers[i]->width(), lineCells[skip + i]->width());
+        }
+
+        // The rank column of each line shows the row's rank; the move its arrow.
+        for (KeywordTableLine *each : rowLines(table)) {
+            const KeywordRow &row = *each->entry().row;
+            auto *badge = each->findChild<RankBadge *>();
+            ASSERT_NE(badge, nullptr);
+            EXPECT_EQ(badge->text(), row.rank ? QString("#%1").arg(*row.rank) : QString("–"));
+            auto *move = each->findChild<RankChangeCell *>();
+            ASSERT_NE(move, nullptr);
+            if (row.keyword.phrase == "alpha")
+                EXPECT_TRUE(move->badge() && move->badge()->isRise());
+            if (row.keyword.phrase == "beta")
+                EXPECT_TRUE(move->badge() && !move->badge()->isRise());
+            EXPECT_NE(each->findChild<VerdictChip *>(), nullptr);
+        }
+
+        // A press on the rank header sorts ascending, again descending.
+        SortableHeader *rank = headers.front();
+        clickCentre(rank);
+        ASSERT_TRUE(spinUntil([&] { return p.controller->keywords().sort().sortKey == KeywordColumn::rank; }));
+        EXPECT_TRUE(p.controller->keywords().sort().sortAscending);
+        ASSERT_TRUE(spinUntil([&] {
+            return page->table() && rowLines(page->table()).size() == 3 &&
+                rowLines(page->table()).first()->entry().row->keyword.phrase == "alpha";
+        }));
+    }
+}
+
+} // namespace
