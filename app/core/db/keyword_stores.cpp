@@ -1,5 +1,7 @@
 #include "app/core/db/keyword_stores.h"
 
+#include "platform/diagnostics/log.h"
+
 #include <QCoroFuture>
 
 #include <sqlite3.h>
@@ -335,8 +337,14 @@ QCoro::Task<std::vector<SearchSnapshot>> SnapshotsStore::searchSnapshotsOf(QStri
         auto kept = latestSnapshotPerPhraseDay(rows);
         std::stable_sort(kept.begin(), kept.end(),
                          [](const DBSnapshotItem &a, const DBSnapshotItem &b) { return a.day > b.day; });
-        for (size_t i = 0; i < kept.size() && i < size_t(count); ++i)
-            snapshots.push_back(convertStoredRow(kept[i], snapshotFromRow));
+        for (size_t i = 0; i < kept.size() && i < size_t(count); ++i) {
+            // One damaged reading costs its own day, not the phrase's whole history.
+            try {
+                snapshots.push_back(convertStoredRow(kept[i], snapshotFromRow));
+            } catch (const std::exception &error) {
+                logEvent("SnapshotsStore", std::string("skipped an unreadable reading: ") + error.what());
+            }
+        }
         return snapshots;
     });
     co_return co_await pending4;
