@@ -288,9 +288,17 @@ std::optional<PreviousReading> storeOne(SqliteSession &s, const DBSnapshotItem &
                                                 columnEquals(QStringLiteral("market_code"), row.marketCode),
                                                 SqlCondition{QStringLiteral("\"day\" < ?"), {row.day}}}),
                                          QStringLiteral("\"day\" DESC, \"taken_at\" DESC"), 1);
-        if (!earlier.empty())
-            previous = PreviousReading{earlier[0].day, earlier[0].marketCode, earlier[0].phrase,
-                                       stringListFromJson(earlier[0].ranking)};
+        // A damaged earlier reading gives no rank move; the new reading is stored all the same.
+        if (!earlier.empty()) {
+            try {
+                previous = PreviousReading{earlier[0].day, earlier[0].marketCode, earlier[0].phrase,
+                                           convertStoredRow(earlier[0], [](const DBSnapshotItem &row) {
+                                               return stringListFromJson(row.ranking);
+                                           })};
+            } catch (const std::exception &error) {
+                logEvent("SnapshotsStore", std::string("no rank move from an unreadable reading: ") + error.what());
+            }
+        }
     }
 
     qint64 recency = 1;

@@ -211,6 +211,21 @@ TEST(SnapshotsStore, AnUnreadableReadingIsLeftOutOfTheHistory)
     }
 }
 
+TEST(SnapshotsStore, AReadingIsStoredAfterADayWhoseRankingDoesNotRead)
+{
+    Fixture f;
+    DBSnapshotItem bad = reading("2024-05-01", "a", 9);
+    bad.ranking = "nope";
+    await(f.snapshots.storeSnapshotRow(bad));
+    LogCapture log;
+    EXPECT_EQ(await(f.snapshots.storeSnapshotRow(reading("2024-05-02", "a", 9))), std::nullopt);
+    const auto rows = f.snapshotRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].day, "2024-05-02");
+    EXPECT_EQ(rows[1].recency, 1);
+    EXPECT_EQ(LogCapture::linesWith("SnapshotsStore:").size(), 1);
+}
+
 TEST(ListingsStore, MarketsSharingALocaleShareOneListing)
 {
     setMarketLanguageLookup([](const QString &code) -> std::optional<QString> {
