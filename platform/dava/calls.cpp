@@ -276,9 +276,24 @@ Value Runtime::instanceMember(const Value &self, Sym name, bool *found, const Po
 void Runtime::initFields(ClassObj *cls, const Value &self, const Pos &pos)
 {
     // Base classes set their fields first. The chain is walked in a loop, never by
-    // recursion: a script can make it as long as it likes.
+    // recursion: a script can make it as long as it likes, so its list is charged too.
+    const auto superOf = [](ClassObj *c) {
+        return c->superclass.is(OKind::Class) ? c->superclass.as<ClassObj>() : nullptr;
+    };
+    size_t length = 0;
+    for (ClassObj *c = cls; c; c = superOf(c))
+        ++length;
+    const size_t chainBytes = length * sizeof(ClassObj *) + Heap::kAllocOverhead;
+    heap.chargeRaw(chainBytes);
+    struct Credit
+    {
+        Heap &heap;
+        size_t bytes;
+        ~Credit() { heap.creditRaw(bytes); }
+    } credit{heap, chainBytes};
     std::vector<ClassObj *> chain;
-    for (ClassObj *c = cls; c; c = c->superclass.is(OKind::Class) ? c->superclass.as<ClassObj>() : nullptr)
+    chain.reserve(length);
+    for (ClassObj *c = cls; c; c = superOf(c))
         chain.push_back(c);
     auto *inst = self.as<InstanceObj>();
     for (auto c = chain.rbegin(); c != chain.rend(); ++c) {
@@ -289,8 +304,7 @@ void Runtime::initFields(ClassObj *cls, const Value &self, const Pos &pos)
         Value fv(newFrame(&d->fieldInit, Value()));
         fv.as<Frame>()->vars[0] = self;
         for (const ClassField &f : d->fields)
-            if (inst->fields.set(f.name, f.init ? f.init->eval(*this, fv.as<Frame>()) : Value()))
-                heap.charge(inst, Members::kBytesPerMember);
+            setChargedMember(heap, inst, inst->fields, f.name, f.init ? f.init->eval(*this, fv.as<Frame>()) : Value());
     }
 }
 

@@ -1076,7 +1076,7 @@ Flow ClassStmt::exec(Runtime &rt, Frame *frame) const
     if (!decl->staticFields.empty()) {
         Value fv(rt.newFrame(&decl->staticInit, Value(frame)));
         for (const ClassField &f : decl->staticFields)
-            cls->statics.set(f.name, f.init ? f.init->eval(rt, fv.as<Frame>()) : Value());
+            setChargedMember(rt.heap, cls, cls->statics, f.name, f.init ? f.init->eval(rt, fv.as<Frame>()) : Value());
     }
     return Flow::Normal;
 }

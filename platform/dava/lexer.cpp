@@ -245,9 +245,12 @@ private:
         // a word is usually written many times: its tokens share one entry, with one text
         QStringView text(m_s + start, pos - start);
         size_t known = m_words.size();
+        const size_t before = m_heap ? m_words.heldBytes() : 0;
+        if (m_heap)
+            m_heap->ensureRoom(m_words.bytesToAddOne(text.size()));
         int index = m_words.add(text, hash);
         if (m_heap && m_words.size() > known)
-            charge(32 + 2 * size_t(text.size()));
+            charge(m_words.heldBytes() - before);
         const WordList::Word &w = m_words[index];
         if (w.keyword) {
             t.kind = TokenKind::Keyword;
@@ -487,6 +490,42 @@ WordList::WordList()
     }
 }
 
+namespace {
+
+template <class T>
+size_t listBytes(const std::vector<T> &list)
+{
+    return list.capacity() * sizeof(T) + (list.capacity() ? Heap::kAllocOverhead : 0);
+}
+
+// What a list of `size` items allocates when one more is added: its new room when it is full.
+template <class T>
+size_t growthBytes(const std::vector<T> &list)
+{
+    return list.size() < list.capacity() ? 0
+                                         : std::max<size_t>(1, 2 * list.capacity()) * sizeof(T) + Heap::kAllocOverhead;
+}
+
+size_t wordTextBytes(qsizetype length)
+{
+    return Heap::kTextOverhead + 2 * size_t(length);
+}
+
+} // namespace
+
+size_t WordList::heldBytes() const
+{
+    return listBytes(m_words) + listBytes(m_slots) + listBytes(m_hashes) + m_textBytes;
+}
+
+size_t WordList::bytesToAddOne(qsizetype length) const
+{
+    size_t bytes = growthBytes(m_words) + growthBytes(m_hashes) + wordTextBytes(length);
+    if ((m_words.size() + 1) * 2 > m_slots.size())
+        bytes += 2 * m_slots.size() * sizeof(int32_t) + Heap::kAllocOverhead;
+    return bytes;
+}
+
 int WordList::add(QStringView word)
 {
     uint32_t hash = kHashStart;
@@ -512,6 +551,7 @@ int WordList::add(QStringView word, uint32_t hash)
     }
     int index = int(m_words.size());
     m_words.push_back(Word{word.toString()});
+    m_textBytes += wordTextBytes(word.size());
     m_hashes.push_back(hash);
     m_slots[k] = index + 1;
     if (m_words.size() * 2 > m_slots.size())

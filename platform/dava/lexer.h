@@ -149,6 +149,10 @@ public:
     int add(QStringView word, uint32_t hash);
     int add(QStringView word);
     size_t size() const { return m_words.size(); }
+    // The bytes its lists and texts take as allocated, and the most that adding one more
+    // word of `length` characters allocates at once while the old lists are still held.
+    size_t heldBytes() const;
+    size_t bytesToAddOne(qsizetype length) const;
     Word &operator[](int index) { return m_words[size_t(index)]; }
     const Word &operator[](int index) const { return m_words[size_t(index)]; }
 
@@ -160,6 +164,7 @@ private:
     std::vector<Word> m_words;
     std::vector<int32_t> m_slots; // word index + 1, 0 free; a power of two long
     std::vector<uint32_t> m_hashes; // by word
+    size_t m_textBytes = 0; // what the words' texts take
 };
 
 // Where a lexing starts and ends in its source: all of it, or the code of a text's

@@ -96,6 +96,7 @@ FuncDecl *Parser::function(const QString &name, const Pos &p, bool isAsync, bool
 {
     FuncDecl *decl = into;
     if (!decl) {
+        chargeTree(sizeof(FuncDecl) + kNodeOverhead);
         m_script->functions.push_back(std::make_unique<FuncDecl>());
         decl = m_script->functions.back().get();
     }
@@ -307,6 +308,7 @@ StmtP Parser::classDeclaration()
         m_lastName = name;
     if (m_nesting <= 1)
         m_lastKind = QStringLiteral("class");
+    chargeTree(sizeof(ClassDecl) + kNodeOverhead + textBytes(name));
     m_script->classes.push_back(std::make_unique<ClassDecl>());
     ClassDecl *cls = m_script->classes.back().get();
     cls->name = name;
@@ -315,6 +317,7 @@ StmtP Parser::classDeclaration()
     cls->globalSlot = r.slot;
     if (acceptKeyword("extends")) {
         cls->superName = identifier("a class name");
+        chargeTree(textBytes(cls->superName));
         cls->superSlot = m_rt.globalSlot(cls->superName);
     }
     auto memberScope = [&](FuncDecl &scope, bool hasThis) {
@@ -347,6 +350,8 @@ StmtP Parser::classDeclaration()
                 const Lexeme &fieldTok = peek();
                 QString field = identifier("a field name");
                 claim(field, fieldTok, "m");
+                // a field's place in the list, with room for the list's growth
+                chargeTree(2 * sizeof(ClassField));
                 ClassField f;
                 f.name = m_rt.syms.intern(field);
                 f.isFinal = isFinal;
@@ -363,6 +368,7 @@ StmtP Parser::classDeclaration()
                 failAt(at, QStringLiteral("A constructor cannot be static"));
             if (cls->constructor)
                 failAt(at, QStringLiteral("%1 already has a constructor").arg(name));
+            chargeTree(sizeof(FuncDecl) + kNodeOverhead);
             cls->functions.push_back(std::make_unique<FuncDecl>());
             cls->functions.back()->isConstructor = true;
             cls->constructor = function(name, pos(at), false, true, cls, true, cls->functions.back().get());
@@ -382,6 +388,7 @@ StmtP Parser::classDeclaration()
         QString member = memberName();
         claim(member, memberTok, kind == MemberKind::Getter ? "g" : kind == MemberKind::Setter ? "s" : "m");
         Sym sym = m_rt.syms.intern(member);
+        chargeTree(sizeof(FuncDecl) + kNodeOverhead + 2 * sizeof(std::pair<Sym, const FuncDecl *>));
         cls->functions.push_back(std::make_unique<FuncDecl>());
         FuncDecl *fn = cls->functions.back().get();
         fn->isStatic = isStatic;

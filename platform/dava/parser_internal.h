@@ -217,6 +217,15 @@ private:
         return n;
     }
 
+    // Memory of the tree besides its nodes (the declarations of functions and classes):
+    // it stays as long as the script and is charged with it.
+    void chargeTree(size_t bytes)
+    {
+        m_rt.heap.chargeRaw(bytes);
+        m_nodeCharge += bytes;
+    }
+    static size_t textBytes(const QString &text) { return Heap::kTextOverhead + 2 * size_t(text.size()); }
+
     bool atGlobalLevel() const { return m_fn->topLevel && m_fn->blocks.size() == 1; }
 
     Resolved declare(const QString &name, bool isFinal, const Lexeme &at);

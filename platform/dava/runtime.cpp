@@ -125,6 +125,10 @@ int Runtime::globalSlot(const QString &name)
     auto it = globalIndex.constFind(name);
     if (it != globalIndex.constEnd())
         return it.value();
+    // A global takes its value, its name and its place in the index for the rest of the
+    // run (the lists with room to grow).
+    heap.chargeRaw(2 * (sizeof(Value) + sizeof(QString) + 1) + Heap::kTextOverhead + 2 * size_t(name.size()) +
+                   kGlobalIndexBytes);
     int slot = int(globals.size());
     globals.push_back(Value::undefined());
     globalNames.push_back(name);

@@ -118,6 +118,8 @@ public:
     std::vector<uint8_t> globalFinal;
     QHash<QString, int> globalIndex;
     int globalSlot(const QString &name);
+    // What one entry of the index of globals takes (its node and its share of the table).
+    static constexpr size_t kGlobalIndexBytes = 64;
 
     // sources and scripts
     std::map<QString, QString> sources;

@@ -209,11 +209,54 @@ void Members::indexInsert(uint32_t item)
         }
 }
 
-void Members::rebuildIndex()
+size_t Members::indexSizeFor(size_t items)
 {
     size_t size = 64;
-    while (size < m_items.size() * 4)
+    while (size < items * 4)
         size *= 2;
+    return size;
+}
+
+size_t Members::heldBytes() const
+{
+    size_t bytes = 0;
+    if (m_items.capacity() > 0)
+        bytes += m_items.capacity() * sizeof(m_items[0]) + Heap::kAllocOverhead;
+    if (m_index.capacity() > 0)
+        bytes += m_index.capacity() * sizeof(uint32_t) + Heap::kAllocOverhead;
+    return bytes;
+}
+
+size_t Members::bytesToAddOne() const
+{
+    const size_t items = m_items.size() + 1;
+    size_t bytes = 0;
+    if (m_items.size() == m_items.capacity())
+        bytes += std::max<size_t>(1, 2 * m_items.capacity()) * sizeof(m_items[0]) + Heap::kAllocOverhead;
+    // as add() decides below
+    if (m_index.empty() ? items > 24 : items * 2 > m_index.size())
+        bytes += indexSizeFor(items) * sizeof(uint32_t) + Heap::kAllocOverhead;
+    return bytes;
+}
+
+bool setChargedMember(Heap &heap, Object *owner, Members &members, Sym key, Value value)
+{
+    if (Value *v = members.find(key)) {
+        *v = std::move(value);
+        return false;
+    }
+    heap.ensureRoom(members.bytesToAddOne());
+    const size_t before = members.heldBytes();
+    members.add(key, std::move(value));
+    heap.charge(owner, (long long)members.heldBytes() - (long long)before);
+    return true;
+}
+
+void Members::rebuildIndex()
+{
+    const size_t size = indexSizeFor(m_items.size());
+    // the old index goes first: the new one never stands beside it
+    std::vector<uint32_t>().swap(m_index);
     m_index.assign(size, 0);
     m_mask = uint32_t(size - 1);
     for (size_t k = 0; k < m_items.size(); ++k)

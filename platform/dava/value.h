@@ -270,8 +270,14 @@ public:
     void clearKeepingRoom();
     size_t capacity() const { return m_items.capacity(); }
     bool indexed() const { return !m_index.empty(); }
+    // The bytes its lists take as allocated, and the most that adding one more member
+    // allocates at once (a list that doubles, an index made anew) while the old lists
+    // are still held.
+    size_t heldBytes() const;
+    size_t bytesToAddOne() const;
 
 private:
+    static size_t indexSizeFor(size_t items);
     void rebuildIndex();
     void indexInsert(uint32_t item);
     std::vector<std::pair<Sym, Value>> m_items;
@@ -279,6 +285,11 @@ private:
     std::vector<uint32_t> m_index;
     uint32_t m_mask = 0;
 };
+
+// Sets a member of an object that is charged for what its members' lists really hold:
+// the room for the lists' growth is checked before they grow, so a long chain of fields
+// stops at the limit instead of past it. Gives whether the member is new.
+bool setChargedMember(Heap &heap, Object *owner, Members &members, Sym key, Value value);
 
 struct StructObj : Object
 {

@@ -29,4 +29,13 @@ QString agentCommandLine(const QString &program, const QStringList &arguments, c
     return words.join(QLatin1Char(' '));
 }
 
+QString agentCommandLine(const QString &program, const QStringList &arguments)
+{
+    QStringList folders;
+    for (const QString &folder : qEnvironmentVariable("PATH").split(QLatin1Char(':')))
+        if (!folder.isEmpty())
+            folders << folder;
+    return agentCommandLine(program, arguments, folders);
+}
+
 } // namespace quorvel

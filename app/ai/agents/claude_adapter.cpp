@@ -2,7 +2,6 @@
 
 #include "app/ai/agents/agent_command_line.h"
 #include "app/ai/agents/agent_output.h"
-#include "app/ai/agents/agent_places.h"
 #include "app/ai/clients/ai_http_exchange.h"
 #include "app/ai/clients/ai_json_reply.h"
 #include "app/ai/clients/openai_style_client.h"
@@ -45,7 +44,7 @@ AiAnswer readClaudeAnswer(const AgentRunResult &result, const QString &program, 
     const QString resultText = object && object->contains("result") ? jsonText((*object)["result"]) : QString();
     const bool succeeded = object && object->value("is_error", AiJson(false)) != true && result.exitCode == 0;
     if (!succeeded)
-        throw classifyAgentFailure(result, resultText, agentCommandLine(program, {}, agentSearchFolders()), name);
+        throw classifyAgentFailure(result, resultText, agentCommandLine(program, {}), name);
     const AiJson structured = object->value("structured_output", AiJson());
     if (!structured.is_object() && resultText.trimmed().isEmpty())
         throw emptyAnswer(name);

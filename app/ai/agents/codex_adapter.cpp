@@ -3,7 +3,6 @@
 #include "app/ai/agents/agent_command_line.h"
 #include "app/ai/agents/agent_files.h"
 #include "app/ai/agents/agent_output.h"
-#include "app/ai/agents/agent_places.h"
 #include "app/ai/clients/ai_http_exchange.h"
 #include "app/ai/clients/ai_json_reply.h"
 
@@ -87,7 +86,7 @@ QCoro::Task<AiAnswer> askCodex(AiRequest request, QString model, EAiEffort effor
     const std::vector<AiJson> events = jsonLinesOf(result.output);
     if (result.exitCode != 0)
         throw classifyAgentFailure(result, codexErrorDetail(events),
-                                   agentCommandLine(program, {QStringLiteral("login")}, agentSearchFolders()), name);
+                                   agentCommandLine(program, {QStringLiteral("login")}), name);
     const QString reply = readReplyFile(replyFile);
     if (reply.trimmed().isEmpty())
         throw AiError(AiErrorKind::badAnswer, aiText("errors.ai.emptyAnswer", {{QStringLiteral("connection"), name}}));

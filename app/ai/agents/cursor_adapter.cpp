@@ -2,7 +2,6 @@
 
 #include "app/ai/agents/agent_command_line.h"
 #include "app/ai/agents/agent_output.h"
-#include "app/ai/agents/agent_places.h"
 #include "app/ai/clients/ai_http_exchange.h"
 #include "app/ai/clients/ai_json_reply.h"
 
@@ -24,8 +23,7 @@ AiAnswer readCursorAnswer(const AgentRunResult &result, const QString &program, 
     const QString resultText = object && object->contains("result") ? jsonText((*object)["result"]) : QString();
     const bool succeeded = object && object->value("is_error", AiJson(false)) != true && result.exitCode == 0;
     if (!succeeded)
-        throw classifyAgentFailure(result, resultText,
-                                   agentCommandLine(program, {QStringLiteral("login")}, agentSearchFolders()), name);
+        throw classifyAgentFailure(result, resultText, agentCommandLine(program, {QStringLiteral("login")}), name);
     if (resultText.trimmed().isEmpty())
         throw AiError(AiErrorKind::badAnswer, aiText("errors.ai.emptyAnswer", {{QStringLiteral("connection"), name}}));
     AiAnswer answer;

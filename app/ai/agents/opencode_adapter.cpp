@@ -3,7 +3,6 @@
 #include "app/ai/agents/agent_command_line.h"
 #include "app/ai/agents/agent_files.h"
 #include "app/ai/agents/agent_output.h"
-#include "app/ai/agents/agent_places.h"
 #include "app/ai/clients/ai_http_exchange.h"
 #include "app/ai/clients/ai_json_reply.h"
 #include "app/ai/clients/openai_style_client.h"
@@ -102,9 +101,8 @@ QCoro::Task<AiAnswer> askOpenCode(AiRequest request, QString model, EAiEffort ef
         co_return answer;
     }
     if (result.exitCode != 0 || (error && !error->trimmed().isEmpty()))
-        throw classifyAgentFailure(
-            result, error.value_or(QString()),
-            agentCommandLine(program, {QStringLiteral("auth"), QStringLiteral("login")}, agentSearchFolders()), name);
+        throw classifyAgentFailure(result, error.value_or(QString()),
+                                   agentCommandLine(program, {QStringLiteral("auth"), QStringLiteral("login")}), name);
     throw AiError(AiErrorKind::badAnswer, aiText("errors.ai.emptyAnswer", {{QStringLiteral("connection"), name}}));
 }
 

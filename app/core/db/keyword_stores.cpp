@@ -1,5 +1,7 @@
 #include "app/core/db/keyword_stores.h"
 
+#include "platform/diagnostics/log.h"
+
 #include <QCoroFuture>
 
 #include <sqlite3.h>
@@ -286,9 +288,17 @@ std::optional<PreviousReading> storeOne(SqliteSession &s, const DBSnapshotItem &
                                                 columnEquals(QStringLiteral("market_code"), row.marketCode),
                                                 SqlCondition{QStringLiteral("\"day\" < ?"), {row.day}}}),
                                          QStringLiteral("\"day\" DESC, \"taken_at\" DESC"), 1);
-        if (!earlier.empty())
-            previous = PreviousReading{earlier[0].day, earlier[0].marketCode, earlier[0].phrase,
-                                       stringListFromJson(earlier[0].ranking)};
+        // A damaged earlier reading gives no rank move; the new reading is stored all the same.
+        if (!earlier.empty()) {
+            try {
+                previous = PreviousReading{earlier[0].day, earlier[0].marketCode, earlier[0].phrase,
+                                           convertStoredRow(earlier[0], [](const DBSnapshotItem &row) {
+                                               return stringListFromJson(row.ranking);
+                                           })};
+            } catch (const std::exception &error) {
+                logEvent("SnapshotsStore", std::string("no rank move from an unreadable reading: ") + error.what());
+            }
+        }
     }
 
     qint64 recency = 1;
@@ -335,8 +345,14 @@ QCoro::Task<std::vector<SearchSnapshot>> SnapshotsStore::searchSnapshotsOf(QStri
         auto kept = latestSnapshotPerPhraseDay(rows);
         std::stable_sort(kept.begin(), kept.end(),
                          [](const DBSnapshotItem &a, const DBSnapshotItem &b) { return a.day > b.day; });
-        for (size_t i = 0; i < kept.size() && i < size_t(count); ++i)
-            snapshots.push_back(convertStoredRow(kept[i], snapshotFromRow));
+        for (size_t i = 0; i < kept.size() && i < size_t(count); ++i) {
+            // One damaged reading costs its own day, not the phrase's whole history.
+            try {
+                snapshots.push_back(convertStoredRow(kept[i], snapshotFromRow));
+            } catch (const std::exception &error) {
+                logEvent("SnapshotsStore", std::string("skipped an unreadable reading: ") + error.what());
+            }
+        }
         return snapshots;
     });
     co_return co_await pending4;

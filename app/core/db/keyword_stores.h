@@ -144,7 +144,8 @@ public:
 
     // The distinct sources with snapshots in the market, ascending; one probe per source.
     QCoro::Task<QStringList> snapshotSourcesOf(QString marketCode);
-    // At most one snapshot per day, newest first, at most `count` days.
+    // At most one snapshot per day, newest first, at most `count` days. A reading that
+    // does not read is left out with one log line; the others still come.
     QCoro::Task<std::vector<SearchSnapshot>> searchSnapshotsOf(QString phrase, QString marketCode, int count = 60);
     // Stores a new reading and keeps the recency of its phrase, market and source.
     QCoro::Task<std::optional<PreviousReading>> storeSnapshotRow(DBSnapshotItem row);

@@ -108,6 +108,18 @@ DailyScanRecord mergeDailyScanTask(const DailyScanRecord &record, const QString 
     return merged;
 }
 
+bool isDailyTaskUnfinished(const TaskRecord &task)
+{
+    return task.state == ETaskState::failed || (task.total >= 1 && task.issues >= task.total);
+}
+
+std::optional<QString> unfinishedReasonOf(const TaskRecord &task)
+{
+    if (!isDailyTaskUnfinished(task))
+        return std::nullopt;
+    return task.error.value_or(task.issue.value_or(QString()));
+}
+
 DailyScanRecord recordAfterDailyTask(const std::optional<DailyScanRecord> &stored, const QString &day,
                                      const TaskRecord &task, const QDateTime &now)
 {
@@ -118,12 +130,8 @@ DailyScanRecord recordAfterDailyTask(const std::optional<DailyScanRecord> &store
         start.day = day;
         start.endedAt = PreciseTime::fromDateTime(now);
     }
-    const bool everyPhraseFailed = task.issues > 0 && task.count == 0;
-    std::optional<QString> reason;
-    if (task.state == ETaskState::failed || everyPhraseFailed)
-        reason = task.error.value_or(task.issue.value_or(QString()));
     return mergeDailyScanTask(start, task.appId, task.count, PreciseTime::fromDateTime(task.endedAt.value_or(now)),
-                              reason, task.issue, task.issues);
+                              unfinishedReasonOf(task), task.issue, task.issues);
 }
 
 } // namespace quorvel

@@ -46,9 +46,18 @@ DailyScanRecord mergeDailyScanTask(const DailyScanRecord &record, const QString 
                                    const PreciseTime &endedAt, const std::optional<QString> &unfinishedReason,
                                    const std::optional<QString> &firstFailure, int failed);
 
+// Whether a daily scan task ended unfinished: it failed, or it planned phrases and every
+// one of them failed. The one rule for both sides: such an app is listed in the record's
+// `unfinished`, and the next tick of the same day queues it again. A task stopped by the
+// user is not unfinished, however many of its phrases failed before the stop.
+bool isDailyTaskUnfinished(const TaskRecord &task);
+// Why an unfinished task did not finish: its error, else its issue (an empty text when it
+// has neither); nothing for a task that finished.
+std::optional<QString> unfinishedReasonOf(const TaskRecord &task);
+
 // The record after a daily scan task of `day` ended: from the stored record when it is
-// of that day, else from a fresh one. An app stays unfinished when its task failed or
-// every phrase it tried failed, with the task's error (else its issue) as the reason.
+// of that day, else from a fresh one, with the app's entry in `unfinished` set by
+// unfinishedReasonOf.
 DailyScanRecord recordAfterDailyTask(const std::optional<DailyScanRecord> &stored, const QString &day,
                                      const TaskRecord &task, const QDateTime &now);
 

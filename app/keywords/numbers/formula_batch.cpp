@@ -51,7 +51,8 @@ FormulaNumber formulaNumberOf(const Formula &formula, NumberKind kind, const For
         number.problem = formulaText("formulas.late");
         return number;
     }
-    if (outcome.notNumber) {
+    // A value that is not finite is no number either, whoever worked it out.
+    if (outcome.notNumber || (outcome.value && !std::isfinite(*outcome.value))) {
         number.problem = formulaText("formulas.notNumber");
         return number;
     }
@@ -59,7 +60,7 @@ FormulaNumber formulaNumberOf(const Formula &formula, NumberKind kind, const For
         number.problem = formulaText("formulas.failed", *outcome.error);
         return number;
     }
-    if (!outcome.value || !std::isfinite(*outcome.value))
+    if (!outcome.value)
         return number;
     // Half away from zero, as module formula answers are rounded.
     number.value = int(std::clamp(std::round(*outcome.value), 0.0, 100.0));

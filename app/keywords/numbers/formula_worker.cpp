@@ -4,6 +4,7 @@
 #include "app/keywords/numbers/formula_inputs.h"
 #include "platform/worker/worker.h"
 
+#include <cmath>
 #include <map>
 
 namespace quorvel {
@@ -69,7 +70,9 @@ ordered_json outcomeOf(dava::Interpreter &in, const Formula &formula, const char
             result = in.call(QStringLiteral("__") + QLatin1String(kind), std::move(arguments));
         }
         const ordered_json plain = in.toPlain(in.waitFor(result));
-        if (plain.is_null() || plain.is_number())
+        // Infinity and NaN (1 / 0, 0 / 0) are no number a row can hold: the formula
+        // failed for this row, it did not say "no data".
+        if (plain.is_null() || (plain.is_number() && std::isfinite(plain.get<double>())))
             return {{"value", plain}};
         return {{"notNumber", true}};
     } catch (...) {

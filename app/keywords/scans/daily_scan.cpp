@@ -130,8 +130,8 @@ void DailyScan::onDailyTaskEnded(const TaskRecord &task)
         return;
     const QString key = *pending;
     m_pendingTasks.erase(pending);
-    const bool unfinished = task.state == ETaskState::failed || (task.total >= 1 && task.issues >= task.total);
-    if (unfinished)
+    // The same rule lists the app as unfinished in the day's record below.
+    if (isDailyTaskUnfinished(task))
         m_startedKeys.remove(key);
 
     const QString day = key.section(QLatin1Char('|'), -1);

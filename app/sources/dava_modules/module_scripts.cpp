@@ -25,15 +25,27 @@ bool isHidden(const QString &relative)
     return false;
 }
 
-QString readScript(const QString &path, const QString &relative)
+[[noreturn]] void refuseTooBig()
+{
+    throw ModuleScriptsError(moduleText("errors.modules.tooBig", {{QStringLiteral("megabytes"), 1}}));
+}
+
+// The script's text, when it can fit in `room` more UTF-16 code units. A code unit takes
+// at most three bytes of UTF-8, so a file is read no further than three bytes for each
+// unit of room and one more: a huge file is refused without being read whole.
+QString readScript(const QString &path, const QString &relative, qsizetype room)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ModuleScriptsError(
             moduleText("errors.modules.unreadable",
                        {{QStringLiteral("path"), relative}, {QStringLiteral("error"), file.errorString()}}));
+    const qint64 mostBytes = 3 * qint64(room);
+    const QByteArray bytes = file.read(mostBytes + 1);
+    if (bytes.size() > mostBytes)
+        refuseTooBig();
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder(file.readAll());
+    QString text = decoder(bytes);
     // A script that is not UTF-8 would run with replacement characters in its texts.
     if (decoder.hasError())
         throw ModuleScriptsError(
@@ -55,10 +67,10 @@ std::map<QString, QString> collectModuleScripts(const QString &folder, const QSt
         const QString relative = root.relativeFilePath(path);
         if (!relative.endsWith(QLatin1String(".ht")) || isHidden(relative))
             continue;
-        QString text = readScript(path, relative);
+        QString text = readScript(path, relative, moduleScriptsLimit - total);
         total += text.size();
         if (total > moduleScriptsLimit)
-            throw ModuleScriptsError(moduleText("errors.modules.tooBig", {{QStringLiteral("megabytes"), 1}}));
+            refuseTooBig();
         scripts.emplace(relative, std::move(text));
     }
     // Manifests written on Windows may separate folders with a backslash.

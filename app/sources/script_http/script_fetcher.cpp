@@ -124,8 +124,10 @@ QCoro::Task<HopAnswer> sendHop(QNetworkAccessManager &network, const ScriptFetch
     whole.stop();
     take(); // what came with the end; it counts against the limit too
     if (tooBig)
-        throw ScriptFetchError(
-            address.host() + QStringLiteral(": the answer is over %1 MiB").arg(ScriptFetcher::bodyLimit >> 20), false);
+        throw ScriptFetchError(moduleText("errors.modules.answerTooBig",
+                                          {{QStringLiteral("address"), address.host()},
+                                           {QStringLiteral("megabytes"), int(ScriptFetcher::bodyLimit >> 20)}}),
+                               false);
 
     HopAnswer answer;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -143,7 +145,7 @@ QCoro::Task<HopAnswer> sendHop(QNetworkAccessManager &network, const ScriptFetch
     const auto failure = tooLong ? QNetworkReply::TimeoutError : badEncoding ? QNetworkReply::ProtocolFailure : error;
     answer.failureKind = QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(failure));
     answer.failureMessage = tooLong ? QStringLiteral("no answer in %1 ms").arg(request.timeout.count())
-        : badEncoding               ? QStringLiteral("the compressed body is broken")
+        : badEncoding               ? moduleText("errors.modules.bodyBroken")
                                     : reply->errorString();
     if (answer.failureMessage.isEmpty())
         answer.failureMessage = answer.failureKind;

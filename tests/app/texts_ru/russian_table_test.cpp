@@ -41,9 +41,9 @@ TEST(RussianTable, SameKeysKindsAndParametersAsEnglish)
             plural += ru.isPlural(key) ? 1 : 0;
         }
     }
-    EXPECT_EQ(textKeyCount, 2833);
-    EXPECT_EQ(texts, 2105);
-    EXPECT_EQ(messages, 728);
+    EXPECT_EQ(textKeyCount, 2835);
+    EXPECT_EQ(texts, 2106);
+    EXPECT_EQ(messages, 729);
     EXPECT_EQ(plural, 115);
 }
 
@@ -64,7 +64,7 @@ TEST(RussianTable, SectionsInTheirOrderWithTheirCounts)
         {"charts", 225, 208, 17, 1},     {"rivals", 26, 20, 6, 0},        {"listing", 53, 20, 33, 2},
         {"drafts", 161, 105, 56, 8},     {"apps", 18, 14, 4, 0},          {"ideas", 68, 56, 12, 1},
         {"onboarding", 105, 104, 1, 0},  {"settings", 470, 366, 104, 18}, {"system", 4, 4, 0, 0},
-        {"errors", 104, 27, 77, 0},      {"countries", 177, 177, 0, 0},   {"languages", 77, 77, 0, 0},
+        {"errors", 106, 28, 78, 0},      {"countries", 177, 177, 0, 0},   {"languages", 77, 77, 0, 0},
         {"chat", 189, 162, 27, 6},       {"exchange", 137, 112, 25, 10},  {"numbers", 40, 13, 27, 0},
         {"formulas", 10, 9, 1, 0},       {"catalog", 113, 74, 39, 2},
     };

@@ -206,4 +206,44 @@ TEST(DavaRunMemory, GrowingValuesStayWithinTheMemoryLimit)
     }
 }
 
+// A long chain of classes with one field each: the classes, their names and the fields of
+// every instance count against the limit, whether compiling or making instances stops first.
+TEST(DavaRunMemory, ClassChainsStayWithinTheMemoryLimit)
+{
+    struct Case
+    {
+        int classes;
+        int limitMiB;
+    };
+    const Case cases[] = {{20'000, 64}, {20'000, 128}, {300'000, 64}, {300'000, 128}, {300'000, 256}};
+    if (!peakMemoryIsMeaningful())
+        GTEST_SKIP() << "needs " << kTimeTool << " (scripts/deps.sh installs it) and a build without AddressSanitizer";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.classes) + " classes, " + std::to_string(c.limitMiB) + " MiB");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString folder = dir.path();
+        QByteArray chain = "class C0 { var f0 = 0; }\n";
+        for (int i = 1; i < c.classes; ++i)
+            chain += "class C" + QByteArray::number(i) + " extends C" + QByteArray::number(i - 1) + " { var f" +
+                QByteArray::number(i) + " = 0; }\n";
+        const QStringList args{QStringLiteral("--memory-limit"), QString::number(c.limitMiB), folder,
+                               QStringLiteral("main.ht")};
+        // the same amount of text in one comment: what the tool itself holds of the file
+        writeScript(folder, "//" + QByteArray(chain.size(), 'x') + "\nfun main() => 1;\n");
+        PeakRun baseline = davaRunPeak(args);
+        ASSERT_EQ(baseline.exitCode, 0);
+
+        writeScript(folder,
+                    chain + "fun main() { var l = []; while (true) l.add(C" + QByteArray::number(c.classes - 1) +
+                        "()); }\n");
+        ToolRun r = davaRun(args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find("Out of memory"), std::string::npos) << r.err;
+        PeakRun limited = davaRunPeak(args);
+        EXPECT_LE(limited.peakBytes - baseline.peakBytes, (long long)(1.1 * (c.limitMiB << 20)))
+            << "peak " << (limited.peakBytes >> 20) << " MiB against " << (baseline.peakBytes >> 20) << " MiB";
+    }
+}
+
 } // namespace

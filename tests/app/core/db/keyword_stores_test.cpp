@@ -1,6 +1,7 @@
 #include "app/core/db/keyword_stores.h"
 #include "tests/app/core/db/db_test_support.h"
 #include "tests/app/core/records/row_samples.h"
+#include "tests/app/core/settings/log_capture.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +173,57 @@ TEST(SnapshotsStore, SearchHistoryKeepsTheLastReadingOfEachDay)
     const auto statements = f.log.statements();
     ASSERT_FALSE(statements.isEmpty());
     EXPECT_TRUE(statements.last().contains("LIMIT ?"));
+}
+
+TEST(SnapshotsStore, AnUnreadableReadingIsLeftOutOfTheHistory)
+{
+    struct Case
+    {
+        const char *name;
+        QString leaders;
+        QString ranking;
+    };
+    const Case cases[] = {
+        {"leaders that are not JSON", "[{", "[]"},   {"leaders that are no list", "{\"a\": 1}", "[]"},
+        {"a leader that is no object", "[3]", "[]"}, {"a ranking that is not JSON", "[]", "nope"},
+        {"a ranking of numbers", "[]", "[1, 2]"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        DBSnapshotItem bad = reading("2024-05-02", "a", 9);
+        bad.leaders = c.leaders;
+        bad.ranking = c.ranking;
+        // The bad one last, so that storing reads only good days before it.
+        await(f.snapshots.storeSnapshotRows({reading("2024-05-01", "a", 9), reading("2024-05-03", "a", 9), bad}));
+        LogCapture log;
+        const auto history = await(f.snapshots.searchSnapshotsOf("run", "us"));
+        ASSERT_EQ(history.size(), 2u);
+        EXPECT_EQ(history[0].day, "2024-05-03");
+        EXPECT_EQ(history[1].day, "2024-05-01");
+        const QStringList lines = LogCapture::linesWith("SnapshotsStore:");
+        ASSERT_EQ(lines.size(), 1) << LogCapture::lines().join('\n').toStdString();
+        EXPECT_TRUE(lines[0].contains("2024-05-02")) << lines[0].toStdString();
+        // The count is of days: the two newest are the good third and the bad second.
+        const auto two = await(f.snapshots.searchSnapshotsOf("run", "us", 2));
+        ASSERT_EQ(two.size(), 1u);
+        EXPECT_EQ(two[0].day, "2024-05-03");
+    }
+}
+
+TEST(SnapshotsStore, AReadingIsStoredAfterADayWhoseRankingDoesNotRead)
+{
+    Fixture f;
+    DBSnapshotItem bad = reading("2024-05-01", "a", 9);
+    bad.ranking = "nope";
+    await(f.snapshots.storeSnapshotRow(bad));
+    LogCapture log;
+    EXPECT_EQ(await(f.snapshots.storeSnapshotRow(reading("2024-05-02", "a", 9))), std::nullopt);
+    const auto rows = f.snapshotRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].day, "2024-05-02");
+    EXPECT_EQ(rows[1].recency, 1);
+    EXPECT_EQ(LogCapture::linesWith("SnapshotsStore:").size(), 1);
 }
 
 TEST(ListingsStore, MarketsSharingALocaleShareOneListing)

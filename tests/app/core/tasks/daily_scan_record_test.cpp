@@ -143,6 +143,7 @@ TEST_F(DailyScanRecordTest, EachEndedDailyTaskFoldsIntoTheDaysRecord)
         t.state = state;
         t.count = count;
         t.issues = issues;
+        t.total = count + issues;
         t.issue = std::move(issue);
         t.error = std::move(error);
         t.endedAt = now.addSecs(-30);
@@ -202,6 +203,18 @@ TEST_F(DailyScanRecordTest, EachEndedDailyTaskFoldsIntoTheDaysRecord)
          4,
          QStringLiteral("No answer"),
          {{"app-3", "No answer"}}},
+        {"a scan stopped after its tried phrases failed is not unfinished",
+         std::nullopt,
+         today,
+         [&] {
+             TaskRecord stopped = task("app-4", ETaskState::stopped, 0, 2, QStringLiteral("No answer"), std::nullopt);
+             stopped.total = 10;
+             return stopped;
+         }(),
+         0,
+         2,
+         QStringLiteral("No answer"),
+         {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -43,7 +43,8 @@ ordered_json orNull(const std::optional<int> &value)
 }
 
 // The kit's formula, run on the traces, gives the very numbers the app works
-// out itself: on every branch of the rules and on seeded searches in each store.
+// out itself: on every branch of the rules, on the searches the calibration is
+// tuned on and on seeded searches in each store.
 TEST(BuiltInFormula, GivesExactlyTheBuiltInNumbers)
 {
     const BuiltInKit kit = readShippedBuiltInKit();
@@ -72,6 +73,10 @@ TEST(BuiltInFormula, GivesExactlyTheBuiltInNumbers)
         {"a median beyond fullAt", {phrase, {cardOf("a", "Chess Clock", 900'000'000)}}},
     };
     cases[5].second.ownStoreId = "own";
+    for (test::CalibrationAnchor &anchor : test::calibrationAnchors())
+        cases.emplace_back(std::string("anchor: ") + anchor.what, std::move(anchor.snapshot));
+    cases.emplace_back("anchor: the phrase inside a title",
+                       Snapshot(phrase, test::oneAmongUnrelated("Pro Chess Clock Timer")));
     for (const EStore store : {EStore::appStore, EStore::googlePlay, EStore::ruStore})
         for (Snapshot &s : test::seededSnapshots(store, 2'000, 17u + unsigned(store)))
             cases.emplace_back("seeded in " + enumName(store).toStdString(), std::move(s));

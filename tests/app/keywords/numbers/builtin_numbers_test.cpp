@@ -10,63 +10,12 @@ namespace {
 using test::cardOf;
 using test::numbersOf;
 using test::Snapshot;
-
-// Ten results, all titled `name`, each of `size` ratings (or installs).
-std::vector<AppCard> tenOf(const QString &name, qint64 size, EStore store)
-{
-    std::vector<AppCard> cards;
-    for (int i = 0; i < 10; ++i)
-        cards.push_back(store == EStore::appStore ? cardOf(QString::number(i), name, size)
-                                                  : cardOf(QString::number(i), name, 0, size));
-    return cards;
-}
-
-// One result holding the phrase among nine that do not.
-std::vector<AppCard> oneAmongUnrelated(const QString &name)
-{
-    std::vector<AppCard> cards{cardOf("lead", name, 1'000'000)};
-    for (int i = 0; i < 9; ++i)
-        cards.push_back(cardOf(QString::number(i), "Weather radar " + QString::number(i), 20'000));
-    return cards;
-}
+using test::tenOf;
 
 TEST(BuiltInNumbers, TheShippedCalibrationMeetsEveryAnchor)
 {
     const VerdictRules rules = test::shippedRules();
-    const QString phrase = "chess clock";
-    struct Case
-    {
-        const char *what;
-        Snapshot snapshot;
-        bool volume; // else difficulty
-        int low;
-        int high;
-    };
-    const Case cases[] = {
-        {"ten exact titles of 500,000", {phrase, tenOf("Chess Clock", 500'000, EStore::appStore)}, true, 90, 100},
-        {"ten exact titles of 50", {phrase, tenOf("Chess Clock", 50, EStore::appStore)}, true, 0, 25},
-        {"one exact title of 1,000,000", {phrase, oneAmongUnrelated("Chess Clock")}, true, 60, 100},
-        {"App Store tops of 0", {phrase, tenOf("x", 0, EStore::appStore)}, false, 0, 0},
-        {"App Store tops of 1,000", {phrase, tenOf("x", 1'000, EStore::appStore)}, false, 25, 50},
-        {"App Store tops of 100,000", {phrase, tenOf("x", 100'000, EStore::appStore)}, false, 70, 90},
-        {"Google Play tops of 10,000",
-         {phrase, tenOf("x", 10'000, EStore::googlePlay), {}, EStore::googlePlay},
-         false,
-         0,
-         30},
-        {"Google Play tops of 10,000,000",
-         {phrase, tenOf("x", 10'000'000, EStore::googlePlay), {}, EStore::googlePlay},
-         false,
-         75,
-         100},
-        {"RuStore tops of 1,000", {phrase, tenOf("x", 1'000, EStore::ruStore), {}, EStore::ruStore}, false, 0, 30},
-        {"RuStore tops of 1,000,000",
-         {phrase, tenOf("x", 1'000'000, EStore::ruStore), {}, EStore::ruStore},
-         false,
-         70,
-         100},
-    };
-    for (const Case &c : cases) {
+    for (const test::CalibrationAnchor &c : test::calibrationAnchors()) {
         const BuiltInNumbers numbers = numbersOf(c.snapshot, rules);
         const std::optional<int> value = c.volume ? numbers.volume : numbers.difficulty;
         ASSERT_TRUE(value) << c.what;
@@ -74,8 +23,9 @@ TEST(BuiltInNumbers, TheShippedCalibrationMeetsEveryAnchor)
         EXPECT_LE(*value, c.high) << c.what;
     }
     // The phrase inside a title, not at its start, counts at least 10 less.
-    const int exact = *numbersOf({phrase, oneAmongUnrelated("Chess Clock")}, rules).volume;
-    const int inside = *numbersOf({phrase, oneAmongUnrelated("Pro Chess Clock Timer")}, rules).volume;
+    const QString phrase = "chess clock";
+    const int exact = *numbersOf({phrase, test::oneAmongUnrelated("Chess Clock")}, rules).volume;
+    const int inside = *numbersOf({phrase, test::oneAmongUnrelated("Pro Chess Clock Timer")}, rules).volume;
     EXPECT_LE(inside, exact - 10);
 
     const FormulaCalibration &c = rules.calibration;

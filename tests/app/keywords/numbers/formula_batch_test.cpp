@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace quorvel {
 namespace {
 
@@ -74,7 +76,7 @@ TEST(FormulaBatch, EachFormulaGivesItsNumbersOrLeavesThemBuiltIn)
     EXPECT_EQ(result[0].at("clamped").volume.value, 100);
     EXPECT_EQ(result[0].at("clamped").difficulty.value, 0);
     EXPECT_FALSE(result[0].at("infinite").volume.value);
-    EXPECT_FALSE(result[0].at("infinite").volume.problem);
+    EXPECT_EQ(result[0].at("infinite").volume.problem, "the formula gave something that is not a number");
     // astro_2 is the second source, not a mention of astro.
     EXPECT_TRUE(result[0].at("unused").volume.sources.isEmpty());
 
@@ -104,10 +106,16 @@ TEST(FormulaBatch, ProblemsTravelOnTheNumbers)
     notNumber.notNumber = true;
     FormulaOutcome failed;
     failed.error = "3: boom";
+    FormulaOutcome infinite;
+    infinite.value = std::numeric_limits<double>::infinity();
+    FormulaOutcome nan;
+    nan.value = std::numeric_limits<double>::quiet_NaN();
     const std::pair<FormulaOutcome, std::string> cases[] = {
         {late, "the formula ran out of time"},
         {notNumber, "the formula gave something that is not a number"},
         {failed, "formula error: 3: boom"},
+        {infinite, "the formula gave something that is not a number"},
+        {nan, "the formula gave something that is not a number"},
     };
     for (const auto &[outcome, problem] : cases) {
         const FormulaNumber number = formulaNumberOf(formula, NumberKind::volume, outcome, inputs, {}, both);

@@ -125,8 +125,15 @@ TEST(FormulaRunner, BadFormulasFailTheirNumbersOnly)
     };
     const Case cases[] = {
         {"a reserved word", expressionFormula("class"), "error"},
-        {"not a number", expressionFormula("0 / 0"), "value"},
-        {"infinite", expressionFormula("1 / 0"), "value"},
+        // Infinity and NaN are the formula's failure for the row, not "no data".
+        {"not a number", expressionFormula("0 / 0"), "notNumber"},
+        {"infinite", expressionFormula("1 / 0"), "notNumber"},
+        {"minus infinite", expressionFormula("-1 / 0"), "notNumber"},
+        {"infinite from an input", expressionFormula("titleShare / (hints - 1)"), "notNumber"},
+        {"a script's not a number", scriptFormula("fun volume(k) => 0 / 0;\nfun difficulty(k) => 0;"), "notNumber"},
+        {"a script's infinity", scriptFormula("fun volume(k) => 1 / 0;\nfun difficulty(k) => 0;"), "notNumber"},
+        {"a script's minus infinity",
+         scriptFormula("fun volume(k) { var v = -1 / 0; return v; }\nfun difficulty(k) => 0;"), "notNumber"},
         {"a text", expressionFormula("'high'"), "notNumber"},
         {"a list", expressionFormula("[1, 2]"), "notNumber"},
         {"null traces",

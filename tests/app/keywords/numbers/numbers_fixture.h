@@ -74,6 +74,64 @@ inline BuiltInNumbers numbersOf(const Snapshot &s, const VerdictRules &rules)
     return computeBuiltInNumbers(cache, s.leaders, s.ownStoreId, s.phrase, ranking, s.store, s.marketScale, rules);
 }
 
+// Ten results, all titled `name`, each of `size` ratings (or installs).
+inline std::vector<AppCard> tenOf(const QString &name, qint64 size, EStore store)
+{
+    std::vector<AppCard> cards;
+    for (int i = 0; i < 10; ++i)
+        cards.push_back(store == EStore::appStore ? cardOf(QString::number(i), name, size)
+                                                  : cardOf(QString::number(i), name, 0, size));
+    return cards;
+}
+
+// One result holding the phrase among nine that do not.
+inline std::vector<AppCard> oneAmongUnrelated(const QString &name)
+{
+    std::vector<AppCard> cards{cardOf("lead", name, 1'000'000)};
+    for (int i = 0; i < 9; ++i)
+        cards.push_back(cardOf(QString::number(i), "Weather radar " + QString::number(i), 20'000));
+    return cards;
+}
+
+// A search the calibration is tuned on, and the range its number must fall in.
+struct CalibrationAnchor
+{
+    const char *what;
+    Snapshot snapshot;
+    bool volume; // else difficulty
+    int low;
+    int high;
+};
+
+inline std::vector<CalibrationAnchor> calibrationAnchors()
+{
+    const QString phrase = "chess clock";
+    return {
+        {"ten exact titles of 500,000", {phrase, tenOf("Chess Clock", 500'000, EStore::appStore)}, true, 90, 100},
+        {"ten exact titles of 50", {phrase, tenOf("Chess Clock", 50, EStore::appStore)}, true, 0, 25},
+        {"one exact title of 1,000,000", {phrase, oneAmongUnrelated("Chess Clock")}, true, 60, 100},
+        {"App Store tops of 0", {phrase, tenOf("x", 0, EStore::appStore)}, false, 0, 0},
+        {"App Store tops of 1,000", {phrase, tenOf("x", 1'000, EStore::appStore)}, false, 25, 50},
+        {"App Store tops of 100,000", {phrase, tenOf("x", 100'000, EStore::appStore)}, false, 70, 90},
+        {"Google Play tops of 10,000",
+         {phrase, tenOf("x", 10'000, EStore::googlePlay), {}, EStore::googlePlay},
+         false,
+         0,
+         30},
+        {"Google Play tops of 10,000,000",
+         {phrase, tenOf("x", 10'000'000, EStore::googlePlay), {}, EStore::googlePlay},
+         false,
+         75,
+         100},
+        {"RuStore tops of 1,000", {phrase, tenOf("x", 1'000, EStore::ruStore), {}, EStore::ruStore}, false, 0, 30},
+        {"RuStore tops of 1,000,000",
+         {phrase, tenOf("x", 1'000'000, EStore::ruStore), {}, EStore::ruStore},
+         false,
+         70,
+         100},
+    };
+}
+
 // Searches drawn from a seed: titles from a few words (the phrase's among them),
 // sizes over six orders, installs missing or ranged, repeated ids, rankings
 // that miss some leaders, own apps and market scales of every kind.

@@ -4,6 +4,7 @@
 #include "tests/app/keywords/scans/scan_world.h"
 #include "tests/support/await_task.h"
 
+#include <QJsonObject>
 #include <QProcess>
 #include <QUrl>
 #include <QUrlQuery>
@@ -153,6 +154,73 @@ TEST(DailyScan, FromTheHourEveryEligibleAppIsScannedOnceAndAFailureAgain)
     ASSERT_TRUE(python.waitForFinished(30000));
     EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()), "day endedAt searched failed issue unfinished\n2024\n")
         << python.readAllStandardError().toStdString();
+}
+
+// The day's record and the ticks follow one rule of what did not finish.
+TEST(DailyScan, AScanStoppedAfterSomeFailedPhrasesIsNeitherListedNorQueuedAgain)
+{
+    DailyWorld w(QTime(9, 30));
+    w.world.settings.autoScanHour = 9;
+    QStringList phrases;
+    for (int i = 0; i < 10; ++i)
+        phrases << QStringLiteral("phrase %1").arg(i);
+    w.world.addApp("a1", {"us"}, phrases);
+    // Two phrases fail, then the store asks to wait: the user stops the scan from the tray.
+    w.world.store.plan(QJsonObject{{"status", 500}, {"count", 2}});
+    w.world.store.plan(QJsonObject{{"status", 429}, {"count", 100}});
+    w.startDaily();
+    ASSERT_TRUE(w.world.runUntil([&] {
+        const QList<TaskRecord> scans = w.scansOf("a1");
+        return !scans.isEmpty() && scans[0].retryAfter.has_value();
+    }));
+    w.world.queue.stopAllTasks();
+    w.runTo(QTime(9, 59)); // two more ticks
+
+    const QList<TaskRecord> scans = w.scansOf("a1");
+    ASSERT_EQ(scans.size(), 1);
+    EXPECT_EQ(scans[0].state, ETaskState::stopped);
+    EXPECT_EQ(scans[0].total, 10);
+    EXPECT_EQ(scans[0].issues, 2);
+    EXPECT_EQ(scans[0].count, 0);
+    const auto record = readDailyScanRecord(w.preferences);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->failed, 2);
+    EXPECT_TRUE(record->unfinished.empty()) << record->unfinished.begin()->second.toStdString();
+    EXPECT_TRUE(awaitTask(w.daily->isDailyScanComplete()));
+}
+
+TEST(DailyScan, AScanWhosePhrasesAllFailedIsListedUntilALaterTickFinishesIt)
+{
+    DailyWorld w(QTime(9, 30));
+    w.world.settings.autoScanHour = 9;
+    w.world.addApp("a1", {"us"}, {"budget"});
+    w.world.store.plan(QJsonObject{{"status", 500}, {"count", 1}});
+    w.startDaily();
+    w.runTo(QTime(9, 31)); // the first tick only
+
+    QList<TaskRecord> scans = w.scansOf("a1");
+    ASSERT_EQ(scans.size(), 1);
+    EXPECT_EQ(scans[0].state, ETaskState::done);
+    EXPECT_EQ(scans[0].issues, 1);
+    auto record = readDailyScanRecord(w.preferences);
+    ASSERT_TRUE(record);
+    ASSERT_EQ(record->unfinished.size(), 1u);
+    EXPECT_EQ(record->unfinished.begin()->first, "a1");
+    EXPECT_FALSE(awaitTask(w.daily->isDailyScanComplete()));
+
+    // The next tick queues it again; its scan finishes and takes it off the list.
+    w.runTo(QTime(9, 41));
+    scans = w.scansOf("a1");
+    ASSERT_EQ(scans.size(), 2);
+    EXPECT_EQ(scans[1].issues, 0);
+    record = readDailyScanRecord(w.preferences);
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(record->unfinished.empty());
+    EXPECT_EQ(record->searched, 1);
+    EXPECT_EQ(record->failed, 1);
+    EXPECT_TRUE(awaitTask(w.daily->isDailyScanComplete()));
+    w.runTo(QTime(10, 5));
+    EXPECT_EQ(w.scansOf("a1").size(), 2);
 }
 
 TEST(DailyScan, ChartsAreDueBySourceCategoriesAndStoreId)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 namespace quorvel {
 namespace {
 
@@ -82,6 +84,35 @@ TEST(ModuleScripts, LimitMissingMainAndBadTextAreClearFailures)
             writeFile(folder.filePath(path), bytes);
         EXPECT_EQ(scriptsError(folder.path(), c.main).toStdString(), c.expected.toStdString()) << c.name;
     }
+}
+
+// The most memory this process has held so far, in bytes.
+long long peakResidentBytes()
+{
+    rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return (long long)usage.ru_maxrss * 1024;
+}
+
+// A huge script is refused after the first bytes past what can fit: the process never
+// holds it.
+TEST(ModuleScripts, AHugeScriptIsRefusedWithoutBeingReadWhole)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory hides what the process holds";
+#endif
+    QTemporaryDir folder;
+    writeFile(folder.filePath("main.ht"), "fun main() => 1;");
+    // 512 MiB of a file that takes no disk: a sparse file of zero bytes, valid UTF-8.
+    QFile huge(folder.filePath("lib/huge.ht"));
+    QDir().mkpath(folder.filePath("lib"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(qint64(512) << 20));
+    huge.close();
+    const long long before = peakResidentBytes();
+    EXPECT_EQ(scriptsError(folder.path(), "main.ht").toStdString(), "the scripts of the module hold over 1 MB");
+    EXPECT_LT(peakResidentBytes() - before, 64ll << 20)
+        << "peak " << (peakResidentBytes() >> 20) << " MiB from " << (before >> 20) << " MiB";
 }
 
 } // namespace

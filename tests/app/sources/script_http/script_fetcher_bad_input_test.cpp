@@ -5,6 +5,7 @@
 #include "app/sources/script_http/script_fetcher.h"
 
 #include "app/sources/script_http/script_fetch_request.h"
+#include "app/texts/translation_settings.h"
 #include "loopback_http_server.h"
 #include "tests/support/await_task.h"
 
@@ -13,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QTemporaryDir>
@@ -201,6 +203,36 @@ TEST(ScriptFetcherBadInput, CompressedBodiesAreHeldToTheLimitInflated)
                 << c.name;
             EXPECT_TRUE(outcome.failure->offline()) << c.name;
         }
+    }
+}
+
+// The two failures of a compressed body read in the user's language.
+TEST(ScriptFetcherBadInput, ABodyOverTheLimitOrBrokenSaysSoInTheUsersLanguage)
+{
+    QByteArray broken = gzipOfZeros(1);
+    broken[20] = char(~broken[20]);
+    const struct
+    {
+        texts::AppLocale language;
+        QByteArray body;
+        const char *message;
+    } cases[] = {
+        {texts::AppLocale::en, gzipOfZeros(9), "127.0.0.1: the answer is over 8 MiB"},
+        {texts::AppLocale::en, broken, "127.0.0.1 does not answer: the compressed body is broken"},
+        {texts::AppLocale::ru, gzipOfZeros(9), "127.0.0.1: ответ больше 8 МиБ"},
+        {texts::AppLocale::ru, broken, "127.0.0.1 не отвечает: сжатое тело ответа повреждено"},
+    };
+    auto &languages = texts::TranslationSettings::instance();
+    const auto english = qScopeGuard([&languages] { QCoro::waitFor(languages.setAppLanguage(texts::AppLocale::en)); });
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        QCoro::waitFor(languages.setAppLanguage(c.language));
+        LoopbackHttpServer server([&c](const LoopbackHttpServer::Received &) {
+            return LoopbackHttpServer::Answer{200, {{"Content-Encoding", "gzip"}}, c.body};
+        });
+        const Outcome outcome = fetchFrom(manifestNaming({"127.0.0.1"}), {{"url", server.address("/z").toStdString()}});
+        ASSERT_TRUE(outcome.failure);
+        EXPECT_EQ(outcome.failure->message().toStdString(), c.message);
     }
 }
 
