@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace quorvel::desktop {
 
@@ -51,6 +52,21 @@ int makeOwnerOnlyFolders(const QString &folder)
     return 0;
 }
 
+// Narrows a support folder of the user's that others may read or enter to the user's
+// alone; one of another user is left as it is (it cannot be changed, and the action
+// server refuses it). Gives errno, 0 on success.
+int makeOwnFolderPrivate(const QString &folder)
+{
+    const QByteArray name = QFile::encodeName(folder);
+    struct stat info
+    {};
+    if (::stat(name.constData(), &info) != 0)
+        return errno;
+    if (info.st_uid != ::getuid() || (info.st_mode & (S_IRWXG | S_IRWXO)) == 0)
+        return 0;
+    return ::chmod(name.constData(), S_IRWXU) == 0 ? 0 : errno;
+}
+
 } // namespace
 
 QString ensureSupportFolder()
@@ -59,6 +75,10 @@ QString ensureSupportFolder()
     if (const int error = makeOwnerOnlyFolders(folder))
         throw DesktopError(
             QStringLiteral("Cannot create the support folder %1: %2").arg(folder, systemErrorText(error)), error);
+    // Whoever opens it first narrows it, so it is private before anything is written in it.
+    if (const int error = makeOwnFolderPrivate(folder))
+        throw DesktopError(
+            QStringLiteral("Cannot make the support folder %1 private: %2").arg(folder, systemErrorText(error)), error);
     return folder;
 }
 

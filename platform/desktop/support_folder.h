@@ -9,8 +9,9 @@ namespace quorvel::desktop {
 QString supportFolderPath();
 
 // The support folder, created with its missing parents. Every folder made here is the
-// user's alone (0700, whatever the umask): it holds the database, the settings and the
-// action server's secret. Throws DesktopError.
+// user's alone (0700, whatever the umask), and so is the support folder itself when it is
+// the user's and was wider: it holds the database, the settings and the action server's
+// secret. Parents that exist keep their modes. Throws DesktopError.
 QString ensureSupportFolder();
 
 // A file of the support folder, which is created first. Throws DesktopError.

@@ -1,5 +1,7 @@
 #include "platform/mcp/http_transport.h"
 
+#include "platform/json/bounded_json.h"
+
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
@@ -82,9 +84,12 @@ void HttpTransport::readStream(QNetworkReply *reply, bool atEnd)
         }
         if (atEnd && !stream.buffer.trimmed().isEmpty()) {
             try {
-                emit received(nlohmann::ordered_json::parse(stream.buffer.constBegin(), stream.buffer.constEnd()));
-            } catch (const nlohmann::ordered_json::exception &) {
-                failRequest(stream.requestId, QStringLiteral("the server answered with something that is not JSON"));
+                emit received(parseBoundedJson(stream.buffer, maxMessageBytes));
+            } catch (const BoundedJsonError &error) {
+                failRequest(stream.requestId,
+                            error.kind() == BoundedJsonError::Kind::tooDeep
+                                ? QString::fromLatin1(messageTooDeepReason)
+                                : QStringLiteral("the server answered with something that is not JSON"));
             }
         }
         return;
@@ -110,8 +115,15 @@ void HttpTransport::readStream(QNetworkReply *reply, bool atEnd)
             return;
         }
         try {
-            emit received(nlohmann::ordered_json::parse(data.constBegin(), data.constEnd()));
-        } catch (const nlohmann::ordered_json::exception &) {
+            emit received(parseBoundedJson(data, maxMessageBytes));
+        } catch (const BoundedJsonError &error) {
+            if (error.kind() == BoundedJsonError::Kind::tooDeep) {
+                failRequest(stream.requestId, QString::fromLatin1(messageTooDeepReason));
+                stream.requestId = nullptr;
+                stream.buffer.clear();
+                reply->abort();
+                return;
+            }
             emit errorLine(QStringLiteral("an event that is not JSON"));
         }
     }

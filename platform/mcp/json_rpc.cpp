@@ -1,5 +1,7 @@
 #include "platform/mcp/json_rpc.h"
 
+#include "platform/json/bounded_json.h"
+
 namespace quorvel::mcp {
 
 using nlohmann::ordered_json;
@@ -90,14 +92,28 @@ QByteArray messageLine(const ordered_json &message)
     return line;
 }
 
-std::optional<ordered_json> parseMessageLine(const QByteArray &line)
+std::optional<ordered_json> parseMessageLine(const QByteArray &line, QString *problem)
 {
     // The parser checks the UTF-8 of every string, and bytes outside strings must be JSON's
     // own ASCII: so a line with a broken byte anywhere does not parse.
-    ordered_json parsed = ordered_json::parse(line.constBegin(), line.constEnd(), nullptr, false);
-    if (parsed.is_discarded())
+    try {
+        return parseBoundedJson(line, maxMessageBytes);
+    } catch (const BoundedJsonError &error) {
+        if (problem) {
+            switch (error.kind()) {
+            case BoundedJsonError::Kind::tooLong:
+                *problem = QString::fromLatin1("the message is longer than %1 bytes").arg(maxMessageBytes);
+                break;
+            case BoundedJsonError::Kind::tooDeep:
+                *problem = QString::fromLatin1("the message is nested more than %1 deep").arg(maxJsonDepth);
+                break;
+            case BoundedJsonError::Kind::notJson:
+                *problem = QStringLiteral("the line is not one JSON value in UTF-8");
+                break;
+            }
+        }
         return std::nullopt;
-    return parsed;
+    }
 }
 
 } // namespace quorvel::mcp

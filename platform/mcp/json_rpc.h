@@ -10,6 +10,9 @@
 
 namespace quorvel::mcp {
 
+// The longest single message a peer may send; more ends the connection.
+inline constexpr qint64 maxMessageBytes = 8 * 1024 * 1024;
+
 namespace rpc {
 inline constexpr int parseError = -32700;
 inline constexpr int invalidRequest = -32600;
@@ -43,7 +46,9 @@ nlohmann::ordered_json notificationMessage(const QString &method, nlohmann::orde
 // with replacement characters, never as broken bytes.
 QByteArray messageLine(const nlohmann::ordered_json &message);
 
-// Parses one line strictly: UTF-8 only, one JSON value. None when it does not parse.
-std::optional<nlohmann::ordered_json> parseMessageLine(const QByteArray &line);
+// Parses one line strictly: UTF-8 only, one JSON value, at most maxMessageBytes long and
+// nested at most maxJsonDepth deep, so a hostile line costs bounded memory and stack.
+// None when it does not parse; then `problem`, when given, says why in words for the peer.
+std::optional<nlohmann::ordered_json> parseMessageLine(const QByteArray &line, QString *problem = nullptr);
 
 } // namespace quorvel::mcp

@@ -88,10 +88,11 @@ void LineChannel::takeLines()
             line.chop(1);
         if (line.trimmed().isEmpty())
             continue;
-        if (auto message = parseMessageLine(line))
+        QString problem;
+        if (auto message = parseMessageLine(line, &problem))
             emit messageReceived(*message);
         else
-            emit badLine(QStringLiteral("the line is not one JSON value in UTF-8"));
+            emit badLine(problem);
     }
     // A line past the limit is dropped as it comes, so it never fills the memory; its
     // end is answered as one bad line.

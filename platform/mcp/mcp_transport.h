@@ -3,15 +3,17 @@
 #include <QObject>
 #include <QString>
 
+#include "platform/mcp/json_rpc.h"
+
 #include <nlohmann/json.hpp>
 
 namespace quorvel::mcp {
 
-// The longest single message a peer may send; more ends the connection.
-inline constexpr qint64 maxMessageBytes = 8 * 1024 * 1024;
-// The reason a connection or a request fails with when a message passes that
-// limit; callers that speak to users put their own words in its place.
+// The reason a connection or a request fails with when a message passes maxMessageBytes;
+// callers that speak to users put their own words in its place.
 inline constexpr const char *messageTooLargeReason = "the server sent a message of more than 8 MB";
+// The reason a connection ends with when a message nests deeper than maxJsonDepth.
+inline constexpr const char *messageTooDeepReason = "the server sent a message nested more than 64 deep";
 
 // One way to exchange JSON-RPC messages with an MCP server.
 class Transport : public QObject

@@ -1,5 +1,7 @@
 #include "platform/mcp/stdio_transport.h"
 
+#include "platform/json/bounded_json.h"
+
 namespace quorvel::mcp {
 
 StdioTransport::StdioTransport(QObject *parent) : Transport(parent) {}
@@ -50,8 +52,14 @@ void StdioTransport::take(const QByteArray &bytes)
             return;
         }
         try {
-            emit received(nlohmann::ordered_json::parse(line.constBegin(), line.constEnd()));
-        } catch (const nlohmann::ordered_json::exception &) {
+            emit received(parseBoundedJson(line, maxMessageBytes));
+        } catch (const BoundedJsonError &error) {
+            if (error.kind() == BoundedJsonError::Kind::tooDeep) {
+                m_pending.clear();
+                finish(QString::fromLatin1(messageTooDeepReason));
+                m_job->kill();
+                return;
+            }
             // Servers print banners and junk; only the lines that are messages count.
             emit errorLine(QString::fromUtf8(line.left(200)));
         }

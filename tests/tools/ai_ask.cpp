@@ -17,7 +17,7 @@
 #include "app/ai/clients/ai_services.h"
 #include "app/core/secrets/credential_store.h"
 #include "app/core/settings/settings_json.h"
-#include "app/sources/modules/bounded_json.h"
+#include "platform/json/bounded_json.h"
 #include "platform/desktop/launch/child_job.h"
 
 #include <QCoreApplication>

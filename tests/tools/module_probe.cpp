@@ -10,7 +10,7 @@
 #include "app/core/settings/settings_json.h"
 #include "app/core/util/operation_error.h"
 #include "app/sources/dava_modules/dava_instance_factory.h"
-#include "app/sources/modules/bounded_json.h"
+#include "platform/json/bounded_json.h"
 #include "app/sources/routing/operation_calls.h"
 #include "platform/desktop/launch/child_job.h"
 #include "platform/desktop/launch/program_search.h"

@@ -1,6 +1,7 @@
 #include "app/ai/clients/ai_http_exchange.h"
 
 #include "app/ai/clients/ai_json_decode.h"
+#include "app/ai/clients/capped_reply_reader.h"
 
 #include "app/sources/calls/secret_mask.h"
 #include "app/sources/calls/stop_signal.h"
@@ -107,6 +108,8 @@ QCoro::Task<AiJson> sendOnce(const AiHttpTarget &target, const QByteArray &metho
     bool timedOut = false;
     bool stopped = false;
     QNetworkReply *raw = reply.get();
+    // The body, taken as it arrives and cut past the cap.
+    CappedReplyReader reading(raw);
     const qint64 timer =
         waitClock().schedule(waitClock().nowMicros() + qint64(target.timeoutSeconds) * 1'000'000, [&timedOut, raw] {
             timedOut = true;
@@ -121,6 +124,7 @@ QCoro::Task<AiJson> sendOnce(const AiHttpTarget &target, const QByteArray &metho
 
     if (!raw->isFinished())
         co_await qCoro(raw).waitForFinished();
+    reading.finish();
     waitClock().cancel(timer);
     if (removeListener)
         removeListener();
@@ -129,6 +133,12 @@ QCoro::Task<AiJson> sendOnce(const AiHttpTarget &target, const QByteArray &metho
         throw stoppedAiError();
     if (timedOut)
         throw AiError(AiErrorKind::timeout, timeoutText(target.timeoutSeconds));
+    if (reading.overflowed())
+        throw masked(target, AiErrorKind::badAnswer,
+                     aiText("errors.ai.unreadable",
+                            {{connectionArg(), target.name},
+                             {QStringLiteral("status"),
+                              QString::number(raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt())}}));
 
     const QVariant statusValue = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!statusValue.isValid()) {
@@ -144,7 +154,7 @@ QCoro::Task<AiJson> sendOnce(const AiHttpTarget &target, const QByteArray &metho
     }
 
     const int status = statusValue.toInt();
-    const QByteArray text = raw->readAll();
+    const QByteArray &text = reading.bytes();
     std::optional<AiJson> value = text.isEmpty() ? std::nullopt : decodeJson(text);
     if (status < 200 || status > 299) {
         AiHttpFailure failure;

@@ -2,6 +2,7 @@
 
 #include "app/ai/clients/ai_error.h"
 #include "app/ai/clients/ai_request.h"
+#include "app/ai/clients/capped_reply_reader.h"
 
 #include <QByteArray>
 #include <QList>

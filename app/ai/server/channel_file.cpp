@@ -25,13 +25,10 @@ QString privateSupportFolder()
         throw std::runtime_error(QStringLiteral("Cannot read the support folder %1: %2")
                                      .arg(folder, QString::fromLocal8Bit(std::strerror(errno)))
                                      .toStdString());
+    // Opening narrowed a folder of the user's; one of another user stays open to them.
     if (info.st_uid != ::getuid())
         throw std::runtime_error(
             QStringLiteral("The support folder %1 belongs to another user.").arg(folder).toStdString());
-    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0 && ::chmod(name.constData(), S_IRWXU) != 0)
-        throw std::runtime_error(QStringLiteral("Cannot make the support folder %1 private: %2")
-                                     .arg(folder, QString::fromLocal8Bit(std::strerror(errno)))
-                                     .toStdString());
     return folder;
 }
 

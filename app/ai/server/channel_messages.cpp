@@ -1,5 +1,7 @@
 #include "app/ai/server/channel_messages.h"
 
+#include "platform/json/bounded_json.h"
+
 #include <QDateTime>
 #include <QStringDecoder>
 
@@ -202,9 +204,11 @@ ChannelMessage readChannelMessage(QByteArrayView line)
 {
     ordered_json value;
     try {
-        value = ordered_json::parse(line.begin(), line.end());
-    } catch (const ordered_json::exception &error) { // a parse error, or a number out of range
-        throw ChannelFormatError(QString::fromUtf8(error.what()));
+        // Bounded like every JSON from outside: a line nested past the depth is refused
+        // as it is read, never built.
+        value = parseBoundedJson(QByteArray::fromRawData(line.data(), line.size()), channelMessageLimit);
+    } catch (const BoundedJsonError &error) { // a parse error, a number out of range, too long or too deep
+        throw ChannelFormatError(error.message());
     }
     try {
         return messageOf(value);

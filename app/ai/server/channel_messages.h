@@ -21,6 +21,8 @@ namespace quorvel {
 inline constexpr int channelVersion = 2;
 // The longest first line after the secret line.
 inline constexpr qsizetype firstLineLimit = 1048576;
+// The longest line of any later message; a longer one is no message of the channel.
+inline constexpr qsizetype channelMessageLimit = 8 * 1024 * 1024;
 
 QUORVEL_ENUM(EChannelSessionKind, console, mcp)
 

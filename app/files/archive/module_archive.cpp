@@ -194,6 +194,10 @@ std::vector<ModuleArchiveFile> unpackModuleArchive(ByteSpan bytes, const ModuleA
         const std::string inner = innerPathOf(path);
         if (leadsOutOfFolder(inner))
             throw CatalogError(texts.outside(inner));
+        // The top folder is dropped when unpacking, but a name that starts at a root or a
+        // drive ("/abs/x", "C:/x") is no name below a folder at all.
+        if (leadsOutOfFolder(path))
+            throw CatalogError(texts.outside(path));
         const std::string key = moduleFileKey(inner);
         if (recordsByName[entry.name] > 1 || (!key.empty() && !keys.insert(key).second))
             throw CatalogError(texts.duplicate(inner));

@@ -18,8 +18,28 @@ bool isDigits(QStringView text)
     return true;
 }
 
+// Whether the authority of a link (after the scheme's "//", or from the start when it is
+// left out, up to the path, query or fragment) holds user info: "apps.apple.com@evil.io"
+// names the host evil.io, so such a link is no store's.
+bool hasUserInfo(const QString &text)
+{
+    QStringView rest(text);
+    const qsizetype scheme = rest.indexOf(QLatin1String("://"));
+    if (scheme >= 0)
+        rest = rest.mid(scheme + 3);
+    for (const QChar c : rest) {
+        if (c == QLatin1Char('@'))
+            return true;
+        if (QStringLiteral("/?#\\ \t").contains(c))
+            return false;
+    }
+    return false;
+}
+
 std::optional<QUrl> parsedUri(const QString &text)
 {
+    if (hasUserInfo(text))
+        return std::nullopt;
     QUrl url(text, QUrl::StrictMode);
     if (!url.isValid())
         return std::nullopt;
@@ -114,6 +134,8 @@ bool isHostOrSubdomain(const QString &host, const char *domain)
 std::optional<EStore> storeOfLink(const QString &raw)
 {
     const QString text = raw.trimmed();
+    if (hasUserInfo(text))
+        return std::nullopt;
     if (text.startsWith(QLatin1String("market://"), Qt::CaseInsensitive))
         return EStore::googlePlay;
     // Only links of the web: another scheme ("file:", "javascript:") names no store.

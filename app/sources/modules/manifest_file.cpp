@@ -1,6 +1,6 @@
 #include "app/sources/modules/manifest_file.h"
 
-#include "app/sources/modules/bounded_json.h"
+#include "platform/json/bounded_json.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "app/sources/calls/module_texts.h"
 #include "app/sources/calls/secret_mask.h"
 #include "app/sources/calls/wait_clock.h"
-#include "app/sources/modules/bounded_json.h"
+#include "platform/json/bounded_json.h"
 #include "app/sources/runtime/launch_texts.h"
 #include "platform/desktop/launch/child_job.h"
 

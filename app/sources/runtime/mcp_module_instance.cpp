@@ -6,6 +6,7 @@
 #include "app/sources/runtime/future_race.h"
 #include "app/sources/runtime/launch_texts.h"
 #include "platform/desktop/launch/program_search.h"
+#include "platform/json/bounded_json.h"
 #include "platform/mcp/http_transport.h"
 #include "platform/mcp/stdio_transport.h"
 
@@ -24,6 +25,9 @@ SourceError serverFailure(const QString &moduleName, const QString &reason)
 {
     if (reason == QLatin1String(mcp::messageTooLargeReason))
         return SourceError(StoreFailure::failed, moduleText("errors.modules.messageTooLarge", {{"name", moduleName}}));
+    if (reason == QLatin1String(mcp::messageTooDeepReason))
+        return SourceError(StoreFailure::unreadable,
+                           moduleText("errors.modules.notJsonAnswer", {{"name", moduleName}}));
     return SourceError(StoreFailure::failed,
                        moduleText("errors.modules.failed", {{"name", moduleName}, {"error", reason}}));
 }
@@ -297,13 +301,16 @@ QCoro::Task<json> McpModuleInstance::call(EModuleCall operation, json request, S
     } catch (const mcp::McpClosed &error) {
         throw serverFailure(m_manifest.name, error.reason());
     }
-    const mcp::ToolResult tool = mcp::Client::toolResultOf(result);
-    const QString text = tool.texts.join(QLatin1Char('\n'));
+    mcp::ToolResult tool = mcp::Client::toolResultOf(result);
+    result = nullptr;
+    // One text, the usual answer, is shared rather than copied: it may run to megabytes.
+    const QString text = tool.texts.size() == 1 ? tool.texts.front() : tool.texts.join(QLatin1Char('\n'));
+    tool.texts.clear();
+    // The text is the module's answer: read as bounded as a command module's.
     auto decoded = [&]() -> std::optional<json> {
         try {
-            const QByteArray bytes = text.toUtf8();
-            return json::parse(bytes.constBegin(), bytes.constEnd());
-        } catch (const nlohmann::json::exception &) {
+            return parseBoundedJson(text.toUtf8(), mcp::maxMessageBytes);
+        } catch (const BoundedJsonError &) {
             return std::nullopt;
         }
     };

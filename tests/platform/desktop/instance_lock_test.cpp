@@ -166,13 +166,19 @@ TEST(SupportFolder, EnsureCreatesMissingParents)
     };
     EXPECT_EQ(modeOf(target), 0700u) << "a new support folder is the user's alone";
 
-    // A folder that is already there keeps the mode its owner gave it.
-    const QString existing = root.filePath(QStringLiteral("existing"));
+    // A parent that is already there keeps the mode its owner gave it; a support folder
+    // that is already there and wider is narrowed when it is first opened.
+    const QString parent = root.filePath(QStringLiteral("existing"));
+    const QString existing = parent + QStringLiteral("/home");
     ASSERT_TRUE(QDir().mkpath(existing));
-    ::chmod(QFile::encodeName(existing).constData(), 0751);
-    qputenv("QUORVEL_HOME", existing.toUtf8());
-    EXPECT_EQ(desktop::ensureSupportFolder(), existing);
-    EXPECT_EQ(modeOf(existing), 0751u);
+    ::chmod(QFile::encodeName(parent).constData(), 0751);
+    for (const mode_t wide : {0755, 0750, 0701}) {
+        ::chmod(QFile::encodeName(existing).constData(), wide);
+        qputenv("QUORVEL_HOME", existing.toUtf8());
+        EXPECT_EQ(desktop::ensureSupportFolder(), existing);
+        EXPECT_EQ(modeOf(existing), 0700u) << "from " << std::oct << wide;
+        EXPECT_EQ(modeOf(parent), 0751u);
+    }
     qputenv("QUORVEL_HOME", saved);
 }
 

@@ -99,8 +99,16 @@ TEST(McpServer, EveryBadLineIsAnsweredAsTheProtocolSaysAndTheSessionGoesOn)
         const char *id; // the answer's id as JSON text
         bool answers = true;
     };
+    // A ping whose params nest the whole line `depth` deep.
+    const auto pingNested = [](int depth) {
+        return "{\"jsonrpc\":\"2.0\",\"id\":6,\"method\":\"ping\",\"params\":{\"a\":" + QByteArray(depth - 2, '[') +
+            QByteArray(depth - 2, ']') + "}}";
+    };
     const Case cases[] = {
         {"not JSON", "{nope", rpc::parseError, "null"},
+        {"nested 64 deep", pingNested(64), std::nullopt, "6"},
+        {"nested 65 deep", pingNested(65), rpc::parseError, "null"},
+        {"nested 100,000 deep", pingNested(100'000), rpc::parseError, "null"},
         {"bad UTF-8 in a string", "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"ping\",\"params\":{\"a\":\"\xff\"}}",
          rpc::parseError, "null"},
         {"bad UTF-8 outside strings", "\xc3{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"ping\"}", rpc::parseError,

@@ -1,6 +1,7 @@
 #include "app/files/codecs/lzma/lzma_file.h"
 
 #include "app/files/io/byte_input.h"
+#include "app/files/io/byte_output.h"
 #include "app/files/io/codec_exception.h"
 #include "app/files/codecs/lzma/lzma_decoder.h"
 
@@ -41,7 +42,11 @@ void decodeLzmaFile(archive::ByteInputBase &input, archive::ByteOutputBase &outp
     decoder.setDictionarySize(std::max<int64_t>(dictionary, 4096));
     decoder.setSizeEndsStream(true);
     // Read as signed, a size of 2^63 or more is negative and refused by the decoder.
+    const int64_t before = output.length();
     decoder.decode(input, size == kUnknownSize ? kUpToEndMarker : static_cast<int64_t>(size), output);
+    // An end marker before the declared size ends the stream short: damaged, as xz holds.
+    if (size != kUnknownSize && output.length() - before != static_cast<int64_t>(size))
+        throw archive::CodecException("LZMA data is truncated or corrupt");
 }
 
 } // namespace quorvel::codecs

@@ -5,6 +5,7 @@
 #include "ai_test_driver.h"
 
 #include "app/ai/clients/ai_http_exchange.h"
+#include "tests/support/peak_memory.h"
 
 #include <QNetworkAccessManager>
 #include <QTcpServer>
@@ -74,6 +75,13 @@ TEST_F(AiExchange, Gives2xxObjectsAndNamesJunkUnreadable)
     dropped.dropHalfway = true;
     AiStandIn::Reply huge{200, {}, QByteArray(10 * 1024 * 1024, 'x')};
     AiStandIn::Reply badUtf8{200, {}, "{\"a\": \"\xff\xfe\"}"};
+    // Past the cap, read as it comes: its length declared, or in chunks without one.
+    AiStandIn::Reply declaredFlood{200, {{"Content-Type", "application/json"}}, {}};
+    declaredFlood.floodBytes = qint64(256) << 20;
+    AiStandIn::Reply chunkedFlood = declaredFlood;
+    chunkedFlood.floodChunked = true;
+    // The largest reply read, an object just within the cap.
+    const AiJson atCap{{"a", std::string(maxAiReplyBytes - 8, 'z')}};
     const std::vector<Case> cases = {
         {"object", AiStandIn::json(AiJson{{"a", 1}}), AiJson{{"a", 1}}},
         {"201 object", AiStandIn::json(AiJson{{"b", 2}}, 201), AiJson{{"b", 2}}},
@@ -83,11 +91,19 @@ TEST_F(AiExchange, Gives2xxObjectsAndNamesJunkUnreadable)
         {"dropped halfway", dropped, std::nullopt},
         {"10 MB of junk", huge, std::nullopt},
         {"bad UTF-8", badUtf8, std::nullopt},
+        {"an object of 16 MiB", AiStandIn::json(atCap), atCap},
+        {"256 MiB, its length declared", declaredFlood, std::nullopt},
+        {"256 MiB in chunks", chunkedFlood, std::nullopt},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
         standIn.setScenario([&](const AiStandIn::Request &) { return c.reply; });
+        const PeakMemoryProbe memory;
+        ASSERT_TRUE(memory.isReady());
         const auto outcome = post(target(standIn.address()));
+        // A flood costs no more than the cap, whatever it sends (the stand-in holds a MiB).
+        if (c.reply.floodBytes > 0)
+            EXPECT_LT(memory.growthKiB(), 64 * 1024);
         if (c.object) {
             ASSERT_TRUE(outcome->value);
             EXPECT_EQ(*outcome->value, *c.object);

@@ -78,6 +78,10 @@ void AiStandIn::serve(QTcpSocket *socket)
         if (reply.hold)
             return;
         *answered = true;
+        if (reply.floodBytes > 0) {
+            flood(socket, reply);
+            return;
+        }
         QByteArray text = "HTTP/1.1 " + QByteArray::number(reply.status) + " Answer\r\n";
         for (const auto &[name, value] : reply.headers)
             text += name + ": " + value + "\r\n";
@@ -86,6 +90,37 @@ void AiStandIn::serve(QTcpSocket *socket)
         socket->write(text);
         socket->disconnectFromHost();
     });
+}
+
+void AiStandIn::flood(QTcpSocket *socket, const Reply &reply)
+{
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Answer\r\n";
+    for (const auto &[name, value] : reply.headers)
+        head += name + ": " + value + "\r\n";
+    head += reply.floodChunked ? QByteArray("Transfer-Encoding: chunked\r\n")
+                               : "Content-Length: " + QByteArray::number(reply.floodBytes) + "\r\n";
+    socket->write(head + "Connection: close\r\n\r\n");
+    auto left = std::make_shared<qint64>(reply.floodBytes);
+    const bool chunked = reply.floodChunked;
+    const auto writeMore = [socket, left, chunked] {
+        const qint64 piece = 1 << 20;
+        while (*left > 0 && socket->bytesToWrite() < piece && socket->state() == QAbstractSocket::ConnectedState) {
+            const qint64 size = std::min(*left, piece);
+            QByteArray bytes(size, 'x');
+            if (chunked)
+                bytes = QByteArray::number(size, 16) + "\r\n" + bytes + "\r\n";
+            socket->write(bytes);
+            *left -= size;
+        }
+        if (*left == 0) {
+            if (chunked)
+                socket->write("0\r\n\r\n");
+            *left = -1;
+            socket->disconnectFromHost();
+        }
+    };
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, writeMore);
+    writeMore();
 }
 
 } // namespace quorvel::test

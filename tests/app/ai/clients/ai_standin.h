@@ -33,6 +33,10 @@ public:
         QByteArray body;
         bool hold = false; // keep the connection open and never answer
         bool dropHalfway = false; // promise the whole body, send half, close
+        // Instead of the body: this many bytes of "x", written as the socket drains so the
+        // stand-in holds a mebibyte at most; their length declared, or sent in chunks.
+        qint64 floodBytes = 0;
+        bool floodChunked = false;
     };
     using Scenario = std::function<Reply(const Request &)>;
 
@@ -47,6 +51,7 @@ public:
 
 private:
     void serve(QTcpSocket *socket);
+    static void flood(QTcpSocket *socket, const Reply &reply);
 
     QTcpServer m_server;
     QString m_host;

@@ -134,7 +134,7 @@ def row_not_a_message(first):
 def row_longest_line():
     error = error_of(b"x" * 1048576 + b"\n")
     assert error["kind"] == "invalid", error
-    assert error["message"].startswith(NOT_SESSION + " [json.exception.parse_error"), error["message"][:200]
+    assert error["message"].startswith(NOT_SESSION + " parse error at line 1, column 1"), error["message"][:200]
 
 
 def row_too_long():

@@ -87,3 +87,18 @@ TEST(FirstStart, EverythingTheAppCreatesIsOwnerOnlyUnderAnOpenUmask)
     for (const QString &name : made)
         EXPECT_EQ(modeOf(folder.filePath(name)), 0600) << name.toStdString();
 }
+
+// A home that exists and is wider than the user's alone is narrowed by the app's first
+// open of it, before any file goes in, with no action server started (or failing to).
+TEST(FirstStart, AWiderHomeIsTheUsersAloneFromTheFirstOpen)
+{
+    OpenUmask open;
+    ScopedHome home;
+    ASSERT_EQ(::chmod(QFile::encodeName(home.path()).constData(), 0755), 0);
+    setDesktopShell(nullptr);
+    auto container = awaitTask(registerServices({}));
+    EXPECT_EQ(modeOf(home.path()), 0700) << "after the database and preferences were opened";
+    ASSERT_TRUE(container->resolve<PreferenceStore>().setBool(QStringLiteral("sidebarFolded"), true));
+    awaitTask(container->disposeAll());
+    EXPECT_EQ(modeOf(home.path()), 0700);
+}

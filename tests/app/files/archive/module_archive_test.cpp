@@ -164,6 +164,12 @@ TEST(ModuleArchive, RefusesPathsAndLinksLeadingOut)
         {"repo/a/.. /x", "a/.. /x"},
         {"repo/a/.../x", "a/.../x"},
         {"repo/a.txt:stream", "a.txt:stream"},
+        // Whole names at a root or a drive, whatever their first part.
+        {"/abs/escape.txt", "/abs/escape.txt"},
+        {"C:/x", "C:/x"},
+        {"C:\\x", "C:/x"},
+        {"c:repo/x", "c:repo/x"},
+        {"../x", "../x"},
     };
     for (const auto &[name, inner] : cases) {
         const ByteList zip = pythonZip(dir, {{"repo/ok.txt", "fine"}, {name, "evil"}});

@@ -62,6 +62,20 @@ TEST(StoreLinks, StoreOfLink)
         {"file:///apps.apple.com/us/app/id1234567", std::nullopt},
         {"javascript:location='https://apps.apple.com/us/app/id1234567'", std::nullopt},
         {"HTTP://Play.Google.Com:443/store/apps/details?id=a.b", EStore::googlePlay},
+        // User info in the authority: the host is what follows the "@", and even a store's
+        // own host with user info before it is no store link.
+        {"https://apps.apple.com@evil.example/us/app/id1234567", std::nullopt},
+        {"https://apps.apple.com:443@evil.example/us/app/id1234567", std::nullopt},
+        {"itunes.apple.com@evil.example/gb/app/x/id1234567", std::nullopt},
+        {"https://user@apps.apple.com/us/app/id1234567", std::nullopt},
+        {"https://play.google.com@evil.example/store/apps/details?id=a.b", std::nullopt},
+        {"https://evil.example@play.google.com/store/apps/details?id=a.b", std::nullopt},
+        {"market://evil@details?id=a.b", std::nullopt},
+        {"https://www.rustore.ru@evil.example/catalog/app/a.b", std::nullopt},
+        {"https://user:pass@www.rustore.ru/catalog/app/a.b", std::nullopt},
+        // An "@" past the authority is part of the path or query.
+        {"https://apps.apple.com/us/app/@name/id1234567", EStore::appStore},
+        {"https://play.google.com/store/apps/details?id=a.b&ref=@x", EStore::googlePlay},
     };
     for (const Case &c : cases)
         EXPECT_EQ(storeOfLink(c.text), c.store) << c.text.toStdString();
@@ -115,6 +129,15 @@ TEST(StoreLinks, IdsFromLinks)
         {"98765", std::nullopt, std::nullopt, "98765", std::nullopt},
         {"https://example.com/us/app/id99999", std::nullopt, std::nullopt, "99999", std::nullopt},
         {"has space/x", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        // A link with user info gives no id nor country of any store.
+        {"https://apps.apple.com@evil.example/us/app/id1234567", std::nullopt, std::nullopt, std::nullopt,
+         std::nullopt},
+        {"https://user@apps.apple.com/us/app/id1234567", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {"https://evil.example@play.google.com/store/apps/details?id=com.x.y", std::nullopt, std::nullopt, std::nullopt,
+         std::nullopt},
+        {"market://evil@details?id=com.x.y", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {"https://evil.example@www.rustore.ru/catalog/app/ru.bank.app", std::nullopt, std::nullopt, std::nullopt,
+         std::nullopt},
     };
     for (const Case &c : cases) {
         const std::string label = c.text.toStdString();

@@ -288,8 +288,9 @@ TEST(LzmaZipEntry, readsThroughADecodedWindow)
 }
 
 // The size in a .lzma header must be the stream's own, as the xz tool holds:
-// shorter than the data, or 2^63 and more, is damaged data, never a cut or an
-// empty result with success. The all-ones size means "up to the end marker".
+// shorter than the data, longer than it (its end marker comes first), data cut
+// before it, or 2^63 and more, is damaged data, never a cut or an empty result
+// with success. The all-ones size means "up to the end marker".
 TEST(LzmaFile, headerSizeMustBeTheStreams)
 {
     // One sample for the one-go form, one above 2 MiB for the streamed form.
@@ -306,6 +307,7 @@ TEST(LzmaFile, headerSizeMustBeTheStreams)
         {
             uint64_t size;
             std::vector<std::string> errors; // none: decodes to the plain bytes
+            size_t cut = 0; // bytes cut off the end of the data
         };
         const std::vector<Case> cases = {
             {n, {}}, // the end marker follows the declared size
@@ -315,15 +317,22 @@ TEST(LzmaFile, headerSizeMustBeTheStreams)
             {0, {exceeds}},
             {uint64_t(1) << 63, {corrupt}},
             {~uint64_t(0) - 1, {corrupt}},
+            // The stream ends before its declared size: at its end marker, or cut.
+            {n + 1, {corrupt}},
+            {2 * n, {corrupt}},
+            {n, {corrupt}, s.data.size() / 2},
+            {n, {corrupt}, 20},
+            {n + 1000, {corrupt}, 20},
         };
         for (const Case &c : cases) {
-            SCOPED_TRACE(std::to_string(plainSize) + " declared " + std::to_string(c.size));
+            SCOPED_TRACE(std::to_string(plainSize) + " declared " + std::to_string(c.size) + " cut " +
+                         std::to_string(c.cut));
             Bytes file{s.properties};
             for (int i = 0; i < 4; ++i)
                 file.push_back(uint8_t(s.dictionary >> (8 * i)));
             for (int i = 0; i < 8; ++i)
                 file.push_back(uint8_t(c.size >> (8 * i)));
-            file.insert(file.end(), s.data.begin(), s.data.end());
+            file.insert(file.end(), s.data.begin(), s.data.end() - ptrdiff_t(c.cut));
 
             bool toolAccepts = false;
             runTool("xz", {"-dc", "--format=lzma"}, file, &toolAccepts);

@@ -1,16 +1,17 @@
-#include "app/sources/modules/bounded_json.h"
+#include "platform/json/bounded_json.h"
 
 namespace quorvel {
 
 nlohmann::ordered_json parseBoundedJson(const QByteArray &bytes, qsizetype maxBytes)
 {
     if (bytes.size() > maxBytes)
-        throw BoundedJsonError(QStringLiteral("more than %1 bytes").arg(maxBytes));
+        throw BoundedJsonError(QStringLiteral("more than %1 bytes").arg(maxBytes), BoundedJsonError::Kind::tooLong);
     auto depthCheck = [](int depth, nlohmann::ordered_json::parse_event_t event, nlohmann::ordered_json &) {
         if (depth >= maxJsonDepth &&
             (event == nlohmann::ordered_json::parse_event_t::object_start ||
              event == nlohmann::ordered_json::parse_event_t::array_start))
-            throw BoundedJsonError(QStringLiteral("nested more than %1 deep").arg(maxJsonDepth));
+            throw BoundedJsonError(QStringLiteral("nested more than %1 deep").arg(maxJsonDepth),
+                                   BoundedJsonError::Kind::tooDeep);
         return true;
     };
     try {
