@@ -71,6 +71,7 @@ ShellPage *ShellPage::build(ShellPageParts parts, QWidget *parent)
         // Each opening gets its controller from the services; the page holds it.
         auto *area = new WorkspaceArea(sources, workspacePageMaker(), addApp, parent);
         followPageActivity(*area);
+        followNarrowWindow(*area);
         return area;
     };
     pieces.makeChatPanel = [](QWidget *parent) -> QWidget * { return new ChatPanelPlaceholder(parent); };

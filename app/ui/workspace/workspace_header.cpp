@@ -16,6 +16,9 @@ namespace quorvel {
 
 namespace {
 constexpr int chatButtonRoom = 40;
+// The drawer button's box ends 44 from the strip's start; the title's box starts 10 after.
+constexpr int drawerButtonEnd = 44;
+constexpr int drawerButtonGap = 10;
 } // namespace
 
 bool workspaceTabBuilt(EWorkspaceTab tab)
@@ -114,6 +117,9 @@ WorkspaceHeader::WorkspaceHeader(WorkspaceController &controller, WorkspaceTitle
     // The frame keeps the chat button at the strip's right end.
     row->setContentsMargins(0, 0, chatButtonRoom, 0);
     row->setSpacing(0);
+    m_barRow = row;
+    m_drawerRoom = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    row->addSpacerItem(m_drawerRoom);
     m_titleButton = new WorkspaceTitleButton(controller, std::move(titleServices), bar);
     row->addWidget(m_titleButton);
     row->addSpacing(18);
@@ -234,12 +240,25 @@ void WorkspaceHeader::updateSelection()
         it.value()->setSelected(shown && *shown == it.key());
 }
 
+void WorkspaceHeader::setNarrowWindow(bool narrow)
+{
+    if (m_narrowWindow == narrow)
+        return;
+    m_narrowWindow = narrow;
+    const int room =
+        drawerButtonEnd + drawerButtonGap - layout()->contentsMargins().left() - PressableControl::haloMargin;
+    m_drawerRoom->changeSize(narrow ? room : 0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    m_barRow->invalidate();
+    updateTitle();
+}
+
 void WorkspaceHeader::updateTitle()
 {
     // The strip takes the widest of its forms that fits the room; the name gets what is
     // left, at most 280, and is left out below 120 (the icon and the arrow stay).
     const QMargins margins = layout()->contentsMargins();
-    const double room = width() - margins.left() - margins.right() - fixedRoom;
+    const double room =
+        width() - margins.left() - margins.right() - fixedRoom - (m_narrowWindow ? narrowWindowRoom : 0);
     double left = room;
     if (m_tabStrip) {
         const ChoiceStripWidths widths = m_tabStrip->widths();

@@ -19,6 +19,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class QSpacerItem;
 
 namespace quorvel {
 
@@ -43,6 +44,8 @@ public:
     // What the bar keeps beside the tab strip and the name: the title button's icon and
     // arrow, the gaps, the scan control and the chat button.
     static constexpr int fixedRoom = 328;
+    // What a narrow window takes more: the drawer button at the strip's start and its gap.
+    static constexpr int narrowWindowRoom = 42;
 
     explicit WorkspaceHeader(WorkspaceController &controller, WorkspaceTitleServices titleServices = {},
                              QWidget *parent = nullptr);
@@ -60,6 +63,11 @@ public:
     // The market row's pencil, which changes the app's countries as the title menu does.
     QWidget *editMarketsButton() const { return m_editMarkets; }
 
+    // In a narrow window the frame's drawer button stands at the bar's start, over the
+    // page: the bar leaves it the room.
+    void setNarrowWindow(bool narrow);
+    bool isNarrowWindow() const { return m_narrowWindow; }
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
@@ -70,6 +78,9 @@ private:
     void updateTitle();
 
     WorkspaceController &m_controller;
+    bool m_narrowWindow = false;
+    QHBoxLayout *m_barRow = nullptr;
+    QSpacerItem *m_drawerRoom = nullptr;
     WorkspaceTitleButton *m_titleButton = nullptr;
     QHBoxLayout *m_tabRow = nullptr;
     QPointer<SegmentedChoice> m_tabStrip;

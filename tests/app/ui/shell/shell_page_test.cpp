@@ -758,15 +758,22 @@ TEST(ShellPage, NarrowFollowsTheWindowAndOffersTheDrawerWithNoAppOpen)
     saveShot(session.window.grab(), QStringLiteral("shell_narrow_drawer"));
 }
 
-// With an app open the workspace's page has the strip: no drawer button even when narrow.
-TEST(ShellPage, NarrowWithAnAppOpenShowsNoDrawerButton)
+// With an app open the narrow strip keeps the drawer button, above the app's page.
+TEST(ShellPage, NarrowWithAnAppOpenKeepsTheDrawerButton)
 {
     Home home;
     home.seed();
     Session session(home);
     ASSERT_TRUE(session.show(1023));
     ASSERT_TRUE(session.page->shell().openAppId.value());
+    ASSERT_NE(session.area()->activePage(), nullptr);
     EXPECT_TRUE(session.area()->narrow());
+    QWidget *button = session.area()->drawerButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(session.window.widget()->childAt(button->mapTo(session.window.widget(), button->rect().center())),
+              button);
+    session.window.widget()->resize(1024, 900);
     EXPECT_EQ(session.area()->drawerButton(), nullptr);
 }
 
