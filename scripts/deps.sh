@@ -36,8 +36,9 @@ packages=(
   xdotool jq libxcb-damage0-dev # the shell: its program test and start benchmark
   # the JSON Schema checks the AI answer schemas are compiled with in the tests
   python3-jsonschema
-  # the look kit: emoji flags, the monospace face, and the references its tests compare with
-  fonts-noto-color-emoji fonts-dejavu-core python3-fonttools
+  # the look kit: emoji flags, the monospace face, the Japanese, Chinese and Korean faces, and
+  # the references its tests compare with
+  fonts-noto-color-emoji fonts-dejavu-core fonts-noto-cjk python3-fonttools
   python3-numpy python3-scipy librsvg2-bin imagemagick libharfbuzz-bin
   # the desktop's look as a real Settings portal reports it (tests)
   xdg-desktop-portal xdg-desktop-portal-gtk gsettings-desktop-schemas dconf-service libglib2.0-bin

@@ -59,11 +59,14 @@ void SegmentTab::setLabelShown(bool shown, bool animate)
 
 void SegmentTab::updateHint()
 {
-    m_hint->setText(m_labelShown ? QString() : m_option.label);
+    // A disabled option's own tooltip says what it is and why it is off.
+    m_hint->setText(m_labelShown || !isEnabled() ? QString() : m_option.label);
 }
 
 QColor SegmentTab::foreground() const
 {
+    if (!isEnabled())
+        return paletteMuted(this);
     return m_selected ? paletteText(this) : paletteTextSecondary(this);
 }
 
@@ -107,6 +110,8 @@ void SegmentTab::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::PaletteChange)
         m_fill.jumpTo(m_selected ? paletteSegmentFill(this).rgba() : QRgb(0));
+    if (event->type() == QEvent::EnabledChange)
+        updateHint();
     PressableControl::changeEvent(event);
 }
 

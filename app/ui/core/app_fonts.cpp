@@ -18,8 +18,13 @@ void mapDesktopFaces()
 {
     QFont::insertSubstitution(QStringLiteral("NotoFlags"), QStringLiteral("Noto Color Emoji"));
     QFont::insertSubstitution(QStringLiteral("Consolas"), QStringLiteral("DejaVu Sans Mono"));
-    QFont::insertSubstitutions(appFontFamily, {QStringLiteral("Noto Color Emoji"), QStringLiteral("DejaVu Sans")});
-    QFont::insertSubstitutions(tabularFontFamily, {appFontFamily, QStringLiteral("DejaVu Sans")});
+    // Montserrat has Latin and Cyrillic only; the phrases of the Japanese, Chinese and Korean
+    // markets take their glyphs from the CJK faces (one collection holds all three scripts).
+    const QStringList cjkFaces = {QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans CJK SC"),
+                                  QStringLiteral("Noto Sans CJK KR")};
+    QFont::insertSubstitutions(
+        appFontFamily, QStringList{QStringLiteral("Noto Color Emoji"), QStringLiteral("DejaVu Sans")} + cjkFaces);
+    QFont::insertSubstitutions(tabularFontFamily, QStringList{appFontFamily, QStringLiteral("DejaVu Sans")} + cjkFaces);
 }
 } // namespace
 

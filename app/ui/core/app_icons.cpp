@@ -160,6 +160,10 @@ const char *iconFileName(AppIcon icon)
         return "calendar";
     case AppIcon::scatterPlot:
         return "chart-dots";
+    case AppIcon::leaderboard:
+        return "chart-bar";
+    case AppIcon::article:
+        return "article";
     }
     return "x";
 }

@@ -89,6 +89,9 @@ enum class AppIcon {
     appGrid,
     calendar,
     scatterPlot,
+    // The workspace's tabs of the top charts and the listing.
+    leaderboard,
+    article,
 };
 
 // The bundled file of a role (":/icons/NAME.svg").

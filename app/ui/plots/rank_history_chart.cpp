@@ -21,6 +21,8 @@ RankHistoryChart::RankHistoryChart(QWidget *parent)
     , m_legendArea(new QScrollArea(this))
 {
     m_legendArea->setWidget(m_legend);
+    // setWidget turns the widget's fill on; the chips lie on whatever holds the chart.
+    m_legend->setAutoFillBackground(false);
     m_legendArea->setWidgetResizable(true);
     m_legendArea->setFrameShape(QFrame::NoFrame);
     m_legendArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

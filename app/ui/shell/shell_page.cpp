@@ -2,7 +2,10 @@
 
 #include "app/core/controllers/chat_controller.h"
 #include "app/core/services/service_container.h"
+#include "app/texts/translations.h"
 #include "app/ui/core/theme_scope.h"
+#include "app/ui/marks/empty_states.h"
+#include "app/ui/shared/translation_provider.h"
 #include "app/ui/shell/chat_toggle_button.h"
 #include "app/ui/shell/folded_rail.h"
 #include "app/ui/shell/frame_settings.h"
@@ -12,7 +15,9 @@
 #include "app/ui/shell/workspace_area.h"
 #include "app/ui/shell/workspace_page_controller.h"
 
+#include <QLabel>
 #include <QPainter>
+#include <QVBoxLayout>
 
 #include "platform/diagnostics/log.h"
 
@@ -66,6 +71,7 @@ ShellPage *ShellPage::build(ShellPageParts parts, QWidget *parent)
         // Each opening gets its controller from the services; the page holds it.
         auto *area = new WorkspaceArea(sources, workspacePageMaker(), addApp, parent);
         followPageActivity(*area);
+        followNarrowWindow(*area);
         return area;
     };
     pieces.makeChatPanel = [](QWidget *parent) -> QWidget * { return new ChatPanelPlaceholder(parent); };
@@ -100,6 +106,13 @@ ShellController *shellControllerOf(const QWidget *widget)
 ChatPanelPlaceholder::ChatPanelPlaceholder(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("chatPanel"));
+    // The texts come from the provider above the column the frame makes it in.
+    m_notice = new EmptyState(AppIcon::chat, texts::uiTextsOf(this).shell().chatLater(), QString(), nullptr, this);
+    m_notice->setObjectName(QStringLiteral("chat/notInThisVersion"));
+    m_notice->messageLabel()->hide();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->addWidget(m_notice);
 }
 
 void ChatPanelPlaceholder::paintEvent(QPaintEvent *)

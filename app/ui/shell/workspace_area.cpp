@@ -2,12 +2,11 @@
 
 #include "app/texts/translations.h"
 #include "app/ui/controls/pill_button.h"
-#include "app/ui/controls/square_icon_button.h"
 #include "app/ui/core/app_fonts.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/marks/empty_states.h"
 #include "app/ui/shared/translation_provider.h"
-#include "app/ui/shell/shell_frame.h"
+#include "app/ui/shell/drawer_button.h"
 
 #include <QPainter>
 
@@ -35,31 +34,18 @@ void WorkspaceArea::setNarrow(bool narrow)
         return;
     m_narrow = narrow;
     updateDrawerButton();
+    emit narrowChanged(narrow);
 }
 
 void WorkspaceArea::updateDrawerButton()
 {
-    const bool wanted = m_narrow && !activePage();
-    if (!wanted) {
+    if (!m_narrow) {
         delete m_drawerButton.data();
         return;
     }
-    if (!m_drawerButton) {
-        auto *button = new SquareIconButton(
-            AppIcon::sidebar, texts::uiTextsOf(this).shell().openSidebar(),
-            [this] {
-                for (QWidget *at = parentWidget(); at; at = at->parentWidget()) {
-                    if (auto *frame = qobject_cast<ShellFrame *>(at)) {
-                        frame->openDrawer();
-                        return;
-                    }
-                }
-            },
-            32, std::nullopt, this);
-        button->setObjectName(QStringLiteral("drawerButton"));
-        m_drawerButton = button;
-    }
-    // At the start of the top strip, centred in its 52.
+    if (!m_drawerButton)
+        m_drawerButton = new DrawerButton(this);
+    // At the start of the top strip, centred in its 52, above the pages.
     const QSize size = m_drawerButton->sizeHint();
     m_drawerButton->setGeometry(12 - PressableControl::haloMargin, (52 - size.height()) / 2, size.width(),
                                 size.height());

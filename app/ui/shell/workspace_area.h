@@ -39,8 +39,9 @@ public:
     WorkspaceArea(WorkspaceSources sources, PageMaker makePage, std::function<void()> addApp,
                   QWidget *parent = nullptr);
 
-    // In a narrow window the sidebar lies in the frame's drawer: with no app open, the
-    // start of the top strip offers a button that opens it.
+    // In a narrow window the sidebar lies in the frame's drawer: the start of the top strip
+    // offers a button that opens it, over the open app's page too (its header leaves the
+    // room, see followNarrowWindow).
     void setNarrow(bool narrow);
     bool narrow() const { return m_narrow; }
     QWidget *drawerButton() const { return m_drawerButton; }
@@ -56,6 +57,7 @@ public:
 signals:
     // A page became the shown one, or stopped being it.
     void pageActivityChanged(QWidget *page, bool active);
+    void narrowChanged(bool narrow);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -2,6 +2,7 @@
 
 #include "app/core/services/service_container.h"
 #include "app/keywords/workspace/workspace_controller.h"
+#include "app/ui/workspace/workspace_header.h"
 #include "app/ui/workspace/workspace_page.h"
 
 #include <QPointer>
@@ -86,6 +87,22 @@ void followPageActivity(WorkspaceArea &area)
     QObject::connect(&area, &WorkspaceArea::pageActivityChanged, &area, [](QWidget *page, bool active) {
         if (WorkspaceController *controller = workspaceControllerOf(page))
             controller->setWorkspaceActive(active);
+    });
+}
+
+void followNarrowWindow(WorkspaceArea &area)
+{
+    const auto follow = [&area](QWidget *page) {
+        if (auto *workspace = page ? page->findChild<WorkspacePage *>() : nullptr)
+            workspace->header()->setNarrowWindow(area.narrow());
+    };
+    QObject::connect(&area, &WorkspaceArea::pageActivityChanged, &area, [follow](QWidget *page, bool active) {
+        if (active)
+            follow(page);
+    });
+    QObject::connect(&area, &WorkspaceArea::narrowChanged, &area, [&area, follow] {
+        for (const QString &id : area.pageIds())
+            follow(area.pageOf(id));
     });
 }
 

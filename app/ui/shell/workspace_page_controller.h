@@ -25,5 +25,8 @@ WorkspaceController *workspaceControllerOf(const QWidget *page);
 WorkspaceArea::PageMaker workspacePageMaker();
 // A page's controller is active while the area shows the page.
 void followPageActivity(WorkspaceArea &area);
+// While the window is narrow each app page's header leaves the room of the area's drawer
+// button at its start.
+void followNarrowWindow(WorkspaceArea &area);
 
 } // namespace quorvel

@@ -16,6 +16,9 @@ namespace quorvel {
 
 namespace {
 constexpr int chatButtonRoom = 40;
+// The drawer button's box ends 44 from the strip's start; the title's box starts 10 after.
+constexpr int drawerButtonEnd = 44;
+constexpr int drawerButtonGap = 10;
 } // namespace
 
 bool workspaceTabBuilt(EWorkspaceTab tab)
@@ -67,6 +70,27 @@ QString workspaceTabLabel(EWorkspaceTab tab, bool idea)
     return {};
 }
 
+AppIcon workspaceTabIcon(EWorkspaceTab tab)
+{
+    switch (tab) {
+    case EWorkspaceTab::overview:
+        return AppIcon::showChart;
+    case EWorkspaceTab::keywords:
+        return AppIcon::search;
+    case EWorkspaceTab::charts:
+        return AppIcon::leaderboard;
+    case EWorkspaceTab::rivals:
+        return AppIcon::users;
+    case EWorkspaceTab::listing:
+        return AppIcon::article;
+    case EWorkspaceTab::drafts:
+        return AppIcon::sparkle;
+    case EWorkspaceTab::directions:
+        return AppIcon::route;
+    }
+    return AppIcon::search;
+}
+
 QString workspaceSubtitle(const TrackedApp &app)
 {
     const auto &texts = texts::currentTranslations();
@@ -93,13 +117,16 @@ WorkspaceHeader::WorkspaceHeader(WorkspaceController &controller, WorkspaceTitle
     // The frame keeps the chat button at the strip's right end.
     row->setContentsMargins(0, 0, chatButtonRoom, 0);
     row->setSpacing(0);
+    m_barRow = row;
+    m_drawerRoom = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    row->addSpacerItem(m_drawerRoom);
     m_titleButton = new WorkspaceTitleButton(controller, std::move(titleServices), bar);
     row->addWidget(m_titleButton);
     row->addSpacing(18);
+    // The tab strip takes the free width, or free space stands there without tabs.
     m_tabRow = new QHBoxLayout;
-    m_tabRow->setSpacing(4);
-    row->addLayout(m_tabRow);
-    row->addStretch(1);
+    m_tabRow->setSpacing(0);
+    row->addLayout(m_tabRow, 1);
     row->addSpacing(10);
     PillButtonOptions scanOptions;
     m_scan = new PillButton(texts::currentTranslations().workspace().scan().now(), {}, scanOptions, bar);
@@ -126,21 +153,33 @@ WorkspaceHeader::WorkspaceHeader(WorkspaceController &controller, WorkspaceTitle
 
 void WorkspaceHeader::rebuild()
 {
-    for (PillButton *button : std::as_const(m_tabs))
-        delete button;
+    delete m_tabStrip.data();
     m_tabs.clear();
+    while (QLayoutItem *item = m_tabRow->takeAt(0))
+        delete item;
     m_shownTabs = m_controller.offeredTabs();
     const std::optional<TrackedApp> &app = m_controller.openApp.value();
     const bool idea = app && app->kind == EAppKind::idea;
-    for (EWorkspaceTab tab : std::as_const(m_shownTabs)) {
-        auto *button = new PillButton(workspaceTabLabel(tab, idea), [this, tab] { m_controller.selectTab(tab); });
-        button->setObjectName(QStringLiteral("tab/") + enumName(tab));
-        if (!workspaceTabBuilt(tab)) {
-            button->setEnabled(false);
-            button->setToolTip(missingTabText(tab));
+    if (m_shownTabs.isEmpty()) {
+        m_tabRow->addStretch(1);
+    } else {
+        QList<SegmentOption> options;
+        for (EWorkspaceTab tab : std::as_const(m_shownTabs))
+            options.append({int(tab), workspaceTabLabel(tab, idea), workspaceTabIcon(tab)});
+        m_tabStrip = new SegmentedChoice(options, int(m_controller.tab.value()), [this](const QVariant &value) {
+            m_controller.selectTab(EWorkspaceTab(value.toInt()));
+        });
+        m_tabStrip->setObjectName(QStringLiteral("tabStrip"));
+        for (SegmentTab *button : m_tabStrip->tabs()) {
+            const auto tab = EWorkspaceTab(button->option().value.toInt());
+            button->setObjectName(QStringLiteral("tab/") + enumName(tab));
+            if (!workspaceTabBuilt(tab)) {
+                button->setEnabled(false);
+                button->setToolTip(missingTabText(tab));
+            }
+            m_tabs.insert(int(tab), button);
         }
-        m_tabRow->addWidget(button);
-        m_tabs.insert(int(tab), button);
+        m_tabRow->addWidget(m_tabStrip, 1);
     }
     rebuildMarkets();
     updateTitle();
@@ -186,8 +225,8 @@ void WorkspaceHeader::rebuildMarkets()
 void WorkspaceHeader::updateSelection()
 {
     const EWorkspaceTab current = m_controller.tab.value();
-    for (auto it = m_tabs.cbegin(); it != m_tabs.cend(); ++it)
-        it.value()->setSelected(it.key() == int(current));
+    if (m_tabStrip)
+        m_tabStrip->setCurrent(int(current));
     // The overview, keywords and charts tabs offer the all-markets view.
     const bool offersAll =
         current == EWorkspaceTab::overview || current == EWorkspaceTab::keywords || current == EWorkspaceTab::charts;
@@ -201,10 +240,41 @@ void WorkspaceHeader::updateSelection()
         it.value()->setSelected(shown && *shown == it.key());
 }
 
+void WorkspaceHeader::setNarrowWindow(bool narrow)
+{
+    if (m_narrowWindow == narrow)
+        return;
+    m_narrowWindow = narrow;
+    const int room =
+        drawerButtonEnd + drawerButtonGap - layout()->contentsMargins().left() - PressableControl::haloMargin;
+    m_drawerRoom->changeSize(narrow ? room : 0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    m_barRow->invalidate();
+    updateTitle();
+}
+
 void WorkspaceHeader::updateTitle()
 {
-    // Below 120 the name is left out; the icon and the arrow stay.
-    const int most = std::clamp(width() - 328 - 10, 0, 280);
+    // The strip takes the widest of its forms that fits the room; the name gets what is
+    // left, at most 280, and is left out below 120 (the icon and the arrow stay).
+    const QMargins margins = layout()->contentsMargins();
+    const double room =
+        width() - margins.left() - margins.right() - fixedRoom - (m_narrowWindow ? narrowWindowRoom : 0);
+    double left = room;
+    if (m_tabStrip) {
+        const ChoiceStripWidths widths = m_tabStrip->widths();
+        switch (choiceFormFor(widths, room, true)) {
+        case ChoiceForm::wide:
+            left -= widths.wide;
+            break;
+        case ChoiceForm::middle:
+            left -= widths.middle;
+            break;
+        case ChoiceForm::narrow:
+            left -= widths.narrow;
+            break;
+        }
+    }
+    const int most = std::min(int(left) - 10, 280);
     m_titleButton->setNameWidth(most >= 120 ? std::optional<int>(most) : std::nullopt);
 }
 

@@ -3,8 +3,12 @@
 // tooltip) with its menu, the tab strip with the offered tabs, the scan control and, under it, the market chips
 // when the app has more than one market. Tabs whose page is not built here yet are
 // disabled, each with a tooltip saying what is missing; so is the scan control.
+// The tab strip shows every label when they fit, else only the current tab's, else icons
+// only; the app's name takes what the strip leaves.
 #include "app/keywords/workspace/workspace_tabs.h"
 #include "app/ui/controls/pill_button.h"
+#include "app/ui/controls/segmented_choice.h"
+#include "app/ui/core/app_icons.h"
 #include "app/ui/workspace/workspace_title_menu.h"
 
 #include <QHash>
@@ -15,6 +19,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class QSpacerItem;
 
 namespace quorvel {
 
@@ -26,6 +31,7 @@ bool workspaceTabBuilt(EWorkspaceTab tab);
 QString missingTabText(EWorkspaceTab tab);
 // The tab's label; the drafts tab of an idea is its first listing.
 QString workspaceTabLabel(EWorkspaceTab tab, bool idea);
+AppIcon workspaceTabIcon(EWorkspaceTab tab);
 // The store's name, then " · " and the genre when the app has one; for an idea, the
 // idea's store line.
 QString workspaceSubtitle(const TrackedApp &app);
@@ -35,13 +41,20 @@ class WorkspaceHeader : public QWidget
     Q_OBJECT
 public:
     static constexpr int barHeight = 52;
+    // What the bar keeps beside the tab strip and the name: the title button's icon and
+    // arrow, the gaps, the scan control and the chat button.
+    static constexpr int fixedRoom = 328;
+    // What a narrow window takes more: the drawer button at the strip's start and its gap.
+    static constexpr int narrowWindowRoom = 42;
 
     explicit WorkspaceHeader(WorkspaceController &controller, WorkspaceTitleServices titleServices = {},
                              QWidget *parent = nullptr);
 
     WorkspaceTitleButton *titleButton() const { return m_titleButton; }
     QLabel *titleLabel() const { return m_titleButton->nameLabel(); }
-    PillButton *tabButton(EWorkspaceTab tab) const { return m_tabs.value(int(tab)); }
+    SegmentTab *tabButton(EWorkspaceTab tab) const { return m_tabs.value(int(tab)); }
+    // The strip of the shown tabs; null when none are shown.
+    SegmentedChoice *tabStrip() const { return m_tabStrip; }
     QList<EWorkspaceTab> shownTabs() const { return m_shownTabs; }
     PillButton *scanButton() const { return m_scan; }
     QWidget *marketRow() const { return m_markets; }
@@ -49,6 +62,11 @@ public:
     PillButton *allMarketsChip() const { return m_allChip; }
     // The market row's pencil, which changes the app's countries as the title menu does.
     QWidget *editMarketsButton() const { return m_editMarkets; }
+
+    // In a narrow window the frame's drawer button stands at the bar's start, over the
+    // page: the bar leaves it the room.
+    void setNarrowWindow(bool narrow);
+    bool isNarrowWindow() const { return m_narrowWindow; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -60,9 +78,13 @@ private:
     void updateTitle();
 
     WorkspaceController &m_controller;
+    bool m_narrowWindow = false;
+    QHBoxLayout *m_barRow = nullptr;
+    QSpacerItem *m_drawerRoom = nullptr;
     WorkspaceTitleButton *m_titleButton = nullptr;
     QHBoxLayout *m_tabRow = nullptr;
-    QHash<int, PillButton *> m_tabs;
+    QPointer<SegmentedChoice> m_tabStrip;
+    QHash<int, SegmentTab *> m_tabs;
     QList<EWorkspaceTab> m_shownTabs;
     PillButton *m_scan = nullptr;
     QWidget *m_markets = nullptr;

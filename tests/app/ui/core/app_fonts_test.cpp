@@ -2,6 +2,7 @@
 #include "app/ui/core/app_fonts.h"
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
@@ -153,4 +154,54 @@ TEST(AppFonts, RegionalIndicatorPairDrawsAColourFlag)
         }
     // Black text would have no saturated pixel; a flag has blue and red.
     EXPECT_GT(coloured, 100);
+}
+
+namespace {
+
+// One character drawn alone in the app's font, as a keyword row draws a phrase.
+QImage drawnAlone(const QString &character)
+{
+    const LogicalFont font(24, 400);
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    font.drawText(painter, QPointF(4, 30), character);
+    return image;
+}
+
+int inkOf(const QImage &image)
+{
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += qGray(image.pixel(x, y)) < 160;
+    return ink;
+}
+
+} // namespace
+
+// A phrase of the Japanese, Chinese or Korean market draws its own glyphs through the app
+// font's fallback: each character unlike the others and unlike what a code point no font
+// has draws (the missing-glyph box, or nothing).
+TEST(AppFonts, JapaneseChineseAndKoreanPhrasesDrawTheirGlyphsNotTheMissingBox)
+{
+    registerAppFonts();
+    EXPECT_TRUE(QFontDatabase::families().contains(QStringLiteral("Noto Sans CJK JP")))
+        << "scripts/deps.sh installs fonts-noto-cjk";
+    const QImage missing = drawnAlone(QString::fromUtf8("\U0010FFFD")); // private use: in no font
+    for (const char *phrase : {"写真編集", "照片编辑", "사진편집"}) {
+        SCOPED_TRACE(phrase);
+        const QString text = QString::fromUtf8(phrase);
+        QList<QImage> drawn;
+        for (const QChar character : text) {
+            const QImage image = drawnAlone(QString(character));
+            EXPECT_GT(inkOf(image), 20) << QString(character).toStdString();
+            EXPECT_TRUE(image != missing) << QString(character).toStdString() << " draws as the missing glyph";
+            drawn.append(image);
+        }
+        for (int i = 0; i < drawn.size(); ++i)
+            for (int j = i + 1; j < drawn.size(); ++j)
+                EXPECT_TRUE(drawn[i] != drawn[j]) << i << " and " << j << " draw alike";
+    }
 }

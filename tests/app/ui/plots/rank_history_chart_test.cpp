@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
@@ -107,6 +108,53 @@ TEST(RankHistoryChart, LegendHeightLimitAndSplit)
     QTest::qWait(0);
     EXPECT_EQ(w.chart->legendArea()->height(), RankHistoryChart::legendHeightLimit(200));
     EXPECT_GT(w.chart->legend()->heightForWidth(220), w.chart->legendArea()->height());
+}
+
+// The legend lies on whatever holds the chart: between its chips the panel shows, never the
+// window's ground.
+TEST(RankHistoryChart, LegendGapsShowTheDarkPanelBeneath)
+{
+    ManualTime time;
+    registerAppFonts();
+    QWidget window;
+    ThemeScope::install(&window, buildAppTheme(true, false));
+    // A card of the dark look, in its own colour, holding the chart.
+    class Panel : public QWidget
+    {
+    protected:
+        void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), paletteSurface(this)); }
+    };
+    auto *panel = new Panel;
+    auto *chart = new RankHistoryChart;
+    auto *inside = new QVBoxLayout(panel);
+    inside->setContentsMargins(12, 12, 12, 12);
+    inside->addWidget(chart);
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->addWidget(panel);
+    window.resize(460, 360);
+    chart->setInputs(threeLines(10));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QColor surface = paletteSurface(panel);
+    ASSERT_NE(surface.rgb(), paletteBackground(panel).rgb()); // else the probe could not tell them apart
+
+    const QImage shot = panel->grab().toImage();
+    const QList<SeriesLegendChip *> &chips = chart->legend()->chips();
+    ASSERT_EQ(chips.size(), 3);
+    for (int i = 0; i + 1 < chips.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QRect left = chips[i]->geometry();
+        const QRect right = chips[i + 1]->geometry();
+        ASSERT_LT(left.right() + 2, right.left()); // a gap between the two
+        const QPoint gap((left.right() + right.left()) / 2, left.center().y());
+        const QPoint at = chart->legend()->mapTo(panel, gap);
+        EXPECT_EQ(QColor(shot.pixel(at)).name().toStdString(), surface.name().toStdString());
+    }
+    // Right of the last chip, too.
+    const QRect last = chips.last()->geometry();
+    const QPoint after = chart->legend()->mapTo(panel, QPoint(last.right() + 20, last.center().y()));
+    EXPECT_EQ(QColor(shot.pixel(after)).name().toStdString(), surface.name().toStdString());
 }
 
 TEST(RankHistoryChart, PointerFindsTheLineItIsOverAndTapsIt)

@@ -33,6 +33,7 @@
 #include "tests/app/ui/shell/shell_page_session.h"
 #include "tests/support/test_support.h"
 
+#include <QLabel>
 #include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -543,6 +544,57 @@ TEST(ShellPage, ChatToggleShowsUnseenAnswersAndOpensAndClosesTheChat)
     EXPECT_FALSE(chat.panelOpen.value());
 }
 
+// Until the chat has its screens its column says so, in the window's language, beside the
+// workspace and over it.
+TEST(ShellPage, ChatColumnSaysTheChatIsNotInThisVersionYet)
+{
+    struct Case
+    {
+        texts::AppLocale language;
+        int width;
+        bool inlineChat;
+        const char *text;
+    };
+    const Case cases[] = {
+        {texts::AppLocale::en, 1400, true, "The assistant chat is not in this version yet"},
+        {texts::AppLocale::ru, 1400, true, "Чата с ассистентом в этой версии пока нет"},
+        {texts::AppLocale::en, 1100, false, "The assistant chat is not in this version yet"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        QCoro::waitFor(texts::TranslationSettings::instance().setAppLanguage(c.language));
+        Home home;
+        Session session(home);
+        ASSERT_TRUE(session.show(c.width));
+        QTest::keyClick(session.window.widget(), Qt::Key_J, Qt::ControlModifier);
+        EXPECT_EQ(session.page->currentLayout().chatInline, c.inlineChat);
+        auto *standIn = qobject_cast<ChatPanelPlaceholder *>(session.page->chatPiece());
+        ASSERT_NE(standIn, nullptr);
+        QLabel *title = nullptr;
+        for (QLabel *label : standIn->findChildren<QLabel *>())
+            if (label->text().contains(QString::fromUtf8(c.text).toHtmlEscaped()))
+                title = label;
+        ASSERT_NE(title, nullptr);
+        ASSERT_TRUE(title->isVisible());
+
+        // The words lie in the chat's column and are drawn there.
+        QWidget *window = session.window.widget();
+        QWidget *column = session.page->chatRegion();
+        const QRect columnRect(column->mapTo(window, QPoint(0, 0)), column->size());
+        const QRect titleRect(title->mapTo(window, QPoint(0, 0)), title->size());
+        EXPECT_TRUE(columnRect.contains(titleRect));
+        const QImage shot = session.window.grab();
+        saveShot(shot, QStringLiteral("shell_chat_stand_in_%1").arg(c.width));
+        const QRgb ground = shot.pixel(titleRect.topLeft());
+        int ink = 0;
+        for (int y = titleRect.top(); y <= titleRect.bottom(); ++y)
+            for (int x = titleRect.left(); x <= titleRect.right(); ++x)
+                ink += nearColour(shot.pixel(x, y), ground, 40) ? 0 : 1;
+        EXPECT_GT(ink, 100);
+    }
+    QCoro::waitFor(texts::TranslationSettings::instance().setAppLanguage(texts::AppLocale::en));
+}
+
 QCoro::Task<TaskOutcome> workUntilStopped(TaskHandle handle)
 {
     co_await handle.stopped();
@@ -706,15 +758,22 @@ TEST(ShellPage, NarrowFollowsTheWindowAndOffersTheDrawerWithNoAppOpen)
     saveShot(session.window.grab(), QStringLiteral("shell_narrow_drawer"));
 }
 
-// With an app open the workspace's page has the strip: no drawer button even when narrow.
-TEST(ShellPage, NarrowWithAnAppOpenShowsNoDrawerButton)
+// With an app open the narrow strip keeps the drawer button, above the app's page.
+TEST(ShellPage, NarrowWithAnAppOpenKeepsTheDrawerButton)
 {
     Home home;
     home.seed();
     Session session(home);
     ASSERT_TRUE(session.show(1023));
     ASSERT_TRUE(session.page->shell().openAppId.value());
+    ASSERT_NE(session.area()->activePage(), nullptr);
     EXPECT_TRUE(session.area()->narrow());
+    QWidget *button = session.area()->drawerButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(session.window.widget()->childAt(button->mapTo(session.window.widget(), button->rect().center())),
+              button);
+    session.window.widget()->resize(1024, 900);
     EXPECT_EQ(session.area()->drawerButton(), nullptr);
 }
 

@@ -1,7 +1,7 @@
 // The workspace header's later tabs offscreen: each is disabled, and the pointer resting on
 // it (real QTest moves, Qt's own tooltip timer) shows the tooltip naming what is missing;
 // moving off hides it. The program test under Xvfb sees the same tooltips drawn.
-#include "app/ui/controls/pill_button.h"
+#include "app/ui/controls/segmented_choice.h"
 #include "app/ui/workspace/workspace_header.h"
 #include "tests/app/ui/workspace/page_world.h"
 
@@ -30,7 +30,7 @@ TEST(WorkspaceTabTooltips, APointerOnADisabledTabShowsWhatIsMissing)
     ASSERT_NE(keywords, nullptr);
     for (const auto &[tab, text] : missing) {
         SCOPED_TRACE(enumName(tab).toStdString());
-        PillButton *button = header->tabButton(tab);
+        SegmentTab *button = header->tabButton(tab);
         ASSERT_NE(button, nullptr);
         EXPECT_FALSE(button->isEnabled());
         QTest::mouseMove(button, button->rect().center());

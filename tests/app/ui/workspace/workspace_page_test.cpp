@@ -61,7 +61,7 @@ TEST(WorkspacePage, OpensOnKeywordsWithTheOtherTabsDisabledAndSaid)
         {EWorkspaceTab::drafts, "Writing a listing is not in this version yet"},
     };
     for (const auto &[tab, tip] : tooltips) {
-        PillButton *button = header->tabButton(tab);
+        SegmentTab *button = header->tabButton(tab);
         ASSERT_NE(button, nullptr);
         EXPECT_FALSE(button->isEnabled()) << enumName(tab).toStdString();
         EXPECT_EQ(button->toolTip(), tip);
