@@ -54,7 +54,8 @@ public:
     StrictObject(QString path, const Json &value) : m_path(std::move(path)), m_value(value)
     {
         if (!m_value.is_object())
-            throw DraftReadError(m_path.isEmpty() ? QStringLiteral("the document") : m_path, QStringLiteral("an object"));
+            throw DraftReadError(m_path.isEmpty() ? QStringLiteral("the document") : m_path,
+                                 QStringLiteral("an object"));
     }
 
     QString pathOf(const QString &key) const { return m_path.isEmpty() ? key : m_path + QLatin1Char('.') + key; }

@@ -148,8 +148,8 @@ StoreListing listingForCoverage(const DraftVariant &variant, const QString &appI
     listing.subtitle = variant.subtitle;
     listing.keywords = appStore ? variant.keywords : QString();
     if (!appStore)
-        listing.description = variant.description ? *variant.description
-                                                  : variant.descriptionPhrases.join(QStringLiteral(", "));
+        listing.description =
+            variant.description ? *variant.description : variant.descriptionPhrases.join(QStringLiteral(", "));
     return listing;
 }
 

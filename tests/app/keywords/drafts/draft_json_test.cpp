@@ -17,7 +17,8 @@ using Json = nlohmann::ordered_json;
 
 ListingDraft readBack(const ListingDraft &draft)
 {
-    return draftFromJson(draft.appId, draft.marketCode, draft.createdAt, Json::parse(draftPayloadText(draft).toStdString()));
+    return draftFromJson(draft.appId, draft.marketCode, draft.createdAt,
+                         Json::parse(draftPayloadText(draft).toStdString()));
 }
 
 struct RoundTripCase
@@ -52,7 +53,8 @@ TEST(DraftJson, EveryShapeOfDraftReadsBackEqual)
         {"long, emoji and right-to-left texts",
          [] {
              ListingDraft d = test::goldenDraft();
-             d.variants[0].description = QString(10'000, QChar(0x05D0)) + QStringLiteral("👩‍👩‍👧 \"quoted\"\n\\");
+             d.variants[0].description =
+                 QString(10'000, QChar(0x05D0)) + QStringLiteral("👩‍👩‍👧 \"quoted\"\n\\");
              return d;
          }},
     };
@@ -69,9 +71,10 @@ TEST(DraftJson, WritesNoneAsNullAndKeysInTheirOrder)
     std::vector<std::string> keys;
     for (const auto &item : json.items())
         keys.push_back(item.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"baseName", "baseSubtitle", "baseKeywords", "evidence", "unmeasured",
-                                              "unmeasuredWhy", "lists", "variants", "dropped", "aiPick", "chosen",
-                                              "critique", "anchor", "direction"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"baseName", "baseSubtitle", "baseKeywords", "evidence", "unmeasured",
+                                        "unmeasuredWhy", "lists", "variants", "dropped", "aiPick", "chosen", "critique",
+                                        "anchor", "direction"}));
     const Json &top = json["variants"][1];
     EXPECT_TRUE(top.contains("description") && top["description"].is_null());
     EXPECT_TRUE(top.contains("reviewTrouble") && top["reviewTrouble"].is_null());
@@ -130,7 +133,8 @@ TEST(DraftJson, RefusesTheWholeDraftNamingKeyAndType)
         {"no critique", [](Json &j) { j.erase("critique"); }, "critique is not a text"},
         {"critique null", [](Json &j) { j["critique"] = nullptr; }, "critique is not a text"},
         {"goal in another case", [](Json &j) { j["variants"][0]["goal"] = "Reach"; }, "variants[0].goal"},
-        {"goal outside the members", [](Json &j) { j["dropped"][0]["goal"] = "boost"; }, "No enum value with that name"},
+        {"goal outside the members", [](Json &j) { j["dropped"][0]["goal"] = "boost"; },
+         "No enum value with that name"},
         {"volume 2.5", [](Json &j) { j["evidence"][0]["volume"] = 2.5; }, "evidence[0].volume is not a whole number"},
         {"null name", [](Json &j) { j["variants"][2]["name"] = nullptr; }, "variants[2].name is not a text"},
         {"edited as a text", [](Json &j) { j["variants"][0]["edited"] = "true"; }, "is not a truth value"},
