@@ -108,6 +108,48 @@ QCoro::Task<ListingDraft> appendVariant(DraftStore &store, ListingDraft seen, Dr
     co_return co_await store.updateStoredDraft(appId, market, appendVariantChange(std::move(seen), std::move(variant)));
 }
 
+DraftStore::DraftChangeFn applyFixChange(TrackedApp app, std::optional<StoreListing> listing, DraftEvaluator evaluate,
+                                         ListingDraft seen, QString variantId, int fixIndex, bool apply)
+{
+    return [=](const std::optional<ListingDraft> &stored) {
+        const auto &errors = texts::currentTranslations().errors().drafts();
+        const ListingDraft &draft = sameDraftOrFail(stored, seen);
+        const DraftVariant &variant = variantByIdOrFail(draft, variantId);
+        const DraftEvaluation evaluation = evaluate(draft, app, listing);
+        const auto assessed = evaluation.variants.find(variant.id);
+        const std::vector<FixAssessment> states =
+            assessed == evaluation.variants.end() ? std::vector<FixAssessment>{} : assessed->second.fixes;
+        if (fixIndex < 0 || size_t(fixIndex) >= variant.fixes.size() || size_t(fixIndex) >= states.size())
+            throw DraftStateError(errors.noVariant());
+        const EFixState state = states[size_t(fixIndex)].state;
+        if (apply && state == EFixState::refused)
+            throw DraftStateError(errors.fixBreaks());
+        if (!((state == EFixState::open && apply) || (state == EFixState::applied && !apply)))
+            throw DraftStateError(errors.fixStale());
+        const DraftChange &fix = variant.fixes[size_t(fixIndex)];
+        std::vector<DraftChange> fixes = variant.fixes;
+        fixes[size_t(fixIndex)].applied = apply;
+        VariantChanges changes;
+        changes.fixes = fixes;
+        changes.edited = true;
+        const DraftVariant changed =
+            copyVariant(variantWithField(variant, fix.field, apply ? fix.after : fix.before), changes);
+        return draftWithVariants(draft, variantsWithReplaced(draft.variants, changed));
+    };
+}
+
+QCoro::Task<ListingDraft> applyFix(DraftStore &store, ListingsStore &listings, DraftEvaluator evaluate, TrackedApp app,
+                                   ListingDraft seen, QString variantId, int fixIndex, bool apply)
+{
+    marketOrFail(seen.marketCode);
+    std::optional<StoreListing> listing = co_await listings.findListingForMarket(app.id, seen.marketCode);
+    const QString appId = seen.appId;
+    const QString market = seen.marketCode;
+    co_return co_await store.updateStoredDraft(appId, market,
+                                               applyFixChange(std::move(app), std::move(listing), std::move(evaluate),
+                                                              std::move(seen), std::move(variantId), fixIndex, apply));
+}
+
 DraftVariant ownVariantFromListing(const TrackedApp &app, const std::optional<StoreListing> &listing,
                                    const QString &marketCode)
 {
@@ -131,7 +173,8 @@ QCoro::Task<std::pair<ListingDraft, QString>> addOwnVariantFromListing(DraftStor
 {
     marketOrFail(draft.marketCode);
     const std::optional<StoreListing> stored = co_await listings.findListingForMarket(app.id, draft.marketCode);
-    const DraftVariant variant = ownVariantFromListing(app, listingOrEmpty(app, stored, draft.marketCode), draft.marketCode);
+    const DraftVariant variant =
+        ownVariantFromListing(app, listingOrEmpty(app, stored, draft.marketCode), draft.marketCode);
     ListingDraft saved = co_await appendVariant(store, draft, variant);
     co_return std::make_pair(std::move(saved), variant.id);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/keywords/drafts/draft_evaluation.h"
 #include "app/keywords/drafts/draft_records.h"
 #include "app/keywords/drafts/draft_store.h"
 
@@ -33,6 +34,15 @@ QCoro::Task<ListingDraft> saveEditedVariant(DraftStore &store, ListingDraft seen
 // Deletes one of the user's own variants; the AI's cannot be deleted.
 QCoro::Task<ListingDraft> removeOwnVariant(DraftStore &store, ListingDraft seen, QString id);
 QCoro::Task<ListingDraft> appendVariant(DraftStore &store, ListingDraft seen, DraftVariant variant);
+
+// Applies (apply true) or undoes one review fix of a variant, as the evaluation of the
+// stored draft against the listing finds the fix: only an open fix applies and only an
+// applied one undoes; the variant becomes edited.
+DraftStore::DraftChangeFn applyFixChange(TrackedApp app, std::optional<StoreListing> listing, DraftEvaluator evaluate,
+                                         ListingDraft seen, QString variantId, int fixIndex, bool apply);
+// Reads the stored listing of the draft's market first, then runs the change.
+QCoro::Task<ListingDraft> applyFix(DraftStore &store, ListingsStore &listings, DraftEvaluator evaluate, TrackedApp app,
+                                   ListingDraft seen, QString variantId, int fixIndex, bool apply);
 
 // The user's own variant made from the stored listing of the draft's market (the app's
 // name when none is stored, nothing for an idea), with a new random id.

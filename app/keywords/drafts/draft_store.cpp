@@ -14,8 +14,8 @@ namespace quorvel {
 
 DBProposalItem draftRowOf(const ListingDraft &draft)
 {
-    return DBProposalItem{draft.appId, listingKeyOfMarket(draft.marketCode), draft.marketCode,
-                          draftPayloadText(draft), draft.createdAt};
+    return DBProposalItem{draft.appId, listingKeyOfMarket(draft.marketCode), draft.marketCode, draftPayloadText(draft),
+                          draft.createdAt};
 }
 
 ListingDraft draftFromRow(const DBProposalItem &row)
@@ -60,8 +60,8 @@ DraftStore::DraftStore(LocalDatabase &database, QObject *parent)
 QCoro::Task<std::optional<DBProposalItem>> DraftStore::findDraftRow(QString appId, QString listingKey)
 {
     auto reading = m_database.run([appId, listingKey](SqliteSession &s) {
-        return s.selectOne<DBProposalItem>(
-            allOf({columnEquals(QStringLiteral("app_id"), appId), columnEquals(QStringLiteral("listing"), listingKey)}));
+        return s.selectOne<DBProposalItem>(allOf(
+            {columnEquals(QStringLiteral("app_id"), appId), columnEquals(QStringLiteral("listing"), listingKey)}));
     });
     co_return co_await reading;
 }
@@ -83,8 +83,9 @@ QCoro::Task<void> DraftStore::saveDraft(ListingDraft draft)
 
 QCoro::Task<std::vector<DBProposalItem>> DraftStore::readDraftRowsOfApp(QString appId)
 {
-    auto reading = m_database.run(
-        [appId](SqliteSession &s) { return s.selectRows<DBProposalItem>(columnEquals(QStringLiteral("app_id"), appId)); });
+    auto reading = m_database.run([appId](SqliteSession &s) {
+        return s.selectRows<DBProposalItem>(columnEquals(QStringLiteral("app_id"), appId));
+    });
     co_return co_await reading;
 }
 

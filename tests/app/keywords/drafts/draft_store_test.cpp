@@ -90,10 +90,9 @@ TEST(DraftStore, AThrowingChangeLeavesTheFileAsItWasAndTheNextUpdateRuns)
     DraftStoreWorld world;
     const ListingDraft draft = savedGolden(world);
     const QByteArray before = world.fileBytes();
-    auto failing = world.drafts.updateStoredDraft(draft.appId, draft.marketCode,
-                                                  [](const std::optional<ListingDraft> &) -> ListingDraft {
-                                                      throw std::runtime_error("change refused");
-                                                  });
+    auto failing = world.drafts.updateStoredDraft(
+        draft.appId, draft.marketCode,
+        [](const std::optional<ListingDraft> &) -> ListingDraft { throw std::runtime_error("change refused"); });
     auto next = chooseVariant(world.drafts, draft, std::nullopt);
     EXPECT_THROW(awaitTask(std::move(failing)), std::runtime_error);
     EXPECT_EQ(world.fileBytes().size() > 0, true);
@@ -128,8 +127,8 @@ TEST(DraftStore, MarketsOfOneListingLanguageShareOneRowThatCarriesTheLastMarket)
 
     const QStringList rows = world.shellRows();
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_TRUE(rows[0].startsWith(QStringLiteral("app-1|") + listingKeyOfMarket(second) + QLatin1Char('|') + second)
-                || rows[1].startsWith(QStringLiteral("app-1|") + listingKeyOfMarket(second) + QLatin1Char('|') + second))
+    EXPECT_TRUE(rows[0].startsWith(QStringLiteral("app-1|") + listingKeyOfMarket(second) + QLatin1Char('|') + second) ||
+                rows[1].startsWith(QStringLiteral("app-1|") + listingKeyOfMarket(second) + QLatin1Char('|') + second))
         << rows.join(QLatin1Char('\n')).toStdString();
     const auto shared = awaitTask(world.drafts.readSavedDraft(draft.appId, first));
     ASSERT_TRUE(shared.has_value());
@@ -145,7 +144,8 @@ TEST(DraftStore, TheStoredPayloadIsTheGoldenDocument)
     QFile file(test::fixturePath(QStringLiteral("drafts/golden_payload.json")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString golden = QString::fromUtf8(file.readAll()).trimmed();
-    const QString payload = test::sqliteShell(world.databaseFile(), QStringLiteral("SELECT payload FROM d_b_proposal_items;"));
+    const QString payload =
+        test::sqliteShell(world.databaseFile(), QStringLiteral("SELECT payload FROM d_b_proposal_items;"));
     EXPECT_EQ(payload, golden);
 }
 
@@ -214,18 +214,25 @@ TEST(DraftChanges, ThePageChangesOnTheStoredDraft)
     appleEdit.keywords = QStringLiteral("streak ,goals,  daily   plan, Streak");
 
     const std::vector<ChangeCase> cases{
-        {"choose a variant", [ai](DraftStore &s, const ListingDraft &d) { return chooseVariant(s, d, ai); }, {},
+        {"choose a variant",
+         [ai](DraftStore &s, const ListingDraft &d) { return chooseVariant(s, d, ai); },
+         {},
          [ai](const ListingDraft &d) { EXPECT_EQ(d.chosen, ai); }},
-        {"clear the choice", [](DraftStore &s, const ListingDraft &d) { return chooseVariant(s, d, std::nullopt); },
-         {}, [](const ListingDraft &d) { EXPECT_FALSE(d.chosen.has_value()); }},
+        {"clear the choice",
+         [](DraftStore &s, const ListingDraft &d) { return chooseVariant(s, d, std::nullopt); },
+         {},
+         [](const ListingDraft &d) { EXPECT_FALSE(d.chosen.has_value()); }},
         {"choose a variant that is gone",
          [](DraftStore &s, const ListingDraft &d) { return chooseVariant(s, d, QStringLiteral("gone")); },
-         draftErrors().noVariant(), {}},
+         draftErrors().noVariant(),
+         {}},
         {"choose on a draft written anew",
          [rewritten, ai](DraftStore &s, const ListingDraft &) { return chooseVariant(s, rewritten, ai); },
-         draftErrors().changed(), {}},
+         draftErrors().changed(),
+         {}},
         {"save an edit in the App Store",
-         [appleEdit](DraftStore &s, const ListingDraft &d) { return saveEditedVariant(s, d, appleEdit); }, {},
+         [appleEdit](DraftStore &s, const ListingDraft &d) { return saveEditedVariant(s, d, appleEdit); },
+         {},
          [ai](const ListingDraft &d) {
              const DraftVariant *v = draftVariantById(d, ai);
              EXPECT_EQ(v->name, QStringLiteral("Edited name"));
@@ -234,25 +241,31 @@ TEST(DraftChanges, ThePageChangesOnTheStoredDraft)
              EXPECT_TRUE(v->edited);
              EXPECT_EQ(v->fixes, test::goldenDraft().variants[0].fixes);
          }},
-        {"remove an own variant", [own](DraftStore &s, const ListingDraft &d) { return removeOwnVariant(s, d, own); },
+        {"remove an own variant",
+         [own](DraftStore &s, const ListingDraft &d) { return removeOwnVariant(s, d, own); },
          {},
          [own](const ListingDraft &d) {
              EXPECT_EQ(d.variants.size(), 2u);
              EXPECT_EQ(draftVariantById(d, own), nullptr);
          }},
         {"remove the AI's variant",
-         [ai](DraftStore &s, const ListingDraft &d) { return removeOwnVariant(s, d, ai); }, draftErrors().notOwn(), {}},
+         [ai](DraftStore &s, const ListingDraft &d) { return removeOwnVariant(s, d, ai); },
+         draftErrors().notOwn(),
+         {}},
         {"remove the chosen own variant",
          [own](DraftStore &s, const ListingDraft &d) -> QCoro::Task<ListingDraft> {
              const ListingDraft chosen = co_await chooseVariant(s, d, own);
              co_return co_await removeOwnVariant(s, chosen, own);
          },
-         {}, [](const ListingDraft &d) { EXPECT_FALSE(d.chosen.has_value()); }},
+         {},
+         [](const ListingDraft &d) { EXPECT_FALSE(d.chosen.has_value()); }},
         {"append a variant",
          [](DraftStore &s, const ListingDraft &d) {
-             return appendVariant(s, d, test::variantOf(QStringLiteral("new"), EDraftGoal::own, QStringLiteral("N"), {}));
+             return appendVariant(s, d,
+                                  test::variantOf(QStringLiteral("new"), EDraftGoal::own, QStringLiteral("N"), {}));
          },
-         {}, [](const ListingDraft &d) { EXPECT_EQ(d.variants.back().id, QStringLiteral("new")); }},
+         {},
+         [](const ListingDraft &d) { EXPECT_EQ(d.variants.back().id, QStringLiteral("new")); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -304,7 +317,8 @@ TEST(DraftChanges, LongEmojiAndRightToLeftTextsAreStoredAsCleanedAndReadBackExac
 
 TEST(DraftChanges, AnOwnVariantFromTheListingGoesLastWithANewRandomId)
 {
-    const QRegularExpression v4(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+    const QRegularExpression v4(
+        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
     struct Case
     {
         const char *name;
@@ -314,8 +328,9 @@ TEST(DraftChanges, AnOwnVariantFromTheListingGoesLastWithANewRandomId)
         QString wantName, wantSubtitle, wantKeywords;
         std::optional<QString> wantDescription;
     };
-    const StoreListing stored{QStringLiteral("app-1"), QString(), QStringLiteral("Stored name"), QStringLiteral("Sub"),
-                              QStringLiteral("a,b"), std::nullopt, QStringLiteral("  About it  "), std::nullopt};
+    const StoreListing stored{
+        QStringLiteral("app-1"), QString(),    QStringLiteral("Stored name"),  QStringLiteral("Sub"),
+        QStringLiteral("a,b"),   std::nullopt, QStringLiteral("  About it  "), std::nullopt};
     StoreListing blankDescription = stored;
     blankDescription.description = QStringLiteral("   ");
     const std::vector<Case> cases{
@@ -325,8 +340,14 @@ TEST(DraftChanges, AnOwnVariantFromTheListingGoesLastWithANewRandomId)
          QStringLiteral("Stored name"), QStringLiteral("Sub"), QString(), QStringLiteral("About it")},
         {"a blank description", QStringLiteral("gp-us"), blankDescription, EAppKind::mine,
          QStringLiteral("Stored name"), QStringLiteral("Sub"), QString(), std::nullopt},
-        {"no listing stored", QStringLiteral("us"), std::nullopt, EAppKind::mine, QStringLiteral("Habit Garden"), {},
-         {}, std::nullopt},
+        {"no listing stored",
+         QStringLiteral("us"),
+         std::nullopt,
+         EAppKind::mine,
+         QStringLiteral("Habit Garden"),
+         {},
+         {},
+         std::nullopt},
         {"an idea", QStringLiteral("us"), stored, EAppKind::idea, QStringLiteral("Habit Garden"), {}, {}, std::nullopt},
     };
     for (const auto &c : cases) {
@@ -368,7 +389,8 @@ TEST(DraftChanges, AnOwnVariantOnADraftWrittenAnewOrOfAnUnknownMarketFails)
     app.name = QStringLiteral("Habit Garden");
     ListingDraft stale = draft;
     stale.createdAt = stale.createdAt.addSecs(-5);
-    EXPECT_EQ(stateErrorOf(addOwnVariantFromListing(world.drafts, world.listings, app, stale)), draftErrors().changed());
+    EXPECT_EQ(stateErrorOf(addOwnVariantFromListing(world.drafts, world.listings, app, stale)),
+              draftErrors().changed());
     ListingDraft unknown = draft;
     unknown.marketCode = QStringLiteral("zz-nowhere");
     try {
