@@ -73,14 +73,15 @@ TEST(PhraseCoverage, PlacesSumsAndComparisons)
     EXPECT_EQ(phrasePlaceIn(both, QStringLiteral("habit tracker"), cache, true), PhrasePlace::name);
     const StoreListing split = listingOf(QStringLiteral("Habit Garden"), QStringLiteral("Tracker"));
     EXPECT_EQ(phrasePlaceIn(split, QStringLiteral("habit tracker"), cache, true), PhrasePlace::lines);
-    const StoreListing field = listingOf(QStringLiteral("Garden"), QStringLiteral("Grow"), QStringLiteral("mood,diary"));
+    const StoreListing field =
+        listingOf(QStringLiteral("Garden"), QStringLiteral("Grow"), QStringLiteral("mood,diary"));
     EXPECT_EQ(phrasePlaceIn(field, QStringLiteral("mood diary"), cache, true), PhrasePlace::field);
     EXPECT_EQ(phrasePlaceIn(field, QStringLiteral("mood diary"), cache, false), std::nullopt);
 
     // Volume 1,000 in the subtitle with chance 0.5: 800 reach, 400 winnable.
     const std::vector<PhrasePlanRow> one{test::planPhrase(QStringLiteral("mood diary"), 1000, 40)};
-    const ListingCoverage subtitle =
-        measureListingCoverage(listingOf(QStringLiteral("Garden"), QStringLiteral("Mood diary")), one, cache, rules, true);
+    const ListingCoverage subtitle = measureListingCoverage(
+        listingOf(QStringLiteral("Garden"), QStringLiteral("Mood diary")), one, cache, rules, true);
     EXPECT_DOUBLE_EQ(subtitle.reach, 800);
     EXPECT_DOUBLE_EQ(subtitle.winnable, 400);
     EXPECT_EQ(subtitle.meanDifficulty, 40);
@@ -91,8 +92,8 @@ TEST(PhraseCoverage, PlacesSumsAndComparisons)
     // A top-ranked phrase moved from the name to the subtitle is weakened: worse even with a gain.
     const std::vector<PhrasePlanRow> ranked{test::planPhrase(QStringLiteral("mood"), 100, 40, 2),
                                             test::planPhrase(QStringLiteral("diary"), 1000, 40)};
-    const ListingCoverage base =
-        measureListingCoverage(listingOf(QStringLiteral("Mood"), QStringLiteral("Garden")), ranked, cache, rules, false);
+    const ListingCoverage base = measureListingCoverage(listingOf(QStringLiteral("Mood"), QStringLiteral("Garden")),
+                                                        ranked, cache, rules, false);
     const ListingCoverage moved =
         measureListingCoverage(listingOf(QStringLiteral("Diary"), QStringLiteral("Mood")), ranked, cache, rules, false);
     const CoverageComparison weakened = compareCoverage(ranked, base, moved, 10);
@@ -109,7 +110,8 @@ TEST(PhraseCoverage, PlacesSumsAndComparisons)
     const std::vector<PhrasePlanRow> eleventh{test::planPhrase(QStringLiteral("mood"), 100, 40, 11)};
     const ListingCoverage had =
         measureListingCoverage(listingOf(QStringLiteral("Mood"), QString()), eleventh, cache, rules, false);
-    const ListingCoverage none = measureListingCoverage(listingOf(QStringLiteral("Other"), QString()), eleventh, cache, rules, false);
+    const ListingCoverage none =
+        measureListingCoverage(listingOf(QStringLiteral("Other"), QString()), eleventh, cache, rules, false);
     const CoverageComparison dropped = compareCoverage(eleventh, had, none, 10);
     EXPECT_TRUE(dropped.lost.isEmpty());
     EXPECT_EQ(dropped.verdict, CoverageVerdict::worse);
@@ -128,19 +130,20 @@ ListingDraft sevenPhraseDraft()
     ListingDraft d;
     d.appId = QStringLiteral("app-1");
     d.marketCode = QStringLiteral("us");
-    d.evidence = {test::planPhrase(QStringLiteral("alpha"), 1000, 40, 3),
-                  test::planPhrase(QStringLiteral("beta"), 99, 40, 5),
-                  test::planPhrase(QStringLiteral("gamma"), 700, 30),
-                  test::planPhrase(QStringLiteral("delta"), 600, 30),
-                  test::planPhrase(QStringLiteral("epsilon"), 500, 30),
-                  test::planPhrase(QStringLiteral("zeta"), 400, 30),
-                  test::planPhrase(QStringLiteral("eta"), 300, 30),
-                  test::planPhrase(QStringLiteral("theta"), 900, 95),
-                  test::planPhrase(QStringLiteral("iota"), 2000, 30)};
-    d.variants = {test::variantOf(QStringLiteral("keep"), EDraftGoal::brand, QStringLiteral("Alpha"), QStringLiteral("Tools")),
-                  test::variantOf(QStringLiteral("rename"), EDraftGoal::reach, QStringLiteral("Alpha Beta"), QStringLiteral("Tools")),
-                  test::variantOf(QStringLiteral("again"), EDraftGoal::top, QStringLiteral("Alpha Beta "), QStringLiteral("Tools"))};
-    d.dropped = {test::variantOf(QStringLiteral("off"), EDraftGoal::free, QStringLiteral("Iota"), QStringLiteral("Tools"))};
+    d.evidence = {
+        test::planPhrase(QStringLiteral("alpha"), 1000, 40, 3), test::planPhrase(QStringLiteral("beta"), 99, 40, 5),
+        test::planPhrase(QStringLiteral("gamma"), 700, 30),     test::planPhrase(QStringLiteral("delta"), 600, 30),
+        test::planPhrase(QStringLiteral("epsilon"), 500, 30),   test::planPhrase(QStringLiteral("zeta"), 400, 30),
+        test::planPhrase(QStringLiteral("eta"), 300, 30),       test::planPhrase(QStringLiteral("theta"), 900, 95),
+        test::planPhrase(QStringLiteral("iota"), 2000, 30)};
+    d.variants = {
+        test::variantOf(QStringLiteral("keep"), EDraftGoal::brand, QStringLiteral("Alpha"), QStringLiteral("Tools")),
+        test::variantOf(QStringLiteral("rename"), EDraftGoal::reach, QStringLiteral("Alpha Beta"),
+                        QStringLiteral("Tools")),
+        test::variantOf(QStringLiteral("again"), EDraftGoal::top, QStringLiteral("Alpha Beta "),
+                        QStringLiteral("Tools"))};
+    d.dropped = {
+        test::variantOf(QStringLiteral("off"), EDraftGoal::free, QStringLiteral("Iota"), QStringLiteral("Tools"))};
     d.aiPick = QStringLiteral("again");
     return d;
 }
@@ -175,9 +178,9 @@ TEST(DraftEvaluation, ARenameMustWinItsMarginAndStrongMissingHoldsFive)
         EXPECT_FALSE(e.variants.at(QStringLiteral("keep")).renameGain.has_value());
         // Six phrases of strength held by no variant (iota only by a dropped one), the
         // five strongest kept; theta has chance 0.
-        EXPECT_EQ(e.strongMissing, (QStringList{QStringLiteral("iota"), QStringLiteral("gamma"),
-                                                QStringLiteral("delta"), QStringLiteral("epsilon"),
-                                                QStringLiteral("zeta")}));
+        EXPECT_EQ(e.strongMissing,
+                  (QStringList{QStringLiteral("iota"), QStringLiteral("gamma"), QStringLiteral("delta"),
+                               QStringLiteral("epsilon"), QStringLiteral("zeta")}));
         EXPECT_TRUE(e.dropped.count(QStringLiteral("off")));
         EXPECT_FALSE(e.thirdFieldCounts);
     }
@@ -224,8 +227,8 @@ TEST(DraftEvaluation, SamenessSimilarityAndOwnVariants)
                         QStringLiteral("A,b")),
         test::variantOf(QStringLiteral("own"), EDraftGoal::own, QStringLiteral("Alpha"), QStringLiteral("Tools"),
                         QStringLiteral("a,b")),
-        test::variantOf(QStringLiteral("eight"), EDraftGoal::top, QStringLiteral("one two three four five six seven eight"),
-                        QStringLiteral("nine")),
+        test::variantOf(QStringLiteral("eight"), EDraftGoal::top,
+                        QStringLiteral("one two three four five six seven eight"), QStringLiteral("nine")),
         test::variantOf(QStringLiteral("similar"), EDraftGoal::free,
                         QStringLiteral("one two three four five six seven eight"), QStringLiteral("ten")),
         test::variantOf(QStringLiteral("seven"), EDraftGoal::brand, QStringLiteral("one two three four five six seven"),
@@ -253,8 +256,9 @@ TEST(DraftEvaluation, FixStates)
         DraftChange{EListingField::name, QStringLiteral("Old"), QStringLiteral("Alpha"), {}, true},
         DraftChange{EListingField::name, QStringLiteral("Old"), QStringLiteral("Edited since"), {}, true},
     };
-    const DraftEvaluation e = evaluateDraft(QStringLiteral("Alpha"), listingOf(QStringLiteral("Alpha"), QStringLiteral("Tools")),
-                                            false, draft, draftRules(), 0.10);
+    const DraftEvaluation e =
+        evaluateDraft(QStringLiteral("Alpha"), listingOf(QStringLiteral("Alpha"), QStringLiteral("Tools")), false,
+                      draft, draftRules(), 0.10);
     const auto &fixes = e.variants.at(v.id).fixes;
     ASSERT_EQ(fixes.size(), 5u);
     EXPECT_EQ(fixes[0].state, EFixState::open);
@@ -269,7 +273,8 @@ TEST(DraftEvaluation, FixStates)
 
     // A violation of a kind the variant already has does not refuse the fix.
     draft.variants[0].name = QString(32, QLatin1Char('b'));
-    draft.variants[0].fixes = {DraftChange{EListingField::name, QString(32, QLatin1Char('b')), QString(33, QLatin1Char('c')), {}, false}};
+    draft.variants[0].fixes = {
+        DraftChange{EListingField::name, QString(32, QLatin1Char('b')), QString(33, QLatin1Char('c')), {}, false}};
     const DraftEvaluation over = evaluateDraft(QStringLiteral("Alpha"), std::nullopt, false, draft, draftRules(), 0.10);
     EXPECT_EQ(over.variants.at(v.id).fixes[0].state, EFixState::open);
 }
