@@ -19,8 +19,8 @@ bool hasViolation(const QList<ListingFinding> &findings)
 
 bool isEligible(const VariantAssessment &a)
 {
-    return !hasViolation(a.findings) && !a.sameAsListing && !a.duplicateOf
-           && (!a.comparison || a.comparison->verdict == CoverageVerdict::better);
+    return !hasViolation(a.findings) && !a.sameAsListing && !a.duplicateOf &&
+        (!a.comparison || a.comparison->verdict == CoverageVerdict::better);
 }
 
 int countPhraseInText(const QString &text, const QString &phrase)
@@ -69,10 +69,10 @@ std::optional<QString> findSameVariant(const std::vector<DraftVariant> &variants
     const DraftVariant &v = variants[i];
     for (size_t j = 0; j < i; ++j) {
         const DraftVariant &e = variants[j];
-        if (e.name.trimmed() == v.name.trimmed() && e.subtitle.trimmed() == v.subtitle.trimmed()
-            && e.description == v.description
-            && foldedTextSet(splitKeywordField(e.keywords)) == foldedTextSet(splitKeywordField(v.keywords))
-            && foldedTextSet(e.descriptionPhrases) == foldedTextSet(v.descriptionPhrases))
+        if (e.name.trimmed() == v.name.trimmed() && e.subtitle.trimmed() == v.subtitle.trimmed() &&
+            e.description == v.description &&
+            foldedTextSet(splitKeywordField(e.keywords)) == foldedTextSet(splitKeywordField(v.keywords)) &&
+            foldedTextSet(e.descriptionPhrases) == foldedTextSet(v.descriptionPhrases))
             return e.id;
     }
     return std::nullopt;
@@ -119,8 +119,8 @@ public:
         , m_store(storeOfMarketCode(draft.marketCode))
     {
         for (const PhrasePlanRow &phrase : draft.evidence)
-            m_pairs.append(MeasuredPhrase{phrase.phrase, phrase.volume ? std::optional<qint64>(*phrase.volume)
-                                                                       : std::nullopt});
+            m_pairs.append(
+                MeasuredPhrase{phrase.phrase, phrase.volume ? std::optional<qint64>(*phrase.volume) : std::nullopt});
     }
 
     DraftEvaluation run()

@@ -120,8 +120,8 @@ CoverageComparison compareCoverage(const std::vector<PhrasePlanRow> &phrases, co
     }
     comparison.winnableGain = roundedWinnable(next) - roundedWinnable(base);
     comparison.reachGain = roundedReach(next) - roundedReach(base);
-    if (!comparison.lost.isEmpty() || !comparison.weakened.isEmpty() || comparison.winnableGain < 0
-        || (comparison.winnableGain == 0 && comparison.reachGain < 0))
+    if (!comparison.lost.isEmpty() || !comparison.weakened.isEmpty() || comparison.winnableGain < 0 ||
+        (comparison.winnableGain == 0 && comparison.reachGain < 0))
         comparison.verdict = CoverageVerdict::worse;
     else if (comparison.winnableGain > 0 || comparison.reachGain > 0)
         comparison.verdict = CoverageVerdict::better;

@@ -82,7 +82,8 @@ TEST(ApplyFix, EveryStateTimesApplyAndUndoAndTheIndexBounds)
         test::DraftStoreWorld world;
         const ListingDraft draft = fixDraft();
         awaitTask(world.drafts.saveDraft(draft));
-        auto run = applyFix(world.drafts, world.listings, fixedRules(), app, draft, QStringLiteral("v1"), c.index, c.apply);
+        auto run =
+            applyFix(world.drafts, world.listings, fixedRules(), app, draft, QStringLiteral("v1"), c.index, c.apply);
         if (!c.error.isEmpty()) {
             try {
                 awaitTask(std::move(run));
