@@ -1,0 +1,61 @@
+#pragma once
+
+#include "app/core/db/local_database.h"
+#include "app/core/records/row_records.h"
+#include "app/keywords/drafts/draft_records.h"
+
+#include <QFuture>
+#include <QObject>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace quorvel {
+
+// The row of a draft: its app, the listing key of its market, its market, the compact
+// document and its createdAt.
+DBProposalItem draftRowOf(const ListingDraft &draft);
+// The draft a row holds; a payload that is not a JSON object or that the reader
+// refuses throws, and the row is left as it is.
+ListingDraft draftFromRow(const DBProposalItem &row);
+
+// The stored listing drafts, one row per app and listing language. Every change of a
+// stored draft goes through updateStoredDraft, which runs the changes strictly one after
+// another: each reads the row, changes the draft and writes it before the next begins.
+class DraftStore : public QObject
+{
+    Q_OBJECT
+public:
+    // From the stored draft (none when there is none) to the draft to store; may throw.
+    using DraftChangeFn = std::function<ListingDraft(const std::optional<ListingDraft> &stored)>;
+
+    explicit DraftStore(LocalDatabase &database, QObject *parent = nullptr);
+
+    QCoro::Task<std::optional<DBProposalItem>> findDraftRow(QString appId, QString listingKey);
+    // The draft under the listing key of the market, or none.
+    QCoro::Task<std::optional<ListingDraft>> readSavedDraft(QString appId, QString marketCode);
+    // Inserts or replaces the row of the draft's app and listing key, then announces it.
+    QCoro::Task<void> saveDraft(ListingDraft draft);
+    // Every row of the app, in the database's order.
+    QCoro::Task<std::vector<DBProposalItem>> readDraftRowsOfApp(QString appId);
+    // Every stored draft of the app; one row that does not read fails the whole read.
+    QCoro::Task<std::vector<ListingDraft>> readAppDrafts(QString appId);
+
+    // Runs after every update asked for before it has ended, whatever its outcome; its
+    // own failure (of the read, the change or the save) reaches only this caller, and
+    // nothing is saved after a failure.
+    QCoro::Task<ListingDraft> updateStoredDraft(QString appId, QString marketCode, DraftChangeFn change);
+
+signals:
+    // Each draft just saved; listeners that join later do not see earlier ones.
+    void draftSaved(const quorvel::ListingDraft &draft);
+
+private:
+    LocalDatabase &m_database;
+    QFuture<void> m_tail; // ends when the last update asked for has ended
+};
+
+} // namespace quorvel
