@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <tuple>
+
 namespace quorvel {
 
 namespace {
@@ -130,32 +132,46 @@ QCoro::Task<void> AppsRepository::updateApp(TrackedApp app)
     emitLater(ChangeKind::updated, *stored);
 }
 
-QCoro::Task<void> AppsRepository::deleteAppRows(TrackedApp app)
+QCoro::Task<AppDataSummary> AppsRepository::deleteAppRows(TrackedApp app)
 {
     const QString id = app.id;
+    AppDataSummary removed;
+    qint64 appRows = 0;
     // One statement after the other and no transaction: a failure stops the
     // sequence, and deleting again finishes the removal.
-    const std::vector<std::pair<const TableSchema *, const char *>> steps = {
-        {&keywordsTableSchema(), "app_id"},    {&listingsTableSchema(), "app_id"},
-        {&rivalsTableSchema(), "for_app_id"},  {&proposalsTableSchema(), "app_id"},
-        {&ideaReportsTableSchema(), "app_id"}, {&appsTableSchema(), "id"}};
-    for (const auto &[table, column] : steps) {
+    const std::vector<std::tuple<const TableSchema *, const char *, qint64 *>> steps = {
+        {&keywordsTableSchema(), "app_id", &removed.keywords},
+        {&listingsTableSchema(), "app_id", &removed.listings},
+        {&rivalsTableSchema(), "for_app_id", &removed.rivals},
+        {&proposalsTableSchema(), "app_id", &removed.drafts},
+        {&ideaReportsTableSchema(), "app_id", &removed.ideaReports},
+        {&appsTableSchema(), "id", &appRows}};
+    for (const auto &[table, column, count] : steps) {
         auto pending5 = m_database.run([table, column = QString::fromLatin1(column), id](SqliteSession &s) {
             return s.deleteRows(*table, columnEquals(column, id));
         });
-        co_await pending5;
+        *count = co_await pending5;
     }
+    removed.appRow = appRows > 0;
     m_cache.remove(id);
     m_names.invalidate();
     emitLater(ChangeKind::deleted, app);
+    co_return removed;
 }
 
-QCoro::Task<void> AppsRepository::deleteApp(TrackedApp app, std::function<void(const QString &)> stopTasks)
+QCoro::Task<AppDataSummary> AppsRepository::removeAppData(TrackedApp app,
+                                                          std::function<void(const QString &)> stopTasks)
 {
     if (stopTasks)
         stopTasks(app.id);
     auto deleting = deleteAppRows(app);
-    co_await deleting;
+    co_return co_await deleting;
+}
+
+QCoro::Task<void> AppsRepository::deleteApp(TrackedApp app, std::function<void(const QString &)> stopTasks)
+{
+    auto removing = removeAppData(std::move(app), std::move(stopTasks));
+    co_await removing;
 }
 
 QCoro::Task<void> AppsRepository::saveAppOrder(std::vector<TrackedApp> apps,

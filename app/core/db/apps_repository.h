@@ -17,6 +17,19 @@ namespace quorvel {
 
 using AppChangeEvent = ChangeEvent<TrackedApp>;
 
+// The rows an app's removal took with it, by table.
+struct AppDataSummary
+{
+    qint64 keywords = 0;
+    qint64 listings = 0;
+    qint64 rivals = 0; // the apps it followed as competitors
+    qint64 drafts = 0;
+    qint64 ideaReports = 0;
+    bool appRow = false; // false when the app was stored no more
+
+    bool operator==(const AppDataSummary &) const = default;
+};
+
 // The one place where tracked apps are read and written. Keeps the apps it
 // handed out by id and announces every change; the cache is updated before the
 // event goes out, and events reach listeners only after the writer returned
@@ -39,9 +52,11 @@ public:
     // no longer lists; emits `updated` with the row read back.
     QCoro::Task<void> updateApp(TrackedApp app);
     // Deletes the app's keywords, listings, rivals, drafts, idea reports and row,
-    // one statement after the other; emits `deleted`.
-    QCoro::Task<void> deleteAppRows(TrackedApp app);
-    // Stops the app's tasks through `stopTasks`, then deletes its rows.
+    // one statement after the other; emits `deleted`. Gives how many rows of each went.
+    QCoro::Task<AppDataSummary> deleteAppRows(TrackedApp app);
+    // Stops the app's tasks through `stopTasks`, then deletes its rows; gives what went.
+    QCoro::Task<AppDataSummary> removeAppData(TrackedApp app, std::function<void(const QString &appId)> stopTasks = {});
+    // The same removal, for callers that need no summary.
     QCoro::Task<void> deleteApp(TrackedApp app, std::function<void(const QString &appId)> stopTasks = {});
     // Writes kind, folder and order of each app in one transaction; emits `updatedOrder`.
     // What `alongside` writes (a folder's delete) commits or fails with them.

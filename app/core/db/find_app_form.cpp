@@ -123,6 +123,15 @@ QCoro::Task<void> FindAppForm::searchStoreApps(QString text, bool storeSwitchAll
         }
         switchFormStore(*linkStore);
     }
+    // A form free to move takes the country an App Store link names: the card is read
+    // there, and the app picked is filed under that market.
+    if (storeSwitchAllowed && linkStore == EStore::appStore) {
+        const std::optional<QString> linkMarket = m_services.appStoreCountryMarket(text);
+        if (linkMarket && *linkMarket != market.value()) {
+            market.set(*linkMarket);
+            clearResults();
+        }
+    }
     error.set(std::nullopt);
     otherStore.set(std::nullopt);
     if (text.trimmed().isEmpty()) {

@@ -67,8 +67,9 @@ public:
     ReactiveValue<std::optional<EStore>> otherStore;
 
     // Searches the form's store. With the switch allowed, a link of another switched-on
-    // store moves the form there and one of a switched-off store sets `otherStore`;
-    // without it, such a link is refused with a message and nothing is sent.
+    // store moves the form there and one of a switched-off store sets `otherStore`, and
+    // an App Store link that names a country moves the form to that country's market;
+    // without it, a link of another store is refused with a message and nothing is sent.
     QCoro::Task<void> searchStoreApps(QString text, bool storeSwitchAllowed);
     // Ends the running search's module call; its answer is dropped.
     void stopSearch();

@@ -5,6 +5,7 @@
 #include "app/core/db/app_cards_repository.h"
 #include "app/core/db/apps_repository.h"
 #include "app/core/db/chat_store.h"
+#include "app/core/db/idea_reports_store.h"
 #include "app/core/db/keyword_stores.h"
 #include "app/core/db/local_database.h"
 #include "app/core/lifecycle/desktop_shell.h"
@@ -125,9 +126,6 @@ void registerRow(Container &c, std::weak_ptr<Container> weak, const Registration
         c.add<TaskListSource>(queue);
         return;
     }
-    case 85:
-        registerOverDatabase<AppCardsRepository>(c);
-        return;
     case 98:
         registerOverDatabase<ChatStore>(c);
         return;
@@ -139,6 +137,12 @@ void registerRow(Container &c, std::weak_ptr<Container> weak, const Registration
         return;
     case 116:
         registerOverDatabase<ListingsStore>(c);
+        return;
+    case 133:
+        registerOverDatabase<AppCardsRepository>(c);
+        return;
+    case 136:
+        registerOverDatabase<IdeaReportsStore>(c);
         return;
     case 158:
         registerOverDatabase<SnapshotsStore>(c);

@@ -2,6 +2,7 @@
 
 #include "app/core/util/clock.h"
 #include "app/keywords/scans/phrase_search.h"
+#include "app/sources/markets/store_links.h"
 #include "app/sources/routing/operation_calls.h"
 
 namespace quorvel {
@@ -86,6 +87,29 @@ QCoro::Task<EnrichedCard> enrichFoundCardOrNote(FoundCardSources sources, AppCar
     } catch (const SourceError &error) {
         co_return EnrichedCard{card, error.message()};
     }
+}
+
+AppCard cardOfTrackedApp(const TrackedApp &app)
+{
+    AppCard card;
+    card.id = app.storeId.value_or(QString());
+    card.name = app.name;
+    card.developer = app.developer;
+    card.iconUrl = app.iconUrl;
+    card.storeUrl = app.storeUrl;
+    card.genre = app.genre;
+    return card;
+}
+
+TrackedApp withCardFacts(TrackedApp app, const AppCard &card, const QString &marketCode)
+{
+    app.name = card.name;
+    app.developer = card.developer;
+    app.iconUrl = card.iconUrl;
+    app.storeUrl = card.storeUrl ? card.storeUrl
+                                 : std::optional<QString>(storePageLink(marketCode, app.storeId.value_or(QString())));
+    app.genre = card.genre;
+    return app;
 }
 
 } // namespace quorvel

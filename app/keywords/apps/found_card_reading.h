@@ -36,4 +36,10 @@ struct EnrichedCard
 };
 QCoro::Task<EnrichedCard> enrichFoundCardOrNote(FoundCardSources sources, AppCard card, QString marketCode);
 
+// The app's card as tracking keeps it: what a store card is completed over.
+AppCard cardOfTrackedApp(const TrackedApp &app);
+// The app with what its card tells of it: name, developer, icon, genre, and its store
+// page (the card's, else the page of the app's store id in the market).
+TrackedApp withCardFacts(TrackedApp app, const AppCard &card, const QString &marketCode);
+
 } // namespace quorvel

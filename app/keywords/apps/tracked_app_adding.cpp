@@ -7,7 +7,6 @@
 #include "app/keywords/apps/app_lookup.h"
 #include "app/keywords/apps/stored_listings.h"
 #include "app/sources/markets/market_tables.h"
-#include "app/sources/markets/store_links.h"
 
 #include <QCoroSignal>
 #include <QPointer>
@@ -25,11 +24,7 @@ TrackedApp newAppOfCard(const AppCard &found, const AppCard &enriched, const QSt
     app.id = newUniqueId();
     app.storeId = found.id;
     app.store = store;
-    app.name = enriched.name;
-    app.developer = enriched.developer;
-    app.iconUrl = enriched.iconUrl;
-    app.storeUrl = enriched.storeUrl ? enriched.storeUrl : std::optional<QString>(storePageLink(marketCode, found.id));
-    app.genre = enriched.genre;
+    app = withCardFacts(std::move(app), enriched, marketCode);
     app.kind = kind;
     app.markets = starterMarketsFor(marketCode, starterMarkets);
     app.since = appClock().now();

@@ -1,5 +1,7 @@
 #include "app/keywords/apps/tracked_app_rows.h"
 
+#include "app/keywords/apps/app_card_refresh.h"
+#include "app/keywords/apps/app_markets_change.h"
 #include "app/keywords/apps/stored_listings.h"
 #include "app/keywords/apps/tracked_app_adding.h"
 #include "app/sources/runtime/module_manager.h"
@@ -24,6 +26,12 @@ std::function<ResolvedSource(const QString &)> routedSourceOf(ServiceContainer &
     };
 }
 
+FoundCardSources foundCardSourcesOf(ServiceContainer &c)
+{
+    return FoundCardSources{c.resolve<AppCardsRepository>(), c.resolve<SettingsStore>(),
+                            routedSourceOf(c, DataKind::cards)};
+}
+
 } // namespace
 
 void addTrackedAppRows(ServiceSeeds &seeds)
@@ -38,12 +46,22 @@ void addTrackedAppRows(ServiceSeeds &seeds)
                                                                  routedSourceOf(c, DataKind::listing));
         });
     };
+    seeds.areaRows[210] = [](ServiceContainer &c) {
+        c.registerFactory<SetAppMarketsUseCase>([](ServiceContainer &c) {
+            return std::make_shared<SetAppMarketsUseCase>(c.resolve<AppsRepository>(),
+                                                          c.make<FetchMissingListingsUseCase>());
+        });
+    };
+    seeds.areaRows[221] = [](ServiceContainer &c) {
+        c.registerFactory<RefreshAppCardUseCase>([](ServiceContainer &c) {
+            return std::make_shared<RefreshAppCardUseCase>(
+                AppCardRefreshServices{c.resolve<AppsRepository>(), foundCardSourcesOf(c)});
+        });
+    };
     seeds.areaRows[230] = [](ServiceContainer &c) {
         c.registerFactory<AddTrackedAppUseCase>([](ServiceContainer &c) {
-            FoundCardSources cards{c.resolve<AppCardsRepository>(), c.resolve<SettingsStore>(),
-                                   routedSourceOf(c, DataKind::cards)};
             AppAddingServices services{c.resolve<LocalDatabase>(), c.resolve<AppsRepository>(),
-                                       c.resolve<ListingsStore>(), std::move(cards),
+                                       c.resolve<ListingsStore>(), foundCardSourcesOf(c),
                                        routedSourceOf(c, DataKind::listing)};
             return std::make_shared<AddTrackedAppUseCase>(std::move(services));
         });

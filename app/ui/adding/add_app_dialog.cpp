@@ -20,7 +20,6 @@
 #include "app/ui/glass/text_field.h"
 #include "app/ui/marks/busy_spinner.h"
 #include "app/ui/shared/translation_provider.h"
-#include "app/ui/shell/settings_opener.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -451,12 +450,7 @@ QCoro::Task<std::optional<AddAppChoice>> showAddAppDialog(QWidget *context, AddA
     const QString title = options.title;
     auto opened = std::make_shared<QPointer<DialogLayer>>();
     const texts::Translations &texts = texts::uiTextsOf(context);
-    // The data-source settings open over the dialog, which stays as it was beneath them.
-    QPointer<QWidget> opener(context);
-    auto openSources = [opener] {
-        if (opener)
-            openSettingsAt(opener, ESettingsSection::sources);
-    };
+    std::function<void()> openSources = sourceSettingsOpener(context);
     auto *body = new AddAppDialogBody(
         form, settings, std::move(options),
         [picked, opened](AddAppChoice choice) {

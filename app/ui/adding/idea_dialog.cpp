@@ -4,6 +4,7 @@
 
 #include "app/ui/adding/add_app_dialog.h"
 #include "app/ui/adding/find_options.h"
+#include "app/ui/adding/store_source_notices.h"
 
 #include "app/ai/clients/ai_gateway.h"
 #include "app/core/controllers/settings_controller.h"
@@ -294,11 +295,10 @@ IdeaDialogBody::IdeaDialogBody(QWidget *context, IdeaDialogPresets presets, Idea
     column->setSpacing(0);
 
     if (!m_state.storeInForceEnabled()) {
+        // The add-app dialog's notice: the store by name, or none while no store has sources.
         const bool anyStore = !storesWithSources(m_services.settings.sourceRoles).empty();
-        QLabel *notice = textLabel(QStringLiteral("noSourcesNotice"), 13);
-        notice->setText(anyStore ? ideas.noSources({.store = storeDisplayName(m_state.storeInForce())})
-                                 : ideas.noSourcesAtAll());
-        column->addWidget(notice);
+        const std::optional<EStore> named = anyStore ? std::optional<EStore>(m_state.storeInForce()) : std::nullopt;
+        column->addWidget(new NoSourcesNotice(named, m_services.openSources, texts));
         return;
     }
     const IdeaDialogPresets &given = m_state.presets();
@@ -408,9 +408,8 @@ void IdeaDialogBody::changeEvent(QEvent *event)
 // The secondary lines follow the theme of the layer the body lies in.
 void IdeaDialogBody::takeColours()
 {
-    for (const QString &name : {QStringLiteral("noSourcesNotice"), QStringLiteral("countsLine")})
-        if (auto *label = findChild<QLabel *>(name))
-            colourLabel(label, paletteTextSecondary(this));
+    if (m_countsLine)
+        colourLabel(m_countsLine, paletteTextSecondary(this));
 }
 
 void IdeaDialogBody::setMoreOpen(bool open)
@@ -609,6 +608,7 @@ IdeaDialogServices ideaDialogServicesOf(QWidget *context)
             co_return std::nullopt;
         co_return IdeaBasedOn{choice->marketCode, choice->card.name, choice->card.id};
     };
+    services.openSources = sourceSettingsOpener(context);
     return services;
 }
 

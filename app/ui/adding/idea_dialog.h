@@ -92,6 +92,8 @@ struct IdeaDialogServices
     std::function<std::vector<IdeaCategoryOption>(EStore store)> categoriesOf;
     // An app of the store of the market code, or none when closed.
     std::function<QCoro::Task<std::optional<IdeaBasedOn>>(QWidget *context, QString marketCode)> pickBasedOn;
+    // The way from the notice of a store without sources to the data-source settings.
+    std::function<void()> openSources;
 };
 
 // The phrases of the keywords field: split at every line break and comma, each trimmed,

@@ -5,10 +5,12 @@
 #include "app/ui/core/app_fonts.h"
 #include "app/ui/core/app_icons.h"
 #include "app/ui/core/theme_scope.h"
+#include "app/ui/shell/settings_opener.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace quorvel {
@@ -80,6 +82,16 @@ void NoSourcesNotice::paintEvent(QPaintEvent *)
     const QRect title = m_title->geometry();
     const QRectF box(width() / 2.0 - iconSide / 2.0, title.top() - 12 - iconSide, iconSide, iconSide);
     paintIcon(painter, AppIcon::extensionOff, box, paletteMuted(this));
+}
+
+std::function<void()> sourceSettingsOpener(QWidget *context)
+{
+    // The settings open over the dialog, which stays as it was beneath them.
+    QPointer<QWidget> opener(context);
+    return [opener] {
+        if (opener)
+            openSettingsAt(opener, ESettingsSection::sources);
+    };
 }
 
 UnconnectedStoresReminder::UnconnectedStoresReminder(QList<EStore> stores, std::function<void()> openSources,

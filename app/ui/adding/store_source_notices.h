@@ -44,6 +44,9 @@ private:
     PillButton *m_button = nullptr;
 };
 
+// Opens the data-source settings over the window of `context`; nothing once it is gone.
+std::function<void()> sourceSettingsOpener(QWidget *context);
+
 // "Not connected: RuStore", with the way to the data-source settings when there is one.
 class UnconnectedStoresReminder : public QWidget
 {

@@ -41,6 +41,7 @@ enum Row {
     saveFolderRow = 188,
     saveFoldersRow = 189,
     deleteAppRow = 204,
+    appDataRemovalRow = 257,
     removeFolderRow = 240,
     shellControllerRow = 294,
     chatControllerRow = 303,
@@ -61,6 +62,19 @@ void preferenceRow(ServiceSeeds &seeds, int row, const char *key)
         T preference{{c.resolve<PreferencesAccess>(), QString::fromLatin1(key)}};
         return preference;
     });
+}
+
+// Stops the app's queued and running tasks before its rows go; none without a queue.
+std::function<void(const QString &)> appTaskStopper(Container &c)
+{
+    TaskQueue *queue = c.find<TaskQueue>();
+    if (!queue)
+        return {};
+    return [queue](const QString &appId) {
+        for (const TaskRecord &task : queue->currentTaskList())
+            if (task.appId == appId && task.isActive())
+                queue->stopTask(task.id);
+    };
 }
 
 ShellServices shellServicesOf(Container &c)
@@ -136,16 +150,10 @@ void addShellRows(ServiceSeeds &seeds)
     factoryRow<SaveFoldersUseCase>(seeds, saveFoldersRow,
                                    [folders](Container &c) { return SaveFoldersUseCase{folders(c)}; });
     factoryRow<DeleteAppUseCase>(seeds, deleteAppRow, [apps](Container &c) {
-        // The app's tasks stop before its rows go.
-        TaskQueue *queue = c.find<TaskQueue>();
-        std::function<void(const QString &)> stopTasks;
-        if (queue)
-            stopTasks = [queue](const QString &appId) {
-                for (const TaskRecord &task : queue->currentTaskList())
-                    if (task.appId == appId && task.isActive())
-                        queue->stopTask(task.id);
-            };
-        return DeleteAppUseCase{apps(c), std::move(stopTasks)};
+        return DeleteAppUseCase{apps(c), appTaskStopper(c)};
+    });
+    factoryRow<AppDataRemovalUseCase>(seeds, appDataRemovalRow, [apps](Container &c) {
+        return AppDataRemovalUseCase{apps(c), appTaskStopper(c)};
     });
     factoryRow<RemoveFolderUseCase>(seeds, removeFolderRow, [apps, folders](Container &c) {
         return RemoveFolderUseCase{folders(c), apps(c)};

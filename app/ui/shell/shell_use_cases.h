@@ -65,6 +65,17 @@ struct DeleteAppUseCase
     QCoro::Task<void> operator()(TrackedApp app) const { return apps.deleteApp(std::move(app), stopTasks); }
 };
 
+// The same removal, telling how many rows of each kind went with the app.
+struct AppDataRemovalUseCase
+{
+    AppsRepository &apps;
+    std::function<void(const QString &)> stopTasks;
+    QCoro::Task<AppDataSummary> operator()(TrackedApp app) const
+    {
+        return apps.removeAppData(std::move(app), stopTasks);
+    }
+};
+
 struct LoadFoldersUseCase
 {
     FoldersRepository &folders;

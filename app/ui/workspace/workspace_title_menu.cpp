@@ -2,6 +2,7 @@
 
 #include "app/core/settings/notice_service.h"
 #include "app/keywords/workspace/workspace_controller.h"
+#include "app/keywords/apps/app_markets_change.h"
 #include "app/sources/markets/market_names.h"
 #include "app/sources/markets/market_tables.h"
 #include "app/sources/markets/store_links.h"
@@ -92,25 +93,17 @@ QCoro::Task<void> changeOpenAppMarkets(QWidget *context, QPointer<WorkspaceContr
     // The page may have closed, or the app changed, while the picker was open.
     if (!controller || !controller->openApp.value() || controller->openApp.value()->id != app.id || !services.updateApp)
         co_return;
-    TrackedApp changed = *controller->openApp.value();
-    changed.markets = *chosen;
+    NoticeService *notices = services.notices;
+    const auto showError = [notices](const QString &message) {
+        if (notices)
+            notices->showErrorNotice(message);
+    };
+    AppMarketsWrites writes{services.updateApp, services.fetchMissingListings, showError};
     try {
-        co_await services.updateApp(changed);
+        auto setting = setAppMarkets(std::move(writes), *controller->openApp.value(), *chosen);
+        co_await setting;
     } catch (const std::exception &error) {
-        if (services.notices)
-            services.notices->showErrorNotice(QString::fromUtf8(error.what()));
-        co_return;
-    }
-    if (services.fetchMissingListings) {
-        // Not awaited: the listings come in while the user goes on.
-        [](WorkspaceTitleServices s, TrackedApp stored) -> QCoro::Task<void> {
-            try {
-                co_await s.fetchMissingListings(std::move(stored));
-            } catch (const std::exception &error) {
-                if (s.notices)
-                    s.notices->showErrorNotice(QString::fromUtf8(error.what()));
-            }
-        }(services, std::move(changed));
+        showError(QString::fromUtf8(error.what()));
     }
 }
 

@@ -137,33 +137,28 @@ QCoro::Task<IdeaAndMarket> ideaAndMarketArgs(const ActionRegistry &registry, con
 
 DirectionsServices directionsServicesOf(ServiceContainer &services)
 {
-    return {services.resolve<TaskQueue>(), services.resolve<LocalDatabase>(), services.resolve<AiGateway>(),
+    return {services.resolve<TaskQueue>(), services.resolve<IdeaReportsStore>(), services.resolve<AiGateway>(),
             services.make<KeywordTableRowsService>(), services.find<ScanEngine>()};
 }
 
-QCoro::Task<std::optional<DirectionsReport>> loadDirectionsReport(LocalDatabase &database, QString appId,
+QCoro::Task<std::optional<DirectionsReport>> loadDirectionsReport(IdeaReportsStore &reports, QString appId,
                                                                   QString marketCode)
 {
-    auto reading = database.run([appId, marketCode](SqliteSession &session) {
-        return session.selectRows<DBIdeaReportItem>(allOf({columnEquals(QStringLiteral("app_id"), appId),
-                                                           columnEquals(QStringLiteral("market_code"), marketCode)}),
-                                                    {}, 1);
-    });
-    const std::vector<DBIdeaReportItem> rows = co_await reading;
-    if (rows.empty())
+    auto reading = reports.reportOf(std::move(appId), std::move(marketCode));
+    const std::optional<DBIdeaReportItem> row = co_await reading;
+    if (!row)
         co_return std::nullopt;
-    const DBIdeaReportItem &row = rows.front();
-    co_return directionsReportFromPayload(row.appId, row.marketCode, row.createdAt, row.payload);
+    co_return directionsReportFromPayload(row->appId, row->marketCode, row->createdAt, row->payload);
 }
 
-QCoro::Task<void> saveDirectionsReport(LocalDatabase &database, DirectionsReport report)
+QCoro::Task<void> saveDirectionsReport(IdeaReportsStore &reports, DirectionsReport report)
 {
     DBIdeaReportItem row;
     row.appId = report.appId;
     row.marketCode = report.marketCode;
     row.payload = QString::fromStdString(directionsReportPayload(report).dump());
     row.createdAt = report.writtenAt;
-    auto writing = database.upsertRows(std::vector<DBIdeaReportItem>{row});
+    auto writing = reports.saveReport(std::move(row));
     co_await writing;
 }
 
@@ -223,7 +218,7 @@ QCoro::Task<TaskOutcome> runDirectionsTask(DirectionsServices services, TrackedA
                                                                marketCode, sortedMeasured(rows, marketCode));
     if (isEmptyDirectionsReport(report))
         throw AiError(AiErrorKind::failed, agentTexts().noDirections({.name = idea.name}));
-    auto saving = saveDirectionsReport(services.database, report);
+    auto saving = saveDirectionsReport(services.reports, report);
     co_await saving;
     TaskOutcome outcome;
     outcome.count = int(report.directions.size());
@@ -259,7 +254,7 @@ QCoro::Task<ActionAnswer> directionsReadAction(const ActionRegistry &registry, T
 {
     const IdeaAndMarket named = co_await ideaAndMarketArgs(registry, args);
     const auto services = registry.servicesHandle();
-    auto loading = loadDirectionsReport(services->resolve<LocalDatabase>(), named.idea.id, named.market);
+    auto loading = loadDirectionsReport(services->resolve<IdeaReportsStore>(), named.idea.id, named.market);
     const std::optional<DirectionsReport> report = co_await loading;
     if (!report)
         throw OperationError(EActionFailure::notFound,

@@ -2,7 +2,7 @@
 
 #include "app/ai/actions/run_action.h"
 #include "app/ai/clients/ai_gateway.h"
-#include "app/core/db/local_database.h"
+#include "app/core/db/idea_reports_store.h"
 #include "app/core/tasks/task_queue.h"
 #include "app/keywords/directions/directions_report.h"
 #include "app/keywords/table/keyword_table_services.h"
@@ -20,7 +20,7 @@ class ScanEngine;
 struct DirectionsServices
 {
     TaskQueue &queue;
-    LocalDatabase &database;
+    IdeaReportsStore &reports;
     AiGateway &gateway;
     std::shared_ptr<KeywordTableRowsService> table;
     // Searches the phrases never measured first; none: they stay unmeasured.
@@ -29,10 +29,10 @@ struct DirectionsServices
 DirectionsServices directionsServicesOf(ServiceContainer &services);
 
 // The stored report of the idea in the market, or none.
-QCoro::Task<std::optional<DirectionsReport>> loadDirectionsReport(LocalDatabase &database, QString appId,
+QCoro::Task<std::optional<DirectionsReport>> loadDirectionsReport(IdeaReportsStore &reports, QString appId,
                                                                   QString marketCode);
 // Replaces the stored report of its idea and market.
-QCoro::Task<void> saveDirectionsReport(LocalDatabase &database, DirectionsReport report);
+QCoro::Task<void> saveDirectionsReport(IdeaReportsStore &reports, DirectionsReport report);
 
 // The body of a directions task: searches the idea's phrases in the market that were
 // never measured, asks the AI for directions from the measured ones and stores the

@@ -113,7 +113,7 @@ TEST(AddAppWindow, ALinkOfEachStorePastedOrANameTypedFindsItsAppAndAClickAddsIt)
     const Round rounds[] = {
         {"https://apps.apple.com/gb/app/dice-roller/id12345",
          "Dice Roller|Table Top \u00b7 5.4K ratings||https://apps.apple.com/gb/app/dice-roller/id12345", "12345",
-         "setup us,ru,kz,by"},
+         "setup gb,ru,us,kz"},
         {"https://play.google.com/store/apps/details?id=com.a.b&hl=en",
          "Pocket Planner|Plan Co \u00b7 880 ratings||"
          "https://play.google.com/store/apps/details?id=com.a.b&hl=en",
@@ -161,32 +161,33 @@ TEST(AddAppWindow, ALinkOfEachStorePastedOrANameTypedFindsItsAppAndAClickAddsIt)
                 const QString tasks = probe.ask("tasks");
                 ASSERT_TRUE(tasks.startsWith("tasks ")) << tasks.toStdString();
                 EXPECT_EQ(tasksByJq(tasks.mid(6)),
-                          "findKeywords|us,ru,kz,by|Dice Roller|-\n"
-                          "scan|us,ru,kz,by|Dice Roller|find")
+                          "findKeywords|gb,ru,us,kz|Dice Roller|-\n"
+                          "scan|gb,ru,us,kz|Dice Roller|find")
                     << tasks.toStdString();
                 // The stand-in finds "chess" in each market; the scan then asks the store.
                 EXPECT_EQ(probe.ask("settle"), "settled 2");
                 QStringList searches = home.requestLines().filter("search term=chess");
                 searches.sort();
                 EXPECT_EQ(searches.join(','),
-                          "search term=chess country=by,search term=chess country=kz,"
+                          "search term=chess country=gb,search term=chess country=kz,"
                           "search term=chess country=ru,search term=chess country=us");
                 EXPECT_EQ(sqliteShell(database,
                                       "select phrase, market_code, source, ranking from "
                                       "d_b_snapshot_items order by market_code"),
-                          QStringLiteral("chess|by|python-store|[\"1000\",\"1001\",\"1011\",\"1002\"]\n"
+                          QStringLiteral("chess|gb|python-store|[\"1000\",\"1001\",\"1011\",\"1002\"]\n"
                                          "chess|kz|python-store|[\"1000\",\"1001\",\"1011\",\"1002\"]\n"
                                          "chess|ru|python-store|[\"1000\",\"1001\",\"1011\",\"1002\"]\n"
                                          "chess|us|python-store|[\"1000\",\"1001\",\"1011\",\"1002\"]"))
                     << "the store's order of the phrase, by the module that read it";
             }
         }
-        // One row per app, however often it was added; the kind chosen, the markets of its store.
+        // One row per app, however often it was added; the kind chosen, the markets of its store
+        // with the market it was found in first: the country an App Store link names.
         EXPECT_EQ(sqliteShell(database,
                               "select store, store_id, developer, kind, markets, \"order\" from d_b_app_items "
                               "order by store"),
                   QStringLiteral("appStore|1000|Board Works|mine|[\"us\",\"ru\",\"kz\",\"by\"]|3\n"
-                                 "appStore|12345|Table Top|mine|[\"us\",\"ru\",\"kz\",\"by\"]|0\n"
+                                 "appStore|12345|Table Top|mine|[\"gb\",\"ru\",\"us\",\"kz\"]|0\n"
                                  "googlePlay|com.a.b|Plan Co|mine|[\"gp-us\",\"gp-ru\",\"gp-kz\",\"gp-by\"]|1\n"
                                  "ruStore|ru.a.b|Kopek Lab|mine|[\"rs-ru\"]|2"));
     }

@@ -52,7 +52,8 @@ TEST_F(FindAppLinks, EachTextIsReadSearchedOrRefusedWithoutARequest)
     };
     const QString longText = QString(254, 'a') + ".b"; // 256 characters
     const Case cases[] = {
-        // App Store: both hosts, the country of the link, "?l=", an "id" query, the scheme left out.
+        // App Store: both hosts, the country of the link (the form moves there), "?l=", an "id"
+        // query, the scheme left out; a link of a country the store does not know keeps the market.
         {"https://apps.apple.com/us/app/dice-roller/id12345",
          "us",
          true,
@@ -64,21 +65,28 @@ TEST_F(FindAppLinks, EachTextIsReadSearchedOrRefusedWithoutARequest)
          "us",
          true,
          "apps ids=12345 country=gb",
-         "us",
+         "gb",
          "Dice Roller",
          {}},
         {"https://apps.apple.com/GB/app/dice-roller/id12345",
          "de",
          true,
          "apps ids=12345 country=gb",
-         "de",
+         "gb",
          "Dice Roller",
          {}},
         {"https://apps.apple.com/de/app/dice-roller/id12345?l=en",
          "us",
          true,
          "apps ids=12345 country=de",
-         "us",
+         "de",
+         "Dice Roller",
+         {}},
+        {"https://apps.apple.com/xx/app/dice-roller/id12345",
+         "de",
+         true,
+         "apps ids=12345 country=de",
+         "de",
          "Dice Roller",
          {}},
         {"https://apps.apple.com/us/app/dice-roller?id=12345",
@@ -134,7 +142,15 @@ TEST_F(FindAppLinks, EachTextIsReadSearchedOrRefusedWithoutARequest)
         {"https://play-google.example.io/store/apps/details?id=com.a.b", "gp-us", true, "", "gp-us", "", noStore},
         {"\U0001F3B2 chess", "us", true, "search term=\U0001F3B2 chess country=us", "us", "", {}},
         {"chess", "us", true, "search term=chess country=us", "us", "Chess Master", {}},
-        // Where the store cannot change, a link of another store is refused.
+        // Where the store cannot change, the form keeps its market (the card is still read in the
+        // link's country) and a link of another store is refused.
+        {"https://apps.apple.com/gb/app/dice-roller/id12345",
+         "us",
+         false,
+         "apps ids=12345 country=gb",
+         "us",
+         "Dice Roller",
+         {}},
         {"https://play.google.com/store/apps/details?id=com.a.b", "us", false, "", "us", "",
          "The link leads to Google Play."},
         {"https://apps.apple.com/us/app/dice-roller/id12345", "rs-ru", false, "", "rs-ru", "",

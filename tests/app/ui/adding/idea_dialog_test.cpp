@@ -2,6 +2,7 @@
 // opens stacked over itself, the phrases it reads, and its panel drawn dark and light.
 #include "app/ui/adding/find_options.h"
 #include "app/ui/adding/idea_dialog.h"
+#include "app/ui/adding/store_source_notices.h"
 #include "app/ui/controls/app_dialog.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/controls/segmented_choice.h"
@@ -457,32 +458,51 @@ TEST(IdeaDialog, OpenedFromAnAppItShowsNoStoreChoice)
     EXPECT_EQ(answer->value()->basedOn, (IdeaBasedOn{"gp-de", "Rota", "com.rota"}));
 }
 
-TEST(IdeaDialog, AStoreWithoutSourcesShowsTheNoticeAndOnlyCancel)
+TEST(IdeaDialog, AStoreWithoutSourcesShowsTheAddDialogsNoticeAndOnlyCancel)
 {
     struct Case
     {
         std::vector<EStore> withSources;
-        QString notice;
+        std::optional<EStore> named; // the store the notice names
+        QString title;
+        QString text;
     };
     const Case cases[] = {
         {{EStore::appStore},
-         QStringLiteral("No data source serves Google Play yet: add a module for it in the settings.")},
-        {{}, QStringLiteral("No store has a data source yet: add a module in the settings.")},
+         EStore::googlePlay,
+         QStringLiteral("Google Play is not connected"),
+         QStringLiteral("No module is chosen for it, so its apps are neither found nor added here. Connect a "
+                        "module in Data sources.")},
+        {{},
+         std::nullopt,
+         QStringLiteral("Connect a store module first"),
+         QStringLiteral("A store module finds apps, scans the search results and reads the charts. It is added in "
+                        "Data sources \u2014 from the catalog on GitHub or from a folder.")},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
         DialogWindow w;
         ASSERT_TRUE(w.show());
         AppSettings settings = settingsWithSources({});
         for (const EStore store : c.withSources)
             settings.sourceRoles[store][ESourceOperation::findApps] = SourceRoute{QStringLiteral("fake"), {}};
-        auto answer = collect(
-            openIdeaDialog(w.page, {.basedOn = IdeaBasedOn{"gp-de", "Rota", "com.rota"}}, {.settings = settings}));
+        int sourcesOpened = 0;
+        auto answer = collect(openIdeaDialog(w.page, {.basedOn = IdeaBasedOn{"gp-de", "Rota", "com.rota"}},
+                                             {.settings = settings, .openSources = [&] { ++sourcesOpened; }}));
         IdeaDialogBody *body = w.body();
         ASSERT_NE(body, nullptr);
         EXPECT_FALSE(body->canCreate());
-        auto *notice = body->findChild<QLabel *>("noSourcesNotice");
+        auto *notice = body->findChild<NoSourcesNotice *>();
         ASSERT_NE(notice, nullptr);
-        EXPECT_EQ(notice->text(), c.notice);
+        EXPECT_EQ(notice->store(), c.named);
+        EXPECT_EQ(notice->title(), c.title);
+        EXPECT_EQ(notice->text(), c.text);
+        EXPECT_TRUE(notice->isVisible());
+        // The way to the data-source settings, as in the add-app dialog.
+        ASSERT_NE(notice->sourcesButton(), nullptr);
+        EXPECT_EQ(notice->sourcesButton()->text(), QStringLiteral("Data sources"));
+        w.click(notice->sourcesButton());
+        EXPECT_EQ(sourcesOpened, 1);
         EXPECT_EQ(w.top()->dialog()->actions().size(), 1);
         EXPECT_EQ(w.button("createButton"), nullptr);
         w.click(w.button("cancelButton"));

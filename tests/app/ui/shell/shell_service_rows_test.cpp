@@ -2,6 +2,7 @@
 // kind, and a shell rebuilt over the same home brings back what the user left.
 
 #include "app/core/controllers/chat_controller.h"
+#include "app/core/db/local_database.h"
 #include "app/core/services/core_holders.h"
 #include "app/core/services/registration_list.h"
 #include "app/ui/shell/shell_controller.h"
@@ -45,7 +46,7 @@ TEST(ShellServiceRows, EachRowIsFilledAtItsPlace)
     ServiceSeeds seeds;
     addShellRows(seeds);
     const int rows[] = {18,  24,  25,  26,  27,  28,  29,  31,  32,  34,  35,  101, 173, 174,
-                        175, 176, 177, 178, 185, 186, 187, 188, 189, 204, 240, 294, 303};
+                        175, 176, 177, 178, 185, 186, 187, 188, 189, 204, 240, 257, 294, 303};
     EXPECT_EQ(seeds.areaRows.size(), std::size(rows));
     for (const int row : rows) {
         EXPECT_TRUE(seeds.areaRows.contains(row)) << row;
@@ -151,5 +152,58 @@ TEST(ShellServiceRows, PreferenceRowsWriteTheOnePreferencesFile)
                  PreferenceError);
     EXPECT_EQ(jq(".sidebarFolded.value"), QStringLiteral("true"));
     chat->dispose();
+    awaitTask(container->disposeAll());
+}
+
+// The removal of row 257 is row 204's, and tells what went: every row of the app in
+// the five tables and its own; what others hold stays. Read back with sqlite3.
+TEST(ShellServiceRows, AnAppsDataRemovalSaysHowManyRowsWentWithIt)
+{
+    ScopedHome home;
+    auto container = startServices();
+    AppsRepository &apps = container->resolve<AppsRepository>();
+    awaitTask(apps.addApp(appAt("a", 0)));
+    awaitTask(apps.addApp(appAt("b", 1)));
+    LocalDatabase &database = container->resolve<LocalDatabase>();
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(300);
+    std::vector<DBKeywordItem> keywords;
+    for (const auto &[uid, app] : {std::pair{"k1", "a"}, {"k2", "a"}, {"k3", "a"}, {"k4", "b"}}) {
+        DBKeywordItem keyword;
+        keyword.uid = QString::fromLatin1(uid);
+        keyword.appId = QString::fromLatin1(app);
+        keyword.marketCode = QStringLiteral("us");
+        keyword.phrase = keyword.uid;
+        keyword.since = at;
+        keywords.push_back(keyword);
+    }
+    database.upsertRows(keywords).waitForFinished();
+    database
+        .upsertRows(std::vector<DBListingItem>{{"a", "en-US", "A", "", "", std::nullopt, "", at},
+                                               {"a", "ru", "A", "", "", std::nullopt, "", at}})
+        .waitForFinished();
+    // A rival of "a", and "a" as a rival of "b": only the first goes.
+    DBRivalItem rival;
+    rival.forAppId = QStringLiteral("a");
+    rival.appId = QStringLiteral("1000");
+    rival.since = at;
+    DBRivalItem ofOther = rival;
+    ofOther.forAppId = QStringLiteral("b");
+    ofOther.appId = QStringLiteral("a");
+    database.upsertRows(std::vector<DBRivalItem>{rival, ofOther}).waitForFinished();
+    database.upsertRows(std::vector<DBProposalItem>{{"a", "en-US", "us", "{}", at}}).waitForFinished();
+    database.upsertRows(std::vector<DBIdeaReportItem>{{"a", "us", "{}", at}, {"b", "us", "{}", at}}).waitForFinished();
+
+    const auto removal = container->make<AppDataRemovalUseCase>();
+    EXPECT_EQ(awaitTask((*removal)(appAt("a", 0))), (AppDataSummary{3, 2, 1, 1, 1, true}));
+    const QString file = database.filePath();
+    EXPECT_EQ(sqliteShell(file, "SELECT id FROM d_b_app_items"), "b");
+    EXPECT_EQ(sqliteShell(file, "SELECT uid FROM d_b_keyword_items"), "k4");
+    EXPECT_EQ(sqliteShell(file, "SELECT count(*) FROM d_b_listing_items"), "0");
+    EXPECT_EQ(sqliteShell(file, "SELECT for_app_id || '/' || app_id FROM d_b_rival_items"), "b/a");
+    EXPECT_EQ(sqliteShell(file, "SELECT count(*) FROM d_b_proposal_items"), "0");
+    EXPECT_EQ(sqliteShell(file, "SELECT app_id FROM d_b_idea_report_items"), "b");
+    EXPECT_EQ(apps.cached("a"), std::nullopt);
+    // Removing it again finds nothing left.
+    EXPECT_EQ(awaitTask((*removal)(appAt("a", 0))), AppDataSummary{});
     awaitTask(container->disposeAll());
 }
