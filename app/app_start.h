@@ -7,8 +7,8 @@
 
 namespace quorvel {
 
-// Fills the screen steps of the start: the bundled faces before the services, and the
-// quit question as the app's dialog.
+// Fills the screen steps of the start: the bundled faces and the app's style before the
+// services, and the quit question as the app's dialog.
 void addScreenSteps(StartupOptions &options);
 
 } // namespace quorvel

@@ -3,7 +3,6 @@
 #include "app/texts/translations.h"
 #include "app/ui/controls/square_icon_button.h"
 #include "app/ui/core/app_fonts.h"
-#include "app/ui/core/app_style.h"
 #include "app/ui/core/animation.h"
 #include "app/ui/core/overlay.h"
 #include "app/ui/core/theme_scope.h"
@@ -509,7 +508,6 @@ SidebarPanel::SidebarPanel(ShellController *shell, Actions actions, QWidget *par
     m_scroll->setWidget(m_list);
     // Placing the list turns its fill on; the panel's ground (glass too) shows through it.
     m_list->setAutoFillBackground(false);
-    m_scroll->verticalScrollBar()->setStyle(sharedAppStyle());
     // The thin bar keeps off the panel's edge, so its thumb never reads as a wider divider.
     auto *listBox = new QWidget(this);
     auto *listRow = new QHBoxLayout(listBox);
