@@ -473,9 +473,9 @@ protected:
             settings = settingsWithModule(settings, {id, folder, {}, std::nullopt}, readModuleFolder(folder),
                                           QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC));
         }
-        // A module on Node finds the repository's packages from the home's folder.
+        // A module on Node finds the tests' npm packages from the home's folder.
         if (golden.value("nodeModules", false))
-            ASSERT_TRUE(QFile::link(QDir(fixturePath(QStringLiteral("../../node_modules"))).absolutePath(),
+            ASSERT_TRUE(QFile::link(QDir(fixturePath(QStringLiteral("../node_modules"))).absolutePath(),
                                     home.filePath(QStringLiteral("node_modules"))));
         ModuleSetting storeUrl;
         storeUrl.key = QStringLiteral("storeUrl");
