@@ -4,9 +4,10 @@
 #include "app/ai/actions/chart_rows.h"
 #include "app/ai/actions/keyword_finder_rows.h"
 #include "app/ai/actions/meanings_task.h"
+#include "app/ai/clients/ai_gateway.h"
 #include "app/ai/registration/ai_service_rows.h"
 #include "app/ai/server/action_server.h"
-#include "app/core/startup/app_startup.h"
+#include "app/app_start.h"
 #include "app/sources/routing/source_service_rows.h"
 #include "app/keywords/apps/tracked_app_rows.h"
 #include "app/ui/adding/add_app_rows.h"
@@ -27,9 +28,22 @@
 #include "app/keywords/workspace/workspace_rows.h"
 #include "platform/engine/engine_host.h"
 
+#include <functional>
+
+namespace {
+
+// The ideas' way to the AI: the gateway's ask of the request's role.
+quorvel::AskAiJson askAiOver(quorvel::ServiceContainer &services)
+{
+    return std::bind_front(&quorvel::askAiJson, std::ref(services.resolve<quorvel::AiGateway>()));
+}
+
+} // namespace
+
 extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::engine::EngineHost *host)
 {
     quorvel::StartupOptions options = quorvel::productStartupOptions();
+    quorvel::addScreenSteps(options);
     // The areas above the core bring their rows of the services.
     quorvel::addSourceSeeds(options.seeds);
     quorvel::addKeywordNumberRows(options.seeds);
@@ -39,7 +53,7 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addKeywordMeaningsRow(options.seeds);
     quorvel::addKeywordTaskRows(options.seeds);
     quorvel::addMeaningsTaskRow(options.seeds);
-    quorvel::addIdeaOperationRows(options.seeds);
+    quorvel::addIdeaOperationRows(options.seeds, &askAiOver);
     quorvel::addTrackedAppRows(options.seeds);
     quorvel::addKeywordScoutRow(options.seeds);
     quorvel::addAiRows(options.seeds);

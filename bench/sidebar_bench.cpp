@@ -14,6 +14,7 @@
 #include "app/ui/shared/translation_provider.h"
 #include "app/ui/shell/shell_controller.h"
 #include "app/ui/shell/sidebar_panel.h"
+#include "app/ui/shell/sidebar_row_widgets.h"
 #include "bench/bench_reporter.h"
 
 #include <QApplication>

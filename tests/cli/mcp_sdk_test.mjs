@@ -130,7 +130,7 @@ try {
         assert.equal(stderr(), '');
     });
 
-    const inspector = path.join(sourceRoot, 'node_modules/.bin/mcp-inspector');
+    const inspector = path.join(sourceRoot, 'tests/node_modules/.bin/mcp-inspector');
     const inspect = (...args) => JSON.parse(execFileSync(
         inspector, ['--cli', '-e', `QUORVEL_HOME=${home}`, tool, 'mcp', ...args],
         { env: { ...process.env, QUORVEL_HOME: home }, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] }));

@@ -2,8 +2,6 @@
 
 #include "app/core/lifecycle/desktop_shell.h"
 #include "app/core/lifecycle/quit_flow.h"
-#include "app/ui/core/app_fonts.h"
-#include "app/ui/shared/confirm_dialog.h"
 #include "app/core/lifecycle/running_instance.h"
 #include "app/core/services/service_container.h"
 #include "platform/desktop/instance_lock.h"
@@ -96,7 +94,8 @@ QCoro::Task<void> runApp(EngineHost *host, StartupOptions options)
         options.serveShowWindow(shell);
 
     // 5. Text settings of the theme and the painters: the bundled faces first.
-    registerAppFonts();
+    if (options.prepareScreens)
+        options.prepareScreens();
     state.fallbackFonts = {QStringLiteral("NotoFlags")};
     state.monospaceFont = QStringLiteral("Consolas");
     setFlushBeforeWrite(true);
@@ -109,7 +108,7 @@ QCoro::Task<void> runApp(EngineHost *host, StartupOptions options)
     currentServices().set(container);
 
     // 7. Quits go through the app's confirmation from now on.
-    setQuitQuestion(&confirmWithDialog);
+    setQuitQuestion(options.quitQuestion);
     shell->listenForQuit(&confirmAndQuit, host);
 
     // 8. A scheduled start goes on only when the daily scan has work.
@@ -201,6 +200,7 @@ void resetStartupSlots()
     Slots &state = startupSlots();
     currentServices().set(nullptr);
     setDesktopShell(nullptr);
+    setQuitQuestion({});
     delete state.shell;
     state = Slots();
     setFlushBeforeWrite(false);

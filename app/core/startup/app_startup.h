@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/lifecycle/quit_question.h"
 #include "app/core/services/service_registration.h"
 #include "app/core/util/enums.h"
 #include "platform/engine/engine_host.h"
@@ -32,6 +33,12 @@ struct StartupOptions
     // Ends the process with the code, without running anything else of the app.
     std::function<void(int code)> exitProcess;
     ServiceSeeds seeds;
+    // What the screens bring to the start, given by the app above them: the faces and
+    // the look of the stock widgets, set before the services are built; and the question
+    // put to the user before a quit ends running tasks. Without them the start shows no
+    // look of its own and a quit goes ahead without asking.
+    std::function<void()> prepareScreens;
+    QuitQuestion quitQuestion;
 };
 
 StartupOptions productStartupOptions();
@@ -41,8 +48,9 @@ StartupOptions productStartupOptions();
 [[noreturn]] void exitProcessNow(int code);
 
 // The app's start, step by step: the toolkit binding, the desktop shell, the launch
-// mode, the single-instance lock, the text settings, the services, the quit handling,
-// the scheduled-run test, the tray icon, the action server and the root screen.
+// mode, the single-instance lock, the screens' faces and look with the text settings,
+// the services, the quit handling, the scheduled-run test, the tray icon, the action
+// server and the root screen.
 // A failure escapes at the step where it happened; nothing after it runs.
 QCoro::Task<void> runApp(engine::EngineHost *host, StartupOptions options);
 
@@ -65,8 +73,8 @@ const QString &monospaceFontFamily();
 using BuildServices = std::function<QCoro::Task<std::shared_ptr<ServiceContainer>>()>;
 const BuildServices &buildServices();
 
-// Drops the shell, the published services and the slots, so one test process can
-// start the app several times. Never called in the product.
+// Drops the shell, the published services, the quit question and the slots, so one test
+// process can start the app several times. Never called in the product.
 void resetStartupSlots();
 
 } // namespace quorvel

@@ -1,6 +1,5 @@
 #include "app/keywords/ideas/idea_operations_rows.h"
 
-#include "app/ai/clients/ai_gateway.h"
 #include "app/keywords/notices/keyword_store_ops.h"
 #include "app/keywords/apps/found_card_reading.h"
 #include "app/keywords/apps/stored_listings.h"
@@ -96,16 +95,13 @@ QCoro::Task<IdeaMerge> MergeIdeaIntoAppUseCase::operator()(TrackedApp idea, Trac
 }
 
 std::optional<TaskRecord> StartShapeIdeaTaskUseCase::operator()(const TrackedApp &idea, IdeaShapeRequest request,
-                                                                ShapeIdeaOptions options) const
+                                                                bool aiReady, ShapeIdeaOptions options) const
 {
-    IdeaNamer namer{m_apps, [&gateway = m_gateway](AiJsonRequest asked, std::shared_ptr<CancelToken> cancel) {
-                        return askAiJson(gateway, std::move(asked), std::move(cancel));
-                    }};
-    const bool ready = isAiReadyFor(m_gateway.settings(), AiPurpose::smart);
-    return queueShapeIdea(m_queue, std::move(namer), ready, idea, std::move(request), std::move(options));
+    IdeaNamer namer{m_apps, m_askAi};
+    return queueShapeIdea(m_queue, std::move(namer), aiReady, idea, std::move(request), std::move(options));
 }
 
-void addIdeaOperationRows(ServiceSeeds &seeds)
+void addIdeaOperationRows(ServiceSeeds &seeds, AskAiJsonOver askAi)
 {
     seeds.areaRows[207] = [](Container &c) {
         c.registerFactory<MergeIdeaIntoAppUseCase>([](Container &c) {
@@ -113,12 +109,13 @@ void addIdeaOperationRows(ServiceSeeds &seeds)
                                                              c.resolve<TaskQueue>());
         });
     };
-    seeds.areaRows[255] = [](Container &c) {
-        c.registerFactory<StartShapeIdeaTaskUseCase>([](Container &c) {
-            return std::make_shared<StartShapeIdeaTaskUseCase>(c.resolve<TaskQueue>(), c.resolve<AppsRepository>(),
-                                                               c.resolve<AiGateway>());
-        });
-    };
+    if (askAi)
+        seeds.areaRows[255] = [askAi](Container &c) {
+            c.registerFactory<StartShapeIdeaTaskUseCase>([askAi](Container &c) {
+                return std::make_shared<StartShapeIdeaTaskUseCase>(c.resolve<TaskQueue>(), c.resolve<AppsRepository>(),
+                                                                   askAi(c));
+            });
+        };
     seeds.areaRows[273] = [](Container &c) {
         c.registerFactory<CreateIdeaUseCase>([](Container &c) {
             IdeaStores stores{c.resolve<AppsRepository>(), c.resolve<KeywordsStore>(), c.resolve<RivalsStore>()};

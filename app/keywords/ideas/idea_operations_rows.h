@@ -9,8 +9,6 @@
 
 namespace quorvel {
 
-class AiGateway;
-
 // Makes an idea with the settings' starter markets in force.
 class CreateIdeaUseCase
 {
@@ -53,26 +51,31 @@ private:
     TaskQueue &m_queue;
 };
 
-// Queues the AI's naming of an idea while the smart role is ready.
+// Queues the AI's naming of an idea. Whether the AI serves the smart role is the
+// caller's to say (it knows the settings in force): nothing is queued while it does not.
 class StartShapeIdeaTaskUseCase
 {
 public:
-    StartShapeIdeaTaskUseCase(TaskQueue &queue, AppsRepository &apps, AiGateway &gateway)
+    StartShapeIdeaTaskUseCase(TaskQueue &queue, AppsRepository &apps, AskAiJson askAi)
         : m_queue(queue)
         , m_apps(apps)
-        , m_gateway(gateway)
+        , m_askAi(std::move(askAi))
     {}
-    std::optional<TaskRecord> operator()(const TrackedApp &idea, IdeaShapeRequest request,
+    std::optional<TaskRecord> operator()(const TrackedApp &idea, IdeaShapeRequest request, bool aiReady,
                                          ShapeIdeaOptions options = {}) const;
 
 private:
     TaskQueue &m_queue;
     AppsRepository &m_apps;
-    AiGateway &m_gateway;
+    AskAiJson m_askAi;
 };
 
-// Fills the rows of the idea operations in the seeds. The rivals store and the AI
-// gateway come with their own areas (the scans' and the AI's rows).
-void addIdeaOperationRows(ServiceSeeds &seeds);
+// The way to the AI over the container's services. The AI's area makes it (the ideas
+// know no AI client); the composition of the app hands it over.
+using AskAiJsonOver = std::function<AskAiJson(ServiceContainer &)>;
+
+// Fills the rows of the idea operations in the seeds. The rivals store comes with the
+// scans' rows; the shaping row is filled only when the way to the AI is given.
+void addIdeaOperationRows(ServiceSeeds &seeds, AskAiJsonOver askAi = {});
 
 } // namespace quorvel

@@ -29,8 +29,9 @@ public:
     using QProxyStyle::polish;
 };
 
-// One style for the widgets that take it one by one (a scroll bar inside a panel), made at
-// first use and deleted with the application.
+// The app's one style, made at first use and owned by the application. The start
+// installs it for the whole application (QApplication::setStyle), so every stock
+// widget of every window, dialog and menu takes it.
 AppStyle *sharedAppStyle();
 
 } // namespace quorvel

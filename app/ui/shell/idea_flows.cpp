@@ -53,8 +53,8 @@ IdeaWorkSteps ideaWorkStepsOf(QWidget *context)
     }
     if (requester) {
         NoticeService *notices = container.find<NoticeService>();
-        steps.queueWork = [at, requester, shaper, notices](const TrackedApp &idea, IdeaShapeAsk ask,
-                                                           std::optional<IdeaBasedOn> source) {
+        steps.queueWork = [at, requester, shaper, notices, aiReady = steps.aiReady](
+                              const TrackedApp &idea, IdeaShapeAsk ask, std::optional<IdeaBasedOn> source) {
             KeywordsAndScanRequest request;
             request.app = idea;
             request.markets = idea.markets;
@@ -69,7 +69,9 @@ IdeaWorkSteps ideaWorkStepsOf(QWidget *context)
                 options.sourceAppName = source ? source->name : QString();
                 // Called at the request's shaping step; the shaper itself queues nothing
                 // when nothing is asked or no AI serves smart work.
-                request.shapeIdea = [shaper, idea, shaping, options] { (*shaper)(idea, shaping, options); };
+                request.shapeIdea = [shaper, idea, shaping, options, aiReady] {
+                    (*shaper)(idea, shaping, aiReady(), options);
+                };
             }
             if (notices)
                 queueFirstWork(*notices, *requester, std::move(request));

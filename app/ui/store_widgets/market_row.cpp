@@ -1,7 +1,6 @@
 #include "app/ui/store_widgets/market_row.h"
 
 #include "app/ui/core/app_fonts.h"
-#include "app/ui/core/app_style.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/market_label.h"
 
@@ -35,7 +34,6 @@ MarketRow::MarketRow(const QString &code, const QString &note, QWidget *parent)
     setObjectName(code);
     m_box->setObjectName(code);
     m_box->setFont(LogicalFont(13).font());
-    m_box->setStyle(sharedAppStyle());
     m_subtitle->setFont(LogicalFont(12).font());
     m_subtitle->setTextFormat(Qt::PlainText);
     if (!note.isEmpty())

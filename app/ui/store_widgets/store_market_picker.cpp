@@ -6,7 +6,6 @@
 #include "app/ui/controls/app_dialog.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/app_fonts.h"
-#include "app/ui/core/app_style.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/market_label.h"
 #include "app/ui/store_widgets/market_row.h"
@@ -18,7 +17,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QSet>
 #include <QVBoxLayout>
 
@@ -151,7 +149,6 @@ StoreMarketPicker::StoreMarketPicker(QStringList initialCodes, EStore store, con
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setWidget(m_list);
     m_list->setAutoFillBackground(false); // setWidget turns it on
-    m_scroll->verticalScrollBar()->setStyle(sharedAppStyle());
 
     // Every row is made once; a search only hides, shows and moves them.
     for (const QString &code : m_index.codes()) {

@@ -25,7 +25,7 @@ namespace {
 
 QString npmProgram(const char *relative)
 {
-    return QStringLiteral(QUORVEL_SOURCE_DIR "/node_modules/") + QLatin1String(relative);
+    return QStringLiteral(QUORVEL_SOURCE_DIR "/tests/node_modules/") + QLatin1String(relative);
 }
 
 // The model service stand-in, logging each request it gets.

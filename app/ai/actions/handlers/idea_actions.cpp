@@ -3,6 +3,7 @@
 #include "app/ai/actions/handlers/app_actions.h"
 #include "app/ai/actions/handlers/store_app_lookup.h"
 #include "app/ai/actions/handlers/task_actions.h"
+#include "app/ai/clients/ai_gateway.h"
 #include "app/core/db/apps_repository.h"
 #include "app/core/db/folders_repository.h"
 #include "app/core/tasks/task_queue.h"
@@ -84,10 +85,10 @@ IdeaSetUp startIdeaSetUp(ServiceContainer &services, const TrackedApp &idea, Ide
     request.find.origin = origin;
     if (shaping.asksAnything()) {
         const std::shared_ptr<StartShapeIdeaTaskUseCase> shape = services.make<StartShapeIdeaTaskUseCase>();
-        request.shapeIdea = [shape, idea, shaping, origin] {
+        request.shapeIdea = [shape, idea, shaping, origin, &settings = services.resolve<SettingsStore>()] {
             ShapeIdeaOptions options;
             options.origin = origin;
-            (*shape)(idea, shaping, options);
+            (*shape)(idea, shaping, isAiReadyFor(settings.current(), AiPurpose::smart), options);
         };
     }
     std::optional<ScanRequestOutcome> queued;

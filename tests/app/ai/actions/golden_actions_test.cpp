@@ -2,6 +2,7 @@
 // on a fresh copy of a seeded database file under the real services, and compares the
 // answer or error, what the argument checks say, the rows python3's sqlite3 reads from
 // the file afterwards and the change events.
+#include "app/ai/clients/ai_gateway.h"
 #include "app/ai/actions/argument_checks.h"
 #include "app/ai/actions/chart_rows.h"
 #include "app/ai/actions/keyword_finder_rows.h"
@@ -365,7 +366,9 @@ protected:
         addTrackedAppRows(seeds);
         addAiRows(seeds);
         addMeaningsTaskRow(seeds);
-        addIdeaOperationRows(seeds);
+        addIdeaOperationRows(seeds, [](ServiceContainer &c) -> AskAiJson {
+            return std::bind_front(&askAiJson, std::ref(c.resolve<AiGateway>()));
+        });
         addKeywordNumberRows(seeds);
         addKeywordTableRows(seeds);
         // The rivals store is the scans' row; ideas keep their rivals in it.
@@ -470,9 +473,9 @@ protected:
             settings = settingsWithModule(settings, {id, folder, {}, std::nullopt}, readModuleFolder(folder),
                                           QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC));
         }
-        // A module on Node finds the repository's packages from the home's folder.
+        // A module on Node finds the tests' npm packages from the home's folder.
         if (golden.value("nodeModules", false))
-            ASSERT_TRUE(QFile::link(QDir(fixturePath(QStringLiteral("../../node_modules"))).absolutePath(),
+            ASSERT_TRUE(QFile::link(QDir(fixturePath(QStringLiteral("../node_modules"))).absolutePath(),
                                     home.filePath(QStringLiteral("node_modules"))));
         ModuleSetting storeUrl;
         storeUrl.key = QStringLiteral("storeUrl");

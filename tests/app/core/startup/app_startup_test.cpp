@@ -6,10 +6,10 @@
 #include "app/core/lifecycle/running_instance.h"
 #include "app/core/prefs/preference_store.h"
 #include "app/core/services/service_container.h"
-#include "app/ui/core/app_fonts.h"
+#include "app/core/lifecycle/quit_question.h"
 #include "platform/desktop/desktop_error.h"
+#include "tests/support/await_task.h"
 
-#include <QFontDatabase>
 #include <QLabel>
 #include <QTimer>
 #include <qcoro/qcorosignal.h>
@@ -29,6 +29,16 @@ TEST_F(StartupTest, AWindowStartRunsEveryStepInOrder)
     static std::vector<int> servedAtAttempt;
     servedAtAttempt.clear();
     options.serveShowWindow = [this](DesktopShell *) { servedAtAttempt.push_back(lockAttempts); };
+    // The screens' step: once, after the lock and before the services.
+    static std::vector<bool> preparedWithServices;
+    preparedWithServices.clear();
+    options.prepareScreens = [] { preparedWithServices.push_back(currentServices().value() != nullptr); };
+    static std::vector<QString> asked;
+    asked.clear();
+    options.quitQuestion = [](ConfirmRequest request) -> QCoro::Task<bool> {
+        asked.push_back(request.content);
+        co_return false;
+    };
     start(options);
 
     ASSERT_EQ(startupOutcome(), StartupOutcome::finished) << startupFailure().toStdString();
@@ -51,7 +61,10 @@ TEST_F(StartupTest, AWindowStartRunsEveryStepInOrder)
 
     EXPECT_EQ(fallbackFontFamilies(), QStringList{QStringLiteral("NotoFlags")});
     EXPECT_EQ(monospaceFontFamily(), QStringLiteral("Consolas"));
-    EXPECT_TRUE(QFontDatabase::families().contains(appFontFamily)) << "the bundled faces are registered";
+    EXPECT_EQ(preparedWithServices, std::vector<bool>{false});
+    ASSERT_TRUE(bool(quitQuestion())) << "quits go through the question the screens gave";
+    EXPECT_FALSE(awaitTask(quitQuestion()({{}, {}, QStringLiteral("2 tasks run"), {}})));
+    EXPECT_EQ(asked, std::vector<QString>{QStringLiteral("2 tasks run")});
     EXPECT_TRUE(flushBeforeWrite());
     ASSERT_TRUE(bool(buildServices()));
     EXPECT_NE(engine.view()->findChild<QWidget *>(QStringLiteral("emptyRoot")), nullptr);

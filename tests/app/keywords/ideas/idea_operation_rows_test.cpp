@@ -1,6 +1,7 @@
 // The idea operations resolved from the real container over a real database file: made,
 // linked, merged and shaped as the window and the agents reach them.
 
+#include "app/ai/clients/ai_gateway.h"
 #include "app/ai/registration/ai_service_rows.h"
 #include "app/keywords/apps/tracked_app_rows.h"
 #include "app/keywords/ideas/idea_operations_rows.h"
@@ -25,7 +26,9 @@ std::shared_ptr<ServiceContainer> ideaServices()
     addScanRows(seeds);
     addAiRows(seeds);
     addTrackedAppRows(seeds);
-    addIdeaOperationRows(seeds);
+    addIdeaOperationRows(seeds, [](ServiceContainer &c) -> AskAiJson {
+        return std::bind_front(&askAiJson, std::ref(c.resolve<AiGateway>()));
+    });
     return awaitTask(registerServices(seeds));
 }
 
@@ -96,11 +99,12 @@ TEST(IdeaOperationRows, MakeLinkMergeAndShapeThroughTheContainer)
     EXPECT_EQ(phrases, QStringList({"de nurse rota", "us nurse rota", "us shift swap"}));
     EXPECT_EQ(awaitTask(container->resolve<AppsRepository>().findAppById(other.id)), std::nullopt);
 
-    // Shaping: none while the AI is off; queued and run once the smart role is ready.
+    // Shaping: none while the caller finds the AI off; queued and run once the smart role
+    // is ready, with the AI the composition gave.
     const auto shape = container->make<StartShapeIdeaTaskUseCase>();
     TrackedApp third = awaitTask((*container->make<CreateIdeaUseCase>())(draft));
     const IdeaShapeRequest request{{{QStringLiteral("6013"), QStringLiteral("Health & Fitness")}}, true};
-    EXPECT_EQ((*shape)(third, request), std::nullopt);
+    EXPECT_EQ((*shape)(third, request, false), std::nullopt);
     StandInProgram standIn(
         {{"service", "openai"}, {"text", R"({"title":"  «Nurse  Shift Planner!»","category":"6013"})"}});
     ASSERT_TRUE(standIn.isRunning());
@@ -114,7 +118,7 @@ TEST(IdeaOperationRows, MakeLinkMergeAndShapeThroughTheContainer)
         s.aiConnections = {connection};
         s.aiSmart = AiRoleChoice{QStringLiteral("standin"), QStringLiteral("m-1"), EAiEffort::auto_};
     }));
-    const auto task = (*shape)(third, request);
+    const auto task = (*shape)(third, request, true);
     ASSERT_TRUE(task);
     ASSERT_TRUE(spinUntil([&] { return queue.findTaskById(task->id)->isFinished(); }));
     const auto ended = *queue.findTaskById(task->id);

@@ -54,7 +54,7 @@ TEST(ModuleProbe, FiveModuleFormsPrintTheSameRecords)
 {
     test::FakeStore store;
     ASSERT_TRUE(store.isRunning());
-    if (!QFile::exists(QStringLiteral(QUORVEL_SOURCE_DIR "/node_modules/@modelcontextprotocol/sdk/package.json")))
+    if (!QFile::exists(QStringLiteral(QUORVEL_SOURCE_DIR "/tests/node_modules/@modelcontextprotocol/sdk/package.json")))
         GTEST_SKIP() << "the MCP SDK is not installed (scripts/deps.sh)";
     QProcess server;
     server.start("node", {test::fixtureModule("mcp-store/server.mjs"), "--http"});

@@ -27,7 +27,8 @@ namespace {
 
 bool sdkInstalled()
 {
-    return QFile::exists(QStringLiteral(QUORVEL_SOURCE_DIR "/node_modules/@modelcontextprotocol/sdk/package.json"));
+    return QFile::exists(
+        QStringLiteral(QUORVEL_SOURCE_DIR "/tests/node_modules/@modelcontextprotocol/sdk/package.json"));
 }
 
 bool processRuns(qint64 pid)
@@ -377,7 +378,7 @@ TEST(McpMisbehaving, ServerThatNeverAnswersTheHandshake)
 namespace {
 
 const QString everythingServer =
-    QStringLiteral(QUORVEL_SOURCE_DIR "/node_modules/@modelcontextprotocol/server-everything/dist/index.js");
+    QStringLiteral(QUORVEL_SOURCE_DIR "/tests/node_modules/@modelcontextprotocol/server-everything/dist/index.js");
 
 // The reference server of the MCP project, a peer written apart from ours: it
 // greets with a notification before it answers, and has no store tools.

@@ -2,8 +2,10 @@
 
 #include "app/ui/core/animation.h"
 #include "app/ui/core/app_fonts.h"
+#include "app/ui/core/app_style.h"
 #include "app/ui/core/theme_scope.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QTest>
 
@@ -16,7 +18,8 @@ ThemedWindow::ThemedWindow(bool dark, bool glass)
     : m_clock(std::make_shared<ManualClock>(QDateTime::fromMSecsSinceEpoch(7'000'000)))
     , m_previous(setAppClock(m_clock))
 {
-    registerAppFonts(); // draw with the app's own faces, as the app does
+    registerAppFonts(); // draw with the app's own faces and style, as the app does
+    QApplication::setStyle(sharedAppStyle());
     ThemeScope::install(&m_window, buildAppTheme(dark, glass));
     m_window.setAutoFillBackground(true);
     QPalette palette = m_window.palette();

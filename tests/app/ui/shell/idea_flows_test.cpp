@@ -1,6 +1,7 @@
 // The new-idea flows over the app's own container on a real database file in a fresh
 // home: the dialog answered with keys and clicks, the idea written, opened and set to
 // work; a refused write, the first-work steps and the rule for a changed store.
+#include "app/ai/clients/ai_gateway.h"
 #include "app/core/db/apps_repository.h"
 #include "app/core/db/local_database.h"
 #include "app/core/services/registration_list.h"
@@ -139,7 +140,9 @@ struct FlowHome
         addScanRequestRows(seeds);
         addAddAppRows(seeds);
         addAiRows(seeds);
-        addIdeaOperationRows(seeds);
+        addIdeaOperationRows(seeds, [](ServiceContainer &c) -> AskAiJson {
+            return std::bind_front(&askAiJson, std::ref(c.resolve<AiGateway>()));
+        });
         container = awaitTask(registerServices(seeds));
         container->add<KeywordFinder>(finder);
         path = container->resolve<LocalDatabase>().filePath();

@@ -27,6 +27,7 @@
 #include "app/ui/shell/sidebar_footer.h"
 #include "app/ui/shell/task_status.h"
 #include "app/ui/shell/sidebar_panel.h"
+#include "app/ui/shell/sidebar_row_widgets.h"
 #include "app/ui/shell/workspace_area.h"
 #include "tests/app/core/db/db_test_support.h"
 #include "tests/app/ui/controls/control_probes.h"

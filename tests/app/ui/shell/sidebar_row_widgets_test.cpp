@@ -7,6 +7,7 @@
 #include "app/ui/shared/translation_provider.h"
 #include "app/ui/shell/app_tooltip.h"
 #include "app/ui/shell/sidebar_panel.h"
+#include "app/ui/shell/sidebar_row_widgets.h"
 #include "tests/app/ui/controls/control_probes.h"
 
 #include <QApplication>

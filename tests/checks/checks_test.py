@@ -1,0 +1,125 @@
+#!/usr/bin/env python3
+"""The source checks over small trees made for each case: what they must catch and what
+they must let through."""
+
+import contextlib
+import io
+import pathlib
+import sys
+import tempfile
+import textwrap
+import unittest
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+
+import layer_includes  # noqa: E402
+import type_names  # noqa: E402
+
+
+def quietly(run, argv):
+    """The check's exit code, its report kept off the test's output."""
+    with contextlib.redirect_stdout(io.StringIO()), contextlib.redirect_stderr(io.StringIO()):
+        return run(argv)
+
+
+def make_tree(root, files):
+    for name, text in files.items():
+        path = root / name
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_text(textwrap.dedent(text))
+
+
+class LayerIncludes(unittest.TestCase):
+    CASES = [
+        # (what, files, the crossings expected as (file, line, include))
+        ("the core includes a screen",
+         {"app/core/startup/start.cpp": '#include "app/core/db/db.h"\n#include "app/ui/core/fonts.h"\n'},
+         [("app/core/startup/start.cpp", 2, "app/ui/core/fonts.h")]),
+        ("the keywords include the AI",
+         {"app/keywords/ideas/rows.cpp": '#include "app/ai/clients/gateway.h"\n'},
+         [("app/keywords/ideas/rows.cpp", 1, "app/ai/clients/gateway.h")]),
+        ("the core includes the keywords, the files the core",
+         {"app/core/a.h": '#  include <app/keywords/b.h>\n', "app/files/c.cpp": '#include "app/core/d.h"\n'},
+         [("app/core/a.h", 1, "app/keywords/b.h"), ("app/files/c.cpp", 1, "app/core/d.h")]),
+        ("the platform includes the app",
+         {"platform/mcp/server.cpp": '#include "app/core/x.h"\n'},
+         [("platform/mcp/server.cpp", 1, "app/core/x.h")]),
+        ("screens over everything, the AI over the keywords",
+         {"app/ui/page.cpp": '#include "app/ai/a.h"\n#include "app/core/b.h"\n',
+          "app/ai/c.cpp": '#include "app/keywords/d.h"\n', "app/app_library.cpp": '#include "app/ui/e.h"\n'},
+         []),
+        ("an include in a comment or a mere mention",
+         {"app/core/a.cpp": '// #include "app/ui/x.h"\nconst char *p = "app/ui/x.h";\n'},
+         []),
+    ]
+
+    def test_cases(self):
+        for what, files, expected in self.CASES:
+            with self.subTest(what), tempfile.TemporaryDirectory() as folder:
+                root = pathlib.Path(folder)
+                (root / "app").mkdir()
+                make_tree(root, files)
+                found = [(file, line, include) for file, line, include, _ in layer_includes.crossings(root)]
+                self.assertEqual(sorted(found), sorted(expected))
+                self.assertEqual(quietly(layer_includes.main, ["layer_includes.py", folder]), 1 if expected else 0)
+
+
+class TypeNames(unittest.TestCase):
+    CASES = [
+        # (what, files, the names defined more than once)
+        ("two headers, one namespace",
+         {"app/ui/spark.h": "namespace quorvel {\nstruct HistoryPoint { double rank; };\n}\n",
+          "app/keywords/export.h": "namespace quorvel {\n\nstruct HistoryPoint\n{\n    int day;\n};\n}\n"},
+         {"quorvel::HistoryPoint": [("app/keywords/export.h", 3), ("app/ui/spark.h", 2)]}),
+        ("a class and a struct, a nested namespace spelt two ways",
+         {"app/a.h": "namespace quorvel::desktop { class Tray : public QObject { Q_OBJECT }; }\n",
+          "app/b.h": "namespace quorvel {\nnamespace desktop {\nstruct Tray final {};\n} }\n"},
+         {"quorvel::desktop::Tray": [("app/a.h", 1), ("app/b.h", 3)]}),
+        ("a header and a source",
+         {"app/a.h": "namespace quorvel { struct Row {}; }\n",
+          "app/b.cpp": "namespace quorvel {\nstruct Row { int x; };\n}\n"},
+         {"quorvel::Row": [("app/a.h", 1), ("app/b.cpp", 2)]}),
+        ("forward declarations, elaborated types and friends",
+         {"app/a.h": "namespace quorvel { struct Row {}; }\n",
+          "app/b.h": "namespace quorvel { struct Row; class Other { friend struct Row; struct Row *p; }; }\n"},
+         {}),
+        ("one name in two namespaces or two classes",
+         {"app/a.h": "namespace quorvel { struct Row {}; class A { struct State {}; }; }\n",
+          "app/b.h": "namespace quorvel::test { struct Row {}; }\nnamespace quorvel { class B { struct State {}; }; }\n"},
+         {}),
+        ("unnamed namespaces, function bodies and specialisations",
+         {"app/a.cpp": "namespace quorvel { namespace { struct Case {}; } void f() { struct Local {}; } }\n"
+                       "template <> struct std::hash<quorvel::A> { int x; };\n",
+          "app/b.cpp": "namespace quorvel { namespace { struct Case {}; } void g() { struct Local {}; } }\n"
+                       "namespace std { template <> struct hash<quorvel::B> {}; }\n"},
+         {}),
+        ("names in comments, strings and macros",
+         {"app/a.h": "namespace quorvel {\n// struct Row {};\nconst char *s = \"struct Row {}\";\n"
+                     "#define MAKE(Name) struct Name {};\nstruct Row {};\n}\n",
+          "app/b.h": "namespace quorvel { /* struct Row {}; */ auto r = R\"x(struct Row {})x\"; }\n"},
+         {}),
+        ("templates, bases and enums",
+         {"app/a.h": "namespace quorvel {\ntemplate <typename T, class U = int>\nclass Box : public Base<T, U> {};\n"
+                     "enum class Kind { a };\n}\n",
+          "app/b.h": "namespace quorvel {\nenum struct Kind : int { b };\ntemplate <class T> struct Box;\n}\n"},
+         {}),
+    ]
+
+    def test_cases(self):
+        for what, files, expected in self.CASES:
+            with self.subTest(what), tempfile.TemporaryDirectory() as folder:
+                root = pathlib.Path(folder)
+                make_tree(root, files)
+                found = {name: sorted(places) for name, places in type_names.collect(root, ["app"]).items()
+                         if len(places) > 1}
+                self.assertEqual(found, {name: sorted(places) for name, places in expected.items()})
+                self.assertEqual(quietly(type_names.main, ["type_names.py", folder, "app"]), 1 if expected else 0)
+
+    def test_a_definition_is_listed_with_its_namespace_and_class(self):
+        text = "namespace quorvel {\nclass Outer\n{\n    struct Inner {};\n};\n}\nstruct Global {};\n"
+        self.assertEqual(type_names.definitions(text),
+                         [("quorvel::Outer", 2), ("quorvel::Outer::Inner", 4), ("Global", 7)])
+
+
+if __name__ == "__main__":
+    unittest.main()
