@@ -3,9 +3,12 @@
 #include "app/core/db/keyword_stores.h"
 #include "app/core/util/clock.h"
 #include "app/ui/core/animation.h"
+#include "app/ui/controls/sortable_header.h"
+#include "app/ui/keywords/keyword_list_columns.h"
 #include "app/ui/keywords/keyword_row_cells.h"
 #include "app/ui/keywords/keyword_table_line.h"
 #include "app/ui/keywords/keyword_table_view.h"
+#include "app/ui/keywords/number_explanation.h"
 #include "app/ui/marks/hover_hint.h"
 #include "tests/app/ui/workspace/page_world.h"
 #include "tests/support/await_task.h"
@@ -113,6 +116,88 @@ TEST(NumberHintOnPage, HoveringAVolumeOpensItsExplanationBelowTheCell)
     }
     QTest::mouseMove(window->windowHandle(), QPoint(2, 2));
     setAppClock(previous);
+}
+
+} // namespace
+
+namespace {
+
+NumberSourceChoice moduleEntry(const QString &id, const QString &name, const QString &shortLabel)
+{
+    NumberSourceChoice made;
+    made.kinds = {NumberKind::volume, NumberKind::difficulty};
+    made.id = id;
+    made.name = name;
+    made.shortLabel = shortLabel;
+    return made;
+}
+
+TEST(NumberHintOnPage, OutsideNamesAreCutInHeadersAndShownWholeAndAsTyped)
+{
+    PageWorld p;
+    const TrackedApp app = addStoreApp(p.w, "a", "1234567890", {"us"});
+    ASSERT_TRUE(p.open(app, QSize(1400, 800)));
+    KeywordsPage *page = p.keywords();
+
+    QString longName = QStringLiteral("<b>Moon</b> & ");
+    while (longName.size() < 300)
+        longName += QStringLiteral("numbers ");
+    longName.truncate(300);
+    const QString oddName = QString::fromUtf8("<b>Astro</b> & מספרים 🚀");
+    KeywordListColumnsInputs inputs;
+    inputs.context = page;
+    inputs.workspace = &p.controller->keywords();
+    inputs.entries = {moduleEntry("ours", "Built-in", "B"), moduleEntry("moon", longName, "M"),
+                      moduleEntry("astro", oddName, "As"), moduleEntry("formula:<b>f</b>", "<b>f</b>", "F")};
+    inputs.shownExtras = {{"moon", longName, "M", NumberKind::volume}, {"astro", oddName, "As", NumberKind::volume}};
+    inputs.volumeLead = NumberLead::source("astro");
+    inputs.roomLeft = 1400;
+    const KeywordListColumns columns(page, inputs);
+
+    // The long name's column is cut to its most; its header elides the name and its hint
+    // holds it whole.
+    ASSERT_EQ(columns.numbers().extras.size(), 2u);
+    EXPECT_EQ(columns.numbers().extras[0].width, 160);
+    const QList<QWidget *> headers = columns.headers();
+    SortableHeader *moon = nullptr;
+    for (QWidget *header : headers)
+        if (auto *sortable = qobject_cast<SortableHeader *>(header);
+            sortable && sortable->width() == 160 && sortable->shownLabel().startsWith(QStringLiteral("<b>Moon</b> &")))
+            moon = sortable;
+    ASSERT_NE(moon, nullptr);
+    EXPECT_TRUE(moon->shownLabel().endsWith(QChar(0x2026))) << moon->shownLabel().toStdString();
+    auto *moonHint = moon->findChild<HoverHint *>();
+    ASSERT_NE(moonHint, nullptr);
+    EXPECT_TRUE(moonHint->text().startsWith(longName + QLatin1Char('\n')));
+    qDeleteAll(headers);
+
+    // Names, a why and an error text reach the explanation as typed.
+    KeywordRow row;
+    row.keyword.uid = "k";
+    row.keyword.phrase = "chess";
+    row.keyword.marketCode = "us";
+    row.day = QStringLiteral("2026-12-30");
+    PhraseNumber astro;
+    astro.source = "astro";
+    astro.volume = 61;
+    astro.day = QStringLiteral("2026-12-28");
+    astro.why = QString::fromUtf8("<i>much</i> & לפי חיפושים 👍");
+    row.numbersBySource["astro"] = astro;
+    NumberResult volume;
+    volume.value = 61;
+    volume.source = NumberLead::source("astro");
+    volume.trace = {"astro"};
+    NumberResult difficulty;
+    difficulty.source = NumberLead::formula("<b>f</b>");
+    difficulty.gap = ESourceGap::formulaFailed;
+    difficulty.error = QStringLiteral("<script> & \"x\"");
+    row.numberResults = NumberResults{volume, difficulty};
+    const HintContent shown = numberExplanationContent(row, NumberKind::volume, inputs.entries, EStore::appStore);
+    EXPECT_EQ(shown.bullets.value(0), oddName + QString::fromUtf8(" — main: 61"));
+    EXPECT_EQ(shown.bullets.value(1), oddName + QString::fromUtf8(": 61 · 28 Dec — “<i>much</i> & לפי חיפושים 👍”"));
+    const HintContent failed = numberExplanationContent(row, NumberKind::difficulty, inputs.entries, EStore::appStore);
+    EXPECT_EQ(failed.bullets.value(0),
+              QString::fromUtf8("<b>f</b> — main: no data. The formula “<b>f</b>” failed: <script> & \"x\""));
 }
 
 } // namespace
