@@ -15,6 +15,7 @@
 #include "app/ui/keywords/keyword_marks.h"
 #include "app/ui/keywords/keyword_row_cells.h"
 #include "app/ui/keywords/keyword_view_helpers.h"
+#include "app/ui/keywords/number_explanation.h"
 #include "app/ui/marks/hover_hint.h"
 #include "app/ui/plots/sparkline_painter.h"
 
@@ -337,8 +338,10 @@ QList<QWidget *> KeywordListColumns::cells(const KeywordRow &row) const
         std::optional<QString> marks;
         if (row.numberResults)
             marks = sourceMarksOf(volume ? row.numberResults->volume : row.numberResults->difficulty, m_inputs.entries);
-        cells << cellOf(context, volume ? m_numbers.volume : m_numbers.difficulty,
-                        [&](QWidget *cell) { return new MainNumber(value, !volume, marks, cell); });
+        cells << cellOf(context, volume ? m_numbers.volume : m_numbers.difficulty, [&](QWidget *cell) {
+            attachNumberExplanation(cell, row, kind, m_inputs.entries, m_inputs.store);
+            return new MainNumber(value, !volume, marks, cell);
+        });
         for (const NumberColumnWidths::Extra &extra : m_numbers.extras) {
             if (extra.column.kind != kind)
                 continue;

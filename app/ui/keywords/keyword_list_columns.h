@@ -52,6 +52,7 @@ struct KeywordListColumnsInputs
     NumberLead difficultyLead;
     bool idea = false;
     bool appStore = true; // the entry bar counts ratings, else installs
+    EStore store = EStore::appStore; // words the explanations of the numbers
     bool wideVerdict = false; // one line per phrase across every market
     QStringList trendDays; // the days with a scan, oldest first
     KeywordHistory history;

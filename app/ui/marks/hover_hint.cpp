@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -18,9 +19,69 @@ constexpr double padding = 10;
 constexpr double textPixels = 12;
 constexpr double detailPixels = 11;
 
-QStringList lines(const QString &text)
+QStringList textLines(const QString &text)
 {
     return text.split(QLatin1Char('\n'));
+}
+
+// A hint of parts: the room above and below its lines, the bullet's indent, the space
+// before the heading and after the subtitle.
+constexpr double contentPadding = 8;
+constexpr double bulletIndent = 12;
+constexpr double headingSpace = 8;
+constexpr double subtitleSpace = 4;
+
+LogicalFont fontOf(HintBubble::Role role)
+{
+    switch (role) {
+    case HintBubble::Role::title:
+        return LogicalFont(12.5, 600);
+    case HintBubble::Role::subtitle:
+        return LogicalFont(11.5, 400);
+    case HintBubble::Role::bullet:
+        return LogicalFont(textPixels, 400);
+    case HintBubble::Role::emphasisedBullet:
+        return LogicalFont(textPixels, 600);
+    case HintBubble::Role::heading:
+        return LogicalFont(11.5, 600);
+    }
+    return LogicalFont(textPixels, 400);
+}
+
+double lineHeightOf(HintBubble::Role role)
+{
+    return fontOf(role).pixelSize() * 1.4;
+}
+
+bool isBullet(HintBubble::Role role)
+{
+    return role == HintBubble::Role::bullet || role == HintBubble::Role::emphasisedBullet;
+}
+
+// The text broken into lines of the width; past `most` lines the rest is cut to one line
+// with an ellipsis. Line breaks in the text count as blanks.
+QStringList wrappedLines(const QString &text, const LogicalFont &font, double width, int most)
+{
+    QString flat = text;
+    flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const double fontWidth = width / font.scale();
+    QTextLayout layout(flat, font.font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(fontWidth);
+        if (lines.size() == most - 1) {
+            const QString rest = flat.mid(line.textStart()).trimmed();
+            lines << QFontMetricsF(font.font()).elidedText(rest, Qt::ElideRight, fontWidth);
+            break;
+        }
+        lines << flat.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
 }
 } // namespace
 
@@ -33,6 +94,11 @@ HoverHint::HoverHint(QWidget *target, const QString &text, const QString &detail
     target->setAttribute(Qt::WA_Hover);
     target->installEventFilter(this);
     connect(&m_wait, &ClockWait::elapsed, this, &HoverHint::show);
+}
+
+HoverHint::HoverHint(QWidget *target, std::function<HintContent()> content) : HoverHint(target)
+{
+    m_content = std::move(content);
 }
 
 HoverHint::~HoverHint()
@@ -71,7 +137,7 @@ bool HoverHint::eventFilter(QObject *watched, QEvent *event)
         switch (event->type()) {
         case QEvent::Enter:
         case QEvent::HoverEnter:
-            if (!m_text.isEmpty() && !isShown() && !m_wait.isActive())
+            if (hasHint() && !isShown() && !m_wait.isActive())
                 m_wait.start(delay);
             break;
         case QEvent::Leave:
@@ -90,9 +156,9 @@ bool HoverHint::eventFilter(QObject *watched, QEvent *event)
 
 void HoverHint::show()
 {
-    if (m_text.isEmpty() || !m_target->isVisible())
+    if (!hasHint() || !m_target->isVisible())
         return;
-    m_bubble = new HintBubble(m_text, m_detail, m_target);
+    m_bubble = m_content ? new HintBubble(m_content(), m_target) : new HintBubble(m_text, m_detail, m_target);
     m_bubble->resize(m_bubble->sizeHint());
     m_bubble->place();
     m_bubble->show();
@@ -134,6 +200,44 @@ HintBubble::HintBubble(const QString &text, const QString &detail, QWidget *targ
     setFocusPolicy(Qt::NoFocus);
 }
 
+HintBubble::HintBubble(HintContent content, QWidget *target) : HintBubble(QString(), QString(), target)
+{
+    layOutContent(content);
+}
+
+void HintBubble::layOutContent(const HintContent &content)
+{
+    const double textWidth = contentWidth - 2 * padding;
+    double top = 0;
+    auto addPart = [&](const QString &text, Role role) {
+        if (text.isEmpty())
+            return;
+        const LogicalFont font = fontOf(role);
+        const double width = isBullet(role) ? textWidth - bulletIndent : textWidth;
+        const int most = role == Role::title ? 2 : mostLinesOfPart;
+        bool first = true;
+        for (const QString &line : wrappedLines(text, font, width, most)) {
+            m_lines.append({line, role, first, top});
+            top += lineHeightOf(role);
+            first = false;
+        }
+    };
+    addPart(content.title, Role::title);
+    addPart(content.subtitle, Role::subtitle);
+    if (!m_lines.isEmpty() && !(content.bullets.isEmpty() && content.headingBullets.isEmpty()))
+        top += subtitleSpace;
+    for (qsizetype i = 0; i < content.bullets.size(); ++i)
+        addPart(content.bullets[i], i == 0 && content.firstBulletEmphasised ? Role::emphasisedBullet : Role::bullet);
+    if (!content.heading.isEmpty()) {
+        if (!m_lines.isEmpty())
+            top += headingSpace;
+        addPart(content.heading, Role::heading);
+    }
+    for (const QString &bullet : content.headingBullets)
+        addPart(bullet, Role::bullet);
+    m_contentHeight = top;
+}
+
 void HintBubble::place()
 {
     const QWidget *target = opener();
@@ -160,11 +264,15 @@ int HintBubble::shadowRoom() const
 
 QSize HintBubble::sizeHint() const
 {
+    if (!m_lines.isEmpty()) {
+        const int room = shadowRoom();
+        return QSize(contentWidth + 2 * room, int(std::ceil(m_contentHeight + 2 * contentPadding)) + 2 * room);
+    }
     const LogicalFont font(textPixels, 400);
     const LogicalFont small(detailPixels, 400);
     double width = 0;
     int count = 0;
-    for (const QString &line : lines(m_text)) {
+    for (const QString &line : textLines(m_text)) {
         width = std::max(width, font.horizontalAdvance(line));
         ++count;
     }
@@ -206,12 +314,16 @@ void HintBubble::paintEvent(QPaintEvent *)
     const QColor border = look ? QColor::fromRgba(look->glassBorder) : paletteBorder(this);
     painter.strokePath(shape.path(QRectF(box), -0.5), QPen(border, 1));
 
+    if (!m_lines.isEmpty()) {
+        paintLines(painter, box);
+        return;
+    }
     const LogicalFont font(textPixels, 400);
     const double lineHeight = textPixels * 1.4;
     double top = box.top() + 6;
     const double textWidth = box.width() - 2 * padding;
     painter.setPen(paletteText(this));
-    for (const QString &line : lines(m_text)) {
+    for (const QString &line : textLines(m_text)) {
         const QString shown = QFontMetricsF(font.font()).elidedText(line, Qt::ElideRight, textWidth / font.scale());
         font.drawText(painter, QPointF(box.left() + padding, top + (lineHeight + font.ascent()) / 2 - 2), shown);
         top += lineHeight;
@@ -221,6 +333,29 @@ void HintBubble::paintEvent(QPaintEvent *)
         painter.setPen(paletteTextSecondary(this));
         small.drawText(painter, QPointF(box.left() + padding, top + (detailPixels * 1.4 + small.ascent()) / 2 - 2),
                        m_detail);
+    }
+}
+
+void HintBubble::paintLines(QPainter &painter, const QRect &box) const
+{
+    const double left = box.left() + padding;
+    for (const Line &line : m_lines) {
+        const LogicalFont font = fontOf(line.role);
+        const double lineHeight = lineHeightOf(line.role);
+        const double top = box.top() + contentPadding + line.top;
+        const bool secondary = line.role == Role::subtitle || line.role == Role::heading;
+        double x = left;
+        if (isBullet(line.role)) {
+            if (line.firstOfPart) {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(paletteMuted(this));
+                painter.drawEllipse(QPointF(left + 3, top + lineHeight / 2), 2, 2);
+                painter.setBrush(Qt::NoBrush);
+            }
+            x += bulletIndent;
+        }
+        painter.setPen(secondary ? paletteTextSecondary(this) : paletteText(this));
+        font.drawText(painter, QPointF(x, top + (lineHeight + font.ascent()) / 2 - 2), line.text);
     }
 }
 

@@ -14,10 +14,27 @@
 #include <QWidget>
 
 #include <chrono>
+#include <functional>
 
 namespace quorvel {
 
 class HintBubble;
+
+// A hint of several parts at a fixed width, top to bottom: the title (emphasised), the
+// subtitle (secondary), bullet lines (the first one emphasised when asked), the heading
+// (secondary, emphasised, space above) and the bullet lines under it. Long texts wrap and
+// are cut with an ellipsis after a few lines. Every text is drawn as it was typed: a name
+// such as "<b>x" keeps its brackets.
+struct HintContent
+{
+    QString title;
+    QString subtitle;
+    QStringList bullets;
+    bool firstBulletEmphasised = false;
+    QString heading;
+    QStringList headingBullets;
+    bool operator==(const HintContent &) const = default;
+};
 
 class HoverHint : public QObject
 {
@@ -27,6 +44,8 @@ public:
     static constexpr std::chrono::milliseconds delay{450};
 
     explicit HoverHint(QWidget *target, const QString &text = QString(), const QString &detail = QString());
+    // A hint of parts, worked out only when it opens.
+    HoverHint(QWidget *target, std::function<HintContent()> content);
     ~HoverHint() override;
 
     QString text() const { return m_text; }
@@ -41,6 +60,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool hasHint() const { return !m_text.isEmpty() || bool(m_content); }
     void show();
     void hide();
     // Watches the containers between the target and its window while the box shows.
@@ -49,6 +69,7 @@ private:
     QWidget *m_target;
     QString m_text;
     QString m_detail;
+    std::function<HintContent()> m_content;
     ClockWait m_wait;
     QPointer<HintBubble> m_bubble;
     QList<QPointer<QWidget>> m_containers;
@@ -66,7 +87,26 @@ public:
     // The least room kept between the box and the window's edges.
     static constexpr int edgeMargin = 4;
 
+    // The content width of a hint of parts; its lines wrap within it.
+    static constexpr int contentWidth = 320;
+    // The most lines a part wraps to before it is cut with an ellipsis.
+    static constexpr int mostLinesOfPart = 4;
+
+    enum class Role { title, subtitle, bullet, emphasisedBullet, heading };
+    // One line as drawn: a part's text wraps to several, the first of a bullet's has the dot.
+    struct Line
+    {
+        QString text;
+        Role role = Role::bullet;
+        bool firstOfPart = true;
+        double top = 0; // from the top of the content
+    };
+
     HintBubble(const QString &text, const QString &detail, QWidget *target);
+    HintBubble(HintContent content, QWidget *target);
+
+    // The lines of a hint of parts as they are drawn; empty for a plain hint.
+    const QList<Line> &lines() const { return m_lines; }
 
     // The box inside the layer, which also holds the shadows' room around it.
     QRect boxRect() const;
@@ -82,9 +122,13 @@ protected:
 
 private:
     int shadowRoom() const;
+    void layOutContent(const HintContent &content);
+    void paintLines(QPainter &painter, const QRect &box) const;
 
     QString m_text;
     QString m_detail;
+    QList<Line> m_lines;
+    double m_contentHeight = 0;
 };
 
 } // namespace quorvel

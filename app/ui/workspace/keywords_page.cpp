@@ -499,6 +499,7 @@ std::shared_ptr<const KeywordListColumns> KeywordsPage::listColumns(bool grouped
     const EStore store = app ? app->store : EStore::appStore;
     inputs.idea = app && app->kind == EAppKind::idea;
     inputs.appStore = store == EStore::appStore;
+    inputs.store = store;
     if (const std::optional<WorkspaceNumbersState> &numbers = m_controller.numbersState.value()) {
         inputs.entries = numbers->choices;
         inputs.volumeLead = volumeSourceFor(numbers->leads, store);

@@ -267,3 +267,104 @@ TEST(HoverHintLayer, LeavesTheFocusInATextFieldAndLetsClicksThrough)
     EXPECT_EQ(below->presses, 1);
     EXPECT_EQ(target->presses, 0);
 }
+
+namespace {
+
+// The lines of one role, run together part by part: a part's wrapped lines joined again.
+QStringList partsOf(const HintBubble &bubble, HintBubble::Role role)
+{
+    QStringList parts;
+    for (const HintBubble::Line &line : bubble.lines()) {
+        if (line.role != role)
+            continue;
+        if (line.firstOfPart || parts.isEmpty())
+            parts << line.text;
+        else
+            parts.last() += QLatin1Char(' ') + line.text;
+    }
+    return parts;
+}
+
+} // namespace
+
+TEST(HoverHintContent, LaysOutItsPartsAtAFixedWidthInOrder)
+{
+    HintWindow w(QSize(700, 520));
+    Pad *target = addPad(&w.window, QRect(200, 40, 80, 28));
+    const HintContent content{"Volume 61 of 100",
+                              "How much the phrase is searched.",
+                              {"Astro — main: 61", "Built-in volume: 54"},
+                              true,
+                              "The built-in number, 54:",
+                              {"10 apps were looked at."}};
+    int built = 0;
+    HoverHint hint(target, [&] {
+        ++built;
+        return content;
+    });
+    ASSERT_TRUE(w.show());
+    EXPECT_EQ(built, 0); // worked out only when it opens
+    w.hover(target);
+    ASSERT_TRUE(hint.isShown());
+    EXPECT_EQ(built, 1);
+    const auto *bubble = static_cast<const HintBubble *>(hint.bubble());
+    EXPECT_EQ(bubble->boxRect().width(), HintBubble::contentWidth);
+    EXPECT_EQ(w.boxInWindow(&hint).top(), target->geometry().bottom() + 1 + HintBubble::gap);
+
+    using Role = HintBubble::Role;
+    QList<Role> roles;
+    for (const HintBubble::Line &line : bubble->lines())
+        roles << line.role;
+    EXPECT_EQ(
+        roles,
+        (QList<Role>{Role::title, Role::subtitle, Role::emphasisedBullet, Role::bullet, Role::heading, Role::bullet}));
+    EXPECT_EQ(partsOf(*bubble, Role::bullet), (QStringList{"Built-in volume: 54", "10 apps were looked at."}));
+    // Each line starts below the one before; the heading is set apart by more.
+    const QList<HintBubble::Line> &lines = bubble->lines();
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        EXPECT_GT(lines[i].top, lines[i - 1].top);
+    EXPECT_GT(lines[4].top - lines[3].top, lines[3].top - lines[2].top);
+}
+
+TEST(HoverHintContent, ShowsOutsideTextsAsTypedAndCutsLongOnes)
+{
+    HintWindow w(QSize(700, 520));
+    Pad *target = addPad(&w.window, QRect(200, 40, 80, 28));
+    const QString markup = QStringLiteral("<b>Astro</b> & Co: 61");
+    const QString rightToLeft = QString::fromUtf8("مصدر: 61 — “أرقام”");
+    const QString emoji = QString::fromUtf8("Rocket 🚀 numbers: 40 — “👍 fine”");
+    QString longWhy = QStringLiteral("Sheet: 45 — “");
+    for (int i = 0; i < 1000; ++i)
+        longWhy += QStringLiteral("searched a lot ");
+    longWhy.truncate(10'000);
+    HoverHint hint(target, [&] {
+        return HintContent{"<i>Volume</i>", {}, {markup, rightToLeft, emoji, longWhy}, false, {}, {}};
+    });
+    ASSERT_TRUE(w.show());
+    w.hover(target);
+    ASSERT_TRUE(hint.isShown());
+    const auto *bubble = static_cast<const HintBubble *>(hint.bubble());
+
+    EXPECT_EQ(partsOf(*bubble, HintBubble::Role::title), QStringList{"<i>Volume</i>"});
+    const QStringList bullets = partsOf(*bubble, HintBubble::Role::bullet);
+    ASSERT_EQ(bullets.size(), 4);
+    EXPECT_EQ(bullets[0], markup);
+    EXPECT_EQ(bullets[1], rightToLeft);
+    EXPECT_EQ(bullets[2], emoji);
+    // The long one wraps to the most lines a part may take and ends with an ellipsis.
+    int longLines = 0;
+    QString last;
+    bool inLong = false;
+    for (const HintBubble::Line &line : bubble->lines()) {
+        if (line.firstOfPart)
+            inLong = line.text.startsWith(QStringLiteral("Sheet: 45"));
+        if (inLong) {
+            ++longLines;
+            last = line.text;
+        }
+    }
+    EXPECT_EQ(longLines, HintBubble::mostLinesOfPart);
+    EXPECT_TRUE(last.endsWith(QChar(0x2026))) << last.toStdString();
+    EXPECT_EQ(bubble->boxRect().width(), HintBubble::contentWidth);
+    EXPECT_LT(bubble->boxRect().height(), 200);
+}
