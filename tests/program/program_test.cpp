@@ -267,7 +267,13 @@ TEST_F(ProgramTest, AStartThatCannotOpenItsFolderSaysSoAndEnds)
              file.open(QIODevice::WriteOnly);
          },
          QStringLiteral("Not a directory")},
-        {"the folder is read-only", [](const QString &home) { QDir().mkpath(home); }, QStringLiteral("app.lock"), true},
+        // Already the user's alone, so the start goes as far as its first write.
+        {"the folder is read-only",
+         [](const QString &home) {
+             QDir().mkpath(home);
+             QFile::setPermissions(home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+         },
+         QStringLiteral("app.lock"), true},
     };
     int index = 0;
     for (const Case &c : cases) {

@@ -586,7 +586,7 @@ TEST(WorkspaceProgram, TheFullAndTheEmptyPageInBothThemes)
         // The later tabs are disabled: hovering each brings up its own tooltip just under
         // the pointer (the texts themselves are checked offscreen), gone once the pointer
         // leaves; then a click on each leaves the page as it is.
-        const QList<QPoint> laterTabs = {QPoint(494, 26), QPoint(702, 26), QPoint(801, 26), QPoint(889, 26)};
+        const QList<QPoint> laterTabs = {QPoint(428, 26), QPoint(685, 26), QPoint(807, 26), QPoint(918, 26)};
         const QRect tipArea(265, 38, 1015, 24);
         const auto tipUnder = [&](const QImage &now, QPoint tab) {
             const auto [first, last] = inkSpan(now, QRect(tipArea.left(), 51, tipArea.width(), 1));
