@@ -70,13 +70,18 @@ TEST(ChosenVariantGroups, GroupsByStoreLocalization)
     };
     const std::vector<Case> cases{
         {"different texts for one locale: a conflict",
-         {chosenDraft(a, QStringLiteral("One")), chosenDraft(b, QStringLiteral("Two"))}, 1, {{a}, {b}}},
+         {chosenDraft(a, QStringLiteral("One")), chosenDraft(b, QStringLiteral("Two"))},
+         1,
+         {{a}, {b}}},
         {"the same texts: one option that grows",
-         {chosenDraft(a, QStringLiteral("One")), chosenDraft(b, QStringLiteral("One"))}, 1, {{a, b}}},
+         {chosenDraft(a, QStringLiteral("One")), chosenDraft(b, QStringLiteral("One"))},
+         1,
+         {{a, b}}},
         {"phrases in another order are another option",
          {chosenDraft(a, QStringLiteral("One"), {QStringLiteral("p"), QStringLiteral("q")}),
           chosenDraft(b, QStringLiteral("One"), {QStringLiteral("q"), QStringLiteral("p")})},
-         1, {{a}, {b}}},
+         1,
+         {{a}, {b}}},
         {"a draft without a chosen variant is left out", {noChoice}, 0, {}},
     };
     for (const auto &c : cases) {
@@ -92,7 +97,8 @@ TEST(ChosenVariantGroups, GroupsByStoreLocalization)
         EXPECT_EQ(markets, c.optionMarkets);
     }
     // With the app's markets the first option lists every market of its locale.
-    const ChosenVariantGroups all = groupChosenVariants({chosenDraft(a, QStringLiteral("One"))}, {QStringLiteral("us"), a, b});
+    const ChosenVariantGroups all =
+        groupChosenVariants({chosenDraft(a, QStringLiteral("One"))}, {QStringLiteral("us"), a, b});
     EXPECT_EQ(all.groups[0].options[0].markets, (QStringList{a, b}));
     // An unknown market has no localization.
     EXPECT_EQ(groupChosenVariants({chosenDraft(QStringLiteral("zz-none"), QStringLiteral("One"))}, {}).unplaced,
@@ -107,7 +113,8 @@ TEST(ChosenExportPlan, ReadyUnchosenAndRefusedLanguages)
     app.name = QStringLiteral("Habit Garden");
     app.markets = {QStringLiteral("us"), QStringLiteral("de")};
 
-    const ChosenExportPlan onlyUs = planChosenExport(app, {chosenDraft(QStringLiteral("us"), QStringLiteral("Habit"))}, {}, fixedRules());
+    const ChosenExportPlan onlyUs =
+        planChosenExport(app, {chosenDraft(QStringLiteral("us"), QStringLiteral("Habit"))}, {}, fixedRules());
     EXPECT_EQ(onlyUs.unchosen, QStringList{QStringLiteral("de")});
     ASSERT_EQ(onlyUs.groups.size(), 1u);
     EXPECT_EQ(onlyUs.groups[0].options[0].markets, QStringList{QStringLiteral("us")});
@@ -134,8 +141,7 @@ TEST(ChosenExportPlan, APreparationOverAStoredRowThatDoesNotReadFails)
     app.markets = {QStringLiteral("us")};
     const ListingDraft draft = chosenDraft(QStringLiteral("us"), QStringLiteral("Habit"));
     test::awaitTask(world.drafts.saveDraft(draft));
-    const ChosenExportPlan plan =
-        test::awaitTask(prepareChosenExport(world.drafts, world.listings, fixedRules(), app));
+    const ChosenExportPlan plan = test::awaitTask(prepareChosenExport(world.drafts, world.listings, fixedRules(), app));
     EXPECT_EQ(plan.groups.size(), 1u);
     world.putRawRow(DBProposalItem{app.id, QStringLiteral("market:zz"), QStringLiteral("zz"), QStringLiteral("{"),
                                    draft.createdAt});
