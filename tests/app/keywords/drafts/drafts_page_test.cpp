@@ -39,7 +39,7 @@ ListingDraft rewritten(ListingDraft draft, const QString &critique, int minutesL
     return draft;
 }
 
-struct PageFixture : ::testing::Test
+struct DraftsPage : ::testing::Test
 {
     void open(QStringList appMarkets = {})
     {
@@ -68,7 +68,7 @@ struct PageFixture : ::testing::Test
     std::shared_ptr<DraftsPageController> page;
 };
 
-TEST_F(PageFixture, LoadsTheDraftTheListingAndTheEvaluationOfTheLanguage)
+TEST_F(DraftsPage, LoadsTheDraftTheListingAndTheEvaluationOfTheLanguage)
 {
     open();
     EXPECT_EQ(*page->draft.value(), test::pageDraft(app.id, markets[0]));
@@ -95,7 +95,7 @@ TEST_F(PageFixture, LoadsTheDraftTheListingAndTheEvaluationOfTheLanguage)
     EXPECT_TRUE(page->evaluation.value()->listingCoverage);
 }
 
-TEST_F(PageFixture, OfTwoOverlappingReloadsOnlyTheLaterPublishes)
+TEST_F(DraftsPage, OfTwoOverlappingReloadsOnlyTheLaterPublishes)
 {
     open();
     const ListingDraft base = *page->draft.value();
@@ -113,7 +113,7 @@ TEST_F(PageFixture, OfTwoOverlappingReloadsOnlyTheLaterPublishes)
     EXPECT_EQ(draftChanges.count(), 1);
 }
 
-TEST_F(PageFixture, AMarketOfTheSameLanguageKeepsThePageAnotherLanguageReloadsIt)
+TEST_F(DraftsPage, AMarketOfTheSameLanguageKeepsThePageAnotherLanguageReloadsIt)
 {
     open();
     page->editedVariant.set(page->draft.value()->variants[0]);
@@ -136,7 +136,7 @@ TEST_F(PageFixture, AMarketOfTheSameLanguageKeepsThePageAnotherLanguageReloadsIt
     EXPECT_FALSE(page->draft.value()); // no draft of that language
 }
 
-TEST_F(PageFixture, TheActiveDraftTaskIsTheFirstQueuedOneOfTheAppAndLanguage)
+TEST_F(DraftsPage, TheActiveDraftTaskIsTheFirstQueuedOneOfTheAppAndLanguage)
 {
     open();
     auto &queue = w.container->resolve<TaskQueue>();
@@ -173,7 +173,7 @@ TEST_F(PageFixture, TheActiveDraftTaskIsTheFirstQueuedOneOfTheAppAndLanguage)
     EXPECT_TRUE(settled(std::nullopt));
 }
 
-TEST_F(PageFixture, WhileTheWorkspaceIsHiddenEventsWaitAndTakeEffectOnce)
+TEST_F(DraftsPage, WhileTheWorkspaceIsHiddenEventsWaitAndTakeEffectOnce)
 {
     open();
     workspace->setWorkspaceActive(false);
@@ -189,9 +189,15 @@ TEST_F(PageFixture, WhileTheWorkspaceIsHiddenEventsWaitAndTakeEffectOnce)
     w.save(test::pageDraft(app.id, other, QStringLiteral("elsewhere")));
     test::DraftsPageWorld::deliverAnnouncements();
     EXPECT_EQ(page->draft.value()->critique, QStringLiteral("second"));
+
+    // Disposed with its page: saved drafts reach it no more.
+    page->dispose();
+    w.save(rewritten(*page->draft.value(), QStringLiteral("after the page"), 3));
+    test::DraftsPageWorld::deliverAnnouncements();
+    EXPECT_EQ(page->draft.value()->critique, QStringLiteral("second"));
 }
 
-TEST_F(PageFixture, AChangeThatFailsIsReportedAndTheDraftShownStays)
+TEST_F(DraftsPage, AChangeThatFailsIsReportedAndTheDraftShownStays)
 {
     open();
     const ListingDraft shown = *page->draft.value();
@@ -241,7 +247,7 @@ TEST_F(PageFixture, AChangeThatFailsIsReportedAndTheDraftShownStays)
     EXPECT_FALSE(ran);
 }
 
-TEST_F(PageFixture, ARemovedAppAnUnknownMarketAndAReadOnlyHomeAreReported)
+TEST_F(DraftsPage, ARemovedAppAnUnknownMarketAndAReadOnlyHomeAreReported)
 {
     open();
     const auto choose = w.container->make<ChooseVariantUseCase>();
@@ -280,7 +286,7 @@ TEST_F(PageFixture, ARemovedAppAnUnknownMarketAndAReadOnlyHomeAreReported)
     EXPECT_FALSE(page->draft.value());
 }
 
-TEST_F(PageFixture, QueueingReportsAFullQueueAsALongPlainNotice)
+TEST_F(DraftsPage, QueueingReportsAFullQueueAsALongPlainNotice)
 {
     open();
     auto &queue = w.container->resolve<TaskQueue>();
@@ -317,7 +323,7 @@ TEST_F(PageFixture, QueueingReportsAFullQueueAsALongPlainNotice)
     queue.stopAllTasks();
 }
 
-TEST_F(PageFixture, TheExportPlanOfThePageOrItsErrorNotice)
+TEST_F(DraftsPage, TheExportPlanOfThePageOrItsErrorNotice)
 {
     open();
     const auto choose = w.container->make<ChooseVariantUseCase>();
