@@ -39,6 +39,17 @@ QString selectedListingMarket(const QStringList &appMarkets, const QString &work
     return same.isEmpty() ? workspaceMarket : same.first();
 }
 
+QStringList marketsOfListingKey(const QStringList &appMarkets, const QString &marketCode)
+{
+    const QString key = listingKeyOfMarket(marketCode);
+    QStringList same;
+    for (const QString &each : appMarkets) {
+        if (listingKeyOfMarket(each) == key)
+            same.append(each);
+    }
+    return same.isEmpty() ? QStringList{marketCode} : same;
+}
+
 namespace {
 
 QHash<QString, QString> &instructionsByApp()

@@ -20,6 +20,10 @@ StoreListing copyListingToMarket(const StoreListing &listing, const QString &mar
 QString selectedListingMarket(const QStringList &appMarkets, const QString &workspaceMarket,
                               const std::optional<QString> &chosen = std::nullopt);
 
+// The app's markets whose listing key is the market's, in the app's order; the market
+// alone when none is.
+QStringList marketsOfListingKey(const QStringList &appMarkets, const QString &marketCode);
+
 // The instructions last given for drafting an app's listing, kept for the life of the
 // process; empty when none were given.
 QString lastDraftInstructions(const QString &appId);

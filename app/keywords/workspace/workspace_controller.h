@@ -219,6 +219,9 @@ public:
     // The page is shown or hidden; work asked for while hidden runs once when shown.
     void setWorkspaceActive(bool active);
     bool isWorkspaceActive() const { return m_active; }
+    // Runs the callback now while the page is shown, else once when it is shown again;
+    // a later callback under the same operation name replaces a waiting one.
+    void runWhenActive(const QString &operation, std::function<void()> callback);
     bool isDisposed() const { return m_disposed; }
     void dispose();
 
@@ -231,7 +234,6 @@ private:
 
     void openWorkspaceApp(const TrackedApp &app);
     void installReactions();
-    void runWhenActive(const QString &operation, std::function<void()> callback);
     void runPendingWhenActive();
     void scheduleKeywordsReload();
     void restartWait(qint64 &timer, int ms, std::function<void()> callback);

@@ -1,0 +1,59 @@
+#include "app/keywords/drafts/draft_labels.h"
+
+#include "app/keywords/listings/listing_issue_text.h"
+#include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
+
+namespace quorvel {
+
+QString draftGoalLabel(EDraftGoal goal, bool isIdea)
+{
+    const auto &goals = texts::currentTranslations().drafts().goals();
+    switch (goal) {
+    case EDraftGoal::reach:
+        return goals.reach();
+    case EDraftGoal::top:
+        return goals.top();
+    case EDraftGoal::brand:
+        return isIdea ? goals.brandIdea() : goals.brand();
+    case EDraftGoal::free:
+        return goals.free();
+    case EDraftGoal::own:
+        return goals.own();
+    }
+    return goals.own();
+}
+
+QList<ListingFinding> variantViolations(const VariantCheckContext &context, const DraftVariant &variant)
+{
+    ListingCheckInput input;
+    for (const PhrasePlanRow &phrase : context.plan)
+        input.measuredPhrases.append(
+            MeasuredPhrase{phrase.phrase, phrase.volume ? std::optional<qint64>(*phrase.volume) : std::nullopt});
+    input.currentListing = context.listing;
+    input.brandWords = context.brandWords;
+    const bool isIdea = context.app.kind == EAppKind::idea;
+    input.referenceName = nameToGuard(variant, listingShownName(context.app, context.listing), isIdea);
+    QList<ListingFinding> violations;
+    for (const ListingFinding &finding :
+         checkListing(listingForCheck(variant, context.app.id, context.marketCode), input)) {
+        if (finding.severity == EListingSeverity::violation)
+            violations.append(finding);
+    }
+    return violations;
+}
+
+QString violationSummary(const VariantCheckContext &context, const std::vector<DraftVariant> &variants)
+{
+    const bool isIdea = context.app.kind == EAppKind::idea;
+    QStringList parts;
+    for (const DraftVariant &variant : variants) {
+        QStringList messages;
+        for (const ListingFinding &finding : variantViolations(context, variant))
+            messages.append(listingIssueText(finding, context.app.store));
+        parts.append(draftGoalLabel(variant.goal, isIdea) + QStringLiteral(": ") + messages.join(QStringLiteral("; ")));
+    }
+    return parts.join(QStringLiteral(" | "));
+}
+
+} // namespace quorvel
