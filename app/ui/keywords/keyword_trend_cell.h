@@ -22,6 +22,7 @@ public:
     // Secondary text while fewer than two places are known or the first equals the last;
     // else the high-score colour for a climb (a smaller place), the low-score one for a fall.
     QColor colour() const;
+    QSize sizeHint() const override { return QSize(lineWidth + 6, lineHeight + 8); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

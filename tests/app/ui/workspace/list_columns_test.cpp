@@ -216,6 +216,10 @@ TEST(ListColumns, TheTrendShowsFromEightyFourPixelsLeftWithItsNewestDaysAndOpens
     for (qsizetype i = 0; i < trend->values().size(); ++i)
         EXPECT_EQ(trend->values()[i], std::optional<double>(KeywordListColumns::trendDaysShown - i)) << i;
     EXPECT_EQ(trend->colour().rgba(), paletteScoreHigh(trend).rgba()) << "a climb in place";
+    // Drawn whole inside its column.
+    EXPECT_TRUE(trend->isVisible());
+    EXPECT_EQ(trend->size(), QSize(KeywordTrendCell::lineWidth + 6, KeywordTrendCell::lineHeight + 8));
+    EXPECT_TRUE(trend->parentWidget()->rect().contains(trend->geometry()));
 
     // A press on the trend opens the keyword's chart.
     clickCentre(trend);
