@@ -10,6 +10,7 @@
 #include "app/ui/keywords/keyword_trend_cell.h"
 #include "app/ui/keywords/phrase_history_dialog.h"
 #include "app/core/util/clock.h"
+#include <QScrollBar>
 #include "app/ui/core/theme_scope.h"
 #include "tests/app/ui/workspace/page_world.h"
 #include "tests/support/await_task.h"
@@ -233,6 +234,44 @@ TEST(ListColumns, TheTrendShowsFromEightyFourPixelsLeftWithItsNewestDaysAndOpens
     ASSERT_TRUE(spinUntil([&] { return page->table() && rowLines(page->table()).size() == 1; }));
     EXPECT_EQ(rowLines(page->table()).front()->findChild<KeywordTrendCell *>(), nullptr);
     EXPECT_EQ(trendHeaders(), 0);
+}
+
+// With more lines than the body shows, its scroll bar takes room from the lines: the headers
+// still start where their cells start.
+TEST(ListColumns, HeadersStayOverTheirCellsBesideTheScrollBar)
+{
+    PageWorld p;
+    const TrackedApp app = addStoreApp(p.w, "a", ownStoreId, {"us"});
+    QStringList phrases;
+    for (int i = 0; i < 40; ++i)
+        phrases << QStringLiteral("phrase %1").arg(i);
+    p.w.track("a", "us", phrases);
+    ASSERT_TRUE(p.open(app, QSize(1400, 800)));
+    KeywordsPage *page = p.keywords();
+    ASSERT_TRUE(spinUntil([&] { return page->table() && rowLines(page->table()).size() > 5; }));
+    KeywordTableView *table = page->table();
+    ASSERT_TRUE(spinUntil([&] { return table->body()->verticalScrollBar()->isVisible(); }));
+    p.settle();
+    table = page->table();
+    QList<SortableHeader *> headers;
+    for (SortableHeader *header : table->findChildren<SortableHeader *>())
+        if (header->width() < 200)
+            headers << header;
+    std::sort(headers.begin(), headers.end(),
+              [&](SortableHeader *a, SortableHeader *b) { return leftIn(a, table) < leftIn(b, table); });
+    ASSERT_FALSE(headers.isEmpty());
+    KeywordTableLine *line = rowLines(table).first();
+    QList<QWidget *> cells;
+    for (QWidget *child : line->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->minimumWidth() > 0 && child->minimumWidth() == child->maximumWidth())
+            cells << child;
+    std::sort(cells.begin(), cells.end(), [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
+    ASSERT_GE(cells.size(), headers.size());
+    const qsizetype skip = cells.size() - headers.size();
+    for (qsizetype i = 0; i < headers.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(leftIn(headers[i], table), leftIn(cells[skip + i], table), 1);
+    }
 }
 
 } // namespace
