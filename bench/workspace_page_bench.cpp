@@ -347,10 +347,10 @@ const std::vector<SortStep> sortSteps{
 
 constexpr int scrollSteps = 100;
 
-// The scrolling body of our table.
+// The scrolling body of our table (not its sideways area).
 QAbstractScrollArea *bodyOf(KeywordTableView *table)
 {
-    return table ? table->findChild<QAbstractScrollArea *>() : nullptr;
+    return table ? table->body() : nullptr;
 }
 
 void printRatio(const char *what, double ours, double reference, double goal, bool below = true)
@@ -500,8 +500,11 @@ int main(int argc, char **argv)
                 QCoreApplication::processEvents();
                 for (int i = 1; i <= scrollSteps; ++i) {
                     paints.arm([body](QWidget *widget) { return isRowLine(widget) && body->isAncestorOf(widget); });
+                    const int from = bar->value();
                     const double moved = nowMs(clock);
                     bar->setValue(bar->maximum() * i / scrollSteps);
+                    if (bar->value() == from)
+                        continue; // nothing moved, nothing to paint
                     if (const std::optional<double> shown = paints.wait(10000))
                         figures.oursScroll.push_back(*shown - moved);
                     else
@@ -561,8 +564,11 @@ int main(int argc, char **argv)
                 QWidget *viewport = page.view->viewport();
                 for (int i = 1; i <= scrollSteps; ++i) {
                     paints.arm([viewport](QWidget *widget) { return widget == viewport; });
+                    const int from = bar->value();
                     const double moved = nowMs(clock);
                     bar->setValue(bar->maximum() * i / scrollSteps);
+                    if (bar->value() == from)
+                        continue;
                     if (const std::optional<double> shown = paints.wait(10000))
                         figures.referenceScroll.push_back(*shown - moved);
                     else
