@@ -14,7 +14,13 @@
 //       within 2x;
 //   (d) the heap growth (mallinfo2) of one open page beside the reference's rows, model and
 //       view: at most 1.3x; five pages of five apps sharing phrases, the fifth page's growth
-//       within 10 % of the first's.
+//       within 10 % of the first's;
+//   (e) a sort by each column (keyword, market, rank, move, volume, difficulty, verdict, each
+//       then flipped; the first extra source column beside the reference's volume) to the next
+//       painted frame of the table, beside sort(column) on the reference's proxy to its next
+//       paint: each within 2x;
+//   (f) scrolling the rows from top to end in 100 steps: the median step to its painted
+//       frame, beside the reference's: within 2x; and how many lines hold cells.
 //
 //   workspace_page_bench [--rounds N] [--days N]
 // The file is written once per size next to the program (--days: the days of searches, 365
@@ -33,6 +39,8 @@
 #include "app/keywords/workspace/workspace_rows.h"
 #include "app/sources/routing/source_service_rows.h"
 #include "app/ui/keywords/keyword_table_line.h"
+#include "app/keywords/table/keyword_row_order.h"
+#include "app/keywords/table/keyword_workspace.h"
 #include "app/ui/keywords/keyword_table_view.h"
 #include "app/ui/workspace/keywords_page.h"
 #include "app/ui/workspace/workspace_page.h"
@@ -45,6 +53,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -313,7 +322,36 @@ struct Figures
     double latenessToPaint = 0;
     double worstLateness = 0;
     std::map<std::string, int> missedPaints; // by what was measured
+    // By sort, ours and the reference's, in the order of `sortSteps`.
+    std::map<std::string, std::vector<double>> oursSort, referenceSort;
+    std::vector<std::string> sortOrder;
+    std::vector<double> oursScroll, referenceScroll;
+    int linesWithCells = 0;
+    int rowsShown = 0;
 };
+
+// A sort of ours beside the reference's column of the same meaning.
+struct SortStep
+{
+    std::string name;
+    std::optional<KeywordColumn> column; // none: the first extra source column
+    int referenceColumn;
+};
+
+const std::vector<SortStep> sortSteps{
+    {"keyword", KeywordColumn::keyword, 0}, {"market", KeywordColumn::market, 1},
+    {"rank", KeywordColumn::rank, 2},       {"move", KeywordColumn::change, 3},
+    {"volume", KeywordColumn::volume, 4},   {"difficulty", KeywordColumn::difficulty, 5},
+    {"verdict", KeywordColumn::verdict, 6}, {"source column", std::nullopt, 4},
+};
+
+constexpr int scrollSteps = 100;
+
+// The scrolling body of our table (not its sideways area).
+QAbstractScrollArea *bodyOf(KeywordTableView *table)
+{
+    return table ? table->body() : nullptr;
+}
 
 void printRatio(const char *what, double ours, double reference, double goal, bool below = true)
 {
@@ -422,6 +460,62 @@ int main(int argc, char **argv)
                     ++figures.missedPaints["our keystroke \"" + text.toStdString() + "\""];
                 QObject::disconnect(watch);
             }
+            // (e) Each sort, then the same again flipped, to the next paint of the table's lines.
+            KeywordWorkspace &workspace = page.controller->keywords();
+            std::optional<ExtraNumberColumn> sourceColumn;
+            for (const NumberColumnPick &pick : workspace.numberColumnPicks())
+                if (pick.column.sourceId != QStringLiteral("ours")) {
+                    sourceColumn = pick.column;
+                    break;
+                }
+            for (const SortStep &step : sortSteps) {
+                if (!step.column && !sourceColumn)
+                    continue;
+                for (const bool flipped : {false, true}) {
+                    const std::string name = step.name + (flipped ? ", flipped" : "");
+                    if (round == 0 &&
+                        std::find(figures.sortOrder.begin(), figures.sortOrder.end(), name) == figures.sortOrder.end())
+                        figures.sortOrder.push_back(name);
+                    KeywordsPage *keywords = page.page->keywordsPage();
+                    paints.arm([keywords](QWidget *widget) {
+                        KeywordTableView *table = keywords->table();
+                        return table && isRowLine(widget) && table->isAncestorOf(widget);
+                    });
+                    const double pressed = nowMs(clock);
+                    if (step.column)
+                        workspace.setKeywordSort(*step.column);
+                    else
+                        workspace.setSourceSort(sourceColumn->sourceId, sourceColumn->kind);
+                    if (const std::optional<double> shown = paints.wait(10000))
+                        figures.oursSort[name].push_back(*shown - pressed);
+                    else
+                        ++figures.missedPaints["our sort by " + name];
+                }
+            }
+            // (f) From the top to the end in 100 steps, each to its painted frame.
+            if (KeywordTableView *table = page.page->keywordsPage()->table();
+                QAbstractScrollArea *body = bodyOf(table)) {
+                QScrollBar *bar = body->verticalScrollBar();
+                bar->setValue(0);
+                QCoreApplication::processEvents();
+                for (int i = 1; i <= scrollSteps; ++i) {
+                    paints.arm([body](QWidget *widget) { return isRowLine(widget) && body->isAncestorOf(widget); });
+                    const int from = bar->value();
+                    const double moved = nowMs(clock);
+                    bar->setValue(bar->maximum() * i / scrollSteps);
+                    if (bar->value() == from)
+                        continue; // nothing moved, nothing to paint
+                    if (const std::optional<double> shown = paints.wait(10000))
+                        figures.oursScroll.push_back(*shown - moved);
+                    else
+                        ++figures.missedPaints["our scroll step"];
+                }
+                int holding = 0;
+                for (KeywordTableLine *line : table->lines())
+                    holding += line->isVisible() && isRowLine(line);
+                figures.linesWithCells = std::max(figures.linesWithCells, holding);
+                figures.rowsShown = int(table->entries().entries.size());
+            }
             page.close();
             test::awaitTask(container->disposeAll());
         }
@@ -445,6 +539,41 @@ int main(int argc, char **argv)
                     figures.referenceKey.push_back(*shown - typed);
                 else
                     ++figures.missedPaints["reference keystroke \"" + text.toStdString() + "\""];
+            }
+            // (e) Its sort by the column of the same meaning, then flipped.
+            for (const SortStep &step : sortSteps) {
+                for (const bool flipped : {false, true}) {
+                    const std::string name = step.name + (flipped ? ", flipped" : "");
+                    QWidget *viewport = page.view->viewport();
+                    paints.arm([viewport](QWidget *widget) { return widget == viewport; });
+                    const bool ascending = step.column ? defaultSortAscending(*step.column) != flipped : flipped;
+                    const double pressed = nowMs(clock);
+                    page.proxy->sort(step.referenceColumn, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+                    page.view->viewport()->update();
+                    if (const std::optional<double> shown = paints.wait(10000))
+                        figures.referenceSort[name].push_back(*shown - pressed);
+                    else
+                        ++figures.missedPaints["reference sort by " + name];
+                }
+            }
+            // (f) Its scrolling, the same 100 steps.
+            {
+                QScrollBar *bar = page.view->verticalScrollBar();
+                bar->setValue(0);
+                QCoreApplication::processEvents();
+                QWidget *viewport = page.view->viewport();
+                for (int i = 1; i <= scrollSteps; ++i) {
+                    paints.arm([viewport](QWidget *widget) { return widget == viewport; });
+                    const int from = bar->value();
+                    const double moved = nowMs(clock);
+                    bar->setValue(bar->maximum() * i / scrollSteps);
+                    if (bar->value() == from)
+                        continue;
+                    if (const std::optional<double> shown = paints.wait(10000))
+                        figures.referenceScroll.push_back(*shown - moved);
+                    else
+                        ++figures.missedPaints["reference scroll step"];
+                }
             }
             page.close();
         }
@@ -506,6 +635,12 @@ int main(int argc, char **argv)
     const double drift = pageHeap.front() > 0 ? pageHeap.back() / pageHeap.front() - 1.0 : 0;
     std::printf("(d) the fifth page beside the first: %+.1f %% (goal within 10 %%: %s)\n", drift * 100,
                 std::abs(drift) <= 0.10 ? "met" : "MISSED");
+    for (const std::string &name : figures.sortOrder)
+        printRatio(("(e) sort by " + name + " to the next painted frame").c_str(), median(figures.oursSort[name]),
+                   median(figures.referenceSort[name]), 2.0);
+    printRatio("(f) a scroll step to its painted frame (median)", median(figures.oursScroll),
+               median(figures.referenceScroll), 2.0);
+    std::printf("(f) lines holding cells: %d of %d rows\n", figures.linesWithCells, figures.rowsShown);
     for (const auto &[what, count] : figures.missedPaints)
         std::printf("%s: no paint within the limit %d times (left out)\n", what.c_str(), count);
     return 0;

@@ -98,18 +98,42 @@ pastPointsOf(LocalDatabase &database, std::optional<QString> firstDay, std::vect
 }
 
 std::vector<KeywordHistoryDay> keywordHistoryPoints(const std::vector<ChosenNumbers> &points,
-                                                    const DayNumbersContext &context, bool withRank)
+                                                    const DayNumbersContext &context, bool withRank,
+                                                    const FormulaBatchResult *dayOutcomes)
 {
     const bool builtInLeads =
         context.volumeSource.kind == NumberLead::Kind::ours && context.difficultySource.kind == NumberLead::Kind::ours;
     std::vector<KeywordHistoryDay> history;
     history.reserve(points.size());
-    for (const ChosenNumbers &point : points) {
-        const ChosenNumbers chosen = builtInLeads ? point : chosenNumbersOfDay(point, context);
+    DayNumbersContext ofDay = context;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const ChosenNumbers &point = points[i];
+        if (dayOutcomes && i < dayOutcomes->size())
+            ofDay.formulaOutcomes = (*dayOutcomes)[i];
+        const ChosenNumbers chosen = builtInLeads ? point : chosenNumbersOfDay(point, ofDay);
         history.push_back(
             KeywordHistoryDay{point.day, withRank ? point.rank : std::nullopt, chosen.volume, chosen.difficulty});
     }
     return history;
+}
+
+std::vector<KeywordRow> keywordRowsOfDays(const KeywordRow &row, const std::vector<ChosenNumbers> &points,
+                                          const std::vector<PhraseNumber> &numbers)
+{
+    std::vector<KeywordRow> rows;
+    rows.reserve(points.size());
+    for (const ChosenNumbers &point : points) {
+        KeywordRow ofDay = row;
+        ofDay.day = point.day;
+        ofDay.rank = point.rank;
+        ofDay.builtIn.volume = point.volume;
+        ofDay.builtIn.difficulty = point.difficulty;
+        ofDay.numbersBySource = latestNumbersBySource(numbers, point.day);
+        ofDay.formulaResults.clear();
+        ofDay.numberResults.reset();
+        rows.push_back(std::move(ofDay));
+    }
+    return rows;
 }
 
 RowHistorySources rowHistorySources(ServiceContainer &c)
@@ -127,6 +151,9 @@ RowHistorySources rowHistorySources(ServiceContainer &c)
                 versions[manifest->id] = manifest->version;
         return versions;
     };
+    sources.runner = c.find<FormulaRunner>();
+    sources.numberSources = [list = c.make<NumberSourceListUseCase>()] { return (*list)(); };
+    sources.builtInFormula = [] { return readShippedBuiltInKit().formula; };
     return sources;
 }
 
@@ -162,7 +189,20 @@ QCoro::Task<std::vector<KeywordHistoryDay>> readRowHistory(RowHistorySources sou
         if (sources.formulaModules)
             context.moduleVersions = sources.formulaModules(app.store);
     }
-    co_return keywordHistoryPoints(points.value(keyword.uid), context, app.kind != EAppKind::idea);
+    const std::vector<ChosenNumbers> days = points.value(keyword.uid);
+    // A user formula that leads works each day out again, on the formula worker.
+    const bool formulaLeads = context.volumeSource.kind == NumberLead::Kind::formula ||
+        context.difficultySource.kind == NumberLead::Kind::formula;
+    if (formulaLeads && !settings.formulas.empty() && sources.runner && !days.empty()) {
+        QHash<QString, double> marketScales{{keyword.marketCode, scale}};
+        auto evaluating = evaluateFormulaBatch(
+            *sources.runner, keywordRowsOfDays(row, days, context.numbers), settings.formulas,
+            sources.numberSources ? sources.numberSources() : std::vector<NumberSource>(), std::move(marketScales),
+            sources.builtInFormula ? sources.builtInFormula() : readShippedBuiltInKit().formula);
+        const FormulaBatchResult outcomes = co_await evaluating;
+        co_return keywordHistoryPoints(days, context, app.kind != EAppKind::idea, &outcomes);
+    }
+    co_return keywordHistoryPoints(days, context, app.kind != EAppKind::idea);
 }
 
 } // namespace quorvel

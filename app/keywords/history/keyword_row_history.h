@@ -5,6 +5,7 @@
 #include "app/core/settings/app_settings.h"
 #include "app/keywords/export/keyword_export_json.h"
 #include "app/keywords/numbers/day_numbers.h"
+#include "app/keywords/numbers/formula_batch.h"
 #include "app/keywords/numbers/keyword_row.h"
 #include "app/keywords/numbers/verdict_rules.h"
 
@@ -41,8 +42,16 @@ pastPointsOf(LocalDatabase &database, std::optional<QString> firstDay, std::vect
 // the formula modules' results of a day by their installed version), so each point's
 // volume and difficulty are the leading ones (none on a day the leading source has none
 // and does not fall back); unchanged while the built-in numbers lead both. The app's place stays on every point unless `withRank` is off (an idea).
+// With `dayOutcomes` (one per point) each day's user formula numbers lead where a formula
+// is chosen.
 std::vector<KeywordHistoryDay> keywordHistoryPoints(const std::vector<ChosenNumbers> &points,
-                                                    const DayNumbersContext &context, bool withRank);
+                                                    const DayNumbersContext &context, bool withRank,
+                                                    const FormulaBatchResult *dayOutcomes = nullptr);
+
+// The keyword's row as it stood on each day: that day's built-in numbers and the sources'
+// numbers stored up to it; the top apps are the row's own.
+std::vector<KeywordRow> keywordRowsOfDays(const KeywordRow &row, const std::vector<ChosenNumbers> &points,
+                                          const std::vector<PhraseNumber> &numbers);
 
 // Where one keyword's history is read from.
 struct RowHistorySources
@@ -53,6 +62,10 @@ struct RowHistorySources
     std::function<AppSettings()> settings; // the leads of each store
     // The installed version of each number module that works out formulas for the store.
     std::function<std::map<QString, QString>(EStore)> formulaModules;
+    // Where a user formula leads: the worker that runs formulas, what they read.
+    FormulaRunner *runner = nullptr;
+    std::function<std::vector<NumberSource>()> numberSources;
+    std::function<BuiltInFormula()> builtInFormula;
 };
 
 // The sources as the services hold them: the database, the numbers store, the rules and

@@ -186,6 +186,8 @@ public:
     // Reads the row's history and shows it while a row of its keyword is still selected;
     // a failed read tells the user and leaves a shown history in place.
     QCoro::Task<void> loadRowHistory(KeywordRow row);
+    // Reads any row's history of the open app, for a chart of it; throws when it cannot.
+    QCoro::Task<std::vector<KeywordHistoryDay>> readHistoryOf(KeywordRow row);
     QCoro::Task<void> requestMissingMeanings();
     void retryFirstLoad();
     // A load of the keywords or of the history is running.

@@ -88,6 +88,20 @@ void WorkspaceController::selectRow(const std::optional<QString> &rowKey)
     loadRowHistory(*found);
 }
 
+QCoro::Task<std::vector<KeywordHistoryDay>> WorkspaceController::readHistoryOf(KeywordRow row)
+{
+    if (!row.day)
+        co_return std::vector<KeywordHistoryDay>{};
+    if (!m_services.rowHistory || m_disposed || !openApp.value())
+        throw std::runtime_error("no history reader");
+    double scale = 1.0;
+    if (const std::shared_ptr<const KeywordTable> &table = loadedKeywords.value())
+        if (const auto found = table->marketScales.find(row.keyword.marketCode); found != table->marketScales.end())
+            scale = found->second;
+    auto reading = m_services.rowHistory(*openApp.value(), std::move(row), scale);
+    co_return co_await reading;
+}
+
 QCoro::Task<void> WorkspaceController::loadRowHistory(KeywordRow row)
 {
     // Never searched: nothing to read.

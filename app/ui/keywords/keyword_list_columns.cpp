@@ -3,21 +3,24 @@
 #include "app/keywords/numbers/number_gaps.h"
 #include "app/keywords/numbers/number_results.h"
 #include "app/keywords/numbers/number_source_names.h"
+#include "app/keywords/numbers/verdict_look.h"
 #include "app/keywords/table/keyword_row_order.h"
 #include "app/keywords/table/keyword_workspace.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "app/ui/controls/sortable_header.h"
 #include "app/ui/core/app_fonts.h"
+#include "app/ui/core/count_texts.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/keyword_cell_texts.h"
+#include "app/ui/keywords/keyword_group_texts.h"
 #include "app/ui/keywords/keyword_header_cell.h"
 #include "app/ui/keywords/keyword_marks.h"
 #include "app/ui/keywords/keyword_row_cells.h"
+#include "app/ui/keywords/keyword_trend_cell.h"
 #include "app/ui/keywords/keyword_view_helpers.h"
 #include "app/ui/keywords/number_explanation.h"
 #include "app/ui/marks/hover_hint.h"
-#include "app/ui/plots/sparkline_painter.h"
 
 #include <QPainter>
 
@@ -55,41 +58,6 @@ private:
     QWidget *m_piece = nullptr;
 };
 
-// A text in tabular figures at the end of its cell, cut with an ellipsis.
-class FigureText : public QWidget
-{
-public:
-    FigureText(QString text, QColor colour, double size, QWidget *parent)
-        : QWidget(parent)
-        , m_text(std::move(text))
-        , m_colour(colour)
-        , m_size(size)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    QSize sizeHint() const override
-    {
-        const LogicalFont font(m_size, 500, tabularFontFamily);
-        return QSize(int(std::ceil(font.horizontalAdvance(m_text, this))) + 1, int(std::ceil(font.height(this))));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        const LogicalFont font(m_size, 500, tabularFontFamily);
-        const QFontMetricsF metrics(font.font(), this);
-        const QString shown = metrics.elidedText(m_text, Qt::ElideRight, width() / font.scale());
-        painter.setPen(m_colour);
-        font.drawText(painter, QPointF(width() - font.horizontalAdvance(shown, this), font.ascent(this)), shown);
-    }
-
-private:
-    QString m_text;
-    QColor m_colour;
-    double m_size;
-};
-
 // A main number: its gauge and, after it, the marks of the sources it came through.
 class MainNumber : public QWidget
 {
@@ -99,7 +67,7 @@ public:
     {
         m_cell = new NumberCell(value, std::nullopt, difficulty, QString(), this);
         if (marks)
-            m_marks = new FigureText(*marks, paletteMuted(this), 10.5, this);
+            m_marks = new ColumnFigure(*marks, paletteMuted(this), 10.5, this);
     }
     QSize sizeHint() const override
     {
@@ -123,52 +91,60 @@ protected:
 
 private:
     NumberCell *m_cell = nullptr;
-    FigureText *m_marks = nullptr;
+    ColumnFigure *m_marks = nullptr;
 };
 
-// The app's places over the trend days as a small line.
-class TrendLine : public QWidget
+// A group's verdict chip, with "2/3" before it when not every market row holds it.
+class GroupVerdictPiece : public QWidget
 {
 public:
-    static constexpr int lineWidth = 64;
-    static constexpr int lineHeight = 22;
+    static constexpr int gap = 6;
 
-    TrendLine(SeriesValues values, QWidget *parent) : QWidget(parent), m_values(std::move(values))
+    GroupVerdictPiece(const GroupVerdict &verdict, bool idea, QWidget *parent) : QWidget(parent)
     {
-        setFixedSize(lineWidth + 6, lineHeight + 8);
-        setCursor(Qt::PointingHandCursor);
-        new HoverHint(this, texts::currentTranslations().sheet().openChart());
+        const QString count = verdict.countText();
+        if (!count.isEmpty())
+            m_count = new ColumnFigure(count, paletteMuted(this), 11, this);
+        m_chip = new VerdictChip(verdict.verdict, idea, this);
+    }
+    QSize sizeHint() const override
+    {
+        QSize size = m_chip->sizeHint();
+        if (m_count)
+            size.rwidth() += m_count->sizeHint().width() + gap;
+        return size;
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void resizeEvent(QResizeEvent *) override
     {
-        std::optional<double> oldest;
-        std::optional<double> newest;
-        int known = 0;
-        for (const std::optional<double> &value : m_values)
-            if (value) {
-                if (!oldest)
-                    oldest = value;
-                newest = value;
-                ++known;
-            }
-        // Smaller places are better: a fall in number is a climb.
-        QColor colour = paletteTextSecondary(this);
-        if (known >= 2 && *oldest != *newest)
-            colour = *newest < *oldest ? paletteScoreHigh(this) : paletteScoreLow(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.translate(3, 4);
-        SparklinePainter line;
-        line.values = m_values;
-        line.colour = colour.rgba();
-        line.paint(painter, QSizeF(lineWidth, lineHeight));
+        // The chip keeps its size at the end; the count takes what is left before it.
+        const QSize chip = m_chip->sizeHint();
+        const int chipWidth = std::min(chip.width(), width());
+        m_chip->setGeometry(width() - chipWidth, (height() - chip.height()) / 2, chipWidth, chip.height());
+        if (m_count) {
+            const QSize count = m_count->sizeHint();
+            const int room = std::max(0, width() - chipWidth - gap);
+            m_count->setGeometry(room - std::min(room, count.width()), (height() - count.height()) / 2,
+                                 std::min(room, count.width()), count.height());
+        }
     }
 
 private:
-    SeriesValues m_values;
+    ColumnFigure *m_count = nullptr;
+    VerdictChip *m_chip = nullptr;
 };
+
+// The ends of a range for a gauge: the upper one only when it differs.
+std::optional<int> lowOf(const std::optional<std::pair<qint64, qint64>> &range)
+{
+    return range ? std::optional<int>(int(range->first)) : std::nullopt;
+}
+
+std::optional<int> highOf(const std::optional<std::pair<qint64, qint64>> &range)
+{
+    return range && range->second != range->first ? std::optional<int>(int(range->second)) : std::nullopt;
+}
 
 // The cell is made on the page first, so its piece reads the page's look as it is made;
 // the line takes both over when it binds.
@@ -182,6 +158,31 @@ QWidget *cellOf(QWidget *context, int width, Make make)
 }
 
 } // namespace
+
+ColumnFigure::ColumnFigure(QString text, QColor colour, double size, QWidget *parent)
+    : QWidget(parent)
+    , m_text(std::move(text))
+    , m_colour(colour)
+    , m_size(size)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QSize ColumnFigure::sizeHint() const
+{
+    const LogicalFont font(m_size, 500, tabularFontFamily);
+    return QSize(int(std::ceil(font.horizontalAdvance(m_text, this))) + 1, int(std::ceil(font.height(this))));
+}
+
+void ColumnFigure::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const LogicalFont font(m_size, 500, tabularFontFamily);
+    const QFontMetricsF metrics(font.font(), this);
+    const QString shown = metrics.elidedText(m_text, Qt::ElideRight, width() / font.scale());
+    painter.setPen(m_colour);
+    font.drawText(painter, QPointF(width() - font.horizontalAdvance(shown, this), font.ascent(this)), shown);
+}
 
 int labelChipWidth(const QWidget *context, const QString &text)
 {
@@ -302,12 +303,12 @@ QList<QWidget *> KeywordListColumns::cells(const KeywordRow &row) const
     if (m_inputs.idea) {
         const bool counted = row.day.has_value();
         cells << cellOf(context, m_rank, [&](QWidget *cell) {
-            return new FigureText(rankOfTotalText(row), counted ? paletteText(cell) : paletteMuted(cell), 13, cell);
+            return new ColumnFigure(rankOfTotalText(row), counted ? paletteText(cell) : paletteMuted(cell), 13, cell);
         });
         const std::optional<qint64> floor = entryFloorOf(row);
         cells << cellOf(context, m_move, [&](QWidget *cell) {
             auto *entryBar =
-                new FigureText(entryFloorShortText(row), floor ? paletteText(cell) : paletteMuted(cell), 13, cell);
+                new ColumnFigure(entryFloorShortText(row), floor ? paletteText(cell) : paletteMuted(cell), 13, cell);
             if (floor)
                 new HoverHint(entryBar, entryFloorText(row));
             return entryBar;
@@ -328,7 +329,12 @@ QList<QWidget *> KeywordListColumns::cells(const KeywordRow &row) const
                 any = any || place;
             }
             cells << cellOf(context, trendWidth, [&](QWidget *cell) -> QWidget * {
-                return any ? new TrendLine(std::move(values), cell) : nullptr;
+                if (!any)
+                    return nullptr;
+                std::function<void()> open;
+                if (m_inputs.openChart)
+                    open = [openChart = m_inputs.openChart, row] { openChart(row); };
+                return new KeywordTrendCell(std::move(values), std::move(open), cell);
             });
         }
     }
@@ -355,6 +361,98 @@ QList<QWidget *> KeywordListColumns::cells(const KeywordRow &row) const
     }
     cells << cellOf(context, m_verdict,
                     [&](QWidget *cell) { return new VerdictChip(row.verdict, m_inputs.idea, cell); });
+    return cells;
+}
+
+QList<QWidget *> KeywordListColumns::groupCells(const std::vector<KeywordRow> &rows) const
+{
+    QWidget *context = m_inputs.context;
+    const auto &texts = texts::currentTranslations();
+    const bool anySearched = std::any_of(rows.begin(), rows.end(), [](const KeywordRow &row) { return row.day; });
+    const QString notSearched = QStringLiteral("···");
+    const QString noValue = QStringLiteral("–");
+    const auto number = [](qint64 value) { return QString::number(value); };
+    QList<QWidget *> cells;
+    if (m_inputs.idea) {
+        const auto counts = valueRangeOf(rows, [](const KeywordRow &row) -> std::optional<qint64> {
+            return row.day ? std::optional<qint64>(inTitlesCount(row)) : std::nullopt;
+        });
+        cells << cellOf(context, m_rank, [&](QWidget *cell) {
+            auto *count = new ColumnFigure(counts ? rangeText(*counts, number) : notSearched,
+                                           counts ? paletteText(cell) : paletteMuted(cell), 13, cell);
+            new HoverHint(count, perMarketLines(rows, rankOfTotalText));
+            return count;
+        });
+        const auto floors = valueRangeOf(rows, [](const KeywordRow &row) -> std::optional<qint64> {
+            return row.day ? entryFloorOf(row) : std::nullopt;
+        });
+        QString floorText = !anySearched ? notSearched
+            : rows.size() == 1           ? entryFloorShortText(rows.front())
+            : floors                     ? rangeText(*floors, [&](qint64 value) { return compactCount(value, texts); })
+                                         : noValue;
+        cells << cellOf(context, m_move, [&](QWidget *cell) {
+            auto *entryBar = new ColumnFigure(floorText, floors ? paletteText(cell) : paletteMuted(cell), 13, cell);
+            new HoverHint(entryBar, perMarketLines(rows, entryFloorText));
+            return entryBar;
+        });
+    } else {
+        const auto ranks = valueRangeOf(rows, [](const KeywordRow &row) -> std::optional<qint64> {
+            return row.day && row.rank ? std::optional<qint64>(*row.rank) : std::nullopt;
+        });
+        cells << cellOf(context, m_rank, [&](QWidget *cell) {
+            std::optional<int> best;
+            std::optional<int> worst;
+            if (ranks) {
+                best = int(ranks->first);
+                if (ranks->second != ranks->first)
+                    worst = int(ranks->second);
+            }
+            auto *badge = new RankBadge(best, worst, anySearched, 13, cell);
+            new HoverHint(badge, perMarketLines(rows, rankText));
+            return badge;
+        });
+        const std::optional<int> move = groupMoveOf(rows);
+        cells << cellOf(context, m_move, [&](QWidget *cell) { return new RankChangeCell(move, 12, cell); });
+        if (trendShown())
+            cells << cellOf(context, trendWidth, [](QWidget *) -> QWidget * { return nullptr; });
+    }
+    for (const NumberKind kind : {NumberKind::volume, NumberKind::difficulty}) {
+        const bool volume = kind == NumberKind::volume;
+        const auto main = valueRangeOf(rows, [volume](const KeywordRow &row) -> std::optional<qint64> {
+            const std::optional<int> value = volume ? shownVolume(row) : shownDifficulty(row);
+            return value ? std::optional<qint64>(*value) : std::nullopt;
+        });
+        const QString mainHint =
+            perMarketLines(rows, [&](const KeywordRow &row) { return mainNumberText(row, kind, m_inputs.entries); });
+        cells << cellOf(context, volume ? m_numbers.volume : m_numbers.difficulty, [&](QWidget *cell) {
+            return new NumberCell(lowOf(main), highOf(main), !volume, mainHint, cell);
+        });
+        for (const NumberColumnWidths::Extra &extra : m_numbers.extras) {
+            if (extra.column.kind != kind)
+                continue;
+            const QString &sourceId = extra.column.sourceId;
+            const auto range = valueRangeOf(rows, [&](const KeywordRow &row) -> std::optional<qint64> {
+                const std::optional<int> value = numberFromSource(row, sourceId, kind);
+                return value ? std::optional<qint64>(*value) : std::nullopt;
+            });
+            const QString hint = perMarketLines(rows, [&](const KeywordRow &row) {
+                if (const std::optional<int> value = numberFromSource(row, sourceId, kind))
+                    return QString::number(*value);
+                return numberGapText(row, sourceId, kind, m_inputs.entries).value_or(noValue);
+            });
+            cells << cellOf(context, extra.width, [&](QWidget *cell) {
+                return new NumberCell(lowOf(range), highOf(range), !volume, hint, cell);
+            });
+        }
+    }
+    const GroupVerdict verdict = groupVerdictOf(rows);
+    cells << cellOf(context, m_verdict, [&](QWidget *cell) {
+        auto *piece = new GroupVerdictPiece(verdict, m_inputs.idea, cell);
+        new HoverHint(piece, perMarketLines(rows, [idea = m_inputs.idea](const KeywordRow &row) {
+                          return verdictIconAndLabel(row.verdict, idea).label;
+                      }));
+        return piece;
+    });
     return cells;
 }
 

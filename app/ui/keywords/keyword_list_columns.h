@@ -8,14 +8,15 @@
 #include "app/keywords/numbers/keyword_row.h"
 #include "app/keywords/numbers/number_source_choices.h"
 
+#include <QColor>
 #include <QList>
 #include <QStringList>
+#include <QWidget>
 
+#include <functional>
 #include <limits>
 #include <optional>
 #include <vector>
-
-class QWidget;
 
 namespace quorvel {
 
@@ -26,6 +27,25 @@ int labelChipWidth(const QWidget *context, const QString &text);
 // The label's chip and 12 more, held between the bounds.
 int keywordColumnWidth(const QWidget *context, const QString &label, int minimum,
                        int maximum = std::numeric_limits<int>::max());
+
+// A text in tabular figures at the end of its cell, cut with an ellipsis.
+class ColumnFigure : public QWidget
+{
+    Q_OBJECT
+public:
+    ColumnFigure(QString text, QColor colour, double size, QWidget *parent = nullptr);
+    QString text() const { return m_text; }
+    QColor colour() const { return m_colour; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_text;
+    QColor m_colour;
+    double m_size;
+};
 
 // The widths of the number columns: the two main ones and each shown extra column.
 struct NumberColumnWidths
@@ -57,6 +77,8 @@ struct KeywordListColumnsInputs
     QStringList trendDays; // the days with a scan, oldest first
     KeywordHistory history;
     int roomLeft = 0; // the width left beside the phrase block
+    // Opens the keyword's chart, from a press on its trend; none: the trend only shows.
+    std::function<void(const KeywordRow &row)> openChart;
 };
 
 class KeywordListColumns
@@ -75,10 +97,14 @@ public:
     const NumberColumnWidths &numbers() const { return m_numbers; }
     // Every column after the phrase block.
     int totalWidth() const;
+    // The width beside the phrase block the columns were laid out for.
+    int roomLeft() const { return m_inputs.roomLeft; }
 
     // New widgets each call, for one build of the header or one line.
     QList<QWidget *> headers() const;
     QList<QWidget *> cells(const KeywordRow &row) const;
+    // A phrase group's line: ranges over its market rows, the per-market lines as hints.
+    QList<QWidget *> groupCells(const std::vector<KeywordRow> &rows) const;
 
 private:
     QString numberLabel(NumberKind kind) const;

@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorvel {
@@ -187,6 +188,9 @@ KeywordTableView::KeywordTableView(KeywordTableHost *host, std::vector<KeywordRo
     if (m_options.extraHeaders)
         for (QWidget *cell : m_options.extraHeaders())
             headerRow->addWidget(cell);
+    m_headerGutter = new QWidget(header);
+    m_headerGutter->setFixedWidth(0);
+    headerRow->addWidget(m_headerGutter);
     column->addWidget(header);
     column->addWidget(new HeaderRule(table));
 
@@ -207,6 +211,8 @@ KeywordTableView::KeywordTableView(KeywordTableHost *host, std::vector<KeywordRo
     } else {
         m_body = new KeywordTableBody(m_context, &m_entries, table);
         column->addWidget(m_body, 1);
+        // The lines are as wide as the viewport: the scroll bar takes the rest.
+        m_body->viewport()->installEventFilter(this);
     }
 
     m_sideways = new QScrollArea(this);
@@ -246,6 +252,13 @@ bool KeywordTableView::showRows(std::vector<KeywordRow> rows, std::optional<std:
     if (m_pickAll)
         m_pickAll->setValue(pickAllState());
     return true;
+}
+
+bool KeywordTableView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_body && watched == m_body->viewport() && event->type() == QEvent::Resize)
+        m_headerGutter->setFixedWidth(std::max(0, m_body->width() - m_body->viewport()->width()));
+    return QWidget::eventFilter(watched, event);
 }
 
 int KeywordTableView::leastWidth() const

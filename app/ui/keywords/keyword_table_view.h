@@ -70,6 +70,9 @@ public:
     QList<KeywordTableLine *> lines() const;
     QString emptyText() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void refresh();
     std::optional<bool> pickAllState() const;
@@ -84,6 +87,8 @@ private:
     KeywordTableBody *m_body = nullptr;
     QList<KeywordTableLine *> m_fixedLines;
     QLabel *m_empty = nullptr;
+    // At the header's end, as wide as the body's scroll bar, so the headers stay over their cells.
+    QWidget *m_headerGutter = nullptr;
 };
 
 } // namespace quorvel

@@ -24,6 +24,7 @@
 #include "app/ui/keywords/keyword_task_strip.h"
 #include "app/ui/keywords/keywords_footer.h"
 #include "app/ui/keywords/market_label.h"
+#include "app/ui/keywords/phrase_history_dialog.h"
 #include "app/ui/keywords/store_hints_panel.h"
 #include "app/ui/keywords/workspace_table_bridge.h"
 #include "app/ui/marks/empty_states.h"
@@ -60,6 +61,29 @@ KeywordPageFacts pageFacts(const WorkspaceController &controller, NoticeService 
     };
     facts.sourceName = [](const QString &sourceId) { return sourceId; };
     return facts;
+}
+
+} // namespace
+
+namespace {
+
+// The chart draws each scanned day's place and leading numbers.
+std::vector<HistoryPoint> historyPointsOf(const std::vector<KeywordHistoryDay> &days)
+{
+    std::vector<HistoryPoint> points;
+    points.reserve(days.size());
+    for (const KeywordHistoryDay &day : days) {
+        HistoryPoint point;
+        point.day = day.day;
+        if (day.rank)
+            point.rank = double(*day.rank);
+        if (day.volume)
+            point.volume = double(*day.volume);
+        if (day.difficulty)
+            point.difficulty = double(*day.difficulty);
+        points.push_back(point);
+    }
+    return points;
 }
 
 } // namespace
@@ -476,6 +500,7 @@ void KeywordsPage::rebuildBody()
     std::shared_ptr<const KeywordListColumns> columns = m_columns;
     options.extraHeaders = [columns] { return columns->headers(); };
     options.cells = [columns](const KeywordRow &row) { return columns->cells(row); };
+    options.groupCells = [columns](const KeywordTableGroup &group) { return columns->groupCells(group.rows); };
     options.extraWidth = columns->totalWidth();
     // Grouped, the groups hold the rows: one copy of them is enough.
     std::vector<KeywordRow> rows = options.groups ? std::vector<KeywordRow>() : m_controller.keywords().shownRows();
@@ -516,6 +541,11 @@ std::shared_ptr<const KeywordListColumns> KeywordsPage::listColumns(bool grouped
     const int nameBlock = 54 + 18 + 210 + (allMarkets ? KeywordTableLine::marketWidth : 0) + 18;
     const int room = m_bodyArea && m_bodyArea->width() > 0 ? m_bodyArea->width() : width();
     inputs.roomLeft = room - nameBlock;
+    QPointer<KeywordsPage> self(const_cast<KeywordsPage *>(this));
+    inputs.openChart = [self](const KeywordRow &row) {
+        if (self)
+            self->openKeywordChart(row);
+    };
     return std::make_shared<const KeywordListColumns>(this, std::move(inputs));
 }
 
@@ -622,25 +652,27 @@ void KeywordsPage::updateDetail()
 void KeywordsPage::updateDetailHistory()
 {
     const auto &numbers = m_controller.selectedNumbers.value();
-    if (!numbers) {
-        m_detailHistory.set(std::nullopt);
-        return;
-    }
-    // The chart draws each scanned day's place and leading numbers.
-    std::vector<HistoryPoint> points;
-    points.reserve(numbers->size());
-    for (const KeywordHistoryDay &day : *numbers) {
-        HistoryPoint point;
-        point.day = day.day;
-        if (day.rank)
-            point.rank = double(*day.rank);
-        if (day.volume)
-            point.volume = double(*day.volume);
-        if (day.difficulty)
-            point.difficulty = double(*day.difficulty);
-        points.push_back(point);
-    }
-    m_detailHistory.set(std::move(points));
+    m_detailHistory.set(numbers ? std::optional(historyPointsOf(*numbers)) : std::nullopt);
+}
+
+void KeywordsPage::openKeywordChart(const KeywordRow &row, std::optional<HistoryMetric> metric)
+{
+    const std::optional<TrackedApp> &app = m_controller.openApp.value();
+    const bool idea = app && app->kind == EAppKind::idea;
+    QPointer<WorkspaceController> controller(&m_controller);
+    PhraseHistoryBody::Load load =
+        [controller](KeywordRow asked) -> QCoro::Task<std::optional<std::vector<HistoryPoint>>> {
+        if (!controller)
+            co_return std::nullopt;
+        try {
+            auto reading = controller->readHistoryOf(std::move(asked));
+            const std::vector<KeywordHistoryDay> days = co_await reading;
+            co_return historyPointsOf(days);
+        } catch (const std::exception &) {
+            co_return std::nullopt; // the chart says it could not read
+        }
+    };
+    showPhraseHistoryDialog(this, &m_controller.keywords(), row, idea, std::move(load), metric);
 }
 
 KeywordRowServices KeywordsPage::rowServices()

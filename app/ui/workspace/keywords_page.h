@@ -109,6 +109,9 @@ public:
     QWidget *detailPanel() const { return m_detail; }
     bool detailFloats() const { return width() < besideFrom; }
     bool reopenAdd() const { return m_reopenAdd; }
+    // The columns of the table shown, and those the room the table has now would give.
+    std::shared_ptr<const KeywordListColumns> shownColumns() const { return m_columns; }
+    std::shared_ptr<const KeywordListColumns> listColumns(bool grouped) const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -129,8 +132,6 @@ private:
     void showShownRows();
     // The workspace's groups as the table takes them; none while the rows are not grouped.
     std::optional<std::vector<KeywordTableGroup>> tableGroups() const;
-    // The list's columns for the room the table has now.
-    std::shared_ptr<const KeywordListColumns> listColumns(bool grouped) const;
     void rebuildTaskStrip();
     void rebuildToolbarActions();
     void updateDetail();
@@ -140,6 +141,8 @@ private:
     void runRowAction(KeywordRowAction action, const std::vector<KeywordRow> &rows);
     void showRowMenu(const QPoint &globalPosition, const std::vector<KeywordRow> &rows);
     void updateDetailHistory();
+    // The keyword's chart over the page, on the given kind (else rank; volume for an idea).
+    void openKeywordChart(const KeywordRow &row, std::optional<HistoryMetric> metric = std::nullopt);
     void clearColumn();
     WaysToAddInputs waysInputs();
     EmptyKeywordActionsInputs emptyActionsInputs();

@@ -188,4 +188,37 @@ TEST(RowHistory, ALeadingModulesVolumesReplaceTheBuiltInOnes)
     }
 }
 
+// With a user formula leading the volume, each day's volume is the formula worked out over
+// that day's numbers on the formula worker: here the day's built-in volume plus one.
+TEST(RowHistory, ALeadingFormulaWorksOutEveryDay)
+{
+    HistoryWorld h;
+    h.controller->selectRow(QStringLiteral("app:chess:us"));
+    ASSERT_TRUE(spinUntil([&] { return h.historyShown(); }));
+    const std::vector<KeywordHistoryDay> builtIn = *h.controller->selectedNumbers.value();
+    ASSERT_EQ(builtIn.size(), 30u);
+
+    auto &settings = h.w.container->resolve<SettingsStore>();
+    AppSettings next = settings.current();
+    Formula formula;
+    formula.id = QStringLiteral("more");
+    formula.name = QStringLiteral("One more");
+    formula.volume = QStringLiteral("(ours.volume ?? 20) + 1");
+    next.formulas = {formula};
+    next.leads.byStore[EStore::appStore] = NumberLeadPair{NumberLead::formula(formula.id), {}};
+    awaitTask(settings.saveSettings(next));
+    h.controller->selectRow(QStringLiteral("app:clock:us"));
+    h.controller->selectRow(QStringLiteral("app:chess:us"));
+    ASSERT_TRUE(spinUntil([&] { return h.historyShown(); }));
+    const std::vector<KeywordHistoryDay> &history = *h.controller->selectedNumbers.value();
+    ASSERT_EQ(history.size(), 30u);
+    for (size_t n = 0; n < history.size(); ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(history[n].day, builtIn[n].day);
+        EXPECT_EQ(history[n].volume, std::optional(std::min(100, builtIn[n].volume.value_or(20) + 1)));
+        EXPECT_EQ(history[n].difficulty, builtIn[n].difficulty) << "the built-in difficulty still leads";
+        EXPECT_EQ(history[n].rank, builtIn[n].rank);
+    }
+}
+
 } // namespace

@@ -7,6 +7,11 @@
 #include "app/ui/keywords/keyword_row_cells.h"
 #include "app/ui/keywords/keyword_table_line.h"
 #include "app/ui/keywords/keyword_table_view.h"
+#include "app/ui/keywords/keyword_trend_cell.h"
+#include "app/ui/keywords/phrase_history_dialog.h"
+#include "app/core/util/clock.h"
+#include <QScrollBar>
+#include "app/ui/core/theme_scope.h"
 #include "tests/app/ui/workspace/page_world.h"
 #include "tests/support/await_task.h"
 
@@ -136,6 +141,136 @@ TEST(ListColumns, HeadersOverCellsTheirValuesAndTheRankSort)
             return page->table() && rowLines(page->table()).size() == 3 &&
                 rowLines(page->table()).first()->entry().row->keyword.phrase == "alpha";
         }));
+    }
+}
+
+// Twenty days of "alpha" up to the clock's day: the place falls from 20 on the first day to
+// 1 on the last, so each day's place tells the day.
+constexpr int trendReadingDays = 20;
+const QDate lastReadingDay(2026, 12, 31);
+
+void storeDailyReadings(PageWorld &p)
+{
+    auto &snapshots = p.w.container->resolve<SnapshotsStore>();
+    for (int d = 0; d < trendReadingDays; ++d) {
+        const QDate day = lastReadingDay.addDays(d - trendReadingDays + 1);
+        SearchSnapshot snapshot;
+        snapshot.phrase = "alpha";
+        snapshot.marketCode = "us";
+        snapshot.source = "apple";
+        snapshot.day = day.toString(Qt::ISODate);
+        for (int i = 1; i <= 30; ++i)
+            snapshot.ranking << QString::number(200000 + i);
+        snapshot.ranking.insert(trendReadingDays - d - 1, ownStoreId);
+        snapshot.takenAt = QDateTime(day, QTime(6, 0), Qt::UTC);
+        awaitTask(snapshots.storeSnapshotRow(snapshotToRow(snapshot)));
+    }
+    WorkspaceWorld::deliverAnnouncements();
+}
+
+// The width left for the trend beside every other column of the list.
+int trendRoom(const KeywordListColumns &columns)
+{
+    return columns.roomLeft() - (columns.totalWidth() - (columns.trendShown() ? KeywordListColumns::trendWidth : 0));
+}
+
+TEST(ListColumns, TheTrendShowsFromEightyFourPixelsLeftWithItsNewestDaysAndOpensTheChart)
+{
+    PageWorld p;
+    // The history reads the 30 days up to the clock's day.
+    static_cast<ManualClock &>(appClock()).set(QDateTime(lastReadingDay, QTime(12, 0), Qt::UTC));
+    const TrackedApp app = addStoreApp(p.w, "a", ownStoreId, {"us"});
+    p.w.track("a", "us", {"alpha"});
+    storeDailyReadings(p);
+    ASSERT_TRUE(p.open(app, QSize(1400, 800)));
+    KeywordsPage *page = p.keywords();
+    ASSERT_TRUE(spinUntil([&] { return page->table() && rowLines(page->table()).size() == 1; }));
+    ASSERT_TRUE(spinUntil([&] { return p.controller->keywords().historyDays().size() == trendReadingDays; }));
+
+    // Find the window width that leaves exactly 84 for the trend.
+    int windowWidth = 1400;
+    for (int tries = 0; tries < 6 && trendRoom(*page->listColumns(false)) != KeywordListColumns::trendWidth; ++tries) {
+        windowWidth += KeywordListColumns::trendWidth - trendRoom(*page->listColumns(false));
+        p.window.widget()->resize(windowWidth, 800);
+        ASSERT_TRUE(spinUntil([&] { return p.window.widget()->width() == windowWidth; }));
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(trendRoom(*page->listColumns(false)), KeywordListColumns::trendWidth);
+    ASSERT_TRUE(spinUntil([&] { return page->shownColumns() && page->shownColumns()->trendShown(); }));
+    const auto trendCell = [&]() -> KeywordTrendCell * {
+        const QList<KeywordTableLine *> lines = page->table() ? rowLines(page->table()) : QList<KeywordTableLine *>();
+        return lines.size() == 1 ? lines.front()->findChild<KeywordTrendCell *>() : nullptr;
+    };
+    ASSERT_TRUE(spinUntil([&] { return trendCell() != nullptr; }));
+    const auto trendHeaders = [&] {
+        int count = 0;
+        for (SortableHeader *header : page->table()->findChildren<SortableHeader *>())
+            count += header->isVisible() && header->width() == KeywordListColumns::trendWidth;
+        return count;
+    };
+    EXPECT_EQ(trendHeaders(), 1);
+
+    // The newest 14 of the 20 days: places 14 down to 1.
+    KeywordTrendCell *trend = trendCell();
+    ASSERT_EQ(trend->values().size(), KeywordListColumns::trendDaysShown);
+    EXPECT_EQ(page->shownColumns()->trendDays().last(), lastReadingDay.toString(Qt::ISODate));
+    for (qsizetype i = 0; i < trend->values().size(); ++i)
+        EXPECT_EQ(trend->values()[i], std::optional<double>(KeywordListColumns::trendDaysShown - i)) << i;
+    EXPECT_EQ(trend->colour().rgba(), paletteScoreHigh(trend).rgba()) << "a climb in place";
+    // Drawn whole inside its column.
+    EXPECT_TRUE(trend->isVisible());
+    EXPECT_EQ(trend->size(), QSize(KeywordTrendCell::lineWidth + 6, KeywordTrendCell::lineHeight + 8));
+    EXPECT_TRUE(trend->parentWidget()->rect().contains(trend->geometry()));
+
+    // A press on the trend opens the keyword's chart.
+    clickCentre(trend);
+    ASSERT_TRUE(spinUntil([&] { return p.window.widget()->findChild<PhraseHistoryBody *>() != nullptr; }));
+    EXPECT_EQ(p.window.widget()->findChild<PhraseHistoryBody *>()->row().keyword.phrase, "alpha");
+
+    // One pixel less and the trend goes, header and cells.
+    p.window.widget()->resize(windowWidth - 1, 800);
+    ASSERT_TRUE(spinUntil([&] { return page->shownColumns() && !page->shownColumns()->trendShown(); }));
+    EXPECT_EQ(trendRoom(*page->listColumns(false)), KeywordListColumns::trendWidth - 1);
+    ASSERT_TRUE(spinUntil([&] { return page->table() && rowLines(page->table()).size() == 1; }));
+    EXPECT_EQ(rowLines(page->table()).front()->findChild<KeywordTrendCell *>(), nullptr);
+    EXPECT_EQ(trendHeaders(), 0);
+}
+
+// With more lines than the body shows, its scroll bar takes room from the lines: the headers
+// still start where their cells start.
+TEST(ListColumns, HeadersStayOverTheirCellsBesideTheScrollBar)
+{
+    PageWorld p;
+    const TrackedApp app = addStoreApp(p.w, "a", ownStoreId, {"us"});
+    QStringList phrases;
+    for (int i = 0; i < 40; ++i)
+        phrases << QStringLiteral("phrase %1").arg(i);
+    p.w.track("a", "us", phrases);
+    ASSERT_TRUE(p.open(app, QSize(1400, 800)));
+    KeywordsPage *page = p.keywords();
+    ASSERT_TRUE(spinUntil([&] { return page->table() && rowLines(page->table()).size() > 5; }));
+    KeywordTableView *table = page->table();
+    ASSERT_TRUE(spinUntil([&] { return table->body()->verticalScrollBar()->isVisible(); }));
+    p.settle();
+    table = page->table();
+    QList<SortableHeader *> headers;
+    for (SortableHeader *header : table->findChildren<SortableHeader *>())
+        if (header->width() < 200)
+            headers << header;
+    std::sort(headers.begin(), headers.end(),
+              [&](SortableHeader *a, SortableHeader *b) { return leftIn(a, table) < leftIn(b, table); });
+    ASSERT_FALSE(headers.isEmpty());
+    KeywordTableLine *line = rowLines(table).first();
+    QList<QWidget *> cells;
+    for (QWidget *child : line->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->minimumWidth() > 0 && child->minimumWidth() == child->maximumWidth())
+            cells << child;
+    std::sort(cells.begin(), cells.end(), [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
+    ASSERT_GE(cells.size(), headers.size());
+    const qsizetype skip = cells.size() - headers.size();
+    for (qsizetype i = 0; i < headers.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(leftIn(headers[i], table), leftIn(cells[skip + i], table), 1);
     }
 }
 
