@@ -213,7 +213,8 @@ TEST_F(SettingsFrameTest, TheSearchFindsTitledEntriesByTitleHeadingOrSection)
         EXPECT_FALSE(ids.contains(QStringLiteral("keywords.scale"))) << "an untitled entry is never a hit";
         if (c.nothing) {
             ASSERT_NE(frame->searchResults()->nothingFound(), nullptr);
-            EXPECT_TRUE(frame->searchResults()->nothingFound()->text().contains(QStringLiteral("Nothing found for «xyzzy»")))
+            EXPECT_TRUE(
+                frame->searchResults()->nothingFound()->text().contains(QStringLiteral("Nothing found for «xyzzy»")))
                 << frame->searchResults()->nothingFound()->text().toStdString();
         } else {
             EXPECT_EQ(ids, c.found);
@@ -335,7 +336,8 @@ TEST_F(SettingsFrameTest, ALanguageSwitchRebuildsThePageInPlaceKeepingTheSearchF
     frame->rebuildNow();
     QPointer<SettingsSearchField> field = frame->searchField();
     awaitTask(texts::TranslationSettings::instance().setAppLanguage(texts::AppLocale::ru));
-    ASSERT_TRUE(spinUntil([&] { return frame->searchField()->placeholderText() != QStringLiteral("Search settings"); }));
+    ASSERT_TRUE(
+        spinUntil([&] { return frame->searchField()->placeholderText() != QStringLiteral("Search settings"); }));
     frame->rebuildNow();
     EXPECT_EQ(home.shownLayer(), layer) << "the same page";
     EXPECT_EQ(frame->searchField(), field.data());
@@ -343,9 +345,11 @@ TEST_F(SettingsFrameTest, ALanguageSwitchRebuildsThePageInPlaceKeepingTheSearchF
     EXPECT_EQ(field->cursorPosition(), 2);
     EXPECT_TRUE(field->hasFocus());
     EXPECT_EQ(frame->sectionItems().front()->objectName(), QStringLiteral("section/general"));
-    EXPECT_FALSE(frame->headerTitle()->text().contains(QStringLiteral("Search"))) << frame->headerTitle()->text().toStdString();
+    EXPECT_FALSE(frame->headerTitle()->text().contains(QStringLiteral("Search")))
+        << frame->headerTitle()->text().toStdString();
     awaitTask(texts::TranslationSettings::instance().setAppLanguage(texts::AppLocale::en));
-    ASSERT_TRUE(spinUntil([&] { return frame->searchField()->placeholderText() == QStringLiteral("Search settings"); }));
+    ASSERT_TRUE(
+        spinUntil([&] { return frame->searchField()->placeholderText() == QStringLiteral("Search settings"); }));
     frame->rebuildNow();
     EXPECT_TRUE(frame->headerTitle()->text().contains(QStringLiteral("Search")));
     EXPECT_TRUE(field->hasFocus());
