@@ -39,8 +39,9 @@ QByteArray sha256(const QString &path)
 QStringList rowCounts(const QString &file)
 {
     QStringList counts;
-    const QStringList tables = sqlite(file, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                                           "AND name NOT LIKE 'sqlite_%' ORDER BY name"))
+    const QStringList tables = sqlite(file,
+                                      QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                                     "AND name NOT LIKE 'sqlite_%' ORDER BY name"))
                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString &table : tables)
         counts.append(table + QLatin1Char('=') +
@@ -102,15 +103,17 @@ TEST(TestDatabase, AClearThatFailsOnOneTableDeletesNothing)
     // The last table of the schema that holds rows refuses its delete: every table before
     // it was emptied by then, and all of them must come back.
     QString last;
-    for (const QString &table : sqlite(files.test, QStringLiteral("SELECT name FROM sqlite_master WHERE type = "
-                                                                  "'table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid"))
+    for (const QString &table : sqlite(files.test,
+                                       QStringLiteral("SELECT name FROM sqlite_master WHERE type = "
+                                                      "'table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid"))
                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         if (sqlite(files.test, QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)) != QStringLiteral("0"))
             last = table;
     ASSERT_FALSE(last.isEmpty());
-    sqlite(files.test, QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON \"%1\" BEGIN "
-                                      "SELECT RAISE(ABORT, 'this table keeps its rows'); END")
-                           .arg(last));
+    sqlite(files.test,
+           QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON \"%1\" BEGIN "
+                          "SELECT RAISE(ABORT, 'this table keeps its rows'); END")
+               .arg(last));
     const QStringList before = rowCounts(files.test);
     ASSERT_NE(before, QStringList());
     {
