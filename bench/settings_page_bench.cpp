@@ -123,7 +123,7 @@ struct Window
 
 const QStringList &keystrokes()
 {
-    static const QStringList typed{QStringLiteral("c"), QStringLiteral("co"), QStringLiteral("con"),
+    static const QStringList typed{QStringLiteral("c"),    QStringLiteral("co"), QStringLiteral("con"),
                                    QStringLiteral("conn"), QStringLiteral("co"), QStringLiteral("")};
     return typed;
 }
