@@ -24,7 +24,7 @@
 #include "bench/bench_reporter.h"
 #include "bench/raw_sqlite.h"
 #include "tests/support/await_task.h"
-#include "tests/support/heavy_user_seed.h"
+#include "app/core/development/heavy_user_seed.h"
 #include "tests/support/test_support.h"
 
 #include <benchmark/benchmark.h>

@@ -31,7 +31,7 @@
 #include "bench/bench_reporter.h"
 #include "bench/raw_sqlite.h"
 #include "bench/reference_keyword_rows.h"
-#include "tests/support/heavy_user_seed.h"
+#include "app/core/development/heavy_user_seed.h"
 
 #include <QCoreApplication>
 #include <QDir>

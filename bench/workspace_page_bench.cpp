@@ -46,7 +46,7 @@
 #include "app/ui/workspace/workspace_page.h"
 #include "bench/reference_keyword_rows.h"
 #include "tests/support/await_task.h"
-#include "tests/support/heavy_user_seed.h"
+#include "app/core/development/heavy_user_seed.h"
 
 #include <QApplication>
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "app/keywords/numbers/builtin_kit.h"
 #include "app/keywords/table/keyword_table_builder.h"
 #include "tests/support/await_task.h"
-#include "tests/support/heavy_user_seed.h"
+#include "app/core/development/heavy_user_seed.h"
 #include "tests/support/test_support.h"
 
 #include <QCryptographicHash>

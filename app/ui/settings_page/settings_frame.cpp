@@ -231,6 +231,7 @@ void SettingsFrame::rebuild()
     for (const SettingsSection &section : m_sections)
         if (section.id == m_parts.controller->section.value())
             m_current = section.id;
+    keepFocusOnPage();
     rebuildList(query);
     rebuildContent(query);
     if (m_revealPending) {
@@ -238,6 +239,18 @@ void SettingsFrame::rebuild()
         // After the frame that shows the row is laid out.
         QMetaObject::invokeMethod(this, &SettingsFrame::scrollToRevealed, Qt::QueuedConnection);
     }
+}
+
+void SettingsFrame::keepFocusOnPage()
+{
+    // The rebuild deletes the list lines, the header's extra and the body's rows. A focus on
+    // one of them would go with it (or on to some line of the chain), and the window would
+    // be left without one: Escape would no longer reach the page. The frame takes it.
+    QWidget *focused = window()->focusWidget();
+    if (!focused || !isAncestorOf(focused) || focused == m_search || m_search->isAncestorOf(focused) ||
+        focused == m_close)
+        return;
+    setFocus(Qt::OtherFocusReason);
 }
 
 void SettingsFrame::rebuildList(const QString &query)

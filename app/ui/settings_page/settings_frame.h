@@ -105,6 +105,7 @@ protected:
 
 private:
     void rebuild();
+    void keepFocusOnPage();
     void rebuildList(const QString &query);
     void rebuildContent(const QString &query);
     QWidget *sectionBody(const SettingsSection &section);

@@ -97,7 +97,9 @@ void SettingsPageLayer::showEvent(QShowEvent *event)
 {
     OverlayLayer::showEvent(event);
     m_frame->setGeometry(SettingsFrame::boxIn(size()));
-    setFocus(Qt::OtherFocusReason);
+    // The frame holds the focus: its Ctrl+F answers only within it, and Escape goes on to
+    // the layer.
+    m_frame->setFocus(Qt::OtherFocusReason);
 }
 
 SettingsPageLayer *openSettingsAt(QWidget *context, std::optional<ESettingsSection> section,

@@ -8,9 +8,34 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace quorvel {
+
+namespace {
+
+// The settings line: icon and label under one press, a rounded hover behind both.
+class SettingsLine : public PressableControl
+{
+public:
+    SettingsLine(std::function<void()> action, QWidget *parent) : PressableControl(std::move(action), parent) {}
+
+protected:
+    SurfaceShape boxShape() const override { return SurfaceShape::rounded(8); }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(boxRect(), 8, 8);
+        paintHoverLayers(painter, shape);
+        paintFocusHalo(painter);
+    }
+};
+
+} // namespace
 
 SidebarFooter::SidebarFooter(ShellController *shell, std::function<void()> openSettings, QWidget *parent)
     : QWidget(parent)
@@ -23,12 +48,15 @@ SidebarFooter::SidebarFooter(ShellController *shell, std::function<void()> openS
     layout->setSpacing(2);
     layout->addWidget(m_tasks);
 
-    auto *settingsRow = new QWidget(this);
+    // The whole row opens the settings, its label as much as its icon.
+    auto *settingsRow = new SettingsLine(openSettings, this);
+    settingsRow->setObjectName(QStringLiteral("settingsRow"));
+    m_settings = settingsRow;
     auto *row = new QHBoxLayout(settingsRow);
     row->setContentsMargins(0, 0, 0, 0);
     auto *settings = new SquareIconButton(AppIcon::settings, texts.shell().settings(), std::move(openSettings), 32);
-    settings->setObjectName(QStringLiteral("settingsRow"));
-    m_settings = settings;
+    settings->setObjectName(QStringLiteral("settingsIcon"));
+    settings->setFocusPolicy(Qt::NoFocus); // one tab stop: the row
     row->addWidget(settings);
     auto *label = new QLabel(settingsRow);
     label->setTextFormat(Qt::PlainText);

@@ -1,6 +1,6 @@
 // Writes the heavy user's database the workspace tests open: one App Store app with 1,500
 // phrases in each of us, de, fr, ru and jp, searched daily over 30 days.
-#include "tests/support/heavy_user_seed.h"
+#include "app/core/development/heavy_user_seed.h"
 
 #include <QCoreApplication>
 

@@ -5,7 +5,7 @@
 
 #include "tests/app/keywords/workspace/workspace_world.h"
 #include "tests/support/await_task.h"
-#include "tests/support/heavy_user_seed.h"
+#include "app/core/development/heavy_user_seed.h"
 
 #include <gtest/gtest.h>
 

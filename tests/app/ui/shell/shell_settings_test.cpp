@@ -50,7 +50,10 @@ TEST(ShellSettings, TheSettingsEntriesOpenThePageOverTheWindow)
             ASSERT_NE(rail, nullptr);
             entry = rail->findChild<PressableControl *>(QStringLiteral("settingsButton"));
         } else {
-            entry = session.panel()->findChild<SidebarFooter *>()->settingsButton();
+            // The row's label, where a reader of the sidebar clicks.
+            QWidget *row = session.panel()->findChild<SidebarFooter *>()->settingsButton();
+            ASSERT_NE(row, nullptr);
+            entry = row->findChild<QLabel *>();
         }
         ASSERT_NE(entry, nullptr);
         QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());

@@ -4,7 +4,7 @@
 #include "app/ui/keywords/hidden_keywords_list.h"
 #include "app/ui/keywords/keyword_table_view.h"
 #include "tests/support/await_task.h"
-#include "tests/support/heavy_user_seed.h"
+#include "app/core/development/heavy_user_seed.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -1,12 +1,12 @@
 #pragma once
 
-// A heavy user's database written with plain SQL, for the benchmarks and the tests that
-// need one: App Store apps tracking phrases in several markets, daily searches of each
-// phrase (rankings that hold the app at varying places or not, leaders titled in the
-// market's language, some of them after the phrase), the apps' listings and one module
-// source's numbers. Some phrases of one market say "recipe" (a few of them starred, brand
-// or hidden), so that a search narrows the rows to a known set. The same sizes and seed
-// always give the same file.
+// A heavy user's database written with plain SQL, for the development section's "Fill",
+// the benchmarks and the tests that need one: App Store apps tracking phrases in several
+// markets, daily searches of each phrase (rankings that hold the app at varying places or
+// not, leaders titled in the market's language, some of them after the phrase), the apps'
+// listings and one module source's numbers. Some phrases of one market say "recipe" (a few
+// of them starred, brand or hidden), so that a search narrows the rows to a known set. The
+// same sizes and seed always give the same file.
 
 #include <QDate>
 #include <QString>

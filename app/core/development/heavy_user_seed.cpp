@@ -1,4 +1,4 @@
-#include "tests/support/heavy_user_seed.h"
+#include "app/core/development/heavy_user_seed.h"
 
 #include "app/core/db/local_database.h"
 #include "app/core/records/domain_records.h"

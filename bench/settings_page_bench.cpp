@@ -1,0 +1,225 @@
+// The settings page at 1280 × 800, each beside its reference in the same run: a keystroke of
+// the search over every section's entries (the general section and an AI section of 20
+// connections) to the next drawn frame, beside a QListView over a QSortFilterProxyModel of
+// the same texts; and opening the page at the AI section to its first frame, beside a
+// QScrollArea of as many plain QLabel rows.
+
+#include "app/core/services/service_container.h"
+#include "app/core/settings/settings_sections.h"
+#include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
+#include "app/ui/core/app_fonts.h"
+#include "app/ui/core/service_lookups.h"
+#include "app/ui/core/theme_scope.h"
+#include "app/ui/settings/general_section.h"
+#include "app/ui/settings_page/settings_entry_row.h"
+#include "app/ui/settings_page/settings_frame.h"
+#include "app/ui/settings_page/settings_search_field.h"
+#include "app/ui/shell/settings_opener.h"
+#include "bench/bench_reporter.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListView>
+#include <QPainter>
+#include <QScrollArea>
+#include <QSortFilterProxyModel>
+#include <QStringListModel>
+#include <QVBoxLayout>
+
+#include <benchmark/benchmark.h>
+
+using namespace quorvel;
+
+namespace {
+
+constexpr int connections = 20;
+
+SettingsEntry plainEntry(const QString &id, const QString &title, const QString &description)
+{
+    SettingsEntry entry;
+    entry.key = id;
+    entry.title = title;
+    entry.description = description;
+    entry.row = [title, description](QWidget *parent) -> QWidget * {
+        return new SettingsEntryRow(title, description, new QLabel(QStringLiteral("Edit")), false, parent);
+    };
+    return entry;
+}
+
+// An AI section the size of a heavy setup: 20 connections, then the roles.
+SettingsSection aiSection(const SettingsPageContext &context)
+{
+    SettingsSection section;
+    section.id = ESettingsSection::ai;
+    section.title = settingsSectionTitle(*context.texts, ESettingsSection::ai);
+    section.icon = settingsSectionIconName(ESettingsSection::ai);
+    section.groups = [] {
+        SettingsGroup linked;
+        linked.heading = QStringLiteral("Connections");
+        for (int i = 0; i < connections; ++i)
+            linked.entries.push_back(plainEntry(QStringLiteral("ai/connection/%1").arg(i),
+                                                QStringLiteral("Connection %1 · model-%2").arg(i).arg(i * 7),
+                                                QStringLiteral("https://host%1.example/v1 · key saved").arg(i)));
+        SettingsGroup roles;
+        roles.heading = QStringLiteral("Roles");
+        for (const QString &role : {QStringLiteral("Keyword search"), QStringLiteral("Meanings"),
+                                    QStringLiteral("Translations"), QStringLiteral("Idea reports")})
+            roles.entries.push_back(plainEntry(QStringLiteral("ai/role/") + role, role, QStringLiteral("Model")));
+        return std::vector<SettingsGroup>{linked, roles};
+    };
+    return section;
+}
+
+SettingsSectionRegistry &benchRegistry()
+{
+    static SettingsSectionRegistry registry = [] {
+        SettingsSectionRegistry made;
+        made.registerSection(ESettingsSection::general, &generalSection);
+        made.registerSection(ESettingsSection::ai, &aiSection);
+        return made;
+    }();
+    return registry;
+}
+
+// Every titled entry's texts, as the page's search reads them.
+QStringList entryTexts()
+{
+    SettingsPageContext context;
+    context.texts = &texts::currentTranslations();
+    QStringList lines;
+    for (const SettingsSection &section : benchRegistry().buildSections(context))
+        if (section.groups)
+            for (const SettingsGroup &group : section.groups())
+                for (const SettingsEntry &entry : group.entries)
+                    if (!entry.title.isEmpty())
+                        lines.append(entry.title + QLatin1Char(' ') + entry.description);
+    return lines;
+}
+
+struct Window
+{
+    Window()
+    {
+        ThemeScope::install(&window, buildAppTheme(true, false));
+        window.setAutoFillBackground(true);
+        window.resize(1280, 800);
+        holder = new QWidget(&window);
+        holder->resize(window.size());
+        ServiceScope::install(holder, container);
+        window.show();
+        QApplication::processEvents();
+    }
+    void drawFrame()
+    {
+        static QImage image(1280, 800, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        window.render(&painter);
+    }
+    QWidget window;
+    QWidget *holder = nullptr;
+    std::shared_ptr<ServiceContainer> container = std::make_shared<ServiceContainer>();
+};
+
+const QStringList &keystrokes()
+{
+    static const QStringList typed{QStringLiteral("c"),    QStringLiteral("co"), QStringLiteral("con"),
+                                   QStringLiteral("conn"), QStringLiteral("co"), QStringLiteral("")};
+    return typed;
+}
+
+void BM_SearchKeystroke(benchmark::State &state)
+{
+    Window page;
+    SettingsPageLayer *layer = openSettingsAt(page.holder, ESettingsSection::ai, &benchRegistry());
+    SettingsFrame *frame = layer->frame();
+    frame->rebuildNow();
+    int at = 0;
+    for (auto _ : state) {
+        frame->searchField()->setText(keystrokes().at(at++ % keystrokes().size()));
+        frame->rebuildNow();
+        page.drawFrame();
+    }
+    delete layer;
+    QApplication::processEvents();
+}
+
+void BM_ProxyListKeystroke(benchmark::State &state)
+{
+    Window page;
+    auto *model = new QStringListModel(entryTexts(), &page.window);
+    auto *proxy = new QSortFilterProxyModel(&page.window);
+    proxy->setSourceModel(model);
+    proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    auto *list = new QListView(&page.window);
+    list->setModel(proxy);
+    list->setGeometry(SettingsFrame::boxIn(page.window.size()));
+    list->show();
+    QApplication::processEvents();
+    int at = 0;
+    for (auto _ : state) {
+        proxy->setFilterFixedString(keystrokes().at(at++ % keystrokes().size()));
+        page.drawFrame();
+    }
+}
+
+void BM_OpenAtAi(benchmark::State &state)
+{
+    Window page;
+    for (auto _ : state) {
+        SettingsPageLayer *layer = openSettingsAt(page.holder, ESettingsSection::ai, &benchRegistry());
+        layer->frame()->rebuildNow();
+        page.drawFrame();
+        state.PauseTiming();
+        delete layer;
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+void BM_OpenLabelRows(benchmark::State &state)
+{
+    Window page;
+    const QStringList rows = entryTexts();
+    for (auto _ : state) {
+        auto *area = new QScrollArea(&page.window);
+        auto *column = new QWidget;
+        auto *layout = new QVBoxLayout(column);
+        for (const QString &row : rows)
+            layout->addWidget(new QLabel(row));
+        area->setWidget(column);
+        area->setWidgetResizable(true);
+        area->setGeometry(SettingsFrame::boxIn(page.window.size()));
+        area->show();
+        page.drawFrame();
+        state.PauseTiming();
+        delete area;
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProxyListKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAtAi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLabelRows)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    registerAppFonts();
+    setDeveloperSectionOffered(false);
+    using quorvel::bench::Ratio;
+    std::printf("The settings page (goals: a keystroke within 2x the proxy list and under 16 ms; opening at AI "
+                "within 1.5x the label rows):\n");
+    return quorvel::bench::runPairs(
+        argc, argv,
+        {
+            {"search keystroke to the frame vs a filtered QListView", "BM_SearchKeystroke", "BM_ProxyListKeystroke",
+             Ratio::Time},
+            {"open at AI to the first frame vs QLabel rows", "BM_OpenAtAi", "BM_OpenLabelRows", Ratio::Time},
+        });
+}

@@ -1,0 +1,358 @@
+// The settings page's frame over a registry of the general section and a keywords stand-in:
+// which sections it offers and opens at, the search over their entries, the reveal of a
+// hit (its scroll and highlight stepped on a manual clock), the columns at given widths,
+// Escape, and a language switch that rebuilds the page in place.
+#include "app/core/services/service_container.h"
+#include "app/core/settings/settings_sections.h"
+#include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
+#include "app/ui/core/animation.h"
+#include "app/ui/core/overlay.h"
+#include "app/ui/core/service_lookups.h"
+#include "app/ui/settings/general_section.h"
+#include "app/ui/settings_page/row_flash.h"
+#include "app/ui/settings_page/settings_entry_row.h"
+#include "app/ui/settings_page/settings_frame.h"
+#include "app/ui/settings_page/settings_nav_item.h"
+#include "app/ui/settings_page/settings_result_row.h"
+#include "app/ui/settings_page/settings_search_field.h"
+#include "app/ui/settings_page/settings_search_results.h"
+#include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/shared/translation_provider.h"
+#include "app/ui/shell/settings_opener.h"
+
+#include "tests/app/ui/controls/control_probes.h"
+#include "tests/support/await_task.h"
+#include "tests/support/test_support.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace {
+
+SettingsEntry plainEntry(const QString &id, const QString &title, const QString &description = {})
+{
+    SettingsEntry entry;
+    entry.key = id;
+    entry.title = title;
+    entry.description = description;
+    entry.row = [title, description](QWidget *parent) -> QWidget * {
+        return new SettingsEntryRow(title, description, new QLabel(QStringLiteral("·")), false, parent);
+    };
+    return entry;
+}
+
+// The keywords section's shape: a bars group whose picture has no title, and a long group
+// so that a revealed row lies below the fold.
+SettingsSection keywordsStandIn(const SettingsPageContext &context)
+{
+    SettingsSection section;
+    section.id = ESettingsSection::keywords;
+    section.title = settingsSectionTitle(*context.texts, ESettingsSection::keywords);
+    section.icon = settingsSectionIconName(ESettingsSection::keywords);
+    section.groups = [] {
+        SettingsGroup bars;
+        bars.heading = QStringLiteral("Verdict bars");
+        SettingsEntry scale = plainEntry(QStringLiteral("keywords.scale"), QString(), QStringLiteral("theme bars"));
+        bars.entries = {scale, plainEntry(QStringLiteral("keywords.minDemand"), QStringLiteral("Least demand")),
+                        plainEntry(QStringLiteral("keywords.hardDifficulty"), QStringLiteral("Hard difficulty"))};
+        SettingsGroup display;
+        display.heading = QStringLiteral("Display");
+        for (int i = 0; i < 30; ++i)
+            display.entries.push_back(
+                plainEntry(QStringLiteral("keywords.row%1").arg(i), QStringLiteral("Display row %1").arg(i)));
+        return std::vector<SettingsGroup>{bars, display};
+    };
+    return section;
+}
+
+// A window with a language provider holding services of its own, the page opened over it.
+struct FrameWindow
+{
+    FrameWindow() : window(true, false)
+    {
+        registry.registerSection(ESettingsSection::general, &generalSection);
+        registry.registerSection(ESettingsSection::keywords, &keywordsStandIn);
+        provider = new texts::TranslationProvider(window.widget());
+        ServiceScope::install(provider, container);
+        provider->setContentBuilder([this](const texts::Translations &) { return page = new QWidget; });
+        auto *layout = new QVBoxLayout(window.widget());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(provider);
+        window.show(QSize(1400, 900));
+    }
+    SettingsPageLayer *open(std::optional<ESettingsSection> section = std::nullopt)
+    {
+        SettingsPageLayer *layer = openSettingsAt(page, section, &registry);
+        if (layer)
+            layer->frame()->rebuildNow();
+        return layer;
+    }
+    SettingsPageLayer *shownLayer()
+    {
+        return qobject_cast<SettingsPageLayer *>(AppOverlay::of(window.widget())->topModalLayer());
+    }
+    // Types into the field and lets the page rebuild.
+    void search(SettingsFrame *frame, const QString &text)
+    {
+        frame->searchField()->setText(text);
+        frame->rebuildNow();
+    }
+    QStringList hitIds(SettingsFrame *frame)
+    {
+        QStringList ids;
+        if (!frame->searchResults())
+            return ids;
+        for (const SettingsSearchHit &hit : frame->searchResults()->hits())
+            for (const SettingsEntry &entry : hit.rows)
+                ids.append(entry.key);
+        return ids;
+    }
+
+    ThemedWindow window;
+    std::shared_ptr<ServiceContainer> container = std::make_shared<ServiceContainer>();
+    SettingsSectionRegistry registry;
+    texts::TranslationProvider *provider = nullptr;
+    QPointer<QWidget> page;
+};
+
+class SettingsFrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setDeveloperSectionOffered(false);
+        setLastSettingsSection(ESettingsSection::general);
+    }
+    void TearDown() override { setDeveloperSectionOffered(std::nullopt); }
+};
+
+TEST_F(SettingsFrameTest, OffersEightSectionsAndOpensWhereAskedOrLastShown)
+{
+    FrameWindow home;
+    SettingsPageLayer *layer = home.open(ESettingsSection::development);
+    ASSERT_NE(layer, nullptr);
+    SettingsFrame *frame = layer->frame();
+    ASSERT_EQ(frame->sections().size(), 8u);
+    EXPECT_EQ(frame->sections().front().id, ESettingsSection::general);
+    EXPECT_EQ(frame->sectionItems().size(), 8);
+    EXPECT_EQ(frame->currentSection(), ESettingsSection::general) << "development is not offered";
+    EXPECT_TRUE(frame->sectionItems().front()->isSelected());
+
+    // A click on a list line; closing and opening again without a section shows it.
+    home.window.widget()->activateWindow();
+    QWidget *keywords = frame->findChild<SettingsNavItem *>(QStringLiteral("section/keywords"));
+    ASSERT_NE(keywords, nullptr);
+    QTest::mouseClick(keywords, Qt::LeftButton, {}, keywords->rect().center());
+    frame->rebuildNow();
+    EXPECT_EQ(frame->currentSection(), ESettingsSection::keywords);
+    layer->close();
+    ASSERT_TRUE(spinUntil([&] { return home.shownLayer() == nullptr; }));
+    layer = home.open();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->frame()->currentSection(), ESettingsSection::keywords);
+    EXPECT_TRUE(layer->frame()->headerTitle()->text().contains(QStringLiteral("Keywords")));
+
+    // With the development section offered, asking for it opens it (a coming section here).
+    layer->close();
+    ASSERT_TRUE(spinUntil([&] { return home.shownLayer() == nullptr; }));
+    setDeveloperSectionOffered(true);
+    layer = home.open(ESettingsSection::development);
+    EXPECT_EQ(layer->frame()->sections().size(), 9u);
+    EXPECT_EQ(layer->frame()->currentSection(), ESettingsSection::development);
+}
+
+TEST_F(SettingsFrameTest, TheSearchFindsTitledEntriesByTitleHeadingOrSection)
+{
+    FrameWindow home;
+    SettingsFrame *frame = home.open(ESettingsSection::keywords)->frame();
+    struct Case
+    {
+        QString typed;
+        QStringList found; // none: no search at all
+        bool nothing = false;
+    };
+    const std::vector<Case> cases{
+        {QStringLiteral("   "), {}, false},
+        {QStringLiteral("THEME"), {QStringLiteral("look.theme")}, false},
+        {QStringLiteral("bars"), {QStringLiteral("keywords.minDemand"), QStringLiteral("keywords.hardDifficulty")}},
+        {QStringLiteral("  Verdict bars "),
+         {QStringLiteral("keywords.minDemand"), QStringLiteral("keywords.hardDifficulty")}},
+        {QStringLiteral("xyzzy"), {}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        home.search(frame, c.typed);
+        const bool searching = !c.typed.trimmed().isEmpty();
+        EXPECT_EQ(frame->searchResults() != nullptr, searching);
+        if (!searching) {
+            EXPECT_EQ(frame->currentSection(), ESettingsSection::keywords);
+            EXPECT_TRUE(frame->headerTitle()->text().contains(QStringLiteral("Keywords")));
+            EXPECT_TRUE(frame->findChild<SettingsNavItem *>(QStringLiteral("section/keywords"))->isSelected());
+            continue;
+        }
+        EXPECT_TRUE(frame->headerTitle()->text().contains(QStringLiteral("Search")));
+        for (SettingsNavItem *item : frame->sectionItems())
+            EXPECT_FALSE(item->isSelected());
+        const QStringList ids = home.hitIds(frame);
+        EXPECT_FALSE(ids.contains(QStringLiteral("keywords.scale"))) << "an untitled entry is never a hit";
+        if (c.nothing) {
+            ASSERT_NE(frame->searchResults()->nothingFound(), nullptr);
+            EXPECT_TRUE(
+                frame->searchResults()->nothingFound()->text().contains(QStringLiteral("Nothing found for «xyzzy»")))
+                << frame->searchResults()->nothingFound()->text().toStdString();
+        } else {
+            EXPECT_EQ(ids, c.found);
+            EXPECT_EQ(frame->searchResults()->nothingFound(), nullptr);
+        }
+    }
+}
+
+TEST_F(SettingsFrameTest, ASecondRevealOfAHitRestartsItsHighlight)
+{
+    FrameWindow home;
+    SettingsPageLayer *layer = home.open();
+    SettingsFrame *frame = layer->frame();
+    QScrollBar *bar = frame->scrollArea()->verticalScrollBar();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        home.search(frame, QStringLiteral("Display row 25"));
+        ASSERT_EQ(frame->searchResults()->resultRows().size(), 1);
+        SettingsResultRow *hit = frame->searchResults()->resultRows().front();
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->rect().center());
+        frame->rebuildNow();
+        EXPECT_EQ(frame->currentSection(), ESettingsSection::keywords);
+        EXPECT_TRUE(frame->searchField()->text().isEmpty());
+        EXPECT_EQ(frame->highlightCount(), round);
+        ASSERT_NE(frame->highlight(), nullptr);
+        EXPECT_DOUBLE_EQ(frame->highlight()->opacity(), RowFlash::startOpacity) << "a fresh highlight";
+        // The scroll starts after the frame that shows the row.
+        ASSERT_TRUE(spinUntil([&] { return frame->revealScroll()->isRunning(); }));
+        home.window.advance(125);
+        const int halfway = bar->value();
+        home.window.advance(200);
+        EXPECT_FALSE(frame->revealScroll()->isRunning());
+        QWidget *row = frame->entryRow(QStringLiteral("keywords.row25"));
+        ASSERT_NE(row, nullptr);
+        const int rowTop = row->mapTo(frame->scrollArea()->widget(), QPoint()).y();
+        const int expected = std::clamp(rowTop - qRound(frame->scrollArea()->viewport()->height() * 0.3),
+                                        bar->minimum(), bar->maximum());
+        EXPECT_GT(expected, 0) << "the row lies below the fold";
+        EXPECT_EQ(bar->value(), expected);
+        EXPECT_GT(halfway, 0);
+        EXPECT_LT(halfway, expected);
+        // Halfway through the highlight it has begun to fade; at its end it is gone.
+        home.window.advance(800 - 325);
+        EXPECT_LT(frame->highlight()->opacity(), RowFlash::startOpacity);
+        EXPECT_GT(frame->highlight()->opacity(), 0);
+        if (round == 2) {
+            home.window.advance(1000);
+            EXPECT_EQ(frame->highlight()->opacity(), 0);
+        }
+    }
+}
+
+TEST_F(SettingsFrameTest, ColumnsAndMarginsFollowTheWidth)
+{
+    struct Case
+    {
+        int body;
+        int side;
+    };
+    for (const Case c : {Case{800, 200}, Case{992, 236}, Case{640, 200}, Case{1400, 236}})
+        EXPECT_EQ(SettingsFrame::sideColumnWidth(c.body), c.side) << c.body;
+    EXPECT_EQ(SettingsFrame::contentMargin(808), 24);
+    EXPECT_EQ(SettingsFrame::contentMargin(500), 24);
+    EXPECT_EQ(SettingsFrame::contentMargin(1400), (1400 - 760) / 2);
+
+    // On screen: the frame at the widths, its content column laid inside its margins.
+    FrameWindow home;
+    SettingsFrame *frame = home.open()->frame();
+    for (const int width : {800 + 2, 992 + 2, 1040}) {
+        SCOPED_TRACE(width);
+        frame->resize(width, 700);
+        const int inside = width - 2;
+        EXPECT_EQ(frame->sideColumn()->width(), SettingsFrame::sideColumnWidth(inside));
+        const int content = inside - frame->sideColumn()->width() - 1;
+        EXPECT_EQ(frame->contentColumnWidget()->width(), content);
+        const QMargins margins = frame->contentColumnWidget()->layout()->contentsMargins();
+        EXPECT_EQ(margins.left(), SettingsFrame::contentMargin(content));
+        EXPECT_EQ(margins.right(), margins.left());
+    }
+    // A content column of 1400 centres its 760.
+    frame->resize(1400 + 2 + 236 + 1, 700);
+    EXPECT_EQ(frame->contentColumnWidget()->layout()->contentsMargins().left(), 320);
+    frame->resize(2 + 236 + 1 + 808, 700);
+    EXPECT_EQ(frame->contentColumnWidget()->width(), 808);
+    EXPECT_EQ(frame->contentColumnWidget()->layout()->contentsMargins().left(), 24);
+}
+
+TEST_F(SettingsFrameTest, EscapeClearsTheSearchFirstThenClosesThePage)
+{
+    FrameWindow home;
+    SettingsPageLayer *layer = home.open();
+    QPointer<SettingsFrame> frame = layer->frame();
+    home.window.widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(home.window.widget()));
+    QTest::keyClick(frame, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(frame->searchField()->hasFocus());
+    QTest::keyClicks(frame->searchField(), QStringLiteral("lang"));
+    frame->rebuildNow();
+    ASSERT_NE(frame->searchResults(), nullptr);
+    QTest::keyClick(frame->searchField(), Qt::Key_Escape);
+    frame->rebuildNow();
+    EXPECT_TRUE(frame->searchField()->text().isEmpty());
+    EXPECT_EQ(frame->searchResults(), nullptr);
+    EXPECT_EQ(home.shownLayer(), layer) << "the first Escape only cleared the search";
+    QTest::keyClick(frame->searchField(), Qt::Key_Escape);
+    EXPECT_TRUE(spinUntil([&] { return home.shownLayer() == nullptr; }));
+}
+
+TEST_F(SettingsFrameTest, ALanguageSwitchRebuildsThePageInPlaceKeepingTheSearchField)
+{
+    FrameWindow home;
+    SettingsPageLayer *layer = home.open();
+    SettingsFrame *frame = layer->frame();
+    home.window.widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(home.window.widget()));
+    frame->focusSearch();
+    QTest::keyClicks(frame->searchField(), QStringLiteral("theme"));
+    frame->searchField()->setCursorPosition(2);
+    frame->rebuildNow();
+    QPointer<SettingsSearchField> field = frame->searchField();
+    awaitTask(texts::TranslationSettings::instance().setAppLanguage(texts::AppLocale::ru));
+    ASSERT_TRUE(
+        spinUntil([&] { return frame->searchField()->placeholderText() != QStringLiteral("Search settings"); }));
+    frame->rebuildNow();
+    EXPECT_EQ(home.shownLayer(), layer) << "the same page";
+    EXPECT_EQ(frame->searchField(), field.data());
+    EXPECT_EQ(field->text(), QStringLiteral("theme"));
+    EXPECT_EQ(field->cursorPosition(), 2);
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(frame->sectionItems().front()->objectName(), QStringLiteral("section/general"));
+    EXPECT_FALSE(frame->headerTitle()->text().contains(QStringLiteral("Search")))
+        << frame->headerTitle()->text().toStdString();
+    awaitTask(texts::TranslationSettings::instance().setAppLanguage(texts::AppLocale::en));
+    ASSERT_TRUE(
+        spinUntil([&] { return frame->searchField()->placeholderText() == QStringLiteral("Search settings"); }));
+    frame->rebuildNow();
+    EXPECT_TRUE(frame->headerTitle()->text().contains(QStringLiteral("Search")));
+    EXPECT_TRUE(field->hasFocus());
+}
+
+} // namespace
