@@ -6,7 +6,7 @@
 // click, hands the X selection its text, read by xclip. The screen is waited on shot by
 // shot (ImageMagick's import), never by time.
 #include "tests/program/x_display.h"
-#include "tests/support/heavy_user_seed.h"
+#include "app/core/development/heavy_user_seed.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>

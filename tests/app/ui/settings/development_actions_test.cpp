@@ -59,9 +59,9 @@ TEST(ShowOnboardingAgain, WritesBothFirstRunFlagsFalse)
 {
     PreferencesHome home;
     EXPECT_TRUE(showOnboardingAgain(WritePagePreferenceUseCase{*home.access}, &home.notices));
-    EXPECT_EQ(
-        jq(home.path, QStringLiteral("[.onboardingIntro.value, .onboardingGuide.value, .sidebarWidth.value]")).toStdString(),
-        "[false,false,264]")
+    EXPECT_EQ(jq(home.path, QStringLiteral("[.onboardingIntro.value, .onboardingGuide.value, .sidebarWidth.value]"))
+                  .toStdString(),
+              "[false,false,264]")
         << home.bytes().toStdString();
     EXPECT_TRUE(home.shown.empty());
 }
