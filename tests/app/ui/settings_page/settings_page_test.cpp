@@ -230,3 +230,20 @@ TEST(RowsPanel, KeepsItsRowsAndTakesTheNewFillWhenTheThemeChanges)
         << colourText(lightFill).toStdString();
     EXPECT_NE(lightFill, darkFill);
 }
+
+// A note's line break starts a line of its own; its markup characters show as typed.
+TEST(PageNote, KeepsItsLineBreaksAndShowsMarkupAsTyped)
+{
+    ThemedWindow window(true, false);
+    auto *oneLine = new PageNote(QStringLiteral("Not here yet. It will hold <b>x</b>"));
+    auto *twoLines = new PageNote(QStringLiteral("Not here yet.\nIt will hold <b>x</b>"));
+    auto *layout = new QVBoxLayout(window.widget());
+    layout->addWidget(oneLine);
+    layout->addWidget(twoLines);
+    layout->addStretch();
+    ASSERT_TRUE(window.show(QSize(600, 300)));
+    const int lineHeight = oneLine->heightForWidth(600) - 32;
+    EXPECT_GT(lineHeight, 10);
+    EXPECT_GE(twoLines->heightForWidth(600) - 32, 2 * lineHeight - 2);
+    EXPECT_TRUE(twoLines->text().contains(QStringLiteral("&lt;b&gt;x&lt;/b&gt;"))) << twoLines->text().toStdString();
+}
