@@ -12,8 +12,8 @@ namespace quorvel {
 
 bool haveSameTexts(const DraftVariant &a, const DraftVariant &b)
 {
-    return a.name == b.name && a.subtitle == b.subtitle && a.keywords == b.keywords && a.description == b.description
-           && a.descriptionPhrases == b.descriptionPhrases;
+    return a.name == b.name && a.subtitle == b.subtitle && a.keywords == b.keywords && a.description == b.description &&
+        a.descriptionPhrases == b.descriptionPhrases;
 }
 
 namespace {
@@ -96,7 +96,8 @@ ChosenExportPlan planChosenExport(const TrackedApp &app, const std::vector<Listi
     std::vector<ExportMarketItem> items;
     for (const auto &[key, markets] : groupMarketsByListingKey(app.markets)) {
         const auto found = draftByKey.find(key);
-        const DraftVariant *chosen = found == draftByKey.end() ? nullptr : draftVariantById(found->second, found->second.chosen);
+        const DraftVariant *chosen =
+            found == draftByKey.end() ? nullptr : draftVariantById(found->second, found->second.chosen);
         if (!chosen) {
             plan.unchosen += markets;
             continue;
@@ -123,9 +124,9 @@ ChosenExportPlan planChosenExport(const TrackedApp &app, const std::vector<Listi
         }
         ready.push_back(draft);
         for (const QString &market : markets) {
-            items.push_back(ExportMarketItem{market, *chosen,
-                                             market == draft.marketCode ? std::optional(assessment.coverage) : std::nullopt,
-                                             assessment.findings});
+            items.push_back(ExportMarketItem{
+                market, *chosen, market == draft.marketCode ? std::optional(assessment.coverage) : std::nullopt,
+                assessment.findings});
         }
     }
     ChosenVariantGroups grouped = groupChosenVariants(ready, app.markets);
@@ -138,8 +139,8 @@ ChosenExportPlan planChosenExport(const TrackedApp &app, const std::vector<Listi
     return plan;
 }
 
-QCoro::Task<ChosenExportPlan> prepareChosenExport(DraftStore &drafts, ListingsStore &listings,
-                                                  DraftEvaluator evaluate, TrackedApp app)
+QCoro::Task<ChosenExportPlan> prepareChosenExport(DraftStore &drafts, ListingsStore &listings, DraftEvaluator evaluate,
+                                                  TrackedApp app)
 {
     const std::vector<ListingDraft> stored = co_await drafts.readAppDrafts(app.id);
     std::map<QString, StoreListing> listingsByMarket;

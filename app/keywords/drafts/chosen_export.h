@@ -79,7 +79,7 @@ ChosenExportPlan planChosenExport(const TrackedApp &app, const std::vector<Listi
                                   const DraftEvaluator &evaluate);
 // Reads the drafts and the listings of the app's markets, then plans. A draft that does
 // not read fails the whole preparation.
-QCoro::Task<ChosenExportPlan> prepareChosenExport(DraftStore &drafts, ListingsStore &listings,
-                                                  DraftEvaluator evaluate, TrackedApp app);
+QCoro::Task<ChosenExportPlan> prepareChosenExport(DraftStore &drafts, ListingsStore &listings, DraftEvaluator evaluate,
+                                                  TrackedApp app);
 
 } // namespace quorvel
