@@ -32,8 +32,7 @@ bool takesKey(EAiService service)
 
 bool keyOptional(EAiService service)
 {
-    return service == EAiService::otherService || service == EAiService::lmStudio ||
-        service == EAiService::otherLocal;
+    return service == EAiService::otherService || service == EAiService::lmStudio || service == EAiService::otherLocal;
 }
 
 bool hasContextField(EAiService service)
@@ -105,7 +104,8 @@ AiConnectionEditor::AiConnectionEditor(AiSectionPage &page, ConnectionEditorStat
         keyLines->setContentsMargins(0, 0, 0, 0);
         keyLines->setSpacing(4);
         keyLines->addWidget(m_key);
-        m_deleteKey = new PillButton(aiText("settings.connections.deleteKey"), [this] { runDeleteKey(); }, {}, keyColumn);
+        m_deleteKey = new PillButton(
+            aiText("settings.connections.deleteKey"), [this] { runDeleteKey(); }, {}, keyColumn);
         m_deleteKey->setObjectName(QStringLiteral("deleteKey"));
         keyLines->addWidget(m_deleteKey, 0, Qt::AlignLeft);
         column->addWidget(new AiFieldRow(
@@ -150,17 +150,22 @@ AiConnectionEditor::AiConnectionEditor(AiSectionPage &page, ConnectionEditorStat
         lines->addWidget(m_context);
         m_contextError = new WrappedLabel(12, 500, PaletteRole::scoreLow, 1.35, holder);
         m_contextError->setObjectName(QStringLiteral("contextError"));
-        m_contextError->setRichText(aiText("settings.connections.contextLeast").toHtmlEscaped());
+        m_contextError->setRichText(
+            aiText("settings.connections.contextLeast", {{QStringLiteral("minimum"), QStringLiteral("4096")}})
+                .toHtmlEscaped());
         lines->addWidget(m_contextError);
         auto *note = new WrappedLabel(12, 400, PaletteRole::textSecondary, 1.35, holder);
-        note->setRichText(aiText("settings.connections.contextNote").toHtmlEscaped());
+        note->setRichText(
+            aiText("settings.connections.contextNote", {{QStringLiteral("tokens"), QStringLiteral("16384")}})
+                .toHtmlEscaped());
         lines->addWidget(note);
         column->addWidget(new AiFieldRow(aiText("settings.connections.context"), holder, this));
     }
 
     auto *actions = new QHBoxLayout;
     actions->setSpacing(8);
-    m_check = new PillButton(aiText("settings.ai.check"), [this] { runCheck(); }, {}, this);
+    m_check = new PillButton(
+        aiText("settings.ai.check"), [this] { runCheck(); }, {}, this);
     m_check->setObjectName(QStringLiteral("checkConnection"));
     actions->addWidget(m_check);
     m_worked = new WrappedLabel(12, 400, PaletteRole::scoreHigh, 1.35, this);
@@ -170,12 +175,14 @@ AiConnectionEditor::AiConnectionEditor(AiSectionPage &page, ConnectionEditorStat
     m_failed->setObjectName(QStringLiteral("connectionFailed"));
     actions->addWidget(m_failed, 1);
     const bool draft = editor.isDraft() && !editor.stored();
-    m_remove = new PillButton(aiText(draft ? "common.cancel" : "common.delete"), [this] { runRemove(); }, {}, this);
+    m_remove = new PillButton(
+        aiText(draft ? "common.cancel" : "common.delete"), [this] { runRemove(); }, {}, this);
     m_remove->setObjectName(QStringLiteral("removeConnection"));
     actions->addWidget(m_remove);
     PillButtonOptions filled;
     filled.filled = true;
-    m_save = new PillButton(aiText("common.save"), [this] { runSave(); }, filled, this);
+    m_save = new PillButton(
+        aiText("common.save"), [this] { runSave(); }, filled, this);
     m_save->setObjectName(QStringLiteral("saveConnection"));
     actions->addWidget(m_save);
     column->addSpacing(4);

@@ -26,7 +26,7 @@ public:
 
     QLineEdit *nameField() const { return m_name; }
     QLineEdit *addressField() const { return m_address; }
-    QLineEdit *keyField() const { return m_key; }   // null when the service takes no key
+    QLineEdit *keyField() const { return m_key; } // null when the service takes no key
     QLineEdit *contextField() const { return m_context; } // null but for local servers
     PillButton *checkButton() const { return m_check; }
     PillButton *saveButton() const { return m_save; }

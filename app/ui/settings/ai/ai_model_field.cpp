@@ -85,10 +85,10 @@ QVariant ModelOptionsModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
-AiModelField::AiModelField(ModelFieldState &state, AiGateway *gateway, AiConnection connection, QString currentModel,
-                           QWidget *parent)
+AiModelField::AiModelField(std::weak_ptr<ModelFieldState> state, AiGateway *gateway, AiConnection connection,
+                           QString currentModel, QWidget *parent)
     : QWidget(parent)
-    , m_state(state)
+    , m_state(std::move(state))
     , m_gateway(gateway)
     , m_connection(std::move(connection))
     , m_currentModel(std::move(currentModel))
@@ -101,7 +101,8 @@ AiModelField::AiModelField(ModelFieldState &state, AiGateway *gateway, AiConnect
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     m_field->setObjectName(QStringLiteral("modelText"));
-    m_field->setText(m_state.text());
+    if (const auto kept = m_state.lock())
+        m_field->setText(kept->text());
     m_field->setPlaceholderText(aiText(aiKindOf(m_connection.service) == EAiKind::agent ? "settings.ai.modelAgentHint"
                                                                                         : "settings.ai.modelHint"));
     m_field->installEventFilter(this);
@@ -119,17 +120,21 @@ AiModelField::AiModelField(ModelFieldState &state, AiGateway *gateway, AiConnect
     column->addWidget(m_list);
 
     connect(m_field, &QLineEdit::textEdited, this, [this](const QString &text) {
-        m_state.type(text);
+        if (const auto kept = m_state.lock())
+            kept->type(text);
         m_list->clearSelection();
         showOptions();
     });
     connect(m_field, &QLineEdit::returnPressed, this, [this] {
+        const auto kept = m_state.lock();
+        if (!kept)
+            return;
         std::optional<QString> highlighted;
-        if (m_state.keyboardHighlight() && m_list->currentIndex().isValid())
+        if (kept->keyboardHighlight() && m_list->currentIndex().isValid())
             highlighted = m_list->currentIndex().data().toString();
         if (highlighted)
             m_field->setText(*highlighted);
-        m_state.enter(highlighted);
+        kept->enter(highlighted);
     });
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { pick(index.data().toString()); });
     showOptions();
@@ -139,7 +144,8 @@ AiModelField::AiModelField(ModelFieldState &state, AiGateway *gateway, AiConnect
 void AiModelField::pick(const QString &modelId)
 {
     m_field->setText(modelId);
-    m_state.pick(modelId);
+    if (const auto kept = m_state.lock())
+        kept->pick(modelId);
     showOptions();
 }
 
@@ -177,15 +183,16 @@ void AiModelField::setListShown(bool shown)
 
 bool AiModelField::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_field)
+    const auto kept = m_state.lock();
+    if (watched != m_field || !kept)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::FocusIn:
-        m_state.focusChanged(true);
+        kept->focusChanged(true);
         showOptions();
         break;
     case QEvent::FocusOut:
-        m_state.focusChanged(false);
+        kept->focusChanged(false);
         // Built afresh, closed.
         m_list->clearSelection();
         m_list->setCurrentIndex({});
@@ -197,14 +204,14 @@ bool AiModelField::eventFilter(QObject *watched, QEvent *event)
         if (key != Qt::Key_Down && key != Qt::Key_Up)
             break;
         const bool listShown = m_list->isVisible();
-        if (m_state.arrowKey(listShown)) {
+        if (kept->arrowKey(listShown)) {
             if (!m_list->currentIndex().isValid() && m_options.rowCount() > 0)
                 m_list->setCurrentIndex(m_options.index(0));
             return true;
         }
         if (listShown && m_options.rowCount() > 0) {
-            const int row = std::clamp(m_list->currentIndex().row() + (key == Qt::Key_Down ? 1 : -1), 0,
-                                       m_options.rowCount() - 1);
+            const int row =
+                std::clamp(m_list->currentIndex().row() + (key == Qt::Key_Down ? 1 : -1), 0, m_options.rowCount() - 1);
             m_list->setCurrentIndex(m_options.index(row));
             m_list->scrollTo(m_options.index(row), QAbstractItemView::PositionAtCenter);
             return true;

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 class QLineEdit;
@@ -45,10 +46,10 @@ class AiModelField : public QWidget
 public:
     static constexpr int listHeightMax = 320;
 
-    // The field state is the section's and outlives this widget; the models come from
-    // the gateway's list of the connection.
-    AiModelField(ModelFieldState &state, AiGateway *gateway, AiConnection connection, QString currentModel,
-                 QWidget *parent = nullptr);
+    // The field state is the section's, kept across the page's rebuilds (the widget
+    // leaves it alone once it has gone); the models come from the gateway's list.
+    AiModelField(std::weak_ptr<ModelFieldState> state, AiGateway *gateway, AiConnection connection,
+                 QString currentModel, QWidget *parent = nullptr);
 
     QLineEdit *field() const { return m_field; }
     QListView *list() const { return m_list; }
@@ -70,7 +71,7 @@ private:
     void showOptions();
     void setListShown(bool shown);
 
-    ModelFieldState &m_state;
+    std::weak_ptr<ModelFieldState> m_state;
     QPointer<AiGateway> m_gateway;
     AiConnection m_connection;
     QString m_currentModel;

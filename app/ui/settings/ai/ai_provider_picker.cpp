@@ -16,11 +16,11 @@ namespace quorvel {
 
 namespace {
 
-constexpr EAiService providerOrder[] = {
-    EAiService::openAi,   EAiService::anthropic,  EAiService::gemini,  EAiService::openRouter, EAiService::groq,
-    EAiService::deepSeek, EAiService::xAi,        EAiService::otherService, EAiService::codex,
-    EAiService::claudeCode, EAiService::openCode, EAiService::cursor,  EAiService::ollama,     EAiService::lmStudio,
-    EAiService::otherLocal};
+constexpr EAiService providerOrder[] = {EAiService::openAi,     EAiService::anthropic,    EAiService::gemini,
+                                        EAiService::openRouter, EAiService::groq,         EAiService::deepSeek,
+                                        EAiService::xAi,        EAiService::otherService, EAiService::codex,
+                                        EAiService::claudeCode, EAiService::openCode,     EAiService::cursor,
+                                        EAiService::ollama,     EAiService::lmStudio,     EAiService::otherLocal};
 
 constexpr int tileGap = 6;
 

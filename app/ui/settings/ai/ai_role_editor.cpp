@@ -84,7 +84,7 @@ AiRoleEditor::AiRoleEditor(AiSectionPage &page, EAiRole role, QWidget *parent)
     if (!choice || !connection)
         return;
 
-    ModelFieldState &field = page.modelFieldOf(role, *connection, choice->model);
+    const std::shared_ptr<ModelFieldState> field = page.modelFieldOf(role, *connection, choice->model);
     m_model = new AiModelField(field, state.gateway(), *connection, choice->model, this);
     column->addWidget(new AiFieldRow(aiText("settings.ai.model"), m_model, this));
 

@@ -28,7 +28,7 @@ public:
 
     SettingsRow *connectionBox() const { return m_connection; }
     AiModelField *modelField() const { return m_model; } // null without a usable choice
-    SettingsRow *effortBox() const { return m_effort; }  // null when the provider has no levels
+    SettingsRow *effortBox() const { return m_effort; } // null when the provider has no levels
     PillButton *checkButton() const { return m_check; }
     WrappedLabel *resultLabel() const { return m_result; } // null while none is shown
 

@@ -129,9 +129,8 @@ SettingsSection aiSettingsSection(const SettingsPageContext &context)
     page->dropFolded();
     QPointer<AiSectionPage> alive(page);
     const auto rowOf = [alive](const AiSectionEntry &entry) -> ScreenPiece {
-        return [alive, entry](QWidget *parent) -> QWidget * {
-            return alive ? entryRow(*alive, entry, parent) : nullptr;
-        };
+        return
+            [alive, entry](QWidget *parent) -> QWidget * { return alive ? entryRow(*alive, entry, parent) : nullptr; };
     };
     const EAiMode mode = context.settings.aiMode;
     ScreenPiece modeSwitch = [alive, mode](QWidget *parent) -> QWidget * {

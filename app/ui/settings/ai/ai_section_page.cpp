@@ -23,11 +23,15 @@ AiSectionPage *AiSectionPage::of(SettingsPageController *controller, ServiceCont
     if (!services || services->isDisposed() || !services->kindOf<SettingsStore>() || !services->kindOf<AiGateway>())
         return nullptr;
     NoticeService *notices = services->kindOf<NoticeService>() ? &services->resolve<NoticeService>() : nullptr;
-    auto *page = new AiSectionPage(&services->resolve<SettingsStore>(), &services->resolve<AiGateway>(), notices,
-                                   controller);
+    auto *page =
+        new AiSectionPage(&services->resolve<SettingsStore>(), &services->resolve<AiGateway>(), notices, controller);
     if (services->kindOf<DetectLocalAiUseCase>()) {
-        const DetectLocalAiUseCase detect = services->resolve<DetectLocalAiUseCase>();
-        refreshFoundLocal(page->state(), [detect] { return detect(); });
+        const std::shared_ptr<DetectLocalAiUseCase> detect = services->make<DetectLocalAiUseCase>();
+        page->m_detecting = true;
+        QCoro::connect(refreshFoundLocal(page->state(), [detect] { return (*detect)(); }), page, [page] {
+            page->m_detecting = false;
+            emit page->localDetectionFinished();
+        });
     }
     return page;
 }
@@ -62,6 +66,15 @@ AiSectionPage::AiSectionPage(SettingsStore *settings, AiGateway *gateway, Notice
     connect(controller, &QObject::destroyed, this, [this] { m_state.closed.set(true); });
 }
 
+AiSectionPage::~AiSectionPage()
+{
+    // The page is going: the commits below rebuild nothing.
+    disconnect(&m_state, nullptr, this, nullptr);
+    m_state.closed.set(true);
+    m_modelFields.clear();
+    m_editors.clear();
+}
+
 ConnectionEditorState &AiSectionPage::editorOf(const AiConnection &connection, bool isDraft)
 {
     auto &editor = m_editors[connection.id];
@@ -79,19 +92,20 @@ ConnectionEditorState *AiSectionPage::openEditor() const
     return found == m_editors.end() ? nullptr : found->second.get();
 }
 
-ModelFieldState &AiSectionPage::modelFieldOf(EAiRole role, const AiConnection &connection, const QString &model)
+std::shared_ptr<ModelFieldState> AiSectionPage::modelFieldOf(EAiRole role, const AiConnection &connection,
+                                                             const QString &model)
 {
     const QString key = enumName(role) + QLatin1Char('/') + connection.id;
     auto &field = m_modelFields[key];
     if (!field) {
         QPointer<AiSectionPage> self(this);
         const QString connectionId = connection.id;
-        field = std::make_unique<ModelFieldState>(model, [self, role, connectionId](const QString &picked) {
+        field = std::make_shared<ModelFieldState>(model, [self, role, connectionId](const QString &picked) {
             if (self && self->m_state.settings())
                 pickRoleModel(*self->m_state.settings(), role, connectionId, picked);
         });
     }
-    return *field;
+    return field;
 }
 
 void AiSectionPage::dropFolded()

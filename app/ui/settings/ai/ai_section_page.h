@@ -31,6 +31,8 @@ public:
 
     AiSectionPage(SettingsStore *settings, AiGateway *gateway, NoticeService *notices,
                   SettingsPageController *controller);
+    // A model typed into a field is committed as the fields go.
+    ~AiSectionPage() override;
 
     AiSettingsState &state() { return m_state; }
     SettingsPageController *controller() const { return m_controller; }
@@ -43,7 +45,7 @@ public:
     ConnectionEditorState &editorOf(const AiConnection &connection, bool isDraft);
     ConnectionEditorState *openEditor() const;
     // The model field of a role on a connection: a fresh one for another connection.
-    ModelFieldState &modelFieldOf(EAiRole role, const AiConnection &connection, const QString &model);
+    std::shared_ptr<ModelFieldState> modelFieldOf(EAiRole role, const AiConnection &connection, const QString &model);
     // Drops what the folded tiles held.
     void dropFolded();
 
@@ -51,6 +53,11 @@ public:
     QCoro::Task<bool> mayClose();
     // Tells the page to rebuild the section (an editor's own change).
     void touch();
+    // Whether the search for the AI on this computer still runs.
+    bool isDetecting() const { return m_detecting; }
+
+signals:
+    void localDetectionFinished();
 
 private:
     QPointer<NoticeService> m_notices;
@@ -58,7 +65,8 @@ private:
     QPointer<SettingsPageController> m_controller;
     QPointer<QWidget> m_screen;
     std::map<QString, std::unique_ptr<ConnectionEditorState>> m_editors; // by connection id
-    std::map<QString, std::unique_ptr<ModelFieldState>> m_modelFields;   // "role/connection id"
+    std::map<QString, std::shared_ptr<ModelFieldState>> m_modelFields; // "role/connection id"
+    bool m_detecting = false;
 };
 
 } // namespace quorvel
