@@ -170,10 +170,12 @@ AiConnectionEditor::AiConnectionEditor(AiSectionPage &page, ConnectionEditorStat
     actions->addWidget(m_check);
     m_worked = new WrappedLabel(12, 400, PaletteRole::scoreHigh, 1.35, this);
     m_worked->setObjectName(QStringLiteral("connectionWorked"));
-    actions->addWidget(m_worked, 1);
+    actions->addWidget(m_worked, 3);
     m_failed = new WrappedLabel(12, 400, PaletteRole::scoreLow, 1.35, this);
     m_failed->setObjectName(QStringLiteral("connectionFailed"));
-    actions->addWidget(m_failed, 1);
+    actions->addWidget(m_failed, 3);
+    // The room left over stays between the answer and the buttons at the end.
+    actions->addStretch(1);
     const bool draft = editor.isDraft() && !editor.stored();
     m_remove = new PillButton(
         aiText(draft ? "common.cancel" : "common.delete"), [this] { runRemove(); }, {}, this);

@@ -16,8 +16,18 @@ AiFieldRow::AiFieldRow(const QString &label, QWidget *field, QWidget *parent) : 
     text->setRichText(label.toHtmlEscaped());
     text->setFixedWidth(labelWidth);
     row->addWidget(text, 0, Qt::AlignVCenter);
-    field->setParent(this);
-    row->addWidget(field, 1);
+    // A text field takes the rest of the line; a choice box keeps its own width at the start.
+    auto *holder = new QWidget(this);
+    auto *line = new QHBoxLayout(holder);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(0);
+    field->setParent(holder);
+    const bool grows =
+        (field->sizePolicy().horizontalPolicy() & QSizePolicy::GrowFlag) && field->maximumWidth() == QWIDGETSIZE_MAX;
+    line->addWidget(field, grows ? 1 : 0);
+    if (!grows)
+        line->addStretch(1);
+    row->addWidget(holder, 1);
 }
 
 } // namespace quorvel

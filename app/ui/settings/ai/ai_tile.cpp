@@ -158,12 +158,14 @@ AiTile::AiTile(AiTileParts parts, QWidget *body, QWidget *parent)
     auto *title = new WrappedLabel(13, 500, PaletteRole::text, 1.3, m_head);
     title->setObjectName(QStringLiteral("aiTileTitle"));
     title->setRichText(m_parts.title.toHtmlEscaped());
-    titleLine->addWidget(title, 1);
+    titleLine->addWidget(title, m_parts.tag.isEmpty() ? 1 : 0);
     if (!m_parts.tag.isEmpty()) {
+        // The tag stands right beside the title.
         auto *tag = new WrappedLabel(11, 600, PaletteRole::scoreHigh, 1, m_head);
         tag->setObjectName(QStringLiteral("aiTileTag"));
         tag->setRichText(m_parts.tag.toHtmlEscaped());
         titleLine->addWidget(tag, 0);
+        titleLine->addStretch(1);
     }
     texts->addLayout(titleLine);
     if (!m_parts.subtitle.isEmpty()) {
