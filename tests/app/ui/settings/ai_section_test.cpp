@@ -206,7 +206,7 @@ TEST_F(AiSectionTest, TheEditorOffersOnlyWhatItsFieldsAllow)
     {
         const char *label;
         std::function<void()> setUp; // opens the editor of a connection
-        const char *field;           // the field typed into
+        const char *field; // the field typed into
         QString text;
         bool canCheck;
         bool canSave;
@@ -226,8 +226,7 @@ TEST_F(AiSectionTest, TheEditorOffersOnlyWhatItsFieldsAllow)
         {"stored, nothing changed", openStored, nullptr, {}, true, false, false},
         {"a key typed", nullptr, "connectionKey", QStringLiteral("sk-typed"), true, true, false},
         {"the key erased", nullptr, "connectionKey", QString(), true, false, false},
-        {"another service without an address", openDraft(EAiService::otherService), nullptr, {}, false, false,
-         false},
+        {"another service without an address", openDraft(EAiService::otherService), nullptr, {}, false, false, false},
         {"its address typed", nullptr, "connectionAddress", QStringLiteral("https://models.example/v1"), true, true,
          false},
         {"a local server at 4095", openDraft(EAiService::ollama), "connectionContext", QStringLiteral("4095"), true,
