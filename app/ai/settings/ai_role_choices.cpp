@@ -7,8 +7,12 @@ namespace quorvel {
 
 QCoro::Task<void> saveRoleChoice(SettingsStore &settings, EAiRole role, std::optional<AiRoleChoice> choice)
 {
-    co_await settings.applySettingsChange(
-        [role, choice](const AppSettings &current) { return withRoleChoice(current, role, choice); });
+    // Named before the await: the compiler destroys a temporary in the awaited call twice,
+    // and the choice's texts with it.
+    SettingsStore::Change change = [role, choice](const AppSettings &current) {
+        return withRoleChoice(current, role, choice);
+    };
+    co_await settings.applySettingsChange(std::move(change));
 }
 
 QCoro::Task<void> pickRoleConnection(SettingsStore &settings, EAiRole role, QString connectionId)
@@ -18,10 +22,10 @@ QCoro::Task<void> pickRoleConnection(SettingsStore &settings, EAiRole role, QStr
     const std::optional<QString> held = current ? std::optional<QString>(current->connectionId) : std::nullopt;
     if (picked == held)
         co_return;
-    if (!picked)
-        co_await saveRoleChoice(settings, role, std::nullopt);
-    else
-        co_await saveRoleChoice(settings, role, AiRoleChoice{*picked, QString(), EAiEffort::auto_});
+    std::optional<AiRoleChoice> choice;
+    if (picked)
+        choice = AiRoleChoice{*picked, QString(), EAiEffort::auto_};
+    co_await saveRoleChoice(settings, role, std::move(choice));
 }
 
 QCoro::Task<void> pickRoleModel(SettingsStore &settings, EAiRole role, QString connectionId, QString model)

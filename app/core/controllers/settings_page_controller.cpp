@@ -47,11 +47,33 @@ QCoro::Task<void> SettingsPageController::refreshNotificationPermission()
         self->noticePermission.set(permission);
 }
 
+void SettingsPageController::addCloseGuard(QObject *owner, CloseGuard guard)
+{
+    m_closeGuards.emplace_back(owner, std::move(guard));
+}
+
+QCoro::Task<bool> SettingsPageController::mayClose()
+{
+    QPointer<SettingsPageController> self(this);
+    // A copy: a guard's question may let pieces go (and add new ones) meanwhile.
+    const auto guards = m_closeGuards;
+    for (const auto &[owner, guard] : guards) {
+        if (!owner)
+            continue;
+        if (!co_await guard())
+            co_return false;
+        if (!self)
+            co_return true;
+    }
+    co_return true;
+}
+
 void SettingsPageController::dispose()
 {
     if (m_disposed)
         return;
     m_disposed = true;
+    m_closeGuards.clear();
     m_registry.dispose();
 }
 

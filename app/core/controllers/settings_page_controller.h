@@ -15,8 +15,10 @@
 #include <qcoro/qcorotask.h>
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -125,6 +127,14 @@ public:
         m_registry.add(connect(sender, signal, this, [this] { sourcesRevision.set(sourcesRevision.value() + 1); }));
     }
 
+    // A piece with unsaved edits holds the page's closing back: its guard answers whether
+    // the page may close now, asking the user when it must. The guard lives while its
+    // owner does.
+    using CloseGuard = std::function<QCoro::Task<bool>()>;
+    void addCloseGuard(QObject *owner, CloseGuard guard);
+    // True when every guard lets the page close; the first refusal ends the asking.
+    QCoro::Task<bool> mayClose();
+
     // Reads the notification permission again and publishes it.
     QCoro::Task<void> refreshNotificationPermission();
 
@@ -136,6 +146,7 @@ public:
 private:
     Services m_services;
     DisposablesRegistry m_registry;
+    std::vector<std::pair<QPointer<QObject>, CloseGuard>> m_closeGuards;
     bool m_disposed = false;
 };
 

@@ -6,6 +6,7 @@
 #include "app/core/settings/notice_service.h"
 #include "app/core/settings/settings_store.h"
 #include "app/sources/runtime/module_manager.h"
+#include "app/ui/settings/ai/ai_section.h"
 #include "app/ui/settings/general_section.h"
 #include "app/ui/settings/settings_page_use_cases.h"
 #include "app/ui/settings/sources_stand_in_section.h"
@@ -77,6 +78,7 @@ void registerSettingsSections(SettingsSectionRegistry &registry)
 {
     registry.registerSection(ESettingsSection::general, &generalSection);
     registry.registerSection(ESettingsSection::sources, &sourcesStandInSection);
+    registry.registerSection(ESettingsSection::ai, &aiSettingsSection);
 }
 
 } // namespace quorvel

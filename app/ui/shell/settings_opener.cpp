@@ -58,7 +58,7 @@ SettingsPageLayer::SettingsPageLayer(QWidget *opener, std::optional<ESettingsSec
     parts.texts = [provider]() -> const texts::Translations & {
         return provider ? provider->translations() : texts::currentTranslations();
     };
-    parts.close = [this] { close(); };
+    parts.close = [this] { requestClose(); };
     m_frame = new SettingsFrame(std::move(parts), this);
     if (provider)
         connect(provider, &texts::TranslationProvider::translationsChanged, m_frame, &SettingsFrame::requestRebuild);
@@ -71,6 +71,21 @@ SettingsPageLayer::~SettingsPageLayer()
     m_controller->dispose();
 }
 
+QCoro::Task<void> SettingsPageLayer::requestClose()
+{
+    if (m_askingToClose)
+        co_return;
+    m_askingToClose = true;
+    QPointer<SettingsPageLayer> self(this);
+    const std::shared_ptr<SettingsPageController> controller = m_controller;
+    const bool may = co_await controller->mayClose();
+    if (!self)
+        co_return;
+    m_askingToClose = false;
+    if (may)
+        close();
+}
+
 void SettingsPageLayer::paintEvent(QPaintEvent *)
 {
     // Opaque: the page hides the dialogs beneath until it closes.
@@ -81,7 +96,7 @@ void SettingsPageLayer::paintEvent(QPaintEvent *)
 void SettingsPageLayer::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
-        close();
+        requestClose();
         return;
     }
     OverlayLayer::keyPressEvent(event);

@@ -7,6 +7,8 @@
 #include "app/core/settings/settings_sections.h"
 #include "app/ui/core/overlay.h"
 
+#include <qcoro/qcorotask.h>
+
 #include <memory>
 #include <optional>
 
@@ -28,6 +30,8 @@ public:
     std::optional<ESettingsSection> section() const { return m_section; }
     SettingsFrame *frame() const { return m_frame; }
     SettingsPageController &controller() const { return *m_controller; }
+    // Closes the page once every piece holding it back lets it (they may ask first).
+    QCoro::Task<void> requestClose();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -39,6 +43,7 @@ private:
     std::optional<ESettingsSection> m_section;
     std::shared_ptr<SettingsPageController> m_controller;
     SettingsFrame *m_frame = nullptr;
+    bool m_askingToClose = false;
 };
 
 // Opens the page over the context's window at the section (none: the one shown last) and

@@ -1,0 +1,477 @@
+// The AI section of the settings page over the app's real services: the provider picker's
+// badges, the connection editor's edges, its key in the keyring and never in
+// settings.json, the role editor's model list and check, the question before closing
+// with an unsaved key, and answers that arrive after the page has gone.
+#include "app/ai/clients/ai_gateway.h"
+#include "app/ai/registration/ai_service_rows.h"
+#include "app/ai/settings/ai_connection_actions.h"
+#include "app/ai/registration/ai_settings_rows.h"
+#include "app/core/services/service_container.h"
+#include "app/core/settings/settings_json.h"
+#include "app/core/settings/settings_store.h"
+#include "app/ui/controls/app_dialog.h"
+#include "app/ui/controls/pill_button.h"
+#include "app/ui/core/service_lookups.h"
+#include "app/ui/settings/ai/ai_connection_editor.h"
+#include "app/ui/settings/ai/ai_model_field.h"
+#include "app/ui/settings/ai/ai_provider_picker.h"
+#include "app/ui/settings/ai/ai_role_editor.h"
+#include "app/ui/settings/ai/ai_section_page.h"
+#include "app/ui/settings/ai/ai_tile.h"
+#include "app/ui/settings/settings_screen_rows.h"
+#include "app/ui/settings_page/settings_frame.h"
+#include "app/ui/settings_page/settings_row.h"
+#include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/shared/translation_provider.h"
+#include "app/ui/shell/settings_opener.h"
+
+#include "tests/app/ai/clients/ai_standin.h"
+#include "tests/app/ai/clients/ai_test_driver.h"
+#include "tests/app/ui/controls/control_probes.h"
+#include "tests/support/await_task.h"
+#include "tests/support/keyring_session.h"
+#include "tests/support/test_support.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+#include <QUuid>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+namespace {
+
+// A listing of so many models ("model-0" …), the pings answered {"ok": true}.
+AiStandIn::Reply modelsAnswer(const AiStandIn::Request &request, int models)
+{
+    if (request.path.endsWith("/models")) {
+        nlohmann::ordered_json data = nlohmann::ordered_json::array();
+        for (int i = 0; i < models; ++i)
+            data.push_back({{"id", "model-" + std::to_string(i)}});
+        return AiStandIn::json(nlohmann::ordered_json{{"data", data}});
+    }
+    return AiStandIn::json(nlohmann::ordered_json{
+        {"choices", nlohmann::ordered_json::array({{{"message", {{"content", "{\"ok\":true}"}}}}})}});
+}
+
+class AiSectionTest : public ::testing::Test
+{
+protected:
+    AiSectionTest()
+    {
+        ServiceSeeds seeds;
+        addAiRows(seeds);
+        addAiSettingsRows(seeds);
+        addSettingsScreenRows(seeds);
+        container = awaitTask(registerServices(std::move(seeds)));
+        auto *provider = new texts::TranslationProvider(window.widget());
+        ServiceScope::install(provider, container);
+        provider->setContentBuilder([this](const texts::Translations &) { return page = new QWidget; });
+        auto *layout = new QVBoxLayout(window.widget());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(provider);
+        window.show(QSize(1200, 900));
+        service.setScenario([](const AiStandIn::Request &request) { return modelsAnswer(request, 2); });
+    }
+    ~AiSectionTest() override
+    {
+        // A model typed into a field is committed when the page goes: the save ends first.
+        delete layer.data();
+        if (container && !container->isDisposed()) {
+            awaitTask(settings().waitForSaves());
+            awaitTask(container->disposeAll());
+        }
+    }
+    void SetUp() override { ASSERT_TRUE(KeyringSession::isReady()); }
+
+    SettingsStore &settings() { return container->resolve<SettingsStore>(); }
+    AiGateway &gateway() { return container->resolve<AiGateway>(); }
+    void save(const std::function<void(AppSettings &)> &edit)
+    {
+        AppSettings next = settings().current();
+        edit(next);
+        awaitTask(settings().saveSettings(next));
+    }
+    AiConnection connectionOf(EAiService service, const QString &name)
+    {
+        AiConnection connection;
+        connection.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        connection.service = service;
+        connection.name = name;
+        connection.address = this->service.address();
+        connection.context = 16384;
+        return connection;
+    }
+
+    void open()
+    {
+        layer = openSettingsAt(page, ESettingsSection::ai);
+        ASSERT_TRUE(layer);
+        layer->frame()->rebuildNow();
+    }
+    AiSectionPage &sectionPage() { return *AiSectionPage::of(&layer->controller(), container.get()); }
+    // Runs the page's queued rebuild, as the next turn of the loop would.
+    void settle()
+    {
+        QCoreApplication::processEvents();
+        if (layer)
+            layer->frame()->rebuildNow();
+    }
+    template <typename W>
+    W *shown(const QString &name = {})
+    {
+        if (!layer)
+            return nullptr;
+        for (W *widget : layer->findChildren<W *>(name))
+            if (widget->isVisibleTo(layer))
+                return widget;
+        return nullptr;
+    }
+    AiTile *tile(const QString &key) { return shown<AiTile>(QStringLiteral("aiTile:") + key); }
+    void typeInto(QLineEdit *field, const QString &text)
+    {
+        field->setFocus();
+        field->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(field, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(field, text);
+    }
+    DialogLayer *question() { return qobject_cast<DialogLayer *>(AppOverlay::of(window.widget())->topModalLayer()); }
+
+    ScopedHome home;
+    ThemedWindow window{true, false};
+    std::shared_ptr<ServiceContainer> container;
+    QPointer<QWidget> page;
+    QPointer<SettingsPageLayer> layer;
+    AiStandIn service;
+};
+
+TEST_F(AiSectionTest, ThePickerMarksWhatIsConnectedAndWhatRunsHere)
+{
+    save([this](AppSettings &s) { s.aiConnections = {connectionOf(EAiService::lmStudio, QStringLiteral("Studio"))}; });
+    open();
+    // What this computer has is set once its own search has ended.
+    ASSERT_TRUE(spinUntil([&] { return !sectionPage().isDetecting(); }));
+    sectionPage().state().foundLocal.set({EAiService::ollama, EAiService::lmStudio, EAiService::codex});
+    settle();
+    tile(QStringLiteral("ai/add"))->tap();
+    settle();
+    auto *picker = shown<AiProviderPicker>();
+    ASSERT_TRUE(picker);
+    ASSERT_EQ(picker->tiles().size(), 15);
+    struct Case
+    {
+        EAiService service;
+        std::optional<ProviderBadge> badge;
+    };
+    const std::vector<Case> cases{
+        {EAiService::lmStudio, ProviderBadge{QStringLiteral("connected"), false}}, // found and used: used wins
+        {EAiService::ollama, ProviderBadge{QStringLiteral("running"), true}},
+        {EAiService::codex, ProviderBadge{QStringLiteral("installed"), true}},
+        {EAiService::openAi, std::nullopt},
+        {EAiService::otherLocal, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(enumName(c.service).toStdString());
+        AiProviderTile *found = nullptr;
+        for (AiProviderTile *each : picker->tiles())
+            if (each->service() == c.service)
+                found = each;
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->badge(), c.badge);
+    }
+
+    // A pick closes the picker and opens the new connection's editor, named by its provider.
+    QTest::mouseClick(picker->tiles()[0], Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(shown<AiProviderPicker>());
+    auto *editor = shown<AiConnectionEditor>();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->nameField()->text(), QStringLiteral("OpenAI"));
+    EXPECT_EQ(editor->removeButton()->text(), QStringLiteral("Cancel"));
+}
+
+TEST_F(AiSectionTest, TheEditorOffersOnlyWhatItsFieldsAllow)
+{
+    const AiConnection stored = connectionOf(EAiService::openAi, QStringLiteral("Work"));
+    save([&](AppSettings &s) { s.aiConnections = {stored}; });
+    open();
+    struct Step
+    {
+        const char *label;
+        std::function<void()> setUp; // opens the editor of a connection
+        const char *field; // the field typed into
+        QString text;
+        bool canCheck;
+        bool canSave;
+        bool contextError;
+    };
+    const auto openStored = [&] {
+        toggleConnectionTile(sectionPage().state(), stored.id);
+        settle();
+    };
+    const auto openDraft = [&](EAiService kind) {
+        return [this, kind] {
+            startDraftConnection(sectionPage().state(), kind);
+            settle();
+        };
+    };
+    const std::vector<Step> steps{
+        {"stored, nothing changed", openStored, nullptr, {}, true, false, false},
+        {"a key typed", nullptr, "connectionKey", QStringLiteral("sk-typed"), true, true, false},
+        {"the key erased", nullptr, "connectionKey", QString(), true, false, false},
+        {"another service without an address", openDraft(EAiService::otherService), nullptr, {}, false, false, false},
+        {"its address typed", nullptr, "connectionAddress", QStringLiteral("https://models.example/v1"), true, true,
+         false},
+        {"a local server at 4095", openDraft(EAiService::ollama), "connectionContext", QStringLiteral("4095"), true,
+         false, true},
+        {"letters", nullptr, "connectionContext", QStringLiteral("lots"), true, false, true},
+        {"4096", nullptr, "connectionContext", QStringLiteral("4096"), true, true, false},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.label);
+        if (step.setUp)
+            step.setUp();
+        auto *editor = shown<AiConnectionEditor>();
+        ASSERT_TRUE(editor);
+        if (step.field) {
+            auto *field = editor->findChild<QLineEdit *>(QString::fromUtf8(step.field));
+            ASSERT_TRUE(field);
+            typeInto(field, step.text);
+        }
+        EXPECT_EQ(editor->checkButton()->isEnabled(), step.canCheck);
+        EXPECT_EQ(editor->saveButton()->isEnabled(), step.canSave);
+        if (editor->contextError())
+            EXPECT_EQ(editor->contextError()->isVisibleTo(editor), step.contextError);
+        else
+            EXPECT_FALSE(step.contextError);
+    }
+}
+
+TEST_F(AiSectionTest, ACheckOvertakenByAnEditShowsNothingAndAnUntouchedOneShowsItsAnswer)
+{
+    const AiConnection stored = connectionOf(EAiService::otherService, QStringLiteral("Box"));
+    save([&](AppSettings &s) { s.aiConnections = {stored}; });
+    open();
+    toggleConnectionTile(sectionPage().state(), stored.id);
+    settle();
+
+    auto *editor = shown<AiConnectionEditor>();
+    QTest::mouseClick(editor->checkButton(), Qt::LeftButton);
+    EXPECT_EQ(editor->checkButton()->text(), QStringLiteral("Checking…"));
+    // The address changes before the answer has come.
+    typeInto(editor->addressField(), service.address() + QStringLiteral("/"));
+    ASSERT_TRUE(spinUntil([&] { return !sectionPage().editorOf(stored, false).checking; }));
+    settle();
+    editor = shown<AiConnectionEditor>();
+    EXPECT_FALSE(editor->resultLabel());
+
+    QTest::mouseClick(editor->checkButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return !sectionPage().editorOf(stored, false).checking; }));
+    settle();
+    editor = shown<AiConnectionEditor>();
+    ASSERT_TRUE(editor->resultLabel());
+    EXPECT_EQ(editor->resultLabel()->objectName(), QStringLiteral("connectionWorked"));
+}
+
+TEST_F(AiSectionTest, AFailingOrSilentServiceGivesAFailedResult)
+{
+    struct Case
+    {
+        const char *label;
+        AiStandIn::Reply reply;
+    };
+    const std::vector<Case> cases{
+        {"500", AiStandIn::json(nlohmann::ordered_json{{"error", {{"message", "down"}}}}, 500)},
+        {"hanging", AiStandIn::Reply{.hold = true}},
+    };
+    const AiConnection stored = connectionOf(EAiService::otherService, QStringLiteral("Box"));
+    save([&](AppSettings &s) { s.aiConnections = {stored}; });
+    open();
+    toggleConnectionTile(sectionPage().state(), stored.id);
+    settle();
+    ManualClockScope clocks;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        service.setScenario([reply = c.reply](const AiStandIn::Request &) { return reply; });
+        const qsizetype asked = service.requests().size();
+        auto *editor = shown<AiConnectionEditor>();
+        QTest::mouseClick(editor->checkButton(), Qt::LeftButton);
+        ASSERT_TRUE(spinUntil([&] { return service.requests().size() > asked; }));
+        if (c.reply.hold)
+            clocks.clock->advance(std::chrono::seconds(301));
+        ConnectionEditorState &state = sectionPage().editorOf(stored, false);
+        ASSERT_TRUE(runUntil(*clocks.clock, [&] { return !state.checking; }));
+        settle();
+        editor = shown<AiConnectionEditor>();
+        ASSERT_TRUE(editor->resultLabel());
+        EXPECT_EQ(editor->resultLabel()->objectName(), QStringLiteral("connectionFailed"));
+        EXPECT_FALSE(editor->resultLabel()->text().isEmpty());
+    }
+}
+
+TEST_F(AiSectionTest, ASavedKeyGoesToTheKeyringAndNeverIntoTheSettingsFile)
+{
+    open();
+    startDraftConnection(sectionPage().state(), EAiService::otherService);
+    settle();
+    auto *editor = shown<AiConnectionEditor>();
+    const QString key = QStringLiteral("sk-") + QString(200, QLatin1Char('k')) + QStringLiteral("-end");
+    typeInto(editor->addressField(), service.address());
+    typeInto(editor->keyField(), key);
+    const QString id = sectionPage().state().selectedConnectionId.value().value();
+    // Checked with the typed key, then saved: the tile shows the check at once.
+    QTest::mouseClick(editor->checkButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return !sectionPage().openEditor()->checking; }));
+    settle();
+    editor = shown<AiConnectionEditor>();
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return !sectionPage().state().selectedConnectionId.value(); }));
+    settle();
+    EXPECT_FALSE(shown<AiConnectionEditor>());
+    AiTile *saved = tile(QStringLiteral("ai/connection/") + id);
+    ASSERT_TRUE(saved && saved->badge());
+    EXPECT_EQ(saved->badge()->status().label, QStringLiteral("Works"));
+
+    QByteArray stored;
+    ASSERT_EQ(KeyringSession::secretTool(
+                  {QStringLiteral("lookup"), QStringLiteral("target"), QStringLiteral("Quorvel/ai/") + id}, &stored),
+              0);
+    EXPECT_EQ(QString::fromUtf8(stored), key);
+    QFile file(home.filePath(QStringLiteral("settings.json")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains(id.toUtf8()));
+    EXPECT_FALSE(text.contains("kkkkkkkk"));
+    EXPECT_TRUE(findAiConnection(settings().current(), id)->keySavedAt);
+}
+
+TEST_F(AiSectionTest, ClosingWithAnUnsavedKeyAsksFirst)
+{
+    const AiConnection stored = connectionOf(EAiService::openAi, QStringLiteral("Work"));
+    save([&](AppSettings &s) { s.aiConnections = {stored}; });
+    open();
+    toggleConnectionTile(sectionPage().state(), stored.id);
+    settle();
+    typeInto(shown<AiConnectionEditor>()->keyField(), QStringLiteral("sk-unsaved"));
+
+    QTest::keyClick(layer.data(), Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([&] { return question() != nullptr; }));
+    EXPECT_EQ(question()->dialog()->title(), QStringLiteral("“Work” is not saved"));
+    // "Go back" keeps the page, the editor and the key.
+    QTest::mouseClick(question()->dialog()->actions().first(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return question() == nullptr; }));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(shown<AiConnectionEditor>()->keyField()->text(), QStringLiteral("sk-unsaved"));
+
+    // "Close without saving" closes it.
+    QTest::keyClick(layer.data(), Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([&] { return question() != nullptr; }));
+    QTest::mouseClick(question()->dialog()->actions().last(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return layer.isNull(); }));
+    EXPECT_FALSE(findAiConnection(settings().current(), stored.id)->keySavedAt);
+}
+
+TEST_F(AiSectionTest, TheRoleEditorListsModelsNarrowingAsTypedAndChecksOnce)
+{
+    service.setScenario([](const AiStandIn::Request &request) { return modelsAnswer(request, 300); });
+    const AiConnection connection = connectionOf(EAiService::openAi, QStringLiteral("Models"));
+    const AiConnection agent = connectionOf(EAiService::cursor, QStringLiteral("Agent"));
+    awaitTask(saveAiConnection(gateway(), settings(), connection, QStringLiteral("sk-role")));
+    save([&](AppSettings &s) {
+        s.aiMode = EAiMode::ai;
+        s.aiConnections.push_back(agent);
+        s.aiSmart = AiRoleChoice{connection.id, QString(), EAiEffort::high};
+        s.aiFallback = AiRoleChoice{agent.id, QString(), EAiEffort::high};
+    });
+    open();
+    // Reasoning levels only for a provider that offers them.
+    toggleRoleTile(sectionPage().state(), EAiRole::fallback);
+    settle();
+    ASSERT_TRUE(shown<AiRoleEditor>());
+    EXPECT_FALSE(shown<AiRoleEditor>()->effortBox());
+    toggleRoleTile(sectionPage().state(), EAiRole::smart);
+    settle();
+    auto *editor = shown<AiRoleEditor>();
+    ASSERT_TRUE(editor && editor->modelField() && editor->effortBox());
+    EXPECT_EQ(editor->effortBox()->label(), QStringLiteral("high"));
+
+    AiModelField *field = editor->modelField();
+    ASSERT_TRUE(spinUntil([&] { return field->modelsLoaded(); }));
+    field->field()->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(field->list()->isVisibleTo(field));
+    EXPECT_EQ(field->options().rowCount(), 300);
+    QTest::keyClicks(field->field(), QStringLiteral("MODEL-29"));
+    // model-29 itself, then model-290 … model-299.
+    EXPECT_EQ(field->options().rowCount(), 11);
+    EXPECT_EQ(field->options().options().front().id, QStringLiteral("model-29"));
+
+    // Two presses while the first runs: one ping.
+    const auto pings = [this] {
+        return std::count_if(service.requests().begin(), service.requests().end(),
+                             [](const AiStandIn::Request &r) { return !r.path.endsWith("/models"); });
+    };
+    const auto before = pings();
+    QTest::mouseClick(editor->checkButton(), Qt::LeftButton);
+    settle();
+    editor = shown<AiRoleEditor>();
+    EXPECT_EQ(editor->checkButton()->text(), QStringLiteral("Checking…"));
+    EXPECT_FALSE(editor->checkButton()->isEnabled());
+    QTest::mouseClick(editor->checkButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return sectionPage().state().rolesChecking.value().empty(); }));
+    settle();
+    EXPECT_EQ(pings() - before, 1);
+    ASSERT_TRUE(shown<AiRoleEditor>()->resultLabel());
+}
+
+TEST_F(AiSectionTest, FiveThousandModelsNarrowAtEachKeystroke)
+{
+    service.setScenario([](const AiStandIn::Request &request) { return modelsAnswer(request, 5000); });
+    const AiConnection connection = connectionOf(EAiService::otherService, QStringLiteral("Many"));
+    save([&](AppSettings &s) {
+        s.aiMode = EAiMode::ai;
+        s.aiConnections = {connection};
+        s.aiSmart = AiRoleChoice{connection.id, QString(), EAiEffort::auto_};
+    });
+    open();
+    toggleRoleTile(sectionPage().state(), EAiRole::smart);
+    settle();
+    AiModelField *field = shown<AiRoleEditor>()->modelField();
+    ASSERT_TRUE(spinUntil([&] { return field->modelsLoaded(); }));
+    field->field()->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(field->options().rowCount(), 5000);
+    // Each keystroke narrows the list at once, and the list lays out only what it shows.
+    const std::vector<std::pair<QString, int>> steps{{"4", 2084}, {"49", 199}, {"499", 15}, {"4999", 1}};
+    for (const auto &[typed, count] : steps) {
+        QTest::keyClick(field->field(), typed.back().toLatin1());
+        EXPECT_EQ(field->options().rowCount(), count) << typed.toStdString();
+    }
+    EXPECT_TRUE(field->list()->uniformItemSizes());
+    EXPECT_LE(field->list()->height(), AiModelField::listHeightMax);
+}
+
+TEST_F(AiSectionTest, APageClosedDuringACheckDropsTheAnswer)
+{
+    const AiConnection connection = connectionOf(EAiService::otherService, QStringLiteral("Box"));
+    awaitTask(saveAiConnection(gateway(), settings(), connection, QStringLiteral("sk-stored")));
+    open();
+    toggleConnectionTile(sectionPage().state(), connection.id);
+    settle();
+    QTest::mouseClick(shown<AiConnectionEditor>()->checkButton(), Qt::LeftButton);
+    // The page goes before the answer comes; the gateway still keeps the result.
+    delete layer.data();
+    ASSERT_TRUE(spinUntil([&] { return gateway().connectionCheck(connection.id).has_value(); }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(gateway().connectionCheck(connection.id)->result.failed);
+}
+
+} // namespace
