@@ -15,6 +15,7 @@
 #include "app/ui/settings_page/wrapped_label.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -231,9 +232,11 @@ void SettingsFrame::rebuild()
     for (const SettingsSection &section : m_sections)
         if (section.id == m_parts.controller->section.value())
             m_current = section.id;
-    keepFocusOnPage();
+    const std::optional<FocusedField> focused = keepFocusOnPage();
     rebuildList(query);
     rebuildContent(query);
+    if (focused)
+        giveFocusBack(*focused);
     if (m_revealPending) {
         m_revealPending = false;
         // After the frame that shows the row is laid out.
@@ -241,16 +244,59 @@ void SettingsFrame::rebuild()
     }
 }
 
-void SettingsFrame::keepFocusOnPage()
+std::optional<SettingsFrame::FocusedField> SettingsFrame::keepFocusOnPage()
 {
     // The rebuild deletes the list lines, the header's extra and the body's rows. A focus on
     // one of them would go with it (or on to some line of the chain), and the window would
-    // be left without one: Escape would no longer reach the page. The frame takes it.
+    // be left without one: Escape would no longer reach the page. The frame takes it, and
+    // a named field of a row is remembered so that its new self gets it back.
     QWidget *focused = window()->focusWidget();
     if (!focused || !isAncestorOf(focused) || focused == m_search || m_search->isAncestorOf(focused) ||
         focused == m_close)
-        return;
+        return std::nullopt;
+    std::optional<FocusedField> field;
+    QWidget *body = m_scroll->widget();
+    if (body && body->isAncestorOf(focused) && !focused->objectName().isEmpty())
+        for (QWidget *row = focused; row && row != body; row = row->parentWidget()) {
+            const QVariant entry = row->property("settingsEntry");
+            if (!entry.isValid())
+                continue;
+            field = FocusedField{entry.toString(), focused->objectName(), focused->metaObject()->className()};
+            if (auto *line = qobject_cast<QLineEdit *>(focused)) {
+                field->cursor = line->cursorPosition();
+                field->selectionStart = line->selectionStart();
+                field->selectionLength = line->selectionLength();
+            }
+            break;
+        }
     setFocus(Qt::OtherFocusReason);
+    return field;
+}
+
+void SettingsFrame::giveFocusBack(const FocusedField &field)
+{
+    QWidget *row = entryRow(field.entry);
+    // Unless something else took the focus while the page was built.
+    if (!row || window()->focusWidget() != this)
+        return;
+    QWidget *found = nullptr;
+    QList<QWidget *> candidates = row->findChildren<QWidget *>(field.name);
+    candidates.prepend(row);
+    for (QWidget *candidate : std::as_const(candidates))
+        if (field.name == candidate->objectName() && field.type == candidate->metaObject()->className() &&
+            candidate->isEnabled() && candidate->focusPolicy() != Qt::NoFocus) {
+            found = candidate;
+            break;
+        }
+    if (!found)
+        return;
+    found->setFocus(Qt::OtherFocusReason);
+    if (auto *line = qobject_cast<QLineEdit *>(found)) {
+        if (field.selectionLength > 0)
+            line->setSelection(field.selectionStart, field.selectionLength);
+        else if (field.cursor >= 0)
+            line->setCursorPosition(field.cursor);
+    }
 }
 
 void SettingsFrame::rebuildList(const QString &query)

@@ -4,7 +4,8 @@
 // on the right the chosen section's groups or, while a search text is typed, what the
 // search found. It rebuilds from the page controller's values and the settings record;
 // the sections come from the registry. The search field lives across rebuilds, so it
-// keeps its text, caret and focus, a language switch included.
+// keeps its text, caret and focus, a language switch included. A field of a section's
+// row is built afresh: the rebuild gives the focus and the caret back to its new self.
 
 #include "app/ui/settings_page/settings_section_registry.h"
 
@@ -13,6 +14,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 class QScrollArea;
 class QVBoxLayout;
@@ -104,8 +106,20 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The field of a row that had the focus when a rebuild began.
+    struct FocusedField
+    {
+        QString entry; // the row's entry id
+        QString name; // the field's object name within the row
+        QByteArray type;
+        int cursor = -1;
+        int selectionStart = -1;
+        int selectionLength = 0;
+    };
+
     void rebuild();
-    void keepFocusOnPage();
+    std::optional<FocusedField> keepFocusOnPage();
+    void giveFocusBack(const FocusedField &field);
     void rebuildList(const QString &query);
     void rebuildContent(const QString &query);
     QWidget *sectionBody(const SettingsSection &section);

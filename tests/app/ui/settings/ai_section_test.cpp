@@ -32,12 +32,14 @@
 #include "tests/support/keyring_session.h"
 #include "tests/support/test_support.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
 #include <QUuid>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -457,6 +459,48 @@ TEST_F(AiSectionTest, FiveThousandModelsNarrowAtEachKeystroke)
     }
     EXPECT_TRUE(field->list()->uniformItemSizes());
     EXPECT_LE(field->list()->height(), AiModelField::listHeightMax);
+}
+
+TEST_F(AiSectionTest, TypingGoesOnInTheModelFieldAfterItsCommitRebuildsThePage)
+{
+    ManualClockScope time;
+    const AiConnection connection = connectionOf(EAiService::otherService, QStringLiteral("Typed"));
+    save([&](AppSettings &s) {
+        s.aiMode = EAiMode::ai;
+        s.aiConnections = {connection};
+        s.aiSmart = AiRoleChoice{connection.id, QString(), EAiEffort::auto_};
+    });
+    open();
+    toggleRoleTile(sectionPage().state(), EAiRole::smart);
+    settle();
+    QPointer<QLineEdit> before = shown<AiRoleEditor>()->modelField()->field();
+    before->setFocus();
+    // Keys go to the window, which hands them to whatever has the focus, as the user's do.
+    QWindow *keyboard = window.widget()->windowHandle();
+    const auto typeKeys = [keyboard](const char *keys) {
+        for (const char *key = keys; *key; ++key)
+            QTest::keyClick(keyboard, *key);
+    };
+    typeKeys("model-b");
+    QTest::keyClick(keyboard, Qt::Key_Left);
+    const auto storedModel = [this] { return settings().current().aiSmart.value_or(AiRoleChoice{}).model; };
+
+    // The commit saves the model and the page is built afresh around the field.
+    time.clock->advance(std::chrono::milliseconds(ModelFieldState::debounceMs + 1));
+    ASSERT_TRUE(spinUntil([&] { return storedModel() == QStringLiteral("model-b"); }));
+    const auto fieldShown = [this] { return shown<AiRoleEditor>()->modelField()->field(); };
+    ASSERT_TRUE(spinUntil([&] {
+        settle();
+        return fieldShown() != before.data();
+    })) << "the rebuild should build the field afresh";
+    QLineEdit *after = fieldShown();
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    EXPECT_EQ(after->cursorPosition(), 6);
+
+    typeKeys("7");
+    EXPECT_EQ(after->text().toStdString(), "model-7b");
+    time.clock->advance(std::chrono::milliseconds(ModelFieldState::debounceMs + 1));
+    ASSERT_TRUE(spinUntil([&] { return storedModel() == QStringLiteral("model-7b"); }));
 }
 
 TEST_F(AiSectionTest, APageClosedDuringACheckDropsTheAnswer)
