@@ -98,6 +98,8 @@ public:
     void rebuildNow();
     // Rebuilds in a later turn: after a control's own pick, or a language switch.
     void requestRebuild();
+    // Shows what the search text finds in a later turn, keeping the list and the body.
+    void requestSearchUpdate();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -106,9 +108,14 @@ protected:
 private:
     void rebuild();
     void keepFocusOnPage();
+    // Moves the focus to the frame when it is on the body or the header's extra.
+    void keepFocusOffBody();
     void rebuildList(const QString &query);
-    void rebuildContent(const QString &query);
+    void markSelectedItem(const QString &query);
+    void dropSectionBody();
+    void showContent(const QString &query);
     QWidget *sectionBody(const SettingsSection &section);
+    QWidget *resultsPage(const QString &query);
     void layoutColumns();
     void scrollToRevealed();
 
@@ -127,6 +134,12 @@ private:
     QPointer<QWidget> m_extra;
     SquareIconButton *m_close;
     QScrollArea *m_scroll;
+    // Holds either the section's body or the search's results page; the body is kept while
+    // a search shows, so clearing the search shows it again without building it anew.
+    QWidget *m_bodyHolder;
+    QVBoxLayout *m_bodyColumn;
+    QPointer<QWidget> m_sectionBody;
+    QPointer<QWidget> m_resultsPage;
     QString m_scrollKey;
     QPointer<SettingsSearchResults> m_results;
     std::map<QString, QPointer<QWidget>> m_entryRows;
@@ -138,6 +151,9 @@ private:
     int m_revealFrom = 0;
     int m_revealTo = 0;
     bool m_rebuildQueued = false;
+    // Whether the sections, the list and the body must be built anew: anything but the
+    // search text changed. A keystroke alone only replaces the search's results.
+    bool m_structureDirty = true;
     const texts::Translations *m_textsBuilt = nullptr;
 };
 
