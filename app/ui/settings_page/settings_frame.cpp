@@ -128,6 +128,13 @@ SettingsFrame::SettingsFrame(SettingsFrameParts parts, QWidget *parent)
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
+    m_bodyHolder = new QWidget;
+    m_bodyHolder->setObjectName(QStringLiteral("settingsBody"));
+    m_bodyHolder->setAutoFillBackground(false);
+    m_bodyColumn = new QVBoxLayout(m_bodyHolder);
+    m_bodyColumn->setContentsMargins(0, 0, 0, 0);
+    m_bodyColumn->setSpacing(0);
+    m_scroll->setWidget(m_bodyHolder);
     content->addWidget(m_scroll, 1);
 
     auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
@@ -140,10 +147,12 @@ SettingsFrame::SettingsFrame(SettingsFrameParts parts, QWidget *parent)
     });
 
     QList<SharedValueBase *> watched = m_parts.controller->values();
+    watched.removeAll(&m_parts.controller->searchText);
     if (m_parts.settings)
         watched.append(&m_parts.settings->settings());
     m_watch = std::make_unique<SharedValueMerge>(watched);
     connect(m_watch.get(), &SharedValueBase::changed, this, &SettingsFrame::requestRebuild);
+    connect(&m_parts.controller->searchText, &SharedValueBase::changed, this, &SettingsFrame::requestSearchUpdate);
     rebuild();
 }
 
@@ -160,11 +169,15 @@ SettingsSearchResults *SettingsFrame::searchResults() const
 
 RowFlash *SettingsFrame::highlight() const
 {
+    if (m_resultsPage)
+        return nullptr;
     return m_flash;
 }
 
 QWidget *SettingsFrame::entryRow(const QString &id) const
 {
+    if (m_resultsPage)
+        return nullptr;
     const auto found = m_entryRows.find(id);
     return found == m_entryRows.end() ? nullptr : found->second.data();
 }
@@ -193,6 +206,12 @@ void SettingsFrame::revealEntry(ESettingsSection section, const QString &id)
 
 void SettingsFrame::requestRebuild()
 {
+    m_structureDirty = true;
+    requestSearchUpdate();
+}
+
+void SettingsFrame::requestSearchUpdate()
+{
     if (m_rebuildQueued)
         return;
     m_rebuildQueued = true;
@@ -213,16 +232,21 @@ void SettingsFrame::rebuild()
     const texts::Translations &texts = m_parts.texts();
     if (&texts != m_textsBuilt) {
         m_textsBuilt = &texts;
+        m_structureDirty = true;
         m_search->setPlaceholderText(texts.settings().search().hint());
         m_close->setToolTip(texts.settings().close());
     }
-    SettingsPageContext context;
-    context.screen = this;
-    context.texts = &texts;
-    context.controller = m_parts.controller;
-    context.services = m_parts.services;
-    context.settings = m_parts.settings ? m_parts.settings->settings().value() : defaultSettings();
-    m_sections = m_parts.registry->buildSections(context);
+    const bool structure = m_structureDirty || m_sections.empty();
+    m_structureDirty = false;
+    if (structure) {
+        SettingsPageContext context;
+        context.screen = this;
+        context.texts = &texts;
+        context.controller = m_parts.controller;
+        context.services = m_parts.services;
+        context.settings = m_parts.settings ? m_parts.settings->settings().value() : defaultSettings();
+        m_sections = m_parts.registry->buildSections(context);
+    }
 
     const QString typed = m_parts.controller->searchText.value();
     if (m_search->text() != typed)
@@ -232,11 +256,18 @@ void SettingsFrame::rebuild()
     for (const SettingsSection &section : m_sections)
         if (section.id == m_parts.controller->section.value())
             m_current = section.id;
-    const std::optional<FocusedField> focused = keepFocusOnPage();
-    rebuildList(query);
-    rebuildContent(query);
-    if (focused)
-        giveFocusBack(*focused);
+    if (structure) {
+        const std::optional<FocusedField> focused = keepFocusOnPage();
+        rebuildList(query);
+        dropSectionBody();
+        showContent(query);
+        if (focused)
+            giveFocusBack(*focused);
+    } else {
+        keepFocusOffBody();
+        markSelectedItem(query);
+        showContent(query);
+    }
     if (m_revealPending) {
         m_revealPending = false;
         // After the frame that shows the row is laid out.
@@ -299,6 +330,21 @@ void SettingsFrame::giveFocusBack(const FocusedField &field)
     }
 }
 
+void SettingsFrame::keepFocusOffBody()
+{
+    QWidget *focused = window()->focusWidget();
+    if (!focused)
+        return;
+    if (m_bodyHolder->isAncestorOf(focused) || (m_extra && (m_extra == focused || m_extra->isAncestorOf(focused))))
+        setFocus(Qt::OtherFocusReason);
+}
+
+void SettingsFrame::markSelectedItem(const QString &query)
+{
+    for (int i = 0; i < m_items.size() && i < int(m_sections.size()); ++i)
+        m_items[i]->setSelected(query.isEmpty() && m_sections[std::size_t(i)].id == m_current);
+}
+
 void SettingsFrame::rebuildList(const QString &query)
 {
     for (SettingsNavItem *item : std::as_const(m_items)) {
@@ -320,7 +366,25 @@ void SettingsFrame::rebuildList(const QString &query)
     }
 }
 
-void SettingsFrame::rebuildContent(const QString &query)
+void SettingsFrame::dropSectionBody()
+{
+    if (m_extra) {
+        m_headerRow->removeWidget(m_extra);
+        m_extra->hide();
+        m_extra->deleteLater();
+        m_extra = nullptr;
+    }
+    if (m_sectionBody) {
+        m_bodyColumn->removeWidget(m_sectionBody);
+        m_sectionBody->hide();
+        m_sectionBody->deleteLater();
+        m_sectionBody = nullptr;
+    }
+    m_entryRows.clear();
+    m_flash = nullptr;
+}
+
+void SettingsFrame::showContent(const QString &query)
 {
     const SettingsSection *current = nullptr;
     for (const SettingsSection &section : m_sections)
@@ -328,44 +392,59 @@ void SettingsFrame::rebuildContent(const QString &query)
             current = &section;
     const texts::Translations &texts = *m_textsBuilt;
     m_title->setRichText((query.isEmpty() ? current->title : texts.settings().search().title()).toHtmlEscaped());
-    if (m_extra) {
-        m_headerRow->removeWidget(m_extra);
-        m_extra->deleteLater();
-    }
-    if (query.isEmpty() && current->extra)
-        if (QWidget *extra = current->extra(nullptr)) {
-            m_extra = extra;
-            m_headerRow->insertWidget(1, extra, 0, Qt::AlignVCenter);
-        }
 
     const QString key = query.isEmpty() ? enumName(m_current) : QStringLiteral("search");
     const int keptScroll = key == m_scrollKey ? m_scroll->verticalScrollBar()->value() : 0;
     m_scrollKey = key;
-    m_entryRows.clear();
-    m_flash = nullptr;
-    m_results = nullptr;
-    QWidget *body = nullptr;
-    if (!query.isEmpty()) {
-        auto *page = new QWidget;
-        auto *column = new QVBoxLayout(page);
-        column->setContentsMargins(0, 20, 0, 20);
-        m_results =
-            new SettingsSearchResults(texts, m_sections, query, [this](ESettingsSection section, const QString &id) {
-                revealEntry(section, id);
-            });
-        if (m_results->nothingFound())
-            column->addSpacing(40 - 20);
-        column->addWidget(m_results);
-        body = page;
-    } else {
-        body = sectionBody(*current);
+    if (m_resultsPage) {
+        m_bodyColumn->removeWidget(m_resultsPage);
+        m_resultsPage->hide();
+        m_resultsPage->deleteLater();
+        m_resultsPage = nullptr;
     }
-    body->setObjectName(QStringLiteral("settingsBody"));
-    body->setAutoFillBackground(false);
-    if (QWidget *old = m_scroll->takeWidget())
-        old->deleteLater();
-    m_scroll->setWidget(body);
+    m_results = nullptr;
+    if (!query.isEmpty()) {
+        if (m_extra)
+            m_extra->hide();
+        if (m_sectionBody)
+            m_sectionBody->hide();
+        m_resultsPage = resultsPage(query);
+        m_bodyColumn->addWidget(m_resultsPage);
+    } else {
+        if (!m_extra && current->extra)
+            if (QWidget *extra = current->extra(nullptr)) {
+                m_extra = extra;
+                m_headerRow->insertWidget(1, extra, 0, Qt::AlignVCenter);
+            }
+        if (m_extra)
+            m_extra->show();
+        if (!m_sectionBody) {
+            m_entryRows.clear();
+            m_flash = nullptr;
+            m_sectionBody = sectionBody(*current);
+            m_sectionBody->setAutoFillBackground(false);
+            m_bodyColumn->addWidget(m_sectionBody);
+        }
+        m_sectionBody->show();
+    }
+    // The holder takes its new height before the kept offset is put back.
+    m_bodyHolder->adjustSize();
     m_scroll->verticalScrollBar()->setValue(keptScroll);
+}
+
+QWidget *SettingsFrame::resultsPage(const QString &query)
+{
+    auto *page = new QWidget;
+    page->setAutoFillBackground(false);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 20, 0, 20);
+    m_results =
+        new SettingsSearchResults(*m_textsBuilt, m_sections, query,
+                                  [this](ESettingsSection section, const QString &id) { revealEntry(section, id); });
+    if (m_results->nothingFound())
+        column->addSpacing(40 - 20);
+    column->addWidget(m_results);
+    return page;
 }
 
 QWidget *SettingsFrame::sectionBody(const SettingsSection &section)

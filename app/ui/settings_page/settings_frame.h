@@ -100,6 +100,8 @@ public:
     void rebuildNow();
     // Rebuilds in a later turn: after a control's own pick, or a language switch.
     void requestRebuild();
+    // Shows what the search text finds in a later turn, keeping the list and the body.
+    void requestSearchUpdate();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -120,9 +122,14 @@ private:
     void rebuild();
     std::optional<FocusedField> keepFocusOnPage();
     void giveFocusBack(const FocusedField &field);
+    // Moves the focus to the frame when it is on the body or the header's extra.
+    void keepFocusOffBody();
     void rebuildList(const QString &query);
-    void rebuildContent(const QString &query);
+    void markSelectedItem(const QString &query);
+    void dropSectionBody();
+    void showContent(const QString &query);
     QWidget *sectionBody(const SettingsSection &section);
+    QWidget *resultsPage(const QString &query);
     void layoutColumns();
     void scrollToRevealed();
 
@@ -141,6 +148,12 @@ private:
     QPointer<QWidget> m_extra;
     SquareIconButton *m_close;
     QScrollArea *m_scroll;
+    // Holds either the section's body or the search's results page; the body is kept while
+    // a search shows, so clearing the search shows it again without building it anew.
+    QWidget *m_bodyHolder;
+    QVBoxLayout *m_bodyColumn;
+    QPointer<QWidget> m_sectionBody;
+    QPointer<QWidget> m_resultsPage;
     QString m_scrollKey;
     QPointer<SettingsSearchResults> m_results;
     std::map<QString, QPointer<QWidget>> m_entryRows;
@@ -152,6 +165,9 @@ private:
     int m_revealFrom = 0;
     int m_revealTo = 0;
     bool m_rebuildQueued = false;
+    // Whether the sections, the list and the body must be built anew: anything but the
+    // search text changed. A keystroke alone only replaces the search's results.
+    bool m_structureDirty = true;
     const texts::Translations *m_textsBuilt = nullptr;
 };
 

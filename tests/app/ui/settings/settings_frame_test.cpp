@@ -267,6 +267,37 @@ TEST_F(SettingsFrameTest, ASecondRevealOfAHitRestartsItsHighlight)
     }
 }
 
+// A keystroke replaces only what the search found: the section list and the section's rows
+// live on, and clearing the search shows the very rows it hid.
+TEST_F(SettingsFrameTest, AKeystrokeKeepsTheListAndTheBody)
+{
+    FrameWindow home;
+    SettingsFrame *frame = home.open(ESettingsSection::keywords)->frame();
+    const QList<SettingsNavItem *> items = frame->sectionItems();
+    const QPointer<QWidget> row = frame->entryRow(QStringLiteral("keywords.row3"));
+    ASSERT_NE(row, nullptr);
+    for (const QString &typed : {QStringLiteral("d"), QStringLiteral("di"), QStringLiteral("dis")}) {
+        SCOPED_TRACE(typed.toStdString());
+        home.search(frame, typed);
+        ASSERT_NE(frame->searchResults(), nullptr);
+        EXPECT_FALSE(frame->searchResults()->resultRows().isEmpty());
+        EXPECT_EQ(frame->sectionItems(), items);
+        EXPECT_EQ(frame->entryRow(QStringLiteral("keywords.row3")), nullptr) << "the search shows";
+        for (SettingsNavItem *item : items)
+            EXPECT_FALSE(item->isSelected()) << "no section is chosen while searching";
+    }
+    home.search(frame, QString());
+    QApplication::processEvents();
+    EXPECT_EQ(frame->searchResults(), nullptr);
+    EXPECT_EQ(frame->sectionItems(), items);
+    ASSERT_FALSE(row.isNull()) << "the body was built anew";
+    EXPECT_EQ(frame->entryRow(QStringLiteral("keywords.row3")), row.data());
+    EXPECT_TRUE(row->isVisibleTo(frame));
+    EXPECT_EQ(frame->currentSection(), ESettingsSection::keywords);
+    for (int i = 0; i < items.size(); ++i)
+        EXPECT_EQ(items[i]->isSelected(), frame->sections()[std::size_t(i)].id == ESettingsSection::keywords);
+}
+
 TEST_F(SettingsFrameTest, ColumnsAndMarginsFollowTheWidth)
 {
     struct Case
