@@ -7,6 +7,7 @@
 #include "app/core/settings/settings_store.h"
 #include "app/sources/runtime/module_manager.h"
 #include "app/ui/settings/general_section.h"
+#include "app/ui/settings/keywords_section.h"
 #include "app/ui/settings/settings_page_use_cases.h"
 #include "app/ui/settings/sources_stand_in_section.h"
 #include "app/ui/settings_page/file_chooser_service.h"
@@ -76,6 +77,7 @@ void addSettingsScreenRows(ServiceSeeds &seeds)
 void registerSettingsSections(SettingsSectionRegistry &registry)
 {
     registry.registerSection(ESettingsSection::general, &generalSection);
+    registry.registerSection(ESettingsSection::keywords, &keywordsSection);
     registry.registerSection(ESettingsSection::sources, &sourcesStandInSection);
 }
 
