@@ -41,10 +41,10 @@ TEST(RussianTable, SameKeysKindsAndParametersAsEnglish)
             plural += ru.isPlural(key) ? 1 : 0;
         }
     }
-    EXPECT_EQ(textKeyCount, 2835);
-    EXPECT_EQ(texts, 2106);
-    EXPECT_EQ(messages, 729);
-    EXPECT_EQ(plural, 115);
+    EXPECT_EQ(textKeyCount, 2858);
+    EXPECT_EQ(texts, 2126);
+    EXPECT_EQ(messages, 732);
+    EXPECT_EQ(plural, 116);
 }
 
 TEST(RussianTable, SectionsInTheirOrderWithTheirCounts)
@@ -56,14 +56,14 @@ TEST(RussianTable, SectionsInTheirOrderWithTheirCounts)
     };
     const Row rows[] = {
         {"common", 54, 44, 10, 4},       {"units", 9, 3, 6, 2},           {"fields", 7, 7, 0, 0},
-        {"shell", 42, 34, 8, 0},         {"menuBar", 16, 6, 10, 3},       {"appMenu", 22, 20, 2, 0},
+        {"shell", 43, 35, 8, 0},         {"menuBar", 16, 6, 10, 3},       {"appMenu", 22, 20, 2, 0},
         {"notices", 6, 1, 5, 0},         {"agent", 46, 13, 33, 0},        {"tasks", 99, 44, 55, 19},
         {"workspace", 42, 32, 10, 0},    {"markets", 9, 6, 3, 0},         {"overview", 69, 48, 21, 10},
         {"keywords", 347, 240, 107, 25}, {"sheet", 25, 15, 10, 1},        {"verdicts", 29, 29, 0, 0},
         {"spots", 11, 5, 6, 0},          {"reach", 3, 3, 0, 0},           {"hints", 20, 7, 13, 3},
         {"charts", 225, 208, 17, 1},     {"rivals", 26, 20, 6, 0},        {"listing", 53, 20, 33, 2},
         {"drafts", 161, 105, 56, 8},     {"apps", 18, 14, 4, 0},          {"ideas", 68, 56, 12, 1},
-        {"onboarding", 105, 104, 1, 0},  {"settings", 470, 366, 104, 18}, {"system", 4, 4, 0, 0},
+        {"onboarding", 105, 104, 1, 0},  {"settings", 492, 385, 107, 19}, {"system", 4, 4, 0, 0},
         {"errors", 106, 28, 78, 0},      {"countries", 177, 177, 0, 0},   {"languages", 77, 77, 0, 0},
         {"chat", 189, 162, 27, 6},       {"exchange", 137, 112, 25, 10},  {"numbers", 40, 13, 27, 0},
         {"formulas", 10, 9, 1, 0},       {"catalog", 113, 74, 39, 2},
