@@ -11,6 +11,8 @@
 #include "app/ui/settings/settings_changes.h"
 #include "app/ui/settings_page/settings_entry_row.h"
 #include "app/ui/settings_page/settings_row.h"
+#include "app/ui/store_widgets/market_language_dialog.h"
+#include "app/sources/markets/market_names.h"
 
 #include <QPointer>
 #include <QTimeZone>
@@ -226,6 +228,44 @@ SettingsGroup storesGroup(const SettingsPageContext &context)
     return group;
 }
 
+// One row per store with a market of two or more languages; none: no group.
+std::optional<SettingsGroup> languagesGroup(const SettingsPageContext &context)
+{
+    const auto &languages = context.texts->settings().countryLanguages();
+    ServiceContainer *services = context.services;
+    QPointer<QWidget> screen(context.screen);
+    SettingsGroup group;
+    group.heading = languages.title();
+    group.foot = languages.note();
+    const QString change = context.texts->common().change();
+    for (const EStore store : {EStore::appStore, EStore::googlePlay, EStore::ruStore}) {
+        const std::vector<Market> markets = multiLanguageMarkets(store);
+        if (markets.empty())
+            continue;
+        QStringList changed;
+        for (const Market &market : markets) {
+            const MarketLanguage &main = mainLanguageOfMarket(market);
+            if (main.locale != market.languages.front().locale)
+                changed.append(marketFlag(market.code) + QLatin1Char(' ') +
+                               languageDisplayName(main.locale, main.name));
+        }
+        const QString detail = changed.isEmpty() ? languages.defaults() : changed.join(QStringLiteral(" · "));
+        const QString name = enumName(store);
+        group.entries.push_back(entryOf(QStringLiteral("countryLanguages.") + name, storeDisplayName(store), detail,
+                                        [change, name, store, screen, services] {
+                                            auto *button = new PillButton(change, [store, screen, services] {
+                                                if (screen && services && !services->isDisposed())
+                                                    chooseMarketLanguages(screen, *services, store);
+                                            });
+                                            button->setObjectName(QStringLiteral("languages-") + name);
+                                            return button;
+                                        }));
+    }
+    if (group.entries.empty())
+        return std::nullopt;
+    return group;
+}
+
 } // namespace
 
 QList<std::pair<int, QString>> dayStartChoices(const QDateTime &now)
@@ -251,6 +291,8 @@ SettingsSection scansSection(const SettingsPageContext &context)
     section.icon = settingsSectionIconName(ESettingsSection::scans);
     section.intro = texts.settings().intros().scans();
     std::vector<SettingsGroup> groups{dailyGroup(context), dayGroup(context), storesGroup(context)};
+    if (std::optional<SettingsGroup> languages = languagesGroup(context))
+        groups.push_back(std::move(*languages));
     section.groups = [groups] { return groups; };
     return section;
 }

@@ -2,7 +2,11 @@
 // rows that follow the daily scan, the day-start labels in two time zones, the countries
 // of a new app through the market picker, and the card cache emptied in the database.
 #include "app/core/db/app_cards_repository.h"
+#include "app/core/db/apps_repository.h"
 #include "app/core/db/local_database.h"
+#include "app/core/settings/settings_store.h"
+#include "app/sources/routing/module_folder_add.h"
+#include "app/ui/store_widgets/market_language_dialog.h"
 #include "app/ui/controls/app_dialog.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/controls/toggle_switch.h"
@@ -200,5 +204,65 @@ TEST(ScansSection, ClearingTheCacheEmptiesTheCardTable)
     EXPECT_EQ(shown.notices.back().kind, NoticeKind::success);
     EXPECT_EQ(shown.notices.back().text, "The cache is cleared");
     EXPECT_EQ(sqlite(database, "select count(*) from d_b_app_card_items"), "0");
+    layer->close();
+}
+
+// The App Store's language row: the dialog's choice is stored with the other stores'
+// entries kept; the changed market's cards are gone and its listing is read again.
+TEST(ScansSection, ANewMarketLanguageDropsItsCardsAndReadsItsListingAgain)
+{
+    SettingsHome home([](nlohmann::ordered_json &json) { json["marketLanguages"] = {{"gp-ca", "fr"}}; });
+    ASSERT_TRUE(home.isReady());
+    awaitTask(addModuleFromFolder(home.container().resolve<SettingsStore>(), fixtureModule("python-store")));
+    TrackedApp app;
+    app.id = "app-1";
+    app.storeId = "1001";
+    app.name = "Chess Master";
+    app.markets = {"us", "ca"};
+    awaitTask(home.container().resolve<AppsRepository>().addApp(app));
+    const QString database = home.container().resolve<LocalDatabase>().filePath();
+    std::vector<DBAppCardItem> cards;
+    for (const char *market : {"us", "ca", "gp-ca"}) {
+        DBAppCardItem card;
+        card.appId = "1001";
+        card.marketCode = market;
+        card.source = "python-store";
+        card.name = "Chess Master";
+        cards.push_back(card);
+    }
+    awaitTask(home.container().resolve<AppCardsRepository>().writeAppCards(cards));
+    const int requestsBefore = int(home.store().requests().size());
+
+    SettingsPageWindow shown(home);
+    SettingsPageLayer *layer = openSettingsAt(shown.page, ESettingsSection::scans);
+    ASSERT_NE(layer, nullptr);
+    SettingsFrame *frame = layer->frame();
+    ASSERT_NE(frame->entryRow("countryLanguages.appStore"), nullptr);
+    ASSERT_NE(frame->entryRow("countryLanguages.googlePlay"), nullptr);
+    EXPECT_EQ(frame->entryRow("countryLanguages.ruStore"), nullptr) << "no RuStore market has two languages";
+    shown.click(shown.shownIn<PillButton>(frame, "languages-appStore"));
+    MarketLanguageDialog *dialog = nullptr;
+    ASSERT_TRUE(
+        spinUntil([&] { return (dialog = shown.window.widget()->findChild<MarketLanguageDialog *>()) != nullptr; }));
+    dialog->choose("ca", "fr-CA");
+    saveShot(shown.window.grab(), "settings-market-languages");
+    shown.click(DialogLayer::openIn(shown.window.widget())->findChild<PillButton *>("saveButton"));
+
+    ASSERT_TRUE(spinUntil([&] { return home.jq(".marketLanguages") == "{\"ca\":\"fr-CA\",\"gp-ca\":\"fr\"}"; }))
+        << home.jq(".marketLanguages").toStdString();
+    ASSERT_TRUE(spinUntil([&] {
+        return sqlite(database, "select market_code from d_b_app_card_items order by market_code") == "gp-ca\nus";
+    })) << sqlite(database, "select market_code from d_b_app_card_items").toStdString();
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            for (const FakeStore::Request &request : home.store().requests().mid(requestsBefore))
+                if (request.path.startsWith("/listing") && request.path.contains("country=ca"))
+                    return true;
+            return false;
+        },
+        std::chrono::seconds(30)));
+    for (const FakeStore::Request &request : home.store().requests().mid(requestsBefore))
+        EXPECT_FALSE(request.path.startsWith("/listing") && request.path.contains("country=us"))
+            << "us kept its language";
     layer->close();
 }
