@@ -2,6 +2,7 @@
 // bar menus that never offer a value making the bars unusable, "Back to the usual", the
 // band picture at the default and changed bars, and values off the menus in a hand-edited
 // settings file.
+#include "app/core/controllers/settings_page_controller.h"
 #include "app/core/settings/settings_store.h"
 #include "app/texts/english_translations.h"
 #include "app/ui/controls/pill_button.h"
@@ -267,4 +268,67 @@ TEST(VerdictBandsScale, EqualAndOutOfRangeThresholds)
         EXPECT_NEAR(end, 400, 0.01);
         (void)start;
     }
+}
+
+// A hand-edited settings file with values off the menus: each is shown as stored, the
+// stored difficulty listed among the presets, the move threshold not offered again; the
+// file is not written by opening the page, and a pick elsewhere keeps both.
+TEST(KeywordsSection, HandEditedValuesOffTheMenusAreShownAndKept)
+{
+    SettingsHome home([](nlohmann::ordered_json &json) {
+        json["notifyShift"] = 7;
+        json["verdictBars"]["hardDifficulty"] = 62;
+    });
+    ASSERT_TRUE(home.isReady());
+    QFile file(home.settingsFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray asEdited = file.readAll();
+    file.close();
+    auto fileNow = [&] {
+        QFile again(home.settingsFile());
+        again.open(QIODevice::ReadOnly);
+        return again.readAll();
+    };
+
+    SettingsPageWindow shown(home);
+    SettingsPageLayer *layer = openSettingsAt(shown.page, ESettingsSection::keywords);
+    ASSERT_NE(layer, nullptr);
+    SettingsFrame *frame = layer->frame();
+    ASSERT_TRUE(spinUntil([&] { return !frame->rebuildPending(); }));
+    auto *hard = shown.shownIn<SettingsRow>(frame, "hardDifficultyBox");
+    ASSERT_NE(hard, nullptr);
+    EXPECT_EQ(hard->label(), "above 62");
+    EXPECT_EQ(offeredValues(hard), (QList<int>{40, 45, 50, 55, 57, 60, 62, 65, 70, 75, 80}));
+
+    // The notices group stands where the system shows notifications.
+    selectSettingsSection(layer->controller(), ESettingsSection::general);
+    layer->controller().noticePermission.set(ENoticePermission::allowed);
+    SettingsRow *shift = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        return !frame->rebuildPending() && (shift = shown.shownIn<SettingsRow>(frame, "shiftBox")) != nullptr;
+    }));
+    EXPECT_EQ(shift->label(), "by 7 places or more");
+    EXPECT_EQ(shift->value().toInt(), 7);
+    EXPECT_EQ(offeredValues(shift), (QList<int>{-1, 5, 10, 20})) << "7 is not offered again";
+    EXPECT_FALSE(shift->pick(7));
+    EXPECT_EQ(fileNow(), asEdited) << "opening and showing writes nothing";
+
+    // A pick elsewhere writes the file, both values as stored.
+    EXPECT_TRUE(shown.shownIn<SettingsRow>(frame, "withinBox")->pick(50));
+    ASSERT_TRUE(spinUntil([&] { return home.jq(".notifyShiftWithin") == "50"; }));
+    EXPECT_EQ(home.jq(".notifyShift"), "7");
+    EXPECT_EQ(home.jq(".verdictBars.hardDifficulty"), "62");
+
+    // Once another difficulty is picked, 62 is no longer among the choices.
+    selectSettingsSection(layer->controller(), ESettingsSection::keywords);
+    ASSERT_TRUE(spinUntil(
+        [&] { return !frame->rebuildPending() && shown.shownIn<SettingsRow>(frame, "hardDifficultyBox") != nullptr; }));
+    EXPECT_TRUE(shown.shownIn<SettingsRow>(frame, "hardDifficultyBox")->pick(65));
+    ASSERT_TRUE(spinUntil([&] { return home.jq(".verdictBars.hardDifficulty") == "65"; }));
+    ASSERT_TRUE(spinUntil([&] {
+        auto *again = shown.shownIn<SettingsRow>(frame, "hardDifficultyBox");
+        return !frame->rebuildPending() && again && again->value().toInt() == 65;
+    }));
+    EXPECT_FALSE(offeredValues(shown.shownIn<SettingsRow>(frame, "hardDifficultyBox")).contains(62));
+    layer->close();
 }
