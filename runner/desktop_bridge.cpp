@@ -34,6 +34,15 @@ EncodableValue textOrNull(const std::optional<QString> &text)
     return EncodableValue(text->toStdString());
 }
 
+// A reply of the daily scan job as the app reads it: its state and its error text.
+EncodableValue scanTaskReplyMap(const desktop::ScanTaskReply &reply)
+{
+    EncodableMap map;
+    map[EncodableValue("state")] = textOrNull(reply.state);
+    map[EncodableValue("error")] = textOrNull(reply.error && !reply.error->isEmpty() ? reply.error : std::nullopt);
+    return EncodableValue(map);
+}
+
 } // namespace
 
 DesktopBridge::DesktopBridge(engine::BinaryMessenger &messenger, HostWindow *window,
@@ -96,8 +105,7 @@ void DesktopBridge::handleMethodCall(const engine::MethodCall &call, engine::Met
     } else if (method == "syncScanJob") {
         result.success(syncScanJob(call.arguments));
     } else if (method == "openTaskScheduler") {
-        m_dailyTask.openScheduler();
-        result.success();
+        result.success(scanTaskReplyMap(m_dailyTask.enableDisabledJob()));
     } else if (method == "listenQuit") {
         m_quitListening = true;
         result.success();
@@ -161,11 +169,7 @@ EncodableValue DesktopBridge::syncScanJob(const EncodableValue &argument)
     std::optional<int> hour;
     if (const auto *value = argument.getIf<int32_t>())
         hour = *value;
-    const desktop::ScanTaskReply reply = m_dailyTask.sync(hour);
-    EncodableMap map;
-    map[EncodableValue("state")] = textOrNull(reply.state);
-    map[EncodableValue("error")] = textOrNull(reply.error && !reply.error->isEmpty() ? reply.error : std::nullopt);
-    return EncodableValue(map);
+    return scanTaskReplyMap(m_dailyTask.sync(hour));
 }
 
 void DesktopBridge::showTrayMenu()

@@ -5,12 +5,10 @@
 #include "platform/desktop/file_ops.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QUrl>
 
 #include <cerrno>
 
@@ -306,16 +304,85 @@ ScanTaskReply DailyScanTask::syncCron(std::optional<int> hour)
     return stateReply(hour ? QStringLiteral("on") : QStringLiteral("off"));
 }
 
-bool DailyScanTask::openScheduler() const
+ScanTaskReply DailyScanTask::enableDisabledJob()
 {
-    if (m_config.backend != Backend::systemd)
-        return false;
-    QDir folder(m_config.unitFolder);
-    while (!folder.exists() && !folder.isRoot()) {
-        if (!folder.cdUp())
-            break;
+    switch (m_config.backend) {
+    case Backend::systemd:
+        return enableSystemd();
+    case Backend::cron:
+        return enableCron();
+    case Backend::none:
+        break;
     }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder.absolutePath()));
+    return stateReply(QStringLiteral("missing"));
+}
+
+ScanTaskReply DailyScanTask::enableSystemd()
+{
+    const QDir folder(m_config.unitFolder);
+    const QString timerPath = folder.filePath(timerUnit);
+    const QString wantsFolder = folder.filePath(QStringLiteral("timers.target.wants"));
+    const QString wantsLink = wantsFolder + QLatin1Char('/') + timerUnit;
+    const QFileInfo timer(timerPath);
+    int error = 0;
+    if (timer.isSymLink() && timer.symLinkTarget() == QStringLiteral("/dev/null")) {
+        // A masked timer holds nothing to switch on: unmasked, the next sync writes it.
+        if ((error = removeIfPresent(timerPath)))
+            return systemErrorReply(error);
+        return stateReply(QStringLiteral("missing"));
+    }
+    const bool exists = entryExists(timerPath, &error);
+    if (error)
+        return systemErrorReply(error);
+    if (!exists)
+        return stateReply(QStringLiteral("missing"));
+    if ((error = makeFolders(wantsFolder)))
+        return systemErrorReply(error);
+    if ((error = replaceSymlink(timerPath, wantsLink)))
+        return systemErrorReply(error);
+    if (!m_config.systemctl.isEmpty()) {
+        runTool(m_config.systemctl, {QStringLiteral("--user"), QStringLiteral("daemon-reload")});
+        runTool(m_config.systemctl, {QStringLiteral("--user"), QStringLiteral("start"), timerUnit});
+    }
+    return stateReply(QStringLiteral("on"));
+}
+
+ScanTaskReply DailyScanTask::enableCron()
+{
+    if (m_config.crontab.isEmpty())
+        return systemErrorReply(ENOENT);
+    const ToolRun listed = runTool(m_config.crontab, {QStringLiteral("-l")});
+    if (listed.exitCode != 0) {
+        if (listed.failure.isEmpty() && listed.err.contains(QStringLiteral("no crontab"), Qt::CaseInsensitive))
+            return stateReply(QStringLiteral("missing"));
+        return errorReply(toolErrorText(m_config.crontab, listed));
+    }
+    QStringList lines = QString::fromLocal8Bit(listed.out).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
+        lines.removeLast();
+    bool found = false;
+    bool changed = false;
+    for (QString &line : lines) {
+        if (!isCronTaskLine(line))
+            continue;
+        found = true;
+        QString active = line.trimmed();
+        while (active.startsWith(QLatin1Char('#')))
+            active = active.mid(1).trimmed();
+        if (active != line) {
+            line = active;
+            changed = true;
+        }
+    }
+    if (!found)
+        return stateReply(QStringLiteral("missing"));
+    if (changed) {
+        const QByteArray table = lines.join(QLatin1Char('\n')).toLocal8Bit() + '\n';
+        const ToolRun written = runTool(m_config.crontab, {QStringLiteral("-")}, table, true);
+        if (written.exitCode != 0)
+            return errorReply(toolErrorText(m_config.crontab, written));
+    }
+    return stateReply(QStringLiteral("on"));
 }
 
 } // namespace quorvel::desktop

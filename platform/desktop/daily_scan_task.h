@@ -53,9 +53,9 @@ public:
     // Creates or replaces the job for the hour (0 to 23), or deletes it without one.
     ScanTaskReply sync(std::optional<int> hour);
 
-    // Opens the place where the user sees the job (the unit folder). The outcome is
-    // only advisory.
-    bool openScheduler() const;
+    // Switches on again a job the user disabled (or masked), as asked from the app's
+    // settings: "on" when the job runs again, "missing" when there is no job to switch on.
+    ScanTaskReply enableDisabledJob();
 
     static inline const QString taskName = QStringLiteral("Quorvel daily scan");
     static inline const QString timerUnit = QStringLiteral("quorvel-daily-scan.timer");
@@ -64,6 +64,8 @@ public:
 private:
     ScanTaskReply syncSystemd(std::optional<int> hour);
     ScanTaskReply syncCron(std::optional<int> hour);
+    ScanTaskReply enableSystemd();
+    ScanTaskReply enableCron();
 
     Config m_config;
 };

@@ -53,7 +53,9 @@ TEST_F(DesktopBridgeTest, UnknownMethodIsNotImplemented)
     start();
     EXPECT_TRUE(app().callAndWait("launchmode").notImplemented);
     EXPECT_TRUE(app().callAndWait("frobnicate").notImplemented);
-    EXPECT_TRUE(app().callAndWait("openTaskScheduler").result.has_value());
+    const auto enabled = app().callAndWait("openTaskScheduler");
+    ASSERT_TRUE(enabled.result.has_value() && enabled.result->is<EncodableMap>());
+    EXPECT_TRUE(enabled.result->at("state").text().has_value());
 }
 
 TEST_F(DesktopBridgeTest, StatusItemIsAddedOnceAndRetriedAfterAFailure)

@@ -47,6 +47,17 @@ QCoro::Task<void> AppCardsRepository::deleteAllAppCards()
     co_await pending;
 }
 
+QCoro::Task<void> AppCardsRepository::deleteAppCardsOfMarkets(QStringList marketCodes)
+{
+    if (marketCodes.isEmpty())
+        co_return;
+    auto pending = m_database.run([marketCodes](SqliteSession &s) {
+        s.transaction(
+            [&] { s.deleteRows(appCardsTableSchema(), columnIn(QStringLiteral("market_code"), marketCodes)); });
+    });
+    co_await pending;
+}
+
 QCoro::Task<QHash<QString, AppCard>> AppCardsRepository::saveCardAnswer(FetchedCards answer, QString marketCode,
                                                                         QString source)
 {

@@ -26,6 +26,8 @@ public:
     QCoro::Task<std::vector<DBAppCardItem>> appCardsByIds(QStringList ids, QString marketCode, QString source);
     QCoro::Task<void> writeAppCards(std::vector<DBAppCardItem> rows);
     QCoro::Task<void> deleteAllAppCards();
+    // The cards of the markets, of every app and source (their language changed).
+    QCoro::Task<void> deleteAppCardsOfMarkets(QStringList marketCodes);
     // Stores the answer's cards; an answer without subtitles keeps stored ones.
     QCoro::Task<QHash<QString, AppCard>> saveCardAnswer(FetchedCards answer, QString marketCode, QString source);
 

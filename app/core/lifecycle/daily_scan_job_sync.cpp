@@ -43,6 +43,15 @@ void DailyScanJobSync::applySettings(const ScanJobSettings &settings)
         drain();
 }
 
+void DailyScanJobSync::syncAgain()
+{
+    if (!m_shell || m_closed || !m_requestMade)
+        return;
+    m_pending.push_back(m_wantedHour);
+    if (!m_draining)
+        drain();
+}
+
 QCoro::Task<void> DailyScanJobSync::drain()
 {
     QPointer<DailyScanJobSync> self = this;

@@ -59,6 +59,9 @@ public:
 
     // The change step for one settings record.
     void applySettings(const ScanJobSettings &settings);
+    // Sends the hour last asked for once more, after the job was changed outside the
+    // settings (switched on again): its outcome tells the job's state now.
+    void syncAgain();
 
     std::optional<ScanJobOutcome> lastOutcome() const { return m_lastOutcome; }
     bool isIdle() const { return !m_draining && m_pending.empty(); }

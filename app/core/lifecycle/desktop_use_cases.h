@@ -19,7 +19,7 @@ struct DesktopShellPresence
     bool isPresent() const;
 };
 
-// Opens the system's view of scheduled tasks, where the daily scan job lives.
+// Asks the runner to switch the daily scan job on again where the user switched it off.
 struct TaskSchedulerOpener
 {
     // Nothing happens without the runner.

@@ -113,6 +113,15 @@ OverlayLayer::OverlayLayer(QWidget *opener, Kind kind)
         fitToArea();
     }
     m_overlay->addLayer(this);
+    // The layer stands beside the window's content, outside its language provider: the
+    // provider above the opener serves the texts of everything shown on the layer.
+    for (QWidget *at = opener; at; at = at->parentWidget()) {
+        if (at->inherits("quorvel::texts::TranslationProvider")) {
+            setProperty(textsProviderProperty, QVariant::fromValue<QObject *>(at));
+            connect(at, &QObject::destroyed, this, [this] { setProperty(textsProviderProperty, QVariant()); });
+            break;
+        }
+    }
 }
 
 OverlayLayer::~OverlayLayer()

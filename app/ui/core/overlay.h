@@ -61,6 +61,9 @@ class OverlayLayer : public QWidget
 
 public:
     enum class Kind { modal, passive };
+    // The property naming the language provider above the opener, which the texts of the
+    // layer's pieces come from.
+    static constexpr const char *textsProviderProperty = "quorvelTextsProvider";
 
     // Opens the layer over the opener's window, in the theme in force at the opener. A
     // modal layer fills the window; a passive one is placed by its owner.

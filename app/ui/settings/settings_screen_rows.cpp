@@ -8,6 +8,8 @@
 #include "app/sources/runtime/module_manager.h"
 #include "app/ui/settings/ai/ai_section.h"
 #include "app/ui/settings/general_section.h"
+#include "app/ui/settings/keywords_section.h"
+#include "app/ui/settings/scans_section.h"
 #include "app/ui/settings/settings_page_use_cases.h"
 #include "app/ui/settings/sources_stand_in_section.h"
 #include "app/ui/settings_page/file_chooser_service.h"
@@ -77,6 +79,8 @@ void addSettingsScreenRows(ServiceSeeds &seeds)
 void registerSettingsSections(SettingsSectionRegistry &registry)
 {
     registry.registerSection(ESettingsSection::general, &generalSection);
+    registry.registerSection(ESettingsSection::keywords, &keywordsSection);
+    registry.registerSection(ESettingsSection::scans, &scansSection);
     registry.registerSection(ESettingsSection::sources, &sourcesStandInSection);
     registry.registerSection(ESettingsSection::ai, &aiSettingsSection);
 }

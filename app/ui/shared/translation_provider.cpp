@@ -88,9 +88,19 @@ void TranslationProvider::rebuild()
     }
 }
 
+namespace {
+
+// The same name as the overlay layers' property (app/ui/core/overlay.h).
+constexpr const char *textsProviderProperty = "quorvelTextsProvider";
+
+} // namespace
+
 TranslationsState translationsStateOf(QWidget *view)
 {
     for (QWidget *w = view; w; w = w->parentWidget()) {
+        // A layer over the window names the provider above the place it was opened from.
+        if (auto *named = qobject_cast<TranslationProvider *>(w->property(textsProviderProperty).value<QObject *>()))
+            w = named;
         if (auto *provider = qobject_cast<TranslationProvider *>(w)) {
             if (view != provider)
                 provider->addDependant(view);

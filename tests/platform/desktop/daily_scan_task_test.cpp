@@ -103,6 +103,31 @@ TEST_F(SystemdTaskTest, MaskedTimerIsDenied)
     EXPECT_EQ(QFileInfo(timer).symLinkTarget(), QStringLiteral("/dev/null"));
 }
 
+// Switching on again from the app: the disabled timer gets its link back and the next
+// sync is "on"; a masked timer is unmasked for the next sync to write; no job is missing.
+TEST_F(SystemdTaskTest, ADisabledTimerIsSwitchedOnAgainWhenAsked)
+{
+    ScanTaskReply missing{QStringLiteral("missing"), std::nullopt};
+    EXPECT_EQ(task().enableDisabledJob(), missing);
+    ASSERT_EQ(task().sync(7), on());
+    disableByUser();
+    ASSERT_EQ(task().sync(7), denied());
+    const QByteArray before = readAll(timer);
+    EXPECT_EQ(task().enableDisabledJob(), on());
+    EXPECT_EQ(QFileInfo(wants).symLinkTarget(), QFileInfo(timer).absoluteFilePath());
+    EXPECT_EQ(readAll(timer), before);
+    EXPECT_EQ(task().sync(7), on());
+    EXPECT_EQ(task().enableDisabledJob(), on()) << "an enabled timer stays as it is";
+
+    ASSERT_EQ(task().sync(std::nullopt), off());
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), timer));
+    ASSERT_EQ(task().sync(7), denied());
+    EXPECT_EQ(task().enableDisabledJob(), missing);
+    EXPECT_FALSE(QFileInfo(timer).isSymLink());
+    EXPECT_EQ(task().sync(7), on());
+    EXPECT_TRUE(readAll(timer).contains("OnCalendar=*-*-* 07:00:00\n"));
+}
+
 TEST_F(SystemdTaskTest, NoHourDeletesEnabledAndDisabledTimers)
 {
     struct Case
@@ -337,6 +362,20 @@ TEST_F(CronTaskTest, CommentedOutLineIsDenied)
     EXPECT_EQ(readAll(table), disabled);
     EXPECT_EQ(task().sync(std::nullopt), off());
     EXPECT_EQ(readAll(table), "");
+}
+
+TEST_F(CronTaskTest, ACommentedOutLineIsSwitchedOnAgainWhenAsked)
+{
+    ScanTaskReply missing{QStringLiteral("missing"), std::nullopt};
+    EXPECT_EQ(task().enableDisabledJob(), missing) << "no table";
+    writeTable("MAILTO=me\n# #0 7 * * * '/opt/Quorvel' --scheduled # Quorvel daily scan\n");
+    ASSERT_EQ(task().sync(9), denied());
+    EXPECT_EQ(task().enableDisabledJob(), on());
+    EXPECT_EQ(readAll(table), "MAILTO=me\n0 7 * * * '/opt/Quorvel' --scheduled # Quorvel daily scan\n");
+    EXPECT_EQ(task().sync(9), on());
+    writeTable("MAILTO=me\n");
+    EXPECT_EQ(task().enableDisabledJob(), missing);
+    EXPECT_EQ(readAll(table), "MAILTO=me\n");
 }
 
 TEST_F(CronTaskTest, RefusedTableGivesTheToolsMessage)

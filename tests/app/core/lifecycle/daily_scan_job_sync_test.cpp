@@ -146,6 +146,22 @@ TEST_F(ScanJobSyncTest, AFailedSyncIsReportedAndTheSameSettingsRetry)
     EXPECT_FALSE(outcomes[2].state);
 }
 
+// A job switched on again outside the settings: the same hour is sent once more and its
+// new state published, though the settings did not change.
+TEST_F(ScanJobSyncTest, SyncingAgainSendsTheSameHourAndPublishesTheNewState)
+{
+    runner.answerValue("syncScanJob", jobAnswer("denied"));
+    auto sync = makeSync();
+    ASSERT_TRUE(spinUntil([&] { return outcomes.size() == 1; }));
+    EXPECT_EQ(outcomes[0].state, EScanJobState::denied);
+    runner.answerValue("syncScanJob", jobAnswer("on"));
+    sync->syncAgain();
+    ASSERT_TRUE(spinUntil([&] { return outcomes.size() == 2; }));
+    EXPECT_EQ(outcomes[1].state, EScanJobState::on);
+    EXPECT_EQ(sentHours(), (std::vector<int>{9, 9}));
+    EXPECT_EQ(sync->lastOutcome()->state, EScanJobState::on);
+}
+
 TEST_F(ScanJobSyncTest, WithoutTheRunnerNothingIsSentOrPublished)
 {
     DailyScanJobSync sync(&settings, nullptr);

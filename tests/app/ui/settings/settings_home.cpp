@@ -23,7 +23,7 @@ QCoro::Task<std::optional<QString>> QueuedFolderChooser::pickFolder(QWidget *, Q
     co_return folder;
 }
 
-SettingsHome::SettingsHome()
+SettingsHome::SettingsHome(FileEdit edit)
 {
     if (!m_store.isRunning())
         return;
@@ -34,7 +34,10 @@ SettingsHome::SettingsHome()
     settings.moduleSettings = ModuleSettingsMap{{moduleSettingKey(storeUrl), m_store.address()}};
     QFile file(m_home.filePath("settings.json"));
     file.open(QIODevice::WriteOnly);
-    file.write(QByteArray::fromStdString(settingsToJson(settings).dump()));
+    nlohmann::ordered_json json = settingsToJson(settings);
+    if (edit)
+        edit(json);
+    file.write(QByteArray::fromStdString(json.dump()));
     file.close();
     m_store.setAnswers(QJsonObject{{"apps", storeAppsOfEachStore()}});
 

@@ -7,6 +7,8 @@
 #include "tests/support/test_support.h"
 
 #include <QJsonDocument>
+
+#include <nlohmann/json.hpp>
 #include <QStringList>
 
 #include <deque>
@@ -31,7 +33,9 @@ public:
 class SettingsHome
 {
 public:
-    SettingsHome();
+    // The settings file as written before the services start can be edited by hand.
+    using FileEdit = std::function<void(nlohmann::ordered_json &settings)>;
+    explicit SettingsHome(FileEdit edit = {});
     ~SettingsHome();
 
     bool isReady() const { return m_store.isRunning() && m_container; }
