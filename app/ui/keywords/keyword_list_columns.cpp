@@ -42,10 +42,10 @@ class ColumnCell : public QWidget
 {
 public:
     ColumnCell(int width, QWidget *context) : QWidget(context) { setFixedWidth(width); }
+    QWidget *piece() const { return m_piece; }
     void setPiece(QWidget *piece) { m_piece = piece; }
-
-protected:
-    void resizeEvent(QResizeEvent *) override
+    // Puts the piece at the end again, as its size may have changed with its value.
+    void placePiece()
     {
         if (!m_piece)
             return;
@@ -53,6 +53,9 @@ protected:
         const int w = std::min(wanted.width(), std::max(0, width() - 6));
         m_piece->setGeometry(width() - 6 - w, (height() - wanted.height()) / 2, w, wanted.height());
     }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { placePiece(); }
 
 private:
     QWidget *m_piece = nullptr;
@@ -69,6 +72,20 @@ public:
         if (marks)
             m_marks = new ColumnFigure(*marks, paletteMuted(this), 10.5, this);
     }
+    void setNumber(std::optional<int> value, const std::optional<QString> &marks)
+    {
+        m_cell->setRange(value, std::nullopt);
+        if (marks && m_marks) {
+            m_marks->setText(*marks, paletteMuted(this));
+        } else if (marks) {
+            m_marks = new ColumnFigure(*marks, paletteMuted(this), 10.5, this);
+            m_marks->show();
+        } else {
+            delete m_marks;
+            m_marks = nullptr;
+        }
+        placeParts();
+    }
     QSize sizeHint() const override
     {
         QSize size = m_cell->sizeHint();
@@ -78,7 +95,10 @@ public:
     }
 
 protected:
-    void resizeEvent(QResizeEvent *) override
+    void resizeEvent(QResizeEvent *) override { placeParts(); }
+
+private:
+    void placeParts()
     {
         const QSize gauge = m_cell->sizeHint();
         m_cell->setGeometry(0, (height() - gauge.height()) / 2, gauge.width(), gauge.height());
@@ -89,7 +109,6 @@ protected:
         }
     }
 
-private:
     NumberCell *m_cell = nullptr;
     ColumnFigure *m_marks = nullptr;
 };
@@ -166,6 +185,14 @@ ColumnFigure::ColumnFigure(QString text, QColor colour, double size, QWidget *pa
     , m_size(size)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ColumnFigure::setText(const QString &text, QColor colour)
+{
+    m_text = text;
+    m_colour = colour;
+    updateGeometry();
+    update();
 }
 
 QSize ColumnFigure::sizeHint() const
@@ -321,20 +348,11 @@ QList<QWidget *> KeywordListColumns::cells(const KeywordRow &row) const
             row.dayBefore ? std::optional<int>(int(rankChangeOfEntry(row.rankBefore, row.rank))) : std::nullopt;
         cells << cellOf(context, m_move, [&](QWidget *cell) { return new RankChangeCell(move, 12, cell); });
         if (trendShown()) {
-            SeriesValues values;
-            bool any = false;
-            for (const QString &day : m_trendDays) {
-                const std::optional<int> place = historyRankOn(m_inputs.history.ranks, row.keyword.uid, day);
-                values.append(place ? std::optional<double>(*place) : std::nullopt);
-                any = any || place;
-            }
+            SeriesValues values = trendValuesOf(row);
             cells << cellOf(context, trendWidth, [&](QWidget *cell) -> QWidget * {
-                if (!any)
+                if (values.isEmpty())
                     return nullptr;
-                std::function<void()> open;
-                if (m_inputs.openChart)
-                    open = [openChart = m_inputs.openChart, row] { openChart(row); };
-                return new KeywordTrendCell(std::move(values), std::move(open), cell);
+                return new KeywordTrendCell(std::move(values), chartOpenerOf(row), cell);
             });
         }
     }
@@ -362,6 +380,127 @@ QList<QWidget *> KeywordListColumns::cells(const KeywordRow &row) const
     cells << cellOf(context, m_verdict,
                     [&](QWidget *cell) { return new VerdictChip(row.verdict, m_inputs.idea, cell); });
     return cells;
+}
+
+SeriesValues KeywordListColumns::trendValuesOf(const KeywordRow &row) const
+{
+    SeriesValues values;
+    bool any = false;
+    for (const QString &day : m_trendDays) {
+        const std::optional<int> place = historyRankOn(m_inputs.history.ranks, row.keyword.uid, day);
+        values.append(place ? std::optional<double>(*place) : std::nullopt);
+        any = any || place;
+    }
+    return any ? values : SeriesValues();
+}
+
+std::function<void()> KeywordListColumns::chartOpenerOf(const KeywordRow &row) const
+{
+    if (!m_inputs.openChart)
+        return {};
+    return [openChart = m_inputs.openChart, row] { openChart(row); };
+}
+
+bool KeywordListColumns::refillCells(const QList<QWidget *> &cells, const KeywordRow &row) const
+{
+    QList<ColumnCell *> columns;
+    for (QWidget *cell : cells)
+        if (auto *column = dynamic_cast<ColumnCell *>(cell))
+            columns.append(column);
+    const qsizetype expected =
+        2 + (!m_inputs.idea && trendShown() ? 1 : 0) + 2 + qsizetype(m_numbers.extras.size()) + 1;
+    if (columns.size() != cells.size() || columns.size() != expected)
+        return false;
+    // Every piece is checked before any changes, so a mismatch leaves the cells as they were.
+    qsizetype at = 0;
+    ColumnCell *rankCell = columns[at++];
+    ColumnCell *moveCell = columns[at++];
+    ColumnCell *trendCell = !m_inputs.idea && trendShown() ? columns[at++] : nullptr;
+    struct Number
+    {
+        ColumnCell *cell;
+        NumberKind kind;
+        std::optional<QString> sourceId; // none: the main number
+    };
+    std::vector<Number> numbers;
+    for (const NumberKind kind : {NumberKind::volume, NumberKind::difficulty}) {
+        numbers.push_back({columns[at++], kind, std::nullopt});
+        for (const NumberColumnWidths::Extra &extra : m_numbers.extras)
+            if (extra.column.kind == kind)
+                numbers.push_back({columns[at++], kind, extra.column.sourceId});
+    }
+    auto *verdict = qobject_cast<VerdictChip *>(columns[at]->piece());
+    bool fits = verdict != nullptr;
+    if (m_inputs.idea)
+        fits =
+            fits && qobject_cast<ColumnFigure *>(rankCell->piece()) && qobject_cast<ColumnFigure *>(moveCell->piece());
+    else
+        fits =
+            fits && qobject_cast<RankBadge *>(rankCell->piece()) && qobject_cast<RankChangeCell *>(moveCell->piece());
+    if (trendCell && trendCell->piece())
+        fits = fits && qobject_cast<KeywordTrendCell *>(trendCell->piece());
+    for (const Number &number : numbers)
+        fits = fits &&
+            (number.sourceId ? qobject_cast<NumberCell *>(number.cell->piece()) != nullptr
+                             : dynamic_cast<MainNumber *>(number.cell->piece()) != nullptr &&
+                     number.cell->findChild<HoverHint *>(QString(), Qt::FindDirectChildrenOnly) != nullptr);
+    if (!fits)
+        return false;
+
+    if (m_inputs.idea) {
+        auto *count = static_cast<ColumnFigure *>(rankCell->piece());
+        count->setText(rankOfTotalText(row), row.day ? paletteText(count) : paletteMuted(count));
+        auto *entryBar = static_cast<ColumnFigure *>(moveCell->piece());
+        const std::optional<qint64> floor = entryFloorOf(row);
+        entryBar->setText(entryFloorShortText(row), floor ? paletteText(entryBar) : paletteMuted(entryBar));
+        const QString floorHint = floor ? entryFloorText(row) : QString();
+        if (auto *hint = entryBar->findChild<HoverHint *>(QString(), Qt::FindDirectChildrenOnly))
+            hint->setText(floorHint);
+        else if (floor)
+            new HoverHint(entryBar, floorHint);
+    } else {
+        static_cast<RankBadge *>(rankCell->piece())->setRank(row.rank, std::nullopt, row.day.has_value());
+        static_cast<RankChangeCell *>(moveCell->piece())
+            ->setChange(row.dayBefore ? std::optional<int>(int(rankChangeOfEntry(row.rankBefore, row.rank)))
+                                      : std::nullopt);
+    }
+    if (trendCell) {
+        SeriesValues values = trendValuesOf(row);
+        auto *trend = static_cast<KeywordTrendCell *>(trendCell->piece());
+        if (values.isEmpty()) {
+            delete trend;
+            trendCell->setPiece(nullptr);
+        } else if (trend) {
+            trend->setValues(std::move(values), chartOpenerOf(row));
+        } else {
+            trend = new KeywordTrendCell(std::move(values), chartOpenerOf(row), trendCell);
+            trendCell->setPiece(trend);
+            trend->show();
+        }
+    }
+    for (const Number &number : numbers) {
+        const bool volume = number.kind == NumberKind::volume;
+        if (number.sourceId) {
+            const QString hint =
+                sourceNumberTooltip(row, *number.sourceId, number.kind, m_inputs.entries).value_or(QString());
+            static_cast<NumberCell *>(number.cell->piece())
+                ->setRange(numberFromSource(row, *number.sourceId, number.kind), std::nullopt, hint);
+            continue;
+        }
+        std::optional<QString> marks;
+        if (row.numberResults)
+            marks = sourceMarksOf(volume ? row.numberResults->volume : row.numberResults->difficulty, m_inputs.entries);
+        static_cast<MainNumber *>(number.cell->piece())
+            ->setNumber(volume ? shownVolume(row) : shownDifficulty(row), marks);
+        number.cell->findChild<HoverHint *>(QString(), Qt::FindDirectChildrenOnly)
+            ->setContent([row, kind = number.kind, sources = m_inputs.entries, store = m_inputs.store] {
+                return numberExplanationContent(row, kind, sources, store);
+            });
+    }
+    verdict->setVerdict(row.verdict, m_inputs.idea);
+    for (ColumnCell *column : std::as_const(columns))
+        column->placePiece();
+    return true;
 }
 
 QList<QWidget *> KeywordListColumns::groupCells(const std::vector<KeywordRow> &rows) const

@@ -7,6 +7,7 @@
 #include "app/keywords/numbers/extra_number_columns.h"
 #include "app/keywords/numbers/keyword_row.h"
 #include "app/keywords/numbers/number_source_choices.h"
+#include "app/ui/plots/sparkline_painter.h"
 
 #include <QColor>
 #include <QList>
@@ -36,6 +37,7 @@ public:
     ColumnFigure(QString text, QColor colour, double size, QWidget *parent = nullptr);
     QString text() const { return m_text; }
     QColor colour() const { return m_colour; }
+    void setText(const QString &text, QColor colour);
     QSize sizeHint() const override;
 
 protected:
@@ -103,11 +105,16 @@ public:
     // New widgets each call, for one build of the header or one line.
     QList<QWidget *> headers() const;
     QList<QWidget *> cells(const KeywordRow &row) const;
+    // Shows another row in cells made by cells(), so a scrolled line keeps its widgets;
+    // false, changing nothing, when they are not such cells.
+    bool refillCells(const QList<QWidget *> &cells, const KeywordRow &row) const;
     // A phrase group's line: ranges over its market rows, the per-market lines as hints.
     QList<QWidget *> groupCells(const std::vector<KeywordRow> &rows) const;
 
 private:
     QString numberLabel(NumberKind kind) const;
+    SeriesValues trendValuesOf(const KeywordRow &row) const;
+    std::function<void()> chartOpenerOf(const KeywordRow &row) const;
 
     KeywordListColumnsInputs m_inputs;
     int m_rank = 0;

@@ -31,6 +31,15 @@ RankBadge::RankBadge(std::optional<int> rank, std::optional<int> upper, bool sea
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+void RankBadge::setRank(std::optional<int> rank, std::optional<int> upper, bool searched)
+{
+    m_rank = rank;
+    m_upper = upper;
+    m_searched = searched;
+    updateGeometry();
+    update();
+}
+
 bool RankBadge::isRange() const
 {
     return m_searched && m_rank && m_upper && *m_rank != *m_upper;

@@ -26,6 +26,7 @@ public:
 
     RankBadge(std::optional<int> rank, std::optional<int> upper, bool searched, double fontSize,
               QWidget *parent = nullptr);
+    void setRank(std::optional<int> rank, std::optional<int> upper, bool searched);
     // The pieces drawn, in order, and the size they are drawn at.
     QList<Run> runs() const;
     QString text() const;

@@ -36,7 +36,18 @@ VerdictChip::VerdictChip(EStance verdict, bool idea, QWidget *parent) : QWidget(
     m_hint = look.hint;
     m_badge = new TagBadge(m_label, verdictColour(parent ? parent : this, verdict).rgba(), this);
     bareRow(this)->addWidget(m_badge);
-    new HoverHint(this, m_hint);
+    m_hover = new HoverHint(this, m_hint);
+}
+
+void VerdictChip::setVerdict(EStance verdict, bool idea)
+{
+    const VerdictLook look = verdictIconAndLabel(verdict, idea);
+    m_verdict = verdict;
+    m_label = look.label;
+    m_hint = look.hint;
+    m_badge->setLook(m_label, verdictColour(this, verdict).rgba());
+    m_hover->setText(m_hint);
+    updateGeometry();
 }
 
 QColor VerdictChip::colour() const
@@ -62,7 +73,21 @@ NumberCell::NumberCell(std::optional<int> low, std::optional<int> high, bool dif
                              scoreColour(parent ? parent : this, middleScore(), difficulty).rgba(), 13, this);
     bareRow(this)->addWidget(m_gauge);
     if (!hint.isEmpty())
-        new HoverHint(this, hint);
+        m_hover = new HoverHint(this, hint);
+}
+
+void NumberCell::setRange(std::optional<int> low, std::optional<int> high, const QString &hint)
+{
+    m_low = low;
+    m_high = low ? high : std::nullopt;
+    m_gauge->setScore(m_low ? std::optional<double>(*m_low) : std::nullopt,
+                      m_high ? std::optional<double>(*m_high) : std::nullopt,
+                      scoreColour(this, middleScore(), m_difficulty).rgba());
+    if (m_hover)
+        m_hover->setText(hint);
+    else if (!hint.isEmpty())
+        m_hover = new HoverHint(this, hint);
+    updateGeometry();
 }
 
 std::optional<int> NumberCell::middleScore() const
@@ -96,6 +121,19 @@ RankChangeBadge::RankChangeBadge(std::optional<int> change, double fontSize, QWi
 {
     if (isEmpty())
         setFixedSize(0, 0);
+}
+
+void RankChangeBadge::setChange(std::optional<int> change)
+{
+    m_change = change;
+    if (isEmpty()) {
+        setFixedSize(0, 0);
+    } else {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    updateGeometry();
+    update();
 }
 
 QString RankChangeBadge::numberText() const
@@ -150,15 +188,35 @@ RankChangeCell::RankChangeCell(std::optional<int> change, double fontSize, QWidg
     , m_change(change)
     , m_fontSize(fontSize)
 {
+    setChange(change);
+}
+
+void RankChangeCell::setChange(std::optional<int> change)
+{
+    m_change = change;
     const auto &history = texts::currentTranslations().keywords().history();
+    m_word.clear();
     if (change == rankEntered)
         m_word = history.cameIn();
     else if (change == rankDropped)
         m_word = history.fellOut();
-    else if (change && *change != 0)
-        bareRow(this)->addWidget(m_badge = new RankChangeBadge(change, fontSize, this));
-    if (!m_badge && m_word.isEmpty())
+    const bool badge = m_word.isEmpty() && change && *change != 0;
+    if (badge && !m_badge)
+        (layout() ? layout() : bareRow(this))->addWidget(m_badge = new RankChangeBadge(change, m_fontSize, this));
+    else if (badge)
+        m_badge->setChange(change);
+    else if (m_badge) {
+        delete m_badge;
+        m_badge = nullptr;
+    }
+    if (!m_badge && m_word.isEmpty()) {
         setFixedSize(0, 0);
+    } else {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    updateGeometry();
+    update();
 }
 
 QColor RankChangeCell::colour() const

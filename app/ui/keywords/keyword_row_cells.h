@@ -10,6 +10,7 @@
 
 namespace quorvel {
 
+class HoverHint;
 class ScoreGauge;
 class TagBadge;
 
@@ -23,6 +24,7 @@ class VerdictChip : public QWidget
     Q_OBJECT
 public:
     VerdictChip(EStance verdict, bool idea, QWidget *parent = nullptr);
+    void setVerdict(EStance verdict, bool idea);
     QString label() const { return m_label; }
     QString hintText() const { return m_hint; }
     QColor colour() const;
@@ -33,6 +35,7 @@ private:
     QString m_label;
     QString m_hint;
     TagBadge *m_badge;
+    HoverHint *m_hover;
 };
 
 // A volume or difficulty gauge coloured by the score of the middle of its range; a hard
@@ -43,6 +46,8 @@ class NumberCell : public QWidget
 public:
     NumberCell(std::optional<int> low, std::optional<int> high, bool difficulty, const QString &hint = QString(),
                QWidget *parent = nullptr);
+    // Shows another range and hint; an empty hint takes the hint away.
+    void setRange(std::optional<int> low, std::optional<int> high, const QString &hint = QString());
     // The middle of the range, rounded half away from zero; none without a value.
     std::optional<int> middleScore() const;
     // The score the colour band is read at (100 less the middle for a difficulty).
@@ -56,6 +61,7 @@ private:
     std::optional<int> m_high;
     bool m_difficulty;
     ScoreGauge *m_gauge = nullptr;
+    HoverHint *m_hover = nullptr;
 };
 
 // An arrow and the number of places moved; nothing for no move.
@@ -64,6 +70,7 @@ class RankChangeBadge : public QWidget
     Q_OBJECT
 public:
     RankChangeBadge(std::optional<int> change, double fontSize, QWidget *parent = nullptr);
+    void setChange(std::optional<int> change);
     bool isEmpty() const { return !m_change || *m_change == 0; }
     bool isRise() const { return m_change && *m_change > 0; }
     QString numberText() const;
@@ -84,6 +91,7 @@ class RankChangeCell : public QWidget
     Q_OBJECT
 public:
     RankChangeCell(std::optional<int> change, double fontSize, QWidget *parent = nullptr);
+    void setChange(std::optional<int> change);
     // The word shown, empty when the badge or nothing shows.
     QString word() const { return m_word; }
     RankChangeBadge *badge() const { return m_badge; }

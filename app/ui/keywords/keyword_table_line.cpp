@@ -106,8 +106,14 @@ void KeywordTableLine::bind(const KeywordTableEntry &entry)
 {
     const bool sameShape = (m_entry.row != nullptr) == (entry.row != nullptr) && m_entry.row == entry.row &&
         m_entry.group == entry.group && !m_cells.isEmpty() == bool(m_context.options->cells);
+    // A row line scrolled to another row keeps its widgets and shows the new row in them.
+    const bool rowToRow = m_entry.row && entry.row && !m_cells.isEmpty() && m_context.options->refillCells &&
+        (!m_context.marketColumn || m_market);
     m_entry = entry;
-    if (!sameShape || m_cells.isEmpty()) {
+    const bool refilled = !sameShape && rowToRow && m_context.options->refillCells(m_cells, *m_entry.row);
+    if (refilled && m_market)
+        m_market->setCode(m_entry.row->keyword.marketCode);
+    if (!refilled && (!sameShape || m_cells.isEmpty())) {
         qDeleteAll(m_cells);
         m_cells.clear();
         delete m_market;

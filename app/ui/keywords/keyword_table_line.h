@@ -23,6 +23,8 @@ struct KeywordTableOptions
 
     std::function<QList<QWidget *>()> extraHeaders;
     CellsBuilder cells;
+    // Shows another row in a line's cells made by `cells`; false when they cannot show it.
+    std::function<bool(const QList<QWidget *> &cells, const KeywordRow &row)> refillCells;
     int extraWidth = 0;
     std::optional<std::vector<KeywordTableGroup>> groups;
     QSet<QString> openGroups;

@@ -20,6 +20,13 @@ KeywordTrendCell::KeywordTrendCell(SeriesValues values, std::function<void()> op
     new HoverHint(this, texts::currentTranslations().sheet().openChart());
 }
 
+void KeywordTrendCell::setValues(SeriesValues values, std::function<void()> open)
+{
+    m_values = std::move(values);
+    m_open = std::move(open);
+    update();
+}
+
 QColor KeywordTrendCell::colour() const
 {
     std::optional<double> oldest;

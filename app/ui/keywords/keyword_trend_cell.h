@@ -19,6 +19,7 @@ public:
     KeywordTrendCell(SeriesValues values, std::function<void()> open, QWidget *parent = nullptr);
 
     const SeriesValues &values() const { return m_values; }
+    void setValues(SeriesValues values, std::function<void()> open);
     // Secondary text while fewer than two places are known or the first equals the last;
     // else the high-score colour for a climb (a smaller place), the low-score one for a fall.
     QColor colour() const;

@@ -59,8 +59,18 @@ QString marketLanguageLabel(const QString &code)
 
 MarketLabel::MarketLabel(const QString &code, QWidget *parent) : QWidget(parent), m_code(code)
 {
-    new HoverHint(this, hintText());
+    m_hint = new HoverHint(this, hintText());
     setAccessibleName(text());
+}
+
+void MarketLabel::setCode(const QString &code)
+{
+    if (code == m_code)
+        return;
+    m_code = code;
+    m_hint->setText(hintText());
+    setAccessibleName(text());
+    update();
 }
 
 QString MarketLabel::text() const

@@ -14,6 +14,8 @@ QString countryFlag(const Market &market);
 QString marketFlag(const std::optional<QString> &code);
 // The short text of a market beside its flag: its country code in upper case.
 QString marketShortText(const QString &code);
+class HoverHint;
+
 // A market as its flag, two spaces and its country's name in the interface language.
 QString marketFlagAndName(const QString &code);
 // The name of the market's main language in the interface language.
@@ -28,6 +30,7 @@ public:
     explicit MarketLabel(const QString &code, QWidget *parent = nullptr);
 
     QString code() const { return m_code; }
+    void setCode(const QString &code);
     QString text() const;
     QString hintText() const;
     QSize sizeHint() const override;
@@ -37,6 +40,7 @@ protected:
 
 private:
     QString m_code;
+    HoverHint *m_hint = nullptr;
 };
 
 } // namespace quorvel

@@ -116,6 +116,15 @@ void HoverHint::setText(const QString &text, const QString &detail)
     }
 }
 
+void HoverHint::setContent(std::function<HintContent()> content)
+{
+    m_content = std::move(content);
+    if (isShown()) {
+        hide();
+        show();
+    }
+}
+
 bool HoverHint::isShown() const
 {
     return m_bubble && m_bubble->isVisible();

@@ -51,6 +51,7 @@ public:
     QString text() const { return m_text; }
     QString detail() const { return m_detail; }
     void setText(const QString &text, const QString &detail = QString());
+    void setContent(std::function<HintContent()> content);
 
     bool isShown() const;
     // The box while it is shown, else null.

@@ -32,6 +32,14 @@ TagBadge::TagBadge(const QString &text, std::optional<QRgb> colour, QWidget *par
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+void TagBadge::setLook(const QString &text, std::optional<QRgb> colour)
+{
+    m_text = QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    m_colour = colour;
+    updateGeometry();
+    update();
+}
+
 QColor TagBadge::colour() const
 {
     return m_colour ? QColor::fromRgba(*m_colour) : paletteTextSecondary(this);

@@ -33,6 +33,7 @@ class TagBadge : public QWidget
 
 public:
     explicit TagBadge(const QString &text, std::optional<QRgb> colour = std::nullopt, QWidget *parent = nullptr);
+    void setLook(const QString &text, std::optional<QRgb> colour);
     QColor colour() const;
     QSize sizeHint() const override;
 

@@ -33,6 +33,15 @@ ScoreGauge::ScoreGauge(QvMetricKind kind, std::optional<double> score, std::opti
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+void ScoreGauge::setScore(std::optional<double> score, std::optional<double> upper, QRgb colour)
+{
+    m_score = finite(score);
+    m_upper = finite(upper);
+    m_colour = colour;
+    updateGeometry();
+    update();
+}
+
 bool ScoreGauge::hasScore() const
 {
     return m_score.has_value();

@@ -20,6 +20,8 @@ public:
     ScoreGauge(QvMetricKind kind, std::optional<double> score, std::optional<double> upper, QRgb colour,
                double fontSize = 13, QWidget *parent = nullptr);
 
+    // Shows another score, as a rebound line does.
+    void setScore(std::optional<double> score, std::optional<double> upper, QRgb colour);
     QString text() const;
     // The filled fraction of the glyph, 0…1.
     double fraction() const;

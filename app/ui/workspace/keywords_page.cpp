@@ -500,6 +500,9 @@ void KeywordsPage::rebuildBody()
     std::shared_ptr<const KeywordListColumns> columns = m_columns;
     options.extraHeaders = [columns] { return columns->headers(); };
     options.cells = [columns](const KeywordRow &row) { return columns->cells(row); };
+    options.refillCells = [columns](const QList<QWidget *> &cells, const KeywordRow &row) {
+        return columns->refillCells(cells, row);
+    };
     options.groupCells = [columns](const KeywordTableGroup &group) { return columns->groupCells(group.rows); };
     options.extraWidth = columns->totalWidth();
     // Grouped, the groups hold the rows: one copy of them is enough.

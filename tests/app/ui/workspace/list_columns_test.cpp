@@ -1,6 +1,7 @@
 // The keyword list's columns on an open app's page over a real database file: header cells
 // over their line cells to the pixel, the cells' values and a sort by the rank header.
 #include "app/core/db/keyword_stores.h"
+#include "app/keywords/numbers/verdict_look.h"
 #include "app/ui/controls/sortable_header.h"
 #include "app/ui/keywords/keyword_list_columns.h"
 #include "app/ui/keywords/keyword_marks.h"
@@ -10,6 +11,7 @@
 #include "app/ui/keywords/keyword_trend_cell.h"
 #include "app/ui/keywords/phrase_history_dialog.h"
 #include "app/core/util/clock.h"
+#include <QPointer>
 #include <QScrollBar>
 #include "app/ui/core/theme_scope.h"
 #include "tests/app/ui/workspace/page_world.h"
@@ -275,3 +277,92 @@ TEST(ListColumns, HeadersStayOverTheirCellsBesideTheScrollBar)
 }
 
 } // namespace
+
+namespace {
+
+// Forty phrases, each listed on the second day at a place that tells the phrase: "p07" at 8,
+// one place lower the day before; every fifth not listed that day.
+void storeManyReadings(PageWorld &p, const QStringList &phrases)
+{
+    auto &snapshots = p.w.container->resolve<SnapshotsStore>();
+    for (const int day : {29, 30})
+        for (qsizetype i = 0; i < phrases.size(); ++i) {
+            SearchSnapshot snapshot;
+            snapshot.phrase = phrases[i];
+            snapshot.marketCode = "us";
+            snapshot.source = "apple";
+            snapshot.day = QDate(2026, 12, day).toString(Qt::ISODate);
+            for (int r = 1; r <= 60; ++r)
+                snapshot.ranking << QString::number(200000 + r);
+            const int place = day == 30 ? int(i) + 1 : int(i) + 2;
+            if (day == 29 || i % 5 != 4)
+                snapshot.ranking.insert(place - 1, ownStoreId);
+            snapshot.takenAt = QDateTime(QDate(2026, 12, day), QTime(6, 0), Qt::UTC);
+            awaitTask(snapshots.storeSnapshotRow(snapshotToRow(snapshot)));
+        }
+    WorkspaceWorld::deliverAnnouncements();
+}
+
+} // namespace
+
+// Scrolling rebinds the lines to other rows: they keep their cell widgets, and the cells show
+// the rows they are bound to now.
+TEST(ListColumns, ScrolledLinesKeepTheirCellsAndShowTheirNewRows)
+{
+    PageWorld p;
+    const TrackedApp app = addStoreApp(p.w, "a", ownStoreId, {"us"});
+    QStringList phrases;
+    for (int i = 0; i < 40; ++i)
+        phrases << QStringLiteral("p%1").arg(i, 2, 10, QLatin1Char('0'));
+    p.w.track("a", "us", phrases);
+    storeManyReadings(p, phrases);
+    ASSERT_TRUE(p.open(app, QSize(1400, 800)));
+    KeywordsPage *page = p.keywords();
+    ASSERT_TRUE(spinUntil([&] { return page->table() && rowLines(page->table()).size() >= 5; }));
+    ASSERT_TRUE(spinUntil([&] { return !p.controller->historyLoadRunning(); }));
+    p.settle();
+    KeywordTableView *table = page->table();
+    ASSERT_TRUE(spinUntil([&] { return table->body()->verticalScrollBar()->maximum() > 0; }));
+
+    QList<QPointer<QWidget>> before;
+    for (KeywordTableLine *line : table->lines())
+        for (QWidget *piece : line->findChildren<QWidget *>())
+            if (qobject_cast<RankBadge *>(piece) || qobject_cast<VerdictChip *>(piece) ||
+                qobject_cast<NumberCell *>(piece))
+                before << piece;
+    ASSERT_FALSE(before.isEmpty());
+
+    QScrollBar *bar = table->body()->verticalScrollBar();
+    for (const int step : {3, 7, 2}) {
+        SCOPED_TRACE(step);
+        bar->setValue(std::min(bar->maximum(), bar->value() + step * KeywordTableLine::lineHeight));
+        p.settle();
+        for (const QPointer<QWidget> &piece : std::as_const(before))
+            EXPECT_FALSE(piece.isNull());
+        const QList<KeywordTableLine *> lines = rowLines(table);
+        ASSERT_FALSE(lines.isEmpty());
+        for (KeywordTableLine *line : lines) {
+            const KeywordRow &row = *line->entry().row;
+            SCOPED_TRACE(row.keyword.phrase.toStdString());
+            const QList<RankBadge *> badges = line->findChildren<RankBadge *>();
+            ASSERT_EQ(badges.size(), 1);
+            EXPECT_EQ(badges.front()->text(), row.rank ? QString("#%1").arg(*row.rank) : QString("–"));
+            const int index = row.keyword.phrase.mid(1).toInt();
+            if (index % 5 != 4) {
+                EXPECT_EQ(row.rank, index + 1);
+            }
+            const QList<RankChangeCell *> moves = line->findChildren<RankChangeCell *>();
+            ASSERT_EQ(moves.size(), 1);
+            if (index % 5 == 4) {
+                EXPECT_FALSE(moves.front()->word().isEmpty());
+            } else {
+                EXPECT_TRUE(moves.front()->badge() && moves.front()->badge()->isRise());
+            }
+            const QList<VerdictChip *> chips = line->findChildren<VerdictChip *>();
+            ASSERT_EQ(chips.size(), 1);
+            EXPECT_EQ(chips.front()->label(), verdictIconAndLabel(row.verdict, false).label);
+            for (NumberCell *number : line->findChildren<NumberCell *>())
+                EXPECT_LE(number->width(), number->parentWidget()->width());
+        }
+    }
+}
