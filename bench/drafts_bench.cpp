@@ -3,7 +3,7 @@
 // tests called one by one; the coverages with one match cache beside a fresh cache per
 // listing; the stored document written and read beside nlohmann dumping and parsing the
 // same object; 200 chained store updates on a real file beside 200 raw sqlite3 upserts of
-// the same payloads; and the heap after 100 evaluations beside after the first.
+// the same payloads; and the heap after 100 evaluations beside after a warm-up.
 // Goals: evaluation within 1.3x of its reference, the fresh caches at least 1.3x slower,
 // 20 variants within 8x of 3, the document within 2x, the updates within 1.5x, the heap
 // within 5 %.
@@ -270,27 +270,33 @@ void BM_ChainedUpdates_Reference(benchmark::State &state)
     sqlite3_close(db);
 }
 
-// The heap in use after 100 evaluations at 70 x 20 beside after the first.
+// The heap in use after 100 evaluations at 70 x 20 beside after a warm-up. glibc keeps
+// freed small blocks in a per-thread cache that mallinfo2 counts as in use; it fills over
+// the first few dozen evaluations and then stays (run with
+// GLIBC_TUNABLES=glibc.malloc.tcache_count=0 to see the heap without it), so the figure
+// starts after a warm-up of 50 evaluations.
 void printHeapGrowth()
 {
     const ListingDraft draft = benchDraft(20, 5);
     const StoreListing listing = benchListing();
     const VerdictRules rules = benchRules();
-    benchmark::DoNotOptimize(evaluateDraft(listing.name, listing, false, draft, rules, 0.1));
-    const size_t afterFirst = mallinfo2().uordblks;
-    for (int i = 1; i < 100; ++i)
-        benchmark::DoNotOptimize(evaluateDraft(listing.name, listing, false, draft, rules, 0.1));
-    const size_t afterHundred = mallinfo2().uordblks;
-    // A second hundred tells a warm-up that levels off from a leak that goes on.
-    for (int i = 0; i < 100; ++i)
-        benchmark::DoNotOptimize(evaluateDraft(listing.name, listing, false, draft, rules, 0.1));
-    const size_t afterTwoHundred = mallinfo2().uordblks;
-    const auto growth = [afterFirst](size_t bytes) {
-        return 100.0 * (double(bytes) - double(afterFirst)) / double(afterFirst);
+    const auto evaluate = [&](int times) {
+        for (int i = 0; i < times; ++i)
+            benchmark::DoNotOptimize(evaluateDraft(listing.name, listing, false, draft, rules, 0.1));
+        return mallinfo2().uordblks;
     };
-    std::printf("heap in use after 1 evaluation: %zu bytes; after 100: %zu (%+.2f %%, goal within 5 %%); "
-                "after 200: %zu (%+.2f %%)\n",
-                afterFirst, afterHundred, growth(afterHundred), afterTwoHundred, growth(afterTwoHundred));
+    const size_t afterFirst = evaluate(1);
+    const size_t afterWarmUp = evaluate(49);
+    const size_t afterHundredMore = evaluate(100);
+    // A second hundred tells a cache that levels off from a leak that goes on.
+    const size_t afterTwoHundredMore = evaluate(100);
+    const auto growth = [afterWarmUp](size_t bytes) {
+        return 100.0 * (double(bytes) - double(afterWarmUp)) / double(afterWarmUp);
+    };
+    std::printf("heap in use after 1 evaluation: %zu bytes; after a warm-up of 50: %zu; 100 more: %zu (%+.2f %%, "
+                "goal within 5 %%); 200 more: %zu (%+.2f %%)\n",
+                afterFirst, afterWarmUp, afterHundredMore, growth(afterHundredMore), afterTwoHundredMore,
+                growth(afterTwoHundredMore));
 }
 
 } // namespace
