@@ -18,7 +18,7 @@ using quorvel::test::ThemedWindow;
 
 namespace {
 
-TEST(ScreenPieces, ShareBarSegments)
+TEST(CaptionTitleShare, ShareBarSegments)
 {
     ThemedWindow window(false, false);
     const QColor red(200, 0, 0);
@@ -69,7 +69,7 @@ TEST(ScreenPieces, ShareBarSegments)
     }
 }
 
-TEST(ScreenPieces, NumberCaptionIsSmallMutedAndAsTyped)
+TEST(CaptionTitleShare, NumberCaptionIsSmallMutedAndAsTyped)
 {
     ThemedWindow window(true, false);
     NumberCaption caption(QStringLiteral("<b>As</b> & Co"), window.widget());
@@ -78,7 +78,7 @@ TEST(ScreenPieces, NumberCaptionIsSmallMutedAndAsTyped)
     EXPECT_LT(caption.logicalFont().pixelSize(), 12);
 }
 
-TEST(ScreenPieces, PhraseTitleRowPieces)
+TEST(CaptionTitleShare, PhraseTitleRowPieces)
 {
     for (const bool dark : {true, false}) {
         SCOPED_TRACE(dark ? "dark" : "light");
@@ -125,7 +125,7 @@ TEST(ScreenPieces, PhraseTitleRowPieces)
     }
 }
 
-TEST(ScreenPieces, ALongPhraseTitleGivesWayToTheTrailingPiece)
+TEST(CaptionTitleShare, ALongPhraseTitleGivesWayToTheTrailingPiece)
 {
     ThemedWindow window(false, false);
     auto *trailing = new QWidget;
