@@ -230,32 +230,14 @@ void AiConnectionEditor::runCheck()
 {
     if (!m_editor || !m_editor->canCheck())
         return;
-    QPointer<AiConnectionEditor> self(this);
-    QPointer<AiSectionPage> page = m_page;
-    QCoro::Task<void> running = m_editor->check();
-    refresh();
-    QCoro::connect(std::move(running), this, [self, page] {
-        if (self)
-            self->refresh();
-        if (page)
-            page->touch();
-    });
+    followEditorRun(m_editor->check());
 }
 
 void AiConnectionEditor::runSave()
 {
     if (!m_editor || !m_editor->canSave())
         return;
-    QPointer<AiConnectionEditor> self(this);
-    QPointer<AiSectionPage> page = m_page;
-    QCoro::Task<void> running = m_editor->save();
-    refresh();
-    QCoro::connect(std::move(running), this, [self, page] {
-        if (self)
-            self->refresh();
-        if (page)
-            page->touch();
-    });
+    followEditorRun(m_editor->save());
 }
 
 void AiConnectionEditor::runRemove()
@@ -291,9 +273,17 @@ void AiConnectionEditor::runDeleteKey()
 {
     if (!m_editor)
         return;
+    followEditorRun(m_editor->deleteKey());
+}
+
+void AiConnectionEditor::followEditorRun(QCoro::Task<void> running)
+{
+    // The run has begun (its busy state shows now); when it ends, the editor and the page
+    // show its outcome, unless they were closed meanwhile.
     QPointer<AiConnectionEditor> self(this);
     QPointer<AiSectionPage> page = m_page;
-    QCoro::connect(m_editor->deleteKey(), this, [self, page] {
+    refresh();
+    QCoro::connect(std::move(running), this, [self, page] {
         if (self)
             self->refresh();
         if (page)

@@ -5,6 +5,7 @@
 // fields and the running actions are the editor state's, kept by the section across
 // the page's rebuilds; this widget shows them and hands the user's edits to them.
 
+#include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
 
@@ -41,6 +42,7 @@ private:
     void refresh();
     void runCheck();
     void runSave();
+    void followEditorRun(QCoro::Task<void> running);
     void runRemove();
     void runDeleteKey();
 
