@@ -21,20 +21,6 @@ const QList<std::pair<QString, QString>> &uiLanguages()
 
 constexpr int shiftOff = -1;
 
-// One entry whose row is the usual row over a control made at each build.
-SettingsEntry entryOf(QString id, QString title, QString description, std::function<QWidget *()> control,
-                      bool indented = false)
-{
-    SettingsEntry entry;
-    entry.key = std::move(id);
-    entry.title = title;
-    entry.description = description;
-    entry.row = [title, description, control, indented](QWidget *parent) -> QWidget * {
-        return new SettingsEntryRow(title, description, control(), indented, parent);
-    };
-    return entry;
-}
-
 // The items of a number box: the presets offered, a stored value off them only shown.
 QList<MenuEntry> numberItems(const QList<int> &presets, const std::function<QString(int)> &label)
 {
@@ -57,13 +43,14 @@ SettingsGroup lookGroup(const SettingsPageContext &context)
                                       {int(EThemeMode::light), look.light(), std::nullopt},
                                       {int(EThemeMode::system), look.system(), std::nullopt}};
     const int theme = int(settings.themeMode);
-    group.entries.push_back(entryOf(QStringLiteral("look.theme"), look.theme(), QString(), [themes, theme, change] {
-        auto *choice = new SegmentedChoice(themes, QVariant(theme), [change](const QVariant &value) {
-            change([value](AppSettings &next) { next.themeMode = EThemeMode(value.toInt()); });
-        });
-        choice->setObjectName(QStringLiteral("themeChoice"));
-        return choice;
-    }));
+    group.entries.push_back(
+        settingsEntryOf(QStringLiteral("look.theme"), look.theme(), QString(), [themes, theme, change] {
+            auto *choice = new SegmentedChoice(themes, QVariant(theme), [change](const QVariant &value) {
+                change([value](AppSettings &next) { next.themeMode = EThemeMode(value.toInt()); });
+            });
+            choice->setObjectName(QStringLiteral("themeChoice"));
+            return choice;
+        }));
 
     constexpr int styleAuto = -1;
     const QList<SegmentOption> styles{{styleAuto, look.styleAuto(), std::nullopt},
@@ -71,7 +58,7 @@ SettingsGroup lookGroup(const SettingsPageContext &context)
                                       {int(ELook::plain), look.stylePlain(), std::nullopt}};
     const int style = settings.look ? int(*settings.look) : styleAuto;
     group.entries.push_back(
-        entryOf(QStringLiteral("look.style"), look.style(), look.styleNoteLinux(), [styles, style, change] {
+        settingsEntryOf(QStringLiteral("look.style"), look.style(), look.styleNoteLinux(), [styles, style, change] {
             auto *choice = new SegmentedChoice(styles, QVariant(style), [change](const QVariant &value) {
                 const int picked = value.toInt();
                 change([picked](AppSettings &next) {
@@ -88,7 +75,7 @@ SettingsGroup lookGroup(const SettingsPageContext &context)
     const QString shown = uiLanguageShown(texts, settings.language);
     const QString stored = settings.language.value_or(QString());
     const QString tooltip = look.chooseLanguage();
-    group.entries.push_back(entryOf(QStringLiteral("look.language"), look.language(), look.languageNote(), [=] {
+    group.entries.push_back(settingsEntryOf(QStringLiteral("look.language"), look.language(), look.languageNote(), [=] {
         auto *box = new SettingsRow(
             stored, shown, languages,
             [change](const QVariant &value) {
@@ -115,22 +102,22 @@ SettingsGroup noticesGroup(const SettingsPageContext &context)
     group.foot = notices.note();
 
     const bool ranks = settings.notifyRanks;
-    group.entries.push_back(
-        entryOf(QStringLiteral("notices.ranks"), notices.ranks(), notices.ranksNote(), [ranks, change, controller] {
-            auto *toggle = new ToggleSwitch(ranks, [change, controller](bool on) {
-                change([on](AppSettings &next) { next.notifyRanks = on; });
-                // Turning them on asks the system, which answers at once under the runner.
-                if (on && controller)
-                    controller->refreshNotificationPermission();
-            });
-            toggle->setObjectName(QStringLiteral("ranksToggle"));
-            return toggle;
-        }));
+    group.entries.push_back(settingsEntryOf(QStringLiteral("notices.ranks"), notices.ranks(), notices.ranksNote(),
+                                            [ranks, change, controller] {
+                                                auto *toggle = new ToggleSwitch(ranks, [change, controller](bool on) {
+                                                    change([on](AppSettings &next) { next.notifyRanks = on; });
+                                                    // Turning them on asks the system, which answers at once under the runner.
+                                                    if (on && controller)
+                                                        controller->refreshNotificationPermission();
+                                                });
+                                                toggle->setObjectName(QStringLiteral("ranksToggle"));
+                                                return toggle;
+                                            }));
     if (!ranks)
         return group;
 
     const bool top3 = settings.notifyTop3;
-    group.entries.push_back(entryOf(
+    group.entries.push_back(settingsEntryOf(
         QStringLiteral("notices.top3"), notices.top3(), notices.top3Note(),
         [top3, change] {
             auto *toggle = new ToggleSwitch(
@@ -147,7 +134,7 @@ SettingsGroup noticesGroup(const SettingsPageContext &context)
     const int shift = settings.notifyShift.value_or(shiftOff);
     const QString shiftShown = shiftLabel(shift);
     const QString shiftTip = notices.chooseShift();
-    group.entries.push_back(entryOf(
+    group.entries.push_back(settingsEntryOf(
         QStringLiteral("notices.shift"), notices.shift(), notices.shiftNote(),
         [=] {
             auto *box = new SettingsRow(
@@ -171,7 +158,7 @@ SettingsGroup noticesGroup(const SettingsPageContext &context)
     const int within = settings.notifyShiftWithin;
     const QString withinShown = withinLabel(within);
     const QString withinTip = notices.chooseWithin();
-    group.entries.push_back(entryOf(
+    group.entries.push_back(settingsEntryOf(
         QStringLiteral("notices.within"), notices.within(), notices.withinNote(),
         [=] {
             auto *box = new SettingsRow(

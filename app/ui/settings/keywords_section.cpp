@@ -29,19 +29,6 @@ QString meaningLanguageName(const QString &code)
     return languageDisplayName(code, languageName(code));
 }
 
-// One entry whose row is the usual row over a choice box made at each build.
-SettingsEntry boxEntry(QString id, QString title, QString description, std::function<QWidget *()> control)
-{
-    SettingsEntry entry;
-    entry.key = std::move(id);
-    entry.title = title;
-    entry.description = description;
-    entry.row = [title, description, control](QWidget *parent) -> QWidget * {
-        return new SettingsEntryRow(title, description, control(), false, parent);
-    };
-    return entry;
-}
-
 // A number row: its menu from the choice, its box showing the current value's plain label.
 struct NumberRow
 {
@@ -59,7 +46,7 @@ SettingsEntry numberEntry(const NumberRow &row, const texts::Translations &texts
     const QList<MenuEntry> items = numberChoiceItems(row.choice, texts);
     const QString shown = row.choice.label(row.choice.current);
     const int current = row.choice.current;
-    return boxEntry(row.id, row.title, row.description, [row, items, shown, current] {
+    return settingsEntryOf(row.id, row.title, row.description, [row, items, shown, current] {
         auto *box = new SettingsRow(
             current, shown, items, [store = row.store](const QVariant &value) { store(value.toInt()); }, row.tooltip);
         box->setObjectName(row.objectName);
@@ -84,18 +71,19 @@ SettingsGroup displayGroup(const SettingsPageContext &context)
     const QString shown = meaningLanguageName(stored);
     const QString tooltip = context.texts->settings().look().chooseLanguage();
     const bool withAi = aiConnectionFor(settings, AiPurpose::smart).has_value();
-    group.entries.push_back(boxEntry(QStringLiteral("keywords.explainIn"), keywords.explainIn(),
-                                     withAi ? keywords.explainNote() : keywords.explainNoteNoAi(), [=] {
-                                         auto *box = new SettingsRow(
-                                             stored, shown, languages,
-                                             [change](const QVariant &value) {
-                                                 const QString code = value.toString();
-                                                 change([code](AppSettings &next) { next.meaningLanguage = code; });
-                                             },
-                                             tooltip);
-                                         box->setObjectName(QStringLiteral("explainInBox"));
-                                         return box;
-                                     }));
+    group.entries.push_back(settingsEntryOf(QStringLiteral("keywords.explainIn"), keywords.explainIn(),
+                                            withAi ? keywords.explainNote() : keywords.explainNoteNoAi(), [=] {
+                                                auto *box = new SettingsRow(
+                                                    stored, shown, languages,
+                                                    [change](const QVariant &value) {
+                                                        const QString code = value.toString();
+                                                        change(
+                                                            [code](AppSettings &next) { next.meaningLanguage = code; });
+                                                    },
+                                                    tooltip);
+                                                box->setObjectName(QStringLiteral("explainInBox"));
+                                                return box;
+                                            }));
 
     const auto &names = keywords.separators();
     const QList<std::pair<ECopySeparator, QString>> separators{{ECopySeparator::comma, names.comma()},
@@ -112,8 +100,8 @@ SettingsGroup displayGroup(const SettingsPageContext &context)
     }
     const int separator = int(settings.copySeparator);
     const QString separatorTip = keywords.chooseCopySeparator();
-    group.entries.push_back(
-        boxEntry(QStringLiteral("keywords.copySeparator"), keywords.copySeparator(), keywords.copySeparatorNote(), [=] {
+    group.entries.push_back(settingsEntryOf(
+        QStringLiteral("keywords.copySeparator"), keywords.copySeparator(), keywords.copySeparatorNote(), [=] {
             auto *box = new SettingsRow(
                 separator, separatorShown, items,
                 [change](const QVariant &value) {

@@ -23,19 +23,6 @@ namespace {
 
 constexpr int localMidnight = -1;
 
-SettingsEntry entryOf(QString id, QString title, QString description, std::function<QWidget *()> control,
-                      bool indented = false)
-{
-    SettingsEntry entry;
-    entry.key = std::move(id);
-    entry.title = title;
-    entry.description = description;
-    entry.row = [title, description, control, indented](QWidget *parent) -> QWidget * {
-        return new SettingsEntryRow(title, description, control(), indented, parent);
-    };
-    return entry;
-}
-
 QString hourText(int hour)
 {
     return QStringLiteral("%1:00").arg(hour, 2, 10, QLatin1Char('0'));
@@ -95,14 +82,14 @@ SettingsGroup dailyGroup(const SettingsPageContext &context)
     group.foot = foot;
 
     const bool daily = settings.autoScan;
-    group.entries.push_back(entryOf(QStringLiteral("scans.daily"), scans.daily(),
-                                    runner ? scans.dailyNoteWindows() : scans.dailyNoteOpen(), [daily, change] {
-                                        auto *toggle = new ToggleSwitch(daily, [change](bool on) {
-                                            change([on](AppSettings &next) { next.autoScan = on; });
-                                        });
-                                        toggle->setObjectName(QStringLiteral("dailyToggle"));
-                                        return toggle;
-                                    }));
+    group.entries.push_back(settingsEntryOf(QStringLiteral("scans.daily"), scans.daily(),
+                                            runner ? scans.dailyNoteWindows() : scans.dailyNoteOpen(), [daily, change] {
+                                                auto *toggle = new ToggleSwitch(daily, [change](bool on) {
+                                                    change([on](AppSettings &next) { next.autoScan = on; });
+                                                });
+                                                toggle->setObjectName(QStringLiteral("dailyToggle"));
+                                                return toggle;
+                                            }));
     if (!daily)
         return group;
 
@@ -112,7 +99,7 @@ SettingsGroup dailyGroup(const SettingsPageContext &context)
     const int hour = settings.autoScanHour;
     const QString hourShown = hourText(hour);
     const QString hourTip = scans.chooseHour();
-    group.entries.push_back(entryOf(
+    group.entries.push_back(settingsEntryOf(
         QStringLiteral("scans.notBefore"), scans.notBefore(), scans.notBeforeNote(),
         [=] {
             return numberBox(
@@ -127,7 +114,7 @@ SettingsGroup dailyGroup(const SettingsPageContext &context)
     const bool afterQuit = settings.scanAfterQuit;
     const std::optional<ScanJobShown> job =
         context.controller ? context.controller->scanJobState.value() : std::optional<ScanJobShown>();
-    group.entries.push_back(entryOf(
+    group.entries.push_back(settingsEntryOf(
         QStringLiteral("scans.afterQuit"), scans.afterQuit(), afterQuitDetail(scans, settings, job),
         [afterQuit, change] {
             auto *toggle = new ToggleSwitch(
@@ -140,7 +127,7 @@ SettingsGroup dailyGroup(const SettingsPageContext &context)
         return group;
     const QString allow = scans.afterQuitAllowLinux();
     ServiceContainer *services = context.services;
-    group.entries.push_back(entryOf(
+    group.entries.push_back(settingsEntryOf(
         QStringLiteral("scans.afterQuitAllow"), allow, scans.afterQuitAllowNoteLinux(),
         [allow, services] {
             auto *button = new PillButton(allow, [services] {
@@ -165,16 +152,17 @@ SettingsGroup dayGroup(const SettingsPageContext &context)
     const int value = context.settings.dayStartUtcHour.value_or(localMidnight);
     const QString shown = shownOf(value, choices, hourText(value) + QStringLiteral(" UTC"));
     const QString tooltip = scans.chooseHour();
-    group.entries.push_back(entryOf(QStringLiteral("scans.dayStart"), scans.dayStart(), scans.dayStartNote(), [=] {
-        return numberBox(
-            value, shown, choices,
-            [change](int picked) {
-                change([picked](AppSettings &next) {
-                    next.dayStartUtcHour = picked == localMidnight ? std::nullopt : std::optional<int>(picked);
-                });
-            },
-            tooltip, QStringLiteral("dayStartBox"));
-    }));
+    group.entries.push_back(
+        settingsEntryOf(QStringLiteral("scans.dayStart"), scans.dayStart(), scans.dayStartNote(), [=] {
+            return numberBox(
+                value, shown, choices,
+                [change](int picked) {
+                    change([picked](AppSettings &next) {
+                        next.dayStartUtcHour = picked == localMidnight ? std::nullopt : std::optional<int>(picked);
+                    });
+                },
+                tooltip, QStringLiteral("dayStartBox"));
+        }));
     return group;
 }
 
@@ -195,7 +183,7 @@ SettingsGroup storesGroup(const SettingsPageContext &context)
     const int cardDays = settings.cardDays;
     const QString daysShown = scans.cardDays({.count = cardDays});
     const QString daysTip = scans.chooseDays();
-    group.entries.push_back(entryOf(QStringLiteral("scans.cards"), scans.cards(), scans.cardsNote(), [=] {
+    group.entries.push_back(settingsEntryOf(QStringLiteral("scans.cards"), scans.cards(), scans.cardsNote(), [=] {
         return numberBox(
             cardDays, daysShown, days,
             [change](int picked) { change([picked](AppSettings &next) { next.cardDays = picked; }); }, daysTip,
@@ -206,18 +194,18 @@ SettingsGroup storesGroup(const SettingsPageContext &context)
     for (const QString &code : settings.starterMarkets)
         flags.append(marketFlag(code));
     const QString countries = scans.countriesCount({.count = int(settings.starterMarkets.size())});
-    group.entries.push_back(
-        entryOf(QStringLiteral("scans.newAppCountries"), scans.newAppCountries(), flags.join(QLatin1Char(' ')), [=] {
-            auto *button = new PillButton(countries, [screen, services] {
-                if (screen && services && !services->isDisposed())
-                    pickStarterCountries(screen, *services);
-            });
-            button->setObjectName(QStringLiteral("starterCountries"));
-            return button;
-        }));
+    group.entries.push_back(settingsEntryOf(QStringLiteral("scans.newAppCountries"), scans.newAppCountries(),
+                                            flags.join(QLatin1Char(' ')), [=] {
+                                                auto *button = new PillButton(countries, [screen, services] {
+                                                    if (screen && services && !services->isDisposed())
+                                                        pickStarterCountries(screen, *services);
+                                                });
+                                                button->setObjectName(QStringLiteral("starterCountries"));
+                                                return button;
+                                            }));
 
     const QString clear = scans.clearCache();
-    group.entries.push_back(entryOf(QStringLiteral("scans.cache"), scans.cache(), scans.cacheNote(), [=] {
+    group.entries.push_back(settingsEntryOf(QStringLiteral("scans.cache"), scans.cache(), scans.cacheNote(), [=] {
         auto *button = new PillButton(clear, [services] {
             if (services && !services->isDisposed())
                 clearCardCache(*services);
@@ -251,15 +239,15 @@ std::optional<SettingsGroup> languagesGroup(const SettingsPageContext &context)
         }
         const QString detail = changed.isEmpty() ? languages.defaults() : changed.join(QStringLiteral(" · "));
         const QString name = enumName(store);
-        group.entries.push_back(entryOf(QStringLiteral("countryLanguages.") + name, storeDisplayName(store), detail,
-                                        [change, name, store, screen, services] {
-                                            auto *button = new PillButton(change, [store, screen, services] {
-                                                if (screen && services && !services->isDisposed())
-                                                    chooseMarketLanguages(screen, *services, store);
-                                            });
-                                            button->setObjectName(QStringLiteral("languages-") + name);
-                                            return button;
-                                        }));
+        group.entries.push_back(settingsEntryOf(QStringLiteral("countryLanguages.") + name, storeDisplayName(store),
+                                                detail, [change, name, store, screen, services] {
+                                                    auto *button = new PillButton(change, [store, screen, services] {
+                                                        if (screen && services && !services->isDisposed())
+                                                            chooseMarketLanguages(screen, *services, store);
+                                                    });
+                                                    button->setObjectName(QStringLiteral("languages-") + name);
+                                                    return button;
+                                                }));
     }
     if (group.entries.empty())
         return std::nullopt;

@@ -20,4 +20,17 @@ SettingsEntryRow::SettingsEntryRow(const QString &title, const QString &descript
         line->addWidget(control, 0, Qt::AlignVCenter);
 }
 
+SettingsEntry settingsEntryOf(QString id, QString title, QString description, std::function<QWidget *()> control,
+                              bool indented)
+{
+    SettingsEntry entry;
+    entry.key = std::move(id);
+    entry.title = title;
+    entry.description = description;
+    entry.row = [title, description, control, indented](QWidget *parent) -> QWidget * {
+        return new SettingsEntryRow(title, description, control(), indented, parent);
+    };
+    return entry;
+}
+
 } // namespace quorvel

@@ -3,7 +3,11 @@
 // A settings row: the heading of its title and description filling the row, then its
 // control 14 apart; padded 18 at the sides, 44 at the left for a sub-option.
 
+#include "app/ai/settings/settings_records.h"
+
 #include <QWidget>
+
+#include <functional>
 
 namespace quorvel {
 
@@ -29,5 +33,9 @@ private:
     SectionHeading *m_heading;
     QWidget *m_control;
 };
+
+// One entry whose row is a SettingsEntryRow over a control made at each build.
+SettingsEntry settingsEntryOf(QString id, QString title, QString description, std::function<QWidget *()> control,
+                              bool indented = false);
 
 } // namespace quorvel
