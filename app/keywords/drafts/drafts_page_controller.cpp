@@ -5,6 +5,7 @@
 #include "app/core/settings/notice_service.h"
 #include "app/core/tasks/task_queue.h"
 #include "app/core/util/failures.h"
+#include "app/keywords/drafts/draft_changes.h"
 #include "app/keywords/drafts/draft_state_error.h"
 #include "app/keywords/drafts/draft_store.h"
 #include "app/keywords/listings/listing_markets.h"
@@ -274,6 +275,52 @@ QCoro::Task<bool> runDraftChange(QPointer<DraftsPageController> page, DraftPageC
     if (reload)
         co_await reloadDraftsPage(page);
     co_return false;
+}
+
+QCoro::Task<bool> applyFixFromPage(QPointer<DraftsPageController> page, QString variantId, int fixIndex, bool apply)
+{
+    if (!page || page->isDisposed())
+        co_return false;
+    const std::optional<TrackedApp> app = page->workspace().openApp.value();
+    const DraftsPageServices services = page->services();
+    if (!app || !services.drafts || !services.listings || !services.evaluate)
+        co_return false;
+    // Named, not a temporary of the co_await: GCC 12 destroys such temporaries twice.
+    DraftPageChange change = [services, app = *app, variantId, fixIndex, apply](ListingDraft shown) {
+        return applyFix(*services.drafts, *services.listings, *services.evaluate, app, std::move(shown), variantId,
+                        fixIndex, apply);
+    };
+    co_return co_await runDraftChange(page, std::move(change));
+}
+
+QCoro::Task<bool> saveEditFromPage(QPointer<DraftsPageController> page)
+{
+    if (!page || page->isDisposed() || !page->editedVariant.value() || !page->services().drafts)
+        co_return false;
+    DraftStore *store = page->services().drafts;
+    const DraftVariant edited = *page->editedVariant.value();
+    DraftPageChange change = [store, edited](ListingDraft shown) {
+        return saveEditedVariant(*store, std::move(shown), edited);
+    };
+    const bool saved = co_await runDraftChange(page, std::move(change));
+    if (!saved || !page || page->isDisposed())
+        co_return false;
+    page->editedVariant.set(std::nullopt);
+    refreshDraftEvaluation(*page);
+    co_return true;
+}
+
+QCoro::Task<bool> removeVariantFromPage(QPointer<DraftsPageController> page, QString variantId)
+{
+    if (!page || page->isDisposed() || !page->services().drafts)
+        co_return false;
+    if (const std::optional<DraftVariant> &edited = page->editedVariant.value(); edited && edited->id == variantId)
+        page->editedVariant.set(std::nullopt);
+    DraftStore *store = page->services().drafts;
+    DraftPageChange change = [store, variantId](ListingDraft shown) {
+        return removeOwnVariant(*store, std::move(shown), variantId);
+    };
+    co_return co_await runDraftChange(page, std::move(change));
 }
 
 QCoro::Task<bool> runReportingErrors(QPointer<DraftsPageController> page, std::function<QCoro::Task<void>()> start)

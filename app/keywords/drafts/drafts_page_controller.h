@@ -113,6 +113,14 @@ QCoro::Task<void> loadDraftDirections(QPointer<DraftsPageController> page);
 // failure. A state error shows as a long plain notice and reloads the page; any other
 // as an error notice. The draft shown stays as it was after a failure.
 QCoro::Task<bool> runDraftChange(QPointer<DraftsPageController> page, DraftPageChange change);
+// Applies (apply true) or undoes one review fix of a variant of the page's draft; false
+// without an open app.
+QCoro::Task<bool> applyFixFromPage(QPointer<DraftsPageController> page, QString variantId, int fixIndex, bool apply);
+// Stores the variant being edited; once stored, the page has no edited variant and weighs
+// the stored draft. False when nothing is being edited or the save failed.
+QCoro::Task<bool> saveEditFromPage(QPointer<DraftsPageController> page);
+// Removes one of the user's own variants; an edit of that variant is dropped first.
+QCoro::Task<bool> removeVariantFromPage(QPointer<DraftsPageController> page, QString variantId);
 // Runs an action that queues a task: the queue's refusal (full) shows as a long plain
 // notice, any other failure as an error notice. Gives whether the action ran through.
 QCoro::Task<bool> runReportingErrors(QPointer<DraftsPageController> page, std::function<QCoro::Task<void>()> start);

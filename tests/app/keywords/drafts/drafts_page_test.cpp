@@ -8,6 +8,7 @@
 #include "app/core/tasks/task_queue.h"
 #include "app/core/util/failures.h"
 #include "app/core/util/operation_error.h"
+#include "app/keywords/drafts/draft_changes.h"
 #include "app/keywords/drafts/draft_rows.h"
 #include "app/keywords/drafts/draft_store.h"
 #include "app/texts/translation_settings.h"
@@ -284,6 +285,54 @@ TEST_F(DraftsPage, ARemovedAppAnUnknownMarketAndAReadOnlyHomeAreReported)
     EXPECT_EQ(w.notices[2].length, NoticeLength::longTime);
     EXPECT_EQ(w.notices[2].text, texts::currentTranslations().errors().drafts().changed());
     EXPECT_FALSE(page->draft.value());
+}
+
+TEST_F(DraftsPage, TheFixTheEditAndTheRemovalOfThePageReachTheStore)
+{
+    open();
+    DraftStore &store = w.container->resolve<DraftStore>();
+    const auto storedNow = [&] { return *awaitTask(store.readSavedDraft(app.id, markets[0])); };
+
+    // A fix applies to the stored draft and undoes again; the page shows the result.
+    EXPECT_TRUE(awaitTask(applyFixFromPage(page.get(), QStringLiteral("v2"), 0, true)));
+    EXPECT_EQ(storedNow().variants[1].subtitle, QStringLiteral("Daily planner"));
+    EXPECT_EQ(*page->draft.value(), storedNow());
+    EXPECT_TRUE(awaitTask(applyFixFromPage(page.get(), QStringLiteral("v2"), 0, false)));
+    EXPECT_EQ(storedNow().variants[1].subtitle, QStringLiteral("Daily"));
+
+    // Nothing edited: nothing to save. An edit saved is stored and is no longer an edit.
+    EXPECT_FALSE(awaitTask(saveEditFromPage(page.get())));
+    DraftVariant edited = page->draft.value()->variants[0];
+    edited.name = QStringLiteral("Habit Garden: Streaks");
+    page->editedVariant.set(edited);
+    refreshDraftEvaluation(*page);
+    const std::optional<DraftEvaluation> whileEditing = page->evaluation.value();
+    EXPECT_TRUE(awaitTask(saveEditFromPage(page.get())));
+    EXPECT_FALSE(page->editedVariant.value());
+    EXPECT_EQ(storedNow().variants[0].name, QStringLiteral("Habit Garden: Streaks"));
+    EXPECT_EQ(page->evaluation.value(), whileEditing);
+
+    // Removing the own variant being edited drops the edit with it.
+    DraftVariant own = page->draft.value()->variants[2];
+    own.id = QStringLiteral("mine");
+    own.goal = EDraftGoal::own;
+    page->draft.set(awaitTask(appendVariant(store, *page->draft.value(), own)));
+    page->editedVariant.set(own);
+    EXPECT_TRUE(awaitTask(removeVariantFromPage(page.get(), QStringLiteral("mine"))));
+    EXPECT_FALSE(page->editedVariant.value());
+    EXPECT_EQ(storedNow().variants.size(), 3u);
+    EXPECT_TRUE(w.notices.empty());
+
+    // An AI variant is not the user's to remove: the long notice, the draft stays whole.
+    EXPECT_FALSE(awaitTask(removeVariantFromPage(page.get(), QStringLiteral("v1"))));
+    ASSERT_EQ(w.notices.size(), 1u);
+    EXPECT_EQ(w.notices[0].text, texts::currentTranslations().errors().drafts().notOwn());
+    EXPECT_EQ(storedNow().variants.size(), 3u);
+
+    // Without an open app no fix runs.
+    workspace->openApp.set(std::nullopt);
+    EXPECT_FALSE(awaitTask(applyFixFromPage(page.get(), QStringLiteral("v2"), 0, true)));
+    EXPECT_EQ(storedNow().variants[1].subtitle, QStringLiteral("Daily"));
 }
 
 TEST_F(DraftsPage, QueueingReportsAFullQueueAsALongPlainNotice)
