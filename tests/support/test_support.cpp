@@ -29,12 +29,22 @@ QStringList sqliteShellLines(const QString &file, const QString &sql)
     return sqliteShell(file, sql).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+std::chrono::milliseconds scaledWaitLimit(std::chrono::milliseconds limit)
+{
+    bool ok = false;
+    const double scale = qEnvironmentVariable("QUORVEL_TEST_WAIT_SCALE").toDouble(&ok);
+    if (!ok || !(scale > 0))
+        return limit;
+    return std::chrono::milliseconds(qint64(double(limit.count()) * scale));
+}
+
 bool spinUntil(const std::function<bool()> &done, std::chrono::milliseconds limit)
 {
+    const qint64 allowed = scaledWaitLimit(limit).count();
     QElapsedTimer timer;
     timer.start();
     while (!done()) {
-        if (timer.elapsed() > limit.count())
+        if (timer.elapsed() > allowed)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -13,9 +13,14 @@ namespace quorvel::test {
 // Folder of small data files kept with the tests.
 QString fixturePath(const QString &relative);
 
-// Runs the Qt event loop until `done` holds or the time runs out.
+// A wait's limit stretched by QUORVEL_TEST_WAIT_SCALE (a positive number, 1 when unset),
+// so one variable gives every wait more room on a slow or busy machine.
+std::chrono::milliseconds scaledWaitLimit(std::chrono::milliseconds limit);
+
+// Runs the Qt event loop until `done` holds or the (scaled) time runs out. The default
+// limit is generous: a wait that holds ends at once, only a failing one takes it all.
 // Returns whether `done` held.
-bool spinUntil(const std::function<bool()> &done, std::chrono::milliseconds limit = std::chrono::seconds(10));
+bool spinUntil(const std::function<bool()> &done, std::chrono::milliseconds limit = std::chrono::seconds(60));
 
 // What the sqlite3 shell prints for a statement on a database file, trimmed. The shell
 // waits for the app's writers to let go of the file (a busy file would read as empty),
