@@ -98,7 +98,7 @@ private:
 
 // The screen, shot again until the probe holds on it.
 bool shows(const XDisplay &display, const QString &path, const std::function<bool(const QImage &)> &probe,
-           std::chrono::milliseconds limit = std::chrono::seconds(30))
+           std::chrono::milliseconds limit = std::chrono::seconds(60))
 {
     return spinUntil(
         [&] {

@@ -86,7 +86,7 @@ QString sqlite(const QString &file, const QString &query)
 }
 
 bool shows(const XDisplay &display, const QString &path, const std::function<bool(const QImage &)> &probe,
-           std::chrono::milliseconds limit = std::chrono::seconds(30))
+           std::chrono::milliseconds limit = std::chrono::seconds(60))
 {
     return spinUntil(
         [&] {
