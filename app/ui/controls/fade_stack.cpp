@@ -94,7 +94,9 @@ void FadeStack::switchTo(const QString &key, const std::function<QWidget *()> &m
         return;
     QWidget *next = make();
     placeChild(next);
-    const bool instant = !m_current || longestDuration().count() <= 0 || reducedMotion();
+    // A stack nobody sees has no frame to fade on: it switches at once (its frame watcher
+    // would wait on a window it is not in yet).
+    const bool instant = !m_current || !isVisible() || longestDuration().count() <= 0 || reducedMotion();
     // A child still fading out from an earlier switch goes at once.
     dropOutgoing();
     if (instant) {

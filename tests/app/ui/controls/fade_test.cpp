@@ -100,6 +100,24 @@ TEST(CrossFadeSwitcher, InstantWithZeroDurationOrReducedMotion)
     }
 }
 
+TEST(CrossFadeSwitcher, ASwitchBeforeTheStackIsShownLandsAtOnce)
+{
+    // Built and switched before it is placed in a window, as a page builds its views: once
+    // shown, the second child is what shows, with nothing left fading.
+    ThemedWindow window(true, false);
+    auto *switcher = new CrossFadeSwitcher(std::chrono::milliseconds(300));
+    switcher->switchTo(QStringLiteral("a"), labelMaker(QStringLiteral("A")));
+    switcher->switchTo(QStringLiteral("b"), labelMaker(QStringLiteral("B")));
+    switcher->setParent(window.widget());
+    switcher->setGeometry(0, 0, 200, 100);
+    ASSERT_TRUE(window.show(QSize(200, 100)));
+    window.advance(1000);
+    EXPECT_EQ(switcher->currentKey(), QStringLiteral("b"));
+    EXPECT_EQ(switcher->currentOpacity(), 1);
+    EXPECT_FALSE(switcher->isFading());
+    EXPECT_EQ(switcher->outgoing(), nullptr);
+}
+
 TEST(CrossFadeSwitcher, RemovalDuringAFadeLeavesNoAnimationRunning)
 {
     ThemedWindow window(true, false);
