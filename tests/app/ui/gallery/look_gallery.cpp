@@ -32,11 +32,14 @@
 #include "app/ui/marks/score_gauge.h"
 #include "app/ui/marks/task_progress_row.h"
 #include "app/ui/core/app_fonts.h"
+#include "app/ui/core/animation.h"
 #include "app/ui/core/app_style.h"
+#include "app/core/util/clock.h"
 #include "app/ui/plots/chart_tooltip.h"
 #include "app/ui/plots/pointer_arrow_painter.h"
 #include "app/ui/plots/score_painters.h"
 #include "app/ui/plots/sparkline_painter.h"
+#include "tests/app/ui/gallery/controls_gallery.h"
 #include "tests/app/ui/gallery/keyword_gallery.h"
 #include "tests/app/ui/gallery/settings_gallery.h"
 #include "tests/app/ui/gallery/shell_gallery.h"
@@ -46,6 +49,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QDir>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -574,6 +578,9 @@ const std::map<QString, std::pair<QStringList, Builder>> &allPieces()
         for (const QString &piece : settingsGalleryPieces())
             all[piece] = {settingsGalleryStates(piece),
                           [piece](const QString &state) { return buildSettingsGalleryPiece(piece, state); }};
+        for (const QString &piece : controlsGalleryPieces())
+            all[piece] = {controlsGalleryStates(piece),
+                          [piece](const QString &state) { return buildControlsGalleryPiece(piece, state); }};
         for (const QString &piece : shellGalleryPieces())
             all[piece] = {shellGalleryStates(piece),
                           [piece](const QString &state) { return buildShellGalleryPiece(piece, state); }};
@@ -584,6 +591,27 @@ const std::map<QString, std::pair<QStringList, Builder>> &allPieces()
 
 const QStringList themes = {QStringLiteral("dark-plain"), QStringLiteral("light-plain"), QStringLiteral("dark-glass"),
                             QStringLiteral("light-glass")};
+
+// The gallery runs on a clock of its own, so every drawing is one moment: moving it past
+// the longest fade lands each animation, each switch and each hint's wait at its end.
+ManualClock &galleryClock()
+{
+    static const std::shared_ptr<ManualClock> clock = [] {
+        auto manual = std::make_shared<ManualClock>(QDateTime(QDate(2026, 6, 1), QTime(12, 0), Qt::UTC));
+        setAppClock(manual);
+        return manual;
+    }();
+    return *clock;
+}
+
+void settleAnimations()
+{
+    for (int step = 0; step < 4; ++step) {
+        galleryClock().advance(1000);
+        FrameTicker::instance().tick();
+        QApplication::processEvents();
+    }
+}
 
 // Builds the backdrop window with the piece; null with a message when the names are unknown.
 QWidget *buildWindow(const QString &pieceAndState, const QString &theme, QSize size)
@@ -601,6 +629,7 @@ QWidget *buildWindow(const QString &pieceAndState, const QString &theme, QSize s
         std::fprintf(stderr, "look_gallery: %s has no state \"%s\"\n", qPrintable(piece), qPrintable(state));
         return nullptr;
     }
+    galleryClock(); // before any piece starts an animation or a wait
     auto *window = new Backdrop;
     window->setWindowTitle(QStringLiteral("look_gallery ") + pieceAndState + QLatin1Char(' ') + theme);
     ThemeScope::install(window,
@@ -617,14 +646,26 @@ QWidget *buildWindow(const QString &pieceAndState, const QString &theme, QSize s
     window->show();
     window->activateWindow();
     QApplication::processEvents();
-    for (QWidget *w : window->findChildren<QWidget *>())
+    // Showing the window focuses its first field; a piece at rest has no focus at all.
+    if (QWidget *focused = QApplication::focusWidget(); focused && window->isAncestorOf(focused))
+        focused->clearFocus();
+    for (QWidget *w : window->findChildren<QWidget *>()) {
         if (w->property("galleryFocus").toBool())
             w->setFocus();
+        if (w->property("galleryKeyboardFocus").toBool())
+            w->setFocus(Qt::TabFocusReason);
+        if (w->property("galleryHover").toBool()) {
+            const QPointF middle = QRectF(w->rect()).center();
+            QEnterEvent enter(middle, w->mapTo(window, middle), w->mapToGlobal(middle));
+            QApplication::sendEvent(w, &enter);
+        }
+    }
     // Pieces that open something (a menu, a dialog) show it open.
     for (QWidget *w : window->findChildren<QWidget *>())
         if (auto *control = qobject_cast<PressableControl *>(w); control && control->property("galleryClick").toBool())
             control->click();
     QApplication::processEvents();
+    settleAnimations();
     return window;
 }
 
@@ -633,8 +674,10 @@ bool draw(const QString &pieceAndState, const QString &theme, const QString &out
     std::unique_ptr<QWidget> window(buildWindow(pieceAndState, theme, size));
     if (!window)
         return false;
-    // The first paint takes the backdrop; a second shows the settled forms.
+    // The first paint takes the backdrop and starts what waits for a frame (a cross-fade);
+    // a second, once those have run, shows the settled forms.
     window->grab();
+    settleAnimations();
     const QImage image = window->grab().toImage();
     if (!image.save(out)) {
         std::fprintf(stderr, "look_gallery: cannot write %s\n", qPrintable(out));
