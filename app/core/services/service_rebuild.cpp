@@ -1,8 +1,10 @@
 #include "app/core/services/service_rebuild.h"
 
+#include "app/core/db/local_database.h"
 #include "app/core/settings/notice_service.h"
 #include "platform/diagnostics/log.h"
 
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotimer.h>
 
 #include <chrono>
@@ -80,8 +82,24 @@ QCoro::Task<RebuildOutcome> rebuildServices(RebuildOptions options)
     try {
         QCoro::Task<std::shared_ptr<ServiceContainer>> building = build();
         fresh = co_await std::move(building);
+        // The new services open their database now: a file that cannot be opened fails
+        // the build and shows on the loading screen, not as a broken app.
+        if (fresh->kindOf<LocalDatabase>()) {
+            QFuture<void> opening = fresh->resolve<LocalDatabase>().ensureDatabaseOpen();
+            co_await opening;
+        }
     } catch (...) {
         failure = std::current_exception();
+    }
+    if (failure && fresh) {
+        try {
+            QCoro::Task<void> disposing = fresh->disposeAll();
+            co_await std::move(disposing);
+        } catch (const std::exception &error) {
+            logEvent("Services",
+                     std::string("Disposing the services that failed to start failed too: ") + error.what());
+        }
+        fresh.reset();
     }
     if (failure) {
         const QString text = failureText(failure);

@@ -56,7 +56,8 @@ struct RebuildOutcome
 
 // Rebuilds the container published in currentServices(). It starts on a later turn of
 // the event loop, so the screen that asked for it is out of its handler before the root
-// drops it. The failures of the disposal and of the step are shown as error notices once
+// drops it. The new services open their database before they are published: a file that
+// cannot be opened counts as a failed build. The failures of the disposal and of the step are shown as error notices once
 // the new container is published; a failed build is logged, published as the build error
 // and leaves no container. Without a published container or recipe, or while another
 // rebuild runs, it does nothing and its outcome says why.

@@ -14,6 +14,7 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -214,6 +215,33 @@ TEST(RebuildServices, TheNewServicesOpenTheDatabaseThePreferenceNames)
         EXPECT_TRUE(QFileInfo::exists(to.file));
     }
     EXPECT_NE(appDatabaseFilePath(true), appDatabaseFilePath(false));
+}
+
+} // namespace
+
+namespace {
+
+// A database file that cannot be opened fails the build: the loading screen names the
+// failure and no services over it are published.
+TEST(RebuildServices, ATestFileThatIsNoDatabaseFailsTheBuild)
+{
+    ScopedHome home;
+    setDesktopShell(nullptr);
+    {
+        QFile garbage(home.filePath("quorvel_app_db_test.sqlite"));
+        ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+        garbage.write(QByteArray("these bytes are no database at all, only text; ").repeated(8));
+    }
+    std::shared_ptr<ServiceContainer> first = awaitTask(registerServices({}));
+    PublishedServices published(first);
+    first->resolve<PreferencesAccess>().setBool(testDatabaseKey, true);
+    const RebuildOutcome outcome = awaitTask(rebuildServices());
+    EXPECT_EQ(outcome.services, nullptr);
+    EXPECT_EQ(currentServices().value(), nullptr);
+    EXPECT_TRUE(first->isDisposed());
+    ASSERT_TRUE(servicesRebuildState().buildError.value().has_value());
+    EXPECT_TRUE(servicesRebuildState().buildError.value()->contains("file is not a database"))
+        << servicesRebuildState().buildError.value()->toStdString();
 }
 
 } // namespace
