@@ -10,6 +10,10 @@
 #include "app/ui/settings/development_actions.h"
 #include "app/ui/settings/settings_page_use_cases.h"
 #include "app/ui/settings_page/settings_entry_row.h"
+#include "app/ui/shared/translation_provider.h"
+#include "app/ui/shell/settings_opener.h"
+
+#include <QPointer>
 
 namespace quorvel {
 
@@ -21,14 +25,26 @@ ServiceContainer *liveServices(ServiceContainer *services)
     return services && !services->isDisposed() ? services : nullptr;
 }
 
-// Runs a use case's task to its end; the use case is kept until then.
-template <typename UseCase, typename Run>
-void runDetached(std::shared_ptr<UseCase> useCase, Run run)
+// After a rebuild the window holds a new root: the page opens again at this section over
+// it, so the rows that follow the test database show.
+void reopenDevelopmentIn(QWidget *window)
 {
-    [](std::shared_ptr<UseCase> held, Run step) -> QCoro::Task<void> {
+    auto *root = window ? window->findChild<texts::TranslationProvider *>(QStringLiteral("rootTexts")) : nullptr;
+    if (root && root->content())
+        openSettingsAt(root->content(), ESettingsSection::development);
+}
+
+// Runs a use case's task to its end, the use case kept until then; when it built the
+// services anew, the page comes back in the window the button was in.
+template <typename UseCase, typename Run>
+void runDetached(QWidget *screen, std::shared_ptr<UseCase> useCase, Run run)
+{
+    [](QPointer<QWidget> window, std::shared_ptr<UseCase> held, Run step) -> QCoro::Task<void> {
         QCoro::Task<bool> running = step(*held);
-        co_await std::move(running);
-    }(std::move(useCase), std::move(run));
+        const bool rebuilt = co_await std::move(running);
+        if (rebuilt)
+            reopenDevelopmentIn(window);
+    }(screen ? screen->window() : nullptr, std::move(useCase), std::move(run));
 }
 
 QWidget *actionButton(const QString &text, const QString &name, std::function<void()> action)
@@ -45,22 +61,24 @@ SettingsSection developmentSection(const SettingsPageContext &context)
     const texts::Translations &texts = *context.texts;
     const auto &dev = texts.settings().dev();
     ServiceContainer *services = context.services;
+    QWidget *screen = context.screen;
     // Read once per build: the rows below follow it.
     bool testDatabase = false;
     if (ServiceContainer *live = liveServices(services))
         testDatabase = live->make<ReadPagePreferenceUseCase>()->operator()(testDatabaseKey).value_or(false);
 
     SettingsGroup group;
-    group.entries.push_back(settingsEntryOf(
-        QStringLiteral("dev.testDatabase"), dev.testDatabase(), dev.testDatabaseNote(), [testDatabase, services] {
-            auto *toggle = new ToggleSwitch(testDatabase, [services](bool on) {
-                if (ServiceContainer *live = liveServices(services))
-                    runDetached(live->make<SwitchTestDatabaseUseCase>(),
-                                [on](const SwitchTestDatabaseUseCase &useCase) { return useCase(on); });
-            });
-            toggle->setObjectName(QStringLiteral("testDatabaseToggle"));
-            return toggle;
-        }));
+    group.entries.push_back(
+        settingsEntryOf(QStringLiteral("dev.testDatabase"), dev.testDatabase(), dev.testDatabaseNote(),
+                        [testDatabase, services, screen] {
+                            auto *toggle = new ToggleSwitch(testDatabase, [services, screen](bool on) {
+                                if (ServiceContainer *live = liveServices(services))
+                                    runDetached(screen, live->make<SwitchTestDatabaseUseCase>(),
+                                                [on](const SwitchTestDatabaseUseCase &useCase) { return useCase(on); });
+                            });
+                            toggle->setObjectName(QStringLiteral("testDatabaseToggle"));
+                            return toggle;
+                        }));
     group.entries.push_back(settingsEntryOf(
         QStringLiteral("dev.onboarding"), dev.onboarding(), dev.onboardingNote(),
         [services, text = dev.onboardingAction()] {
@@ -71,18 +89,18 @@ SettingsSection developmentSection(const SettingsPageContext &context)
         }));
     if (testDatabase) {
         group.entries.push_back(settingsEntryOf(
-            QStringLiteral("dev.fill"), dev.fill(), dev.fillNote(), [services, text = dev.fillAction()] {
-                return actionButton(text, QStringLiteral("fillTestDatabase"), [services] {
+            QStringLiteral("dev.fill"), dev.fill(), dev.fillNote(), [services, screen, text = dev.fillAction()] {
+                return actionButton(text, QStringLiteral("fillTestDatabase"), [services, screen] {
                     if (ServiceContainer *live = liveServices(services))
-                        runDetached(live->make<TestDatabaseDataUseCase>(),
+                        runDetached(screen, live->make<TestDatabaseDataUseCase>(),
                                     [](const TestDatabaseDataUseCase &useCase) { return useCase.fill(); });
                 });
             }));
         group.entries.push_back(settingsEntryOf(
-            QStringLiteral("dev.clear"), dev.clear(), dev.clearNote(), [services, text = dev.clearAction()] {
-                return actionButton(text, QStringLiteral("clearTestDatabase"), [services] {
+            QStringLiteral("dev.clear"), dev.clear(), dev.clearNote(), [services, screen, text = dev.clearAction()] {
+                return actionButton(text, QStringLiteral("clearTestDatabase"), [services, screen] {
                     if (ServiceContainer *live = liveServices(services))
-                        runDetached(live->make<TestDatabaseDataUseCase>(),
+                        runDetached(screen, live->make<TestDatabaseDataUseCase>(),
                                     [](const TestDatabaseDataUseCase &useCase) { return useCase.clear(); });
                 });
             }));

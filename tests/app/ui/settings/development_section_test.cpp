@@ -1,7 +1,7 @@
 // The development section over the real services of a fresh home, shown as the app shows
 // it: a service root over the published container, the settings page opened from its page.
-// The switch shows the loading screen, then the app over the test file; "Fill" writes the
-// test file, "Clear" empties it and leaves the main file's bytes; "Show again" writes both
+// The switch shows the loading screen, then the app over the test file with the page open
+// again at the section; "Fill" writes the test file, "Clear" empties it and leaves the main file's bytes; "Show again" writes both
 // first-run flags false. With the main database in use only the switch and "Show again"
 // are listed.
 #include "app/core/db/local_database.h"
@@ -136,6 +136,22 @@ struct DevelopmentWindow
             return nullptr;
         return layer->frame();
     }
+    // The page the section opened again over the new root after a rebuild.
+    SettingsFrame *reopened()
+    {
+        const auto find = [&]() -> SettingsPageLayer * {
+            for (SettingsPageLayer *open : root->findChildren<SettingsPageLayer *>())
+                if (open->isVisible() && open != layer)
+                    return open;
+            return nullptr;
+        };
+        if (!spinUntil([&] { return find() != nullptr; }))
+            return nullptr;
+        layer = find();
+        if (!spinUntil([&] { return !layer->frame()->rebuildPending(); }))
+            return nullptr;
+        return layer->frame();
+    }
     template <typename W>
     W *shown(const QString &name)
     {
@@ -176,21 +192,25 @@ TEST(DevelopmentSection, TheSwitchShowsTheLoadingScreenThenTheAppOverTheTestFile
     const QByteArray mainBefore = sha256(window.mainFile);
     ASSERT_FALSE(mainBefore.isEmpty());
 
+    const QPointer<SettingsPageLayer> firstPage = window.layer;
     ASSERT_TRUE(window.clickAndAwaitRebuild(toggle));
+    EXPECT_TRUE(firstPage.isNull()) << "the page over the old services stayed open";
     ASSERT_EQ(window.contents.size(), 2u);
     EXPECT_EQ(window.contents[0].kind, "loading");
     EXPECT_TRUE(window.contents[0].visible);
     EXPECT_EQ(window.contents[0].loadingText, "Opening the database…");
     EXPECT_EQ(window.contents[1].kind, "root");
     EXPECT_TRUE(window.contents[1].visible);
-    EXPECT_TRUE(window.layer.isNull()) << "the page over the old services stayed open";
     EXPECT_TRUE(mainServices->isDisposed());
     EXPECT_EQ(window.openFile(), appDatabaseFilePath(true));
     EXPECT_NE(window.openFile(), window.mainFile);
     EXPECT_EQ(jq(window.preferencesFile(), ".testDatabase.value"), "true");
 
-    // Over the test file the page lists "Fill" and "Clear"; "Fill" writes the heavy user.
-    ASSERT_NE(window.openDevelopment(), nullptr);
+    // The page comes back at the section over the new root, and over the test file it
+    // lists "Fill" and "Clear"; "Fill" writes the heavy user.
+    SettingsFrame *again = window.reopened();
+    ASSERT_NE(again, nullptr) << "the page did not come back after the switch";
+    EXPECT_EQ(again->currentSection(), ESettingsSection::development);
     ASSERT_TRUE(window.shown<ToggleSwitch>("testDatabaseToggle")->value());
     ASSERT_NE(window.shown<PillButton>("clearTestDatabase"), nullptr);
     saveShot(window.root->grab().toImage(), "settings-development-test");
@@ -203,7 +223,7 @@ TEST(DevelopmentSection, TheSwitchShowsTheLoadingScreenThenTheAppOverTheTestFile
     EXPECT_NE(count(testFile, "d_b_snapshot_items"), "0");
 
     // "Clear" empties every table of the test file; the main file keeps its bytes.
-    ASSERT_NE(window.openDevelopment(), nullptr);
+    ASSERT_NE(window.reopened(), nullptr);
     auto *clear = window.shown<PillButton>("clearTestDatabase");
     ASSERT_NE(clear, nullptr);
     ASSERT_TRUE(window.clickAndAwaitRebuild(clear));
@@ -215,9 +235,12 @@ TEST(DevelopmentSection, TheSwitchShowsTheLoadingScreenThenTheAppOverTheTestFile
         EXPECT_EQ(count(testFile, table), "0") << table.toStdString();
     EXPECT_EQ(sha256(window.mainFile), mainBefore);
 
-    // And back: the main file, with its row.
-    ASSERT_NE(window.openDevelopment(), nullptr);
+    // And back: the main file, with its row; the page lists the switch and "Show again".
+    ASSERT_NE(window.reopened(), nullptr);
     ASSERT_TRUE(window.clickAndAwaitRebuild(window.shown<ToggleSwitch>("testDatabaseToggle")));
+    ASSERT_NE(window.reopened(), nullptr);
+    EXPECT_NE(window.shown<ToggleSwitch>("testDatabaseToggle"), nullptr);
+    EXPECT_EQ(window.shown<PillButton>("clearTestDatabase"), nullptr);
     EXPECT_EQ(window.openFile(), window.mainFile);
     EXPECT_EQ(jq(window.preferencesFile(), ".testDatabase.value"), "false");
     EXPECT_EQ(count(window.mainFile, "d_b_folder_items"), "1");
