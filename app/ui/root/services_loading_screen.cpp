@@ -89,7 +89,8 @@ void ServicesLoadingScreen::showState()
     delete m_error;
     m_error = new EmptyState(AppIcon::info, devTexts().rebuildFailed(), *error, nullptr, this);
     m_error->setObjectName(QStringLiteral("servicesBuildError"));
-    static_cast<QVBoxLayout *>(layout())->insertWidget(2, m_error, 0, Qt::AlignCenter);
+    // Full width: the view centres its own column and wraps the text to its height.
+    static_cast<QVBoxLayout *>(layout())->insertWidget(2, m_error);
     m_error->show();
 }
 

@@ -93,6 +93,10 @@ TEST(ServicesLoadingScreen, ShowsTheLoadingTextOrTheErrorOfTheFailedBuild)
          QStringLiteral("Clearing the test database…")},
         {"a failed build", std::nullopt, QStringLiteral("file is not a database"), QString()},
         {"a failed build with a text", QStringLiteral("Clearing…"), QStringLiteral("disk I/O error"), QString()},
+        {"a long failure", std::nullopt,
+         QStringLiteral("Cannot read the database file /home/someone/.local/share/Quorvel/quorvel_app_db_test.sqlite: "
+                        "SQLite error 26: file is not a database (while running: PRAGMA user_version;)"),
+         QString()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,6 +121,9 @@ TEST(ServicesLoadingScreen, ShowsTheLoadingTextOrTheErrorOfTheFailedBuild)
         EXPECT_TRUE(screen.errorView()->isVisible());
         EXPECT_EQ(readText(screen.errorView()->titleLabel()), QStringLiteral("Could not open the database"));
         EXPECT_EQ(readText(screen.errorView()->messageLabel()), *c.buildError);
+        // Every wrapped line of the text has its room.
+        QLabel *message = screen.errorView()->messageLabel();
+        EXPECT_GE(message->height(), message->heightForWidth(message->width()));
         // A later build that fails otherwise shows its own text; a new build hides the error.
         servicesRebuildState().buildError.set(QStringLiteral("another failure"));
         EXPECT_EQ(readText(screen.errorView()->messageLabel()), QStringLiteral("another failure"));
