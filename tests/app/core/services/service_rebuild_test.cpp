@@ -9,6 +9,8 @@
 #include "app/core/services/service_rebuild.h"
 #include "app/core/services/service_registration.h"
 #include "app/core/settings/notice_service.h"
+#include "app/core/tasks/task_queue.h"
+#include "tests/app/core/tasks/task_test_kit.h"
 #include "tests/support/await_task.h"
 #include "tests/support/test_support.h"
 
@@ -242,6 +244,45 @@ TEST(RebuildServices, ATestFileThatIsNoDatabaseFailsTheBuild)
     ASSERT_TRUE(servicesRebuildState().buildError.value().has_value());
     EXPECT_TRUE(servicesRebuildState().buildError.value()->contains("file is not a database"))
         << servicesRebuildState().buildError.value()->toStdString();
+}
+
+} // namespace
+
+namespace {
+
+QCoro::Task<TaskOutcome> runsUntilStopped(TaskHandle handle)
+{
+    co_await handle.stopped();
+    co_return outcomeOf(1);
+}
+
+// The old services' tasks are stopped, and their ends awaited, before the new services
+// are built: nothing of the old queue runs over the new database.
+TEST(RebuildServices, TheOldServicesTasksEndBeforeTheNewOnesAreBuilt)
+{
+    ScopedHome home;
+    setDesktopShell(nullptr);
+    std::shared_ptr<ServiceContainer> first = awaitTask(registerServices({}));
+    PublishedServices published(first);
+    TaskQueue *oldQueue = first->find<TaskQueue>();
+    ASSERT_NE(oldQueue, nullptr);
+    QList<TaskRecord> ended;
+    QObject::connect(oldQueue, &TaskQueue::taskEnded, [&](const TaskRecord &task) { ended << task; });
+    oldQueue->enqueueTask(ETaskKind::meanings, trackedApp("a"), [](TaskHandle h) { return runsUntilStopped(h); });
+    ASSERT_TRUE(spinUntil([&] { return oldQueue->runningCount() == 1; }));
+
+    int endedWhenTheStepRan = -1;
+    RebuildOptions options;
+    options.onReady = [&](ServiceContainer &) -> QCoro::Task<void> {
+        endedWhenTheStepRan = int(ended.size());
+        co_return;
+    };
+    const RebuildOutcome outcome = awaitTask(rebuildServices(std::move(options)));
+    ASSERT_NE(outcome.services, nullptr);
+    EXPECT_EQ(endedWhenTheStepRan, 1) << "the old task still ran when the new services were ready";
+    ASSERT_EQ(ended.size(), 1);
+    EXPECT_EQ(ended.front().state, ETaskState::stopped);
+    EXPECT_EQ(outcome.services->find<TaskQueue>()->runningCount(), 0);
 }
 
 } // namespace
