@@ -1,7 +1,7 @@
 // The development section in the real Quorvel program on a private X display (xcb, no
 // window manager), driven by xdotool over a fresh home, the section asked for from the
 // environment: the switch opens the test file and shows the page again with "Fill" and
-// "Clear"; "Fill" gives the shell the heavy user's apps; "Clear" empties the test file
+// "Clear" (the controls found on the screen as bands of ink in their column); "Fill" gives the shell the heavy user's apps; "Clear" empties the test file
 // while the main file keeps its bytes. The screen is waited on shot by shot (ImageMagick's
 // import), the files by sqlite3, never by time.
 #include "tests/program/x_display.h"
@@ -58,6 +58,29 @@ bool isOneColour(const QImage &shot, QRect area)
             if (shot.pixel(x, y) != first)
                 return false;
     return true;
+}
+
+// The development section's controls, top to bottom: the middle line of each band of
+// rows where the controls' column differs from the group's ground beside it (its right
+// padding). A divider, one line high, is no control. The bands do not hang on the fonts.
+QList<int> controlLines(const QImage &shot)
+{
+    constexpr int left = 1072, right = 1108, ground = 1125, top = 185, bottom = 760, shortest = 8;
+    QList<int> lines;
+    int start = -1;
+    for (int y = top; y <= bottom; ++y) {
+        bool ink = false;
+        for (int x = left; x <= right && !ink; ++x)
+            ink = shot.pixel(x, y) != shot.pixel(ground, y);
+        if (ink && start < 0)
+            start = y;
+        if (!ink && start >= 0) {
+            if (y - start >= shortest)
+                lines.append((start + y - 1) / 2);
+            start = -1;
+        }
+    }
+    return lines;
 }
 
 QByteArray sha256(const QString &path)
@@ -174,24 +197,27 @@ TEST(DevelopmentProgram, TheTestDatabaseIsSwitchedToFilledAndClearedTheMainFileK
     clickAt(display, 90, 769);
     ASSERT_TRUE(screen.shows([&](const QImage &now) { return !isOneColour(now, pageList); }));
     clickAt(display, 216, 494);
-    const QRect fillRow(400, 320, 700, 70); // "Test data" under the first two rows
     const QImage mainPage = screen.settled();
-    ASSERT_TRUE(isOneColour(mainPage, fillRow)) << "Fill is listed over the main database";
     mainPage.save(QDir(shots).filePath(QStringLiteral("development_program_main.png")));
+    const QList<int> mainControls = controlLines(mainPage);
+    ASSERT_EQ(mainControls.size(), 2) << "over the main database: the switch and Show again";
     ASSERT_TRUE(spinUntil([&] { return QFile::exists(mainFile); }));
 
-    // The switch: the services open the test file and the page comes back with two rows more.
-    clickAt(display, 1091, 213);
+    // The switch: the services open the test file and the page comes back with Fill and Clear.
+    clickAt(display, 1091, mainControls[0]);
     ASSERT_TRUE(spinUntil([&] { return QFile::exists(testFile); })) << "the test file was not opened";
-    ASSERT_TRUE(screen.shows([&](const QImage &now) { return !isOneColour(now, fillRow); }))
-        << "the page did not come back with Fill";
+    ASSERT_TRUE(screen.shows([&](const QImage &now) { return controlLines(now).size() == 4; }))
+        << "the page did not come back with Fill and Clear";
+    const QImage testPage = screen.settled();
+    testPage.save(QDir(shots).filePath(QStringLiteral("development_program_test.png")));
+    const QList<int> testControls = controlLines(testPage);
+    ASSERT_EQ(testControls.size(), 4);
     const QByteArray mainBefore = sha256(mainFile);
-    screen.settled().save(QDir(shots).filePath(QStringLiteral("development_program_test.png")));
 
     // "Fill": the heavy user's apps in the test file, and in the shell after Escape.
-    clickAt(display, 1090, 357);
+    clickAt(display, 1090, testControls[2]);
     ASSERT_TRUE(spinUntil([&] { return count(testFile, "d_b_app_items") == "3"; }, std::chrono::seconds(60)));
-    ASSERT_TRUE(screen.shows([&](const QImage &now) { return !isOneColour(now, fillRow); }));
+    ASSERT_TRUE(screen.shows([&](const QImage &now) { return controlLines(now).size() == 4; }));
     screen.settled();
     run(display, QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
     ASSERT_TRUE(screen.shows([&](const QImage &now) { return !isOneColour(now, sidebarApps); }))
@@ -200,9 +226,8 @@ TEST(DevelopmentProgram, TheTestDatabaseIsSwitchedToFilledAndClearedTheMainFileK
 
     // "Clear", from the page opened again: every table of the test file empty.
     clickAt(display, 90, 769);
-    ASSERT_TRUE(screen.shows([&](const QImage &now) { return !isOneColour(now, fillRow); }));
-    screen.settled();
-    clickAt(display, 1082, 438);
+    ASSERT_TRUE(screen.shows([&](const QImage &now) { return controlLines(now).size() == 4; }));
+    clickAt(display, 1090, controlLines(screen.settled()).value(3));
     ASSERT_TRUE(spinUntil([&] { return count(testFile, "d_b_app_items") == "0"; }, std::chrono::seconds(60)));
     for (const QString &table :
          sqliteShellLines(testFile, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"))
