@@ -20,8 +20,9 @@ ServiceRoot::ServiceRoot(MakeRootView makeRootView, QWidget *parent)
 
 ServiceRoot::~ServiceRoot()
 {
-    // The root view goes first: its screens may still read the services it holds.
-    dropRootView();
+    // The root view goes before the loading screen; the layers over the window go with
+    // the window, whose services are still published.
+    delete m_rootView;
 }
 
 void ServiceRoot::setDesktopPrefersDark(bool dark)
