@@ -19,8 +19,10 @@
 #include "app/core/prefs/preferences_access.h"
 #include "app/core/secrets/credential_store.h"
 #include "app/core/services/core_holders.h"
+#include "app/core/services/service_rebuild.h"
 #include "app/core/settings/notice_service.h"
 #include "app/core/tasks/task_queue.h"
+#include "platform/desktop/support_folder.h"
 #include "platform/diagnostics/log.h"
 
 #include <qcoro/qcorofuture.h>
@@ -106,8 +108,12 @@ void registerRow(Container &c, std::weak_ptr<Container> weak, const Registration
     case 61:
         // Made now, opened by its first statement: a start that ends early leaves no file.
         // Disposal closes the connection after the statements already sent.
+        // The preference "testDatabase" puts a file of its own beside the main one.
         c.registerSingleton<LocalDatabase>(
-            [](Container &) { return std::shared_ptr<LocalDatabase>(LocalDatabase::makeLocalDatabase()); },
+            [](Container &c) {
+                const bool test = c.resolve<PreferencesAccess>().boolValue(testDatabaseKey).value_or(false);
+                return std::make_shared<LocalDatabase>(appDatabaseFilePath(test));
+            },
             [](LocalDatabase &database) -> QCoro::Task<void> {
                 QFuture<void> closing = database.closeDatabase();
                 co_await closing;
@@ -260,6 +266,13 @@ QCoro::Task<void> readyServices(Container &c, const ServiceSeeds &seeds)
 
 } // namespace
 
+QString appDatabaseFilePath(bool testDatabase)
+{
+    if (!testDatabase)
+        return LocalDatabase::defaultFilePath();
+    return desktop::supportFilePath(QString::fromLatin1(LocalDatabase::baseName) + QStringLiteral("_test.sqlite"));
+}
+
 QCoro::Task<std::shared_ptr<ServiceContainer>> registerServices(ServiceSeeds seeds)
 {
     auto container = std::make_shared<ServiceContainer>();
@@ -267,6 +280,9 @@ QCoro::Task<std::shared_ptr<ServiceContainer>> registerServices(ServiceSeeds see
     try {
         co_await registerAll(container, seeds);
         co_await readyServices(*container, seeds);
+        // A rebuild makes the next container from the same seeds.
+        container->add<ServicesRecipe>(
+            std::make_shared<ServicesRecipe>(ServicesRecipe{[seeds]() { return registerServices(seeds); }}));
     } catch (...) {
         failure = std::current_exception();
     }

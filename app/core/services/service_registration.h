@@ -47,6 +47,11 @@ struct ServiceSeeds
     std::vector<std::function<void(ServiceContainer &)>> areasReady;
 };
 
+// The true/false preference that makes the services open the test database.
+inline const QString testDatabaseKey = QStringLiteral("testDatabase");
+// The database file the services open: the main one, or the test one beside it.
+QString appDatabaseFilePath(bool testDatabase);
+
 // Builds the app's services: makes the container, performs every registration of the
 // list in its fixed order (the preferences first, awaited), applies the stored UI
 // language, and makes the lazy services that must listen from the start. Throws when a

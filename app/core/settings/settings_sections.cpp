@@ -1,5 +1,8 @@
 #include "app/core/settings/settings_sections.h"
 
+#include <QString>
+#include <QtGlobal>
+
 #include <algorithm>
 
 namespace quorvel {
@@ -24,11 +27,17 @@ ESettingsSection &shownLast()
     return section;
 }
 
+// A program under test, or a developer's release build, asks for it from its environment.
+bool offeredByEnvironment()
+{
+    return qEnvironmentVariable("QUORVEL_DEVELOPER_SECTION") == QStringLiteral("1");
+}
+
 } // namespace
 
 bool developerSectionOffered()
 {
-    return offeredByTest().value_or(builtWithDeveloperSection);
+    return offeredByTest().value_or(builtWithDeveloperSection || offeredByEnvironment());
 }
 
 void setDeveloperSectionOffered(std::optional<bool> offered)

@@ -12,7 +12,8 @@ namespace quorvel {
 QUORVEL_ENUM(ESettingsSection, general, scans, keywords, sources, numbers, ai, agents, data, development)
 
 // Whether the development section is offered: the build's choice (the CMake option
-// QUORVEL_DEVELOPER_SECTION) unless a test sets its own; none puts the build's back.
+// QUORVEL_DEVELOPER_SECTION) or QUORVEL_DEVELOPER_SECTION=1 in the environment, unless a
+// test sets its own; none puts the build's back.
 bool developerSectionOffered();
 void setDeveloperSectionOffered(std::optional<bool> offered);
 

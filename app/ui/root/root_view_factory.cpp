@@ -6,6 +6,7 @@
 #include "app/ui/core/desktop_look_binding.h"
 #include "app/ui/root/app_frame.h"
 #include "app/ui/root/root_view.h"
+#include "app/ui/root/service_root.h"
 #include "app/ui/shell/add_app_flow.h"
 #include "app/ui/shell/shell_page.h"
 #include "platform/desktop/desktop_look.h"
@@ -19,7 +20,7 @@ namespace {
 
 // The root follows the desktop's dark or light choice and its reduced motion for as long
 // as it lives; without a portal the desktop counts as light with motion on.
-void followDesktop(RootView *root)
+void followDesktop(ServiceRoot *root)
 {
     auto *reader = new desktop::DesktopLookReader(QDBusConnection::sessionBus(), root);
     reader->read();
@@ -31,25 +32,27 @@ void followDesktop(RootView *root)
 
 } // namespace
 
-QWidget *AppRootViewFactory::makeRootView()
+RootView *makeAppRootView(std::shared_ptr<ServiceContainer> services)
 {
     RootParts parts;
-    parts.container = currentServices().value();
-    if (parts.container) {
-        if (auto *settings = parts.container->find<SettingsController>()) {
-            parts.themeMode = &settings->themeMode();
-            parts.glassLook = &settings->glassLook();
-        }
-        parts.notices = parts.container->find<NoticeService>();
-    } else {
-        logEvent("Root", "No service container yet: the root shows the default theme and no notices");
+    parts.container = std::move(services);
+    if (auto *settings = parts.container->find<SettingsController>()) {
+        parts.themeMode = &settings->themeMode();
+        parts.glassLook = &settings->glassLook();
     }
+    parts.notices = parts.container->find<NoticeService>();
     // The route "/": the shell.
-    if (parts.container)
-        parts.makePage = makeShellRoute(*parts.container, [](QWidget *page) { addAppWithDialog(page); });
-    m_root = new RootView(std::move(parts));
-    followDesktop(m_root);
-    return m_root;
+    parts.makePage = makeShellRoute(*parts.container, [](QWidget *page) { addAppWithDialog(page); });
+    return new RootView(std::move(parts));
+}
+
+QWidget *AppRootViewFactory::makeRootView()
+{
+    if (!currentServices().value())
+        logEvent("Root", "No service container yet: the root shows its loading screen");
+    auto *root = new ServiceRoot(&makeAppRootView);
+    followDesktop(root);
+    return root;
 }
 
 std::shared_ptr<RootViewFactory> makeRootViewFactory()

@@ -1,6 +1,7 @@
 #pragma once
-// The root screen as the start-up makes it: its parts from the service container of the
-// run. The product passes it as the root-view seed of the services.
+// The root screen as the start-up makes it: a service root over the published services,
+// with a root view over each container. The product passes it as the root-view seed of
+// the services.
 #include "app/core/services/service_ports.h"
 
 #include <memory>
@@ -8,16 +9,18 @@
 namespace quorvel {
 
 class RootView;
+class ServiceContainer;
 
+// The root view over one container: the shell at the route "/", the theme and notices of
+// that container's settings.
+RootView *makeAppRootView(std::shared_ptr<ServiceContainer> services);
+
+// The window's content: a service root that makes an app root view for each container
+// published.
 class AppRootViewFactory : public RootViewFactory
 {
 public:
     QWidget *makeRootView() override;
-    // The root made last, for the desktop-look wiring.
-    RootView *rootView() const { return m_root; }
-
-private:
-    RootView *m_root = nullptr;
 };
 
 std::shared_ptr<RootViewFactory> makeRootViewFactory();

@@ -1,12 +1,14 @@
 #include "app/ui/settings/settings_screen_rows.h"
 
 #include "app/core/controllers/settings_page_controller.h"
+#include "app/core/development/test_database_actions.h"
 #include "app/core/lifecycle/daily_scan_job_sync.h"
 #include "app/core/prefs/preferences_access.h"
 #include "app/core/settings/notice_service.h"
 #include "app/core/settings/settings_store.h"
 #include "app/sources/runtime/module_manager.h"
 #include "app/ui/settings/ai/ai_section.h"
+#include "app/ui/settings/development_section.h"
 #include "app/ui/settings/general_section.h"
 #include "app/ui/settings/keywords_section.h"
 #include "app/ui/settings/scans_section.h"
@@ -24,6 +26,8 @@ enum Row {
     fileChooserRow = 15,
     currentSettingsRow = 22,
     setSettingByNameRow = 46,
+    switchTestDatabaseRow = 48,
+    testDatabaseDataRow = 49,
     readPagePreferenceRow = 50,
     writePagePreferenceRow = 51,
     pageControllerRow = 288,
@@ -64,6 +68,12 @@ void addSettingsScreenRows(ServiceSeeds &seeds)
                                        [](Container &c) { return CurrentSettingsUseCase{c.resolve<SettingsStore>()}; });
     factoryRow<SetSettingByNameUseCase>(
         seeds, setSettingByNameRow, [](Container &c) { return SetSettingByNameUseCase{c.resolve<SettingsStore>()}; });
+    factoryRow<SwitchTestDatabaseUseCase>(seeds, switchTestDatabaseRow, [](Container &c) {
+        return SwitchTestDatabaseUseCase{c.resolve<PreferencesAccess>(), c.resolve<NoticeService>()};
+    });
+    factoryRow<TestDatabaseDataUseCase>(seeds, testDatabaseDataRow, [](Container &c) {
+        return TestDatabaseDataUseCase{c.resolve<PreferencesAccess>()};
+    });
     factoryRow<ReadPagePreferenceUseCase>(seeds, readPagePreferenceRow, [](Container &c) {
         return ReadPagePreferenceUseCase{c.resolve<PreferencesAccess>()};
     });
@@ -83,6 +93,7 @@ void registerSettingsSections(SettingsSectionRegistry &registry)
     registry.registerSection(ESettingsSection::scans, &scansSection);
     registry.registerSection(ESettingsSection::sources, &sourcesStandInSection);
     registry.registerSection(ESettingsSection::ai, &aiSettingsSection);
+    registry.registerSection(ESettingsSection::development, &developmentSection);
 }
 
 } // namespace quorvel
