@@ -299,7 +299,10 @@ QCoro::Task<TaskOutcome> runNumbersTask(NumbersTaskServices services, NumbersTas
                 rows.insert(rows.end(), std::make_move_iterator(stored.begin()), std::make_move_iterator(stored.end()));
                 outcome.count += int(batch.phrases.size());
             }
-            co_await services.numbers->savePhraseNumbers(std::move(rows));
+            if (!rows.empty()) {
+                co_await services.numbers->savePhraseNumbers(std::move(rows));
+                services.numbers->announceNumbersChanged();
+            }
             run.countAnswered();
             done += pairs;
             handle.update(progress(done));
