@@ -96,11 +96,14 @@ TEST(NumbersTaskQueue, TheOpenAppsAskShowsARefusalAsAnErrorNotice)
     EXPECT_EQ(one->kind, ETaskKind::numbers);
     EXPECT_FALSE(one->automatic);
 
-    // Fill the queue to its limit with tasks of other apps.
-    for (int i = 1; i < TaskQueue::limit; ++i) {
+    // Fill the queue to its limit with scans of other apps that run until stopped.
+    for (int i = 1; world.queue.canQueueMoreTasks(); ++i) {
         TrackedApp other = world.app;
         other.id = QStringLiteral("other-%1").arg(i);
-        world.tasks.queueNumbersTask(other, QStringLiteral("nums"));
+        world.queue.enqueueTask(ETaskKind::scan, other, [](TaskHandle handle) -> QCoro::Task<TaskOutcome> {
+            co_await handle.stopped();
+            co_return TaskOutcome();
+        });
     }
     EXPECT_FALSE(runNumbersForOpenApp(world.tasks, &world.notices, world.app, QStringLiteral("other"), false));
     ASSERT_EQ(world.shown.size(), 1);
