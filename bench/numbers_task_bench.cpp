@@ -5,9 +5,14 @@
 // the same requests and writes the same rows with plain sqlite3, one transaction a batch.
 // Meanwhile a 1 ms timer on the event loop records how late it fires at worst
 // ("late ms" counter). Goal: within 1.5x, never later than 33 ms.
+// The tallies of the sources' numbers (phrases and newest day per source) over a year
+// of weekly numbers from three modules (1,500 phrases in 5 markets: 1.17 million rows),
+// beside the same GROUP BY through plain sqlite3. Goal: within 1.2x.
 
 #include "app/core/db/keyword_stores.h"
+#include "app/core/db/sqlite_session.h"
 #include "app/core/tasks/task_queue.h"
+#include "app/keywords/numbers/number_tallies.h"
 #include "app/keywords/numbers/numbers_task_queue.h"
 #include "app/sources/calls/module_request.h"
 #include "app/sources/runtime/module_manager.h"
@@ -20,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -213,6 +219,85 @@ void BM_ReferenceRequestsAndSqlite(benchmark::State &state)
     sqlite3_close(db);
 }
 BENCHMARK(BM_ReferenceRequestsAndSqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A database of a year of weekly numbers from three modules, made once.
+QString talliesDatabase()
+{
+    static QTemporaryDir folder;
+    const QString path = folder.filePath("tallies.sqlite");
+    if (QFileInfo::exists(path))
+        return path;
+    {
+        LocalDatabase schema(path); // makes the app's tables
+        schema.run([](SqliteSession &) { return 0; }).waitForFinished();
+    }
+    sqlite3 *db = nullptr;
+    bench::check(sqlite3_open(path.toUtf8().constData(), &db), db);
+    sqlite3_stmt *insert = nullptr;
+    bench::check(sqlite3_prepare_v2(db,
+                                    "INSERT INTO d_b_phrase_number_items VALUES (?, ?, ?, ?, 50, 20, NULL, NULL, "
+                                    "NULL, 1)",
+                                    -1, &insert, nullptr),
+                 db);
+    bench::check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+    const QStringList all = phrases();
+    const QDate first(2025, 3, 10);
+    for (const QString source : {"mint", "sage", "tide"})
+        for (int week = 0; week < 52; ++week) {
+            const QString day = first.addDays(7 * week).toString(Qt::ISODate);
+            for (const QString &market : markets)
+                for (const QString &phrase : all) {
+                    bench::bindText(insert, 1, source);
+                    bench::bindText(insert, 2, market);
+                    bench::bindText(insert, 3, phrase);
+                    bench::bindText(insert, 4, day);
+                    bench::check(sqlite3_step(insert), db);
+                    sqlite3_reset(insert);
+                }
+        }
+    bench::check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+    return path;
+}
+
+void BM_SourceTallies(benchmark::State &state)
+{
+    LocalDatabase database(talliesDatabase());
+    for (auto _ : state) {
+        const std::vector<NumberSourceTally> tallies = QCoro::waitFor(numberSourceTallies(database));
+        if (tallies.size() != 3 || tallies.front().phrases != phraseCount)
+            state.SkipWithError("the tallies are not those seeded");
+        benchmark::DoNotOptimize(tallies);
+    }
+}
+BENCHMARK(BM_SourceTallies)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ReferenceGroupBy(benchmark::State &state)
+{
+    sqlite3 *db = nullptr;
+    bench::check(sqlite3_open(talliesDatabase().toUtf8().constData(), &db), db);
+    sqlite3_stmt *select = nullptr;
+    bench::check(sqlite3_prepare_v2(db,
+                                    "SELECT source, COUNT(DISTINCT phrase), MAX(day) FROM d_b_phrase_number_items "
+                                    "GROUP BY source ORDER BY source",
+                                    -1, &select, nullptr),
+                 db);
+    for (auto _ : state) {
+        std::vector<std::tuple<std::string, qint64, std::string>> rows;
+        while (sqlite3_step(select) == SQLITE_ROW)
+            rows.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(select, 0)),
+                              sqlite3_column_int64(select, 1),
+                              reinterpret_cast<const char *>(sqlite3_column_text(select, 2)));
+        sqlite3_reset(select);
+        if (rows.size() != 3)
+            state.SkipWithError("the reference read no tallies");
+        benchmark::DoNotOptimize(rows);
+    }
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+}
+BENCHMARK(BM_ReferenceGroupBy)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
