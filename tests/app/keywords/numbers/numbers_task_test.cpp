@@ -424,3 +424,28 @@ TEST(NumbersTask, TheProgressTotalIsThePairsOfTheBatches)
 }
 
 } // namespace
+
+namespace {
+
+TEST(NumbersTask, FormulaResultsAreWrittenFiftyAtATimeAndAtTheEnd)
+{
+    NumbersTaskWorld world;
+    world.installOne(NumbersTaskWorld::manifestOf(QStringLiteral("nums"), formulaOnly("2.0")), json::array());
+    std::vector<TrackedKeyword> keywords;
+    for (int i = 0; i < 60; ++i)
+        keywords.push_back(world.keyword(QStringLiteral("phrase %1").arg(i, 2, 10, QLatin1Char('0')), "us"));
+    world.addKeywords(keywords);
+    int writes = 0;
+    QObject::connect(&world.numbers, &NumbersStore::numbersChanged, [&writes] { ++writes; });
+    NumbersTaskQueue tasks(world.queue, world.services());
+    const auto run = world.drive(tasks.queueNumbersTask(world.app, QStringLiteral("nums")).id);
+    EXPECT_EQ(run.task.state, ETaskState::done);
+    EXPECT_EQ(run.task.count, 60);
+    EXPECT_EQ(world.sql(QStringLiteral("SELECT count(*), min(verdict), min(why) FROM d_b_formula_result_items "
+                                       "WHERE module = 'nums' AND version = '2.0' AND app_id = 'app-1'")),
+              QStringList{"60|hold|phrase phrase 00"});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(writes, 2); // 50, then the last 10
+}
+
+} // namespace
