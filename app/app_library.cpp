@@ -16,6 +16,7 @@
 #include "app/keywords/meanings/keyword_meanings_service.h"
 #include "app/keywords/meanings/keyword_task_rows.h"
 #include "app/keywords/numbers/number_services.h"
+#include "app/keywords/numbers/number_task_rows.h"
 #include "app/keywords/ops/keyword_service_rows.h"
 #include "app/keywords/prompts/keyword_scout_service.h"
 #include "app/ui/root/root_view_factory.h"
@@ -48,6 +49,7 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     // The areas above the core bring their rows of the services.
     quorvel::addSourceSeeds(options.seeds);
     quorvel::addKeywordNumberRows(options.seeds);
+    quorvel::addNumberTaskRows(options.seeds);
     quorvel::addKeywordTableRows(options.seeds);
     quorvel::addKeywordHistoryRows(options.seeds);
     quorvel::addKeywordServiceRows(options.seeds);

@@ -681,6 +681,12 @@ QCoro::Task<void> NumbersStore::saveFormulaResults(std::vector<FormulaResult> re
         this, [this]() { emit numbersChanged(); }, Qt::QueuedConnection);
 }
 
+void NumbersStore::announceNumbersChanged()
+{
+    QMetaObject::invokeMethod(
+        this, [this]() { emit numbersChanged(); }, Qt::QueuedConnection);
+}
+
 QCoro::Task<void> NumbersStore::savePhraseNumbers(std::vector<PhraseNumber> numbers)
 {
     if (numbers.empty())

@@ -211,6 +211,9 @@ public:
     // One batch of upserts, then `numbersChanged`; nothing for an empty list.
     QCoro::Task<void> saveFormulaResults(std::vector<FormulaResult> results);
     QCoro::Task<void> savePhraseNumbers(std::vector<PhraseNumber> numbers);
+    // Tells the listeners, from the event loop, that stored numbers changed: what a
+    // writer of phrase numbers calls once its batch is stored.
+    void announceNumbersChanged();
 
 signals:
     void numbersChanged();

@@ -26,6 +26,8 @@ public:
     void gather(FormulaResult result) { m_gathered.push_back(std::move(result)); }
     const std::vector<FormulaResult> &gathered() const { return m_gathered; }
     int waitCount() const { return m_waits; }
+    // An answered request: the waits are counted in a row again, from none.
+    void countAnswered() { m_waits = 0; }
 
     // Writes the gathered results; the list is cleared only once they are stored.
     QCoro::Task<void> saveGatheredResults();

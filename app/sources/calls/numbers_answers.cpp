@@ -118,7 +118,8 @@ std::optional<int> scaledNumber(const NumberScale &scale, std::optional<double> 
     if (from == to)
         return std::nullopt;
     const double place = (scaleAxisValue(scale, *value) - from) / (to - from) * 100.0;
-    return std::clamp(roundedWhole(place), 0, 100);
+    // Held within the ends before rounding: a value far past an end overflows an int.
+    return roundedWhole(std::clamp(place, 0.0, 100.0));
 }
 
 std::vector<std::pair<QString, ScaledPhraseNumbers>>

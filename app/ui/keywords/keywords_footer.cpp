@@ -211,14 +211,15 @@ QList<MenuEntry> KeywordsFooter::numbersMenuEntries() const
         for (const KeywordRow &row : m_workspace.shownRows())
             for (const auto &[id, number] : row.numbersBySource)
                 asked.insert(id);
-        // Asking modules runs as a numbers task, which this version does not have yet.
-        const QString missing = texts.keywords().numbers().tasksLater();
+        // Asking a module queues a numbers task; without the queue the items say so.
+        const bool canAsk = bool(m_inputs.askModule);
+        const QString missing = canAsk ? QString() : texts.keywords().numbers().tasksLater();
         for (const NumberModuleEntry &module : modules) {
             MenuEntry ask;
             ask.text = module.formula ? texts.keywords().filters().workOutModule({module.name})
                                       : texts.keywords().filters().askModule({module.name});
             ask.value = QStringLiteral("module|") + module.id;
-            ask.enabled = false;
+            ask.enabled = canAsk;
             ask.hint = missing;
             entries << ask;
             if (module.formula) {
@@ -227,7 +228,7 @@ QList<MenuEntry> KeywordsFooter::numbersMenuEntries() const
                     ? texts.keywords().filters().recountNew({module.name, module.version})
                     : texts.keywords().filters().recount({module.name});
                 redo.value = QStringLiteral("redo|") + module.id;
-                redo.enabled = false;
+                redo.enabled = canAsk;
                 redo.hint = missing;
                 entries << redo;
             }
@@ -325,6 +326,11 @@ void KeywordsFooter::chooseNumbers(const QVariant &value)
     if (parts.value(0) == QLatin1String("settings")) {
         if (m_inputs.openNumberSettings)
             m_inputs.openNumberSettings();
+        return;
+    }
+    if ((parts.value(0) == QLatin1String("module") || parts.value(0) == QLatin1String("redo")) && parts.size() >= 2) {
+        if (m_inputs.askModule)
+            m_inputs.askModule(parts.mid(1).join(QLatin1Char('|')), parts.value(0) == QLatin1String("redo"));
         return;
     }
     if (!m_inputs.settings || parts.size() < 3)

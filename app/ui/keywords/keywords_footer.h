@@ -39,6 +39,9 @@ struct KeywordsFooterInputs
     std::vector<NumberSourceChoice> sourceChoices;
     std::vector<NumberModuleEntry> numberModules;
     std::function<void()> openNumberSettings;
+    // Queues a numbers task of the module for the open app: asked anew when `again`
+    // (its formula results of this version too). None: the module items stay off.
+    std::function<void(const QString &moduleId, bool again)> askModule;
     PickedKeywordsInputs picked;
 };
 

@@ -1,4 +1,5 @@
 #include "app/sources/runtime/module_manager.h"
+#include "app/sources/runtime/module_numbers.h"
 #include "app/sources/runtime/number_calls.h"
 #include "platform/desktop/launch/program_search.h"
 
@@ -101,6 +102,54 @@ TEST_F(NumberCalls, FormulaAnswersThroughAProgram)
     ASSERT_TRUE(bad);
     EXPECT_EQ(bad->kind(), StoreFailure::unreadable);
     EXPECT_TRUE(bad->message().contains("verdict: no verdict \u201cunclear\u201d")) << bad->message().toStdString();
+}
+
+TEST_F(NumberCalls, AskingBeyondTheModulesLimitsNamesTheLimitsAndTheBatch)
+{
+    ModuleSource &source =
+        load([](QByteArray text) { return text.replace("\"perRequest\": 50", "\"perRequest\": 2"); });
+    struct Case
+    {
+        QStringList phrases;
+        QStringList markets;
+        QString message; // empty: asked
+    };
+    const std::vector<Case> cases{
+        {{"a", "b"}, {"us", "de"}, "The module python-numbers takes 2 phrases in 1 markets a request, not 2 in 2"},
+        {{"a", "b", "c"}, {"us"}, "The module python-numbers takes 2 phrases in 1 markets a request, not 3 in 1"},
+        {{"a"}, {}, "The module python-numbers takes 2 phrases in 1 markets a request, not 1 in 0"},
+        {{}, {"us"}, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        std::optional<QString> refused;
+        try {
+            const auto answer = test::awaitTask(askModuleNumbers(source, c.phrases, c.markets));
+            ASSERT_EQ(answer.size(), 1u);
+            EXPECT_TRUE(answer.front().numbers.empty());
+        } catch (const NumbersRequestError &error) {
+            refused = error.message();
+        }
+        EXPECT_EQ(refused.value_or(QString()), c.message);
+    }
+}
+
+TEST_F(NumberCalls, AskedNumbersAreScaledAndMarketsFailOneByOne)
+{
+    ModuleSource &source =
+        load([](QByteArray text) { return text.replace("\"marketsPerRequest\": 1", "\"marketsPerRequest\": 2"); });
+    const auto answer = test::awaitTask(askModuleNumbers(source, {"chess", "unknown"}, {"gp-us", "gp-de"}));
+    ASSERT_EQ(answer.size(), 2u);
+    EXPECT_EQ(answer[0].marketCode, "gp-us");
+    ASSERT_FALSE(answer[0].error);
+    // The phrase the answer leaves out is absent.
+    ASSERT_EQ(answer[0].numbers.size(), 1u);
+    EXPECT_EQ(answer[0].numbers[0].first, "chess");
+    EXPECT_EQ(answer[0].numbers[0].second, (ScaledPhraseNumbers{50, 50, 500, 1000, "len 5"}));
+    ASSERT_TRUE(answer[1].error);
+    EXPECT_EQ(answer[1].error->kind(), StoreFailure::limited);
+    EXPECT_TRUE(answer[1].error->message().contains("Python numbers")) << answer[1].error->message().toStdString();
+    EXPECT_TRUE(answer[1].numbers.empty());
 }
 
 } // namespace

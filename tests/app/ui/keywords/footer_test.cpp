@@ -195,6 +195,51 @@ TEST(KeywordsFooter, NumbersMenuChoosesTheLeadAndSavesIt)
     EXPECT_TRUE(spinUntil([&] { return settingsOpened == 1; }));
 }
 
+TEST(KeywordsFooter, TheModuleItemsAskTheModuleForTheOpenApp)
+{
+    ThemedWindow window(false, false);
+    ASSERT_TRUE(window.show(QSize(1000, 600)));
+    QTemporaryDir home;
+    Settings settings(home.filePath("preferences.json"));
+    KeywordWorkspace workspace;
+    workspace.setTable(fixtureTable(fortyRows(), {"us", "de"}));
+    std::vector<std::pair<QString, bool>> asked;
+    auto *footer =
+        new KeywordsFooter(workspace,
+                           {.settings = settings.store.get(),
+                            .sourceChoices = {builtIn(), module()},
+                            .numberModules = {{.id = "mint", .name = "Mint Numbers", .version = "1.2"},
+                                              {.id = "sage", .name = "Sage", .version = "3", .formula = true}},
+                            .askModule = [&](const QString &id, bool again) { asked.emplace_back(id, again); }},
+                           window.widget());
+    footer->setGeometry(0, 500, 1000, KeywordsFooter::lineHeight);
+    footer->show();
+    settle(workspace);
+    // Each item: its text, and the module and "anew" flag it asks with.
+    const std::vector<std::tuple<QString, QString, bool>> items{
+        {"Mint Numbers: ask for the numbers of the phrases", "mint", false},
+        {"Sage: work out the new search results", "sage", false},
+        {"Sage: recount every search result kept", "sage", true},
+    };
+    for (const auto &[text, id, again] : items) {
+        SCOPED_TRACE(text.toStdString());
+        clickWidget(footer->numbersButton());
+        ASSERT_TRUE(spinUntil([&] { return MenuLayer::openIn(window.widget()) != nullptr; }));
+        MenuEntryRow *row = menuRowWithText(window.widget(), text);
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(row->entry().enabled);
+        EXPECT_TRUE(row->entry().hint.isEmpty());
+        const size_t before = asked.size();
+        clickWidget(row);
+        ASSERT_TRUE(spinUntil([&] { return asked.size() == before + 1; }));
+        EXPECT_EQ(asked.back(), std::make_pair(id, again));
+        ASSERT_TRUE(spinUntil([&] { return MenuLayer::openIn(window.widget()) == nullptr; }));
+    }
+    // Asking saves no settings.
+    EXPECT_EQ(settings.store->current().leads.of(EStore::appStore), NumberLeadPair{});
+    delete footer;
+}
+
 TEST(KeywordsFooter, AFailedSaveIsAnErrorNoticeAndKeepsTheChoice)
 {
     ThemedWindow window(true, true);
