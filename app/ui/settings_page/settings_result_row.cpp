@@ -52,9 +52,9 @@ QColor SettingsResultRow::markColour() const
 void SettingsResultRow::fillTexts()
 {
     const QColor mark = markColour();
-    m_label->setRichText(markedRichText(matchPieces(m_labelSource, m_search), mark));
+    m_label->setMarkedText(matchPieces(m_labelSource, m_search), mark);
     if (m_description)
-        m_description->setRichText(markedRichText(matchPieces(m_descriptionSource, m_search), mark));
+        m_description->setMarkedText(matchPieces(m_descriptionSource, m_search), mark);
 }
 
 QRectF SettingsResultRow::arrowRect() const
