@@ -152,6 +152,9 @@ void BM_SearchKeystroke(benchmark::State &state)
     for (auto _ : state) {
         frame->searchField()->setText(keystrokes().at(at++ % keystrokes().size()));
         frame->rebuildNow();
+        // The layouts that rows shown or hidden asked to redo, as the next turn would.
+        for (int round = 0; round < 10; ++round)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         page.drawFrame();
     }
     delete layer;

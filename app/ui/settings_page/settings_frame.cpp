@@ -246,6 +246,7 @@ void SettingsFrame::rebuild()
         context.services = m_parts.services;
         context.settings = m_parts.settings ? m_parts.settings->settings().value() : defaultSettings();
         m_sections = m_parts.registry->buildSections(context);
+        m_resultsFor = nullptr; // the results read the sections built before
     }
 
     const QString typed = m_parts.controller->searchText.value();
@@ -396,20 +397,27 @@ void SettingsFrame::showContent(const QString &query)
     const QString key = query.isEmpty() ? enumName(m_current) : QStringLiteral("search");
     const int keptScroll = key == m_scrollKey ? m_scroll->verticalScrollBar()->value() : 0;
     m_scrollKey = key;
-    if (m_resultsPage) {
+    // The results page stays while only the search text changes; it shows nothing without one.
+    if (m_resultsPage && (query.isEmpty() || m_resultsFor != &m_sections)) {
         m_bodyColumn->removeWidget(m_resultsPage);
         m_resultsPage->hide();
         m_resultsPage->deleteLater();
         m_resultsPage = nullptr;
+        m_results = nullptr;
     }
-    m_results = nullptr;
     if (!query.isEmpty()) {
         if (m_extra)
             m_extra->hide();
         if (m_sectionBody)
             m_sectionBody->hide();
-        m_resultsPage = resultsPage(query);
-        m_bodyColumn->addWidget(m_resultsPage);
+        if (!m_resultsPage) {
+            m_resultsPage = resultsPage(query);
+            m_bodyColumn->addWidget(m_resultsPage);
+        } else {
+            m_results->setSearchText(query);
+        }
+        m_nothingGap->setVisible(m_results->nothingFound() != nullptr);
+        m_resultsPage->show();
     } else {
         if (!m_extra && current->extra)
             if (QWidget *extra = current->extra(nullptr)) {
@@ -441,8 +449,11 @@ QWidget *SettingsFrame::resultsPage(const QString &query)
     m_results =
         new SettingsSearchResults(*m_textsBuilt, m_sections, query,
                                   [this](ESettingsSection section, const QString &id) { revealEntry(section, id); });
-    if (m_results->nothingFound())
-        column->addSpacing(40 - 20);
+    m_resultsFor = &m_sections;
+    // "Nothing found" stands 40 below the top.
+    m_nothingGap = new QWidget(page);
+    m_nothingGap->setFixedHeight(40 - 20);
+    column->addWidget(m_nothingGap);
     column->addWidget(m_results);
     return page;
 }

@@ -49,9 +49,18 @@ QColor SettingsResultRow::markColour() const
     return colour;
 }
 
+void SettingsResultRow::setSearchText(const QString &searchText)
+{
+    if (searchText == m_search)
+        return;
+    m_search = searchText;
+    fillTexts();
+}
+
 void SettingsResultRow::fillTexts()
 {
     const QColor mark = markColour();
+    m_markedWith = mark;
     m_label->setMarkedText(matchPieces(m_labelSource, m_search), mark);
     if (m_description)
         m_description->setMarkedText(matchPieces(m_descriptionSource, m_search), mark);
@@ -65,7 +74,8 @@ QRectF SettingsResultRow::arrowRect() const
 
 void SettingsResultRow::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
+    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) &&
+        markColour() != m_markedWith)
         fillTexts();
     PressableControl::changeEvent(event);
 }

@@ -93,7 +93,15 @@ void WrappedLabel::setMarkedText(const QList<MatchPiece> &pieces, const QColor &
         }
         text += piece.text;
     }
-    setOwnText(text, marks, wrappedHtml(m_lineHeight, markedRichText(pieces, markColour)));
+    // The same words marked elsewhere: they keep their lines, only the marks move.
+    if (m_ownText && text == m_layout.text()) {
+        if (marks != m_marks) {
+            m_marks = marks;
+            update();
+        }
+        return;
+    }
+    setOwnText(text, marks, text);
 }
 
 void WrappedLabel::setOwnText(const QString &text, const QList<QTextLayout::FormatRange> &marks,
