@@ -19,7 +19,11 @@ std::optional<QString> unescapedPlainText(const QString &html)
 {
     if (html.contains(QLatin1Char('<')) || html.contains(QLatin1Char('>')))
         return std::nullopt;
-    if (!html.contains(QLatin1Char('&')))
+    // As rich text would show them, a line break and a tab are spaces.
+    const auto blank = [](QChar character) {
+        return character == QLatin1Char('\n') || character == QLatin1Char('\t') ? QChar(QLatin1Char(' ')) : character;
+    };
+    if (!html.contains(QLatin1Char('&')) && !html.contains(QLatin1Char('\n')) && !html.contains(QLatin1Char('\t')))
         return html;
     QString text;
     text.reserve(html.size());
@@ -42,7 +46,7 @@ std::optional<QString> unescapedPlainText(const QString &html)
             continue;
         if (html.at(at) == QLatin1Char('&'))
             return std::nullopt; // an entity of the rich text's own
-        text.append(html.at(at++));
+        text.append(blank(html.at(at++)));
     }
     return text;
 }
