@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextOption>
 
@@ -120,7 +121,10 @@ void WrappedLabel::setOwnText(const QString &text, const QList<QTextLayout::Form
     m_layout.setText(text);
     m_layout.setFont(font());
     m_laidWidth = -2;
-    m_natural.reset();
+    m_oneLine.clearLayout();
+    m_oneLine.setText(text);
+    m_oneLine.setFont(font());
+    m_oneLineLaid = false;
     m_minimum.reset();
     m_heights.clear();
     updateGeometry();
@@ -159,13 +163,42 @@ double WrappedLabel::layOut(double width) const
     return y;
 }
 
+void WrappedLabel::layOutOneLine() const
+{
+    if (m_oneLineLaid)
+        return;
+    m_oneLineLaid = true;
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::NoWrap);
+    m_oneLine.setTextOption(option);
+    m_oneLine.beginLayout();
+    QTextLine line = m_oneLine.createLine();
+    if (line.isValid())
+        line.setPosition(QPointF(0, 0));
+    m_oneLine.endLayout();
+    m_natural = line.isValid() ? line.naturalTextWidth() : 0.0;
+    m_oneLineHeight = line.isValid() ? line.height() * m_lineHeight : 0.0;
+    // The widest stretch between two places a line may break, its trailing blanks left out.
+    m_widestWord = 0;
+    if (!line.isValid())
+        return;
+    const QString text = m_oneLine.text();
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    int from = 0;
+    for (qsizetype at = breaks.toNextBoundary(); at >= 0; at = breaks.toNextBoundary()) {
+        int end = int(at);
+        while (end > from && text.at(end - 1).isSpace())
+            --end;
+        if (end > from)
+            m_widestWord = std::max(m_widestWord, std::abs(line.cursorToX(end) - line.cursorToX(from)));
+        from = int(at);
+    }
+}
+
 double WrappedLabel::naturalWidth() const
 {
-    if (!m_natural) {
-        layOut(-1);
-        m_natural = m_layout.lineCount() > 0 ? m_layout.lineAt(0).naturalTextWidth() : 0.0;
-    }
-    return *m_natural;
+    layOutOneLine();
+    return m_natural;
 }
 
 int WrappedLabel::heightForWidth(int width) const
@@ -184,7 +217,8 @@ int WrappedLabel::heightForWidth(int width) const
     if (m_ownText) {
         const QMargins margins = contentsMargins();
         const double inner = std::max(0, width - margins.left() - margins.right());
-        height = int(std::ceil(layOut(inner))) + margins.top() + margins.bottom();
+        const double lines = inner >= naturalWidth() ? m_oneLineHeight : layOut(inner);
+        height = int(std::ceil(lines)) + margins.top() + margins.bottom();
     } else {
         height = QLabel::heightForWidth(width);
     }
@@ -215,14 +249,10 @@ QSize WrappedLabel::minimumSizeHint() const
         return *m_minimum;
     const QMargins margins = contentsMargins();
     // The widest word, and the height of the text on one line.
-    layOut(0);
-    double widest = 0;
-    for (int i = 0; i < m_layout.lineCount(); ++i)
-        widest = std::max(widest, m_layout.lineAt(i).naturalTextWidth());
-    const double oneLine = layOut(-1);
+    layOutOneLine();
     m_heightsText = text();
-    m_minimum = QSize(int(std::ceil(widest)) + margins.left() + margins.right(),
-                      int(std::ceil(oneLine)) + margins.top() + margins.bottom());
+    m_minimum = QSize(int(std::ceil(m_widestWord)) + margins.left() + margins.right(),
+                      int(std::ceil(m_oneLineHeight)) + margins.top() + margins.bottom());
     return *m_minimum;
 }
 
@@ -234,7 +264,8 @@ void WrappedLabel::paintEvent(QPaintEvent *event)
     }
     QPainter painter(this);
     const QRect box = contentsRect();
-    const double height = layOut(box.width());
+    const bool oneLine = box.width() >= naturalWidth();
+    const double height = oneLine ? m_oneLineHeight : layOut(box.width());
     double top = box.top();
     const Qt::Alignment vertical = alignment() & Qt::AlignVertical_Mask;
     if (vertical & Qt::AlignVCenter)
@@ -243,7 +274,17 @@ void WrappedLabel::paintEvent(QPaintEvent *event)
         top += std::max(0.0, box.height() - height);
     painter.setClipRect(box);
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    m_layout.draw(&painter, QPointF(box.left(), top), m_marks);
+    if (!oneLine) {
+        m_layout.draw(&painter, QPointF(box.left(), top), m_marks);
+        return;
+    }
+    double left = box.left();
+    const Qt::Alignment horizontal = QStyle::visualAlignment(layoutDirection(), alignment());
+    if (horizontal & Qt::AlignHCenter)
+        left += (box.width() - m_natural) / 2;
+    else if (horizontal & Qt::AlignRight)
+        left += box.width() - m_natural;
+    m_oneLine.draw(&painter, QPointF(left, top), m_marks);
 }
 
 void WrappedLabel::setFixedColour(std::optional<QColor> colour)
@@ -264,7 +305,8 @@ void WrappedLabel::changeEvent(QEvent *event)
     if (event->type() == QEvent::FontChange) {
         m_layout.setFont(font());
         m_laidWidth = -2;
-        m_natural.reset();
+        m_oneLine.setFont(font());
+        m_oneLineLaid = false;
         m_minimum.reset();
         m_heights.clear();
     }

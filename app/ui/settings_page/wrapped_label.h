@@ -47,8 +47,11 @@ protected:
 private:
     void takeColour();
     void setOwnText(const QString &text, const QList<QTextLayout::FormatRange> &marks, const QString &labelText);
-    // Breaks the own text into lines of the width (none: unbounded); returns the height.
+    // Breaks the own text into lines of the width; returns the height.
     double layOut(double width) const;
+    // Lays the own text out once on one line: its width, height and widest word come from
+    // that one shaping, and a width it fits in needs no other.
+    void layOutOneLine() const;
     double naturalWidth() const;
 
     PaletteRole m_role;
@@ -61,7 +64,11 @@ private:
     mutable double m_laidWidth = -2;
     mutable double m_laidHeight = 0;
     mutable Qt::Alignment m_laidAlignment;
-    mutable std::optional<double> m_natural;
+    mutable QTextLayout m_oneLine;
+    mutable bool m_oneLineLaid = false;
+    mutable double m_natural = 0;
+    mutable double m_oneLineHeight = 0;
+    mutable double m_widestWord = 0;
     // Heights by width, for the text and margins they were worked out for.
     mutable QString m_heightsText;
     mutable QMargins m_heightsMargins;
