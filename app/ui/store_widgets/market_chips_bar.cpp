@@ -102,11 +102,18 @@ MarketChipsBar::MarketChipsBar(SelectionAction onSelect, QWidget *parent)
 
 void MarketChipsBar::setMarkets(const QStringList &markets, const QList<QStringList> &groups)
 {
-    qDeleteAll(m_pieces);
+    // A chip's own tap may have led here: the old chips go once their events are done.
+    QList<QWidget *> old = m_pieces;
+    if (m_allChip)
+        old.append(m_allChip);
+    for (QWidget *piece : std::as_const(old)) {
+        piece->hide();
+        piece->deleteLater();
+    }
     m_pieces.clear();
     m_chips.clear();
     m_groupOf.clear();
-    delete m_allChip;
+    m_allChip = nullptr;
     m_markets = markets;
     m_groups.clear();
     // A group of one market is no group; a market stands in one group at most.
