@@ -164,19 +164,19 @@ SettingsFrame::~SettingsFrame()
 
 SettingsSearchResults *SettingsFrame::searchResults() const
 {
-    return m_results;
+    return m_searching ? m_results.data() : nullptr;
 }
 
 RowFlash *SettingsFrame::highlight() const
 {
-    if (m_resultsPage)
+    if (m_searching)
         return nullptr;
     return m_flash;
 }
 
 QWidget *SettingsFrame::entryRow(const QString &id) const
 {
-    if (m_resultsPage)
+    if (m_searching)
         return nullptr;
     const auto found = m_entryRows.find(id);
     return found == m_entryRows.end() ? nullptr : found->second.data();
@@ -397,15 +397,19 @@ void SettingsFrame::showContent(const QString &query)
     const QString key = query.isEmpty() ? enumName(m_current) : QStringLiteral("search");
     const int keptScroll = key == m_scrollKey ? m_scroll->verticalScrollBar()->value() : 0;
     m_scrollKey = key;
-    // The results page stays while only the search text changes; it shows nothing without one.
-    if (m_resultsPage && (query.isEmpty() || m_resultsFor != &m_sections)) {
+    // The results page stays, hidden while no search text is typed, until the sections are
+    // built anew: a new search text only shows other rows of it.
+    if (m_resultsPage && m_resultsFor != &m_sections) {
         m_bodyColumn->removeWidget(m_resultsPage);
         m_resultsPage->hide();
         m_resultsPage->deleteLater();
         m_resultsPage = nullptr;
         m_results = nullptr;
     }
-    if (!query.isEmpty()) {
+    m_searching = !query.isEmpty();
+    if (m_resultsPage && !m_searching)
+        m_resultsPage->hide();
+    if (m_searching) {
         if (m_extra)
             m_extra->hide();
         if (m_sectionBody)
