@@ -1,8 +1,9 @@
 // The settings page at 1280 × 800, each beside its reference in the same run: a keystroke of
 // the search over every section's entries (the general section and an AI section of 20
 // connections) to the next drawn frame, beside a QListView over a QSortFilterProxyModel of
-// the same texts; and opening the page at the AI section to its first frame, beside a
-// QScrollArea of as many plain QLabel rows.
+// the same texts; opening the page at the AI section to its first frame, beside a
+// QScrollArea of as many plain QLabel rows; and what 50 openings and closings leave behind:
+// the live QObjects and the heap in use beside after one.
 
 #include "app/core/services/service_container.h"
 #include "app/core/settings/settings_sections.h"
@@ -18,16 +19,29 @@
 #include "app/ui/shell/settings_opener.h"
 #include "bench/bench_reporter.h"
 
+#include "app/ui/controls/square_icon_button.h"
+
 #include <QApplication>
+#include <QPointer>
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
 #include <QScrollArea>
 #include <QSortFilterProxyModel>
+#include <QThreadPool>
 #include <QStringListModel>
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <mutex>
+#include <unordered_set>
+
+// Qt's debugging hooks (what tools that list live objects use): each QObject made and
+// destroyed is announced to the functions at these places.
+extern Q_CORE_EXPORT quintptr qtHookData[];
 
 using namespace quorvel;
 
@@ -138,6 +152,9 @@ void BM_SearchKeystroke(benchmark::State &state)
     for (auto _ : state) {
         frame->searchField()->setText(keystrokes().at(at++ % keystrokes().size()));
         frame->rebuildNow();
+        // The layouts that rows shown or hidden asked to redo, as the next turn would.
+        for (int round = 0; round < 10; ++round)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         page.drawFrame();
     }
     delete layer;
@@ -199,6 +216,86 @@ void BM_OpenLabelRows(benchmark::State &state)
     }
 }
 
+// Live QObjects, kept over Qt's hooks (they are called on any thread).
+constexpr int addQObjectHook = 3;
+constexpr int removeQObjectHook = 4;
+std::mutex liveLock;
+std::unordered_set<QObject *> &liveObjects()
+{
+    static auto *objects = new std::unordered_set<QObject *>;
+    return *objects;
+}
+
+void countLiveObjects()
+{
+    qtHookData[addQObjectHook] = reinterpret_cast<quintptr>(+[](QObject *object) {
+        const std::lock_guard<std::mutex> hold(liveLock);
+        liveObjects().insert(object);
+    });
+    qtHookData[removeQObjectHook] = reinterpret_cast<quintptr>(+[](QObject *object) {
+        const std::lock_guard<std::mutex> hold(liveLock);
+        liveObjects().erase(object);
+    });
+}
+
+// The live QObjects of the window's thread, once the global thread pool (some pieces draw
+// on it) has ended its workers: they would otherwise wait 30 s for more work.
+long long liveWindowObjects()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    const std::lock_guard<std::mutex> hold(liveLock);
+    long long count = 0;
+    for (QObject *object : liveObjects())
+        if (object->thread() == qApp->thread())
+            ++count;
+    return count;
+}
+
+// Opens the page at AI, draws it, and closes it as its close button does, until it is gone.
+void openAndClose(Window &page)
+{
+    QPointer<SettingsPageLayer> layer = openSettingsAt(page.holder, ESettingsSection::ai, &benchRegistry());
+    layer->frame()->rebuildNow();
+    page.drawFrame();
+    layer->frame()->closeButton()->click();
+    for (int turn = 0; turn < 100 && layer; ++turn) {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    if (layer)
+        std::printf("the page did not close\n");
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// glibc keeps freed small blocks in a per-thread cache that mallinfo2 counts as in use; run
+// with GLIBC_TUNABLES=glibc.malloc.tcache_count=0 to see the heap without it. A second 50
+// tells a cache that fills and stays from a leak that goes on.
+void printWhatOpeningsLeave()
+{
+    QThreadPool::globalInstance()->setExpiryTimeout(0);
+    Window page;
+    openAndClose(page);
+    const long long objectsAfterOne = liveWindowObjects();
+    const size_t heapAfterOne = mallinfo2().uordblks;
+    for (int i = 0; i < 50; ++i)
+        openAndClose(page);
+    const long long objectsAfterFifty = liveWindowObjects();
+    const size_t heapAfterFifty = mallinfo2().uordblks;
+    for (int i = 0; i < 50; ++i)
+        openAndClose(page);
+    const long long objectsAfterHundred = liveWindowObjects();
+    const size_t heapAfterHundred = mallinfo2().uordblks;
+    const auto growth = [heapAfterOne](size_t bytes) {
+        return 100.0 * (double(bytes) - double(heapAfterOne)) / double(heapAfterOne);
+    };
+    std::printf("openings and closings at AI (goal: 50 leave what one leaves): live QObjects of the window's thread "
+                "%lld after one, %lld after 50 more, %lld after 100 more; heap in use %zu bytes after one, %zu after "
+                "50 more (%+.2f %%), %zu after 100 more (%+.2f %%)\n",
+                objectsAfterOne, objectsAfterFifty, objectsAfterHundred, heapAfterOne, heapAfterFifty,
+                growth(heapAfterFifty), heapAfterHundred, growth(heapAfterHundred));
+}
+
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProxyListKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAtAi)->Unit(benchmark::kMillisecond);
@@ -209,17 +306,20 @@ BENCHMARK(BM_OpenLabelRows)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    countLiveObjects();
     QApplication app(argc, argv);
     registerAppFonts();
     setDeveloperSectionOffered(false);
     using quorvel::bench::Ratio;
     std::printf("The settings page (goals: a keystroke within 2x the proxy list and under 16 ms; opening at AI "
                 "within 1.5x the label rows):\n");
-    return quorvel::bench::runPairs(
+    const int result = quorvel::bench::runPairs(
         argc, argv,
         {
             {"search keystroke to the frame vs a filtered QListView", "BM_SearchKeystroke", "BM_ProxyListKeystroke",
              Ratio::Time},
             {"open at AI to the first frame vs QLabel rows", "BM_OpenAtAi", "BM_OpenLabelRows", Ratio::Time},
         });
+    printWhatOpeningsLeave();
+    return result;
 }

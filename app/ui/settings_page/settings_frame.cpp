@@ -164,19 +164,19 @@ SettingsFrame::~SettingsFrame()
 
 SettingsSearchResults *SettingsFrame::searchResults() const
 {
-    return m_results;
+    return m_searching ? m_results.data() : nullptr;
 }
 
 RowFlash *SettingsFrame::highlight() const
 {
-    if (m_resultsPage)
+    if (m_searching)
         return nullptr;
     return m_flash;
 }
 
 QWidget *SettingsFrame::entryRow(const QString &id) const
 {
-    if (m_resultsPage)
+    if (m_searching)
         return nullptr;
     const auto found = m_entryRows.find(id);
     return found == m_entryRows.end() ? nullptr : found->second.data();
@@ -246,6 +246,7 @@ void SettingsFrame::rebuild()
         context.services = m_parts.services;
         context.settings = m_parts.settings ? m_parts.settings->settings().value() : defaultSettings();
         m_sections = m_parts.registry->buildSections(context);
+        m_resultsFor = nullptr; // the results read the sections built before
     }
 
     const QString typed = m_parts.controller->searchText.value();
@@ -396,20 +397,31 @@ void SettingsFrame::showContent(const QString &query)
     const QString key = query.isEmpty() ? enumName(m_current) : QStringLiteral("search");
     const int keptScroll = key == m_scrollKey ? m_scroll->verticalScrollBar()->value() : 0;
     m_scrollKey = key;
-    if (m_resultsPage) {
+    // The results page stays, hidden while no search text is typed, until the sections are
+    // built anew: a new search text only shows other rows of it.
+    if (m_resultsPage && m_resultsFor != &m_sections) {
         m_bodyColumn->removeWidget(m_resultsPage);
         m_resultsPage->hide();
         m_resultsPage->deleteLater();
         m_resultsPage = nullptr;
+        m_results = nullptr;
     }
-    m_results = nullptr;
-    if (!query.isEmpty()) {
+    m_searching = !query.isEmpty();
+    if (m_resultsPage && !m_searching)
+        m_resultsPage->hide();
+    if (m_searching) {
         if (m_extra)
             m_extra->hide();
         if (m_sectionBody)
             m_sectionBody->hide();
-        m_resultsPage = resultsPage(query);
-        m_bodyColumn->addWidget(m_resultsPage);
+        if (!m_resultsPage) {
+            m_resultsPage = resultsPage(query);
+            m_bodyColumn->addWidget(m_resultsPage);
+        } else {
+            m_results->setSearchText(query);
+        }
+        m_nothingGap->setVisible(m_results->nothingFound() != nullptr);
+        m_resultsPage->show();
     } else {
         if (!m_extra && current->extra)
             if (QWidget *extra = current->extra(nullptr)) {
@@ -441,8 +453,11 @@ QWidget *SettingsFrame::resultsPage(const QString &query)
     m_results =
         new SettingsSearchResults(*m_textsBuilt, m_sections, query,
                                   [this](ESettingsSection section, const QString &id) { revealEntry(section, id); });
-    if (m_results->nothingFound())
-        column->addSpacing(40 - 20);
+    m_resultsFor = &m_sections;
+    // "Nothing found" stands 40 below the top.
+    m_nothingGap = new QWidget(page);
+    m_nothingGap->setFixedHeight(40 - 20);
+    column->addWidget(m_nothingGap);
     column->addWidget(m_results);
     return page;
 }

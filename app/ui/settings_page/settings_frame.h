@@ -156,6 +156,10 @@ private:
     QPointer<QWidget> m_resultsPage;
     QString m_scrollKey;
     QPointer<SettingsSearchResults> m_results;
+    QPointer<QWidget> m_nothingGap;
+    bool m_searching = false; // a search text is typed: the results page shows
+    // The sections the results page was made from; null once they are built anew.
+    const std::vector<SettingsSection> *m_resultsFor = nullptr;
     std::map<QString, QPointer<QWidget>> m_entryRows;
     QPointer<RowFlash> m_flash;
     std::optional<QString> m_highlighted;

@@ -49,12 +49,21 @@ QColor SettingsResultRow::markColour() const
     return colour;
 }
 
+void SettingsResultRow::setSearchText(const QString &searchText)
+{
+    if (searchText == m_search)
+        return;
+    m_search = searchText;
+    fillTexts();
+}
+
 void SettingsResultRow::fillTexts()
 {
     const QColor mark = markColour();
-    m_label->setRichText(markedRichText(matchPieces(m_labelSource, m_search), mark));
+    m_markedWith = mark;
+    m_label->setMarkedText(matchPieces(m_labelSource, m_search), mark);
     if (m_description)
-        m_description->setRichText(markedRichText(matchPieces(m_descriptionSource, m_search), mark));
+        m_description->setMarkedText(matchPieces(m_descriptionSource, m_search), mark);
 }
 
 QRectF SettingsResultRow::arrowRect() const
@@ -65,7 +74,8 @@ QRectF SettingsResultRow::arrowRect() const
 
 void SettingsResultRow::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
+    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) &&
+        markColour() != m_markedWith)
         fillTexts();
     PressableControl::changeEvent(event);
 }

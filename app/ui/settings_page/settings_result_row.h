@@ -20,6 +20,8 @@ public:
     SettingsResultRow(const SettingsEntry &row, const QString &searchText, std::function<void()> tapAction,
                       QWidget *parent = nullptr);
 
+    // Marks the matches of another search text.
+    void setSearchText(const QString &searchText);
     WrappedLabel *labelText() const { return m_label; }
     // Null when the row has no description.
     WrappedLabel *descriptionText() const { return m_description; }
@@ -38,6 +40,7 @@ private:
     QString m_labelSource;
     QString m_descriptionSource;
     QString m_search;
+    QColor m_markedWith; // the mark colour of the texts' marks
     WrappedLabel *m_label;
     WrappedLabel *m_description = nullptr;
 };

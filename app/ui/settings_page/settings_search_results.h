@@ -2,11 +2,16 @@
 
 // What a settings search found: per group, a heading of its section's icon and title and
 // the group's heading, then a panel of the rows with the matches marked; or, with nothing
-// found, a line saying so. Nothing is shown while the search text is empty.
+// found, a line saying so. Nothing is shown while the search text is empty. The blocks of
+// every group are made at the first search and kept: a new search text only shows the
+// rows it finds and marks their matches anew.
 
 #include "app/ui/settings_page/settings_search.h"
 
+#include <QPointer>
 #include <QWidget>
+
+class QVBoxLayout;
 
 namespace quorvel {
 
@@ -14,6 +19,7 @@ namespace texts {
 class Translations;
 }
 
+class RowDivider;
 class WrappedLabel;
 class SettingsResultRow;
 
@@ -27,17 +33,44 @@ public:
     SettingsSearchResults(const texts::Translations &texts, const std::vector<SettingsSection> &sections,
                           const QString &searchText, OpenAction openAction, QWidget *parent = nullptr);
 
+    // Shows what another search text finds in the same sections.
+    void setSearchText(const QString &searchText);
+    QString searchText() const { return m_searchText; }
+
     const std::vector<SettingsSearchHit> &hits() const { return m_hits; }
-    QList<SettingsResultRow *> resultRows() const { return m_rows; }
+    // The rows shown, in order.
+    QList<SettingsResultRow *> resultRows() const;
     // One per hit: the section's title and the group's heading.
-    QList<WrappedLabel *> headings() const { return m_headings; }
+    QList<WrappedLabel *> headings() const;
     // Null unless nothing was found.
-    WrappedLabel *nothingFound() const { return m_nothing; }
+    WrappedLabel *nothingFound() const;
 
 private:
+    // One group's heading, panel and rows, made once.
+    struct Block
+    {
+        ESettingsSection section;
+        QString groupHeading;
+        QWidget *heading = nullptr;
+        WrappedLabel *title = nullptr;
+        QWidget *panel = nullptr;
+        QWidget *gap = nullptr;
+        QList<QString> keys;
+        QList<SettingsResultRow *> rows;
+        QList<RowDivider *> dividers; // before each row but the first
+    };
+
+    void buildBlocks();
+
+    const texts::Translations &m_texts;
+    // The sections' groups, as the search reads them, built once.
+    SettingsSearchIndex m_index;
+    OpenAction m_open;
+    QString m_searchText;
     std::vector<SettingsSearchHit> m_hits;
-    QList<SettingsResultRow *> m_rows;
-    QList<WrappedLabel *> m_headings;
+    QVBoxLayout *m_column;
+    std::vector<Block> m_blocks;
+    bool m_built = false;
     WrappedLabel *m_nothing = nullptr;
 };
 

@@ -4,8 +4,59 @@
 #include "app/ui/core/theme_scope.h"
 
 #include <QEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QTextBoundaryFinder>
+#include <QTextDocument>
+#include <QTextOption>
+
+#include <cmath>
 
 namespace quorvel {
+
+namespace {
+// An escaped plain text back as typed; none when it holds markup.
+std::optional<QString> unescapedPlainText(const QString &html)
+{
+    if (html.contains(QLatin1Char('<')) || html.contains(QLatin1Char('>')))
+        return std::nullopt;
+    // As rich text would show them, a line break and a tab are spaces.
+    const auto blank = [](QChar character) {
+        return character == QLatin1Char('\n') || character == QLatin1Char('\t') ? QChar(QLatin1Char(' ')) : character;
+    };
+    if (!html.contains(QLatin1Char('&')) && !html.contains(QLatin1Char('\n')) && !html.contains(QLatin1Char('\t')))
+        return html;
+    QString text;
+    text.reserve(html.size());
+    static const std::pair<QLatin1StringView, QChar> entities[] = {
+        {QLatin1StringView("&amp;"), QLatin1Char('&')},  {QLatin1StringView("&lt;"), QLatin1Char('<')},
+        {QLatin1StringView("&gt;"), QLatin1Char('>')},   {QLatin1StringView("&quot;"), QLatin1Char('"')},
+        {QLatin1StringView("&#39;"), QLatin1Char('\'')}, {QLatin1StringView("&nbsp;"), QChar(0xa0)},
+    };
+    for (qsizetype at = 0; at < html.size();) {
+        bool replaced = false;
+        if (html.at(at) == QLatin1Char('&'))
+            for (const auto &[entity, character] : entities)
+                if (QStringView(html).mid(at).startsWith(entity)) {
+                    text.append(character);
+                    at += entity.size();
+                    replaced = true;
+                    break;
+                }
+        if (replaced)
+            continue;
+        if (html.at(at) == QLatin1Char('&'))
+            return std::nullopt; // an entity of the rich text's own
+        text.append(blank(html.at(at++)));
+    }
+    return text;
+}
+
+QString wrappedHtml(double lineHeight, const QString &html)
+{
+    return QStringLiteral("<div style=\"line-height:%1%\">%2</div>").arg(qRound(lineHeight * 100)).arg(html);
+}
+} // namespace
 
 WrappedLabel::WrappedLabel(double pixels, int weight, PaletteRole role, double lineHeight, QWidget *parent)
     : QLabel(parent)
@@ -23,7 +74,217 @@ WrappedLabel::WrappedLabel(double pixels, int weight, PaletteRole role, double l
 
 void WrappedLabel::setRichText(const QString &html)
 {
-    setText(QStringLiteral("<div style=\"line-height:%1%\">%2</div>").arg(qRound(m_lineHeight * 100)).arg(html));
+    if (const std::optional<QString> plain = unescapedPlainText(html)) {
+        setOwnText(*plain, {}, wrappedHtml(m_lineHeight, html));
+        return;
+    }
+    m_ownText = false;
+    setTextFormat(Qt::RichText);
+    setText(wrappedHtml(m_lineHeight, html));
+    updateGeometry();
+}
+
+void WrappedLabel::setMarkedText(const QList<MatchPiece> &pieces, const QColor &markColour)
+{
+    QString text;
+    QList<QTextLayout::FormatRange> marks;
+    for (const MatchPiece &piece : pieces) {
+        if (piece.marked) {
+            QTextLayout::FormatRange mark;
+            mark.start = int(text.size());
+            mark.length = int(piece.text.size());
+            mark.format.setBackground(markColour);
+            marks.append(mark);
+        }
+        text += piece.text;
+    }
+    // The same words marked elsewhere: they keep their lines, only the marks move.
+    if (m_ownText && text == m_layout.text()) {
+        if (marks != m_marks) {
+            m_marks = marks;
+            update();
+        }
+        return;
+    }
+    setOwnText(text, marks, text);
+}
+
+void WrappedLabel::setOwnText(const QString &text, const QList<QTextLayout::FormatRange> &marks,
+                              const QString &labelText)
+{
+    // The label beneath keeps the markup as its text but never lays it out.
+    m_ownText = true;
+    setTextFormat(Qt::PlainText);
+    setText(labelText);
+    m_marks = marks;
+    m_layout.clearLayout();
+    m_layout.setText(text);
+    m_layout.setFont(font());
+    m_laidWidth = -2;
+    m_oneLine.clearLayout();
+    m_oneLine.setText(text);
+    m_oneLine.setFont(font());
+    m_oneLineLaid = false;
+    m_minimum.reset();
+    m_heights.clear();
+    updateGeometry();
+    update();
+}
+
+QString WrappedLabel::shownText() const
+{
+    if (m_ownText)
+        return m_layout.text();
+    QTextDocument document;
+    document.setHtml(text());
+    return document.toPlainText();
+}
+
+double WrappedLabel::layOut(double width) const
+{
+    const Qt::Alignment horizontal = alignment() & Qt::AlignHorizontal_Mask;
+    if (width == m_laidWidth && horizontal == m_laidAlignment)
+        return m_laidHeight;
+    QTextOption option(horizontal);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_layout.setTextOption(option);
+    m_layout.beginLayout();
+    double y = 0;
+    for (QTextLine line = m_layout.createLine(); line.isValid(); line = m_layout.createLine()) {
+        if (width >= 0)
+            line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height() * m_lineHeight;
+    }
+    m_layout.endLayout();
+    m_laidWidth = width;
+    m_laidAlignment = horizontal;
+    m_laidHeight = y;
+    return y;
+}
+
+void WrappedLabel::layOutOneLine() const
+{
+    if (m_oneLineLaid)
+        return;
+    m_oneLineLaid = true;
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::NoWrap);
+    m_oneLine.setTextOption(option);
+    m_oneLine.beginLayout();
+    QTextLine line = m_oneLine.createLine();
+    if (line.isValid())
+        line.setPosition(QPointF(0, 0));
+    m_oneLine.endLayout();
+    m_natural = line.isValid() ? line.naturalTextWidth() : 0.0;
+    m_oneLineHeight = line.isValid() ? line.height() * m_lineHeight : 0.0;
+    // The widest stretch between two places a line may break, its trailing blanks left out.
+    m_widestWord = 0;
+    if (!line.isValid())
+        return;
+    const QString text = m_oneLine.text();
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    int from = 0;
+    for (qsizetype at = breaks.toNextBoundary(); at >= 0; at = breaks.toNextBoundary()) {
+        int end = int(at);
+        while (end > from && text.at(end - 1).isSpace())
+            --end;
+        if (end > from)
+            m_widestWord = std::max(m_widestWord, std::abs(line.cursorToX(end) - line.cursorToX(from)));
+        from = int(at);
+    }
+}
+
+double WrappedLabel::naturalWidth() const
+{
+    layOutOneLine();
+    return m_natural;
+}
+
+int WrappedLabel::heightForWidth(int width) const
+{
+    // A layout asks many times over at a few widths while it settles, and each new width
+    // shapes the text anew: the answers are kept until the text, its font or margins change.
+    if (text() != m_heightsText || contentsMargins() != m_heightsMargins) {
+        m_heightsText = text();
+        m_heightsMargins = contentsMargins();
+        m_heights.clear();
+    }
+    const auto kept = m_heights.constFind(width);
+    if (kept != m_heights.cend())
+        return *kept;
+    int height = 0;
+    if (m_ownText) {
+        const QMargins margins = contentsMargins();
+        const double inner = std::max(0, width - margins.left() - margins.right());
+        const double lines = inner >= naturalWidth() ? m_oneLineHeight : layOut(inner);
+        height = int(std::ceil(lines)) + margins.top() + margins.bottom();
+    } else {
+        height = QLabel::heightForWidth(width);
+    }
+    m_heights.insert(width, height);
+    return height;
+}
+
+QSize WrappedLabel::sizeHint() const
+{
+    if (!m_ownText)
+        return QLabel::sizeHint();
+    // As the label beneath does: the whole text on one line, but not wider than about 80
+    // characters or the greatest width.
+    const QMargins margins = contentsMargins();
+    const int room = maximumWidth() - margins.left() - margins.right();
+    const double width =
+        std::min({naturalWidth(), double(fontMetrics().averageCharWidth() * 80), double(std::max(0, room))});
+    const int innerWidth = int(std::ceil(width));
+    return QSize(innerWidth + margins.left() + margins.right(),
+                 heightForWidth(innerWidth + margins.left() + margins.right()));
+}
+
+QSize WrappedLabel::minimumSizeHint() const
+{
+    if (!m_ownText)
+        return QLabel::minimumSizeHint();
+    if (m_minimum && m_heightsText == text())
+        return *m_minimum;
+    const QMargins margins = contentsMargins();
+    // The widest word, and the height of the text on one line.
+    layOutOneLine();
+    m_heightsText = text();
+    m_minimum = QSize(int(std::ceil(m_widestWord)) + margins.left() + margins.right(),
+                      int(std::ceil(m_oneLineHeight)) + margins.top() + margins.bottom());
+    return *m_minimum;
+}
+
+void WrappedLabel::paintEvent(QPaintEvent *event)
+{
+    if (!m_ownText) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    const QRect box = contentsRect();
+    const bool oneLine = box.width() >= naturalWidth();
+    const double height = oneLine ? m_oneLineHeight : layOut(box.width());
+    double top = box.top();
+    const Qt::Alignment vertical = alignment() & Qt::AlignVertical_Mask;
+    if (vertical & Qt::AlignVCenter)
+        top += std::max(0.0, (box.height() - height) / 2);
+    else if (vertical & Qt::AlignBottom)
+        top += std::max(0.0, box.height() - height);
+    painter.setClipRect(box);
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    if (!oneLine) {
+        m_layout.draw(&painter, QPointF(box.left(), top), m_marks);
+        return;
+    }
+    double left = box.left();
+    const Qt::Alignment horizontal = QStyle::visualAlignment(layoutDirection(), alignment());
+    if (horizontal & Qt::AlignHCenter)
+        left += (box.width() - m_natural) / 2;
+    else if (horizontal & Qt::AlignRight)
+        left += box.width() - m_natural;
+    m_oneLine.draw(&painter, QPointF(left, top), m_marks);
 }
 
 void WrappedLabel::setFixedColour(std::optional<QColor> colour)
@@ -41,6 +302,14 @@ void WrappedLabel::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
         takeColour();
+    if (event->type() == QEvent::FontChange) {
+        m_layout.setFont(font());
+        m_laidWidth = -2;
+        m_oneLine.setFont(font());
+        m_oneLineLaid = false;
+        m_minimum.reset();
+        m_heights.clear();
+    }
     QLabel::changeEvent(event);
 }
 

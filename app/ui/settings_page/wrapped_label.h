@@ -1,11 +1,17 @@
 #pragma once
 
-// A wrapped text of the settings pieces: rich text in the app's font, a colour taken by
-// role from the theme in force (followed when the theme changes) and a line height.
+// A wrapped text of the settings pieces: the app's font, a colour taken by role from the
+// theme in force (followed when the theme changes) and a line height. A plain text (one
+// given escaped, without tags) and a text with marked matches are laid out and drawn by
+// the label itself: its words are shaped once, and a new width only breaks the lines anew.
+// A text with markup is left to the rich text of the label beneath.
 
 #include "app/ui/core/palette.h"
+#include "app/ui/settings_page/match_marks.h"
 
+#include <QHash>
 #include <QLabel>
+#include <QTextLayout>
 
 #include <optional>
 
@@ -20,20 +26,54 @@ public:
 
     // The text as rich text; plain text must come escaped.
     void setRichText(const QString &html);
+    // The pieces one after the other, each match on the colour.
+    void setMarkedText(const QList<MatchPiece> &pieces, const QColor &markColour);
     // A colour of the caller's instead of the role's.
     void setFixedColour(std::optional<QColor> colour);
     QColor textColour() const;
+    // The text as shown, without markup.
+    QString shownText() const;
+    // Whether the label lays its text out itself (a plain or marked text).
+    bool drawsItself() const { return m_ownText; }
+
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void takeColour();
+    void setOwnText(const QString &text, const QList<QTextLayout::FormatRange> &marks, const QString &labelText);
+    // Breaks the own text into lines of the width; returns the height.
+    double layOut(double width) const;
+    // Lays the own text out once on one line: its width, height and widest word come from
+    // that one shaping, and a width it fits in needs no other.
+    void layOutOneLine() const;
+    double naturalWidth() const;
 
     PaletteRole m_role;
     std::optional<QColor> m_fixed;
     double m_lineHeight;
     bool m_taking = false;
+    bool m_ownText = false;
+    QList<QTextLayout::FormatRange> m_marks;
+    mutable QTextLayout m_layout;
+    mutable double m_laidWidth = -2;
+    mutable double m_laidHeight = 0;
+    mutable Qt::Alignment m_laidAlignment;
+    mutable QTextLayout m_oneLine;
+    mutable bool m_oneLineLaid = false;
+    mutable double m_natural = 0;
+    mutable double m_oneLineHeight = 0;
+    mutable double m_widestWord = 0;
+    // Heights by width, for the text and margins they were worked out for.
+    mutable QString m_heightsText;
+    mutable QMargins m_heightsMargins;
+    mutable std::optional<QSize> m_minimum;
+    mutable QHash<int, int> m_heights;
 };
 
 } // namespace quorvel

@@ -6,7 +6,6 @@
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/controls/square_icon_button.h"
 #include "app/ui/core/store_labels.h"
-#include "app/ui/keywords/market_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -136,12 +135,17 @@ WorkspaceHeader::WorkspaceHeader(WorkspaceController &controller, WorkspaceTitle
     row->addWidget(m_scan);
     column->addWidget(bar);
 
-    m_markets = new QWidget(this);
+    m_markets = new MarketChipsBar(
+        [this](const std::optional<QString> &code) {
+            if (code)
+                m_controller.selectMarket(*code);
+            else
+                m_controller.showAllMarkets();
+        },
+        this);
     m_markets->setObjectName(QStringLiteral("marketRow"));
-    m_marketRow = new QHBoxLayout(m_markets);
-    m_marketRow->setContentsMargins(0, 0, 0, 0);
-    m_marketRow->setSpacing(6);
     column->addWidget(m_markets);
+    connect(&controller.keywords(), &KeywordWorkspace::countsChanged, this, &WorkspaceHeader::updateMarketCounts);
 
     for (SharedValueBase *value : QList<SharedValueBase *>{&controller.openApp, &controller.chartsState})
         connect(value, &SharedValueBase::changed, this, &WorkspaceHeader::rebuild);
@@ -188,38 +192,30 @@ void WorkspaceHeader::rebuild()
 
 void WorkspaceHeader::rebuildMarkets()
 {
-    for (PillButton *chip : std::as_const(m_marketChips))
-        delete chip;
-    m_marketChips.clear();
-    delete m_allChip;
-    delete m_editMarkets;
-    // The stretch at the end goes too, or the chips of a new list would stand after it.
-    while (QLayoutItem *item = m_marketRow->takeAt(0))
-        delete item;
     const std::optional<TrackedApp> &app = m_controller.openApp.value();
-    const QStringList markets = app ? app->markets : QStringList();
-    m_markets->setVisible(markets.size() > 1);
-    if (markets.size() <= 1)
+    const QStringList markets = app && app->markets.size() > 1 ? app->markets : QStringList();
+    m_markets->setVisible(!markets.isEmpty());
+    if (markets == m_markets->markets())
         return;
-    m_allChip = new PillButton(
-        texts::currentTranslations().common().allCountries(), [this] { m_controller.showAllMarkets(); }, {}, m_markets);
-    m_allChip->setObjectName(QStringLiteral("market/all"));
-    m_marketRow->addWidget(m_allChip);
-    for (const QString &code : markets) {
-        auto *chip = new PillButton(
-            marketFlagAndName(code), [this, code] { m_controller.selectMarket(code); }, {}, m_markets);
-        chip->setObjectName(QStringLiteral("market/") + code);
-        m_marketRow->addWidget(chip);
-        m_marketChips.insert(code, chip);
+    m_markets->setMarkets(markets);
+    if (markets.isEmpty()) {
+        m_markets->setTrailing(nullptr);
+        return;
     }
-    auto *edit = new SquareIconButton(
-        AppIcon::edit, texts::currentTranslations().workspace().menu().editCountries(),
-        [this] { changeOpenAppMarkets(this, QPointer<WorkspaceController>(&m_controller), m_titleServices); }, 28,
-        std::nullopt, m_markets);
-    edit->setObjectName(QStringLiteral("editMarkets"));
-    m_editMarkets = edit;
-    m_marketRow->addWidget(edit);
-    m_marketRow->addStretch(1);
+    if (!m_markets->trailing()) {
+        auto *edit = new SquareIconButton(
+            AppIcon::edit, texts::currentTranslations().workspace().menu().editCountries(),
+            [this] { changeOpenAppMarkets(this, QPointer<WorkspaceController>(&m_controller), m_titleServices); }, 28,
+            std::nullopt, m_markets);
+        edit->setObjectName(QStringLiteral("editMarkets"));
+        m_markets->setTrailing(edit);
+    }
+    updateMarketCounts();
+}
+
+void WorkspaceHeader::updateMarketCounts()
+{
+    m_markets->setCounts(m_controller.keywords().counts().markets);
 }
 
 void WorkspaceHeader::updateSelection()
@@ -232,12 +228,8 @@ void WorkspaceHeader::updateSelection()
         current == EWorkspaceTab::overview || current == EWorkspaceTab::keywords || current == EWorkspaceTab::charts;
     const std::optional<QString> shown =
         offersAll ? m_controller.activeMarketCode() : std::optional<QString>(m_controller.marketCode.value());
-    if (m_allChip) {
-        m_allChip->setVisible(offersAll);
-        m_allChip->setSelected(offersAll && !shown);
-    }
-    for (auto it = m_marketChips.cbegin(); it != m_marketChips.cend(); ++it)
-        it.value()->setSelected(shown && *shown == it.key());
+    m_markets->setAllMarketsOffered(offersAll);
+    m_markets->setSelected(shown);
 }
 
 void WorkspaceHeader::setNarrowWindow(bool narrow)

@@ -1,7 +1,7 @@
 #pragma once
 // The bar over an open app's tabs: the app's title button (its store and genre in the
-// tooltip) with its menu, the tab strip with the offered tabs, the scan control and, under it, the market chips
-// when the app has more than one market. Tabs whose page is not built here yet are
+// tooltip) with its menu, the tab strip with the offered tabs, the scan control and, under it, the bar of
+// market chips with each market's keyword count when the app has more than one market. Tabs whose page is not built here yet are
 // disabled, each with a tooltip saying what is missing; so is the scan control.
 // The tab strip shows every label when they fit, else only the current tab's, else icons
 // only; the app's name takes what the strip leaves.
@@ -9,6 +9,7 @@
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/controls/segmented_choice.h"
 #include "app/ui/core/app_icons.h"
+#include "app/ui/store_widgets/market_chips_bar.h"
 #include "app/ui/workspace/workspace_title_menu.h"
 
 #include <QHash>
@@ -57,11 +58,15 @@ public:
     SegmentedChoice *tabStrip() const { return m_tabStrip; }
     QList<EWorkspaceTab> shownTabs() const { return m_shownTabs; }
     PillButton *scanButton() const { return m_scan; }
-    QWidget *marketRow() const { return m_markets; }
-    PillButton *marketChip(const QString &code) const { return m_marketChips.value(code); }
-    PillButton *allMarketsChip() const { return m_allChip; }
+    MarketChipsBar *marketRow() const { return m_markets; }
+    MarketChip *marketChip(const QString &code) const { return m_markets->chip(code); }
+    // Null while the app has one market.
+    MarketChip *allMarketsChip() const
+    {
+        return m_markets->markets().isEmpty() ? nullptr : m_markets->allMarketsChip();
+    }
     // The market row's pencil, which changes the app's countries as the title menu does.
-    QWidget *editMarketsButton() const { return m_editMarkets; }
+    QWidget *editMarketsButton() const { return m_markets->trailing(); }
 
     // In a narrow window the frame's drawer button stands at the bar's start, over the
     // page: the bar leaves it the room.
@@ -74,6 +79,7 @@ protected:
 private:
     void rebuild();
     void rebuildMarkets();
+    void updateMarketCounts();
     void updateSelection();
     void updateTitle();
 
@@ -87,11 +93,7 @@ private:
     QHash<int, SegmentTab *> m_tabs;
     QList<EWorkspaceTab> m_shownTabs;
     PillButton *m_scan = nullptr;
-    QWidget *m_markets = nullptr;
-    QHBoxLayout *m_marketRow = nullptr;
-    QHash<QString, PillButton *> m_marketChips;
-    QPointer<PillButton> m_allChip;
-    QPointer<QWidget> m_editMarkets;
+    MarketChipsBar *m_markets = nullptr;
     WorkspaceTitleServices m_titleServices;
 };
 

@@ -194,6 +194,9 @@ TEST_F(SettingsFrameTest, TheSearchFindsTitledEntriesByTitleHeadingOrSection)
         {QStringLiteral("  Verdict bars "),
          {QStringLiteral("keywords.minDemand"), QStringLiteral("keywords.hardDifficulty")}},
         {QStringLiteral("xyzzy"), {}, true},
+        // Cleared, then typed again: the same page shows the new text's rows.
+        {QString(), {}, false},
+        {QStringLiteral("theme"), {QStringLiteral("look.theme")}, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -220,6 +223,13 @@ TEST_F(SettingsFrameTest, TheSearchFindsTitledEntriesByTitleHeadingOrSection)
             EXPECT_EQ(ids, c.found);
             EXPECT_EQ(frame->searchResults()->nothingFound(), nullptr);
         }
+        // The rows shown are the hits', each on screen.
+        int hitRows = 0;
+        for (const SettingsSearchHit &hit : frame->searchResults()->hits())
+            hitRows += int(hit.rows.size());
+        EXPECT_EQ(frame->searchResults()->resultRows().size(), hitRows);
+        for (SettingsResultRow *row : frame->searchResults()->resultRows())
+            EXPECT_TRUE(row->isVisible());
     }
 }
 

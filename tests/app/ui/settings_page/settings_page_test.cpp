@@ -5,6 +5,7 @@
 
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/settings_page/page_note.h"
+#include "app/ui/settings_page/wrapped_label.h"
 #include "app/ui/settings_page/row_divider.h"
 #include "app/ui/settings_page/row_flash.h"
 #include "app/ui/settings_page/rows_panel.h"
@@ -246,4 +247,49 @@ TEST(PageNote, KeepsItsLineBreaksAndShowsMarkupAsTyped)
     EXPECT_GT(lineHeight, 10);
     EXPECT_GE(twoLines->heightForWidth(600) - 32, 2 * lineHeight - 2);
     EXPECT_TRUE(twoLines->text().contains(QStringLiteral("&lt;b&gt;x&lt;/b&gt;"))) << twoLines->text().toStdString();
+}
+
+// A plain text is drawn as typed, markup characters, right-to-left words and emoji
+// included; its height follows a new text and a new width.
+TEST(WrappedLabel, DrawsPlainTextAsTypedAndKeepsHeightsOnlyForTheTextTheyWereFor)
+{
+    ThemedWindow window(false, false);
+    auto *label = new WrappedLabel(13, 400, PaletteRole::text, 1.35);
+    auto *layout = new QVBoxLayout(window.widget());
+    layout->addWidget(label);
+    layout->addStretch();
+    ASSERT_TRUE(window.show(QSize(600, 300)));
+    const struct
+    {
+        QString typed;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("<b>bold</b> & \"quoted\" 'x'"), QStringLiteral("<b>bold</b> & \"quoted\" 'x'")},
+        {QStringLiteral("&amp; stays &amp;"), QStringLiteral("&amp; stays &amp;")},
+        {QString::fromUtf8("שלום עולם · مرحبا"), QString::fromUtf8("שלום עולם · مرحبا")},
+        {QString::fromUtf8("emoji \U0001F680 and \U0001F1E9\U0001F1EA"),
+         QString::fromUtf8("emoji \U0001F680 and \U0001F1E9\U0001F1EA")},
+        {QStringLiteral("two\nlines"), QStringLiteral("two lines")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        label->setRichText(c.typed.toHtmlEscaped());
+        EXPECT_TRUE(label->drawsItself());
+        EXPECT_EQ(label->shownText(), c.shown);
+    }
+    label->setRichText(QStringLiteral("a <b>real</b> markup"));
+    EXPECT_FALSE(label->drawsItself());
+    EXPECT_EQ(label->shownText(), QStringLiteral("a real markup"));
+
+    const QString words = QStringLiteral("Every change is stored at once and works at once, without a save button");
+    label->setRichText(words.toHtmlEscaped());
+    const int oneLine = label->heightForWidth(2000);
+    const int narrow = label->heightForWidth(120);
+    EXPECT_GT(oneLine, 10);
+    EXPECT_GE(narrow, 4 * oneLine - 4) << "at 120 the words take several lines";
+    EXPECT_EQ(label->heightForWidth(2000), oneLine);
+    label->setRichText(QStringLiteral("Short"));
+    EXPECT_EQ(label->heightForWidth(120), oneLine) << "a new text is measured anew at a width asked before";
+    label->setRichText(words.toHtmlEscaped());
+    EXPECT_EQ(label->heightForWidth(120), narrow);
 }

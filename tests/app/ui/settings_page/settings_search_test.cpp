@@ -10,6 +10,7 @@
 #include "app/ui/marks/hover_hint.h"
 #include "app/ui/settings_page/match_marks.h"
 #include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/settings_page/row_divider.h"
 #include "app/ui/settings_page/rows_panel.h"
 #include "app/ui/settings_page/settings_result_row.h"
 #include "app/ui/settings_page/settings_search_field.h"
@@ -87,6 +88,13 @@ int pixelsOf(QWidget *widget, QRgb colour)
             count += nearColour(image.pixel(x, y), colour, 1) ? 1 : 0;
     return count;
 }
+// Lets every layout that rows shown or hidden asked to be redone take its new form: each
+// round may ask its parent's again.
+void settleLayouts()
+{
+    for (int round = 0; round < 10; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
 } // namespace
 
 TEST(SettingsSearch, FindsRowsByTheirTextsTheirGroupOrTheirSection)
@@ -161,6 +169,68 @@ TEST(SettingsSearchResults, DrawsTheMatchMarkedAndOpensTheTappedRow)
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].first, ESettingsSection::general);
     EXPECT_EQ(opened[0].second, QStringLiteral("general/theme"));
+}
+
+TEST(SettingsSearchResults, ANewTextShowsItsRowsWithDividersOnlyBetweenThemAndMovesTheMarks)
+{
+    ThemedWindow window(true, false);
+    auto *results = new SettingsSearchResults(texts::currentTranslations(), fixtureSections(), QStringLiteral("g"), {},
+                                              window.widget());
+    auto *layout = new QVBoxLayout(window.widget());
+    layout->addWidget(results);
+    ASSERT_TRUE(window.show(QSize(420, 720)));
+    const struct
+    {
+        const char *text;
+        QStringList rows; // the labels shown, top to bottom
+        bool nothing;
+    } steps[] = {
+        {"g", {"Theme", "Glass", "Open the last app"}, false}, // "General" holds it: every row of the section
+        {"glass", {"Glass"}, false},
+        {"zzz", {}, true},
+        {"o", {"Theme", "Glass", "Open the last app", "Provider", "Model"}, false},
+        {"dark", {"Theme"}, false},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.text);
+        results->setSearchText(QString::fromUtf8(step.text));
+        settleLayouts();
+        QStringList shown;
+        int lastTop = -1;
+        for (SettingsResultRow *row : results->resultRows()) {
+            EXPECT_TRUE(row->isVisible());
+            // Laid out at its own height, not stretched over the room of rows now hidden.
+            EXPECT_EQ(row->height(), row->heightForWidth(row->width()));
+            const int top = row->mapTo(results, QPoint()).y();
+            EXPECT_GT(top, lastTop);
+            lastTop = top;
+            shown << row->labelText()->shownText();
+        }
+        EXPECT_EQ(shown, step.rows);
+        EXPECT_EQ(results->nothingFound() != nullptr, step.nothing);
+        // A divider stands between two shown rows of a panel, never at a panel's top or end.
+        for (RowsPanel *panel : results->findChildren<RowsPanel *>()) {
+            if (!panel->isVisible())
+                continue;
+            bool rowBefore = false;
+            for (QWidget *piece : panel->rows()) {
+                if (piece->isHidden())
+                    continue;
+                const bool divider = qobject_cast<RowDivider *>(piece) != nullptr;
+                EXPECT_TRUE(!divider || rowBefore) << "a divider at a panel's top";
+                rowBefore = !divider;
+            }
+            EXPECT_TRUE(rowBefore) << "a panel ends with a divider or holds no row";
+        }
+    }
+    // The marks moved with the text: "Dark" of the theme's description, none on its label.
+    SettingsResultRow *theme = results->resultRows().first();
+    // The ground as the text's own drawing has it, past the end of its words.
+    const QImage description = theme->descriptionText()->grab().toImage();
+    const QRgb ground = description.pixel(description.width() - 2, description.height() / 2);
+    const QRgb marked = over(theme->markColour().rgba(), ground);
+    EXPECT_GT(pixelsOf(theme->descriptionText(), marked), 100);
+    EXPECT_LT(pixelsOf(theme->labelText(), marked), 20);
 }
 
 TEST(SettingsSearchResults, NothingFoundNamesTheTextAndAnEmptyTextShowsNothing)

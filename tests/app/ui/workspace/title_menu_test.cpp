@@ -207,10 +207,11 @@ TEST(WorkspaceTitleMenu, EditsTheDescriptionAndTheCountriesInTheRealDialogs)
     EXPECT_TRUE(storedColumn(p, "markets").contains("fr"));
     ASSERT_TRUE(spinUntil([&] { return p.page->header()->marketChip("fr") != nullptr; }));
     EXPECT_EQ(p.controller->openApp.value()->markets, QStringList({"us", "de", "fr"}));
-    // The new row of chips starts at the left as the first did, the pencil after them.
+    // The new row of chips stands centred as the first did, the pencil after them.
     QCoreApplication::processEvents();
     WorkspaceHeader *header = p.page->header();
-    EXPECT_EQ(header->allMarketsChip()->x(), 0);
+    const int rightGap = header->marketRow()->width() - header->editMarketsButton()->geometry().right() - 1;
+    EXPECT_LE(std::abs(header->allMarketsChip()->x() - rightGap), 1);
     EXPECT_LT(header->allMarketsChip()->x(), header->marketChip("us")->x());
     EXPECT_LT(header->marketChip("us")->x(), header->marketChip("de")->x());
     EXPECT_LT(header->marketChip("de")->x(), header->marketChip("fr")->x());

@@ -85,6 +85,46 @@ TEST(WorkspacePage, OpensOnKeywordsWithTheOtherTabsDisabledAndSaid)
     EXPECT_FALSE(header->allMarketsChip()->isSelected());
 }
 
+TEST(WorkspacePage, MarketChipsCountEachMarketsKeywordsAndShowTheirLabelsWhole)
+{
+    Page p;
+    const TrackedApp app = p.w.addApp("a", {"us", "de", "gb"});
+    p.w.track("a", "us", {"chess", "checkers", "go"});
+    p.w.track("a", "de", {"schach"});
+    ASSERT_TRUE(p.open(app, QSize(1200, 700)));
+    ASSERT_TRUE(p.settle());
+    WorkspaceHeader *header = p.page->header();
+    test::saveShot(header->grab().toImage(), "workspace_header_markets");
+    struct Case
+    {
+        QString code; // empty: all countries
+        QString label;
+        int count;
+    };
+    const std::vector<Case> cases = {
+        {QString(), "All countries", 4},
+        {"us", QString::fromUtf8("\U0001F1FA\U0001F1F8") + "  US", 3},
+        {"de", QString::fromUtf8("\U0001F1E9\U0001F1EA") + "  DE", 1},
+        {"gb", QString::fromUtf8("\U0001F1EC\U0001F1E7") + "  GB", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label.toStdString());
+        MarketChip *chip = c.code.isEmpty() ? header->allMarketsChip() : header->marketChip(c.code);
+        ASSERT_NE(chip, nullptr);
+        EXPECT_EQ(chip->label(), c.label);
+        EXPECT_EQ(chip->count(), c.count);
+        // Laid out at the width its label and count need: nothing is cut.
+        EXPECT_EQ(chip->width(), chip->sizeHint().width());
+        EXPECT_TRUE(chip->isVisible());
+    }
+    // A keyword more in Germany: its chip and the total follow.
+    p.w.track("a", "de", {"dame"});
+    ASSERT_TRUE(p.settle());
+    ASSERT_TRUE(test::spinUntil([&] { return header->marketChip("de")->count() == 2; }));
+    EXPECT_EQ(header->allMarketsChip()->count(), 5);
+    EXPECT_EQ(header->marketChip("de")->width(), header->marketChip("de")->sizeHint().width());
+}
+
 TEST(WorkspacePage, AddPopoverOpensFocusedAndClosesByEscapeOrAPressOutside)
 {
     Page p;
