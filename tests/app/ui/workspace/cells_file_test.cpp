@@ -11,6 +11,7 @@
 #include "app/ui/keywords/keyword_marks.h"
 #include "app/ui/keywords/keyword_row_cells.h"
 #include "app/ui/keywords/keyword_table_view.h"
+#include "app/ui/keywords/number_caption.h"
 #include "app/ui/marks/score_gauge.h"
 #include "app/ui/workspace/workspace_header.h"
 #include "tests/app/ui/workspace/heavy_page_world.h"
@@ -90,16 +91,16 @@ LineCells shownCells(const KeywordTableLine *line)
     cells.volume = numbers[0]->gauge()->text();
     cells.difficulty = numbers[1]->gauge()->text();
     const int difficultyLeft = numbers[1]->mapTo(line, QPoint()).x();
+    for (NumberCaption *caption : byPlace<NumberCaption>(line))
+        (caption->mapTo(line, QPoint()).x() < difficultyLeft ? cells.volumeMarks : cells.difficultyMarks) +=
+            caption->text();
+    // A group's count sits beside its verdict chip.
     const QList<VerdictChip *> chips = byPlace<VerdictChip>(line);
-    for (ColumnFigure *figure : byPlace<ColumnFigure>(line)) {
-        // A group's count sits beside its verdict chip; the marks follow their gauges.
+    for (ColumnFigure *figure : byPlace<ColumnFigure>(line))
         if (!chips.isEmpty() && figure->parentWidget() == chips.front()->parentWidget())
             cells.verdictCount += figure->text();
-        else if (figure->mapTo(line, QPoint()).x() < difficultyLeft)
-            cells.volumeMarks += figure->text();
         else
-            cells.difficultyMarks += figure->text();
-    }
+            cells.verdictCount += QStringLiteral(" figure ") + figure->text();
     cells.verdict = chips.size() == 1 ? verdictNameOf(chips.front()) : QStringLiteral("%1 chips").arg(chips.size());
     return cells;
 }
