@@ -22,7 +22,11 @@
 //   (f) scrolling the rows from top to end in 100 steps: the median step to its painted
 //       frame, beside the reference's: within 2x; and how many lines hold cells.
 //
-//   workspace_page_bench [--rounds N] [--days N]
+// Each "painted frame" is the end of the window's painting pass that paints the awaited
+// widget (for ours a line of rows, for the reference its table's viewport): every widget of
+// the frame painted. --to-first-paint times the awaited widget's own paint event instead.
+//
+//   workspace_page_bench [--rounds N] [--days N] [--to-first-paint]
 // The file is written once per size next to the program (--days: the days of searches, 365
 // by default) and reused.
 #include "app/core/db/apps_repository.h"
@@ -115,27 +119,50 @@ size_t heapInUse()
     return mallinfo2().uordblks;
 }
 
-// Notes the time of the first paint event of a widget the test accepts, once armed.
+// Notes, once armed, when the window's painting pass that paints a widget the test accepts
+// is done: every widget of that frame painted, not just the first one. With `firstPaint`
+// the time of that widget's own paint event instead.
 class PaintWatch : public QObject
 {
 public:
-    explicit PaintWatch(const QElapsedTimer &clock) : m_clock(clock) { qApp->installEventFilter(this); }
-    ~PaintWatch() override { qApp->removeEventFilter(this); }
+    PaintWatch(const QElapsedTimer &clock, bool firstPaint) : m_clock(clock), m_firstPaint(firstPaint)
+    {
+        qApp->installEventFilter(this);
+        current = this;
+    }
+    ~PaintWatch() override
+    {
+        current = nullptr;
+        qApp->removeEventFilter(this);
+    }
+    // The watch the application tells of its painting passes.
+    static inline PaintWatch *current = nullptr;
 
     void arm(std::function<bool(QWidget *)> accepts)
     {
         m_accepts = std::move(accepts);
         m_paintedAt.reset();
+        m_frameDoneAt.reset();
     }
-    // Runs the event loop until the paint came; its time, or none after the limit.
+    // Runs the event loop until the frame was painted; its time, or none after the limit.
     std::optional<double> wait(int limitMs = 120000)
     {
         QElapsedTimer limit;
         limit.start();
-        while (!m_paintedAt && limit.elapsed() < limitMs)
+        while (!m_frameDoneAt && limit.elapsed() < limitMs) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            // A paint outside a window's pass (a widget painted at once) ends with the call.
+            if (m_paintedAt && !m_frameDoneAt)
+                m_frameDoneAt = nowMs(m_clock);
+        }
         m_accepts = nullptr;
-        return m_paintedAt;
+        return m_firstPaint ? m_paintedAt : m_frameDoneAt;
+    }
+    // From the application after it delivered an event of that type.
+    void delivered(QEvent::Type type)
+    {
+        if (type == QEvent::UpdateRequest && m_paintedAt && !m_frameDoneAt)
+            m_frameDoneAt = nowMs(m_clock);
     }
 
 protected:
@@ -149,8 +176,26 @@ protected:
 
 private:
     const QElapsedTimer &m_clock;
+    bool m_firstPaint;
     std::function<bool(QWidget *)> m_accepts;
     std::optional<double> m_paintedAt;
+    std::optional<double> m_frameDoneAt;
+};
+
+// Tells the paint watch when a window's painting pass (its update request) is over.
+class BenchApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        const bool done = QApplication::notify(receiver, event);
+        if (PaintWatch::current)
+            PaintWatch::current->delivered(type);
+        return done;
+    }
 };
 
 // The worst lateness of a 1 ms timer while it runs.
@@ -368,13 +413,18 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int rounds = 15;
     int days = 365;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (!std::strcmp(argv[i], "--rounds"))
+    bool toFirstPaint = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--to-first-paint"))
+            toFirstPaint = true;
+        else if (i + 1 == argc)
+            break;
+        else if (!std::strcmp(argv[i], "--rounds"))
             rounds = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--days"))
             days = std::max(2, std::atoi(argv[++i]));
     }
-    QApplication application(argc, argv);
+    BenchApplication application(argc, argv);
     const seed::HeavyUserSizes sizes = benchSizes(days);
     const QString home = homeFor(sizes);
     qputenv("QUORVEL_HOME", QFile::encodeName(home));
@@ -394,7 +444,7 @@ int main(int argc, char **argv)
     window.show();
     QElapsedTimer clock;
     clock.start();
-    PaintWatch paints(clock);
+    PaintWatch paints(clock, toFirstPaint);
     Figures figures;
 
     const auto appOf = [](ServiceContainer &container, int index) {

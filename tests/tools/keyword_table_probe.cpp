@@ -5,7 +5,8 @@
 // audience sizes of the pass, the rows (phrase, market, day, rank, rank before, answer
 // size, the built-in numbers with their traces, reach, spot, verdict, move, the leaders
 // with the relevance of their titles, the keyword's id, brand, star, hidden and proof
-// marks, its meaning and the chosen sources' numbers), the history report over the last N days
+// marks, its meaning, the chosen sources' numbers with their traces and gaps, and every
+// source's stored numbers), the history report over the last N days
 // (default 7) up to DAY, and the counts of the keyword map over every market, one
 // point a row.
 // Exit 1 with the error on standard error.
@@ -40,6 +41,32 @@ Json optionalJson(const std::optional<QString> &text)
     return text ? Json(text->toStdString()) : Json();
 }
 
+Json optionalJson(const std::optional<qint64> &value)
+{
+    return value ? Json(*value) : Json();
+}
+
+// A chosen number: its value, the sources its trace went through, and why it is missing.
+Json numberResultJson(const NumberResult &result)
+{
+    Json trace = Json::array();
+    for (const QString &id : result.trace)
+        trace.push_back(id.toStdString());
+    return Json{{"value", optionalJson(result.value)},
+                {"trace", trace},
+                {"gap", result.gap ? Json(enumName(*result.gap).toStdString()) : Json()}};
+}
+
+// Each source's stored numbers of the row, by source id.
+Json numbersBySourceJson(const KeywordRow &row)
+{
+    Json bySource = Json::object();
+    for (const auto &[source, number] : row.numbersBySource)
+        bySource[source.toStdString()] =
+            Json{{"volume", optionalJson(number.volume)}, {"difficulty", optionalJson(number.difficulty)}};
+    return bySource;
+}
+
 Json rowJson(const KeywordRow &row)
 {
     const std::optional<ChartMove> move = keywordRankMove(row);
@@ -68,7 +95,12 @@ Json rowJson(const KeywordRow &row)
                 {"numberResults",
                  row.numberResults ? Json{{"volume", optionalJson(row.numberResults->volume.value)},
                                           {"difficulty", optionalJson(row.numberResults->difficulty.value)}}
-                                   : Json()}};
+                                   : Json()},
+                {"chosenNumbers",
+                 row.numberResults ? Json{{"volume", numberResultJson(row.numberResults->volume)},
+                                          {"difficulty", numberResultJson(row.numberResults->difficulty)}}
+                                   : Json()},
+                {"numbersBySource", numbersBySourceJson(row)}};
 }
 
 Json reportJson(const HistoryReport &report)

@@ -17,6 +17,12 @@ Missing filters are off; the sort defaults to volume, descending, favourites fir
 Prints a JSON list, one object per case, in order:
   {"name": ..., "shown": [uid, ...], "groups": [{"phrase": ..., "rows": [uid, ...]}, ...],
    "lines": ["row:UID" or "group:PHRASE", ...]}
+A case with "cells": true also gets "cells", one object per line, what its columns show:
+  {"rank": "#7", "#3–9", "–" (no place) or "···" (never searched),
+   "move": "+2", "-5", "entered", "dropped" or "" (no move, or not searched before),
+   "volume": "54", "40–60" or "–", "difficulty": the same, "volumeMarks"/"difficultyMarks":
+   the short labels of the sources the chosen number went through ("" for none),
+   "verdict": its name, "verdictCount": "2/3" when not every row of a group holds it}
 """
 
 import json
@@ -259,6 +265,59 @@ def table_lines(shown, groups, hidden_view):
     return ["row:" + g["rows"][0]["uid"] if len(g["rows"]) == 1 else "group:" + g["phrase"] for g in groups]
 
 
+def rank_text(rows):
+    """One row's place, or a group's best to worst place over its searched rows."""
+    places = [r["rank"] for r in rows if r.get("day") is not None and r.get("rank") is not None]
+    if places:
+        low, high = min(places), max(places)
+        return "#%d" % low if low == high else "#%d–%d" % (low, high)
+    return "–" if any(r.get("day") is not None for r in rows) else "···"
+
+
+def move_text(rows):
+    """A row's move; a group's is its best place now against its best before."""
+    scanned = [r for r in rows if r.get("dayBefore") is not None]
+    if not scanned:
+        return ""
+    change = rank_change(best(r.get("rankBefore") for r in scanned), best(r.get("rank") for r in scanned))
+    if change == ENTERED:
+        return "entered"
+    if change == -ENTERED:
+        return "dropped"
+    if change == 0:
+        return ""
+    return ("+%d" if change > 0 else "-%d") % abs(change)
+
+
+def number_text(rows, kind):
+    values = [v for v in (shown_number(r, kind) for r in rows) if v is not None]
+    if not values:
+        return "–"
+    low, high = min(values), max(values)
+    return str(low) if low == high else "%d–%d" % (low, high)
+
+
+def marks_text(row, kind):
+    """The sources a chosen number went through, each by its id's first letter."""
+    chosen = (row.get("chosenNumbers") or {}).get(kind) or {}
+    if chosen.get("value") is None:
+        return ""
+    return "".join((source[:1] or "?").upper() for source in chosen.get("trace", []))
+
+
+def line_cells(rows):
+    verdicts = [VERDICTS.index(r["verdict"]) for r in rows]
+    verdict = min(verdicts)
+    holding = verdicts.count(verdict)
+    single = len(rows) == 1
+    return {"rank": rank_text(rows), "move": move_text(rows),
+            "volume": number_text(rows, "volume"), "difficulty": number_text(rows, "difficulty"),
+            "volumeMarks": marks_text(rows[0], "volume") if single else "",
+            "difficultyMarks": marks_text(rows[0], "difficulty") if single else "",
+            "verdict": VERDICTS[verdict],
+            "verdictCount": "" if holding == len(rows) else "%d/%d" % (holding, len(rows))}
+
+
 def work_out(case, rows):
     sort = {"key": "volume", "favoritesFirst": True}
     sort.update(case.get("sort", {}))
@@ -267,10 +326,16 @@ def work_out(case, rows):
     shown = shown_rows(case, rows)
     hidden_view = bool(case.get("filters", {}).get("showHidden"))
     groups = group_rows(sort, shown)
-    return {"name": case.get("name", ""),
-            "shown": [r["uid"] for r in shown],
-            "groups": [{"phrase": g["phrase"], "rows": [r["uid"] for r in g["rows"]]} for g in groups],
-            "lines": table_lines(shown, groups, hidden_view)}
+    answer = {"name": case.get("name", ""),
+              "shown": [r["uid"] for r in shown],
+              "groups": [{"phrase": g["phrase"], "rows": [r["uid"] for r in g["rows"]]} for g in groups],
+              "lines": table_lines(shown, groups, hidden_view)}
+    if case.get("cells"):
+        if hidden_view or not groups:
+            answer["cells"] = [line_cells([r]) for r in shown]
+        else:
+            answer["cells"] = [line_cells(g["rows"]) for g in groups]
+    return answer
 
 
 def main(argv):

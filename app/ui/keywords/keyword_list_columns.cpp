@@ -19,6 +19,7 @@
 #include "app/ui/keywords/keyword_row_cells.h"
 #include "app/ui/keywords/keyword_trend_cell.h"
 #include "app/ui/keywords/keyword_view_helpers.h"
+#include "app/ui/keywords/number_caption.h"
 #include "app/ui/keywords/number_explanation.h"
 #include "app/ui/marks/hover_hint.h"
 
@@ -61,7 +62,7 @@ private:
     QWidget *m_piece = nullptr;
 };
 
-// A main number: its gauge and, after it, the marks of the sources it came through.
+// A main number: its gauge and, after it, the caption of the sources it came through.
 class MainNumber : public QWidget
 {
 public:
@@ -70,15 +71,15 @@ public:
     {
         m_cell = new NumberCell(value, std::nullopt, difficulty, QString(), this);
         if (marks)
-            m_marks = new ColumnFigure(*marks, paletteMuted(this), 10.5, this);
+            m_marks = new NumberCaption(*marks, this);
     }
     void setNumber(std::optional<int> value, const std::optional<QString> &marks)
     {
         m_cell->setRange(value, std::nullopt);
         if (marks && m_marks) {
-            m_marks->setText(*marks, paletteMuted(this));
+            m_marks->setText(*marks);
         } else if (marks) {
-            m_marks = new ColumnFigure(*marks, paletteMuted(this), 10.5, this);
+            m_marks = new NumberCaption(*marks, this);
             m_marks->show();
         } else {
             delete m_marks;
@@ -110,7 +111,7 @@ private:
     }
 
     NumberCell *m_cell = nullptr;
-    ColumnFigure *m_marks = nullptr;
+    NumberCaption *m_marks = nullptr;
 };
 
 // A group's verdict chip, with "2/3" before it when not every market row holds it.

@@ -104,10 +104,11 @@ QStringList KeywordTableLine::rowKeys() const
 
 void KeywordTableLine::bind(const KeywordTableEntry &entry)
 {
-    const bool sameShape = (m_entry.row != nullptr) == (entry.row != nullptr) && m_entry.row == entry.row &&
-        m_entry.group == entry.group && !m_cells.isEmpty() == bool(m_context.options->cells);
-    // A row line scrolled to another row keeps its widgets and shows the new row in them.
-    const bool rowToRow = m_entry.row && entry.row && !m_cells.isEmpty() && m_context.options->refillCells &&
+    const bool sameShape = (m_entry.row || m_entry.group) && m_entry.row == entry.row && m_entry.group == entry.group &&
+        !m_cells.isEmpty() == bool(m_context.options->cells);
+    // A row line scrolled or sorted to another row keeps its widgets and shows the new row
+    // in them.
+    const bool rowToRow = m_rowCells && entry.row && !m_cells.isEmpty() && m_context.options->refillCells &&
         (!m_context.marketColumn || m_market);
     m_entry = entry;
     const bool refilled = !sameShape && rowToRow && m_context.options->refillCells(m_cells, *m_entry.row);
@@ -138,6 +139,7 @@ void KeywordTableLine::bind(const KeywordTableEntry &entry)
             m_cells = m_context.options->cells(*m_entry.row);
         else if (groupLine && m_context.options->groupCells)
             m_cells = m_context.options->groupCells(*m_entry.group);
+        m_rowCells = !groupLine && !m_cells.isEmpty();
         for (QWidget *cell : std::as_const(m_cells)) {
             cell->setParent(this);
             cell->show();
@@ -169,16 +171,16 @@ void KeywordTableLine::bind(const KeywordTableEntry &entry)
     update();
 }
 
-void KeywordTableLine::unbind()
+void KeywordTableLine::forget()
 {
     m_entry = {};
+    m_meaning.reset();
+    if (m_rowCells)
+        return;
     qDeleteAll(m_cells);
     m_cells.clear();
-    delete m_market;
-    m_market = nullptr;
     delete m_markets;
     m_markets = nullptr;
-    m_meaning.reset();
 }
 
 void KeywordTableLine::refresh()

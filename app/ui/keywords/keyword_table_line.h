@@ -61,9 +61,10 @@ public:
 
     // Shows the entry; the widgets of the previous one are reused or let go.
     void bind(const KeywordTableEntry &entry);
-    // Lets go of the entry and its widgets, as the rows it pointed into are about to go: a
-    // new row at the old one's address must not pass for the same row.
-    void unbind();
+    // Lets go of the entry, as the rows it pointed into are about to go: a new row at the
+    // old one's address must not pass for the same row. A row's cells stay, to show the
+    // row the line binds next.
+    void forget();
     const KeywordTableEntry &entry() const { return m_entry; }
     // The rows the line stands for: its row, or all its group's rows.
     std::vector<KeywordRow> rows() const;
@@ -108,6 +109,7 @@ private:
     QWidget *m_dot = nullptr;
     HoverHint *m_dotHint = nullptr;
     QList<QWidget *> m_cells;
+    bool m_rowCells = false; // m_cells were made for a row, not a group
     std::optional<QString> m_meaning;
     bool m_hovered = false;
 };

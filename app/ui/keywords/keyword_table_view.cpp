@@ -60,7 +60,7 @@ void KeywordTableBody::rebuild()
 void KeywordTableBody::rebindAll()
 {
     for (KeywordTableLine *line : std::as_const(m_lines))
-        line->unbind();
+        line->forget();
     rebuild();
 }
 

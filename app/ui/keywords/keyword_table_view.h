@@ -27,7 +27,8 @@ public:
     KeywordTableLine *lineOf(int entryIndex) const;
     void refreshLines();
     void rebuild();
-    // The entries were built again: every line lets go of its old entry and binds anew.
+    // The entries were built again: every line lets go of its old entry and binds anew,
+    // a row line keeping its cells for the row it shows next.
     void rebindAll();
 
 protected:

@@ -4,9 +4,11 @@
 #include "app/sources/markets/market_tables.h"
 #include "app/ui/core/app_fonts.h"
 #include "app/ui/core/theme_scope.h"
+#include "app/ui/marks/cached_paint.h"
 #include "app/ui/marks/hover_hint.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 
 namespace quorvel {
@@ -85,8 +87,17 @@ QString MarketLabel::hintText() const
 
 QSize MarketLabel::sizeHint() const
 {
+    // A flag is costly to measure and every line of a market shows the same one.
+    static QHash<QString, QSize> known;
     const LogicalFont font(labelSize, 500);
-    return QSize(int(std::ceil(font.horizontalAdvance(text(), this))) + 1, int(std::ceil(font.height(this))));
+    const QString label = text();
+    const QString key =
+        label + QLatin1Char('|') + font.font().key() + QLatin1Char('|') + QString::number(logicalDpiX());
+    auto found = known.constFind(key);
+    if (found == known.constEnd())
+        found = known.insert(
+            key, QSize(int(std::ceil(font.horizontalAdvance(label, this))) + 1, int(std::ceil(font.height(this)))));
+    return *found;
 }
 
 void MarketLabel::paintEvent(QPaintEvent *)
@@ -94,12 +105,18 @@ void MarketLabel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const LogicalFont font(labelSize, 500);
-    painter.setPen(paletteTextSecondary(this));
-    const double scale = font.scale();
-    const QFontMetricsF metrics(font.font(), this);
-    const QString shown = metrics.elidedText(text(), Qt::ElideRight, width() / scale);
-    const double baseline = (height() - font.height(this)) / 2 + font.ascent(this);
-    font.drawText(painter, QPointF(0, baseline), shown);
+    const QColor colour = paletteTextSecondary(this);
+    const QString label = text();
+    // A flag's glyph is decoded anew each time it is drawn: each label is drawn once.
+    const QString key = QStringLiteral("market-label|") + label + QLatin1Char('|') + font.font().key() +
+        QLatin1Char('|') + QString::number(colour.rgba()) + QLatin1Char('|') + QString::number(logicalDpiX());
+    paintCached(painter, QRectF(rect()), key, [&](QPainter &onto) {
+        onto.setPen(colour);
+        const QFontMetricsF metrics(font.font(), this);
+        const QString shown = metrics.elidedText(label, Qt::ElideRight, width() / font.scale());
+        const double baseline = (height() - font.height(this)) / 2 + font.ascent(this);
+        font.drawText(onto, QPointF(0, baseline), shown);
+    });
 }
 
 } // namespace quorvel

@@ -2,6 +2,7 @@
 
 #include "app/ui/core/app_fonts.h"
 #include "app/ui/core/theme_scope.h"
+#include "app/ui/marks/cached_paint.h"
 
 #include <QPainter>
 
@@ -97,10 +98,14 @@ void ScoreGauge::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QRectF box = glyphRect();
-    painter.save();
-    painter.translate(box.topLeft());
-    glyph().paint(painter, box.size());
-    painter.restore();
+    // The arc's stroke is costly and every line shows one: each look is drawn once.
+    const ScoreGlyphPainter shape = glyph();
+    const QString key = QStringLiteral("score-glyph|%1|%2|%3|%4")
+                            .arg(int(shape.kind))
+                            .arg(shape.value, 0, 'g', 17)
+                            .arg(shape.filledColour)
+                            .arg(shape.emptyColour);
+    paintCached(painter, box, key, [&](QPainter &onto) { shape.paint(onto, box.size()); });
     const LogicalFont font(textSize(), 600, tabularFontFamily);
     painter.setPen(hasScore() ? QColor::fromRgba(m_colour) : paletteMuted(this));
     font.drawText(painter, QPointF(box.right() + 5, height() / 2.0 + font.ascent() - font.height() / 2), text());

@@ -305,9 +305,9 @@ void storeManyReadings(PageWorld &p, const QStringList &phrases)
 
 } // namespace
 
-// Scrolling rebinds the lines to other rows: they keep their cell widgets, and the cells show
-// the rows they are bound to now.
-TEST(ListColumns, ScrolledLinesKeepTheirCellsAndShowTheirNewRows)
+// Scrolling and sorting rebind the lines to other rows: they keep their cell widgets, and the
+// cells show the rows they are bound to now.
+TEST(ListColumns, ScrolledAndSortedLinesKeepTheirCellsAndShowTheirNewRows)
 {
     PageWorld p;
     const TrackedApp app = addStoreApp(p.w, "a", ownStoreId, {"us"});
@@ -333,10 +333,33 @@ TEST(ListColumns, ScrolledLinesKeepTheirCellsAndShowTheirNewRows)
     ASSERT_FALSE(before.isEmpty());
 
     QScrollBar *bar = table->body()->verticalScrollBar();
-    for (const int step : {3, 7, 2}) {
-        SCOPED_TRACE(step);
-        bar->setValue(std::min(bar->maximum(), bar->value() + step * KeywordTableLine::lineHeight));
+    const auto scrollBy = [&](int lines) {
+        return [&, lines] {
+            bar->setValue(std::min(bar->maximum(), bar->value() + lines * KeywordTableLine::lineHeight));
+        };
+    };
+    const auto sortBy = [&](KeywordColumn column) {
+        return [&, column] { p.controller->keywords().setKeywordSort(column); };
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> act;
+    } steps[] = {
+        {"3 lines down", scrollBy(3)},
+        {"7 more", scrollBy(7)},
+        {"2 more", scrollBy(2)},
+        {"by rank", sortBy(KeywordColumn::rank)},
+        {"by rank, flipped", sortBy(KeywordColumn::rank)},
+        {"by keyword", sortBy(KeywordColumn::keyword)},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        const QString firstBefore = rowLines(table).first()->entry().row->keyword.uid;
+        step.act();
         p.settle();
+        ASSERT_EQ(page->table(), table) << "the same table shows the new order";
+        EXPECT_NE(rowLines(table).first()->entry().row->keyword.uid, firstBefore) << "other rows in view";
         for (const QPointer<QWidget> &piece : std::as_const(before))
             EXPECT_FALSE(piece.isNull());
         const QList<KeywordTableLine *> lines = rowLines(table);
