@@ -3,6 +3,7 @@
 
 #include "app/core/settings/notice_service.h"
 #include "app/core/tasks/task_lines.h"
+#include "app/keywords/numbers/number_source_names.h"
 #include "app/keywords/numbers/verdict_look.h"
 #include "app/keywords/ops/store_search_url.h"
 #include "app/keywords/table/keyword_row_order.h"
@@ -11,7 +12,6 @@
 #include "app/sources/routing/listing_field_labels.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
-#include "app/ui/controls/segmented_choice.h"
 #include "app/ui/controls/square_icon_button.h"
 #include "app/ui/core/count_texts.h"
 #include "app/ui/core/theme_scope.h"
@@ -20,9 +20,12 @@
 #include "app/ui/keywords/favorite_star.h"
 #include "app/ui/keywords/keyword_row_cells.h"
 #include "app/ui/keywords/keyword_view_helpers.h"
+#include "app/ui/keywords/keyword_history_block.h"
 #include "app/ui/keywords/line_label.h"
 #include "app/ui/keywords/market_label.h"
+#include "app/ui/keywords/number_explanation.h"
 #include "app/ui/keywords/page_pill.h"
+#include "app/ui/keywords/source_numbers_panel.h"
 #include "app/ui/keywords/stat_tile.h"
 #include "app/ui/keywords/task_state_icon.h"
 #include "app/ui/keywords/top_app_row.h"
@@ -129,8 +132,7 @@ KeywordDetailPanel::KeywordDetailPanel(KeywordRow row, bool floating, KeywordDet
     , m_inputs(std::move(inputs))
 {
     m_editedText = m_row.keyword.phrase;
-    const bool scanned = m_row.day.has_value();
-    m_metric = (m_inputs.facts.isIdea || (scanned && !m_row.rank)) ? HistoryMetric::volume : HistoryMetric::rank;
+    m_metric = startingHistoryMetric(m_row, !m_inputs.facts.isIdea);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_body = new QWidget;
@@ -149,11 +151,6 @@ KeywordDetailPanel::KeywordDetailPanel(KeywordRow row, bool floating, KeywordDet
                                       [this](const QList<TaskRecord> &) { buildScanSlot(); });
     if (m_inputs.hintsReadable)
         m_watches << watchSharedValue(*m_inputs.hintsReadable, this, [this](bool) { buildCheckSlot(); });
-    if (m_inputs.history)
-        m_watches << watchSharedValue(*m_inputs.history, this,
-                                      [this](const std::optional<std::vector<HistoryPoint>> &) { buildHistory(); });
-    if (m_inputs.historyFailed)
-        m_watches << watchSharedValue(*m_inputs.historyFailed, this, [this](bool) { buildHistory(); });
     buildBody();
 }
 
@@ -183,8 +180,8 @@ void KeywordDetailPanel::buildBody()
         child->hide();
         child->deleteLater();
     }
-    m_scanSlot = m_checkSlot = m_historyBody = nullptr;
-    m_expand = nullptr;
+    m_scanSlot = m_checkSlot = nullptr;
+    m_history = nullptr;
     m_field = nullptr;
     m_save = nullptr;
 
@@ -335,8 +332,8 @@ void KeywordDetailPanel::buildBody()
         QString caption = volume ? columns.volume() : columns.difficulty();
         if (m_row.numberResults) {
             const NumberResult &result = volume ? m_row.numberResults->volume : m_row.numberResults->difficulty;
-            if (result.source.kind != NumberLead::Kind::ours && m_inputs.facts.sourceName)
-                caption += QStringLiteral(" · ") + m_inputs.facts.sourceName(result.source.id);
+            if (const std::optional<QString> label = customNumberSourceLabel(m_inputs.sources, result.source, kind))
+                caption += QStringLiteral(" · ") + *label;
         }
         const std::optional<int> number = shownNumber(m_row, kind);
         const std::optional<double> score = number ? std::optional<double>(*number) : std::nullopt;
@@ -344,11 +341,21 @@ void KeywordDetailPanel::buildBody()
         auto *gauge = new ScoreGauge(volume ? QvMetricKind::volume : QvMetricKind::difficulty, score, std::nullopt,
                                      colour.rgb(), 22);
         gauge->setObjectName(volume ? QStringLiteral("volumeGauge") : QStringLiteral("difficultyGauge"));
+        // The same explanation as the list's cell of the number.
+        attachNumberExplanation(gauge, m_row, kind, m_inputs.sources, store);
         auto *tile = new StatTile(caption, gauge, content);
         tile->setObjectName(volume ? QStringLiteral("volumeTile") : QStringLiteral("difficultyTile"));
         numbers->addWidget(tile, 1);
     }
     body->addLayout(numbers);
+
+    // Every source's numbers, when another source than the built-in one is chosen or has any.
+    if (showsOtherSourceNumbers(m_row, m_inputs.sources)) {
+        body->addSpacing(10);
+        auto *sources = new SourceNumbersPanel(m_row, m_inputs.sources, content);
+        sources->setObjectName(QStringLiteral("sourceNumbers"));
+        body->addWidget(sources);
+    }
 
     // The verdict box with its reasons.
     body->addSpacing(12);
@@ -382,38 +389,13 @@ void KeywordDetailPanel::buildBody()
 
     // The history block.
     body->addSpacing(20);
-    auto *historyHeader = new QHBoxLayout;
-    historyHeader->addWidget(
-        new LineLabel(
-            texts.keywords().views().history(), 13, 600, [](const QWidget *w) { return paletteText(w); }, content),
-        1);
-    QList<SegmentOption> metrics;
-    if (!isIdea)
-        metrics << SegmentOption{int(HistoryMetric::rank), columns.rank(), std::nullopt};
-    metrics << SegmentOption{int(HistoryMetric::volume), columns.volume(), std::nullopt}
-            << SegmentOption{int(HistoryMetric::difficulty), columns.difficulty(), std::nullopt};
-    auto *choice = new SegmentedChoice(
-        metrics, int(m_metric),
-        [this](const QVariant &value) {
-            m_metric = HistoryMetric(value.toInt());
-            buildBody();
-        },
-        true, content);
-    choice->setObjectName(QStringLiteral("metricChoice"));
-    historyHeader->addWidget(choice);
-    historyHeader->addSpacing(4);
-    m_expand = new SquareIconButton(AppIcon::resizeRight, texts.keywords().history().expandChart(), {}, 26,
-                                    std::nullopt, content);
-    m_expand->setObjectName(QStringLiteral("expandHistory"));
-    historyHeader->addWidget(m_expand);
-    body->addLayout(historyHeader);
-    body->addSpacing(10);
-    m_historyBody = new QWidget(content);
-    m_historyBody->setObjectName(QStringLiteral("historyBody"));
-    new QVBoxLayout(m_historyBody);
-    m_historyBody->layout()->setContentsMargins(0, 0, 0, 0);
-    body->addWidget(m_historyBody);
-    buildHistory();
+    KeywordHistoryInputs history{.history = m_inputs.history,
+                                 .failed = m_inputs.historyFailed,
+                                 .openHistory = m_inputs.openHistory,
+                                 .metricChosen = [this](HistoryMetric metric) { m_metric = metric; }};
+    m_history = new KeywordHistoryBlock(m_row, !isIdea, m_metric, std::move(history), content);
+    m_history->setObjectName(QStringLiteral("historyBlock"));
+    body->addWidget(m_history);
 
     // The top apps of the phrase.
     body->addSpacing(20);
@@ -605,52 +587,6 @@ void KeywordDetailPanel::buildCheckSlot()
         30, std::nullopt, m_checkSlot);
     button->setObjectName(QStringLiteral("checkButton"));
     slot->addWidget(button);
-}
-
-void KeywordDetailPanel::buildHistory()
-{
-    if (!m_historyBody)
-        return;
-    QLayout *box = m_historyBody->layout();
-    while (QLayoutItem *item = box->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-    const bool failed = m_inputs.historyFailed && m_inputs.historyFailed->value();
-    const auto &points = m_inputs.history ? m_inputs.history->value() : std::nullopt;
-    // Open in full only with a history to show.
-    if (m_expand) {
-        const auto openHistory = m_inputs.openHistory;
-        const HistoryMetric metric = m_metric;
-        m_expand->setAction(points && !points->empty() ? std::function<void()>([openHistory, metric] {
-            if (openHistory)
-                openHistory(metric);
-        })
-                                                       : std::function<void()>());
-    }
-    if (failed) {
-        auto *text =
-            textLabel(texts::currentTranslations().keywords().detail().historyFailed(), 12.5, muted, m_historyBody);
-        text->setObjectName(QStringLiteral("historyFailed"));
-        box->addWidget(text);
-        return;
-    }
-    if (!points) {
-        auto *placeholder = new SkeletonBar(0, HistorySparkline::sheetHeight, m_historyBody);
-        placeholder->setObjectName(QStringLiteral("historyPlaceholder"));
-        placeholder->setMinimumWidth(0);
-        placeholder->setMaximumWidth(QWIDGETSIZE_MAX);
-        placeholder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        box->addWidget(placeholder);
-        box->addWidget(new SkeletonBar(120, 10, m_historyBody));
-        return;
-    }
-    auto *chart = new HistorySparkline(*points, m_metric, false, m_historyBody);
-    chart->setObjectName(QStringLiteral("historyChart"));
-    box->addWidget(chart);
 }
 
 void KeywordDetailPanel::updateSave()

@@ -613,6 +613,14 @@ void KeywordsPage::updateDetail()
             inputs.hintsReadable = &m_controller.hintsReadable;
             inputs.history = &m_detailHistory;
             inputs.historyFailed = &m_controller.selectedNumbersFailed;
+            if (const std::optional<WorkspaceNumbersState> &numbers = m_controller.numbersState.value())
+                inputs.sources = numbers->choices;
+            QPointer<KeywordsPage> page(this);
+            const KeywordRow shownRow = *row;
+            inputs.openHistory = [page, shownRow](HistoryMetric metric) {
+                if (page)
+                    page->openKeywordChart(shownRow, metric);
+            };
             inputs.runAction = [this](KeywordRowAction action, const std::vector<KeywordRow> &rows) {
                 runRowAction(action, rows);
             };
