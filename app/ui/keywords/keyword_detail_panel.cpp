@@ -20,6 +20,7 @@
 #include "app/ui/keywords/favorite_star.h"
 #include "app/ui/keywords/keyword_row_cells.h"
 #include "app/ui/keywords/keyword_view_helpers.h"
+#include "app/ui/keywords/keyword_cell_texts.h"
 #include "app/ui/keywords/keyword_history_block.h"
 #include "app/ui/keywords/line_label.h"
 #include "app/ui/keywords/market_label.h"
@@ -36,6 +37,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -68,6 +70,36 @@ QColor muted(const QWidget *w)
 {
     return paletteMuted(w);
 }
+
+// A box tinted with a colour: filled at 7 %, its border at 22 %.
+class TintedBox : public QWidget
+{
+public:
+    static constexpr double radius = 10;
+
+    TintedBox(QColor tint, QWidget *parent) : QWidget(parent), m_tint(tint) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor fill = m_tint;
+        fill.setAlphaF(0.07);
+        QColor border = m_tint;
+        border.setAlphaF(0.22);
+        // The fill under the whole box, the border's line over its outer pixels.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(rect()), radius, radius);
+        painter.setPen(QPen(border, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+    }
+
+private:
+    QColor m_tint;
+};
 
 // The volume or difficulty the row shows: the chosen source's, else the built-in one.
 std::optional<int> shownNumber(const KeywordRow &row, NumberKind kind)
@@ -300,11 +332,7 @@ void KeywordDetailPanel::buildBody()
     numbers->setSpacing(8);
     const auto &columns = texts.keywords().columns();
     if (isIdea) {
-        int relevant = 0;
-        for (double relevance : m_row.leaderRelevance)
-            relevant += relevance >= 0.8 ? 1 : 0;
-        const QString value =
-            m_row.day ? QStringLiteral("%1/%2").arg(relevant).arg(m_row.leaders.size()) : QStringLiteral("···");
+        const QString value = rankOfTotalText(m_row);
         auto *tile = new StatTile(
             columns.direct(), new LineLabel(value, 20, 600, [](const QWidget *w) { return paletteText(w); }), content);
         tile->setObjectName(QStringLiteral("inTitlesTile"));
@@ -360,15 +388,9 @@ void KeywordDetailPanel::buildBody()
     // The verdict box with its reasons.
     body->addSpacing(12);
     const VerdictLook look = verdictIconAndLabel(m_row.verdict, isIdea);
-    auto *verdict = new QWidget(content);
-    verdict->setObjectName(QStringLiteral("verdictBox"));
     const QColor tint = verdictColour(this, m_row.verdict);
-    QPalette verdictColours = verdict->palette();
-    QColor fill = tint;
-    fill.setAlphaF(0.07);
-    verdictColours.setColor(QPalette::Window, fill);
-    verdict->setPalette(verdictColours);
-    verdict->setAutoFillBackground(true);
+    auto *verdict = new TintedBox(tint, content);
+    verdict->setObjectName(QStringLiteral("verdictBox"));
     auto *verdictColumn = new QVBoxLayout(verdict);
     verdictColumn->setContentsMargins(12, 10, 12, 10);
     verdictColumn->setSpacing(4);

@@ -140,6 +140,39 @@ TEST(KeywordDetailPanel, TheBodyShowsThePanelsSurfaceInBothThemes)
     }
 }
 
+TEST(KeywordDetailPanel, TheVerdictBoxIsFilledAndBorderedInTheVerdictsColour)
+{
+    struct Case
+    {
+        EStance verdict;
+        bool dark;
+    };
+    const Case cases[] = {
+        {EStance::push, true}, {EStance::hard, false}, {EStance::dead, true}, {EStance::maybe, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(enumName(c.verdict).toStdString()) + (c.dark ? " dark" : " light"));
+        ThemedWindow window(c.dark, false);
+        KeywordRow row = scannedRow();
+        row.verdict = c.verdict;
+        auto *panel = new KeywordDetailPanel(row, false, {}, window.widget());
+        panel->setGeometry(0, 0, 404, 760);
+        ASSERT_TRUE(window.show(QSize(444, 800)));
+        QWidget *verdict = panel->piece("verdictBox");
+        ASSERT_NE(verdict, nullptr);
+        const QColor tint = verdictColour(panel, c.verdict);
+        QColor fill = tint;
+        fill.setAlphaF(0.07);
+        QColor border = tint;
+        border.setAlphaF(0.22);
+        const QRgb under = window.pixelOf(panel->piece("bodyScroll"), QPointF(2, 2));
+        const QRgb inside = window.pixelOf(verdict, QPointF(verdict->width() / 2.0, verdict->height() - 3));
+        const QRgb edge = window.pixelOf(verdict, QPointF(verdict->width() / 2.0, 0));
+        EXPECT_TRUE(nearColour(inside, over(fill.rgba(), under), 4)) << colourText(inside).toStdString();
+        EXPECT_TRUE(nearColour(edge, over(border.rgba(), over(fill.rgba(), under)), 4))
+            << colourText(edge).toStdString() << " on the edge";
+    }
+}
+
 TEST(KeywordDetailPanel, ThePhraseIsSavedByEnterOnlyWhenEdited)
 {
     ThemedWindow window(true, false);
