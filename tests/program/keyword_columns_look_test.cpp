@@ -1,0 +1,309 @@
+// The real Quorvel program on a private X display over a heavy user's database (one app,
+// one market, thirty days of searches and a numbers file's column), dark and light: the
+// keywords page with every column, shot by ImageMagick's import and probed by pixels.
+#include "app/core/development/heavy_user_seed.h"
+#include "app/core/settings/app_settings.h"
+#include "app/core/settings/settings_json.h"
+#include "app/ui/core/palette.h"
+#include "tests/program/x_display.h"
+#include "tests/support/test_support.h"
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+namespace {
+
+constexpr int screenWidth = 1600;
+constexpr int screenHeight = 900;
+
+QProcessEnvironment onDisplay(const XDisplay &display)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display.name());
+    return environment;
+}
+
+QString run(const XDisplay &display, const QString &tool, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessEnvironment(onDisplay(display));
+    process.start(tool, arguments);
+    if (!process.waitForFinished(15000))
+        ADD_FAILURE() << tool.toStdString() << " did not end";
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+void xdotool(const XDisplay &display, const QStringList &arguments)
+{
+    run(display, QStringLiteral("xdotool"), arguments);
+}
+
+void moveMouse(const XDisplay &display, QPoint at)
+{
+    xdotool(display, {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+}
+
+QImage screenshot(const XDisplay &display, const QString &path)
+{
+    QFile::remove(path);
+    run(display, QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
+    return QImage(path).convertToFormat(QImage::Format_RGB32);
+}
+
+bool shows(const XDisplay &display, const QString &path, const std::function<bool(const QImage &)> &probe,
+           std::chrono::milliseconds limit = std::chrono::seconds(60))
+{
+    return spinUntil(
+        [&] {
+            const QImage shot = screenshot(display, path);
+            return !shot.isNull() && probe(shot);
+        },
+        limit);
+}
+
+// Two shots in a row alike: nothing moves on the screen any more.
+bool settles(const XDisplay &display, const QString &path, QImage &last)
+{
+    last = QImage();
+    return shows(display, path, [&](const QImage &now) { return now == last || (last = now, false); });
+}
+
+std::function<bool(const QImage &)> inkAt(QRect area)
+{
+    return [area](const QImage &shot) {
+        const QRgb ground = shot.pixel(area.topLeft());
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (shot.pixel(x, y) != ground)
+                    return true;
+        return false;
+    };
+}
+
+class Program
+{
+public:
+    Program(const XDisplay &display, const QString &home, const QString &units)
+    {
+        QProcessEnvironment environment = onDisplay(display);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("QUORVEL_HOME"), home);
+        environment.insert(QStringLiteral("QUORVEL_SYSTEMD_USER_DIR"), units);
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(QUORVEL_PROGRAM), QStringList());
+    }
+    ~Program()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished(3000);
+        }
+    }
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
+
+private:
+    QProcess m_process;
+};
+
+// The plain look of the mode, and the seeded module's numbers as an imported file, so its
+// column shows beside the built-in numbers.
+void writeSettings(const QString &home, EThemeMode mode)
+{
+    AppSettings settings = defaultSettings();
+    settings.themeMode = mode;
+    settings.look = ELook::plain;
+    settings.numberFiles.push_back({seed::seededModule, QStringLiteral("Volumes"), NumberSourceKind::file});
+    QFile file(QDir(home).filePath(QStringLiteral("settings.json")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(settingsToJson(settings).dump(2) + "\n"));
+}
+
+// The window at the corner of the display, as large as it.
+bool placeWindow(const XDisplay &display)
+{
+    if (!spinUntil(
+            [&] {
+                const auto window = display.windowNamed(QStringLiteral("Quorvel"));
+                return window && window->viewable;
+            },
+            std::chrono::seconds(30)))
+        return false;
+    const QString id = run(display, QStringLiteral("xdotool"),
+                           {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Quorvel$")})
+                           .split(QLatin1Char('\n'))
+                           .value(0);
+    if (id.isEmpty())
+        return false;
+    xdotool(display, {QStringLiteral("windowmove"), id, QStringLiteral("0"), QStringLiteral("0")});
+    xdotool(display, {QStringLiteral("windowsize"), id, QString::number(screenWidth), QString::number(screenHeight)});
+    if (!spinUntil(
+            [&] {
+                const auto info = display.windowNamed(QStringLiteral("Quorvel"));
+                return info && info->x == 0 && info->y == 0 && info->width == screenWidth &&
+                    info->height == screenHeight;
+            },
+            std::chrono::seconds(10)))
+        return false;
+    xdotool(display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
+    return true;
+}
+
+const QRect footerCount(285, screenHeight - 28, 240, 16);
+
+// The columns on the 1600 × 900 window, one market open, every line in the rows' area.
+constexpr int rowsTop = 200;
+constexpr int rowsBottom = 860;
+QRect band(int left, int right)
+{
+    return QRect(QPoint(left, rowsTop), QPoint(right, rowsBottom));
+}
+const QRect rankColumn = band(950, 1002);
+const QRect moveColumn = band(1018, 1064);
+const QRect trendColumn = band(1066, 1142);
+const QRect volumeColumn = band(1180, 1230);
+const QRect extraVolumeColumn = band(1255, 1315);
+const QRect verdictColumn = band(1522, 1582);
+// Where the header's sort arrow stands at the end of "Volume" and of "Difficulty" (the
+// headers of numbers end where their numbers do), and the first line's volume.
+const QRect volumeArrow(1214, 170, 17, 17);
+const QRect difficultyArrow(1378, 170, 17, 17);
+const QPoint difficultyHeader(1367, 177);
+const QRect rankHeaderWithTrend(962, 170, 36, 16);
+const QPoint firstVolume(1205, 217);
+
+QRgb over(QRgb top, QRgb bottom)
+{
+    const double a = qAlpha(top) / 255.0;
+    const auto mix = [a](int t, int b) { return int(std::lround(t * a + b * (1 - a))); };
+    return qRgb(mix(qRed(top), qRed(bottom)), mix(qGreen(top), qGreen(bottom)), mix(qBlue(top), qBlue(bottom)));
+}
+
+QRgb withAlpha(QRgb colour, double alpha)
+{
+    return qRgba(qRed(colour), qGreen(colour), qBlue(colour), int(std::lround(alpha * 255)));
+}
+
+bool near(QRgb a, QRgb b, int tolerance)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+        std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+// How many pixels of the area are the colour, give or take the tolerance.
+int pixelsOf(const QImage &shot, QRect area, QRgb colour, int tolerance = 10)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += near(shot.pixel(x, y), colour, tolerance) ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+TEST(KeywordColumnsLook, EveryColumnShowsItsMarksInBothThemes)
+{
+    const QString shots =
+        qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : QString();
+    for (const bool dark : {true, false}) {
+        const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        SCOPED_TRACE(theme.toStdString());
+        const Palette &palette = Palette::of(dark, false);
+        const QRgb high = palette.rgba(PaletteRole::scoreHigh);
+        const QRgb mid = palette.rgba(PaletteRole::scoreMid);
+        const QRgb low = palette.rgba(PaletteRole::scoreLow);
+        XDisplay display(screenWidth, screenHeight);
+        ASSERT_TRUE(display.isRunning());
+        QTemporaryDir home;
+        QTemporaryDir units;
+        seed::HeavyUserSizes sizes;
+        sizes.days = 30;
+        sizes.phrases = 300;
+        sizes.markets = {QStringLiteral("us")};
+        seed::writeHeavyUser(QDir(home.path()).filePath(QStringLiteral("quorvel_app_db.sqlite")), sizes);
+        writeSettings(home.path(), dark ? EThemeMode::dark : EThemeMode::light);
+        const QString shot = QDir(home.path()).filePath(QStringLiteral("columns.png"));
+        const auto keep = [&](const QImage &image, const QString &what) {
+            if (!shots.isEmpty())
+                image.save(QDir(shots).filePath(QStringLiteral("keyword columns %1 %2.png").arg(what, theme)));
+        };
+
+        Program program(display, home.path(), units.path());
+        ASSERT_TRUE(placeWindow(display));
+        moveMouse(display, QPoint(screenWidth - 2, screenHeight - 2));
+        ASSERT_TRUE(shows(display, shot, inkAt(footerCount), std::chrono::seconds(120))) << "the rows never came";
+        // The trend comes with the days' history, read after the rows.
+        // With the trend in, the rank's header stands left of where the move's would.
+        const bool trended = shows(display, shot, inkAt(rankHeaderWithTrend));
+        QImage page;
+        ASSERT_TRUE(settles(display, shot, page)) << "the page never settled";
+        keep(page, QStringLiteral("page"));
+        ASSERT_TRUE(trended) << "no trend";
+        // The ground of the rows, left of the first verdict chip.
+        const QRgb ground = page.pixel(verdictColumn.left() - 8, firstVolume.y());
+
+        // Marks in their colours, column by column.
+        struct Mark
+        {
+            const char *what;
+            QRect column;
+            QRgb colour;
+        };
+        const Mark marks[] = {
+            {"a top-ten rank", rankColumn, high},
+            {"a rise", moveColumn, high},
+            {"a fall", moveColumn, low},
+            {"a rising trend", trendColumn, high},
+            {"a falling trend", trendColumn, low},
+            {"a high gauge", extraVolumeColumn, high},
+            {"a middle gauge", extraVolumeColumn, mid},
+            {"a low gauge", extraVolumeColumn, low},
+            {"a verdict chip's tint", verdictColumn, over(withAlpha(mid, 0.14), ground)},
+        };
+        for (const Mark &mark : marks)
+            EXPECT_GE(pixelsOf(page, mark.column, mark.colour, 6), 12) << mark.what;
+        // No rank of the list is in a score colour it should not have.
+        EXPECT_EQ(pixelsOf(page, rankColumn, low, 6), 0);
+
+        // The sort arrow, in the text's colour, ends the sorted header and moves to the one
+        // pressed; the others' ends are in their muted colour.
+        const QRgb text = palette.rgba(PaletteRole::text);
+        EXPECT_GE(pixelsOf(page, volumeArrow, text, 16), 4);
+        EXPECT_EQ(pixelsOf(page, difficultyArrow, text, 16), 0);
+        moveMouse(display, difficultyHeader);
+        xdotool(display, {QStringLiteral("click"), QStringLiteral("1")});
+        moveMouse(display, QPoint(screenWidth - 2, screenHeight - 2));
+        ASSERT_TRUE(shows(display, shot, [&](const QImage &now) {
+            return pixelsOf(now, difficultyArrow, text, 16) >= 4;
+        })) << "no arrow beside the difficulty";
+        QImage sorted;
+        ASSERT_TRUE(settles(display, shot, sorted));
+        keep(sorted, QStringLiteral("sorted"));
+        EXPECT_EQ(pixelsOf(sorted, volumeArrow, text, 16), 0);
+
+        // A volume hovered opens its explanation below it: its title in the text's colour
+        // where the line below holds only numbers and marks in their score colours.
+        const QRect underFirstVolume(firstVolume.x() - 160, firstVolume.y() + 22, 320, 30);
+        EXPECT_EQ(pixelsOf(sorted, underFirstVolume, text, 16), 0);
+        moveMouse(display, firstVolume);
+        EXPECT_TRUE(shows(display, shot, [&](const QImage &now) {
+            return pixelsOf(now, underFirstVolume, text, 16) > 40;
+        })) << "no explanation under the volume";
+        QImage explained;
+        ASSERT_TRUE(settles(display, shot, explained));
+        keep(explained, QStringLiteral("explained"));
+        EXPECT_TRUE(program.isRunning());
+    }
+}
