@@ -1,6 +1,7 @@
 // The real Quorvel program on a private X display over a heavy user's database (one app,
 // one market, thirty days of searches and a numbers file's column), dark and light: the
-// keywords page with every column, shot by ImageMagick's import and probed by pixels.
+// keywords page with every column, shot by ImageMagick's import and probed by pixels; a
+// header pressed, a volume hovered, and the detail panel's volume hovered.
 #include "app/core/development/heavy_user_seed.h"
 #include "app/core/settings/app_settings.h"
 #include "app/core/settings/settings_json.h"
@@ -181,6 +182,11 @@ const QRect volumeArrow(1214, 170, 17, 17);
 const QRect difficultyArrow(1378, 170, 17, 17);
 const QPoint difficultyHeader(1367, 177);
 const QRect rankHeaderWithTrend(962, 170, 36, 16);
+// The detail panel beside the rows: a line to open it, its volume tile and gauge.
+const QPoint firstLine(700, 217);
+const QRect panelVolumeTile(1330, 236, 40, 30);
+const QPoint panelVolume(1343, 252);
+const QRect underPanelVolume(1200, 280, 120, 18);
 const QPoint firstVolume(1205, 217);
 
 QRgb over(QRgb top, QRgb bottom)
@@ -304,6 +310,23 @@ TEST(KeywordColumnsLook, EveryColumnShowsItsMarksInBothThemes)
         QImage explained;
         ASSERT_TRUE(settles(display, shot, explained));
         keep(explained, QStringLiteral("explained"));
+
+        // The first line opens the detail panel; its volume explains itself the same way.
+        moveMouse(display, firstLine);
+        xdotool(display, {QStringLiteral("click"), QStringLiteral("1")});
+        moveMouse(display, QPoint(screenWidth - 2, screenHeight - 2));
+        ASSERT_TRUE(shows(display, shot, inkAt(panelVolumeTile))) << "no detail panel";
+        QImage detail;
+        ASSERT_TRUE(settles(display, shot, detail));
+        keep(detail, QStringLiteral("detail"));
+        EXPECT_EQ(pixelsOf(detail, underPanelVolume, text, 16), 0);
+        moveMouse(display, panelVolume);
+        EXPECT_TRUE(shows(display, shot, [&](const QImage &now) {
+            return pixelsOf(now, underPanelVolume, text, 16) > 40;
+        })) << "no explanation under the panel's volume";
+        QImage panelExplained;
+        ASSERT_TRUE(settles(display, shot, panelExplained));
+        keep(panelExplained, QStringLiteral("detail explained"));
         EXPECT_TRUE(program.isRunning());
     }
 }
