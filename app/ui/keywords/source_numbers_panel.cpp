@@ -126,17 +126,19 @@ SourceNumbersPanel::SourceNumbersPanel(const KeywordRow &row, const std::vector<
         line->setSpacing(0);
         auto *name = new LineLabel(source.name, 12.5, source.chosen ? 600 : 500, text, this);
         name->setObjectName(QStringLiteral("name:") + source.id);
-        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         QString additions;
         if (source.day)
             additions += QStringLiteral("  ") + dayAndMonthText(*source.day);
         if (source.chosen)
             additions += QStringLiteral("  ") + detail.sourceInUse();
-        // The name gives way first; the additions keep their room.
-        line->addWidget(name, 1);
+        // The additions follow the name; when the line is short the name gives way first.
+        line->addWidget(name);
         auto *after = new LineLabel(additions, 11, 400, muted, this);
         after->setObjectName(QStringLiteral("additions:") + source.id);
+        after->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         line->addWidget(after);
+        line->addStretch(1);
         for (const NumberKind kind : {NumberKind::volume, NumberKind::difficulty}) {
             const std::optional<int> value = numberFromSource(row, source.id, kind);
             const QString cause = numberGapText(row, source.id, kind, sources).value_or(QString());

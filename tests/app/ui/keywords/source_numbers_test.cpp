@@ -176,7 +176,13 @@ TEST(SourceNumbersPanel, NamesDaysMarksAndMissingNumbers)
         LineLabel *name = panel->nameOf(line.id);
         ASSERT_NE(name, nullptr);
         EXPECT_EQ(name->logicalFont().font().weight(), line.weight);
-        EXPECT_EQ(panel->additionsOf(line.id)->text(), line.additions);
+        LineLabel *additions = panel->additionsOf(line.id);
+        EXPECT_EQ(additions->text(), line.additions);
+        // The day and the marker follow the name itself, both whole.
+        EXPECT_EQ(name->shownText(), name->text());
+        EXPECT_EQ(additions->shownText(), additions->text());
+        EXPECT_LE(name->width(), name->sizeHint().width());
+        EXPECT_EQ(additions->mapTo(panel, QPoint()).x(), name->mapTo(panel, QPoint(name->width(), 0)).x());
         NumberCell *volume = panel->cellOf(line.id, NumberKind::volume);
         NumberCell *difficulty = panel->cellOf(line.id, NumberKind::difficulty);
         ASSERT_TRUE(volume && difficulty);
@@ -190,6 +196,20 @@ TEST(SourceNumbersPanel, NamesDaysMarksAndMissingNumbers)
         EXPECT_EQ(difficultyEnd - volumeEnd, SourceNumbersPanel::numberWidth);
         EXPECT_EQ(difficultyEnd, panel->width() - 10);
     }
+    // A long chosen name in a narrow panel is cut; its marker stays whole.
+    KeywordRow longRow = chosenWithoutNumber(searchedRow(), "mint");
+    std::vector<NumberSourceChoice> named = sources();
+    named[2].name = QString(120, QLatin1Char('M'));
+    auto *narrow = new SourceNumbersPanel(longRow, named, window.widget());
+    narrow->setGeometry(0, 0, 300, narrow->sizeHint().height());
+    narrow->show();
+    QCoreApplication::processEvents();
+    EXPECT_NE(narrow->nameOf("mint")->shownText(), named[2].name);
+    EXPECT_TRUE(narrow->nameOf("mint")->shownText().endsWith(QChar(0x2026)));
+    EXPECT_EQ(narrow->additionsOf("mint")->shownText(), "  in use");
+    EXPECT_LE(narrow->additionsOf("mint")->mapTo(narrow, QPoint(narrow->additionsOf("mint")->width(), 0)).x(),
+              narrow->cellOf("mint", NumberKind::volume)->parentWidget()->mapTo(narrow, QPoint()).x());
+
     // The difficulty's colour is read inverted: 30 is an easy, high-scoring one.
     EXPECT_EQ(panel->cellOf("astro", NumberKind::difficulty)->colourScore(), 70);
     EXPECT_EQ(panel->nameOf("sheet"), nullptr);
