@@ -311,6 +311,31 @@ TEST(KeywordColumnsLook, EveryColumnShowsItsMarksInBothThemes)
         ASSERT_TRUE(settles(display, shot, explained));
         keep(explained, QStringLiteral("explained"));
 
+        // Every header sorts: pressed, it turns to the text's colour with its arrow, and the
+        // one pressed before goes back to its muted colour.
+        struct Header
+        {
+            const char *name;
+            int centre;
+        };
+        const Header headers[] = {{"rank", 980},     {"move", 1041},       {"volume", 1188},
+                                  {"volumes", 1281}, {"difficulty", 1367}, {"volumes' difficulty", 1447},
+                                  {"verdict", 1552}, {"keyword", 441}};
+        const auto headerBand = [](int centre) { return QRect(centre - 30, 170, 60, 17); };
+        int before = difficultyHeader.x();
+        for (const Header &header : headers) {
+            SCOPED_TRACE(header.name);
+            moveMouse(display, QPoint(header.centre, 177));
+            xdotool(display, {QStringLiteral("click"), QStringLiteral("1")});
+            moveMouse(display, QPoint(screenWidth - 2, screenHeight - 2));
+            EXPECT_TRUE(shows(display, shot, [&](const QImage &now) {
+                return pixelsOf(now, headerBand(header.centre), text, 16) >= 10 &&
+                    pixelsOf(now, headerBand(before), text, 16) == 0;
+            })) << "the header did not take the sort";
+            before = header.centre;
+        }
+        ASSERT_TRUE(program.isRunning());
+
         // The first line opens the detail panel; its volume explains itself the same way.
         moveMouse(display, firstLine);
         xdotool(display, {QStringLiteral("click"), QStringLiteral("1")});
