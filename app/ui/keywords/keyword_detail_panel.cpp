@@ -101,6 +101,30 @@ private:
     QColor m_tint;
 };
 
+// The verdict's icon, 18 px, in the verdict's colour.
+class VerdictMark : public QWidget
+{
+public:
+    static constexpr int side = 18;
+
+    VerdictMark(AppIcon icon, QColor colour, QWidget *parent) : QWidget(parent), m_icon(icon), m_colour(colour)
+    {
+        setFixedSize(side, side);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintIcon(painter, m_icon, QRectF(rect()), m_colour);
+    }
+
+private:
+    AppIcon m_icon;
+    QColor m_colour;
+};
+
 // The volume or difficulty the row shows: the chosen source's, else the built-in one.
 std::optional<int> shownNumber(const KeywordRow &row, NumberKind kind)
 {
@@ -108,6 +132,26 @@ std::optional<int> shownNumber(const KeywordRow &row, NumberKind kind)
 }
 
 } // namespace
+
+AppIcon verdictAppIcon(EStance verdict)
+{
+    // The verdict looks name their icons; these are the app's drawings of them.
+    static const QHash<QString, AppIcon> icons{
+        {QStringLiteral("gps_fixed"), AppIcon::target},
+        {QStringLiteral("north_east"), AppIcon::arrowUpRight},
+        {QStringLiteral("shield"), AppIcon::shield},
+        {QStringLiteral("check"), AppIcon::check},
+        {QStringLiteral("help_outline"), AppIcon::helpCircle},
+        {QStringLiteral("landscape"), AppIcon::mountain},
+        {QStringLiteral("swap_horiz"), AppIcon::swapKind},
+        {QStringLiteral("rule"), AppIcon::listCheck},
+        {QStringLiteral("block"), AppIcon::ban},
+        {QStringLiteral("question_mark"), AppIcon::questionMark},
+        {QStringLiteral("remove_circle_outline"), AppIcon::circleMinus},
+        {QStringLiteral("hourglass_empty"), AppIcon::hourglass},
+    };
+    return icons.value(verdictIconAndLabel(verdict).icon.name, AppIcon::helpCircle);
+}
 
 QString editedPhrase(const QString &text)
 {
@@ -394,10 +438,17 @@ void KeywordDetailPanel::buildBody()
     auto *verdictColumn = new QVBoxLayout(verdict);
     verdictColumn->setContentsMargins(12, 10, 12, 10);
     verdictColumn->setSpacing(4);
+    auto *verdictLine = new QHBoxLayout;
+    verdictLine->setSpacing(6);
+    auto *verdictIcon = new VerdictMark(verdictAppIcon(m_row.verdict), tint, verdict);
+    verdictIcon->setObjectName(QStringLiteral("verdictIcon"));
+    verdictLine->addWidget(verdictIcon);
     auto *verdictLabel = new LineLabel(
         look.label, 14, 600, [tint](const QWidget *) { return tint; }, verdict);
     verdictLabel->setObjectName(QStringLiteral("verdictLabel"));
-    verdictColumn->addWidget(verdictLabel);
+    verdictLine->addWidget(verdictLabel);
+    verdictLine->addStretch(1);
+    verdictColumn->addLayout(verdictLine);
     verdictColumn->addWidget(textLabel(look.hint, 12.5, secondary, verdict));
     if (m_row.day) {
         int index = 0;

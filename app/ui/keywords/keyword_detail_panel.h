@@ -7,6 +7,7 @@
 #include "app/core/util/reactive_value.h"
 #include "app/keywords/numbers/keyword_row.h"
 #include "app/keywords/numbers/number_source_choices.h"
+#include "app/ui/core/app_icons.h"
 #include "app/ui/keywords/history_sparkline.h"
 #include "app/ui/keywords/keyword_page_facts.h"
 #include "app/ui/keywords/keyword_row_actions.h"
@@ -55,6 +56,8 @@ struct KeywordDetailInputs
 
 // The reason lines under the verdict.
 QStringList verdictReasonLines(const KeywordRow &row, bool isIdea, EStore store);
+// The app's icon of the verdict, as the verdict box shows it.
+AppIcon verdictAppIcon(EStance verdict);
 // The phrase as a rephrase would store it: runs of white space made one, trimmed.
 QString editedPhrase(const QString &text);
 

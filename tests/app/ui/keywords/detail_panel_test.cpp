@@ -27,6 +27,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 using namespace quorvel;
@@ -170,6 +172,44 @@ TEST(KeywordDetailPanel, TheVerdictBoxIsFilledAndBorderedInTheVerdictsColour)
         EXPECT_TRUE(nearColour(inside, over(fill.rgba(), under), 4)) << colourText(inside).toStdString();
         EXPECT_TRUE(nearColour(edge, over(border.rgba(), over(fill.rgba(), under)), 4))
             << colourText(edge).toStdString() << " on the edge";
+    }
+}
+
+TEST(KeywordDetailPanel, TheVerdictBoxLeadsWithTheVerdictsOwnIcon)
+{
+    // Every verdict has an icon of its own, and each is drawn.
+    QSet<int> seen;
+    for (int i = 0; i < int(enumTable<EStance>().names().size()); ++i) {
+        const EStance verdict = EStance(i);
+        SCOPED_TRACE(enumName(verdict).toStdString());
+        const AppIcon icon = verdictAppIcon(verdict);
+        EXPECT_FALSE(seen.contains(int(icon))) << "an icon of another verdict";
+        seen.insert(int(icon));
+        QImage drawn(18, 18, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        QPainter painter(&drawn);
+        EXPECT_TRUE(paintIcon(painter, icon, QRectF(0, 0, 18, 18), Qt::black));
+    }
+
+    for (const EStance verdict : {EStance::hard, EStance::dead}) {
+        SCOPED_TRACE(enumName(verdict).toStdString());
+        ThemedWindow window(true, false);
+        KeywordRow row = scannedRow();
+        row.verdict = verdict;
+        auto *panel = new KeywordDetailPanel(row, false, {}, window.widget());
+        panel->setGeometry(0, 0, 404, 760);
+        ASSERT_TRUE(window.show(QSize(444, 800)));
+        QWidget *icon = panel->piece("verdictIcon");
+        QWidget *label = panel->piece("verdictLabel");
+        ASSERT_TRUE(icon && label);
+        EXPECT_EQ(icon->size(), QSize(18, 18));
+        EXPECT_LT(icon->mapTo(panel, QPoint(icon->width(), 0)).x(), label->mapTo(panel, QPoint()).x());
+        const QColor tint = verdictColour(panel, verdict);
+        int inked = 0;
+        for (int y = 0; y < icon->height(); ++y)
+            for (int x = 0; x < icon->width(); ++x)
+                inked += nearColour(window.pixelOf(icon, QPointF(x + 0.5, y + 0.5)), tint.rgb(), 24) ? 1 : 0;
+        EXPECT_GE(inked, 10);
     }
 }
 
