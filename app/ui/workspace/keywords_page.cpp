@@ -1,6 +1,7 @@
 #include "app/ui/workspace/keywords_page.h"
 
 #include "app/keywords/numbers/number_results.h"
+#include "app/keywords/numbers/number_source_names.h"
 #include "app/ui/keywords/keyword_table_line.h"
 
 #include "app/keywords/ops/keyword_edits.h"
@@ -59,7 +60,11 @@ KeywordPageFacts pageFacts(const WorkspaceController &controller, NoticeService 
                 return rival.name.isEmpty() ? appId : rival.name;
         return appId;
     };
-    facts.sourceName = [](const QString &sourceId) { return sourceId; };
+    // The source's name as the settings list it, read when it is asked for.
+    facts.sourceName = [&controller](const QString &sourceId) {
+        const std::optional<WorkspaceNumbersState> &numbers = controller.numbersState.value();
+        return numbers ? numberSourceName(numbers->choices, sourceId) : sourceId;
+    };
     return facts;
 }
 
