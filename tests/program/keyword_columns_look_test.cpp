@@ -163,31 +163,60 @@ bool placeWindow(const XDisplay &display)
 
 const QRect footerCount(285, screenHeight - 28, 240, 16);
 
-// The columns on the 1600 × 900 window, one market open, every line in the rows' area.
+// The rows' area of the 1600 × 900 window, one market open; the header row above it.
 constexpr int rowsTop = 200;
 constexpr int rowsBottom = 860;
+constexpr int headerTop = 170;
+constexpr int headerHeight = 17;
 QRect band(int left, int right)
 {
     return QRect(QPoint(left, rowsTop), QPoint(right, rowsBottom));
 }
-const QRect rankColumn = band(950, 1002);
-const QRect moveColumn = band(1018, 1064);
-const QRect trendColumn = band(1066, 1142);
-const QRect volumeColumn = band(1180, 1230);
-const QRect extraVolumeColumn = band(1255, 1315);
-const QRect verdictColumn = band(1522, 1582);
-// Where the header's sort arrow stands at the end of "Volume" and of "Difficulty" (the
-// headers of numbers end where their numbers do), and the first line's volume.
-const QRect volumeArrow(1214, 170, 17, 17);
-const QRect difficultyArrow(1378, 170, 17, 17);
-const QPoint difficultyHeader(1367, 177);
-const QRect rankHeaderWithTrend(962, 170, 36, 16);
 // The detail panel beside the rows: a line to open it, its volume tile and gauge.
 const QPoint firstLine(700, 217);
 const QRect panelVolumeTile(1330, 236, 40, 30);
 const QPoint panelVolume(1343, 252);
 const QRect underPanelVolume(1200, 280, 120, 18);
-const QPoint firstVolume(1205, 217);
+
+// Where each header's label stands, read off a shot: the runs of ink along the header row
+// right of the check box, so the probes follow the columns' widths.
+struct HeaderSpan
+{
+    int left = 0;
+    int right = 0;
+    int centre() const { return (left + right) / 2; }
+    // The end of a header of numbers, where its sort arrow stands: its cells end there too.
+    QRect arrow() const { return QRect(right - 16, headerTop, 17, headerHeight); }
+    QRect label() const { return QRect(left, headerTop, right - left + 1, headerHeight); }
+};
+
+QList<HeaderSpan> headerSpans(const QImage &shot)
+{
+    const QRgb ground = shot.pixel(360, headerTop + headerHeight / 2);
+    QList<HeaderSpan> spans;
+    int gap = 1000;
+    for (int x = 370; x < screenWidth - 12; ++x) {
+        bool ink = false;
+        for (int y = headerTop; y < headerTop + headerHeight && !ink; ++y) {
+            const QRgb pixel = shot.pixel(x, y);
+            ink = std::abs(qRed(pixel) - qRed(ground)) + std::abs(qGreen(pixel) - qGreen(ground)) +
+                    std::abs(qBlue(pixel) - qBlue(ground)) >
+                30;
+        }
+        if (!ink) {
+            ++gap;
+            continue;
+        }
+        if (gap > 12)
+            spans.append({x, x});
+        spans.last().right = x;
+        gap = 0;
+    }
+    return spans;
+}
+
+// The list's headers in their order once the trend is in.
+enum Header { keyword, rank, move, trend, volume, extraVolume, difficulty, extraDifficulty, verdict, headerCount };
 
 QRgb over(QRgb top, QRgb bottom)
 {
@@ -251,12 +280,25 @@ TEST(KeywordColumnsLook, EveryColumnShowsItsMarksInBothThemes)
         moveMouse(display, QPoint(screenWidth - 2, screenHeight - 2));
         ASSERT_TRUE(shows(display, shot, inkAt(footerCount), std::chrono::seconds(120))) << "the rows never came";
         // The trend comes with the days' history, read after the rows.
-        // With the trend in, the rank's header stands left of where the move's would.
-        const bool trended = shows(display, shot, inkAt(rankHeaderWithTrend));
+        // The trend comes with the days' history, read after the rows: a header more.
+        const bool trended =
+            shows(display, shot, [](const QImage &now) { return headerSpans(now).size() == headerCount; });
         QImage page;
         ASSERT_TRUE(settles(display, shot, page)) << "the page never settled";
         keep(page, QStringLiteral("page"));
         ASSERT_TRUE(trended) << "no trend";
+        const QList<HeaderSpan> headers = headerSpans(page);
+        ASSERT_EQ(headers.size(), headerCount);
+        // Cells of numbers end where their headers do.
+        const auto cellsUnder = [&](Header header, int width) {
+            return band(headers[header].right - width, headers[header].right + 4);
+        };
+        const QRect rankColumn = cellsUnder(rank, 50);
+        const QRect moveColumn = cellsUnder(move, 46);
+        const QRect trendColumn = cellsUnder(trend, 76);
+        const QRect extraVolumeColumn = cellsUnder(extraVolume, 60);
+        const QRect verdictColumn = cellsUnder(verdict, 60);
+        const QPoint firstVolume(headers[volume].right - 20, 217);
         // The ground of the rows, left of the first verdict chip.
         const QRgb ground = page.pixel(verdictColumn.left() - 8, firstVolume.y());
 
@@ -286,9 +328,11 @@ TEST(KeywordColumnsLook, EveryColumnShowsItsMarksInBothThemes)
         // The sort arrow, in the text's colour, ends the sorted header and moves to the one
         // pressed; the others' ends are in their muted colour.
         const QRgb text = palette.rgba(PaletteRole::text);
+        const QRect volumeArrow = headers[volume].arrow();
+        const QRect difficultyArrow = headers[difficulty].arrow();
         EXPECT_GE(pixelsOf(page, volumeArrow, text, 16), 4);
         EXPECT_EQ(pixelsOf(page, difficultyArrow, text, 16), 0);
-        moveMouse(display, difficultyHeader);
+        moveMouse(display, QPoint(headers[difficulty].centre(), headerTop + headerHeight / 2));
         xdotool(display, {QStringLiteral("click"), QStringLiteral("1")});
         moveMouse(display, QPoint(screenWidth - 2, screenHeight - 2));
         ASSERT_TRUE(shows(display, shot, [&](const QImage &now) {
@@ -313,26 +357,28 @@ TEST(KeywordColumnsLook, EveryColumnShowsItsMarksInBothThemes)
 
         // Every header sorts: pressed, it turns to the text's colour with its arrow, and the
         // one pressed before goes back to its muted colour.
-        struct Header
-        {
-            const char *name;
-            int centre;
-        };
-        const Header headers[] = {{"rank", 980},     {"move", 1041},       {"volume", 1188},
-                                  {"volumes", 1281}, {"difficulty", 1367}, {"volumes' difficulty", 1447},
-                                  {"verdict", 1552}, {"keyword", 441}};
-        const auto headerBand = [](int centre) { return QRect(centre - 30, 170, 60, 17); };
-        int before = difficultyHeader.x();
-        for (const Header &header : headers) {
-            SCOPED_TRACE(header.name);
-            moveMouse(display, QPoint(header.centre, 177));
+        const std::pair<const char *, Header> pressed[] = {{"rank", rank},
+                                                           {"move", move},
+                                                           {"volume", volume},
+                                                           {"the sheet's volume", extraVolume},
+                                                           {"difficulty", difficulty},
+                                                           {"the sheet's difficulty", extraDifficulty},
+                                                           {"verdict", verdict},
+                                                           {"keyword", keyword}};
+        // A pressed label moves left by its arrow's width (it ends where its cells end); one
+        // left goes back to where it stood.
+        const auto pressedBand = [&](Header header) { return headers[header].label().adjusted(-20, 0, 0, 0); };
+        Header before = difficulty;
+        for (const auto &[name, header] : pressed) {
+            SCOPED_TRACE(name);
+            moveMouse(display, QPoint(headers[header].centre(), headerTop + headerHeight / 2));
             xdotool(display, {QStringLiteral("click"), QStringLiteral("1")});
             moveMouse(display, QPoint(screenWidth - 2, screenHeight - 2));
             EXPECT_TRUE(shows(display, shot, [&](const QImage &now) {
-                return pixelsOf(now, headerBand(header.centre), text, 16) >= 10 &&
-                    pixelsOf(now, headerBand(before), text, 16) == 0;
+                return pixelsOf(now, pressedBand(header), text, 16) >= 10 &&
+                    pixelsOf(now, headers[before].label(), text, 16) == 0;
             })) << "the header did not take the sort";
-            before = header.centre;
+            before = header;
         }
         ASSERT_TRUE(program.isRunning());
 
