@@ -279,7 +279,6 @@ TEST(KeywordColumnsLook, EveryColumnShowsItsMarksInBothThemes)
         ASSERT_TRUE(placeWindow(display));
         moveMouse(display, QPoint(screenWidth - 2, screenHeight - 2));
         ASSERT_TRUE(shows(display, shot, inkAt(footerCount), std::chrono::seconds(120))) << "the rows never came";
-        // The trend comes with the days' history, read after the rows.
         // The trend comes with the days' history, read after the rows: a header more.
         const bool trended =
             shows(display, shot, [](const QImage &now) { return headerSpans(now).size() == headerCount; });
