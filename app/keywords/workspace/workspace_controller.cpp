@@ -228,10 +228,13 @@ void WorkspaceController::installReactions()
     r.add(connect(&marketCode, &SharedValueBase::changed, this, feedMarket));
     r.add(connect(&allMarkets, &SharedValueBase::changed, this, feedMarket));
     r.add(watchSharedValue(keywordHistory, [this](const KeywordHistory &history) { m_keywords.setHistory(history); }));
-    r.add(watchSharedValue(numbersState, [this](const std::optional<WorkspaceNumbersState> &state) {
+    const auto feedNumbers = [this](const std::optional<WorkspaceNumbersState> &state) {
         if (state)
             m_keywords.setNumberColumnContext(state->choices, state->leads, state->shown);
-    }));
+    };
+    r.add(watchSharedValue(numbersState, feedNumbers));
+    // The state worked out on opening came before this watch.
+    feedNumbers(numbersState.value());
     r.add(watchSharedValue(keywordsLoading, [this](bool loading) {
         if (loading)
             m_keywords.setKeywordsLoading(true);

@@ -160,6 +160,16 @@ const char *iconFileName(AppIcon icon)
         return "calendar";
     case AppIcon::scatterPlot:
         return "chart-dots";
+    case AppIcon::mountain:
+        return "mountain";
+    case AppIcon::ban:
+        return "ban";
+    case AppIcon::listCheck:
+        return "list-check";
+    case AppIcon::questionMark:
+        return "question-mark";
+    case AppIcon::circleMinus:
+        return "circle-minus";
     case AppIcon::leaderboard:
         return "chart-bar";
     case AppIcon::article:

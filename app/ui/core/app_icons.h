@@ -89,6 +89,12 @@ enum class AppIcon {
     appGrid,
     calendar,
     scatterPlot,
+    // Verdict marks without an icon above.
+    mountain,
+    ban,
+    listCheck,
+    questionMark,
+    circleMinus,
     // The workspace's tabs of the top charts and the listing.
     leaderboard,
     article,

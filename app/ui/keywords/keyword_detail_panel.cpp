@@ -3,6 +3,7 @@
 
 #include "app/core/settings/notice_service.h"
 #include "app/core/tasks/task_lines.h"
+#include "app/keywords/numbers/number_source_names.h"
 #include "app/keywords/numbers/verdict_look.h"
 #include "app/keywords/ops/store_search_url.h"
 #include "app/keywords/table/keyword_row_order.h"
@@ -11,7 +12,6 @@
 #include "app/sources/routing/listing_field_labels.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
-#include "app/ui/controls/segmented_choice.h"
 #include "app/ui/controls/square_icon_button.h"
 #include "app/ui/core/count_texts.h"
 #include "app/ui/core/theme_scope.h"
@@ -20,9 +20,13 @@
 #include "app/ui/keywords/favorite_star.h"
 #include "app/ui/keywords/keyword_row_cells.h"
 #include "app/ui/keywords/keyword_view_helpers.h"
+#include "app/ui/keywords/keyword_cell_texts.h"
+#include "app/ui/keywords/keyword_history_block.h"
 #include "app/ui/keywords/line_label.h"
 #include "app/ui/keywords/market_label.h"
+#include "app/ui/keywords/number_explanation.h"
 #include "app/ui/keywords/page_pill.h"
+#include "app/ui/keywords/source_numbers_panel.h"
 #include "app/ui/keywords/stat_tile.h"
 #include "app/ui/keywords/task_state_icon.h"
 #include "app/ui/keywords/top_app_row.h"
@@ -33,6 +37,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -66,6 +71,60 @@ QColor muted(const QWidget *w)
     return paletteMuted(w);
 }
 
+// A box tinted with a colour: filled at 7 %, its border at 22 %.
+class TintedBox : public QWidget
+{
+public:
+    static constexpr double radius = 10;
+
+    TintedBox(QColor tint, QWidget *parent) : QWidget(parent), m_tint(tint) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor fill = m_tint;
+        fill.setAlphaF(0.07);
+        QColor border = m_tint;
+        border.setAlphaF(0.22);
+        // The fill under the whole box, the border's line over its outer pixels.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(rect()), radius, radius);
+        painter.setPen(QPen(border, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+    }
+
+private:
+    QColor m_tint;
+};
+
+// The verdict's icon, 18 px, in the verdict's colour.
+class VerdictMark : public QWidget
+{
+public:
+    static constexpr int side = 18;
+
+    VerdictMark(AppIcon icon, QColor colour, QWidget *parent) : QWidget(parent), m_icon(icon), m_colour(colour)
+    {
+        setFixedSize(side, side);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintIcon(painter, m_icon, QRectF(rect()), m_colour);
+    }
+
+private:
+    AppIcon m_icon;
+    QColor m_colour;
+};
+
 // The volume or difficulty the row shows: the chosen source's, else the built-in one.
 std::optional<int> shownNumber(const KeywordRow &row, NumberKind kind)
 {
@@ -73,6 +132,26 @@ std::optional<int> shownNumber(const KeywordRow &row, NumberKind kind)
 }
 
 } // namespace
+
+AppIcon verdictAppIcon(EStance verdict)
+{
+    // The verdict looks name their icons; these are the app's drawings of them.
+    static const QHash<QString, AppIcon> icons{
+        {QStringLiteral("gps_fixed"), AppIcon::target},
+        {QStringLiteral("north_east"), AppIcon::arrowUpRight},
+        {QStringLiteral("shield"), AppIcon::shield},
+        {QStringLiteral("check"), AppIcon::check},
+        {QStringLiteral("help_outline"), AppIcon::helpCircle},
+        {QStringLiteral("landscape"), AppIcon::mountain},
+        {QStringLiteral("swap_horiz"), AppIcon::swapKind},
+        {QStringLiteral("rule"), AppIcon::listCheck},
+        {QStringLiteral("block"), AppIcon::ban},
+        {QStringLiteral("question_mark"), AppIcon::questionMark},
+        {QStringLiteral("remove_circle_outline"), AppIcon::circleMinus},
+        {QStringLiteral("hourglass_empty"), AppIcon::hourglass},
+    };
+    return icons.value(verdictIconAndLabel(verdict).icon.name, AppIcon::helpCircle);
+}
 
 QString editedPhrase(const QString &text)
 {
@@ -129,8 +208,7 @@ KeywordDetailPanel::KeywordDetailPanel(KeywordRow row, bool floating, KeywordDet
     , m_inputs(std::move(inputs))
 {
     m_editedText = m_row.keyword.phrase;
-    const bool scanned = m_row.day.has_value();
-    m_metric = (m_inputs.facts.isIdea || (scanned && !m_row.rank)) ? HistoryMetric::volume : HistoryMetric::rank;
+    m_metric = startingHistoryMetric(m_row, !m_inputs.facts.isIdea);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_body = new QWidget;
@@ -149,11 +227,6 @@ KeywordDetailPanel::KeywordDetailPanel(KeywordRow row, bool floating, KeywordDet
                                       [this](const QList<TaskRecord> &) { buildScanSlot(); });
     if (m_inputs.hintsReadable)
         m_watches << watchSharedValue(*m_inputs.hintsReadable, this, [this](bool) { buildCheckSlot(); });
-    if (m_inputs.history)
-        m_watches << watchSharedValue(*m_inputs.history, this,
-                                      [this](const std::optional<std::vector<HistoryPoint>> &) { buildHistory(); });
-    if (m_inputs.historyFailed)
-        m_watches << watchSharedValue(*m_inputs.historyFailed, this, [this](bool) { buildHistory(); });
     buildBody();
 }
 
@@ -183,8 +256,8 @@ void KeywordDetailPanel::buildBody()
         child->hide();
         child->deleteLater();
     }
-    m_scanSlot = m_checkSlot = m_historyBody = nullptr;
-    m_expand = nullptr;
+    m_scanSlot = m_checkSlot = nullptr;
+    m_history = nullptr;
     m_field = nullptr;
     m_save = nullptr;
 
@@ -303,11 +376,7 @@ void KeywordDetailPanel::buildBody()
     numbers->setSpacing(8);
     const auto &columns = texts.keywords().columns();
     if (isIdea) {
-        int relevant = 0;
-        for (double relevance : m_row.leaderRelevance)
-            relevant += relevance >= 0.8 ? 1 : 0;
-        const QString value =
-            m_row.day ? QStringLiteral("%1/%2").arg(relevant).arg(m_row.leaders.size()) : QStringLiteral("···");
+        const QString value = rankOfTotalText(m_row);
         auto *tile = new StatTile(
             columns.direct(), new LineLabel(value, 20, 600, [](const QWidget *w) { return paletteText(w); }), content);
         tile->setObjectName(QStringLiteral("inTitlesTile"));
@@ -335,8 +404,8 @@ void KeywordDetailPanel::buildBody()
         QString caption = volume ? columns.volume() : columns.difficulty();
         if (m_row.numberResults) {
             const NumberResult &result = volume ? m_row.numberResults->volume : m_row.numberResults->difficulty;
-            if (result.source.kind != NumberLead::Kind::ours && m_inputs.facts.sourceName)
-                caption += QStringLiteral(" · ") + m_inputs.facts.sourceName(result.source.id);
+            if (const std::optional<QString> label = customNumberSourceLabel(m_inputs.sources, result.source, kind))
+                caption += QStringLiteral(" · ") + *label;
         }
         const std::optional<int> number = shownNumber(m_row, kind);
         const std::optional<double> score = number ? std::optional<double>(*number) : std::nullopt;
@@ -344,31 +413,42 @@ void KeywordDetailPanel::buildBody()
         auto *gauge = new ScoreGauge(volume ? QvMetricKind::volume : QvMetricKind::difficulty, score, std::nullopt,
                                      colour.rgb(), 22);
         gauge->setObjectName(volume ? QStringLiteral("volumeGauge") : QStringLiteral("difficultyGauge"));
+        // The same explanation as the list's cell of the number.
+        attachNumberExplanation(gauge, m_row, kind, m_inputs.sources, store);
         auto *tile = new StatTile(caption, gauge, content);
         tile->setObjectName(volume ? QStringLiteral("volumeTile") : QStringLiteral("difficultyTile"));
         numbers->addWidget(tile, 1);
     }
     body->addLayout(numbers);
 
+    // Every source's numbers, when another source than the built-in one is chosen or has any.
+    if (showsOtherSourceNumbers(m_row, m_inputs.sources)) {
+        body->addSpacing(10);
+        auto *sources = new SourceNumbersPanel(m_row, m_inputs.sources, content);
+        sources->setObjectName(QStringLiteral("sourceNumbers"));
+        body->addWidget(sources);
+    }
+
     // The verdict box with its reasons.
     body->addSpacing(12);
     const VerdictLook look = verdictIconAndLabel(m_row.verdict, isIdea);
-    auto *verdict = new QWidget(content);
-    verdict->setObjectName(QStringLiteral("verdictBox"));
     const QColor tint = verdictColour(this, m_row.verdict);
-    QPalette verdictColours = verdict->palette();
-    QColor fill = tint;
-    fill.setAlphaF(0.07);
-    verdictColours.setColor(QPalette::Window, fill);
-    verdict->setPalette(verdictColours);
-    verdict->setAutoFillBackground(true);
+    auto *verdict = new TintedBox(tint, content);
+    verdict->setObjectName(QStringLiteral("verdictBox"));
     auto *verdictColumn = new QVBoxLayout(verdict);
     verdictColumn->setContentsMargins(12, 10, 12, 10);
     verdictColumn->setSpacing(4);
+    auto *verdictLine = new QHBoxLayout;
+    verdictLine->setSpacing(6);
+    auto *verdictIcon = new VerdictMark(verdictAppIcon(m_row.verdict), tint, verdict);
+    verdictIcon->setObjectName(QStringLiteral("verdictIcon"));
+    verdictLine->addWidget(verdictIcon);
     auto *verdictLabel = new LineLabel(
         look.label, 14, 600, [tint](const QWidget *) { return tint; }, verdict);
     verdictLabel->setObjectName(QStringLiteral("verdictLabel"));
-    verdictColumn->addWidget(verdictLabel);
+    verdictLine->addWidget(verdictLabel);
+    verdictLine->addStretch(1);
+    verdictColumn->addLayout(verdictLine);
     verdictColumn->addWidget(textLabel(look.hint, 12.5, secondary, verdict));
     if (m_row.day) {
         int index = 0;
@@ -382,38 +462,13 @@ void KeywordDetailPanel::buildBody()
 
     // The history block.
     body->addSpacing(20);
-    auto *historyHeader = new QHBoxLayout;
-    historyHeader->addWidget(
-        new LineLabel(
-            texts.keywords().views().history(), 13, 600, [](const QWidget *w) { return paletteText(w); }, content),
-        1);
-    QList<SegmentOption> metrics;
-    if (!isIdea)
-        metrics << SegmentOption{int(HistoryMetric::rank), columns.rank(), std::nullopt};
-    metrics << SegmentOption{int(HistoryMetric::volume), columns.volume(), std::nullopt}
-            << SegmentOption{int(HistoryMetric::difficulty), columns.difficulty(), std::nullopt};
-    auto *choice = new SegmentedChoice(
-        metrics, int(m_metric),
-        [this](const QVariant &value) {
-            m_metric = HistoryMetric(value.toInt());
-            buildBody();
-        },
-        true, content);
-    choice->setObjectName(QStringLiteral("metricChoice"));
-    historyHeader->addWidget(choice);
-    historyHeader->addSpacing(4);
-    m_expand = new SquareIconButton(AppIcon::resizeRight, texts.keywords().history().expandChart(), {}, 26,
-                                    std::nullopt, content);
-    m_expand->setObjectName(QStringLiteral("expandHistory"));
-    historyHeader->addWidget(m_expand);
-    body->addLayout(historyHeader);
-    body->addSpacing(10);
-    m_historyBody = new QWidget(content);
-    m_historyBody->setObjectName(QStringLiteral("historyBody"));
-    new QVBoxLayout(m_historyBody);
-    m_historyBody->layout()->setContentsMargins(0, 0, 0, 0);
-    body->addWidget(m_historyBody);
-    buildHistory();
+    KeywordHistoryInputs history{.history = m_inputs.history,
+                                 .failed = m_inputs.historyFailed,
+                                 .openHistory = m_inputs.openHistory,
+                                 .metricChosen = [this](HistoryMetric metric) { m_metric = metric; }};
+    m_history = new KeywordHistoryBlock(m_row, !isIdea, m_metric, std::move(history), content);
+    m_history->setObjectName(QStringLiteral("historyBlock"));
+    body->addWidget(m_history);
 
     // The top apps of the phrase.
     body->addSpacing(20);
@@ -605,52 +660,6 @@ void KeywordDetailPanel::buildCheckSlot()
         30, std::nullopt, m_checkSlot);
     button->setObjectName(QStringLiteral("checkButton"));
     slot->addWidget(button);
-}
-
-void KeywordDetailPanel::buildHistory()
-{
-    if (!m_historyBody)
-        return;
-    QLayout *box = m_historyBody->layout();
-    while (QLayoutItem *item = box->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-    const bool failed = m_inputs.historyFailed && m_inputs.historyFailed->value();
-    const auto &points = m_inputs.history ? m_inputs.history->value() : std::nullopt;
-    // Open in full only with a history to show.
-    if (m_expand) {
-        const auto openHistory = m_inputs.openHistory;
-        const HistoryMetric metric = m_metric;
-        m_expand->setAction(points && !points->empty() ? std::function<void()>([openHistory, metric] {
-            if (openHistory)
-                openHistory(metric);
-        })
-                                                       : std::function<void()>());
-    }
-    if (failed) {
-        auto *text =
-            textLabel(texts::currentTranslations().keywords().detail().historyFailed(), 12.5, muted, m_historyBody);
-        text->setObjectName(QStringLiteral("historyFailed"));
-        box->addWidget(text);
-        return;
-    }
-    if (!points) {
-        auto *placeholder = new SkeletonBar(0, HistorySparkline::sheetHeight, m_historyBody);
-        placeholder->setObjectName(QStringLiteral("historyPlaceholder"));
-        placeholder->setMinimumWidth(0);
-        placeholder->setMaximumWidth(QWIDGETSIZE_MAX);
-        placeholder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        box->addWidget(placeholder);
-        box->addWidget(new SkeletonBar(120, 10, m_historyBody));
-        return;
-    }
-    auto *chart = new HistorySparkline(*points, m_metric, false, m_historyBody);
-    chart->setObjectName(QStringLiteral("historyChart"));
-    box->addWidget(chart);
 }
 
 void KeywordDetailPanel::updateSave()

@@ -6,6 +6,8 @@
 #include "app/core/tasks/task_record.h"
 #include "app/core/util/reactive_value.h"
 #include "app/keywords/numbers/keyword_row.h"
+#include "app/keywords/numbers/number_source_choices.h"
+#include "app/ui/core/app_icons.h"
 #include "app/ui/keywords/history_sparkline.h"
 #include "app/ui/keywords/keyword_page_facts.h"
 #include "app/ui/keywords/keyword_row_actions.h"
@@ -18,6 +20,7 @@ class QVBoxLayout;
 
 namespace quorvel {
 
+class KeywordHistoryBlock;
 class TextField;
 class SquareIconButton;
 class SurfacePanel;
@@ -31,6 +34,9 @@ struct KeywordDetailInputs
     // The selected row's day-by-day numbers (none until loaded) and whether loading failed.
     ReactiveValue<std::optional<std::vector<HistoryPoint>>> *history = nullptr;
     ReactiveValue<bool> *historyFailed = nullptr;
+    // The open app's number sources in their list order: the numbers' labels, explanations
+    // and the block of every source's numbers read them.
+    std::vector<NumberSourceChoice> sources;
     std::function<void(KeywordRowAction, const std::vector<KeywordRow> &)> runAction;
     // Gives false when the market already tracks the phrase; throws on a failure.
     std::function<QCoro::Task<bool>(DBKeywordItem, QString)> rephrase;
@@ -50,6 +56,8 @@ struct KeywordDetailInputs
 
 // The reason lines under the verdict.
 QStringList verdictReasonLines(const KeywordRow &row, bool isIdea, EStore store);
+// The app's icon of the verdict, as the verdict box shows it.
+AppIcon verdictAppIcon(EStance verdict);
 // The phrase as a rephrase would store it: runs of white space made one, trimmed.
 QString editedPhrase(const QString &text);
 
@@ -69,6 +77,7 @@ public:
     // The named piece of the panel (header buttons, tiles, blocks), or null.
     QWidget *piece(const QString &name) const;
     HistoryMetric historyMetric() const { return m_metric; }
+    KeywordHistoryBlock *historyBlock() const { return m_history; }
     // The followed rivals changed: each top app's button says again whether it is one.
     void refreshFollowed();
 
@@ -77,7 +86,6 @@ private:
     void buildHeader(QVBoxLayout *column);
     void buildScanSlot();
     void buildCheckSlot();
-    void buildHistory();
     void updateSave();
     void save();
 
@@ -88,8 +96,7 @@ private:
     QWidget *m_body = nullptr;
     QWidget *m_scanSlot = nullptr;
     QWidget *m_checkSlot = nullptr;
-    QWidget *m_historyBody = nullptr;
-    SquareIconButton *m_expand = nullptr;
+    KeywordHistoryBlock *m_history = nullptr;
     TextField *m_field = nullptr;
     SquareIconButton *m_save = nullptr;
     HistoryMetric m_metric = HistoryMetric::rank;

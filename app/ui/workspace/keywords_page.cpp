@@ -1,6 +1,7 @@
 #include "app/ui/workspace/keywords_page.h"
 
 #include "app/keywords/numbers/number_results.h"
+#include "app/keywords/numbers/number_source_names.h"
 #include "app/ui/keywords/keyword_table_line.h"
 
 #include "app/keywords/ops/keyword_edits.h"
@@ -59,7 +60,11 @@ KeywordPageFacts pageFacts(const WorkspaceController &controller, NoticeService 
                 return rival.name.isEmpty() ? appId : rival.name;
         return appId;
     };
-    facts.sourceName = [](const QString &sourceId) { return sourceId; };
+    // The source's name as the settings list it, read when it is asked for.
+    facts.sourceName = [&controller](const QString &sourceId) {
+        const std::optional<WorkspaceNumbersState> &numbers = controller.numbersState.value();
+        return numbers ? numberSourceName(numbers->choices, sourceId) : sourceId;
+    };
     return facts;
 }
 
@@ -613,6 +618,14 @@ void KeywordsPage::updateDetail()
             inputs.hintsReadable = &m_controller.hintsReadable;
             inputs.history = &m_detailHistory;
             inputs.historyFailed = &m_controller.selectedNumbersFailed;
+            if (const std::optional<WorkspaceNumbersState> &numbers = m_controller.numbersState.value())
+                inputs.sources = numbers->choices;
+            QPointer<KeywordsPage> page(this);
+            const KeywordRow shownRow = *row;
+            inputs.openHistory = [page, shownRow](HistoryMetric metric) {
+                if (page)
+                    page->openKeywordChart(shownRow, metric);
+            };
             inputs.runAction = [this](KeywordRowAction action, const std::vector<KeywordRow> &rows) {
                 runRowAction(action, rows);
             };

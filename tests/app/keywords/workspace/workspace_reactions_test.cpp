@@ -107,6 +107,44 @@ TEST(WorkspaceReactions, NewNumbersReloadThePageAndTheSelectedPhrasesNumbers)
     ASSERT_TRUE(spinUntil([&] { return w.log.count(pageLoads) == before + 1; }));
 }
 
+// The number sources known when the page opens reach its table: a file's numbers show as
+// a column without waiting for a later change of the settings or the numbers.
+TEST(WorkspaceReactions, TheNumberSourcesKnownAtOpeningGiveTheirColumns)
+{
+    WorkspaceWorld w;
+    const TrackedApp app = w.addApp("app", {"us"});
+    w.track("app", "us", {"chess"});
+    w.storeReading("chess", "us");
+    auto &settings = w.container->resolve<SettingsStore>();
+    AppSettings withFile = settings.current();
+    withFile.numberFiles.push_back({QStringLiteral("sheet"), QStringLiteral("Sheet"), NumberSourceKind::file});
+    awaitTask(settings.saveSettings(withFile));
+    ASSERT_TRUE(spinUntil([&] { return w.container->resolve<SettingsController>().settings().value() == withFile; }));
+    PhraseNumber number;
+    number.source = QStringLiteral("sheet");
+    number.marketCode = QStringLiteral("us");
+    number.phrase = QStringLiteral("chess");
+    number.day = QStringLiteral("2026-12-30");
+    number.volume = 42;
+    number.readAt = QDateTime(QDate(2026, 12, 30), QTime(7, 0), Qt::UTC);
+    std::vector<PhraseNumber> numbers{number};
+    awaitTask(w.container->resolve<NumbersStore>().savePhraseNumbers(std::move(numbers)));
+    WorkspaceWorld::deliverAnnouncements();
+
+    auto controller = w.open(app);
+    ASSERT_TRUE(spinUntil([&] { return controller->loadedKeywords.value() && !controller->keywordsLoadRunning(); }));
+    ASSERT_TRUE(spinUntil([&] { return !controller->keywords().shownRows().empty(); }));
+    QStringList columns;
+    ASSERT_TRUE(spinUntil([&] {
+        columns.clear();
+        for (const NumberColumnPick &pick : controller->keywords().numberColumnPicks())
+            if (pick.shown)
+                columns << pick.column.sourceId;
+        return !columns.isEmpty();
+    })) << "no number column";
+    EXPECT_EQ(columns, QStringList({"sheet"}));
+}
+
 // A hidden page reads its app again when shown: a move to a folder replaces the record
 // alone, a change of markets applies it (the market kept only while the app has it).
 TEST(WorkspaceReactions, AHiddenPageReadsItsAppAgainWhenShown)

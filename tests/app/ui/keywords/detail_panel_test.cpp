@@ -2,11 +2,19 @@
 // buttons, the phrase edited in place and saved by Enter, the idea's form, the hidden and
 // never-scanned forms, the number tiles, the scan slot and the history block.
 #include "app/core/settings/notice_service.h"
+#include "app/core/util/clock.h"
+#include "app/ui/controls/segmented_choice.h"
 #include "app/ui/controls/square_icon_button.h"
+#include "app/ui/core/animation.h"
 #include "app/ui/glass/surface_panel.h"
 #include "app/ui/glass/text_field.h"
 #include "app/ui/keywords/keyword_detail_panel.h"
+#include "app/ui/keywords/keyword_history_block.h"
 #include "app/ui/keywords/keyword_marks.h"
+#include "app/ui/keywords/number_explanation.h"
+#include "app/ui/keywords/source_numbers_panel.h"
+#include "app/ui/marks/hover_hint.h"
+#include "app/ui/plots/line_chart.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/keyword_view_helpers.h"
 #include "app/ui/keywords/line_label.h"
@@ -18,6 +26,8 @@
 #include "tests/app/ui/keywords/keyword_page_fixture.h"
 
 #include <qcoro/qcorotask.h>
+
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +57,16 @@ KeywordRow scannedRow()
     row.leaders = SharedVector<AppCard>({leader});
     row.leaderRelevance = SharedVector<double>({0.9});
     return row;
+}
+
+NumberSourceChoice sourceEntry(const QString &id, const QString &name)
+{
+    NumberSourceChoice made;
+    made.kinds = {NumberKind::volume, NumberKind::difficulty};
+    made.id = id;
+    made.name = name;
+    made.shortLabel = name.left(1);
+    return made;
 }
 
 QStringList laidOutOutside(QWidget *panel)
@@ -119,6 +139,77 @@ TEST(KeywordDetailPanel, TheBodyShowsThePanelsSurfaceInBothThemes)
         const QRgb body = window.pixelOf(scroll, QPointF(scroll->width() / 2.0, scroll->height() - 3));
         EXPECT_TRUE(nearColour(body, surface, 3))
             << colourText(body).toStdString() << " in the body, " << colourText(surface).toStdString() << " around it";
+    }
+}
+
+TEST(KeywordDetailPanel, TheVerdictBoxIsFilledAndBorderedInTheVerdictsColour)
+{
+    struct Case
+    {
+        EStance verdict;
+        bool dark;
+    };
+    const Case cases[] = {
+        {EStance::push, true}, {EStance::hard, false}, {EStance::dead, true}, {EStance::maybe, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(enumName(c.verdict).toStdString()) + (c.dark ? " dark" : " light"));
+        ThemedWindow window(c.dark, false);
+        KeywordRow row = scannedRow();
+        row.verdict = c.verdict;
+        auto *panel = new KeywordDetailPanel(row, false, {}, window.widget());
+        panel->setGeometry(0, 0, 404, 760);
+        ASSERT_TRUE(window.show(QSize(444, 800)));
+        QWidget *verdict = panel->piece("verdictBox");
+        ASSERT_NE(verdict, nullptr);
+        const QColor tint = verdictColour(panel, c.verdict);
+        QColor fill = tint;
+        fill.setAlphaF(0.07);
+        QColor border = tint;
+        border.setAlphaF(0.22);
+        const QRgb under = window.pixelOf(panel->piece("bodyScroll"), QPointF(2, 2));
+        const QRgb inside = window.pixelOf(verdict, QPointF(verdict->width() / 2.0, verdict->height() - 3));
+        const QRgb edge = window.pixelOf(verdict, QPointF(verdict->width() / 2.0, 0));
+        EXPECT_TRUE(nearColour(inside, over(fill.rgba(), under), 4)) << colourText(inside).toStdString();
+        EXPECT_TRUE(nearColour(edge, over(border.rgba(), over(fill.rgba(), under)), 4))
+            << colourText(edge).toStdString() << " on the edge";
+    }
+}
+
+TEST(KeywordDetailPanel, TheVerdictBoxLeadsWithTheVerdictsOwnIcon)
+{
+    // Every verdict has an icon of its own, and each is drawn.
+    QSet<int> seen;
+    for (int i = 0; i < int(enumTable<EStance>().names().size()); ++i) {
+        const EStance verdict = EStance(i);
+        SCOPED_TRACE(enumName(verdict).toStdString());
+        const AppIcon icon = verdictAppIcon(verdict);
+        EXPECT_FALSE(seen.contains(int(icon))) << "an icon of another verdict";
+        seen.insert(int(icon));
+        QImage drawn(18, 18, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        QPainter painter(&drawn);
+        EXPECT_TRUE(paintIcon(painter, icon, QRectF(0, 0, 18, 18), Qt::black));
+    }
+
+    for (const EStance verdict : {EStance::hard, EStance::dead}) {
+        SCOPED_TRACE(enumName(verdict).toStdString());
+        ThemedWindow window(true, false);
+        KeywordRow row = scannedRow();
+        row.verdict = verdict;
+        auto *panel = new KeywordDetailPanel(row, false, {}, window.widget());
+        panel->setGeometry(0, 0, 404, 760);
+        ASSERT_TRUE(window.show(QSize(444, 800)));
+        QWidget *icon = panel->piece("verdictIcon");
+        QWidget *label = panel->piece("verdictLabel");
+        ASSERT_TRUE(icon && label);
+        EXPECT_EQ(icon->size(), QSize(18, 18));
+        EXPECT_LT(icon->mapTo(panel, QPoint(icon->width(), 0)).x(), label->mapTo(panel, QPoint()).x());
+        const QColor tint = verdictColour(panel, verdict);
+        int inked = 0;
+        for (int y = 0; y < icon->height(); ++y)
+            for (int x = 0; x < icon->width(); ++x)
+                inked += nearColour(window.pixelOf(icon, QPointF(x + 0.5, y + 0.5)), tint.rgb(), 24) ? 1 : 0;
+        EXPECT_GE(inked, 10);
     }
 }
 
@@ -241,15 +332,14 @@ TEST(KeywordDetailPanel, TilesSlotsAndHistoryFollowTheirValues)
     results.volume.source = NumberLead::source("mint");
     results.difficulty.value = 35;
     row.numberResults = results;
-    auto *panel = new KeywordDetailPanel(
-        row, false,
-        {.facts = {.sourceName = [](const QString &id) { return id == "mint" ? QString("Mint") : id; }},
-         .scanTasks = &scans,
-         .hintsReadable = &hints,
-         .history = &history,
-         .historyFailed = &failed,
-         .openHistory = [&](HistoryMetric metric) { opened.push_back(metric); }},
-        window.widget());
+    auto *panel = new KeywordDetailPanel(row, false,
+                                         {.scanTasks = &scans,
+                                          .hintsReadable = &hints,
+                                          .history = &history,
+                                          .historyFailed = &failed,
+                                          .sources = {sourceEntry("ours", "Built-in"), sourceEntry("mint", "Mint")},
+                                          .openHistory = [&](HistoryMetric metric) { opened.push_back(metric); }},
+                                         window.widget());
     panel->setGeometry(0, 0, 404, 760);
     ASSERT_TRUE(window.show(QSize(440, 800)));
     EXPECT_EQ(qobject_cast<StatTile *>(panel->piece("volumeTile"))->caption(), "Volume · Mint");
@@ -282,6 +372,209 @@ TEST(KeywordDetailPanel, TilesSlotsAndHistoryFollowTheirValues)
     failed.set(true);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_NE(panel->piece("historyFailed"), nullptr);
+}
+
+TEST(KeywordDetailPanel, ItsNumbersExplainThemselvesOnHoverAsTheListsCellsDo)
+{
+    ThemedWindow window(false, false);
+    KeywordRow row = scannedRow();
+    PhraseNumber astro;
+    astro.source = "astro";
+    astro.marketCode = "de";
+    astro.phrase = "recipe book";
+    astro.day = "2026-12-28";
+    astro.volume = 81;
+    astro.difficulty = 20;
+    row.numbersBySource["astro"] = astro;
+    NumberResults results;
+    results.volume.value = 81;
+    results.volume.source = NumberLead::source("astro");
+    results.volume.trace = {"astro"};
+    results.difficulty.value = 35;
+    row.numberResults = results;
+    const std::vector<NumberSourceChoice> sources{sourceEntry("ours", "Built-in"), sourceEntry("astro", "Astro")};
+    auto *panel = new KeywordDetailPanel(row, false, {.sources = sources}, window.widget());
+    panel->setGeometry(0, 0, 404, 760);
+    ASSERT_TRUE(window.show(QSize(440, 800)));
+    QWidget *top = window.widget();
+
+    const auto manual = std::make_shared<ManualClock>(QDateTime::fromMSecsSinceEpoch(9'000'000));
+    const std::shared_ptr<Clock> previous = setAppClock(manual);
+    struct Case
+    {
+        const char *gauge;
+        NumberKind kind;
+        QString caption;
+        QString firstBullet;
+    };
+    const Case cases[] = {
+        {"volumeGauge", NumberKind::volume, "Volume · Astro", "Astro — main: 81"},
+        {"difficultyGauge", NumberKind::difficulty, "Difficulty", "Built-in difficulty: 35"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.gauge);
+        QWidget *gauge = panel->piece(c.gauge);
+        ASSERT_NE(gauge, nullptr);
+        auto *tile =
+            qobject_cast<StatTile *>(panel->piece(c.kind == NumberKind::volume ? "volumeTile" : "difficultyTile"));
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ(tile->caption(), c.caption);
+        auto *hint = gauge->findChild<HoverHint *>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(hint, nullptr) << "the number has no explanation";
+        QTest::mouseMove(top->windowHandle(), QPoint(2, 2));
+        QTest::mouseMove(top->windowHandle(), gauge->mapTo(top, gauge->rect().center()));
+        manual->advance(HoverHint::delay.count());
+        FrameTicker::instance().tick();
+        ASSERT_TRUE(hint->isShown());
+        auto *bubble = static_cast<HintBubble *>(hint->bubble());
+        // Below the number, in the parts the list's cells show for the same row.
+        const QRect box(bubble->mapTo(top, bubble->boxRect().topLeft()), bubble->boxRect().size());
+        EXPECT_EQ(box.top(), gauge->mapTo(top, QPoint(0, gauge->height())).y() + HintBubble::gap);
+        const HintContent expected = numberExplanationContent(row, c.kind, sources, EStore::appStore);
+        QStringList bullets;
+        QString title;
+        for (const HintBubble::Line &shown : bubble->lines()) {
+            if (shown.role == HintBubble::Role::title)
+                title = shown.text;
+            else if (shown.role == HintBubble::Role::bullet || shown.role == HintBubble::Role::emphasisedBullet)
+                bullets << shown.text;
+        }
+        EXPECT_EQ(title, expected.title);
+        EXPECT_EQ(bullets, expected.bullets + expected.headingBullets);
+        ASSERT_FALSE(bullets.isEmpty());
+        EXPECT_TRUE(bullets.front().startsWith(c.firstBullet)) << bullets.front().toStdString();
+    }
+    QTest::mouseMove(top->windowHandle(), QPoint(2, 2));
+    setAppClock(previous);
+}
+
+TEST(KeywordDetailPanel, ShowsEverySourcesNumbersOnlyWhenAnotherSourceCounts)
+{
+    ThemedWindow window(true, false);
+    ASSERT_TRUE(window.show(QSize(440, 800)));
+    const std::vector<NumberSourceChoice> sources{sourceEntry("ours", "Built-in"), sourceEntry("astro", "Astro")};
+    struct Case
+    {
+        const char *name;
+        std::function<void(KeywordRow &)> change;
+        QStringList listed;
+    };
+    const Case cases[] = {
+        {"the built-in numbers alone", [](KeywordRow &) {}, {}},
+        {"a module with a volume",
+         [](KeywordRow &row) {
+             PhraseNumber number;
+             number.source = "astro";
+             number.volume = 70;
+             row.numbersBySource["astro"] = number;
+         },
+         {"ours", "astro"}},
+        {"a module chosen without a number",
+         [](KeywordRow &row) {
+             NumberResults results;
+             results.volume.source = NumberLead::source("astro");
+             results.volume.gap = ESourceGap::noNumber;
+             results.difficulty.value = 35;
+             row.numberResults = results;
+         },
+         {"ours", "astro"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        KeywordRow row = scannedRow();
+        c.change(row);
+        auto *panel = new KeywordDetailPanel(row, false, {.sources = sources}, window.widget());
+        panel->setGeometry(0, 0, 404, 760);
+        panel->show();
+        auto *block = qobject_cast<SourceNumbersPanel *>(panel->piece("sourceNumbers"));
+        QStringList listed;
+        if (block)
+            for (const ListedNumberSource &source : block->listed())
+                listed << source.id;
+        EXPECT_EQ(listed, c.listed);
+        if (block) {
+            // Between the numbers line and the verdict, inside the panel's width.
+            const int top = block->mapTo(panel, QPoint()).y();
+            EXPECT_GT(top,
+                      panel->piece("volumeTile")->mapTo(panel, QPoint(0, panel->piece("volumeTile")->height())).y());
+            EXPECT_LT(top + block->height(), panel->piece("verdictBox")->mapTo(panel, QPoint()).y());
+            EXPECT_TRUE(laidOutOutside(panel).isEmpty()) << laidOutOutside(panel).join(", ").toStdString();
+        }
+        delete panel;
+    }
+}
+
+TEST(KeywordHistoryBlock, StartsOnItsMetricKeepsTheChoiceAndDrawsIt)
+{
+    struct Start
+    {
+        const char *name;
+        KeywordRow row;
+        bool forApp;
+        HistoryMetric metric;
+    };
+    const Start starts[] = {
+        {"an app's ranked phrase", scannedRow(), true, HistoryMetric::rank},
+        {"an app's phrase never searched", fixtureRow({.phrase = "new"}), true, HistoryMetric::rank},
+        {"an app's phrase searched, not ranked",
+         fixtureRow({.phrase = "far", .verdict = EStance::keep, .rankBefore = 9}), true, HistoryMetric::volume},
+        {"an idea's phrase", scannedRow(), false, HistoryMetric::volume},
+    };
+    for (const Start &s : starts) {
+        SCOPED_TRACE(s.name);
+        EXPECT_EQ(startingHistoryMetric(s.row, s.forApp), s.metric);
+    }
+
+    ThemedWindow window(false, false);
+    ReactiveValue<std::optional<std::vector<HistoryPoint>>> history(
+        std::vector<HistoryPoint>{{.day = "2026-12-29", .rank = 7, .volume = 60, .difficulty = 31},
+                                  {.day = "2026-12-30", .rank = 4, .volume = 62, .difficulty = 35}});
+    auto *panel = new KeywordDetailPanel(scannedRow(), false, {.history = &history}, window.widget());
+    panel->setGeometry(0, 0, 404, 760);
+    ASSERT_TRUE(window.show(QSize(440, 800)));
+    KeywordHistoryBlock *block = panel->historyBlock();
+    ASSERT_NE(block, nullptr);
+    ASSERT_NE(block->chart(), nullptr);
+    // The app's places, then each number the user picks, drawn from the same days.
+    struct Pick
+    {
+        int tab;
+        HistoryMetric metric;
+        std::vector<double> values;
+    };
+    const Pick picks[] = {{-1, HistoryMetric::rank, {7, 4}},
+                          {2, HistoryMetric::difficulty, {31, 35}},
+                          {1, HistoryMetric::volume, {60, 62}}};
+    for (const Pick &pick : picks) {
+        SCOPED_TRACE(int(pick.metric));
+        if (pick.tab >= 0)
+            clickWidget(block->metricChoice()->tabs().at(pick.tab));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        block = panel->historyBlock();
+        EXPECT_EQ(block->metric(), pick.metric);
+        ASSERT_NE(block->chart(), nullptr);
+        ASSERT_NE(block->chart()->chart(), nullptr);
+        std::vector<double> drawn;
+        for (const std::optional<double> &value : block->chart()->chart()->inputs().values)
+            drawn.push_back(value.value_or(-1));
+        EXPECT_EQ(drawn, pick.values);
+    }
+    // A refreshed row of the same keyword keeps the user's choice.
+    KeywordRow refreshed = scannedRow();
+    refreshed.rank = 3;
+    panel->setRow(refreshed);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(panel->historyBlock()->metric(), HistoryMetric::volume);
+
+    // An idea's block has no place to choose.
+    auto *idea =
+        new KeywordDetailPanel(scannedRow(), false, {.facts = {.isIdea = true}, .history = &history}, window.widget());
+    idea->setGeometry(0, 0, 404, 760);
+    idea->show();
+    QStringList tabs;
+    for (SegmentTab *tab : idea->historyBlock()->metricChoice()->tabs())
+        tabs << tab->option().label;
+    EXPECT_EQ(tabs, QStringList({"Volume", "Difficulty"}));
 }
 
 TEST(TopAppRow, OwnFollowedAndOtherAppsWithTheirCounts)

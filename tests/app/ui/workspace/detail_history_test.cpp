@@ -2,7 +2,12 @@
 // every scanned day, drawn as the rank chart with a gap where it was not listed.
 #include "app/core/db/keyword_stores.h"
 #include "app/ui/keywords/history_sparkline.h"
+#include "app/ui/controls/segmented_choice.h"
+#include "app/ui/controls/square_icon_button.h"
 #include "app/ui/keywords/keyword_detail_panel.h"
+#include "app/ui/keywords/keyword_history_block.h"
+#include "app/ui/keywords/phrase_history_dialog.h"
+#include "app/ui/keywords/phrase_history_panel.h"
 #include "app/ui/keywords/keyword_table_line.h"
 #include "app/ui/keywords/keyword_table_view.h"
 #include "app/ui/plots/line_chart.h"
@@ -75,6 +80,31 @@ TEST(DetailHistory, TheRankChartDrawsThePlaceOfEveryScannedDay)
     }
     EXPECT_EQ(placed, 29);
     EXPECT_EQ(sparkline->caption(), dayOf(0) + QStringLiteral(" — ") + dayOf(29));
+}
+
+TEST(DetailHistory, TheFullHistoryOpensInTheMetricChosenInThePanel)
+{
+    PageWorld p;
+    const TrackedApp app = addStoreApp(p.w, "a", ownStoreId, {"us"});
+    p.w.track("a", "us", {"recipe book"});
+    storeThirtyDays(p, "recipe book");
+    ASSERT_TRUE(p.open(app, QSize(1400, 900)));
+    KeywordsPage *page = p.keywords();
+    ASSERT_TRUE(spinUntil([&] { return page->table() && !page->table()->lines().isEmpty(); }));
+    clickCentre(page->table()->lines().first());
+    ASSERT_TRUE(spinUntil([&] { return page->detailPanel() != nullptr; }));
+    auto *panel = qobject_cast<KeywordDetailPanel *>(page->detailPanel());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return panel->historyBlock() && panel->historyBlock()->chart(); }));
+    KeywordHistoryBlock *block = panel->historyBlock();
+    ASSERT_EQ(block->metricChoice()->tabs().size(), 3);
+    clickCentre(block->metricChoice()->tabs().at(2)); // the difficulty
+    ASSERT_EQ(block->metric(), HistoryMetric::difficulty);
+    clickCentre(block->expandButton());
+    PhraseHistoryBody *full = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (full = p.window.widget()->findChild<PhraseHistoryBody *>()) != nullptr; }))
+        << "the button opened nothing";
+    EXPECT_EQ(full->panel()->metric(), HistoryMetric::difficulty);
 }
 
 } // namespace
