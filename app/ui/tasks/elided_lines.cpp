@@ -5,7 +5,8 @@
 
 namespace quorvel {
 
-QStringList elidedLines(const QString &text, const QFont &font, int width, int maxLines)
+QStringList elidedLines(const QString &text, const QFont &font, int width, int maxLines,
+                        std::optional<int> knownAdvance)
 {
     QStringList lines;
     if (text.isEmpty() || width <= 0 || maxLines <= 0)
@@ -13,6 +14,10 @@ QStringList elidedLines(const QString &text, const QFont &font, int width, int m
     // Line breaks of the text become spaces: the rows have room for no paragraphs.
     QString flat = text;
     flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    // Most lines fit as they are: one measure instead of a layout.
+    const QFontMetrics metrics(font);
+    if (flat.size() < 400 && (knownAdvance ? *knownAdvance : metrics.horizontalAdvance(flat)) <= width)
+        return {flat.trimmed()};
     QTextLayout layout(flat, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -26,7 +31,7 @@ QStringList elidedLines(const QString &text, const QFont &font, int width, int m
         const int start = line.textStart();
         if (lines.size() == maxLines - 1 && start + line.textLength() < flat.size()) {
             // The last line shown takes the rest of the text, cut with an ellipsis.
-            lines << QFontMetrics(font).elidedText(flat.mid(start), Qt::ElideRight, width);
+            lines << metrics.elidedText(flat.mid(start), Qt::ElideRight, width);
             break;
         }
         lines << flat.mid(start, line.textLength()).trimmed();

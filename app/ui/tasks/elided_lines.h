@@ -4,8 +4,12 @@
 #include <QFont>
 #include <QStringList>
 
+#include <optional>
+
 namespace quorvel {
 
-QStringList elidedLines(const QString &text, const QFont &font, int width, int maxLines);
+// `knownAdvance` is the text's width on one line when the caller has measured it.
+QStringList elidedLines(const QString &text, const QFont &font, int width, int maxLines,
+                        std::optional<int> knownAdvance = std::nullopt);
 
 } // namespace quorvel

@@ -19,6 +19,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <climits>
 
 namespace quorvel {
 
@@ -32,15 +33,17 @@ constexpr int markSide = 18;
 constexpr int timeGap = 6;
 constexpr int trailingGap = 10;
 
-QFont titleFont()
+const QFont &titleFont()
 {
-    return LogicalFont(13, 600).font();
+    static const QFont font = LogicalFont(13, 600).font();
+    return font;
 }
 
 // Digits of equal width, so a moving count does not shake the line.
-QFont detailFont()
+const QFont &detailFont()
 {
-    return LogicalFont(12, 400, tabularFontFamily).font();
+    static const QFont font = LogicalFont(12, 400, tabularFontFamily).font();
+    return font;
 }
 
 QString detailsOf(const TaskRecord &task)
@@ -177,11 +180,15 @@ AppIcon taskEndIcon(TaskEndMark mark)
     return AppIcon::check;
 }
 
-TaskRow::TaskRow(const TaskRecord &task, std::function<void(const QString &)> stop, QWidget *parent)
-    : QWidget(parent)
-    , m_bar(new TaskRowBar(this))
+TaskRow::TaskRow(const TaskRecord &task, std::function<void(const QString &)> stop, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("taskRow/") + task.id);
+    // The icon is drawn by the row; it comes in when the store has read it.
+    connect(&app_images::AppIconStore::instance(), &app_images::AppIconStore::iconReady, this,
+            [this](const QUrl &address) {
+                if (!m_task.appIcon.isEmpty() && address == QUrl(m_task.appIcon))
+                    update();
+            });
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setTask(task, std::move(stop));
 }
@@ -190,15 +197,11 @@ void TaskRow::setTask(const TaskRecord &task, std::function<void(const QString &
 {
     m_task = task;
     m_stop = std::move(stop);
+    const texts::Translations &texts = texts::currentTranslations();
+    m_title = taskDetailLine(task, texts, [&texts](const QString &code) { return marketCountryName(texts, code); });
     m_details = detailsOf(task);
-    if (!m_icon || m_iconAddress != task.appIcon) {
-        delete m_icon;
-        m_iconAddress = task.appIcon;
-        m_icon = new app_images::AppIcon(task.appIcon.isEmpty() ? std::nullopt : std::optional<QString>(task.appIcon),
-                                         iconSide, this);
-        m_icon->setGeometry(sidePadding, topPadding, iconSide, iconSide);
-        m_icon->show();
-    }
+    m_shapes.clear();
+    m_titleAdvance = -1;
     if (m_stop && !m_stopButton) {
         const auto &texts = texts::currentTranslations();
         PillButtonOptions options;
@@ -219,21 +222,22 @@ void TaskRow::setTask(const TaskRecord &task, std::function<void(const QString &
         m_stopButton->deleteLater();
         m_stopButton = nullptr;
     }
+    // Only a running task has a bar; the rows of finished ones make none.
     const bool running = task.state == ETaskState::running;
-    m_bar->setVisible(running);
-    m_bar->setColourRole(task.retryAfter.has_value());
-    m_bar->setFraction(task.retryAfter ? std::optional<double>(0.0) : progressFraction(task));
+    if (running && !m_bar)
+        m_bar = new TaskRowBar(this);
+    if (m_bar) {
+        m_bar->setVisible(running);
+        m_bar->setColourRole(task.retryAfter.has_value());
+        m_bar->setFraction(task.retryAfter ? std::optional<double>(0.0) : progressFraction(task));
+    }
     setAccessibleName(titleText());
     setAccessibleDescription(m_details);
     updateGeometry();
-    layOut();
+    // A row not laid out yet is shaped by its first resize, at the width it gets.
+    if (testAttribute(Qt::WA_WState_Visible))
+        layOut();
     update();
-}
-
-QString TaskRow::titleText() const
-{
-    const texts::Translations &texts = texts::currentTranslations();
-    return taskDetailLine(m_task, texts, [&texts](const QString &code) { return marketCountryName(texts, code); });
 }
 
 QColor TaskRow::detailColour() const
@@ -279,16 +283,35 @@ int TaskRow::trailingWidth() const
 {
     if (m_stopButton)
         return m_stopButton->sizeHint().width() + trailingGap;
-    const int time = QFontMetrics(detailFont()).horizontalAdvance(QStringLiteral("00:00"));
+    // Tabular digits: every end time is as wide as this one.
+    static const int time = QFontMetrics(detailFont()).horizontalAdvance(QStringLiteral("00:00"));
     return time + timeGap + markSide + trailingGap;
 }
 
-TaskRow::Shape TaskRow::shapeAt(int width) const
+const TaskRow::Shape &TaskRow::shapeAt(int width) const
 {
-    Shape shape;
+    for (const Shape &known : m_shapes)
+        if (known.width == width)
+            return known;
+    // A layout asks at a few widths (the dialog's first layout, with and without the
+    // scroll bar); the last six stay.
+    if (m_shapes.size() == 6)
+        m_shapes.removeFirst();
+    m_shapes.append(Shape());
+    Shape &shape = m_shapes.last();
+    shape.width = width;
     const int textWidth = std::max(40, width - textLeft - trailingWidth() - sidePadding);
-    shape.title = elidedLines(titleText(), titleFont(), textWidth, titleLines);
-    shape.details = elidedLines(m_details, detailFont(), textWidth, detailLines);
+    // Each text is measured once per task; only a text wider than the room is wrapped.
+    if (m_titleAdvance < 0) {
+        m_titleAdvance = m_title.size() < 400 ? QFontMetrics(titleFont()).horizontalAdvance(m_title) : INT_MAX;
+        m_detailAdvance = m_details.size() < 400 ? QFontMetrics(detailFont()).horizontalAdvance(m_details) : INT_MAX;
+    }
+    shape.title = m_titleAdvance <= textWidth && !m_title.contains(QLatin1Char('\n'))
+        ? QStringList{m_title}
+        : elidedLines(m_title, titleFont(), textWidth, titleLines, m_titleAdvance);
+    shape.details = m_detailAdvance <= textWidth && !m_details.contains(QLatin1Char('\n'))
+        ? QStringList{m_details}
+        : elidedLines(m_details, detailFont(), textWidth, detailLines, m_detailAdvance);
     const int titleHeight = int(shape.title.size()) * QFontMetrics(titleFont()).lineSpacing();
     const int detailHeight = int(shape.details.size()) * QFontMetrics(detailFont()).lineSpacing();
     int text = titleHeight + titleGap + detailHeight;
@@ -305,13 +328,15 @@ int TaskRow::heightForWidth(int width) const
 
 QSize TaskRow::sizeHint() const
 {
-    const int w = width() > 0 ? width() : 540;
-    return QSize(w, heightForWidth(w));
+    // The width of the list's rows, whatever the row has before its first layout: a
+    // hint at a row's first small width would wrap every text for nothing.
+    constexpr int listRowWidth = 540;
+    return QSize(listRowWidth, heightForWidth(listRowWidth));
 }
 
 void TaskRow::layOut()
 {
-    const Shape shape = shapeAt(width());
+    const Shape &shape = shapeAt(width());
     m_titleShown = shape.title;
     m_detailShown = shape.details;
     if (m_stopButton) {
@@ -319,7 +344,7 @@ void TaskRow::layOut()
         m_stopButton->setGeometry(width() - sidePadding - button.width(), topPadding + (iconSide - button.height()) / 2,
                                   button.width(), button.height());
     }
-    if (m_task.state == ETaskState::running) {
+    if (m_bar && m_task.state == ETaskState::running) {
         const int top = shape.height - topPadding - TaskRowBar::barHeight;
         const int right = width() - trailingWidth() - sidePadding;
         m_bar->setGeometry(textLeft, top, std::max(0, right - textLeft), TaskRowBar::barHeight);
@@ -344,6 +369,9 @@ void TaskRow::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    const std::optional<QImage> icon =
+        m_task.appIcon.isEmpty() ? std::nullopt : app_images::AppIconStore::instance().iconFor(QUrl(m_task.appIcon));
+    app_images::paintAppIcon(painter, QRectF(sidePadding, topPadding, iconSide, iconSide), icon, this);
     const int textWidth = std::max(40, width() - textLeft - trailingWidth() - sidePadding);
     int y = topPadding;
     // Names are drawn as plain text: whatever they hold never becomes markup.

@@ -17,10 +17,6 @@ namespace quorvel {
 class Animation;
 class PillButton;
 
-namespace app_images {
-class AppIcon;
-}
-
 // The thin bar under a running task: a part filled, or a moving stretch while the
 // progress is not known.
 class TaskRowBar : public QWidget
@@ -71,7 +67,7 @@ public:
     void setTask(const TaskRecord &task, std::function<void(const QString &)> stop);
     const TaskRecord &task() const { return m_task; }
 
-    QString titleText() const;
+    QString titleText() const { return m_title; }
     QString detailText() const { return m_details; }
     // The lines as drawn at the row's width.
     QStringList titleLinesShown() const { return m_titleShown; }
@@ -79,7 +75,7 @@ public:
     QColor detailColour() const;
     // Null for a finished task.
     PillButton *stopButton() const { return m_stopButton; }
-    // Shown only while the task runs.
+    // Made when the task first runs (null before), shown only while it runs.
     TaskRowBar *bar() const { return m_bar; }
     // "HH:mm" of its end, empty while active or when it has no end time.
     QString endTimeText() const;
@@ -99,23 +95,27 @@ protected:
 private:
     struct Shape
     {
+        int width = 0;
         QStringList title;
         QStringList details;
         int height = 0;
     };
-    Shape shapeAt(int width) const;
+    // Made once per width and task: a layout asks for the height of every row many times.
+    const Shape &shapeAt(int width) const;
     int trailingWidth() const;
     void layOut();
 
     TaskRecord m_task;
     std::function<void(const QString &)> m_stop;
+    QString m_title;
     QString m_details;
+    mutable QList<Shape> m_shapes;
+    mutable int m_titleAdvance = -1;
+    mutable int m_detailAdvance = -1;
     QStringList m_titleShown;
     QStringList m_detailShown;
-    app_images::AppIcon *m_icon = nullptr;
-    QString m_iconAddress;
     PillButton *m_stopButton = nullptr;
-    TaskRowBar *m_bar;
+    TaskRowBar *m_bar = nullptr;
 };
 
 } // namespace quorvel

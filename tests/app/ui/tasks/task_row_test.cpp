@@ -86,7 +86,7 @@ TEST(TaskRow, AFinishedTaskShowsItsEndTimeAndHowItEnded)
             EXPECT_EQ(w.row->endMark(), c.mark);
             EXPECT_EQ(w.row->endTimeText(), "09:05");
             EXPECT_EQ(w.row->stopButton(), nullptr);
-            EXPECT_FALSE(w.row->bar()->isVisible());
+            EXPECT_TRUE(!w.row->bar() || !w.row->bar()->isVisible());
             const Palette &palette = Palette::of(dark, false);
             EXPECT_EQ(w.row->endMarkColour().rgba(), palette.rgba(c.markColour));
             EXPECT_EQ(w.row->detailColour().rgba(),
@@ -124,7 +124,7 @@ TEST(TaskRow, TheBarOfARunningTask)
         if (c.waiting)
             task.retryAfter = QDateTime(QDate(2026, 12, 30), QTime(9, 30), Qt::LocalTime);
         RowWindow w(task);
-        ASSERT_TRUE(w.row->bar()->isVisible());
+        ASSERT_TRUE(w.row->bar() && w.row->bar()->isVisible());
         EXPECT_EQ(w.row->bar()->fraction(), c.fraction);
         EXPECT_EQ(w.row->bar()->fillColour().rgba(), Palette::of(false, false).rgba(c.colour));
         EXPECT_NE(w.row->stopButton(), nullptr);
