@@ -337,4 +337,18 @@ TEST(ScanControl, TheMenuScansAgainAndOneMarketAgain)
         texts << entry.text;
     EXPECT_EQ(texts, QStringList({"Scan again"}));
     EXPECT_TRUE(w.notices.isEmpty());
+
+    // A number module serving the store: offered, but off until numbers run as tasks.
+    WorkspaceScanServices withModule = keywordsPageServicesOf(*w.container).scan;
+    withModule.numberModules = [](EStore store) {
+        return store == EStore::appStore ? std::vector<ScanNumberModule>{{"mint", "Mint", false}}
+                                         : std::vector<ScanNumberModule>{};
+    };
+    WorkspaceScanControl control(*w.controller, withModule);
+    const QList<MenuEntry> offered = control.menuEntries();
+    ASSERT_EQ(offered.size(), 2);
+    EXPECT_EQ(offered.at(1).text, "Mint: ask the numbers again");
+    EXPECT_FALSE(offered.at(1).enabled);
+    EXPECT_EQ(offered.at(1).hint, english().keywords().numbers().tasksLater());
+    EXPECT_TRUE(offered.at(0).enabled);
 }
