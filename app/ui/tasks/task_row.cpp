@@ -195,6 +195,11 @@ TaskRow::TaskRow(const TaskRecord &task, std::function<void(const QString &)> st
 
 void TaskRow::setTask(const TaskRecord &task, std::function<void(const QString &)> stop)
 {
+    // The list hands every row its task on each change: a row whose task did not change
+    // is left alone, so a running task's progress repaints its row only.
+    if (m_hasTask && task == m_task && bool(stop) == bool(m_stop))
+        return;
+    m_hasTask = true;
     m_task = task;
     m_stop = std::move(stop);
     const texts::Translations &texts = texts::currentTranslations();

@@ -106,6 +106,7 @@ private:
     void layOut();
 
     TaskRecord m_task;
+    bool m_hasTask = false;
     std::function<void(const QString &)> m_stop;
     QString m_title;
     QString m_details;

@@ -84,6 +84,18 @@ QCoro::Task<TaskOutcome> workUntilStopped(TaskHandle handle)
     co_return TaskOutcome{};
 }
 
+// Counts the paint events of the widgets it watches.
+struct PaintCounter : QObject
+{
+    QHash<QObject *, int> counts;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++counts[watched];
+        return false;
+    }
+};
+
 } // namespace
 
 TEST(TaskList, OpensAsA580By540DialogWithTheEmptyStateAndNoClearButton)
@@ -176,18 +188,28 @@ TEST(TaskList, AProgressChangeMovesTheBarOfTheSameRow)
     EXPECT_DOUBLE_EQ(row->bar()->fraction().value_or(-1), 0.1);
     QScrollBar *scroll = w.layer->dialog()->bodyScroll()->verticalScrollBar();
     ASSERT_GT(scroll->maximum(), 300);
-    scroll->setValue(300);
+    // Scrolled a little: the running row is still partly in view.
+    scroll->setValue(20);
     row->stopButton()->setFocus();
     ASSERT_TRUE(row->stopButton()->hasFocus());
     const int relayouts = view->relayouts();
 
+    // Paints of the rows in view are counted: a progress change repaints only its own row.
+    PaintCounter paints;
+    for (TaskRow *each : view->rows())
+        each->installEventFilter(&paints);
+    QCoreApplication::processEvents();
     for (const int done : {4, 7}) {
+        paints.counts.clear();
         tasks[0].done = done;
         w.list.set(tasks);
+        QCoreApplication::processEvents();
+        EXPECT_GE(paints.counts.value(row), 1);
+        EXPECT_EQ(paints.counts.size(), 1) << "rows repainted: " << paints.counts.size();
         EXPECT_EQ(view->row("run"), row);
         EXPECT_DOUBLE_EQ(row->bar()->fraction().value_or(-1), done / 10.0);
         EXPECT_EQ(view->relayouts(), relayouts);
-        EXPECT_EQ(scroll->value(), 300);
+        EXPECT_EQ(scroll->value(), 20);
         EXPECT_TRUE(row->stopButton()->hasFocus());
     }
     // A new task reorders the list: the rows stay the same widgets.
