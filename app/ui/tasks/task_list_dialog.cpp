@@ -13,7 +13,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QScrollArea>
-#include <QVBoxLayout>
 
 namespace quorvel {
 
@@ -34,23 +33,46 @@ QLabel *sectionHeader(const QString &text, QWidget *parent)
 } // namespace
 
 TaskListView::TaskListView(const ReactiveValue<QList<TaskRecord>> &tasks, TaskListActions actions, QWidget *parent)
-    : QWidget(parent)
+    : ValueBuilder(parent)
     , m_tasks(tasks)
     , m_actions(std::move(actions))
 {
     setObjectName(QStringLiteral("taskList"));
-    const auto &texts = texts::currentTranslations().tasks();
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(0);
-    m_empty = new EmptyState(AppIcon::bolt, texts.emptyTitle(), texts.emptyNote(), nullptr, this);
-    m_empty->setObjectName(QStringLiteral("taskListEmpty"));
-    m_activeHeader = sectionHeader(texts.now(), this);
-    m_activeHeader->setObjectName(QStringLiteral("activeTasksHeader"));
-    m_finishedHeader = sectionHeader(texts.finished(), this);
-    m_finishedHeader->setObjectName(QStringLiteral("finishedTasksHeader"));
-    connect(&tasks, &SharedValueBase::changed, this, &TaskListView::refresh);
-    refresh();
+}
+
+TaskListView::~TaskListView()
+{
+    cancelWatches();
+}
+
+void TaskListView::watchSources()
+{
+    m_watch = connect(&m_tasks, &SharedValueBase::changed, this, [this] { markNeedsBuild(); });
+}
+
+void TaskListView::cancelWatches()
+{
+    disconnect(m_watch);
+}
+
+EmptyState *TaskListView::emptyState() const
+{
+    return qobject_cast<EmptyState *>(childByKey(QStringLiteral("empty")));
+}
+
+QLabel *TaskListView::activeHeader() const
+{
+    return qobject_cast<QLabel *>(childByKey(QStringLiteral("activeHeader")));
+}
+
+QLabel *TaskListView::finishedHeader() const
+{
+    return qobject_cast<QLabel *>(childByKey(QStringLiteral("finishedHeader")));
+}
+
+TaskRow *TaskListView::row(const QString &taskId) const
+{
+    return qobject_cast<TaskRow *>(childByKey(QStringLiteral("task/") + taskId));
 }
 
 QList<TaskRow *> TaskListView::activeRows() const
@@ -63,64 +85,55 @@ QList<TaskRow *> TaskListView::finishedRows() const
     return m_order.mid(m_activeCount);
 }
 
-void TaskListView::refresh()
+void TaskListView::build(BuildScope &scope)
 {
     const QList<TaskRecord> &all = m_tasks.value();
     const QList<TaskRecord> active = activeTasksInOrder(all);
     const QList<TaskRecord> finished = finishedTasksNewestFirst(all);
     const bool hadFinished = hasFinished();
-
+    const auto &texts = texts::currentTranslations().tasks();
+    m_order.clear();
+    m_activeCount = int(active.size());
+    if (all.isEmpty()) {
+        auto *empty = scope.child<EmptyState>(QStringLiteral("empty"), [&texts] {
+            auto *made = new EmptyState(AppIcon::bolt, texts.emptyTitle(), texts.emptyNote());
+            made->setObjectName(QStringLiteral("taskListEmpty"));
+            return made;
+        });
+        empty->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    }
     // Each task keeps its row: a change of progress only redraws it.
-    QHash<QString, TaskRow *> kept;
-    QList<TaskRow *> order;
     const auto place = [&](const TaskRecord &task, bool withStop) {
         std::function<void(const QString &)> stop;
         if (withStop)
             stop = m_actions.stopTask ? m_actions.stopTask : [](const QString &) {};
-        TaskRow *row = m_rows.take(task.id);
-        if (row)
-            row->setTask(task, std::move(stop));
-        else
-            row = new TaskRow(task, std::move(stop), this);
-        kept.insert(task.id, row);
-        order << row;
+        TaskRow *row =
+            scope.child<TaskRow>(QStringLiteral("task/") + task.id, [&task, &stop] { return new TaskRow(task, stop); });
+        row->setTask(task, std::move(stop));
+        m_order << row;
     };
+    const auto header = [&](const QString &key, const QString &text) {
+        scope.child<QLabel>(key, [this, &key, &text] {
+            QLabel *made = sectionHeader(text, this);
+            made->setObjectName(key);
+            return made;
+        });
+    };
+    if (!active.isEmpty())
+        header(QStringLiteral("activeHeader"), texts.now());
     for (const TaskRecord &task : active)
         place(task, true);
+    if (!finished.isEmpty())
+        header(QStringLiteral("finishedHeader"), texts.finished());
     for (const TaskRecord &task : finished)
         place(task, false);
-    // Rows of tasks that left the list (cleared) go.
-    for (TaskRow *gone : std::as_const(m_rows))
-        gone->deleteLater();
-    for (TaskRow *gone : std::as_const(m_rows))
-        gone->hide();
-    const bool sameLayout = m_relayouts > 0 && order == m_order && m_activeCount == active.size() && m_rows.isEmpty();
-    m_rows = kept;
-    m_activeCount = int(active.size());
-    if (!sameLayout) {
-        m_order = order;
-        ++m_relayouts;
-        // The widgets stay; only their places in the column change.
-        while (QLayoutItem *item = m_column->takeAt(0))
-            delete item;
-        const bool empty = all.isEmpty();
-        m_empty->setVisible(empty);
-        if (empty)
-            m_column->addWidget(m_empty, 1);
-        m_activeHeader->setVisible(!active.isEmpty());
-        if (!active.isEmpty())
-            m_column->addWidget(m_activeHeader);
-        for (int i = 0; i < m_activeCount; ++i)
-            m_column->addWidget(m_order.at(i));
-        m_finishedHeader->setVisible(!finished.isEmpty());
-        if (!finished.isEmpty())
-            m_column->addWidget(m_finishedHeader);
-        for (int i = m_activeCount; i < m_order.size(); ++i)
-            m_column->addWidget(m_order.at(i));
-        if (!empty)
-            m_column->addStretch(1);
-        for (TaskRow *row : std::as_const(m_order))
-            row->show();
+    if (!all.isEmpty()) {
+        // Takes the height the rows leave, so they stand at the top.
+        scope.child<QWidget>(QStringLiteral("end"), [] {
+            auto *end = new QWidget;
+            end->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+            return end;
+        });
     }
     if (hadFinished != hasFinished())
         emit finishedPresenceChanged(hasFinished());

@@ -1,19 +1,17 @@
 #pragma once
 // The task list over the window: the active tasks (the running ones first) with a stop
 // button each, then the finished ones, newest first; an empty state when there are none.
-// It follows the shared task list in place: rows are kept by task id, so the scroll
-// position, focus and a running row's bar survive every change.
+// It follows the shared task list through a keyed builder: rows are kept by task id, so
+// the scroll position, focus and a running row's bar survive every change.
 #include "app/core/tasks/task_record.h"
 #include "app/core/util/reactive_value.h"
+#include "app/ui/core/value_builder.h"
 
-#include <QHash>
 #include <QList>
-#include <QWidget>
 
 #include <functional>
 
 class QLabel;
-class QVBoxLayout;
 
 namespace quorvel {
 
@@ -29,8 +27,8 @@ struct TaskListActions
     std::function<void()> clearFinishedTasks;
 };
 
-// The dialog's body.
-class TaskListView : public QWidget
+// The dialog's body, built at its first show and again a turn after each change.
+class TaskListView : public ValueBuilder
 {
     Q_OBJECT
 public:
@@ -38,35 +36,33 @@ public:
     static constexpr int dialogHeight = 540;
 
     TaskListView(const ReactiveValue<QList<TaskRecord>> &tasks, TaskListActions actions, QWidget *parent = nullptr);
+    ~TaskListView() override;
 
-    EmptyState *emptyState() const { return m_empty; }
-    QLabel *activeHeader() const { return m_activeHeader; }
-    QLabel *finishedHeader() const { return m_finishedHeader; }
+    // Each null while its part is not shown.
+    EmptyState *emptyState() const;
+    QLabel *activeHeader() const;
+    QLabel *finishedHeader() const;
     // The rows in the order shown, the active section first.
     QList<TaskRow *> rows() const { return m_order; }
     QList<TaskRow *> activeRows() const;
     QList<TaskRow *> finishedRows() const;
-    TaskRow *row(const QString &taskId) const { return m_rows.value(taskId); }
-    bool hasFinished() const { return !finishedRows().isEmpty(); }
-    // How many times the rows were laid out anew (a change of order or of the set).
-    int relayouts() const { return m_relayouts; }
+    TaskRow *row(const QString &taskId) const;
+    bool hasFinished() const { return m_order.size() > m_activeCount; }
 
 signals:
     void finishedPresenceChanged(bool hasFinished);
 
-private:
-    void refresh();
+protected:
+    void watchSources() override;
+    void build(BuildScope &scope) override;
+    void cancelWatches() override;
 
+private:
     const ReactiveValue<QList<TaskRecord>> &m_tasks;
     TaskListActions m_actions;
-    QVBoxLayout *m_column;
-    EmptyState *m_empty;
-    QLabel *m_activeHeader;
-    QLabel *m_finishedHeader;
-    QHash<QString, TaskRow *> m_rows;
+    QMetaObject::Connection m_watch;
     QList<TaskRow *> m_order;
     int m_activeCount = 0;
-    int m_relayouts = 0;
 };
 
 // Opens the task list over the context's window, or brings back the one already open.

@@ -109,8 +109,8 @@ TEST(TaskList, OpensAsA580By540DialogWithTheEmptyStateAndNoClearButton)
         EXPECT_TRUE(view->emptyState()->isVisible());
         EXPECT_TRUE(view->emptyState()->titleLabel()->text().contains("Nothing is running"));
         EXPECT_TRUE(view->rows().isEmpty());
-        EXPECT_FALSE(view->activeHeader()->isVisible());
-        EXPECT_FALSE(view->finishedHeader()->isVisible());
+        EXPECT_EQ(view->activeHeader(), nullptr);
+        EXPECT_EQ(view->finishedHeader(), nullptr);
         EXPECT_FALSE(w.clearButton()->isVisible());
         // A second tap brings back the same list.
         EXPECT_EQ(openTaskList(w.window.widget(), w.list, {}), w.layer);
@@ -151,9 +151,9 @@ TEST(TaskList, SectionsByTheTasksStates)
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(idsOf(view->activeRows()), c.active);
         EXPECT_EQ(idsOf(view->finishedRows()), c.finished);
-        EXPECT_FALSE(view->emptyState()->isVisible());
-        EXPECT_EQ(view->activeHeader()->isVisible(), !c.active.isEmpty());
-        EXPECT_EQ(view->finishedHeader()->isVisible(), !c.finished.isEmpty());
+        EXPECT_EQ(view->emptyState(), nullptr);
+        EXPECT_EQ(view->activeHeader() != nullptr, !c.active.isEmpty());
+        EXPECT_EQ(view->finishedHeader() != nullptr, !c.finished.isEmpty());
         EXPECT_EQ(w.clearButton()->isVisible(), !c.finished.isEmpty());
         // Active rows carry Stop; finished ones do not.
         for (TaskRow *row : view->activeRows())
@@ -187,12 +187,12 @@ TEST(TaskList, AProgressChangeMovesTheBarOfTheSameRow)
     ASSERT_NE(row, nullptr);
     EXPECT_DOUBLE_EQ(row->bar()->fraction().value_or(-1), 0.1);
     QScrollBar *scroll = w.layer->dialog()->bodyScroll()->verticalScrollBar();
-    ASSERT_GT(scroll->maximum(), 300);
+    ASSERT_TRUE(spinUntil([&] { return scroll->maximum() > 300; }));
     // Scrolled a little: the running row is still partly in view.
     scroll->setValue(20);
     row->stopButton()->setFocus();
     ASSERT_TRUE(row->stopButton()->hasFocus());
-    const int relayouts = view->relayouts();
+    const QList<TaskRow *> shown = view->rows();
 
     // Paints of the rows in view are counted: a progress change repaints only its own row.
     PaintCounter paints;
@@ -203,12 +203,13 @@ TEST(TaskList, AProgressChangeMovesTheBarOfTheSameRow)
         paints.counts.clear();
         tasks[0].done = done;
         w.list.set(tasks);
+        // The list is built again a turn after the change; the row repaints after that.
+        ASSERT_TRUE(spinUntil([&] { return paints.counts.value(row) >= 1; }));
         QCoreApplication::processEvents();
-        EXPECT_GE(paints.counts.value(row), 1);
         EXPECT_EQ(paints.counts.size(), 1) << "rows repainted: " << paints.counts.size();
         EXPECT_EQ(view->row("run"), row);
         EXPECT_DOUBLE_EQ(row->bar()->fraction().value_or(-1), done / 10.0);
-        EXPECT_EQ(view->relayouts(), relayouts);
+        EXPECT_EQ(view->rows(), shown);
         EXPECT_EQ(scroll->value(), 20);
         EXPECT_TRUE(row->stopButton()->hasFocus());
     }
@@ -216,6 +217,7 @@ TEST(TaskList, AProgressChangeMovesTheBarOfTheSameRow)
     TaskRow *first = view->row("f0");
     tasks << taskOf("q", ETaskState::queued);
     w.list.set(tasks);
+    QCoreApplication::processEvents();
     EXPECT_EQ(view->row("f0"), first);
     EXPECT_EQ(idsOf(view->activeRows()), QStringList({"run", "q"}));
     EXPECT_TRUE(row->stopButton()->hasFocus());
@@ -243,7 +245,7 @@ TEST(TaskList, StopOnAQueuedRowFinishesItAtOnce)
     TaskListView *view =
         w.open({[&queue](const QString &id) { queue.stopTask(id); }, [&queue] { queue.clearFinishedTasks(); }});
     ASSERT_NE(view, nullptr);
-    ASSERT_EQ(idsOf(view->activeRows()), QStringList({running.id, waiting.id}));
+    ASSERT_TRUE(spinUntil([&] { return idsOf(view->activeRows()) == QStringList({running.id, waiting.id}); }));
     EXPECT_EQ(jqOf(*queue.findTaskById(waiting.id), ".state"), "queued");
 
     TaskRow *row = view->row(waiting.id);
@@ -262,7 +264,7 @@ TEST(TaskList, StopOnAQueuedRowFinishesItAtOnce)
     ASSERT_TRUE(spinUntil([&] { return view->finishedRows().isEmpty(); }));
     EXPECT_FALSE(queue.findTaskById(waiting.id));
     EXPECT_EQ(idsOf(view->activeRows()), QStringList({running.id}));
-    EXPECT_FALSE(view->finishedHeader()->isVisible());
+    EXPECT_EQ(view->finishedHeader(), nullptr);
     EXPECT_FALSE(w.clearButton()->isVisible());
     queue.stopAllTasks();
     ASSERT_TRUE(spinUntil([&] { return queue.runningCount() == 0; }));
