@@ -82,8 +82,10 @@ QImage &target()
     return image;
 }
 
+// The posted layout work done first, so the frame painted is the finished one.
 void paintWindow(QWidget &window)
 {
+    QCoreApplication::sendPostedEvents();
     QPainter painter(&target());
     window.render(&painter);
 }

@@ -13,6 +13,9 @@
 #include <QEvent>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace quorvel {
 
@@ -48,11 +51,30 @@ TaskListView::~TaskListView()
 void TaskListView::watchSources()
 {
     m_watch = connect(&m_tasks, &SharedValueBase::changed, this, [this] { markNeedsBuild(); });
+    for (QWidget *above = parentWidget(); above; above = above->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(above)) {
+            m_scrollWatch =
+                connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &TaskListView::showMoreNearTheEnd);
+            break;
+        }
 }
 
 void TaskListView::cancelWatches()
 {
     disconnect(m_watch);
+    disconnect(m_scrollWatch);
+}
+
+void TaskListView::showMoreNearTheEnd()
+{
+    auto *bar = qobject_cast<QScrollBar *>(sender());
+    if (!bar || m_finishedLimit >= m_finishedCount)
+        return;
+    // Within a page's height of the end: the next finished tasks get their rows.
+    if (bar->value() >= bar->maximum() - bar->pageStep()) {
+        m_finishedLimit += finishedPage;
+        markNeedsBuild();
+    }
 }
 
 EmptyState *TaskListView::emptyState() const
@@ -125,8 +147,9 @@ void TaskListView::build(BuildScope &scope)
         place(task, true);
     if (!finished.isEmpty())
         header(QStringLiteral("finishedHeader"), texts.finished());
-    for (const TaskRecord &task : finished)
-        place(task, false);
+    m_finishedCount = int(finished.size());
+    for (int i = 0; i < std::min(m_finishedCount, m_finishedLimit); ++i)
+        place(finished.at(i), false);
     if (!all.isEmpty()) {
         // Takes the height the rows leave, so they stand at the top.
         scope.child<QWidget>(QStringLiteral("end"), [] {

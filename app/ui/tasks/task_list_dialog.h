@@ -27,13 +27,16 @@ struct TaskListActions
     std::function<void()> clearFinishedTasks;
 };
 
-// The dialog's body, built at its first show and again a turn after each change.
+// The dialog's body, built at its first show and again a turn after each change. Of the
+// finished tasks the newest `finishedPage` get rows at first, the next ones each time the
+// list is scrolled near its end.
 class TaskListView : public ValueBuilder
 {
     Q_OBJECT
 public:
     static constexpr int dialogWidth = 580;
     static constexpr int dialogHeight = 540;
+    static constexpr int finishedPage = 50;
 
     TaskListView(const ReactiveValue<QList<TaskRecord>> &tasks, TaskListActions actions, QWidget *parent = nullptr);
     ~TaskListView() override;
@@ -60,7 +63,12 @@ protected:
 private:
     const ReactiveValue<QList<TaskRecord>> &m_tasks;
     TaskListActions m_actions;
+    void showMoreNearTheEnd();
+
     QMetaObject::Connection m_watch;
+    QMetaObject::Connection m_scrollWatch;
+    int m_finishedLimit = finishedPage;
+    int m_finishedCount = 0;
     QList<TaskRow *> m_order;
     int m_activeCount = 0;
 };

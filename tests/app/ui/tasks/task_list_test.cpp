@@ -302,3 +302,31 @@ TEST(TaskList, StoppingATaskThatEndedMeanwhileChangesNothing)
     EXPECT_EQ(jqOf(before, ".state"), "done");
     EXPECT_EQ(changes, 0);
 }
+
+// A long history of finished tasks gets its rows a page at a time: the newest first, the
+// next page once the list is scrolled near its end, until every task has its row.
+TEST(TaskList, FinishedRowsComeAPageAtATimeAsTheListScrolls)
+{
+    ListWindow w;
+    QList<TaskRecord> tasks;
+    const int count = 2 * TaskListView::finishedPage + 7;
+    for (int i = 0; i < count; ++i)
+        tasks << taskOf(QStringLiteral("f%1").arg(i), ETaskState::done, i % 60);
+    w.list.set(tasks);
+    TaskListView *view = w.open();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->finishedRows().size(), TaskListView::finishedPage);
+    // The newest first: the last of the list heads the section.
+    EXPECT_EQ(view->finishedRows().first()->task().id, QStringLiteral("f%1").arg(count - 1));
+    QScrollBar *scroll = w.layer->dialog()->bodyScroll()->verticalScrollBar();
+    for (const int expected : {2 * TaskListView::finishedPage, count}) {
+        ASSERT_TRUE(spinUntil([&] { return scroll->maximum() > 0; }));
+        scroll->setValue(scroll->maximum());
+        ASSERT_TRUE(spinUntil([&] { return view->finishedRows().size() == expected; }));
+    }
+    EXPECT_EQ(view->finishedRows().last()->task().id, "f0");
+    // At the end nothing more comes.
+    scroll->setValue(scroll->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->finishedRows().size(), count);
+}
