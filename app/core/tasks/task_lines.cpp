@@ -67,7 +67,10 @@ QString draftLine(const TaskRecord &task, const texts::Translations &texts, cons
 
 QString marketCountryName(const texts::Translations &texts, const QString &marketCode)
 {
-    const QString name = texts.countries().value(countryOfMarketCode(marketCode));
+    // One key looked up: the whole country table is not made for one name.
+    const std::optional<texts::TextKey> key =
+        texts::TranslationTable::keyOf(QStringLiteral("countries.") + countryOfMarketCode(marketCode));
+    const QString name = key ? texts.text(*key) : QString();
     return name.isEmpty() ? marketCode : name;
 }
 

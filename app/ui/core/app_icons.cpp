@@ -174,6 +174,12 @@ const char *iconFileName(AppIcon icon)
         return "chart-bar";
     case AppIcon::article:
         return "article";
+    case AppIcon::alertCircle:
+        return "alert-circle";
+    case AppIcon::alertTriangle:
+        return "alert-triangle";
+    case AppIcon::mathFunction:
+        return "math-function";
     }
     return "x";
 }

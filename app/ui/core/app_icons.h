@@ -98,6 +98,10 @@ enum class AppIcon {
     // The workspace's tabs of the top charts and the listing.
     leaderboard,
     article,
+    // The ends of background tasks and the numbers of a module.
+    alertCircle,
+    alertTriangle,
+    mathFunction,
 };
 
 // The bundled file of a role (":/icons/NAME.svg").

@@ -10,8 +10,12 @@
 #include "app/ui/marks/hover_hint.h"
 #include "app/ui/shared/translation_provider.h"
 #include "app/ui/shell/shell_controller.h"
+#include "app/ui/tasks/task_list_dialog.h"
+
+#include "app/core/tasks/task_queue.h"
 
 #include <QPainter>
+#include <QPointer>
 
 #include <cmath>
 
@@ -22,16 +26,6 @@ constexpr int iconSide = 18;
 constexpr int iconLeft = 8;
 constexpr int textLeft = iconLeft + iconSide + 10;
 } // namespace
-
-QList<TaskRecord> activeTasksInOrder(const QList<TaskRecord> &tasks)
-{
-    QList<TaskRecord> active;
-    for (const ETaskState state : {ETaskState::running, ETaskState::queued})
-        for (const TaskRecord &task : tasks)
-            if (task.state == state)
-                active << task;
-    return active;
-}
 
 TaskStatusLines taskStatusLines(const QList<TaskRecord> &tasks, const texts::Translations &texts)
 {
@@ -49,8 +43,25 @@ TaskStatusLines taskStatusLines(const QList<TaskRecord> &tasks, const texts::Tra
     return lines;
 }
 
+void openShellTaskList(QWidget *context, ShellController *shell)
+{
+    if (!shell || shell->isDisposed())
+        return;
+    QPointer<TaskQueue> queue(shell->services().tasks);
+    TaskListActions actions;
+    actions.stopTask = [queue](const QString &id) {
+        if (queue)
+            queue->stopTask(id);
+    };
+    actions.clearFinishedTasks = [queue] {
+        if (queue)
+            queue->clearFinishedTasks();
+    };
+    openTaskList(context, shell->tasks, std::move(actions));
+}
+
 SidebarTasksEntry::SidebarTasksEntry(ShellController *shell, QWidget *parent)
-    : PressableControl({}, parent) // the task list has no screen yet: nothing to open
+    : PressableControl({}, parent)
     , m_shell(shell)
     , m_spinner(new BusySpinner(iconSide, this))
     , m_hint(new HoverHint(this))
@@ -58,7 +69,8 @@ SidebarTasksEntry::SidebarTasksEntry(ShellController *shell, QWidget *parent)
     setObjectName(QStringLiteral("tasksEntry"));
     setFixedHeight(rowHeight);
     m_spinner->move(iconLeft, (rowHeight - iconSide) / 2);
-    m_hint->setText(texts::uiTextsOf(this).shell().tasksLater());
+    m_hint->setText(texts::uiTextsOf(this).tasks().activityHint());
+    setAction([this] { openShellTaskList(this, m_shell); });
     connect(&shell->tasks, &SharedValueBase::changed, this, &SidebarTasksEntry::refresh);
     refresh();
 }
@@ -107,7 +119,7 @@ void SidebarTasksEntry::paintEvent(QPaintEvent *)
 }
 
 RailTasksButton::RailTasksButton(ShellController *shell, QWidget *parent)
-    : PressableControl({}, parent) // the task list has no screen yet: nothing to open
+    : PressableControl({}, parent)
     , m_shell(shell)
     , m_spinner(new BusySpinner(iconSide, this))
     , m_hint(new HoverHint(this))
@@ -115,6 +127,7 @@ RailTasksButton::RailTasksButton(ShellController *shell, QWidget *parent)
     setObjectName(QStringLiteral("tasksButton"));
     setFixedSize(sizeHint());
     m_spinner->move((width() - iconSide) / 2, (height() - iconSide) / 2);
+    setAction([this] { openShellTaskList(this, m_shell); });
     connect(&shell->tasks, &SharedValueBase::changed, this, &RailTasksButton::refresh);
     refresh();
 }
@@ -137,7 +150,7 @@ void RailTasksButton::refresh()
     const texts::Translations &texts = texts::uiTextsOf(this);
     m_lines = taskStatusLines(m_shell->tasks.value(), texts);
     m_spinner->setVisible(m_lines.busy);
-    m_hint->setText(m_lines.title, texts.shell().tasksLater());
+    m_hint->setText(m_lines.title);
     setAccessibleName(m_lines.title);
     update();
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The task status of the sidebar: a turning ring and the count of active tasks with the
 // first one's app and step while work runs, else a bolt and the plain tasks title; in the
-// open sidebar a row, on the folded rail a square button. Until the task list has its
-// screen neither opens anything, and its hint says so.
+// open sidebar a row, on the folded rail a square button. A tap on either opens the task
+// list.
 #include "app/core/tasks/task_record.h"
 #include "app/ui/controls/pressable_control.h"
+#include "app/ui/tasks/task_sections.h"
 
 #include <QList>
 
@@ -20,9 +21,6 @@ class BusySpinner;
 class HoverHint;
 class ShellController;
 
-// The active tasks, the running ones first, each group in list order.
-QList<TaskRecord> activeTasksInOrder(const QList<TaskRecord> &tasks);
-
 // What the task status says about a task list.
 struct TaskStatusLines
 {
@@ -33,6 +31,10 @@ struct TaskStatusLines
 };
 
 TaskStatusLines taskStatusLines(const QList<TaskRecord> &tasks, const texts::Translations &texts);
+
+// Opens the task list of the shell's tasks over the widget's window; its stop and clear
+// go to the shell's task queue.
+void openShellTaskList(QWidget *context, ShellController *shell);
 
 class SidebarTasksEntry : public PressableControl
 {

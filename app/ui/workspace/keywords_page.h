@@ -6,6 +6,7 @@
 // the footer under it, floating under glass). The selected row's detail panel follows the
 // page's width: beside the column from 1000 wide, floating over it below.
 #include "app/core/util/reactive_value.h"
+#include "app/keywords/workspace/workspace_scan_actions.h"
 #include "app/ui/keywords/filters_button.h"
 #include "app/ui/keywords/history_sparkline.h"
 #include "app/ui/keywords/keyword_insights_strip.h"
@@ -57,6 +58,8 @@ struct KeywordsPageServices
     std::function<void(const QString &taskId)> stopTask;
     // What the header's title menu writes through.
     WorkspaceTitleServices title;
+    // The header's scan control: the open app's scans and their stop.
+    WorkspaceScanServices scan;
     // Following the apps of a phrase's results from the detail panel.
     RivalFollowing rivals;
     // Finds and brings of keywords, besides typing them.

@@ -6,6 +6,7 @@
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/controls/square_icon_button.h"
 #include "app/ui/core/store_labels.h"
+#include "app/ui/workspace/workspace_scan_control.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -101,7 +102,8 @@ QString workspaceSubtitle(const TrackedApp &app)
     return line;
 }
 
-WorkspaceHeader::WorkspaceHeader(WorkspaceController &controller, WorkspaceTitleServices titleServices, QWidget *parent)
+WorkspaceHeader::WorkspaceHeader(WorkspaceController &controller, WorkspaceTitleServices titleServices,
+                                 WorkspaceScanServices scanServices, QWidget *parent)
     : QWidget(parent)
     , m_controller(controller)
     , m_titleServices(titleServices)
@@ -127,11 +129,7 @@ WorkspaceHeader::WorkspaceHeader(WorkspaceController &controller, WorkspaceTitle
     m_tabRow->setSpacing(0);
     row->addLayout(m_tabRow, 1);
     row->addSpacing(10);
-    PillButtonOptions scanOptions;
-    m_scan = new PillButton(texts::currentTranslations().workspace().scan().now(), {}, scanOptions, bar);
-    m_scan->setObjectName(QStringLiteral("scanControl"));
-    m_scan->setEnabled(false);
-    m_scan->setToolTip(texts::currentTranslations().workspace().scan().notYet());
+    m_scan = new WorkspaceScanControl(controller, std::move(scanServices), m_titleServices.notices, bar);
     row->addWidget(m_scan);
     column->addWidget(bar);
 

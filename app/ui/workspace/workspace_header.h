@@ -1,10 +1,11 @@
 #pragma once
 // The bar over an open app's tabs: the app's title button (its store and genre in the
 // tooltip) with its menu, the tab strip with the offered tabs, the scan control and, under it, the bar of
-// market chips with each market's keyword count when the app has more than one market. Tabs whose page is not built here yet are
-// disabled, each with a tooltip saying what is missing; so is the scan control.
+// market chips with each market's keyword count when the app has more than one market. Tabs
+// whose page is not built here yet are disabled, each with a tooltip saying what is missing.
 // The tab strip shows every label when they fit, else only the current tab's, else icons
 // only; the app's name takes what the strip leaves.
+#include "app/keywords/workspace/workspace_scan_actions.h"
 #include "app/keywords/workspace/workspace_tabs.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/controls/segmented_choice.h"
@@ -25,6 +26,7 @@ class QSpacerItem;
 namespace quorvel {
 
 class WorkspaceController;
+class WorkspaceScanControl;
 
 // The tabs this page builds; the others are shown disabled.
 bool workspaceTabBuilt(EWorkspaceTab tab);
@@ -49,7 +51,7 @@ public:
     static constexpr int narrowWindowRoom = 42;
 
     explicit WorkspaceHeader(WorkspaceController &controller, WorkspaceTitleServices titleServices = {},
-                             QWidget *parent = nullptr);
+                             WorkspaceScanServices scanServices = {}, QWidget *parent = nullptr);
 
     WorkspaceTitleButton *titleButton() const { return m_titleButton; }
     QLabel *titleLabel() const { return m_titleButton->nameLabel(); }
@@ -57,7 +59,7 @@ public:
     // The strip of the shown tabs; null when none are shown.
     SegmentedChoice *tabStrip() const { return m_tabStrip; }
     QList<EWorkspaceTab> shownTabs() const { return m_shownTabs; }
-    PillButton *scanButton() const { return m_scan; }
+    WorkspaceScanControl *scanControl() const { return m_scan; }
     MarketChipsBar *marketRow() const { return m_markets; }
     MarketChip *marketChip(const QString &code) const { return m_markets->chip(code); }
     // Null while the app has one market.
@@ -92,7 +94,7 @@ private:
     QPointer<SegmentedChoice> m_tabStrip;
     QHash<int, SegmentTab *> m_tabs;
     QList<EWorkspaceTab> m_shownTabs;
-    PillButton *m_scan = nullptr;
+    WorkspaceScanControl *m_scan = nullptr;
     MarketChipsBar *m_markets = nullptr;
     WorkspaceTitleServices m_titleServices;
 };

@@ -10,6 +10,7 @@
 #include "app/keywords/apps/stored_listings.h"
 #include "app/keywords/meanings/keyword_task_rows.h"
 #include "app/keywords/ops/keyword_service_rows.h"
+#include "app/keywords/numbers/number_sources.h"
 #include "app/keywords/scans/scan_engine.h"
 #include "app/sources/routing/operation_calls.h"
 #include "app/sources/routing/source_use_cases.h"
@@ -71,6 +72,30 @@ void addKeywordAddingServices(ServiceContainer &services, KeywordsPageServices &
         };
 }
 
+// The open app's scans through the scan engine; the number modules the modules offer.
+void addScanControlServices(ServiceContainer &services, WorkspaceScanServices &scan)
+{
+    if (ScanEngine *engine = services.find<ScanEngine>())
+        scan.scanApp = [engine](const TrackedApp &app, std::optional<QStringList> markets, bool anew) {
+            return engine->scanApp(app, std::move(markets), false, anew);
+        };
+    if (ModuleManager *modules = services.find<ModuleManager>()) {
+        QPointer<ModuleManager> alive(modules);
+        scan.numberModules = [alive](EStore store) {
+            std::vector<ScanNumberModule> serving;
+            if (!alive)
+                return serving;
+            for (const auto &manifest : numberModules(*alive)) {
+                const bool numbers = manifest->numbers && manifest->numbers->scope.stores.count(store) > 0;
+                const bool formula = manifest->formula && manifest->formula->stores.count(store) > 0;
+                if (numbers || formula)
+                    serving.push_back({manifest->id, manifest->name, !numbers});
+            }
+            return serving;
+        };
+    }
+}
+
 } // namespace
 
 KeywordsPageServices keywordsPageServicesOf(ServiceContainer &services)
@@ -97,8 +122,11 @@ KeywordsPageServices keywordsPageServicesOf(ServiceContainer &services)
             made.saveFiltersOpen = [save](bool value) { (*save)(value); };
         }
     }
-    if (TaskQueue *tasks = services.find<TaskQueue>())
+    if (TaskQueue *tasks = services.find<TaskQueue>()) {
         made.stopTask = [tasks](const QString &id) { tasks->stopTask(id); };
+        made.scan.stopTask = made.stopTask;
+    }
+    addScanControlServices(services, made.scan);
     made.rivals.notices = made.notices;
     if (services.kindOf<AddRivalUseCase>()) {
         std::shared_ptr<AddRivalUseCase> add = services.make<AddRivalUseCase>();
@@ -130,7 +158,7 @@ WorkspacePage::WorkspacePage(WorkspaceController &controller, KeywordsPageServic
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_header = new WorkspaceHeader(controller, m_services.title, this);
+    m_header = new WorkspaceHeader(controller, m_services.title, m_services.scan, this);
     column->addWidget(m_header);
     auto *divider = new QFrame(this);
     divider->setObjectName(QStringLiteral("headerDivider"));

@@ -26,6 +26,10 @@
 #include "app/ui/shell/shell_page.h"
 #include "app/ui/shell/sidebar_footer.h"
 #include "app/ui/shell/task_status.h"
+#include "app/ui/controls/app_dialog.h"
+#include "app/ui/controls/pill_button.h"
+#include "app/ui/tasks/task_list_dialog.h"
+#include "app/ui/tasks/task_row.h"
 #include "app/ui/shell/sidebar_panel.h"
 #include "app/ui/shell/sidebar_row_widgets.h"
 #include "app/ui/shell/workspace_area.h"
@@ -602,7 +606,14 @@ QCoro::Task<TaskOutcome> workUntilStopped(TaskHandle handle)
     co_return TaskOutcome{};
 }
 
-TEST(ShellPage, FooterShowsTheTaskStatusAndItsEntryWaitsForTheTaskList)
+// The task list open over the window, or null.
+TaskListView *openTaskListIn(QWidget *window)
+{
+    DialogLayer *layer = DialogLayer::openIn(window);
+    return layer ? layer->findChild<TaskListView *>() : nullptr;
+}
+
+TEST(ShellPage, FooterShowsTheTaskStatusAndItsEntryOpensTheTaskList)
 {
     Home home;
     home.seed();
@@ -617,22 +628,18 @@ TEST(ShellPage, FooterShowsTheTaskStatusAndItsEntryWaitsForTheTaskList)
     EXPECT_EQ(footer->mapTo(session.panel(), QPoint(0, footer->height())).y(), session.panel()->height());
     EXPECT_GT(footer->settingsButton()->mapTo(footer, QPoint()).y(), entry->mapTo(footer, QPoint()).y());
 
-    // Opens nothing yet, and says so in the user's words.
-    EXPECT_FALSE(entry->hasAction());
-    EXPECT_EQ(entry->focusPolicy(), Qt::NoFocus);
-    EXPECT_EQ(entry->hint()->text(), QStringLiteral("The task list is not in this version yet"));
+    EXPECT_TRUE(entry->hasAction());
+    EXPECT_EQ(entry->hint()->text(), QStringLiteral("Scans and the AI's work, running and finished"));
     QTest::mouseMove(entry, entry->rect().center());
     session.window.advance(HoverHint::delay.count());
     EXPECT_TRUE(entry->hint()->isShown());
-    QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
-    const auto *overlay = session.window.widget()->findChild<AppOverlay *>();
-    EXPECT_TRUE(!overlay || !overlay->topModalLayer());
 
     // Two tasks in one lane: the second waits; the running one is named first.
     const TrackedApp first = session.page->shell().apps.value().at(0);
     const TrackedApp second = session.page->shell().apps.value().at(1);
     home.queue.enqueueTask(ETaskKind::meanings, second, [](TaskHandle h) { return workUntilStopped(h); });
-    home.queue.enqueueTask(ETaskKind::meanings, first, [](TaskHandle h) { return workUntilStopped(h); });
+    const TaskRecord waiting =
+        home.queue.enqueueTask(ETaskKind::meanings, first, [](TaskHandle h) { return workUntilStopped(h); });
     ASSERT_TRUE(spinUntil([&] { return entry->lines().busy; }));
     const TaskRecord running = activeTasksInOrder(home.queue.currentTaskList()).first();
     EXPECT_EQ(running.appId, second.id);
@@ -643,14 +650,30 @@ TEST(ShellPage, FooterShowsTheTaskStatusAndItsEntryWaitsForTheTaskList)
     EXPECT_TRUE(entry->spinner()->isVisible());
     saveShot(session.window.grab(), QStringLiteral("shell_footer_tasks"));
 
+    // A tap opens the task list of the shell's tasks; its Stop goes to the queue.
+    QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
+    TaskListView *list = openTaskListIn(session.window.widget());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->activeRows().size(), 2);
+    EXPECT_EQ(list->activeRows().first()->task().id, running.id);
+    TaskRow *row = list->row(waiting.id);
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row->stopButton(), Qt::LeftButton, {}, row->stopButton()->rect().center());
+    EXPECT_EQ(home.queue.findTaskById(waiting.id)->state, ETaskState::stopped);
+    ASSERT_TRUE(spinUntil([&] { return list->finishedRows().size() == 1; }));
+    saveShot(session.window.grab(), QStringLiteral("shell_task_list"));
+
+    // With only finished tasks: the bolt and the plain title.
     home.queue.stopAllTasks();
     ASSERT_TRUE(spinUntil([&] { return !entry->lines().busy; }));
+    EXPECT_FALSE(home.queue.currentTaskList().isEmpty());
     EXPECT_EQ(entry->lines().title, QStringLiteral("Activity"));
+    EXPECT_FALSE(entry->lines().detail);
     EXPECT_FALSE(entry->spinner()->isVisible());
 }
 
-// Folded, the rail's square tasks button: the ring or the bolt, the lines in its hint, and
-// like the row it opens nothing yet.
+// Folded, the rail's square tasks button: the ring or the bolt, the count or the plain
+// title in its hint, and a tap opens the task list as the row does.
 TEST(ShellPage, RailTasksButtonFollowsTheTasks)
 {
     Home home;
@@ -662,10 +685,9 @@ TEST(ShellPage, RailTasksButtonFollowsTheTasks)
     ASSERT_NE(rail, nullptr);
     auto *button = rail->findChild<RailTasksButton *>();
     ASSERT_NE(button, nullptr);
-    EXPECT_FALSE(button->hasAction());
+    EXPECT_TRUE(button->hasAction());
     EXPECT_FALSE(button->spinner()->isVisible());
     EXPECT_EQ(button->hint()->text(), QStringLiteral("Activity"));
-    EXPECT_EQ(button->hint()->detail(), QStringLiteral("The task list is not in this version yet"));
     // Above the settings button, inside the 80-wide rail.
     auto *settings = rail->findChild<SquareIconButton *>(QStringLiteral("settingsButton"));
     ASSERT_NE(settings, nullptr);
@@ -677,9 +699,15 @@ TEST(ShellPage, RailTasksButtonFollowsTheTasks)
     ASSERT_TRUE(spinUntil([&] { return button->lines().busy; }));
     EXPECT_TRUE(button->spinner()->isVisible());
     EXPECT_EQ(button->hint()->text(), QStringLiteral("1 task running"));
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    TaskListView *list = openTaskListIn(session.window.widget());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->activeRows().size(), 1);
     home.queue.stopAllTasks();
     ASSERT_TRUE(spinUntil([&] { return !button->lines().busy; }));
     EXPECT_FALSE(button->spinner()->isVisible());
+    EXPECT_EQ(button->hint()->text(), QStringLiteral("Activity"));
+    ASSERT_TRUE(spinUntil([&] { return list->finishedRows().size() == 1; }));
 }
 
 // The running tasks come first, each group in list order; finished ones are not counted.

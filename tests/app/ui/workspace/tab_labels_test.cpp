@@ -4,6 +4,7 @@
 #include "app/texts/translation_settings.h"
 #include "app/ui/controls/segmented_choice.h"
 #include "app/ui/workspace/workspace_header.h"
+#include "app/ui/workspace/workspace_scan_control.h"
 #include "tests/app/ui/workspace/page_world.h"
 
 #include <QPainter>
@@ -85,7 +86,7 @@ TEST(WorkspaceTabLabels, NoLabelIsCutAtTheUsualHeaderWidthsInEitherLanguage)
             QWidget *window = p.window.widget();
             const QImage shot = p.window.grab();
             const QRect stripRect(strip->mapTo(window, QPoint(0, 0)), strip->size());
-            const QRect scanRect(header->scanButton()->mapTo(window, QPoint(0, 0)), header->scanButton()->size());
+            const QRect scanRect(header->scanControl()->mapTo(window, QPoint(0, 0)), header->scanControl()->size());
             int labelsShown = 0;
             for (const EWorkspaceTab tab : header->shownTabs()) {
                 SegmentTab *button = header->tabButton(tab);

@@ -13,6 +13,7 @@
 #include "app/ui/workspace/keyword_add_line.h"
 #include "app/ui/workspace/keywords_page.h"
 #include "app/ui/workspace/workspace_header.h"
+#include "app/ui/workspace/workspace_scan_control.h"
 #include "app/ui/workspace/workspace_page.h"
 #include "tests/app/keywords/workspace/workspace_world.h"
 #include "tests/app/ui/controls/control_probes.h"
@@ -70,8 +71,10 @@ TEST(WorkspacePage, OpensOnKeywordsWithTheOtherTabsDisabledAndSaid)
         EXPECT_EQ(p.page->tabPage(tab), nullptr); // never shown: never built
     }
     EXPECT_TRUE(header->tabButton(EWorkspaceTab::keywords)->isSelected());
-    EXPECT_FALSE(header->scanButton()->isEnabled());
-    EXPECT_EQ(header->scanButton()->toolTip(), "Scanning from here is not in this version yet");
+    // No scan of the app is under way: the control offers to start one.
+    ASSERT_NE(header->scanControl()->scanNowButton(), nullptr);
+    EXPECT_TRUE(header->scanControl()->scanNowButton()->isEnabled());
+    EXPECT_EQ(header->scanControl()->scanNowButton()->label(), "Scan now");
     EXPECT_EQ(header->titleLabel()->text(), "App a");
     EXPECT_EQ(header->titleLabel()->toolTip(), "App a\nApp Store");
 

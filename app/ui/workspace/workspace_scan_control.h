@@ -1,0 +1,63 @@
+#pragma once
+// The scan control of the workspace header. While the open app's whole-app scan is queued
+// or running it shows that scan as a progress row (waiting in the queue, held after a
+// refusal, or its count) with a stop button; otherwise a split button: "Scan now", and a
+// menu to scan everything again, the current market again, or ask a number module again.
+#include "app/keywords/workspace/workspace_scan_actions.h"
+#include "app/ui/keywords/page_pill.h"
+#include "app/ui/marks/task_progress_row.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QHBoxLayout;
+
+namespace quorvel {
+
+class NoticeService;
+
+// How the control shows the open app's scan.
+enum class ScanControlForm { idle, queued, waiting, running };
+ScanControlForm scanControlForm(const std::optional<TaskRecord> &scan);
+
+class WorkspaceScanControl : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int rowWidth = 264;
+
+    WorkspaceScanControl(WorkspaceController &controller, WorkspaceScanServices services,
+                         NoticeService *notices = nullptr, QWidget *parent = nullptr);
+
+    ScanControlForm form() const { return m_form; }
+    // The progress row while a scan is active, else null.
+    TaskProgressRow *progressRow() const { return m_row; }
+    // The split button's parts while no scan is active, else null.
+    PagePill *scanNowButton() const { return m_scanNow; }
+    PagePill *menuButton() const { return m_menu; }
+    // The entries the menu opens with now.
+    QList<MenuEntry> menuEntries() const;
+    WorkspaceScanActions &actions() { return m_actions; }
+
+private:
+    void refresh();
+    void showRow(const TaskRecord &scan);
+    void showSplitButton();
+    void clear();
+    void choose(const QVariant &value);
+    void run(const std::function<void()> &action);
+
+    WorkspaceController &m_controller;
+    WorkspaceScanActions m_actions;
+    NoticeService *m_notices;
+    QHBoxLayout *m_layout;
+    ScanControlForm m_form = ScanControlForm::idle;
+    std::optional<QString> m_rowTaskId;
+    QPointer<TaskProgressRow> m_row;
+    QPointer<PagePill> m_scanNow;
+    QPointer<PagePill> m_menu;
+};
+
+} // namespace quorvel
