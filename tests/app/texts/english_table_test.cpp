@@ -27,7 +27,7 @@ struct SectionCount
 const SectionCount expectedSections[] = {
     {"common", 54},      {"units", 9},      {"fields", 7},    {"shell", 43},     {"menuBar", 16},    {"appMenu", 22},
     {"notices", 6},      {"agent", 46},     {"tasks", 99},    {"workspace", 42}, {"markets", 9},     {"overview", 69},
-    {"keywords", 347},   {"sheet", 25},     {"verdicts", 29}, {"spots", 11},     {"reach", 3},       {"hints", 20},
+    {"keywords", 351},   {"sheet", 25},     {"verdicts", 29}, {"spots", 11},     {"reach", 3},       {"hints", 20},
     {"charts", 225},     {"rivals", 26},    {"listing", 53},  {"drafts", 161},   {"apps", 18},       {"ideas", 66},
     {"onboarding", 105}, {"settings", 492}, {"system", 4},    {"errors", 106},   {"countries", 177}, {"languages", 77},
     {"chat", 189},       {"exchange", 137}, {"numbers", 40},  {"formulas", 10},  {"catalog", 113},
@@ -45,8 +45,8 @@ TEST(EnglishTable, HoldsEveryKeyOfEverySectionInOrder)
         EXPECT_EQ(sectionSchema[s].firstKey, total);
         total += sectionSchema[s].keyCount;
     }
-    EXPECT_EQ(total, 2856);
-    EXPECT_EQ(textKeyCount, 2856);
+    EXPECT_EQ(total, 2860);
+    EXPECT_EQ(textKeyCount, 2860);
 }
 
 TEST(EnglishTable, SplitsIntoTextsMessagesAndPlurals)
@@ -73,7 +73,7 @@ TEST(EnglishTable, SplitsIntoTextsMessagesAndPlurals)
             ++texts;
         }
     }
-    EXPECT_EQ(texts, 2125);
+    EXPECT_EQ(texts, 2129);
     EXPECT_EQ(allMessages, 731);
     EXPECT_EQ(plurals, 116);
     for (const auto &[section, count] : messagesOf)
