@@ -102,10 +102,10 @@ TEST(KeywordViewsPage, TheBarOffersTheAppsViewsAndAClickShowsEach)
     struct Case
     {
         View view;
-        const char *missing; // none: the list's table
+        const char *missing; // none: a body of its own
     };
     const Case cases[] = {
-        {View::topApps, "The apps at the top of each keyword's search are not in this version yet"},
+        {View::topApps, nullptr},
         {View::history, "The keywords' ranks day by day are not in this version yet"},
         {View::map, "The map of the keywords by volume and difficulty is not in this version yet"},
         {View::markets, "The keywords side by side by country are not in this version yet"},
@@ -118,10 +118,22 @@ TEST(KeywordViewsPage, TheBarOffersTheAppsViewsAndAClickShowsEach)
         EXPECT_EQ(p.controller->keywordView.value(), c.view);
         for (SegmentTab *tab : bar->choice()->tabs())
             EXPECT_EQ(tab->isSelected(), tab == p.viewTab(c.view));
+        EXPECT_EQ(page->footer()->isVisible(), true); // the count line stays under every body
         if (!c.missing) {
-            ASSERT_NE(page->table(), nullptr);
-            EXPECT_EQ(page->table()->entries().entries.size(), 3u);
             EXPECT_EQ(page->missingView(), nullptr);
+            if (c.view == View::list) {
+                ASSERT_NE(page->table(), nullptr);
+                EXPECT_EQ(page->table()->entries().entries.size(), 3u);
+                continue;
+            }
+            EXPECT_EQ(page->table(), nullptr);
+            QWidget *body = page->views()->kept(c.view);
+            ASSERT_NE(body, nullptr);
+            EXPECT_EQ(page->views()->currentWidget(), body);
+            EXPECT_TRUE(body->isVisible());
+            auto *table = body->findChild<KeywordTableView *>();
+            ASSERT_NE(table, nullptr);
+            EXPECT_EQ(table->entries().entries.size(), 3u);
             continue;
         }
         EXPECT_EQ(page->table(), nullptr);
@@ -130,7 +142,6 @@ TEST(KeywordViewsPage, TheBarOffersTheAppsViewsAndAClickShowsEach)
         EXPECT_EQ(state->titleLabel()->property("plainText").toString(), keywordViewLabel(c.view));
         EXPECT_EQ(state->messageLabel()->property("plainText").toString(), c.missing);
         EXPECT_TRUE(state->isVisible());
-        EXPECT_EQ(page->footer()->isVisible(), true); // the count line stays under every body
     }
 
     // The keyboard: Tab from the list's segment to the next, Space chooses it; the missing
@@ -140,6 +151,7 @@ TEST(KeywordViewsPage, TheBarOffersTheAppsViewsAndAClickShowsEach)
     ASSERT_TRUE(p.viewTab(View::topApps)->hasFocus());
     QTest::keyClick(p.viewTab(View::topApps), Qt::Key_Space);
     EXPECT_EQ(p.controller->keywordView.value(), View::topApps);
+    p.click(p.viewTab(View::competitors));
     ASSERT_NE(page->missingView(), nullptr);
     p.click(page->missingView()->findChild<PillButton *>(QStringLiteral("showList")));
     EXPECT_EQ(p.controller->keywordView.value(), View::list);

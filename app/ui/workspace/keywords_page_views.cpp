@@ -1,0 +1,58 @@
+// The keywords page's views beside the list: each is built the first time it shows, kept
+// in the page's stack while the page lives, and handed the shown rows as they change.
+#include "app/keywords/workspace/workspace_controller.h"
+#include "app/ui/keywords/keyword_table_view.h"
+#include "app/ui/keywords/views/top_apps_view.h"
+#include "app/ui/workspace/keywords_page.h"
+#include "app/ui/workspace/workspace_table_host.h"
+
+namespace quorvel {
+
+bool KeywordsPage::listShown() const
+{
+    return m_table && m_views && m_bodyArea && m_bodyArea->body() == m_views && m_views->currentWidget() == m_table;
+}
+
+QWidget *KeywordsPage::buildKeptView(EKeywordView view)
+{
+    switch (view) {
+    case EKeywordView::topApps: {
+        TopAppsViewInputs inputs;
+        inputs.host = m_host;
+        inputs.workspace = &m_controller.keywords();
+        inputs.numbers = listColumnsInputs(false);
+        const std::optional<TrackedApp> &app = m_controller.openApp.value();
+        inputs.ownStoreId = app ? app->storeId : std::nullopt;
+        QPointer<WorkspaceController> controller(&m_controller);
+        inputs.isRival = [controller](const QString &storeId) {
+            return controller && controller->isRivalOfOpenApp(storeId);
+        };
+        const RivalFollowing following = m_services.rivals;
+        inputs.follow = [controller, following](const AppCard &card) { addRivalFromView(controller, following, card); };
+        inputs.unfollow = [controller, following](const AppCard &card) {
+            removeRivalFromView(controller, following, card);
+        };
+        inputs.menus.notices = m_services.notices;
+        auto *body = new TopAppsView(std::move(inputs), m_controller.keywords().shownRows());
+        body->setObjectName(QStringLiteral("topAppsView"));
+        // The rings follow the rivals, whoever changed them.
+        connect(&m_controller.rivals, &SharedValueBase::changed, body, &TopAppsView::refresh);
+        return body;
+    }
+    case EKeywordView::list:
+    case EKeywordView::history:
+    case EKeywordView::map:
+    case EKeywordView::markets:
+    case EKeywordView::competitors:
+        break;
+    }
+    return nullptr;
+}
+
+void KeywordsPage::showKeptRows(EKeywordView view)
+{
+    if (auto *topApps = qobject_cast<TopAppsView *>(m_views->kept(view)))
+        topApps->setRows(m_controller.keywords().shownRows());
+}
+
+} // namespace quorvel
