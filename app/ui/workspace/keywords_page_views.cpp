@@ -2,6 +2,7 @@
 // in the page's stack while the page lives, and handed the shown rows as they change.
 #include "app/keywords/workspace/workspace_controller.h"
 #include "app/ui/keywords/keyword_table_view.h"
+#include "app/ui/keywords/views/markets_view.h"
 #include "app/ui/keywords/views/top_apps_view.h"
 #include "app/ui/workspace/keywords_page.h"
 #include "app/ui/workspace/workspace_table_host.h"
@@ -39,10 +40,27 @@ QWidget *KeywordsPage::buildKeptView(EKeywordView view)
         connect(&m_controller.rivals, &SharedValueBase::changed, body, &TopAppsView::refresh);
         return body;
     }
+    case EKeywordView::markets: {
+        MarketsViewInputs inputs;
+        inputs.host = m_host;
+        inputs.workspace = &m_controller.keywords();
+        const std::optional<TrackedApp> &app = m_controller.openApp.value();
+        inputs.appMarkets = app ? app->markets : QStringList();
+        inputs.currentMarket = m_controller.marketCode.value();
+        inputs.notices = m_services.notices;
+        if (const AddPhrasesCall add = m_services.add)
+            inputs.addToMarket = [appId = m_controller.appId(), add](QString phrase, QString market, bool) {
+                return add(appId, QStringList{phrase}, QStringList{market});
+            };
+        auto *body = new MarketsView(std::move(inputs));
+        body->setObjectName(QStringLiteral("marketsView"));
+        // The selection and the picks show in the cells.
+        connect(m_host, &KeywordTableHost::changed, body, &MarketsView::refresh);
+        return body;
+    }
     case EKeywordView::list:
     case EKeywordView::history:
     case EKeywordView::map:
-    case EKeywordView::markets:
     case EKeywordView::competitors:
         break;
     }
@@ -51,8 +69,13 @@ QWidget *KeywordsPage::buildKeptView(EKeywordView view)
 
 void KeywordsPage::showKeptRows(EKeywordView view)
 {
-    if (auto *topApps = qobject_cast<TopAppsView *>(m_views->kept(view)))
+    QWidget *body = m_views->kept(view);
+    if (auto *topApps = qobject_cast<TopAppsView *>(body))
         topApps->setRows(m_controller.keywords().shownRows());
+    if (auto *markets = qobject_cast<MarketsView *>(body)) {
+        markets->setCurrentMarket(m_controller.marketCode.value());
+        markets->refresh();
+    }
 }
 
 } // namespace quorvel

@@ -2,6 +2,7 @@
 #include "app/keywords/views/history_days.h"
 #include "app/keywords/views/map_zoom_steps.h"
 #include "app/keywords/views/markets_layout.h"
+#include "app/keywords/views/markets_lines.h"
 #include "app/keywords/views/top_apps_layout.h"
 
 #include <gtest/gtest.h>
@@ -299,4 +300,70 @@ TEST(MapZoomSteps, FiveStepsInThenTheLimitThenOneOut)
     EXPECT_NEAR(scale, 5.333, 0.001);
     EXPECT_EQ(mapZoomPercent(scale), 533);
     EXPECT_DOUBLE_EQ(mapZoomAfter(1, MapZoomSteps::outFactor), 1);
+}
+
+namespace {
+
+// A phrase with a row per market; starred and in-listing as asked.
+MarketsPhrase phraseOf(const QString &text, bool starred, bool listed)
+{
+    MarketsPhrase phrase;
+    phrase.phrase = text;
+    KeywordRow row = rowOf(text, "us", 5);
+    row.keyword.favorite = starred;
+    row.spot = listed ? EListingSpot::name : EListingSpot::none;
+    phrase.shown.push_back(row);
+    phrase.byMarket.emplace("us", row);
+    phrase.starred = starred ? 1 : 0;
+    return phrase;
+}
+
+QStringList linesText(const std::vector<MarketsLine> &lines, const std::vector<MarketsPhrase> &phrases)
+{
+    QStringList out;
+    for (const MarketsLine &line : lines) {
+        if (line.phrase >= 0) {
+            out << phrases[std::size_t(line.phrase)].phrase;
+            continue;
+        }
+        const char *names[] = {"[starred", "[listing", "[rest"};
+        out << QStringLiteral("%1 %2]").arg(names[int(line.section)]).arg(line.count);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(MarketsLines, SectionsFollowStarredFirstAndTheKindOfApp)
+{
+    // "star" is starred and in the listing, "named" in the listing, "plain" and "other" neither.
+    const std::vector<MarketsPhrase> phrases{phraseOf("plain", false, false), phraseOf("star", true, true),
+                                             phraseOf("named", false, true), phraseOf("other", false, false)};
+    struct Case
+    {
+        bool favoritesFirst;
+        bool idea;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {true, false, {"[starred 1]", "star", "[listing 1]", "named", "[rest 2]", "plain", "other"}},
+        {false, false, {"[listing 2]", "star", "named", "[rest 2]", "plain", "other"}},
+        {true, true, {"[starred 1]", "star", "[rest 3]", "plain", "named", "other"}},
+        {false, true, {"plain", "star", "named", "other"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(linesText(marketsViewLines(phrases, c.favoritesFirst, c.idea), phrases), c.lines)
+            << c.favoritesFirst << c.idea;
+    // Nothing starred with starred first on: an idea's phrases stand untitled.
+    const std::vector<MarketsPhrase> none{phraseOf("a", false, true), phraseOf("b", false, false)};
+    EXPECT_EQ(linesText(marketsViewLines(none, true, true), none), (QStringList{"a", "b"}));
+    EXPECT_EQ(linesText(marketsViewLines(none, true, false), none), (QStringList{"[listing 1]", "a", "[rest 1]", "b"}));
+}
+
+TEST(MarketsLines, TheActiveMarketLeadsTheColumns)
+{
+    const QStringList markets{"us", "gb", "de"};
+    EXPECT_EQ(marketColumnsOf(markets, std::nullopt), markets);
+    EXPECT_EQ(marketColumnsOf(markets, QStringLiteral("de")), (QStringList{"de", "us", "gb"}));
+    EXPECT_EQ(marketColumnsOf(markets, QStringLiteral("us")), markets);
 }

@@ -6,6 +6,7 @@
 #include "app/core/db/keyword_stores.h"
 #include "app/keywords/workspace/workspace_tab_switches.h"
 #include "app/ui/controls/fade_stack.h"
+#include "app/ui/keywords/views/markets_view.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/surface_markers.h"
 #include "app/ui/core/theme_scope.h"
@@ -108,7 +109,7 @@ TEST(KeywordViewsPage, TheBarOffersTheAppsViewsAndAClickShowsEach)
         {View::topApps, nullptr},
         {View::history, "The keywords' ranks day by day are not in this version yet"},
         {View::map, "The map of the keywords by volume and difficulty is not in this version yet"},
-        {View::markets, "The keywords side by side by country are not in this version yet"},
+        {View::markets, nullptr},
         {View::competitors, "The keywords' ranks against the competitors are not in this version yet"},
         {View::list, nullptr},
     };
@@ -131,6 +132,13 @@ TEST(KeywordViewsPage, TheBarOffersTheAppsViewsAndAClickShowsEach)
             ASSERT_NE(body, nullptr);
             EXPECT_EQ(page->views()->currentWidget(), body);
             EXPECT_TRUE(body->isVisible());
+            if (c.view == View::markets) {
+                auto *markets = qobject_cast<MarketsView *>(body);
+                ASSERT_NE(markets, nullptr);
+                ASSERT_NE(markets->grid(), nullptr);
+                EXPECT_EQ(markets->lines().size(), 4u); // the rest's section and its three phrases
+                continue;
+            }
             auto *table = body->findChild<KeywordTableView *>();
             ASSERT_NE(table, nullptr);
             EXPECT_EQ(table->entries().entries.size(), 3u);

@@ -126,8 +126,9 @@ TEST(TopAppsFollow, ARefusedWriteIsAnErrorNoticeAndTheRingStays)
     const TrackedApp app = appWithReading(p);
     ASSERT_TRUE(p.open(app, QSize(1300, 900)));
     ASSERT_TRUE(p.settle());
-    sqliteOf(p.w.databaseFile(), "CREATE TRIGGER refuse BEFORE INSERT ON d_b_rival_items "
-                                 "BEGIN SELECT RAISE(ABORT, 'the disk said no'); END;");
+    sqliteOf(p.w.databaseFile(),
+             "CREATE TRIGGER refuse BEFORE INSERT ON d_b_rival_items "
+             "BEGIN SELECT RAISE(ABORT, 'the disk said no'); END;");
     TopAppsView *view = showTopApps(p);
     ASSERT_NE(view, nullptr);
     followByMenu(p, iconAt(view, 3));
