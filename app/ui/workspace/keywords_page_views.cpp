@@ -2,6 +2,7 @@
 // in the page's stack while the page lives, and handed the shown rows as they change.
 #include "app/keywords/workspace/workspace_controller.h"
 #include "app/ui/keywords/keyword_table_view.h"
+#include "app/ui/keywords/views/history_view.h"
 #include "app/ui/keywords/views/markets_view.h"
 #include "app/ui/keywords/views/top_apps_view.h"
 #include "app/ui/workspace/keywords_page.h"
@@ -58,8 +59,21 @@ QWidget *KeywordsPage::buildKeptView(EKeywordView view)
         connect(m_host, &KeywordTableHost::changed, body, &MarketsView::refresh);
         return body;
     }
+    case EKeywordView::history: {
+        HistoryViewInputs inputs;
+        inputs.host = m_host;
+        inputs.workspace = &m_controller.keywords();
+        inputs.values = &m_controller.historyView;
+        inputs.history = &m_controller.keywordHistory;
+        inputs.notices = m_services.notices;
+        auto *body = new KeywordHistoryView(std::move(inputs));
+        body->setObjectName(QStringLiteral("historyView"));
+        // The days and the ranks load after the rows.
+        connect(&m_controller.keywords(), &KeywordWorkspace::historyDaysChanged, body, &KeywordHistoryView::refresh);
+        connect(&m_controller.keywordHistory, &SharedValueBase::changed, body, &KeywordHistoryView::refresh);
+        return body;
+    }
     case EKeywordView::list:
-    case EKeywordView::history:
     case EKeywordView::map:
     case EKeywordView::competitors:
         break;
@@ -72,6 +86,8 @@ void KeywordsPage::showKeptRows(EKeywordView view)
     QWidget *body = m_views->kept(view);
     if (auto *topApps = qobject_cast<TopAppsView *>(body))
         topApps->setRows(m_controller.keywords().shownRows());
+    if (auto *history = qobject_cast<KeywordHistoryView *>(body))
+        history->refresh();
     if (auto *markets = qobject_cast<MarketsView *>(body)) {
         markets->setCurrentMarket(m_controller.marketCode.value());
         markets->refresh();

@@ -107,7 +107,7 @@ TEST(KeywordViewsPage, TheBarOffersTheAppsViewsAndAClickShowsEach)
     };
     const Case cases[] = {
         {View::topApps, nullptr},
-        {View::history, "The keywords' ranks day by day are not in this version yet"},
+        {View::history, nullptr},
         {View::map, "The map of the keywords by volume and difficulty is not in this version yet"},
         {View::markets, nullptr},
         {View::competitors, "The keywords' ranks against the competitors are not in this version yet"},
@@ -137,6 +137,11 @@ TEST(KeywordViewsPage, TheBarOffersTheAppsViewsAndAClickShowsEach)
                 ASSERT_NE(markets, nullptr);
                 ASSERT_NE(markets->grid(), nullptr);
                 EXPECT_EQ(markets->lines().size(), 4u); // the rest's section and its three phrases
+                continue;
+            }
+            if (c.view == View::history) {
+                // No scan yet: the history says so.
+                EXPECT_NE(body->findChild<EmptyState *>(QStringLiteral("historyEmpty")), nullptr);
                 continue;
             }
             auto *table = body->findChild<KeywordTableView *>();
