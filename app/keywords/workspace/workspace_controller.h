@@ -164,6 +164,8 @@ public:
     // hidden keywords' list goes.
     void selectKeywordView(EKeywordView view);
     QList<EWorkspaceTab> offeredTabs() const;
+    // The settings as the controller last took them in.
+    const AppSettings &settingsSnapshot() const { return m_settingsSnapshot; }
     bool hasChartsTab() const;
     void keepValidTab(const TrackedApp &app);
     // The list when the app does not offer the view shown (its kind or store changed).

@@ -48,7 +48,7 @@ AppIcon keywordViewIcon(EKeywordView view)
 
 bool keywordViewBuilt(EKeywordView view)
 {
-    return view != EKeywordView::map && view != EKeywordView::competitors;
+    return view != EKeywordView::competitors;
 }
 
 QString missingKeywordViewText(EKeywordView view)

@@ -15,8 +15,8 @@ namespace quorvel {
 
 QString keywordViewLabel(EKeywordView view);
 AppIcon keywordViewIcon(EKeywordView view);
-// The list, top apps, history and by country have their bodies in this version; the
-// others say what is missing.
+// Every view but the one against competitors has its body in this version; that one
+// says what is missing.
 bool keywordViewBuilt(EKeywordView view);
 QString missingKeywordViewText(EKeywordView view);
 // The body of a view this version lacks: its icon and name, what is missing, and a button

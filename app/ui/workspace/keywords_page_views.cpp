@@ -3,6 +3,7 @@
 #include "app/keywords/workspace/workspace_controller.h"
 #include "app/ui/keywords/keyword_table_view.h"
 #include "app/ui/keywords/views/history_view.h"
+#include "app/ui/keywords/views/map_panel.h"
 #include "app/ui/keywords/views/markets_view.h"
 #include "app/ui/keywords/views/top_apps_view.h"
 #include "app/ui/workspace/keywords_page.h"
@@ -73,8 +74,22 @@ QWidget *KeywordsPage::buildKeptView(EKeywordView view)
         connect(&m_controller.keywordHistory, &SharedValueBase::changed, body, &KeywordHistoryView::refresh);
         return body;
     }
+    case EKeywordView::map: {
+        KeywordMapPanelInputs inputs;
+        inputs.host = m_host;
+        inputs.workspace = &m_controller.keywords();
+        QPointer<WorkspaceController> controller(&m_controller);
+        inputs.rules = [controller] {
+            return controller ? verdictRulesOf(controller->settingsSnapshot().verdictBars, FormulaCalibration{})
+                              : VerdictRules{};
+        };
+        auto *body = new KeywordMapPanel(std::move(inputs));
+        body->setObjectName(QStringLiteral("mapView"));
+        // The selection shows on the map.
+        connect(m_host, &KeywordTableHost::changed, body, &KeywordMapPanel::refresh);
+        return body;
+    }
     case EKeywordView::list:
-    case EKeywordView::map:
     case EKeywordView::competitors:
         break;
     }
@@ -88,6 +103,8 @@ void KeywordsPage::showKeptRows(EKeywordView view)
         topApps->setRows(m_controller.keywords().shownRows());
     if (auto *history = qobject_cast<KeywordHistoryView *>(body))
         history->refresh();
+    if (auto *map = qobject_cast<KeywordMapPanel *>(body))
+        map->refresh();
     if (auto *markets = qobject_cast<MarketsView *>(body)) {
         markets->setCurrentMarket(m_controller.marketCode.value());
         markets->refresh();

@@ -108,7 +108,7 @@ TEST(KeywordViewsPage, TheBarOffersTheAppsViewsAndAClickShowsEach)
     const Case cases[] = {
         {View::topApps, nullptr},
         {View::history, nullptr},
-        {View::map, "The map of the keywords by volume and difficulty is not in this version yet"},
+        {View::map, nullptr},
         {View::markets, nullptr},
         {View::competitors, "The keywords' ranks against the competitors are not in this version yet"},
         {View::list, nullptr},
@@ -137,6 +137,11 @@ TEST(KeywordViewsPage, TheBarOffersTheAppsViewsAndAClickShowsEach)
                 ASSERT_NE(markets, nullptr);
                 ASSERT_NE(markets->grid(), nullptr);
                 EXPECT_EQ(markets->lines().size(), 4u); // the rest's section and its three phrases
+                continue;
+            }
+            if (c.view == View::map) {
+                // Nothing scanned: the map says so.
+                EXPECT_NE(body->findChild<EmptyState *>(QStringLiteral("mapEmpty")), nullptr);
                 continue;
             }
             if (c.view == View::history) {
