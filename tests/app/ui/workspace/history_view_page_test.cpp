@@ -12,12 +12,21 @@
 #include "tests/app/ui/workspace/page_world.h"
 #include "tests/support/await_task.h"
 
+#include <QDir>
 #include <QSignalSpy>
 
 using namespace quorvel;
 using namespace quorvel::test;
 
 namespace {
+
+// With QUORVEL_SHOT_DIR set, the window as drawn goes there, to be looked at.
+inline void keepShot(quorvel::test::PageWorld &p, const QString &name)
+{
+    if (!qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR"))
+        return;
+    p.window.grab().save(QDir(qEnvironmentVariable("QUORVEL_SHOT_DIR")).filePath(name + QStringLiteral(".png")));
+}
 
 constexpr const char *ownStoreId = "1234567890";
 
@@ -126,6 +135,7 @@ TEST(HistoryViewPage, DayColumnsShowTheRiseAndNameTheComparedDay)
     EXPECT_EQ(last->property("hintText").toString(), "Scan before: 30 Nov, #5");
     // 1 Dec has no entry.
     EXPECT_EQ(texts(cells[cells.size() - 2]), "|·");
+    keepShot(p, QStringLiteral("history_table"));
 }
 
 TEST(HistoryViewPage, ChartPicksStayInTheWorkspaceAcrossViews)
@@ -161,4 +171,5 @@ TEST(HistoryViewPage, ChartPicksStayInTheWorkspaceAcrossViews)
     EXPECT_EQ(showHistory(p), view);
     ASSERT_NE(view->chart(), nullptr);
     EXPECT_EQ(view->chart()->plot()->inputs().series.size(), 6);
+    keepShot(p, QStringLiteral("history_chart"));
 }

@@ -10,12 +10,21 @@
 #include "tests/app/ui/workspace/page_world.h"
 #include "tests/support/await_task.h"
 
+#include <QDir>
 #include <QSignalSpy>
 
 using namespace quorvel;
 using namespace quorvel::test;
 
 namespace {
+
+// With QUORVEL_SHOT_DIR set, the window as drawn goes there, to be looked at.
+inline void keepShot(quorvel::test::PageWorld &p, const QString &name)
+{
+    if (!qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR"))
+        return;
+    p.window.grab().save(QDir(qEnvironmentVariable("QUORVEL_SHOT_DIR")).filePath(name + QStringLiteral(".png")));
+}
 
 constexpr const char *ownStoreId = "1234567890";
 
@@ -122,6 +131,7 @@ TEST(MarketsViewPage, CoverageAddButtonsAndTheAddStored)
     EXPECT_EQ(p.noticeTexts(NoticeKind::plain).last(), "That country tracks the phrase already: nothing added");
     EXPECT_EQ(keywordsOfApp(p).toStdString(), "chess:de\nchess:gb\nchess:us\nclock:gb\nclock:us");
     EXPECT_TRUE(p.noticeTexts(NoticeKind::error).isEmpty());
+    keepShot(p, QStringLiteral("markets"));
 }
 
 TEST(MarketsViewPage, ARefusedAddIsAnErrorNoticeAndNothingIsStored)

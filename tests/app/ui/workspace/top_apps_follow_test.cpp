@@ -11,12 +11,21 @@
 #include "tests/app/ui/workspace/page_world.h"
 #include "tests/support/await_task.h"
 
+#include <QDir>
 #include <QSignalSpy>
 
 using namespace quorvel;
 using namespace quorvel::test;
 
 namespace {
+
+// With QUORVEL_SHOT_DIR set, the window as drawn goes there, to be looked at.
+inline void keepShot(quorvel::test::PageWorld &p, const QString &name)
+{
+    if (!qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR"))
+        return;
+    p.window.grab().save(QDir(qEnvironmentVariable("QUORVEL_SHOT_DIR")).filePath(name + QStringLiteral(".png")));
+}
 
 constexpr const char *ownStoreId = "1234567890";
 
@@ -113,6 +122,7 @@ TEST(TopAppsFollow, FollowStoresTheRivalAndTheRingTurns)
         return iconAt(view, 1) && iconAt(view, 1)->standing() == TopAppStanding::rival;
     }));
     EXPECT_EQ(iconAt(view, 1)->ringColour(), paletteScoreMid(iconAt(view, 1)));
+    keepShot(p, QStringLiteral("top_apps"));
     // The view stays the one kept: back from the list it is the same.
     clickCentre(p.keywords()->viewBar()->findChild<QWidget *>(QStringLiteral("view/list")));
     ASSERT_TRUE(spinUntil([&] { return p.keywords()->table() && p.keywords()->table()->isVisible(); }));

@@ -8,6 +8,7 @@
 #include "tests/app/ui/controls/control_probes.h"
 #include "tests/app/ui/keywords/table_host_double.h"
 
+#include <QDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -150,6 +151,9 @@ TEST(KeywordMapPanel, LegendChipsFilterByVerdictAndTurnTheHiddenViewOff)
     Fixture f(false);
     ASSERT_TRUE(f.window.show(QSize(900, 600)));
     ASSERT_FALSE(f.panel->legendChips().isEmpty());
+    // With QUORVEL_SHOT_DIR set, the map as drawn goes there, to be looked at.
+    if (qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR"))
+        f.window.grab().save(QDir(qEnvironmentVariable("QUORVEL_SHOT_DIR")).filePath(QStringLiteral("map.png")));
     KeywordFilters hidden = f.workspace.filters();
     hidden.showHidden = true;
     f.workspace.setFilters(hidden);
