@@ -17,6 +17,7 @@
 #include "app/ui/marks/hover_hint.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -26,6 +27,32 @@ namespace quorvel {
 namespace {
 
 constexpr int controlSide = 26;
+constexpr int dotSide = 8;
+
+// The chip's dot in its verdicts' colour, over the pill's start.
+class LegendDot : public QWidget
+{
+public:
+    LegendDot(QColor colour, QWidget *parent) : QWidget(parent), m_colour(colour)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFixedSize(dotSide, dotSide);
+    }
+    QColor colour() const { return m_colour; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_colour);
+        painter.drawEllipse(rect());
+    }
+
+private:
+    QColor m_colour;
+};
 
 bool sameVerdictSet(std::vector<EStance> a, std::vector<EStance> b)
 {
@@ -260,8 +287,9 @@ void KeywordMapPanel::buildLegend()
         PillButtonOptions options;
         options.selected = active;
         options.hint = hint.join(QStringLiteral("\n"));
+        options.padding.setLeft(options.padding.left() + dotSide + 6);
         auto *chip = new PillButton(
-            QStringLiteral("● ") + labels.join(QStringLiteral(", ")) + QStringLiteral("  ") + QString::number(total),
+            labels.join(QStringLiteral(", ")) + QStringLiteral("  ") + QString::number(total),
             [self, verdicts] {
                 if (self)
                     self->applyLegendFilter(verdicts);
@@ -269,6 +297,9 @@ void KeywordMapPanel::buildLegend()
             options, legend);
         chip->setObjectName(QStringLiteral("legend/") + QString::number(colour, 16));
         chip->setProperty("verdictCount", int(verdicts.size()));
+        auto *dot = new LegendDot(QColor::fromRgba(colour), chip);
+        dot->setObjectName(QStringLiteral("legendDot"));
+        dot->move(12, (chip->sizeHint().height() - dotSide) / 2);
         wrap->addWidget(chip);
         m_chips.append(chip);
     }

@@ -151,6 +151,17 @@ TEST(KeywordMapPanel, LegendChipsFilterByVerdictAndTurnTheHiddenViewOff)
     Fixture f(false);
     ASSERT_TRUE(f.window.show(QSize(900, 600)));
     ASSERT_FALSE(f.panel->legendChips().isEmpty());
+    // Each chip's dot is drawn in its verdicts' colour.
+    for (PillButton *chip : f.panel->legendChips()) {
+        QWidget *dot = chip->findChild<QWidget *>(QStringLiteral("legendDot"));
+        ASSERT_NE(dot, nullptr);
+        const QColor drawn = f.window.grab().pixelColor(dot->mapTo(f.window.widget(), dot->rect().center()));
+        const QColor wanted = QColor::fromString(QStringLiteral("#") + chip->objectName().section('/', 1).right(6));
+        EXPECT_LT(std::abs(drawn.red() - wanted.red()) + std::abs(drawn.green() - wanted.green()) +
+                      std::abs(drawn.blue() - wanted.blue()),
+                  40)
+            << chip->text().toStdString() << " " << drawn.name().toStdString() << " vs " << wanted.name().toStdString();
+    }
     // With QUORVEL_SHOT_DIR set, the map as drawn goes there, to be looked at.
     if (qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR"))
         f.window.grab().save(QDir(qEnvironmentVariable("QUORVEL_SHOT_DIR")).filePath(QStringLiteral("map.png")));
