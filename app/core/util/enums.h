@@ -11,6 +11,8 @@ QUORVEL_ENUM(EStore, appStore, googlePlay, ruStore)
 QUORVEL_ENUM(EAppKind, mine, competitor, idea)
 QUORVEL_ENUM(EKeywordOrigin, typed, listing, suggested)
 QUORVEL_ENUM(EKeywordProof, unchecked, confirmed, unconfirmed)
+// Drawing strength of a keyword map point, strongest first.
+QUORVEL_ENUM(MapLayer, main, aside, backdrop)
 QUORVEL_ENUM(EStance, target, push, hold, keep, maybe, hard, swap, review, dead, unclear, noData, unchecked)
 QUORVEL_ENUM(EReach, near, stretch, far)
 QUORVEL_ENUM(EChartKind, free, paid, grossing, trending, newFree)

@@ -14,8 +14,6 @@
 
 namespace quorvel {
 
-QUORVEL_ENUM(MapLayer, main, aside, backdrop)
-
 // Which points of the backdrop give way to the others.
 MapLayer verdictLayer(EStance verdict);
 // Which points win a label: target 4 down to dead 0.

@@ -13,6 +13,7 @@
 #include "app/keywords/numbers/number_source_choices.h"
 #include "app/keywords/table/keyword_table.h"
 #include "app/keywords/table/keyword_workspace.h"
+#include "app/keywords/workspace/history_view_values.h"
 #include "app/keywords/workspace/rank_standing.h"
 #include "app/keywords/workspace/rivals_memory.h"
 #include "app/keywords/workspace/workspace_tabs.h"
@@ -142,6 +143,8 @@ public:
     ReactiveValue<std::optional<std::vector<KeywordHistoryDay>>> selectedNumbers;
     ReactiveValue<bool> selectedNumbersFailed{false};
     ReactiveValue<EKeywordView> keywordView{EKeywordView::list};
+    // The history view's table or chart, enlarged pane and charted keywords.
+    HistoryViewValues historyView;
     ReactiveValue<int> rivalColumnOffset{0};
     ReactiveValue<std::optional<TaskRecord>> firstKeywordTask;
     ReactiveValue<QList<TaskRecord>> keywordTasks;
@@ -161,6 +164,8 @@ public:
     // hidden keywords' list goes.
     void selectKeywordView(EKeywordView view);
     QList<EWorkspaceTab> offeredTabs() const;
+    // The settings as the controller last took them in.
+    const AppSettings &settingsSnapshot() const { return m_settingsSnapshot; }
     bool hasChartsTab() const;
     void keepValidTab(const TrackedApp &app);
     // The list when the app does not offer the view shown (its kind or store changed).

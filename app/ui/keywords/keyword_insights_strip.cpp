@@ -1,5 +1,6 @@
 #include "app/ui/keywords/keyword_insights_strip.h"
 
+#include "app/keywords/views/top_apps_layout.h"
 #include "app/keywords/table/keyword_workspace.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
@@ -32,25 +33,13 @@ int countOf(const std::map<EChangeFilter, int> &counts, EChangeFilter change)
 }
 } // namespace
 
-bool isWeakLeader(const AppCard &card, const QString &marketCode)
-{
-    if (!card.stars || *card.stars <= 0 || *card.stars >= 4)
-        return false;
-    const QString market = marketCode.trimmed().toLower();
-    if (market.startsWith(QLatin1String("gp-")))
-        return card.installs.value_or(0) >= 100'000 || card.ratings >= 5'000;
-    if (market.startsWith(QLatin1String("rs-")))
-        return card.ratings >= 1'000;
-    return card.ratings >= 5'000;
-}
-
 int weakLeaderCount(const std::vector<KeywordRow> &rows)
 {
     QSet<QString> apps;
     for (const KeywordRow &row : rows) {
         const std::size_t looked = std::min<std::size_t>(row.leaders.size(), leadersLooked);
         for (std::size_t i = 0; i < looked; ++i)
-            if (isWeakLeader(row.leaders[i], row.keyword.marketCode))
+            if (isLowRatedLeader(row.leaders[i], row.keyword.marketCode))
                 apps.insert(row.leaders[i].id);
     }
     return int(apps.size());

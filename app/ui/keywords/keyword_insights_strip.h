@@ -31,10 +31,7 @@ struct KeywordInsightsActions
     std::function<void()> lastAction;
 };
 
-// An app among the first ten results that is rated above 0 and below 4 and is big for
-// its store, told by the market code's prefix.
-bool isWeakLeader(const AppCard &card, const QString &marketCode);
-// Distinct apps (by store id) that are weak leaders among the first ten results of the rows.
+// Distinct apps (by store id) that are low-rated leaders (isLowRatedLeader) among the first ten results of the rows.
 int weakLeaderCount(const std::vector<KeywordRow> &rows);
 
 class KeywordInsightsStrip : public QWidget

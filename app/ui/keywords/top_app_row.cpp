@@ -1,5 +1,6 @@
 #include "app/ui/keywords/top_app_row.h"
 
+#include "app/keywords/views/top_apps_layout.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "app/ui/app_images/app_icon.h"
@@ -36,18 +37,7 @@ QLabel *wrappedLabel(const QString &text, int pixels, int weight, const QColor &
 
 int topAppAheadCount(const std::vector<KeywordRow> &rows, const QString &marketCode, const QString &storeId)
 {
-    int ahead = 0;
-    for (const KeywordRow &row : rows) {
-        if (row.keyword.muted || !row.day || row.keyword.marketCode != marketCode)
-            continue;
-        const qsizetype index = row.ranking.indexOf(storeId);
-        if (index < 0)
-            continue;
-        const int place = int(index) + 1;
-        if (!row.rank || place < *row.rank)
-            ++ahead;
-    }
-    return ahead;
+    return rivalOutranksCount(rows, storeId, marketCode);
 }
 
 TopAppRow::TopAppRow(int place, AppCard card, double titleScore, QString marketCode, TopAppRowInputs inputs,

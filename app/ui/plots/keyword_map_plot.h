@@ -4,6 +4,7 @@
 // the volume bar and the reaches that bound the target zone, the reference and axis
 // texts, earlier readings for the trails, and the callbacks of a full map.
 
+#include "app/core/util/enums.h"
 #include "app/ui/plots/chart_tooltip.h"
 #include "app/ui/plots/map_viewport.h"
 
@@ -15,9 +16,6 @@
 #include <optional>
 
 namespace quorvel {
-
-// Drawing strength of a point, strongest first.
-enum class MapLayer { main, aside, backdrop };
 
 // One earlier reading of a keyword, for its trail.
 struct MapReading

@@ -48,7 +48,7 @@ AppIcon keywordViewIcon(EKeywordView view)
 
 bool keywordViewBuilt(EKeywordView view)
 {
-    return view == EKeywordView::list;
+    return view != EKeywordView::competitors;
 }
 
 QString missingKeywordViewText(EKeywordView view)
@@ -79,6 +79,45 @@ QWidget *missingKeywordViewState(EKeywordView view, std::function<void()> showLi
         new EmptyState(keywordViewIcon(view), keywordViewLabel(view), missingKeywordViewText(view), back, parent);
     state->setObjectName(QStringLiteral("missingView"));
     return state;
+}
+
+KeywordViewStack::KeywordViewStack(QWidget *parent) : QStackedWidget(parent)
+{
+    setObjectName(QStringLiteral("keywordViews"));
+}
+
+void KeywordViewStack::showPassing(QWidget *body)
+{
+    if (m_passing && m_passing != body) {
+        removeWidget(m_passing);
+        m_passing->hide();
+        m_passing->deleteLater();
+    }
+    m_passing = body;
+    if (!body)
+        return;
+    if (indexOf(body) < 0)
+        addWidget(body);
+    setCurrentWidget(body);
+}
+
+QWidget *KeywordViewStack::showKept(EKeywordView view, const std::function<QWidget *()> &build)
+{
+    QPointer<QWidget> &body = m_kept[view];
+    if (!body) {
+        body = build();
+        if (!body)
+            return nullptr;
+        addWidget(body);
+    }
+    setCurrentWidget(body);
+    return body;
+}
+
+QWidget *KeywordViewStack::kept(EKeywordView view) const
+{
+    const auto found = m_kept.find(view);
+    return found == m_kept.end() ? nullptr : found->second.data();
 }
 
 } // namespace quorvel

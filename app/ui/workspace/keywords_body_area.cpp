@@ -58,19 +58,24 @@ void KeywordsBodyArea::setBody(QWidget *body)
 void KeywordsBodyArea::watchScrolling()
 {
     // The bar frosts what lies under it once; lines scrolling under it change that.
+    if (!m_body)
+        return;
     QList<QAbstractScrollArea *> areas = m_body->findChildren<QAbstractScrollArea *>();
     if (auto *own = qobject_cast<QAbstractScrollArea *>(m_body.data()))
         areas.append(own);
-    QPointer<KeywordsBodyArea> self(this);
-    const auto refrost = [self] {
-        if (self && self->m_bar) {
-            self->m_bar->invalidateBackdrop();
-            self->m_bar->update();
-        }
-    };
     for (QAbstractScrollArea *area : std::as_const(areas)) {
-        connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, refrost);
-        connect(area->horizontalScrollBar(), &QScrollBar::valueChanged, this, refrost);
+        connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &KeywordsBodyArea::refrost,
+                Qt::UniqueConnection);
+        connect(area->horizontalScrollBar(), &QScrollBar::valueChanged, this, &KeywordsBodyArea::refrost,
+                Qt::UniqueConnection);
+    }
+}
+
+void KeywordsBodyArea::refrost()
+{
+    if (m_bar) {
+        m_bar->invalidateBackdrop();
+        m_bar->update();
     }
 }
 

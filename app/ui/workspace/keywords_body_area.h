@@ -27,6 +27,8 @@ public:
     QWidget *body() const { return m_body; }
     QWidget *footer() const { return m_footer; }
     bool footerFloats() const { return m_floats; }
+    // Follows the scrolling of the body's scroll areas, those it gained since too.
+    void watchScrolling();
     // The glass bar the footer floats in, or null.
     GlassSurface *footerBar() const { return m_bar; }
 
@@ -39,7 +41,7 @@ protected:
 private:
     void arrange();
     void place();
-    void watchScrolling();
+    void refrost();
 
     QPointer<QWidget> m_body;
     QWidget *m_footer;

@@ -138,7 +138,7 @@ KeywordsPage::KeywordsPage(WorkspaceController &controller, KeywordsPageServices
     connect(&controller.selectedNumbers, &SharedValueBase::changed, this, &KeywordsPage::updateDetailHistory);
     // The trend reads the places of the days with a scan, which load after the rows.
     connect(&controller.keywords(), &KeywordWorkspace::historyDaysChanged, this, [this] {
-        if (m_table && m_bodyArea && m_bodyArea->body() == m_table)
+        if (listShown())
             rebuildBody();
     });
     m_host->setRowActions([this](const QPoint &at, const std::vector<KeywordRow> &rows) { showRowMenu(at, rows); },
@@ -220,6 +220,7 @@ void KeywordsPage::clearColumn()
     m_taskStrip = nullptr;
     m_insights = nullptr;
     m_bodyArea = nullptr;
+    m_views = nullptr;
     m_table = nullptr;
     m_hidden = nullptr;
     m_missingView = nullptr;
@@ -478,6 +479,10 @@ void KeywordsPage::rebuildBody()
     m_table = nullptr;
     m_hidden = nullptr;
     m_missingView = nullptr;
+    if (!m_views || m_bodyArea->body() != m_views) {
+        m_views = new KeywordViewStack;
+        m_bodyArea->setBody(m_views);
+    }
     if (m_controller.keywords().filters().showHidden) {
         HiddenKeywordsInputs inputs;
         inputs.runAction = [this](KeywordRowAction action, const std::vector<KeywordRow> &rows) {
@@ -485,13 +490,23 @@ void KeywordsPage::rebuildBody()
         };
         inputs.showRowMenu = [this](const QPoint &at, const std::vector<KeywordRow> &rows) { showRowMenu(at, rows); };
         m_hidden = new HiddenKeywordsList(m_controller.keywords(), inputs);
-        m_bodyArea->setBody(m_hidden);
+        m_views->showPassing(m_hidden);
+        m_bodyArea->watchScrolling();
         return;
     }
     const EKeywordView view = m_controller.keywordView.value();
     if (!keywordViewBuilt(view)) {
         m_missingView = missingKeywordViewState(view, [this] { m_controller.selectKeywordView(EKeywordView::list); });
-        m_bodyArea->setBody(m_missingView);
+        m_views->showPassing(m_missingView);
+        return;
+    }
+    if (view != EKeywordView::list) {
+        const bool fresh = !m_views->kept(view);
+        m_views->showKept(view, [this, view] { return buildKeptView(view); });
+        m_views->showPassing(nullptr);
+        if (!fresh)
+            showKeptRows(view);
+        m_bodyArea->watchScrolling();
         return;
     }
     KeywordTableOptions options;
@@ -513,7 +528,8 @@ void KeywordsPage::rebuildBody()
     // Grouped, the groups hold the rows: one copy of them is enough.
     std::vector<KeywordRow> rows = options.groups ? std::vector<KeywordRow>() : m_controller.keywords().shownRows();
     m_table = new KeywordTableView(m_host, std::move(rows), std::move(options));
-    m_bodyArea->setBody(m_table);
+    m_views->showPassing(m_table);
+    m_bodyArea->watchScrolling();
 }
 
 void KeywordsPage::toggleGroup(const QString &key)
@@ -524,6 +540,11 @@ void KeywordsPage::toggleGroup(const QString &key)
 }
 
 std::shared_ptr<const KeywordListColumns> KeywordsPage::listColumns(bool grouped) const
+{
+    return std::make_shared<const KeywordListColumns>(this, listColumnsInputs(grouped));
+}
+
+KeywordListColumnsInputs KeywordsPage::listColumnsInputs(bool grouped) const
 {
     KeywordListColumnsInputs inputs;
     inputs.context = const_cast<KeywordsPage *>(this);
@@ -554,7 +575,7 @@ std::shared_ptr<const KeywordListColumns> KeywordsPage::listColumns(bool grouped
         if (self)
             self->openKeywordChart(row);
     };
-    return std::make_shared<const KeywordListColumns>(this, std::move(inputs));
+    return inputs;
 }
 
 std::optional<std::vector<KeywordTableGroup>> KeywordsPage::tableGroups() const
@@ -568,7 +589,7 @@ std::optional<std::vector<KeywordTableGroup>> KeywordsPage::tableGroups() const
 void KeywordsPage::showShownRows()
 {
     // The table of the same view stays: a keystroke in the search only changes its rows.
-    if (m_table && m_bodyArea && m_bodyArea->body() == m_table && !m_controller.keywords().filters().showHidden) {
+    if (listShown() && !m_controller.keywords().filters().showHidden) {
         std::optional<std::vector<KeywordTableGroup>> groups = tableGroups();
         std::vector<KeywordRow> rows = groups ? std::vector<KeywordRow>() : m_controller.keywords().shownRows();
         if (m_table->showRows(std::move(rows), std::move(groups)))
@@ -790,8 +811,7 @@ void KeywordsPage::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     layOut();
     // The trend comes and goes with the room beside the other columns.
-    if (m_table && m_columns && m_bodyArea && m_bodyArea->body() == m_table &&
-        listColumns(m_columnsGrouped)->trendShown() != m_columns->trendShown())
+    if (m_columns && listShown() && listColumns(m_columnsGrouped)->trendShown() != m_columns->trendShown())
         rebuildBody();
 }
 

@@ -21,6 +21,7 @@
 #include "app/ui/workspace/keyword_adding.h"
 #include "app/ui/workspace/ways_to_add_menu.h"
 #include "app/ui/workspace/keyword_view_bar.h"
+#include "app/ui/workspace/keyword_views.h"
 #include "app/ui/workspace/keywords_body_area.h"
 #include "app/ui/workspace/typed_phrases.h"
 #include "app/ui/workspace/workspace_title_menu.h"
@@ -108,6 +109,8 @@ public:
     QWidget *hiddenList() const { return m_hidden; }
     // The body of a view this version lacks, while it is chosen.
     QWidget *missingView() const { return m_missingView; }
+    // The bodies of the views, the shown one current; null before the full layout.
+    KeywordViewStack *views() const { return m_views; }
     KeywordsBodyArea *bodyArea() const { return m_bodyArea; }
     QWidget *detailPanel() const { return m_detail; }
     bool detailFloats() const { return width() < besideFrom; }
@@ -115,6 +118,7 @@ public:
     // The columns of the table shown, and those the room the table has now would give.
     std::shared_ptr<const KeywordListColumns> shownColumns() const { return m_columns; }
     std::shared_ptr<const KeywordListColumns> listColumns(bool grouped) const;
+    KeywordListColumnsInputs listColumnsInputs(bool grouped) const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -129,6 +133,11 @@ private:
     void buildEmpty();
     void buildFull();
     void rebuildBody();
+    // The list's table is the body shown.
+    bool listShown() const;
+    // A view kept once built (top apps, by country, history, the map), and its new rows.
+    QWidget *buildKeptView(EKeywordView view);
+    void showKeptRows(EKeywordView view);
     // Opens a closed phrase group of the list, closes an open one.
     void toggleGroup(const QString &key);
     // Other shown rows: into the table that stands where it can take them, else a new body.
@@ -178,6 +187,7 @@ private:
     QPointer<QWidget> m_taskStrip;
     QPointer<KeywordInsightsStrip> m_insights;
     QPointer<KeywordsBodyArea> m_bodyArea;
+    QPointer<KeywordViewStack> m_views;
     QPointer<KeywordTableView> m_table;
     // The columns of the table shown, shared by its header and its lines.
     std::shared_ptr<const KeywordListColumns> m_columns;

@@ -41,10 +41,10 @@ TEST(RussianTable, SameKeysKindsAndParametersAsEnglish)
             plural += ru.isPlural(key) ? 1 : 0;
         }
     }
-    EXPECT_EQ(textKeyCount, 2859);
-    EXPECT_EQ(texts, 2128);
-    EXPECT_EQ(messages, 731);
-    EXPECT_EQ(plural, 116);
+    EXPECT_EQ(textKeyCount, 2869);
+    EXPECT_EQ(texts, 2136);
+    EXPECT_EQ(messages, 733);
+    EXPECT_EQ(plural, 117);
 }
 
 TEST(RussianTable, SectionsInTheirOrderWithTheirCounts)
@@ -59,7 +59,7 @@ TEST(RussianTable, SectionsInTheirOrderWithTheirCounts)
         {"shell", 43, 35, 8, 0},         {"menuBar", 16, 6, 10, 3},       {"appMenu", 22, 20, 2, 0},
         {"notices", 6, 1, 5, 0},         {"agent", 46, 13, 33, 0},        {"tasks", 99, 44, 55, 19},
         {"workspace", 43, 33, 10, 0},    {"markets", 9, 6, 3, 0},         {"overview", 69, 48, 21, 10},
-        {"keywords", 349, 242, 107, 25}, {"sheet", 25, 15, 10, 1},        {"verdicts", 29, 29, 0, 0},
+        {"keywords", 359, 250, 109, 26}, {"sheet", 25, 15, 10, 1},        {"verdicts", 29, 29, 0, 0},
         {"spots", 11, 5, 6, 0},          {"reach", 3, 3, 0, 0},           {"hints", 20, 7, 13, 3},
         {"charts", 225, 208, 17, 1},     {"rivals", 26, 20, 6, 0},        {"listing", 53, 20, 33, 2},
         {"drafts", 161, 105, 56, 8},     {"apps", 18, 14, 4, 0},          {"ideas", 66, 55, 11, 1},

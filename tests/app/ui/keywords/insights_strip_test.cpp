@@ -1,5 +1,6 @@
 // The quick filters over the keyword table: which chips show, in which order, with which
 // counts, and what a real click on each leaves in the workspace's filters.
+#include "app/keywords/views/top_apps_layout.h"
 #include "app/keywords/table/keyword_workspace.h"
 #include "app/ui/controls/count_chip.h"
 #include "app/ui/keywords/keyword_filter_actions.h"
@@ -237,7 +238,7 @@ TEST(KeywordInsightsStrip, WeakLeadersAreRatedBelowFourAndBigForTheirStore)
         {card("j", 3.0, 999), "rs-ru", false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(isWeakLeader(c.card, c.market), c.weak) << c.card.id.toStdString() << " " << c.market;
+        EXPECT_EQ(isLowRatedLeader(c.card, c.market), c.weak) << c.card.id.toStdString() << " " << c.market;
 
     // The same app over two phrases counts once; the eleventh result is not looked at.
     KeywordRow first = fixtureRow({.phrase = "x"});

@@ -6,6 +6,7 @@
 #include "app/core/db/keyword_stores.h"
 #include "app/keywords/workspace/workspace_tab_switches.h"
 #include "app/ui/controls/fade_stack.h"
+#include "app/ui/keywords/views/markets_view.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/surface_markers.h"
 #include "app/ui/core/theme_scope.h"
@@ -102,13 +103,13 @@ TEST(KeywordViewsPage, TheBarOffersTheAppsViewsAndAClickShowsEach)
     struct Case
     {
         View view;
-        const char *missing; // none: the list's table
+        const char *missing; // none: a body of its own
     };
     const Case cases[] = {
-        {View::topApps, "The apps at the top of each keyword's search are not in this version yet"},
-        {View::history, "The keywords' ranks day by day are not in this version yet"},
-        {View::map, "The map of the keywords by volume and difficulty is not in this version yet"},
-        {View::markets, "The keywords side by side by country are not in this version yet"},
+        {View::topApps, nullptr},
+        {View::history, nullptr},
+        {View::map, nullptr},
+        {View::markets, nullptr},
         {View::competitors, "The keywords' ranks against the competitors are not in this version yet"},
         {View::list, nullptr},
     };
@@ -118,10 +119,39 @@ TEST(KeywordViewsPage, TheBarOffersTheAppsViewsAndAClickShowsEach)
         EXPECT_EQ(p.controller->keywordView.value(), c.view);
         for (SegmentTab *tab : bar->choice()->tabs())
             EXPECT_EQ(tab->isSelected(), tab == p.viewTab(c.view));
+        EXPECT_EQ(page->footer()->isVisible(), true); // the count line stays under every body
         if (!c.missing) {
-            ASSERT_NE(page->table(), nullptr);
-            EXPECT_EQ(page->table()->entries().entries.size(), 3u);
             EXPECT_EQ(page->missingView(), nullptr);
+            if (c.view == View::list) {
+                ASSERT_NE(page->table(), nullptr);
+                EXPECT_EQ(page->table()->entries().entries.size(), 3u);
+                continue;
+            }
+            EXPECT_EQ(page->table(), nullptr);
+            QWidget *body = page->views()->kept(c.view);
+            ASSERT_NE(body, nullptr);
+            EXPECT_EQ(page->views()->currentWidget(), body);
+            EXPECT_TRUE(body->isVisible());
+            if (c.view == View::markets) {
+                auto *markets = qobject_cast<MarketsView *>(body);
+                ASSERT_NE(markets, nullptr);
+                ASSERT_NE(markets->grid(), nullptr);
+                EXPECT_EQ(markets->lines().size(), 4u); // the rest's section and its three phrases
+                continue;
+            }
+            if (c.view == View::map) {
+                // Nothing scanned: the map says so.
+                EXPECT_NE(body->findChild<EmptyState *>(QStringLiteral("mapEmpty")), nullptr);
+                continue;
+            }
+            if (c.view == View::history) {
+                // No scan yet: the history says so.
+                EXPECT_NE(body->findChild<EmptyState *>(QStringLiteral("historyEmpty")), nullptr);
+                continue;
+            }
+            auto *table = body->findChild<KeywordTableView *>();
+            ASSERT_NE(table, nullptr);
+            EXPECT_EQ(table->entries().entries.size(), 3u);
             continue;
         }
         EXPECT_EQ(page->table(), nullptr);
@@ -130,7 +160,6 @@ TEST(KeywordViewsPage, TheBarOffersTheAppsViewsAndAClickShowsEach)
         EXPECT_EQ(state->titleLabel()->property("plainText").toString(), keywordViewLabel(c.view));
         EXPECT_EQ(state->messageLabel()->property("plainText").toString(), c.missing);
         EXPECT_TRUE(state->isVisible());
-        EXPECT_EQ(page->footer()->isVisible(), true); // the count line stays under every body
     }
 
     // The keyboard: Tab from the list's segment to the next, Space chooses it; the missing
@@ -140,6 +169,7 @@ TEST(KeywordViewsPage, TheBarOffersTheAppsViewsAndAClickShowsEach)
     ASSERT_TRUE(p.viewTab(View::topApps)->hasFocus());
     QTest::keyClick(p.viewTab(View::topApps), Qt::Key_Space);
     EXPECT_EQ(p.controller->keywordView.value(), View::topApps);
+    p.click(p.viewTab(View::competitors));
     ASSERT_NE(page->missingView(), nullptr);
     p.click(page->missingView()->findChild<PillButton *>(QStringLiteral("showList")));
     EXPECT_EQ(p.controller->keywordView.value(), View::list);

@@ -1,0 +1,88 @@
+#pragma once
+// The map view of the keywords tab: around the keyword map, a header with the counts, the
+// merge toggle of the all-markets view, the zoom controls and the help, and under it the
+// legend of the verdict colours, whose chips filter the keyword table by verdict. A tap on
+// a point selects its row (again: clears it), on a merged point opens it into its markets,
+// on a cluster opens a menu to pick one.
+#include "app/keywords/map/keyword_map_model.h"
+#include "app/ui/controls/pill_button.h"
+#include "app/ui/controls/square_icon_button.h"
+#include "app/ui/plots/keyword_map.h"
+#include "app/ui/plots/map_viewport.h"
+
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+
+#include <functional>
+
+class QHBoxLayout;
+class QVBoxLayout;
+
+namespace quorvel {
+
+class KeywordTableHost;
+class KeywordWorkspace;
+
+struct KeywordMapPanelInputs
+{
+    KeywordTableHost *host = nullptr;
+    KeywordWorkspace *workspace = nullptr;
+    std::function<VerdictRules()> rules;
+};
+
+// The model's points as the plot draws them, in the model's order.
+KeywordMapPlot keywordMapPlotOf(const KeywordMapModel &model, const QWidget *look);
+
+class KeywordMapPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit KeywordMapPanel(KeywordMapPanelInputs inputs, QWidget *parent = nullptr);
+
+    // The rows, the filter or the selection changed: the model is built again.
+    void refresh();
+
+    const KeywordMapModel &model() const { return m_model; }
+    MapViewport &viewport() { return m_viewport; }
+    KeywordMap *map() const { return m_map; }
+    SquareIconButton *zoomInButton() const { return m_zoomIn; }
+    SquareIconButton *zoomOutButton() const { return m_zoomOut; }
+    PillButton *zoomPercentButton() const { return m_zoomPercent; }
+    SquareIconButton *mergeToggle() const { return m_merge; }
+    QList<PillButton *> legendChips() const { return m_chips; }
+    QWidget *emptyState() const { return m_empty; }
+    const QSet<QString> &expandedPhrases() const { return m_expanded; }
+
+    void zoomIn();
+    void zoomOut();
+    void resetZoom();
+    // What a tap on the point does: a row selects (or clears), a merged point opens.
+    void pickPoint(int index);
+    // Filters by the chip's verdicts, or clears a filter equal to them.
+    void applyLegendFilter(const std::vector<EStance> &verdicts);
+
+private:
+    void clear();
+    void buildHeader();
+    void buildLegend();
+    void updateZoomControls();
+    void onTapped(const QList<int> &points, QPointF position);
+
+    KeywordMapPanelInputs m_inputs;
+    QVBoxLayout *m_column;
+    MapViewport m_viewport;
+    KeywordMapModel m_model;
+    QSet<QString> m_expanded;
+    QPointer<QWidget> m_header;
+    QPointer<QWidget> m_legend;
+    QPointer<QWidget> m_empty;
+    QPointer<KeywordMap> m_map;
+    QPointer<SquareIconButton> m_zoomIn;
+    QPointer<SquareIconButton> m_zoomOut;
+    QPointer<PillButton> m_zoomPercent;
+    QPointer<SquareIconButton> m_merge;
+    QList<PillButton *> m_chips;
+};
+
+} // namespace quorvel

@@ -1,0 +1,114 @@
+// The keywords page's views beside the list: each is built the first time it shows, kept
+// in the page's stack while the page lives, and handed the shown rows as they change.
+#include "app/keywords/workspace/workspace_controller.h"
+#include "app/ui/keywords/keyword_table_view.h"
+#include "app/ui/keywords/views/history_view.h"
+#include "app/ui/keywords/views/map_panel.h"
+#include "app/ui/keywords/views/markets_view.h"
+#include "app/ui/keywords/views/top_apps_view.h"
+#include "app/ui/workspace/keywords_page.h"
+#include "app/ui/workspace/workspace_table_host.h"
+
+namespace quorvel {
+
+bool KeywordsPage::listShown() const
+{
+    return m_table && m_views && m_bodyArea && m_bodyArea->body() == m_views && m_views->currentWidget() == m_table;
+}
+
+QWidget *KeywordsPage::buildKeptView(EKeywordView view)
+{
+    switch (view) {
+    case EKeywordView::topApps: {
+        TopAppsViewInputs inputs;
+        inputs.host = m_host;
+        inputs.workspace = &m_controller.keywords();
+        inputs.numbers = listColumnsInputs(false);
+        const std::optional<TrackedApp> &app = m_controller.openApp.value();
+        inputs.ownStoreId = app ? app->storeId : std::nullopt;
+        QPointer<WorkspaceController> controller(&m_controller);
+        inputs.isRival = [controller](const QString &storeId) {
+            return controller && controller->isRivalOfOpenApp(storeId);
+        };
+        const RivalFollowing following = m_services.rivals;
+        inputs.follow = [controller, following](const AppCard &card) { addRivalFromView(controller, following, card); };
+        inputs.unfollow = [controller, following](const AppCard &card) {
+            removeRivalFromView(controller, following, card);
+        };
+        inputs.menus.notices = m_services.notices;
+        auto *body = new TopAppsView(std::move(inputs), m_controller.keywords().shownRows());
+        body->setObjectName(QStringLiteral("topAppsView"));
+        // The rings follow the rivals, whoever changed them.
+        connect(&m_controller.rivals, &SharedValueBase::changed, body, &TopAppsView::refresh);
+        return body;
+    }
+    case EKeywordView::markets: {
+        MarketsViewInputs inputs;
+        inputs.host = m_host;
+        inputs.workspace = &m_controller.keywords();
+        const std::optional<TrackedApp> &app = m_controller.openApp.value();
+        inputs.appMarkets = app ? app->markets : QStringList();
+        inputs.currentMarket = m_controller.marketCode.value();
+        inputs.notices = m_services.notices;
+        if (const AddPhrasesCall add = m_services.add)
+            inputs.addToMarket = [appId = m_controller.appId(), add](QString phrase, QString market, bool) {
+                return add(appId, QStringList{phrase}, QStringList{market});
+            };
+        auto *body = new MarketsView(std::move(inputs));
+        body->setObjectName(QStringLiteral("marketsView"));
+        // The selection and the picks show in the cells.
+        connect(m_host, &KeywordTableHost::changed, body, &MarketsView::refresh);
+        return body;
+    }
+    case EKeywordView::history: {
+        HistoryViewInputs inputs;
+        inputs.host = m_host;
+        inputs.workspace = &m_controller.keywords();
+        inputs.values = &m_controller.historyView;
+        inputs.history = &m_controller.keywordHistory;
+        inputs.notices = m_services.notices;
+        auto *body = new KeywordHistoryView(std::move(inputs));
+        body->setObjectName(QStringLiteral("historyView"));
+        // The days and the ranks load after the rows.
+        connect(&m_controller.keywords(), &KeywordWorkspace::historyDaysChanged, body, &KeywordHistoryView::refresh);
+        connect(&m_controller.keywordHistory, &SharedValueBase::changed, body, &KeywordHistoryView::refresh);
+        return body;
+    }
+    case EKeywordView::map: {
+        KeywordMapPanelInputs inputs;
+        inputs.host = m_host;
+        inputs.workspace = &m_controller.keywords();
+        QPointer<WorkspaceController> controller(&m_controller);
+        inputs.rules = [controller] {
+            return controller ? verdictRulesOf(controller->settingsSnapshot().verdictBars, FormulaCalibration{})
+                              : VerdictRules{};
+        };
+        auto *body = new KeywordMapPanel(std::move(inputs));
+        body->setObjectName(QStringLiteral("mapView"));
+        // The selection shows on the map.
+        connect(m_host, &KeywordTableHost::changed, body, &KeywordMapPanel::refresh);
+        return body;
+    }
+    case EKeywordView::list:
+    case EKeywordView::competitors:
+        break;
+    }
+    return nullptr;
+}
+
+void KeywordsPage::showKeptRows(EKeywordView view)
+{
+    QWidget *body = m_views->kept(view);
+    if (auto *topApps = qobject_cast<TopAppsView *>(body))
+        topApps->setRows(m_controller.keywords().shownRows());
+    if (auto *history = qobject_cast<KeywordHistoryView *>(body))
+        history->refresh();
+    if (auto *map = qobject_cast<KeywordMapPanel *>(body))
+        map->refresh();
+    if (auto *markets = qobject_cast<MarketsView *>(body)) {
+        markets->setCurrentMarket(m_controller.marketCode.value());
+        markets->refresh();
+    }
+}
+
+} // namespace quorvel

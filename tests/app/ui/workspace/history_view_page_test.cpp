@@ -1,0 +1,175 @@
+// The history view of an open app's page over the real services and a real database file:
+// the day columns with a rise from 5 to 3, the month label and the compared day's hint,
+// the period column, and the chart's picks kept in the workspace across a switch of view.
+#include "app/core/db/keyword_stores.h"
+#include "app/core/util/clock.h"
+#include "app/ui/controls/segmented_choice.h"
+#include "app/ui/core/theme_scope.h"
+#include "app/ui/keywords/keyword_table_line.h"
+#include "app/ui/keywords/keyword_table_view.h"
+#include "app/ui/keywords/views/history_view.h"
+#include "app/ui/workspace/keyword_view_bar.h"
+#include "tests/app/ui/workspace/page_world.h"
+#include "tests/support/await_task.h"
+
+#include <QDir>
+#include <QSignalSpy>
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+namespace {
+
+// With QUORVEL_SHOT_DIR set, the window as drawn goes there, to be looked at.
+inline void keepShot(quorvel::test::PageWorld &p, const QString &name)
+{
+    if (!qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR"))
+        return;
+    p.window.grab().save(QDir(qEnvironmentVariable("QUORVEL_SHOT_DIR")).filePath(name + QStringLiteral(".png")));
+}
+
+constexpr const char *ownStoreId = "1234567890";
+
+void storeReading(PageWorld &p, const QString &phrase, const QString &day, std::optional<int> place)
+{
+    SearchSnapshot snapshot;
+    snapshot.phrase = phrase;
+    snapshot.marketCode = "us";
+    snapshot.source = "apple";
+    snapshot.day = day;
+    for (int i = 1; i <= 20; ++i)
+        snapshot.ranking << (place == i ? QString(ownStoreId) : QStringLiteral("other%1").arg(i));
+    snapshot.takenAt = QDateTime(QDate::fromString(day, Qt::ISODate), QTime(6, 0), Qt::UTC);
+    auto &snapshots = p.w.container->resolve<SnapshotsStore>();
+    QSignalSpy stored(&snapshots, &SnapshotsStore::snapshotStored);
+    awaitTask(snapshots.storeSnapshotRow(snapshotToRow(snapshot)));
+    EXPECT_TRUE(spinUntil([&] { return stored.count() == 1; }));
+    WorkspaceWorld::deliverAnnouncements();
+}
+
+// Nine phrases in us; "chess" 5th on 30 Nov (the day before's is missing), 3rd on 2 Dec.
+TrackedApp seeded(PageWorld &p)
+{
+    // The history reads the 30 days up to the clock's day.
+    static_cast<ManualClock &>(appClock()).set(QDateTime(QDate(2026, 12, 2), QTime(12, 0), Qt::UTC));
+    const TrackedApp app = addStoreApp(p.w, "a", ownStoreId, {"us"});
+    QStringList phrases{"chess"};
+    for (int i = 1; i < 9; ++i)
+        phrases << QStringLiteral("phrase %1").arg(i);
+    p.w.track("a", "us", phrases);
+    storeReading(p, "chess", "2026-11-30", 5);
+    storeReading(p, "chess", "2026-12-02", 3);
+    for (int i = 1; i < 9; ++i)
+        storeReading(p, QStringLiteral("phrase %1").arg(i), "2026-12-02", 10 + i);
+    return app;
+}
+
+KeywordHistoryView *showHistory(PageWorld &p)
+{
+    spinUntil([&] { return p.controller->keywords().historyDays().size() == 2; });
+    clickCentre(p.keywords()->viewBar()->findChild<QWidget *>(QStringLiteral("view/history")));
+    KeywordHistoryView *view = nullptr;
+    spinUntil([&] {
+        p.settle();
+        view = p.keywords()->views()
+            ? qobject_cast<KeywordHistoryView *>(p.keywords()->views()->kept(EKeywordView::history))
+            : nullptr;
+        return view && view->isVisible() && (view->table() || view->chart());
+    });
+    return view;
+}
+
+QList<QWidget *> dayRankCellsOf(KeywordHistoryView *view, const QString &phrase)
+{
+    for (KeywordTableLine *line : view->table()->lines())
+        if (line->isVisible() && line->phrase() == phrase) {
+            QList<QWidget *> cells;
+            for (QWidget *child : line->findChildren<QWidget *>(QStringLiteral("dayRank")))
+                cells << child;
+            std::sort(cells.begin(), cells.end(), [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
+            return cells;
+        }
+    return {};
+}
+
+} // namespace
+
+TEST(HistoryViewPage, DayColumnsShowTheRiseAndNameTheComparedDay)
+{
+    PageWorld p;
+    const TrackedApp app = seeded(p);
+    ASSERT_TRUE(p.open(app, QSize(1300, 900)));
+    ASSERT_TRUE(p.settle());
+    KeywordHistoryView *view = showHistory(p);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->table(), nullptr);
+    // The columns end at the latest day and fill the room, 44 px each.
+    ASSERT_FALSE(view->dayColumns().isEmpty());
+    EXPECT_EQ(view->dayColumns().last(), "2026-12-02");
+    const int room = view->width() - 374 + 74 - view->periodColumnWidth();
+    EXPECT_EQ(view->dayColumns().size(), std::clamp(room / 44, 1, 30)) << view->width();
+    // The month is labelled on the first column and where December starts.
+    auto *firstDecember = view->table()->findChild<QWidget *>(QStringLiteral("day/2026-12-01"));
+    ASSERT_NE(firstDecember, nullptr);
+
+    QList<QWidget *> cells;
+    ASSERT_TRUE(spinUntil([&] { return (cells = dayRankCellsOf(view, "chess")).size() == view->dayColumns().size(); }));
+    QWidget *last = cells.last();
+    // Through the paint: the last cell is tinted in the high-score colour and shows ↑2 over 3.
+    const QImage shot = last->grab().toImage();
+    const QColor high = paletteScoreHigh(last);
+    int tinted = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (std::abs(c.red() - high.red()) < 40 && std::abs(c.green() - high.green()) < 40 &&
+                std::abs(c.blue() - high.blue()) < 40)
+                ++tinted;
+        }
+    EXPECT_GT(tinted, 10);
+    auto texts = [](QWidget *cell) {
+        return cell->property("changeText").toString() + "|" + cell->property("rankText").toString();
+    };
+    EXPECT_EQ(texts(last), "↑2|3");
+    // Compared with 30 Nov, not the column before (1 Dec): the hint names it.
+    EXPECT_EQ(last->property("hintText").toString(), "Scan before: 30 Nov, #5");
+    // 1 Dec has no entry.
+    EXPECT_EQ(texts(cells[cells.size() - 2]), "|·");
+    keepShot(p, QStringLiteral("history_table"));
+}
+
+TEST(HistoryViewPage, ChartPicksStayInTheWorkspaceAcrossViews)
+{
+    PageWorld p;
+    const TrackedApp app = seeded(p);
+    ASSERT_TRUE(p.open(app, QSize(1300, 900)));
+    ASSERT_TRUE(p.settle());
+    KeywordHistoryView *view = showHistory(p);
+    ASSERT_NE(view, nullptr);
+    auto *mode = view->findChild<SegmentedChoice *>(QStringLiteral("historyMode"));
+    ASSERT_NE(mode, nullptr);
+    clickCentre(mode->tabs().at(1));
+    ASSERT_TRUE(spinUntil([&] { return view->chart() != nullptr; }));
+    EXPECT_TRUE(p.controller->historyView.chartOn.value());
+    EXPECT_EQ(view->charted().size(), 5u);
+    EXPECT_EQ(view->chart()->plot()->inputs().series.size(), 5);
+    // A dot of an uncharted row adds it: six picks stored for us.
+    ChartPickDot *hollow = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (ChartPickDot *dot : view->findChildren<ChartPickDot *>())
+            if (dot->isVisible() && !dot->colour())
+                hollow = dot;
+        return hollow != nullptr;
+    }));
+    clickCentre(hollow);
+    ASSERT_TRUE(spinUntil([&] { return view->charted().size() == 6; }));
+    EXPECT_EQ(p.controller->historyView.chartedKeywords.value().at("us").size(), 6u);
+
+    // To the list and back: the chart mode and its six lines stay.
+    clickCentre(p.keywords()->viewBar()->findChild<QWidget *>(QStringLiteral("view/list")));
+    ASSERT_TRUE(spinUntil([&] { return p.keywords()->table() && p.keywords()->table()->isVisible(); }));
+    EXPECT_EQ(showHistory(p), view);
+    ASSERT_NE(view->chart(), nullptr);
+    EXPECT_EQ(view->chart()->plot()->inputs().series.size(), 6);
+    keepShot(p, QStringLiteral("history_chart"));
+}
