@@ -41,8 +41,8 @@ std::vector<KeywordRow> checkableRows(const std::vector<KeywordRow> &rows)
     return kept;
 }
 
-QCoro::Task<FormulaCheckResult> checkFormulaOnRows(FormulaRunner &runner, std::vector<KeywordRow> rows,
-                                                   Formula formula, std::vector<NumberSource> sources,
+QCoro::Task<FormulaCheckResult> checkFormulaOnRows(FormulaRunner &runner, std::vector<KeywordRow> rows, Formula formula,
+                                                   std::vector<NumberSource> sources,
                                                    std::map<QString, double> marketScales, BuiltInFormula builtIn)
 {
     FormulaCheckResult result;

@@ -33,8 +33,8 @@ std::vector<KeywordRow> checkableRows(const std::vector<KeywordRow> &rows);
 // Runs the formula as edited (a script whole, the built-in functions it lacks added)
 // over the checkable rows in the worker. A row without a result gets empty numbers.
 // Fails as a whole only when the worker does.
-QCoro::Task<FormulaCheckResult> checkFormulaOnRows(FormulaRunner &runner, std::vector<KeywordRow> rows,
-                                                   Formula formula, std::vector<NumberSource> sources,
+QCoro::Task<FormulaCheckResult> checkFormulaOnRows(FormulaRunner &runner, std::vector<KeywordRow> rows, Formula formula,
+                                                   std::vector<NumberSource> sources,
                                                    std::map<QString, double> marketScales, BuiltInFormula builtIn);
 
 // How many rows got a volume or a difficulty value.

@@ -22,9 +22,9 @@ QCoro::Task<std::vector<SourceTally>> readNumberTallies(LocalDatabase &database)
 {
     auto pending = database.run([](SqliteSession &session) {
         std::vector<SourceTally> tallies;
-        const auto result = session.query(
-            QStringLiteral("SELECT \"source\", COUNT(DISTINCT \"phrase\"), MAX(\"day\") FROM "
-                           "\"d_b_phrase_number_items\" GROUP BY \"source\" ORDER BY \"source\""));
+        const auto result =
+            session.query(QStringLiteral("SELECT \"source\", COUNT(DISTINCT \"phrase\"), MAX(\"day\") FROM "
+                                         "\"d_b_phrase_number_items\" GROUP BY \"source\" ORDER BY \"source\""));
         for (const auto &cells : result.rows) {
             SourceTally tally;
             tally.source = textCell(cells[0]);
@@ -41,7 +41,8 @@ QCoro::Task<std::vector<SourceTally>> readNumberTallies(LocalDatabase &database)
 QCoro::Task<qint64> forgetSourceNumbers(LocalDatabase &database, QString source)
 {
     auto pending = database.run([source](SqliteSession &session) {
-        return session.execute(QStringLiteral("DELETE FROM \"d_b_phrase_number_items\" WHERE \"source\" = ?"), {source});
+        return session.execute(QStringLiteral("DELETE FROM \"d_b_phrase_number_items\" WHERE \"source\" = ?"),
+                               {source});
     });
     co_return co_await pending;
 }

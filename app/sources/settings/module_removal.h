@@ -53,8 +53,7 @@ class FolderRemovalError : public std::runtime_error
 {
 public:
     explicit FolderRemovalError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
+    {}
     const QString &message() const { return m_message; }
 
 private:

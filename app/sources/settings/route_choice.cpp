@@ -19,8 +19,8 @@ SourceRouteTable withSourceRoute(const SourceRouteTable &routes, EStore store, D
                               wanted ? std::optional<SourceRoute>(SourceRoute{*wanted, day}) : std::nullopt);
 }
 
-QCoro::Task<void> setSourceRoute(SettingsStore &settings, EStore store, DataKind kind,
-                                 std::optional<QString> sourceId, QString day)
+QCoro::Task<void> setSourceRoute(SettingsStore &settings, EStore store, DataKind kind, std::optional<QString> sourceId,
+                                 QString day)
 {
     AppSettings next = settings.current();
     next.sourceRoles = withSourceRoute(next.sourceRoles, store, kind, sourceId, day);

@@ -20,7 +20,7 @@ SourceRouteTable withSourceRoute(const SourceRouteTable &routes, EStore store, D
                                  const std::optional<QString> &sourceId, const QString &day);
 
 // Saves the settings with that route; saves nothing when it does not change.
-QCoro::Task<void> setSourceRoute(SettingsStore &settings, EStore store, DataKind kind,
-                                 std::optional<QString> sourceId, QString day);
+QCoro::Task<void> setSourceRoute(SettingsStore &settings, EStore store, DataKind kind, std::optional<QString> sourceId,
+                                 QString day);
 
 } // namespace quorvel
