@@ -59,9 +59,9 @@ TEST(ModuleRoutes, ThePairsOfAModuleAndItsModesInTableOrder)
 
 TEST(ModuleRoutes, EachRoutePassesToTheFirstOtherModuleOfItsStoreAndKindOrIsCleared)
 {
-    const SourceRouteTable table =
-        routesOf({{EStore::appStore, DataKind::results, "gone"}, {EStore::appStore, DataKind::cards, "gone"},
-                  {EStore::googlePlay, DataKind::hints, "kept"}});
+    const SourceRouteTable table = routesOf({{EStore::appStore, DataKind::results, "gone"},
+                                             {EStore::appStore, DataKind::cards, "gone"},
+                                             {EStore::googlePlay, DataKind::hints, "kept"}});
     const ModuleManifests usable{manifestOf("gone", {EStore::appStore}, {DataKind::results, DataKind::cards}),
                                  manifestOf("gp", {EStore::googlePlay}, {DataKind::cards}),
                                  manifestOf("second", {EStore::appStore}, {DataKind::cards}),

@@ -62,9 +62,9 @@ TEST(SharedModuleSettings, OnlyPlainSettingsOfOneKeyInTwoModulesAreShared)
             EXPECT_EQ(shared.front().setting, c.first) << "the first module's setting: " << c.name;
         }
     }
-    const auto region = sharedModuleSettings({setupOf("a", {settingOf("region", SettingType::choice, {"us", "eu"})},
-                                                      {{"region", QString("eu")}}),
-                                              setupOf("b", {settingOf("region", SettingType::choice, {"eu", "us"})})});
+    const auto region = sharedModuleSettings(
+        {setupOf("a", {settingOf("region", SettingType::choice, {"us", "eu"})}, {{"region", QString("eu")}}),
+         setupOf("b", {settingOf("region", SettingType::choice, {"eu", "us"})})});
     ASSERT_EQ(region.size(), 1u);
     EXPECT_EQ(sharedSettingKeys(region), std::set<QString>{"region:choice:eu,us"});
     EXPECT_EQ(region.front().value, ModuleSettingValue(QString("eu")));
