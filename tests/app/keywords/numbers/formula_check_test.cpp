@@ -50,8 +50,8 @@ Formula expressionOf(const QString &volume, const QString &difficulty = {})
 
 FormulaCheckResult check(FormulaRunner &runner, std::vector<KeywordRow> rows, const Formula &formula)
 {
-    return test::awaitTask(checkFormulaOnRows(runner, std::move(rows), formula, {}, {{"gb", 2.5}},
-                                              readShippedBuiltInKit().formula));
+    return test::awaitTask(
+        checkFormulaOnRows(runner, std::move(rows), formula, {}, {{"gb", 2.5}}, readShippedBuiltInKit().formula));
 }
 
 TEST(FormulaCheck, OnlySearchedKeywordsThatAreNotMutedAreTried)
@@ -103,21 +103,21 @@ TEST(FormulaCheck, AScriptWithABuiltInFunctionDeletedGetsItBackForTheCheck)
     ASSERT_TRUE(script.contains(clamp));
     script.remove(clamp);
     const FormulaCheckResult result = check(runner, {checkRow("chess clock")}, scriptOf(script));
-    EXPECT_TRUE(formulaCheckProblems(result.numbers).isEmpty()) << formulaCheckProblems(result.numbers).join(" | ").toStdString();
+    EXPECT_TRUE(formulaCheckProblems(result.numbers).isEmpty())
+        << formulaCheckProblems(result.numbers).join(" | ").toStdString();
     EXPECT_EQ(result.numbers.front().difficulty.value, result.rows.front().builtIn.difficulty);
 }
 
 TEST(FormulaCheck, TheExampleWritesRealsWithTwoDecimalsOrNoneAndLeavesOutNullsAndTraces)
 {
-    const ordered_json inputs = {{"phrase", "chess"},
-                                 {"words", 1},
-                                 {"marketScale", 2.5},
-                                 {"titleShare", 3.0},
-                                 {"rank", nullptr},
-                                 {"ours", {{"volume", 42}, {"difficulty", nullptr}, {"volumeTrace", {{"curve", 1.0}}}}},
-                                 {"brand", false}};
-    EXPECT_EQ(formulaExampleText(inputs), "phrase = \"chess\"\nwords = 1\nmarketScale = 2.50\ntitleShare = 3\n"
-                                          "ours.volume = 42\nbrand = false");
+    const ordered_json inputs = {
+        {"phrase", "chess"},  {"words", 1},
+        {"marketScale", 2.5}, {"titleShare", 3.0},
+        {"rank", nullptr},    {"ours", {{"volume", 42}, {"difficulty", nullptr}, {"volumeTrace", {{"curve", 1.0}}}}},
+        {"brand", false}};
+    EXPECT_EQ(formulaExampleText(inputs),
+              "phrase = \"chess\"\nwords = 1\nmarketScale = 2.50\ntitleShare = 3\n"
+              "ours.volume = 42\nbrand = false");
 }
 
 TEST(FormulaCheck, ProblemsAreDistinctInOrderAndAtMostThree)

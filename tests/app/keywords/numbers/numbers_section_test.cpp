@@ -59,7 +59,7 @@ TEST(NumbersSectionRows, KindsMainSourcesAndGoneRows)
 
     const auto rows = numberSourceRows(entries, settings, tallies);
     ASSERT_EQ(rows.size(), 6u);
-    const std::vector<SourceRowKind> kinds{SourceRowKind::builtIn, SourceRowKind::module, SourceRowKind::module,
+    const std::vector<SourceRowKind> kinds{SourceRowKind::builtIn, SourceRowKind::module,  SourceRowKind::module,
                                            SourceRowKind::file,    SourceRowKind::formula, SourceRowKind::gone};
     for (std::size_t i = 0; i < rows.size(); ++i)
         EXPECT_EQ(rows[i].kind, kinds[i]) << rows[i].id.toStdString();
@@ -218,7 +218,8 @@ TEST(FormulaDeletion, ItsLeadsGoBackToBuiltInAndItsColumnsGo)
     ASSERT_EQ(next.formulas.size(), 1u);
     EXPECT_EQ(next.formulas.front().id, "g");
     EXPECT_FALSE(next.leads.byStore.contains(EStore::appStore));
-    EXPECT_EQ(next.leads.byStore.at(EStore::ruStore), (NumberLeadPair{NumberLead::source("astro"), NumberLead::ours()}));
+    EXPECT_EQ(next.leads.byStore.at(EStore::ruStore),
+              (NumberLeadPair{NumberLead::source("astro"), NumberLead::ours()}));
     EXPECT_EQ(next.numbersShown, (ShownNumbers{{"formula:g", {{NumberKind::volume, true}}}}));
 }
 

@@ -1,7 +1,6 @@
-// The data sources entry before its own screens: from the add-app dialog that has no
-// store module yet, "Data sources" opens the settings page at its stand-in, whose "Add a
-// module from a folder…" adds the Python store module; the dialog then searches the
-// fake store. Also the folders that are no module, a taken id and a cancelled chooser.
+// The data sources section: from the add-app dialog that has no store module yet, "Data
+// sources" opens the settings page at its no-store panel, whose "From a folder…" adds the
+// Python store module; the dialog then searches the fake store.
 #include "app/core/settings/notice_service.h"
 #include "app/ui/adding/add_app_dialog.h"
 #include "app/ui/adding/found_app_row.h"
@@ -69,7 +68,7 @@ struct HomeWindow
 
 } // namespace
 
-TEST(SourcesStandIn, AModuleAddedFromTheDialogsDataSourcesLetsTheDialogFindApps)
+TEST(SourcesSection, AModuleAddedFromTheDialogsDataSourcesLetsTheDialogFindApps)
 {
     SettingsHome home;
     ASSERT_TRUE(home.isReady());
@@ -92,10 +91,11 @@ TEST(SourcesStandIn, AModuleAddedFromTheDialogsDataSourcesLetsTheDialogFindApps)
     SettingsFrame *frame = settings->frame();
     EXPECT_EQ(frame->currentSection(), ESettingsSection::sources);
     EXPECT_TRUE(frame->headerTitle()->text().contains("Data sources"));
-    ASSERT_NE(shown.shownIn<QWidget>(frame, "sourcesStandInNote"), nullptr);
+    ASSERT_NE(shown.shownIn<QWidget>(frame, "sourcesNone"), nullptr);
+    EXPECT_FALSE(shown.shownIn<PillButton>(frame, "fromCatalog")->isEnabled());
     auto *add = shown.shownIn<PillButton>(frame, "addModuleFromFolder");
     ASSERT_NE(add, nullptr);
-    saveShot(shown.window.grab(), "settings-sources-stand-in");
+    saveShot(shown.window.grab(), "settings-sources-none");
     shown.click(add);
 
     ASSERT_TRUE(spinUntil([&] { return home.jq(".modules | length") == "1"; })) << home.jq(".").toStdString();
