@@ -152,6 +152,26 @@ QString formulaSummary(const Formula &formula, const NumberLeads &leads, const B
     return parts.join(QStringLiteral(" · "));
 }
 
+std::vector<MainSourceChoice> mainSourceChoices(const std::vector<NumberSourceChoice> &entries, EStore store,
+                                                NumberKind kind)
+{
+    const auto &numbers = texts::currentTranslations().numbers();
+    std::vector<MainSourceChoice> choices{{NumberLead::ours(), numbers.ours()}};
+    for (const NumberSourceChoice &entry : entries) {
+        if (entry.id == QStringLiteral("ours") || !entry.kinds.contains(kind))
+            continue;
+        if (const auto formulaId = formulaIdOf(entry.id)) {
+            choices.push_back({NumberLead::formula(*formulaId), entry.name});
+            continue;
+        }
+        if (entry.coverage && !entry.coverage->stores.contains(store))
+            continue;
+        choices.push_back({NumberLead::source(entry.id), entry.name});
+        choices.push_back({NumberLead::source(entry.id, true), numbers.orOurs({.source = entry.name})});
+    }
+    return choices;
+}
+
 bool columnShown(const ShownNumbers &shown, const QString &sourceId, NumberKind kind)
 {
     if (auto source = shown.find(sourceId); source != shown.end())

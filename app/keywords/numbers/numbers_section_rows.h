@@ -49,6 +49,19 @@ QStringList ownFormulaFunctions(const Formula &formula, const BuiltInFormula &bu
 // "Simple · the demand only · the main volume in App Store, RuStore"
 QString formulaSummary(const Formula &formula, const NumberLeads &leads, const BuiltInFormula &builtIn);
 
+// One item of a store's main-source picker.
+struct MainSourceChoice
+{
+    NumberLead source;
+    QString name;
+    bool operator==(const MainSourceChoice &) const = default;
+};
+
+// The built-in numbers; each module or file that gives the kind in the store, alone and
+// falling back to the built-in numbers; each formula that gives the kind.
+std::vector<MainSourceChoice> mainSourceChoices(const std::vector<NumberSourceChoice> &entries, EStore store,
+                                                NumberKind kind);
+
 // The shown state of a source's extra column: the pick when set, else its default.
 bool columnShown(const ShownNumbers &shown, const QString &sourceId, NumberKind kind);
 

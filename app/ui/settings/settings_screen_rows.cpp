@@ -11,6 +11,7 @@
 #include "app/ui/settings/keywords_section.h"
 #include "app/ui/settings/scans_section.h"
 #include "app/ui/settings/settings_page_use_cases.h"
+#include "app/ui/settings_numbers/numbers_section.h"
 #include "app/ui/settings_sources/sources_section.h"
 #include "app/ui/settings_page/file_chooser_service.h"
 #include "app/ui/settings_page/settings_section_registry.h"
@@ -82,6 +83,7 @@ void registerSettingsSections(SettingsSectionRegistry &registry)
     registry.registerSection(ESettingsSection::keywords, &keywordsSection);
     registry.registerSection(ESettingsSection::scans, &scansSection);
     registry.registerSection(ESettingsSection::sources, &buildSourcesSection);
+    registry.registerSection(ESettingsSection::numbers, &buildNumbersSection);
     registry.registerSection(ESettingsSection::ai, &aiSettingsSection);
 }
 

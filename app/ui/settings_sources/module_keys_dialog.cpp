@@ -57,7 +57,8 @@ QString moduleKeysNote(const ModuleManifest &manifest, const texts::Translations
 }
 
 ModuleKeysBody::ModuleKeysBody(const ModuleSetupView &setup, const texts::Translations &texts, QWidget *parent)
-    : QWidget(parent), m_saved(setup.savedSecrets)
+    : QWidget(parent)
+    , m_saved(setup.savedSecrets)
 {
     const auto &sources = texts.settings().sources();
     const auto &connections = texts.settings().connections();
@@ -96,7 +97,8 @@ ModuleKeysBody::ModuleKeysBody(const ModuleSetupView &setup, const texts::Transl
         }
         if (m_saved.contains(setting.key)) {
             const QString key = setting.key;
-            auto *remove = new PillButton(connections.deleteKey(), [this, key] { emit deleteAsked(key); }, {}, block);
+            auto *remove = new PillButton(
+                connections.deleteKey(), [this, key] { emit deleteAsked(key); }, {}, block);
             remove->setObjectName(QStringLiteral("deleteKey/") + key);
             column->addSpacing(4);
             column->addWidget(remove, 0, Qt::AlignLeft);
@@ -120,8 +122,7 @@ bool ModuleKeysBody::canSave() const
     if (m_busy)
         return false;
     for (const ManifestSetting &setting : m_secrets)
-        if (setting.required && !m_saved.contains(setting.key) &&
-            m_fields.at(setting.key)->text().trimmed().isEmpty())
+        if (setting.required && !m_saved.contains(setting.key) && m_fields.at(setting.key)->text().trimmed().isEmpty())
             return false;
     return true;
 }

@@ -103,8 +103,9 @@ QString runLine(const ModuleManifest &manifest, const texts::Translations &texts
     return line;
 }
 
-QCoro::Task<void> runModuleCheck(QPointer<SettingsPageController> controller, std::shared_ptr<ServiceContainer> services,
-                                 QString moduleId, std::vector<EStore> stores)
+QCoro::Task<void> runModuleCheck(QPointer<SettingsPageController> controller,
+                                 std::shared_ptr<ServiceContainer> services, QString moduleId,
+                                 std::vector<EStore> stores)
 {
     for (EStore store : stores) {
         const QString key = moduleCheckKey(moduleId, store);
@@ -264,7 +265,10 @@ void startModuleCheck(QPointer<SettingsPageController> controller, std::shared_p
 
 ModuleRow::ModuleRow(ModuleSetupView setup, std::set<QString> sharedKeys, QPointer<SettingsPageController> controller,
                      std::shared_ptr<ServiceContainer> services, const texts::Translations &texts, QWidget *parent)
-    : QWidget(parent), m_setup(std::move(setup)), m_controller(controller), m_services(std::move(services))
+    : QWidget(parent)
+    , m_setup(std::move(setup))
+    , m_controller(controller)
+    , m_services(std::move(services))
 {
     const auto &sources = texts.settings().sources();
     const ModuleManifest *manifest = m_setup.manifest.get();
@@ -310,8 +314,8 @@ ModuleRow::ModuleRow(ModuleSetupView setup, std::set<QString> sharedKeys, QPoint
         m_check->setEnabled(!running);
         header->addWidget(m_check, 0, Qt::AlignTop);
     }
-    const bool hasSecret =
-        manifest && std::any_of(manifest->settings.begin(), manifest->settings.end(), [](const auto &s) { return s.secret; });
+    const bool hasSecret = manifest &&
+        std::any_of(manifest->settings.begin(), manifest->settings.end(), [](const auto &s) { return s.secret; });
     if (hasSecret) {
         m_keys = new PillButton(sources.keys(), [this] {
             if (m_services && !m_services->isDisposed())
@@ -325,13 +329,14 @@ ModuleRow::ModuleRow(ModuleSetupView setup, std::set<QString> sharedKeys, QPoint
         dots,
         [this, &texts, manifest] {
             const auto &sources = texts.settings().sources();
-            QList<MenuEntry> entries{MenuEntry{.text = m_details && m_details->isVisible() ? sources.less()
-                                                                                          : sources.more(),
-                                               .value = QStringLiteral("details")}};
+            QList<MenuEntry> entries{
+                MenuEntry{.text = m_details && m_details->isVisible() ? sources.less() : sources.more(),
+                          .value = QStringLiteral("details")}};
             if (manifest && manifest->homepage)
                 entries.append(MenuEntry{.text = sources.homepage(), .value = QStringLiteral("homepage")});
             entries.append(MenuEntry{.text = sources.showFolder(), .value = QStringLiteral("folder")});
-            entries.append(MenuEntry{.text = sources.remove(), .value = QStringLiteral("remove"), .dividerBefore = true});
+            entries.append(
+                MenuEntry{.text = sources.remove(), .value = QStringLiteral("remove"), .dividerBefore = true});
             return entries;
         },
         [this](const QVariant &item) { chooseMenuItem(item.toString()); });
@@ -356,8 +361,8 @@ ModuleRow::ModuleRow(ModuleSetupView setup, std::set<QString> sharedKeys, QPoint
         QStringList titlesMissing;
         for (const ManifestSetting &setting : m_setup.missing)
             titlesMissing.append(setting.title);
-        body->addWidget(
-            noteLine(sources.missing({.settings = titlesMissing.join(QStringLiteral(", "))}), PaletteRole::scoreLow, this));
+        body->addWidget(noteLine(sources.missing({.settings = titlesMissing.join(QStringLiteral(", "))}),
+                                 PaletteRole::scoreLow, this));
     }
     if (manifest) {
         for (const ManifestSetting &setting : manifest->settings) {
@@ -434,8 +439,8 @@ ModuleRow::ModuleRow(ModuleSetupView setup, std::set<QString> sharedKeys, QPoint
                 for (const ModuleCheckLine &line : *lines) {
                     QString text = line.text;
                     if (line.dataKind)
-                        text = operationTitle(texts, enumFromName<DataKind>(*line.dataKind)) + QStringLiteral(": ") +
-                            text;
+                        text =
+                            operationTitle(texts, enumFromName<DataKind>(*line.dataKind)) + QStringLiteral(": ") + text;
                     auto *shownLine = noteLine(text, outcomeRole(line.outcome), this);
                     shownLine->setObjectName(QStringLiteral("checkLine"));
                     body->addWidget(shownLine);
@@ -451,10 +456,11 @@ ModuleRow::ModuleRow(ModuleSetupView setup, std::set<QString> sharedKeys, QPoint
         if (!manifest->description.isEmpty())
             details->addWidget(noteLine(manifest->description, PaletteRole::textSecondary, m_details));
         const bool warn = manifest->run.kind != EModuleKind::dava;
-        details->addWidget(noteLine(runLine(*manifest, texts), warn ? PaletteRole::scoreMid : PaletteRole::textSecondary,
-                                    m_details));
+        details->addWidget(
+            noteLine(runLine(*manifest, texts), warn ? PaletteRole::scoreMid : PaletteRole::textSecondary, m_details));
     }
-    details->addWidget(noteLine(sources.folder({.path = m_setup.installed.path}), PaletteRole::textSecondary, m_details));
+    details->addWidget(
+        noteLine(sources.folder({.path = m_setup.installed.path}), PaletteRole::textSecondary, m_details));
     m_details->hide();
     body->addWidget(m_details);
     auto *indent = new QHBoxLayout;

@@ -54,8 +54,12 @@ FieldCommit commitSettingText(SettingType type, const QString &typed, const std:
 
 ModuleSettingField::ModuleSettingField(const ManifestSetting &setting, std::optional<ModuleSettingValue> value,
                                        SettingStore store, const texts::Translations &texts, QWidget *parent)
-    : QWidget(parent), m_setting(setting), m_value(std::move(value)), m_store(std::move(store)),
-      m_field(new TextField(this)), m_error(new WrappedLabel(11, 400, PaletteRole::scoreLow, 1, this))
+    : QWidget(parent)
+    , m_setting(setting)
+    , m_value(std::move(value))
+    , m_store(std::move(store))
+    , m_field(new TextField(this))
+    , m_error(new WrappedLabel(11, 400, PaletteRole::scoreLow, 1, this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -106,7 +110,8 @@ QWidget *moduleSettingControl(const ManifestSetting &setting, const std::optiona
 {
     if (setting.type == SettingType::toggle) {
         const bool on = value && std::holds_alternative<bool>(*value) && std::get<bool>(*value);
-        auto *toggle = new ToggleSwitch(on, [store](bool picked) { store(picked); }, parent);
+        auto *toggle = new ToggleSwitch(
+            on, [store](bool picked) { store(picked); }, parent);
         toggle->setObjectName(QStringLiteral("settingToggle"));
         return toggle;
     }

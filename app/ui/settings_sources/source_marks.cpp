@@ -25,7 +25,9 @@ PaletteRole markRole(MarkState state)
 }
 
 StateMark::StateMark(const QString &title, MarkState state, double pixels, QWidget *parent)
-    : QWidget(parent), m_state(state), m_title(new QLabel(this))
+    : QWidget(parent)
+    , m_state(state)
+    , m_title(new QLabel(this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(7 + 6, 0, 0, 0);
@@ -70,7 +72,9 @@ void StateMark::paintEvent(QPaintEvent *)
 }
 
 ElidedLine::ElidedLine(const QString &text, double pixels, int weight, PaletteRole role, QWidget *parent)
-    : QLabel(parent), m_full(text), m_role(role)
+    : QLabel(parent)
+    , m_full(text)
+    , m_role(role)
 {
     setTextFormat(Qt::PlainText);
     setFont(LogicalFont(pixels, weight).font());

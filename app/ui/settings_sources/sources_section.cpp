@@ -66,9 +66,10 @@ QWidget *noStorePanel(const texts::Translations &texts, std::function<void()> fr
     layout->addSpacing(6);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    auto *catalog = new PillButton(sources.fromCatalog(), [] {},
-                                   PillButtonOptions{.selected = false, .filled = true, .padding = {12, 6, 12, 6},
-                                                     .hint = sources.needsCatalog()});
+    auto *catalog = new PillButton(
+        sources.fromCatalog(), [] {},
+        PillButtonOptions{
+            .selected = false, .filled = true, .padding = {12, 6, 12, 6}, .hint = sources.needsCatalog()});
     catalog->setObjectName(QStringLiteral("fromCatalog"));
     catalog->setEnabled(false);
     catalog->setToolTip(sources.needsCatalog());
@@ -177,8 +178,9 @@ SettingsSection buildSourcesSection(const SettingsPageContext &context)
     section.groups = [=]() {
         const texts::Translations &texts = *textsOf;
         const auto &sources = texts.settings().sources();
-        const std::vector<ModuleSetupView> setups =
-            services && !services->isDisposed() ? moduleSetupViews(*services, settings) : std::vector<ModuleSetupView>{};
+        const std::vector<ModuleSetupView> setups = services && !services->isDisposed()
+            ? moduleSetupViews(*services, settings)
+            : std::vector<ModuleSetupView>{};
         const bool connected = hasSources(settings.sourceRoles, setups);
         std::vector<SettingsGroup> groups;
 
@@ -208,21 +210,21 @@ SettingsSection buildSourcesSection(const SettingsPageContext &context)
         } else {
             table.description = sources.emptyTitle();
             table.row = [screen, services, textsOf](QWidget *parent) -> QWidget * {
-                return noStorePanel(*textsOf, [screen, services] { addFromFolder(screen, services); }, parent);
+                return noStorePanel(
+                    *textsOf, [screen, services] { addFromFolder(screen, services); }, parent);
             };
         }
         stores.entries.push_back(std::move(table));
         const bool remind = settings.remindUnconnectedStores;
-        stores.entries.push_back(settingsEntryOf(QStringLiteral("sources/remind"), sources.remindUnconnected(),
-                                                 sources.remindUnconnectedNote(), [remind, change] {
-                                                     auto *toggle = new ToggleSwitch(remind, [change](bool on) {
-                                                         change([on](AppSettings &next) {
-                                                             next.remindUnconnectedStores = on;
-                                                         });
-                                                     });
-                                                     toggle->setObjectName(QStringLiteral("remindToggle"));
-                                                     return toggle;
-                                                 }));
+        stores.entries.push_back(
+            settingsEntryOf(QStringLiteral("sources/remind"), sources.remindUnconnected(),
+                            sources.remindUnconnectedNote(), [remind, change] {
+                                auto *toggle = new ToggleSwitch(remind, [change](bool on) {
+                                    change([on](AppSettings &next) { next.remindUnconnectedStores = on; });
+                                });
+                                toggle->setObjectName(QStringLiteral("remindToggle"));
+                                return toggle;
+                            }));
         groups.push_back(std::move(stores));
 
         const std::vector<SharedModuleSetting> sharedSettings = sharedModuleSettings(setups);
@@ -237,30 +239,29 @@ SettingsSection buildSourcesSection(const SettingsPageContext &context)
                     description += QStringLiteral(" · ") + *entry.setting.hint;
                 const ManifestSetting setting = entry.setting;
                 const auto value = entry.value;
-                group.entries.push_back(
-                    settingsEntryOf(QStringLiteral("sources/setting/") + key, setting.title, description,
-                                    [setting, value, services, textsOf, key] {
-                                        QWidget *control = moduleSettingControl(
-                                            setting, value,
-                                            [services, setting](std::optional<ModuleSettingValue> picked) {
-                                                if (!services || services->isDisposed())
-                                                    return;
-                                                [](ServiceContainer *services, ModuleSetting stored,
-                                                   std::optional<ModuleSettingValue> value) -> QCoro::Task<void> {
-                                                    try {
-                                                        co_await services->resolve<SettingsStore>().setModuleSetting(
-                                                            stored, value);
-                                                    } catch (const std::exception &error) {
-                                                        if (!services->isDisposed())
-                                                            services->resolve<NoticeService>().showErrorNotice(
-                                                                toOperationError(error).message());
-                                                    }
-                                                }(services, toStoredSetting(setting), std::move(picked));
-                                            },
-                                            *textsOf);
-                                        control->setProperty("settingKey", QStringLiteral("setting/") + key);
-                                        return control;
-                                    }));
+                group.entries.push_back(settingsEntryOf(
+                    QStringLiteral("sources/setting/") + key, setting.title, description,
+                    [setting, value, services, textsOf, key] {
+                        QWidget *control = moduleSettingControl(
+                            setting, value,
+                            [services, setting](std::optional<ModuleSettingValue> picked) {
+                                if (!services || services->isDisposed())
+                                    return;
+                                [](ServiceContainer *services, ModuleSetting stored,
+                                   std::optional<ModuleSettingValue> value) -> QCoro::Task<void> {
+                                    try {
+                                        co_await services->resolve<SettingsStore>().setModuleSetting(stored, value);
+                                    } catch (const std::exception &error) {
+                                        if (!services->isDisposed())
+                                            services->resolve<NoticeService>().showErrorNotice(
+                                                toOperationError(error).message());
+                                    }
+                                }(services, toStoredSetting(setting), std::move(picked));
+                            },
+                            *textsOf);
+                        control->setProperty("settingKey", QStringLiteral("setting/") + key);
+                        return control;
+                    }));
             }
             groups.push_back(std::move(group));
         }
@@ -310,7 +311,8 @@ SettingsSection buildSourcesSection(const SettingsPageContext &context)
         trusted.heading = texts.catalog().trustedTitle();
         trusted.foot = texts.catalog().trustedNote();
         trusted.trailing = [textsOf](QWidget *parent) -> QWidget * {
-            auto *button = new PillButton(textsOf->catalog().trustByLink(), [] {}, {}, parent);
+            auto *button = new PillButton(
+                textsOf->catalog().trustByLink(), [] {}, {}, parent);
             button->setObjectName(QStringLiteral("trustByLink"));
             button->setEnabled(false);
             button->setToolTip(textsOf->settings().sources().needsCatalog());
