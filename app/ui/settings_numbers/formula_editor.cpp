@@ -110,10 +110,13 @@ QPlainTextEdit *monospaceField(int least, int most, QWidget *parent)
     return field;
 }
 
-FormulaEditorBody::FormulaEditorBody(std::optional<Formula> formula, BuiltInFormula builtIn,
-                                     ServiceContainer *services, const texts::Translations &texts, QWidget *parent)
-    : QWidget(parent), m_given(std::move(formula)), m_builtIn(std::move(builtIn)), m_services(services),
-      m_texts(texts)
+FormulaEditorBody::FormulaEditorBody(std::optional<Formula> formula, BuiltInFormula builtIn, ServiceContainer *services,
+                                     const texts::Translations &texts, QWidget *parent)
+    : QWidget(parent)
+    , m_given(std::move(formula))
+    , m_builtIn(std::move(builtIn))
+    , m_services(services)
+    , m_texts(texts)
 {
     const auto &numbers = texts.settings().numbers();
     m_id = m_given ? m_given->id : newUniqueId();
@@ -133,12 +136,13 @@ FormulaEditorBody::FormulaEditorBody(std::optional<Formula> formula, BuiltInForm
     left->addWidget(m_name);
 
     auto *kindRow = new QHBoxLayout;
-    m_kind = new SegmentedChoice({SegmentOption{true, numbers.script(), std::nullopt},
-                                  SegmentOption{false, numbers.simple(), std::nullopt}},
-                                 m_script, [this](const QVariant &picked) { setScript(picked.toBool()); }, false, this);
+    m_kind = new SegmentedChoice(
+        {SegmentOption{true, numbers.script(), std::nullopt}, SegmentOption{false, numbers.simple(), std::nullopt}},
+        m_script, [this](const QVariant &picked) { setScript(picked.toBool()); }, false, this);
     m_kind->setObjectName(QStringLiteral("formulaKind"));
     kindRow->addWidget(m_kind);
-    m_reset = new PillButton(numbers.resetBuiltIn(), [this] { m_code->setPlainText(builtInScriptTemplate(m_builtIn)); });
+    m_reset =
+        new PillButton(numbers.resetBuiltIn(), [this] { m_code->setPlainText(builtInScriptTemplate(m_builtIn)); });
     m_reset->setObjectName(QStringLiteral("formulaReset"));
     kindRow->addWidget(m_reset);
     kindRow->addStretch(1);
@@ -214,8 +218,8 @@ FormulaEditorBody::FormulaEditorBody(std::optional<Formula> formula, BuiltInForm
         line->setWordWrap(true);
         helpLayout->addWidget(line);
     }
-    auto *kindHelp = plainLabel(m_script ? numbers.helpScript() : numbers.helpSimple(), 11.5, 400,
-                                PaletteRole::textSecondary, help);
+    auto *kindHelp =
+        plainLabel(m_script ? numbers.helpScript() : numbers.helpSimple(), 11.5, 400, PaletteRole::textSecondary, help);
     kindHelp->setObjectName(QStringLiteral("formulaKindHelp"));
     kindHelp->setWordWrap(true);
     helpLayout->addWidget(kindHelp);
@@ -278,8 +282,7 @@ void FormulaEditorBody::refresh()
 {
     m_code->setVisible(m_script);
     m_simple->setVisible(!m_script);
-    m_reset->setVisible(m_script &&
-                        m_code->toPlainText().trimmed() != builtInScriptTemplate(m_builtIn).trimmed());
+    m_reset->setVisible(m_script && m_code->toPlainText().trimmed() != builtInScriptTemplate(m_builtIn).trimmed());
     const std::optional<QString> shown = message();
     m_message->setVisible(shown.has_value());
     m_message->setText(shown.value_or(QString()));
@@ -314,7 +317,8 @@ void FormulaEditorBody::buildCheckRow()
         numbers.chooseApp(), 260, m_checkRow);
     box->setObjectName(QStringLiteral("checkApp"));
     row->addWidget(box);
-    m_check = new PillButton(m_checking ? numbers.checking() : numbers.check(), [this] { runCheck(); }, {}, m_checkRow);
+    m_check = new PillButton(
+        m_checking ? numbers.checking() : numbers.check(), [this] { runCheck(); }, {}, m_checkRow);
     m_check->setObjectName(QStringLiteral("formulaCheck"));
     m_check->setEnabled(!m_checking && m_chosen.has_value());
     row->addWidget(m_check);
@@ -407,7 +411,8 @@ void FormulaEditorBody::showResult()
         auto *phrase = plainLabel(row.keyword.phrase, 12, 400, PaletteRole::text, table);
         phrase->setObjectName(QStringLiteral("checkRow"));
         grid->addWidget(phrase, index + 2, 0);
-        grid->addWidget(plainLabel(wholeOr(row.builtIn.volume), 12, 400, PaletteRole::textSecondary, table), index + 2, 1);
+        grid->addWidget(plainLabel(wholeOr(row.builtIn.volume), 12, 400, PaletteRole::textSecondary, table), index + 2,
+                        1);
         grid->addWidget(plainLabel(wholeOr(formula.volume.value), 12, 500, PaletteRole::text, table), index + 2, 2);
         grid->addWidget(plainLabel(wholeOr(row.builtIn.difficulty), 12, 400, PaletteRole::textSecondary, table),
                         index + 2, 3);
@@ -462,6 +467,7 @@ DialogLayer *showFormulaEditor(QWidget *context, ServiceContainer &services, std
         if (body)
             body->setApps(std::move(apps));
     }(guardedBody, container);
+    layer->show();
     layer->relayout();
     return layer;
 }

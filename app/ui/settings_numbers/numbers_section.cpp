@@ -96,9 +96,9 @@ QString statusOf(const NumberSourceRow &row, const AppSettings &settings, bool t
         break;
     }
     if (row.tally)
-        return numbers.keptLine({.count = row.tally->phrases,
-                                 .date = row.tally->newestDay.isEmpty() ? QStringLiteral("–")
-                                                                        : dayAndMonthText(row.tally->newestDay)});
+        return numbers.keptLine(
+            {.count = row.tally->phrases,
+             .date = row.tally->newestDay.isEmpty() ? QStringLiteral("–") : dayAndMonthText(row.tally->newestDay)});
     if (!talliesLoaded)
         return {};
     return row.kind == SourceRowKind::module && worksOut ? numbers.moduleWorksOut() : numbers.noneYet();
@@ -128,8 +128,8 @@ QWidget *mainSourcePicker(EStore store, NumberKind kind, const AppSettings &sett
                           const std::vector<NumberSourceChoice> &entries, ServiceContainer *services,
                           const texts::Translations &texts, bool *gone, QWidget *parent)
 {
-    const NumberLead current =
-        kind == NumberKind::volume ? volumeSourceFor(settings.leads, store) : difficultySourceFor(settings.leads, store);
+    const NumberLead current = kind == NumberKind::volume ? volumeSourceFor(settings.leads, store)
+                                                          : difficultySourceFor(settings.leads, store);
     const std::vector<MainSourceChoice> choices = mainSourceChoices(entries, store, kind);
     QString shown;
     bool found = false;
@@ -229,7 +229,9 @@ public:
     SourceRowWidget(const NumberSourceRow &row, const QString &status, const AppSettings &settings,
                     QPointer<SettingsPageController> controller, ServiceContainer *services,
                     const texts::Translations &texts, QWidget *parent)
-        : QWidget(parent), m_formula(row.formula), m_services(services)
+        : QWidget(parent)
+        , m_formula(row.formula)
+        , m_services(services)
     {
         const auto &numbers = texts.settings().numbers();
         auto *layout = new QHBoxLayout(this);
@@ -265,9 +267,10 @@ public:
                 new QLabel(QStringLiteral("\u22EF")),
                 [&texts] {
                     const auto &numbers = texts.settings().numbers();
-                    return QList<MenuEntry>{
-                        MenuEntry{.text = numbers.edit(), .value = QStringLiteral("edit")},
-                        MenuEntry{.text = numbers.deleteFormula(), .value = QStringLiteral("delete"), .dividerBefore = true}};
+                    return QList<MenuEntry>{MenuEntry{.text = numbers.edit(), .value = QStringLiteral("edit")},
+                                            MenuEntry{.text = numbers.deleteFormula(),
+                                                      .value = QStringLiteral("delete"),
+                                                      .dividerBefore = true}};
                 },
                 [this, formula](const QVariant &item) {
                     if (!m_services || m_services->isDisposed())
@@ -324,7 +327,8 @@ private:
         auto *layout = new QHBoxLayout(cell);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setAlignment(Qt::AlignCenter);
-        const QString name = (kind == NumberKind::volume ? QStringLiteral("volumeCell") : QStringLiteral("difficultyCell"));
+        const QString name =
+            (kind == NumberKind::volume ? QStringLiteral("volumeCell") : QStringLiteral("difficultyCell"));
         cell->setObjectName(name);
         if (row.kinds.empty() && row.kind != SourceRowKind::formula)
             return cell;
@@ -337,7 +341,8 @@ private:
             return cell;
         }
         if (row.mainKinds.contains(kind)) {
-            auto *fixed = new ToggleSwitch(true, [](bool) {}, cell);
+            auto *fixed = new ToggleSwitch(
+                true, [](bool) {}, cell);
             fixed->setEnabled(false);
             fixed->setObjectName(QStringLiteral("mainSwitch"));
             layout->addWidget(fixed);
@@ -345,15 +350,18 @@ private:
         }
         const bool shown = columnShown(settings.numbersShown, row.id, kind);
         const QString id = row.id;
-        auto *toggle = new ToggleSwitch(shown, [services, id, kind](bool on) {
-            if (!services || services->isDisposed())
-                return;
-            saveSettingsOf(services, [id, kind, on](const AppSettings &current) {
-                AppSettings next = current;
-                next.numbersShown = withNumberColumnShown(current.numbersShown, id, kind, on);
-                return next;
-            });
-        }, cell);
+        auto *toggle = new ToggleSwitch(
+            shown,
+            [services, id, kind](bool on) {
+                if (!services || services->isDisposed())
+                    return;
+                saveSettingsOf(services, [id, kind, on](const AppSettings &current) {
+                    AppSettings next = current;
+                    next.numbersShown = withNumberColumnShown(current.numbersShown, id, kind, on);
+                    return next;
+                });
+            },
+            cell);
         toggle->setToolTip(kind == NumberKind::volume ? numbers.showVolume({.name = row.name})
                                                       : numbers.showDifficulty({.name = row.name}));
         toggle->setObjectName(QStringLiteral("columnSwitch"));

@@ -214,6 +214,7 @@ DialogLayer *showModuleKeysDialog(QWidget *context, ServiceContainer &services, 
                 body->forget(key);
         }(guardedBody, container, moduleId, key);
     });
+    layer->show();
     layer->relayout();
     return layer;
 }

@@ -16,6 +16,21 @@
 #include "app/ui/settings_page/wrapped_label.h"
 #include "app/ui/shared/translation_provider.h"
 #include "app/ui/shell/settings_opener.h"
+#include "app/ui/controls/app_menu.h"
+#include "app/ui/controls/menu_button.h"
+#include "app/ui/controls/toggle_switch.h"
+#include "app/ui/settings_numbers/formula_editor.h"
+#include "app/ui/settings_sources/module_keys_dialog.h"
+#include "app/ui/settings_sources/module_row.h"
+#include "app/ui/settings_sources/module_setting_control.h"
+#include "app/ui/settings_sources/source_marks.h"
+#include "app/ui/settings_sources/store_table.h"
+#include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
 
 #include "tests/app/ui/controls/control_probes.h"
 #include "tests/app/ui/settings/settings_home.h"
@@ -163,5 +178,231 @@ TEST(GeneralSection, TheLookRowsStoreTheirPicksInTheSettingsFile)
     EXPECT_FALSE(language->pick(QStringLiteral("de"))) << "a language off the menu is not offered";
     EXPECT_TRUE(language->pick(QString()));
     ASSERT_TRUE(spinUntil([&] { return home.jq(".language") == "null"; }));
+    layer->close();
+}
+
+namespace {
+
+// The confirming (last) action of the dialog open over the window.
+bool confirmOpenDialog(QWidget *window)
+{
+    DialogLayer *layer = nullptr;
+    if (!spinUntil([&] { return (layer = DialogLayer::openIn(window)) != nullptr; })) {
+        std::string seen;
+        for (OverlayLayer *each : AppOverlay::of(window)->layers())
+            seen += std::string(each->metaObject()->className()) + (each->isVisible() ? "+ " : "- ");
+        ADD_FAILURE() << "no dialog open: " << seen;
+        return false;
+    }
+    AppDialog *dialog = layer->dialog();
+    if (!dialog || dialog->actions().isEmpty())
+        return false;
+    QTest::mouseClick(dialog->actions().last(), Qt::LeftButton, {}, dialog->actions().last()->rect().center());
+    return true;
+}
+
+} // namespace
+
+// A number field stores what reads as a finite number, a comma as the decimal point; what
+// does not read shows "Not a number" and stores nothing; emptying it removes the value.
+TEST(ModuleSettingField, WhatATypedNumberStores)
+{
+    struct Case
+    {
+        QString typed;
+        bool invalid;
+        std::optional<ModuleSettingValue> stored; // none with invalid false: the value removed
+        bool stores;
+    };
+    const std::vector<Case> cases{
+        {"1,5", false, 1.5, true},     {" 42 ", false, 42.0, true},    {"1e400", true, std::nullopt, false},
+        {"NaN", true, std::nullopt, false}, {"--1", true, std::nullopt, false}, {"abc", true, std::nullopt, false},
+        {"", false, std::nullopt, true}, {"3", false, std::nullopt, false},
+    };
+    ManifestSetting setting;
+    setting.key = "depth";
+    setting.title = "Depth";
+    setting.type = SettingType::number;
+    setting.defaultValue = 10.0;
+    for (const Case &c : cases) {
+        std::vector<std::optional<ModuleSettingValue>> stored;
+        ModuleSettingField field(setting, 3.0, [&](std::optional<ModuleSettingValue> value) { stored.push_back(value); },
+                                 texts::currentTranslations());
+        EXPECT_EQ(field.field()->text(), "3") << "a whole 3.0 shows as 3";
+        EXPECT_EQ(field.field()->placeholderText(), "10");
+        field.field()->setText(c.typed);
+        field.commit();
+        EXPECT_EQ(field.isInvalid(), c.invalid) << c.typed.toStdString();
+        EXPECT_EQ(field.findChild<QLabel *>("notNumber")->isVisibleTo(&field), c.invalid) << c.typed.toStdString();
+        ASSERT_EQ(stored.size(), c.stores ? 1u : 0u) << c.typed.toStdString();
+        if (c.stores)
+            EXPECT_EQ(stored.front(), c.stored) << c.typed.toStdString();
+    }
+}
+
+// Names are shown as typed, never as markup, and cut with an ellipsis to their room.
+TEST(ElidedLine, NamesShowAsTypedAndAreCut)
+{
+    const std::vector<QString> names{QString(1000, QLatin1Char('n')), "<b>bold</b>",
+                                     QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD long name")};
+    for (const QString &name : names) {
+        ElidedLine line(name, 13, 500, PaletteRole::text);
+        line.resize(60, 20);
+        line.show();
+        EXPECT_EQ(line.fullText(), name);
+        EXPECT_EQ(line.textFormat(), Qt::PlainText);
+        EXPECT_TRUE(line.text().endsWith(QChar(0x2026))) << line.text().toStdString();
+        EXPECT_LE(line.fontMetrics().horizontalAdvance(line.text()), 60);
+    }
+}
+
+// As a new user: the module added from its folder shows in the store table and its row;
+// its check answers, its key is saved (its name only in settings.json), and its removal
+// leaves no route behind while its own folder stays.
+TEST(SourcesSection, AModuleIsAddedCheckedGivenAKeyAndRemoved)
+{
+    SettingsHome home;
+    ASSERT_TRUE(home.isReady());
+    HomeWindow shown(home);
+    home.chooser().folders.push_back(fixtureModule("python-store"));
+    SettingsPageLayer *layer = openSettingsAt(shown.page, ESettingsSection::sources);
+    ASSERT_NE(layer, nullptr);
+    SettingsFrame *frame = layer->frame();
+    auto rebuilt = [&] { return spinUntil([&] { return !frame->rebuildPending(); }); };
+    ASSERT_NE(shown.shownIn<QWidget>(frame, "sources/noModules"), nullptr);
+    shown.click(shown.shownIn<PillButton>(frame, "addModuleFromFolder"));
+    ASSERT_TRUE(spinUntil([&] { return home.jq(".modules | length") == "1"; }));
+
+    StoreTable *table = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (table = shown.shownIn<StoreTable>(frame, "storeTable")) != nullptr; }));
+    ASSERT_TRUE(rebuilt());
+    table = shown.shownIn<StoreTable>(frame, "storeTable");
+    EXPECT_EQ(table->header(EStore::appStore)->state(), MarkState::good);
+    EXPECT_EQ(table->header(EStore::ruStore)->state(), MarkState::bad);
+    EXPECT_NE(table->findChild<QLabel *>("storeNotConnected"), nullptr);
+    EXPECT_EQ(table->cell(EStore::googlePlay, DataKind::cards)->box()->value().toString(), "python-store");
+    EXPECT_TRUE(table->cell(EStore::googlePlay, DataKind::cards)->trouble().isEmpty());
+    saveShot(shown.window.grab(), "settings-sources-table");
+
+    ModuleRow *row = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (row = shown.shownIn<ModuleRow>(frame, "module/python-store")) != nullptr; }));
+    EXPECT_EQ(row->stateMark()->title(), "Works");
+    shown.click(row->checkButton());
+    // The check ends with the start time in its headline, every operation answered.
+    QString headline;
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            row = shown.shownIn<ModuleRow>(frame, "module/python-store");
+            if (!row)
+                return false;
+            for (const QString &line : row->lines())
+                if (line.startsWith("Check: "))
+                    headline = line;
+            return headline.contains(QStringLiteral(" · "));
+        },
+        std::chrono::seconds(120)))
+        << headline.toStdString() << " | " << (row ? row->lines().join(" | ").toStdString() : "no row");
+    EXPECT_TRUE(headline.startsWith("Check: 12 of 12 · ")) << headline.toStdString();
+
+    shown.click(row->keysButton());
+    ModuleKeysBody *keys = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (keys = shown.window.widget()->window()->findChild<ModuleKeysBody *>()) != nullptr; }));
+    EXPECT_TRUE(keys->canSave()) << "the key is optional";
+    keys->field("apiKey")->setText("  sk-typed-secret  ");
+    ASSERT_TRUE(confirmOpenDialog(shown.window.widget()));
+    ASSERT_TRUE(spinUntil([&] { return home.jq(".modules[0].keys") == "[\"apiKey\"]"; })) << home.jq(".").toStdString();
+    QFile file(home.settingsFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("sk-typed-secret"));
+
+    ASSERT_TRUE(rebuilt());
+    row = shown.shownIn<ModuleRow>(frame, "module/python-store");
+    row->chooseMenuItem("remove");
+    DialogLayer *dialog = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (dialog = DialogLayer::openIn(shown.window.widget())) != nullptr; }));
+    auto *body = dialog->findChild<QLabel *>("removeBody");
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(body->text().startsWith("It does 12 operations: App Store — search results, App Store — app cards"))
+        << body->text().toStdString();
+    EXPECT_TRUE(body->text().endsWith("The folder of the module stays where it is; its keys are deleted."));
+    ASSERT_TRUE(confirmOpenDialog(shown.window.widget()));
+    ASSERT_TRUE(spinUntil([&] { return home.jq(".modules | length") == "0"; }));
+    EXPECT_EQ(home.jq("[.sourceRoles[] | length] | add // 0"), "0") << home.jq(".sourceRoles").toStdString();
+    EXPECT_TRUE(QFileInfo::exists(fixtureModule("python-store") + "/quorvel-module.json"));
+    layer->close();
+}
+
+// With no number module, file or formula the section lists only the built-in row and the
+// pickers are plain texts; a simple formula written in the editor is saved, becomes a
+// row, leads App Store's volume once picked, and its deletion puts the lead back.
+TEST(NumbersSection, AFormulaIsWrittenSavedChosenAndDeleted)
+{
+    SettingsHome home;
+    ASSERT_TRUE(home.isReady());
+    HomeWindow shown(home);
+    SettingsPageLayer *layer = openSettingsAt(shown.page, ESettingsSection::numbers);
+    ASSERT_NE(layer, nullptr);
+    SettingsFrame *frame = layer->frame();
+    auto rebuilt = [&] { return spinUntil([&] { return !frame->rebuildPending(); }); };
+    ASSERT_TRUE(spinUntil([&] { return shown.shownIn<QWidget>(frame, "source/ours") != nullptr; }));
+    EXPECT_EQ(shown.shownIn<QWidget>(frame, "source/ours")->findChildren<ToggleSwitch *>("mainSwitch").size(), 2);
+    auto *plain = shown.shownIn<ElidedLine>(frame, "lead/App Store/volume");
+    ASSERT_NE(plain, nullptr) << "nothing to choose: a plain text";
+    EXPECT_EQ(plain->fullText(), "Built-in");
+
+    shown.click(shown.shownIn<PillButton>(frame, "newFormula"));
+    FormulaEditorBody *editor = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (editor = shown.window.widget()->findChild<FormulaEditorBody *>()) != nullptr; }));
+    EXPECT_TRUE(editor->isScript());
+    EXPECT_EQ(editor->message(), "Same as the built-in formula: change something to keep it.");
+    EXPECT_FALSE(editor->resetButton()->isVisible());
+    editor->setScript(false);
+    editor->nameField()->setText("   ");
+    editor->volumeField()->setPlainText("  40 * hints + 30 * titleShare ");
+    EXPECT_FALSE(editor->canSave()) << "a name of spaces";
+    editor->nameField()->setText("Hints");
+    EXPECT_TRUE(editor->canSave());
+    ASSERT_TRUE(spinUntil([&] { return editor->findChild<QLabel *>("checkNoApps") != nullptr; }));
+    ASSERT_TRUE(confirmOpenDialog(shown.window.widget()));
+    ASSERT_TRUE(spinUntil([&] { return home.jq(".formulas | length") == "1"; }));
+    EXPECT_EQ(home.jq("[.formulas[0] | .name, .volume, .difficulty]"),
+              "[\"Hints\",\"40 * hints + 30 * titleShare\",\"\"]")
+        << home.jq(".formulas").toStdString();
+    const QString id = home.jq(".formulas[0].id").remove('"');
+
+    ASSERT_TRUE(rebuilt());
+    SettingsRow *volume = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (volume = shown.shownIn<SettingsRow>(frame, "lead/App Store/volume")) != nullptr; }));
+    EXPECT_TRUE(volume->pick("formula:" + id));
+    ASSERT_TRUE(spinUntil([&] { return home.jq(".leads.appStore.volume") == "\"formula:" + id + "\""; }))
+        << home.jq(".leads").toStdString();
+    // The row follows the saved lead once the page is built again.
+    QWidget *formulaRow = nullptr;
+    const QString summary = "Simple · the demand only · the main volume in App Store";
+    ASSERT_TRUE(spinUntil([&] {
+        formulaRow = shown.shownIn<QWidget>(frame, "source/formula:" + id);
+        auto *status = formulaRow ? formulaRow->findChild<QLabel *>("sourceStatus") : nullptr;
+        return status && status->text() == summary;
+    }));
+    EXPECT_NE(formulaRow->findChild<QLabel *>("notGiven"), nullptr) << "it gives no difficulty";
+    saveShot(shown.window.grab(), "settings-numbers-formula");
+
+    auto *menu = formulaRow->findChild<MenuButton *>("sourceMenu");
+    ASSERT_NE(menu, nullptr);
+    shown.click(menu);
+    AppMenuBody *menuBody = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (menuBody = shown.window.widget()->window()->findChild<AppMenuBody *>()) != nullptr; }));
+    QList<MenuEntryRow *> items = menuBody->findChildren<MenuEntryRow *>();
+    ASSERT_EQ(items.size(), 2);
+    shown.click(items.last());
+    DialogLayer *dialog = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (dialog = DialogLayer::openIn(shown.window.widget())) != nullptr; }));
+    auto *body = dialog->findChild<QLabel *>("deleteBody");
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->text(), "It is the main number in App Store — Volume: the built-in numbers take its place there. "
+                            "Its columns go from the list of keywords.");
+    ASSERT_TRUE(confirmOpenDialog(shown.window.widget()));
+    ASSERT_TRUE(spinUntil([&] { return home.jq(".formulas | length") == "0"; }));
+    EXPECT_EQ(home.jq(".leads // {} | length"), "0") << home.jq(".leads").toStdString();
     layer->close();
 }
