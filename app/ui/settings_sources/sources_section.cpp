@@ -36,12 +36,18 @@ namespace quorvel {
 
 namespace {
 
+// The page's container as the checks hold it. The page is a layer beside the root that
+// holds the container, so it is found from the page only where a scope stands above it;
+// else it is held without owning it: the page never outlives its services.
 std::shared_ptr<ServiceContainer> sharedServices(const SettingsPageContext &context)
 {
     if (context.screen)
         if (const ServiceScope *scope = ServiceScope::nearest(context.screen))
-            return scope->container();
-    return nullptr;
+            if (scope->container().get() == context.services)
+                return scope->container();
+    if (!context.services)
+        return nullptr;
+    return std::shared_ptr<ServiceContainer>(std::shared_ptr<void>(), context.services);
 }
 
 void addFromFolder(QPointer<QWidget> screen, ServiceContainer *services)

@@ -215,9 +215,9 @@ TEST(ModuleSettingField, WhatATypedNumberStores)
         bool stores;
     };
     const std::vector<Case> cases{
-        {"1,5", false, 1.5, true},     {" 42 ", false, 42.0, true},    {"1e400", true, std::nullopt, false},
+        {"1,5", false, 1.5, true},          {" 42 ", false, 42.0, true},        {"1e400", true, std::nullopt, false},
         {"NaN", true, std::nullopt, false}, {"--1", true, std::nullopt, false}, {"abc", true, std::nullopt, false},
-        {"", false, std::nullopt, true}, {"3", false, std::nullopt, false},
+        {"", false, std::nullopt, true},    {"3", false, std::nullopt, false},
     };
     ManifestSetting setting;
     setting.key = "depth";
@@ -226,8 +226,9 @@ TEST(ModuleSettingField, WhatATypedNumberStores)
     setting.defaultValue = 10.0;
     for (const Case &c : cases) {
         std::vector<std::optional<ModuleSettingValue>> stored;
-        ModuleSettingField field(setting, 3.0, [&](std::optional<ModuleSettingValue> value) { stored.push_back(value); },
-                                 texts::currentTranslations());
+        ModuleSettingField field(
+            setting, 3.0, [&](std::optional<ModuleSettingValue> value) { stored.push_back(value); },
+            texts::currentTranslations());
         EXPECT_EQ(field.field()->text(), "3") << "a whole 3.0 shows as 3";
         EXPECT_EQ(field.field()->placeholderText(), "10");
         field.field()->setText(c.typed);
@@ -302,11 +303,16 @@ TEST(SourcesSection, AModuleIsAddedCheckedGivenAKeyAndRemoved)
         },
         std::chrono::seconds(120)))
         << headline.toStdString() << " | " << (row ? row->lines().join(" | ").toStdString() : "no row");
-    EXPECT_TRUE(headline.startsWith("Check: 12 of 12 · ")) << headline.toStdString();
+    // The sample phrase finds no app in the test store: what needs an app is skipped, not
+    // counted as answered; the module's log lines count neither way.
+    EXPECT_TRUE(headline.startsWith("Check: 6 of 12 · ")) << row->lines().join("\n").toStdString();
+    EXPECT_TRUE(row->lines().contains("Cards: The store found no apps to check with"));
+    EXPECT_TRUE(row->lines().contains("log: python-store: hints gp-us"));
 
     shown.click(row->keysButton());
     ModuleKeysBody *keys = nullptr;
-    ASSERT_TRUE(spinUntil([&] { return (keys = shown.window.widget()->window()->findChild<ModuleKeysBody *>()) != nullptr; }));
+    ASSERT_TRUE(
+        spinUntil([&] { return (keys = shown.window.widget()->window()->findChild<ModuleKeysBody *>()) != nullptr; }));
     EXPECT_TRUE(keys->canSave()) << "the key is optional";
     keys->field("apiKey")->setText("  sk-typed-secret  ");
     ASSERT_TRUE(confirmOpenDialog(shown.window.widget()));
@@ -322,7 +328,7 @@ TEST(SourcesSection, AModuleIsAddedCheckedGivenAKeyAndRemoved)
     ASSERT_TRUE(spinUntil([&] { return (dialog = DialogLayer::openIn(shown.window.widget())) != nullptr; }));
     auto *body = dialog->findChild<QLabel *>("removeBody");
     ASSERT_NE(body, nullptr);
-    EXPECT_TRUE(body->text().startsWith("It does 12 operations: App Store — search results, App Store — app cards"))
+    EXPECT_TRUE(body->text().startsWith("It does 12 operations: App Store — app search, App Store — app cards, App Store — search results"))
         << body->text().toStdString();
     EXPECT_TRUE(body->text().endsWith("The folder of the module stays where it is; its keys are deleted."));
     ASSERT_TRUE(confirmOpenDialog(shown.window.widget()));
@@ -352,7 +358,8 @@ TEST(NumbersSection, AFormulaIsWrittenSavedChosenAndDeleted)
 
     shown.click(shown.shownIn<PillButton>(frame, "newFormula"));
     FormulaEditorBody *editor = nullptr;
-    ASSERT_TRUE(spinUntil([&] { return (editor = shown.window.widget()->findChild<FormulaEditorBody *>()) != nullptr; }));
+    ASSERT_TRUE(
+        spinUntil([&] { return (editor = shown.window.widget()->findChild<FormulaEditorBody *>()) != nullptr; }));
     EXPECT_TRUE(editor->isScript());
     EXPECT_EQ(editor->message(), "Same as the built-in formula: change something to keep it.");
     EXPECT_FALSE(editor->resetButton()->isVisible());
@@ -372,7 +379,8 @@ TEST(NumbersSection, AFormulaIsWrittenSavedChosenAndDeleted)
 
     ASSERT_TRUE(rebuilt());
     SettingsRow *volume = nullptr;
-    ASSERT_TRUE(spinUntil([&] { return (volume = shown.shownIn<SettingsRow>(frame, "lead/App Store/volume")) != nullptr; }));
+    ASSERT_TRUE(
+        spinUntil([&] { return (volume = shown.shownIn<SettingsRow>(frame, "lead/App Store/volume")) != nullptr; }));
     EXPECT_TRUE(volume->pick("formula:" + id));
     ASSERT_TRUE(spinUntil([&] { return home.jq(".leads.appStore.volume") == "\"formula:" + id + "\""; }))
         << home.jq(".leads").toStdString();
@@ -391,7 +399,8 @@ TEST(NumbersSection, AFormulaIsWrittenSavedChosenAndDeleted)
     ASSERT_NE(menu, nullptr);
     shown.click(menu);
     AppMenuBody *menuBody = nullptr;
-    ASSERT_TRUE(spinUntil([&] { return (menuBody = shown.window.widget()->window()->findChild<AppMenuBody *>()) != nullptr; }));
+    ASSERT_TRUE(
+        spinUntil([&] { return (menuBody = shown.window.widget()->window()->findChild<AppMenuBody *>()) != nullptr; }));
     QList<MenuEntryRow *> items = menuBody->findChildren<MenuEntryRow *>();
     ASSERT_EQ(items.size(), 2);
     shown.click(items.last());
@@ -399,8 +408,9 @@ TEST(NumbersSection, AFormulaIsWrittenSavedChosenAndDeleted)
     ASSERT_TRUE(spinUntil([&] { return (dialog = DialogLayer::openIn(shown.window.widget())) != nullptr; }));
     auto *body = dialog->findChild<QLabel *>("deleteBody");
     ASSERT_NE(body, nullptr);
-    EXPECT_EQ(body->text(), "It is the main number in App Store — Volume: the built-in numbers take its place there. "
-                            "Its columns go from the list of keywords.");
+    EXPECT_EQ(body->text(),
+              "It is the main number in App Store — Volume: the built-in numbers take its place there. "
+              "Its columns go from the list of keywords.");
     ASSERT_TRUE(confirmOpenDialog(shown.window.widget()));
     ASSERT_TRUE(spinUntil([&] { return home.jq(".formulas | length") == "0"; }));
     EXPECT_EQ(home.jq(".leads // {} | length"), "0") << home.jq(".leads").toStdString();
