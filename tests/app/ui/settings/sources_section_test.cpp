@@ -25,11 +25,13 @@
 #include "app/ui/settings_sources/module_setting_control.h"
 #include "app/ui/settings_sources/source_marks.h"
 #include "app/ui/settings_sources/store_table.h"
+#include "app/sources/routing/source_routing.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QPlainTextEdit>
 
 #include "tests/app/ui/controls/control_probes.h"
@@ -328,7 +330,8 @@ TEST(SourcesSection, AModuleIsAddedCheckedGivenAKeyAndRemoved)
     ASSERT_TRUE(spinUntil([&] { return (dialog = DialogLayer::openIn(shown.window.widget())) != nullptr; }));
     auto *body = dialog->findChild<QLabel *>("removeBody");
     ASSERT_NE(body, nullptr);
-    EXPECT_TRUE(body->text().startsWith("It does 12 operations: App Store — app search, App Store — app cards, App Store — search results"))
+    EXPECT_TRUE(body->text().startsWith(
+        "It does 12 operations: App Store — app search, App Store — app cards, App Store — search results"))
         << body->text().toStdString();
     EXPECT_TRUE(body->text().endsWith("The folder of the module stays where it is; its keys are deleted."));
     ASSERT_TRUE(confirmOpenDialog(shown.window.widget()));
@@ -414,5 +417,98 @@ TEST(NumbersSection, AFormulaIsWrittenSavedChosenAndDeleted)
     ASSERT_TRUE(confirmOpenDialog(shown.window.widget()));
     ASSERT_TRUE(spinUntil([&] { return home.jq(".formulas | length") == "0"; }));
     EXPECT_EQ(home.jq(".leads // {} | length"), "0") << home.jq(".leads").toStdString();
+    layer->close();
+}
+
+namespace {
+
+ModuleSetupView storeModule(const QString &id, std::set<EStore> stores, std::set<DataKind> kinds,
+                            std::optional<QString> problem = std::nullopt)
+{
+    auto manifest = std::make_shared<ModuleManifest>();
+    manifest->id = id;
+    manifest->name = "Module " + id;
+    manifest->readsStores = std::move(stores);
+    manifest->operations = kinds;
+    ModuleMode mode;
+    mode.operations = kinds;
+    manifest->modes.push_back(mode);
+    ModuleSetupView setup;
+    setup.installed.id = id;
+    setup.manifest = manifest;
+    setup.problem = std::move(problem);
+    return setup;
+}
+
+} // namespace
+
+// The store table's marks count the kinds a loaded, working module reads: all six good,
+// some warn, none bad with "not connected", though the routes still name a module.
+TEST(StoreTable, EachStoresMarkCountsTheKindsAWorkingModuleServes)
+{
+    const std::set<DataKind> all{DataKind::results, DataKind::cards,   DataKind::chart,
+                                 DataKind::hints,   DataKind::listing, DataKind::findApps};
+    const std::vector<ModuleSetupView> setups{
+        storeModule("full", {EStore::appStore}, all),
+        storeModule("four", {EStore::googlePlay}, {DataKind::results, DataKind::cards, DataKind::chart, DataKind::hints}),
+        storeModule("broken", {EStore::ruStore}, all, QString("it crashed")),
+    };
+    SourceRouteTable routes;
+    for (DataKind kind : all) {
+        routes[EStore::appStore][kind] = {"full", "2026-01-01"};
+        routes[EStore::ruStore][kind] = {"broken", "2026-01-01"};
+    }
+    for (DataKind kind : {DataKind::results, DataKind::cards, DataKind::chart, DataKind::hints})
+        routes[EStore::googlePlay][kind] = {"four", "2026-01-01"};
+    routes[EStore::googlePlay][DataKind::listing] = {"four", "2026-01-01"}; // it no longer reads listings
+    std::vector<std::tuple<EStore, DataKind, std::optional<QString>>> chosen;
+    StoreTable table(
+        routes, setups, [&](EStore store, DataKind kind, std::optional<QString> id) { chosen.push_back({store, kind, id}); },
+        texts::currentTranslations());
+    EXPECT_EQ(table.header(EStore::appStore)->state(), MarkState::good);
+    EXPECT_EQ(table.header(EStore::googlePlay)->state(), MarkState::warn);
+    EXPECT_EQ(table.header(EStore::ruStore)->state(), MarkState::bad);
+    EXPECT_EQ(table.findChildren<QLabel *>("storeNotConnected").size(), 1);
+    EXPECT_TRUE(isStoreConnected(routes, EStore::ruStore)) << "the notices look at the routes only";
+    EXPECT_EQ(table.cell(EStore::ruStore, DataKind::cards)->trouble(), "The module does not work: press to see why");
+    EXPECT_EQ(table.cell(EStore::googlePlay, DataKind::listing)->trouble(), "The module no longer does this operation");
+    EXPECT_EQ(table.cell(EStore::googlePlay, DataKind::findApps)->box()->label(), "none");
+    // Choosing "none" clears the route; choosing the module routed already is the table's caller's to ignore.
+    EXPECT_TRUE(table.cell(EStore::appStore, DataKind::hints)->box()->pick(QString()));
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen.front(), std::make_tuple(EStore::appStore, DataKind::hints, std::optional<QString>()));
+}
+
+// A save that fails (the settings file cannot be written) shows its error and leaves the
+// editor open with what was typed.
+TEST(NumbersSection, AFailedSaveKeepsTheEditorAndItsInput)
+{
+    SettingsHome home;
+    ASSERT_TRUE(home.isReady());
+    HomeWindow shown(home);
+    SettingsPageLayer *layer = openSettingsAt(shown.page, ESettingsSection::numbers);
+    ASSERT_NE(layer, nullptr);
+    SettingsFrame *frame = layer->frame();
+    PillButton *add = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (add = shown.shownIn<PillButton>(frame, "newFormula")) != nullptr; }));
+    shown.click(add);
+    FormulaEditorBody *editor = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (editor = shown.window.widget()->findChild<FormulaEditorBody *>()) != nullptr; }));
+    editor->setScript(false);
+    editor->nameField()->setText("Kept");
+    editor->difficultyField()->setPlainText("rank != null && rank <= 3 ? 90 : ours.difficulty");
+    // Made unwritable as the tests' user may be root, for whom modes are no bar.
+    ASSERT_EQ(QProcess::execute("chattr", {"+i", home.path()}), 0);
+    const std::size_t before = shown.notices.size();
+    ASSERT_TRUE(confirmOpenDialog(shown.window.widget()));
+    const bool noticed = spinUntil([&] { return shown.notices.size() > before; });
+    QProcess::execute("chattr", {"-i", home.path()});
+    ASSERT_TRUE(noticed);
+    EXPECT_EQ(shown.notices.back().kind, NoticeKind::error);
+    ASSERT_NE(DialogLayer::openIn(shown.window.widget()), nullptr) << "the editor stays open";
+    EXPECT_EQ(editor->nameField()->text(), "Kept");
+    EXPECT_EQ(editor->difficultyField()->toPlainText(), "rank != null && rank <= 3 ? 90 : ours.difficulty");
+    EXPECT_EQ(home.jq(".formulas // [] | length"), "0");
+    DialogLayer::openIn(shown.window.widget())->finish(std::nullopt);
     layer->close();
 }
