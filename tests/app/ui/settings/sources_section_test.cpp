@@ -450,7 +450,8 @@ TEST(StoreTable, EachStoresMarkCountsTheKindsAWorkingModuleServes)
                                  DataKind::hints,   DataKind::listing, DataKind::findApps};
     const std::vector<ModuleSetupView> setups{
         storeModule("full", {EStore::appStore}, all),
-        storeModule("four", {EStore::googlePlay}, {DataKind::results, DataKind::cards, DataKind::chart, DataKind::hints}),
+        storeModule("four", {EStore::googlePlay},
+                    {DataKind::results, DataKind::cards, DataKind::chart, DataKind::hints}),
         storeModule("broken", {EStore::ruStore}, all, QString("it crashed")),
     };
     SourceRouteTable routes;
@@ -463,7 +464,10 @@ TEST(StoreTable, EachStoresMarkCountsTheKindsAWorkingModuleServes)
     routes[EStore::googlePlay][DataKind::listing] = {"four", "2026-01-01"}; // it no longer reads listings
     std::vector<std::tuple<EStore, DataKind, std::optional<QString>>> chosen;
     StoreTable table(
-        routes, setups, [&](EStore store, DataKind kind, std::optional<QString> id) { chosen.push_back({store, kind, id}); },
+        routes, setups,
+        [&](EStore store, DataKind kind, std::optional<QString> id) {
+            chosen.push_back({store, kind, id});
+        },
         texts::currentTranslations());
     EXPECT_EQ(table.header(EStore::appStore)->state(), MarkState::good);
     EXPECT_EQ(table.header(EStore::googlePlay)->state(), MarkState::warn);
@@ -493,7 +497,8 @@ TEST(NumbersSection, AFailedSaveKeepsTheEditorAndItsInput)
     ASSERT_TRUE(spinUntil([&] { return (add = shown.shownIn<PillButton>(frame, "newFormula")) != nullptr; }));
     shown.click(add);
     FormulaEditorBody *editor = nullptr;
-    ASSERT_TRUE(spinUntil([&] { return (editor = shown.window.widget()->findChild<FormulaEditorBody *>()) != nullptr; }));
+    ASSERT_TRUE(
+        spinUntil([&] { return (editor = shown.window.widget()->findChild<FormulaEditorBody *>()) != nullptr; }));
     editor->setScript(false);
     editor->nameField()->setText("Kept");
     editor->difficultyField()->setPlainText("rank != null && rank <= 3 ? 90 : ours.difficulty");
