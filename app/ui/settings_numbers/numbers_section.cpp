@@ -144,7 +144,10 @@ QWidget *mainSourcePicker(EStore store, NumberKind kind, const AppSettings &sett
     }
     QWidget *picker = nullptr;
     if (choices.size() == 1 && found) {
-        auto *text = new ElidedLine(shown, 13, 400, PaletteRole::textSecondary, parent);
+        auto *text = new WrappedLabel(13, 400, PaletteRole::textSecondary, 1, parent);
+        text->setTextFormat(Qt::PlainText);
+        text->setText(shown);
+        text->setMinimumHeight(34);
         picker = text;
     } else {
         QList<MenuEntry> items;

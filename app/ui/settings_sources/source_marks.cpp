@@ -86,12 +86,12 @@ ElidedLine::ElidedLine(const QString &text, double pixels, int weight, PaletteRo
 
 QSize ElidedLine::minimumSizeHint() const
 {
-    return {0, fontMetrics().height()};
+    return {0, fontMetrics().lineSpacing() + 2};
 }
 
 QSize ElidedLine::sizeHint() const
 {
-    return {std::min(fontMetrics().horizontalAdvance(m_full) + 2, 600), fontMetrics().height()};
+    return {std::min(fontMetrics().horizontalAdvance(m_full) + 2, 600), fontMetrics().lineSpacing() + 2};
 }
 
 void ElidedLine::resizeEvent(QResizeEvent *event)

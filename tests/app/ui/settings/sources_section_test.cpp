@@ -355,9 +355,9 @@ TEST(NumbersSection, AFormulaIsWrittenSavedChosenAndDeleted)
     auto rebuilt = [&] { return spinUntil([&] { return !frame->rebuildPending(); }); };
     ASSERT_TRUE(spinUntil([&] { return shown.shownIn<QWidget>(frame, "source/ours") != nullptr; }));
     EXPECT_EQ(shown.shownIn<QWidget>(frame, "source/ours")->findChildren<ToggleSwitch *>("mainSwitch").size(), 2);
-    auto *plain = shown.shownIn<ElidedLine>(frame, "lead/App Store/volume");
+    auto *plain = shown.shownIn<QLabel>(frame, "lead/App Store/volume");
     ASSERT_NE(plain, nullptr) << "nothing to choose: a plain text";
-    EXPECT_EQ(plain->fullText(), "Built-in");
+    EXPECT_EQ(plain->text(), "Built-in");
 
     shown.click(shown.shownIn<PillButton>(frame, "newFormula"));
     FormulaEditorBody *editor = nullptr;
