@@ -107,6 +107,14 @@ void ElidedLine::changeEvent(QEvent *event)
         takeColour();
 }
 
+void ElidedLine::paintEvent(QPaintEvent *event)
+{
+    // The theme in force where the line is shown: a row made before it was placed under
+    // the page's scope takes its colour here.
+    takeColour();
+    QLabel::paintEvent(event);
+}
+
 void ElidedLine::elide()
 {
     const int room = width() > 0 ? width() : sizeHint().width();
@@ -115,8 +123,11 @@ void ElidedLine::elide()
 
 void ElidedLine::takeColour()
 {
+    const QColor colour = paletteOf(this).colour(m_role);
+    if (palette().color(QPalette::WindowText) == colour)
+        return;
     QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, paletteOf(this).colour(m_role));
+    palette.setColor(QPalette::WindowText, colour);
     setPalette(palette);
 }
 
