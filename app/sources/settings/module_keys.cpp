@@ -20,7 +20,8 @@ QCoro::Task<void> saveModuleKeys(ModuleKeysContext context, QString moduleId, st
     std::set<QString> saved(entry->keys.begin(), entry->keys.end());
     for (const auto &[key, text] : typed) {
         const QString value = text.trimmed();
-        co_await context.credentials.storeSecret(moduleSecretName(moduleId, key), value);
+        const QString entry = moduleSecretName(moduleId, key);
+        co_await context.credentials.storeSecret(entry, value);
         if (value.isEmpty())
             saved.erase(key);
         else

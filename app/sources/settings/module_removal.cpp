@@ -116,8 +116,10 @@ QCoro::Task<void> removeModule(ModuleRemovalContext context, QString moduleId)
     co_await context.settings.saveSettings(next);
     if (!removed)
         co_return;
-    for (const QString &key : removed->keys)
-        co_await context.credentials.storeSecret(moduleSecretName(moduleId, key), QString());
+    for (const QString &key : removed->keys) {
+        const QString entry = moduleSecretName(moduleId, key);
+        co_await context.credentials.storeSecret(entry, QString());
+    }
     if (removed->origin)
         deleteFolderInsideModules(context.modulesFolder, removed->path);
 }

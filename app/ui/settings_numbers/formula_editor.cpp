@@ -61,7 +61,8 @@ QCoro::Task<std::vector<TrackedApp>> formulaCheckApps(ServiceContainer *services
 {
     std::vector<TrackedApp> apps;
     try {
-        for (TrackedApp &app : co_await services->resolve<AppsRepository>().loadAllApps())
+        std::vector<TrackedApp> all = co_await services->resolve<AppsRepository>().loadAllApps();
+        for (TrackedApp &app : all)
             if (app.kind != EAppKind::idea)
                 apps.push_back(std::move(app));
     } catch (const std::exception &error) {
@@ -446,7 +447,8 @@ DialogLayer *showFormulaEditor(QWidget *context, ServiceContainer &services, std
                 return;
             [](QPointer<DialogLayer> layer, ServiceContainer *services, Formula formula) -> QCoro::Task<void> {
                 try {
-                    co_await saveFormula(services->resolve<SettingsStore>(), formula, readShippedBuiltInKit().formula);
+                    BuiltInFormula builtIn = readShippedBuiltInKit().formula;
+                    co_await saveFormula(services->resolve<SettingsStore>(), formula, std::move(builtIn));
                     if (layer)
                         layer->finish(true);
                 } catch (const std::exception &error) {

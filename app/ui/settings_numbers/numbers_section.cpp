@@ -75,7 +75,8 @@ QCoro::Task<void> saveSettingsOf(ServiceContainer *services, std::function<AppSe
 {
     try {
         SettingsStore &settings = services->resolve<SettingsStore>();
-        co_await settings.saveSettings(change(settings.current()));
+        AppSettings next = change(settings.current());
+        co_await settings.saveSettings(std::move(next));
     } catch (const std::exception &error) {
         showError(services, error);
     }
@@ -193,7 +194,10 @@ QCoro::Task<void> deleteFormulaAction(QPointer<QWidget> context, ServiceContaine
     if (!yes || services->isDisposed())
         co_return;
     const QString id = formula.id;
-    co_await saveSettingsOf(services, [id](const AppSettings &current) { return settingsWithoutFormula(current, id); });
+    std::function<AppSettings(const AppSettings &)> change = [id](const AppSettings &current) {
+        return settingsWithoutFormula(current, id);
+    };
+    co_await saveSettingsOf(services, std::move(change));
 }
 
 QCoro::Task<void> forgetNumbersAction(QPointer<QWidget> context, QPointer<SettingsPageController> controller,
@@ -217,7 +221,10 @@ QCoro::Task<void> forgetNumbersAction(QPointer<QWidget> context, QPointer<Settin
         const AppSettings &current = services->resolve<SettingsStore>().current();
         if (std::any_of(current.numberFiles.begin(), current.numberFiles.end(),
                         [&](const NumberSourceEntry &file) { return file.id == id; }))
-            co_await services->resolve<SettingsStore>().saveSettings(settingsWithoutNumberFile(current, id));
+        {
+            AppSettings next = settingsWithoutNumberFile(current, id);
+            co_await services->resolve<SettingsStore>().saveSettings(std::move(next));
+        }
     } catch (const std::exception &error) {
         showError(services, error);
     }

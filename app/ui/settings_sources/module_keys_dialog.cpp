@@ -184,7 +184,8 @@ DialogLayer *showModuleKeysDialog(QWidget *context, ServiceContainer &services, 
             guardedBody->setBusy(true);
             [](QPointer<DialogLayer> layer, QPointer<ModuleKeysBody> body, ServiceContainer *services,
                QString id) -> QCoro::Task<void> {
-                const bool saved = co_await saveKeys(services, id, body->typedKeys());
+                std::map<QString, QString> typed = body->typedKeys();
+                const bool saved = co_await saveKeys(services, id, std::move(typed));
                 if (!layer || !body)
                     co_return;
                 if (saved)

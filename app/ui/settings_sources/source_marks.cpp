@@ -107,12 +107,12 @@ void ElidedLine::changeEvent(QEvent *event)
         takeColour();
 }
 
-void ElidedLine::paintEvent(QPaintEvent *event)
+void ElidedLine::showEvent(QShowEvent *event)
 {
     // The theme in force where the line is shown: a row made before it was placed under
     // the page's scope takes its colour here.
     takeColour();
-    QLabel::paintEvent(event);
+    QLabel::showEvent(event);
 }
 
 void ElidedLine::elide()

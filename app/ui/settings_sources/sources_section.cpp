@@ -107,7 +107,8 @@ void chooseRoute(ServiceContainer *services, EStore store, DataKind kind, std::o
     [](ServiceContainer *services, EStore store, DataKind kind, std::optional<QString> id) -> QCoro::Task<void> {
         try {
             SettingsStore &settings = services->resolve<SettingsStore>();
-            co_await setSourceRoute(settings, store, kind, id, dayKey(settings.current(), appClock().now()));
+            const QString today = dayKey(settings.current(), appClock().now());
+            co_await setSourceRoute(settings, store, kind, id, today);
         } catch (const std::exception &error) {
             if (!services->isDisposed())
                 services->resolve<NoticeService>().showErrorNotice(toOperationError(error).message());
