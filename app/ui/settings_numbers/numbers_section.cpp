@@ -220,8 +220,7 @@ QCoro::Task<void> forgetNumbersAction(QPointer<QWidget> context, QPointer<Settin
             emit store->numbersChanged();
         const AppSettings &current = services->resolve<SettingsStore>().current();
         if (std::any_of(current.numberFiles.begin(), current.numberFiles.end(),
-                        [&](const NumberSourceEntry &file) { return file.id == id; }))
-        {
+                        [&](const NumberSourceEntry &file) { return file.id == id; })) {
             AppSettings next = settingsWithoutNumberFile(current, id);
             co_await services->resolve<SettingsStore>().saveSettings(std::move(next));
         }
