@@ -265,7 +265,7 @@ void BM_SourceTallies(benchmark::State &state)
 {
     LocalDatabase database(talliesDatabase());
     for (auto _ : state) {
-        const std::vector<NumberSourceTally> tallies = QCoro::waitFor(numberSourceTallies(database));
+        const std::vector<SourceTally> tallies = QCoro::waitFor(readNumberTallies(database));
         if (tallies.size() != 3 || tallies.front().phrases != phraseCount)
             state.SkipWithError("the tallies are not those seeded");
         benchmark::DoNotOptimize(tallies);

@@ -1,6 +1,6 @@
 // The settings page in the real Quorvel program on a private X display (xcb, no window
 // manager), driven by xdotool over a fresh home: a click on the sidebar's "Settings" label
-// opens the page; "Data sources", "From a folder…", the Python store's folder typed into
+// opens the page; "Data sources", its "From a folder…", the Python store's folder typed into
 // Qt's folder dialog and Enter add the module; Escape then closes the page. The screen is
 // waited on shot by shot (ImageMagick's import), never by time.
 #include "tests/program/x_display.h"
@@ -155,12 +155,13 @@ TEST(SettingsProgram, TheSidebarLabelOpensThePageAndEscapeClosesItAfterAFolderWa
     ASSERT_TRUE(settles(display, shot, page));
     page.save(QDir(shots).filePath(QStringLiteral("settings_program_opened.png")));
 
-    // Data sources, then its folder button; Qt's dialog comes as a window of its own.
+    // Data sources, then the no-store panel's "From a folder…"; Qt's dialog comes as a
+    // window of its own.
     clickAt(display, 215, 276);
     QImage sources;
     ASSERT_TRUE(shows(display, shot, [&](const QImage &now) { return now != page; }));
     ASSERT_TRUE(settles(display, shot, sources));
-    clickAt(display, 1050, 354);
+    clickAt(display, 630, 355);
     const QString dialogTitle = QStringLiteral("Choose the folder of a module — Quorvel");
     ASSERT_TRUE(spinUntil([&] {
         const auto dialog = display.windowNamed(dialogTitle);

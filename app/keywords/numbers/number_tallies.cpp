@@ -1,27 +1,50 @@
 #include "app/keywords/numbers/number_tallies.h"
 
+#include "app/core/db/local_database.h"
 #include "app/core/db/sqlite_session.h"
-#include "app/core/records/field_value.h"
 
-#include <QCoroFuture>
+#include <qcoro/qcorofuture.h>
 
 namespace quorvel {
 
-QCoro::Task<std::vector<NumberSourceTally>> numberSourceTallies(LocalDatabase &database)
+namespace {
+
+QString textCell(const SqlValue &cell)
 {
-    auto reading = database.run([](SqliteSession &s) {
-        std::vector<NumberSourceTally> tallies;
+    if (const auto *text = std::get_if<QString>(&cell))
+        return *text;
+    return {};
+}
+
+} // namespace
+
+QCoro::Task<std::vector<SourceTally>> readNumberTallies(LocalDatabase &database)
+{
+    auto pending = database.run([](SqliteSession &session) {
+        std::vector<SourceTally> tallies;
         const auto result =
-            s.query(QStringLiteral("SELECT \"source\", COUNT(DISTINCT \"phrase\"), MAX(\"day\") FROM "
-                                   "\"d_b_phrase_number_items\" GROUP BY \"source\" ORDER BY \"source\""),
-                    {});
-        for (const auto &cells : result.rows)
-            tallies.push_back({std::get<QString>(fieldFromSql(ValueKind::text, cells[0])),
-                               std::get<qint64>(fieldFromSql(ValueKind::integer, cells[1])),
-                               std::get<QString>(fieldFromSql(ValueKind::text, cells[2]))});
+            session.query(QStringLiteral("SELECT \"source\", COUNT(DISTINCT \"phrase\"), MAX(\"day\") FROM "
+                                         "\"d_b_phrase_number_items\" GROUP BY \"source\" ORDER BY \"source\""));
+        for (const auto &cells : result.rows) {
+            SourceTally tally;
+            tally.source = textCell(cells[0]);
+            if (const auto *count = std::get_if<qint64>(&cells[1]))
+                tally.phrases = int(*count);
+            tally.newestDay = textCell(cells[2]);
+            tallies.push_back(tally);
+        }
         return tallies;
     });
-    co_return co_await reading;
+    co_return co_await pending;
+}
+
+QCoro::Task<qint64> forgetSourceNumbers(LocalDatabase &database, QString source)
+{
+    auto pending = database.run([source](SqliteSession &session) {
+        return session.execute(QStringLiteral("DELETE FROM \"d_b_phrase_number_items\" WHERE \"source\" = ?"),
+                               {source});
+    });
+    co_return co_await pending;
 }
 
 } // namespace quorvel

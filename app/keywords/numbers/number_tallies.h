@@ -1,25 +1,29 @@
 #pragma once
 
-#include "app/core/db/local_database.h"
+// How much each source of numbers holds: the phrases it has numbers for and its newest
+// day, over the stored phrase numbers; and forgetting one source's numbers.
 
-#include <QCoroTask>
+#include <qcoro/qcorotask.h>
+
 #include <QString>
 
 #include <vector>
 
 namespace quorvel {
 
-// What is stored of one source's phrase numbers: how many phrases it gave numbers
-// for and the newest day of them.
-struct NumberSourceTally
+class LocalDatabase;
+
+struct SourceTally
 {
     QString source;
-    qint64 phrases = 0;
-    QString newestDay;
-    bool operator==(const NumberSourceTally &) const = default;
+    int phrases = 0; // distinct phrases in any market
+    QString newestDay; // empty when none is recorded
+    bool operator==(const SourceTally &) const = default;
 };
 
-// The tallies of every source with stored phrase numbers, by source id.
-QCoro::Task<std::vector<NumberSourceTally>> numberSourceTallies(LocalDatabase &database);
+// One per source with stored numbers, by source id.
+QCoro::Task<std::vector<SourceTally>> readNumberTallies(LocalDatabase &database);
+// Deletes every stored number of the source; gives how many rows went.
+QCoro::Task<qint64> forgetSourceNumbers(LocalDatabase &database, QString source);
 
 } // namespace quorvel

@@ -13,7 +13,8 @@
 #include "app/ui/settings/keywords_section.h"
 #include "app/ui/settings/scans_section.h"
 #include "app/ui/settings/settings_page_use_cases.h"
-#include "app/ui/settings/sources_stand_in_section.h"
+#include "app/ui/settings_numbers/numbers_section.h"
+#include "app/ui/settings_sources/sources_section.h"
 #include "app/ui/settings_page/file_chooser_service.h"
 #include "app/ui/settings_page/settings_section_registry.h"
 
@@ -91,7 +92,8 @@ void registerSettingsSections(SettingsSectionRegistry &registry)
     registry.registerSection(ESettingsSection::general, &generalSection);
     registry.registerSection(ESettingsSection::keywords, &keywordsSection);
     registry.registerSection(ESettingsSection::scans, &scansSection);
-    registry.registerSection(ESettingsSection::sources, &sourcesStandInSection);
+    registry.registerSection(ESettingsSection::sources, &buildSourcesSection);
+    registry.registerSection(ESettingsSection::numbers, &buildNumbersSection);
     registry.registerSection(ESettingsSection::ai, &aiSettingsSection);
     registry.registerSection(ESettingsSection::development, &developmentSection);
 }

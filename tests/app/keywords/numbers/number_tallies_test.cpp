@@ -30,11 +30,11 @@ TEST(NumberSourceTallies, CountEachPhraseOnceAndKeepTheNewestDay)
     ScopedHome home;
     LocalDatabase database(home.filePath(QStringLiteral("db.sqlite")));
     NumbersStore numbers(database);
-    EXPECT_TRUE(awaitTask(numberSourceTallies(database)).empty());
+    EXPECT_TRUE(awaitTask(readNumberTallies(database)).empty());
     // A phrase in two markets and on two days counts once.
     awaitTask(numbers.savePhraseNumbers(
         {numberOf("mint", "us", "run", "2026-03-01"), numberOf("mint", "de", "run", "2026-03-09"),
          numberOf("mint", "us", "walk", "2026-02-11"), numberOf("sage", "us", "swim", "2025-12-31")}));
-    const std::vector<NumberSourceTally> tallies = awaitTask(numberSourceTallies(database));
-    EXPECT_EQ(tallies, (std::vector<NumberSourceTally>{{"mint", 2, "2026-03-09"}, {"sage", 1, "2025-12-31"}}));
+    const std::vector<SourceTally> tallies = awaitTask(readNumberTallies(database));
+    EXPECT_EQ(tallies, (std::vector<SourceTally>{{"mint", 2, "2026-03-09"}, {"sage", 1, "2025-12-31"}}));
 }

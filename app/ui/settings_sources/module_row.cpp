@@ -1,0 +1,528 @@
+#include "app/ui/settings_sources/module_row.h"
+
+#include "app/ai/actions/module_check.h"
+#include "app/core/controllers/settings_page_controller.h"
+#include "app/core/secrets/credential_store.h"
+#include "app/core/services/service_container.h"
+#include "app/core/settings/notice_service.h"
+#include "app/core/settings/settings_store.h"
+#include "app/core/util/clock.h"
+#include "app/core/util/enum_names.h"
+#include "app/core/util/operation_error.h"
+#include "app/core/util/text_utils.h"
+#include "app/sources/routing/day_key.h"
+#include "app/sources/runtime/module_manager.h"
+#include "app/sources/settings/module_removal.h"
+#include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
+#include "app/ui/controls/app_dialog.h"
+#include "app/ui/controls/app_menu.h"
+#include "app/ui/controls/menu_button.h"
+#include "app/ui/controls/pill_button.h"
+#include "app/ui/core/count_texts.h"
+#include "app/ui/core/desktop_opener.h"
+#include "app/ui/settings_page/section_heading.h"
+#include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/settings_sources/module_keys_dialog.h"
+#include "app/ui/settings_sources/module_setting_control.h"
+#include "app/ui/settings_sources/source_marks.h"
+#include "app/ui/settings_sources/store_table.h"
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace quorvel {
+
+namespace {
+
+// When the last check of each module started; it lives only in this run.
+std::map<QString, QDateTime> &lastCheckTimes()
+{
+    static std::map<QString, QDateTime> times;
+    return times;
+}
+
+QString pauseSeconds(const ModulePauses &pauses, const texts::Translations &texts)
+{
+    QString seconds = formatDecimal(2, double(pauses.every.count()) / 1e6, texts);
+    seconds.remove(QRegularExpression(QStringLiteral("[.,]?0+$")));
+    return seconds.isEmpty() ? QStringLiteral("0") : seconds;
+}
+
+PaletteRole outcomeRole(const QString &outcome)
+{
+    if (outcome == QStringLiteral("answered"))
+        return PaletteRole::scoreHigh;
+    if (outcome == QStringLiteral("failed"))
+        return PaletteRole::scoreLow;
+    if (outcome == QStringLiteral("skipped"))
+        return PaletteRole::scoreMid;
+    return PaletteRole::textSecondary;
+}
+
+WrappedLabel *noteLine(const QString &text, PaletteRole role, QWidget *parent)
+{
+    auto *line = new WrappedLabel(12, 400, role, 1.35, parent);
+    line->setTextFormat(Qt::PlainText);
+    line->setText(text);
+    line->setObjectName(QStringLiteral("moduleLine"));
+    return line;
+}
+
+QString commandText(const QStringList &words)
+{
+    QStringList quoted;
+    for (const QString &word : words)
+        quoted.append(word.contains(QLatin1Char(' ')) ? QLatin1Char('"') + word + QLatin1Char('"') : word);
+    return quoted.join(QLatin1Char(' '));
+}
+
+QString runLine(const ModuleManifest &manifest, const texts::Translations &texts)
+{
+    const auto &sources = texts.settings().sources();
+    switch (manifest.run.kind) {
+    case EModuleKind::dava:
+        return manifest.addresses.isEmpty()
+            ? sources.davaOffline()
+            : sources.davaNote({.addresses = manifest.addresses.join(QStringLiteral(", "))});
+    case EModuleKind::program:
+        return sources.programNote({.command = commandText(manifest.run.command)});
+    case EModuleKind::mcp:
+        break;
+    }
+    if (!manifest.run.address.isEmpty())
+        return sources.mcpUrlNote({.address = manifest.run.address});
+    QString line = sources.mcpCommandNote({.command = commandText(manifest.run.command)});
+    const bool secret =
+        std::any_of(manifest.settings.begin(), manifest.settings.end(), [](const auto &s) { return s.secret; });
+    if (secret)
+        line += QLatin1Char(' ') + sources.mcpEnvNote();
+    return line;
+}
+
+QCoro::Task<void> runModuleCheck(QPointer<SettingsPageController> controller,
+                                 std::shared_ptr<ServiceContainer> services, QString moduleId,
+                                 std::vector<EStore> stores)
+{
+    for (EStore store : stores) {
+        const QString key = moduleCheckKey(moduleId, store);
+        try {
+            auto stream = checkModule(services, moduleId, store);
+            for (auto step = co_await stream.begin(); step != stream.end(); co_await ++step) {
+                if (!controller)
+                    co_return;
+                ModuleCheckLine line;
+                if ((*step).tool)
+                    line.dataKind = enumName(*(*step).tool);
+                line.outcome = enumName((*step).outcome);
+                line.text = (*step).text;
+                auto results = controller->moduleCheckResults.value();
+                results[key].push_back(line);
+                controller->moduleCheckResults.set(results);
+            }
+        } catch (const std::exception &error) {
+            if (!services->isDisposed())
+                services->resolve<NoticeService>().showErrorNotice(toOperationError(error).message());
+        }
+    }
+    if (!controller)
+        co_return;
+    auto running = controller->modulesBusy.value();
+    for (EStore store : stores)
+        running.erase(moduleCheckKey(moduleId, store));
+    controller->modulesBusy.set(running);
+}
+
+ModuleManifests usableManifests(const ModuleManager &modules, const AppSettings &settings)
+{
+    ModuleManifests usable;
+    for (const InstalledModule &installed : settings.modules)
+        if (const LoadedModule *loaded = modules.module(installed.id))
+            if (loaded->manifest && !loaded->sources.empty())
+                usable.push_back(loaded->manifest);
+    return usable;
+}
+
+QCoro::Task<void> removeModuleAction(QPointer<SettingsPageController> controller,
+                                     std::shared_ptr<ServiceContainer> services, QString moduleId)
+{
+    const auto &texts = texts::currentTranslations();
+    try {
+        SettingsStore &settings = services->resolve<SettingsStore>();
+        ModuleManifests usable;
+        if (ModuleManager *modules = services->find<ModuleManager>())
+            usable = usableManifests(*modules, settings.current());
+        ModuleRemovalContext context{settings, services->resolve<CredentialStore>(), usable,
+                                     dayKey(settings.current(), appClock().now()), installedModulesFolder()};
+        co_await removeModule(context, moduleId);
+    } catch (const FolderRemovalError &error) {
+        services->resolve<NoticeService>().showErrorNotice(
+            texts.errors().modules().folderNotDeleted({.error = error.message()}));
+        co_return;
+    } catch (const std::exception &error) {
+        if (!services->isDisposed())
+            services->resolve<NoticeService>().showErrorNotice(toOperationError(error).message());
+        co_return;
+    }
+    if (!controller)
+        co_return;
+    auto results = controller->moduleCheckResults.value();
+    std::erase_if(results, [&](const auto &entry) { return entry.first.startsWith(moduleId + QLatin1Char('/')); });
+    controller->moduleCheckResults.set(results);
+}
+
+} // namespace
+
+QString moduleCheckKey(const QString &moduleId, EStore store)
+{
+    return moduleId + QLatin1Char('/') + enumName(store);
+}
+
+QString moduleStateText(ModuleState state, const texts::Translations &texts)
+{
+    const auto &states = texts.settings().sources().states();
+    switch (state) {
+    case ModuleState::broken:
+        return states.broken();
+    case ModuleState::needsKey:
+        return states.needsKey();
+    case ModuleState::needsSetting:
+        return states.needsSetting();
+    case ModuleState::works:
+        break;
+    }
+    return states.works();
+}
+
+QString moduleKindLabel(EModuleKind kind, const texts::Translations &texts)
+{
+    const auto &kinds = texts.settings().sources().kinds();
+    switch (kind) {
+    case EModuleKind::dava:
+        return kinds.dava();
+    case EModuleKind::program:
+        return kinds.program();
+    case EModuleKind::mcp:
+        break;
+    }
+    return kinds.mcp();
+}
+
+QString moduleDoesLine(const ModuleManifest &manifest, const texts::Translations &texts)
+{
+    const auto &sources = texts.settings().sources();
+    QStringList items;
+    for (EStore store : enabledStoresOf(manifest))
+        items.append(storeDisplayName(store));
+    if (!manifest.operations.empty()) {
+        std::vector<DataKind> kinds;
+        for (DataKind kind : tableKinds())
+            if (manifest.operations.contains(kind))
+                kinds.push_back(kind);
+        if (kinds.size() >= 3) {
+            items.append(sources.operationsCount({.count = int(kinds.size())}));
+        } else {
+            QStringList names;
+            for (DataKind kind : kinds)
+                names.append(operationName(texts, kind));
+            items.append(names.join(QStringLiteral(", ")));
+        }
+        if (!manifest.readsMarkets)
+            items.append(sources.allCountries());
+        else
+            items.append(sources.markets({.count = int(manifest.readsMarkets->size())}));
+        for (const ModuleMode &mode : manifest.modes) {
+            const QString seconds = pauseSeconds(mode.pauses, texts);
+            items.append(manifest.modes.size() == 1 ? sources.pause({.seconds = seconds})
+                                                    : sources.modePause({.mode = mode.title, .seconds = seconds}));
+        }
+    }
+    return items.join(QStringLiteral(" · "));
+}
+
+void startModuleCheck(QPointer<SettingsPageController> controller, std::shared_ptr<ServiceContainer> services,
+                      const QString &moduleId, std::vector<EStore> stores)
+{
+    if (!controller || !services || stores.empty())
+        return;
+    auto running = controller->modulesBusy.value();
+    for (EStore store : stores)
+        if (running.contains(moduleCheckKey(moduleId, store)))
+            return;
+    lastCheckTimes()[moduleId] = QDateTime::currentDateTime();
+    for (EStore store : stores)
+        running.insert(moduleCheckKey(moduleId, store));
+    controller->modulesBusy.set(running);
+    auto results = controller->moduleCheckResults.value();
+    for (EStore store : stores)
+        results.erase(moduleCheckKey(moduleId, store));
+    controller->moduleCheckResults.set(results);
+    runModuleCheck(controller, std::move(services), moduleId, std::move(stores));
+}
+
+ModuleRow::ModuleRow(ModuleSetupView setup, std::set<QString> sharedKeys, QPointer<SettingsPageController> controller,
+                     std::shared_ptr<ServiceContainer> services, const texts::Translations &texts, QWidget *parent)
+    : QWidget(parent)
+    , m_setup(std::move(setup))
+    , m_controller(controller)
+    , m_services(std::move(services))
+{
+    const auto &sources = texts.settings().sources();
+    const ModuleManifest *manifest = m_setup.manifest.get();
+    const std::vector<EStore> stores = manifest ? enabledStoresOf(*manifest) : std::vector<EStore>{};
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(18, 10, 18, 10);
+    layout->setSpacing(3);
+
+    auto *header = new QHBoxLayout;
+    header->setSpacing(12);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    auto *name = new ElidedLine(moduleDisplayName(m_setup), 13, 600, PaletteRole::text, this);
+    name->setObjectName(QStringLiteral("moduleName"));
+    titles->addWidget(name);
+    if (manifest) {
+        QStringList kind{moduleKindLabel(manifest->run.kind, texts)};
+        if (!manifest->version.isEmpty())
+            kind.append(manifest->version);
+        if (!manifest->author.isEmpty())
+            kind.append(manifest->author);
+        titles->addWidget(new ElidedLine(kind.join(QStringLiteral(" · ")), 12, 400, PaletteRole::muted, this));
+    }
+    const ModuleState state = moduleStateOf(m_setup);
+    const MarkState mark = state == ModuleState::works ? MarkState::good
+        : state == ModuleState::broken                 ? MarkState::bad
+                                                       : MarkState::warn;
+    m_state = new StateMark(moduleStateText(state, texts), mark, 12, this);
+    m_state->setObjectName(QStringLiteral("moduleState"));
+    titles->addWidget(m_state);
+    header->addLayout(titles, 1);
+
+    const QString moduleId = m_setup.installed.id;
+    if (manifest && !stores.empty()) {
+        bool running = false;
+        if (m_controller)
+            for (EStore store : stores)
+                running = running || m_controller->modulesBusy.value().contains(moduleCheckKey(moduleId, store));
+        m_check = new PillButton(running ? sources.checking() : sources.check(), [this, stores] {
+            startModuleCheck(m_controller, m_services, m_setup.installed.id, stores);
+        });
+        m_check->setObjectName(QStringLiteral("moduleCheck"));
+        m_check->setEnabled(!running);
+        header->addWidget(m_check, 0, Qt::AlignTop);
+    }
+    const bool hasSecret = manifest &&
+        std::any_of(manifest->settings.begin(), manifest->settings.end(), [](const auto &s) { return s.secret; });
+    if (hasSecret) {
+        m_keys = new PillButton(sources.keys(), [this] {
+            if (m_services && !m_services->isDisposed())
+                showModuleKeysDialog(this, *m_services, m_setup);
+        });
+        m_keys->setObjectName(QStringLiteral("moduleKeys"));
+        header->addWidget(m_keys, 0, Qt::AlignTop);
+    }
+    auto *dots = new QLabel(QStringLiteral("\u22EF"));
+    auto *menu = new MenuButton(
+        dots,
+        [this, &texts, manifest] {
+            const auto &sources = texts.settings().sources();
+            QList<MenuEntry> entries{
+                MenuEntry{.text = m_details && m_details->isVisible() ? sources.less() : sources.more(),
+                          .value = QStringLiteral("details")}};
+            if (manifest && manifest->homepage)
+                entries.append(MenuEntry{.text = sources.homepage(), .value = QStringLiteral("homepage")});
+            entries.append(MenuEntry{.text = sources.showFolder(), .value = QStringLiteral("folder")});
+            entries.append(
+                MenuEntry{.text = sources.remove(), .value = QStringLiteral("remove"), .dividerBefore = true});
+            return entries;
+        },
+        [this](const QVariant &item) { chooseMenuItem(item.toString()); });
+    menu->setObjectName(QStringLiteral("moduleMenu"));
+    header->addWidget(menu, 0, Qt::AlignTop);
+    layout->addLayout(header);
+
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(0, 3, 0, 0);
+    body->setSpacing(3);
+    if (manifest) {
+        if (!manifest->operations.empty() || !manifest->readsStores.empty())
+            body->addWidget(noteLine(moduleDoesLine(*manifest, texts), PaletteRole::textSecondary, this));
+        if (manifest->spends)
+            body->addWidget(noteLine(sources.spends(), PaletteRole::scoreMid, this));
+    }
+    if (m_setup.problem)
+        body->addWidget(noteLine(sources.notLoaded({.error = *m_setup.problem}), PaletteRole::scoreLow, this));
+    else if (manifest && stores.empty())
+        body->addWidget(noteLine(sources.noStores(), PaletteRole::scoreLow, this));
+    if (!m_setup.missing.empty()) {
+        QStringList titlesMissing;
+        for (const ManifestSetting &setting : m_setup.missing)
+            titlesMissing.append(setting.title);
+        body->addWidget(noteLine(sources.missing({.settings = titlesMissing.join(QStringLiteral(", "))}),
+                                 PaletteRole::scoreLow, this));
+    }
+    if (manifest) {
+        for (const ManifestSetting &setting : manifest->settings) {
+            if (setting.secret || sharedKeys.contains(moduleSettingKey(toStoredSetting(setting))))
+                continue;
+            auto *line = new QHBoxLayout;
+            line->setContentsMargins(0, 9, 0, 0);
+            line->setSpacing(14);
+            SectionHeading::Options options;
+            options.description = setting.hint.value_or(QString());
+            line->addWidget(new SectionHeading(setting.title, options, this), 1);
+            std::optional<ModuleSettingValue> value;
+            if (const ModuleSettingValue *found = m_setup.values.find(setting.key))
+                value = *found;
+            ServiceContainer *container = m_services.get();
+            const ManifestSetting declared = setting;
+            QWidget *control = moduleSettingControl(
+                setting, value,
+                [container, declared](std::optional<ModuleSettingValue> picked) {
+                    if (!container || container->isDisposed())
+                        return;
+                    [](ServiceContainer *services, ModuleSetting stored,
+                       std::optional<ModuleSettingValue> value) -> QCoro::Task<void> {
+                        try {
+                            co_await services->resolve<SettingsStore>().setModuleSetting(stored, value);
+                        } catch (const std::exception &error) {
+                            if (!services->isDisposed())
+                                services->resolve<NoticeService>().showErrorNotice(toOperationError(error).message());
+                        }
+                    }(container, toStoredSetting(declared), std::move(picked));
+                },
+                texts, this);
+            control->setProperty("settingKey", setting.key);
+            line->addWidget(control, 0, Qt::AlignVCenter);
+            body->addLayout(line);
+        }
+    }
+    // The lines of the last check of this module's stores.
+    if (m_controller) {
+        const auto &results = m_controller->moduleCheckResults.value();
+        bool running = false;
+        int tried = 0;
+        int answered = 0;
+        std::vector<std::pair<EStore, const std::vector<ModuleCheckLine> *>> shown;
+        for (EStore store : stores) {
+            const QString key = moduleCheckKey(moduleId, store);
+            running = running || m_controller->modulesBusy.value().contains(key);
+            auto found = results.find(key);
+            if (found == results.end() || found->second.empty())
+                continue;
+            shown.push_back({store, &found->second});
+            for (const ModuleCheckLine &line : found->second)
+                if (line.dataKind) {
+                    ++tried;
+                    answered += line.outcome == QStringLiteral("answered") ? 1 : 0;
+                }
+        }
+        if (!shown.empty()) {
+            auto time = lastCheckTimes().find(moduleId);
+            const QString headline = running || time == lastCheckTimes().end()
+                ? sources.checkedNow({.done = answered, .total = tried})
+                : sources.checked({.done = answered, .total = tried, .time = timeOfDayText(time->second)});
+            auto *head = new WrappedLabel(12, 600, PaletteRole::text, 1, this);
+            head->setText(headline);
+            head->setObjectName(QStringLiteral("checkHeadline"));
+            body->addSpacing(8);
+            body->addWidget(head);
+            for (const auto &[store, lines] : shown) {
+                if (stores.size() > 1) {
+                    auto *storeName = new WrappedLabel(12, 600, PaletteRole::text, 1, this);
+                    storeName->setText(storeDisplayName(store));
+                    body->addWidget(storeName);
+                }
+                for (const ModuleCheckLine &line : *lines) {
+                    QString text = line.text;
+                    if (line.dataKind)
+                        text =
+                            operationTitle(texts, enumFromName<DataKind>(*line.dataKind)) + QStringLiteral(": ") + text;
+                    auto *shownLine = noteLine(text, outcomeRole(line.outcome), this);
+                    shownLine->setObjectName(QStringLiteral("checkLine"));
+                    body->addWidget(shownLine);
+                }
+            }
+        }
+    }
+    m_details = new QWidget(this);
+    auto *details = new QVBoxLayout(m_details);
+    details->setContentsMargins(0, 6, 0, 0);
+    details->setSpacing(3);
+    if (manifest) {
+        if (!manifest->description.isEmpty())
+            details->addWidget(noteLine(manifest->description, PaletteRole::textSecondary, m_details));
+        const bool warn = manifest->run.kind != EModuleKind::dava;
+        details->addWidget(
+            noteLine(runLine(*manifest, texts), warn ? PaletteRole::scoreMid : PaletteRole::textSecondary, m_details));
+    }
+    details->addWidget(
+        noteLine(sources.folder({.path = m_setup.installed.path}), PaletteRole::textSecondary, m_details));
+    m_details->hide();
+    body->addWidget(m_details);
+    auto *indent = new QHBoxLayout;
+    indent->setContentsMargins(0, 0, 0, 0);
+    indent->addLayout(body, 1);
+    layout->addLayout(indent);
+}
+
+QStringList ModuleRow::lines() const
+{
+    QStringList texts;
+    for (QLabel *label : findChildren<QLabel *>())
+        if (label->objectName() == QStringLiteral("moduleLine") || label->objectName() == QStringLiteral("checkLine") ||
+            label->objectName() == QStringLiteral("checkHeadline"))
+            texts.append(label->text());
+    return texts;
+}
+
+void ModuleRow::chooseMenuItem(const QString &item)
+{
+    if (item == QStringLiteral("details")) {
+        m_details->setVisible(!m_details->isVisible());
+    } else if (item == QStringLiteral("homepage") && m_setup.manifest && m_setup.manifest->homepage) {
+        urlOpener()(QUrl(*m_setup.manifest->homepage));
+    } else if (item == QStringLiteral("folder")) {
+        urlOpener()(QUrl::fromLocalFile(m_setup.installed.path));
+    } else if (item == QStringLiteral("remove")) {
+        confirmRemoval();
+    }
+}
+
+void ModuleRow::confirmRemoval()
+{
+    const auto &texts = texts::currentTranslations();
+    const auto &sources = texts.settings().sources();
+    if (!m_services || m_services->isDisposed())
+        return;
+    const AppSettings &settings = m_services->resolve<SettingsStore>().current();
+    const std::vector<RoutePair> pairs = moduleRoutesOf(settings.sourceRoles, m_setup.installed.id);
+    QStringList paragraphs;
+    if (!pairs.empty()) {
+        QStringList list;
+        for (const RoutePair &pair : pairs)
+            list.append(storeDisplayName(pair.store) + QStringLiteral(" — ") + operationName(texts, pair.kind));
+        paragraphs.append(
+            sources.removeChosen({.count = int(pairs.size()), .operations = list.join(QStringLiteral(", "))}));
+    }
+    paragraphs.append(m_setup.installed.origin ? texts.catalog().removeBodyInstalled() : sources.removeBody());
+    auto *body = new WrappedLabel(13, 400, PaletteRole::textSecondary, 1.45);
+    body->setTextFormat(Qt::PlainText);
+    body->setText(paragraphs.join(QStringLiteral("\n\n")));
+    body->setObjectName(QStringLiteral("removeBody"));
+    ConfirmRequestLabels labels{sources.removeTitle({.name = moduleDisplayName(m_setup)}), texts.common().remove(),
+                                texts.common().cancel(), 480};
+    [](QPointer<ModuleRow> row, QWidget *body, ConfirmRequestLabels labels, QPointer<SettingsPageController> controller,
+       std::shared_ptr<ServiceContainer> services, QString moduleId) -> QCoro::Task<void> {
+        if (!row)
+            co_return;
+        const bool yes = co_await askToConfirm(row, body, labels);
+        if (yes)
+            co_await removeModuleAction(controller, services, moduleId);
+    }(this, body, labels, m_controller, m_services, m_setup.installed.id);
+}
+
+} // namespace quorvel

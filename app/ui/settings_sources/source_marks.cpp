@@ -1,0 +1,134 @@
+#include "app/ui/settings_sources/source_marks.h"
+
+#include "app/ui/core/app_fonts.h"
+#include "app/ui/core/theme_scope.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+
+namespace quorvel {
+
+PaletteRole markRole(MarkState state)
+{
+    switch (state) {
+    case MarkState::good:
+        return PaletteRole::scoreHigh;
+    case MarkState::warn:
+        return PaletteRole::scoreMid;
+    case MarkState::bad:
+        return PaletteRole::scoreLow;
+    case MarkState::none:
+        break;
+    }
+    return PaletteRole::muted;
+}
+
+StateMark::StateMark(const QString &title, MarkState state, double pixels, QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_title(new QLabel(this))
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(7 + 6, 0, 0, 0);
+    layout->setSpacing(0);
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setText(title);
+    m_title->setWordWrap(true);
+    m_title->setFont(LogicalFont(pixels, 600).font());
+    m_title->setMaximumHeight(m_title->fontMetrics().lineSpacing() * 2 + 2);
+    layout->addWidget(m_title, 1);
+}
+
+QString StateMark::title() const
+{
+    return m_title->text();
+}
+
+QColor StateMark::dotColour() const
+{
+    return paletteOf(this).colour(markRole(m_state));
+}
+
+void StateMark::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double top = m_title->geometry().top() + m_title->fontMetrics().height() / 2.0 - 3.5;
+    const QRectF dot(0.5, top, 7, 7);
+    if (m_state == MarkState::none) {
+        painter.setPen(QPen(dotColour(), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(dot.adjusted(0.75, 0.75, -0.75, -0.75));
+    } else {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(dotColour());
+        painter.drawEllipse(dot);
+    }
+    QPalette palette = m_title->palette();
+    palette.setColor(QPalette::WindowText, paletteOf(this).colour(PaletteRole::text));
+    if (m_title->palette() != palette)
+        m_title->setPalette(palette);
+}
+
+ElidedLine::ElidedLine(const QString &text, double pixels, int weight, PaletteRole role, QWidget *parent)
+    : QLabel(parent)
+    , m_full(text)
+    , m_role(role)
+{
+    setTextFormat(Qt::PlainText);
+    setFont(LogicalFont(pixels, weight).font());
+    setToolTip(text.size() > 40 ? text : QString());
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    takeColour();
+    elide();
+}
+
+QSize ElidedLine::minimumSizeHint() const
+{
+    return {0, fontMetrics().lineSpacing() + 2};
+}
+
+QSize ElidedLine::sizeHint() const
+{
+    return {std::min(fontMetrics().horizontalAdvance(m_full) + 2, 600), fontMetrics().lineSpacing() + 2};
+}
+
+void ElidedLine::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    elide();
+}
+
+void ElidedLine::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::StyleChange)
+        takeColour();
+}
+
+void ElidedLine::showEvent(QShowEvent *event)
+{
+    // The theme in force where the line is shown: a row made before it was placed under
+    // the page's scope takes its colour here.
+    takeColour();
+    QLabel::showEvent(event);
+}
+
+void ElidedLine::elide()
+{
+    const int room = width() > 0 ? width() : sizeHint().width();
+    setText(fontMetrics().elidedText(m_full, Qt::ElideRight, room));
+}
+
+void ElidedLine::takeColour()
+{
+    const QColor colour = paletteOf(this).colour(m_role);
+    if (palette().color(QPalette::WindowText) == colour)
+        return;
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    setPalette(palette);
+}
+
+} // namespace quorvel

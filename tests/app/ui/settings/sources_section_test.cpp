@@ -1,0 +1,519 @@
+// The data sources section: from the add-app dialog that has no store module yet, "Data
+// sources" opens the settings page at its no-store panel, whose "From a folder…" adds the
+// Python store module; the dialog then searches the fake store.
+#include "app/core/settings/notice_service.h"
+#include "app/ui/adding/add_app_dialog.h"
+#include "app/ui/adding/found_app_row.h"
+#include "app/ui/adding/store_source_notices.h"
+#include "app/ui/controls/app_dialog.h"
+#include "app/ui/controls/pill_button.h"
+#include "app/ui/controls/segmented_choice.h"
+#include "app/ui/core/service_lookups.h"
+#include "app/ui/glass/text_field.h"
+#include "app/ui/settings_page/settings_frame.h"
+#include "app/ui/settings_page/settings_nav_item.h"
+#include "app/ui/settings_page/settings_row.h"
+#include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/shared/translation_provider.h"
+#include "app/ui/shell/settings_opener.h"
+#include "app/ui/controls/app_menu.h"
+#include "app/ui/controls/menu_button.h"
+#include "app/ui/controls/toggle_switch.h"
+#include "app/ui/settings_numbers/formula_editor.h"
+#include "app/ui/settings_sources/module_keys_dialog.h"
+#include "app/ui/settings_sources/module_row.h"
+#include "app/ui/settings_sources/module_setting_control.h"
+#include "app/ui/settings_sources/source_marks.h"
+#include "app/ui/settings_sources/store_table.h"
+#include "app/sources/routing/source_routing.h"
+#include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QPlainTextEdit>
+
+#include "tests/app/ui/controls/control_probes.h"
+#include "tests/app/ui/settings/settings_home.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+namespace {
+
+// A themed window with a page under the language provider, the home's services held at
+// the provider as the app's root holds them: the layers over the window stand outside.
+struct HomeWindow
+{
+    explicit HomeWindow(SettingsHome &home) : window(true, false)
+    {
+        auto *provider = new texts::TranslationProvider(window.widget());
+        ServiceScope::install(provider, home.sharedContainer());
+        provider->setContentBuilder([this](const texts::Translations &) { return page = new QWidget; });
+        auto *layout = new QVBoxLayout(window.widget());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(provider);
+        window.show(QSize(1200, 820));
+        QObject::connect(&home.container().resolve<NoticeService>(), &NoticeService::noticeRequested,
+                         [this](const Notice &notice) { notices.push_back(notice); });
+    }
+    SettingsPageLayer *settingsLayer()
+    {
+        return qobject_cast<SettingsPageLayer *>(AppOverlay::of(window.widget())->topModalLayer());
+    }
+    template <typename W>
+    W *shownIn(QWidget *root, const QString &name)
+    {
+        for (W *widget : root->findChildren<W *>(name))
+            if (widget->isVisible())
+                return widget;
+        return nullptr;
+    }
+    void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
+
+    ThemedWindow window;
+    QPointer<QWidget> page;
+    std::vector<Notice> notices;
+};
+
+} // namespace
+
+TEST(SourcesSection, AModuleAddedFromTheDialogsDataSourcesLetsTheDialogFindApps)
+{
+    SettingsHome home;
+    ASSERT_TRUE(home.isReady());
+    HomeWindow shown(home);
+    home.chooser().folders.push_back(fixtureModule("python-store"));
+
+    AddAppDialogOptions options;
+    options.title = QStringLiteral("Add an app");
+    options.allowStoreChange = true;
+    auto dialog = showAddAppDialog(shown.page, options);
+    DialogLayer *layer = DialogLayer::openIn(shown.window.widget());
+    ASSERT_NE(layer, nullptr);
+    QLabel *title = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (title = shown.shownIn<QLabel>(layer, "noSourcesTitle")) != nullptr; }));
+    EXPECT_EQ(title->text(), "Connect a store module first");
+
+    shown.click(shown.shownIn<QWidget>(layer, "openSources"));
+    SettingsPageLayer *settings = shown.settingsLayer();
+    ASSERT_NE(settings, nullptr);
+    SettingsFrame *frame = settings->frame();
+    EXPECT_EQ(frame->currentSection(), ESettingsSection::sources);
+    EXPECT_TRUE(frame->headerTitle()->text().contains("Data sources"));
+    ASSERT_NE(shown.shownIn<QWidget>(frame, "sourcesNone"), nullptr);
+    EXPECT_FALSE(shown.shownIn<PillButton>(frame, "fromCatalog")->isEnabled());
+    auto *add = shown.shownIn<PillButton>(frame, "addModuleFromFolder");
+    ASSERT_NE(add, nullptr);
+    saveShot(shown.window.grab(), "settings-sources-none");
+    shown.click(add);
+
+    ASSERT_TRUE(spinUntil([&] { return home.jq(".modules | length") == "1"; })) << home.jq(".").toStdString();
+    EXPECT_EQ(home.chooser().titles, QStringList{"Choose the folder of a module"});
+    EXPECT_EQ(home.jq("[.modules[] | .id, .path]"),
+              QStringLiteral("[\"python-store\",\"%1\"]").arg(fixtureModule("python-store")));
+    EXPECT_EQ(home.jq(".sourceRoles | keys"), "[\"appStore\",\"googlePlay\"]") << home.jq(".sourceRoles").toStdString();
+    ASSERT_TRUE(spinUntil([&] { return !shown.notices.empty(); }));
+    EXPECT_EQ(shown.notices.back().kind, NoticeKind::success);
+    EXPECT_EQ(shown.notices.back().text,
+              "The module \u201cPython store\u201d is added: it does what nothing did in "
+              "its stores. The rest is chosen under \u201cStores\u201d.");
+
+    QTest::keyClick(settings, Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([&] { return shown.settingsLayer() == nullptr || !shown.settingsLayer()->isVisible(); }));
+    ASSERT_TRUE(spinUntil([&] { return shown.shownIn<QLabel>(layer, "noSourcesTitle") == nullptr; }));
+    auto *body = layer->findChild<AddAppDialogBody *>();
+    ASSERT_NE(body, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return body->searchRow() != nullptr; }));
+    TextField *field = body->searchRow()->field();
+    field->setFocus();
+    QTest::keyClicks(field, "chess");
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return layer->findChildren<FoundAppRow *>().size() == 4; }, std::chrono::seconds(30)));
+    EXPECT_EQ(layer->findChildren<FoundAppRow *>().front()->nameText(), "Chess Master");
+    saveShot(shown.window.grab(), "add-app-after-module");
+    layer->finish(std::nullopt);
+}
+
+// The look rows of the general section store each pick in settings.json: the theme by
+// its name, style auto and language "As the system" as keys left out.
+TEST(GeneralSection, TheLookRowsStoreTheirPicksInTheSettingsFile)
+{
+    SettingsHome home;
+    ASSERT_TRUE(home.isReady());
+    HomeWindow shown(home);
+    SettingsPageLayer *layer = openSettingsAt(shown.page, ESettingsSection::general);
+    ASSERT_NE(layer, nullptr);
+    SettingsFrame *frame = layer->frame();
+    auto rebuilt = [&] { return spinUntil([&] { return !frame->rebuildPending(); }); };
+
+    auto *theme = shown.shownIn<SegmentedChoice>(frame, "themeChoice");
+    ASSERT_NE(theme, nullptr);
+    shown.click(theme->tabs()[1]);
+    ASSERT_TRUE(spinUntil([&] { return home.jq(".themeMode") == "\"light\""; })) << home.jq(".themeMode").toStdString();
+
+    ASSERT_TRUE(rebuilt());
+    auto *style = shown.shownIn<SegmentedChoice>(frame, "styleChoice");
+    shown.click(style->tabs()[1]);
+    ASSERT_TRUE(spinUntil([&] { return home.jq(".look") == "\"glass\""; }));
+    ASSERT_TRUE(rebuilt());
+    shown.click(shown.shownIn<SegmentedChoice>(frame, "styleChoice")->tabs()[0]);
+    ASSERT_TRUE(spinUntil([&] { return home.jq(".look") == "null"; })) << home.jq(".look").toStdString();
+
+    ASSERT_TRUE(rebuilt());
+    EXPECT_TRUE(shown.shownIn<SettingsRow>(frame, "languageBox")->pick(QStringLiteral("ru")));
+    ASSERT_TRUE(spinUntil([&] { return home.jq(".language") == "\"ru\""; }));
+    // The page follows the stored record in the language it switched to.
+    SettingsRow *language = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        language = shown.shownIn<SettingsRow>(frame, "languageBox");
+        return language && language->label() == "Русский";
+    }));
+    EXPECT_TRUE(frame->headerTitle()->text().contains("Общие")) << frame->headerTitle()->text().toStdString();
+    EXPECT_FALSE(language->pick(QStringLiteral("de"))) << "a language off the menu is not offered";
+    EXPECT_TRUE(language->pick(QString()));
+    ASSERT_TRUE(spinUntil([&] { return home.jq(".language") == "null"; }));
+    layer->close();
+}
+
+namespace {
+
+// The confirming (last) action of the dialog open over the window.
+bool confirmOpenDialog(QWidget *window)
+{
+    DialogLayer *layer = nullptr;
+    if (!spinUntil([&] { return (layer = DialogLayer::openIn(window)) != nullptr; })) {
+        std::string seen;
+        for (OverlayLayer *each : AppOverlay::of(window)->layers())
+            seen += std::string(each->metaObject()->className()) + (each->isVisible() ? "+ " : "- ");
+        ADD_FAILURE() << "no dialog open: " << seen;
+        return false;
+    }
+    AppDialog *dialog = layer->dialog();
+    if (!dialog || dialog->actions().isEmpty())
+        return false;
+    QTest::mouseClick(dialog->actions().last(), Qt::LeftButton, {}, dialog->actions().last()->rect().center());
+    return true;
+}
+
+} // namespace
+
+// A number field stores what reads as a finite number, a comma as the decimal point; what
+// does not read shows "Not a number" and stores nothing; emptying it removes the value.
+TEST(ModuleSettingField, WhatATypedNumberStores)
+{
+    struct Case
+    {
+        QString typed;
+        bool invalid;
+        std::optional<ModuleSettingValue> stored; // none with invalid false: the value removed
+        bool stores;
+    };
+    const std::vector<Case> cases{
+        {"1,5", false, 1.5, true},          {" 42 ", false, 42.0, true},        {"1e400", true, std::nullopt, false},
+        {"NaN", true, std::nullopt, false}, {"--1", true, std::nullopt, false}, {"abc", true, std::nullopt, false},
+        {"", false, std::nullopt, true},    {"3", false, std::nullopt, false},
+    };
+    ManifestSetting setting;
+    setting.key = "depth";
+    setting.title = "Depth";
+    setting.type = SettingType::number;
+    setting.defaultValue = 10.0;
+    for (const Case &c : cases) {
+        std::vector<std::optional<ModuleSettingValue>> stored;
+        ModuleSettingField field(
+            setting, 3.0, [&](std::optional<ModuleSettingValue> value) { stored.push_back(value); },
+            texts::currentTranslations());
+        EXPECT_EQ(field.field()->text(), "3") << "a whole 3.0 shows as 3";
+        EXPECT_EQ(field.field()->placeholderText(), "10");
+        field.field()->setText(c.typed);
+        field.commit();
+        EXPECT_EQ(field.isInvalid(), c.invalid) << c.typed.toStdString();
+        EXPECT_EQ(field.findChild<QLabel *>("notNumber")->isVisibleTo(&field), c.invalid) << c.typed.toStdString();
+        ASSERT_EQ(stored.size(), c.stores ? 1u : 0u) << c.typed.toStdString();
+        if (c.stores)
+            EXPECT_EQ(stored.front(), c.stored) << c.typed.toStdString();
+    }
+}
+
+// Names are shown as typed, never as markup, and cut with an ellipsis to their room.
+TEST(ElidedLine, NamesShowAsTypedAndAreCut)
+{
+    const std::vector<QString> names{QString(1000, QLatin1Char('n')), "<b>bold</b>",
+                                     QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD long name")};
+    for (const QString &name : names) {
+        ElidedLine line(name, 13, 500, PaletteRole::text);
+        line.resize(60, 20);
+        line.show();
+        EXPECT_EQ(line.fullText(), name);
+        EXPECT_EQ(line.textFormat(), Qt::PlainText);
+        EXPECT_TRUE(line.text().endsWith(QChar(0x2026))) << line.text().toStdString();
+        EXPECT_LE(line.fontMetrics().horizontalAdvance(line.text()), 60);
+    }
+}
+
+// As a new user: the module added from its folder shows in the store table and its row;
+// its check answers, its key is saved (its name only in settings.json), and its removal
+// leaves no route behind while its own folder stays.
+TEST(SourcesSection, AModuleIsAddedCheckedGivenAKeyAndRemoved)
+{
+    SettingsHome home;
+    ASSERT_TRUE(home.isReady());
+    HomeWindow shown(home);
+    home.chooser().folders.push_back(fixtureModule("python-store"));
+    SettingsPageLayer *layer = openSettingsAt(shown.page, ESettingsSection::sources);
+    ASSERT_NE(layer, nullptr);
+    SettingsFrame *frame = layer->frame();
+    auto rebuilt = [&] { return spinUntil([&] { return !frame->rebuildPending(); }); };
+    ASSERT_NE(shown.shownIn<QWidget>(frame, "sources/noModules"), nullptr);
+    shown.click(shown.shownIn<PillButton>(frame, "addModuleFromFolder"));
+    ASSERT_TRUE(spinUntil([&] { return home.jq(".modules | length") == "1"; }));
+
+    StoreTable *table = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (table = shown.shownIn<StoreTable>(frame, "storeTable")) != nullptr; }));
+    ASSERT_TRUE(rebuilt());
+    table = shown.shownIn<StoreTable>(frame, "storeTable");
+    EXPECT_EQ(table->header(EStore::appStore)->state(), MarkState::good);
+    EXPECT_EQ(table->header(EStore::ruStore)->state(), MarkState::bad);
+    EXPECT_NE(table->findChild<QLabel *>("storeNotConnected"), nullptr);
+    EXPECT_EQ(table->cell(EStore::googlePlay, DataKind::cards)->box()->value().toString(), "python-store");
+    EXPECT_TRUE(table->cell(EStore::googlePlay, DataKind::cards)->trouble().isEmpty());
+    saveShot(shown.window.grab(), "settings-sources-table");
+
+    ModuleRow *row = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (row = shown.shownIn<ModuleRow>(frame, "module/python-store")) != nullptr; }));
+    EXPECT_EQ(row->stateMark()->title(), "Works");
+    shown.click(row->checkButton());
+    // The check ends with the start time in its headline, every operation answered.
+    QString headline;
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            row = shown.shownIn<ModuleRow>(frame, "module/python-store");
+            if (!row)
+                return false;
+            for (const QString &line : row->lines())
+                if (line.startsWith("Check: "))
+                    headline = line;
+            return headline.contains(QStringLiteral(" · "));
+        },
+        std::chrono::seconds(120)))
+        << headline.toStdString() << " | " << (row ? row->lines().join(" | ").toStdString() : "no row");
+    // The sample phrase finds no app in the test store: what needs an app is skipped, not
+    // counted as answered; the module's log lines count neither way.
+    EXPECT_TRUE(headline.startsWith("Check: 6 of 12 · ")) << row->lines().join("\n").toStdString();
+    EXPECT_TRUE(row->lines().contains("Cards: The store found no apps to check with"));
+    EXPECT_TRUE(row->lines().contains("log: python-store: hints gp-us"));
+
+    shown.click(row->keysButton());
+    ModuleKeysBody *keys = nullptr;
+    ASSERT_TRUE(
+        spinUntil([&] { return (keys = shown.window.widget()->window()->findChild<ModuleKeysBody *>()) != nullptr; }));
+    EXPECT_TRUE(keys->canSave()) << "the key is optional";
+    keys->field("apiKey")->setText("  sk-typed-secret  ");
+    ASSERT_TRUE(confirmOpenDialog(shown.window.widget()));
+    ASSERT_TRUE(spinUntil([&] { return home.jq(".modules[0].keys") == "[\"apiKey\"]"; })) << home.jq(".").toStdString();
+    QFile file(home.settingsFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("sk-typed-secret"));
+
+    ASSERT_TRUE(rebuilt());
+    row = shown.shownIn<ModuleRow>(frame, "module/python-store");
+    row->chooseMenuItem("remove");
+    DialogLayer *dialog = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (dialog = DialogLayer::openIn(shown.window.widget())) != nullptr; }));
+    auto *body = dialog->findChild<QLabel *>("removeBody");
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(body->text().startsWith(
+        "It does 12 operations: App Store — app search, App Store — app cards, App Store — search results"))
+        << body->text().toStdString();
+    EXPECT_TRUE(body->text().endsWith("The folder of the module stays where it is; its keys are deleted."));
+    ASSERT_TRUE(confirmOpenDialog(shown.window.widget()));
+    ASSERT_TRUE(spinUntil([&] { return home.jq(".modules | length") == "0"; }));
+    EXPECT_EQ(home.jq("[.sourceRoles[] | length] | add // 0"), "0") << home.jq(".sourceRoles").toStdString();
+    EXPECT_TRUE(QFileInfo::exists(fixtureModule("python-store") + "/quorvel-module.json"));
+    layer->close();
+}
+
+// With no number module, file or formula the section lists only the built-in row and the
+// pickers are plain texts; a simple formula written in the editor is saved, becomes a
+// row, leads App Store's volume once picked, and its deletion puts the lead back.
+TEST(NumbersSection, AFormulaIsWrittenSavedChosenAndDeleted)
+{
+    SettingsHome home;
+    ASSERT_TRUE(home.isReady());
+    HomeWindow shown(home);
+    SettingsPageLayer *layer = openSettingsAt(shown.page, ESettingsSection::numbers);
+    ASSERT_NE(layer, nullptr);
+    SettingsFrame *frame = layer->frame();
+    auto rebuilt = [&] { return spinUntil([&] { return !frame->rebuildPending(); }); };
+    ASSERT_TRUE(spinUntil([&] { return shown.shownIn<QWidget>(frame, "source/ours") != nullptr; }));
+    EXPECT_EQ(shown.shownIn<QWidget>(frame, "source/ours")->findChildren<ToggleSwitch *>("mainSwitch").size(), 2);
+    auto *plain = shown.shownIn<QLabel>(frame, "lead/App Store/volume");
+    ASSERT_NE(plain, nullptr) << "nothing to choose: a plain text";
+    EXPECT_EQ(plain->text(), "Built-in");
+
+    shown.click(shown.shownIn<PillButton>(frame, "newFormula"));
+    FormulaEditorBody *editor = nullptr;
+    ASSERT_TRUE(
+        spinUntil([&] { return (editor = shown.window.widget()->findChild<FormulaEditorBody *>()) != nullptr; }));
+    EXPECT_TRUE(editor->isScript());
+    EXPECT_EQ(editor->message(), "Same as the built-in formula: change something to keep it.");
+    EXPECT_FALSE(editor->resetButton()->isVisible());
+    editor->setScript(false);
+    editor->nameField()->setText("   ");
+    editor->volumeField()->setPlainText("  40 * hints + 30 * titleShare ");
+    EXPECT_FALSE(editor->canSave()) << "a name of spaces";
+    editor->nameField()->setText("Hints");
+    EXPECT_TRUE(editor->canSave());
+    ASSERT_TRUE(spinUntil([&] { return editor->findChild<QLabel *>("checkNoApps") != nullptr; }));
+    ASSERT_TRUE(confirmOpenDialog(shown.window.widget()));
+    ASSERT_TRUE(spinUntil([&] { return home.jq(".formulas | length") == "1"; }));
+    EXPECT_EQ(home.jq("[.formulas[0] | .name, .volume, .difficulty]"),
+              "[\"Hints\",\"40 * hints + 30 * titleShare\",\"\"]")
+        << home.jq(".formulas").toStdString();
+    const QString id = home.jq(".formulas[0].id").remove('"');
+
+    ASSERT_TRUE(rebuilt());
+    SettingsRow *volume = nullptr;
+    ASSERT_TRUE(
+        spinUntil([&] { return (volume = shown.shownIn<SettingsRow>(frame, "lead/App Store/volume")) != nullptr; }));
+    EXPECT_TRUE(volume->pick("formula:" + id));
+    ASSERT_TRUE(spinUntil([&] { return home.jq(".leads.appStore.volume") == "\"formula:" + id + "\""; }))
+        << home.jq(".leads").toStdString();
+    // The row follows the saved lead once the page is built again.
+    QWidget *formulaRow = nullptr;
+    const QString summary = "Simple · the demand only · the main volume in App Store";
+    ASSERT_TRUE(spinUntil([&] {
+        formulaRow = shown.shownIn<QWidget>(frame, "source/formula:" + id);
+        auto *status = formulaRow ? formulaRow->findChild<QLabel *>("sourceStatus") : nullptr;
+        return status && status->text() == summary;
+    }));
+    EXPECT_NE(formulaRow->findChild<QLabel *>("notGiven"), nullptr) << "it gives no difficulty";
+    saveShot(shown.window.grab(), "settings-numbers-formula");
+
+    auto *menu = formulaRow->findChild<MenuButton *>("sourceMenu");
+    ASSERT_NE(menu, nullptr);
+    shown.click(menu);
+    AppMenuBody *menuBody = nullptr;
+    ASSERT_TRUE(
+        spinUntil([&] { return (menuBody = shown.window.widget()->window()->findChild<AppMenuBody *>()) != nullptr; }));
+    QList<MenuEntryRow *> items = menuBody->findChildren<MenuEntryRow *>();
+    ASSERT_EQ(items.size(), 2);
+    shown.click(items.last());
+    DialogLayer *dialog = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (dialog = DialogLayer::openIn(shown.window.widget())) != nullptr; }));
+    auto *body = dialog->findChild<QLabel *>("deleteBody");
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->text(),
+              "It is the main number in App Store — Volume: the built-in numbers take its place there. "
+              "Its columns go from the list of keywords.");
+    ASSERT_TRUE(confirmOpenDialog(shown.window.widget()));
+    ASSERT_TRUE(spinUntil([&] { return home.jq(".formulas | length") == "0"; }));
+    EXPECT_EQ(home.jq(".leads // {} | length"), "0") << home.jq(".leads").toStdString();
+    layer->close();
+}
+
+namespace {
+
+ModuleSetupView storeModule(const QString &id, std::set<EStore> stores, std::set<DataKind> kinds,
+                            std::optional<QString> problem = std::nullopt)
+{
+    auto manifest = std::make_shared<ModuleManifest>();
+    manifest->id = id;
+    manifest->name = "Module " + id;
+    manifest->readsStores = std::move(stores);
+    manifest->operations = kinds;
+    ModuleMode mode;
+    mode.operations = kinds;
+    manifest->modes.push_back(mode);
+    ModuleSetupView setup;
+    setup.installed.id = id;
+    setup.manifest = manifest;
+    setup.problem = std::move(problem);
+    return setup;
+}
+
+} // namespace
+
+// The store table's marks count the kinds a loaded, working module reads: all six good,
+// some warn, none bad with "not connected", though the routes still name a module.
+TEST(StoreTable, EachStoresMarkCountsTheKindsAWorkingModuleServes)
+{
+    const std::set<DataKind> all{DataKind::results, DataKind::cards,   DataKind::chart,
+                                 DataKind::hints,   DataKind::listing, DataKind::findApps};
+    const std::vector<ModuleSetupView> setups{
+        storeModule("full", {EStore::appStore}, all),
+        storeModule("four", {EStore::googlePlay},
+                    {DataKind::results, DataKind::cards, DataKind::chart, DataKind::hints}),
+        storeModule("broken", {EStore::ruStore}, all, QString("it crashed")),
+    };
+    SourceRouteTable routes;
+    for (DataKind kind : all) {
+        routes[EStore::appStore][kind] = {"full", "2026-01-01"};
+        routes[EStore::ruStore][kind] = {"broken", "2026-01-01"};
+    }
+    for (DataKind kind : {DataKind::results, DataKind::cards, DataKind::chart, DataKind::hints})
+        routes[EStore::googlePlay][kind] = {"four", "2026-01-01"};
+    routes[EStore::googlePlay][DataKind::listing] = {"four", "2026-01-01"}; // it no longer reads listings
+    std::vector<std::tuple<EStore, DataKind, std::optional<QString>>> chosen;
+    StoreTable table(
+        routes, setups,
+        [&](EStore store, DataKind kind, std::optional<QString> id) {
+            chosen.push_back({store, kind, id});
+        },
+        texts::currentTranslations());
+    EXPECT_EQ(table.header(EStore::appStore)->state(), MarkState::good);
+    EXPECT_EQ(table.header(EStore::googlePlay)->state(), MarkState::warn);
+    EXPECT_EQ(table.header(EStore::ruStore)->state(), MarkState::bad);
+    EXPECT_EQ(table.findChildren<QLabel *>("storeNotConnected").size(), 1);
+    EXPECT_TRUE(isStoreConnected(routes, EStore::ruStore)) << "the notices look at the routes only";
+    EXPECT_EQ(table.cell(EStore::ruStore, DataKind::cards)->trouble(), "The module does not work: press to see why");
+    EXPECT_EQ(table.cell(EStore::googlePlay, DataKind::listing)->trouble(), "The module no longer does this operation");
+    EXPECT_EQ(table.cell(EStore::googlePlay, DataKind::findApps)->box()->label(), "none");
+    // Choosing "none" clears the route; choosing the module routed already is the table's caller's to ignore.
+    EXPECT_TRUE(table.cell(EStore::appStore, DataKind::hints)->box()->pick(QString()));
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen.front(), std::make_tuple(EStore::appStore, DataKind::hints, std::optional<QString>()));
+}
+
+// A save that fails (the settings file cannot be written) shows its error and leaves the
+// editor open with what was typed.
+TEST(NumbersSection, AFailedSaveKeepsTheEditorAndItsInput)
+{
+    SettingsHome home;
+    ASSERT_TRUE(home.isReady());
+    HomeWindow shown(home);
+    SettingsPageLayer *layer = openSettingsAt(shown.page, ESettingsSection::numbers);
+    ASSERT_NE(layer, nullptr);
+    SettingsFrame *frame = layer->frame();
+    PillButton *add = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (add = shown.shownIn<PillButton>(frame, "newFormula")) != nullptr; }));
+    shown.click(add);
+    FormulaEditorBody *editor = nullptr;
+    ASSERT_TRUE(
+        spinUntil([&] { return (editor = shown.window.widget()->findChild<FormulaEditorBody *>()) != nullptr; }));
+    editor->setScript(false);
+    editor->nameField()->setText("Kept");
+    editor->difficultyField()->setPlainText("rank != null && rank <= 3 ? 90 : ours.difficulty");
+    // Made unwritable as the tests' user may be root, for whom modes are no bar.
+    ASSERT_EQ(QProcess::execute("chattr", {"+i", home.path()}), 0);
+    const std::size_t before = shown.notices.size();
+    ASSERT_TRUE(confirmOpenDialog(shown.window.widget()));
+    const bool noticed = spinUntil([&] { return shown.notices.size() > before; });
+    QProcess::execute("chattr", {"-i", home.path()});
+    ASSERT_TRUE(noticed);
+    EXPECT_EQ(shown.notices.back().kind, NoticeKind::error);
+    ASSERT_NE(DialogLayer::openIn(shown.window.widget()), nullptr) << "the editor stays open";
+    EXPECT_EQ(editor->nameField()->text(), "Kept");
+    EXPECT_EQ(editor->difficultyField()->toPlainText(), "rank != null && rank <= 3 ? 90 : ours.difficulty");
+    EXPECT_EQ(home.jq(".formulas // [] | length"), "0");
+    DialogLayer::openIn(shown.window.widget())->finish(std::nullopt);
+    layer->close();
+}
