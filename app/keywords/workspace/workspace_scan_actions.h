@@ -39,6 +39,12 @@ struct WorkspaceScanServices
     std::function<void(const QString &taskId)> stopTask;
     // The number modules serving the store, in the modules' order.
     std::function<std::vector<ScanNumberModule>(EStore store)> numberModules;
+    // Counts the app's numbers of a module again as a background task, in the market or
+    // in all of them: a module that is asked is asked again, one that works its numbers
+    // out from stored answers works them out again. Shows its own refusal. None: the
+    // menu's module entries stay off.
+    std::function<void(const TrackedApp &app, const ScanNumberModule &module, std::optional<QString> market)>
+        recountNumbers;
 };
 
 // The market a single-market entry works on: none for an app of one market; on the

@@ -417,6 +417,13 @@ void KeywordsPage::buildFull()
     footer.picked.runAction = [this](KeywordRowAction action, const std::vector<KeywordRow> &rows) {
         runRowAction(action, rows);
     };
+    if (const std::optional<TrackedApp> &app = m_controller.openApp.value(); app && m_services.numberModules)
+        footer.numberModules = m_services.numberModules(app->store);
+    if (m_services.askModule)
+        footer.askModule = [this](const QString &moduleId, bool again) {
+            if (const std::optional<TrackedApp> &app = m_controller.openApp.value())
+                m_services.askModule(*app, moduleId, again);
+        };
     auto *bar = new KeywordsFooter(m_controller.keywords(), footer, m_column);
     m_footer = bar;
     m_bodyArea = new KeywordsBodyArea(bar, m_column);

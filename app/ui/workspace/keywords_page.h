@@ -14,6 +14,7 @@
 #include "app/ui/keywords/keyword_picks.h"
 #include "app/ui/keywords/keyword_row_actions.h"
 #include "app/ui/keywords/keyword_table_view.h"
+#include "app/ui/keywords/keywords_footer.h"
 #include "app/ui/workspace/add_popover.h"
 #include "app/ui/workspace/keyword_add_line.h"
 #include "app/ui/workspace/rival_following.h"
@@ -71,6 +72,10 @@ struct KeywordsPageServices
                                             const QStringList &)>
         queueKeywordBring;
     std::function<QCoro::Task<QStringList>(QString query, QString marketCode)> fetchHints;
+    // The numbers menu's modules for the store, and asking one for the app's numbers
+    // (again: its stored answers are asked anew); none: the module items stay off.
+    std::function<std::vector<NumberModuleEntry>(EStore store)> numberModules;
+    std::function<void(const TrackedApp &app, const QString &moduleId, bool again)> askModule;
 };
 
 class KeywordsPage : public QWidget

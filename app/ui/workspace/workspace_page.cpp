@@ -11,6 +11,7 @@
 #include "app/keywords/meanings/keyword_task_rows.h"
 #include "app/keywords/ops/keyword_service_rows.h"
 #include "app/keywords/numbers/number_sources.h"
+#include "app/keywords/numbers/numbers_task_queue.h"
 #include "app/keywords/scans/scan_engine.h"
 #include "app/sources/routing/operation_calls.h"
 #include "app/sources/routing/source_use_cases.h"
@@ -72,6 +73,27 @@ void addKeywordAddingServices(ServiceContainer &services, KeywordsPageServices &
         };
 }
 
+struct ServingNumberModule
+{
+    std::shared_ptr<const ModuleManifest> manifest;
+    bool formulaOnly = false; // only a formula part: it works the answers out again
+};
+
+// The loaded modules that give numbers or formula results for the store, in their order.
+std::vector<ServingNumberModule> numberModulesServing(const QPointer<ModuleManager> &modules, EStore store)
+{
+    std::vector<ServingNumberModule> serving;
+    if (!modules)
+        return serving;
+    for (const auto &manifest : numberModules(*modules)) {
+        const bool numbers = manifest->numbers && manifest->numbers->scope.stores.count(store) > 0;
+        const bool formula = manifest->formula && manifest->formula->stores.count(store) > 0;
+        if (numbers || formula)
+            serving.push_back({manifest, !numbers});
+    }
+    return serving;
+}
+
 // The open app's scans through the scan engine; the number modules the modules offer.
 void addScanControlServices(ServiceContainer &services, WorkspaceScanServices &scan)
 {
@@ -83,17 +105,40 @@ void addScanControlServices(ServiceContainer &services, WorkspaceScanServices &s
         QPointer<ModuleManager> alive(modules);
         scan.numberModules = [alive](EStore store) {
             std::vector<ScanNumberModule> serving;
-            if (!alive)
-                return serving;
-            for (const auto &manifest : numberModules(*alive)) {
-                const bool numbers = manifest->numbers && manifest->numbers->scope.stores.count(store) > 0;
-                const bool formula = manifest->formula && manifest->formula->stores.count(store) > 0;
-                if (numbers || formula)
-                    serving.push_back({manifest->id, manifest->name, !numbers});
-            }
+            for (const ServingNumberModule &module : numberModulesServing(alive, store))
+                serving.push_back({module.manifest->id, module.manifest->name, module.formulaOnly});
             return serving;
         };
     }
+    if (services.kindOf<NumbersTaskQueue>()) {
+        std::shared_ptr<NumbersTaskQueue> queue = services.make<NumbersTaskQueue>();
+        NoticeService *notices = services.find<NoticeService>();
+        scan.recountNumbers = [queue, notices](const TrackedApp &app, const ScanNumberModule &module,
+                                               std::optional<QString> market) {
+            runNumbersForOpenApp(*queue, notices, app, module.id, module.formula, std::move(market), !module.formula);
+        };
+    }
+}
+
+// The numbers menu's module items: the modules serving the store, asked as numbers tasks.
+void addNumberModuleServices(ServiceContainer &services, KeywordsPageServices &made)
+{
+    ModuleManager *modules = services.find<ModuleManager>();
+    if (!modules || !services.kindOf<NumbersTaskQueue>())
+        return;
+    QPointer<ModuleManager> alive(modules);
+    made.numberModules = [alive](EStore store) {
+        std::vector<NumberModuleEntry> serving;
+        for (const ServingNumberModule &module : numberModulesServing(alive, store))
+            serving.push_back(
+                {module.manifest->id, module.manifest->name, module.manifest->version, module.formulaOnly});
+        return serving;
+    };
+    std::shared_ptr<NumbersTaskQueue> queue = services.make<NumbersTaskQueue>();
+    NoticeService *notices = services.find<NoticeService>();
+    made.askModule = [queue, notices](const TrackedApp &app, const QString &moduleId, bool again) {
+        runNumbersForOpenApp(*queue, notices, app, moduleId, again, std::nullopt, again);
+    };
 }
 
 } // namespace
@@ -127,6 +172,7 @@ KeywordsPageServices keywordsPageServicesOf(ServiceContainer &services)
         made.scan.stopTask = made.stopTask;
     }
     addScanControlServices(services, made.scan);
+    addNumberModuleServices(services, made);
     made.rivals.notices = made.notices;
     if (services.kindOf<AddRivalUseCase>()) {
         std::shared_ptr<AddRivalUseCase> add = services.make<AddRivalUseCase>();

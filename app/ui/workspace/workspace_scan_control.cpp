@@ -25,7 +25,7 @@ QString menuValue(const ScanMenuItem &item)
     case EScanMenuAction::scanMarketAgain:
         return QStringLiteral("market");
     case EScanMenuAction::numbers:
-        return QStringLiteral("numbers|") + item.moduleId;
+        return QStringLiteral("numbers|") + item.market.value_or(QString()) + QLatin1Char('|') + item.moduleId;
     }
     return {};
 }
@@ -170,8 +170,7 @@ QList<MenuEntry> WorkspaceScanControl::menuEntries() const
         entry.text = item.text;
         entry.value = menuValue(item);
         entry.icon = item.action == EScanMenuAction::numbers ? AppIcon::mathFunction : AppIcon::refresh;
-        if (item.action == EScanMenuAction::numbers) {
-            // Asking a module runs as a numbers task, which this version does not have yet.
+        if (item.action == EScanMenuAction::numbers && !m_actions.services().recountNumbers) {
             entry.enabled = false;
             entry.hint = texts.keywords().numbers().tasksLater();
         }
@@ -187,6 +186,24 @@ void WorkspaceScanControl::choose(const QVariant &value)
         run([this] { m_actions.scanAllAgain(); });
     else if (chosen == QLatin1String("market"))
         run([this] { m_actions.scanMarketAgain(); });
+    else if (chosen.startsWith(QLatin1String("numbers|")))
+        run([this, chosen] {
+            recountNumbers(chosen.section(QLatin1Char('|'), 2), chosen.section(QLatin1Char('|'), 1, 1));
+        });
+}
+
+void WorkspaceScanControl::recountNumbers(const QString &moduleId, const QString &market)
+{
+    const std::optional<TrackedApp> &app = m_controller.openApp.value();
+    const WorkspaceScanServices &services = m_actions.services();
+    if (!app || !services.recountNumbers || !services.numberModules)
+        return;
+    for (const ScanNumberModule &module : services.numberModules(app->store)) {
+        if (module.id == moduleId) {
+            services.recountNumbers(*app, module, market.isEmpty() ? std::nullopt : std::optional<QString>(market));
+            return;
+        }
+    }
 }
 
 void WorkspaceScanControl::run(const std::function<void()> &action)

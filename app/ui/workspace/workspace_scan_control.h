@@ -40,13 +40,15 @@ public:
     // The entries the menu opens with now.
     QList<MenuEntry> menuEntries() const;
     WorkspaceScanActions &actions() { return m_actions; }
+    // Runs the menu entry of the value, as picking it in the menu does.
+    void choose(const QVariant &value);
 
 private:
     void refresh();
     void showRow(const TaskRecord &scan);
     void showSplitButton();
     void clear();
-    void choose(const QVariant &value);
+    void recountNumbers(const QString &moduleId, const QString &market);
     void run(const std::function<void()> &action);
 
     WorkspaceController &m_controller;

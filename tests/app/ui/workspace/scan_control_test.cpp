@@ -338,17 +338,42 @@ TEST(ScanControl, TheMenuScansAgainAndOneMarketAgain)
     EXPECT_EQ(texts, QStringList({"Scan again"}));
     EXPECT_TRUE(w.notices.isEmpty());
 
-    // A number module serving the store: offered, but off until numbers run as tasks.
+    // A number module serving the store: off while nothing recounts numbers, else it
+    // recounts that module's numbers in the picked market, or in all of them.
     WorkspaceScanServices withModule = keywordsPageServicesOf(*w.container).scan;
     withModule.numberModules = [](EStore store) {
-        return store == EStore::appStore ? std::vector<ScanNumberModule>{{"mint", "Mint", false}}
-                                         : std::vector<ScanNumberModule>{};
+        return store == EStore::appStore
+            ? std::vector<ScanNumberModule>{{"mint", "Mint", false}, {"sage", "Sage", true}}
+            : std::vector<ScanNumberModule>{};
+    };
+    withModule.recountNumbers = nullptr;
+    {
+        WorkspaceScanControl control(*w.controller, withModule);
+        const QList<MenuEntry> offered = control.menuEntries();
+        ASSERT_EQ(offered.size(), 3);
+        EXPECT_EQ(offered.at(1).text, "Mint: ask the numbers again");
+        EXPECT_FALSE(offered.at(1).enabled);
+        EXPECT_EQ(offered.at(1).hint, english().keywords().numbers().tasksLater());
+        EXPECT_TRUE(offered.at(0).enabled);
+    }
+    std::vector<std::pair<ScanNumberModule, std::optional<QString>>> recounted;
+    withModule.recountNumbers = [&](const TrackedApp &, const ScanNumberModule &module, std::optional<QString> market) {
+        recounted.push_back({module, market});
     };
     WorkspaceScanControl control(*w.controller, withModule);
-    const QList<MenuEntry> offered = control.menuEntries();
-    ASSERT_EQ(offered.size(), 2);
-    EXPECT_EQ(offered.at(1).text, "Mint: ask the numbers again");
-    EXPECT_FALSE(offered.at(1).enabled);
-    EXPECT_EQ(offered.at(1).hint, english().keywords().numbers().tasksLater());
-    EXPECT_TRUE(offered.at(0).enabled);
+    for (const bool allMarkets : {true, false}) {
+        if (!allMarkets)
+            w.controller->selectMarket("gb");
+        for (const MenuEntry &entry : control.menuEntries()) {
+            EXPECT_TRUE(entry.enabled) << entry.text.toStdString();
+            if (entry.text.startsWith("Mint") || entry.text.startsWith("Sage"))
+                control.choose(entry.value);
+        }
+    }
+    using Recount = std::pair<ScanNumberModule, std::optional<QString>>;
+    const ScanNumberModule mint{"mint", "Mint", false}, sage{"sage", "Sage", true};
+    EXPECT_EQ(
+        recounted,
+        (std::vector<Recount>{
+            {mint, std::nullopt}, {sage, std::nullopt}, {mint, QStringLiteral("gb")}, {sage, QStringLiteral("gb")}}));
 }
