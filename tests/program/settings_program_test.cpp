@@ -161,7 +161,7 @@ TEST(SettingsProgram, TheSidebarLabelOpensThePageAndEscapeClosesItAfterAFolderWa
     QImage sources;
     ASSERT_TRUE(shows(display, shot, [&](const QImage &now) { return now != page; }));
     ASSERT_TRUE(settles(display, shot, sources));
-    clickAt(display, 630, 355);
+    clickAt(display, 600, 337);
     const QString dialogTitle = QStringLiteral("Choose the folder of a module — Quorvel");
     ASSERT_TRUE(spinUntil([&] {
         const auto dialog = display.windowNamed(dialogTitle);
