@@ -376,7 +376,8 @@ struct OurPage
         return true;
     }
     // Shows the view and waits for its first painted frame; the time it took, or none.
-    std::optional<double> switchTo(EKeywordView view)
+    // Kept out of line, so a profile can collect it alone (--toggle-collect=*switchTo*).
+    [[gnu::noinline]] std::optional<double> switchTo(EKeywordView view)
     {
         paintWatch->arm([this, view](QWidget *widget) {
             QWidget *body = kept(view);
