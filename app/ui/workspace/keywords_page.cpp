@@ -551,7 +551,7 @@ std::shared_ptr<const KeywordListColumns> KeywordsPage::listColumns(bool grouped
     return std::make_shared<const KeywordListColumns>(this, listColumnsInputs(grouped));
 }
 
-KeywordListColumnsInputs KeywordsPage::listColumnsInputs(bool grouped) const
+KeywordListColumnsInputs KeywordsPage::listColumnsInputs(bool grouped, bool withHistory) const
 {
     KeywordListColumnsInputs inputs;
     inputs.context = const_cast<KeywordsPage *>(this);
@@ -572,7 +572,8 @@ KeywordListColumnsInputs KeywordsPage::listColumnsInputs(bool grouped) const
     const bool allMarkets = !m_controller.activeMarketCode();
     inputs.wideVerdict = grouped && allMarkets;
     inputs.trendDays = m_controller.keywords().historyDays();
-    inputs.history = m_controller.keywordHistory.value();
+    if (withHistory)
+        inputs.history = m_controller.keywordHistory.value();
     // The keyword block with its check boxes, and the market column in the all-markets view.
     const int nameBlock = 54 + 18 + 210 + (allMarkets ? KeywordTableLine::marketWidth : 0) + 18;
     const int room = m_bodyArea && m_bodyArea->width() > 0 ? m_bodyArea->width() : width();
@@ -818,7 +819,8 @@ void KeywordsPage::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     layOut();
     // The trend comes and goes with the room beside the other columns.
-    if (m_columns && listShown() && listColumns(m_columnsGrouped)->trendShown() != m_columns->trendShown())
+    if (m_columns && listShown() &&
+        KeywordListColumns(this, listColumnsInputs(m_columnsGrouped, false)).trendShown() != m_columns->trendShown())
         rebuildBody();
 }
 

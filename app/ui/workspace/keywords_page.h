@@ -123,7 +123,8 @@ public:
     // The columns of the table shown, and those the room the table has now would give.
     std::shared_ptr<const KeywordListColumns> shownColumns() const { return m_columns; }
     std::shared_ptr<const KeywordListColumns> listColumns(bool grouped) const;
-    KeywordListColumnsInputs listColumnsInputs(bool grouped) const;
+    // Without the history when the columns made of them draw no trend (it is a large copy).
+    KeywordListColumnsInputs listColumnsInputs(bool grouped, bool withHistory = true) const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -65,6 +65,9 @@ TopAppsView::TopAppsView(TopAppsViewInputs inputs, std::vector<KeywordRow> rows,
     m_inputs.numbers.workspace = m_inputs.workspace;
     m_inputs.numbers.roomLeft = 0; // no trend column here
     m_inputs.numbers.wideVerdict = false;
+    // Without a trend column the list's history is never read here: not copied, not kept.
+    m_inputs.numbers.trendDays.clear();
+    m_inputs.numbers.history = {};
     m_numbers = std::make_shared<const KeywordListColumns>(this, m_inputs.numbers);
     m_numbersWidth = m_numbers->numbers().total();
     const auto &headings = texts::currentTranslations().keywords().columns();
