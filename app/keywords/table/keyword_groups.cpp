@@ -54,6 +54,82 @@ std::optional<ValueRange> rangeOf(const KeywordGroup &group, KeywordColumn colum
     return found == group.ranges.end() ? std::nullopt : std::optional<ValueRange>(found->second);
 }
 
+// Sums up the group's shown rows into what the groups are ordered and drawn by.
+void summarizeGroup(const KeywordSort &sort, bool sortsByRange, KeywordGroup &group)
+{
+    group.ranges.clear();
+    group.rivalRank.reset();
+    group.favorites = 0;
+    group.bestVerdict.reset();
+    group.brand = false;
+    std::optional<ValueRange> range;
+    std::optional<int> bestNow;
+    std::optional<int> bestBefore;
+    bool searchedBefore = false;
+    std::optional<int> bestPeriodNow;
+    std::optional<int> bestPeriodStart;
+    bool anyPeriod = false;
+    for (const KeywordRow &rowOfGroup : group.rows) {
+        const KeywordRow *row = &rowOfGroup;
+        if (const std::optional<double> value =
+                sortsByRange ? keywordColumnValue(sort, *row, sort.sortKey) : std::nullopt) {
+            if (!range)
+                range = ValueRange(*value, *value);
+            range->first = std::max(range->first, *value);
+            range->second = std::min(range->second, *value);
+        }
+        if (row->dayBefore) {
+            searchedBefore = true;
+            bestNow = bestOf(bestNow, row->rank);
+            bestBefore = bestOf(bestBefore, row->rankBefore);
+        }
+        if (const auto start = sort.periodBaseRanks.find(row->keyword.uid); start != sort.periodBaseRanks.end()) {
+            anyPeriod = true;
+            bestPeriodNow = bestOf(bestPeriodNow, row->rank);
+            bestPeriodStart = bestOf(bestPeriodStart, start->second);
+        }
+        if (const std::optional<int> rival = rivalRankOfRow(sort, *row);
+            rival && (!group.rivalRank || *rival < *group.rivalRank))
+            group.rivalRank = rival;
+        if (row->keyword.favorite)
+            ++group.favorites;
+        if (row->keyword.brand)
+            group.brand = true;
+        if (!group.bestVerdict || int(row->verdict) < int(*group.bestVerdict))
+            group.bestVerdict = row->verdict;
+    }
+    if (range)
+        group.ranges.emplace(sort.sortKey, *range);
+    group.change = changeOfBests(searchedBefore, bestBefore, bestNow);
+    group.periodChange = changeOfBests(anyPeriod, bestPeriodStart, bestPeriodNow);
+}
+
+// Sums up every group and puts them in the sort's order: favorites ahead of the rest is
+// the first key, which keeps the order within each part. The phrases break every tie, so
+// the order does not hang on the one the groups came in.
+void summarizeAndOrder(const KeywordSort &sort, std::vector<KeywordGroup> &groups)
+{
+    // Only the sorted column's range orders the groups; the others would cost a walk over
+    // each row's leaders for nothing.
+    const bool sortsByRange =
+        std::find(std::begin(rangeColumns), std::end(rangeColumns), sort.sortKey) != std::end(rangeColumns);
+    for (KeywordGroup &group : groups)
+        summarizeGroup(sort, sortsByRange, group);
+    std::vector<size_t> order(groups.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        if (sort.favoritesFirst && (groups[a].favorites > 0) != (groups[b].favorites > 0))
+            return groups[a].favorites > 0;
+        return compareKeywordGroups(sort, groups[a], groups[b]) < 0;
+    });
+    std::vector<KeywordGroup> ordered;
+    ordered.reserve(order.size());
+    for (size_t index : order)
+        ordered.push_back(std::move(groups[index]));
+    groups = std::move(ordered);
+}
+
 } // namespace
 
 std::optional<qint64> groupPeriodChange(const std::vector<KeywordRow> &rows,
@@ -114,94 +190,45 @@ std::vector<KeywordGroup> groupKeywordRows(const KeywordSort &sort, const std::v
 std::vector<KeywordGroup> groupKeywordRows(const KeywordSort &sort, const std::vector<KeywordRow> &shown,
                                            const std::vector<const KeywordRow *> &visibleAllMarkets)
 {
-    // The rows are gathered and summed up over pointers, which the groups keep; the groups
-    // are then ordered by index and moved into place.
-    struct Gathered
-    {
-        std::vector<const KeywordRow *> visible;
-    };
-    std::vector<Gathered> gathered;
-    std::vector<KeywordGroup> summaries;
+    // The rows are gathered over pointers, which the groups keep; the groups are then
+    // summed up and ordered.
+    std::vector<KeywordGroup> groups;
     QHash<QString, size_t> indexOfPhrase;
     indexOfPhrase.reserve(qsizetype(shown.size()));
     for (const KeywordRow &row : shown) {
         auto found = indexOfPhrase.constFind(row.keyword.phrase);
         if (found == indexOfPhrase.constEnd()) {
-            found = indexOfPhrase.insert(row.keyword.phrase, gathered.size());
-            gathered.emplace_back();
-            summaries.emplace_back();
-            summaries.back().phrase = row.keyword.phrase;
+            found = indexOfPhrase.insert(row.keyword.phrase, groups.size());
+            groups.emplace_back();
+            groups.back().phrase = row.keyword.phrase;
         }
-        summaries[*found].rows.push_back(row);
+        groups[*found].rows.push_back(row);
     }
     for (const KeywordRow *row : visibleAllMarkets)
         if (const auto found = indexOfPhrase.constFind(row->keyword.phrase); found != indexOfPhrase.constEnd())
-            gathered[*found].visible.push_back(row);
-
-    // Only the sorted column's range orders the groups; the others would cost a walk over
-    // each row's leaders for nothing.
-    const bool sortsByRange =
-        std::find(std::begin(rangeColumns), std::end(rangeColumns), sort.sortKey) != std::end(rangeColumns);
-    for (size_t g = 0; g < gathered.size(); ++g) {
-        KeywordGroup &group = summaries[g];
-        std::optional<ValueRange> range;
-        std::optional<int> bestNow;
-        std::optional<int> bestBefore;
-        bool searchedBefore = false;
-        std::optional<int> bestPeriodNow;
-        std::optional<int> bestPeriodStart;
-        bool anyPeriod = false;
-        for (const KeywordRow &rowOfGroup : group.rows) {
-            const KeywordRow *row = &rowOfGroup;
-            if (const std::optional<double> value =
-                    sortsByRange ? keywordColumnValue(sort, *row, sort.sortKey) : std::nullopt) {
-                if (!range)
-                    range = ValueRange(*value, *value);
-                range->first = std::max(range->first, *value);
-                range->second = std::min(range->second, *value);
-            }
-            if (row->dayBefore) {
-                searchedBefore = true;
-                bestNow = bestOf(bestNow, row->rank);
-                bestBefore = bestOf(bestBefore, row->rankBefore);
-            }
-            if (const auto start = sort.periodBaseRanks.find(row->keyword.uid); start != sort.periodBaseRanks.end()) {
-                anyPeriod = true;
-                bestPeriodNow = bestOf(bestPeriodNow, row->rank);
-                bestPeriodStart = bestOf(bestPeriodStart, start->second);
-            }
-            if (const std::optional<int> rival = rivalRankOfRow(sort, *row);
-                rival && (!group.rivalRank || *rival < *group.rivalRank))
-                group.rivalRank = rival;
-            if (row->keyword.favorite)
-                ++group.favorites;
-            if (row->keyword.brand)
-                group.brand = true;
-            if (!group.bestVerdict || int(row->verdict) < int(*group.bestVerdict))
-                group.bestVerdict = row->verdict;
-        }
-        if (range)
-            group.ranges.emplace(sort.sortKey, *range);
-        for (const KeywordRow *row : gathered[g].visible)
-            group.byMarket.insert_or_assign(row->keyword.marketCode, row);
-        group.change = changeOfBests(searchedBefore, bestBefore, bestNow);
-        group.periodChange = changeOfBests(anyPeriod, bestPeriodStart, bestPeriodNow);
-    }
-
-    // Favorites ahead of the rest is the first key, which keeps the order within each part.
-    std::vector<size_t> order(summaries.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        if (sort.favoritesFirst && (summaries[a].favorites > 0) != (summaries[b].favorites > 0))
-            return summaries[a].favorites > 0;
-        return compareKeywordGroups(sort, summaries[a], summaries[b]) < 0;
-    });
-    std::vector<KeywordGroup> groups;
-    groups.reserve(order.size());
-    for (size_t index : order)
-        groups.push_back(std::move(summaries[index]));
+            groups[*found].byMarket.insert_or_assign(row->keyword.marketCode, row);
+    summarizeAndOrder(sort, groups);
     return groups;
+}
+
+void regroupKeywordRows(const KeywordSort &sort, const std::vector<KeywordRow> &shown,
+                        const std::vector<size_t> &groupOfRow, std::vector<KeywordGroup> &groups)
+{
+    // The phrases and the rows of every market stay as they were grouped.
+    for (KeywordGroup &group : groups)
+        group.rows.clear();
+    for (size_t i = 0; i < shown.size(); ++i)
+        groups[groupOfRow[i]].rows.push_back(shown[i]);
+    summarizeAndOrder(sort, groups);
+}
+
+std::vector<size_t> groupIndexOfRows(const std::vector<KeywordRow> &shown, const std::vector<KeywordGroup> &groups)
+{
+    std::vector<size_t> groupOfRow(shown.size());
+    for (size_t g = 0; g < groups.size(); ++g)
+        for (const KeywordRow &row : groups[g].rows)
+            groupOfRow[size_t(&row - shown.data())] = g;
+    return groupOfRow;
 }
 
 } // namespace quorvel

@@ -67,6 +67,7 @@ public:
 
     void reserve(size_type count) { m_rows.reserve(count); }
     void push_back(const KeywordRow &row) { m_rows.push_back(&row); }
+    void clear() { m_rows.clear(); }
 
     size_type size() const { return m_rows.size(); }
     bool empty() const { return m_rows.empty(); }

@@ -21,6 +21,7 @@ void KeywordWorkspace::setMarket(std::optional<QString> marketCode)
     if (marketCode == m_market)
         return;
     m_market = std::move(marketCode);
+    m_shownRowsStale = true;
     markStale({RowPart::counts, RowPart::days, RowPart::shown});
 }
 
@@ -29,6 +30,7 @@ void KeywordWorkspace::setFilters(KeywordFilters filters)
     if (filters == m_filters)
         return;
     m_filters = std::move(filters);
+    m_shownRowsStale = true;
     markStale({RowPart::shown});
 }
 
@@ -37,6 +39,7 @@ void KeywordWorkspace::setSearchText(QString text)
     if (text == m_filters.searchText)
         return;
     m_filters.searchText = std::move(text);
+    m_shownRowsStale = true;
     markStale({RowPart::shown});
 }
 
@@ -113,6 +116,7 @@ void KeywordWorkspace::retireTable(KeywordTable table)
     // The groups point into the rows of the table they were made from: it is let go of
     // only once the groups have been made again.
     m_retiredTables.push_back(std::exchange(m_table, std::move(table)));
+    m_shownRowsStale = true;
 }
 
 void KeywordWorkspace::recomputeNow()
@@ -151,23 +155,53 @@ void KeywordWorkspace::recomputeRows()
     if (stale.count(RowPart::period))
         updatePeriodStarts();
     if (stale.count(RowPart::shown)) {
-        const std::vector<const KeywordRow *> order = shownRowOrder(m_filters, m_sort, scope);
-        std::vector<KeywordRow> shown;
-        shown.reserve(order.size());
-        for (const KeywordRow *row : order)
-            shown.push_back(*row);
-        m_shown = std::move(shown);
-        std::vector<const KeywordRow *> visible;
-        visible.reserve(m_table.rows.size());
-        for (const KeywordRow &row : m_table.rows)
-            if (!row.keyword.muted)
-                visible.push_back(&row);
-        m_groups = groupKeywordRows(m_sort, m_shown, visible);
+        std::vector<const KeywordRow *> order = shownRowOrder(m_filters, m_sort, scope);
+        // The same rows in another order (a sort, say) keep their copies and their groups'
+        // phrases: only the order and the groups' sums are made again.
+        if (!m_shownRowsStale && order.size() == m_shownOrder.size()) {
+            std::vector<size_t> groupOfRow;
+            m_shown = rowsInOrder(order, groupOfRow);
+            regroupKeywordRows(m_sort, m_shown, groupOfRow, m_groups);
+        } else {
+            std::vector<KeywordRow> shown;
+            shown.reserve(order.size());
+            for (const KeywordRow *row : order)
+                shown.push_back(*row);
+            m_shown = std::move(shown);
+            std::vector<const KeywordRow *> visible;
+            visible.reserve(m_table.rows.size());
+            for (const KeywordRow &row : m_table.rows)
+                if (!row.keyword.muted)
+                    visible.push_back(&row);
+            m_groups = groupKeywordRows(m_sort, m_shown, visible);
+        }
+        m_groupOfShown = groupIndexOfRows(m_shown, m_groups);
+        m_shownOrder = std::move(order);
+        m_shownRowsStale = false;
         releaseKeywordTables(std::exchange(m_retiredTables, {}));
         updateNumberColumns();
         prunePickedRows();
         emit shownRowsChanged();
     }
+}
+
+std::vector<KeywordRow> KeywordWorkspace::rowsInOrder(const std::vector<const KeywordRow *> &order,
+                                                      std::vector<size_t> &groupOfRow)
+{
+    // The shown copies move into the new order, each found by the table row it copies.
+    std::vector<size_t> copyOf(m_table.rows.size());
+    for (size_t i = 0; i < m_shownOrder.size(); ++i)
+        copyOf[size_t(m_shownOrder[i] - m_table.rows.data())] = i;
+    std::vector<KeywordRow> rows;
+    rows.reserve(order.size());
+    groupOfRow.clear();
+    groupOfRow.reserve(order.size());
+    for (const KeywordRow *row : order) {
+        const size_t copy = copyOf[size_t(row - m_table.rows.data())];
+        rows.push_back(std::move(m_shown[copy]));
+        groupOfRow.push_back(m_groupOfShown[copy]);
+    }
+    return rows;
 }
 
 void KeywordWorkspace::prunePickedRows()

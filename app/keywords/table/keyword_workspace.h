@@ -99,6 +99,8 @@ private:
     void markStale(std::set<RowPart> parts);
     void retireTable(KeywordTable table);
     void recomputeRows();
+    // The shown rows in another order, and each one's group.
+    std::vector<KeywordRow> rowsInOrder(const std::vector<const KeywordRow *> &order, std::vector<size_t> &groupOfRow);
     void prunePickedRows();
     void applyKeywordFocus();
     void updateNumberColumns();
@@ -116,6 +118,9 @@ private:
 
     std::set<RowPart> m_stale;
     std::vector<KeywordRow> m_shown;
+    std::vector<const KeywordRow *> m_shownOrder; // the table's rows m_shown copies, in its order
+    std::vector<size_t> m_groupOfShown; // each shown row's index in m_groups
+    bool m_shownRowsStale = true; // the table, market or filters changed which rows are shown
     std::vector<KeywordGroup> m_groups;
     RowCounts m_counts;
 

@@ -579,5 +579,82 @@ TEST(KeywordWorkspace, HistoryDaysAndThePeriodStart)
     EXPECT_FALSE(groupOf(workspace.groups(), "chess")->periodChange);
 }
 
+// A sort of the same rows only orders them and their groups anew; a change to the rows,
+// the search or the market before it must show the changed rows in their new places, as
+// a workspace set up with the outcome at once shows them.
+TEST(KeywordWorkspace, ASortAfterAChangeShowsTheChangedRows)
+{
+    const std::vector<KeywordRow> loaded = {rowOf("chess", "us", 1), rowOf("chess", "jp", 8), rowOf("clock", "us", 5),
+                                            rowOf("timer", "us", 9), rowOf("timer", "jp", 2)};
+    KeywordSort byRank;
+    byRank.sortKey = KeywordColumn::rank;
+    byRank.sortAscending = true;
+    KeywordSort byRankDown = byRank;
+    byRankDown.sortAscending = false;
+    struct Case
+    {
+        const char *what;
+        std::function<void(KeywordWorkspace &)> change;
+        QStringList shown; // by rank, largest first
+    };
+    const Case cases[] = {
+        {"no change", [](KeywordWorkspace &) {}, {"timer@us", "chess@jp", "clock@us", "timer@jp", "chess@us"}},
+        {"a rank edited",
+         [&](KeywordWorkspace &workspace) {
+             std::vector<KeywordRow> edited = loaded;
+             edited[2].rank = 30;
+             workspace.setTable(tableOf(edited));
+         },
+         {"clock@us", "timer@us", "chess@jp", "timer@jp", "chess@us"}},
+        {"a favorite marked",
+         [&](KeywordWorkspace &workspace) {
+             std::vector<KeywordRow> edited = loaded;
+             edited[0].keyword.favorite = true;
+             workspace.setTable(tableOf(edited));
+         },
+         {"chess@us", "timer@us", "chess@jp", "clock@us", "timer@jp"}},
+        {"a row hidden",
+         [&](KeywordWorkspace &workspace) {
+             std::vector<KeywordRow> edited = loaded;
+             edited[3].keyword.muted = true;
+             workspace.setTable(tableOf(edited));
+         },
+         {"chess@jp", "clock@us", "timer@jp", "chess@us"}},
+        {"searched",
+         [](KeywordWorkspace &workspace) { workspace.setSearchText("c"); },
+         {"chess@jp", "clock@us", "chess@us"}},
+        {"another market",
+         [](KeywordWorkspace &workspace) { workspace.setMarket(QString("jp")); },
+         {"chess@jp", "timer@jp"}},
+    };
+    for (const Case &c : cases) {
+        KeywordWorkspace workspace;
+        workspace.setSort(byRank);
+        workspace.applyLoadedKeywords(tableOf(loaded));
+        c.change(workspace);
+        workspace.recomputeNow();
+        workspace.setSort(byRankDown);
+        workspace.recomputeNow();
+
+        KeywordWorkspace fresh;
+        fresh.setSort(byRankDown);
+        fresh.applyLoadedKeywords(tableOf(loaded));
+        c.change(fresh);
+        fresh.recomputeNow();
+
+        EXPECT_EQ(uidsOf(workspace.shownRows()), c.shown) << c.what;
+        EXPECT_EQ(uidsOf(workspace.shownRows()), uidsOf(fresh.shownRows())) << c.what;
+        EXPECT_EQ(groupReading(workspace.groups()), groupReading(fresh.groups())) << c.what;
+        ASSERT_EQ(workspace.groups().size(), fresh.groups().size()) << c.what;
+        for (size_t g = 0; g < workspace.groups().size(); ++g) {
+            const KeywordGroup &group = workspace.groups()[g];
+            EXPECT_EQ(group.favorites, fresh.groups()[g].favorites) << c.what << " " << g;
+            EXPECT_EQ(group.ranges, fresh.groups()[g].ranges) << c.what << " " << g;
+            for (const KeywordRow &row : group.rows)
+                EXPECT_TRUE(pointsInto(&row, workspace.shownRows())) << c.what << " " << row.keyword.uid.toStdString();
+        }
+    }
+}
+
 } // namespace
 } // namespace quorvel
