@@ -377,24 +377,8 @@ ModuleRow::ModuleRow(ModuleSetupView setup, std::set<QString> sharedKeys, QPoint
             std::optional<ModuleSettingValue> value;
             if (const ModuleSettingValue *found = m_setup.values.find(setting.key))
                 value = *found;
-            ServiceContainer *container = m_services.get();
-            const ManifestSetting declared = setting;
-            QWidget *control = moduleSettingControl(
-                setting, value,
-                [container, declared](std::optional<ModuleSettingValue> picked) {
-                    if (!container || container->isDisposed())
-                        return;
-                    [](ServiceContainer *services, ModuleSetting stored,
-                       std::optional<ModuleSettingValue> value) -> QCoro::Task<void> {
-                        try {
-                            co_await services->resolve<SettingsStore>().setModuleSetting(stored, value);
-                        } catch (const std::exception &error) {
-                            if (!services->isDisposed())
-                                services->resolve<NoticeService>().showErrorNotice(toOperationError(error).message());
-                        }
-                    }(container, toStoredSetting(declared), std::move(picked));
-                },
-                texts, this);
+            QWidget *control =
+                moduleSettingControl(setting, value, storeInAppSettings(m_services.get(), setting), texts, this);
             control->setProperty("settingKey", setting.key);
             line->addWidget(control, 0, Qt::AlignVCenter);
             body->addLayout(line);

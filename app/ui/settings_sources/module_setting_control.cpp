@@ -1,6 +1,10 @@
 #include "app/ui/settings_sources/module_setting_control.h"
 
+#include "app/core/services/service_container.h"
 #include "app/core/settings/module_setting.h"
+#include "app/core/settings/notice_service.h"
+#include "app/core/settings/settings_store.h"
+#include "app/core/util/operation_error.h"
 #include "app/texts/translations.h"
 #include "app/ui/controls/segmented_choice.h"
 #include "app/ui/controls/toggle_switch.h"
@@ -8,6 +12,8 @@
 #include "app/ui/glass/text_field.h"
 #include "app/ui/settings_page/settings_row.h"
 #include "app/ui/settings_page/wrapped_label.h"
+
+#include <qcoro/qcorotask.h>
 
 #include <QEvent>
 #include <QVBoxLayout>
@@ -143,6 +149,23 @@ QWidget *moduleSettingControl(const ManifestSetting &setting, const std::optiona
         return box;
     }
     return new ModuleSettingField(setting, value, std::move(store), texts, parent);
+}
+
+SettingStore storeInAppSettings(ServiceContainer *services, const ManifestSetting &setting)
+{
+    return [services, stored = toStoredSetting(setting)](std::optional<ModuleSettingValue> picked) {
+        if (!services || services->isDisposed())
+            return;
+        [](ServiceContainer *services, ModuleSetting stored,
+           std::optional<ModuleSettingValue> value) -> QCoro::Task<void> {
+            try {
+                co_await services->resolve<SettingsStore>().setModuleSetting(stored, value);
+            } catch (const std::exception &error) {
+                if (!services->isDisposed())
+                    services->resolve<NoticeService>().showErrorNotice(toOperationError(error).message());
+            }
+        }(services, stored, std::move(picked));
+    };
 }
 
 } // namespace quorvel

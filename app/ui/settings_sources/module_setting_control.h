@@ -19,6 +19,7 @@ namespace texts {
 class Translations;
 }
 
+class ServiceContainer;
 class TextField;
 
 // Stores a value (none removes it, so the default applies); a failure is the caller's to show.
@@ -59,6 +60,10 @@ private:
     QLabel *m_error;
     bool m_invalid = false;
 };
+
+// Stores the setting's values in the app's settings through the services; a failure shows
+// as an error notice. Nothing once the services are disposed.
+SettingStore storeInAppSettings(ServiceContainer *services, const ManifestSetting &setting);
 
 QWidget *moduleSettingControl(const ManifestSetting &setting, const std::optional<ModuleSettingValue> &value,
                               SettingStore store, const texts::Translations &texts, QWidget *parent = nullptr);

@@ -249,23 +249,8 @@ SettingsSection buildSourcesSection(const SettingsPageContext &context)
                 group.entries.push_back(settingsEntryOf(
                     QStringLiteral("sources/setting/") + key, setting.title, description,
                     [setting, value, services, textsOf, key] {
-                        QWidget *control = moduleSettingControl(
-                            setting, value,
-                            [services, setting](std::optional<ModuleSettingValue> picked) {
-                                if (!services || services->isDisposed())
-                                    return;
-                                [](ServiceContainer *services, ModuleSetting stored,
-                                   std::optional<ModuleSettingValue> value) -> QCoro::Task<void> {
-                                    try {
-                                        co_await services->resolve<SettingsStore>().setModuleSetting(stored, value);
-                                    } catch (const std::exception &error) {
-                                        if (!services->isDisposed())
-                                            services->resolve<NoticeService>().showErrorNotice(
-                                                toOperationError(error).message());
-                                    }
-                                }(services, toStoredSetting(setting), std::move(picked));
-                            },
-                            *textsOf);
+                        QWidget *control =
+                            moduleSettingControl(setting, value, storeInAppSettings(services, setting), *textsOf);
                         control->setProperty("settingKey", QStringLiteral("setting/") + key);
                         return control;
                     }));
