@@ -196,6 +196,8 @@ const QPoint addButton(1234, 90);
 const QRect dropArea(642, 110, 620, 60);
 // The empty app has two markets: its market chips push the page down by 38.
 const QPoint firstLine(420, 237);
+// The third line's phrase: ink there means both added phrases reached the list.
+const QRect thirdLineText(370, 237 - 20 + 2 * 42 - 8, 300, 16);
 const QRect panelArea(1280 - 16 - 404, 300, 404, 200);
 const QRect titleStrip(265, 457, 1015, 16);
 const QPoint emptyAddField(600, 128);
@@ -274,6 +276,7 @@ TEST(WorkspaceProgram, AddOnAnAppStoresTheTwoTypedPhrasesOnceAndAnEmptyAppSaysSo
     xdotool(display, {QStringLiteral("key"), QStringLiteral("Escape")});
 
     // A row clicked: its detail panel beside the rows (the page is 1016 wide), 404 wide.
+    ASSERT_TRUE(shows(display, shot, changedAt(page, thirdLineText))) << "the added phrases never reached the list";
     QImage closed;
     ASSERT_TRUE(settles(display, shot, closed));
     EXPECT_EQ(closed.copy(dropArea), page.copy(dropArea)) << "Escape left the popover open under the notice";
@@ -367,6 +370,7 @@ TEST(WorkspaceProgram, AHiddenPhraseLeavesTheListAndTheViewBarSwitchesTheBody)
     const QString count = QStringLiteral("SELECT count(*) FROM d_b_keyword_items WHERE app_id = 'a1' AND muted = 0");
     ASSERT_TRUE(spinUntil([&] { return sqlite(database, count) == "3"; }, std::chrono::seconds(20)));
     xdotool(display, {QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(shows(display, shot, changedAt(page, thirdLineText))) << "the added phrases never reached the list";
     QImage three;
     ASSERT_TRUE(settles(display, shot, three));
 
