@@ -14,6 +14,12 @@ constexpr qint64 readBufferBytes = 1024 * 1024;
 CappedReplyReader::CappedReplyReader(QNetworkReply *reply) : m_reply(reply)
 {
     m_reply->setReadBufferSize(readBufferBytes);
+    // A reply with a body to send starts its network side on the next turn of the loop,
+    // and that side takes no size given before it exists: left to the headers, the body
+    // is read unbounded until the headers' turn comes, far past the cap on a busy machine.
+    // Queued now, the size lands right after the start, before any byte is read.
+    QMetaObject::invokeMethod(
+        m_reply, [reply = m_reply] { reply->setReadBufferSize(readBufferBytes); }, Qt::QueuedConnection);
     m_connections << QObject::connect(m_reply, &QNetworkReply::metaDataChanged, m_reply, [this] { limitBuffer(); })
                   << QObject::connect(m_reply, &QNetworkReply::readyRead, m_reply, [this] { take(); });
 }
