@@ -669,6 +669,24 @@ QWidget *buildWindow(const QString &pieceAndState, const QString &theme, QSize s
     return window;
 }
 
+// The window a piece is drawn in unless a size is asked for.
+QSize pieceSize(const QString &piece, const QString &state)
+{
+    if (plotGalleryPieces().contains(piece))
+        return plotGallerySize(piece, state);
+    if (shellGalleryPieces().contains(piece))
+        return shellGallerySize(piece);
+    return settingsGallerySize(piece);
+}
+
+QSize pieceSize(const QString &pieceAndState)
+{
+    const QString piece = pieceAndState.section(QLatin1Char(':'), 0, 0);
+    const QString state = pieceAndState.section(QLatin1Char(':'), 1);
+    const auto found = allPieces().find(piece);
+    return pieceSize(piece, state.isEmpty() && found != allPieces().end() ? found->second.first.value(0) : state);
+}
+
 bool draw(const QString &pieceAndState, const QString &theme, const QString &out, QSize size)
 {
     std::unique_ptr<QWidget> window(buildWindow(pieceAndState, theme, size));
@@ -703,7 +721,7 @@ int main(int argc, char **argv)
         return 0;
     }
     if (args.value(0) == QLatin1String("draw") && args.size() >= 4) {
-        QSize size(360, 220);
+        QSize size = pieceSize(args[1]);
         if (args.size() >= 5) {
             const QStringList wh = args[4].split(QLatin1Char('x'));
             size = QSize(wh.value(0).toInt(), wh.value(1).toInt());
@@ -716,7 +734,7 @@ int main(int argc, char **argv)
     }
     // Shows the piece in a window on the display until the program is ended.
     if (args.value(0) == QLatin1String("show") && args.size() >= 3) {
-        QSize size(360, 220);
+        QSize size = pieceSize(args[1]);
         if (args.size() >= 4) {
             const QStringList wh = args[3].split(QLatin1Char('x'));
             size = QSize(wh.value(0).toInt(), wh.value(1).toInt());
@@ -737,9 +755,7 @@ int main(int argc, char **argv)
                     ok &= draw(name + QLatin1Char(':') + state, theme,
                                QDir(args[1]).filePath(name + QLatin1Char('-') + state + QLatin1Char('-') + theme +
                                                       QStringLiteral(".png")),
-                               plotGalleryPieces().contains(name)        ? plotGallerySize(name, state)
-                                   : shellGalleryPieces().contains(name) ? shellGallerySize(name)
-                                                                         : QSize(360, 220));
+                               pieceSize(name, state));
         return ok ? 0 : 1;
     }
     std::fprintf(stderr,

@@ -69,6 +69,11 @@ QStringList settingsGalleryStates(const QString &piece)
     return {QStringLiteral("default")};
 }
 
+QSize settingsGallerySize(const QString &piece)
+{
+    return piece == QLatin1String("settings-search") ? QSize(360, 300) : QSize(360, 220);
+}
+
 QWidget *buildSettingsGalleryPiece(const QString &piece, const QString &state)
 {
     const texts::Translations &texts = texts::currentTranslations();
