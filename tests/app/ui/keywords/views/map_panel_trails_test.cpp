@@ -3,6 +3,7 @@
 // earlier places; moving off before the wait reads nothing, leaving hides the trail, and
 // a second rest draws it again from the cache without a read.
 #include "app/core/db/keyword_stores.h"
+#include "app/core/settings/notice_service.h"
 #include "app/keywords/history/keyword_row_history.h"
 #include "app/keywords/numbers/builtin_kit.h"
 #include "app/keywords/table/keyword_workspace.h"
@@ -71,6 +72,10 @@ struct TrailFixture
     const QStringList days{"2026-12-26", "2026-12-27", "2026-12-28", "2026-12-29", "2026-12-30"};
     std::vector<KeywordHistoryDay> stored; // "chess" as read straight from the file
     int reads = 0;
+    bool readFails = false;
+    NoticeService notices;
+    QList<Notice> told;
+    ReactiveValue<std::optional<std::vector<KeywordHistoryDay>>> selectedHistory;
     TableHostDouble host;
     KeywordWorkspace workspace;
     ThemedWindow window{false, false};
@@ -84,8 +89,10 @@ struct TrailFixture
         // The leaders grow and shrink: each day sits elsewhere on the map.
         const qint64 ratings[] = {2'000, 400'000, 20'000, 1'500'000, 90'000};
         std::vector<DBSnapshotItem> rows;
-        for (int i = 0; i < days.size(); ++i)
+        for (int i = 0; i < days.size(); ++i) {
             rows.push_back(searchOf(QStringLiteral("chess"), days[i], ratings[i]));
+            rows.push_back(searchOf(QStringLiteral("steep"), days[i], 3'000'000 - ratings[i]));
+        }
         SnapshotsStore store{db};
         test::awaitTask(store.storeSnapshotRows(rows));
         sources.database = &db;
@@ -109,9 +116,15 @@ struct TrailFixture
         // The page's reader over the same file, counted.
         inputs.readHistory = [this](KeywordRow row) -> QCoro::Task<std::vector<KeywordHistoryDay>> {
             ++reads;
+            if (readFails)
+                throw std::runtime_error("disk I/O error");
             auto reading = readRowHistory(sources, app, std::move(row), 1.0);
             co_return co_await reading;
         };
+        inputs.selectedHistory = &selectedHistory;
+        inputs.notices = &notices;
+        QObject::connect(&notices, &NoticeService::noticeRequested,
+                         [this](const Notice &notice) { told.append(notice); });
         panel = new KeywordMapPanel(inputs, window.widget());
         panel->setGeometry(0, 0, 900, 600);
     }
@@ -215,4 +228,50 @@ TEST(KeywordMapPanel, ARestingPointerReadsTheKeywordsTrailOnceAndLeavingHidesIt)
     f.window.advance(2 * KeywordMapPanel::hoverWait.count());
     QCoreApplication::processEvents();
     EXPECT_EQ(f.reads, 1);
+}
+
+// The selected row's trail comes from its loaded history without a read of its own; a hover
+// read of another keyword arriving meanwhile keeps both, and a failing read tells the user
+// and leaves the map as it was.
+TEST(KeywordMapPanel, TheSelectedRowsTrailAndAHoverReadKeepEachOther)
+{
+    TrailFixture f;
+    ASSERT_TRUE(f.window.show(QSize(900, 600)));
+    const int chess = f.pointOf(QStringLiteral("chess"));
+    const int steep = f.pointOf(QStringLiteral("steep"));
+    ASSERT_GE(chess, 0);
+    ASSERT_GE(steep, 0);
+    f.host.selected = QStringLiteral("a:chess:us");
+    f.panel->refresh();
+    EXPECT_FALSE(f.panel->map()->plot().history.contains(chess)); // not loaded yet
+
+    // The hover of another keyword starts its read while the selected row's history loads.
+    f.pointAt(f.centreOf(steep));
+    f.window.advance(KeywordMapPanel::hoverWait.count());
+    f.selectedHistory.set(f.stored);
+    ASSERT_TRUE(test::spinUntil([&] { return f.panel->hoverHistories().contains(QStringLiteral("a:steep:us")); }));
+    EXPECT_EQ(f.reads, 1); // the steep one only
+    const KeywordMapPlot &both = f.panel->map()->plot();
+    EXPECT_EQ(both.history.value(chess).size(), qsizetype(f.stored.size()) - 1);
+    EXPECT_EQ(both.history.value(steep).size(), qsizetype(f.days.size()) - 1);
+
+    // A new selected history replaces the selected trail only.
+    std::vector<KeywordHistoryDay> shorter(f.stored.end() - 3, f.stored.end());
+    f.selectedHistory.set(shorter);
+    EXPECT_EQ(f.panel->map()->plot().history.value(chess).size(), 2);
+    EXPECT_EQ(f.panel->map()->plot().history.value(steep).size(), qsizetype(f.days.size()) - 1);
+
+    // With the selection gone the chess trail needs a hover read, and this one fails.
+    f.host.selected.reset();
+    f.panel->refresh();
+    EXPECT_FALSE(f.panel->map()->plot().history.contains(chess));
+    const QHash<int, QList<MapReading>> before = f.panel->map()->plot().history;
+    f.readFails = true;
+    f.pointAt(f.centreOf(chess));
+    f.window.advance(KeywordMapPanel::hoverWait.count());
+    ASSERT_TRUE(test::spinUntil([&] { return !f.told.isEmpty(); }));
+    EXPECT_EQ(f.told.first().kind, NoticeKind::error);
+    EXPECT_FALSE(f.panel->isHoverReadPending());
+    EXPECT_FALSE(f.panel->hoverHistories().contains(QStringLiteral("a:chess:us")));
+    EXPECT_EQ(f.panel->map()->plot().history.keys(), before.keys());
 }
