@@ -292,7 +292,7 @@ void KeywordMapPanel::buildHeader()
     }
     QPointer<KeywordMapPanel> self(this);
     m_zoomOut = new SquareIconButton(
-        AppIcon::remove, map.zoomOut(),
+        AppIcon::minus, map.zoomOut(),
         [self] {
             if (self)
                 self->zoomOut();
