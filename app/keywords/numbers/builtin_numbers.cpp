@@ -176,6 +176,13 @@ int difficultyFromSize(double size, double zeroAt, double fullAt)
     return roundedScore(100 * clamp01((std::log10(size + 1) - low) / (std::log10(fullAt + 1) - low)));
 }
 
+int difficultyOfAudience(EStore store, double size, double marketScale, const FormulaCalibration &calibration)
+{
+    const DifficultyScale scale = difficultyScaleOf(store, calibration);
+    const double usedScale = store == EStore::appStore && marketScale > 0 ? marketScale : 1;
+    return difficultyFromSize(std::max(size, 0.0) / usedScale, scale.zeroAt, scale.fullAt);
+}
+
 BuiltInNumbers computeBuiltInNumbers(PhraseMatchCache &cache, const std::vector<AppCard> &leaders,
                                      const std::optional<QString> &ownStoreId, const QString &phrase,
                                      const QStringList &ranking, EStore store, double marketScale,

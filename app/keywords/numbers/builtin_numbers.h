@@ -75,6 +75,9 @@ std::optional<double> appAudienceSize(const AppCard &card, EStore store);
 double medianOf(std::vector<double> numbers);
 // The difficulty of a median size on the store's scale, 0 to 100.
 int difficultyFromSize(double size, double zeroAt, double fullAt);
+// The difficulty of a phrase whose leaders' median audience is `size` in a store's market;
+// an App Store market's sizes are measured against the reference market by its scale.
+int difficultyOfAudience(EStore store, double size, double marketScale, const FormulaCalibration &calibration);
 
 // The traces as formulas read them: counts as integers, the rest as reals.
 nlohmann::ordered_json volumeTraceJson(const VolumeTrace &trace);

@@ -20,6 +20,7 @@ public:
 
     double side() const { return m_side; }
     HoverHint *hint() const { return m_hint; }
+    AppIcon icon() const { return m_icon; }
     QColor iconColour() const;
     QRectF iconRect() const;
 

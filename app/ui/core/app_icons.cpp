@@ -178,6 +178,8 @@ const char *iconFileName(AppIcon icon)
         return "alert-circle";
     case AppIcon::alertTriangle:
         return "alert-triangle";
+    case AppIcon::minus:
+        return "minus";
     case AppIcon::mathFunction:
         return "math-function";
     }

@@ -102,6 +102,8 @@ enum class AppIcon {
     alertCircle,
     alertTriangle,
     mathFunction,
+    // The map's zoom out, beside its plus.
+    minus,
 };
 
 // The bundled file of a role (":/icons/NAME.svg").

@@ -76,6 +76,8 @@ struct KeywordsPageServices
     // (again: its stored answers are asked anew); none: the module items stay off.
     std::function<std::vector<NumberModuleEntry>(EStore store)> numberModules;
     std::function<void(const TrackedApp &app, const QString &moduleId, bool again)> askModule;
+    // The verdict rules in force (bars and calibration); none: the settings' bars alone.
+    std::function<VerdictRules()> rules;
 };
 
 class KeywordsPage : public QWidget

@@ -79,10 +79,22 @@ QWidget *KeywordsPage::buildKeptView(EKeywordView view)
         inputs.host = m_host;
         inputs.workspace = &m_controller.keywords();
         QPointer<WorkspaceController> controller(&m_controller);
-        inputs.rules = [controller] {
-            return controller ? verdictRulesOf(controller->settingsSnapshot().verdictBars, FormulaCalibration{})
-                              : VerdictRules{};
+        if (m_services.rules)
+            inputs.rules = m_services.rules;
+        else
+            inputs.rules = [controller] {
+                return controller ? verdictRulesOf(controller->settingsSnapshot().verdictBars, FormulaCalibration{})
+                                  : VerdictRules{};
+            };
+        inputs.currentMarket = [controller] { return controller ? controller->marketCode.value() : QString(); };
+        inputs.readHistory = [controller](KeywordRow row) -> QCoro::Task<std::vector<KeywordHistoryDay>> {
+            if (!controller)
+                throw std::runtime_error("the page is closed");
+            auto reading = controller->readHistoryOf(std::move(row));
+            co_return co_await reading;
         };
+        inputs.selectedHistory = &m_controller.selectedNumbers;
+        inputs.notices = m_services.notices;
         auto *body = new KeywordMapPanel(std::move(inputs));
         body->setObjectName(QStringLiteral("mapView"));
         // The selection shows on the map.

@@ -17,6 +17,7 @@
 #include "app/sources/routing/source_use_cases.h"
 #include "app/sources/runtime/module_manager.h"
 #include "app/keywords/workspace/workspace_controller.h"
+#include "app/keywords/numbers/verdict_rules.h"
 #include "app/keywords/workspace/workspace_use_cases.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/workspace/workspace_header.h"
@@ -173,6 +174,8 @@ KeywordsPageServices keywordsPageServicesOf(ServiceContainer &services)
     }
     addScanControlServices(services, made.scan);
     addNumberModuleServices(services, made);
+    if (services.kindOf<CurrentVerdictRules>())
+        made.rules = [rules = services.make<CurrentVerdictRules>()] { return (*rules)(); };
     made.rivals.notices = made.notices;
     if (services.kindOf<AddRivalUseCase>()) {
         std::shared_ptr<AddRivalUseCase> add = services.make<AddRivalUseCase>();

@@ -1,13 +1,16 @@
 #include "app/ui/keywords/views/map_panel.h"
 
+#include "app/core/settings/notice_service.h"
 #include "app/keywords/numbers/verdict_look.h"
 #include "app/keywords/table/keyword_workspace.h"
+#include "app/keywords/views/map_difficulty_bars.h"
 #include "app/keywords/views/map_zoom_steps.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "app/ui/controls/app_menu.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/controls/square_icon_button.h"
+#include "app/ui/core/animation.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/keyword_table_host.h"
 #include "app/ui/keywords/keyword_view_helpers.h"
@@ -21,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace quorvel {
 
@@ -84,6 +88,11 @@ KeywordMapPlot keywordMapPlotOf(const KeywordMapModel &model, const QWidget *loo
         drawn.tooltipTitle = point.title;
         drawn.summary = point.subtitle.isEmpty() ? point.title : point.title + QStringLiteral(" · ") + point.subtitle;
         drawn.linkKey = point.phrase;
+        // Where the markets' bars differ, the pointer shows the point's own.
+        if (!model.otherBars.empty() && !point.barLabel.isEmpty()) {
+            drawn.ownReach = point.difficultyBar;
+            drawn.ownReachText = point.barLabel;
+        }
         plot.points.append(drawn);
     }
     plot.volumeBar = model.volumeBar;
@@ -91,6 +100,14 @@ KeywordMapPlot keywordMapPlotOf(const KeywordMapModel &model, const QWidget *loo
     for (const int bar : model.otherBars)
         plot.otherReaches.append(bar);
     const auto &map = texts.keywords().map();
+    plot.volumeBarLabelText = map.bar({qint64(model.volumeBar)});
+    if (model.otherBars.empty()) {
+        plot.reachLabelText = map.reach({qint64(model.selectedBar)});
+    } else {
+        const auto [least, most] = std::minmax_element(model.otherBars.begin(), model.otherBars.end());
+        plot.reachLabelText =
+            map.reachRange({qint64(std::min(*least, model.selectedBar)), qint64(std::max(*most, model.selectedBar))});
+    }
     plot.zoneLabelText = map.title();
     plot.xAxisText = texts.keywords().columns().difficulty();
     plot.yAxisText = texts.keywords().columns().volume();
@@ -103,11 +120,66 @@ KeywordMapPanel::KeywordMapPanel(KeywordMapPanelInputs inputs, QWidget *parent)
     : QWidget(parent)
     , m_inputs(std::move(inputs))
     , m_column(new QVBoxLayout(this))
+    , m_hoverWait(new ClockWait(this))
 {
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(8);
     connect(&m_viewport, &SharedValueBase::changed, this, &KeywordMapPanel::updateZoomControls);
+    connect(m_hoverWait, &ClockWait::elapsed, this, [this] {
+        if (std::optional<KeywordRow> row = std::exchange(m_hoverRow, std::nullopt))
+            readHoveredHistory(std::move(*row));
+    });
+    // The selected row's trail comes with its history.
+    if (m_inputs.selectedHistory)
+        connect(m_inputs.selectedHistory, &SharedValueBase::changed, this, &KeywordMapPanel::refresh);
     refresh();
+}
+
+KeywordMapPanel::~KeywordMapPanel() = default;
+
+bool KeywordMapPanel::isHoverReadPending() const
+{
+    return m_hoverWait->isActive() || !m_reading.isEmpty();
+}
+
+QString KeywordMapPanel::barMarket() const
+{
+    if (const std::optional<QString> &market = m_inputs.workspace->market())
+        return *market;
+    if (m_inputs.currentMarket)
+        return m_inputs.currentMarket();
+    const QStringList &markets = m_inputs.workspace->table().app.markets;
+    return markets.isEmpty() ? QString() : markets.first();
+}
+
+QHash<int, QList<MapReading>> KeywordMapPanel::trailsOf(const KeywordMapModel &model) const
+{
+    const std::optional<QString> selected = m_inputs.host->selectedRowKey();
+    const std::vector<KeywordHistoryDay> *selectedDays = nullptr;
+    if (m_inputs.selectedHistory)
+        if (const auto &days = m_inputs.selectedHistory->value(); days && !days->empty())
+            selectedDays = &*days;
+    const auto historyOf = [&](const KeywordRow &row) {
+        const std::vector<KeywordHistoryDay> *days = nullptr;
+        if (selectedDays && selected == row.keyword.uid)
+            days = selectedDays;
+        else if (const auto found = m_hoverHistories.constFind(row.keyword.uid); found != m_hoverHistories.constEnd())
+            days = &found.value();
+        std::vector<MapTrailDay> trail;
+        if (days)
+            for (const KeywordHistoryDay &day : *days)
+                trail.push_back(
+                    {day.day, day.volume ? std::optional<double>(*day.volume) : std::nullopt, day.difficulty});
+        return trail;
+    };
+    QHash<int, QList<MapReading>> trails;
+    for (const auto &[index, pairs] : mapTrails(model, m_inputs.workspace->groups(), historyOf)) {
+        QList<MapReading> readings;
+        for (const auto &[volume, difficulty] : pairs)
+            readings.append({difficulty, volume});
+        trails.insert(int(index), readings);
+    }
+    return trails;
 }
 
 void KeywordMapPanel::clear()
@@ -133,9 +205,10 @@ void KeywordMapPanel::refresh()
     input.idea = m_inputs.host->isIdeaOpen();
     input.expandedPhrases = m_expanded;
     input.selectedUid = m_inputs.host->selectedRowKey();
-    input.selectedMarket = workspace.market().value_or(QString());
-    const int hard = input.rules.hardDifficulty;
-    input.difficultyBarOf = [hard](const QString &) { return hard; };
+    input.selectedMarket = barMarket();
+    input.difficultyBarOf = [&table = workspace.table(), rules = input.rules](const QString &market) {
+        return marketDifficultyBar(table, market, rules);
+    };
     m_model = buildKeywordMapModel(input, workspace.groups());
     if (m_model.points.empty()) {
         if (m_map) {
@@ -158,6 +231,11 @@ void KeywordMapPanel::refresh()
         if (self)
             self->onTapped(points, position);
     };
+    plot.onHoverChanged = [self](const std::optional<QList<int>> &points) {
+        if (self)
+            self->onHovered(points);
+    };
+    plot.history = trailsOf(m_model);
     if (!m_map) {
         m_map = buildKeywordMapPlot(std::move(plot), this);
         m_map->setObjectName(QStringLiteral("keywordMap"));
@@ -214,7 +292,7 @@ void KeywordMapPanel::buildHeader()
     }
     QPointer<KeywordMapPanel> self(this);
     m_zoomOut = new SquareIconButton(
-        AppIcon::remove, map.zoomOut(),
+        AppIcon::minus, map.zoomOut(),
         [self] {
             if (self)
                 self->zoomOut();
@@ -391,6 +469,52 @@ void KeywordMapPanel::onTapped(const QList<int> &points, QPointF position)
         if (panel && picked)
             panel->pickPoint(picked->toInt());
     }(self, std::move(entries), anchor);
+}
+
+void KeywordMapPanel::onHovered(const std::optional<QList<int>> &points)
+{
+    m_hoverWait->stop();
+    m_hoverRow.reset();
+    if (!m_inputs.readHistory || !points || points->size() != 1)
+        return;
+    const int index = points->first();
+    if (index < 0 || index >= int(m_model.sources.size()))
+        return;
+    const MapPointSource &source = m_model.sources[std::size_t(index)];
+    if (!source.row)
+        return;
+    const KeywordRow &row = m_inputs.workspace->groups().at(source.group).rows[*source.row];
+    // Never searched: there is no past to show. Read or being read: nothing to wait for.
+    if (!row.day || m_hoverHistories.contains(row.keyword.uid) || m_reading.contains(row.keyword.uid))
+        return;
+    m_hoverRow = row;
+    m_hoverWait->start(hoverWait);
+}
+
+QCoro::Task<void> KeywordMapPanel::readHoveredHistory(KeywordRow row)
+{
+    QPointer<KeywordMapPanel> self(this);
+    const QString uid = row.keyword.uid;
+    m_reading.insert(uid);
+    std::optional<std::vector<KeywordHistoryDay>> days;
+    try {
+        auto reading = m_inputs.readHistory(std::move(row));
+        days = co_await reading;
+    } catch (const std::exception &) {
+        // Told below; what the map shows stays.
+    }
+    if (!self)
+        co_return;
+    m_reading.remove(uid);
+    if (!days) {
+        if (m_inputs.notices)
+            m_inputs.notices->showErrorNotice(texts::currentTranslations().keywords().detail().historyFailed());
+        co_return;
+    }
+    if (!isVisible())
+        co_return;
+    m_hoverHistories.insert(uid, std::move(*days));
+    refresh();
 }
 
 } // namespace quorvel

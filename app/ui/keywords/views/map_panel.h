@@ -3,17 +3,24 @@
 // merge toggle of the all-markets view, the zoom controls and the help, and under it the
 // legend of the verdict colours, whose chips filter the keyword table by verdict. A tap on
 // a point selects its row (again: clears it), on a merged point opens it into its markets,
-// on a cluster opens a menu to pick one.
+// on a cluster opens a menu to pick one. Resting the pointer on a keyword's point reads
+// that keyword's history once, after a short wait, and shows its earlier places as a trail.
+#include "app/core/util/reactive_value.h"
+#include "app/keywords/export/keyword_export_json.h"
 #include "app/keywords/map/keyword_map_model.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/controls/square_icon_button.h"
 #include "app/ui/plots/keyword_map.h"
 #include "app/ui/plots/map_viewport.h"
 
+#include <qcoro/qcorotask.h>
+
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 
 class QHBoxLayout;
@@ -21,14 +28,23 @@ class QVBoxLayout;
 
 namespace quorvel {
 
+class ClockWait;
 class KeywordTableHost;
 class KeywordWorkspace;
+class NoticeService;
 
 struct KeywordMapPanelInputs
 {
     KeywordTableHost *host = nullptr;
     KeywordWorkspace *workspace = nullptr;
     std::function<VerdictRules()> rules;
+    // The market whose bar the all-markets map draws; the first of the app's when none.
+    std::function<QString()> currentMarket;
+    // Reads a row's day-by-day history for its trail (throws when it cannot); none: no trails.
+    std::function<QCoro::Task<std::vector<KeywordHistoryDay>>(KeywordRow)> readHistory;
+    // The selected row's history once read: its trail needs no read of its own.
+    const ReactiveValue<std::optional<std::vector<KeywordHistoryDay>>> *selectedHistory = nullptr;
+    NoticeService *notices = nullptr;
 };
 
 // The model's points as the plot draws them, in the model's order.
@@ -38,7 +54,10 @@ class KeywordMapPanel : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr std::chrono::milliseconds hoverWait{300};
+
     explicit KeywordMapPanel(KeywordMapPanelInputs inputs, QWidget *parent = nullptr);
+    ~KeywordMapPanel() override;
 
     // The rows, the filter or the selection changed: the model is built again.
     void refresh();
@@ -53,6 +72,10 @@ public:
     QList<PillButton *> legendChips() const { return m_chips; }
     QWidget *emptyState() const { return m_empty; }
     const QSet<QString> &expandedPhrases() const { return m_expanded; }
+    // The keywords whose history the hover has read, by keyword uid.
+    const QHash<QString, std::vector<KeywordHistoryDay>> &hoverHistories() const { return m_hoverHistories; }
+    // A history read waits for the pointer to rest, or runs.
+    bool isHoverReadPending() const;
 
     void zoomIn();
     void zoomOut();
@@ -68,6 +91,10 @@ private:
     void buildLegend();
     void updateZoomControls();
     void onTapped(const QList<int> &points, QPointF position);
+    void onHovered(const std::optional<QList<int>> &points);
+    QCoro::Task<void> readHoveredHistory(KeywordRow row);
+    QHash<int, QList<MapReading>> trailsOf(const KeywordMapModel &model) const;
+    QString barMarket() const;
 
     KeywordMapPanelInputs m_inputs;
     QVBoxLayout *m_column;
@@ -83,6 +110,11 @@ private:
     QPointer<PillButton> m_zoomPercent;
     QPointer<SquareIconButton> m_merge;
     QList<PillButton *> m_chips;
+    // The history read for each hovered keyword, kept while the view lives.
+    QHash<QString, std::vector<KeywordHistoryDay>> m_hoverHistories;
+    ClockWait *m_hoverWait;
+    std::optional<KeywordRow> m_hoverRow; // the row the wait is for
+    QSet<QString> m_reading; // keyword uids whose read runs
 };
 
 } // namespace quorvel

@@ -78,6 +78,8 @@ TEST(KeywordMapPanel, ZoomButtonsStepToTheLimitAndBack)
     Fixture f(false);
     ASSERT_TRUE(f.window.show(QSize(900, 600)));
     ASSERT_NE(f.panel->zoomInButton(), nullptr);
+    EXPECT_EQ(f.panel->zoomOutButton()->icon(), AppIcon::minus);
+    EXPECT_EQ(f.panel->zoomInButton()->icon(), AppIcon::plus);
     EXPECT_FALSE(f.panel->zoomOutButton()->isEnabled());
     EXPECT_FALSE(f.panel->zoomPercentButton()->isEnabled());
     struct Step
