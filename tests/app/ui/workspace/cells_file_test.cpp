@@ -1,8 +1,10 @@
-// The keywords page of the heavy user's app (7,500 rows) at 1400 wide, in one market and in
-// every market (where one phrase across markets is one line), sorted by each number column
-// both ways and scrolled to the top, the middle and the end: every line in view shows the
-// rank, move, volume, difficulty, source marks and verdict that tests/tools/workspace_rows.py
-// works out from keyword_table_probe's rows of the same file, in the script's order.
+// The keywords page of the heavy user's app (7,500 rows, the module's volume shown as an extra
+// column) at 1400 wide, in one market and in every market (where one phrase across markets is
+// one line), and of a small seed's app made an idea, sorted by each number column both ways
+// and scrolled to the top, the middle and the end: every line in view shows the rank, move
+// (for an idea: in titles), volume, difficulty, the source's own volume, source marks and
+// verdict that tests/tools/workspace_rows.py works out from keyword_table_probe's rows of the
+// same file, in the script's order.
 #include "app/core/controllers/settings_controller.h"
 #include "app/core/development/heavy_user_seed.h"
 #include "app/core/settings/settings_store.h"
@@ -94,9 +96,8 @@ struct NumberColumnsShown
     int difficultyExtras = 0;
 };
 
-// What the line's cells show. The marks between the main volume's cell and the main
-// difficulty's are the volume's (the extra columns have none); an idea's first two columns
-// are figures: in titles, then the entry bar.
+// What the line's cells show. A main number's marks sit in its own cell (the extra columns
+// have none); an idea's first two columns are figures: in titles, then the entry bar.
 LineCells shownCells(const KeywordTableLine *line, NumberColumnsShown columns, bool idea)
 {
     LineCells cells;
@@ -125,16 +126,17 @@ LineCells shownCells(const KeywordTableLine *line, NumberColumnsShown columns, b
         else
             cells.extras << text;
     }
-    const int volumeRight = numbers[0]->mapTo(line, QPoint()).x() + numbers[0]->width();
+    // The marks of a main number sit in its cell, before the next column's cell.
+    const int afterVolume = numbers[1]->mapTo(line, QPoint()).x();
     const int difficultyLeft = numbers[difficultyAt]->mapTo(line, QPoint()).x();
     for (NumberCaption *caption : byPlace<NumberCaption>(line)) {
         const int left = caption->mapTo(line, QPoint()).x();
-        if (left < difficultyLeft && (columns.volumeExtras == 0 || left < volumeRight + 40))
+        if (left < afterVolume)
             cells.volumeMarks += caption->text();
         else if (left >= difficultyLeft)
             cells.difficultyMarks += caption->text();
         else
-            cells.volumeMarks += QStringLiteral(" stray ") + caption->text();
+            cells.volumeMarks += QStringLiteral(" in an extra column ") + caption->text();
     }
     // A group's count sits beside its verdict chip.
     const QList<VerdictChip *> chips = byPlace<VerdictChip>(line);
