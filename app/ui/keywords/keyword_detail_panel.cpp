@@ -40,6 +40,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace quorvel {
@@ -281,6 +282,12 @@ void KeywordDetailPanel::buildBody()
     body->setContentsMargins(0, 8, 0, 0);
     body->setSpacing(0);
     scroll->setWidget(content);
+    // While the body scrolls, its content stands clear of the scroll bar beside it.
+    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, content, [body](int minimum, int maximum) {
+        const int right = maximum > minimum ? scrollBarGap : 0;
+        if (body->contentsMargins().right() != right)
+            body->setContentsMargins(0, 8, right, 0);
+    });
     // After setWidget, which turns the content's fill on: the panel's surface shows through.
     content->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
