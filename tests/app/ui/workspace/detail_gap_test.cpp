@@ -1,6 +1,6 @@
-// The keyword detail panel beside the heavy user's list: it keeps its margin from the page's
-// edges and its gap from the list's vertical scroll bar, and its own scrolled content stands
-// clear of its scroll bar while it has one.
+// The keyword detail panel beside the heavy user's list (over it on a narrow page): it keeps
+// its margin from the page's edges and its gap from the list's vertical scroll bar, and its own
+// scrolled content stands clear of its scroll bar while it has one.
 #include "app/ui/keywords/keyword_detail_panel.h"
 #include "app/ui/keywords/keyword_table_view.h"
 #include "tests/app/ui/workspace/heavy_page_world.h"
@@ -31,8 +31,13 @@ TEST(KeywordsPageDetail, ThePanelKeepsItsMarginsAndItsContentClearOfTheScrollBar
     const struct
     {
         QSize size;
+        bool floating; // the panel lies over the list
         bool panelScrolls; // the panel's content is taller than the panel
-    } cases[] = {{{1400, 800}, true}, {{1200, 800}, true}, {{1000, 800}, true}, {{1400, 2400}, false}};
+    } cases[] = {{{1400, 800}, false, true},
+                 {{1200, 800}, false, true},
+                 {{1000, 800}, false, true},
+                 {{999, 800}, true, true},
+                 {{1400, 2400}, false, false}};
     int listBarsBeside = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 × %2").arg(c.size.width()).arg(c.size.height()).toStdString());
@@ -42,20 +47,24 @@ TEST(KeywordsPageDetail, ThePanelKeepsItsMarginsAndItsContentClearOfTheScrollBar
         KeywordsPage *page = p.keywords();
         auto *panel = qobject_cast<KeywordDetailPanel *>(page->detailPanel());
         ASSERT_NE(panel, nullptr);
-        ASSERT_FALSE(panel->isFloating());
+        ASSERT_TRUE(spinUntil([&] {
+            panel = qobject_cast<KeywordDetailPanel *>(page->detailPanel());
+            return panel && panel->isFloating() == c.floating;
+        }));
 
         // 16 from the page's top, right and bottom edges.
         const QRect panelBox = inPage(panel, page);
         EXPECT_EQ(panelBox.top(), KeywordsPage::panelMargin);
         EXPECT_EQ(page->width() - 1 - panelBox.right(), KeywordsPage::panelMargin);
         EXPECT_EQ(page->height() - 1 - panelBox.bottom(), KeywordsPage::panelMargin);
+        EXPECT_EQ(panelBox.width(), c.floating ? KeywordsPage::floatingWidth : KeywordsPage::besideWidth);
 
         // The list's scroll bar ends the column's margin before the panel.
         const QScrollBar *listBar = page->table()->body()->verticalScrollBar();
         ASSERT_TRUE(listBar->isVisible());
         const QRect listBarBox = inPage(listBar, page);
         const QRect tableBox = inPage(page->table(), page);
-        if (tableBox.contains(listBarBox)) { // a list wider than its view keeps its bar at its own end
+        if (!c.floating && tableBox.contains(listBarBox)) { // a list wider than its view keeps its bar at its own end
             EXPECT_EQ(panelBox.left() - 1 - listBarBox.right(), KeywordsPage::panelMargin);
             ++listBarsBeside;
         }
