@@ -12,7 +12,7 @@ A case is an object:
                "proof": "confirmed", "rank": "upTo", "upToRank": 12, "minVolume": 33,
                "maxDifficulty": 100, "search": "recipe", "showHidden": true},
    "sort": {"key": "rank", "ascending": true, "favoritesFirst": true},
-   "numberColumns": [{"source": "volumes", "kind": "volume"}, ...]}
+   "numberColumns": [{"source": "volumes", "kind": "volume"}, ...], "idea": true}
 Missing filters are off; the sort defaults to volume, descending, favourites first. The key
 "source" sorts by one source's own number: "sort": {"key": "source", "source": ID,
 "kind": "volume" or "difficulty"}.
@@ -27,7 +27,9 @@ A case with "cells": true also gets "cells", one object per line, what its colum
    the short labels of the sources the chosen number went through ("" for none),
    "verdict": its name, "verdictCount": "2/3" when not every row of a group holds it,
    "extras": the shown number columns' texts in the case's order, as "volume" writes them,
-   "inTitles": for an idea, "3/10" (leaders titled with the phrase of the first ten) or "···"}
+   "inTitles": for an idea, "3/10" (leaders titled with the phrase of the first ten) or "···",
+   "entryBar": for an idea of the App Store, the fewest ratings of the first ten leaders,
+   written short ("950", "109.1K", "2.5M") or "–" without leaders, "···" before a search}
 """
 
 import json
@@ -329,7 +331,30 @@ def in_titles_text(row):
     return "%d/%d" % (titled, len(leaders))
 
 
-def line_cells(rows, number_columns=()):
+def short_count(number):
+    """A count in at most one decimal of thousands, millions or billions."""
+    if number > 999999999:
+        return "%.1fB" % (number / 1e9)
+    if number > 999999:
+        return "%.1fM" % (number / 1e6)
+    if number < 1000:
+        return str(number)
+    return "%.1fK" % (number / 1e3)
+
+
+def entry_bar_text(row):
+    """An idea's second column: the smallest app of the first ten leaders by its ratings."""
+    if row.get("day") is None:
+        return "···"
+    leaders = row.get("leaders", [])[:TOP]
+    if any(leader.get("installsBelow") is not None for leader in leaders):
+        raise ValueError("no entry bar worked out here for installs")
+    if not leaders:
+        return "–"
+    return short_count(min(max(leader["ratings"], 0) for leader in leaders))
+
+
+def line_cells(rows, number_columns=(), idea=False):
     verdicts = [VERDICTS.index(r["verdict"]) for r in rows]
     verdict = min(verdicts)
     holding = verdicts.count(verdict)
@@ -342,7 +367,8 @@ def line_cells(rows, number_columns=()):
             "verdictCount": "" if holding == len(rows) else "%d/%d" % (holding, len(rows)),
             "extras": [number_text(rows, c["kind"], lambda r, kind, c=c: source_number(r, c["source"], kind))
                        for c in number_columns],
-            "inTitles": in_titles_text(rows[0]) if single else ""}
+            "inTitles": in_titles_text(rows[0]) if single else "",
+            "entryBar": entry_bar_text(rows[0]) if single and idea else ""}
 
 
 def work_out(case, rows):
@@ -359,10 +385,11 @@ def work_out(case, rows):
               "lines": table_lines(shown, groups, hidden_view)}
     if case.get("cells"):
         columns = case.get("numberColumns", [])
+        idea = bool(case.get("idea"))
         if hidden_view or not groups:
-            answer["cells"] = [line_cells([r], columns) for r in shown]
+            answer["cells"] = [line_cells([r], columns, idea) for r in shown]
         else:
-            answer["cells"] = [line_cells(g["rows"], columns) for g in groups]
+            answer["cells"] = [line_cells(g["rows"], columns, idea) for g in groups]
     return answer
 
 

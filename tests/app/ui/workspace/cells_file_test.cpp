@@ -1,10 +1,10 @@
 // The keywords page of the heavy user's app (7,500 rows, the module's volume shown as an extra
 // column) at 1400 wide, in one market and in every market (where one phrase across markets is
 // one line), and of a small seed's app made an idea, sorted by each number column both ways
-// and scrolled to the top, the middle and the end: every line in view shows the rank, move
-// (for an idea: in titles), volume, difficulty, the source's own volume, source marks and
-// verdict that tests/tools/workspace_rows.py works out from keyword_table_probe's rows of the
-// same file, in the script's order.
+// and scrolled to the top, the middle and the end: every line in view shows the rank and move
+// (for an idea: in titles and the entry bar), volume, difficulty, the source's own volume,
+// source marks and verdict that tests/tools/workspace_rows.py works out from
+// keyword_table_probe's rows of the same file, in the script's order.
 #include "app/core/controllers/settings_controller.h"
 #include "app/core/development/heavy_user_seed.h"
 #include "app/core/settings/settings_store.h"
@@ -41,7 +41,7 @@ struct LineCells
     QString line; // "row:UID" or "group:PHRASE"
     QString rank, move, volume, difficulty, volumeMarks, difficultyMarks, verdict, verdictCount;
     QStringList extras; // the shown extra number columns, in column order
-    QString inTitles; // an idea's first column
+    QString inTitles, entryBar; // an idea's first two columns
     bool operator==(const LineCells &) const = default;
 };
 
@@ -51,8 +51,8 @@ std::ostream &operator<<(std::ostream &out, const LineCells &cells)
                << cells.move.toStdString() << " volume " << cells.volume.toStdString() << " "
                << cells.volumeMarks.toStdString() << " difficulty " << cells.difficulty.toStdString() << " "
                << cells.difficultyMarks.toStdString() << " extras " << cells.extras.join(u',').toStdString()
-               << " in titles " << cells.inTitles.toStdString() << " verdict " << cells.verdict.toStdString() << " "
-               << cells.verdictCount.toStdString();
+               << " in titles " << cells.inTitles.toStdString() << " entry bar " << cells.entryBar.toStdString()
+               << " verdict " << cells.verdict.toStdString() << " " << cells.verdictCount.toStdString();
 }
 
 template <typename Widget>
@@ -142,7 +142,8 @@ LineCells shownCells(const KeywordTableLine *line, NumberColumnsShown columns, b
     const QList<VerdictChip *> chips = byPlace<VerdictChip>(line);
     QList<ColumnFigure *> figures = byPlace<ColumnFigure>(line);
     if (idea && figures.size() >= 2) {
-        cells.inTitles = figures.front()->text();
+        cells.inTitles = figures[0]->text();
+        cells.entryBar = figures[1]->text();
         figures = figures.mid(2);
     }
     for (ColumnFigure *figure : figures)
@@ -172,7 +173,8 @@ LineCells expectedCells(const QString &line, const QJsonObject &cells, bool idea
             text("verdict"),
             text("verdictCount"),
             extras,
-            idea ? text("inTitles") : QString()};
+            idea ? text("inTitles") : QString(),
+            idea ? text("entryBar") : QString()};
 }
 
 // The lines in view, top first.
@@ -263,6 +265,8 @@ TEST(KeywordsPageCells, EveryLineInViewShowsTheFilesNumbersInTheScriptsOrder)
                              QJsonArray{QJsonObject{{"source", sourceId}, {"kind", "volume"}}});
             if (!c.market.isEmpty())
                 rules.insert(QStringLiteral("market"), c.market);
+            if (idea)
+                rules.insert(QStringLiteral("idea"), true);
             scriptCases.append(rules);
         }
         const QJsonArray answers = p.workOut(scriptCases);
