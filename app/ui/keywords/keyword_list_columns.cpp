@@ -248,11 +248,9 @@ KeywordListColumns::KeywordListColumns(const QWidget *context, KeywordListColumn
     for (const NumberKind kind : {NumberKind::volume, NumberKind::difficulty})
         for (const ExtraNumberColumn &column : m_inputs.shownExtras)
             if (column.kind == kind) {
-                // "Volume · name": a source's two columns say which is which.
-                const QString label = numberColumnLabel(kind,
-                                                        column.sourceId == QStringLiteral("ours")
-                                                            ? std::nullopt
-                                                            : std::optional<QString>(column.sourceName));
+                const QString label = column.sourceId == QStringLiteral("ours")
+                    ? (kind == NumberKind::volume ? columns.volume() : columns.difficulty())
+                    : column.sourceName;
                 m_numbers.extras.push_back({column, label, keywordColumnWidth(context, label, extraLeast, extraMost)});
             }
     // The trend takes its 84 only where that much is left beside everything else.
@@ -314,10 +312,9 @@ QList<QWidget *> KeywordListColumns::headers() const
             if (extra.column.kind != kind)
                 continue;
             const bool builtIn = extra.column.sourceId == QStringLiteral("ours");
-            const QString &name = extra.column.sourceName;
             const QString tip = builtIn ? (volume ? numbers.builtInVolumeHint() : numbers.builtInDifficultyHint())
-                : volume                ? numbers.columnVolumeHint({name})
-                                        : numbers.columnDifficultyHint({name});
+                : volume                ? numbers.columnVolumeHint({extra.label})
+                                        : numbers.columnDifficultyHint({extra.label});
             // A long name is cut in the header; the tooltip carries it whole.
             cells << sourceHeaderCell(workspace, extra.label, extra.column.sourceId, kind,
                                       builtIn ? tip : extra.label + QStringLiteral("\n") + tip, extra.width);

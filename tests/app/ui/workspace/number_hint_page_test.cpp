@@ -161,14 +161,14 @@ TEST(NumberHintOnPage, OutsideNamesAreCutInHeadersAndShownWholeAndAsTyped)
     const QList<QWidget *> headers = columns.headers();
     SortableHeader *moon = nullptr;
     for (QWidget *header : headers)
-        if (auto *sortable = qobject_cast<SortableHeader *>(header); sortable && sortable->width() == 160 &&
-            sortable->shownLabel().startsWith(QStringLiteral("Volume · <b>Moon</b> &")))
+        if (auto *sortable = qobject_cast<SortableHeader *>(header);
+            sortable && sortable->width() == 160 && sortable->shownLabel().startsWith(QStringLiteral("<b>Moon</b> &")))
             moon = sortable;
     ASSERT_NE(moon, nullptr);
     EXPECT_TRUE(moon->shownLabel().endsWith(QChar(0x2026))) << moon->shownLabel().toStdString();
     auto *moonHint = moon->findChild<HoverHint *>();
     ASSERT_NE(moonHint, nullptr);
-    EXPECT_TRUE(moonHint->text().startsWith(QStringLiteral("Volume · ") + longName + QLatin1Char('\n')));
+    EXPECT_TRUE(moonHint->text().startsWith(longName + QLatin1Char('\n')));
     qDeleteAll(headers);
 
     // Names, a why and an error text reach the explanation as typed.
