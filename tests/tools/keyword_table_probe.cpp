@@ -4,7 +4,7 @@
 // default settings and prints one JSON document: the market scales and the app's own
 // audience sizes of the pass, the rows (phrase, market, day, rank, rank before, answer
 // size, the built-in numbers with their traces, reach, spot, verdict, move, the leaders
-// with the relevance of their titles, the keyword's id, brand, star, hidden and proof
+// with the relevance of their titles, their ratings and installs bound, the keyword's id, brand, star, hidden and proof
 // marks, its meaning, the chosen sources' numbers with their traces and gaps, and every
 // source's stored numbers), the history report over the last N days
 // (default 7) up to DAY, and the counts of the keyword map over every market, one
@@ -72,7 +72,10 @@ Json rowJson(const KeywordRow &row)
     const std::optional<ChartMove> move = keywordRankMove(row);
     Json leaders = Json::array();
     for (size_t i = 0; i < row.leaders.size(); ++i)
-        leaders.push_back(Json{{"id", row.leaders[i].id.toStdString()}, {"relevance", row.leaderRelevance.at(i)}});
+        leaders.push_back(Json{{"id", row.leaders[i].id.toStdString()},
+                               {"relevance", row.leaderRelevance.at(i)},
+                               {"ratings", row.leaders[i].ratings},
+                               {"installsBelow", optionalJson(row.leaders[i].installsBelow)}});
     return Json{{"phrase", row.keyword.phrase.toStdString()},
                 {"market", row.keyword.marketCode.toStdString()},
                 {"day", optionalJson(row.day)},

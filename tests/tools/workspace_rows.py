@@ -11,8 +11,11 @@ A case is an object:
    "filters": {"verdicts": [...], "change": "leftTop", "brand": "only", "favorite": "only",
                "proof": "confirmed", "rank": "upTo", "upToRank": 12, "minVolume": 33,
                "maxDifficulty": 100, "search": "recipe", "showHidden": true},
-   "sort": {"key": "rank", "ascending": true, "favoritesFirst": true}}
-Missing filters are off; the sort defaults to volume, descending, favourites first.
+   "sort": {"key": "rank", "ascending": true, "favoritesFirst": true},
+   "numberColumns": [{"source": "volumes", "kind": "volume"}, ...], "idea": true}
+Missing filters are off; the sort defaults to volume, descending, favourites first. The key
+"source" sorts by one source's own number: "sort": {"key": "source", "source": ID,
+"kind": "volume" or "difficulty"}.
 
 Prints a JSON list, one object per case, in order:
   {"name": ..., "shown": [uid, ...], "groups": [{"phrase": ..., "rows": [uid, ...]}, ...],
@@ -22,7 +25,11 @@ A case with "cells": true also gets "cells", one object per line, what its colum
    "move": "+2", "-5", "entered", "dropped" or "" (no move, or not searched before),
    "volume": "54", "40–60" or "–", "difficulty": the same, "volumeMarks"/"difficultyMarks":
    the short labels of the sources the chosen number went through ("" for none),
-   "verdict": its name, "verdictCount": "2/3" when not every row of a group holds it}
+   "verdict": its name, "verdictCount": "2/3" when not every row of a group holds it,
+   "extras": the shown number columns' texts in the case's order, as "volume" writes them,
+   "inTitles": for an idea, "3/10" (leaders titled with the phrase of the first ten) or "···",
+   "entryBar": for an idea of the App Store, the fewest ratings of the first ten leaders,
+   written short ("950", "109.1K", "2.5M") or "–" without leaders, "···" before a search}
 """
 
 import json
@@ -152,7 +159,14 @@ def passes_filters(filters, row):
     return matches_text(filters.get("search"), row)
 
 
-def row_value(row, key):
+def source_number(row, source, kind):
+    """A source's own number of the row, as it stored it."""
+    return ((row.get("numbersBySource") or {}).get(source) or {}).get(kind)
+
+
+def row_value(row, key, sort=None):
+    if key == "source":
+        return source_number(row, sort["source"], sort["kind"])
     if key == "rank":
         return row.get("rank")
     if key == "change":
@@ -173,7 +187,7 @@ def compare_rows(sort, a, b):
     elif key == "market":
         order = cmp_texts(COUNTRY_NAMES[a["market"]], COUNTRY_NAMES[b["market"]], ascending)
     else:
-        order = cmp_nulls_last(row_value(a, key), row_value(b, key), ascending)
+        order = cmp_nulls_last(row_value(a, key, sort), row_value(b, key, sort), ascending)
     if order == 0:
         order = cmp_texts(a["phrase"], b["phrase"], True)
     if order == 0:
@@ -222,7 +236,7 @@ def group_rows(sort, shown):
 
     def summary(phrase):
         members = groups[phrase]
-        values = [row_value(r, key) for r in members] if key in RANGE_KEYS else []
+        values = [row_value(r, key, sort) for r in members] if key in RANGE_KEYS else []
         known = [v for v in values if v is not None]
         scanned = [r for r in members if r.get("dayBefore") is not None]
         change = None
@@ -289,8 +303,8 @@ def move_text(rows):
     return ("+%d" if change > 0 else "-%d") % abs(change)
 
 
-def number_text(rows, kind):
-    values = [v for v in (shown_number(r, kind) for r in rows) if v is not None]
+def number_text(rows, kind, value_of=shown_number):
+    values = [v for v in (value_of(r, kind) for r in rows) if v is not None]
     if not values:
         return "–"
     low, high = min(values), max(values)
@@ -305,7 +319,42 @@ def marks_text(row, kind):
     return "".join((source[:1] or "?").upper() for source in chosen.get("trace", []))
 
 
-def line_cells(rows):
+TITLE_MATCH = 0.8
+
+
+def in_titles_text(row):
+    """An idea's first column: how many of the first ten leaders carry the phrase in their title."""
+    if row.get("day") is None:
+        return "···"
+    leaders = row.get("leaders", [])[:TOP]
+    titled = sum(1 for leader in leaders if leader["relevance"] >= TITLE_MATCH)
+    return "%d/%d" % (titled, len(leaders))
+
+
+def short_count(number):
+    """A count in at most one decimal of thousands, millions or billions."""
+    if number > 999999999:
+        return "%.1fB" % (number / 1e9)
+    if number > 999999:
+        return "%.1fM" % (number / 1e6)
+    if number < 1000:
+        return str(number)
+    return "%.1fK" % (number / 1e3)
+
+
+def entry_bar_text(row):
+    """An idea's second column: the smallest app of the first ten leaders by its ratings."""
+    if row.get("day") is None:
+        return "···"
+    leaders = row.get("leaders", [])[:TOP]
+    if any(leader.get("installsBelow") is not None for leader in leaders):
+        raise ValueError("no entry bar worked out here for installs")
+    if not leaders:
+        return "–"
+    return short_count(min(max(leader["ratings"], 0) for leader in leaders))
+
+
+def line_cells(rows, number_columns=(), idea=False):
     verdicts = [VERDICTS.index(r["verdict"]) for r in rows]
     verdict = min(verdicts)
     holding = verdicts.count(verdict)
@@ -315,7 +364,11 @@ def line_cells(rows):
             "volumeMarks": marks_text(rows[0], "volume") if single else "",
             "difficultyMarks": marks_text(rows[0], "difficulty") if single else "",
             "verdict": VERDICTS[verdict],
-            "verdictCount": "" if holding == len(rows) else "%d/%d" % (holding, len(rows))}
+            "verdictCount": "" if holding == len(rows) else "%d/%d" % (holding, len(rows)),
+            "extras": [number_text(rows, c["kind"], lambda r, kind, c=c: source_number(r, c["source"], kind))
+                       for c in number_columns],
+            "inTitles": in_titles_text(rows[0]) if single else "",
+            "entryBar": entry_bar_text(rows[0]) if single and idea else ""}
 
 
 def work_out(case, rows):
@@ -331,10 +384,12 @@ def work_out(case, rows):
               "groups": [{"phrase": g["phrase"], "rows": [r["uid"] for r in g["rows"]]} for g in groups],
               "lines": table_lines(shown, groups, hidden_view)}
     if case.get("cells"):
+        columns = case.get("numberColumns", [])
+        idea = bool(case.get("idea"))
         if hidden_view or not groups:
-            answer["cells"] = [line_cells([r]) for r in shown]
+            answer["cells"] = [line_cells([r], columns, idea) for r in shown]
         else:
-            answer["cells"] = [line_cells(g["rows"]) for g in groups]
+            answer["cells"] = [line_cells(g["rows"], columns, idea) for g in groups]
     return answer
 
 

@@ -26,11 +26,11 @@
 #include "app/ui/keywords/market_label.h"
 #include "app/ui/keywords/number_explanation.h"
 #include "app/ui/keywords/page_pill.h"
+#include "app/ui/keywords/phrase_title_row.h"
 #include "app/ui/keywords/source_numbers_panel.h"
 #include "app/ui/keywords/stat_tile.h"
 #include "app/ui/keywords/task_state_icon.h"
 #include "app/ui/keywords/top_app_row.h"
-#include "app/ui/keywords/wrap_layout.h"
 #include "app/ui/marks/hover_hint.h"
 #include "app/ui/marks/placeholders.h"
 #include "app/ui/marks/score_gauge.h"
@@ -40,6 +40,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace quorvel {
@@ -281,33 +282,40 @@ void KeywordDetailPanel::buildBody()
     body->setContentsMargins(0, 8, 0, 0);
     body->setSpacing(0);
     scroll->setWidget(content);
+    // While the body scrolls, its content stands clear of the scroll bar beside it.
+    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, content, [body](int minimum, int maximum) {
+        const int right = maximum > minimum ? scrollBarGap : 0;
+        if (body->contentsMargins().right() != right)
+            body->setContentsMargins(0, 8, right, 0);
+    });
     // After setWidget, which turns the content's fill on: the panel's surface shows through.
     content->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
 
-    // The market line: the flag and name, the brand and proof badges.
-    auto *marketLine = new QWidget(content);
-    auto *marketWrap = new WrapLayout(6, 6, marketLine);
-    marketWrap->addWidget(new LineLabel(marketFlagAndName(keyword.marketCode), 12.5, 500, secondary, marketLine));
-    if (keyword.brand) {
-        auto *badge = new TagBadge(texts.keywords().brand(), std::nullopt, marketLine);
-        badge->setObjectName(QStringLiteral("brandBadge"));
-        badge->setToolTip(texts.keywords().brandHint());
-        marketWrap->addWidget(badge);
-    }
+    // The phrase's title line: the market's flag and name, the brand badge and, after them,
+    // the proof badge.
+    TagBadge *proofBadge = nullptr;
     // The stored text of the proof state; an unknown text reads as not checked.
     const EKeywordProof proof = tryEnumFromName<EKeywordProof>(keyword.proof).value_or(EKeywordProof::unchecked);
     if (proof != EKeywordProof::confirmed) {
         const bool unconfirmed = proof == EKeywordProof::unconfirmed;
-        auto *badge =
+        proofBadge =
             new TagBadge(unconfirmed ? texts.keywords().proof().unconfirmed() : texts.keywords().proof().unchecked(),
-                         unconfirmed ? std::optional<QRgb>(paletteScoreMid(this).rgb()) : std::nullopt, marketLine);
-        badge->setObjectName(QStringLiteral("proofBadge"));
-        badge->setToolTip(unconfirmed ? texts.keywords().proof().unconfirmedHint()
-                                      : texts.keywords().proof().uncheckedHint());
-        marketWrap->addWidget(badge);
+                         unconfirmed ? std::optional<QRgb>(paletteScoreMid(this).rgb()) : std::nullopt);
+        proofBadge->setObjectName(QStringLiteral("proofBadge"));
+        proofBadge->setToolTip(unconfirmed ? texts.keywords().proof().unconfirmedHint()
+                                           : texts.keywords().proof().uncheckedHint());
     }
+    PhraseTitleRow::Look title;
+    title.title = marketFlagAndName(keyword.marketCode);
+    title.store = store;
+    title.dimmed = true;
+    title.badge = keyword.brand;
+    auto *marketLine = new PhraseTitleRow(title, proofBadge, content);
+    marketLine->setObjectName(QStringLiteral("marketLine"));
+    if (TagBadge *brand = marketLine->badge())
+        brand->setObjectName(QStringLiteral("brandBadge"));
     body->addWidget(marketLine);
     body->addSpacing(8);
 

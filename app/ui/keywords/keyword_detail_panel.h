@@ -65,6 +65,9 @@ class KeywordDetailPanel : public QWidget
 {
     Q_OBJECT
 public:
+    // Between the scrolled body's content and its scroll bar.
+    static constexpr int scrollBarGap = 8;
+
     KeywordDetailPanel(KeywordRow row, bool floating, KeywordDetailInputs inputs, QWidget *parent = nullptr);
 
     const KeywordRow &row() const { return m_row; }

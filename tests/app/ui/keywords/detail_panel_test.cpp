@@ -11,7 +11,9 @@
 #include "app/ui/keywords/keyword_detail_panel.h"
 #include "app/ui/keywords/keyword_history_block.h"
 #include "app/ui/keywords/keyword_marks.h"
+#include "app/ui/keywords/market_label.h"
 #include "app/ui/keywords/number_explanation.h"
+#include "app/ui/keywords/phrase_title_row.h"
 #include "app/ui/keywords/source_numbers_panel.h"
 #include "app/ui/marks/hover_hint.h"
 #include "app/ui/plots/line_chart.h"
@@ -644,4 +646,55 @@ TEST(TopAppRow, OwnFollowedAndOtherAppsWithTheirCounts)
     const QRgb fill = window.pixelOf(mine, QPointF(mine->width() / 2.0, 3));
     EXPECT_TRUE(nearColour(fill, over(paletteSelectedFill(mine).rgba(), paletteBackground(mine).rgb()), 4))
         << colourText(fill).toStdString();
+}
+
+TEST(KeywordDetailPanel, TheTitleLineNamesTheMarketWithTheBrandAndProofBadges)
+{
+    ThemedWindow window(false, true);
+    ASSERT_TRUE(window.show(QSize(440, 800)));
+    const struct
+    {
+        const char *what;
+        bool brand;
+        const char *proof;
+        bool proofBadge;
+    } cases[] = {
+        {"a brand phrase not yet checked", true, "unchecked", true},
+        {"a brand phrase confirmed", true, "confirmed", false},
+        {"a plain phrase not confirmed", false, "unconfirmed", true},
+        {"a plain phrase of an unknown proof text", false, "maybe later", true},
+        {"a plain phrase confirmed", false, "confirmed", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        KeywordRow row = scannedRow();
+        row.keyword.brand = c.brand;
+        row.keyword.proof = QString::fromLatin1(c.proof);
+        auto *panel = new KeywordDetailPanel(row, false, {}, window.widget());
+        panel->setGeometry(0, 0, 404, 760);
+        panel->show();
+        auto *line = qobject_cast<PhraseTitleRow *>(panel->piece("marketLine"));
+        ASSERT_NE(line, nullptr);
+        // The market's flag and name, in the secondary colour, with no listing dot.
+        EXPECT_EQ(line->title()->text(), marketFlagAndName("de"));
+        EXPECT_EQ(line->title()->colour(), paletteTextSecondary(line));
+        EXPECT_EQ(line->spotDot(), nullptr);
+        EXPECT_EQ(line->badge() != nullptr, c.brand);
+        EXPECT_EQ(panel->piece("brandBadge"), line->badge());
+        if (line->badge()) {
+            const HoverHint *hint = line->badge()->findChild<HoverHint *>();
+            ASSERT_NE(hint, nullptr);
+            EXPECT_FALSE(hint->text().isEmpty());
+        }
+        // The proof badge trails the line, after the title and the brand badge.
+        QWidget *proof = panel->piece("proofBadge");
+        EXPECT_EQ(proof != nullptr, c.proofBadge);
+        if (proof) {
+            EXPECT_EQ(proof->parentWidget(), line);
+            QWidget *before = line->badge() ? static_cast<QWidget *>(line->badge()) : line->title();
+            EXPECT_GT(proof->x(), before->x() + before->width() - 1);
+            EXPECT_FALSE(proof->toolTip().isEmpty());
+        }
+        delete panel;
+    }
 }

@@ -3,7 +3,9 @@
 // headers are such cells, drawn with the arrow on the sorted one.
 #include "app/keywords/table/keyword_workspace.h"
 #include "app/ui/controls/sortable_header.h"
+#include "app/ui/marks/hover_hint.h"
 #include "app/ui/keywords/keyword_header_cell.h"
+#include "app/ui/keywords/keyword_list_columns.h"
 #include "app/ui/keywords/keyword_table_view.h"
 #include "tests/app/ui/controls/control_probes.h"
 #include "tests/app/ui/keywords/table_host_double.h"
@@ -179,4 +181,90 @@ TEST(KeywordHeaderCell, TheTablesKeywordAndMarketHeadersSortTheWorkspace)
     EXPECT_TRUE(arrowInked(window, keyword));
     EXPECT_FALSE(arrowInked(window, market));
     EXPECT_EQ(shownPhrases(*host.workspace), QStringList({"allowance", "budget app", "coupon"}));
+}
+
+TEST(KeywordHeaderCell, ExtraColumnsNameTheirSourceCutToTheirWidthWithTheWholeNameInTheTooltip)
+{
+    ThemedWindow window(false, false);
+    KeywordWorkspace *workspace = workspaceOf(window.widget());
+    const QString longName = QString(300, QLatin1Char('m'));
+    const struct
+    {
+        const char *what;
+        ExtraNumberColumn column;
+        QString label; // the whole header text
+        QString tooltipStart; // the tooltip's first line
+        bool cut; // the header shows the label cut with an ellipsis
+        const char *tells; // what the tooltip says the column holds
+    } cases[] = {
+        {"built-in volume", {"ours", "Built-in", "B", NumberKind::volume}, "Volume", "The built-in volume", false, ""},
+        {"built-in difficulty",
+         {"ours", "Built-in", "B", NumberKind::difficulty},
+         "Difficulty",
+         "The built-in difficulty",
+         false,
+         ""},
+        {"a module's volume", {"volumes", "Volumes", "V", NumberKind::volume}, "Volumes", "Volumes", false, "demand"},
+        {"the same module's difficulty",
+         {"volumes", "Volumes", "V", NumberKind::difficulty},
+         "Volumes",
+         "Volumes",
+         false,
+         "difficulty"},
+        {"a formula's volume",
+         {"formula:f1", "Quick score", "Q", NumberKind::volume},
+         "Quick score",
+         "Quick score",
+         false,
+         "demand"},
+        {"a one-letter name", {"x", "X", "X", NumberKind::volume}, "X", "X", false, "demand"},
+        {"a module of a long name", {"long", longName, "M", NumberKind::volume}, longName, longName, true, "demand"},
+        {"a formula of a long name",
+         {"formula:f2", longName, "M", NumberKind::difficulty},
+         longName,
+         longName,
+         true,
+         "difficulty"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        KeywordListColumnsInputs inputs;
+        inputs.context = window.widget();
+        inputs.workspace = workspace;
+        inputs.shownExtras = {c.column};
+        const KeywordListColumns columns(window.widget(), inputs);
+        ASSERT_EQ(columns.numbers().extras.size(), 1u);
+        const NumberColumnWidths::Extra &extra = columns.numbers().extras.front();
+        EXPECT_EQ(extra.label, c.label);
+        EXPECT_EQ(extra.width, std::clamp(labelChipWidth(window.widget(), c.label) + 12, 76, 160));
+        if (c.label.size() == 1)
+            EXPECT_EQ(extra.width, 76);
+        if (c.cut)
+            EXPECT_EQ(extra.width, 160);
+        // Rank, move, the main volume, then the extra volume or the main difficulty first.
+        const QList<QWidget *> headers = columns.headers();
+        const qsizetype at = c.column.kind == NumberKind::volume ? 3 : 4;
+        ASSERT_GT(headers.size(), at);
+        auto *header = qobject_cast<SortableHeader *>(headers[at]);
+        ASSERT_NE(header, nullptr);
+        auto *host = new QWidget(window.widget());
+        auto *row = new QHBoxLayout(host);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        for (QWidget *cell : headers)
+            row->addWidget(cell);
+        host->show();
+        host->adjustSize();
+        EXPECT_EQ(header->width(), extra.width);
+        EXPECT_EQ(header->shownLabel().endsWith(QChar(0x2026)), c.cut) << header->shownLabel().toStdString();
+        EXPECT_EQ(header->shownLabel() == c.label, !c.cut);
+        const HoverHint *hint = header->findChild<HoverHint *>();
+        ASSERT_NE(hint, nullptr);
+        EXPECT_TRUE(hint->text().startsWith(c.tooltipStart)) << hint->text().toStdString();
+        // The tooltip names the source whole and says which of its numbers the column holds.
+        if (c.column.sourceId != QStringLiteral("ours"))
+            EXPECT_TRUE(hint->text().contains(c.column.sourceName + QStringLiteral(" — ") + QLatin1String(c.tells)))
+                << hint->text().toStdString();
+        delete host;
+    }
 }

@@ -16,7 +16,9 @@
 
 namespace quorvel::test {
 
-HeavyPageWorld::HeavyPageWorld() : PageWorld(QStringLiteral(HEAVY_USER_FILE), true) {}
+HeavyPageWorld::HeavyPageWorld() : HeavyPageWorld(QStringLiteral(HEAVY_USER_FILE)) {}
+
+HeavyPageWorld::HeavyPageWorld(const QString &seededFile) : PageWorld(seededFile, true) {}
 
 bool HeavyPageWorld::open(QSize size)
 {

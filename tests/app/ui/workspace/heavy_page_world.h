@@ -24,6 +24,8 @@ struct ShownRows
 struct HeavyPageWorld : PageWorld
 {
     HeavyPageWorld();
+    // Over a copy of another file the seed wrote (its first app, its last day).
+    explicit HeavyPageWorld(const QString &seededFile);
 
     // Opens the heavy user's first app on its page; false when it never shows its rows.
     bool open(QSize size = QSize(1280, 800));
