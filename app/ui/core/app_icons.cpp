@@ -178,6 +178,10 @@ const char *iconFileName(AppIcon icon)
         return "alert-circle";
     case AppIcon::alertTriangle:
         return "alert-triangle";
+    case AppIcon::openInFull:
+        return "arrows-maximize";
+    case AppIcon::closeFullscreen:
+        return "arrows-minimize";
     case AppIcon::mathFunction:
         return "math-function";
     }

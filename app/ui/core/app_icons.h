@@ -101,6 +101,9 @@ enum class AppIcon {
     // The ends of background tasks and the numbers of a module.
     alertCircle,
     alertTriangle,
+    // A pane that takes the whole height, and back.
+    openInFull,
+    closeFullscreen,
     mathFunction,
 };
 

@@ -1,5 +1,6 @@
 #include "app/keywords/views/chart_slots.h"
 #include "app/keywords/views/history_days.h"
+#include "app/keywords/views/history_panes.h"
 #include "app/keywords/views/map_zoom_steps.h"
 #include "app/keywords/views/markets_layout.h"
 #include "app/keywords/views/markets_lines.h"
@@ -366,4 +367,41 @@ TEST(MarketsLines, TheActiveMarketLeadsTheColumns)
     EXPECT_EQ(marketColumnsOf(markets, std::nullopt), markets);
     EXPECT_EQ(marketColumnsOf(markets, QStringLiteral("de")), (QStringList{"de", "us", "gb"}));
     EXPECT_EQ(marketColumnsOf(markets, QStringLiteral("us")), markets);
+}
+
+TEST(HistoryPanes, RestSplitsTheHeightAndAnEnlargedPaneTakesAll)
+{
+    struct Case
+    {
+        int height;
+        double progress;
+        int rest, chart, gap, table;
+    };
+    const Case cases[] = {
+        // At rest: 0.55 of the height within 150…320, plus 32 for the axis (600: 320 + 32).
+        {600, 0, 352, 352, 10, 238},
+        {400, 0, 252, 252, 10, 138},
+        {1000, 0, 352, 352, 10, 638},
+        // Short: the table keeps 100 px and the gap.
+        {250, 0, 140, 140, 10, 100},
+        {80, 0, 0, 0, 0, 80},
+        // The chart enlarged takes everything, the table enlarged leaves the chart nothing.
+        {600, 1, 352, 600, 0, 0},
+        {600, -1, 352, 0, 0, 600},
+        // Half-way there.
+        {600, 0.5, 352, 476, 10, 114},
+        {600, -0.5, 352, 176, 10, 414},
+        // Near the end the gap shrinks with the closing pane.
+        {600, 0.99, 352, 598, 2, 0},
+        // Out of range is clamped.
+        {600, 3, 352, 600, 0, 0},
+    };
+    for (const Case &c : cases) {
+        const HistoryPaneHeights heights = historyPaneHeights(c.height, c.progress);
+        EXPECT_EQ(heights.restingChart, c.rest) << c.height << " " << c.progress;
+        EXPECT_EQ(heights.chart, c.chart) << c.height << " " << c.progress;
+        EXPECT_EQ(heights.gap, c.gap) << c.height << " " << c.progress;
+        EXPECT_EQ(heights.table, c.table) << c.height << " " << c.progress;
+        EXPECT_EQ(heights.chart + heights.gap + heights.table, c.height) << c.height << " " << c.progress;
+    }
 }
