@@ -51,8 +51,8 @@ QWidget *KeywordsPage::buildKeptView(EKeywordView view)
         inputs.currentMarket = m_controller.marketCode.value();
         inputs.notices = m_services.notices;
         if (const AddPhrasesCall add = m_services.add)
-            inputs.addToMarket = [appId = m_controller.appId(), add](QString phrase, QString market, bool) {
-                return add(appId, QStringList{phrase}, QStringList{market});
+            inputs.addToMarket = [appId = m_controller.appId(), add](QString phrase, QString market, bool brand) {
+                return add(appId, QStringList{phrase}, QStringList{market}, brand);
             };
         auto *body = new MarketsView(std::move(inputs));
         body->setObjectName(QStringLiteral("marketsView"));

@@ -176,3 +176,34 @@ TEST(MarketsViewPage, ClickingThePhraseSelectsItsRowAndAgainClears)
     // The widths follow the view: 28 % of it within 200 and 300.
     EXPECT_EQ(view->columnWidths().at(0), std::clamp(std::round(view->width() * 0.28), 200.0, 300.0));
 }
+
+TEST(MarketsViewPage, AnAddToAnotherMarketKeepsThePhrasesBrandMark)
+{
+    struct Case
+    {
+        bool brand;
+        const char *stored; // the gb row's brand column once added
+    };
+    const Case cases[] = {{true, "1"}, {false, "0"}};
+    for (const Case &c : cases) {
+        PageWorld p;
+        const TrackedApp app = seeded(p);
+        sqliteOf(p.w.databaseFile(),
+                 QStringLiteral("UPDATE d_b_keyword_items SET brand = %1 WHERE phrase = 'clock'").arg(c.brand ? 1 : 0));
+        ASSERT_TRUE(p.open(app, QSize(1300, 900)));
+        ASSERT_TRUE(p.settle());
+        MarketsView *view = showMarkets(p);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(spinUntil([&] { return cellOf(view, "clock", 3) != nullptr; }));
+        auto *add = cellOf(view, "clock", 3)->findChild<SquareIconButton *>("addToMarket");
+        ASSERT_NE(add, nullptr);
+        clickCentre(add);
+        ASSERT_TRUE(spinUntil([&] { return !p.noticeTexts(NoticeKind::success).isEmpty(); })) << c.brand;
+        EXPECT_EQ(sqliteOf(p.w.databaseFile(),
+                           "SELECT market_code || ':' || brand FROM d_b_keyword_items "
+                           "WHERE app_id = 'a' AND phrase = 'clock' ORDER BY market_code")
+                      .toStdString(),
+                  std::string("gb:") + c.stored + "\nus:" + c.stored)
+            << c.brand;
+    }
+}
