@@ -2,6 +2,7 @@
 #include "app/keywords/views/history_days.h"
 #include "app/keywords/views/history_panes.h"
 #include "app/keywords/views/map_zoom_steps.h"
+#include "app/keywords/views/market_source_lines.h"
 #include "app/keywords/views/markets_layout.h"
 #include "app/keywords/views/markets_lines.h"
 #include "app/keywords/views/top_apps_layout.h"
@@ -403,5 +404,75 @@ TEST(HistoryPanes, RestSplitsTheHeightAndAnEnlargedPaneTakesAll)
         EXPECT_EQ(heights.gap, c.gap) << c.height << " " << c.progress;
         EXPECT_EQ(heights.table, c.table) << c.height << " " << c.progress;
         EXPECT_EQ(heights.chart + heights.gap + heights.table, c.height) << c.height << " " << c.progress;
+    }
+}
+
+TEST(MarketSourceLines, EachSourceWithANumberInTheListsOrder)
+{
+    const std::vector<NumberSourceChoice> sources{
+        {{}, "ours", false, "O", "Built-in"},
+        {{}, "alpha", false, "A", "Alpha"},
+        {{}, "beta", false, "B", "Beta"},
+        {{}, "formula:f1", false, "F", "My formula"},
+    };
+    auto stored = [](const QString &source, std::optional<qint64> volume, std::optional<qint64> difficulty,
+                     const QString &day) {
+        PhraseNumber number;
+        number.source = source;
+        number.volume = volume;
+        number.difficulty = difficulty;
+        number.day = day;
+        return number;
+    };
+    auto chosen = [](NumberLead volume, NumberLead difficulty) {
+        NumberResults results;
+        results.volume.source = std::move(volume);
+        results.difficulty.source = std::move(difficulty);
+        return results;
+    };
+    struct Case
+    {
+        const char *name;
+        std::map<QString, PhraseNumber> numbers;
+        std::map<QString, FormulaNumbers> formulas;
+        std::optional<NumberResults> chosen;
+        std::vector<MarketSourceLine> lines;
+    };
+    FormulaNumbers formula;
+    formula.volume.value = 70;
+    formula.difficulty.value = 12;
+    formula.difficulty.builtIn = true; // taken over from the built-in numbers: not the formula's own
+    const Case cases[] = {
+        {"no source answered", {}, {}, std::nullopt, {}},
+        {"built-in chosen for both: left out",
+         {{"alpha", stored("alpha", 40, 20, "2026-12-01")}},
+         {},
+         chosen(NumberLead::ours(), NumberLead::ours()),
+         {{"Alpha", 40, 20, QStringLiteral("2026-12-01")}}},
+        {"another source chosen: the built-in numbers listed first",
+         {{"alpha", stored("alpha", 40, std::nullopt, "")}},
+         {},
+         chosen(NumberLead::source("alpha"), NumberLead::ours()),
+         {{"Built-in", 55, 30, std::nullopt}, {"Alpha", 40, std::nullopt, std::nullopt}}},
+        {"an answer with neither number is skipped",
+         {{"alpha", stored("alpha", std::nullopt, std::nullopt, "2026-12-01")},
+          {"beta", stored("beta", std::nullopt, 9, "2026-11-20")}},
+         {},
+         chosen(NumberLead::ours(), NumberLead::ours()),
+         {{"Beta", std::nullopt, 9, QStringLiteral("2026-11-20")}}},
+        {"a formula gives its own number only",
+         {},
+         {{"f1", formula}},
+         chosen(NumberLead::ours(), NumberLead::ours()),
+         {{"My formula", 70, std::nullopt, std::nullopt}}},
+    };
+    for (const Case &c : cases) {
+        KeywordRow row = rowOf("k", "us", 3);
+        row.builtIn.volume = 55;
+        row.builtIn.difficulty = 30;
+        row.numbersBySource = c.numbers;
+        row.formulaResults = c.formulas;
+        row.numberResults = c.chosen;
+        EXPECT_EQ(marketSourceLines(row, sources), c.lines) << c.name;
     }
 }

@@ -207,3 +207,38 @@ TEST(MarketsViewPage, AnAddToAnotherMarketKeepsThePhrasesBrandMark)
             << c.brand;
     }
 }
+
+TEST(MarketsViewPage, ACellsHintNamesTheSourcesOfItsNumbers)
+{
+    const std::vector<NumberSourceChoice> sources{{{}, "ours", false, "O", "Built-in"},
+                                                  {{}, "alpha", false, "A", "Alpha"}};
+    KeywordRow row;
+    row.keyword.uid = "k";
+    row.keyword.marketCode = "us";
+    row.keyword.phrase = "chess";
+    row.builtIn.volume = 55;
+    row.builtIn.difficulty = 30;
+    const QString head = marketCellHint(row, false, sources);
+    EXPECT_FALSE(head.isEmpty());
+    EXPECT_FALSE(head.contains('\n')) << head.toStdString();
+    struct Case
+    {
+        std::optional<qint64> volume, difficulty;
+        QString day;
+        QString lines; // under the country and verdict line
+    };
+    const Case cases[] = {
+        {40, 20, "2026-12-01", "\nAlpha: 40 · 20 · 1 Dec"},
+        {std::nullopt, 9, "", "\nAlpha: – · 9"},
+        {std::nullopt, std::nullopt, "2026-12-01", ""},
+    };
+    for (const Case &c : cases) {
+        PhraseNumber number;
+        number.source = "alpha";
+        number.volume = c.volume;
+        number.difficulty = c.difficulty;
+        number.day = c.day;
+        row.numbersBySource = {{"alpha", number}};
+        EXPECT_EQ(marketCellHint(row, false, sources).toStdString(), (head + c.lines).toStdString());
+    }
+}
