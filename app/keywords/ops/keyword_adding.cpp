@@ -28,7 +28,7 @@ TrackedKeyword newKeyword(const QString &appId, const QString &marketCode, const
 } // namespace
 
 std::vector<TrackedKeyword> phraseKeywordRows(const QString &appId, const QStringList &phrases,
-                                              const QStringList &marketCodes, EKeywordProof proof)
+                                              const QStringList &marketCodes, EKeywordProof proof, bool brand)
 {
     const QStringList kept = addablePhrases(phrases);
     const QDateTime since = appClock().now();
@@ -37,15 +37,17 @@ std::vector<TrackedKeyword> phraseKeywordRows(const QString &appId, const QStrin
     for (const auto &market : marketCodes)
         for (const auto &phrase : kept)
             rows.push_back(newKeyword(appId, market, phrase, since));
-    for (TrackedKeyword &row : rows)
+    for (TrackedKeyword &row : rows) {
         row.proof = proof;
+        row.brand = brand;
+    }
     return rows;
 }
 
 QCoro::Task<int> addPhrasesToMarkets(KeywordsStore &keywords, QString appId, QStringList phrases,
-                                     QStringList marketCodes, EKeywordProof proof)
+                                     QStringList marketCodes, EKeywordProof proof, bool brand)
 {
-    auto adding = keywords.addKeywordRows(phraseKeywordRows(appId, phrases, marketCodes, proof));
+    auto adding = keywords.addKeywordRows(phraseKeywordRows(appId, phrases, marketCodes, proof, brand));
     co_return co_await adding;
 }
 

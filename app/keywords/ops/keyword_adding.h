@@ -14,9 +14,10 @@ namespace quorvel {
 // each market, markets outer, phrases inner. A phrase a market tracks already is
 // skipped. Gives the number of rows written; the store announces the app when any was.
 // Every new row gets the proof, unchecked unless given (the store's suggestions are
-// confirmed).
+// confirmed), and the brand mark when asked (a brand phrase added to one more market).
 QCoro::Task<int> addPhrasesToMarkets(KeywordsStore &keywords, QString appId, QStringList phrases,
-                                     QStringList marketCodes, EKeywordProof proof = EKeywordProof::unchecked);
+                                     QStringList marketCodes, EKeywordProof proof = EKeywordProof::unchecked,
+                                     bool brand = false);
 
 // Copies the keywords' distinct phrases into each market of the target app: brand
 // mark and meaning from the first keyword given with the phrase, the proof of the
@@ -29,7 +30,7 @@ QCoro::Task<int> copyKeywordsToApp(KeywordsStore &keywords, std::vector<TrackedK
 // transaction of its own (rows a market tracks already are then left to INSERT OR IGNORE).
 std::vector<TrackedKeyword> phraseKeywordRows(const QString &appId, const QStringList &phrases,
                                               const QStringList &marketCodes,
-                                              EKeywordProof proof = EKeywordProof::unchecked);
+                                              EKeywordProof proof = EKeywordProof::unchecked, bool brand = false);
 std::vector<TrackedKeyword> copiedKeywordRows(const std::vector<TrackedKeyword> &copied, const QString &targetAppId,
                                               const QStringList &marketCodes);
 

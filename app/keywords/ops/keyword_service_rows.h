@@ -62,9 +62,10 @@ struct RephraseKeywordUseCase
 struct AddKeywordsUseCase
 {
     KeywordsStore *store = nullptr;
-    QCoro::Task<int> operator()(QString appId, QStringList phrases, QStringList markets) const
+    QCoro::Task<int> operator()(QString appId, QStringList phrases, QStringList markets, bool brand = false) const
     {
-        return addPhrasesToMarkets(*store, std::move(appId), std::move(phrases), std::move(markets));
+        return addPhrasesToMarkets(*store, std::move(appId), std::move(phrases), std::move(markets),
+                                   EKeywordProof::unchecked, brand);
     }
 };
 

@@ -180,6 +180,10 @@ const char *iconFileName(AppIcon icon)
         return "alert-triangle";
     case AppIcon::minus:
         return "minus";
+    case AppIcon::openInFull:
+        return "arrows-maximize";
+    case AppIcon::closeFullscreen:
+        return "arrows-minimize";
     case AppIcon::mathFunction:
         return "math-function";
     }

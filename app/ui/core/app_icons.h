@@ -102,7 +102,10 @@ enum class AppIcon {
     alertCircle,
     alertTriangle,
     mathFunction,
-    // The map's zoom out, beside its plus.
+    // A pane that takes the whole height, and back.
+    openInFull,
+    closeFullscreen,
+    // The map's zoom out, beside its plus. The last role: the icons' test walks up to it.
     minus,
 };
 

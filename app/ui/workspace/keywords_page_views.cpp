@@ -50,9 +50,13 @@ QWidget *KeywordsPage::buildKeptView(EKeywordView view)
         inputs.appMarkets = app ? app->markets : QStringList();
         inputs.currentMarket = m_controller.marketCode.value();
         inputs.notices = m_services.notices;
+        inputs.sources = [controller = &m_controller] {
+            const std::optional<WorkspaceNumbersState> &numbers = controller->numbersState.value();
+            return numbers ? numbers->choices : std::vector<NumberSourceChoice>();
+        };
         if (const AddPhrasesCall add = m_services.add)
-            inputs.addToMarket = [appId = m_controller.appId(), add](QString phrase, QString market, bool) {
-                return add(appId, QStringList{phrase}, QStringList{market});
+            inputs.addToMarket = [appId = m_controller.appId(), add](QString phrase, QString market, bool brand) {
+                return add(appId, QStringList{phrase}, QStringList{market}, brand);
             };
         auto *body = new MarketsView(std::move(inputs));
         body->setObjectName(QStringLiteral("marketsView"));

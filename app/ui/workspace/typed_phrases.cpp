@@ -44,7 +44,7 @@ QCoro::Task<TypedPhrasesOutcome> addTypedPhrases(AddPhrasesCall add, NoticeServi
     outcome.attempted = true;
     const int overlong = overlongPhraseCount(phrases);
     try {
-        outcome.added = co_await add(appId, phrases, markets);
+        outcome.added = co_await add(appId, phrases, markets, false);
     } catch (const std::exception &error) {
         outcome.failed = true;
         if (notices)

@@ -11,8 +11,10 @@ namespace quorvel {
 
 class NoticeService;
 
-// Adds phrases as keywords of an app in markets; gives how many rows it wrote.
-using AddPhrasesCall = std::function<QCoro::Task<int>(QString appId, QStringList phrases, QStringList markets)>;
+// Adds phrases as keywords of an app in markets, marked as brand phrases when `brand` is
+// set; gives how many rows it wrote.
+using AddPhrasesCall =
+    std::function<QCoro::Task<int>(QString appId, QStringList phrases, QStringList markets, bool brand)>;
 
 // The parts of the text between line breaks, commas (also the full-width and ideographic
 // ones) and semicolons, trimmed, the empty ones dropped, in their order.

@@ -155,8 +155,8 @@ KeywordsPageServices keywordsPageServicesOf(ServiceContainer &services)
     };
     if (services.kindOf<AddKeywordsUseCase>()) {
         std::shared_ptr<AddKeywordsUseCase> add = services.make<AddKeywordsUseCase>();
-        made.add = [add](QString appId, QStringList phrases, QStringList markets) {
-            return (*add)(std::move(appId), std::move(phrases), std::move(markets));
+        made.add = [add](QString appId, QStringList phrases, QStringList markets, bool brand) {
+            return (*add)(std::move(appId), std::move(phrases), std::move(markets), brand);
         };
     }
     if (SettingsController *settings = services.find<SettingsController>()) {

@@ -5,10 +5,13 @@
 #include "app/keywords/table/keyword_sort_choice.h"
 #include "app/keywords/table/keyword_workspace.h"
 #include "app/keywords/views/history_days.h"
+#include "app/keywords/views/history_panes.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "app/ui/controls/segmented_choice.h"
 #include "app/ui/controls/sortable_header.h"
+#include "app/ui/controls/square_icon_button.h"
+#include "app/ui/core/animation.h"
 #include "app/ui/core/app_fonts.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/history_sparkline.h"
@@ -18,6 +21,7 @@
 #include "app/ui/keywords/keyword_row_cells.h"
 #include "app/ui/keywords/keyword_table_host.h"
 #include "app/ui/keywords/keyword_table_view.h"
+#include "app/ui/keywords/keyword_view_helpers.h"
 #include "app/ui/keywords/line_label.h"
 #include "app/ui/marks/empty_states.h"
 #include "app/ui/marks/hover_hint.h"
@@ -37,6 +41,76 @@ constexpr int periods[] = {0, 7, 30};
 constexpr int chartDays = 30;
 constexpr int pickDotWidth = 76;
 constexpr qint64 enteredChange = 1'000'000;
+constexpr int expandCellWidth = 34;
+constexpr int leastTableHeight = 100;
+constexpr std::chrono::milliseconds paneMoveDuration{220};
+
+double paneTarget(std::optional<HistoryPane> pane)
+{
+    if (!pane)
+        return 0;
+    return *pane == HistoryPane::chart ? 1.0 : -1.0;
+}
+
+// The button that enlarges a pane or brings the split back: its icon and hint follow the
+// workspace's enlarged pane, wherever the button stands (over the chart, in the table's header).
+class PaneExpandButton : public QWidget
+{
+public:
+    PaneExpandButton(HistoryPane pane, ReactiveValue<std::optional<HistoryPane>> *expanded, std::function<void()> click)
+        : m_pane(pane)
+        , m_expanded(expanded)
+        , m_click(std::move(click))
+    {
+        setFixedSize(26, 26);
+        connect(expanded, &SharedValueBase::changed, this, &PaneExpandButton::build);
+        build();
+    }
+    bool expanded() const { return m_expanded->value() == m_pane; }
+
+private:
+    void build()
+    {
+        // Built again from inside its own click: the old one goes once its event is done.
+        if (m_button) {
+            m_button->hide();
+            m_button->deleteLater();
+        }
+        const auto &history = texts::currentTranslations().keywords().history();
+        const bool isExpanded = expanded();
+        const bool chart = m_pane == HistoryPane::chart;
+        const QString hint = chart ? (isExpanded ? history.showKeywords() : history.expandChart())
+                                   : (isExpanded ? history.showChart() : history.expandKeywords());
+        m_button = new SquareIconButton(isExpanded ? AppIcon::closeFullscreen : AppIcon::openInFull, hint, m_click, 26,
+                                        std::nullopt, this);
+        m_button->setGeometry(rect());
+        m_button->show();
+        setProperty("expanded", isExpanded);
+    }
+
+    HistoryPane m_pane;
+    ReactiveValue<std::optional<HistoryPane>> *m_expanded;
+    std::function<void()> m_click;
+    QPointer<SquareIconButton> m_button;
+};
+
+// The chart mode's body: the chart and the table placed by hand, each in a pane that clips
+// it, so a shrinking pane cuts its content instead of laying it out again.
+class ChartModeBody : public QWidget
+{
+public:
+    explicit ChartModeBody(std::function<void()> place, QWidget *parent) : QWidget(parent), m_place(std::move(place)) {}
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        m_place();
+    }
+
+private:
+    std::function<void()> m_place;
+};
 
 QString shortMonth(const QString &day)
 {
@@ -244,14 +318,64 @@ KeywordHistoryView::KeywordHistoryView(HistoryViewInputs inputs, QWidget *parent
     : QWidget(parent)
     , m_inputs(std::move(inputs))
     , m_column(new QVBoxLayout(this))
+    , m_paneMotion(new Animation(paneMoveDuration, CubicCurve{0.215, 0.61, 0.355, 1.0},
+                                 paneTarget(m_inputs.values->expandedPane.value()), this))
 {
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(10);
     HistoryViewValues *values = m_inputs.values;
-    for (SharedValueBase *value :
-         QList<SharedValueBase *>{&values->chartOn, &values->expandedPane, &values->chartedKeywords})
+    for (SharedValueBase *value : QList<SharedValueBase *>{&values->chartOn, &values->chartedKeywords})
         connect(value, &SharedValueBase::changed, this, &KeywordHistoryView::refresh);
+    // The enlarged pane moves the split without building anything again.
+    connect(&values->expandedPane, &SharedValueBase::changed, this,
+            [this] { m_paneMotion->animateTo(paneTarget(m_inputs.values->expandedPane.value())); });
+    connect(m_paneMotion, &Animation::valueChanged, this, &KeywordHistoryView::placePanes);
     refresh();
+}
+
+double KeywordHistoryView::paneProgress() const
+{
+    return m_paneMotion->value();
+}
+
+void KeywordHistoryView::togglePaneExpanded(HistoryPane pane)
+{
+    ReactiveValue<std::optional<HistoryPane>> &expanded = m_inputs.values->expandedPane;
+    expanded.set(expanded.value() == pane ? std::nullopt : std::optional<HistoryPane>(pane));
+}
+
+QWidget *KeywordHistoryView::paneExpandButton(HistoryPane pane)
+{
+    QPointer<KeywordHistoryView> self(this);
+    auto *button = new PaneExpandButton(pane, &m_inputs.values->expandedPane, [self, pane] {
+        if (self)
+            self->togglePaneExpanded(pane);
+    });
+    button->setObjectName(pane == HistoryPane::chart ? QStringLiteral("expandChart") : QStringLiteral("expandTable"));
+    return button;
+}
+
+void KeywordHistoryView::placePanes()
+{
+    if (!m_body || !m_chartPane || !m_tablePane)
+        return;
+    const int height = m_body->height();
+    const int width = m_body->width();
+    const HistoryPaneHeights heights = historyPaneHeights(height, m_paneMotion->value());
+    m_chartPane->setGeometry(0, 0, width, heights.chart);
+    m_tablePane->setGeometry(0, heights.chart + heights.gap, width, heights.table);
+    // Each pane's content keeps at least its resting size and is cut by its pane.
+    const double progress = m_paneMotion->value();
+    const int inset = progress > 0 ? int(footerBarInset(this) * progress) : 0;
+    if (m_chartPanel) {
+        m_chartPanel->setGeometry(0, 0, width, std::max(heights.chart, heights.restingChart));
+        m_chartPanel->setContentsMargins(0, 0, 0, inset);
+        if (auto *button =
+                m_chartPanel->findChild<QWidget *>(QStringLiteral("expandChart"), Qt::FindDirectChildrenOnly))
+            button->move(width - button->width() - 6, 4);
+    }
+    if (m_table)
+        m_table->setGeometry(0, 0, width, std::max(heights.table, leastTableHeight));
 }
 
 int KeywordHistoryView::periodColumnWidth() const
@@ -300,6 +424,9 @@ void KeywordHistoryView::clearBody()
         }
     m_table = nullptr;
     m_chart = nullptr;
+    m_chartPane = nullptr;
+    m_tablePane = nullptr;
+    m_chartPanel = nullptr;
     m_days.clear();
     m_charted.clear();
 }
@@ -523,15 +650,28 @@ void KeywordHistoryView::buildChart()
         if (self && index >= 0 && index < int(self->m_charted.size()))
             self->toggleCharted(self->m_charted[std::size_t(index)].row);
     };
-    auto *body = new QWidget(this);
+    auto *body = new ChartModeBody(
+        [self] {
+            if (self)
+                self->placePanes();
+        },
+        this);
     body->setObjectName(QStringLiteral("historyChartMode"));
-    auto *column = new QVBoxLayout(body);
+    m_chartPane = new QWidget(body);
+    m_chartPane->setObjectName(QStringLiteral("chartPane"));
+    m_tablePane = new QWidget(body);
+    m_tablePane->setObjectName(QStringLiteral("tablePane"));
+    auto *panel = new QWidget(m_chartPane);
+    m_chartPanel = panel;
+    auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
-    m_chart = new RankHistoryChart(body);
+    column->setSpacing(0);
+    m_chart = new RankHistoryChart(panel);
     m_chart->setInputs(std::move(inputs));
-    m_chart->setMinimumHeight(182);
-    column->addWidget(m_chart, 3);
+    column->addWidget(m_chart, 1);
+    QWidget *chartButton = paneExpandButton(HistoryPane::chart);
+    chartButton->setParent(panel);
+    chartButton->raise();
     // The slimmer table: a dot per row adds its line or takes it off.
     std::map<QString, QColor> colourOf;
     for (const ChartedRow &entry : m_charted)
@@ -549,6 +689,13 @@ void KeywordHistoryView::buildChart()
         cells << keywordHeaderCell(*self->m_inputs.workspace, texts.keywords().columns().rank(), KeywordColumn::rank,
                                    {}, true, rankWidth);
         cells << self->periodHeader();
+        auto *expandCell = new QWidget;
+        expandCell->setFixedWidth(expandCellWidth);
+        auto *line = new QHBoxLayout(expandCell);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->addStretch();
+        line->addWidget(self->paneExpandButton(HistoryPane::table));
+        cells << expandCell;
         return cells;
     };
     options.cells = [self, colourOf, rankWidth](const KeywordRow &row) {
@@ -577,15 +724,17 @@ void KeywordHistoryView::buildChart()
         rankLine->addWidget(new RankBadge(row.rank, std::nullopt, row.day.has_value(), 13.5));
         cells << rankCell;
         cells << self->periodCell(row);
+        auto *expandRoom = new QWidget;
+        expandRoom->setFixedWidth(expandCellWidth);
+        cells << expandRoom;
         return cells;
     };
-    options.extraWidth = pickDotWidth + rankWidth + periodColumnWidth();
-    m_table = new KeywordTableView(m_inputs.host, m_inputs.workspace->shownRows(), std::move(options), body);
+    options.extraWidth = pickDotWidth + rankWidth + periodColumnWidth() + expandCellWidth;
+    m_table = new KeywordTableView(m_inputs.host, m_inputs.workspace->shownRows(), std::move(options), m_tablePane);
     m_table->setObjectName(QStringLiteral("historyChartTable"));
-    m_table->setMinimumHeight(100);
-    column->addWidget(m_table, 2);
     m_body = body;
     m_column->addWidget(body, 1);
+    placePanes();
 }
 
 ChartPickDot::ChartPickDot(std::optional<QColor> colour, std::function<void()> click, QWidget *parent)

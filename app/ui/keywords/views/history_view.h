@@ -19,6 +19,8 @@ class QVBoxLayout;
 
 namespace quorvel {
 
+class Animation;
+
 class KeywordTableHost;
 class KeywordTableView;
 class KeywordWorkspace;
@@ -74,6 +76,13 @@ public:
     KeywordTableView *table() const { return m_table; }
     RankHistoryChart *chart() const { return m_chart; }
     const std::vector<ChartedRow> &charted() const { return m_charted; }
+    // The chart mode's two panes (clipped to their shown heights) and where the move
+    // between them stands: -1 the table enlarged, 0 at rest, 1 the chart enlarged.
+    QWidget *chartPane() const { return m_chartPane; }
+    QWidget *tablePane() const { return m_tablePane; }
+    double paneProgress() const;
+    // Enlarges the pane, or brings the split back when it is the one enlarged.
+    void togglePaneExpanded(HistoryPane pane);
     QWidget *emptyState() const { return m_empty; }
     // Adds the row's keyword to the chart of the current market, or takes it off.
     void toggleCharted(const KeywordRow &row);
@@ -93,6 +102,8 @@ private:
     QWidget *periodHeader() const;
     QWidget *periodCell(const KeywordRow &row) const;
     int dayColumnsFor(int width) const;
+    void placePanes();
+    QWidget *paneExpandButton(HistoryPane pane);
 
     HistoryViewInputs m_inputs;
     QVBoxLayout *m_column;
@@ -101,6 +112,10 @@ private:
     QPointer<KeywordTableView> m_table;
     QPointer<RankHistoryChart> m_chart;
     QPointer<QWidget> m_empty;
+    QPointer<QWidget> m_chartPane;
+    QPointer<QWidget> m_tablePane;
+    QPointer<QWidget> m_chartPanel;
+    Animation *m_paneMotion;
     QStringList m_days;
     std::vector<ChartedRow> m_charted;
 };

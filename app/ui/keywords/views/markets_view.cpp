@@ -6,6 +6,7 @@
 #include "app/keywords/table/keyword_row_order.h"
 #include "app/keywords/table/keyword_workspace.h"
 #include "app/keywords/views/markets_layout.h"
+#include "app/keywords/views/market_source_lines.h"
 #include "app/sources/markets/market_names.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
@@ -15,6 +16,7 @@
 #include "app/ui/core/app_fonts.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/favorite_star.h"
+#include "app/ui/keywords/history_sparkline.h"
 #include "app/ui/keywords/keyword_cell_texts.h"
 #include "app/ui/keywords/keyword_marks.h"
 #include "app/ui/keywords/keyword_row_cells.h"
@@ -93,7 +95,8 @@ protected:
 class KeywordMarketCell : public QWidget
 {
 public:
-    KeywordMarketCell(const KeywordRow &row, bool dimmed, bool selected, bool idea, std::function<void()> click)
+    KeywordMarketCell(const KeywordRow &row, bool dimmed, bool selected, bool idea, const QString &hint,
+                      std::function<void()> click)
         : m_row(row)
         , m_dimmed(dimmed)
         , m_selected(selected)
@@ -102,8 +105,8 @@ public:
     {
         setObjectName(dimmed ? QStringLiteral("dimmedMarketCell") : QStringLiteral("marketCell"));
         setCursor(Qt::PointingHandCursor);
-        const QString country = countryDisplayName(row.keyword.marketCode);
-        new HoverHint(this, country + QStringLiteral(" · ") + verdictIconAndLabel(row.verdict, idea).label);
+        setProperty("hintText", hint);
+        new HoverHint(this, hint);
     }
     bool isDimmed() const { return m_dimmed; }
     bool isSelected() const { return m_selected; }
@@ -504,9 +507,25 @@ QWidget *MarketsView::marketCell(int line, const QString &market)
     const std::optional<QString> active = m_inputs.workspace->market();
     const bool dimmed = (!active || *active == market) && !m_shownKeys.contains(row.keyword.uid);
     const bool selected = host->selectedRowKey() == row.keyword.uid;
-    return new KeywordMarketCell(row, dimmed, selected, isIdea(), [host, row, selected] {
+    const QString hint =
+        marketCellHint(row, isIdea(), m_inputs.sources ? m_inputs.sources() : std::vector<NumberSourceChoice>());
+    return new KeywordMarketCell(row, dimmed, selected, isIdea(), hint, [host, row, selected] {
         host->selectRow(selected ? std::nullopt : std::optional<KeywordRow>(row));
     });
+}
+
+QString marketCellHint(const KeywordRow &row, bool idea, const std::vector<NumberSourceChoice> &sources)
+{
+    QStringList lines{countryDisplayName(row.keyword.marketCode) + QStringLiteral(" · ") +
+                      verdictIconAndLabel(row.verdict, idea).label};
+    for (const MarketSourceLine &source : marketSourceLines(row, sources)) {
+        QString line = source.name + QStringLiteral(": ") + figureOrDash(source.volume) + QStringLiteral(" · ") +
+            figureOrDash(source.difficulty);
+        if (source.day)
+            line += QStringLiteral(" · ") + dayAndMonthText(*source.day);
+        lines << line;
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 QCoro::Task<void> MarketsView::addPhraseToMarket(int line, QString marketCode)

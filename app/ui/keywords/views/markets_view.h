@@ -4,6 +4,7 @@
 // button that tracks the phrase there too when the markets share a language. Store apps
 // get a coverage column: in how many of the phrase's markets the app is in the top ten.
 // Lines are grouped into starred phrases, phrases in the listing and the rest.
+#include "app/keywords/numbers/number_source_choices.h"
 #include "app/keywords/views/markets_lines.h"
 #include "app/ui/controls/grid_table.h"
 
@@ -31,7 +32,13 @@ struct MarketsViewInputs
     // Tracks the phrase in the market: how many keywords were added; throws on a failure.
     std::function<QCoro::Task<int>(QString phrase, QString marketCode, bool brand)> addToMarket;
     NoticeService *notices = nullptr;
+    // The app's number sources in their order, for the lines under a cell's hint.
+    std::function<std::vector<NumberSourceChoice>()> sources;
 };
+
+// A market cell's hint: the country and the verdict, then a line per source that gave the
+// row numbers (its name, volume, difficulty and the day of its answer).
+QString marketCellHint(const KeywordRow &row, bool idea, const std::vector<NumberSourceChoice> &sources);
 
 class MarketsView : public QWidget
 {

@@ -1,6 +1,8 @@
 #include "app/keywords/views/chart_slots.h"
 #include "app/keywords/views/history_days.h"
+#include "app/keywords/views/history_panes.h"
 #include "app/keywords/views/map_zoom_steps.h"
+#include "app/keywords/views/market_source_lines.h"
 #include "app/keywords/views/markets_layout.h"
 #include "app/keywords/views/markets_lines.h"
 #include "app/keywords/views/top_apps_layout.h"
@@ -366,4 +368,111 @@ TEST(MarketsLines, TheActiveMarketLeadsTheColumns)
     EXPECT_EQ(marketColumnsOf(markets, std::nullopt), markets);
     EXPECT_EQ(marketColumnsOf(markets, QStringLiteral("de")), (QStringList{"de", "us", "gb"}));
     EXPECT_EQ(marketColumnsOf(markets, QStringLiteral("us")), markets);
+}
+
+TEST(HistoryPanes, RestSplitsTheHeightAndAnEnlargedPaneTakesAll)
+{
+    struct Case
+    {
+        int height;
+        double progress;
+        int rest, chart, gap, table;
+    };
+    const Case cases[] = {
+        // At rest: 0.55 of the height within 150…320, plus 32 for the axis (600: 320 + 32).
+        {600, 0, 352, 352, 10, 238},
+        {400, 0, 252, 252, 10, 138},
+        {1000, 0, 352, 352, 10, 638},
+        // Short: the table keeps 100 px and the gap.
+        {250, 0, 140, 140, 10, 100},
+        {80, 0, 0, 0, 0, 80},
+        // The chart enlarged takes everything, the table enlarged leaves the chart nothing.
+        {600, 1, 352, 600, 0, 0},
+        {600, -1, 352, 0, 0, 600},
+        // Half-way there.
+        {600, 0.5, 352, 476, 10, 114},
+        {600, -0.5, 352, 176, 10, 414},
+        // Near the end the gap shrinks with the closing pane.
+        {600, 0.99, 352, 598, 2, 0},
+        // Out of range is clamped.
+        {600, 3, 352, 600, 0, 0},
+    };
+    for (const Case &c : cases) {
+        const HistoryPaneHeights heights = historyPaneHeights(c.height, c.progress);
+        EXPECT_EQ(heights.restingChart, c.rest) << c.height << " " << c.progress;
+        EXPECT_EQ(heights.chart, c.chart) << c.height << " " << c.progress;
+        EXPECT_EQ(heights.gap, c.gap) << c.height << " " << c.progress;
+        EXPECT_EQ(heights.table, c.table) << c.height << " " << c.progress;
+        EXPECT_EQ(heights.chart + heights.gap + heights.table, c.height) << c.height << " " << c.progress;
+    }
+}
+
+TEST(MarketSourceLines, EachSourceWithANumberInTheListsOrder)
+{
+    const std::vector<NumberSourceChoice> sources{
+        {{}, "ours", false, "O", "Built-in"},
+        {{}, "alpha", false, "A", "Alpha"},
+        {{}, "beta", false, "B", "Beta"},
+        {{}, "formula:f1", false, "F", "My formula"},
+    };
+    auto stored = [](const QString &source, std::optional<qint64> volume, std::optional<qint64> difficulty,
+                     const QString &day) {
+        PhraseNumber number;
+        number.source = source;
+        number.volume = volume;
+        number.difficulty = difficulty;
+        number.day = day;
+        return number;
+    };
+    auto chosen = [](NumberLead volume, NumberLead difficulty) {
+        NumberResults results;
+        results.volume.source = std::move(volume);
+        results.difficulty.source = std::move(difficulty);
+        return results;
+    };
+    struct Case
+    {
+        const char *name;
+        std::map<QString, PhraseNumber> numbers;
+        std::map<QString, FormulaNumbers> formulas;
+        std::optional<NumberResults> chosen;
+        std::vector<MarketSourceLine> lines;
+    };
+    FormulaNumbers formula;
+    formula.volume.value = 70;
+    formula.difficulty.value = 12;
+    formula.difficulty.builtIn = true; // taken over from the built-in numbers: not the formula's own
+    const Case cases[] = {
+        {"no source answered", {}, {}, std::nullopt, {}},
+        {"built-in chosen for both: left out",
+         {{"alpha", stored("alpha", 40, 20, "2026-12-01")}},
+         {},
+         chosen(NumberLead::ours(), NumberLead::ours()),
+         {{"Alpha", 40, 20, QStringLiteral("2026-12-01")}}},
+        {"another source chosen: the built-in numbers listed first",
+         {{"alpha", stored("alpha", 40, std::nullopt, "")}},
+         {},
+         chosen(NumberLead::source("alpha"), NumberLead::ours()),
+         {{"Built-in", 55, 30, std::nullopt}, {"Alpha", 40, std::nullopt, std::nullopt}}},
+        {"an answer with neither number is skipped",
+         {{"alpha", stored("alpha", std::nullopt, std::nullopt, "2026-12-01")},
+          {"beta", stored("beta", std::nullopt, 9, "2026-11-20")}},
+         {},
+         chosen(NumberLead::ours(), NumberLead::ours()),
+         {{"Beta", std::nullopt, 9, QStringLiteral("2026-11-20")}}},
+        {"a formula gives its own number only",
+         {},
+         {{"f1", formula}},
+         chosen(NumberLead::ours(), NumberLead::ours()),
+         {{"My formula", 70, std::nullopt, std::nullopt}}},
+    };
+    for (const Case &c : cases) {
+        KeywordRow row = rowOf("k", "us", 3);
+        row.builtIn.volume = 55;
+        row.builtIn.difficulty = 30;
+        row.numbersBySource = c.numbers;
+        row.formulaResults = c.formulas;
+        row.numberResults = c.chosen;
+        EXPECT_EQ(marketSourceLines(row, sources), c.lines) << c.name;
+    }
 }

@@ -4,6 +4,7 @@
 #include "app/core/db/keyword_stores.h"
 #include "app/core/util/clock.h"
 #include "app/ui/controls/segmented_choice.h"
+#include "app/ui/core/animation.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/keyword_table_line.h"
 #include "app/ui/keywords/keyword_table_view.h"
@@ -172,4 +173,81 @@ TEST(HistoryViewPage, ChartPicksStayInTheWorkspaceAcrossViews)
     ASSERT_NE(view->chart(), nullptr);
     EXPECT_EQ(view->chart()->plot()->inputs().series.size(), 6);
     keepShot(p, QStringLiteral("history_chart"));
+}
+
+TEST(HistoryViewPage, EnlargingAPaneMovesTheSplitOver220MsAndComesBack)
+{
+    PageWorld p;
+    const TrackedApp app = seeded(p);
+    ASSERT_TRUE(p.open(app, QSize(1300, 900)));
+    ASSERT_TRUE(p.settle());
+    KeywordHistoryView *view = showHistory(p);
+    ASSERT_NE(view, nullptr);
+    p.controller->historyView.chartOn.set(true);
+    ASSERT_TRUE(spinUntil([&] { return view->chart() && view->chartPane() && view->chartPane()->height() > 0; }));
+    auto &clock = static_cast<ManualClock &>(appClock());
+    auto step = [&](qint64 ms) {
+        clock.advance(ms);
+        FrameTicker::instance().tick();
+    };
+    QWidget *body = view->chartPane()->parentWidget();
+    const int h = body->height();
+    // At rest: the chart 0.55 of the height within 150…320 plus its axis, a 10 px gap, the table the rest.
+    const int rest = std::min(std::clamp(int(std::lround(0.55 * h)), 150, 320) + 32, h - 110);
+    // The widget a pointer at the button's centre lands on.
+    auto press = [](QWidget *button) {
+        QWidget *hit = button->childAt(button->rect().center());
+        clickCentre(hit ? hit : button);
+    };
+    auto split = [&] { return std::pair(view->chartPane()->height(), view->tablePane()->height()); };
+    EXPECT_EQ(split(), std::pair(rest, h - rest - 10));
+    EXPECT_EQ(view->tablePane()->y(), rest + 10);
+
+    struct Case
+    {
+        const char *button;
+        std::optional<HistoryPane> expanded;
+        std::pair<int, int> end; // chart and table heights once the move is over
+    };
+    const Case cases[] = {
+        {"expandChart", HistoryPane::chart, {h, 0}},
+        {"expandChart", std::nullopt, {rest, h - rest - 10}},
+        {"expandTable", HistoryPane::table, {0, h}},
+        {"expandTable", std::nullopt, {rest, h - rest - 10}},
+    };
+    for (const Case &c : cases) {
+        const std::pair<int, int> before = split();
+        QWidget *button = view->findChild<QWidget *>(QLatin1String(c.button));
+        ASSERT_NE(button, nullptr) << c.button;
+        ASSERT_TRUE(spinUntil([&] { return button->isVisible(); })) << c.button;
+        press(button);
+        ASSERT_TRUE(spinUntil([&] { return p.controller->historyView.expandedPane.value() == c.expanded; }))
+            << c.button;
+        // Nothing moves until the clock does; half-way the panes stand strictly between.
+        EXPECT_EQ(split(), before) << c.button;
+        step(110);
+        const std::pair<int, int> middle = split();
+        EXPECT_GT(std::abs(middle.first - before.first), 0) << c.button;
+        EXPECT_LT(std::abs(middle.first - before.first), std::abs(c.end.first - before.first)) << c.button;
+        step(110);
+        EXPECT_EQ(split(), c.end) << c.button;
+        EXPECT_EQ(button->property("expanded").toBool(), c.expanded.has_value()) << c.button;
+    }
+
+    // Enlarged, away to the list and back: the chart comes back enlarged, without a move.
+    press(view->findChild<QWidget *>(QStringLiteral("expandChart")));
+    step(220);
+    ASSERT_EQ(split(), std::pair(h, 0));
+    clickCentre(p.keywords()->viewBar()->findChild<QWidget *>(QStringLiteral("view/list")));
+    ASSERT_TRUE(spinUntil([&] { return p.keywords()->table() && p.keywords()->table()->isVisible(); }));
+    ASSERT_EQ(showHistory(p), view);
+    ASSERT_TRUE(spinUntil([&] { return view->chartPane() && view->chartPane()->height() == h; }));
+    EXPECT_EQ(view->tablePane()->height(), 0);
+    // Through the table mode and back to the chart: built again, still enlarged, at once.
+    p.controller->historyView.chartOn.set(false);
+    ASSERT_TRUE(spinUntil([&] { return view->table() && !view->chartPane(); }));
+    p.controller->historyView.chartOn.set(true);
+    ASSERT_TRUE(spinUntil([&] { return view->chartPane() && view->chartPane()->height() == h; }));
+    EXPECT_EQ(view->tablePane()->height(), 0);
+    EXPECT_EQ(view->paneProgress(), 1.0);
 }

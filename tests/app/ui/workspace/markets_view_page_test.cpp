@@ -176,3 +176,69 @@ TEST(MarketsViewPage, ClickingThePhraseSelectsItsRowAndAgainClears)
     // The widths follow the view: 28 % of it within 200 and 300.
     EXPECT_EQ(view->columnWidths().at(0), std::clamp(std::round(view->width() * 0.28), 200.0, 300.0));
 }
+
+TEST(MarketsViewPage, AnAddToAnotherMarketKeepsThePhrasesBrandMark)
+{
+    struct Case
+    {
+        bool brand;
+        const char *stored; // the gb row's brand column once added
+    };
+    const Case cases[] = {{true, "1"}, {false, "0"}};
+    for (const Case &c : cases) {
+        PageWorld p;
+        const TrackedApp app = seeded(p);
+        sqliteOf(p.w.databaseFile(),
+                 QStringLiteral("UPDATE d_b_keyword_items SET brand = %1 WHERE phrase = 'clock'").arg(c.brand ? 1 : 0));
+        ASSERT_TRUE(p.open(app, QSize(1300, 900)));
+        ASSERT_TRUE(p.settle());
+        MarketsView *view = showMarkets(p);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(spinUntil([&] { return cellOf(view, "clock", 3) != nullptr; }));
+        auto *add = cellOf(view, "clock", 3)->findChild<SquareIconButton *>("addToMarket");
+        ASSERT_NE(add, nullptr);
+        clickCentre(add);
+        ASSERT_TRUE(spinUntil([&] { return !p.noticeTexts(NoticeKind::success).isEmpty(); })) << c.brand;
+        EXPECT_EQ(sqliteOf(p.w.databaseFile(),
+                           "SELECT market_code || ':' || brand FROM d_b_keyword_items "
+                           "WHERE app_id = 'a' AND phrase = 'clock' ORDER BY market_code")
+                      .toStdString(),
+                  std::string("gb:") + c.stored + "\nus:" + c.stored)
+            << c.brand;
+    }
+}
+
+TEST(MarketsViewPage, ACellsHintNamesTheSourcesOfItsNumbers)
+{
+    const std::vector<NumberSourceChoice> sources{{{}, "ours", false, "O", "Built-in"},
+                                                  {{}, "alpha", false, "A", "Alpha"}};
+    KeywordRow row;
+    row.keyword.uid = "k";
+    row.keyword.marketCode = "us";
+    row.keyword.phrase = "chess";
+    row.builtIn.volume = 55;
+    row.builtIn.difficulty = 30;
+    const QString head = marketCellHint(row, false, sources);
+    EXPECT_FALSE(head.isEmpty());
+    EXPECT_FALSE(head.contains('\n')) << head.toStdString();
+    struct Case
+    {
+        std::optional<qint64> volume, difficulty;
+        QString day;
+        QString lines; // under the country and verdict line
+    };
+    const Case cases[] = {
+        {40, 20, "2026-12-01", "\nAlpha: 40 · 20 · 1 Dec"},
+        {std::nullopt, 9, "", "\nAlpha: – · 9"},
+        {std::nullopt, std::nullopt, "2026-12-01", ""},
+    };
+    for (const Case &c : cases) {
+        PhraseNumber number;
+        number.source = "alpha";
+        number.volume = c.volume;
+        number.difficulty = c.difficulty;
+        number.day = c.day;
+        row.numbersBySource = {{"alpha", number}};
+        EXPECT_EQ(marketCellHint(row, false, sources).toStdString(), (head + c.lines).toStdString());
+    }
+}

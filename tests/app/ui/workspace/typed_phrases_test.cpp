@@ -77,7 +77,7 @@ Outcome run(const QString &text, std::function<int(const QStringList &)> answer)
     NoticeService notices;
     QObject::connect(&notices, &NoticeService::noticeRequested,
                      [&outcome](const Notice &notice) { outcome.notices.append(notice); });
-    AddPhrasesCall add = [&outcome, answer](QString, QStringList phrases, QStringList) -> QCoro::Task<int> {
+    AddPhrasesCall add = [&outcome, answer](QString, QStringList phrases, QStringList, bool) -> QCoro::Task<int> {
         outcome.calls.append(phrases);
         co_return answer(phrases);
     };

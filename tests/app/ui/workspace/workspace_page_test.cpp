@@ -242,7 +242,7 @@ TEST(WorkspacePage, AFailedAddPutsTheTextBackWhileTheFieldIsEmpty)
     std::shared_ptr<QString> typedMeanwhile = std::make_shared<QString>();
     KeywordAddLine *line = nullptr;
     ASSERT_TRUE(p.open(app, QSize(1200, 700), [&](KeywordsPageServices &services) {
-        services.add = [&line, typedMeanwhile](QString, QStringList, QStringList) -> QCoro::Task<int> {
+        services.add = [&line, typedMeanwhile](QString, QStringList, QStringList, bool) -> QCoro::Task<int> {
             if (!typedMeanwhile->isEmpty() && line)
                 line->field()->setText(*typedMeanwhile);
             throw std::runtime_error("The keywords could not be written: the disk is full");
