@@ -10,6 +10,7 @@
 #include "app/core/util/enum_names.h"
 #include "app/core/util/operation_error.h"
 #include "app/core/util/text_utils.h"
+#include "app/sources/calls/module_request.h"
 #include "app/sources/routing/day_key.h"
 #include "app/sources/runtime/module_manager.h"
 #include "app/sources/settings/module_removal.h"
@@ -107,10 +108,19 @@ QCoro::Task<void> runModuleCheck(QPointer<SettingsPageController> controller,
                                  std::shared_ptr<ServiceContainer> services, QString moduleId,
                                  std::vector<EStore> stores)
 {
+    // The check belongs to the controller: dropping it (the page closed for good) stops
+    // the request under way, and the module's process with it.
+    if (!controller)
+        co_return;
+    const StopSignalPtr stop = StopSignal::create();
+    const QMetaObject::Connection dropped =
+        QObject::connect(controller.data(), &QObject::destroyed, stop.get(), [signal = stop.get()] { signal->fire(); });
     for (EStore store : stores) {
+        if (stop->isFired())
+            co_return;
         const QString key = moduleCheckKey(moduleId, store);
         try {
-            auto stream = checkModule(services, moduleId, store);
+            auto stream = checkModule(services, moduleId, store, stop);
             for (auto step = co_await stream.begin(); step != stream.end(); co_await ++step) {
                 if (!controller)
                     co_return;
@@ -123,6 +133,8 @@ QCoro::Task<void> runModuleCheck(QPointer<SettingsPageController> controller,
                 results[key].push_back(line);
                 controller->moduleCheckResults.set(results);
             }
+        } catch (const SourceStopped &) {
+            co_return;
         } catch (const std::exception &error) {
             if (!services->isDisposed())
                 services->resolve<NoticeService>().showErrorNotice(toOperationError(error).message());
@@ -130,10 +142,28 @@ QCoro::Task<void> runModuleCheck(QPointer<SettingsPageController> controller,
     }
     if (!controller)
         co_return;
+    QObject::disconnect(dropped);
     auto running = controller->modulesBusy.value();
     for (EStore store : stores)
         running.erase(moduleCheckKey(moduleId, store));
     controller->modulesBusy.set(running);
+}
+
+// The stores a check asks the module about: those it reads and those its numbers, ideas
+// or formula serve, in the stores' order.
+std::vector<EStore> checkedStoresOf(const ModuleManifest &manifest)
+{
+    std::set<EStore> named = manifest.readsStores;
+    if (manifest.numbers)
+        named.insert(manifest.numbers->scope.stores.begin(), manifest.numbers->scope.stores.end());
+    for (const std::optional<StoreScope> &scope : {manifest.ideas, manifest.formula})
+        if (scope)
+            named.insert(scope->stores.begin(), scope->stores.end());
+    std::vector<EStore> stores;
+    for (EStore store : {EStore::appStore, EStore::googlePlay, EStore::ruStore})
+        if (named.contains(store))
+            stores.push_back(store);
+    return stores;
 }
 
 ModuleManifests usableManifests(const ModuleManager &modules, const AppSettings &settings)
@@ -272,7 +302,7 @@ ModuleRow::ModuleRow(ModuleSetupView setup, std::set<QString> sharedKeys, QPoint
 {
     const auto &sources = texts.settings().sources();
     const ModuleManifest *manifest = m_setup.manifest.get();
-    const std::vector<EStore> stores = manifest ? enabledStoresOf(*manifest) : std::vector<EStore>{};
+    const std::vector<EStore> stores = manifest ? checkedStoresOf(*manifest) : std::vector<EStore>{};
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(18, 10, 18, 10);
     layout->setSpacing(3);

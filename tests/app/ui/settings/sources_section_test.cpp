@@ -29,6 +29,7 @@
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -38,10 +39,14 @@
 #include "tests/app/ui/settings/settings_home.h"
 
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/types.h>
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -516,4 +521,59 @@ TEST(NumbersSection, AFailedSaveKeepsTheEditorAndItsInput)
     EXPECT_EQ(home.jq(".formulas // [] | length"), "0");
     DialogLayer::openIn(shown.window.widget())->finish(std::nullopt);
     layer->close();
+}
+
+// A check belongs to its opening of the page: closing the page stops the module's request
+// under way, and its process ends long before the module's own answer limit would end it.
+TEST(SourcesSection, ClosingThePageStopsTheCheckUnderWay)
+{
+    QTemporaryDir modules;
+    ASSERT_TRUE(modules.isValid());
+    const QString folder = modules.filePath("python-numbers");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString &name : {QStringLiteral("numbers_module.py"), QStringLiteral("quorvel-module.json")})
+        ASSERT_TRUE(QFile::copy(fixtureModule("python-numbers") + "/" + name, folder + "/" + name));
+    {
+        QFile file(folder + "/quorvel-module.json");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        auto manifest = nlohmann::ordered_json::parse(file.readAll().toStdString());
+        file.close();
+        manifest["answerLimit"] = 3600;
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray::fromStdString(manifest.dump()));
+    }
+    {
+        QFile script(folder + "/script.json");
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(R"([{"slow": true}])");
+    }
+
+    SettingsHome home;
+    ASSERT_TRUE(home.isReady());
+    HomeWindow shown(home);
+    home.chooser().folders.push_back(folder);
+    QPointer<SettingsPageLayer> layer = openSettingsAt(shown.page, ESettingsSection::sources);
+    ASSERT_NE(layer, nullptr);
+    SettingsFrame *frame = layer->frame();
+    shown.click(shown.shownIn<PillButton>(frame, "addModuleFromFolder"));
+    ModuleRow *row = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        row = shown.shownIn<ModuleRow>(frame, "module/python-numbers");
+        return row && row->checkButton() && !frame->rebuildPending();
+    }));
+    shown.click(row->checkButton());
+
+    qint64 pid = 0;
+    ASSERT_TRUE(spinUntil([&] {
+        QFile file(folder + "/pid.txt");
+        return file.open(QIODevice::ReadOnly) && (pid = file.readAll().trimmed().toLongLong()) > 0;
+    }));
+    const auto running = [pid] { return ::kill(pid_t(pid), 0) == 0; };
+    ASSERT_TRUE(running());
+    layer->close();
+    EXPECT_TRUE(spinUntil([&] { return !layer && !running(); })) << "the module's process " << pid << " runs on";
+    if (running())
+        ::kill(pid_t(pid), SIGKILL);
+    for (const Notice &notice : shown.notices)
+        EXPECT_NE(notice.kind, NoticeKind::error) << notice.text.toStdString();
 }
