@@ -180,6 +180,12 @@ const char *iconFileName(AppIcon icon)
         return "alert-triangle";
     case AppIcon::mathFunction:
         return "math-function";
+    case AppIcon::hub:
+        return "affiliate";
+    case AppIcon::terminal:
+        return "terminal-2";
+    case AppIcon::code:
+        return "code";
     }
     return "x";
 }

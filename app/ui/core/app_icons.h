@@ -102,6 +102,10 @@ enum class AppIcon {
     alertCircle,
     alertTriangle,
     mathFunction,
+    // The kinds of modules: an MCP server, a program, a script.
+    hub,
+    terminal,
+    code,
 };
 
 // The bundled file of a role (":/icons/NAME.svg").

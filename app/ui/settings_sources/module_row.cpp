@@ -22,15 +22,18 @@
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/count_texts.h"
 #include "app/ui/core/desktop_opener.h"
+#include "app/ui/core/theme_scope.h"
 #include "app/ui/settings_page/section_heading.h"
 #include "app/ui/settings_page/wrapped_label.h"
 #include "app/ui/settings_sources/module_keys_dialog.h"
+#include "app/ui/settings_sources/module_lines.h"
 #include "app/ui/settings_sources/module_setting_control.h"
 #include "app/ui/settings_sources/source_marks.h"
 #include "app/ui/settings_sources/store_table.h"
 
 #include <QDir>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -45,6 +48,30 @@ std::map<QString, QDateTime> &lastCheckTimes()
     static std::map<QString, QDateTime> times;
     return times;
 }
+
+// The modules whose check lines the user folded; a new check shows its lines again.
+std::set<QString> &foldedChecks()
+{
+    static std::set<QString> folded;
+    return folded;
+}
+
+// The box of a check's lines: corner radius 12, filled.
+class CheckLinesBox : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(paletteOf(this).colour(PaletteRole::fill));
+        painter.drawRoundedRect(QRectF(rect()), 12, 12);
+    }
+};
 
 QString pauseSeconds(const ModulePauses &pauses, const texts::Translations &texts)
 {
@@ -260,10 +287,7 @@ QString moduleDoesLine(const ModuleManifest &manifest, const texts::Translations
                 names.append(operationName(texts, kind));
             items.append(names.join(QStringLiteral(", ")));
         }
-        if (!manifest.readsMarkets)
-            items.append(sources.allCountries());
-        else
-            items.append(sources.markets({.count = int(manifest.readsMarkets->size())}));
+        items.append(moduleCountriesText(manifest.readsMarkets, texts));
         for (const ModuleMode &mode : manifest.modes) {
             const QString seconds = pauseSeconds(mode.pauses, texts);
             items.append(manifest.modes.size() == 1 ? sources.pause({.seconds = seconds})
@@ -283,6 +307,7 @@ void startModuleCheck(QPointer<SettingsPageController> controller, std::shared_p
         if (running.contains(moduleCheckKey(moduleId, store)))
             return;
     lastCheckTimes()[moduleId] = QDateTime::currentDateTime();
+    foldedChecks().erase(moduleId);
     for (EStore store : stores)
         running.insert(moduleCheckKey(moduleId, store));
     controller->modulesBusy.set(running);
@@ -309,6 +334,11 @@ ModuleRow::ModuleRow(ModuleSetupView setup, std::set<QString> sharedKeys, QPoint
 
     auto *header = new QHBoxLayout;
     header->setSpacing(12);
+    const ModuleKindIconLook look = moduleKindIconOf(manifest);
+    auto *kindIcon = new KindIcon(look.icon, look.role, this);
+    kindIcon->setObjectName(QStringLiteral("moduleKindIcon"));
+    header->addWidget(kindIcon, 0, Qt::AlignTop);
+    header->addSpacing(14 - 12);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     auto *name = new ElidedLine(moduleDisplayName(m_setup), 13, 600, PaletteRole::text, this);
@@ -380,6 +410,8 @@ ModuleRow::ModuleRow(ModuleSetupView setup, std::set<QString> sharedKeys, QPoint
     if (manifest) {
         if (!manifest->operations.empty() || !manifest->readsStores.empty())
             body->addWidget(noteLine(moduleDoesLine(*manifest, texts), PaletteRole::textSecondary, this));
+        for (const QString &gives : moduleGivesLines(*manifest, texts))
+            body->addWidget(noteLine(gives, PaletteRole::textSecondary, this));
         if (manifest->spends)
             body->addWidget(noteLine(sources.spends(), PaletteRole::scoreMid, this));
     }
@@ -439,25 +471,42 @@ ModuleRow::ModuleRow(ModuleSetupView setup, std::set<QString> sharedKeys, QPoint
             const QString headline = running || time == lastCheckTimes().end()
                 ? sources.checkedNow({.done = answered, .total = tried})
                 : sources.checked({.done = answered, .total = tried, .time = timeOfDayText(time->second)});
-            auto *head = new WrappedLabel(12, 600, PaletteRole::text, 1, this);
-            head->setText(headline);
-            head->setObjectName(QStringLiteral("checkHeadline"));
-            body->addSpacing(8);
+            const bool folded = foldedChecks().contains(moduleId);
+            auto *box = new CheckLinesBox(this);
+            auto *head = new FoldLine(
+                headline, folded,
+                [box, moduleId](bool nowFolded) {
+                    if (nowFolded)
+                        foldedChecks().insert(moduleId);
+                    else
+                        foldedChecks().erase(moduleId);
+                    box->setVisible(!nowFolded);
+                },
+                this);
+            head->setObjectName(QStringLiteral("checkFold"));
+            body->addSpacing(8 - PressableControl::haloMargin);
             body->addWidget(head);
+            box->setObjectName(QStringLiteral("checkLines"));
+            auto *boxLines = new QVBoxLayout(box);
+            boxLines->setContentsMargins(12, 10, 12, 10);
+            boxLines->setSpacing(3);
+            box->setVisible(!folded);
+            body->addSpacing(6 - PressableControl::haloMargin);
+            body->addWidget(box);
             for (const auto &[store, lines] : shown) {
                 if (stores.size() > 1) {
-                    auto *storeName = new WrappedLabel(12, 600, PaletteRole::text, 1, this);
+                    auto *storeName = new WrappedLabel(12, 600, PaletteRole::text, 1, box);
                     storeName->setText(storeDisplayName(store));
-                    body->addWidget(storeName);
+                    boxLines->addWidget(storeName);
                 }
                 for (const ModuleCheckLine &line : *lines) {
                     QString text = line.text;
                     if (line.dataKind)
                         text =
                             operationTitle(texts, enumFromName<DataKind>(*line.dataKind)) + QStringLiteral(": ") + text;
-                    auto *shownLine = noteLine(text, outcomeRole(line.outcome), this);
+                    auto *shownLine = noteLine(text, outcomeRole(line.outcome), box);
                     shownLine->setObjectName(QStringLiteral("checkLine"));
-                    body->addWidget(shownLine);
+                    boxLines->addWidget(shownLine);
                 }
             }
         }
@@ -469,16 +518,23 @@ ModuleRow::ModuleRow(ModuleSetupView setup, std::set<QString> sharedKeys, QPoint
     if (manifest) {
         if (!manifest->description.isEmpty())
             details->addWidget(noteLine(manifest->description, PaletteRole::textSecondary, m_details));
+        for (const QString &line : moduleDetailLines(*manifest, texts))
+            details->addWidget(noteLine(line, PaletteRole::textSecondary, m_details));
         const bool warn = manifest->run.kind != EModuleKind::dava;
         details->addWidget(
             noteLine(runLine(*manifest, texts), warn ? PaletteRole::scoreMid : PaletteRole::textSecondary, m_details));
+    }
+    for (const QString &line : moduleOriginLines(m_setup.installed, manifest, texts)) {
+        auto *origin = noteLine(line, PaletteRole::textSecondary, m_details);
+        origin->setObjectName(QStringLiteral("origin/") + moduleId);
+        details->addWidget(origin);
     }
     details->addWidget(
         noteLine(sources.folder({.path = m_setup.installed.path}), PaletteRole::textSecondary, m_details));
     m_details->hide();
     body->addWidget(m_details);
     auto *indent = new QHBoxLayout;
-    indent->setContentsMargins(0, 0, 0, 0);
+    indent->setContentsMargins(30 + 14, 0, 0, 0);
     indent->addLayout(body, 1);
     layout->addLayout(indent);
 }
@@ -488,7 +544,8 @@ QStringList ModuleRow::lines() const
     QStringList texts;
     for (QLabel *label : findChildren<QLabel *>())
         if (label->objectName() == QStringLiteral("moduleLine") || label->objectName() == QStringLiteral("checkLine") ||
-            label->objectName() == QStringLiteral("checkHeadline"))
+            label->objectName() == QStringLiteral("checkHeadline") ||
+            label->objectName().startsWith(QStringLiteral("origin/")))
             texts.append(label->text());
     return texts;
 }
