@@ -3,6 +3,7 @@
 #include "app/ai/actions/module_lookups.h"
 #include "app/core/settings/settings_store.h"
 #include "app/core/util/failures.h"
+#include "app/sources/calls/module_request.h"
 #include "app/sources/calls/module_texts.h"
 #include "app/sources/calls/secret_mask.h"
 #include "app/sources/calls/wait_clock.h"
@@ -55,19 +56,24 @@ Millis tookSince(qint64 startedMicros)
 template <typename Answer>
 QCoro::Task<StepResult<Answer>> runCheckStep(std::shared_ptr<ModuleSource> source, std::optional<DataKind> kind,
                                              std::function<QCoro::Task<Answer>()> request,
-                                             std::function<QString(const Answer &, Millis)> describe)
+                                             std::function<QString(const Answer &, Millis)> describe,
+                                             StopSignalPtr stop)
 {
     const auto wait = source->pacer().timeUntilNextRequest(kind);
     if (wait.count() > 0) {
         auto waiting = waitClock().waitFor(wait);
         co_await waiting;
     }
+    if (stop && stop->isFired())
+        throw SourceStopped();
     const qint64 started = waitClock().nowMicros();
     std::exception_ptr failure;
     std::optional<Answer> answer;
     try {
         auto asking = request();
         answer = co_await asking;
+    } catch (const SourceStopped &) {
+        throw;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -124,7 +130,8 @@ QString skippedText(const char *key)
 
 } // namespace
 
-QCoro::AsyncGenerator<CheckStep> checkModule(std::shared_ptr<ServiceContainer> services, QString moduleId, EStore store)
+QCoro::AsyncGenerator<CheckStep> checkModule(std::shared_ptr<ServiceContainer> services, QString moduleId, EStore store,
+                                             StopSignalPtr stop)
 {
     ModuleManager &modules = services->resolve<ModuleManager>();
     const SettingsStore &settingsStore = services->resolve<SettingsStore>();
@@ -200,12 +207,12 @@ QCoro::AsyncGenerator<CheckStep> checkModule(std::shared_ptr<ServiceContainer> s
             const NumbersSection section = *manifest->numbers;
             const QString code = *market;
             std::function<QCoro::Task<std::optional<ScaledPhraseNumbers>>()> ask =
-                [defaultSource, phrase, code, section]() -> QCoro::Task<std::optional<ScaledPhraseNumbers>> {
+                [defaultSource, phrase, code, section, stop]() -> QCoro::Task<std::optional<ScaledPhraseNumbers>> {
                 PhraseNumbersMap numbers;
                 const QStringList phrases{phrase};
                 if (section.marketsPerRequest > 1) {
                     const QStringList markets{code};
-                    auto asking = numbersRequestManyMarkets(*defaultSource, phrases, markets);
+                    auto asking = numbersRequestManyMarkets(*defaultSource, phrases, markets, stop);
                     const auto byMarket = co_await asking;
                     const auto own = std::find_if(byMarket.begin(), byMarket.end(),
                                                   [&](const auto &entry) { return entry.first == code; });
@@ -216,7 +223,7 @@ QCoro::AsyncGenerator<CheckStep> checkModule(std::shared_ptr<ServiceContainer> s
                         throw SourceError(error->kind, error->message);
                     numbers = std::get<PhraseNumbersMap>(own->second);
                 } else {
-                    auto asking = numbersRequestOneMarket(*defaultSource, phrases, code);
+                    auto asking = numbersRequestOneMarket(*defaultSource, phrases, code, stop);
                     numbers = co_await asking;
                 }
                 const auto scaled = scaleModuleNumbers(phrases, numbers, section);
@@ -228,7 +235,7 @@ QCoro::AsyncGenerator<CheckStep> checkModule(std::shared_ptr<ServiceContainer> s
                 [phrase, code](const std::optional<ScaledPhraseNumbers> &numbers, Millis took) {
                     return trialNumbersLine(phrase, code, numbers, took);
                 };
-            auto stepping = runCheckStep(defaultSource, std::nullopt, std::move(ask), std::move(describe));
+            auto stepping = runCheckStep(defaultSource, std::nullopt, std::move(ask), std::move(describe), stop);
             const auto result = co_await stepping;
             {
                 CheckStep out = masked(result.step);
@@ -246,12 +253,12 @@ QCoro::AsyncGenerator<CheckStep> checkModule(std::shared_ptr<ServiceContainer> s
             arguments["phrases"] = nlohmann::ordered_json::array({phrase.toStdString()});
             arguments["limit"] = 10;
             const QString code = *market;
-            std::function<QCoro::Task<QStringList>()> ask = [defaultSource, arguments, code] {
-                return ideasFromSource(ResolvedSource(defaultSource), arguments, code);
+            std::function<QCoro::Task<QStringList>()> ask = [defaultSource, arguments, code, stop] {
+                return ideasFromSource(ResolvedSource(defaultSource), arguments, code, stop);
             };
             std::function<QString(const QStringList &, Millis)> describe =
                 [phrase](const QStringList &ideas, Millis took) { return trialIdeasLine(phrase, ideas, took); };
-            auto stepping = runCheckStep(defaultSource, std::nullopt, std::move(ask), std::move(describe));
+            auto stepping = runCheckStep(defaultSource, std::nullopt, std::move(ask), std::move(describe), stop);
             const auto result = co_await stepping;
             {
                 CheckStep out = masked(result.step);
@@ -288,14 +295,14 @@ QCoro::AsyncGenerator<CheckStep> checkModule(std::shared_ptr<ServiceContainer> s
     std::optional<ResultsAnswer> sample;
     if (does(DataKind::results)) {
         auto source = sourceFor(DataKind::results);
-        std::function<QCoro::Task<ResultsAnswer>()> ask = [source, phrase, code] {
-            return resultsFromSource(ResolvedSource(source), phrase, code);
+        std::function<QCoro::Task<ResultsAnswer>()> ask = [source, phrase, code, stop] {
+            return resultsFromSource(ResolvedSource(source), phrase, code, stop);
         };
         std::function<QString(const ResultsAnswer &, Millis)> describe = [phrase, code](const ResultsAnswer &answer,
                                                                                         Millis took) {
             return trialResultsLine(phrase, code, answer, took);
         };
-        auto stepping = runCheckStep(source, DataKind::results, std::move(ask), std::move(describe));
+        auto stepping = runCheckStep(source, DataKind::results, std::move(ask), std::move(describe), stop);
         auto result = co_await stepping;
         sample = std::move(result.answer);
         {
@@ -308,7 +315,7 @@ QCoro::AsyncGenerator<CheckStep> checkModule(std::shared_ptr<ServiceContainer> s
         std::optional<QString> failure;
         try {
             auto asking = resultsFromSource(resolveDataSource(modules, settings.sourceRoles, code, DataKind::results),
-                                            phrase, code);
+                                            phrase, code, stop);
             sample = co_await asking;
         } catch (...) {
             failure = failureText(std::current_exception());
@@ -331,13 +338,13 @@ QCoro::AsyncGenerator<CheckStep> checkModule(std::shared_ptr<ServiceContainer> s
             }
         } else {
             auto source = sourceFor(DataKind::cards);
-            std::function<QCoro::Task<CardsAnswer>()> ask = [source, ids, code] {
-                return cardsFromSource(ResolvedSource(source), ids, code);
+            std::function<QCoro::Task<CardsAnswer>()> ask = [source, ids, code, stop] {
+                return cardsFromSource(ResolvedSource(source), ids, code, stop);
             };
             const int asked = int(ids.size());
             std::function<QString(const CardsAnswer &, Millis)> describe =
                 [asked](const CardsAnswer &answer, Millis took) { return trialCardsLine(answer, asked, took); };
-            auto stepping = runCheckStep(source, DataKind::cards, std::move(ask), std::move(describe));
+            auto stepping = runCheckStep(source, DataKind::cards, std::move(ask), std::move(describe), stop);
             auto result = co_await stepping;
             cards = std::move(result.answer);
             {
@@ -372,14 +379,14 @@ QCoro::AsyncGenerator<CheckStep> checkModule(std::shared_ptr<ServiceContainer> s
                 }
             }
             auto source = sourceFor(DataKind::listing);
-            std::function<QCoro::Task<std::optional<ListingAnswer>>()> ask = [source, appId, code] {
-                return listingFromSource(ResolvedSource(source), appId, code);
+            std::function<QCoro::Task<std::optional<ListingAnswer>>()> ask = [source, appId, code, stop] {
+                return listingFromSource(ResolvedSource(source), appId, code, stop);
             };
             std::function<QString(const std::optional<ListingAnswer> &, Millis)> describe =
                 [name, store](const std::optional<ListingAnswer> &listing, Millis took) {
                     return trialListingLine(name, listing, store, took);
                 };
-            auto stepping = runCheckStep(source, DataKind::listing, std::move(ask), std::move(describe));
+            auto stepping = runCheckStep(source, DataKind::listing, std::move(ask), std::move(describe), stop);
             const auto result = co_await stepping;
             {
                 CheckStep out = masked(result.step);
@@ -394,8 +401,8 @@ QCoro::AsyncGenerator<CheckStep> checkModule(std::shared_ptr<ServiceContainer> s
         if (!cards && !ids.isEmpty()) {
             std::optional<QString> failure;
             try {
-                auto asking =
-                    cardsFromSource(resolveDataSource(modules, settings.sourceRoles, code, DataKind::cards), ids, code);
+                auto asking = cardsFromSource(resolveDataSource(modules, settings.sourceRoles, code, DataKind::cards),
+                                              ids, code, stop);
                 cards = co_await asking;
             } catch (...) {
                 failure = failureText(std::current_exception());
@@ -427,15 +434,15 @@ QCoro::AsyncGenerator<CheckStep> checkModule(std::shared_ptr<ServiceContainer> s
         } else {
             auto source = sourceFor(DataKind::chart);
             const QString categoryId = *category;
-            std::function<QCoro::Task<ChartAnswer>()> ask = [source, categoryId, code] {
+            std::function<QCoro::Task<ChartAnswer>()> ask = [source, categoryId, code, stop] {
                 const QList<EChartKind> kinds{EChartKind::free};
-                return chartFromSource(ResolvedSource(source), categoryId, code, kinds);
+                return chartFromSource(ResolvedSource(source), categoryId, code, kinds, stop);
             };
             std::function<QString(const ChartAnswer &, Millis)> describe = [categoryId](const ChartAnswer &answer,
                                                                                         Millis took) {
                 return trialChartLine(categoryId, EChartKind::free, answer, took);
             };
-            auto stepping = runCheckStep(source, DataKind::chart, std::move(ask), std::move(describe));
+            auto stepping = runCheckStep(source, DataKind::chart, std::move(ask), std::move(describe), stop);
             const auto result = co_await stepping;
             {
                 CheckStep out = masked(result.step);
@@ -448,13 +455,13 @@ QCoro::AsyncGenerator<CheckStep> checkModule(std::shared_ptr<ServiceContainer> s
 
     if (does(DataKind::hints)) {
         auto source = sourceFor(DataKind::hints);
-        std::function<QCoro::Task<QStringList>()> ask = [source, prefix, code] {
-            return hintsFromSource(ResolvedSource(source), prefix, code);
+        std::function<QCoro::Task<QStringList>()> ask = [source, prefix, code, stop] {
+            return hintsFromSource(ResolvedSource(source), prefix, code, stop);
         };
         std::function<QString(const QStringList &, Millis)> describe = [prefix](const QStringList &hints, Millis took) {
             return trialHintsLine(prefix, hints, took);
         };
-        auto stepping = runCheckStep(source, DataKind::hints, std::move(ask), std::move(describe));
+        auto stepping = runCheckStep(source, DataKind::hints, std::move(ask), std::move(describe), stop);
         const auto result = co_await stepping;
         {
             CheckStep out = masked(result.step);
@@ -466,14 +473,14 @@ QCoro::AsyncGenerator<CheckStep> checkModule(std::shared_ptr<ServiceContainer> s
 
     if (does(DataKind::findApps)) {
         auto source = sourceFor(DataKind::findApps);
-        std::function<QCoro::Task<std::vector<AppCard>>()> ask = [source, phrase, code] {
-            return findAppsFromSource(ResolvedSource(source), phrase, code, 10);
+        std::function<QCoro::Task<std::vector<AppCard>>()> ask = [source, phrase, code, stop] {
+            return findAppsFromSource(ResolvedSource(source), phrase, code, 10, stop);
         };
         std::function<QString(const std::vector<AppCard> &, Millis)> describe =
             [phrase](const std::vector<AppCard> &found, Millis took) {
                 return trialFindAppsLine(phrase, qsizetype(found.size()), took);
             };
-        auto stepping = runCheckStep(source, DataKind::findApps, std::move(ask), std::move(describe));
+        auto stepping = runCheckStep(source, DataKind::findApps, std::move(ask), std::move(describe), stop);
         const auto result = co_await stepping;
         {
             CheckStep out = masked(result.step);

@@ -3,6 +3,7 @@
 #include "app/core/services/service_container.h"
 #include "app/core/settings/app_settings.h"
 #include "app/core/util/enums.h"
+#include "app/sources/calls/stop_signal.h"
 
 #include <qcoro/qcoroasyncgenerator.h>
 
@@ -29,8 +30,10 @@ struct CheckStep
 // a step for each (and one for each line the module logs meanwhile). The stream asks the
 // next operation only once its consumer takes the step before; dropping the stream stops
 // the check there. Texts and log lines are masked over the module's secret settings.
-// The check reloads the module first. Errors that are no step end the stream.
-QCoro::AsyncGenerator<CheckStep> checkModule(std::shared_ptr<ServiceContainer> services, QString moduleId,
-                                             EStore store);
+// The check reloads the module first. Errors that are no step end the stream. A fired
+// stop ends the request under way (a module's process is killed) and the stream with
+// SourceStopped.
+QCoro::AsyncGenerator<CheckStep> checkModule(std::shared_ptr<ServiceContainer> services, QString moduleId, EStore store,
+                                             StopSignalPtr stop = nullptr);
 
 } // namespace quorvel

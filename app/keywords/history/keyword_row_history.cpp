@@ -136,6 +136,34 @@ std::vector<KeywordRow> keywordRowsOfDays(const KeywordRow &row, const std::vect
     return rows;
 }
 
+QCoro::Task<std::vector<KeywordRow>> keywordRowsOfPastDays(LocalDatabase *database, NumbersStore *numbers,
+                                                           VerdictRules rules, KeywordTable table, KeywordRow row)
+{
+    if (!database)
+        co_return std::vector<KeywordRow>{};
+    // The searches are read by phrase and market; the rest of the keyword is not needed.
+    TrackedKeyword keyword;
+    keyword.uid = row.keyword.uid;
+    keyword.phrase = row.keyword.phrase;
+    keyword.marketCode = row.keyword.marketCode;
+    const auto scale = table.marketScales.find(keyword.marketCode);
+    // Named values, never braced lists, go into the coroutines.
+    std::vector<TrackedKeyword> asked{keyword};
+    std::map<QString, double> scales;
+    scales[keyword.marketCode] = scale == table.marketScales.end() ? 1.0 : scale->second;
+    auto reading =
+        pastPointsOf(*database, std::nullopt, std::move(asked), std::move(scales), table.app.storeId, std::move(rules));
+    const std::vector<ChosenNumbers> days = (co_await reading).value(keyword.uid);
+    std::vector<PhraseNumber> stored;
+    if (numbers && !days.empty()) {
+        QStringList phrases{keyword.phrase};
+        QStringList markets{keyword.marketCode};
+        auto numbering = numbers->phraseNumbersByPhraseMarket(phrases, markets);
+        stored = (co_await numbering).value(phraseMarketKey(keyword.phrase, keyword.marketCode));
+    }
+    co_return keywordRowsOfDays(row, days, stored);
+}
+
 RowHistorySources rowHistorySources(ServiceContainer &c)
 {
     RowHistorySources sources;

@@ -8,6 +8,7 @@
 #include "app/keywords/numbers/formula_batch.h"
 #include "app/keywords/numbers/keyword_row.h"
 #include "app/keywords/numbers/verdict_rules.h"
+#include "app/keywords/table/keyword_table.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -52,6 +53,13 @@ std::vector<KeywordHistoryDay> keywordHistoryPoints(const std::vector<ChosenNumb
 // numbers stored up to it; the top apps are the row's own.
 std::vector<KeywordRow> keywordRowsOfDays(const KeywordRow &row, const std::vector<ChosenNumbers> &points,
                                           const std::vector<PhraseNumber> &numbers);
+
+// The keyword's row as it stood on each day its phrase was searched, oldest first: that
+// day's built-in numbers and place under the table's market scale of its market (1 when
+// none), the sources' numbers stored up to the day; the rest is the row's own, the app's
+// audience size among it. A keyword never searched gives none.
+QCoro::Task<std::vector<KeywordRow>> keywordRowsOfPastDays(LocalDatabase *database, NumbersStore *numbers,
+                                                           VerdictRules rules, KeywordTable table, KeywordRow row);
 
 // Where one keyword's history is read from.
 struct RowHistorySources

@@ -2,6 +2,7 @@
 
 #include "app/core/settings/notice_service.h"
 #include "app/core/settings/settings_store.h"
+#include "app/keywords/history/keyword_row_history.h"
 #include "app/keywords/numbers/new_phrase_numbers_starter.h"
 #include "app/keywords/numbers/number_services.h"
 #include "app/keywords/numbers/phrases_added_feed.h"
@@ -28,6 +29,15 @@ NumbersTaskServices numbersTaskServices(ServiceContainer &c)
     services.numbers = c.find<NumbersStore>();
     const SettingsStore *settings = c.find<SettingsStore>();
     services.settings = [settings] { return settings ? settings->current() : AppSettings(); };
+    // Asking formula results anew asks them for every past day of a keyword too.
+    LocalDatabase *database = c.find<LocalDatabase>();
+    NumbersStore *numbers = services.numbers;
+    const std::shared_ptr<CurrentVerdictRules> rules =
+        c.kindOf<CurrentVerdictRules>() ? c.make<CurrentVerdictRules>() : nullptr;
+    services.historyRows = [database, numbers, rules](KeywordTable table, KeywordRow row) {
+        return keywordRowsOfPastDays(database, numbers, rules ? (*rules)() : VerdictRules(), std::move(table),
+                                     std::move(row));
+    };
     if (const std::shared_ptr<KeywordTableBuildUseCase> tables = c.make<KeywordTableBuildUseCase>()) {
         std::shared_ptr<KeywordTableBuilder> builder = tables->builder;
         services.keywordTable = [builder](QString appId) { return builder->buildKeywordTable(std::move(appId)); };

@@ -137,18 +137,20 @@ QCoro::Task<QStringList> hintsFromSource(ResolvedSource resolved, QString term, 
     co_return co_await runSourceCall(source, EModuleCall::hints, marketCode, arguments, readHintsAnswer, stop);
 }
 
-QCoro::Task<std::optional<ListingAnswer>> listingFromSource(ResolvedSource resolved, QString appId, QString marketCode)
+QCoro::Task<std::optional<ListingAnswer>> listingFromSource(ResolvedSource resolved, QString appId, QString marketCode,
+                                                            StopSignalPtr stop)
 {
     ModuleSource &source = sourceOrFail(resolved);
     json arguments = json::object();
     arguments["appId"] = appId.toStdString();
-    co_return co_await runSourceCall(source, EModuleCall::listing, marketCode, arguments, readListingAnswer);
+    co_return co_await runSourceCall(source, EModuleCall::listing, marketCode, arguments, readListingAnswer, stop);
 }
 
-QCoro::Task<QStringList> ideasFromSource(ResolvedSource resolved, json arguments, QString marketCode)
+QCoro::Task<QStringList> ideasFromSource(ResolvedSource resolved, json arguments, QString marketCode,
+                                         StopSignalPtr stop)
 {
     ModuleSource &source = sourceOrFail(resolved);
-    co_return co_await runSourceCall(source, EModuleCall::ideas, marketCode, arguments, readIdeasAnswer);
+    co_return co_await runSourceCall(source, EModuleCall::ideas, marketCode, arguments, readIdeasAnswer, stop);
 }
 
 } // namespace quorvel

@@ -23,7 +23,9 @@ QCoro::Task<ChartAnswer> chartFromSource(ResolvedSource source, QString category
                                          QList<EChartKind> kinds, StopSignalPtr stop = nullptr);
 QCoro::Task<QStringList> hintsFromSource(ResolvedSource source, QString term, QString marketCode,
                                          StopSignalPtr stop = nullptr);
-QCoro::Task<std::optional<ListingAnswer>> listingFromSource(ResolvedSource source, QString appId, QString marketCode);
-QCoro::Task<QStringList> ideasFromSource(ResolvedSource source, nlohmann::ordered_json arguments, QString marketCode);
+QCoro::Task<std::optional<ListingAnswer>> listingFromSource(ResolvedSource source, QString appId, QString marketCode,
+                                                            StopSignalPtr stop = nullptr);
+QCoro::Task<QStringList> ideasFromSource(ResolvedSource source, nlohmann::ordered_json arguments, QString marketCode,
+                                         StopSignalPtr stop = nullptr);
 
 } // namespace quorvel

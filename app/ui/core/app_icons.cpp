@@ -186,6 +186,12 @@ const char *iconFileName(AppIcon icon)
         return "arrows-minimize";
     case AppIcon::mathFunction:
         return "math-function";
+    case AppIcon::hub:
+        return "affiliate";
+    case AppIcon::terminal:
+        return "terminal-2";
+    case AppIcon::code:
+        return "code";
     }
     return "x";
 }

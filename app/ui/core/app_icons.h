@@ -105,9 +105,15 @@ enum class AppIcon {
     // A pane that takes the whole height, and back.
     openInFull,
     closeFullscreen,
-    // The map's zoom out, beside its plus. The last role: the icons' test walks up to it.
+    // The map's zoom out, beside its plus.
     minus,
+    // The kinds of modules: an MCP server, a program, a script.
+    hub,
+    terminal,
+    code,
 };
+// The last role, so that a walk over every role needs no change when one is added.
+inline constexpr AppIcon lastAppIcon = AppIcon::code;
 
 // The bundled file of a role (":/icons/NAME.svg").
 QString iconResource(AppIcon icon);

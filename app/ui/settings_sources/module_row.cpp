@@ -10,6 +10,7 @@
 #include "app/core/util/enum_names.h"
 #include "app/core/util/operation_error.h"
 #include "app/core/util/text_utils.h"
+#include "app/sources/calls/module_request.h"
 #include "app/sources/routing/day_key.h"
 #include "app/sources/runtime/module_manager.h"
 #include "app/sources/settings/module_removal.h"
@@ -21,15 +22,18 @@
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/count_texts.h"
 #include "app/ui/core/desktop_opener.h"
+#include "app/ui/core/theme_scope.h"
 #include "app/ui/settings_page/section_heading.h"
 #include "app/ui/settings_page/wrapped_label.h"
 #include "app/ui/settings_sources/module_keys_dialog.h"
+#include "app/ui/settings_sources/module_lines.h"
 #include "app/ui/settings_sources/module_setting_control.h"
 #include "app/ui/settings_sources/source_marks.h"
 #include "app/ui/settings_sources/store_table.h"
 
 #include <QDir>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -44,6 +48,30 @@ std::map<QString, QDateTime> &lastCheckTimes()
     static std::map<QString, QDateTime> times;
     return times;
 }
+
+// The modules whose check lines the user folded; a new check shows its lines again.
+std::set<QString> &foldedChecks()
+{
+    static std::set<QString> folded;
+    return folded;
+}
+
+// The box of a check's lines: corner radius 12, filled.
+class CheckLinesBox : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(paletteOf(this).colour(PaletteRole::fill));
+        painter.drawRoundedRect(QRectF(rect()), 12, 12);
+    }
+};
 
 QString pauseSeconds(const ModulePauses &pauses, const texts::Translations &texts)
 {
@@ -107,10 +135,19 @@ QCoro::Task<void> runModuleCheck(QPointer<SettingsPageController> controller,
                                  std::shared_ptr<ServiceContainer> services, QString moduleId,
                                  std::vector<EStore> stores)
 {
+    // The check belongs to the controller: dropping it (the page closed for good) stops
+    // the request under way, and the module's process with it.
+    if (!controller)
+        co_return;
+    const StopSignalPtr stop = StopSignal::create();
+    const QMetaObject::Connection dropped =
+        QObject::connect(controller.data(), &QObject::destroyed, stop.get(), [signal = stop.get()] { signal->fire(); });
     for (EStore store : stores) {
+        if (stop->isFired())
+            co_return;
         const QString key = moduleCheckKey(moduleId, store);
         try {
-            auto stream = checkModule(services, moduleId, store);
+            auto stream = checkModule(services, moduleId, store, stop);
             for (auto step = co_await stream.begin(); step != stream.end(); co_await ++step) {
                 if (!controller)
                     co_return;
@@ -123,6 +160,8 @@ QCoro::Task<void> runModuleCheck(QPointer<SettingsPageController> controller,
                 results[key].push_back(line);
                 controller->moduleCheckResults.set(results);
             }
+        } catch (const SourceStopped &) {
+            co_return;
         } catch (const std::exception &error) {
             if (!services->isDisposed())
                 services->resolve<NoticeService>().showErrorNotice(toOperationError(error).message());
@@ -130,10 +169,28 @@ QCoro::Task<void> runModuleCheck(QPointer<SettingsPageController> controller,
     }
     if (!controller)
         co_return;
+    QObject::disconnect(dropped);
     auto running = controller->modulesBusy.value();
     for (EStore store : stores)
         running.erase(moduleCheckKey(moduleId, store));
     controller->modulesBusy.set(running);
+}
+
+// The stores a check asks the module about: those it reads and those its numbers, ideas
+// or formula serve, in the stores' order.
+std::vector<EStore> checkedStoresOf(const ModuleManifest &manifest)
+{
+    std::set<EStore> named = manifest.readsStores;
+    if (manifest.numbers)
+        named.insert(manifest.numbers->scope.stores.begin(), manifest.numbers->scope.stores.end());
+    for (const std::optional<StoreScope> &scope : {manifest.ideas, manifest.formula})
+        if (scope)
+            named.insert(scope->stores.begin(), scope->stores.end());
+    std::vector<EStore> stores;
+    for (EStore store : {EStore::appStore, EStore::googlePlay, EStore::ruStore})
+        if (named.contains(store))
+            stores.push_back(store);
+    return stores;
 }
 
 ModuleManifests usableManifests(const ModuleManager &modules, const AppSettings &settings)
@@ -230,10 +287,7 @@ QString moduleDoesLine(const ModuleManifest &manifest, const texts::Translations
                 names.append(operationName(texts, kind));
             items.append(names.join(QStringLiteral(", ")));
         }
-        if (!manifest.readsMarkets)
-            items.append(sources.allCountries());
-        else
-            items.append(sources.markets({.count = int(manifest.readsMarkets->size())}));
+        items.append(moduleCountriesText(manifest.readsMarkets, texts));
         for (const ModuleMode &mode : manifest.modes) {
             const QString seconds = pauseSeconds(mode.pauses, texts);
             items.append(manifest.modes.size() == 1 ? sources.pause({.seconds = seconds})
@@ -253,6 +307,7 @@ void startModuleCheck(QPointer<SettingsPageController> controller, std::shared_p
         if (running.contains(moduleCheckKey(moduleId, store)))
             return;
     lastCheckTimes()[moduleId] = QDateTime::currentDateTime();
+    foldedChecks().erase(moduleId);
     for (EStore store : stores)
         running.insert(moduleCheckKey(moduleId, store));
     controller->modulesBusy.set(running);
@@ -272,13 +327,18 @@ ModuleRow::ModuleRow(ModuleSetupView setup, std::set<QString> sharedKeys, QPoint
 {
     const auto &sources = texts.settings().sources();
     const ModuleManifest *manifest = m_setup.manifest.get();
-    const std::vector<EStore> stores = manifest ? enabledStoresOf(*manifest) : std::vector<EStore>{};
+    const std::vector<EStore> stores = manifest ? checkedStoresOf(*manifest) : std::vector<EStore>{};
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(18, 10, 18, 10);
     layout->setSpacing(3);
 
     auto *header = new QHBoxLayout;
     header->setSpacing(12);
+    const ModuleKindIconLook look = moduleKindIconOf(manifest);
+    auto *kindIcon = new KindIcon(look.icon, look.role, this);
+    kindIcon->setObjectName(QStringLiteral("moduleKindIcon"));
+    header->addWidget(kindIcon, 0, Qt::AlignTop);
+    header->addSpacing(14 - 12);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     auto *name = new ElidedLine(moduleDisplayName(m_setup), 13, 600, PaletteRole::text, this);
@@ -350,6 +410,8 @@ ModuleRow::ModuleRow(ModuleSetupView setup, std::set<QString> sharedKeys, QPoint
     if (manifest) {
         if (!manifest->operations.empty() || !manifest->readsStores.empty())
             body->addWidget(noteLine(moduleDoesLine(*manifest, texts), PaletteRole::textSecondary, this));
+        for (const QString &gives : moduleGivesLines(*manifest, texts))
+            body->addWidget(noteLine(gives, PaletteRole::textSecondary, this));
         if (manifest->spends)
             body->addWidget(noteLine(sources.spends(), PaletteRole::scoreMid, this));
     }
@@ -409,25 +471,42 @@ ModuleRow::ModuleRow(ModuleSetupView setup, std::set<QString> sharedKeys, QPoint
             const QString headline = running || time == lastCheckTimes().end()
                 ? sources.checkedNow({.done = answered, .total = tried})
                 : sources.checked({.done = answered, .total = tried, .time = timeOfDayText(time->second)});
-            auto *head = new WrappedLabel(12, 600, PaletteRole::text, 1, this);
-            head->setText(headline);
-            head->setObjectName(QStringLiteral("checkHeadline"));
-            body->addSpacing(8);
+            const bool folded = foldedChecks().contains(moduleId);
+            auto *box = new CheckLinesBox(this);
+            auto *head = new FoldLine(
+                headline, folded,
+                [box, moduleId](bool nowFolded) {
+                    if (nowFolded)
+                        foldedChecks().insert(moduleId);
+                    else
+                        foldedChecks().erase(moduleId);
+                    box->setVisible(!nowFolded);
+                },
+                this);
+            head->setObjectName(QStringLiteral("checkFold"));
+            body->addSpacing(8 - PressableControl::haloMargin);
             body->addWidget(head);
+            box->setObjectName(QStringLiteral("checkLines"));
+            auto *boxLines = new QVBoxLayout(box);
+            boxLines->setContentsMargins(12, 10, 12, 10);
+            boxLines->setSpacing(3);
+            box->setVisible(!folded);
+            body->addSpacing(6 - PressableControl::haloMargin);
+            body->addWidget(box);
             for (const auto &[store, lines] : shown) {
                 if (stores.size() > 1) {
-                    auto *storeName = new WrappedLabel(12, 600, PaletteRole::text, 1, this);
+                    auto *storeName = new WrappedLabel(12, 600, PaletteRole::text, 1, box);
                     storeName->setText(storeDisplayName(store));
-                    body->addWidget(storeName);
+                    boxLines->addWidget(storeName);
                 }
                 for (const ModuleCheckLine &line : *lines) {
                     QString text = line.text;
                     if (line.dataKind)
                         text =
                             operationTitle(texts, enumFromName<DataKind>(*line.dataKind)) + QStringLiteral(": ") + text;
-                    auto *shownLine = noteLine(text, outcomeRole(line.outcome), this);
+                    auto *shownLine = noteLine(text, outcomeRole(line.outcome), box);
                     shownLine->setObjectName(QStringLiteral("checkLine"));
-                    body->addWidget(shownLine);
+                    boxLines->addWidget(shownLine);
                 }
             }
         }
@@ -439,16 +518,23 @@ ModuleRow::ModuleRow(ModuleSetupView setup, std::set<QString> sharedKeys, QPoint
     if (manifest) {
         if (!manifest->description.isEmpty())
             details->addWidget(noteLine(manifest->description, PaletteRole::textSecondary, m_details));
+        for (const QString &line : moduleDetailLines(*manifest, texts))
+            details->addWidget(noteLine(line, PaletteRole::textSecondary, m_details));
         const bool warn = manifest->run.kind != EModuleKind::dava;
         details->addWidget(
             noteLine(runLine(*manifest, texts), warn ? PaletteRole::scoreMid : PaletteRole::textSecondary, m_details));
+    }
+    for (const QString &line : moduleOriginLines(m_setup.installed, manifest, texts)) {
+        auto *origin = noteLine(line, PaletteRole::textSecondary, m_details);
+        origin->setObjectName(QStringLiteral("origin/") + moduleId);
+        details->addWidget(origin);
     }
     details->addWidget(
         noteLine(sources.folder({.path = m_setup.installed.path}), PaletteRole::textSecondary, m_details));
     m_details->hide();
     body->addWidget(m_details);
     auto *indent = new QHBoxLayout;
-    indent->setContentsMargins(0, 0, 0, 0);
+    indent->setContentsMargins(30 + 14, 0, 0, 0);
     indent->addLayout(body, 1);
     layout->addLayout(indent);
 }
@@ -458,7 +544,8 @@ QStringList ModuleRow::lines() const
     QStringList texts;
     for (QLabel *label : findChildren<QLabel *>())
         if (label->objectName() == QStringLiteral("moduleLine") || label->objectName() == QStringLiteral("checkLine") ||
-            label->objectName() == QStringLiteral("checkHeadline"))
+            label->objectName() == QStringLiteral("checkHeadline") ||
+            label->objectName().startsWith(QStringLiteral("origin/")))
             texts.append(label->text());
     return texts;
 }

@@ -131,4 +131,57 @@ void ElidedLine::takeColour()
     setPalette(palette);
 }
 
+KindIcon::KindIcon(AppIcon icon, PaletteRole role, QWidget *parent) : QWidget(parent), m_icon(icon), m_role(role)
+{
+    setFixedSize(30, 30);
+}
+
+void KindIcon::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintIcon(painter, m_icon, QRectF(5, 5, 20, 20), paletteOf(this).colour(m_role));
+}
+
+FoldLine::FoldLine(const QString &headline, bool folded, std::function<void(bool folded)> toggled, QWidget *parent)
+    : PressableControl(
+          [this] {
+              m_folded = !m_folded;
+              update();
+              if (m_toggled)
+                  m_toggled(m_folded);
+          },
+          parent)
+    , m_headline(new QLabel(this))
+    , m_folded(folded)
+    , m_toggled(std::move(toggled))
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(haloMargin + 4 + 16 + 6, haloMargin + 3, haloMargin + 8, haloMargin + 3);
+    layout->setSpacing(0);
+    m_headline->setObjectName(QStringLiteral("checkHeadline"));
+    m_headline->setTextFormat(Qt::PlainText);
+    m_headline->setText(headline);
+    m_headline->setWordWrap(true);
+    m_headline->setFont(LogicalFont(12, 600).font());
+    layout->addWidget(m_headline, 1);
+    setAccessibleName(headline);
+}
+
+void FoldLine::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = boxRect();
+    paintHoverLayers(painter, boxShape().path(box));
+    const Palette &palette = paletteOf(this);
+    const QRectF arrow(box.left() + 4, m_headline->geometry().center().y() - 8 + 0.5, 16, 16);
+    paintIcon(painter, m_folded ? AppIcon::chevronRight : AppIcon::dropDown, arrow, palette.colour(PaletteRole::text));
+    QPalette colours = m_headline->palette();
+    colours.setColor(QPalette::WindowText, palette.colour(PaletteRole::text));
+    if (m_headline->palette() != colours)
+        m_headline->setPalette(colours);
+    paintFocusHalo(painter);
+}
+
 } // namespace quorvel

@@ -1,8 +1,11 @@
 #pragma once
 
-// Small pieces of the data-sources page: a state's coloured dot before a title, and one
-// line of plain text cut with an ellipsis to the room it gets.
+// Small pieces of the data-sources page: a state's coloured dot before a title, one line
+// of plain text cut with an ellipsis to the room it gets, the icon of a module's kind, and
+// the headline of a check that folds its lines.
 
+#include "app/ui/controls/pressable_control.h"
+#include "app/ui/core/app_icons.h"
 #include "app/ui/core/palette.h"
 
 #include <QLabel>
@@ -56,6 +59,44 @@ private:
 
     QString m_full;
     PaletteRole m_role;
+};
+
+// An icon of 20 in the middle of a box of 30, in the colour of its role.
+class KindIcon : public QWidget
+{
+    Q_OBJECT
+public:
+    KindIcon(AppIcon icon, PaletteRole role, QWidget *parent = nullptr);
+    AppIcon icon() const { return m_icon; }
+    PaletteRole role() const { return m_role; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    AppIcon m_icon;
+    PaletteRole m_role;
+};
+
+// A clickable line (corner radius 6): an arrow of 16, down while the lines under it show
+// and right while they are folded, and the headline (12, weight 600).
+class FoldLine : public PressableControl
+{
+    Q_OBJECT
+public:
+    // A click flips the fold and tells `toggled` the new state.
+    FoldLine(const QString &headline, bool folded, std::function<void(bool folded)> toggled, QWidget *parent = nullptr);
+    QString headline() const { return m_headline->text(); }
+    bool isFolded() const { return m_folded; }
+
+protected:
+    SurfaceShape boxShape() const override { return SurfaceShape::rounded(6); }
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QLabel *m_headline;
+    bool m_folded;
+    std::function<void(bool)> m_toggled;
 };
 
 } // namespace quorvel

@@ -1,12 +1,14 @@
 // The formula editor's check in the real formula worker: 45 searched keywords, muted and
-// unsearched rows left out, one error shown once, a deleted built-in function added back
-// for the check, an endless script ending in its time-out, and the example's numbers.
+// unsearched rows left out, one error shown once, a parse error however long the script,
+// a deleted built-in function added back for the check, an endless script ending in its
+// time-out, and the example's numbers.
 #include "app/keywords/numbers/formula_check.h"
 #include "app/keywords/numbers/formula_runner.h"
 #include "app/keywords/numbers/formula_script.h"
 #include "tests/app/keywords/numbers/numbers_fixture.h"
 
 #include "tests/support/await_task.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +94,45 @@ TEST(FormulaCheck, AnErrorOnEveryRowIsOneProblemAndTheEndlessScriptRunsOutOfTime
     EXPECT_EQ(formulaCheckProblems(endless.numbers), QStringList{"the formula ran out of time"});
     // The worker comes back for the next check.
     EXPECT_EQ(check(runner, rows, expressionOf("7")).numbers.front().volume.value, 7);
+}
+
+// A script that does not read gives its parse error on the first line of the check, the
+// line of the fault named; a script of a megabyte too, within the suite's one limit.
+TEST(FormulaCheck, AScriptThatDoesNotReadGivesItsParseError)
+{
+    QString large;
+    const QString filler = QStringLiteral("fun helper%1(k) => k.words * %1;\n");
+    for (int i = 0; large.size() < 1024 * 1024; ++i)
+        large += filler.arg(i);
+    const int largeLines = int(large.count(QLatin1Char('\n')));
+    struct Case
+    {
+        const char *name;
+        QString code;
+        int line;
+    };
+    const std::vector<Case> cases{
+        {"a missing bracket", QStringLiteral("fun volume(k) => (k.words + 1;\nfun difficulty(k) => 1;\n"), 1},
+        {"a stray word on the second line", QStringLiteral("fun volume(k) => 1;\nfun difficulty(k) => 1 1;\n"), 2},
+        {"a megabyte of functions and then a bracket short", large + QStringLiteral("fun volume(k) => (1;\n"),
+         largeLines + 1},
+    };
+    FormulaRunner runner;
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name);
+        std::optional<FormulaCheckResult> result;
+        auto checking = checkFormulaOnRows(runner, {checkRow("a"), checkRow("b")}, scriptOf(each.code), {},
+                                           {{"gb", 2.5}}, readShippedBuiltInKit().formula);
+        [](QCoro::Task<FormulaCheckResult> task, std::optional<FormulaCheckResult> &out) -> QCoro::Task<void> {
+            out = co_await std::move(task);
+        }(std::move(checking), result);
+        ASSERT_TRUE(test::spinUntil([&] { return result.has_value(); }));
+        EXPECT_EQ(rowsWithFormulaNumbers(result->numbers), 0);
+        const QStringList problems = formulaCheckProblems(result->numbers);
+        ASSERT_EQ(problems.size(), 1) << problems.join(" | ").toStdString();
+        EXPECT_TRUE(problems.front().startsWith(QStringLiteral("formula error: %1: ").arg(each.line)))
+            << problems.front().left(200).toStdString();
+    }
 }
 
 TEST(FormulaCheck, AScriptWithABuiltInFunctionDeletedGetsItBackForTheCheck)

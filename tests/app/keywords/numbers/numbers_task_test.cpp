@@ -1,3 +1,5 @@
+#include "app/keywords/history/keyword_row_history.h"
+#include "app/keywords/numbers/builtin_kit.h"
 #include "tests/app/keywords/numbers/numbers_task_world.h"
 
 #include <gtest/gtest.h>
@@ -449,3 +451,56 @@ TEST(NumbersTask, FormulaResultsAreWrittenFiftyAtATimeAndAtTheEnd)
 }
 
 } // namespace
+
+namespace quorvel {
+namespace {
+
+DBSnapshotItem searchOf(const QString &phrase, const QString &market, const QString &day)
+{
+    return DBSnapshotItem{phrase,
+                          market,
+                          day,
+                          QStringLiteral("apple"),
+                          stringListToJson({QStringLiteral("x"), QStringLiteral("y")}),
+                          QStringLiteral("[]"),
+                          QDateTime(QDate::fromString(day, Qt::ISODate), QTime(6, 0), Qt::UTC),
+                          0};
+}
+
+// A plain run works out the table's row, the latest search; asking anew works out every
+// day the keyword's phrase was searched in its market, each day's result kept beside the
+// others and the latest one written again in its place.
+TEST(NumbersTask, AskingTheFormulaAnewWorksOutEveryPastSearchDay)
+{
+    NumbersTaskWorld world;
+    world.installOne(NumbersTaskWorld::manifestOf(QStringLiteral("nums"), formulaOnly("2.0")), json::array());
+    world.addKeywords({world.keyword(QStringLiteral("step"), "us"), world.keyword(QStringLiteral("walk"), "de")});
+    SnapshotsStore snapshots{world.database};
+    std::vector<DBSnapshotItem> searches;
+    for (const char *day : {"2026-03-01", "2026-03-05", "2026-03-09"})
+        searches.push_back(searchOf(QStringLiteral("step"), "us", QString::fromLatin1(day)));
+    searches.push_back(searchOf(QStringLiteral("walk"), "de", QStringLiteral("2026-03-09")));
+    searches.push_back(searchOf(QStringLiteral("step"), "de", QStringLiteral("2026-02-01")));
+    test::awaitTask(snapshots.storeSnapshotRows(searches));
+
+    NumbersTaskServices services = world.services();
+    const VerdictRules rules = verdictRulesOf(VerdictBars(), readShippedBuiltInKit().calibration);
+    services.historyRows = [&world, rules](KeywordTable table, KeywordRow row) {
+        return keywordRowsOfPastDays(&world.database, &world.numbers, rules, std::move(table), std::move(row));
+    };
+    NumbersTaskQueue tasks(world.queue, services);
+    const QString results = QStringLiteral("SELECT phrase, market_code, day FROM d_b_formula_result_items "
+                                           "WHERE module = 'nums' AND version = '2.0' AND app_id = 'app-1' "
+                                           "ORDER BY phrase, day");
+    EXPECT_EQ(world.drive(tasks.queueNumbersTask(world.app, QStringLiteral("nums")).id).task.state, ETaskState::done);
+    EXPECT_EQ(world.sql(results), (QStringList{"step|us|2026-03-09", "walk|de|2026-03-09"}));
+
+    const auto run = world.drive(tasks.queueNumbersTask(world.app, QStringLiteral("nums"), anew(false, true)).id);
+    EXPECT_EQ(run.task.state, ETaskState::done);
+    EXPECT_EQ(run.task.count, 4);
+    EXPECT_EQ(world.sql(results),
+              (QStringList{"step|us|2026-03-01", "step|us|2026-03-05", "step|us|2026-03-09", "walk|de|2026-03-09"}));
+}
+
+} // namespace
+} // namespace quorvel

@@ -38,7 +38,7 @@ TEST(AppIcons, CachedPictureMatchesTheDrawnIcon)
 
 TEST(AppIcons, EveryRoleHasItsFileAndDrawsInTheColour)
 {
-    for (int i = 0; i <= int(AppIcon::minus); ++i)
+    for (int i = 0; i <= int(lastAppIcon); ++i)
         EXPECT_TRUE(QFile::exists(iconResource(AppIcon(i)))) << iconResource(AppIcon(i)).toStdString();
     QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);

@@ -21,6 +21,7 @@
 #include "app/ui/controls/toggle_switch.h"
 #include "app/ui/settings_numbers/formula_editor.h"
 #include "app/ui/settings_sources/module_keys_dialog.h"
+#include "app/ui/settings_sources/module_lines.h"
 #include "app/ui/settings_sources/module_row.h"
 #include "app/ui/settings_sources/module_setting_control.h"
 #include "app/ui/settings_sources/source_marks.h"
@@ -29,6 +30,7 @@
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -38,10 +40,14 @@
 #include "tests/app/ui/settings/settings_home.h"
 
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/types.h>
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -515,5 +521,232 @@ TEST(NumbersSection, AFailedSaveKeepsTheEditorAndItsInput)
     EXPECT_EQ(editor->difficultyField()->toPlainText(), "rank != null && rank <= 3 ? 90 : ours.difficulty");
     EXPECT_EQ(home.jq(".formulas // [] | length"), "0");
     DialogLayer::openIn(shown.window.widget())->finish(std::nullopt);
+    layer->close();
+}
+
+// A check belongs to its opening of the page: closing the page stops the module's request
+// under way, and its process ends long before the module's own answer limit would end it.
+TEST(SourcesSection, ClosingThePageStopsTheCheckUnderWay)
+{
+    QTemporaryDir modules;
+    ASSERT_TRUE(modules.isValid());
+    const QString folder = modules.filePath("python-numbers");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString &name : {QStringLiteral("numbers_module.py"), QStringLiteral("quorvel-module.json")})
+        ASSERT_TRUE(QFile::copy(fixtureModule("python-numbers") + "/" + name, folder + "/" + name));
+    {
+        QFile file(folder + "/quorvel-module.json");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        auto manifest = nlohmann::ordered_json::parse(file.readAll().toStdString());
+        file.close();
+        manifest["answerLimit"] = 3600;
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray::fromStdString(manifest.dump()));
+    }
+    {
+        QFile script(folder + "/script.json");
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(R"([{"slow": true}])");
+    }
+
+    SettingsHome home;
+    ASSERT_TRUE(home.isReady());
+    HomeWindow shown(home);
+    home.chooser().folders.push_back(folder);
+    QPointer<SettingsPageLayer> layer = openSettingsAt(shown.page, ESettingsSection::sources);
+    ASSERT_NE(layer, nullptr);
+    SettingsFrame *frame = layer->frame();
+    shown.click(shown.shownIn<PillButton>(frame, "addModuleFromFolder"));
+    ModuleRow *row = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        row = shown.shownIn<ModuleRow>(frame, "module/python-numbers");
+        return row && row->checkButton() && !frame->rebuildPending();
+    }));
+    shown.click(row->checkButton());
+
+    qint64 pid = 0;
+    ASSERT_TRUE(spinUntil([&] {
+        QFile file(folder + "/pid.txt");
+        return file.open(QIODevice::ReadOnly) && (pid = file.readAll().trimmed().toLongLong()) > 0;
+    }));
+    const auto running = [pid] { return ::kill(pid_t(pid), 0) == 0; };
+    ASSERT_TRUE(running());
+    layer->close();
+    EXPECT_TRUE(spinUntil([&] { return !layer && !running(); })) << "the module's process " << pid << " runs on";
+    if (running())
+        ::kill(pid_t(pid), SIGKILL);
+    for (const Notice &notice : shown.notices)
+        EXPECT_NE(notice.kind, NoticeKind::error) << notice.text.toStdString();
+}
+
+// What a module gives besides the stores' data, and the detail lines of what it does, as
+// the row words them from the manifest.
+TEST(ModuleLines, GivesAndDetailLinesFollowTheManifest)
+{
+    struct Case
+    {
+        const char *name;
+        const char *manifest;
+        AppIcon icon;
+        QStringList gives;
+        QStringList details;
+    };
+    const char *head = R"("format": "quorvel-module", "version": 1,
+        "module": {"id": "m", "name": "M", "version": "1.0"}, )";
+    const std::vector<Case> cases{
+        {"numbers of every market",
+         R"({HEAD "run": {"command": ["python3", "m.py"]},
+             "numbers": {"stores": ["appStore"], "volume": {"from": 0, "to": 10}, "difficulty": {"from": 0, "to": 10},
+                         "perRequest": 50},
+             "limit": {"every": 1}})",
+         AppIcon::terminal,
+         {"Numbers of phrases: demand, difficulty · all countries · up to 50 phrases in a request"},
+         {}},
+        {"numbers of one market, ideas of three",
+         R"({HEAD "run": {"command": ["python3", "m.py"]},
+             "numbers": {"stores": ["appStore"], "markets": ["gb"], "volume": {"from": 0, "to": 10}, "perRequest": 1},
+             "ideas": {"stores": ["appStore"], "markets": ["us", "de", "fr"]},
+             "limit": {"every": 1}})",
+         AppIcon::terminal,
+         {"Numbers of phrases: demand · United Kingdom · 1 phrase in a request", "Ideas of keywords · 3 countries"},
+         {}},
+        {"a formula",
+         R"({HEAD "run": {"command": ["python3", "m.py"]}, "formula": {"stores": ["appStore", "googlePlay"]},
+             "limit": {"every": 1}})",
+         AppIcon::terminal,
+         {"Works out the demand and the difficulty of the search results itself · all countries"},
+         {}},
+        {"an MCP server with two modes",
+         R"({HEAD "run": {"mcp": {"command": ["node", "server.mjs"]}},
+             "reads": {"stores": ["appStore"], "operations": ["findApps", "results", "hints"]},
+             "results": {"depth": 50, "cards": "mixed"},
+             "modes": {
+               "search": {"title": "Search", "operations": ["results", "findApps"], "limit": {"every": 1.5}},
+               "hints": {"title": "Suggestions", "operations": ["hints"], "limit": {"every": 2, "apart": {"hints": 0.5}}}
+             }})",
+         AppIcon::hub,
+         {},
+         {"Does: search results, search suggestions, app search", "all countries · search results up to 50 apps: mixed",
+          "Search: At most one request every 1.5 s", "Suggestions: At most one request every 2 s",
+          "Suggestions: search suggestions without waiting for a scan"}},
+        {"a script of one market with cards",
+         R"({HEAD "run": {"dava": "main.ht"},
+             "reads": {"stores": ["appStore"], "markets": ["us"], "operations": ["results", "cards"]},
+             "results": {"depth": 1, "cards": "ids"}, "cards": {"perRequest": 1},
+             "limit": {"every": 1}})",
+         AppIcon::code,
+         {},
+         {"Does: search results, app cards", "United States · search results up to 1 app: ids · cards one per request",
+          "At most one request every 1 s"}},
+    };
+    const auto &texts = texts::currentTranslations();
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name);
+        QString text = QString::fromUtf8(each.manifest);
+        text.replace("HEAD", QString::fromUtf8(head));
+        ModuleManifest manifest;
+        try {
+            manifest = readModuleManifest(nlohmann::ordered_json::parse(text.toStdString()));
+        } catch (const ManifestError &error) {
+            FAIL() << error.text().toStdString();
+        }
+        EXPECT_EQ(moduleKindIconOf(&manifest).icon, each.icon);
+        EXPECT_EQ(moduleKindIconOf(&manifest).role, PaletteRole::textSecondary);
+        EXPECT_EQ(moduleGivesLines(manifest, texts), each.gives);
+        EXPECT_EQ(moduleDetailLines(manifest, texts), each.details);
+    }
+    EXPECT_EQ(moduleKindIconOf(nullptr).icon, AppIcon::extensionOff);
+    EXPECT_EQ(moduleKindIconOf(nullptr).role, PaletteRole::scoreLow);
+}
+
+// A module installed from GitHub names its repository, its version and its day, then what
+// the AI found; one added from a folder has no such lines.
+TEST(ModuleLines, TheOriginOfAModuleFromGitHub)
+{
+    const auto &texts = texts::currentTranslations();
+    ModuleManifest manifest;
+    manifest.version = "2.1";
+    InstalledModule installed;
+    installed.id = "m";
+    EXPECT_TRUE(moduleOriginLines(installed, &manifest, texts).isEmpty());
+
+    GithubModuleSource origin;
+    origin.repo = "someone/numbers";
+    origin.commit = "0123456789abcdef";
+    origin.installedAt = QDateTime(QDate(2026, 12, 1), QTime(10, 0));
+    installed.origin = origin;
+    EXPECT_EQ(moduleOriginLines(installed, &manifest, texts),
+              (QStringList{"From GitHub: someone/numbers, version 2.1, installed 2026-12-01",
+                           "Not checked by the AI: installed from a trusted repository."}));
+    installed.origin->risk = ECodeRisk::high;
+    installed.origin->checkedAt = QDateTime(QDate(2026, 12, 2), QTime(9, 0));
+    EXPECT_EQ(moduleOriginLines(installed, nullptr, texts),
+              (QStringList{"From GitHub: someone/numbers, version 0123456, installed 2026-12-01",
+                           "Checked by the AI 2026-12-02: high risk — installed on your say-so *"}));
+    installed.origin->risk = ECodeRisk::normal;
+    EXPECT_EQ(moduleOriginLines(installed, &manifest, texts).value(1),
+              "Checked by the AI 2026-12-02: nothing beyond its description *");
+}
+
+// A numbers module's row: the terminal of a program, the line of the numbers it gives, a
+// check of its numbers whose lines fold under their headline and unfold again.
+TEST(SourcesSection, ANumbersModuleIsCheckedAndItsLinesFold)
+{
+    SettingsHome home;
+    ASSERT_TRUE(home.isReady());
+    HomeWindow shown(home);
+    home.chooser().folders.push_back(fixtureModule("python-numbers"));
+    QPointer<SettingsPageLayer> layer = openSettingsAt(shown.page, ESettingsSection::sources);
+    ASSERT_NE(layer, nullptr);
+    SettingsFrame *frame = layer->frame();
+    shown.click(shown.shownIn<PillButton>(frame, "addModuleFromFolder"));
+    ModuleRow *row = nullptr;
+    const auto shownRow = [&] {
+        row = shown.shownIn<ModuleRow>(frame, "module/python-numbers");
+        return row && row->checkButton() && !frame->rebuildPending();
+    };
+    ASSERT_TRUE(spinUntil(shownRow));
+    auto *icon = row->findChild<KindIcon *>("moduleKindIcon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->icon(), AppIcon::terminal);
+    EXPECT_TRUE(
+        row->lines().contains("Numbers of phrases: demand, difficulty · all countries · up to 50 phrases in a request"))
+        << row->lines().join("\n").toStdString();
+
+    shown.click(row->checkButton());
+    ASSERT_TRUE(spinUntil([&] {
+        if (!shownRow())
+            return false;
+        auto *fold = row->findChild<FoldLine *>("checkFold");
+        return fold && fold->headline().contains(QStringLiteral(" · "));
+    }));
+    // One sample phrase asked in each of the module's two stores.
+    EXPECT_TRUE(row->findChild<FoldLine *>("checkFold")->headline().startsWith("Check: 0 of 0 · "));
+    const QStringList checkLines = [&] {
+        QStringList texts;
+        for (QLabel *label : row->findChildren<QLabel *>("checkLine"))
+            texts.append(label->text());
+        return texts;
+    }();
+    ASSERT_EQ(checkLines.size(), 2) << checkLines.join("\n").toStdString();
+    saveShot(shown.window.grab(), "settings-sources-numbers-checked");
+
+    auto *fold = row->findChild<FoldLine *>("checkFold");
+    QWidget *box = row->findChild<QWidget *>("checkLines");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    shown.click(fold);
+    EXPECT_TRUE(fold->isFolded());
+    EXPECT_FALSE(box->isVisible());
+    // The fold holds when the page draws the row anew.
+    frame->requestRebuild();
+    ASSERT_TRUE(spinUntil(shownRow));
+    ASSERT_TRUE(spinUntil([&] { return shownRow() && row->findChild<FoldLine *>("checkFold"); }));
+    fold = row->findChild<FoldLine *>("checkFold");
+    EXPECT_TRUE(fold->isFolded());
+    EXPECT_FALSE(row->findChild<QWidget *>("checkLines")->isVisible());
+    shown.click(fold);
+    EXPECT_FALSE(fold->isFolded());
+    EXPECT_TRUE(row->findChild<QWidget *>("checkLines")->isVisible());
     layer->close();
 }
