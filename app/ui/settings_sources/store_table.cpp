@@ -183,6 +183,8 @@ StoreTable::StoreTable(const SourceRouteTable &routes, const std::vector<ModuleS
             gone->setObjectName(QStringLiteral("storeNotConnected"));
             column->addWidget(gone);
         }
+        // Heads of one or two lines share the row: the marks stay at its top, each its height.
+        column->addStretch();
         grid->addWidget(head, 0, int(i) + 1);
     }
     int row = 1;

@@ -44,6 +44,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <QApplication>
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -479,6 +481,18 @@ TEST(StoreTable, EachStoresMarkCountsTheKindsAWorkingModuleServes)
     EXPECT_EQ(table.header(EStore::googlePlay)->state(), MarkState::warn);
     EXPECT_EQ(table.header(EStore::ruStore)->state(), MarkState::bad);
     EXPECT_EQ(table.findChildren<QLabel *>("storeNotConnected").size(), 1);
+    // The marks stand on one line and keep their own height: the line under one store's
+    // mark does not push the others' down.
+    table.resize(720, 480);
+    table.show();
+    QApplication::processEvents();
+    const auto markBox = [&](EStore store) {
+        const QWidget *mark = table.header(store);
+        return QRect(mark->mapTo(&table, QPoint(0, 0)), mark->size());
+    };
+    EXPECT_EQ(markBox(EStore::appStore).top(), markBox(EStore::ruStore).top());
+    EXPECT_EQ(markBox(EStore::appStore).height(), markBox(EStore::ruStore).height());
+    EXPECT_EQ(markBox(EStore::googlePlay).height(), markBox(EStore::ruStore).height());
     EXPECT_TRUE(isStoreConnected(routes, EStore::ruStore)) << "the notices look at the routes only";
     EXPECT_EQ(table.cell(EStore::ruStore, DataKind::cards)->trouble(), "The module does not work: press to see why");
     EXPECT_EQ(table.cell(EStore::googlePlay, DataKind::listing)->trouble(), "The module no longer does this operation");
