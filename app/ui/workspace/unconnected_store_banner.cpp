@@ -7,9 +7,9 @@
 #include "app/ui/core/app_fonts.h"
 #include "app/ui/core/app_icons.h"
 #include "app/ui/core/theme_scope.h"
+#include "app/ui/keywords/line_label.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 
 namespace quorvel {
@@ -44,12 +44,10 @@ UnconnectedStoreBanner::UnconnectedStoreBanner(const ReactiveValue<std::optional
     // The icon is painted in the room the left margin keeps for it.
     row->setContentsMargins(16 + iconSide + gap, 6, 16, 6);
     row->setSpacing(gap);
-    m_label = new QLabel(this);
+    // One line, cut with an ellipsis in a narrow window; its tooltip keeps the whole text.
+    m_label = new LineLabel({}, 12.5, 400, &paletteText, this);
     m_label->setObjectName(QStringLiteral("unconnectedStoreText"));
-    m_label->setTextFormat(Qt::PlainText);
-    // One line: a narrow window cuts it, its tooltip keeps the whole text.
-    m_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_label->setFont(LogicalFont(12.5, 400).font());
+    m_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     row->addWidget(m_label, 1);
     if (openSources) {
         m_button = new PillButton(

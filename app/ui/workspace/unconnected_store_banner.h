@@ -11,10 +11,9 @@
 #include <functional>
 #include <optional>
 
-class QLabel;
-
 namespace quorvel {
 
+class LineLabel;
 class PillButton;
 
 // The app's store when no route reads it; none for no app or a connected store.
@@ -45,7 +44,7 @@ private:
     const ReactiveValue<std::optional<TrackedApp>> &m_app;
     const ReactiveValue<AppSettings> *m_settings;
     std::optional<EStore> m_store;
-    QLabel *m_label = nullptr;
+    LineLabel *m_label = nullptr;
     PillButton *m_button = nullptr;
 };
 
