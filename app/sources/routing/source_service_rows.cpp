@@ -84,6 +84,12 @@ std::map<int, AreaRegistration> sourceServiceRows()
              });
          }},
         {144, overSettingsAndModules<SourceForMarket>()},
+        {252,
+         [](Container &c) {
+             c.registerFactory<SourceStatusFeed>([](Container &c) {
+                 return std::make_shared<SourceStatusFeed>(SourceStatusFeed{&c.resolve<ModuleManager>()});
+             });
+         }},
         {296, overSettingsAndModules<StoresWithRoutedSource>()},
     };
 }

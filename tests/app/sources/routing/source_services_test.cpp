@@ -127,6 +127,8 @@ TEST_F(SourceServices, RowsAreFilledAtTheirPlacesWithTheirKinds)
         EXPECT_EQ(kind, ServiceKind::factory);
     EXPECT_EQ(m_container->kindOf<ModuleSettingsActions>(), registrationList()[68].kind);
     EXPECT_EQ(m_container->kindOf<RemoveModuleUseCase>(), registrationList()[133].kind);
+    EXPECT_EQ(m_container->kindOf<SourceStatusFeed>(), registrationList()[251].kind);
+    EXPECT_EQ(m_container->make<SourceStatusFeed>()->modules, &m_container->resolve<ModuleManager>());
     // Each filled row is one the list leaves to this area, with the kind the list gives.
     const std::vector<RegistrationRow> &rows = registrationList();
     for (const auto &[position, registration] : sourceServiceRows()) {
