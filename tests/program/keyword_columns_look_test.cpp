@@ -126,6 +126,10 @@ void writeSettings(const QString &home, EThemeMode mode)
     settings.themeMode = mode;
     settings.look = ELook::plain;
     settings.numberFiles.push_back({seed::seededModule, QStringLiteral("Volumes"), NumberSourceKind::file});
+    // Every store routed to a module: no strip of a store nothing reads moves the table.
+    for (EStore store : {EStore::appStore, EStore::googlePlay, EStore::ruStore})
+        settings.sourceRoles[store][DataKind::results] =
+            SourceRoute{QStringLiteral("store-module"), QStringLiteral("2026-12-01")};
     QFile file(QDir(home).filePath(QStringLiteral("settings.json")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QByteArray::fromStdString(settingsToJson(settings).dump(2) + "\n"));

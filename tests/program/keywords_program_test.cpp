@@ -7,9 +7,11 @@
 // shot (ImageMagick's import), never by time.
 #include "tests/program/x_display.h"
 #include "app/core/development/heavy_user_seed.h"
+#include "app/core/settings/settings_json.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -162,6 +164,16 @@ TEST(KeywordsProgram, APanelMovedToTheLineASearchLeftShowsItsPhraseAndTheProgram
     seed::HeavyUserSizes sizes;
     sizes.days = 30;
     seed::writeHeavyUser(QDir(home.path()).filePath(QStringLiteral("quorvel_app_db.sqlite")), sizes);
+    {
+        // Its store is routed to a module: no strip of a store nothing reads moves the lines.
+        AppSettings values = defaultSettings();
+        for (EStore store : {EStore::appStore, EStore::googlePlay, EStore::ruStore})
+            values.sourceRoles[store][DataKind::results] =
+                SourceRoute{QStringLiteral("store-module"), QStringLiteral("2026-12-01")};
+        QFile settings(QDir(home.path()).filePath(QStringLiteral("settings.json")));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write(QByteArray::fromStdString(settingsToJson(values).dump(2)));
+    }
     const QString shots =
         qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home.path();
     const QString shot = QDir(shots).filePath(QStringLiteral("keywords_program.png"));

@@ -124,6 +124,24 @@ std::pair<int, int> inkSpan(const QImage &shot, QRect strip)
     return {first, last};
 }
 
+// Settings with every store routed to a module, so the page shows no strip of a store
+// that nothing reads and the pixels below the header stay where these tests look.
+AppSettings connectedSettings()
+{
+    AppSettings values = defaultSettings();
+    for (EStore store : {EStore::appStore, EStore::googlePlay, EStore::ruStore})
+        values.sourceRoles[store][DataKind::results] =
+            SourceRoute{QStringLiteral("store-module"), QStringLiteral("2026-12-01")};
+    return values;
+}
+
+void writeSettings(const QString &home, const AppSettings &values)
+{
+    QFile settings(QDir(home).filePath(QStringLiteral("settings.json")));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(QByteArray::fromStdString(settingsToJson(values).dump(2) + "\n"));
+}
+
 // Two apps written by the app's own repositories: "Recipe Box" with one keyword in us,
 // "Empty Jar" in us and gb with none (it opens on all its countries).
 void seedHome(const QString &home)
@@ -156,6 +174,7 @@ void seedHome(const QString &home)
         await(keywords.addKeywordRows({keyword}));
     }
     qputenv("QUORVEL_HOME", previous);
+    writeSettings(home, connectedSettings());
 }
 
 class Program
@@ -450,11 +469,9 @@ void seedLookHome(const QString &home, EThemeMode mode)
         await(keywords.addKeywordRows(std::move(rows)));
     }
     qputenv("QUORVEL_HOME", previous);
-    AppSettings values = defaultSettings();
+    AppSettings values = connectedSettings();
     values.themeMode = mode;
-    QFile settings(QDir(home).filePath(QStringLiteral("settings.json")));
-    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write(QByteArray::fromStdString(settingsToJson(values).dump(2) + "\n"));
+    writeSettings(home, values);
 }
 
 QRgb over(QRgb top, QRgb bottom)

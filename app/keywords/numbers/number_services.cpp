@@ -1,6 +1,10 @@
 #include "app/keywords/numbers/number_services.h"
 
 #include "app/keywords/numbers/builtin_kit.h"
+#include "app/keywords/numbers/number_settings_use_cases.h"
+#include "app/core/db/keyword_stores.h"
+#include "app/core/db/local_database.h"
+#include "app/core/settings/settings_store.h"
 
 namespace quorvel {
 
@@ -22,6 +26,11 @@ std::vector<NumberSourceChoice> NumberSourceChoicesUseCase::operator()() const
 {
     const AppSettings settings = m_settings ? m_settings->current() : defaultSettings();
     return numberSourceChoices(m_modules, settings, readShippedBuiltInKit().formula);
+}
+
+std::vector<MainSourceChoice> MainSourceChoicesUseCase::operator()(EStore store, NumberKind kind) const
+{
+    return mainSourceChoices((*m_choices)(), store, kind);
 }
 
 std::vector<std::shared_ptr<const ModuleManifest>> NumberModulesUseCase::operator()() const
@@ -64,6 +73,27 @@ void addKeywordNumberRows(ServiceSeeds &seeds)
     seeds.areaRows[129] = [](Container &c) {
         c.registerFactory<FormulaRunnerAccess>([](Container &c) {
             return std::make_shared<FormulaRunnerAccess>(FormulaRunnerAccess{c.resolve<FormulaRunner>()});
+        });
+    };
+    seeds.areaRows[137] = [](Container &c) {
+        c.registerFactory<MainSourceChoicesUseCase>([](Container &c) {
+            return std::make_shared<MainSourceChoicesUseCase>(
+                std::make_shared<NumberSourceChoicesUseCase>(c.find<ModuleManager>(), c.find<SettingsStore>()));
+        });
+    };
+    seeds.areaRows[138] = [](Container &c) {
+        c.registerFactory<SaveFormulaUseCase>(
+            [](Container &c) { return std::make_shared<SaveFormulaUseCase>(c.resolve<SettingsStore>()); });
+    };
+    seeds.areaRows[147] = [](Container &c) {
+        c.registerFactory<ForgetSourceNumbersUseCase>([](Container &c) {
+            return std::make_shared<ForgetSourceNumbersUseCase>(c.resolve<LocalDatabase>(), c.resolve<SettingsStore>(),
+                                                                c.find<NumbersStore>());
+        });
+    };
+    seeds.areaRows[184] = [](Container &c) {
+        c.registerFactory<NumbersChangeStreamUseCase>([](Container &c) {
+            return std::make_shared<NumbersChangeStreamUseCase>(NumbersChangeStreamUseCase{&c.resolve<NumbersStore>()});
         });
     };
     seeds.areaRows[203] = [](Container &c) {

@@ -4,10 +4,14 @@
 #include "app/keywords/numbers/formula_calibration.h"
 #include "app/keywords/numbers/formula_runner.h"
 #include "app/keywords/numbers/number_source_choices.h"
+#include "app/keywords/numbers/number_settings_use_cases.h"
 #include "app/keywords/numbers/number_sources.h"
+#include "app/keywords/numbers/numbers_section_rows.h"
 #include "app/keywords/numbers/verdict_rules.h"
 
 namespace quorvel {
+
+class NumbersStore;
 
 // The calibration of the built-in formula now in force: the shipped kit's.
 class BuiltInCalibrationSource
@@ -52,6 +56,25 @@ private:
     const SettingsStore *m_settings;
 };
 
+// The main-source choices of one store and kind over the choices of the call.
+class MainSourceChoicesUseCase
+{
+public:
+    explicit MainSourceChoicesUseCase(std::shared_ptr<NumberSourceChoicesUseCase> choices)
+        : m_choices(std::move(choices))
+    {}
+    std::vector<MainSourceChoice> operator()(EStore store, NumberKind kind) const;
+
+private:
+    std::shared_ptr<NumberSourceChoicesUseCase> m_choices;
+};
+
+// The store whose `numbersChanged` tells of every change of the stored numbers.
+struct NumbersChangeStreamUseCase
+{
+    NumbersStore *store = nullptr;
+};
+
 class NumberModulesUseCase
 {
 public:
@@ -65,7 +88,8 @@ private:
 // Fills the rows of the keyword numbers in the seeds: the formula runner (its
 // worker stopped when the services go), the built-in calibration source, the
 // number-source list, the verdict rules, the number modules, the runner's access and
-// the number-source choices.
+// the number-source choices, a store's main-source choices, the formula save, the
+// forgetting of a source's numbers and the numbers' change stream.
 void addKeywordNumberRows(ServiceSeeds &seeds);
 
 } // namespace quorvel

@@ -122,6 +122,8 @@ public:
     KeywordWorkspace &keywords() { return m_keywords; }
     const KeywordWorkspace &keywords() const { return m_keywords; }
     const QString &appId() const { return m_appId; }
+    // The run's settings the page follows; null in a test without them.
+    SettingsController *settingsController() const { return m_services.settings; }
 
     ReactiveValue<std::optional<TrackedApp>> openApp;
     ReactiveValue<EWorkspaceTab> tab{EWorkspaceTab::overview};

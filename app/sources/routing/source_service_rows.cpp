@@ -5,6 +5,8 @@
 #include "app/sources/markets/market_language_target.h"
 #include "app/sources/routing/source_use_cases.h"
 #include "app/sources/runtime/module_manager.h"
+#include "app/sources/settings/module_removal.h"
+#include "app/sources/settings/module_settings_use_cases.h"
 #include "platform/desktop/launch/process_runner.h"
 
 #include <QNetworkAccessManager>
@@ -65,9 +67,29 @@ std::map<int, AreaRegistration> sourceServiceRows()
              });
          }},
         {62, &registerModuleManager},
+        {69,
+         [](Container &c) {
+             c.registerFactory<ModuleSettingsActions>([](Container &c) {
+                 return std::make_shared<ModuleSettingsActions>(c.resolve<SettingsStore>(),
+                                                                c.resolve<CredentialStore>(), c.find<ModuleManager>());
+             });
+         }},
         {126, overSettingsAndModules<SourceOfKindTest>()},
         {127, overSettingsAndModules<CardsThroughSource>()},
+        {134,
+         [](Container &c) {
+             c.registerFactory<RemoveModuleUseCase>([](Container &c) {
+                 return std::make_shared<RemoveModuleUseCase>(c.resolve<SettingsStore>(), c.resolve<CredentialStore>(),
+                                                              c.find<ModuleManager>(), installedModulesFolder());
+             });
+         }},
         {144, overSettingsAndModules<SourceForMarket>()},
+        {252,
+         [](Container &c) {
+             c.registerFactory<SourceStatusFeed>([](Container &c) {
+                 return std::make_shared<SourceStatusFeed>(SourceStatusFeed{&c.resolve<ModuleManager>()});
+             });
+         }},
         {296, overSettingsAndModules<StoresWithRoutedSource>()},
     };
 }

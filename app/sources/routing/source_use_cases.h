@@ -74,4 +74,11 @@ private:
     const ModuleManager &m_modules;
 };
 
+// The manager whose `changed` tells of every change of the modules' state (loaded,
+// failed, reloaded, removed): what the screens that show sources recount on.
+struct SourceStatusFeed
+{
+    ModuleManager *modules = nullptr;
+};
+
 } // namespace quorvel

@@ -6,6 +6,7 @@
 #include "app/core/prefs/preferences_access.h"
 #include "app/core/settings/notice_service.h"
 #include "app/core/settings/settings_store.h"
+#include "app/sources/routing/source_use_cases.h"
 #include "app/sources/runtime/module_manager.h"
 #include "app/ui/settings/ai/ai_section.h"
 #include "app/ui/settings/development_section.h"
@@ -52,8 +53,8 @@ std::shared_ptr<SettingsPageController> makePageController(Container &c)
         services.scanJob = &c.resolve<DailyScanJobSync>();
     auto controller = std::make_shared<SettingsPageController>(services);
     // The sections recompute what hangs on the modules whenever these change.
-    if (c.kindOf<ModuleManager>())
-        controller->countSourceChanges(&c.resolve<ModuleManager>(), &ModuleManager::changed);
+    if (c.kindOf<SourceStatusFeed>())
+        controller->countSourceChanges(c.make<SourceStatusFeed>()->modules, &ModuleManager::changed);
     return controller;
 }
 

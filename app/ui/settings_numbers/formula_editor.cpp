@@ -8,6 +8,7 @@
 #include "app/core/util/operation_error.h"
 #include "app/keywords/numbers/formula_runner.h"
 #include "app/keywords/numbers/formula_save.h"
+#include "app/keywords/numbers/number_settings_use_cases.h"
 #include "app/keywords/numbers/formula_script.h"
 #include "app/keywords/numbers/number_sources.h"
 #include "app/keywords/table/keyword_table_services.h"
@@ -447,8 +448,8 @@ DialogLayer *showFormulaEditor(QWidget *context, ServiceContainer &services, std
                 return;
             [](QPointer<DialogLayer> layer, ServiceContainer *services, Formula formula) -> QCoro::Task<void> {
                 try {
-                    BuiltInFormula builtIn = readShippedBuiltInKit().formula;
-                    co_await saveFormula(services->resolve<SettingsStore>(), formula, std::move(builtIn));
+                    std::shared_ptr<SaveFormulaUseCase> save = services->make<SaveFormulaUseCase>();
+                    co_await (*save)(std::move(formula));
                     if (layer)
                         layer->finish(true);
                 } catch (const std::exception &error) {

@@ -12,6 +12,7 @@
 #include "app/keywords/numbers/main_number_source.h"
 #include "app/keywords/numbers/number_results.h"
 #include "app/keywords/numbers/number_source_names.h"
+#include "app/keywords/numbers/number_settings_use_cases.h"
 #include "app/keywords/numbers/number_sources.h"
 #include "app/keywords/numbers/numbers_section_rows.h"
 #include "app/sources/runtime/module_manager.h"
@@ -215,15 +216,8 @@ QCoro::Task<void> forgetNumbersAction(QPointer<QWidget> context, QPointer<Settin
     if (!yes || services->isDisposed())
         co_return;
     try {
-        co_await forgetSourceNumbers(services->resolve<LocalDatabase>(), id);
-        if (NumbersStore *store = services->find<NumbersStore>())
-            emit store->numbersChanged();
-        const AppSettings &current = services->resolve<SettingsStore>().current();
-        if (std::any_of(current.numberFiles.begin(), current.numberFiles.end(),
-                        [&](const NumberSourceEntry &file) { return file.id == id; })) {
-            AppSettings next = settingsWithoutNumberFile(current, id);
-            co_await services->resolve<SettingsStore>().saveSettings(std::move(next));
-        }
+        std::shared_ptr<ForgetSourceNumbersUseCase> forget = services->make<ForgetSourceNumbersUseCase>();
+        co_await (*forget)(id);
     } catch (const std::exception &error) {
         showError(services, error);
     }

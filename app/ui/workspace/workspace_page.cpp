@@ -20,6 +20,8 @@
 #include "app/keywords/numbers/verdict_rules.h"
 #include "app/keywords/workspace/workspace_use_cases.h"
 #include "app/ui/core/theme_scope.h"
+#include "app/ui/adding/store_source_notices.h"
+#include "app/ui/workspace/unconnected_store_banner.h"
 #include "app/ui/workspace/workspace_header.h"
 
 #include <QFrame>
@@ -217,6 +219,10 @@ WorkspacePage::WorkspacePage(WorkspaceController &controller, KeywordsPageServic
     colours.setColor(QPalette::Window, paletteBorder(this));
     divider->setPalette(colours);
     column->addWidget(divider);
+    SettingsController *settings = controller.settingsController();
+    m_storeBanner = new UnconnectedStoreBanner(controller.openApp, settings ? &settings->settings() : nullptr,
+                                               sourceSettingsOpener(this), this);
+    column->addWidget(m_storeBanner);
     m_stack = new QStackedWidget(this);
     column->addWidget(m_stack, 1);
     for (int i = 0; i < int(enumTable<EWorkspaceTab>().names().size()); ++i) {

@@ -12,6 +12,7 @@ class QStackedWidget;
 namespace quorvel {
 
 class ServiceContainer;
+class UnconnectedStoreBanner;
 class WorkspaceHeader;
 
 // What the keywords page takes from the services of the run.
@@ -25,6 +26,8 @@ public:
 
     WorkspaceController &controller() const { return m_controller; }
     WorkspaceHeader *header() const { return m_header; }
+    // Shown while no module reads the app's store.
+    UnconnectedStoreBanner *storeBanner() const { return m_storeBanner; }
     QStackedWidget *tabStack() const { return m_stack; }
     // The page of the tab, or null while the tab was never shown.
     QWidget *tabPage(EWorkspaceTab tab) const;
@@ -36,6 +39,7 @@ private:
     WorkspaceController &m_controller;
     KeywordsPageServices m_services;
     WorkspaceHeader *m_header = nullptr;
+    UnconnectedStoreBanner *m_storeBanner = nullptr;
     QStackedWidget *m_stack = nullptr;
     QList<QWidget *> m_built; // per tab, null until shown
 };

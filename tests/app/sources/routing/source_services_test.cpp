@@ -3,11 +3,13 @@
 #include "app/core/settings/module_setting.h"
 #include "app/core/settings/settings_json.h"
 #include "app/core/util/clock.h"
+#include "app/sources/routing/day_key.h"
 #include "app/sources/routing/module_folder_add.h"
 #include "app/sources/routing/source_routing.h"
 #include "app/sources/routing/source_service_rows.h"
 #include "app/sources/routing/source_use_cases.h"
 #include "app/sources/routing/store_search_services.h"
+#include "app/sources/settings/module_settings_use_cases.h"
 #include "platform/desktop/launch/child_job.h"
 #include "platform/desktop/launch/process_runner.h"
 
@@ -123,6 +125,10 @@ TEST_F(SourceServices, RowsAreFilledAtTheirPlacesWithTheirKinds)
     for (auto kind : {m_container->kindOf<SourceOfKindTest>(), m_container->kindOf<CardsThroughSource>(),
                       m_container->kindOf<SourceForMarket>(), m_container->kindOf<StoresWithRoutedSource>()})
         EXPECT_EQ(kind, ServiceKind::factory);
+    EXPECT_EQ(m_container->kindOf<ModuleSettingsActions>(), registrationList()[68].kind);
+    EXPECT_EQ(m_container->kindOf<RemoveModuleUseCase>(), registrationList()[133].kind);
+    EXPECT_EQ(m_container->kindOf<SourceStatusFeed>(), registrationList()[251].kind);
+    EXPECT_EQ(m_container->make<SourceStatusFeed>()->modules, &m_container->resolve<ModuleManager>());
     // Each filled row is one the list leaves to this area, with the kind the list gives.
     const std::vector<RegistrationRow> &rows = registrationList();
     for (const auto &[position, registration] : sourceServiceRows()) {
@@ -154,6 +160,30 @@ TEST_F(SourceServices, TheStoredModulesServeFromTheStart)
     EXPECT_EQ(cards.size(), 2);
     EXPECT_EQ(cards.value("1006").name, "Budget Buddy");
     EXPECT_EQ(m_store.requests().size(), 1);
+}
+
+// The data-sources page's changes of a module, through the services: a route set and
+// cleared from today, keys of a module that is not added refused, and the removal that
+// leaves no route to the module and its folder, which is not in the module folder, kept.
+TEST_F(SourceServices, AModulesRoutesKeysAndRemovalGoThroughTheRows)
+{
+    SettingsStore &settings = m_container->resolve<SettingsStore>();
+    const auto actions = m_container->make<ModuleSettingsActions>();
+    const QString today = dayKey(settings.current(), appClock().now());
+    test::awaitTask(actions->setRoute(EStore::appStore, DataKind::chart, std::nullopt));
+    EXPECT_FALSE(settings.current().sourceRoles.at(EStore::appStore).contains(DataKind::chart));
+    test::awaitTask(actions->setRoute(EStore::appStore, DataKind::chart, QStringLiteral("python-store")));
+    EXPECT_EQ(settings.current().sourceRoles.at(EStore::appStore).at(DataKind::chart),
+              (SourceRoute{"python-store", today}));
+    EXPECT_THROW(test::awaitTask(actions->saveKeys("not-added", {{"apiKey", "k"}})), std::exception);
+
+    const QString folder = settings.current().modules.at(0).path;
+    test::awaitTask((*m_container->make<RemoveModuleUseCase>())("python-store"));
+    EXPECT_TRUE(settings.current().modules.empty());
+    for (const auto &[store, kinds] : settings.current().sourceRoles)
+        for (const auto &[kind, route] : kinds)
+            EXPECT_NE(route.source, "python-store") << enumName(store).toStdString();
+    EXPECT_TRUE(QDir(folder).exists()) << "a folder the user chose is never deleted";
 }
 
 TEST_F(SourceServices, TheManagerFollowsTheSettingsAndStopsWithTheServices)

@@ -3,6 +3,7 @@
 #include "app/core/lifecycle/desktop_shell.h"
 #include "app/core/settings/module_setting.h"
 #include "app/core/settings/settings_json.h"
+#include "app/keywords/numbers/number_services.h"
 #include "app/ui/settings/settings_screen_rows.h"
 
 #include "tests/app/ui/adding/store_home.h"
@@ -43,6 +44,7 @@ SettingsHome::SettingsHome(FileEdit edit)
 
     ServiceSeeds seeds = storeHomeSeeds();
     addSettingsScreenRows(seeds);
+    addKeywordNumberRows(seeds); // the formula save and the forgetting of numbers
     seeds.areaRows[15] = [chooser = m_chooser](ServiceContainer &c) { c.add<FileChooserService>(chooser); };
     m_container = awaitTask(registerServices(std::move(seeds)));
 }

@@ -143,7 +143,7 @@ TEST(HistoryViewPage, ChartPicksStayInTheWorkspaceAcrossViews)
 {
     PageWorld p;
     const TrackedApp app = seeded(p);
-    ASSERT_TRUE(p.open(app, QSize(1300, 900)));
+    ASSERT_TRUE(p.open(app, QSize(1300, 940))); // room for the rows under the store strip
     ASSERT_TRUE(p.settle());
     KeywordHistoryView *view = showHistory(p);
     ASSERT_NE(view, nullptr);
