@@ -6,6 +6,7 @@
 #include "app/core/settings/app_settings.h"
 #include "app/core/settings/settings_json.h"
 #include "app/ui/core/palette.h"
+#include "tests/program/program_settings.h"
 #include "tests/program/x_display.h"
 #include "tests/support/test_support.h"
 
@@ -126,13 +127,8 @@ void writeSettings(const QString &home, EThemeMode mode)
     settings.themeMode = mode;
     settings.look = ELook::plain;
     settings.numberFiles.push_back({seed::seededModule, QStringLiteral("Volumes"), NumberSourceKind::file});
-    // Every store routed to a module: no strip of a store nothing reads moves the table.
-    for (EStore store : {EStore::appStore, EStore::googlePlay, EStore::ruStore})
-        settings.sourceRoles[store][DataKind::results] =
-            SourceRoute{QStringLiteral("store-module"), QStringLiteral("2026-12-01")};
-    QFile file(QDir(home).filePath(QStringLiteral("settings.json")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray::fromStdString(settingsToJson(settings).dump(2) + "\n"));
+    routeEveryStore(settings);
+    ASSERT_TRUE(writeHomeSettings(home, settings));
 }
 
 // The window at the corner of the display, as large as it.

@@ -8,6 +8,7 @@
 #include "app/core/settings/app_settings.h"
 #include "app/core/settings/settings_json.h"
 #include "app/ui/core/palette.h"
+#include "tests/program/program_settings.h"
 #include "tests/program/x_display.h"
 #include "tests/support/test_support.h"
 
@@ -129,9 +130,8 @@ void writeSettings(const QString &home, EThemeMode mode)
     AppSettings settings = defaultSettings();
     settings.themeMode = mode;
     settings.look = ELook::plain;
-    QFile file(QDir(home).filePath(QStringLiteral("settings.json")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray::fromStdString(settingsToJson(settings).dump(2) + "\n"));
+    routeEveryStore(settings);
+    ASSERT_TRUE(writeHomeSettings(home, settings));
 }
 
 // The window at the corner of the display, as large as it.

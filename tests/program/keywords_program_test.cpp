@@ -5,6 +5,7 @@
 // through it and the panel shows the new phrase: its phrase field, selected with a triple
 // click, hands the X selection its text, read by xclip. The screen is waited on shot by
 // shot (ImageMagick's import), never by time.
+#include "tests/program/program_settings.h"
 #include "tests/program/x_display.h"
 #include "app/core/development/heavy_user_seed.h"
 #include "app/core/settings/settings_json.h"
@@ -167,12 +168,8 @@ TEST(KeywordsProgram, APanelMovedToTheLineASearchLeftShowsItsPhraseAndTheProgram
     {
         // Its store is routed to a module: no strip of a store nothing reads moves the lines.
         AppSettings values = defaultSettings();
-        for (EStore store : {EStore::appStore, EStore::googlePlay, EStore::ruStore})
-            values.sourceRoles[store][DataKind::results] =
-                SourceRoute{QStringLiteral("store-module"), QStringLiteral("2026-12-01")};
-        QFile settings(QDir(home.path()).filePath(QStringLiteral("settings.json")));
-        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-        settings.write(QByteArray::fromStdString(settingsToJson(values).dump(2)));
+        routeEveryStore(values);
+        ASSERT_TRUE(writeHomeSettings(home.path(), values));
     }
     const QString shots =
         qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home.path();

@@ -17,6 +17,7 @@
 #include "app/core/settings/settings_json.h"
 #include "app/ui/core/theme.h"
 #include "tests/app/core/db/db_test_support.h"
+#include "tests/program/program_settings.h"
 #include "tests/program/x_display.h"
 #include "tests/support/test_support.h"
 
@@ -124,24 +125,6 @@ std::pair<int, int> inkSpan(const QImage &shot, QRect strip)
     return {first, last};
 }
 
-// Settings with every store routed to a module, so the page shows no strip of a store
-// that nothing reads and the pixels below the header stay where these tests look.
-AppSettings connectedSettings()
-{
-    AppSettings values = defaultSettings();
-    for (EStore store : {EStore::appStore, EStore::googlePlay, EStore::ruStore})
-        values.sourceRoles[store][DataKind::results] =
-            SourceRoute{QStringLiteral("store-module"), QStringLiteral("2026-12-01")};
-    return values;
-}
-
-void writeSettings(const QString &home, const AppSettings &values)
-{
-    QFile settings(QDir(home).filePath(QStringLiteral("settings.json")));
-    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write(QByteArray::fromStdString(settingsToJson(values).dump(2) + "\n"));
-}
-
 // Two apps written by the app's own repositories: "Recipe Box" with one keyword in us,
 // "Empty Jar" in us and gb with none (it opens on all its countries).
 void seedHome(const QString &home)
@@ -174,7 +157,9 @@ void seedHome(const QString &home)
         await(keywords.addKeywordRows({keyword}));
     }
     qputenv("QUORVEL_HOME", previous);
-    writeSettings(home, connectedSettings());
+    AppSettings values = defaultSettings();
+    routeEveryStore(values);
+    ASSERT_TRUE(writeHomeSettings(home, values));
 }
 
 class Program
@@ -469,9 +454,10 @@ void seedLookHome(const QString &home, EThemeMode mode)
         await(keywords.addKeywordRows(std::move(rows)));
     }
     qputenv("QUORVEL_HOME", previous);
-    AppSettings values = connectedSettings();
+    AppSettings values = defaultSettings();
+    routeEveryStore(values);
     values.themeMode = mode;
-    writeSettings(home, values);
+    ASSERT_TRUE(writeHomeSettings(home, values));
 }
 
 QRgb over(QRgb top, QRgb bottom)
