@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorvel {
@@ -39,14 +40,8 @@ QString elided(const LogicalFont &font, const QString &text, double width, const
     const QFontMetricsF metrics(font.font(), widget);
     return metrics.elidedText(text, Qt::ElideRight, std::max(0.0, width) / font.scale());
 }
-} // namespace
-
-QString listingSpotHint(EListingSpot spot, const QString &marketCode)
-{
-    return listingSpotHintOfStore(spot, storeOfMarketCode(marketCode));
-}
-
-QString groupMarketsText(const std::vector<KeywordRow> &rows)
+template <typename Rows>
+QString marketsTextOf(const Rows &rows)
 {
     if (rows.size() == 1)
         return marketFlag(rows.front().keyword.marketCode) + QStringLiteral("  ") +
@@ -58,6 +53,22 @@ QString groupMarketsText(const std::vector<KeywordRow> &rows)
     if (rows.size() > 2)
         text += QStringLiteral(" +") + QString::number(rows.size() - 2);
     return text;
+}
+} // namespace
+
+QString listingSpotHint(EListingSpot spot, const QString &marketCode)
+{
+    return listingSpotHintOfStore(spot, storeOfMarketCode(marketCode));
+}
+
+QString groupMarketsText(const std::vector<KeywordRow> &rows)
+{
+    return marketsTextOf(rows);
+}
+
+QString groupMarketsText(const KeywordRowRefs &rows)
+{
+    return marketsTextOf(rows);
 }
 
 KeywordTableLine::KeywordTableLine(const KeywordLineContext &context, QWidget *parent)
@@ -93,13 +104,17 @@ std::vector<KeywordRow> KeywordTableLine::rows() const
     if (m_entry.row)
         return {*m_entry.row};
     if (m_entry.group)
-        return m_entry.group->rows;
+        return m_entry.group->rows.copied();
     return {};
 }
 
 QStringList KeywordTableLine::rowKeys() const
 {
-    return rowKeysOf(rows());
+    if (m_entry.row)
+        return {m_entry.row->keyword.uid};
+    if (m_entry.group)
+        return rowKeysOf(m_entry.group->rows);
+    return {};
 }
 
 void KeywordTableLine::bind(const KeywordTableEntry &entry)
@@ -206,13 +221,19 @@ std::optional<bool> KeywordTableLine::pickState() const
 
 std::optional<bool> KeywordTableLine::starState() const
 {
-    const std::vector<KeywordRow> all = rows();
     size_t starred = 0;
-    for (const KeywordRow &row : all)
+    size_t all = 0;
+    const auto count = [&](const KeywordRow &row) {
         starred += row.keyword.favorite;
+        ++all;
+    };
+    if (m_entry.row)
+        count(*m_entry.row);
+    else if (m_entry.group)
+        std::for_each(m_entry.group->rows.begin(), m_entry.group->rows.end(), count);
     if (starred == 0)
         return false;
-    if (starred == all.size())
+    if (starred == all)
         return true;
     return std::nullopt;
 }

@@ -118,5 +118,6 @@ private:
 QString listingSpotHint(EListingSpot spot, const QString &marketCode);
 // Over a group's markets: the flags of the first two, then " +" and the count of the rest.
 QString groupMarketsText(const std::vector<KeywordRow> &rows);
+QString groupMarketsText(const KeywordRowRefs &rows);
 
 } // namespace quorvel

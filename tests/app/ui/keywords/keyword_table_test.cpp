@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 using namespace quorvel;
+using quorvel::test::keptRow;
 using quorvel::test::keywordRow;
 using quorvel::test::TableHostDouble;
 using quorvel::test::ThemedWindow;
@@ -29,7 +30,8 @@ KeywordTableGroup groupOf(const QString &key, const std::vector<KeywordRow> &row
     KeywordTableGroup group;
     group.key = key;
     group.phrase = rows.front().keyword.phrase;
-    group.rows = rows;
+    for (const KeywordRow &row : rows)
+        group.rows.push_back(keptRow(row));
     return group;
 }
 
