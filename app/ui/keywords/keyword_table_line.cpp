@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace quorvel {
 
@@ -117,10 +118,46 @@ QStringList KeywordTableLine::rowKeys() const
     return {};
 }
 
+KeywordTableLine::~KeywordTableLine()
+{
+    qDeleteAll(m_keptRowCells);
+    delete m_keptMarket;
+}
+
 void KeywordTableLine::bind(const KeywordTableEntry &entry)
 {
     const bool sameShape = (m_entry.row || m_entry.group) && m_entry.row == entry.row && m_entry.group == entry.group &&
         !m_cells.isEmpty() == bool(m_context.options->cells);
+    // A row's cells cost far more to make than to refill: a row line bound to a group keeps
+    // them aside, out of its children, and takes them back when it shows a row again.
+    if (!sameShape && m_rowCells && entry.group && !entry.row && m_context.options->refillCells) {
+        m_keptRowCells = std::exchange(m_cells, {});
+        m_keptMarket = std::exchange(m_market, nullptr);
+        if (m_keptMarket)
+            m_keptRowCells.append(m_keptMarket);
+        for (QWidget *cell : std::as_const(m_keptRowCells)) {
+            cell->hide();
+            cell->setParent(nullptr);
+        }
+        if (m_keptMarket)
+            m_keptRowCells.removeLast();
+        m_rowCells = false;
+    } else if (!m_rowCells && entry.row && !m_keptRowCells.isEmpty()) {
+        qDeleteAll(m_cells);
+        delete m_markets;
+        m_markets = nullptr;
+        m_cells = std::exchange(m_keptRowCells, {});
+        m_market = std::exchange(m_keptMarket, nullptr);
+        for (QWidget *cell : std::as_const(m_cells)) {
+            cell->setParent(this);
+            cell->show();
+        }
+        if (m_market) {
+            m_market->setParent(this);
+            m_market->show();
+        }
+        m_rowCells = true;
+    }
     // A row line scrolled or sorted to another row keeps its widgets and shows the new row
     // in them.
     const bool rowToRow = m_rowCells && entry.row && !m_cells.isEmpty() && m_context.options->refillCells &&

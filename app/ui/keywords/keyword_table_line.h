@@ -58,6 +58,7 @@ public:
     static constexpr int memberIndent = 12;
 
     explicit KeywordTableLine(const KeywordLineContext &context, QWidget *parent = nullptr);
+    ~KeywordTableLine() override;
 
     // Shows the entry; the widgets of the previous one are reused or let go.
     void bind(const KeywordTableEntry &entry);
@@ -110,6 +111,9 @@ private:
     HoverHint *m_dotHint = nullptr;
     QList<QWidget *> m_cells;
     bool m_rowCells = false; // m_cells were made for a row, not a group
+    // A row's cells, kept without a parent while the line shows a group.
+    QList<QWidget *> m_keptRowCells;
+    MarketLabel *m_keptMarket = nullptr;
     std::optional<QString> m_meaning;
     bool m_hovered = false;
 };
