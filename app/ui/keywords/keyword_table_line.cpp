@@ -223,6 +223,20 @@ void KeywordTableLine::bind(const KeywordTableEntry &entry)
     update();
 }
 
+bool KeywordTableLine::makeRowCellsAhead(const KeywordRow &row)
+{
+    if (m_rowCells || !m_keptRowCells.isEmpty() || !m_context.options->cells || !m_context.options->refillCells)
+        return false;
+    m_keptRowCells = m_context.options->cells(row);
+    for (QWidget *cell : std::as_const(m_keptRowCells)) {
+        cell->hide();
+        cell->setParent(nullptr);
+    }
+    if (m_context.marketColumn)
+        m_keptMarket = new MarketLabel(row.keyword.marketCode);
+    return !m_keptRowCells.isEmpty();
+}
+
 void KeywordTableLine::forget()
 {
     m_entry = {};

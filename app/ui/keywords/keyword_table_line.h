@@ -66,6 +66,9 @@ public:
     // old one's address must not pass for the same row. A row's cells stay, to show the
     // row the line binds next.
     void forget();
+    // Makes a row's cells ahead and keeps them aside, for a line that has none: the first
+    // row it shows after groups then only refills them. False when there was nothing to make.
+    bool makeRowCellsAhead(const KeywordRow &row);
     const KeywordTableEntry &entry() const { return m_entry; }
     // The rows the line stands for: its row, or all its group's rows.
     std::vector<KeywordRow> rows() const;
