@@ -98,6 +98,9 @@ void KeywordTableBody::resizeEvent(QResizeEvent *event)
 
 void KeywordTableBody::makeRowCellsAhead()
 {
+    // A table let go of stands hidden until it is deleted, its rows perhaps gone already.
+    if (!isVisible())
+        return;
     const KeywordRow *row = nullptr;
     for (const KeywordTableEntry &entry : m_entries->entries) {
         row =
