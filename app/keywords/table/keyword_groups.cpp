@@ -54,15 +54,32 @@ std::optional<ValueRange> rangeOf(const KeywordGroup &group, KeywordColumn colum
     return found == group.ranges.end() ? std::nullopt : std::optional<ValueRange>(found->second);
 }
 
-// Sums up the group's shown rows into what the groups are ordered and drawn by.
-void summarizeGroup(const KeywordSort &sort, bool sortsByRange, KeywordGroup &group)
+// The sorted column's (largest, smallest) over the group's shown rows, when it sorts by one.
+void summarizeRange(const KeywordSort &sort, bool sortsByRange, KeywordGroup &group)
 {
     group.ranges.clear();
+    if (!sortsByRange)
+        return;
+    std::optional<ValueRange> range;
+    for (const KeywordRow &row : group.rows) {
+        if (const std::optional<double> value = keywordColumnValue(sort, row, sort.sortKey)) {
+            if (!range)
+                range = ValueRange(*value, *value);
+            range->first = std::max(range->first, *value);
+            range->second = std::min(range->second, *value);
+        }
+    }
+    if (range)
+        group.ranges.emplace(sort.sortKey, *range);
+}
+
+// Sums up what of the group's shown rows does not hang on their order or the sorted column.
+void summarizeFacts(const KeywordSort &sort, KeywordGroup &group)
+{
     group.rivalRank.reset();
     group.favorites = 0;
     group.bestVerdict.reset();
     group.brand = false;
-    std::optional<ValueRange> range;
     std::optional<int> bestNow;
     std::optional<int> bestBefore;
     bool searchedBefore = false;
@@ -71,13 +88,6 @@ void summarizeGroup(const KeywordSort &sort, bool sortsByRange, KeywordGroup &gr
     bool anyPeriod = false;
     for (const KeywordRow &rowOfGroup : group.rows) {
         const KeywordRow *row = &rowOfGroup;
-        if (const std::optional<double> value =
-                sortsByRange ? keywordColumnValue(sort, *row, sort.sortKey) : std::nullopt) {
-            if (!range)
-                range = ValueRange(*value, *value);
-            range->first = std::max(range->first, *value);
-            range->second = std::min(range->second, *value);
-        }
         if (row->dayBefore) {
             searchedBefore = true;
             bestNow = bestOf(bestNow, row->rank);
@@ -98,30 +108,70 @@ void summarizeGroup(const KeywordSort &sort, bool sortsByRange, KeywordGroup &gr
         if (!group.bestVerdict || int(row->verdict) < int(*group.bestVerdict))
             group.bestVerdict = row->verdict;
     }
-    if (range)
-        group.ranges.emplace(sort.sortKey, *range);
     group.change = changeOfBests(searchedBefore, bestBefore, bestNow);
     group.periodChange = changeOfBests(anyPeriod, bestPeriodStart, bestPeriodNow);
 }
 
+// Negative, zero or positive by the sorted column alone; the keyword column compares the
+// phrases' texts, or their places when `byPlace`.
+int compareSortedColumn(const KeywordSort &sort, const KeywordGroup &a, const KeywordGroup &b, bool byPlace)
+{
+    const bool up = sort.sortAscending;
+    switch (sort.sortKey) {
+    case KeywordColumn::keyword:
+        return byPlace ? compareNullsLast<int>(a.phrasePlace, b.phrasePlace, up)
+                       : compareTextsInOrder(a.phrase, b.phrase, up);
+    case KeywordColumn::market:
+        return compareNullsLast<qint64>(qint64(a.rows.size()), qint64(b.rows.size()), up);
+    case KeywordColumn::change:
+        return compareNullsLast(a.change, b.change, up);
+    case KeywordColumn::verdict:
+        return compareNullsLast(a.bestVerdict ? std::optional<int>(int(*a.bestVerdict)) : std::nullopt,
+                                b.bestVerdict ? std::optional<int>(int(*b.bestVerdict)) : std::nullopt, up);
+    case KeywordColumn::period:
+        return compareNullsLast(a.periodChange, b.periodChange, up);
+    case KeywordColumn::rival:
+        return compareNullsLast(a.rivalRank, b.rivalRank, up);
+    default:
+        return comparePairs(rangeOf(a, sort.sortKey), rangeOf(b, sort.sortKey), up);
+    }
+}
+
+// Puts the phrases' places in the groups: their order by text, worked out once per grouping
+// so that the sorts that follow compare numbers.
+void placePhrases(std::vector<KeywordGroup> &groups)
+{
+    std::vector<size_t> byPhrase(groups.size());
+    for (size_t i = 0; i < byPhrase.size(); ++i)
+        byPhrase[i] = i;
+    std::sort(byPhrase.begin(), byPhrase.end(),
+              [&](size_t a, size_t b) { return compareTextsInOrder(groups[a].phrase, groups[b].phrase, true) < 0; });
+    for (size_t i = 0; i < byPhrase.size(); ++i)
+        groups[byPhrase[i]].phrasePlace = int(i);
+}
+
 // Sums up every group and puts them in the sort's order: favorites ahead of the rest is
 // the first key, which keeps the order within each part. The phrases break every tie, so
-// the order does not hang on the one the groups came in.
-void summarizeAndOrder(const KeywordSort &sort, std::vector<KeywordGroup> &groups)
+// the order does not hang on the one the groups came in. Kept facts are not summed up again.
+void summarizeAndOrder(const KeywordSort &sort, std::vector<KeywordGroup> &groups, bool factsKept)
 {
     // Only the sorted column's range orders the groups; the others would cost a walk over
     // each row's leaders for nothing.
     const bool sortsByRange =
         std::find(std::begin(rangeColumns), std::end(rangeColumns), sort.sortKey) != std::end(rangeColumns);
-    for (KeywordGroup &group : groups)
-        summarizeGroup(sort, sortsByRange, group);
+    for (KeywordGroup &group : groups) {
+        summarizeRange(sort, sortsByRange, group);
+        if (!factsKept)
+            summarizeFacts(sort, group);
+    }
     std::vector<size_t> order(groups.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         if (sort.favoritesFirst && (groups[a].favorites > 0) != (groups[b].favorites > 0))
             return groups[a].favorites > 0;
-        return compareKeywordGroups(sort, groups[a], groups[b]) < 0;
+        const int byColumn = compareSortedColumn(sort, groups[a], groups[b], true);
+        return byColumn != 0 ? byColumn < 0 : groups[a].phrasePlace < groups[b].phrasePlace;
     });
     std::vector<KeywordGroup> ordered;
     ordered.reserve(order.size());
@@ -149,31 +199,7 @@ std::optional<qint64> groupPeriodChange(const std::vector<KeywordRow> &rows,
 
 int compareKeywordGroups(const KeywordSort &sort, const KeywordGroup &a, const KeywordGroup &b)
 {
-    const bool up = sort.sortAscending;
-    int order = 0;
-    switch (sort.sortKey) {
-    case KeywordColumn::keyword:
-        order = compareTextsInOrder(a.phrase, b.phrase, up);
-        break;
-    case KeywordColumn::market:
-        order = compareNullsLast<qint64>(qint64(a.rows.size()), qint64(b.rows.size()), up);
-        break;
-    case KeywordColumn::change:
-        order = compareNullsLast(a.change, b.change, up);
-        break;
-    case KeywordColumn::verdict:
-        order = compareNullsLast(a.bestVerdict ? std::optional<int>(int(*a.bestVerdict)) : std::nullopt,
-                                 b.bestVerdict ? std::optional<int>(int(*b.bestVerdict)) : std::nullopt, up);
-        break;
-    case KeywordColumn::period:
-        order = compareNullsLast(a.periodChange, b.periodChange, up);
-        break;
-    case KeywordColumn::rival:
-        order = compareNullsLast(a.rivalRank, b.rivalRank, up);
-        break;
-    default:
-        order = comparePairs(rangeOf(a, sort.sortKey), rangeOf(b, sort.sortKey), up);
-    }
+    const int order = compareSortedColumn(sort, a, b, false);
     return order != 0 ? order : compareTextsInOrder(a.phrase, b.phrase, true);
 }
 
@@ -207,19 +233,20 @@ std::vector<KeywordGroup> groupKeywordRows(const KeywordSort &sort, const std::v
     for (const KeywordRow *row : visibleAllMarkets)
         if (const auto found = indexOfPhrase.constFind(row->keyword.phrase); found != indexOfPhrase.constEnd())
             groups[*found].byMarket.insert_or_assign(row->keyword.marketCode, row);
-    summarizeAndOrder(sort, groups);
+    placePhrases(groups);
+    summarizeAndOrder(sort, groups, false);
     return groups;
 }
 
 void regroupKeywordRows(const KeywordSort &sort, const std::vector<KeywordRow> &shown,
-                        const std::vector<size_t> &groupOfRow, std::vector<KeywordGroup> &groups)
+                        const std::vector<size_t> &groupOfRow, std::vector<KeywordGroup> &groups, bool factsKept)
 {
     // The phrases and the rows of every market stay as they were grouped.
     for (KeywordGroup &group : groups)
         group.rows.clear();
     for (size_t i = 0; i < shown.size(); ++i)
         groups[groupOfRow[i]].rows.push_back(shown[i]);
-    summarizeAndOrder(sort, groups);
+    summarizeAndOrder(sort, groups, factsKept);
 }
 
 std::vector<size_t> groupIndexOfRows(const std::vector<KeywordRow> &shown, const std::vector<KeywordGroup> &groups)

@@ -28,6 +28,7 @@ struct KeywordGroup
     int favorites = 0;
     std::optional<EStance> bestVerdict;
     bool brand = false;
+    int phrasePlace = 0; // among the phrases of the groups it was grouped with, by text
 };
 
 // Best rank now against the best at the start; rows without an entry left out.
@@ -48,8 +49,11 @@ std::vector<KeywordGroup> groupKeywordRows(const KeywordSort &sort, const std::v
 // The groups of the same shown rows made again after a sort, without grouping the phrases
 // again: `groupOfRow` holds each shown row's index in `groups` (their old order); each
 // group's rows take their order in `shown`, and the groups are summed up and ordered anew.
+// With `factsKept` (the sort's rival and period starts as when they were summed up) only
+// the sorted column's ranges are summed up again: the rest does not hang on the order.
 void regroupKeywordRows(const KeywordSort &sort, const std::vector<KeywordRow> &shown,
-                        const std::vector<size_t> &groupOfRow, std::vector<KeywordGroup> &groups);
+                        const std::vector<size_t> &groupOfRow, std::vector<KeywordGroup> &groups,
+                        bool factsKept = false);
 // Each shown row's index in the groups made from them.
 std::vector<size_t> groupIndexOfRows(const std::vector<KeywordRow> &shown, const std::vector<KeywordGroup> &groups);
 

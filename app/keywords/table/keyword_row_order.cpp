@@ -5,6 +5,9 @@
 #include "app/sources/markets/market_names.h"
 #include "app/sources/markets/market_tables.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
 
@@ -224,6 +227,88 @@ std::vector<const KeywordRow *> orderKeywordRows(const KeywordSort &sort, const 
         if (order == 0)
             order = compareTextsInOrder(a.row->keyword.marketCode, b.row->keyword.marketCode, true);
         return order < 0;
+    });
+    std::vector<const KeywordRow *> ordered;
+    ordered.reserve(keyed.size());
+    for (const Keyed &entry : keyed)
+        ordered.push_back(entry.row);
+    return ordered;
+}
+
+KeywordRowTies keywordRowTiesOf(const std::vector<KeywordRow> &rows)
+{
+    KeywordRowTies ties;
+    ties.first = rows.data();
+    std::vector<int> byPhrase(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        byPhrase[i] = int(i);
+    std::sort(byPhrase.begin(), byPhrase.end(), [&](int a, int b) {
+        const int order = compareTextsInOrder(rows[size_t(a)].keyword.phrase, rows[size_t(b)].keyword.phrase, true);
+        if (order != 0)
+            return order < 0;
+        return compareTextsInOrder(rows[size_t(a)].keyword.marketCode, rows[size_t(b)].keyword.marketCode, true) < 0;
+    });
+    ties.place.resize(rows.size());
+    ties.phrasePlace.resize(rows.size());
+    int phrasePlace = -1;
+    for (size_t i = 0; i < byPhrase.size(); ++i) {
+        const KeywordRow &row = rows[size_t(byPhrase[i])];
+        if (i == 0 || row.keyword.phrase != rows[size_t(byPhrase[i - 1])].keyword.phrase)
+            ++phrasePlace;
+        ties.place[size_t(byPhrase[i])] = int(i);
+        ties.phrasePlace[size_t(byPhrase[i])] = phrasePlace;
+    }
+    return ties;
+}
+
+std::vector<const KeywordRow *> orderKeywordRows(const KeywordSort &sort, const std::vector<const KeywordRow *> &rows,
+                                                 const KeywordRowTies &ties)
+{
+    // As the order above, with the texts' order read off the ties: the phrase's place for
+    // the keyword column, the country name's place among the markets for the market column.
+    struct Keyed
+    {
+        bool later;
+        std::optional<double> value;
+        int place;
+        const KeywordRow *row;
+    };
+    QHash<QString, int> marketPlaces;
+    if (sort.sortKey == KeywordColumn::market) {
+        QSet<QString> codes;
+        for (const KeywordRow *row : rows)
+            codes.insert(row->keyword.marketCode);
+        std::vector<std::pair<QString, QString>> names; // (country name, market code)
+        for (const QString &code : std::as_const(codes))
+            names.emplace_back(countryDisplayName(code), code);
+        std::sort(names.begin(), names.end(),
+                  [](const auto &a, const auto &b) { return compareTextsInOrder(a.first, b.first, true) < 0; });
+        int place = -1;
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (i == 0 || names[i].first != names[i - 1].first)
+                ++place;
+            marketPlaces.insert(names[i].second, place);
+        }
+    }
+    std::vector<Keyed> keyed;
+    keyed.reserve(rows.size());
+    for (const KeywordRow *row : rows) {
+        const size_t index = size_t(row - ties.first);
+        Keyed entry{sort.favoritesFirst && !row->keyword.favorite, std::nullopt, ties.place[index], row};
+        if (sort.sortKey == KeywordColumn::keyword)
+            entry.value = double(ties.phrasePlace[index]);
+        else if (sort.sortKey == KeywordColumn::market)
+            entry.value = double(marketPlaces.value(row->keyword.marketCode));
+        else
+            entry.value = keywordColumnValue(sort, *row, sort.sortKey);
+        keyed.push_back(entry);
+    }
+    const bool ascending = sort.sortAscending;
+    std::sort(keyed.begin(), keyed.end(), [&](const Keyed &a, const Keyed &b) {
+        if (a.later != b.later)
+            return b.later;
+        const int order = compareNullsLast(a.value, b.value, ascending);
+        return order != 0 ? order < 0 : a.place < b.place;
     });
     std::vector<const KeywordRow *> ordered;
     ordered.reserve(keyed.size());

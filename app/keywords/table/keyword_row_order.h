@@ -76,9 +76,23 @@ int compareNullsLast(const std::optional<T> &a, const std::optional<T> &b, bool 
 int compareTextsInOrder(const QString &a, const QString &b, bool ascending);
 
 int compareKeywordRows(const KeywordSort &sort, const KeywordRow &a, const KeywordRow &b);
+// Each row's place among the rows by phrase, then market (the order that breaks every tie
+// of a sort), and its phrase's place among the phrases: worked out once for a list of rows,
+// so that its sorts compare numbers, not texts.
+struct KeywordRowTies
+{
+    const KeywordRow *first = nullptr; // the rows' list; a row's index is its distance from here
+    std::vector<int> place;
+    std::vector<int> phrasePlace; // equal for the rows of one phrase
+};
+KeywordRowTies keywordRowTiesOf(const std::vector<KeywordRow> &rows);
+
 // A new list in the chosen order; favorites first when the sort says so.
 std::vector<KeywordRow> sortKeywordRows(const KeywordSort &sort, const std::vector<KeywordRow> &rows);
 // The same order over rows held elsewhere, without copying them.
 std::vector<const KeywordRow *> orderKeywordRows(const KeywordSort &sort, const std::vector<const KeywordRow *> &rows);
+// The same order, the rows being of the list the ties were worked out for.
+std::vector<const KeywordRow *> orderKeywordRows(const KeywordSort &sort, const std::vector<const KeywordRow *> &rows,
+                                                 const KeywordRowTies &ties);
 
 } // namespace quorvel

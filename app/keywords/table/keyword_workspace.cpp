@@ -45,18 +45,24 @@ void KeywordWorkspace::setSearchText(QString text)
 
 void KeywordWorkspace::setSort(KeywordSort sort)
 {
+    if (sort.sortRivalId != m_sort.sortRivalId || sort.periodBaseRanks != m_sort.periodBaseRanks)
+        m_groupFactsStale = true;
     m_sort = std::move(sort);
     markStale({RowPart::shown});
 }
 
 void KeywordWorkspace::setKeywordSort(KeywordColumn column)
 {
-    setSort(withKeywordSort(m_sort, column));
+    // Moved, not copied: the sort carries every row's start of the period. Another column
+    // or direction leaves the rival and the period as they were.
+    m_sort = withKeywordSort(std::move(m_sort), column);
+    markStale({RowPart::shown});
 }
 
 void KeywordWorkspace::setSourceSort(const QString &sourceId, NumberKind kind)
 {
-    setSort(withSourceSort(m_sort, sourceId, kind));
+    m_sort = withSourceSort(std::move(m_sort), sourceId, kind);
+    markStale({RowPart::shown});
 }
 
 void KeywordWorkspace::setMapMergeMarkets(bool merged)
@@ -117,6 +123,7 @@ void KeywordWorkspace::retireTable(KeywordTable table)
     // only once the groups have been made again.
     m_retiredTables.push_back(std::exchange(m_table, std::move(table)));
     m_shownRowsStale = true;
+    m_ties.reset();
 }
 
 void KeywordWorkspace::recomputeNow()
@@ -155,17 +162,22 @@ void KeywordWorkspace::recomputeRows()
     if (stale.count(RowPart::period))
         updatePeriodStarts();
     if (stale.count(RowPart::shown)) {
-        std::vector<const KeywordRow *> order = shownRowOrder(m_filters, m_sort, scope);
-        // The same rows in another order (a sort, say) keep their copies and their groups'
-        // phrases: only the order and the groups' sums are made again.
-        if (!m_shownRowsStale && order.size() == m_shownOrder.size()) {
+        // The same rows in another order (a sort, say) are not filtered again and keep their
+        // copies and their groups' phrases: only the order and the groups' sums are made again.
+        if (!m_shownRowsStale) {
+            if (!m_ties)
+                m_ties = keywordRowTiesOf(m_table.rows);
+            std::vector<const KeywordRow *> order =
+                m_filters.showHidden ? m_shownOrder : orderKeywordRows(m_sort, m_shownOrder, *m_ties);
             std::vector<size_t> groupOfRow;
             m_shown = rowsInOrder(order, groupOfRow);
-            regroupKeywordRows(m_sort, m_shown, groupOfRow, m_groups);
+            regroupKeywordRows(m_sort, m_shown, groupOfRow, m_groups, !m_groupFactsStale);
+            m_shownOrder = std::move(order);
         } else {
+            m_shownOrder = shownRowOrder(m_filters, m_sort, scope);
             std::vector<KeywordRow> shown;
-            shown.reserve(order.size());
-            for (const KeywordRow *row : order)
+            shown.reserve(m_shownOrder.size());
+            for (const KeywordRow *row : m_shownOrder)
                 shown.push_back(*row);
             m_shown = std::move(shown);
             std::vector<const KeywordRow *> visible;
@@ -175,8 +187,8 @@ void KeywordWorkspace::recomputeRows()
                     visible.push_back(&row);
             m_groups = groupKeywordRows(m_sort, m_shown, visible);
         }
+        m_groupFactsStale = false;
         m_groupOfShown = groupIndexOfRows(m_shown, m_groups);
-        m_shownOrder = std::move(order);
         m_shownRowsStale = false;
         releaseKeywordTables(std::exchange(m_retiredTables, {}));
         updateNumberColumns();
@@ -341,6 +353,7 @@ void KeywordWorkspace::updatePeriodStarts()
             visible.push_back(row);
     m_sort.periodBaseRanks =
         m_history ? periodStartRanks(*m_history, m_periodDays, visible) : std::map<QString, std::optional<int>>();
+    m_groupFactsStale = true;
 }
 
 } // namespace quorvel

@@ -121,7 +121,10 @@ private:
     std::vector<const KeywordRow *> m_shownOrder; // the table's rows m_shown copies, in its order
     std::vector<size_t> m_groupOfShown; // each shown row's index in m_groups
     bool m_shownRowsStale = true; // the table, market or filters changed which rows are shown
+    std::optional<KeywordRowTies> m_ties; // of the table's rows, once a sort needs them
     std::vector<KeywordGroup> m_groups;
+    // The rival or the period's starts changed since the groups were summed up.
+    bool m_groupFactsStale = true;
     RowCounts m_counts;
 
     bool m_loading = false;

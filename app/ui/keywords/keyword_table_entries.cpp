@@ -11,6 +11,15 @@ QStringList rowKeysOf(const std::vector<KeywordRow> &rows)
     return keys;
 }
 
+QStringList rowKeysOf(const KeywordRowRefs &rows)
+{
+    QStringList keys;
+    keys.reserve(int(rows.size()));
+    for (const KeywordRow &row : rows)
+        keys.append(row.keyword.uid);
+    return keys;
+}
+
 KeywordTableEntries buildKeywordTableEntries(const std::vector<KeywordRow> &rows,
                                              const std::vector<KeywordTableGroup> *groups,
                                              const QSet<QString> &openGroups)

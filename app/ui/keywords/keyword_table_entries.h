@@ -3,6 +3,7 @@
 // group of one phrase over several markets with its rows under it while it is open; and
 // the row keys in the order the lines show them, for range picks.
 #include "app/keywords/numbers/keyword_row.h"
+#include "app/keywords/table/keyword_row_refs.h"
 
 #include <QSet>
 #include <QStringList>
@@ -12,12 +13,13 @@
 
 namespace quorvel {
 
-// One phrase over the app's markets, as the table shows it.
+// One phrase over the app's markets, as the table shows it. Its rows are held elsewhere
+// (the workspace's shown rows): whoever shows the group keeps them alive.
 struct KeywordTableGroup
 {
     QString key;
     QString phrase;
-    std::vector<KeywordRow> rows;
+    KeywordRowRefs rows;
     EListingSpot spot = EListingSpot::none;
     bool brand = false;
 };
@@ -43,5 +45,6 @@ KeywordTableEntries buildKeywordTableEntries(const std::vector<KeywordRow> &rows
                                              const QSet<QString> &openGroups);
 
 QStringList rowKeysOf(const std::vector<KeywordRow> &rows);
+QStringList rowKeysOf(const KeywordRowRefs &rows);
 
 } // namespace quorvel

@@ -21,7 +21,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace quorvel {
 
@@ -39,14 +41,8 @@ QString elided(const LogicalFont &font, const QString &text, double width, const
     const QFontMetricsF metrics(font.font(), widget);
     return metrics.elidedText(text, Qt::ElideRight, std::max(0.0, width) / font.scale());
 }
-} // namespace
-
-QString listingSpotHint(EListingSpot spot, const QString &marketCode)
-{
-    return listingSpotHintOfStore(spot, storeOfMarketCode(marketCode));
-}
-
-QString groupMarketsText(const std::vector<KeywordRow> &rows)
+template <typename Rows>
+QString marketsTextOf(const Rows &rows)
 {
     if (rows.size() == 1)
         return marketFlag(rows.front().keyword.marketCode) + QStringLiteral("  ") +
@@ -58,6 +54,22 @@ QString groupMarketsText(const std::vector<KeywordRow> &rows)
     if (rows.size() > 2)
         text += QStringLiteral(" +") + QString::number(rows.size() - 2);
     return text;
+}
+} // namespace
+
+QString listingSpotHint(EListingSpot spot, const QString &marketCode)
+{
+    return listingSpotHintOfStore(spot, storeOfMarketCode(marketCode));
+}
+
+QString groupMarketsText(const std::vector<KeywordRow> &rows)
+{
+    return marketsTextOf(rows);
+}
+
+QString groupMarketsText(const KeywordRowRefs &rows)
+{
+    return marketsTextOf(rows);
 }
 
 KeywordTableLine::KeywordTableLine(const KeywordLineContext &context, QWidget *parent)
@@ -93,19 +105,59 @@ std::vector<KeywordRow> KeywordTableLine::rows() const
     if (m_entry.row)
         return {*m_entry.row};
     if (m_entry.group)
-        return m_entry.group->rows;
+        return m_entry.group->rows.copied();
     return {};
 }
 
 QStringList KeywordTableLine::rowKeys() const
 {
-    return rowKeysOf(rows());
+    if (m_entry.row)
+        return {m_entry.row->keyword.uid};
+    if (m_entry.group)
+        return rowKeysOf(m_entry.group->rows);
+    return {};
+}
+
+KeywordTableLine::~KeywordTableLine()
+{
+    qDeleteAll(m_keptRowCells);
+    delete m_keptMarket;
 }
 
 void KeywordTableLine::bind(const KeywordTableEntry &entry)
 {
     const bool sameShape = (m_entry.row || m_entry.group) && m_entry.row == entry.row && m_entry.group == entry.group &&
         !m_cells.isEmpty() == bool(m_context.options->cells);
+    // A row's cells cost far more to make than to refill: a row line bound to a group keeps
+    // them aside, out of its children, and takes them back when it shows a row again.
+    if (!sameShape && m_rowCells && entry.group && !entry.row && m_context.options->refillCells) {
+        m_keptRowCells = std::exchange(m_cells, {});
+        m_keptMarket = std::exchange(m_market, nullptr);
+        if (m_keptMarket)
+            m_keptRowCells.append(m_keptMarket);
+        for (QWidget *cell : std::as_const(m_keptRowCells)) {
+            cell->hide();
+            cell->setParent(nullptr);
+        }
+        if (m_keptMarket)
+            m_keptRowCells.removeLast();
+        m_rowCells = false;
+    } else if (!m_rowCells && entry.row && !m_keptRowCells.isEmpty()) {
+        qDeleteAll(m_cells);
+        delete m_markets;
+        m_markets = nullptr;
+        m_cells = std::exchange(m_keptRowCells, {});
+        m_market = std::exchange(m_keptMarket, nullptr);
+        for (QWidget *cell : std::as_const(m_cells)) {
+            cell->setParent(this);
+            cell->show();
+        }
+        if (m_market) {
+            m_market->setParent(this);
+            m_market->show();
+        }
+        m_rowCells = true;
+    }
     // A row line scrolled or sorted to another row keeps its widgets and shows the new row
     // in them.
     const bool rowToRow = m_rowCells && entry.row && !m_cells.isEmpty() && m_context.options->refillCells &&
@@ -171,6 +223,20 @@ void KeywordTableLine::bind(const KeywordTableEntry &entry)
     update();
 }
 
+bool KeywordTableLine::makeRowCellsAhead(const KeywordRow &row)
+{
+    if (m_rowCells || !m_keptRowCells.isEmpty() || !m_context.options->cells || !m_context.options->refillCells)
+        return false;
+    m_keptRowCells = m_context.options->cells(row);
+    for (QWidget *cell : std::as_const(m_keptRowCells)) {
+        cell->hide();
+        cell->setParent(nullptr);
+    }
+    if (m_context.marketColumn)
+        m_keptMarket = new MarketLabel(row.keyword.marketCode);
+    return !m_keptRowCells.isEmpty();
+}
+
 void KeywordTableLine::forget()
 {
     m_entry = {};
@@ -206,13 +272,19 @@ std::optional<bool> KeywordTableLine::pickState() const
 
 std::optional<bool> KeywordTableLine::starState() const
 {
-    const std::vector<KeywordRow> all = rows();
     size_t starred = 0;
-    for (const KeywordRow &row : all)
+    size_t all = 0;
+    const auto count = [&](const KeywordRow &row) {
         starred += row.keyword.favorite;
+        ++all;
+    };
+    if (m_entry.row)
+        count(*m_entry.row);
+    else if (m_entry.group)
+        std::for_each(m_entry.group->rows.begin(), m_entry.group->rows.end(), count);
     if (starred == 0)
         return false;
-    if (starred == all.size())
+    if (starred == all)
         return true;
     return std::nullopt;
 }

@@ -58,6 +58,7 @@ public:
     static constexpr int memberIndent = 12;
 
     explicit KeywordTableLine(const KeywordLineContext &context, QWidget *parent = nullptr);
+    ~KeywordTableLine() override;
 
     // Shows the entry; the widgets of the previous one are reused or let go.
     void bind(const KeywordTableEntry &entry);
@@ -65,6 +66,9 @@ public:
     // old one's address must not pass for the same row. A row's cells stay, to show the
     // row the line binds next.
     void forget();
+    // Makes a row's cells ahead and keeps them aside, for a line that has none: the first
+    // row it shows after groups then only refills them. False when there was nothing to make.
+    bool makeRowCellsAhead(const KeywordRow &row);
     const KeywordTableEntry &entry() const { return m_entry; }
     // The rows the line stands for: its row, or all its group's rows.
     std::vector<KeywordRow> rows() const;
@@ -110,6 +114,9 @@ private:
     HoverHint *m_dotHint = nullptr;
     QList<QWidget *> m_cells;
     bool m_rowCells = false; // m_cells were made for a row, not a group
+    // A row's cells, kept without a parent while the line shows a group.
+    QList<QWidget *> m_keptRowCells;
+    MarketLabel *m_keptMarket = nullptr;
     std::optional<QString> m_meaning;
     bool m_hovered = false;
 };
@@ -118,5 +125,6 @@ private:
 QString listingSpotHint(EListingSpot spot, const QString &marketCode);
 // Over a group's markets: the flags of the first two, then " +" and the count of the rest.
 QString groupMarketsText(const std::vector<KeywordRow> &rows);
+QString groupMarketsText(const KeywordRowRefs &rows);
 
 } // namespace quorvel

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -91,6 +92,29 @@ void KeywordTableBody::resizeEvent(QResizeEvent *event)
         m_bound.push_back(-1);
     }
     rebuild();
+    if (m_context.options->groups && m_context.options->cells && m_context.options->refillCells)
+        QTimer::singleShot(0, this, &KeywordTableBody::makeRowCellsAhead);
+}
+
+void KeywordTableBody::makeRowCellsAhead()
+{
+    // A table let go of stands hidden until it is deleted, its rows perhaps gone already.
+    if (!isVisible())
+        return;
+    const KeywordRow *row = nullptr;
+    for (const KeywordTableEntry &entry : m_entries->entries) {
+        row =
+            entry.row ? entry.row : (entry.group && !entry.group->rows.empty() ? &entry.group->rows.front() : nullptr);
+        if (row)
+            break;
+    }
+    if (!row)
+        return;
+    for (KeywordTableLine *line : std::as_const(m_lines))
+        if (line->makeRowCellsAhead(*row)) {
+            QTimer::singleShot(0, this, &KeywordTableBody::makeRowCellsAhead);
+            return;
+        }
 }
 
 void KeywordTableBody::scrollContentsBy(int, int)

@@ -37,6 +37,9 @@ protected:
 
 private:
     void placeLines();
+    // Grouped, a line may show groups only until a sort brings rows: each line is given a
+    // row's cells ahead, one line per turn of the event loop once the lines are made.
+    void makeRowCellsAhead();
 
     KeywordLineContext m_context;
     const KeywordTableEntries *m_entries;

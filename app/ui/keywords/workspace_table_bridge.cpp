@@ -14,7 +14,7 @@ std::vector<KeywordTableGroup> keywordTableGroupsOf(const std::vector<KeywordGro
         KeywordTableGroup entry;
         entry.key = group.phrase;
         entry.phrase = group.phrase;
-        entry.rows = group.rows.copied();
+        entry.rows = group.rows; // the workspace's shown rows, not copies
         entry.spot = group.rows.empty() ? EListingSpot::none : group.rows.front().spot;
         entry.brand = group.brand;
         table.push_back(std::move(entry));

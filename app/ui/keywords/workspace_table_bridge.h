@@ -11,7 +11,8 @@ namespace quorvel {
 class KeywordPicks;
 
 // One table group per workspace group, keyed by its phrase; the coverage dot of a group
-// is its first row's.
+// is its first row's. The table groups point at the workspace's shown rows: valid until
+// its next recompute, whose shownRowsChanged the table follows.
 std::vector<KeywordTableGroup> keywordTableGroupsOf(const std::vector<KeywordGroup> &groups);
 
 // Runs a change of picks on the workspace's picks and writes the outcome back: the keys

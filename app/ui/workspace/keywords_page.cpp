@@ -530,9 +530,9 @@ void KeywordsPage::rebuildBody()
     options.refillCells = [columns](const QList<QWidget *> &cells, const KeywordRow &row) {
         return columns->refillCells(cells, row);
     };
-    options.groupCells = [columns](const KeywordTableGroup &group) { return columns->groupCells(group.rows); };
+    options.groupCells = [columns](const KeywordTableGroup &group) { return columns->groupCells(group.rows.copied()); };
     options.extraWidth = columns->totalWidth();
-    // Grouped, the groups hold the rows: one copy of them is enough.
+    // Grouped, the groups point at the workspace's shown rows: no copy of them.
     std::vector<KeywordRow> rows = options.groups ? std::vector<KeywordRow>() : m_controller.keywords().shownRows();
     m_table = new KeywordTableView(m_host, std::move(rows), std::move(options));
     m_views->showPassing(m_table);

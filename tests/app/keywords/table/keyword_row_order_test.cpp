@@ -184,6 +184,37 @@ TEST(KeywordRowOrder, FavoritesLeadWithTiesAndEmptyValuesLastBothWays)
     }
 }
 
+// The ties worked out once give every key's order both ways, with and without favorites
+// first, as the order that compares texts: over rows where phrases span several markets
+// and values tie or are empty, all of them or a part as a filter leaves.
+TEST(KeywordRowOrder, TheTiesWorkedOutOnceGiveTheSameOrders)
+{
+    for (KeywordColumn key : enumMembers<KeywordColumn>())
+        for (const bool ascending : {true, false})
+            for (const bool favoritesFirst : {true, false}) {
+                KeywordSort sort = sortBy(key, ascending, favoritesFirst);
+                std::vector<KeywordRow> rows = everyKeyRows(sort);
+                std::vector<KeywordRow> more = everyKeyRows(sort);
+                for (KeywordRow &row : more) {
+                    row.keyword.phrase = "p" + row.keyword.phrase; // another phrase in the same markets
+                    row.keyword.uid = row.keyword.phrase + "@" + row.keyword.marketCode;
+                }
+                rows.insert(rows.begin() + 2, more.begin(), more.end());
+                rows[1].keyword.favorite = true;
+                rows[7].keyword.favorite = true;
+                const KeywordRowTies ties = keywordRowTiesOf(rows);
+                std::vector<const KeywordRow *> pointers;
+                for (size_t i = rows.size(); i-- > 0;) // not in the ties' order
+                    pointers.push_back(&rows[i]);
+                const std::string label =
+                    enumName(key).toStdString() + (ascending ? " up" : " down") + (favoritesFirst ? ", favorites" : "");
+                EXPECT_EQ(orderKeywordRows(sort, pointers, ties), orderKeywordRows(sort, pointers)) << label;
+                // A part of the rows, as a filter leaves them.
+                pointers.erase(pointers.begin() + 3, pointers.begin() + 6);
+                EXPECT_EQ(orderKeywordRows(sort, pointers, ties), orderKeywordRows(sort, pointers)) << label;
+            }
+}
+
 TEST(KeywordRowOrder, DefaultDirections)
 {
     QStringList ascending;

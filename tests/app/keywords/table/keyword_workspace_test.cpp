@@ -656,5 +656,113 @@ TEST(KeywordWorkspace, ASortAfterAChangeShowsTheChangedRows)
     }
 }
 
+// What a group sums up besides its rows' order, for comparing two workspaces' groups.
+QStringList groupSums(const std::vector<KeywordGroup> &groups)
+{
+    const auto number = [](const auto &value) { return value ? QString::number(*value) : QString("-"); };
+    QStringList out;
+    for (const KeywordGroup &group : groups) {
+        QStringList ranges;
+        for (const auto &[column, range] : group.ranges)
+            ranges << enumName(column) + QString(":%1..%2").arg(range.second).arg(range.first);
+        out << group.phrase + " change " + number(group.change) + " period " + number(group.periodChange) + " rival " +
+                number(group.rivalRank) + " favorites " + QString::number(group.favorites) + " verdict " +
+                (group.bestVerdict ? enumName(*group.bestVerdict) : QString("-")) + " brand " +
+                QString::number(group.brand) + " " + ranges.join(',');
+    }
+    return out;
+}
+
+// A sort of the rows already shown reorders them and sums up only what hangs on the sort:
+// after every step of a walk over the columns, directions, a rival and a period's start,
+// the shown rows and the groups are those of a workspace that sorted once.
+TEST(KeywordWorkspace, EverySortOfTheShownRowsMatchesASortFromScratch)
+{
+    std::vector<KeywordRow> loaded;
+    const QStringList markets{"us", "jp", "de"};
+    for (int i = 0; i < 12; ++i) {
+        KeywordRow row = rowOf(QString("phrase %1").arg(i % 5), markets[i % 3],
+                               i % 4 == 0 ? std::nullopt : std::optional<int>(1 + (i * 7) % 11));
+        row.dayBefore = "2026-12-29";
+        row.rankBefore = i % 3 == 0 ? std::nullopt : std::optional<int>(1 + (i * 5) % 9);
+        row.builtIn.volume = i % 5 == 1 ? std::nullopt : std::optional<int>(10 + (i * 13) % 70);
+        row.builtIn.difficulty = 20 + (i * 11) % 60;
+        row.verdict = EStance(i % 4);
+        row.keyword.favorite = i == 7;
+        row.keyword.brand = i == 3;
+        row.ranking = {"x", "y"};
+        if (i % 2)
+            row.ranking.insert(i % 3 ? 0 : 1, "rival");
+        loaded.push_back(row);
+    }
+    KeywordHistory history;
+    history.days = {"2026-12-20", "2026-12-26"};
+    for (int i = 0; i < 12; ++i) {
+        history.ranks[loaded[size_t(i)].keyword.uid]["2026-12-20"] =
+            i % 5 == 2 ? std::nullopt : std::optional<int>(i + 3);
+        if (i % 3 != 1)
+            history.ranks[loaded[size_t(i)].keyword.uid]["2026-12-26"] = 12 - i;
+    }
+    struct Step
+    {
+        const char *what;
+        std::function<void(KeywordWorkspace &)> change;
+    };
+    const Step steps[] = {
+        {"by rank", [](KeywordWorkspace &w) { w.setKeywordSort(KeywordColumn::rank); }},
+        {"by rank, flipped", [](KeywordWorkspace &w) { w.setKeywordSort(KeywordColumn::rank); }},
+        {"by keyword", [](KeywordWorkspace &w) { w.setKeywordSort(KeywordColumn::keyword); }},
+        {"by keyword, flipped", [](KeywordWorkspace &w) { w.setKeywordSort(KeywordColumn::keyword); }},
+        {"by market", [](KeywordWorkspace &w) { w.setKeywordSort(KeywordColumn::market); }},
+        {"by move", [](KeywordWorkspace &w) { w.setKeywordSort(KeywordColumn::change); }},
+        {"by verdict", [](KeywordWorkspace &w) { w.setKeywordSort(KeywordColumn::verdict); }},
+        {"by difficulty", [](KeywordWorkspace &w) { w.setKeywordSort(KeywordColumn::difficulty); }},
+        {"a rival chosen",
+         [](KeywordWorkspace &w) {
+             KeywordSort sort = w.sort();
+             sort.sortKey = KeywordColumn::rival;
+             sort.sortRivalId = "rival";
+             w.setSort(sort);
+         }},
+        {"by volume with the rival", [](KeywordWorkspace &w) { w.setKeywordSort(KeywordColumn::volume); }},
+        {"the history read", [&](KeywordWorkspace &w) { w.setHistory(history); }},
+        {"by period", [](KeywordWorkspace &w) { w.setKeywordSort(KeywordColumn::period); }},
+        {"another period", [](KeywordWorkspace &w) { w.setPeriodDays(30); }},
+        {"by period, flipped", [](KeywordWorkspace &w) { w.setKeywordSort(KeywordColumn::period); }},
+        {"the rival dropped",
+         [](KeywordWorkspace &w) {
+             KeywordSort sort = w.sort();
+             sort.sortRivalId.reset();
+             w.setSort(sort);
+         }},
+        {"favorites not first",
+         [](KeywordWorkspace &w) {
+             KeywordSort sort = w.sort();
+             sort.favoritesFirst = false;
+             w.setSort(sort);
+         }},
+        {"by market, flipped", [](KeywordWorkspace &w) { w.setKeywordSort(KeywordColumn::market); }},
+        {"by market again", [](KeywordWorkspace &w) { w.setKeywordSort(KeywordColumn::market); }},
+    };
+    KeywordWorkspace sorted;
+    sorted.applyLoadedKeywords(tableOf(loaded));
+    std::vector<const Step *> done;
+    for (const Step &step : steps) {
+        step.change(sorted);
+        sorted.recomputeNow();
+        done.push_back(&step);
+
+        KeywordWorkspace fresh;
+        for (const Step *before : done)
+            before->change(fresh);
+        fresh.applyLoadedKeywords(tableOf(loaded));
+
+        ASSERT_EQ(fresh.sort().sortKey, sorted.sort().sortKey) << step.what;
+        EXPECT_EQ(uidsOf(sorted.shownRows()), uidsOf(fresh.shownRows())) << step.what;
+        EXPECT_EQ(groupReading(sorted.groups()), groupReading(fresh.groups())) << step.what;
+        EXPECT_EQ(groupSums(sorted.groups()), groupSums(fresh.groups())) << step.what;
+    }
+}
+
 } // namespace
 } // namespace quorvel

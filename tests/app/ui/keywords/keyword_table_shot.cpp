@@ -23,6 +23,7 @@
 #include <cstdio>
 
 using namespace quorvel;
+using quorvel::test::keptRow;
 using quorvel::test::keywordRow;
 
 namespace {
@@ -41,14 +42,14 @@ std::vector<KeywordTableGroup> groupsOfRows()
         group.phrase = "group phrase " + QString::number(i);
         for (int m = 0; m < 3; ++m)
             group.rows.push_back(
-                keywordRow(group.key + "-" + markets[m], group.phrase, markets[m], m == 0, spots[m % 5]));
+                keptRow(keywordRow(group.key + "-" + markets[m], group.phrase, markets[m], m == 0, spots[m % 5])));
         groups.push_back(group);
         for (int s = 0; s < 2; ++s) {
             const int n = i * 2 + s;
             KeywordTableGroup single;
             single.key = "s" + QString::number(n);
             single.phrase = "single phrase " + QString::number(n);
-            single.rows.push_back(keywordRow(single.key, single.phrase, "us", n % 3 == 0, spots[(n + 3) % 5]));
+            single.rows.push_back(keptRow(keywordRow(single.key, single.phrase, "us", n % 3 == 0, spots[(n + 3) % 5])));
             groups.push_back(single);
         }
     }

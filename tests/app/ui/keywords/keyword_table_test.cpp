@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 using namespace quorvel;
+using quorvel::test::keptRow;
 using quorvel::test::keywordRow;
 using quorvel::test::TableHostDouble;
 using quorvel::test::ThemedWindow;
@@ -29,7 +30,8 @@ KeywordTableGroup groupOf(const QString &key, const std::vector<KeywordRow> &row
     KeywordTableGroup group;
     group.key = key;
     group.phrase = rows.front().keyword.phrase;
-    group.rows = rows;
+    for (const KeywordRow &row : rows)
+        group.rows.push_back(keptRow(row));
     return group;
 }
 
@@ -244,6 +246,72 @@ TEST(KeywordTableView, ShowRowsRebindsTheStandingLinesOrRefuses)
     ASSERT_NE(groups->body()->lineOf(1), nullptr);
     EXPECT_EQ(groups->body()->lineOf(1)->phrase(), "five");
     EXPECT_EQ(groups->body()->lineOf(1)->marketsText(), marketFlag("us") + " " + marketFlag("jp") + " +3");
+}
+
+// A sort that puts a group where a row stood and then a row again: the line keeps the row's
+// cells aside while it shows the group, out of its children, and refills them for the next
+// row instead of making new ones.
+TEST(KeywordTableView, ARowsCellsOutliveAGroupOnTheLineAndShowTheNextRow)
+{
+    ThemedWindow window(true, false);
+    TableHostDouble host;
+    QStringList cellsMadeFor;
+    KeywordTableOptions options;
+    options.groups = threeGroups();
+    options.extraWidth = 60;
+    options.cells = [&](const KeywordRow &row) {
+        cellsMadeFor << row.keyword.uid;
+        auto *cell = new QLabel(row.keyword.uid);
+        cell->setObjectName("rowCell");
+        return QList<QWidget *>{cell};
+    };
+    options.refillCells = [](const QList<QWidget *> &cells, const KeywordRow &row) {
+        static_cast<QLabel *>(cells.front())->setText(row.keyword.uid);
+        return true;
+    };
+    options.groupCells = [](const KeywordTableGroup &group) {
+        auto *cell = new QLabel(group.key);
+        cell->setObjectName("groupCell");
+        return QList<QWidget *>{cell};
+    };
+    auto *view = new KeywordTableView(&host, {}, options, window.widget());
+    view->setGeometry(0, 0, 600, 500);
+    ASSERT_TRUE(window.show(QSize(600, 500)));
+    const auto cellOf = [](KeywordTableLine *line, const char *name) {
+        const QList<QLabel *> cells = line->findChildren<QLabel *>(name);
+        return cells.size() == 1 ? cells.front()->text() : QString("%1 cells").arg(cells.size());
+    };
+    // "solo" is a row line on top.
+    KeywordTableLine *top = view->body()->lineOf(0);
+    ASSERT_NE(top, nullptr);
+    ASSERT_EQ(cellOf(top, "rowCell"), "s1");
+
+    const auto inOrder = [](std::vector<KeywordTableGroup> groups, const std::vector<int> &order) {
+        std::vector<KeywordTableGroup> ordered;
+        for (int index : order)
+            ordered.push_back(groups[size_t(index)]);
+        return ordered;
+    };
+    // "pair" on top: its group line, the row's cell gone from the line's children.
+    ASSERT_TRUE(view->showRows({}, inOrder(threeGroups(), {1, 0, 2})));
+    ASSERT_EQ(view->body()->lineOf(0), top);
+    EXPECT_EQ(cellOf(top, "groupCell"), "pair");
+    EXPECT_EQ(cellOf(top, "rowCell"), "0 cells");
+
+    // Another row of one market on top: the kept cell shows it, no cell made.
+    std::vector<KeywordTableGroup> another = inOrder(threeGroups(), {1, 0, 2});
+    KeywordTableGroup lone;
+    lone.key = "lone";
+    lone.phrase = "lone";
+    lone.rows.push_back(keptRow(keywordRow("l1", "lone", "jp")));
+    another.insert(another.begin(), lone);
+    ASSERT_TRUE(view->showRows({}, another));
+    ASSERT_EQ(view->body()->lineOf(0), top);
+    EXPECT_EQ(cellOf(top, "rowCell"), "l1");
+    EXPECT_EQ(cellOf(top, "groupCell"), "0 cells");
+    ASSERT_NE(top->findChild<MarketLabel *>(), nullptr);
+    EXPECT_EQ(top->findChild<MarketLabel *>()->code(), "jp");
+    EXPECT_FALSE(cellsMadeFor.contains("l1")) << cellsMadeFor.join(", ").toStdString();
 }
 
 TEST(KeywordTableView, LeastWidthFitsAt600AndScrollsSidewaysAt400)

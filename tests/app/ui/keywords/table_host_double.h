@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QSet>
 
+#include <deque>
+
 namespace quorvel::test {
 
 class TableHostDouble : public KeywordTableHost
@@ -81,6 +83,14 @@ inline KeywordRow keywordRow(const QString &uid, const QString &phrase, const QS
     row.keyword.favorite = favorite;
     row.spot = spot;
     return row;
+}
+
+// The row kept for the rest of the test program: table groups point at rows held elsewhere.
+inline const KeywordRow &keptRow(KeywordRow row)
+{
+    static std::deque<KeywordRow> kept;
+    kept.push_back(std::move(row));
+    return kept.back();
 }
 
 } // namespace quorvel::test
