@@ -141,6 +141,11 @@ KeywordsPage::KeywordsPage(WorkspaceController &controller, KeywordsPageServices
         if (listShown())
             rebuildBody();
     });
+    // A source's first numbers on the rows (a numbers task that ended) bring its columns.
+    connect(&controller.keywords(), &KeywordWorkspace::numberColumnsChanged, this, [this] {
+        if (listShown())
+            rebuildBody();
+    });
     m_host->setRowActions([this](const QPoint &at, const std::vector<KeywordRow> &rows) { showRowMenu(at, rows); },
                           [this](const std::vector<KeywordRow> &rows) {
                               if (m_services.keywords && m_services.notices)
