@@ -35,6 +35,8 @@ StateMark::StateMark(const QString &title, MarkState state, double pixels, QWidg
     layout->setSpacing(0);
     // Laid out by the label itself: a wrapped QLabel shapes its text anew at each measure.
     m_title->setRichText(title.toHtmlEscaped());
+    // The dot stands by the first line: the text keeps to the top of a taller mark.
+    m_title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_title->setMaximumHeight(m_title->fontMetrics().lineSpacing() * 2 + 2);
     layout->addWidget(m_title, 1);
 }
