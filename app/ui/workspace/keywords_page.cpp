@@ -151,7 +151,7 @@ KeywordsPage::KeywordsPage(WorkspaceController &controller, KeywordsPageServices
                               if (m_services.keywords && m_services.notices)
                                   toggleKeywordsStarred(rowServices(), keywordsOfRows(rows));
                           });
-    connect(&controller.keywordTasks, &SharedValueBase::changed, this, &KeywordsPage::rebuildTaskStrip);
+    connect(&controller.stripTasks, &SharedValueBase::changed, this, &KeywordsPage::rebuildTaskStrip);
     connect(&controller.keywordTasks, &SharedValueBase::changed, this, onChange); // find, bring or stop
     connect(&controller.marketCode, &SharedValueBase::changed, this, [this] {
         for (WaysToAddMenu *menu : {m_emptyWays.data(), m_toolbarWays.data()})
@@ -615,7 +615,7 @@ void KeywordsPage::rebuildTaskStrip()
 {
     if (!m_taskSlot)
         return;
-    const bool wanted = !m_controller.keywordTasks.value().isEmpty() || m_controller.meaningsRunning.value();
+    const bool wanted = !m_controller.stripTasks.value().isEmpty() || m_controller.meaningsRunning.value();
     m_taskSlot->setVisible(wanted); // an empty slot would still take the column's gap
     if (wanted == bool(m_taskStrip))
         return;
@@ -625,7 +625,7 @@ void KeywordsPage::rebuildTaskStrip()
         m_taskStrip = nullptr;
     }
     if (wanted) {
-        KeywordTaskInputs inputs{&m_controller.keywordTasks, &m_controller.meaningsRunning, m_services.stopTask};
+        KeywordTaskInputs inputs{&m_controller.stripTasks, &m_controller.meaningsRunning, m_services.stopTask};
         m_taskStrip = new KeywordTaskStrip(inputs, m_taskSlot);
         m_taskSlot->layout()->addWidget(m_taskStrip);
     }

@@ -1,6 +1,6 @@
 // The numbers menu's module items on an open app's page, over a copy of a small heavy user's
 // file with two loopback modules in the settings (the Python numbers module, and a copy of
-// it that only works out formulas): asking queues a task and the
+// it that only works out formulas): asking queues a task the task strip shows and the
 // module's column fills with the stored numbers when it ends; recounting stops the running
 // task and queues it again; a full queue gives the error notice and queues nothing.
 #include "app/core/db/apps_repository.h"
@@ -23,6 +23,7 @@
 #include "app/ui/keywords/keyword_row_cells.h"
 #include "app/ui/keywords/keyword_table_line.h"
 #include "app/ui/keywords/keyword_table_view.h"
+#include "app/ui/keywords/keyword_task_strip.h"
 #include "app/ui/keywords/keywords_footer.h"
 #include "app/ui/keywords/page_pill.h"
 #include "tests/app/core/secrets/empty_credential_store.h"
@@ -201,6 +202,13 @@ struct NumbersMenuPage
                 found << task;
         return found;
     }
+    KeywordTaskStrip *taskStrip() const
+    {
+        for (KeywordTaskStrip *strip : keywords()->findChildren<KeywordTaskStrip *>())
+            if (strip->isVisible())
+                return strip;
+        return nullptr;
+    }
     // The volume column of the source: phrase → the middle of each line's cell under its
     // header; none when the table has no such column.
     std::optional<std::map<QString, std::optional<int>>> volumeColumn(const QString &name) const
@@ -304,7 +312,7 @@ QString askText(const QString &name)
 
 } // namespace
 
-TEST(NumbersMenu, AskQueuesATaskAndTheModulesColumnFillsWhenItEnds)
+TEST(NumbersMenu, AskQueuesATaskTheStripShowsAndTheModulesColumnFillsWhenItEnds)
 {
     NumbersMenuPage p;
     ASSERT_TRUE(p.open());
@@ -329,10 +337,18 @@ TEST(NumbersMenu, AskQueuesATaskAndTheModulesColumnFillsWhenItEnds)
     EXPECT_EQ(task.sourceName, numbersName);
     EXPECT_EQ(task.state, ETaskState::queued);
     EXPECT_FALSE(task.automatic);
+    // While it waits, the strip over the table names it; the other app's task is not told.
+    KeywordTaskStrip *strip = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (strip = p.taskStrip()) != nullptr; }, 10s))
+        << "the task strip does not show the numbers task";
+    EXPECT_TRUE(strip->text().contains(numbersName)) << strip->text().toStdString();
+    EXPECT_EQ(strip->text(), keywordTaskLine({*p.queue().findTaskById(task.id)})) << "more than the app's task";
     p.queue().stopTask(holder.id);
 
     ASSERT_TRUE(spinUntil([&] { return !p.queue().findTaskById(task.id)->isActive(); }, 60s));
     EXPECT_EQ(p.queue().findTaskById(task.id)->state, ETaskState::done);
+    // Once it is over, the strip goes.
+    EXPECT_TRUE(spinUntil([&] { return p.taskStrip() == nullptr; }));
     // Every phrase the list shows was asked and stored, but the one the module does not know.
     QSet<QString> shown;
     for (const KeywordRow &row : p.controller->keywords().shownRows())
