@@ -1,6 +1,8 @@
 #include "app/keywords/numbers/numbers_task_queue.h"
 
 #include "app/core/settings/notice_service.h"
+#include "app/core/tasks/task_lines.h"
+#include "app/core/util/failures.h"
 #include "app/sources/runtime/module_manager.h"
 
 namespace quorvel {
@@ -62,6 +64,9 @@ std::optional<TaskRecord> runNumbersForOpenApp(NumbersTaskQueue &queue, NoticeSe
     request.formulaAnew = formulaAnew;
     try {
         return queue.queueNumbersTask(*openApp, sourceId, request);
+    } catch (const TaskQueueFullError &full) {
+        if (notices)
+            notices->showErrorNotice(queueFullText(full));
     } catch (const std::exception &error) {
         if (notices)
             notices->showErrorNotice(QString::fromUtf8(error.what()));

@@ -62,6 +62,7 @@ WorkspaceController::WorkspaceController(TrackedApp app, WorkspaceServices servi
                                        &rivalColumnOffset,
                                        &firstKeywordTask,
                                        &keywordTasks,
+                                       &stripTasks,
                                        &ideaNeedsKeywords,
                                        &chartSelection,
                                        &openChart,
@@ -436,6 +437,8 @@ void WorkspaceController::refreshTaskState(const QList<TaskRecord> &tasks)
     QList<TaskRecord> scans;
     QList<TaskRecord> runningKeywordTasks;
     QList<TaskRecord> queuedKeywordTasks;
+    QList<TaskRecord> runningNumbersTasks;
+    QList<TaskRecord> queuedNumbersTasks;
     bool meanings = false;
     for (const TaskRecord &task : tasks) {
         if (task.appId != m_appId || !task.isActive())
@@ -451,6 +454,10 @@ void WorkspaceController::refreshTaskState(const QList<TaskRecord> &tasks)
         case ETaskKind::bringKeywords:
             (task.state == ETaskState::running ? runningKeywordTasks : queuedKeywordTasks).append(task);
             break;
+        case ETaskKind::numbers:
+            if (!task.automatic)
+                (task.state == ETaskState::running ? runningNumbersTasks : queuedNumbersTasks).append(task);
+            break;
         case ETaskKind::meanings:
             meanings = true;
             break;
@@ -461,6 +468,7 @@ void WorkspaceController::refreshTaskState(const QList<TaskRecord> &tasks)
     appScan.set(std::move(scan));
     phraseScans.set(std::move(scans));
     keywordTasks.set(runningKeywordTasks + queuedKeywordTasks);
+    stripTasks.set(keywordTasks.value() + runningNumbersTasks + queuedNumbersTasks);
     firstKeywordTask.set(keywordTasks.value().isEmpty() ? std::nullopt
                                                         : std::optional<TaskRecord>(keywordTasks.value().front()));
     meaningsRunning.set(meanings);

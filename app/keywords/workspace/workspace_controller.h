@@ -150,6 +150,9 @@ public:
     ReactiveValue<int> rivalColumnOffset{0};
     ReactiveValue<std::optional<TaskRecord>> firstKeywordTask;
     ReactiveValue<QList<TaskRecord>> keywordTasks;
+    // What the task strip over the table tells: the keyword tasks, then the numbers tasks
+    // the user asked for the app, each running before queued.
+    ReactiveValue<QList<TaskRecord>> stripTasks;
     ReactiveValue<bool> ideaNeedsKeywords{false};
     ReactiveValue<std::optional<QString>> chartSelection;
     ReactiveValue<std::optional<QString>> openChart;

@@ -18,7 +18,8 @@ class PagePill;
 
 struct KeywordTaskInputs
 {
-    // The open app's find and bring tasks that are queued or running, the running first.
+    // The open app's find and bring tasks, then the numbers tasks asked for it, that are
+    // queued or running, the running first.
     ReactiveValue<QList<TaskRecord>> *keywordTasks = nullptr;
     // Whether a meanings task of the open app is queued or running.
     ReactiveValue<bool> *meaningsRunning = nullptr;

@@ -248,8 +248,9 @@ public:
         title->addWidget(name, 1);
         const QString word = kindWord(row.kind, texts);
         if (!word.isEmpty()) {
+            // An escaped plain text: the label lays it out itself, shaped once.
             auto *chip = new WrappedLabel(11, 500, PaletteRole::muted, 1, this);
-            chip->setText(word);
+            chip->setRichText(word.toHtmlEscaped());
             chip->setObjectName(QStringLiteral("sourceKind"));
             title->addWidget(chip);
         }

@@ -2,6 +2,7 @@
 
 #include "app/ui/core/app_fonts.h"
 #include "app/ui/core/theme_scope.h"
+#include "app/ui/settings_page/wrapped_label.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -27,22 +28,22 @@ PaletteRole markRole(MarkState state)
 StateMark::StateMark(const QString &title, MarkState state, double pixels, QWidget *parent)
     : QWidget(parent)
     , m_state(state)
-    , m_title(new QLabel(this))
+    , m_title(new WrappedLabel(pixels, 600, PaletteRole::text, 1, this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(7 + 6, 0, 0, 0);
     layout->setSpacing(0);
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setText(title);
-    m_title->setWordWrap(true);
-    m_title->setFont(LogicalFont(pixels, 600).font());
+    // Laid out by the label itself: a wrapped QLabel shapes its text anew at each measure.
+    m_title->setRichText(title.toHtmlEscaped());
+    // The dot stands by the first line: the text keeps to the top of a taller mark.
+    m_title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_title->setMaximumHeight(m_title->fontMetrics().lineSpacing() * 2 + 2);
     layout->addWidget(m_title, 1);
 }
 
 QString StateMark::title() const
 {
-    return m_title->text();
+    return m_title->shownText();
 }
 
 QColor StateMark::dotColour() const
@@ -65,10 +66,6 @@ void StateMark::paintEvent(QPaintEvent *)
         painter.setBrush(dotColour());
         painter.drawEllipse(dot);
     }
-    QPalette palette = m_title->palette();
-    palette.setColor(QPalette::WindowText, paletteOf(this).colour(PaletteRole::text));
-    if (m_title->palette() != palette)
-        m_title->setPalette(palette);
 }
 
 ElidedLine::ElidedLine(const QString &text, double pixels, int weight, PaletteRole role, QWidget *parent)

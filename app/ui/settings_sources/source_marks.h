@@ -34,7 +34,7 @@ protected:
 
 private:
     MarkState m_state;
-    QLabel *m_title;
+    WrappedLabel *m_title;
 };
 
 // Plain text (a "<b>" shows as typed) on one line, elided at the end; the whole text

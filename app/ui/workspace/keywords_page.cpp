@@ -141,12 +141,17 @@ KeywordsPage::KeywordsPage(WorkspaceController &controller, KeywordsPageServices
         if (listShown())
             rebuildBody();
     });
+    // A source's first numbers on the rows (a numbers task that ended) bring its columns.
+    connect(&controller.keywords(), &KeywordWorkspace::numberColumnsChanged, this, [this] {
+        if (listShown())
+            rebuildBody();
+    });
     m_host->setRowActions([this](const QPoint &at, const std::vector<KeywordRow> &rows) { showRowMenu(at, rows); },
                           [this](const std::vector<KeywordRow> &rows) {
                               if (m_services.keywords && m_services.notices)
                                   toggleKeywordsStarred(rowServices(), keywordsOfRows(rows));
                           });
-    connect(&controller.keywordTasks, &SharedValueBase::changed, this, &KeywordsPage::rebuildTaskStrip);
+    connect(&controller.stripTasks, &SharedValueBase::changed, this, &KeywordsPage::rebuildTaskStrip);
     connect(&controller.keywordTasks, &SharedValueBase::changed, this, onChange); // find, bring or stop
     connect(&controller.marketCode, &SharedValueBase::changed, this, [this] {
         for (WaysToAddMenu *menu : {m_emptyWays.data(), m_toolbarWays.data()})
@@ -610,7 +615,7 @@ void KeywordsPage::rebuildTaskStrip()
 {
     if (!m_taskSlot)
         return;
-    const bool wanted = !m_controller.keywordTasks.value().isEmpty() || m_controller.meaningsRunning.value();
+    const bool wanted = !m_controller.stripTasks.value().isEmpty() || m_controller.meaningsRunning.value();
     m_taskSlot->setVisible(wanted); // an empty slot would still take the column's gap
     if (wanted == bool(m_taskStrip))
         return;
@@ -620,7 +625,7 @@ void KeywordsPage::rebuildTaskStrip()
         m_taskStrip = nullptr;
     }
     if (wanted) {
-        KeywordTaskInputs inputs{&m_controller.keywordTasks, &m_controller.meaningsRunning, m_services.stopTask};
+        KeywordTaskInputs inputs{&m_controller.stripTasks, &m_controller.meaningsRunning, m_services.stopTask};
         m_taskStrip = new KeywordTaskStrip(inputs, m_taskSlot);
         m_taskSlot->layout()->addWidget(m_taskStrip);
     }
