@@ -142,7 +142,19 @@ struct AddingWorld : test::PageWorld
         test::clickCentre(widget);
         QCoreApplication::processEvents();
     }
-    void selectMarket(const QString &code) { controller->selectMarket(code); }
+    // The market's rows come on a later turn of the loop, and with them a table of its own:
+    // lines taken before then are the old table's, let go of as the rows land.
+    void selectMarket(const QString &code)
+    {
+        if (!controller->allMarkets.value() && controller->marketCode.value() == code)
+            return;
+        int recomputed = 0;
+        const QMetaObject::Connection counting = QObject::connect(
+            &controller->keywords(), &KeywordWorkspace::shownRowsChanged, [&recomputed] { ++recomputed; });
+        controller->selectMarket(code);
+        EXPECT_TRUE(test::spinUntil([&] { return recomputed > 0; })) << "the market's rows never came";
+        QObject::disconnect(counting);
+    }
     // The open menu's row of the value.
     MenuEntryRow *menuRow(const QVariant &value)
     {
