@@ -243,8 +243,8 @@ QRect notConnectedLine(int column)
 {
     return QRect(column - 5, 272, 90, 12);
 }
-// The module rows' state dots, scrolled into view: a band down the rows' left edge.
-const QRect moduleDots(399, 300, 11, 340);
+// The module rows' state dots, scrolled into view: a band down the rows, after the kind icons.
+const QRect moduleDots(442, 300, 11, 340);
 // The numbers section's rows: Google Play's line under its name, App Store's room there.
 const QRect googlePlayGoneLine(400, 342, 370, 28);
 const QRect appStoreUnderName(400, 292, 370, 14);
