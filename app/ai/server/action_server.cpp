@@ -208,6 +208,7 @@ QCoro::Task<std::optional<QByteArray>> ActionServer::checkSecretLine(std::shared
 QCoro::Task<void> ActionServer::serveConnection(std::shared_ptr<Connection> connection)
 {
     QPointer<ActionServer> self(this);
+    ++m_servingCount;
     try {
         auto checking = checkSecretLine(connection);
         const std::optional<QByteArray> rest = co_await checking;
@@ -227,8 +228,11 @@ QCoro::Task<void> ActionServer::serveConnection(std::shared_ptr<Connection> conn
     } catch (...) {
         logServer(failureText(std::current_exception()));
     }
-    if (self)
+    if (self) {
         self->closeConnection(connection);
+        if (--self->m_servingCount == 0)
+            emit self->servingEnded();
+    }
 }
 
 void ActionServer::closeConnection(const std::shared_ptr<Connection> &connection)
@@ -282,9 +286,14 @@ QCoro::Task<void> ActionServer::stop()
 {
     ++m_stopCount;
     closeDoor();
+    QPointer<ActionServer> self(this);
     const StopSignalPtr over = m_descriptionOver;
     if (over && !over->isFired())
         co_await qCoro(over.get(), &StopSignal::fired);
+    // The closed connections' coroutines end once their sockets have told so; one left
+    // suspended would hold its frames for good.
+    if (self && self->m_servingCount > 0)
+        co_await qCoro(self.data(), &ActionServer::servingEnded);
 }
 
 void ActionServer::endWithTheApp()

@@ -49,7 +49,8 @@ public:
     // is still being written is waited for first.
     QCoro::Task<void> start() override;
     // Closes the door at once (connections, listener, "quorvel.channel") and ends once a
-    // description under way is written: no thread of the server outlives a quit.
+    // description under way is written and every connection's serving has ended: no
+    // thread or coroutine of the server outlives a quit.
     QCoro::Task<void> stop() override;
     int openConnectionCount() const override { return m_connectionCount; }
 
@@ -63,6 +64,8 @@ public:
 signals:
     // The description step ended (written, or failed and deleted).
     void descriptionFinished();
+    // The last connection being served is over: its coroutine has ended.
+    void servingEnded();
 
 private:
     struct Connection
@@ -92,6 +95,8 @@ private:
     std::set<std::shared_ptr<Connection>> m_connections;
     std::optional<QString> m_failure;
     int m_connectionCount = 0;
+    // Connections whose serving coroutine has not ended yet (closed ones among them).
+    int m_servingCount = 0;
     quint64 m_generation = 0;
     quint64 m_stopCount = 0;
     // The description step of the latest run: its thread, and a signal fired once the step

@@ -6,6 +6,7 @@
 #include <QFuture>
 #include <QPointer>
 #include <QPromise>
+#include <QTimer>
 #include <qcoro/qcorofuture.h>
 
 #include <vector>
@@ -50,6 +51,28 @@ QCoro::Task<void> nextActivity(QIODevice *device, StopSignalPtr stop)
     co_await promise->future();
     for (const auto &connection : connections)
         QObject::disconnect(connection);
+}
+
+QCoro::Task<void> socketDisconnected(QAbstractSocket *socket, std::chrono::milliseconds longest)
+{
+    QPointer<QAbstractSocket> watched(socket);
+    if (!watched || watched->state() == QAbstractSocket::UnconnectedState)
+        co_return;
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    auto settle = [promise] {
+        if (!promise->future().isFinished())
+            promise->finish();
+    };
+    const QMetaObject::Connection disconnected = QObject::connect(socket, &QAbstractSocket::disconnected, settle);
+    const QMetaObject::Connection destroyed = QObject::connect(socket, &QObject::destroyed, settle);
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, settle);
+    timer.start(longest);
+    co_await promise->future();
+    QObject::disconnect(disconnected);
+    QObject::disconnect(destroyed);
 }
 
 } // namespace quorvel

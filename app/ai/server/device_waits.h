@@ -4,7 +4,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QAbstractSocket>
 #include <QIODevice>
+
+#include <chrono>
 
 namespace quorvel {
 
@@ -15,5 +18,10 @@ bool inputEnded(const QIODevice *device);
 // Completes when bytes are there to read, the input has ended, the device is gone, or
 // the stop fires; at once when one of these holds already.
 QCoro::Task<void> nextActivity(QIODevice *device, StopSignalPtr stop = nullptr);
+
+// Completes when the socket has disconnected, is gone, or the time is up; at once when
+// it is unconnected already. Unlike a wait on the socket itself it ends when the socket
+// is deleted meanwhile.
+QCoro::Task<void> socketDisconnected(QAbstractSocket *socket, std::chrono::milliseconds longest);
 
 } // namespace quorvel

@@ -7,7 +7,6 @@
 
 #include <QAbstractSocket>
 #include <QStringDecoder>
-#include <qcoro/qcoroabstractsocket.h>
 #include <qcoro/qcorofuture.h>
 
 #include <chrono>
@@ -43,7 +42,7 @@ QCoro::Task<void> ChannelWriter::close()
         // What was written still goes out before the end.
         socket->disconnectFromHost();
         if (socket->state() != QAbstractSocket::UnconnectedState)
-            co_await qCoro(socket).waitForDisconnected(std::chrono::seconds(5));
+            co_await socketDisconnected(socket, std::chrono::seconds(5));
         if (device && socket->state() != QAbstractSocket::UnconnectedState)
             socket->abort();
         co_return;

@@ -1062,7 +1062,9 @@ TEST_F(GoldenActions, KeywordCheckBacksOffAndEndsAtTheTwelfthLimit)
             ToolArgs args = {
                 {"app", "Notes"},
                 {"keywords", {{{"keyword", "budget"}, {"market", "us"}}, {{"keyword", "tax"}, {"market", "us"}}}}};
-            out = co_await runAction(registry, QStringLiteral("keywords_check"), std::move(args), ActionCallContext{});
+            // Named: a braced temporary in a co_await expression is destroyed twice by GCC 12.
+            const ActionCallContext context;
+            out = co_await runAction(registry, QStringLiteral("keywords_check"), std::move(args), context);
         }(registry, answer);
         TaskQueue &queue = services->resolve<TaskQueue>();
         const auto ended = [&] {

@@ -185,14 +185,18 @@ TEST_F(TaskActionsTest, StoppingARunningTaskAnswersItStopped)
 TEST_F(TaskActionsTest, AnswerWithTasksWaitsFortyFiveSeconds)
 {
     const TaskRecord task = heldTask(QStringLiteral("a1"));
+    // What the body uses comes as parameters: a coroutine lambda's captures live in its
+    // closure, gone once the statement that called it ends. The context is named: GCC 12
+    // destroys a braced temporary in a co_await expression twice.
+    const auto answerInto = [](const ActionRegistry &registry, QList<TaskRecord> tasks, ActionAnswer &out,
+                               bool &ended) -> QCoro::Task<void> {
+        const ActionCallContext context;
+        out = co_await answerWithTasks(registry, std::move(tasks), context);
+        ended = true;
+    };
     bool ended = false;
     ActionAnswer answer;
-    auto waiting = [&]() -> QCoro::Task<void> {
-        QList<TaskRecord> tasks;
-        tasks.append(task);
-        answer = co_await answerWithTasks(*m_registry, tasks, ActionCallContext{});
-        ended = true;
-    }();
+    auto waiting = answerInto(*m_registry, {task}, answer, ended);
     QCoreApplication::processEvents();
     advance(std::chrono::seconds(44));
     EXPECT_FALSE(ended);
@@ -202,10 +206,7 @@ TEST_F(TaskActionsTest, AnswerWithTasksWaitsFortyFiveSeconds)
 
     bool emptyEnded = false;
     ActionAnswer empty;
-    auto none = [&]() -> QCoro::Task<void> {
-        empty = co_await answerWithTasks(*m_registry, {}, ActionCallContext{});
-        emptyEnded = true;
-    }();
+    auto none = answerInto(*m_registry, {}, empty, emptyEnded);
     EXPECT_TRUE(emptyEnded);
     EXPECT_EQ(empty.dump(), R"({"tasks":[]})");
 }

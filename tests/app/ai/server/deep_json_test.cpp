@@ -20,6 +20,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// AddressSanitizer's shadow memory and quarantine multiply what a process holds: the
+// bound on the growth is checked in the normal build only.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool peakMemoryIsMeaningful = false;
+#else
+constexpr bool peakMemoryIsMeaningful = true;
+#endif
+
 // Arrays nested `depth` deep.
 QByteArray nested(int depth)
 {
@@ -151,7 +159,8 @@ TEST_F(DeepJson, EachDoorRefusesNestingPastTheBoundWithBoundedMemory)
         else
             answer = moduleAnswer(QStringLiteral("deep-message-%1").arg(c.depth));
         EXPECT_EQ(answer.toStdString(), c.answer.toStdString());
-        EXPECT_LT(memory.growthKiB(), 64 * 1024);
+        if (peakMemoryIsMeaningful)
+            EXPECT_LT(memory.growthKiB(), 64 * 1024);
     }
     EXPECT_TRUE(server->isAccepting());
     EXPECT_TRUE(spinUntil([] { return launch::ChildJob::liveJobCount() == 0; }, 10s));

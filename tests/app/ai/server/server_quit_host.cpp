@@ -15,6 +15,9 @@
 #include "app/ai/server/server_description.h"
 #include "tests/app/ai/server/server_peer.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -60,6 +63,16 @@ QByteArray secretLine()
     return QByteArray::fromStdString(channel["secret"].get<std::string>()) + '\n';
 }
 
+// What this process keeps on purpose until it ends: not a leak to the leak checker.
+void keptToTheEnd(const void *object)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_ignore_object(object);
+#else
+    Q_UNUSED(object);
+#endif
+}
+
 QCoro::Task<void> run(ActionServer *server, std::string step, std::string quit)
 {
     co_await server->start();
@@ -70,6 +83,7 @@ QCoro::Task<void> run(ActionServer *server, std::string step, std::string quit)
     if (step == "serving") {
         // Left open through the quit, as a client would be.
         auto *peer = new test::ServerPeer(server->port());
+        keptToTheEnd(peer);
         peer->send(secretLine());
         peer->sendJson({{"type", "session"}, {"version", 2}, {"kind", "mcp"}, {"appVersion", "1.0.0"}});
         if (peer->nextLine().isEmpty() || server->openConnectionCount() != 1)
@@ -96,6 +110,7 @@ int main(int argc, char **argv)
     options.describe = describeFor(step);
     // Never deleted, like the app's services, which live until the process ends.
     auto *server = new ActionServer(std::move(options));
+    keptToTheEnd(server);
     QTimer::singleShot(0, &app, [server, step, quit] { run(server, step, quit); });
     const int code = app.exec();
     say("ended");
