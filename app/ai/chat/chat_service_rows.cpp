@@ -1,0 +1,46 @@
+#include "app/ai/chat/chat_service_rows.h"
+
+#include "app/ai/chat/chat_queries.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr int listChatsRow = 105;
+constexpr int changeStreamRow = 106;
+constexpr int chatWithMessagesRow = 107;
+constexpr int addUserMessageRow = 108;
+constexpr int rejectProposalRow = 109;
+constexpr int deleteChatRow = 110;
+constexpr int chatQueriesRow = 302;
+
+// A use case made anew for each caller over the container's chat store.
+template <typename UseCase>
+AreaRegistration storeUseCaseRow()
+{
+    return [](ServiceContainer &c) {
+        c.registerFactory<UseCase>(
+            [](ServiceContainer &c) { return std::make_shared<UseCase>(UseCase{&c.resolve<ChatStore>()}); });
+    };
+}
+
+} // namespace
+
+void addChatRows(ServiceSeeds &seeds)
+{
+    seeds.areaRows[listChatsRow] = storeUseCaseRow<ListChatsUseCase>();
+    seeds.areaRows[changeStreamRow] = storeUseCaseRow<ChatChangeStreamUseCase>();
+    seeds.areaRows[chatWithMessagesRow] = storeUseCaseRow<ChatWithMessagesUseCase>();
+    seeds.areaRows[addUserMessageRow] = storeUseCaseRow<AddUserMessageUseCase>();
+    seeds.areaRows[rejectProposalRow] = storeUseCaseRow<RejectChatProposalUseCase>();
+    seeds.areaRows[deleteChatRow] = storeUseCaseRow<DeleteChatUseCase>();
+    seeds.areaRows[chatQueriesRow] = [](ServiceContainer &c) {
+        c.registerFactory<ChatQueries>([](ServiceContainer &c) {
+            return std::make_shared<ChatQueries>(ChatQueries{
+                *c.make<ListChatsUseCase>(), *c.make<ChatChangeStreamUseCase>(), *c.make<ChatWithMessagesUseCase>(),
+                *c.make<AddUserMessageUseCase>(), *c.make<RejectChatProposalUseCase>(), *c.make<DeleteChatUseCase>()});
+        });
+    };
+}
+
+} // namespace quorvel
