@@ -2,6 +2,7 @@
 
 #include "app/ai/chat/chat_answer.h"
 #include "app/ai/chat/chat_round_request.h"
+#include "app/core/controllers/chat_calls.h"
 #include "app/core/db/chat_store.h"
 #include "app/core/tasks/action_call_context.h"
 
@@ -19,17 +20,6 @@ inline constexpr int chatRoundsWithTools = 6;
 inline constexpr int chatReadsPerRound = 5;
 inline constexpr int chatStoreReadsPerAnswer = 10;
 inline constexpr int chatReadTextLimit = 12000;
-
-// What the chat shows while an answer runs: the read running (none while the model is
-// asked), its arguments, the read's latest step and the round, from 1.
-struct AnswerProgress
-{
-    std::optional<QString> action;
-    nlohmann::ordered_json arguments = nlohmann::ordered_json::object();
-    std::optional<QString> step;
-    int round = 1;
-    bool operator==(const AnswerProgress &) const = default;
-};
 
 // The services an answer uses: the chat store, the smart role's model, the actions and
 // the paid modules a call would ask (a failure there is an OperationError).

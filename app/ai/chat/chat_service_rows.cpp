@@ -1,6 +1,8 @@
 #include "app/ai/chat/chat_service_rows.h"
 
+#include "app/ai/chat/answer_services.h"
 #include "app/ai/chat/chat_queries.h"
+#include "app/core/controllers/chat_calls.h"
 
 namespace quorvel {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/controllers/chat_calls.h"
 #include "app/core/controllers/disposables_registry.h"
 #include "app/core/records/screen_context.h"
 #include "app/core/util/reactive_value.h"
@@ -40,6 +41,8 @@ public:
         PreferencesAccess *preferences = nullptr;
         ScreenContextHolder *screenContext = nullptr;
         std::function<void(const QString &)> showError;
+        // None leaves the chat without stored messages and answers.
+        std::shared_ptr<ChatCalls> calls;
     };
 
     explicit ChatController(Services services, QObject *parent = nullptr);
@@ -53,6 +56,21 @@ public:
 
     // The chat whose answer is being produced, or none.
     ReactiveValue<std::optional<QString>> answeringChatId;
+    // Where the running answer is: the round, the read running; none without an answer.
+    ReactiveValue<std::optional<AnswerProgress>> answerProgress;
+    // The mode the next answer is made in.
+    ReactiveValue<ChatMode> chatMode{ChatMode{true, true}};
+
+    // Whether the text can be sent now: not blank, no answer running, the chat stored.
+    bool canSend(const QString &text) const;
+    // Stores the text in the open chat (a new chat when none is open or it is gone), makes
+    // that chat the open one and starts its answer. False when nothing was stored: the
+    // failure is an error notice and the caller keeps the text.
+    QCoro::Task<bool> sendChatMessage(QString text);
+    // Answers the open chat's last question again (after a failure).
+    void retryAnswer();
+    // Stored as "chat"; none removes the key.
+    void rememberOpenChat(const std::optional<QString> &chatId);
 
     // The answer being produced for a chat (the open one unless named); stopping or
     // disposing cancels it, and none ends it.
@@ -74,6 +92,7 @@ public:
     void dispose();
 
 private:
+    void startAnswer(const QString &chatId);
     void write(const std::function<void(PreferencesAccess &)> &step) const;
 
     Services m_services;

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/core/db/chat_store.h"
+
+#include <QCoroTask>
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace quorvel {
+
+class CancelToken;
+
+// What the chat shows while an answer runs: the read running (none while the model is
+// asked), its arguments, the read's latest step and the round, from 1.
+struct AnswerProgress
+{
+    std::optional<QString> action;
+    nlohmann::ordered_json arguments = nlohmann::ordered_json::object();
+    std::optional<QString> step;
+    int round = 1;
+    bool operator==(const AnswerProgress &) const = default;
+};
+
+// The chat's stored messages and its answers, as the chat's controller calls them; the
+// AI layer fills them in.
+struct ChatCalls
+{
+    // Stores the user's text in the chat (a new one for none or a gone id).
+    std::function<QCoro::Task<ChatMessage>(std::optional<QString> chatId, QString text, nlohmann::ordered_json context)>
+        addUserMessage;
+    // Answers the chat's last question and stores the answer or the failure.
+    std::function<QCoro::Task<void>(QString chatId, ChatMode mode, std::shared_ptr<CancelToken> cancel,
+                                    std::function<void(AnswerProgress)> progress)>
+        answer;
+};
+
+} // namespace quorvel

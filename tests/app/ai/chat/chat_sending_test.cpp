@@ -1,0 +1,138 @@
+// Sending in the chat's controller: the message stored, the answer run over the
+// answer's world, the unread mark, a stop and a failed send.
+#include "app/core/controllers/chat_controller.h"
+#include "app/core/prefs/preferences_access.h"
+#include "app/core/services/core_holders.h"
+#include "tests/app/ai/chat/answer_world.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+namespace {
+
+struct SendingWorld : AnswerWorld
+{
+    std::shared_ptr<PreferenceStore> prefsStore = std::make_shared<PreferenceStore>(
+        PreferenceStore::load(home.filePath(QString::fromLatin1(PreferenceStore::fileName))));
+    PreferencesAccess preferences{prefsStore};
+    ScreenContextHolder screen;
+    QStringList errors;
+    std::unique_ptr<ChatController> chat;
+
+    SendingWorld()
+    {
+        auto calls = std::make_shared<ChatCalls>();
+        calls->addUserMessage = AddUserMessageUseCase{&store};
+        calls->answer = [this](QString chatId, ChatMode mode, std::shared_ptr<CancelToken> cancel,
+                               std::function<void(AnswerProgress)> progress) {
+            return answerChat(services(), std::move(chatId), mode, std::move(cancel), std::move(progress));
+        };
+        ChatController::Services s;
+        s.preferences = &preferences;
+        s.screenContext = &screen;
+        s.showError = [this](const QString &text) { errors << text; };
+        s.calls = calls;
+        chat = std::make_unique<ChatController>(std::move(s));
+    }
+    bool send(const QString &text) { return awaitTask(chat->sendChatMessage(text)); }
+    std::vector<ChatMessage> messagesOf(const QString &id) { return awaitTask(store.messagesOf(id)); }
+};
+
+} // namespace
+
+TEST(ChatSending, ASentMessageOpensItsChatAndGetsItsAnswer)
+{
+    SendingWorld w;
+    w.chat->setChatPanelOpen(true);
+    ScreenContext context;
+    context.appId = QStringLiteral("a1");
+    context.appName = QStringLiteral("Fitness Pro");
+    context.marketCode = QStringLiteral("us");
+    w.screen.context().set(context);
+    AiStandIn::Reply held;
+    held.hold = true;
+    w.rounds({held});
+    ASSERT_TRUE(w.send(QStringLiteral("How is it doing?")));
+    const QString id = w.chat->openChatId.value().value_or(QString());
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(w.preferences.textValue(QStringLiteral("chat")), id);
+    EXPECT_EQ(w.chat->answeringChatId.value(), id);
+    ASSERT_TRUE(spinUntil([&] { return w.ai.requests().size() == 1; }));
+    EXPECT_EQ(w.chat->answerProgress.value()->round, 1);
+    EXPECT_FALSE(w.chat->canSend(QStringLiteral("more"))); // one answer at a time
+    EXPECT_EQ(
+        sqliteShell(w.database.filePath(), "SELECT payload FROM d_b_chat_message_items WHERE chat_id = '" + id + "'"),
+        R"({"appId":"a1","appName":"Fitness Pro","market":"us"})");
+    // Stopping ends the held answer and stores nothing.
+    w.chat->stopChatAnswer();
+    ASSERT_TRUE(spinUntil([&] { return !w.chat->answerProgress.value().has_value(); }));
+    EXPECT_EQ(w.messagesOf(id).size(), 1u);
+    EXPECT_TRUE(w.chat->unreadChats.value().isEmpty());
+
+    // Retry answers the same question; the open chat's answer is read at once.
+    w.rounds({modelSays(answerWith(Json::array(), "Doing well."))});
+    w.chat->retryAnswer();
+    ASSERT_TRUE(spinUntil([&] { return w.messagesOf(id).size() == 2 && !w.chat->answerRunning(); }));
+    EXPECT_EQ(w.messagesOf(id)[1].content, "Doing well.");
+    EXPECT_TRUE(w.chat->unreadChats.value().isEmpty());
+    EXPECT_FALSE(w.chat->answeringChatId.value().has_value());
+}
+
+TEST(ChatSending, AnAnswerThatComesWhileThePanelIsShutIsUnread)
+{
+    SendingWorld w;
+    w.rounds({modelSays(answerWith(Json::array(), "Here it is."))});
+    w.chat->setChatPanelOpen(true);
+    ASSERT_TRUE(w.send(QStringLiteral("Question")));
+    w.chat->setChatPanelOpen(false);
+    const QString id = *w.chat->openChatId.value();
+    ASSERT_TRUE(spinUntil([&] { return w.chat->unreadChats.value().contains(id); }));
+    EXPECT_EQ(w.messagesOf(id).size(), 2u);
+    w.chat->setChatPanelOpen(true);
+    EXPECT_TRUE(w.chat->unreadChats.value().isEmpty());
+}
+
+TEST(ChatSending, AFailedSendStoresNothingAndKeepsTheOpenChat)
+{
+    SendingWorld w;
+    sqliteShell(w.database.filePath(),
+                "CREATE TRIGGER refuse BEFORE INSERT ON d_b_chat_message_items BEGIN SELECT RAISE(ABORT, 'disk full'); "
+                "END");
+    const auto before = w.chat->openChatId.value();
+    EXPECT_FALSE(w.send(QStringLiteral("Will it stay?")));
+    EXPECT_EQ(w.errors.size(), 1);
+    EXPECT_TRUE(w.errors.value(0).contains("disk full"));
+    EXPECT_EQ(w.chat->openChatId.value(), before);
+    EXPECT_FALSE(w.chat->answerRunning());
+    EXPECT_TRUE(w.ai.requests().isEmpty());
+    // Only the world's own first chat and message are in the file.
+    EXPECT_EQ(sqliteShell(w.database.filePath(),
+                          "SELECT (SELECT COUNT(*) FROM d_b_chat_items) || "
+                          "(SELECT COUNT(*) FROM d_b_chat_message_items)"),
+              "11");
+}
+
+TEST(ChatSending, BlankTextIsNotSent)
+{
+    SendingWorld w;
+    for (const QString &text : {QString(), QStringLiteral("   "), QStringLiteral("\n\t")}) {
+        EXPECT_FALSE(w.chat->canSend(text));
+        EXPECT_FALSE(w.send(text));
+    }
+    EXPECT_EQ(sqliteShell(w.database.filePath(), "SELECT COUNT(*) FROM d_b_chat_message_items"), "1");
+}
+
+TEST(ChatSending, AnOpenChatThatIsGoneStartsANewOne)
+{
+    SendingWorld w;
+    w.rounds({modelSays(answerWith(Json::array(), "ok"))});
+    w.chat->openChatId.set(w.chatId);
+    awaitTask(w.store.deleteChat(w.chatId));
+    ASSERT_TRUE(w.send(QStringLiteral("Still there?")));
+    const QString id = *w.chat->openChatId.value();
+    EXPECT_NE(id, w.chatId);
+    EXPECT_EQ(w.preferences.textValue(QStringLiteral("chat")), id);
+    ASSERT_TRUE(spinUntil([&] { return !w.chat->answerRunning(); }));
+}
