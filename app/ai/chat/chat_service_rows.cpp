@@ -42,6 +42,18 @@ void addChatRows(ServiceSeeds &seeds)
                 *c.make<ListChatsUseCase>(), *c.make<ChatChangeStreamUseCase>(), *c.make<ChatWithMessagesUseCase>(),
                 *c.make<AddUserMessageUseCase>(), *c.make<RejectChatProposalUseCase>(), *c.make<DeleteChatUseCase>()});
         });
+        // The chat's controller stores and answers through these. The answer's services
+        // are looked up at each answer: the container outlives its answers.
+        c.registerFactory<ChatCalls>([](ServiceContainer &c) {
+            auto calls = std::make_shared<ChatCalls>();
+            calls->addUserMessage = *c.make<AddUserMessageUseCase>();
+            calls->answer = [container = &c](QString chatId, ChatMode mode, std::shared_ptr<CancelToken> cancel,
+                                             std::function<void(AnswerProgress)> progress) {
+                return answerChat(answerServicesOf(*container), std::move(chatId), mode, std::move(cancel),
+                                  std::move(progress));
+            };
+            return calls;
+        });
     };
 }
 

@@ -53,11 +53,18 @@ Json screenContextForChat(const ScreenContext &context)
     return json;
 }
 
-// One answer to its end; the controller may be gone by then.
-QCoro::Task<void> runAnswer(std::shared_ptr<ChatCalls> calls, QString chatId, ChatMode mode,
-                            std::shared_ptr<CancelToken> token, std::function<void(AnswerProgress)> progress)
+// One answer to its end, giving the text of a failure the answer could not store; the
+// controller may be gone by then.
+QCoro::Task<std::optional<QString>> runAnswer(std::shared_ptr<ChatCalls> calls, QString chatId, ChatMode mode,
+                                              std::shared_ptr<CancelToken> token,
+                                              std::function<void(AnswerProgress)> progress)
 {
-    co_await calls->answer(std::move(chatId), mode, std::move(token), std::move(progress));
+    try {
+        co_await calls->answer(std::move(chatId), mode, std::move(token), std::move(progress));
+    } catch (const std::exception &error) {
+        co_return QString::fromUtf8(error.what());
+    }
+    co_return std::nullopt;
 }
 
 } // namespace
@@ -189,9 +196,11 @@ void ChatController::startAnswer(const QString &chatId)
             self->answerProgress.set(std::move(step));
     };
     QCoro::connect(runAnswer(m_services.calls, chatId, chatMode.value(), token, progress), this,
-                   [this, token, chatId]() {
+                   [this, token, chatId](const std::optional<QString> &failure) {
                        if (isDisposed())
                            return;
+                       if (failure && m_services.showError)
+                           m_services.showError(*failure);
                        const bool stopped = token->isCancelled();
                        if (m_runningAnswer == token) {
                            m_runningAnswer = nullptr;

@@ -1,5 +1,6 @@
 // Sending in the chat's controller: the message stored, the answer run over the
 // answer's world, the unread mark, a stop and a failed send.
+#include "app/ai/chat/chat_service_rows.h"
 #include "app/core/controllers/chat_controller.h"
 #include "app/core/prefs/preferences_access.h"
 #include "app/core/services/core_holders.h"
@@ -135,4 +136,32 @@ TEST(ChatSending, AnOpenChatThatIsGoneStartsANewOne)
     EXPECT_NE(id, w.chatId);
     EXPECT_EQ(w.preferences.textValue(QStringLiteral("chat")), id);
     ASSERT_TRUE(spinUntil([&] { return !w.chat->answerRunning(); }));
+}
+
+TEST(ChatSending, TheContainersChatCallsStoreAndReportAnAnswerThatCannotRun)
+{
+    // The chat rows alone: the message is stored, and an answer without the AI's
+    // services is one error notice, not a crash.
+    ScopedHome home;
+    ServiceSeeds seeds;
+    addChatRows(seeds);
+    auto container = awaitTask(registerServices(seeds));
+    ASSERT_EQ(container->kindOf<ChatCalls>(), ServiceKind::factory);
+    std::shared_ptr<PreferenceStore> prefs = std::make_shared<PreferenceStore>(
+        PreferenceStore::load(home.filePath(QString::fromLatin1(PreferenceStore::fileName))));
+    PreferencesAccess preferences{prefs};
+    QStringList errors;
+    {
+        ChatController::Services s;
+        s.preferences = &preferences;
+        s.showError = [&errors](const QString &text) { errors << text; };
+        s.calls = container->make<ChatCalls>();
+        ChatController chat(std::move(s));
+        ASSERT_TRUE(awaitTask(chat.sendChatMessage(QStringLiteral("Hello"))));
+        ASSERT_TRUE(spinUntil([&] { return !chat.answerRunning(); }));
+        EXPECT_EQ(errors.size(), 1);
+        const QString file = container->resolve<LocalDatabase>().filePath();
+        EXPECT_EQ(sqliteShell(file, "SELECT content FROM d_b_chat_message_items"), "Hello");
+    }
+    awaitTask(container->disposeAll());
 }
