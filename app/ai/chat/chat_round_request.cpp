@@ -56,17 +56,12 @@ AiJson chatAnswerSchema(const ChatMode &mode)
     return {{"type", "object"}, {"properties", properties}, {"required", required}, {"additionalProperties", false}};
 }
 
-AiRequest chatRoundRequest(const ChatRoundInput &input)
+QString chatSystemText(const ChatMode &mode)
 {
-    AiRequest request;
-    request.purpose = AiPurpose::smart;
-    request.schemaName = QStringLiteral("chat_answer");
-    request.schema = chatAnswerSchema(input.mode);
-
     QString system = QStringLiteral(
         "You are the assistant of a desktop app for app-store optimisation. Answer the owner in their language, "
         "in Markdown. You change nothing yourself: a change is a proposal the owner applies or rejects.\n");
-    if (input.mode.tools) {
+    if (mode.tools) {
         system += QStringLiteral("\nReads you may ask for in \"reads\" (they run before your next round):\n");
         system += toolLines(readTools());
         system += QStringLiteral("\nChanges you may propose in \"proposals\", each with a short \"why\":\n");
@@ -74,7 +69,17 @@ AiRequest chatRoundRequest(const ChatRoundInput &input)
     } else {
         system += QStringLiteral("\nYou read no data of the app: answer from the conversation alone.\n");
     }
-    request.system = system;
+    return system;
+}
+
+AiRequest chatRoundRequest(const ChatRoundInput &input)
+{
+    AiRequest request;
+    request.purpose = AiPurpose::smart;
+    request.schemaName = QStringLiteral("chat_answer");
+    request.schema = chatAnswerSchema(input.mode);
+
+    request.system = chatSystemText(input.mode);
 
     QString user;
     if (input.appsText)

@@ -30,6 +30,9 @@ struct ChatRoundInput
 // The JSON schema the answer follows: reply, with tools on also reads and proposals.
 AiJson chatAnswerSchema(const ChatMode &mode);
 
+// The instructions of every round in a mode.
+QString chatSystemText(const ChatMode &mode);
+
 // The request of one round for the smart role.
 AiRequest chatRoundRequest(const ChatRoundInput &input);
 
