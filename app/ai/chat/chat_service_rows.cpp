@@ -1,7 +1,10 @@
 #include "app/ai/chat/chat_service_rows.h"
 
 #include "app/ai/chat/answer_services.h"
+#include "app/ai/chat/chat_modes.h"
 #include "app/ai/chat/chat_queries.h"
+#include "app/core/prefs/preferences_access.h"
+#include "app/core/settings/settings_store.h"
 #include "app/core/controllers/chat_calls.h"
 
 namespace quorvel {
@@ -51,6 +54,15 @@ void addChatRows(ServiceSeeds &seeds)
                                              std::function<void(AnswerProgress)> progress) {
                 return answerChat(answerServicesOf(*container), std::move(chatId), mode, std::move(cancel),
                                   std::move(progress));
+            };
+            PreferencesAccess *preferences = &c.resolve<PreferencesAccess>();
+            SettingsStore *settings = &c.resolve<SettingsStore>();
+            calls->currentMode = [preferences, settings] {
+                return chatModeForSmartRole(settings->current(), readChatModes(*preferences));
+            };
+            calls->storeMode = [preferences, settings](const ChatMode &mode) {
+                if (const auto &smart = settings->current().aiSmart)
+                    storeChatMode(*preferences, chatModesKey(*smart), mode);
             };
             return calls;
         });

@@ -91,6 +91,7 @@ ChatController::ChatController(Services services, QObject *parent) : QObject(par
         openChatId.set(prefs.chatId);
         panelWidth.set(prefs.width);
     }
+    refreshChatMode();
     if (ScreenContextHolder *holder = m_services.screenContext) {
         screenContext.set(holder->context().value());
         m_registry.add(
@@ -214,6 +215,30 @@ void ChatController::startAnswer(const QString &chatId)
                            unreadChats.set(unread);
                        }
                    });
+}
+
+void ChatController::setChatMode(const ChatMode &mode)
+{
+    if (!chatMode.set(mode) || !m_services.calls || !m_services.calls->storeMode)
+        return;
+    try {
+        m_services.calls->storeMode(mode);
+    } catch (const std::exception &error) {
+        if (m_services.showError)
+            m_services.showError(QString::fromUtf8(error.what()));
+    }
+}
+
+void ChatController::refreshChatMode()
+{
+    if (!m_services.calls || !m_services.calls->currentMode)
+        return;
+    try {
+        chatMode.set(m_services.calls->currentMode());
+    } catch (const std::exception &error) {
+        if (m_services.showError)
+            m_services.showError(QString::fromUtf8(error.what()));
+    }
 }
 
 void ChatController::rememberOpenChat(const std::optional<QString> &chatId)

@@ -69,6 +69,12 @@ public:
     QCoro::Task<bool> sendChatMessage(QString text);
     // Answers the open chat's last question again (after a failure).
     void retryAnswer();
+    // Sets the switches of the next answers and keeps them for the Smart role's model; a
+    // failed write is an error notice and the switches stay as set.
+    void setChatMode(const ChatMode &mode);
+    // Reads the mode of the Smart role's model again (at start and when the settings
+    // change); stored modes that do not read are an error notice, the switches unchanged.
+    void refreshChatMode();
     // Stored as "chat"; none removes the key.
     void rememberOpenChat(const std::optional<QString> &chatId);
 

@@ -1,5 +1,6 @@
 // Sending in the chat's controller: the message stored, the answer run over the
 // answer's world, the unread mark, a stop and a failed send.
+#include "app/ai/chat/chat_modes.h"
 #include "app/ai/chat/chat_service_rows.h"
 #include "app/core/controllers/chat_controller.h"
 #include "app/core/prefs/preferences_access.h"
@@ -164,4 +165,53 @@ TEST(ChatSending, TheContainersChatCallsStoreAndReportAnAnswerThatCannotRun)
         EXPECT_EQ(sqliteShell(file, "SELECT content FROM d_b_chat_message_items"), "Hello");
     }
     awaitTask(container->disposeAll());
+}
+
+TEST(ChatSending, TheSwitchesComeBackPerModelAndABadStoreIsANotice)
+{
+    const struct
+    {
+        const char *name;
+        std::optional<QString> stored; // "chatModes" before the start
+        ChatMode atStart;
+        int notices;
+    } cases[] = {
+        {"nothing stored", std::nullopt, ChatMode{true, true}, 0},
+        {"stored for the model", R"({"main/m1":{"expert":false,"tools":true}})", ChatMode{false, true}, 0},
+        {"unreadable", "{oops", ChatMode{true, true}, 1},
+    };
+    for (const auto &c : cases) {
+        ScopedHome home;
+        const QString prefsFile = home.filePath(QString::fromLatin1(PreferenceStore::fileName));
+        auto prefs = std::make_shared<PreferenceStore>(PreferenceStore::load(prefsFile));
+        PreferencesAccess preferences{prefs};
+        if (c.stored)
+            preferences.setText(QStringLiteral("chatModes"), *c.stored);
+        AppSettings settings;
+        settings.aiSmart = AiRoleChoice{QStringLiteral("main"), QStringLiteral("m1"), EAiEffort::auto_};
+        auto calls = std::make_shared<ChatCalls>();
+        calls->currentMode = [&] { return chatModeForSmartRole(settings, readChatModes(preferences)); };
+        calls->storeMode = [&](const ChatMode &mode) {
+            storeChatMode(preferences, chatModesKey(*settings.aiSmart), mode);
+        };
+        QStringList errors;
+        ChatController::Services s;
+        s.preferences = &preferences;
+        s.showError = [&errors](const QString &text) { errors << text; };
+        s.calls = calls;
+        ChatController chat(std::move(s));
+        EXPECT_EQ(chat.chatMode.value(), c.atStart) << c.name;
+        EXPECT_EQ(errors.size(), c.notices) << c.name;
+        if (c.notices)
+            continue;
+        chat.setChatMode(ChatMode{true, false});
+        // Another model starts from its own default; the first one's mode is kept.
+        settings.aiSmart->model = QStringLiteral("m2");
+        chat.refreshChatMode();
+        EXPECT_EQ(chat.chatMode.value(), (ChatMode{true, true})) << c.name;
+        settings.aiSmart->model = QStringLiteral("m1");
+        chat.refreshChatMode();
+        EXPECT_EQ(chat.chatMode.value(), (ChatMode{true, false})) << c.name;
+        EXPECT_TRUE(errors.isEmpty()) << c.name;
+    }
 }
