@@ -50,6 +50,8 @@ void addChatRows(ServiceSeeds &seeds)
         c.registerFactory<ChatCalls>([](ServiceContainer &c) {
             auto calls = std::make_shared<ChatCalls>();
             calls->addUserMessage = *c.make<AddUserMessageUseCase>();
+            calls->deleteChat = *c.make<DeleteChatUseCase>();
+            calls->rejectProposal = *c.make<RejectChatProposalUseCase>();
             calls->answer = [container = &c](QString chatId, ChatMode mode, std::shared_ptr<CancelToken> cancel,
                                              std::function<void(AnswerProgress)> progress) {
                 return answerChat(answerServicesOf(*container), std::move(chatId), mode, std::move(cancel),

@@ -36,6 +36,10 @@ struct ChatCalls
     std::function<QCoro::Task<void>(QString chatId, ChatMode mode, std::shared_ptr<CancelToken> cancel,
                                     std::function<void(AnswerProgress)> progress)>
         answer;
+    // Removes the chat with its messages and proposals.
+    std::function<QCoro::Task<void>(QString chatId)> deleteChat;
+    // A proposed or failed proposal becomes rejected; gives the stored record.
+    std::function<QCoro::Task<std::optional<ChatProposal>>(QString proposalId)> rejectProposal;
     // The mode of the Smart role's model; fails when the stored modes do not read.
     std::function<ChatMode()> currentMode;
     // Keeps the mode for the Smart role's model (nothing without a Smart choice).

@@ -241,6 +241,45 @@ void ChatController::refreshChatMode()
     }
 }
 
+QCoro::Task<void> ChatController::deleteChat(QString chatId)
+{
+    if (!m_services.calls || !m_services.calls->deleteChat)
+        co_return;
+    if (answeringChatId.value() == chatId)
+        stopChatAnswer();
+    markChatRead(chatId);
+    if (openChatId.value() == chatId) {
+        openChatId.set(std::nullopt);
+        rememberOpenChat(std::nullopt);
+    }
+    QPointer<ChatController> self(this);
+    std::shared_ptr<ChatCalls> calls = m_services.calls;
+    std::optional<QString> failure;
+    try {
+        co_await calls->deleteChat(chatId);
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (failure && self && !self->isDisposed() && m_services.showError)
+        m_services.showError(*failure);
+}
+
+QCoro::Task<void> ChatController::rejectChatProposal(QString proposalId)
+{
+    if (!m_services.calls || !m_services.calls->rejectProposal)
+        co_return;
+    QPointer<ChatController> self(this);
+    std::shared_ptr<ChatCalls> calls = m_services.calls;
+    std::optional<QString> failure;
+    try {
+        co_await calls->rejectProposal(proposalId);
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (failure && self && !self->isDisposed() && m_services.showError)
+        m_services.showError(*failure);
+}
+
 void ChatController::rememberOpenChat(const std::optional<QString> &chatId)
 {
     write([chatId](PreferencesAccess &preferences) {

@@ -75,6 +75,11 @@ public:
     // Reads the mode of the Smart role's model again (at start and when the settings
     // change); stored modes that do not read are an error notice, the switches unchanged.
     void refreshChatMode();
+    // Stops the chat's answer, takes its unread mark, leaves it when it is open (a new
+    // chat shows) and removes it; a failure is an error notice.
+    QCoro::Task<void> deleteChat(QString chatId);
+    // A failure is an error notice.
+    QCoro::Task<void> rejectChatProposal(QString proposalId);
     // Stored as "chat"; none removes the key.
     void rememberOpenChat(const std::optional<QString> &chatId);
 

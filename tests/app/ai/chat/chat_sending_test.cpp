@@ -27,6 +27,8 @@ struct SendingWorld : AnswerWorld
     {
         auto calls = std::make_shared<ChatCalls>();
         calls->addUserMessage = AddUserMessageUseCase{&store};
+        calls->deleteChat = DeleteChatUseCase{&store};
+        calls->rejectProposal = RejectChatProposalUseCase{&store};
         calls->answer = [this](QString chatId, ChatMode mode, std::shared_ptr<CancelToken> cancel,
                                std::function<void(AnswerProgress)> progress) {
             return answerChat(services(), std::move(chatId), mode, std::move(cancel), std::move(progress));
@@ -214,4 +216,45 @@ TEST(ChatSending, TheSwitchesComeBackPerModelAndABadStoreIsANotice)
         EXPECT_EQ(chat.chatMode.value(), (ChatMode{true, false})) << c.name;
         EXPECT_TRUE(errors.isEmpty()) << c.name;
     }
+}
+
+TEST(ChatSending, DeletingTheAnsweringOpenChatStopsItAndLeavesNoRow)
+{
+    SendingWorld w;
+    w.chat->setChatPanelOpen(true);
+    AiStandIn::Reply held;
+    held.hold = true;
+    w.rounds({held});
+    ASSERT_TRUE(w.send(QStringLiteral("A long question")));
+    const QString id = *w.chat->openChatId.value();
+    ASSERT_TRUE(spinUntil([&] { return w.ai.requests().size() == 1; }));
+    awaitTask(w.chat->deleteChat(id));
+    EXPECT_FALSE(w.chat->openChatId.value().has_value());
+    EXPECT_FALSE(w.preferences.textValue(QStringLiteral("chat")).has_value());
+    ASSERT_TRUE(spinUntil([&] { return !w.chat->answerProgress.value().has_value(); }));
+    EXPECT_FALSE(w.chat->unreadChats.value().contains(id));
+    EXPECT_EQ(
+        sqliteShell(w.database.filePath(), "SELECT COUNT(*) FROM d_b_chat_message_items WHERE chat_id = '" + id + "'"),
+        "0");
+    EXPECT_TRUE(w.errors.isEmpty());
+}
+
+TEST(ChatSending, ARejectThatCannotBeWrittenIsANotice)
+{
+    SendingWorld w;
+    ChatProposal p;
+    p.id = QStringLiteral("p1");
+    p.chatId = w.chatId;
+    p.messageId = QStringLiteral("a1");
+    p.actionName = QStringLiteral("keywords_star");
+    p.updatedAt = QDateTime::currentDateTimeUtc();
+    awaitTask(w.store.storeChatMessage(w.chatId, QStringLiteral("a1"), EChatRole::assistant, "Star it", {}, {},
+                                       ChatMode{}, {p}, std::nullopt, p.updatedAt));
+    sqliteShell(w.database.filePath(),
+                "CREATE TRIGGER refuse BEFORE UPDATE ON d_b_chat_proposal_items BEGIN "
+                "SELECT RAISE(ABORT, 'read-only'); END");
+    awaitTask(w.chat->rejectChatProposal(QStringLiteral("p1")));
+    ASSERT_EQ(w.errors.size(), 1);
+    EXPECT_TRUE(w.errors[0].contains("read-only"));
+    EXPECT_EQ(sqliteShell(w.database.filePath(), "SELECT state FROM d_b_chat_proposal_items"), "proposed");
 }
