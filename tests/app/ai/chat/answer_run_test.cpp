@@ -184,3 +184,54 @@ TEST(AnswerRun, ArgumentsAreTakenAsAnObjectOrNone)
     for (const auto &c : cases)
         EXPECT_EQ(argumentsAsJsonObject(c.raw ? &*c.raw : nullptr), c.taken) << (c.raw ? c.raw->dump() : "missing");
 }
+
+TEST(AnswerRun, BadRepliesEndInTheirReadingOrTheNoAnswerFailure)
+{
+    std::string deep(100'000, '[');
+    deep += std::string(100'000, ']');
+    Json twoHundred = Json::array();
+    for (int i = 0; i < 200; ++i)
+        twoHundred.push_back({{"action", "keywords_star"}, {"arguments", Json::object()}, {"why", "w"}});
+    const struct
+    {
+        const char *name;
+        AiStandIn::Reply reply;
+        EChatRole role; // of the stored message
+    } cases[] = {
+        {"not JSON", AiStandIn::json(Json{{"choices", Json::array({{{"message", {{"content", "hello there"}}}}})}}),
+         EChatRole::failure},
+        {"an array", modelSays(Json::array({{{"reply", "x"}}})), EChatRole::failure},
+        {"reads as a text", modelSays(Json{{"reads", "apps_list"}, {"reply", "Read nothing."}}), EChatRole::assistant},
+        {"a proposal without action",
+         modelSays(Json{{"reply", ""}, {"proposals", Json::array({{{"arguments", Json::object()}}})}}),
+         EChatRole::failure},
+        {"200 proposals", modelSays(Json{{"reply", "Many."}, {"proposals", twoHundred}}), EChatRole::assistant},
+        {"nested 100,000 deep", AiStandIn::json(Json{{"choices", Json::array({{{"message", {{"content", deep}}}}})}}),
+         EChatRole::failure},
+        {"bad UTF-8",
+         [] {
+             AiStandIn::Reply r;
+             r.headers = {{"Content-Type", "application/json"}};
+             r.body = QByteArray(R"({"choices":[{"message":{"content":"{\"reply\":\"caf)") + char(0xC3) +
+                 QByteArray(R"(\"}"}}]})");
+             return r;
+         }(),
+         EChatRole::failure},
+        {"10 MB",
+         [] {
+             AiStandIn::Reply r;
+             r.floodBytes = 10 * 1024 * 1024;
+             return r;
+         }(),
+         EChatRole::failure},
+    };
+    for (const auto &c : cases) {
+        AnswerWorld w;
+        w.rounds({c.reply});
+        w.answer();
+        const auto messages = w.messages();
+        ASSERT_EQ(messages.size(), 2u) << c.name;
+        EXPECT_EQ(messages[1].role, c.role) << c.name << ": " << messages[1].content.toStdString();
+        EXPECT_FALSE(messages[1].content.isEmpty()) << c.name;
+    }
+}
