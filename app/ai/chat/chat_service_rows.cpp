@@ -51,6 +51,12 @@ void addChatRows(ServiceSeeds &seeds)
             auto calls = std::make_shared<ChatCalls>();
             calls->addUserMessage = *c.make<AddUserMessageUseCase>();
             calls->deleteChat = *c.make<DeleteChatUseCase>();
+            calls->listChats = *c.make<ListChatsUseCase>();
+            ChatStore *store = &c.resolve<ChatStore>();
+            calls->watchChanges = [store](QObject *context, std::function<void()> changed) {
+                auto *stream = new ChatChangeStream(*store, context);
+                QObject::connect(stream, &ChatChangeStream::chatsChanged, context, [changed] { changed(); });
+            };
             calls->rejectProposal = *c.make<RejectChatProposalUseCase>();
             calls->answer = [container = &c](QString chatId, ChatMode mode, std::shared_ptr<CancelToken> cancel,
                                              std::function<void(AnswerProgress)> progress) {

@@ -3,12 +3,14 @@
 #include "app/core/db/chat_store.h"
 
 #include <QCoroTask>
+#include <QObject>
 
 #include <nlohmann/json.hpp>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace quorvel {
 
@@ -36,6 +38,11 @@ struct ChatCalls
     std::function<QCoro::Task<void>(QString chatId, ChatMode mode, std::shared_ptr<CancelToken> cancel,
                                     std::function<void(AnswerProgress)> progress)>
         answer;
+    // The chats, newest change first.
+    std::function<QCoro::Task<std::vector<Chat>>()> listChats;
+    // Calls back once per turn of the event loop in which chats changed, while the
+    // context lives.
+    std::function<void(QObject *context, std::function<void()> changed)> watchChanges;
     // Removes the chat with its messages and proposals.
     std::function<QCoro::Task<void>(QString chatId)> deleteChat;
     // A proposed or failed proposal becomes rejected; gives the stored record.

@@ -84,7 +84,7 @@ ChatPanelPrefs readChatPanelPrefs(const PreferencesAccess &preferences)
 ChatController::ChatController(Services services, QObject *parent) : QObject(parent), m_services(std::move(services))
 {
     m_registry.registerReactiveFields({&panelOpen, &panelWidth, &openChatId, &unreadChats, &answeringChatId,
-                                       &answerProgress, &chatMode, &screenContext});
+                                       &answerProgress, &chats, &chatMode, &screenContext});
     if (m_services.preferences) {
         const ChatPanelPrefs prefs = readChatPanelPrefs(*m_services.preferences);
         panelOpen.set(prefs.open);
@@ -92,6 +92,13 @@ ChatController::ChatController(Services services, QObject *parent) : QObject(par
         panelWidth.set(prefs.width);
     }
     refreshChatMode();
+    if (m_services.calls && m_services.calls->watchChanges)
+        m_services.calls->watchChanges(this, [this] {
+            if (!isDisposed())
+                QCoro::connect(reloadChatList(), this, [] {});
+        });
+    if (m_services.calls && m_services.calls->listChats)
+        QCoro::connect(reloadChatList(), this, [] {});
     if (ScreenContextHolder *holder = m_services.screenContext) {
         screenContext.set(holder->context().value());
         m_registry.add(
@@ -239,6 +246,27 @@ void ChatController::refreshChatMode()
         if (m_services.showError)
             m_services.showError(QString::fromUtf8(error.what()));
     }
+}
+
+QCoro::Task<void> ChatController::reloadChatList()
+{
+    if (!m_services.calls || !m_services.calls->listChats)
+        co_return;
+    QPointer<ChatController> self(this);
+    std::shared_ptr<ChatCalls> calls = m_services.calls;
+    std::optional<std::vector<Chat>> listed;
+    std::optional<QString> failure;
+    try {
+        listed = co_await calls->listChats();
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!self || self->isDisposed())
+        co_return;
+    if (listed)
+        chats.set(std::move(*listed));
+    else if (failure && m_services.showError)
+        m_services.showError(*failure);
 }
 
 QCoro::Task<void> ChatController::deleteChat(QString chatId)

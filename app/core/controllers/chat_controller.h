@@ -58,6 +58,8 @@ public:
     ReactiveValue<std::optional<QString>> answeringChatId;
     // Where the running answer is: the round, the read running; none without an answer.
     ReactiveValue<std::optional<AnswerProgress>> answerProgress;
+    // The stored chats, newest change first; reloaded after the store's changes.
+    ReactiveValue<std::vector<Chat>> chats;
     // The mode the next answer is made in.
     ReactiveValue<ChatMode> chatMode{ChatMode{true, true}};
 
@@ -75,6 +77,8 @@ public:
     // Reads the mode of the Smart role's model again (at start and when the settings
     // change); stored modes that do not read are an error notice, the switches unchanged.
     void refreshChatMode();
+    // Reads the chat list again; a failure is an error notice and keeps the old list.
+    QCoro::Task<void> reloadChatList();
     // Stops the chat's answer, takes its unread mark, leaves it when it is open (a new
     // chat shows) and removes it; a failure is an error notice.
     QCoro::Task<void> deleteChat(QString chatId);

@@ -5,6 +5,7 @@
 #include "app/core/controllers/chat_controller.h"
 #include "app/core/prefs/preferences_access.h"
 #include "app/core/services/core_holders.h"
+#include "app/core/util/clock.h"
 #include "tests/app/ai/chat/answer_world.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@ struct SendingWorld : AnswerWorld
     PreferencesAccess preferences{prefsStore};
     ScreenContextHolder screen;
     QStringList errors;
+    int listings = 0;
     std::unique_ptr<ChatController> chat;
 
     SendingWorld()
@@ -28,6 +30,14 @@ struct SendingWorld : AnswerWorld
         auto calls = std::make_shared<ChatCalls>();
         calls->addUserMessage = AddUserMessageUseCase{&store};
         calls->deleteChat = DeleteChatUseCase{&store};
+        calls->listChats = [this]() -> QCoro::Task<std::vector<Chat>> {
+            ++listings;
+            co_return co_await store.listChats();
+        };
+        calls->watchChanges = [this](QObject *context, std::function<void()> changed) {
+            auto *stream = new ChatChangeStream(store, context);
+            QObject::connect(stream, &ChatChangeStream::chatsChanged, context, [changed] { changed(); });
+        };
         calls->rejectProposal = RejectChatProposalUseCase{&store};
         calls->answer = [this](QString chatId, ChatMode mode, std::shared_ptr<CancelToken> cancel,
                                std::function<void(AnswerProgress)> progress) {
@@ -257,4 +267,44 @@ TEST(ChatSending, ARejectThatCannotBeWrittenIsANotice)
     ASSERT_EQ(w.errors.size(), 1);
     EXPECT_TRUE(w.errors[0].contains("read-only"));
     EXPECT_EQ(sqliteShell(w.database.filePath(), "SELECT state FROM d_b_chat_proposal_items"), "proposed");
+}
+
+TEST(ChatSending, AChatDeletedWhileTheMessageIsSentIsItsOwnNotice)
+{
+    SendingWorld w;
+    w.chat->openChatId.set(w.chatId);
+    const QString gone = w.chatId;
+    // The chat goes after the look-up found it, inside the message's transaction.
+    w.store.setBeforeAddHook([gone](SqliteSession &s) {
+        s.query(QStringLiteral("DELETE FROM d_b_chat_message_items WHERE chat_id = ?"), {gone});
+        s.query(QStringLiteral("DELETE FROM d_b_chat_items WHERE id = ?"), {gone});
+    });
+    EXPECT_FALSE(w.send(QStringLiteral("Are you there?")));
+    EXPECT_EQ(w.errors, QStringList{"The chat " + gone + " is gone"});
+    EXPECT_EQ(w.chat->openChatId.value(), gone); // the open chat stays as it was
+    EXPECT_FALSE(w.chat->answerRunning());
+    EXPECT_EQ(sqliteShell(w.database.filePath(), "SELECT COUNT(*) FROM d_b_chat_message_items"), "0");
+}
+
+TEST(ChatSending, TheChatListFollowsTheStoreOnceATurn)
+{
+    SendingWorld w;
+    ASSERT_TRUE(spinUntil([&] { return w.chat->chats.value().size() == 1; }));
+    const int before = w.listings;
+    // Five changes in one turn make one reload.
+    for (int i = 0; i < 5; ++i)
+        emit w.store.changed(w.chatId);
+    ASSERT_TRUE(spinUntil([&] { return w.listings == before + 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.listings, before + 1);
+    // A new chat, an hour on, comes first in the list.
+    auto previous = setAppClock(std::make_shared<ManualClock>(QDateTime::currentDateTimeUtc().addSecs(3600)));
+    w.rounds({modelSays(answerWith(Json::array(), "ok"))});
+    const bool sent = w.send(QStringLiteral("A second chat"));
+    setAppClock(previous);
+    ASSERT_TRUE(sent);
+    const QString second = *w.chat->openChatId.value();
+    ASSERT_TRUE(spinUntil([&] { return w.chat->chats.value().size() == 2; }));
+    EXPECT_EQ(w.chat->chats.value().front().id, second);
+    ASSERT_TRUE(spinUntil([&] { return !w.chat->answerRunning(); }));
 }
