@@ -4,6 +4,7 @@
 #include "app/ai/actions/chart_rows.h"
 #include "app/ai/actions/keyword_finder_rows.h"
 #include "app/ai/actions/meanings_task.h"
+#include "app/ai/chat/chat_service_rows.h"
 #include "app/ai/clients/ai_gateway.h"
 #include "app/ai/registration/ai_service_rows.h"
 #include "app/ai/server/action_server.h"
@@ -61,6 +62,7 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addKeywordScoutRow(options.seeds);
     quorvel::addAiRows(options.seeds);
     quorvel::addActionRows(options.seeds);
+    quorvel::addChatRows(options.seeds);
     quorvel::addKeywordFinderRows(options.seeds);
     options.seeds.actionServer = quorvel::makeActionServer();
     options.seeds.rootView = quorvel::makeRootViewFactory();

@@ -4,6 +4,9 @@
 #include "app/core/services/core_holders.h"
 #include "app/core/tasks/cancel_token.h"
 
+#include <QCoro/QCoroSignal>
+#include <QPointer>
+
 #include <cmath>
 
 namespace quorvel {
@@ -12,6 +15,58 @@ namespace {
 const QString chatKey = QStringLiteral("chat");
 const QString chatOpenKey = QStringLiteral("chatOpen");
 const QString chatWidthKey = QStringLiteral("chatWidth");
+using Json = nlohmann::ordered_json;
+
+std::string utf8(const QString &text)
+{
+    return text.toStdString();
+}
+
+// The screen as a user message keeps it: only the keys that are set.
+Json screenContextForChat(const ScreenContext &context)
+{
+    Json json = Json::object();
+    if (context.appId)
+        json["appId"] = utf8(*context.appId);
+    if (!context.appName.isEmpty())
+        json["appName"] = utf8(context.appName);
+    if (context.store)
+        json["store"] = utf8(enumName(*context.store));
+    if (context.kind)
+        json["kind"] = utf8(enumName(*context.kind));
+    if (context.section)
+        json["section"] = utf8(*context.section);
+    if (context.marketCode)
+        json["market"] = utf8(*context.marketCode);
+    if (context.keyword)
+        json["keyword"] = Json{{"keyword", utf8(*context.keyword)}, {"market", utf8(context.marketCode.value_or(""))}};
+    if (!context.pickedKeywords.isEmpty()) {
+        Json picked = Json::array();
+        for (const QString &phrase : context.pickedKeywords)
+            picked.push_back(Json{{"keyword", utf8(phrase)}, {"market", utf8(context.marketCode.value_or(""))}});
+        json["picked"] = picked;
+    }
+    if (context.pickedCount > 0)
+        json["pickedCount"] = context.pickedCount;
+    if (context.chart)
+        json["chart"] = utf8(*context.chart);
+    return json;
+}
+
+// One answer to its end, giving the text of a failure the answer could not store; the
+// controller may be gone by then.
+QCoro::Task<std::optional<QString>> runAnswer(std::shared_ptr<ChatCalls> calls, QString chatId, ChatMode mode,
+                                              std::shared_ptr<CancelToken> token,
+                                              std::function<void(AnswerProgress)> progress)
+{
+    try {
+        co_await calls->answer(std::move(chatId), mode, std::move(token), std::move(progress));
+    } catch (const std::exception &error) {
+        co_return QString::fromUtf8(error.what());
+    }
+    co_return std::nullopt;
+}
+
 } // namespace
 
 ChatPanelPrefs readChatPanelPrefs(const PreferencesAccess &preferences)
@@ -28,14 +83,22 @@ ChatPanelPrefs readChatPanelPrefs(const PreferencesAccess &preferences)
 
 ChatController::ChatController(Services services, QObject *parent) : QObject(parent), m_services(std::move(services))
 {
-    m_registry.registerReactiveFields(
-        {&panelOpen, &panelWidth, &openChatId, &unreadChats, &answeringChatId, &screenContext});
+    m_registry.registerReactiveFields({&panelOpen, &panelWidth, &openChatId, &unreadChats, &answeringChatId,
+                                       &answerProgress, &chats, &chatMode, &screenContext});
     if (m_services.preferences) {
         const ChatPanelPrefs prefs = readChatPanelPrefs(*m_services.preferences);
         panelOpen.set(prefs.open);
         openChatId.set(prefs.chatId);
         panelWidth.set(prefs.width);
     }
+    refreshChatMode();
+    if (m_services.calls && m_services.calls->watchChanges)
+        m_services.calls->watchChanges(this, [this] {
+            if (!isDisposed())
+                QCoro::connect(reloadChatList(), this, [] {});
+        });
+    if (m_services.calls && m_services.calls->listChats)
+        QCoro::connect(reloadChatList(), this, [] {});
     if (ScreenContextHolder *holder = m_services.screenContext) {
         screenContext.set(holder->context().value());
         m_registry.add(
@@ -87,6 +150,172 @@ void ChatController::markChatRead(const std::optional<QString> &chatId)
     QSet<QString> unread = unreadChats.value();
     unread.remove(*chatId);
     unreadChats.set(unread);
+}
+
+bool ChatController::canSend(const QString &text) const
+{
+    return m_services.calls && !text.trimmed().isEmpty() && !answerRunning() && !isDisposed();
+}
+
+QCoro::Task<bool> ChatController::sendChatMessage(QString text)
+{
+    if (!canSend(text))
+        co_return false;
+    QPointer<ChatController> self(this);
+    std::shared_ptr<ChatCalls> calls = m_services.calls;
+    const std::optional<QString> chatId = openChatId.value();
+    const Json context = screenContextForChat(screenContext.value());
+    std::optional<ChatMessage> stored;
+    std::optional<QString> failure;
+    try {
+        stored = co_await calls->addUserMessage(chatId, text, context);
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!self || self->isDisposed())
+        co_return bool(stored);
+    if (failure) {
+        if (m_services.showError)
+            m_services.showError(*failure);
+        co_return false;
+    }
+    if (openChatId.value() != stored->chatId) {
+        openChatId.set(stored->chatId);
+        rememberOpenChat(stored->chatId);
+    }
+    startAnswer(stored->chatId);
+    co_return true;
+}
+
+void ChatController::retryAnswer()
+{
+    if (const auto chatId = openChatId.value(); chatId && m_services.calls && !answerRunning())
+        startAnswer(*chatId);
+}
+
+void ChatController::startAnswer(const QString &chatId)
+{
+    auto token = std::make_shared<CancelToken>();
+    setRunningAnswer(token, chatId);
+    answerProgress.set(AnswerProgress{});
+    QPointer<ChatController> self(this);
+    auto progress = [self, token](AnswerProgress step) {
+        if (self && !self->isDisposed() && !token->isCancelled())
+            self->answerProgress.set(std::move(step));
+    };
+    QCoro::connect(runAnswer(m_services.calls, chatId, chatMode.value(), token, progress), this,
+                   [this, token, chatId](const std::optional<QString> &failure) {
+                       if (isDisposed())
+                           return;
+                       if (failure && m_services.showError)
+                           m_services.showError(*failure);
+                       const bool stopped = token->isCancelled();
+                       if (m_runningAnswer == token) {
+                           m_runningAnswer = nullptr;
+                           answeringChatId.set(std::nullopt);
+                       }
+                       answerProgress.set(std::nullopt);
+                       // An answer the user does not see waits with a dot.
+                       if (!stopped && (!panelOpen.value() || openChatId.value() != chatId)) {
+                           QSet<QString> unread = unreadChats.value();
+                           unread.insert(chatId);
+                           unreadChats.set(unread);
+                       }
+                   });
+}
+
+void ChatController::setChatMode(const ChatMode &mode)
+{
+    if (!chatMode.set(mode) || !m_services.calls || !m_services.calls->storeMode)
+        return;
+    try {
+        m_services.calls->storeMode(mode);
+    } catch (const std::exception &error) {
+        if (m_services.showError)
+            m_services.showError(QString::fromUtf8(error.what()));
+    }
+}
+
+void ChatController::refreshChatMode()
+{
+    if (!m_services.calls || !m_services.calls->currentMode)
+        return;
+    try {
+        chatMode.set(m_services.calls->currentMode());
+    } catch (const std::exception &error) {
+        if (m_services.showError)
+            m_services.showError(QString::fromUtf8(error.what()));
+    }
+}
+
+QCoro::Task<void> ChatController::reloadChatList()
+{
+    if (!m_services.calls || !m_services.calls->listChats)
+        co_return;
+    QPointer<ChatController> self(this);
+    std::shared_ptr<ChatCalls> calls = m_services.calls;
+    std::optional<std::vector<Chat>> listed;
+    std::optional<QString> failure;
+    try {
+        listed = co_await calls->listChats();
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!self || self->isDisposed())
+        co_return;
+    if (listed)
+        chats.set(std::move(*listed));
+    else if (failure && m_services.showError)
+        m_services.showError(*failure);
+}
+
+QCoro::Task<void> ChatController::deleteChat(QString chatId)
+{
+    if (!m_services.calls || !m_services.calls->deleteChat)
+        co_return;
+    if (answeringChatId.value() == chatId)
+        stopChatAnswer();
+    markChatRead(chatId);
+    if (openChatId.value() == chatId) {
+        openChatId.set(std::nullopt);
+        rememberOpenChat(std::nullopt);
+    }
+    QPointer<ChatController> self(this);
+    std::shared_ptr<ChatCalls> calls = m_services.calls;
+    std::optional<QString> failure;
+    try {
+        co_await calls->deleteChat(chatId);
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (failure && self && !self->isDisposed() && m_services.showError)
+        m_services.showError(*failure);
+}
+
+QCoro::Task<void> ChatController::rejectChatProposal(QString proposalId)
+{
+    if (!m_services.calls || !m_services.calls->rejectProposal)
+        co_return;
+    QPointer<ChatController> self(this);
+    std::shared_ptr<ChatCalls> calls = m_services.calls;
+    std::optional<QString> failure;
+    try {
+        co_await calls->rejectProposal(proposalId);
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (failure && self && !self->isDisposed() && m_services.showError)
+        m_services.showError(*failure);
+}
+
+void ChatController::rememberOpenChat(const std::optional<QString> &chatId)
+{
+    write([chatId](PreferencesAccess &preferences) {
+        if (chatId)
+            preferences.setText(chatKey, *chatId);
+        else
+            preferences.remove(chatKey);
+    });
 }
 
 void ChatController::write(const std::function<void(PreferencesAccess &)> &step) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/controllers/chat_calls.h"
 #include "app/core/controllers/disposables_registry.h"
 #include "app/core/records/screen_context.h"
 #include "app/core/util/reactive_value.h"
@@ -40,6 +41,8 @@ public:
         PreferencesAccess *preferences = nullptr;
         ScreenContextHolder *screenContext = nullptr;
         std::function<void(const QString &)> showError;
+        // None leaves the chat without stored messages and answers.
+        std::shared_ptr<ChatCalls> calls;
     };
 
     explicit ChatController(Services services, QObject *parent = nullptr);
@@ -53,6 +56,36 @@ public:
 
     // The chat whose answer is being produced, or none.
     ReactiveValue<std::optional<QString>> answeringChatId;
+    // Where the running answer is: the round, the read running; none without an answer.
+    ReactiveValue<std::optional<AnswerProgress>> answerProgress;
+    // The stored chats, newest change first; reloaded after the store's changes.
+    ReactiveValue<std::vector<Chat>> chats;
+    // The mode the next answer is made in.
+    ReactiveValue<ChatMode> chatMode{ChatMode{true, true}};
+
+    // Whether the text can be sent now: not blank, no answer running, the chat stored.
+    bool canSend(const QString &text) const;
+    // Stores the text in the open chat (a new chat when none is open or it is gone), makes
+    // that chat the open one and starts its answer. False when nothing was stored: the
+    // failure is an error notice and the caller keeps the text.
+    QCoro::Task<bool> sendChatMessage(QString text);
+    // Answers the open chat's last question again (after a failure).
+    void retryAnswer();
+    // Sets the switches of the next answers and keeps them for the Smart role's model; a
+    // failed write is an error notice and the switches stay as set.
+    void setChatMode(const ChatMode &mode);
+    // Reads the mode of the Smart role's model again (at start and when the settings
+    // change); stored modes that do not read are an error notice, the switches unchanged.
+    void refreshChatMode();
+    // Reads the chat list again; a failure is an error notice and keeps the old list.
+    QCoro::Task<void> reloadChatList();
+    // Stops the chat's answer, takes its unread mark, leaves it when it is open (a new
+    // chat shows) and removes it; a failure is an error notice.
+    QCoro::Task<void> deleteChat(QString chatId);
+    // A failure is an error notice.
+    QCoro::Task<void> rejectChatProposal(QString proposalId);
+    // Stored as "chat"; none removes the key.
+    void rememberOpenChat(const std::optional<QString> &chatId);
 
     // The answer being produced for a chat (the open one unless named); stopping or
     // disposing cancels it, and none ends it.
@@ -74,6 +107,7 @@ public:
     void dispose();
 
 private:
+    void startAnswer(const QString &chatId);
     void write(const std::function<void(PreferencesAccess &)> &step) const;
 
     Services m_services;

@@ -33,6 +33,11 @@ Chat chatOfRow(const DBChatItem &row)
 
 } // namespace
 
+ChatGone::ChatGone(const QString &chatId)
+    : std::runtime_error(("The chat " + chatId + " is gone").toStdString())
+    , m_chatId(chatId)
+{}
+
 bool ChatProposal::operator==(const ChatProposal &other) const
 {
     return id == other.id && chatId == other.chatId && messageId == other.messageId && position == other.position &&
@@ -163,6 +168,17 @@ QCoro::Task<std::vector<ChatProposal>> ChatStore::proposalsOf(QString chatId)
     co_return co_await pending;
 }
 
+QCoro::Task<std::optional<ChatProposal>> ChatStore::proposalById(QString id)
+{
+    auto pending = m_database.run([id](SqliteSession &s) -> std::optional<ChatProposal> {
+        auto row = s.selectOne<DBChatProposalItem>(columnEquals(QStringLiteral("id"), id));
+        if (!row)
+            return std::nullopt;
+        return convertStoredRow(*row, chatProposalFromRow);
+    });
+    co_return co_await pending;
+}
+
 QCoro::Task<std::vector<Chat>> ChatStore::listChats()
 {
     auto pending = m_database.run([](SqliteSession &s) {
@@ -178,8 +194,10 @@ QCoro::Task<std::optional<qint64>> ChatStore::addChatMessage(QString chatId, DBC
                                                              std::vector<DBChatProposalItem> proposals,
                                                              std::optional<Chat> newChat, QDateTime time)
 {
-    auto pending = m_database.run([=](SqliteSession &s) {
+    auto pending = m_database.run([=, beforeAdd = m_beforeAdd](SqliteSession &s) {
         return s.transaction([&]() -> std::optional<qint64> {
+            if (beforeAdd)
+                beforeAdd(s);
             if (newChat) {
                 s.insertRow(DBChatItem{newChat->id, newChat->title, newChat->createdAt, newChat->updatedAt});
             } else if (!s.selectOne<DBChatItem>(columnEquals(QStringLiteral("id"), chatId))) {
@@ -223,7 +241,7 @@ QCoro::Task<ChatMessage> ChatStore::storeChatMessage(QString chatId, QString mes
     auto adding = addChatMessage(chatId, message, rows, newChat, time);
     const auto position = co_await adding;
     if (!position)
-        throw std::runtime_error(("The chat " + chatId + " is gone").toStdString());
+        throw ChatGone(chatId);
     emitLater(chatId);
     co_return chatMessageFromRow(
         DBChatMessageItem{messageId, chatId, *position, enumName(role), content, payload, time});

@@ -8,9 +8,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <optional>
+#include <stdexcept>
 
 namespace quorvel {
+
+// A message was written for a chat whose row is gone; nothing was written.
+class ChatGone : public std::runtime_error
+{
+public:
+    explicit ChatGone(const QString &chatId);
+    QString chatId() const { return m_chatId; }
+
+private:
+    QString m_chatId;
+};
 
 struct Chat
 {
@@ -85,6 +98,7 @@ public:
     QCoro::Task<std::optional<Chat>> chatById(QString id);
     QCoro::Task<std::vector<ChatMessage>> messagesOf(QString chatId);
     QCoro::Task<std::vector<ChatProposal>> proposalsOf(QString chatId);
+    QCoro::Task<std::optional<ChatProposal>> proposalById(QString id);
     // Newest change first.
     QCoro::Task<std::vector<Chat>> listChats();
     // One transaction: the new chat (when given), the message at the next position,
@@ -102,12 +116,17 @@ public:
     // Writes state, result, error and time of change only; announces its chat.
     QCoro::Task<void> updateChatProposal(ChatProposal proposal);
 
+    // Runs inside the transaction of every added message, before the chat is looked up:
+    // lets a test remove the chat between a caller's look-up and the write.
+    void setBeforeAddHook(std::function<void(SqliteSession &)> hook) { m_beforeAdd = std::move(hook); }
+
 signals:
     void changed(const QString &chatId);
 
 private:
     void emitLater(const QString &chatId);
     LocalDatabase &m_database;
+    std::function<void(SqliteSession &)> m_beforeAdd;
 };
 
 } // namespace quorvel

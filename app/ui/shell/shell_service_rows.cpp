@@ -170,6 +170,8 @@ void addShellRows(ServiceSeeds &seeds)
             services.preferences = &c.resolve<PreferencesAccess>();
             services.screenContext = &c.resolve<ScreenContextHolder>();
             services.showError = &showErrorNotice;
+            if (c.kindOf<ChatCalls>())
+                services.calls = c.make<ChatCalls>();
             return std::make_shared<ChatController>(std::move(services));
         });
     };

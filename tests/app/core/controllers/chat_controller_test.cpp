@@ -23,7 +23,7 @@ struct Fixture
     std::unique_ptr<ChatController> start()
     {
         return std::make_unique<ChatController>(
-            ChatController::Services{&preferences, &screen, [this](const QString &text) { errors << text; }});
+            ChatController::Services{&preferences, &screen, [this](const QString &text) { errors << text; }, nullptr});
     }
 };
 

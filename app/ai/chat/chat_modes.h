@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/core/db/chat_store.h"
+#include "app/core/settings/app_settings.h"
+
+#include <QString>
+
+#include <map>
+#include <optional>
+
+namespace quorvel {
+
+class PreferencesAccess;
+
+// The modes are kept per model in "chatModes": a JSON object keyed by the Smart role's
+// connection id, "/" and its model, each value {"expert": …, "tools": …}.
+using ChatModes = std::map<QString, ChatMode>;
+
+QString chatModesKey(const AiRoleChoice &choice);
+// Empty when unset; a text that is not an object of such objects is a std::runtime_error.
+ChatModes readChatModes(const PreferencesAccess &preferences);
+void writeChatModes(PreferencesAccess &preferences, const ChatModes &modes);
+// Writes one model's mode, keeping the others.
+void storeChatMode(PreferencesAccess &preferences, const QString &key, const ChatMode &mode);
+
+// Both on without a Smart choice; else the stored mode of its model; else both off for a
+// model on this computer (small local models lose their way in the long instructions)
+// and both on for the others.
+ChatMode chatModeForSmartRole(const AppSettings &settings, const ChatModes &modes);
+
+// The extra tokens each switch puts into every request: the length its part adds to the
+// instructions, in characters, divided by 4 with the remainder dropped.
+struct ModeCost
+{
+    int expertTokens = 0;
+    int toolsTokens = 0;
+    bool operator==(const ModeCost &) const = default;
+};
+
+ModeCost estimateModeCost();
+
+} // namespace quorvel

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "app/ai/clients/ai_request.h"
+#include "app/core/db/chat_store.h"
+
+#include <optional>
+#include <vector>
+
+namespace quorvel {
+
+// What one read gave: the text the model sees (empty for a refusal) and its record.
+struct ReadResult
+{
+    QString text;
+    ToolCall call;
+};
+
+// Everything one round's request is made of.
+struct ChatRoundInput
+{
+    ChatMode mode;
+    std::optional<QString> appsText; // the apps_list result, with tools on
+    std::vector<ChatMessage> earlier; // the messages before the question
+    ChatMessage question;
+    std::vector<ReadResult> reads; // done so far in this answer
+    QStringList problems; // of the last round's proposals
+    bool lastRound = false;
+};
+
+// The JSON schema the answer follows: reply, with tools on also reads and proposals.
+AiJson chatAnswerSchema(const ChatMode &mode);
+
+// The instructions of every round in a mode.
+QString chatSystemText(const ChatMode &mode);
+
+// The request of one round for the smart role.
+AiRequest chatRoundRequest(const ChatRoundInput &input);
+
+} // namespace quorvel

@@ -1,0 +1,80 @@
+#include "app/ai/chat/chat_service_rows.h"
+
+#include "app/ai/chat/answer_services.h"
+#include "app/ai/chat/chat_modes.h"
+#include "app/ai/chat/chat_queries.h"
+#include "app/core/prefs/preferences_access.h"
+#include "app/core/settings/settings_store.h"
+#include "app/core/controllers/chat_calls.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr int listChatsRow = 105;
+constexpr int changeStreamRow = 106;
+constexpr int chatWithMessagesRow = 107;
+constexpr int addUserMessageRow = 108;
+constexpr int rejectProposalRow = 109;
+constexpr int deleteChatRow = 110;
+constexpr int chatQueriesRow = 302;
+
+// A use case made anew for each caller over the container's chat store.
+template <typename UseCase>
+AreaRegistration storeUseCaseRow()
+{
+    return [](ServiceContainer &c) {
+        c.registerFactory<UseCase>(
+            [](ServiceContainer &c) { return std::make_shared<UseCase>(UseCase{&c.resolve<ChatStore>()}); });
+    };
+}
+
+} // namespace
+
+void addChatRows(ServiceSeeds &seeds)
+{
+    seeds.areaRows[listChatsRow] = storeUseCaseRow<ListChatsUseCase>();
+    seeds.areaRows[changeStreamRow] = storeUseCaseRow<ChatChangeStreamUseCase>();
+    seeds.areaRows[chatWithMessagesRow] = storeUseCaseRow<ChatWithMessagesUseCase>();
+    seeds.areaRows[addUserMessageRow] = storeUseCaseRow<AddUserMessageUseCase>();
+    seeds.areaRows[rejectProposalRow] = storeUseCaseRow<RejectChatProposalUseCase>();
+    seeds.areaRows[deleteChatRow] = storeUseCaseRow<DeleteChatUseCase>();
+    seeds.areaRows[chatQueriesRow] = [](ServiceContainer &c) {
+        c.registerFactory<ChatQueries>([](ServiceContainer &c) {
+            return std::make_shared<ChatQueries>(ChatQueries{
+                *c.make<ListChatsUseCase>(), *c.make<ChatChangeStreamUseCase>(), *c.make<ChatWithMessagesUseCase>(),
+                *c.make<AddUserMessageUseCase>(), *c.make<RejectChatProposalUseCase>(), *c.make<DeleteChatUseCase>()});
+        });
+        // The chat's controller stores and answers through these. The answer's services
+        // are looked up at each answer: the container outlives its answers.
+        c.registerFactory<ChatCalls>([](ServiceContainer &c) {
+            auto calls = std::make_shared<ChatCalls>();
+            calls->addUserMessage = *c.make<AddUserMessageUseCase>();
+            calls->deleteChat = *c.make<DeleteChatUseCase>();
+            calls->listChats = *c.make<ListChatsUseCase>();
+            ChatStore *store = &c.resolve<ChatStore>();
+            calls->watchChanges = [store](QObject *context, std::function<void()> changed) {
+                auto *stream = new ChatChangeStream(*store, context);
+                QObject::connect(stream, &ChatChangeStream::chatsChanged, context, [changed] { changed(); });
+            };
+            calls->rejectProposal = *c.make<RejectChatProposalUseCase>();
+            calls->answer = [container = &c](QString chatId, ChatMode mode, std::shared_ptr<CancelToken> cancel,
+                                             std::function<void(AnswerProgress)> progress) {
+                return answerChat(answerServicesOf(*container), std::move(chatId), mode, std::move(cancel),
+                                  std::move(progress));
+            };
+            PreferencesAccess *preferences = &c.resolve<PreferencesAccess>();
+            SettingsStore *settings = &c.resolve<SettingsStore>();
+            calls->currentMode = [preferences, settings] {
+                return chatModeForSmartRole(settings->current(), readChatModes(*preferences));
+            };
+            calls->storeMode = [preferences, settings](const ChatMode &mode) {
+                if (const auto &smart = settings->current().aiSmart)
+                    storeChatMode(*preferences, chatModesKey(*smart), mode);
+            };
+            return calls;
+        });
+    };
+}
+
+} // namespace quorvel

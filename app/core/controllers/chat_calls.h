@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/core/db/chat_store.h"
+
+#include <QCoroTask>
+#include <QObject>
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace quorvel {
+
+class CancelToken;
+
+// What the chat shows while an answer runs: the read running (none while the model is
+// asked), its arguments, the read's latest step and the round, from 1.
+struct AnswerProgress
+{
+    std::optional<QString> action;
+    nlohmann::ordered_json arguments = nlohmann::ordered_json::object();
+    std::optional<QString> step;
+    int round = 1;
+    bool operator==(const AnswerProgress &) const = default;
+};
+
+// The chat's stored messages and its answers, as the chat's controller calls them; the
+// AI layer fills them in.
+struct ChatCalls
+{
+    // Stores the user's text in the chat (a new one for none or a gone id).
+    std::function<QCoro::Task<ChatMessage>(std::optional<QString> chatId, QString text, nlohmann::ordered_json context)>
+        addUserMessage;
+    // Answers the chat's last question and stores the answer or the failure.
+    std::function<QCoro::Task<void>(QString chatId, ChatMode mode, std::shared_ptr<CancelToken> cancel,
+                                    std::function<void(AnswerProgress)> progress)>
+        answer;
+    // The chats, newest change first.
+    std::function<QCoro::Task<std::vector<Chat>>()> listChats;
+    // Calls back once per turn of the event loop in which chats changed, while the
+    // context lives.
+    std::function<void(QObject *context, std::function<void()> changed)> watchChanges;
+    // Removes the chat with its messages and proposals.
+    std::function<QCoro::Task<void>(QString chatId)> deleteChat;
+    // A proposed or failed proposal becomes rejected; gives the stored record.
+    std::function<QCoro::Task<std::optional<ChatProposal>>(QString proposalId)> rejectProposal;
+    // The mode of the Smart role's model; fails when the stored modes do not read.
+    std::function<ChatMode()> currentMode;
+    // Keeps the mode for the Smart role's model (nothing without a Smart choice).
+    std::function<void(const ChatMode &)> storeMode;
+};
+
+} // namespace quorvel

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QTextBrowser>
+#include <QUrl>
+
+#include <functional>
+
+namespace quorvel {
+
+// An answer of the model, shown as Markdown: the text is the model's, so no HTML in it
+// becomes markup, nothing it names is loaded (images, style sheets, files), and a link
+// opens only when it is http or https, through the opener given.
+class AnswerMarkdown : public QTextBrowser
+{
+    Q_OBJECT
+public:
+    using LinkOpener = std::function<void(const QUrl &)>;
+
+    explicit AnswerMarkdown(LinkOpener opener, QWidget *parent = nullptr);
+
+    void setAnswer(const QString &markdown);
+    // Whether a link of this address opens.
+    static bool opensLink(const QUrl &url);
+
+    // Empty bytes for every name: no image, style sheet or file is read.
+    QVariant loadResource(int type, const QUrl &name) override;
+
+private:
+    LinkOpener m_opener;
+};
+
+} // namespace quorvel

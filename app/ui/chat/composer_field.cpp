@@ -1,0 +1,64 @@
+#include "app/ui/chat/composer_field.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTextBlock>
+
+namespace quorvel {
+
+ComposerField::ComposerField(QWidget *parent) : QPlainTextEdit(parent)
+{
+    setTabChangesFocus(true);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    connect(this, &QPlainTextEdit::textChanged, this, &ComposerField::fitHeight);
+    fitHeight();
+}
+
+void ComposerField::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return && !(event->modifiers() & Qt::KeypadModifier);
+    if (enter && !(event->modifiers() & Qt::ShiftModifier) && !m_composing) {
+        event->accept();
+        emit sendRequested();
+        return;
+    }
+    if (enter && (event->modifiers() & Qt::ShiftModifier)) {
+        // A line break, whatever the platform makes of Shift+Return.
+        insertPlainText(QStringLiteral("\n"));
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void ComposerField::inputMethodEvent(QInputMethodEvent *event)
+{
+    m_composing = !event->preeditString().isEmpty();
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
+void ComposerField::fitHeight()
+{
+    int lines = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        lines += std::max(1, block.layout() ? block.layout()->lineCount() : 1);
+    m_lines = std::clamp(lines, 1, maxLines);
+    const int margins = int(document()->documentMargin() * 2) + contentsMargins().top() + contentsMargins().bottom();
+    setFixedHeight(fontMetrics().lineSpacing() * m_lines + margins);
+}
+
+QCoro::Task<void> sendComposerText(ComposerField *field, std::function<QCoro::Task<bool>(QString)> send)
+{
+    QPointer<ComposerField> guard(field);
+    const QString text = field->toPlainText();
+    if (text.trimmed().isEmpty())
+        co_return;
+    field->clear();
+    const bool sent = co_await send(text);
+    if (!sent && guard && guard->toPlainText().isEmpty())
+        guard->setPlainText(text);
+}
+
+} // namespace quorvel
