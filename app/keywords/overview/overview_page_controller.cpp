@@ -166,8 +166,7 @@ void OverviewPageController::recompute()
         summary.set(std::make_shared<const HistoryReport>(buildKeywordHistoryReport(history, period, inScope, rules)));
     }
 
-    const QString today = m_services.today ? m_services.today() : QString();
-    listingIssues.set(buildAttentionItems(m_listings, inScope, m_workspace.marketsInScope(), today));
+    listingIssues.set(buildAttentionItems(m_listings, inScope, m_workspace.marketsInScope(), today()));
 
     QSet<QString> own;
     if (app->storeId)

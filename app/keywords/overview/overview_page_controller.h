@@ -65,6 +65,8 @@ public:
 
     WorkspaceController &workspace() const { return m_workspace; }
     const QHash<QString, StoreListing> &listingsByMarketCode() const { return m_listings; }
+    // Today's day key as the services give it (empty without them).
+    QString today() const { return m_services.today ? m_services.today() : QString(); }
 
     // A different period recomputes; the same one does nothing.
     void setOverviewPeriod(int days);

@@ -77,7 +77,7 @@ WorkspaceArea::PageMaker workspacePageMaker()
             return new WorkspacePagePlaceholder(app);
         auto *page = new OpenAppPage;
         WorkspaceController *controller = attachWorkspaceController(page, *services, app);
-        page->setPage(new WorkspacePage(*controller, keywordsPageServicesOf(*services)));
+        page->setPage(new WorkspacePage(*controller, keywordsPageServicesOf(*services), overviewServicesOf(*services)));
         return page;
     };
 }
