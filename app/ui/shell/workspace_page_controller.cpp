@@ -1,6 +1,7 @@
 #include "app/ui/shell/workspace_page_controller.h"
 
 #include "app/core/services/service_container.h"
+#include "app/keywords/overview/overview_rows.h"
 #include "app/keywords/workspace/workspace_controller.h"
 #include "app/ui/workspace/workspace_header.h"
 #include "app/ui/workspace/workspace_page.h"

@@ -20,14 +20,13 @@
 #include "app/keywords/numbers/verdict_rules.h"
 #include "app/keywords/workspace/workspace_use_cases.h"
 #include "app/ui/core/theme_scope.h"
+#include "app/keywords/overview/overview_rows.h"
 #include "app/ui/overview/overview_page.h"
 #include "app/ui/workspace/rival_following.h"
 
 #include <QPointer>
 #include "app/ui/workspace/workspace_header.h"
 #include "app/keywords/workspace/workspace_scan_actions.h"
-#include "app/sources/routing/day_key.h"
-#include "app/core/util/clock.h"
 #include "app/core/util/operation_error.h"
 
 #include <QFrame>
@@ -279,20 +278,6 @@ QWidget *WorkspacePage::buildOverviewPage()
     actions.listingTabBuilt = workspaceTabBuilt(EWorkspaceTab::listing);
     actions.listingTabMissing = missingTabText(EWorkspaceTab::listing);
     return new OverviewPage(m_controller, *m_overview, std::move(actions));
-}
-
-OverviewServices overviewServicesOf(ServiceContainer &services)
-{
-    OverviewServices made;
-    made.notices = services.find<NoticeService>();
-    made.listings = services.find<ListingsStore>();
-    if (services.kindOf<CurrentVerdictRules>()) {
-        std::shared_ptr<CurrentVerdictRules> rules = services.make<CurrentVerdictRules>();
-        made.verdictRules = [rules] { return (*rules)(); };
-    }
-    if (SettingsController *settings = services.find<SettingsController>())
-        made.today = [settings] { return dayKey(settings->settings().value(), appClock().now()); };
-    return made;
 }
 
 QWidget *WorkspacePage::tabPage(EWorkspaceTab tab) const

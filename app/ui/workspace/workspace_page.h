@@ -17,8 +17,6 @@ class WorkspaceHeader;
 
 // What the keywords page takes from the services of the run.
 KeywordsPageServices keywordsPageServicesOf(ServiceContainer &services);
-// What the overview tab takes from the services of the run.
-OverviewServices overviewServicesOf(ServiceContainer &services);
 
 class WorkspacePage : public QWidget
 {

@@ -4,7 +4,9 @@
 
 #include "app/core/db/keyword_stores.h"
 #include "app/core/settings/notice_service.h"
+#include "app/core/services/service_container.h"
 #include "app/keywords/overview/overview_page_controller.h"
+#include "app/keywords/overview/overview_rows.h"
 
 #include "tests/app/keywords/workspace/workspace_world.h"
 #include "tests/support/await_task.h"
@@ -235,6 +237,31 @@ TEST(OverviewPageController, ACountriesColumnFlipsOrStartsItsDirection)
     EXPECT_EQ(overview->sortedMarkets(), (QStringList{"us", "de"})); // de was never scanned
     overview->pressCountryColumn(EMarketColumn::scanned);
     EXPECT_EQ(overview->sortedMarkets(), (QStringList{"us", "de"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(OverviewRows, ThePageControllerIsMadeOverTheGivenWorkspace)
+{
+    ServiceSeeds seeds;
+    addOverviewRows(seeds);
+    ASSERT_EQ(seeds.areaRows.size(), 1u);
+    ASSERT_TRUE(seeds.areaRows.contains(283));
+    OverviewWorld w;
+    w.saveListing(w.app.id, QStringLiteral("us"), QString(), QStringLiteral("alpha"));
+    seeds.areaRows.at(283)(*w.world.container);
+    EXPECT_EQ(w.world.container->kindOf<OverviewPageController>(ServiceContainer::parameterInstanceName),
+              ServiceKind::parameterFactory);
+    w.workspace = w.world.open(w.app);
+    std::shared_ptr<OverviewPageController> overview = w.world.container->makeWith<OverviewPageController>(w.workspace);
+    EXPECT_EQ(&overview->workspace(), w.workspace.get());
+    // The run's listings store and notices are the ones it reads.
+    ASSERT_TRUE(spinUntil([&] { return overview->listingsByMarketCode().contains(QStringLiteral("us")); }));
+    ASSERT_TRUE(spinUntil([&] { return overview->recomputeCount() > 0; }));
+    EXPECT_FALSE(overview->today().isEmpty());
+    overview->dispose();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // rows and period choice do, in the light and the dark look.
 #include "app/core/db/keyword_stores.h"
 #include "app/keywords/overview/overview_actions.h"
+#include "app/keywords/overview/overview_rows.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/controls/segmented_choice.h"
 #include "app/ui/overview/attention_lines.h"
