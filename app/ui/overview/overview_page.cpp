@@ -13,6 +13,8 @@
 #include "app/ui/keywords/market_label.h"
 #include "app/ui/overview/attention_lines.h"
 #include "app/ui/overview/overview_texts.h"
+#include "app/ui/keywords/history_sparkline.h"
+#include "app/ui/plots/rank_band_bars.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -285,6 +287,7 @@ void OverviewPage::rebuild()
     movesRow->addWidget(buildMoves(true), 1);
     movesRow->addWidget(buildMoves(false), 1);
     m_column->addWidget(moves);
+    m_column->addWidget(buildDays());
     const std::optional<TrackedApp> &app = m_workspace.openApp.value();
     if (app->markets.size() > 1)
         m_column->addWidget(buildCountries());
@@ -524,6 +527,41 @@ QWidget *OverviewPage::buildMoves(bool dropped)
         line->addStretch(1);
         card->column()->addWidget(fold);
     }
+    return card;
+}
+
+QWidget *OverviewPage::buildDays()
+{
+    const auto &texts = textsNow().overview().days();
+    const std::shared_ptr<const HistoryReport> report = m_controller->summary.value();
+    auto *card = new OverviewCard(QStringLiteral("days"), m_content);
+    card->setToolTip(texts.hint());
+    card->column()->addWidget(textLabel(card, texts.title(), 13, 600, paletteText(this)));
+    const int period = m_controller->overviewPeriod.value();
+    const int days = int(report->daily.size());
+    const QString span = days == 1 ? texts.oneDay() : period <= 0 ? texts.twoWeeks() : texts.lastDays({.count = days});
+    card->column()->addWidget(textLabel(card, span, 12, 400, paletteTextSecondary(this), true));
+    RankBandBarsInputs inputs;
+    const std::vector<ERankBand> bands = enumMembers<ERankBand>();
+    for (const DayBands &day : report->daily) {
+        QList<int> counts;
+        bool any = false;
+        for (ERankBand band : bands) {
+            counts << countOf(day.bands, band);
+            any = any || counts.last() > 0;
+        }
+        inputs.columns << (any ? RankBandColumn(counts) : RankBandColumn());
+        inputs.dayLabels << dayAndMonthText(day.day);
+        inputs.dayTitles << dayAndMonthText(day.day);
+    }
+    for (ERankBand band : bands)
+        inputs.bandLabels << bandLabel(band);
+    inputs.bandColours = {paletteScoreHigh(this), paletteTarget(this),   paletteViolet(this),
+                          paletteScoreMid(this),  paletteScoreLow(this), paletteMuted(this)};
+    auto *bars = new RankBandBars(card);
+    bars->setObjectName(QStringLiteral("days/bars"));
+    bars->setInputs(std::move(inputs));
+    card->column()->addWidget(bars);
     return card;
 }
 

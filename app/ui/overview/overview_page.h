@@ -55,6 +55,7 @@ private:
     QWidget *buildStanding();
     QWidget *buildAttention();
     QWidget *buildMoves(bool dropped);
+    QWidget *buildDays();
     QWidget *buildCountries();
     QWidget *buildAbove();
     void runAttention(const AttentionItem &item);

@@ -265,3 +265,33 @@ TEST(OverviewRows, ThePageControllerIsMadeOverTheGivenWorkspace)
 }
 
 } // namespace
+
+namespace {
+
+TEST(OverviewPageController, AFailingListingReadIsAnErrorNoticeAndKeepsTheFigures)
+{
+    OverviewWorld w;
+    w.saveListing(w.app.id, QStringLiteral("us"), QString(), QString(88, QLatin1Char('k')));
+    w.workspace = w.world.open(w.app);
+    w.workspace->setAllMarkets(true);
+    auto overview = w.makeOverview();
+    ASSERT_TRUE(spinUntil([&] { return overview->listingsByMarketCode().contains(QStringLiteral("us")); }));
+    ASSERT_TRUE(spinUntil([&] { return !overview->listingIssues.value().empty(); }));
+    finishQueuedCalls(overview.get());
+    const std::vector<AttentionItem> before = overview->listingIssues.value();
+    const QHash<QString, StoreListing> listings = overview->listingsByMarketCode();
+
+    QList<Notice> notices;
+    QObject::connect(w.world.container->find<NoticeService>(), &NoticeService::noticeRequested,
+                     [&notices](const Notice &notice) { notices.append(notice); });
+    sqliteShell(w.world.databaseFile(), "DROP TABLE d_b_listing_items;");
+    awaitTask(overview->reloadListings());
+    ASSERT_TRUE(spinUntil([&] { return !notices.isEmpty(); }));
+    EXPECT_EQ(notices.first().kind, NoticeKind::error);
+    EXPECT_FALSE(notices.first().text.isEmpty());
+    finishQueuedCalls(overview.get());
+    EXPECT_EQ(overview->listingsByMarketCode(), listings);
+    EXPECT_EQ(overview->listingIssues.value(), before);
+}
+
+} // namespace

@@ -9,12 +9,14 @@
 #include "app/ui/overview/attention_lines.h"
 #include "app/ui/overview/overview_page.h"
 #include "app/ui/overview/overview_texts.h"
+#include "app/ui/plots/rank_band_bars.h"
 #include "app/ui/workspace/workspace_header.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "tests/app/ui/workspace/page_world.h"
 
 #include <QLabel>
+#include <QSignalSpy>
 #include <QStackedWidget>
 
 #include <gtest/gtest.h>
@@ -64,9 +66,24 @@ struct OverviewWorld : PageWorld
         const TrackedApp app = w.addApp("a", {"us", "de"});
         w.track("a", "us", {"alpha", "beta"});
         w.track("a", "de", {"gamma"});
-        w.storeReading("alpha", "us");
+        storeRankedReading("alpha", "us");
         saveListing("us", QString(), QString(88, QLatin1Char('k')));
         return app;
+    }
+    // A reading where the app stands second.
+    void storeRankedReading(const QString &phrase, const QString &market)
+    {
+        SearchSnapshot snapshot;
+        snapshot.phrase = phrase;
+        snapshot.marketCode = market;
+        snapshot.source = QStringLiteral("apple");
+        snapshot.day = QStringLiteral("2026-12-30");
+        snapshot.ranking = {QStringLiteral("x"), QStringLiteral("store.a")};
+        snapshot.takenAt = QDateTime(QDate(2026, 12, 30), QTime(6, 0), Qt::UTC);
+        auto &snapshots = w.container->resolve<SnapshotsStore>();
+        QSignalSpy stored(&snapshots, &SnapshotsStore::snapshotStored);
+        awaitTask(snapshots.storeSnapshotRow(snapshotToRow(snapshot)));
+        EXPECT_TRUE(spinUntil([&] { return stored.count() == 1; }));
     }
     // The labels' texts under the widget.
     static QStringList textsIn(const QWidget *widget)
@@ -109,6 +126,8 @@ TEST(OverviewPage, AnOpenedAppLandsOnItsOverviewWithWhatNeedsAttention)
         EXPECT_NE(p.find("countries/row/us"), nullptr);
         EXPECT_NE(p.find("countries/row/de"), nullptr);
         EXPECT_NE(p.find("above/none"), nullptr);
+        // The day chart stands in its own card.
+        EXPECT_NE(p.find<RankBandBars>("days/bars"), nullptr);
         // The visibility ring is painted in the palette, not left blank.
         QWidget *ring = p.find("visibilityRing");
         ASSERT_NE(ring, nullptr);
