@@ -162,9 +162,9 @@ bool placeWindow(const XDisplay &display)
 }
 
 const QRect footerCount(285, screenHeight - 28, 240, 16);
-// The app opens on its overview; its keywords are one tab away.
-const QPoint keywordsTab(550, 26);
-const QRect keywordsTabLabel(529, 20, 66, 12);
+// The app opens on its overview; its keywords are one tab away (beside the app's name).
+const QPoint keywordsTab(690, 25);
+const QRect keywordsTabLabel(660, 19, 60, 12);
 
 // The rows' area of the 1600 × 900 window, one market open; the header row above it.
 constexpr int rowsTop = 200;

@@ -214,9 +214,9 @@ std::function<bool(const QImage &)> changedAt(const QImage &before, QRect area)
 
 // The footer's count of keywords, written once the table has its rows.
 const QRect footerCount(285, screenHeight - 28, 240, 16);
-// The app opens on its overview; its keywords are one tab away.
-const QPoint keywordsTab(550, 26);
-const QRect keywordsTabLabel(529, 20, 66, 12);
+// The app opens on its overview; its keywords are one tab away (beside the app's name).
+const QPoint keywordsTab(690, 25);
+const QRect keywordsTabLabel(660, 19, 60, 12);
 
 // The view bar's tabs and the views' body under it.
 const QPoint topAppsTab(445, 127);
