@@ -28,6 +28,7 @@
 #include "app/keywords/scans/scan_services.h"
 #include "app/keywords/table/keyword_table_services.h"
 #include "app/keywords/drafts/draft_rows.h"
+#include "app/keywords/overview/overview_rows.h"
 #include "app/keywords/workspace/workspace_rows.h"
 #include "platform/engine/engine_host.h"
 
@@ -73,6 +74,7 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addAddAppRows(options.seeds);
     quorvel::addChartRows(options.seeds);
     quorvel::addWorkspaceRows(options.seeds);
+    quorvel::addOverviewRows(options.seeds);
     quorvel::addDraftRows(options.seeds);
     quorvel::addSettingsScreenRows(options.seeds);
     quorvel::startApp(host, std::move(options));

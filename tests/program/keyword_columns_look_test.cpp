@@ -162,6 +162,9 @@ bool placeWindow(const XDisplay &display)
 }
 
 const QRect footerCount(285, screenHeight - 28, 240, 16);
+// The app opens on its overview; its keywords are one tab away (beside the app's name).
+const QPoint keywordsTab(690, 25);
+const QRect keywordsTabLabel(660, 19, 60, 12);
 
 // The rows' area of the 1600 × 900 window, one market open; the header row above it.
 constexpr int rowsTop = 200;
@@ -278,6 +281,10 @@ TEST(KeywordColumnsLook, EveryColumnShowsItsMarksInBothThemes)
         Program program(display, home.path(), units.path());
         ASSERT_TRUE(placeWindow(display));
         moveMouse(display, QPoint(screenWidth - 2, screenHeight - 2));
+        ASSERT_TRUE(shows(display, shot, inkAt(keywordsTabLabel), std::chrono::seconds(120))) << "no tabs";
+        xdotool(display,
+                {QStringLiteral("mousemove"), QString::number(keywordsTab.x()), QString::number(keywordsTab.y()),
+                 QStringLiteral("click"), QStringLiteral("1")});
         ASSERT_TRUE(shows(display, shot, inkAt(footerCount), std::chrono::seconds(120))) << "the rows never came";
         // The trend comes with the days' history, read after the rows: a header more.
         const bool trended =

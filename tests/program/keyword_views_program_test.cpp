@@ -214,6 +214,9 @@ std::function<bool(const QImage &)> changedAt(const QImage &before, QRect area)
 
 // The footer's count of keywords, written once the table has its rows.
 const QRect footerCount(285, screenHeight - 28, 240, 16);
+// The app opens on its overview; its keywords are one tab away (beside the app's name).
+const QPoint keywordsTab(690, 25);
+const QRect keywordsTabLabel(660, 19, 60, 12);
 
 // The view bar's tabs and the views' body under it.
 const QPoint topAppsTab(445, 127);
@@ -315,6 +318,8 @@ TEST(KeywordViewsProgram, EachViewShowsItsMarksInBothThemes)
         Program program(display, home.path(), units.path());
         ASSERT_TRUE(placeWindow(display));
         moveMouse(display, QPoint(screenWidth - 2, screenHeight - 2));
+        ASSERT_TRUE(shows(display, shot, inkAt(keywordsTabLabel), std::chrono::seconds(120))) << "no tabs";
+        clickAt(display, keywordsTab);
         ASSERT_TRUE(shows(display, shot, inkAt(footerCount), std::chrono::seconds(120))) << "the rows never came";
         QImage page;
         ASSERT_TRUE(settles(display, shot, page)) << "the page never settled";

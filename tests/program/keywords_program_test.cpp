@@ -153,6 +153,9 @@ const QRect panelArea(1280 - 16 - 404, 160, 404, 200);
 const QRect rowsArea(281, 270, 560, 480);
 // The footer's count of keywords, written once the table has its rows.
 const QRect footerCount(285, 772, 240, 16);
+// The app opens on its overview; its keywords are one tab away.
+const QPoint keywordsTab(550, 26);
+const QRect keywordsTabLabel(529, 20, 66, 12);
 
 } // namespace
 
@@ -211,6 +214,8 @@ TEST(KeywordsProgram, APanelMovedToTheLineASearchLeftShowsItsPhraseAndTheProgram
 
     // The only app opens on its keywords, sorted by volume: "free free 10" leads.
     QImage page;
+    ASSERT_TRUE(shows(display, shot, inkAt(keywordsTabLabel), std::chrono::seconds(120))) << "no tabs";
+    clickAt(display, keywordsTab);
     ASSERT_TRUE(shows(display, shot, inkAt(footerCount), std::chrono::seconds(120))) << "the rows never came";
     ASSERT_TRUE(settles(display, shot, page)) << "the page never settled";
     const QString first = QStringLiteral("free free 10");

@@ -1,6 +1,6 @@
 // The real Quorvel program on a private X display (xcb, no window manager) over a fresh
 // home seeded with two apps: one with a keyword, one with none. A click opens the app in
-// the sidebar, its keywords page shows; xdotool presses Add, types "recipe book, grocery
+// the sidebar on its overview, its keywords tab shows the keywords page; xdotool presses Add, types "recipe book, grocery
 // list" and Enter, and the sqlite3 program reads exactly those two new rows; the same
 // again writes nothing. The empty app shows its add line over "No keywords yet", centred;
 // a phrase typed there turns the page full with the popover open and focused. A phrase
@@ -195,6 +195,8 @@ private:
 // toolbar's Add button of the full page, the drop-down under it, and the empty state's title.
 const QPoint recipeRow(120, 140);
 const QPoint emptyRow(120, 205);
+// An app with keywords opens on its overview; its keywords are one tab away.
+const QPoint keywordsTab(550, 26);
 const QRect workspaceArea(265, 0, 1015, 800);
 const QPoint addButton(1234, 90);
 const QRect dropArea(642, 110, 620, 60);
@@ -247,6 +249,10 @@ TEST(WorkspaceProgram, AddOnAnAppStoresTheTwoTypedPhrasesOnceAndAnEmptyAppSaysSo
     clickAt(display, recipeRow);
     QImage page;
     ASSERT_TRUE(shows(display, shot, changedAt(shell, workspaceArea))) << "no page for the app";
+    ASSERT_TRUE(settles(display, shot, page));
+    QFile::copy(shot, QDir(shots).filePath(QStringLiteral("workspace_program_overview.png")));
+    clickAt(display, keywordsTab);
+    ASSERT_TRUE(shows(display, shot, changedAt(page, workspaceArea))) << "no keywords tab";
     ASSERT_TRUE(settles(display, shot, page));
     QFile::copy(shot, QDir(shots).filePath(QStringLiteral("workspace_program_full.png")));
 
@@ -363,6 +369,9 @@ TEST(WorkspaceProgram, AHiddenPhraseLeavesTheListAndTheViewBarSwitchesTheBody)
     clickAt(display, recipeRow);
     QImage page;
     ASSERT_TRUE(shows(display, shot, changedAt(shell, workspaceArea)));
+    ASSERT_TRUE(settles(display, shot, page));
+    clickAt(display, keywordsTab);
+    ASSERT_TRUE(shows(display, shot, changedAt(page, workspaceArea)));
     ASSERT_TRUE(settles(display, shot, page));
 
     clickAt(display, addButton);
@@ -530,6 +539,9 @@ TEST(WorkspaceProgram, TheFullAndTheEmptyPageInBothThemes)
         QImage page;
         ASSERT_TRUE(shows(display, shot, changedAt(shell, workspaceArea)));
         ASSERT_TRUE(settles(display, shot, page));
+        clickAt(display, keywordsTab);
+        ASSERT_TRUE(shows(display, shot, changedAt(page, workspaceArea)));
+        ASSERT_TRUE(settles(display, shot, page));
         const QRgb surface = over(palette.rgba(PaletteRole::surface), ground);
         const QRgb rule = over(palette.rgba(PaletteRole::border), surface);
         const QRgb selected = over(palette.rgba(PaletteRole::selectedFill), surface);
@@ -593,7 +605,7 @@ TEST(WorkspaceProgram, TheFullAndTheEmptyPageInBothThemes)
         // The later tabs are disabled: hovering each brings up its own tooltip just under
         // the pointer (the texts themselves are checked offscreen), gone once the pointer
         // leaves; then a click on each leaves the page as it is.
-        const QList<QPoint> laterTabs = {QPoint(428, 26), QPoint(685, 26), QPoint(807, 26), QPoint(918, 26)};
+        const QList<QPoint> laterTabs = {QPoint(685, 26), QPoint(807, 26), QPoint(918, 26)};
         const QRect tipArea(265, 38, 1015, 24);
         const auto tipUnder = [&](const QImage &now, QPoint tab) {
             const auto [first, last] = inkSpan(now, QRect(tipArea.left(), 51, tipArea.width(), 1));

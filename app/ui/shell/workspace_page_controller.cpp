@@ -1,6 +1,7 @@
 #include "app/ui/shell/workspace_page_controller.h"
 
 #include "app/core/services/service_container.h"
+#include "app/keywords/overview/overview_rows.h"
 #include "app/keywords/workspace/workspace_controller.h"
 #include "app/ui/workspace/workspace_header.h"
 #include "app/ui/workspace/workspace_page.h"
@@ -77,7 +78,7 @@ WorkspaceArea::PageMaker workspacePageMaker()
             return new WorkspacePagePlaceholder(app);
         auto *page = new OpenAppPage;
         WorkspaceController *controller = attachWorkspaceController(page, *services, app);
-        page->setPage(new WorkspacePage(*controller, keywordsPageServicesOf(*services)));
+        page->setPage(new WorkspacePage(*controller, keywordsPageServicesOf(*services), overviewServicesOf(*services)));
         return page;
     };
 }

@@ -23,7 +23,7 @@ constexpr int drawerButtonGap = 10;
 
 bool workspaceTabBuilt(EWorkspaceTab tab)
 {
-    return tab == EWorkspaceTab::keywords;
+    return tab == EWorkspaceTab::keywords || tab == EWorkspaceTab::overview;
 }
 
 QString missingTabText(EWorkspaceTab tab)
@@ -175,7 +175,7 @@ void WorkspaceHeader::rebuild()
         for (SegmentTab *button : m_tabStrip->tabs()) {
             const auto tab = EWorkspaceTab(button->option().value.toInt());
             button->setObjectName(QStringLiteral("tab/") + enumName(tab));
-            if (!workspaceTabBuilt(tab)) {
+            if (!tabShownOn(tab)) {
                 button->setEnabled(false);
                 button->setToolTip(missingTabText(tab));
             }
@@ -186,6 +186,19 @@ void WorkspaceHeader::rebuild()
     rebuildMarkets();
     updateTitle();
     updateSelection();
+}
+
+void WorkspaceHeader::setOverviewOffered(bool offered)
+{
+    if (offered == m_overviewOffered)
+        return;
+    m_overviewOffered = offered;
+    rebuild();
+}
+
+bool WorkspaceHeader::tabShownOn(EWorkspaceTab tab) const
+{
+    return workspaceTabBuilt(tab) && (tab != EWorkspaceTab::overview || m_overviewOffered);
 }
 
 void WorkspaceHeader::rebuildMarkets()

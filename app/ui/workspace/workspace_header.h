@@ -56,6 +56,8 @@ public:
     WorkspaceTitleButton *titleButton() const { return m_titleButton; }
     QLabel *titleLabel() const { return m_titleButton->nameLabel(); }
     SegmentTab *tabButton(EWorkspaceTab tab) const { return m_tabs.value(int(tab)); }
+    // A page made without the overview's services keeps its overview tab off.
+    void setOverviewOffered(bool offered);
     // The strip of the shown tabs; null when none are shown.
     SegmentedChoice *tabStrip() const { return m_tabStrip; }
     QList<EWorkspaceTab> shownTabs() const { return m_shownTabs; }
@@ -80,6 +82,7 @@ protected:
 
 private:
     void rebuild();
+    bool tabShownOn(EWorkspaceTab tab) const;
     void rebuildMarkets();
     void updateMarketCounts();
     void updateSelection();
@@ -94,6 +97,7 @@ private:
     QPointer<SegmentedChoice> m_tabStrip;
     QHash<int, SegmentTab *> m_tabs;
     QList<EWorkspaceTab> m_shownTabs;
+    bool m_overviewOffered = true;
     WorkspaceScanControl *m_scan = nullptr;
     MarketChipsBar *m_markets = nullptr;
     WorkspaceTitleServices m_titleServices;

@@ -22,7 +22,14 @@
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/adding/store_source_notices.h"
 #include "app/ui/workspace/unconnected_store_banner.h"
+#include "app/keywords/overview/overview_rows.h"
+#include "app/ui/overview/overview_page.h"
+#include "app/ui/workspace/rival_following.h"
+
+#include <QPointer>
 #include "app/ui/workspace/workspace_header.h"
+#include "app/keywords/workspace/workspace_scan_actions.h"
+#include "app/core/util/operation_error.h"
 
 #include <QFrame>
 #include <QStackedWidget>
@@ -201,15 +208,22 @@ KeywordsPageServices keywordsPageServicesOf(ServiceContainer &services)
 }
 
 WorkspacePage::WorkspacePage(WorkspaceController &controller, KeywordsPageServices services, QWidget *parent)
+    : WorkspacePage(controller, std::move(services), std::optional<OverviewServices>(), parent)
+{}
+
+WorkspacePage::WorkspacePage(WorkspaceController &controller, KeywordsPageServices services,
+                             std::optional<OverviewServices> overview, QWidget *parent)
     : QWidget(parent)
     , m_controller(controller)
     , m_services(std::move(services))
+    , m_overview(std::move(overview))
 {
     setObjectName(QStringLiteral("workspacePage"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     m_header = new WorkspaceHeader(controller, m_services.title, m_services.scan, this);
+    m_header->setOverviewOffered(m_overview.has_value());
     column->addWidget(m_header);
     auto *divider = new QFrame(this);
     divider->setObjectName(QStringLiteral("headerDivider"));
@@ -230,10 +244,46 @@ WorkspacePage::WorkspacePage(WorkspaceController &controller, KeywordsPageServic
         m_built.append(nullptr);
     }
     connect(&controller.tab, &SharedValueBase::changed, this, [this] { showTab(m_controller.tab.value()); });
-    // Only the keywords tab has its page here: the page opens on it.
-    if (!workspaceTabBuilt(controller.tab.value()))
+    // A tab without its page here opens the keywords tab instead.
+    if (!hasPageOf(controller.tab.value()))
         controller.selectTab(EWorkspaceTab::keywords);
     showTab(controller.tab.value());
+}
+
+bool WorkspacePage::hasPageOf(EWorkspaceTab tab) const
+{
+    if (tab == EWorkspaceTab::overview)
+        return m_overview.has_value();
+    return workspaceTabBuilt(tab);
+}
+
+QWidget *WorkspacePage::buildOverviewPage()
+{
+    OverviewPageActions actions;
+    QPointer<WorkspaceController> controller = &m_controller;
+    if (m_services.rivals.addRival) {
+        RivalFollowing following = m_services.rivals;
+        actions.follow = [controller, following](const AppCard &card) {
+            addRivalFromView(controller, following, card);
+        };
+    }
+    if (m_services.scan.scanApp) {
+        WorkspaceScanServices scan = m_services.scan;
+        NoticeService *notices = m_services.notices;
+        actions.scan = [controller, scan, notices] {
+            if (!controller)
+                return;
+            try {
+                scanOpenApp(*controller, scan);
+            } catch (const std::exception &error) {
+                if (notices)
+                    notices->showError(QString::fromUtf8(error.what()));
+            }
+        };
+    }
+    actions.listingTabBuilt = workspaceTabBuilt(EWorkspaceTab::listing);
+    actions.listingTabMissing = missingTabText(EWorkspaceTab::listing);
+    return new OverviewPage(m_controller, *m_overview, std::move(actions));
 }
 
 QWidget *WorkspacePage::tabPage(EWorkspaceTab tab) const
@@ -249,9 +299,10 @@ KeywordsPage *WorkspacePage::keywordsPage() const
 void WorkspacePage::showTab(EWorkspaceTab tab)
 {
     const int index = int(tab);
-    if (!m_built.at(index) && workspaceTabBuilt(tab)) {
+    if (!m_built.at(index) && hasPageOf(tab)) {
         QWidget *box = m_stack->widget(index);
-        QWidget *page = new KeywordsPage(m_controller, m_services);
+        QWidget *page =
+            tab == EWorkspaceTab::overview ? buildOverviewPage() : new KeywordsPage(m_controller, m_services);
         m_stack->insertWidget(index, page);
         m_stack->removeWidget(box);
         box->deleteLater();

@@ -2,6 +2,7 @@
 // The page of one open app: the header with its tabs and market chips over a stack of the
 // tabs' pages. A tab's page is built the first time the tab is shown and then kept, with
 // its state, while the page lives; tabs not built here yet stay disabled.
+#include "app/keywords/overview/overview_page_controller.h"
 #include "app/keywords/workspace/workspace_tabs.h"
 #include "app/ui/workspace/keywords_page.h"
 
@@ -23,6 +24,10 @@ class WorkspacePage : public QWidget
     Q_OBJECT
 public:
     WorkspacePage(WorkspaceController &controller, KeywordsPageServices services, QWidget *parent = nullptr);
+    // With the overview tab (which an opened app lands on) when its services are given;
+    // without them the page has the keywords tab alone.
+    WorkspacePage(WorkspaceController &controller, KeywordsPageServices services,
+                  std::optional<OverviewServices> overview, QWidget *parent = nullptr);
 
     WorkspaceController &controller() const { return m_controller; }
     WorkspaceHeader *header() const { return m_header; }
@@ -35,9 +40,12 @@ public:
 
 private:
     void showTab(EWorkspaceTab tab);
+    bool hasPageOf(EWorkspaceTab tab) const;
+    QWidget *buildOverviewPage();
 
     WorkspaceController &m_controller;
     KeywordsPageServices m_services;
+    std::optional<OverviewServices> m_overview;
     WorkspaceHeader *m_header = nullptr;
     UnconnectedStoreBanner *m_storeBanner = nullptr;
     QStackedWidget *m_stack = nullptr;

@@ -1,0 +1,711 @@
+#include "app/ui/overview/overview_page.h"
+
+#include "app/keywords/notices/tray_menu_controller.h"
+#include "app/keywords/overview/overview_actions.h"
+#include "app/keywords/workspace/workspace_controller.h"
+#include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
+#include "app/ui/controls/pill_button.h"
+#include "app/ui/controls/segmented_choice.h"
+#include "app/ui/core/count_texts.h"
+#include "app/ui/core/theme_scope.h"
+#include "app/ui/keywords/keyword_view_helpers.h"
+#include "app/ui/keywords/market_label.h"
+#include "app/ui/overview/attention_lines.h"
+#include "app/ui/overview/overview_texts.h"
+#include "app/ui/keywords/history_sparkline.h"
+#include "app/ui/plots/rank_band_bars.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMetaObject>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace quorvel {
+
+namespace {
+
+const texts::Translations &textsNow()
+{
+    return texts::currentTranslations();
+}
+
+// Outside texts (phrases, app names) are shown as they are stored: never as markup.
+QLabel *textLabel(QWidget *parent, const QString &text, int pixels, int weight, const QColor &colour, bool wrap = false)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setWordWrap(wrap);
+    QFont font = label->font();
+    font.setPixelSize(pixels);
+    font.setWeight(QFont::Weight(weight));
+    label->setFont(font);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, colour);
+    label->setPalette(colours);
+    return label;
+}
+
+// A rounded card on the page's surface.
+class OverviewCard : public QFrame
+{
+public:
+    OverviewCard(const QString &name, QWidget *parent) : QFrame(parent)
+    {
+        setObjectName(QStringLiteral("card/") + name);
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(16, 14, 16, 14);
+        column->setSpacing(8);
+    }
+    QVBoxLayout *column() const { return static_cast<QVBoxLayout *>(layout()); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(paletteBorder(this), 1));
+        painter.setBrush(paletteSurface(this));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    }
+};
+
+// A row that runs its action when pressed, with the click cursor and an optional fill.
+class PressRow : public QFrame
+{
+public:
+    PressRow(const QString &name, std::function<void()> press, bool selected, QWidget *parent)
+        : QFrame(parent)
+        , m_press(std::move(press))
+        , m_selected(selected)
+    {
+        setObjectName(name);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+    }
+    bool isSelected() const { return m_selected; }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return QFrame::mousePressEvent(event);
+        event->accept();
+        // The press may rebuild the page that owns this row: run it after the event.
+        QMetaObject::invokeMethod(
+            this, [press = m_press] { press(); }, Qt::QueuedConnection);
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_selected && !underMouse())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_selected ? paletteSelectedFill(this) : paletteHover(this));
+        painter.drawRoundedRect(rect(), 8, 8);
+    }
+
+private:
+    std::function<void()> m_press;
+    bool m_selected;
+};
+
+// The visibility as a ring: the arc's share of the circle in the score's colour.
+class VisibilityRing : public QWidget
+{
+public:
+    VisibilityRing(double visibility, QWidget *parent) : QWidget(parent), m_visibility(visibility)
+    {
+        setObjectName(QStringLiteral("visibilityRing"));
+        setFixedSize(72, 72);
+    }
+    double visibility() const { return m_visibility; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(5, 5, -5, -5);
+        painter.setPen(QPen(paletteFaintFill(this), 8, Qt::SolidLine, Qt::RoundCap));
+        painter.drawEllipse(box);
+        const double share = std::clamp(m_visibility / 100.0, 0.0, 1.0);
+        if (share > 0) {
+            painter.setPen(QPen(scoreColour(this, std::round(m_visibility)), 8, Qt::SolidLine, Qt::RoundCap));
+            painter.drawArc(box, 90 * 16, -int(share * 360 * 16));
+        }
+    }
+
+private:
+    double m_visibility;
+};
+
+QString bandLabel(ERankBand band)
+{
+    switch (band) {
+    case ERankBand::first:
+        return QStringLiteral("#1");
+    case ERankBand::topThree:
+        return QStringLiteral("#2\u20133");
+    case ERankBand::topTen:
+        return QStringLiteral("#4\u201310");
+    case ERankBand::topFifty:
+        return QStringLiteral("#11\u201350");
+    case ERankBand::beyond:
+        return QStringLiteral("#51+");
+    case ERankBand::unranked:
+        return textsNow().overview().bands().unranked();
+    }
+    return {};
+}
+
+int countOf(const BandCounts &bands, ERankBand band)
+{
+    const auto found = bands.find(band);
+    return found == bands.end() ? 0 : found->second;
+}
+
+void clearLayout(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *widget = item->widget())
+            widget->deleteLater();
+        else if (QLayout *inner = item->layout())
+            clearLayout(inner);
+        delete item;
+    }
+}
+
+} // namespace
+
+OverviewPage::OverviewPage(WorkspaceController &workspace, OverviewServices services, OverviewPageActions actions,
+                           QWidget *parent)
+    : QWidget(parent)
+    , m_workspace(workspace)
+    , m_controller(std::make_unique<OverviewPageController>(workspace, std::move(services)))
+    , m_actions(std::move(actions))
+{
+    setObjectName(QStringLiteral("overviewPage"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("overviewScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_content = new QWidget(m_scroll);
+    m_content->setObjectName(QStringLiteral("overviewContent"));
+    m_column = new QVBoxLayout(m_content);
+    m_column->setContentsMargins(24, 20, 24, 24);
+    m_column->setSpacing(16);
+    m_scroll->setWidget(m_content);
+    outer->addWidget(m_scroll);
+
+    const auto again = [this] { scheduleRebuild(); };
+    OverviewPageController &c = *m_controller;
+    connect(&c, &OverviewPageController::recomputed, this, again);
+    for (SharedValueBase *value : std::initializer_list<SharedValueBase *>{
+             &c.overviewPeriod, &c.countryOrder, &c.countryOrderAscending, &c.focusedPhrase, &m_workspace.rivals,
+             &m_workspace.keywordsLoading, &m_workspace.openApp, &m_workspace.loadedKeywords})
+        connect(value, &SharedValueBase::changed, this, again);
+    rebuild();
+}
+
+OverviewPage::~OverviewPage()
+{
+    m_controller->dispose();
+}
+
+void OverviewPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const bool wide = event->size().width() >= wideFrom;
+    if (wide != m_wide) {
+        m_wide = wide;
+        scheduleRebuild();
+    }
+}
+
+void OverviewPage::scheduleRebuild()
+{
+    if (m_rebuildScheduled)
+        return;
+    m_rebuildScheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_rebuildScheduled = false;
+            rebuild();
+        },
+        Qt::QueuedConnection);
+}
+
+void OverviewPage::rebuild()
+{
+    ++m_builds;
+    clearLayout(m_column);
+    const auto &texts = textsNow().overview();
+    const std::shared_ptr<const KeywordTable> &table = m_workspace.loadedKeywords.value();
+    if (m_workspace.keywordsLoading.value() || !m_workspace.openApp.value() || !table) {
+        auto *placeholder = textLabel(m_content, QString(), 13, 400, paletteMuted(this));
+        placeholder->setObjectName(QStringLiteral("overviewPlaceholder"));
+        placeholder->setMinimumHeight(120);
+        m_column->addWidget(placeholder);
+        m_column->addStretch(1);
+        return;
+    }
+    const bool anyActive =
+        std::any_of(table->rows.begin(), table->rows.end(), [](const KeywordRow &row) { return !row.keyword.muted; });
+    if (!anyActive) {
+        auto *empty = new OverviewCard(QStringLiteral("empty"), m_content);
+        empty->column()->addWidget(textLabel(empty, texts.emptyTitle(), 17, 600, paletteText(this), true));
+        empty->column()->addWidget(textLabel(empty, texts.emptyNote(), 13, 400, paletteTextSecondary(this), true));
+        auto *add = new PillButton(
+            texts.addKeywords(), [this] { m_workspace.selectTab(EWorkspaceTab::keywords); },
+            PillButtonOptions{.filled = true}, empty);
+        add->setObjectName(QStringLiteral("overview/addKeywords"));
+        empty->column()->addWidget(add, 0, Qt::AlignLeft);
+        m_column->addWidget(empty);
+        m_column->addStretch(1);
+        return;
+    }
+
+    m_column->addWidget(buildStatus());
+    m_column->addWidget(buildStanding());
+    m_column->addWidget(buildAttention());
+    auto *moves = new QWidget(m_content);
+    auto *movesRow =
+        m_wide ? static_cast<QBoxLayout *>(new QHBoxLayout(moves)) : static_cast<QBoxLayout *>(new QVBoxLayout(moves));
+    movesRow->setContentsMargins(0, 0, 0, 0);
+    movesRow->setSpacing(16);
+    movesRow->addWidget(buildMoves(true), 1);
+    movesRow->addWidget(buildMoves(false), 1);
+    m_column->addWidget(moves);
+    m_column->addWidget(buildDays());
+    const std::optional<TrackedApp> &app = m_workspace.openApp.value();
+    if (app->markets.size() > 1)
+        m_column->addWidget(buildCountries());
+    m_column->addWidget(buildAbove());
+    m_column->addStretch(1);
+}
+
+QWidget *OverviewPage::buildStatus()
+{
+    auto *status = new QWidget(m_content);
+    status->setObjectName(QStringLiteral("overview/status"));
+    auto *row = new QHBoxLayout(status);
+    row->setContentsMargins(0, 0, 0, 0);
+    const auto &texts = textsNow().overview();
+    const HistorySummary &summary = m_controller->summary.value()->summary;
+    const QString today = m_controller->today();
+    QString line = relativeDaysText(summary.lastScan, today, textsNow());
+    row->addWidget(textLabel(status, line, 12, 400, paletteTextSecondary(this)));
+    row->addStretch(1);
+    const QList<SegmentOption> options{SegmentOption{0, texts.sinceLastScan(), std::nullopt},
+                                       SegmentOption{7, texts.periodDays({.count = 7}), std::nullopt},
+                                       SegmentOption{30, texts.periodDays({.count = 30}), std::nullopt}};
+    auto *choice = new SegmentedChoice(
+        options, m_controller->overviewPeriod.value(),
+        [this](const QVariant &value) { m_controller->setOverviewPeriod(value.toInt()); }, true, status);
+    choice->setObjectName(QStringLiteral("overview/period"));
+    choice->setToolTip(texts.periodHint());
+    row->addWidget(choice);
+    return status;
+}
+
+QWidget *OverviewPage::buildStanding()
+{
+    const auto &texts = textsNow().overview();
+    const HistorySummary &summary = m_controller->summary.value()->summary;
+    const QString period = periodPhrase(m_controller->overviewPeriod.value(), textsNow());
+    auto *standing = new QWidget(m_content);
+    standing->setObjectName(QStringLiteral("overview/standing"));
+    auto *row = m_wide ? static_cast<QBoxLayout *>(new QHBoxLayout(standing))
+                       : static_cast<QBoxLayout *>(new QVBoxLayout(standing));
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+
+    auto *visibility = new OverviewCard(QStringLiteral("visibility"), standing);
+    visibility->setToolTip(texts.visibility().hint());
+    visibility->column()->addWidget(textLabel(visibility, texts.visibility().title(), 13, 600, paletteText(this)));
+    auto *figure = new QHBoxLayout;
+    figure->addWidget(new VisibilityRing(summary.visibility, visibility));
+    auto *numbers = new QVBoxLayout;
+    auto *value = textLabel(visibility, formatDecimal(1, summary.visibility, textsNow()), 26, 700, paletteText(this));
+    value->setObjectName(QStringLiteral("visibility/value"));
+    numbers->addWidget(value);
+    numbers->addWidget(textLabel(visibility, texts.visibility().of100(), 12, 400, paletteTextSecondary(this)));
+    figure->addLayout(numbers);
+    figure->addStretch(1);
+    visibility->column()->addLayout(figure);
+    const QString scanned = summary.scanned == summary.keywords
+        ? texts.visibility().allScanned({.count = summary.keywords})
+        : texts.visibility().partScanned({.scanned = summary.scanned, .total = summary.keywords});
+    visibility->column()->addWidget(textLabel(visibility, scanned, 12, 400, paletteTextSecondary(this), true));
+    auto *moved = textLabel(
+        visibility, texts.visibility().moved({.up = summary.climbed, .down = summary.slipped, .period = period}), 12,
+        400, paletteTextSecondary(this), true);
+    moved->setObjectName(QStringLiteral("visibility/moved"));
+    visibility->column()->addWidget(moved);
+
+    auto *bands = new OverviewCard(QStringLiteral("bands"), standing);
+    bands->column()->addWidget(textLabel(bands, texts.bands().title(), 13, 600, paletteText(this)));
+    bands->column()->addWidget(textLabel(bands, texts.bands().inTop({.count = topTenCount(summary.bands)}), 12, 400,
+                                         paletteTextSecondary(this)));
+    for (ERankBand band : enumMembers<ERankBand>()) {
+        auto *line = new QHBoxLayout;
+        line->addWidget(textLabel(bands, bandLabel(band), 12, 400, paletteTextSecondary(this)));
+        line->addStretch(1);
+        auto *count = textLabel(bands, QString::number(countOf(summary.bands, band)), 13, 600, paletteText(this));
+        count->setObjectName(QStringLiteral("band/") + enumName(band));
+        line->addWidget(count);
+        bands->column()->addLayout(line);
+    }
+    row->addWidget(visibility, 2);
+    row->addWidget(bands, 3);
+    return standing;
+}
+
+QWidget *OverviewPage::buildAttention()
+{
+    const auto &texts = textsNow().overview().attention();
+    auto *card = new OverviewCard(QStringLiteral("attention"), m_content);
+    card->column()->addWidget(textLabel(card, texts.title(), 13, 600, paletteText(this)));
+    const std::optional<TrackedApp> &app = m_workspace.openApp.value();
+    const std::vector<AttentionItem> &items = m_controller->listingIssues.value();
+    const std::vector<RivalGain> &overtakers = m_controller->summary.value()->rivals;
+    if (items.empty() && overtakers.empty()) {
+        auto *none = textLabel(card, texts.none(), 12, 400, paletteTextSecondary(this));
+        none->setObjectName(QStringLiteral("attention/none"));
+        card->column()->addWidget(none);
+        return card;
+    }
+    const auto addLine = [&](const QString &name, const QString &title, const QString &detail, QWidget *button) {
+        auto *line = new QWidget(card);
+        line->setObjectName(name);
+        auto *row = new QHBoxLayout(line);
+        row->setContentsMargins(0, 4, 0, 4);
+        auto *words = new QVBoxLayout;
+        words->setSpacing(2);
+        words->addWidget(textLabel(line, title, 13, 600, paletteText(this), true));
+        if (!detail.isEmpty())
+            words->addWidget(textLabel(line, detail, 12, 400, paletteTextSecondary(this), true));
+        row->addLayout(words, 1);
+        button->setParent(line);
+        row->addWidget(button, 0, Qt::AlignVCenter);
+        card->column()->addWidget(line);
+    };
+    for (const RivalGain &gain : overtakers) {
+        const bool followed = m_workspace.isRivalOfOpenApp(gain.card.id);
+        PillButton *button = followed
+            ? new PillButton(texts.compare(),
+                             [this] { openKeywordsWithFilters(m_workspace, {}, EKeywordView::competitors); })
+            : new PillButton(textsNow().common().follow(), [this, card = gain.card] {
+                  if (m_actions.follow)
+                      m_actions.follow(card);
+              });
+        button->setEnabled(followed || bool(m_actions.follow));
+        addLine(QStringLiteral("attention/overtaken"), texts.overtaken({.count = gain.count, .name = gain.card.name}),
+                texts.overtakenDetail(), button);
+    }
+    for (const AttentionItem &item : items) {
+        const AttentionLineText line = attentionLineText(item, app->store, int(app->markets.size()), textsNow());
+        auto *button = new PillButton(line.button, [this, item] { runAttention(item); });
+        button->setObjectName(QStringLiteral("attention/button/") + enumName(item.kind));
+        if (line.action == EAttentionAction::openListing && !m_actions.listingTabBuilt) {
+            button->setEnabled(false);
+            button->setToolTip(m_actions.listingTabMissing);
+        }
+        if (line.action == EAttentionAction::scan && !m_actions.scan)
+            button->setEnabled(false);
+        addLine(QStringLiteral("attention/") + enumName(item.kind), line.title, line.detail, button);
+    }
+    return card;
+}
+
+void OverviewPage::runAttention(const AttentionItem &item)
+{
+    switch (item.kind) {
+    case EAttentionKind::overLimit:
+    case EAttentionKind::noSubtitle:
+    case EAttentionKind::fieldRoom:
+    case EAttentionKind::repeatedWords:
+    case EAttentionKind::fieldUnknown:
+        if (!item.markets.isEmpty())
+            m_workspace.selectMarket(item.markets.first());
+        m_workspace.selectTab(EWorkspaceTab::listing);
+        return;
+    case EAttentionKind::staleScan:
+    case EAttentionKind::neverScanned:
+        if (m_actions.scan)
+            m_actions.scan();
+        return;
+    case EAttentionKind::toSwap:
+        openKeywordsWithFilters(m_workspace, {EStance::swap});
+        return;
+    case EAttentionKind::dead:
+        openKeywordsWithFilters(m_workspace, {EStance::dead});
+        return;
+    }
+}
+
+QWidget *OverviewPage::buildMoves(bool dropped)
+{
+    const auto &texts = textsNow().overview().moves();
+    const std::shared_ptr<const HistoryReport> report = m_controller->summary.value();
+    const std::vector<KeywordRankChange> &moves = dropped ? report->slipped : report->climbed;
+    bool &open = dropped ? m_droppedOpen : m_climbedOpen;
+    auto *card = new OverviewCard(dropped ? QStringLiteral("dropped") : QStringLiteral("climbed"), m_content);
+    auto *head = new QHBoxLayout;
+    head->addWidget(textLabel(card, dropped ? texts.dropped() : texts.climbed(), 13, 600, paletteText(this)));
+    head->addStretch(1);
+    auto *count = textLabel(card, QString::number(moves.size()), 13, 600,
+                            moves.empty() ? paletteMuted(this) : paletteTextSecondary(this));
+    count->setObjectName(QStringLiteral("moves/count"));
+    head->addWidget(count);
+    card->setToolTip(texts.hint());
+    card->column()->addLayout(head);
+    const QString period = periodPhrase(m_controller->overviewPeriod.value(), textsNow());
+    if (moves.empty()) {
+        auto *none =
+            textLabel(card, dropped ? texts.noneDropped({.period = period}) : texts.noneClimbed({.period = period}), 12,
+                      400, paletteTextSecondary(this), true);
+        none->setObjectName(QStringLiteral("moves/none"));
+        card->column()->addWidget(none);
+        return card;
+    }
+    const bool allMarkets = !m_workspace.activeMarketCode();
+    const size_t shown = open ? moves.size() : std::min<size_t>(moves.size(), movesShownFolded);
+    for (size_t i = 0; i < shown; ++i) {
+        const KeywordRankChange &move = moves[i];
+        const QString uid = move.row.keyword.uid;
+        auto *row = new PressRow(
+            QStringLiteral("move/") + uid,
+            [this, keywordRow = move.row] { m_controller->toggleKeywordSelection(keywordRow); },
+            m_controller->focusedPhrase.value() == uid, card);
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(6, 4, 6, 4);
+        if (move.row.keyword.favorite)
+            line->addWidget(textLabel(row, QStringLiteral("\u2605"), 13, 400, paletteStar(this)));
+        line->addWidget(textLabel(row, move.row.keyword.phrase, 13, 500, paletteText(this), true), 1);
+        if (allMarkets)
+            line->addWidget(textLabel(row, marketFlag(move.row.keyword.marketCode), 12, 400, paletteText(this)));
+        if (const std::optional<QString> tag = moveTagText(keywordMoveOf(move.before, move.after), textsNow())) {
+            auto *badge =
+                textLabel(row, *tag, 11, 600,
+                          scoreColour(this, move.after ? std::optional<double>(100.0 - *move.after) : std::nullopt));
+            badge->setObjectName(QStringLiteral("move/tag"));
+            line->addWidget(badge);
+        }
+        line->addWidget(textLabel(row, rankOrDash(move.before), 12, 400, paletteTextSecondary(this)));
+        line->addWidget(textLabel(row, QStringLiteral("\u2192"), 12, 400, paletteTextSecondary(this)));
+        auto *now = textLabel(row, rankOrDash(move.after), 13, 600,
+                              move.gain > 0 ? paletteScoreHigh(this) : paletteScoreLow(this));
+        now->setMinimumWidth(38);
+        line->addWidget(now);
+        card->column()->addWidget(row);
+    }
+    if (moves.size() > movesShownFolded) {
+        const QString text =
+            open ? textsNow().common().showLess() : texts.more({.count = int(moves.size() - movesShownFolded)});
+        auto *fold = new PressRow(
+            QStringLiteral("moves/fold"),
+            [this, &open] {
+                open = !open;
+                scheduleRebuild();
+            },
+            false, card);
+        auto *line = new QHBoxLayout(fold);
+        line->setContentsMargins(6, 4, 6, 4);
+        line->addWidget(textLabel(fold, text, 12, 500, paletteTextSecondary(this)));
+        line->addStretch(1);
+        card->column()->addWidget(fold);
+    }
+    return card;
+}
+
+QWidget *OverviewPage::buildDays()
+{
+    const auto &texts = textsNow().overview().days();
+    const std::shared_ptr<const HistoryReport> report = m_controller->summary.value();
+    auto *card = new OverviewCard(QStringLiteral("days"), m_content);
+    card->setToolTip(texts.hint());
+    card->column()->addWidget(textLabel(card, texts.title(), 13, 600, paletteText(this)));
+    const int period = m_controller->overviewPeriod.value();
+    const int days = int(report->daily.size());
+    const QString span = days == 1 ? texts.oneDay() : period <= 0 ? texts.twoWeeks() : texts.lastDays({.count = days});
+    card->column()->addWidget(textLabel(card, span, 12, 400, paletteTextSecondary(this), true));
+    RankBandBarsInputs inputs;
+    const std::vector<ERankBand> bands = enumMembers<ERankBand>();
+    for (const DayBands &day : report->daily) {
+        QList<int> counts;
+        bool any = false;
+        for (ERankBand band : bands) {
+            counts << countOf(day.bands, band);
+            any = any || counts.last() > 0;
+        }
+        inputs.columns << (any ? RankBandColumn(counts) : RankBandColumn());
+        inputs.dayLabels << dayAndMonthText(day.day);
+        inputs.dayTitles << dayAndMonthText(day.day);
+    }
+    for (ERankBand band : bands)
+        inputs.bandLabels << bandLabel(band);
+    inputs.bandColours = {paletteScoreHigh(this), paletteTarget(this),   paletteViolet(this),
+                          paletteScoreMid(this),  paletteScoreLow(this), paletteMuted(this)};
+    auto *bars = new RankBandBars(card);
+    bars->setObjectName(QStringLiteral("days/bars"));
+    bars->setInputs(std::move(inputs));
+    card->column()->addWidget(bars);
+    return card;
+}
+
+QWidget *OverviewPage::buildCountries()
+{
+    const auto &texts = textsNow().overview().countries();
+    auto *card = new OverviewCard(QStringLiteral("countries"), m_content);
+    card->column()->addWidget(textLabel(card, texts.title(), 13, 600, paletteText(this)));
+    const struct
+    {
+        EMarketColumn column;
+        QString label;
+        int width;
+    } columns[] = {
+        {EMarketColumn::country, texts.country(), 0},         {EMarketColumn::keywords, texts.keywords(), 70},
+        {EMarketColumn::topThree, texts.top3(), 62},          {EMarketColumn::topTen, texts.top10(), 62},
+        {EMarketColumn::visibility, texts.visibility(), 100}, {EMarketColumn::moved, texts.moved(), 84},
+        {EMarketColumn::scanned, texts.scanned(), 84}};
+    auto *header = new QHBoxLayout;
+    for (const auto &column : columns) {
+        QString label = column.label;
+        if (m_controller->countryOrder.value() == column.column)
+            label +=
+                m_controller->countryOrderAscending.value() ? QStringLiteral(" \u25B2") : QStringLiteral(" \u25BC");
+        auto *press = new PressRow(
+            QStringLiteral("countries/header/") + enumName(column.column),
+            [this, which = column.column] { m_controller->pressCountryColumn(which); }, false, card);
+        auto *box = new QHBoxLayout(press);
+        box->setContentsMargins(4, 2, 4, 2);
+        box->addWidget(textLabel(press, label, 12, 600, paletteTextSecondary(this)));
+        if (column.width > 0) {
+            press->setFixedWidth(column.width);
+            header->addWidget(press);
+        } else {
+            header->addWidget(press, 1);
+        }
+    }
+    card->column()->addLayout(header);
+    const std::map<QString, HistorySummary> &summaries = m_controller->marketSummaries.value();
+    const std::optional<QString> active = m_workspace.activeMarketCode();
+    const QString today = m_controller->today();
+    for (const QString &market : m_controller->sortedMarkets()) {
+        const auto found = summaries.find(market);
+        const HistorySummary summary = found == summaries.end() ? HistorySummary{} : found->second;
+        auto *row = new PressRow(
+            QStringLiteral("countries/row/") + market,
+            [this, market] {
+                m_workspace.selectMarket(market);
+                m_workspace.selectTab(EWorkspaceTab::keywords);
+            },
+            active == market, card);
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(4, 4, 4, 4);
+        line->addWidget(textLabel(row, marketFlagAndName(market), 13, 500, paletteText(this)), 1);
+        const auto number = [&](int value, const QColor &colour, int width) {
+            auto *label = textLabel(row, QString::number(value), 13, 600, value == 0 ? paletteMuted(this) : colour);
+            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            label->setFixedWidth(width);
+            line->addWidget(label);
+        };
+        number(summary.keywords, paletteText(this), 70);
+        number(topThreeCount(summary.bands), paletteScoreHigh(this), 62);
+        number(topTenCount(summary.bands), paletteScoreHigh(this), 62);
+        const bool scanned = summary.scanned > 0;
+        auto *visibility = scanned ? textLabel(row, formatDecimal(1, summary.visibility, textsNow()), 13, 600,
+                                               scoreColour(this, std::round(summary.visibility)))
+                                   : textLabel(row, QStringLiteral("\u2013"), 13, 600, paletteMuted(this));
+        visibility->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        visibility->setFixedWidth(100);
+        line->addWidget(visibility);
+        QString moved = QStringLiteral("\u2013");
+        if (summary.climbed > 0 || summary.slipped > 0) {
+            QStringList parts;
+            if (summary.climbed > 0)
+                parts << QStringLiteral("+") + QString::number(summary.climbed);
+            if (summary.slipped > 0)
+                parts << QStringLiteral("\u2212") + QString::number(summary.slipped);
+            moved = parts.join(QStringLiteral("  "));
+        }
+        auto *movedLabel = textLabel(row, moved, 12, 600, paletteTextSecondary(this));
+        movedLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        movedLabel->setFixedWidth(84);
+        line->addWidget(movedLabel);
+        auto *scannedLabel =
+            textLabel(row, relativeDaysText(summary.lastScan, today, textsNow()), 12, 400, paletteTextSecondary(this));
+        scannedLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        scannedLabel->setFixedWidth(84);
+        line->addWidget(scannedLabel);
+        card->column()->addWidget(row);
+    }
+    return card;
+}
+
+QWidget *OverviewPage::buildAbove()
+{
+    const auto &texts = textsNow().overview().above();
+    auto *card = new OverviewCard(QStringLiteral("above"), m_content);
+    auto *title = textLabel(card, texts.title(), 13, 600, paletteText(this));
+    title->setToolTip(texts.hint());
+    card->column()->addWidget(title);
+    const std::vector<TopRival> &rivals = m_controller->topRivals.value();
+    if (rivals.empty()) {
+        auto *none = textLabel(card, texts.none(), 12, 400, paletteTextSecondary(this), true);
+        none->setObjectName(QStringLiteral("above/none"));
+        card->column()->addWidget(none);
+        return card;
+    }
+    for (const TopRival &rival : rivals) {
+        const QString id = rival.card.id;
+        auto *line = new QWidget(card);
+        line->setObjectName(QStringLiteral("above/") + id);
+        auto *row = new QHBoxLayout(line);
+        row->setContentsMargins(0, 4, 0, 4);
+        auto *words = new QVBoxLayout;
+        words->setSpacing(2);
+        words->addWidget(textLabel(line, rival.card.name, 13, 600, paletteText(this), true));
+        QString size;
+        if (rival.card.installsBelow)
+            size = installsBelowText(*rival.card.installsBelow, textsNow());
+        else if (rival.card.installs)
+            size = formatCount(*rival.card.installs, true, textsNow());
+        else
+            size = formatCount(rival.card.ratings, false, textsNow());
+        words->addWidget(textLabel(line, texts.line({.count = rival.aboveYou, .amount = size}), 12, 400,
+                                   paletteTextSecondary(this), true));
+        row->addLayout(words, 1);
+        const bool followed = m_workspace.isRivalOfOpenApp(rival.card.id);
+        if (followed) {
+            auto *tag = textLabel(line, textsNow().rivals().badge(), 12, 600, paletteViolet(this));
+            tag->setObjectName(QStringLiteral("above/competitor"));
+            row->addWidget(tag);
+        } else {
+            auto *follow = new PillButton(textsNow().common().follow(), [this, card = rival.card] {
+                if (m_actions.follow)
+                    m_actions.follow(card);
+            });
+            follow->setParent(line);
+            follow->setObjectName(QStringLiteral("above/follow"));
+            follow->setEnabled(bool(m_actions.follow));
+            row->addWidget(follow);
+        }
+        card->column()->addWidget(line);
+    }
+    return card;
+}
+
+} // namespace quorvel

@@ -1,0 +1,76 @@
+#pragma once
+// The overview tab of an open app: the period choice, visibility and places by band, what
+// needs attention with a button to fix each, the keywords that dropped and climbed, the
+// countries compared and the apps most often in front. One scrolling column whose
+// sections are rebuilt in place whenever the figures or the page's choices change.
+#include "app/keywords/overview/overview_page_controller.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace quorvel {
+
+class WorkspaceController;
+
+// What the page's buttons do beyond the workspace itself.
+struct OverviewPageActions
+{
+    // Follows the app of the card; none: the apps in front carry no button.
+    std::function<void(const AppCard &)> follow;
+    // Scans the open app in all its markets; none: the scan buttons stay off.
+    std::function<void()> scan;
+    // Whether the listing tab can be shown; "Open listing" stays off with the tooltip until then.
+    bool listingTabBuilt = false;
+    QString listingTabMissing;
+};
+
+class OverviewPage : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int movesShownFolded = 4;
+    static constexpr int wideFrom = 940;
+
+    OverviewPage(WorkspaceController &workspace, OverviewServices services, OverviewPageActions actions,
+                 QWidget *parent = nullptr);
+    ~OverviewPage() override;
+
+    OverviewPageController &controller() const { return *m_controller; }
+    QScrollArea *scrollArea() const { return m_scroll; }
+    // How many times the sections were built.
+    int buildCount() const { return m_builds; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void scheduleRebuild();
+    void rebuild();
+    QWidget *buildStatus();
+    QWidget *buildStanding();
+    QWidget *buildAttention();
+    QWidget *buildMoves(bool dropped);
+    QWidget *buildDays();
+    QWidget *buildCountries();
+    QWidget *buildAbove();
+    void runAttention(const AttentionItem &item);
+
+    WorkspaceController &m_workspace;
+    std::unique_ptr<OverviewPageController> m_controller;
+    OverviewPageActions m_actions;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_content = nullptr;
+    QVBoxLayout *m_column = nullptr;
+    bool m_rebuildScheduled = false;
+    bool m_wide = true;
+    bool m_droppedOpen = false;
+    bool m_climbedOpen = false;
+    int m_builds = 0;
+};
+
+} // namespace quorvel

@@ -1,0 +1,255 @@
+// The overview tab of an open app in a shown window over the real services: the page an
+// opened app lands on, its cards over the stored rows and listings, and what its buttons,
+// rows and period choice do, in the light and the dark look.
+#include "app/core/db/keyword_stores.h"
+#include "app/keywords/overview/overview_actions.h"
+#include "app/keywords/overview/overview_rows.h"
+#include "app/ui/controls/pill_button.h"
+#include "app/ui/controls/segmented_choice.h"
+#include "app/ui/overview/attention_lines.h"
+#include "app/ui/overview/overview_page.h"
+#include "app/ui/overview/overview_texts.h"
+#include "app/ui/plots/rank_band_bars.h"
+#include "app/ui/workspace/workspace_header.h"
+#include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
+#include "tests/app/ui/workspace/page_world.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QStackedWidget>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+namespace {
+
+struct OverviewWorld : PageWorld
+{
+    explicit OverviewWorld(bool dark = false) : PageWorld({}, dark) {}
+
+    // The page as the app's shell makes it: with the overview.
+    bool openWithOverview(const TrackedApp &app, QSize size)
+    {
+        controller = w.open(app);
+        auto *layout = new QVBoxLayout(window.widget());
+        layout->setContentsMargins(0, 0, 0, 0);
+        page = new WorkspacePage(*controller, keywordsPageServicesOf(*w.container), overviewServicesOf(*w.container));
+        layout->addWidget(page);
+        if (!window.show(size))
+            return false;
+        window.widget()->activateWindow();
+        return QTest::qWaitForWindowActive(window.widget());
+    }
+    OverviewPage *overview() const { return qobject_cast<OverviewPage *>(page->tabPage(EWorkspaceTab::overview)); }
+    template <typename T = QWidget>
+    T *find(const QString &name) const
+    {
+        return overview() ? overview()->findChild<T *>(name) : nullptr;
+    }
+    void saveListing(const QString &market, const QString &subtitle, const QString &keywords)
+    {
+        StoreListing listing;
+        listing.appId = QStringLiteral("a");
+        listing.marketCode = market;
+        listing.name = QStringLiteral("Name");
+        listing.subtitle = subtitle;
+        listing.keywords = keywords;
+        awaitTask(w.container->resolve<ListingsStore>().saveListing(listing));
+    }
+    // The two-market app with scanned us rows, never scanned de rows and a us listing
+    // with room in its keyword field and no subtitle.
+    TrackedApp seedTwoMarketApp()
+    {
+        const TrackedApp app = w.addApp("a", {"us", "de"});
+        w.track("a", "us", {"alpha", "beta"});
+        w.track("a", "de", {"gamma"});
+        storeRankedReading("alpha", "us");
+        saveListing("us", QString(), QString(88, QLatin1Char('k')));
+        return app;
+    }
+    // A reading where the app stands second.
+    void storeRankedReading(const QString &phrase, const QString &market)
+    {
+        SearchSnapshot snapshot;
+        snapshot.phrase = phrase;
+        snapshot.marketCode = market;
+        snapshot.source = QStringLiteral("apple");
+        snapshot.day = QStringLiteral("2026-12-30");
+        snapshot.ranking = {QStringLiteral("x"), QStringLiteral("store.a")};
+        snapshot.takenAt = QDateTime(QDate(2026, 12, 30), QTime(6, 0), Qt::UTC);
+        auto &snapshots = w.container->resolve<SnapshotsStore>();
+        QSignalSpy stored(&snapshots, &SnapshotsStore::snapshotStored);
+        awaitTask(snapshots.storeSnapshotRow(snapshotToRow(snapshot)));
+        EXPECT_TRUE(spinUntil([&] { return stored.count() == 1; }));
+    }
+    // The labels' texts under the widget.
+    static QStringList textsIn(const QWidget *widget)
+    {
+        QStringList texts;
+        for (const QLabel *label : widget->findChildren<QLabel *>())
+            texts << label->text();
+        return texts;
+    }
+};
+
+TEST(OverviewPage, AnOpenedAppLandsOnItsOverviewWithWhatNeedsAttention)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        OverviewWorld p(dark);
+        const TrackedApp app = p.seedTwoMarketApp();
+        ASSERT_TRUE(p.openWithOverview(app, QSize(1280, 800)));
+        EXPECT_EQ(p.controller->tab.value(), EWorkspaceTab::overview);
+        ASSERT_NE(p.overview(), nullptr);
+        EXPECT_EQ(p.page->tabStack()->currentWidget(), p.overview());
+        EXPECT_TRUE(p.page->header()->tabButton(EWorkspaceTab::overview)->isEnabled());
+        ASSERT_TRUE(spinUntil([&] { return p.find("attention/fieldRoom") != nullptr; }));
+
+        // The app has two markets: each line names its markets.
+        const QStringList never = OverviewWorld::textsIn(p.find("attention/neverScanned"));
+        EXPECT_TRUE(never.contains("2 keywords never scanned")) << never.join('|').toStdString();
+        const QStringList room = OverviewWorld::textsIn(p.find("attention/fieldRoom"));
+        EXPECT_TRUE(room.contains(QStringLiteral("Up to 12 characters free · ") + attentionMarketList({"us"}, 2)))
+            << room.join('|').toStdString();
+        // Until the listing tab is there, its buttons stay off and say why.
+        auto *openListing = p.find<PillButton>("attention/button/fieldRoom");
+        ASSERT_NE(openListing, nullptr);
+        EXPECT_FALSE(openListing->isEnabled());
+        EXPECT_EQ(openListing->toolTip(), missingTabText(EWorkspaceTab::listing));
+        auto *scan = p.find<PillButton>("attention/button/neverScanned");
+        ASSERT_NE(scan, nullptr);
+        EXPECT_TRUE(scan->isEnabled());
+        // Two markets: the countries table is there, one row each.
+        EXPECT_NE(p.find("countries/row/us"), nullptr);
+        EXPECT_NE(p.find("countries/row/de"), nullptr);
+        EXPECT_NE(p.find("above/none"), nullptr);
+        // The day chart stands in its own card.
+        EXPECT_NE(p.find<RankBandBars>("days/bars"), nullptr);
+        // The visibility ring is painted in the palette, not left blank.
+        QWidget *ring = p.find("visibilityRing");
+        ASSERT_NE(ring, nullptr);
+        const QImage shot = ring->grab().toImage();
+        EXPECT_NE(shot.pixelColor(shot.width() / 2, 4), shot.pixelColor(shot.width() / 2, shot.height() / 2));
+    }
+}
+
+TEST(OverviewPage, ThePeriodChoiceRecomputesTheMovesAndTheirEmptyTexts)
+{
+    OverviewWorld p;
+    const TrackedApp app = p.seedTwoMarketApp();
+    ASSERT_TRUE(p.openWithOverview(app, QSize(1280, 800)));
+    ASSERT_TRUE(spinUntil([&] { return p.find("card/dropped") != nullptr; }));
+    const texts::Translations &texts = texts::currentTranslations();
+    EXPECT_TRUE(OverviewWorld::textsIn(p.find("card/dropped"))
+                    .contains(texts.overview().moves().noneDropped({.period = periodPhrase(0, texts)})));
+    auto *choice = p.find<SegmentedChoice>("overview/period");
+    ASSERT_NE(choice, nullptr);
+    clickCentre(choice->tabs().at(1));
+    ASSERT_TRUE(spinUntil([&] { return p.overview()->controller().overviewPeriod.value() == 7; }));
+    ASSERT_TRUE(spinUntil([&] {
+        QWidget *dropped = p.find("card/dropped");
+        QWidget *climbed = p.find("card/climbed");
+        return dropped && climbed && OverviewWorld::textsIn(dropped).contains("No keyword lost places in 7 days.") &&
+            OverviewWorld::textsIn(climbed).contains("No keyword won places in 7 days.");
+    }));
+}
+
+TEST(OverviewPage, ACountriesRowOpensThatMarketsKeywords)
+{
+    OverviewWorld p;
+    const TrackedApp app = p.seedTwoMarketApp();
+    ASSERT_TRUE(p.openWithOverview(app, QSize(1280, 800)));
+    ASSERT_TRUE(spinUntil([&] { return p.find("countries/row/de") != nullptr; }));
+    QWidget *row = p.find("countries/row/de");
+    p.overview()->scrollArea()->ensureWidgetVisible(row);
+    clickCentre(row);
+    ASSERT_TRUE(spinUntil([&] { return p.controller->tab.value() == EWorkspaceTab::keywords; }));
+    EXPECT_EQ(p.controller->marketCode.value(), "de");
+    EXPECT_FALSE(p.controller->allMarkets.value());
+}
+
+TEST(OverviewPage, AnAppOfOneMarketHasNoCountriesTableAndNoMarketNames)
+{
+    OverviewWorld p;
+    const TrackedApp app = p.w.addApp("a", {"us"});
+    p.w.track("a", "us", {"alpha"});
+    ASSERT_TRUE(p.openWithOverview(app, QSize(900, 800)));
+    ASSERT_TRUE(spinUntil([&] { return p.find("attention/neverScanned") != nullptr; }));
+    EXPECT_EQ(p.find("card/countries"), nullptr);
+    EXPECT_EQ(OverviewWorld::textsIn(p.find("attention/neverScanned")),
+              (QStringList{"1 keyword never scanned", "Their place and numbers are not known yet"}));
+}
+
+TEST(OverviewPage, AllMutedKeywordsOfferToAddSome)
+{
+    OverviewWorld p;
+    const TrackedApp app = p.w.addApp("a", {"us"});
+    p.w.track("a", "us", {"alpha", "beta"});
+    sqliteShell(p.w.databaseFile(), "UPDATE d_b_keyword_items SET muted = 1 WHERE app_id = 'a';");
+    ASSERT_TRUE(p.openWithOverview(app, QSize(1280, 800)));
+    ASSERT_TRUE(spinUntil([&] { return p.find("overview/addKeywords") != nullptr; }));
+    EXPECT_EQ(p.find("card/attention"), nullptr);
+    clickCentre(p.find("overview/addKeywords"));
+    ASSERT_TRUE(spinUntil([&] { return p.controller->tab.value() == EWorkspaceTab::keywords; }));
+}
+
+TEST(OverviewPage, ShowingKeywordsOfAVerdictClearsEveryOtherFilter)
+{
+    OverviewWorld p;
+    const TrackedApp app = p.seedTwoMarketApp();
+    ASSERT_TRUE(p.openWithOverview(app, QSize(1280, 800)));
+    KeywordFilters filters = p.controller->keywords().filters();
+    filters.verdicts = {EStance::keep};
+    filters.favorite = EFavoriteFilter::only;
+    filters.minVolume = 100;
+    p.controller->keywords().setFilters(filters);
+    p.controller->selectKeywordView(EKeywordView::map);
+    openKeywordsWithFilters(*p.controller, {EStance::dead});
+    KeywordFilters expected;
+    expected.verdicts = {EStance::dead};
+    expected.upToRank = filters.upToRank;
+    expected.searchText = filters.searchText;
+    EXPECT_EQ(p.controller->keywords().filters(), expected);
+    EXPECT_EQ(p.controller->keywordView.value(), EKeywordView::list);
+    EXPECT_EQ(p.controller->tab.value(), EWorkspaceTab::keywords);
+}
+
+TEST(AttentionLines, ListSixMarketsAndCountTheRest)
+{
+    const QStringList eight{"us", "de", "fr", "gb", "it", "es", "jp", "ru"};
+    EXPECT_TRUE(attentionMarketList(eight, 8).endsWith("   +2"));
+    EXPECT_EQ(attentionMarketList(eight, 8).count("   "), 6);
+    EXPECT_FALSE(attentionMarketList(eight.mid(0, 6), 8).contains('+'));
+    EXPECT_EQ(attentionMarketList({"us"}, 1), QString());
+    EXPECT_EQ(attentionMarketList({}, 3), QString());
+}
+
+TEST(OverviewTexts, MoveTagsAndPeriods)
+{
+    const texts::Translations &texts = texts::currentTranslations();
+    struct Case
+    {
+        std::optional<int> before;
+        std::optional<int> now;
+        std::optional<QString> tag;
+    };
+    const Case cases[] = {{12, 9, "Into top 10"},
+                          {9, 12, "Out of top 10"},
+                          {std::nullopt, 30, "New in search"},
+                          {30, std::nullopt, "Gone from search"},
+                          {std::nullopt, 7, "Into top 10"},
+                          {5, 3, std::nullopt},
+                          {3, 5, std::nullopt}};
+    for (const Case &c : cases)
+        EXPECT_EQ(moveTagText(keywordMoveOf(c.before, c.now), texts), c.tag);
+    EXPECT_EQ(periodPhrase(0, texts), "since the scan before");
+    EXPECT_EQ(periodPhrase(1, texts), "in 1 day");
+    EXPECT_EQ(periodPhrase(30, texts), "in 30 days");
+    EXPECT_EQ(rankOrDash(std::nullopt), QStringLiteral("\u2013"));
+    EXPECT_EQ(rankOrDash(4), "#4");
+}
+
+} // namespace
