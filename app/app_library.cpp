@@ -27,6 +27,7 @@
 #include "app/keywords/scans/scan_services.h"
 #include "app/keywords/table/keyword_table_services.h"
 #include "app/keywords/drafts/draft_rows.h"
+#include "app/keywords/listings/listing_page_rows.h"
 #include "app/keywords/workspace/workspace_rows.h"
 #include "platform/engine/engine_host.h"
 
@@ -72,6 +73,7 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addChartRows(options.seeds);
     quorvel::addWorkspaceRows(options.seeds);
     quorvel::addDraftRows(options.seeds);
+    quorvel::addListingPageRows(options.seeds);
     quorvel::addSettingsScreenRows(options.seeds);
     quorvel::startApp(host, std::move(options));
 }

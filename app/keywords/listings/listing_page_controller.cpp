@@ -151,11 +151,11 @@ QCoro::Task<void> ListingPageController::readListingFromStore(bool quiet)
     release();
 }
 
-QCoro::Task<void> ListingPageController::saveEditedListing(TypedListingTexts typed)
+QCoro::Task<bool> ListingPageController::saveEditedListing(TypedListingTexts typed)
 {
     const std::optional<StoreListing> shown = listing.value();
     if (!shown || !m_services.listings)
-        co_return;
+        co_return false;
     std::weak_ptr<bool> alive = m_alive;
     NoticeService *notices = m_services.notices;
     try {
@@ -164,12 +164,13 @@ QCoro::Task<void> ListingPageController::saveEditedListing(TypedListingTexts typ
     } catch (const std::exception &error) {
         if (notices)
             notices->showErrorNotice(failureText(error));
-        co_return;
+        co_return false;
     }
     if (alive.lock() && *alive.lock())
         variantForListing.set(std::nullopt);
     if (notices)
         notices->showSuccessNotice(texts::currentTranslations().listing().messages().saved());
+    co_return true;
 }
 
 } // namespace quorvel

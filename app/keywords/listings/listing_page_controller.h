@@ -60,9 +60,10 @@ public:
     // Reads the open app's listing in the workspace's market from the store and saves it;
     // quiet: no notice of a failure or of no page.
     QCoro::Task<void> readListingFromStore(bool quiet = false);
-    // Saves the typed texts over the shown listing, drops the shown variant, says "Saved";
-    // a failure is an error notice and changes nothing.
-    QCoro::Task<void> saveEditedListing(TypedListingTexts typed);
+    // Saves the typed texts over the shown listing, drops the shown variant, says "Saved"
+    // and gives true; a failure is an error notice, changes nothing and gives false, as
+    // does a page without a listing.
+    QCoro::Task<bool> saveEditedListing(TypedListingTexts typed);
 
     bool isDisposed() const { return m_disposed; }
     void dispose();

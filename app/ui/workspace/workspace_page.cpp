@@ -230,6 +230,13 @@ WorkspacePage::WorkspacePage(WorkspaceController &controller, KeywordsPageServic
     showTab(controller.tab.value());
 }
 
+void WorkspacePage::setTabPageMaker(EWorkspaceTab tab, TabPageMaker maker)
+{
+    m_makers[tab] = std::move(maker);
+    if (m_controller.tab.value() == tab)
+        showTab(tab);
+}
+
 QWidget *WorkspacePage::tabPage(EWorkspaceTab tab) const
 {
     return m_built.value(int(tab));
@@ -243,9 +250,11 @@ KeywordsPage *WorkspacePage::keywordsPage() const
 void WorkspacePage::showTab(EWorkspaceTab tab)
 {
     const int index = int(tab);
-    if (!m_built.at(index) && workspaceTabBuilt(tab)) {
+    const auto maker = m_makers.find(tab);
+    if (!m_built.at(index) && workspaceTabBuilt(tab) && (tab == EWorkspaceTab::keywords || maker != m_makers.end())) {
         QWidget *box = m_stack->widget(index);
-        QWidget *page = new KeywordsPage(m_controller, m_services);
+        QWidget *page =
+            tab == EWorkspaceTab::keywords ? new KeywordsPage(m_controller, m_services) : maker->second(m_controller);
         m_stack->insertWidget(index, page);
         m_stack->removeWidget(box);
         box->deleteLater();

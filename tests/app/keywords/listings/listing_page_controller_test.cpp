@@ -145,7 +145,7 @@ TEST(ListingPageController, SavesTheTypedTextsByTheStoresRules)
         shown.marketCode = c.market;
         page->variantForListing.set(shown);
 
-        awaitTask(page->saveEditedListing(c.typed));
+        EXPECT_TRUE(awaitTask(page->saveEditedListing(c.typed)));
         EXPECT_EQ(world.rows("SELECT name, subtitle, keywords, keywords_from, description FROM d_b_listing_items"),
                   c.row);
         EXPECT_FALSE(page->variantForListing.value()) << "a save drops the shown variant";
@@ -174,7 +174,7 @@ TEST(ListingPageController, AFailingWriteTellsAndKeepsTheVariantAndTheRow)
     const nlohmann::json before = world.rows("SELECT * FROM d_b_listing_items");
     world.refuseWrites();
 
-    awaitTask(page->saveEditedListing({"New name", "Sub", "a,b", ""}));
+    EXPECT_FALSE(awaitTask(page->saveEditedListing({"New name", "Sub", "a,b", ""})));
     EXPECT_EQ(world.noticesOf(NoticeKind::error).size(), 1u);
     EXPECT_TRUE(world.noticesOf(NoticeKind::success).empty());
     EXPECT_EQ(page->variantForListing.value(), shown);
@@ -192,7 +192,7 @@ TEST(ListingPageController, WithoutAListingASaveDoesNothing)
     auto workspace = world.openWorkspace(idea);
     auto page = world.openPage(workspace);
     awaitTask(page->load());
-    awaitTask(page->saveEditedListing({"Name", "Sub", "a", ""}));
+    EXPECT_FALSE(awaitTask(page->saveEditedListing({"Name", "Sub", "a", ""})));
     EXPECT_EQ(world.rows("SELECT count(*) AS n FROM d_b_listing_items"), R"([{"n": 0}])"_json);
     EXPECT_TRUE(world.notices.empty());
     page->dispose();
