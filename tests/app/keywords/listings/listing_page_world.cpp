@@ -119,6 +119,25 @@ TrackedApp ListingPageWorld::addApp(const QString &id, const std::optional<QStri
     return app;
 }
 
+void ListingPageWorld::track(const QString &appId, const QString &market, const QStringList &phrases,
+                             const QStringList &starred)
+{
+    std::vector<TrackedKeyword> keywords;
+    for (const QString &phrase : phrases) {
+        TrackedKeyword keyword;
+        keyword.uid = appId + QLatin1Char(':') + phrase + QLatin1Char(':') + market;
+        keyword.appId = appId;
+        keyword.marketCode = market;
+        keyword.phrase = phrase;
+        keyword.favorite = starred.contains(phrase);
+        keyword.since = QDateTime(QDate(2026, 12, 2), QTime(8, 0), Qt::UTC);
+        keywords.push_back(std::move(keyword));
+    }
+    awaitTask(container->resolve<KeywordsStore>().addKeywordRows(std::move(keywords)));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
 std::shared_ptr<WorkspaceController> ListingPageWorld::openWorkspace(const TrackedApp &app)
 {
     TrackedApp opened = app;

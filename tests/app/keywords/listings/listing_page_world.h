@@ -28,6 +28,9 @@ public:
     // An app of the store (an idea without a store id) with the markets.
     TrackedApp addApp(const QString &id, const std::optional<QString> &storeId, EStore store, QStringList markets,
                       EAppKind kind = EAppKind::mine);
+    // Tracks the phrases for the app in the market; the starred ones as favourites.
+    void track(const QString &appId, const QString &market, const QStringList &phrases,
+               const QStringList &starred = {});
     // Makes the app's workspace as the shell does and waits for its first load.
     std::shared_ptr<WorkspaceController> openWorkspace(const TrackedApp &app);
     // Makes the listing page's controller over the workspace.

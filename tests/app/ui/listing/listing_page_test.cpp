@@ -287,3 +287,85 @@ TEST(ListingPage, TheCopyButtonPutsTheDescriptionOnTheClipboard)
     QTest::mouseClick(shown.page->copyButton(), Qt::LeftButton);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Plan every coin."));
 }
+
+TEST(ListingPage, TheTilesCountTheTrackedKeywordsTheTextsHoldAsTheUserTypes)
+{
+    ListingPageWorld world;
+    ASSERT_TRUE(world.isReady());
+    const TrackedApp app = world.addApp("a1", QStringLiteral("1006"), EStore::appStore, {"us"});
+    world.track("a1", "us", {"budget planner", "money", "expense tracker", "savings goal"}, {"savings goal"});
+    awaitTask(world.listings().saveListing(stored("a1", "us", "Budget Planner", "")));
+    ShownPage shown(world, app, "us");
+    ASSERT_TRUE(spinUntil([&] { return shown.workspace->marketRows.value()->size() == 4; }));
+    QCoreApplication::processEvents();
+    const auto pills = [&] {
+        QStringList texts;
+        for (PillButton *pill : shown.page->notHeldPanel()->findChildren<PillButton *>())
+            texts << pill->text();
+        return texts;
+    };
+    // None was scanned: the empty tips say so.
+    auto *empty = shown.page->tipsList()->findChild<QLabel *>(QStringLiteral("listingTipsEmpty"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->text(), QStringLiteral("The keywords of United States have not been scanned yet: the tips by "
+                                            "demand come after a scan"));
+    EXPECT_EQ(shown.page->heldValue()->text(), QStringLiteral("1"));
+    EXPECT_EQ(shown.page->wholeValue()->text(), QStringLiteral("1"));
+    // The starred one first, then the others in the rows' order (none has a demand).
+    QStringList others;
+    for (const KeywordRow &row : *shown.workspace->marketRows.value())
+        if (row.keyword.phrase == "money" || row.keyword.phrase == "expense tracker")
+            others << row.keyword.phrase;
+    EXPECT_EQ(pills(), QStringList{"\u2605 savings goal"} + others);
+    EXPECT_EQ(shown.page->heldValue()->palette().color(QPalette::WindowText), paletteText(shown.page.get()));
+
+    typeInto(shown.page->keywordEditor(), QStringLiteral("money,expense,tracker,savings,goal"));
+    EXPECT_EQ(shown.page->heldValue()->text(), QStringLiteral("4"));
+    EXPECT_FALSE(shown.page->notHeldPanel()->isVisible());
+    EXPECT_EQ(shown.page->heldValue()->palette().color(QPalette::WindowText), paletteScoreHigh(shown.page.get()))
+        << "all held: the high-score colour";
+}
+
+TEST(ListingPage, AHundredThousandCharacterPasteIsCountedAndSavedWhole)
+{
+    ListingPageWorld world;
+    ASSERT_TRUE(world.isReady());
+    const TrackedApp app = world.addApp("a1", QStringLiteral("1006"), EStore::googlePlay, {"gp-us"});
+    awaitTask(world.listings().saveListing(stored("a1", "gp-us", "Budget Buddy")));
+    ShownPage shown(world, app, "gp-us");
+    ListingFieldEditor *description = shown.page->descriptionEditor();
+    ASSERT_NE(description, nullptr);
+    QString pasted;
+    for (int i = 0; pasted.size() < 100000; ++i)
+        pasted += QStringLiteral("word%1 \u05E9 & <b> \"q\" ").arg(i % 10);
+    pasted.truncate(100000);
+    auto *box = static_cast<QPlainTextEdit *>(description->editor());
+    box->selectAll();
+    box->insertPlainText(pasted);
+    EXPECT_EQ(description->counter()->text(), QStringLiteral("100000 / 4000"));
+    EXPECT_TRUE(shown.tipTexts().join('\n').contains(QStringLiteral("100000 characters, the limit is 4000")));
+    QTest::mouseClick(shown.page->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return !world.noticesOf(NoticeKind::success).empty(); }));
+    EXPECT_EQ(world.rows("SELECT length(description) AS n FROM d_b_listing_items"),
+              nlohmann::json::parse(QStringLiteral(R"([{"n": %1}])").arg(pasted.trimmed().size()).toStdString()));
+}
+
+TEST(ListingPage, AFailedSaveKeepsTheTypedTextsAndTheVariant)
+{
+    ListingPageWorld world;
+    ASSERT_TRUE(world.isReady());
+    const TrackedApp app = world.addApp("a1", QStringLiteral("1006"), EStore::appStore, {"us"});
+    awaitTask(world.listings().saveListing(stored("a1", "us", "Budget Buddy", "budget")));
+    ShownPage shown(world, app, "us");
+    ShownListingVariant variant;
+    variant.marketCode = "us";
+    variant.variant.name = "Tried name";
+    shown.page->controller().variantForListing.set(variant);
+    typeInto(shown.page->nameEditor(), QStringLiteral(" more"));
+    world.refuseWrites();
+    QTest::mouseClick(shown.page->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return !world.noticesOf(NoticeKind::error).empty(); }));
+    EXPECT_EQ(shown.page->nameEditor()->text(), QStringLiteral("Tried name more"));
+    EXPECT_TRUE(shown.page->variantBanner()->isVisible());
+    EXPECT_EQ(world.rows("SELECT name FROM d_b_listing_items"), R"([{"name": "Budget Buddy"}])"_json);
+}
