@@ -212,7 +212,10 @@ ListingPage::ListingPage(WorkspaceController &workspace, std::shared_ptr<Listing
     connect(&m_controller->listing, &SharedValueBase::changed, this, [this] { followListingChange(); });
     connect(&m_controller->variantForListing, &SharedValueBase::changed, this, [this] { restartEditors(); });
     connect(&m_controller->fetching, &SharedValueBase::changed, this, [this] { refreshHeader(); });
-    connect(&m_workspace.marketRows, &SharedValueBase::changed, this, [this] { refreshNumbers(); });
+    connect(&m_workspace.marketRows, &SharedValueBase::changed, this, [this] {
+        m_visibleRows.reset();
+        refreshNumbers();
+    });
     rebuildForListing();
 }
 
@@ -236,10 +239,13 @@ TypedListingTexts ListingPage::typedTexts() const
     return typed;
 }
 
-std::vector<KeywordRow> ListingPage::visibleRows() const
+const std::vector<KeywordRow> &ListingPage::visibleRows()
 {
-    const auto &rows = m_workspace.marketRows.value();
-    return rows ? visibleListingRows(*rows) : std::vector<KeywordRow>{};
+    if (!m_visibleRows) {
+        const auto &rows = m_workspace.marketRows.value();
+        m_visibleRows = rows ? visibleListingRows(*rows) : std::vector<KeywordRow>{};
+    }
+    return *m_visibleRows;
 }
 
 void ListingPage::save()
@@ -308,6 +314,7 @@ void ListingPage::rebuildForListing()
     clearLayout(m_descriptionLayout);
     m_name = m_subtitle = m_keywords = m_description = nullptr;
     m_tipsBlock = m_tips = m_descriptionBox = nullptr;
+    m_shownTips.reset();
     m_descriptionCount = nullptr;
     m_copyButton = m_foldButton = nullptr;
     m_descriptionText = nullptr;
@@ -539,34 +546,43 @@ void ListingPage::refreshNumbers()
 {
     if (!m_shown || !m_tips)
         return;
-    const std::vector<KeywordRow> rows = visibleRows();
+    const std::vector<KeywordRow> &rows = visibleRows();
     const ListingPageNumbers numbers = listingPageNumbers(*m_shown, typedTexts(), rows);
     const EStore store = storeOfMarketCode(m_shown->marketCode);
     const QString country = countryDisplayName(countryOfMarketCode(m_shown->marketCode));
 
     // Only the tips, tiles and pills are rebuilt: the editors keep caret, selection and undo.
-    QLayout *lines = m_tips->layout();
-    clearLayout(lines);
-    if (numbers.findings.isEmpty()) {
-        const QString text = rows.empty() ? listingTexts().tipsNoKeywords({.country = country})
+    QStringList tipLines;
+    QString emptyLine;
+    if (numbers.findings.isEmpty())
+        emptyLine = rows.empty() ? listingTexts().tipsNoKeywords({.country = country})
             : !numbers.measured.isEmpty() ? listingTexts().tipsNone({.country = country})
                                           : listingTexts().tipsUnmeasured({.country = country});
-        QLabel *line = plainLabel(text, m_tips, 13);
-        line->setWordWrap(true);
-        line->setObjectName(QStringLiteral("listingTipsEmpty"));
-        setTextColour(line, paletteMuted(m_tips));
-        lines->addWidget(line);
-    }
-    for (const ListingFinding &finding : numbers.findings) {
-        const bool violation = finding.severity == EListingSeverity::violation;
-        const QColor colour = violation ? paletteScoreLow(m_tips) : paletteScoreMid(m_tips);
-        QLabel *line = plainLabel((violation ? QStringLiteral("\u26D4 ") : QStringLiteral("\u26A0 ")) +
-                                      listingIssueText(finding, store),
-                                  m_tips, 13);
-        line->setObjectName(violation ? QStringLiteral("listingTipViolation") : QStringLiteral("listingTipWarning"));
-        line->setWordWrap(true);
-        setTextColour(line, colour);
-        lines->addWidget(line);
+    for (const ListingFinding &finding : numbers.findings)
+        tipLines << QString::number(int(finding.severity)) + listingIssueText(finding, store);
+    if (!m_shownTips || *m_shownTips != tipLines + QStringList{emptyLine}) {
+        m_shownTips = tipLines + QStringList{emptyLine};
+        QLayout *lines = m_tips->layout();
+        clearLayout(lines);
+        if (!emptyLine.isEmpty()) {
+            QLabel *line = plainLabel(emptyLine, m_tips, 13);
+            line->setWordWrap(true);
+            line->setObjectName(QStringLiteral("listingTipsEmpty"));
+            setTextColour(line, paletteMuted(m_tips));
+            lines->addWidget(line);
+        }
+        for (const ListingFinding &finding : numbers.findings) {
+            const bool violation = finding.severity == EListingSeverity::violation;
+            const QColor colour = violation ? paletteScoreLow(m_tips) : paletteScoreMid(m_tips);
+            QLabel *line = plainLabel((violation ? QStringLiteral("\u26D4 ") : QStringLiteral("\u26A0 ")) +
+                                          listingIssueText(finding, store),
+                                      m_tips, 13);
+            line->setObjectName(violation ? QStringLiteral("listingTipViolation")
+                                          : QStringLiteral("listingTipWarning"));
+            line->setWordWrap(true);
+            setTextColour(line, colour);
+            lines->addWidget(line);
+        }
     }
 
     const ListingCoverage &coverage = numbers.coverage;
@@ -578,26 +594,32 @@ void ListingPage::refreshNumbers()
     if (auto *note = m_numbersColumn->findChild<QLabel *>(QStringLiteral("listingWholeNote")))
         note->setText(listingTexts().wholeNote({.field = nameFieldLabel(store)}));
 
+    QStringList pillTexts;
+    for (const KeywordRow &row : coverage.notHeld) {
+        QString text = row.keyword.phrase;
+        if (row.keyword.favorite)
+            text = QStringLiteral("\u2605 ") + text;
+        if (const std::optional<int> demand = rowDemand(row))
+            text += QStringLiteral("  \u00B7  ") + QString::number(*demand);
+        pillTexts << text;
+    }
+    m_notHeld->setVisible(!pillTexts.isEmpty());
+    if (m_shownPills && *m_shownPills == pillTexts)
+        return;
+    m_shownPills = pillTexts;
     QLayout *pills = m_notHeld->layout();
     clearLayout(pills);
-    m_notHeld->setVisible(!coverage.notHeld.empty());
-    if (!coverage.notHeld.empty()) {
-        pills->addWidget(plainLabel(listingTexts().notHeldTitle(), m_notHeld, 14, 600));
-        QLabel *note = plainLabel(listingTexts().notHeldNote(), m_notHeld, 12);
-        note->setWordWrap(true);
-        setTextColour(note, paletteMuted(m_notHeld));
-        pills->addWidget(note);
-        for (const KeywordRow &row : coverage.notHeld) {
-            QString text = row.keyword.phrase;
-            if (row.keyword.favorite)
-                text = QStringLiteral("\u2605 ") + text;
-            if (const std::optional<int> demand = rowDemand(row))
-                text += QStringLiteral("  \u00B7  ") + QString::number(*demand);
-            auto *pill = new PillButton(
-                text, [] {}, {}, m_notHeld);
-            pill->setObjectName(QStringLiteral("listingNotHeldPill"));
-            pills->addWidget(pill);
-        }
+    if (pillTexts.isEmpty())
+        return;
+    pills->addWidget(plainLabel(listingTexts().notHeldTitle(), m_notHeld, 14, 600));
+    QLabel *note = plainLabel(listingTexts().notHeldNote(), m_notHeld, 12);
+    note->setWordWrap(true);
+    setTextColour(note, paletteMuted(m_notHeld));
+    pills->addWidget(note);
+    for (const QString &text : pillTexts) {
+        auto *pill = new PillButton(text, [] {}, {}, m_notHeld);
+        pill->setObjectName(QStringLiteral("listingNotHeldPill"));
+        pills->addWidget(pill);
     }
 }
 

@@ -75,7 +75,8 @@ private:
     void refreshNumbers();
     void refreshDescriptionBox();
     void placeColumns();
-    std::vector<KeywordRow> visibleRows() const;
+    // The visible rows, sorted once per change of the workspace's rows, not per keystroke.
+    const std::vector<KeywordRow> &visibleRows();
 
     WorkspaceController &m_workspace;
     std::shared_ptr<ListingPageController> m_controller;
@@ -85,6 +86,10 @@ private:
     QString m_builtKey; // listing key and store the editors were built for
     bool m_wide = false;
     bool m_descriptionOpen = false;
+    // What the tips and pills show now: a keystroke that leaves them as they were rebuilds neither.
+    std::optional<QStringList> m_shownTips;
+    std::optional<QStringList> m_shownPills;
+    std::optional<std::vector<KeywordRow>> m_visibleRows;
 
     QLabel *m_title = nullptr;
     QLabel *m_subtitleLine = nullptr;

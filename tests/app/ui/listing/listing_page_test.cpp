@@ -307,8 +307,9 @@ TEST(ListingPage, TheTilesCountTheTrackedKeywordsTheTextsHoldAsTheUserTypes)
     // None was scanned: the empty tips say so.
     auto *empty = shown.page->tipsList()->findChild<QLabel *>(QStringLiteral("listingTipsEmpty"));
     ASSERT_NE(empty, nullptr);
-    EXPECT_EQ(empty->text(), QStringLiteral("The keywords of United States have not been scanned yet: the tips by "
-                                            "demand come after a scan"));
+    EXPECT_EQ(empty->text(),
+              QStringLiteral("The keywords of United States have not been scanned yet: the tips by "
+                             "demand come after a scan"));
     EXPECT_EQ(shown.page->heldValue()->text(), QStringLiteral("1"));
     EXPECT_EQ(shown.page->wholeValue()->text(), QStringLiteral("1"));
     // The starred one first, then the others in the rows' order (none has a demand).
