@@ -32,10 +32,10 @@ namespace {
 constexpr int phraseCount = 1500;
 constexpr int turns = 15;
 const QStringList words = {
-    QStringLiteral("budget"), QStringLiteral("money"),  QStringLiteral("expense"), QStringLiteral("tracker"),
-    QStringLiteral("savings"), QStringLiteral("goal"),  QStringLiteral("bill"),    QStringLiteral("planner"),
-    QStringLiteral("finance"), QStringLiteral("coin"),  QStringLiteral("wallet"),  QStringLiteral("debt"),
-    QStringLiteral("income"),  QStringLiteral("report"), QStringLiteral("family"), QStringLiteral("receipt"),
+    QStringLiteral("budget"),  QStringLiteral("money"),  QStringLiteral("expense"), QStringLiteral("tracker"),
+    QStringLiteral("savings"), QStringLiteral("goal"),   QStringLiteral("bill"),    QStringLiteral("planner"),
+    QStringLiteral("finance"), QStringLiteral("coin"),   QStringLiteral("wallet"),  QStringLiteral("debt"),
+    QStringLiteral("income"),  QStringLiteral("report"), QStringLiteral("family"),  QStringLiteral("receipt"),
 };
 
 QString phraseAt(int i)
@@ -69,8 +69,14 @@ QString descriptionText()
 
 StoreListing heavyListing()
 {
-    return StoreListing{"a1", "gp-us", "Budget Buddy: money planner", "Track spending, bills and savings goals",
-                        {},   std::nullopt, descriptionText(), std::nullopt};
+    return StoreListing{"a1",
+                        "gp-us",
+                        "Budget Buddy: money planner",
+                        "Track spending, bills and savings goals",
+                        {},
+                        std::nullopt,
+                        descriptionText(),
+                        std::nullopt};
 }
 
 // The page over a workspace fed by hand: no stores, the rows and the listing set.
@@ -186,11 +192,11 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     installMarketLanguageLookup();
-    return bench::runPairs(argc, argv,
-                           {{"(a) keystroke to frame, listing page vs plain editor", "BM_KeystrokeListingPage",
-                             "BM_KeystrokePlainEditor", bench::Ratio::Time},
-                            {"(b) listing check vs one phrase-spot pass", "BM_CheckListing", "BM_PhraseSpotPass",
-                             bench::Ratio::Time},
-                            {"(b) listing check vs (a) keystroke to frame", "BM_CheckListing",
-                             "BM_KeystrokeListingPage", bench::Ratio::Time}});
+    return bench::runPairs(
+        argc, argv,
+        {{"(a) keystroke to frame, listing page vs plain editor", "BM_KeystrokeListingPage", "BM_KeystrokePlainEditor",
+          bench::Ratio::Time},
+         {"(b) listing check vs one phrase-spot pass", "BM_CheckListing", "BM_PhraseSpotPass", bench::Ratio::Time},
+         {"(b) listing check vs (a) keystroke to frame", "BM_CheckListing", "BM_KeystrokeListingPage",
+          bench::Ratio::Time}});
 }

@@ -555,7 +555,7 @@ void ListingPage::refreshNumbers()
     QStringList tipLines;
     QString emptyLine;
     if (numbers.findings.isEmpty())
-        emptyLine = rows.empty() ? listingTexts().tipsNoKeywords({.country = country})
+        emptyLine = rows.empty()          ? listingTexts().tipsNoKeywords({.country = country})
             : !numbers.measured.isEmpty() ? listingTexts().tipsNone({.country = country})
                                           : listingTexts().tipsUnmeasured({.country = country});
     for (const ListingFinding &finding : numbers.findings)
@@ -617,7 +617,8 @@ void ListingPage::refreshNumbers()
     setTextColour(note, paletteMuted(m_notHeld));
     pills->addWidget(note);
     for (const QString &text : pillTexts) {
-        auto *pill = new PillButton(text, [] {}, {}, m_notHeld);
+        auto *pill = new PillButton(
+            text, [] {}, {}, m_notHeld);
         pill->setObjectName(QStringLiteral("listingNotHeldPill"));
         pills->addWidget(pill);
     }

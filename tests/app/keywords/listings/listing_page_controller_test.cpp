@@ -234,6 +234,9 @@ TEST(ListingPageController, ReadsFromTheStoreOncePerKeyAndTellsWhatWentWrong)
          QJsonObject{{"status", 500}, {"count", 9}},
          true,
          {}},
+        {"a cut answer, not quiet", "1006", EStore::appStore, "us", QJsonObject{{"cut", true}, {"count", 9}}, false,
+         {"*"}},
+        {"a cut answer, quiet", "1006", EStore::appStore, "us", QJsonObject{{"cut", true}, {"count", 9}}, true, {}},
     };
     int index = 0;
     for (const Case &c : cases) {

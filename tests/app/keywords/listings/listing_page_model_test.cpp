@@ -1,4 +1,5 @@
 #include "app/keywords/listings/listing_limits.h"
+#include "app/keywords/listings/listing_markets.h"
 #include "app/keywords/listings/listing_page_model.h"
 #include "app/sources/markets/listing_locales.h"
 
@@ -196,4 +197,53 @@ TEST_F(ListingPageModel, RowsByDemandMeasuredPhrasesAndCoverage)
     listing.keywords = "savings,goal,expense,tracker";
     EXPECT_TRUE(listingCoverage(listing, visible).allHeld());
     EXPECT_FALSE(listingCoverage(listing, {}).allHeld()) << "no rows is not all held";
+}
+
+TEST_F(ListingPageModel, TheListingMarketsOfAnApp)
+{
+    TrackedApp app;
+    app.id = "a1";
+    app.name = "Budget Buddy";
+    app.kind = EAppKind::mine;
+    TrackedApp idea = app;
+    idea.kind = EAppKind::idea;
+    EXPECT_FALSE(listingOrEmpty(idea, listingIn("us"), "us")) << "an idea has no listing, stored or not";
+    EXPECT_EQ(listingOrEmpty(app, listingIn("us"), "us"), listingIn("us"));
+    const std::optional<StoreListing> empty = listingOrEmpty(app, std::nullopt, "gb");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(*empty, (StoreListing{"a1", "gb", "Budget Buddy", {}, {}, std::nullopt, {}, std::nullopt}));
+    StoreListing moved = listingIn("gb");
+    moved.marketCode = "ie";
+    EXPECT_EQ(copyListingToMarket(listingIn("gb"), "ie"), moved);
+
+    EXPECT_EQ(listingKeyOfMarket("gb"), listingKeyOfMarket("ie")) << "Britain and Ireland share en-GB";
+    EXPECT_EQ(listingKeyOfMarket("zz"), QStringLiteral("market:zz"));
+    struct Case
+    {
+        const char *name;
+        QStringList appMarkets;
+        QString workspaceMarket;
+        std::optional<QString> chosen;
+        QString selected;
+        QStringList sharing;
+    };
+    const std::vector<Case> cases{
+        {"one market of its language", {"us", "gb", "de"}, "us", std::nullopt, "us", {"us"}},
+        {"the first of the language", {"us", "ie", "gb"}, "gb", std::nullopt, "ie", {"ie", "gb"}},
+        {"the chosen one of the language", {"us", "ie", "gb"}, "gb", QStringLiteral("gb"), "gb", {"ie", "gb"}},
+        {"a chosen one of another language is not taken", {"us", "ie", "gb"}, "gb", QStringLiteral("us"), "ie",
+         {"ie", "gb"}},
+        {"a market the app lacks stands alone", {"us"}, "de", std::nullopt, "de", {"de"}},
+        {"an unknown market stands alone", {"us", "gb"}, "zz", std::nullopt, "zz", {"zz"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(selectedListingMarket(c.appMarkets, c.workspaceMarket, c.chosen), c.selected);
+        EXPECT_EQ(marketsOfListingKey(c.appMarkets, c.workspaceMarket), c.sharing);
+    }
+
+    EXPECT_EQ(lastDraftInstructions("a-new-app"), QString());
+    rememberDraftInstructions("a-new-app", "Keep the brand first");
+    EXPECT_EQ(lastDraftInstructions("a-new-app"), QStringLiteral("Keep the brand first"));
+    EXPECT_EQ(lastDraftInstructions("another-app"), QString());
 }
