@@ -386,6 +386,7 @@ void ListingPage::buildEditors(const StoreListing &listing)
             QStringLiteral("\u25BE"),
             [this] {
                 m_descriptionOpen = !m_descriptionOpen;
+                m_descriptionToggled = true;
                 refreshDescriptionBox();
             },
             small, m_descriptionBox);
@@ -395,7 +396,8 @@ void ListingPage::buildEditors(const StoreListing &listing)
         m_descriptionText->setReadOnly(true);
         m_descriptionText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         box->addWidget(m_descriptionText);
-        m_descriptionOpen = width() >= wideWidth;
+        m_descriptionOpen = m_wide;
+        m_descriptionToggled = false;
     }
 
     m_tipsBlock = new QWidget(m_fieldsColumn);
@@ -471,7 +473,10 @@ void ListingPage::resizeEvent(QResizeEvent *event)
     if (wide == m_wide)
         return;
     m_wide = wide;
+    if (!m_descriptionToggled)
+        m_descriptionOpen = wide;
     placeColumns();
+    refreshDescriptionBox();
 }
 
 void ListingPage::refreshHeader()

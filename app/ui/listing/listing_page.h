@@ -54,6 +54,9 @@ public:
     QWidget *variantBanner() const { return m_banner; }
     QWidget *descriptionBox() const { return m_descriptionBox; } // App Store only
     PillButton *copyButton() const { return m_copyButton; }
+    PillButton *foldButton() const { return m_foldButton; }
+    // The App Store description's full text, shown while the box is unfolded.
+    QPlainTextEdit *descriptionText() const { return m_descriptionText; }
     QWidget *fieldsColumn() const { return m_fieldsColumn; }
     QWidget *descriptionColumn() const { return m_descriptionColumn; }
     QWidget *numbersColumn() const { return m_numbersColumn; }
@@ -86,6 +89,7 @@ private:
     QString m_builtKey; // listing key and store the editors were built for
     bool m_wide = false;
     bool m_descriptionOpen = false;
+    bool m_descriptionToggled = false; // by the user: the width no longer folds it
     // What the tips and pills show now: a keystroke that leaves them as they were rebuilds neither.
     std::optional<QStringList> m_shownTips;
     std::optional<QStringList> m_shownPills;

@@ -234,7 +234,12 @@ TEST(ListingPageController, ReadsFromTheStoreOncePerKeyAndTellsWhatWentWrong)
          QJsonObject{{"status", 500}, {"count", 9}},
          true,
          {}},
-        {"a cut answer, not quiet", "1006", EStore::appStore, "us", QJsonObject{{"cut", true}, {"count", 9}}, false,
+        {"a cut answer, not quiet",
+         "1006",
+         EStore::appStore,
+         "us",
+         QJsonObject{{"cut", true}, {"count", 9}},
+         false,
          {"*"}},
         {"a cut answer, quiet", "1006", EStore::appStore, "us", QJsonObject{{"cut", true}, {"count", 9}}, true, {}},
     };

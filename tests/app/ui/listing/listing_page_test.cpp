@@ -370,3 +370,32 @@ TEST(ListingPage, AFailedSaveKeepsTheTypedTextsAndTheVariant)
     EXPECT_TRUE(shown.page->variantBanner()->isVisible());
     EXPECT_EQ(world.rows("SELECT name FROM d_b_listing_items"), R"([{"name": "Budget Buddy"}])"_json);
 }
+
+TEST(ListingPage, TheAppStoreDescriptionBoxUnfoldsWhenWideAndByItsChevron)
+{
+    ListingPageWorld world;
+    ASSERT_TRUE(world.isReady());
+    const TrackedApp app = world.addApp("a1", QStringLiteral("1006"), EStore::appStore, {"us"});
+    StoreListing long_ = stored("a1", "us", "Budget Buddy");
+    long_.description = QString(4001, QLatin1Char('d'));
+    awaitTask(world.listings().saveListing(long_));
+    ShownPage shown(world, app, "us", QSize(1100, 800));
+    ASSERT_NE(shown.page->descriptionBox(), nullptr);
+    auto *count = shown.page->descriptionBox()->findChild<QLabel *>(QStringLiteral("listingDescriptionCount"));
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->text(), QStringLiteral("4001 / 4000"));
+    EXPECT_EQ(count->palette().color(QPalette::WindowText), paletteScoreLow(count));
+    EXPECT_FALSE(shown.page->descriptionText()->isVisible()) << "folded when narrow";
+    shown.page->resize(1200, 800);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shown.page->descriptionText()->isVisible()) << "unfolded when wide";
+    EXPECT_EQ(shown.page->descriptionBox()->parentWidget(), shown.page->descriptionColumn());
+    QTest::mouseClick(shown.page->foldButton(), Qt::LeftButton);
+    EXPECT_FALSE(shown.page->descriptionText()->isVisible());
+    shown.page->resize(1100, 800);
+    QCoreApplication::processEvents();
+    QTest::mouseClick(shown.page->foldButton(), Qt::LeftButton);
+    EXPECT_TRUE(shown.page->descriptionText()->isVisible());
+    EXPECT_EQ(shown.page->descriptionText()->toPlainText(), long_.description);
+    EXPECT_TRUE(shown.page->descriptionText()->isReadOnly());
+}
