@@ -8,6 +8,9 @@
 #include "app/ui/listing/listing_field_editor.h"
 #include "app/ui/listing/listing_page.h"
 #include "app/ui/marks/busy_spinner.h"
+#include "app/ui/controls/segmented_choice.h"
+#include "app/ui/workspace/workspace_header.h"
+#include "app/ui/workspace/workspace_page.h"
 #include "tests/app/keywords/listings/listing_page_world.h"
 #include "tests/support/await_task.h"
 
@@ -398,4 +401,33 @@ TEST(ListingPage, TheAppStoreDescriptionBoxUnfoldsWhenWideAndByItsChevron)
     EXPECT_TRUE(shown.page->descriptionText()->isVisible());
     EXPECT_EQ(shown.page->descriptionText()->toPlainText(), long_.description);
     EXPECT_TRUE(shown.page->descriptionText()->isReadOnly());
+}
+
+TEST(ListingPage, TheWorkspacesListingTabOpensThePageFromTheServices)
+{
+    ListingPageWorld world;
+    ASSERT_TRUE(world.isReady());
+    const TrackedApp app = world.addApp("a1", QStringLiteral("1006"), EStore::appStore, {"us"});
+    awaitTask(world.listings().saveListing(stored("a1", "us", "Budget Buddy")));
+    auto workspace = world.openWorkspace(app);
+    {
+        WorkspacePage page(*workspace, keywordsPageServicesOf(*world.container));
+        page.setTabPageMaker(EWorkspaceTab::listing, [&](WorkspaceController &w) -> QWidget * {
+            return makeListingPage(*world.container, w);
+        });
+        page.resize(1280, 800);
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        SegmentTab *tab = page.header()->tabButton(EWorkspaceTab::listing);
+        ASSERT_NE(tab, nullptr);
+        EXPECT_TRUE(tab->isEnabled());
+        QTest::mouseClick(tab, Qt::LeftButton, {}, tab->rect().center());
+        ASSERT_TRUE(spinUntil([&] { return workspace->tab.value() == EWorkspaceTab::listing; }));
+        auto *listing = qobject_cast<ListingPage *>(page.tabPage(EWorkspaceTab::listing));
+        ASSERT_NE(listing, nullptr);
+        EXPECT_EQ(page.tabStack()->currentWidget(), listing);
+        ASSERT_TRUE(spinUntil([&] { return listing->nameEditor() != nullptr; }));
+        EXPECT_EQ(listing->nameEditor()->text(), QStringLiteral("Budget Buddy"));
+    }
+    workspace->dispose();
 }
