@@ -4,6 +4,7 @@
 #include "app/core/db/keyword_stores.h"
 #include "app/keywords/listings/listing_page_controller.h"
 #include "app/ui/controls/pill_button.h"
+#include "app/ui/core/theme.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/listing/listing_field_editor.h"
 #include "app/ui/listing/listing_page.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -412,9 +414,8 @@ TEST(ListingPage, TheWorkspacesListingTabOpensThePageFromTheServices)
     auto workspace = world.openWorkspace(app);
     {
         WorkspacePage page(*workspace, keywordsPageServicesOf(*world.container));
-        page.setTabPageMaker(EWorkspaceTab::listing, [&](WorkspaceController &w) -> QWidget * {
-            return makeListingPage(*world.container, w);
-        });
+        page.setTabPageMaker(EWorkspaceTab::listing,
+                             [&](WorkspaceController &w) -> QWidget * { return makeListingPage(*world.container, w); });
         page.resize(1280, 800);
         page.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
@@ -428,6 +429,62 @@ TEST(ListingPage, TheWorkspacesListingTabOpensThePageFromTheServices)
         EXPECT_EQ(page.tabStack()->currentWidget(), listing);
         ASSERT_TRUE(spinUntil([&] { return listing->nameEditor() != nullptr; }));
         EXPECT_EQ(listing->nameEditor()->text(), QStringLiteral("Budget Buddy"));
+    }
+    workspace->dispose();
+}
+
+namespace {
+
+// How many pixels of the image lie within a small distance of the colour.
+int pixelsNear(const QImage &image, const QColor &colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor seen = image.pixelColor(x, y);
+            if (std::abs(seen.red() - colour.red()) + std::abs(seen.green() - colour.green()) +
+                    std::abs(seen.blue() - colour.blue()) <=
+                24)
+                ++count;
+        }
+    return count;
+}
+
+} // namespace
+
+TEST(ListingPage, TheCounterIsDrawnMutedThenInTheLowScoreColourInBothThemes)
+{
+    ListingPageWorld world;
+    ASSERT_TRUE(world.isReady());
+    const TrackedApp app = world.addApp("a1", QStringLiteral("1006"), EStore::appStore, {"us"});
+    awaitTask(world.listings().saveListing(stored("a1", "us", QString(30, QLatin1Char('n')))));
+    auto workspace = world.openWorkspace(app);
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        QWidget window;
+        ThemeScope::install(&window, buildAppTheme(dark, false));
+        auto *column = new QVBoxLayout(&window);
+        auto *page = new ListingPage(*workspace, world.openPage(workspace), &window);
+        column->addWidget(page);
+        window.resize(1280, 800);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(spinUntil([&] { return page->nameEditor() && page->nameEditor()->text().size() == 30; }));
+        QLabel *counter = page->nameEditor()->counter();
+        const QColor low = paletteScoreLow(page);
+        const QColor muted = paletteMuted(page);
+        ASSERT_NE(low, muted);
+        QImage shot = counter->grab().toImage();
+        EXPECT_GT(pixelsNear(shot, muted), 0);
+        EXPECT_EQ(pixelsNear(shot, low), 0);
+        typeInto(page->nameEditor(), QStringLiteral("x"));
+        QCoreApplication::processEvents();
+        shot = counter->grab().toImage();
+        EXPECT_GT(pixelsNear(shot, low), 0) << "the 31st character turns the counter";
+        // The tip's sign and text are drawn in the low-score colour too.
+        QLabel *tip = page->tipsList()->findChild<QLabel *>(QStringLiteral("listingTipViolation"));
+        ASSERT_NE(tip, nullptr);
+        EXPECT_GT(pixelsNear(tip->grab().toImage(), low), 0);
     }
     workspace->dispose();
 }
