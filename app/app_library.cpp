@@ -29,6 +29,7 @@
 #include "app/keywords/table/keyword_table_services.h"
 #include "app/keywords/drafts/draft_rows.h"
 #include "app/keywords/overview/overview_rows.h"
+#include "app/keywords/listings/listing_page_rows.h"
 #include "app/keywords/workspace/workspace_rows.h"
 #include "platform/engine/engine_host.h"
 
@@ -76,6 +77,7 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addWorkspaceRows(options.seeds);
     quorvel::addOverviewRows(options.seeds);
     quorvel::addDraftRows(options.seeds);
+    quorvel::addListingPageRows(options.seeds);
     quorvel::addSettingsScreenRows(options.seeds);
     quorvel::startApp(host, std::move(options));
 }

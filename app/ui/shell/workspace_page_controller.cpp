@@ -2,7 +2,9 @@
 
 #include "app/core/services/service_container.h"
 #include "app/keywords/overview/overview_rows.h"
+#include "app/keywords/listings/listing_page_controller.h"
 #include "app/keywords/workspace/workspace_controller.h"
+#include "app/ui/listing/listing_page.h"
 #include "app/ui/workspace/workspace_header.h"
 #include "app/ui/workspace/workspace_page.h"
 
@@ -78,7 +80,17 @@ WorkspaceArea::PageMaker workspacePageMaker()
             return new WorkspacePagePlaceholder(app);
         auto *page = new OpenAppPage;
         WorkspaceController *controller = attachWorkspaceController(page, *services, app);
-        page->setPage(new WorkspacePage(*controller, keywordsPageServicesOf(*services), overviewServicesOf(*services)));
+        auto *workspacePage =
+            new WorkspacePage(*controller, keywordsPageServicesOf(*services), overviewServicesOf(*services));
+        if (services->kindOf<ListingPageController>(ServiceContainer::parameterInstanceName)) {
+            std::weak_ptr<ServiceContainer> container = services;
+            workspacePage->setTabPageMaker(EWorkspaceTab::listing,
+                                           [container](WorkspaceController &workspace) -> QWidget * {
+                                               const std::shared_ptr<ServiceContainer> made = container.lock();
+                                               return made ? makeListingPage(*made, workspace) : new QWidget;
+                                           });
+        }
+        page->setPage(workspacePage);
         return page;
     };
 }

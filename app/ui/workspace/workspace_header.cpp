@@ -23,7 +23,7 @@ constexpr int drawerButtonGap = 10;
 
 bool workspaceTabBuilt(EWorkspaceTab tab)
 {
-    return tab == EWorkspaceTab::keywords || tab == EWorkspaceTab::overview;
+    return tab == EWorkspaceTab::keywords || tab == EWorkspaceTab::overview || tab == EWorkspaceTab::listing;
 }
 
 QString missingTabText(EWorkspaceTab tab)

@@ -254,7 +254,10 @@ bool WorkspacePage::hasPageOf(EWorkspaceTab tab) const
 {
     if (tab == EWorkspaceTab::overview)
         return m_overview.has_value();
-    return workspaceTabBuilt(tab);
+    if (tab == EWorkspaceTab::keywords)
+        return true;
+    // The other tabs are made by the page makers the shell sets.
+    return workspaceTabBuilt(tab) && m_makers.count(tab) > 0;
 }
 
 QWidget *WorkspacePage::buildOverviewPage()
@@ -286,6 +289,13 @@ QWidget *WorkspacePage::buildOverviewPage()
     return new OverviewPage(m_controller, *m_overview, std::move(actions));
 }
 
+void WorkspacePage::setTabPageMaker(EWorkspaceTab tab, TabPageMaker maker)
+{
+    m_makers[tab] = std::move(maker);
+    if (m_controller.tab.value() == tab)
+        showTab(tab);
+}
+
 QWidget *WorkspacePage::tabPage(EWorkspaceTab tab) const
 {
     return m_built.value(int(tab));
@@ -301,8 +311,9 @@ void WorkspacePage::showTab(EWorkspaceTab tab)
     const int index = int(tab);
     if (!m_built.at(index) && hasPageOf(tab)) {
         QWidget *box = m_stack->widget(index);
-        QWidget *page =
-            tab == EWorkspaceTab::overview ? buildOverviewPage() : new KeywordsPage(m_controller, m_services);
+        QWidget *page = tab == EWorkspaceTab::overview ? buildOverviewPage()
+            : tab == EWorkspaceTab::keywords           ? new KeywordsPage(m_controller, m_services)
+                                                       : m_makers.at(tab)(m_controller);
         m_stack->insertWidget(index, page);
         m_stack->removeWidget(box);
         box->deleteLater();

@@ -8,6 +8,9 @@
 
 #include <QWidget>
 
+#include <functional>
+#include <map>
+
 class QStackedWidget;
 
 namespace quorvel {
@@ -37,6 +40,10 @@ public:
     // The page of the tab, or null while the tab was never shown.
     QWidget *tabPage(EWorkspaceTab tab) const;
     KeywordsPage *keywordsPage() const;
+    // Makes the page of a tab other than the keywords one the first time it is shown; a
+    // tab without a maker shows an empty box.
+    using TabPageMaker = std::function<QWidget *(WorkspaceController &)>;
+    void setTabPageMaker(EWorkspaceTab tab, TabPageMaker maker);
 
 private:
     void showTab(EWorkspaceTab tab);
@@ -50,6 +57,7 @@ private:
     UnconnectedStoreBanner *m_storeBanner = nullptr;
     QStackedWidget *m_stack = nullptr;
     QList<QWidget *> m_built; // per tab, null until shown
+    std::map<EWorkspaceTab, TabPageMaker> m_makers;
 };
 
 } // namespace quorvel

@@ -41,8 +41,8 @@ TEST(RussianTable, SameKeysKindsAndParametersAsEnglish)
             plural += ru.isPlural(key) ? 1 : 0;
         }
     }
-    EXPECT_EQ(textKeyCount, 2870);
-    EXPECT_EQ(texts, 2136);
+    EXPECT_EQ(textKeyCount, 2871);
+    EXPECT_EQ(texts, 2137);
     EXPECT_EQ(messages, 734);
     EXPECT_EQ(plural, 117);
 }
@@ -61,7 +61,7 @@ TEST(RussianTable, SectionsInTheirOrderWithTheirCounts)
         {"workspace", 43, 33, 10, 0},    {"markets", 9, 6, 3, 0},         {"overview", 69, 48, 21, 10},
         {"keywords", 359, 250, 109, 26}, {"sheet", 25, 15, 10, 1},        {"verdicts", 29, 29, 0, 0},
         {"spots", 11, 5, 6, 0},          {"reach", 3, 3, 0, 0},           {"hints", 20, 7, 13, 3},
-        {"charts", 225, 208, 17, 1},     {"rivals", 26, 20, 6, 0},        {"listing", 53, 20, 33, 2},
+        {"charts", 225, 208, 17, 1},     {"rivals", 26, 20, 6, 0},        {"listing", 54, 21, 33, 2},
         {"drafts", 161, 105, 56, 8},     {"apps", 18, 14, 4, 0},          {"ideas", 66, 55, 11, 1},
         {"onboarding", 105, 104, 1, 0},  {"settings", 492, 385, 107, 19}, {"system", 4, 4, 0, 0},
         {"errors", 107, 28, 79, 0},      {"countries", 177, 177, 0, 0},   {"languages", 77, 77, 0, 0},

@@ -7,6 +7,7 @@
 #include "app/core/util/operation_error.h"
 #include "app/keywords/listings/listing_issue_text.h"
 #include "app/keywords/listings/listing_limits.h"
+#include "app/keywords/listings/listing_save.h"
 #include "app/keywords/matching/phrase_matching.h"
 #include "app/keywords/notices/keyword_store_ops.h"
 #include "app/sources/markets/market_names.h"
@@ -118,21 +119,6 @@ QCoro::Task<std::pair<TrackedApp, QString>> appAndMarketOf(const ActionRegistry 
     co_return std::pair<TrackedApp, QString>(std::move(app), std::move(market));
 }
 
-// Writes the listing as typed in: a keyword field that changed is no longer the one a
-// source gave; when it was read from the store stays as stored.
-QCoro::Task<void> saveTypedListing(ListingsStore &listings, StoreListing listing)
-{
-    auto finding = listings.findListingForMarket(listing.appId, listing.marketCode);
-    const std::optional<StoreListing> stored = co_await finding;
-    if (!stored || stored->keywords != listing.keywords)
-        listing.keywordsFrom = std::nullopt;
-    else
-        listing.keywordsFrom = stored->keywordsFrom;
-    listing.readAt = stored ? stored->readAt : std::nullopt;
-    auto saving = listings.saveListing(std::move(listing));
-    co_await saving;
-}
-
 } // namespace
 
 ActionAnswer listingLimitsJson(EStore store)
@@ -216,7 +202,7 @@ QCoro::Task<ActionAnswer> listingSaveAction(const ActionRegistry &registry, Tool
     auto [app, market] = co_await appAndMarketOf(registry, args);
     const ListingFromArgs merged = co_await listingFromArgs(registry, app, market, std::move(args));
     const std::shared_ptr<ServiceContainer> services = registry.servicesHandle();
-    co_await saveTypedListing(services->resolve<ListingsStore>(), merged.listing);
+    co_await saveStoreListing(services->resolve<ListingsStore>(), merged.listing);
 
     // Lengths in code points, as the check counts them (an emoji is one character).
     const StoreFieldLimits limits = fieldLimitsOfStore(app.store);

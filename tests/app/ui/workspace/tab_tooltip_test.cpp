@@ -23,7 +23,6 @@ TEST(WorkspaceTabTooltips, APointerOnADisabledTabShowsWhatIsMissing)
     const std::map<EWorkspaceTab, QString> missing = {
         {EWorkspaceTab::overview, "The app's overview is not in this version yet"},
         {EWorkspaceTab::rivals, "The competitors page is not in this version yet"},
-        {EWorkspaceTab::listing, "The listing page is not in this version yet"},
         {EWorkspaceTab::drafts, "Writing a listing is not in this version yet"},
     };
     QWidget *keywords = header->tabButton(EWorkspaceTab::keywords);

@@ -1,0 +1,124 @@
+#include "app/keywords/listings/listing_page_model.h"
+
+#include "app/keywords/matching/phrase_matching.h"
+#include "app/keywords/numbers/formula_inputs.h"
+#include "app/sources/markets/market_tables.h"
+
+#include <algorithm>
+
+namespace quorvel {
+
+namespace {
+
+bool isAppStore(const StoreListing &listing)
+{
+    return storeOfMarketCode(listing.marketCode) == EStore::appStore;
+}
+
+} // namespace
+
+std::optional<ShownListingVariant> variantCountingFor(const StoreListing &listing,
+                                                      const std::optional<ShownListingVariant> &variant)
+{
+    if (!variant || listingKeyOfMarket(variant->marketCode) != listingKeyOfMarket(listing.marketCode))
+        return std::nullopt;
+    return variant;
+}
+
+TypedListingTexts editorStartTexts(const StoreListing &listing, const std::optional<ShownListingVariant> &variant)
+{
+    const std::optional<ShownListingVariant> shown = variantCountingFor(listing, variant);
+    TypedListingTexts texts{listing.name, listing.subtitle, listing.keywords, listing.description};
+    if (!shown)
+        return texts;
+    texts.name = shown->variant.name;
+    texts.subtitle = shown->variant.subtitle;
+    if (isAppStore(listing))
+        texts.keywords = shown->variant.keywords;
+    else if (shown->variant.description)
+        texts.description = *shown->variant.description;
+    return texts;
+}
+
+StoreListing editedListing(const StoreListing &listing, const TypedListingTexts &typed)
+{
+    StoreListing edited = listing;
+    edited.name = typed.name;
+    edited.subtitle = typed.subtitle;
+    if (isAppStore(listing))
+        edited.keywords = typed.keywords;
+    else
+        edited.description = typed.description;
+    return edited;
+}
+
+std::optional<int> rowDemand(const KeywordRow &row)
+{
+    if (row.numberResults && row.numberResults->volume.value)
+        return row.numberResults->volume.value;
+    return row.builtIn.volume;
+}
+
+std::vector<KeywordRow> visibleListingRows(const std::vector<KeywordRow> &rows)
+{
+    std::vector<KeywordRow> visible;
+    for (const KeywordRow &row : rows)
+        if (!row.keyword.muted)
+            visible.push_back(row);
+    std::stable_sort(visible.begin(), visible.end(), [](const KeywordRow &a, const KeywordRow &b) {
+        return rowDemand(a).value_or(-1) > rowDemand(b).value_or(-1);
+    });
+    return visible;
+}
+
+QList<MeasuredPhrase> measuredPhrasesOf(const std::vector<KeywordRow> &visibleRows)
+{
+    QList<MeasuredPhrase> measured;
+    for (const KeywordRow &row : visibleRows)
+        if (row.day) {
+            const std::optional<int> demand = rowDemand(row);
+            measured.append({row.keyword.phrase, demand ? std::optional<qint64>(*demand) : std::nullopt});
+        }
+    return measured;
+}
+
+FieldCount fieldCount(const QString &text, int limit)
+{
+    return {codePointLength(text), limit};
+}
+
+ListingCoverage listingCoverage(const StoreListing &edited, const std::vector<KeywordRow> &visibleRows)
+{
+    ListingCoverage coverage;
+    coverage.visible = int(visibleRows.size());
+    PhraseMatchCache cache = initPhraseMatchCache();
+    const std::optional<StoreListing> listing = edited;
+    std::vector<KeywordRow> starredOut;
+    std::vector<KeywordRow> otherOut;
+    for (const KeywordRow &row : visibleRows) {
+        const EListingPresence presence = listingPresence(phraseSpotInListing(listing, row.keyword.phrase, &cache));
+        if (presence == EListingPresence::whole)
+            ++coverage.whole;
+        else if (presence == EListingPresence::absent)
+            (row.keyword.favorite ? starredOut : otherOut).push_back(row);
+    }
+    coverage.notHeld = std::move(starredOut);
+    coverage.notHeld.insert(coverage.notHeld.end(), otherOut.begin(), otherOut.end());
+    coverage.held = coverage.visible - int(coverage.notHeld.size());
+    return coverage;
+}
+
+ListingPageNumbers listingPageNumbers(const StoreListing &listing, const TypedListingTexts &typed,
+                                      const std::vector<KeywordRow> &visibleRows)
+{
+    ListingPageNumbers numbers;
+    numbers.edited = editedListing(listing, typed);
+    numbers.measured = measuredPhrasesOf(visibleRows);
+    ListingCheckInput input;
+    input.measuredPhrases = numbers.measured;
+    numbers.findings = checkListing(numbers.edited, input);
+    numbers.coverage = listingCoverage(numbers.edited, visibleRows);
+    return numbers;
+}
+
+} // namespace quorvel

@@ -1,0 +1,95 @@
+#include "app/keywords/listings/listing_page_rows.h"
+
+#include "app/core/db/keyword_stores.h"
+#include "app/core/services/service_container.h"
+#include "app/core/settings/notice_service.h"
+#include "app/core/settings/settings_store.h"
+#include "app/keywords/listings/listing_page_controller.h"
+#include "app/keywords/listings/listing_save.h"
+#include "app/keywords/workspace/workspace_controller.h"
+#include "app/sources/routing/source_use_cases.h"
+#include "app/sources/runtime/module_manager.h"
+
+namespace quorvel {
+
+namespace {
+
+enum Row {
+    readSavedListingRow = 159,
+    saveListingRow = 162,
+    fetchListingRow = 163,
+    listingBundleRow = 171,
+    listingPageRow = 282,
+};
+
+using Container = ServiceContainer;
+
+// The listing source of a market as the settings in force route it.
+ListingSourceOf routedListingSource(Container &c)
+{
+    Container *container = &c;
+    return [container](const QString &marketCode) {
+        return SourceForMarket(container->resolve<SettingsStore>(), container->resolve<ModuleManager>())
+            .resolve(marketCode, DataKind::listing);
+    };
+}
+
+} // namespace
+
+QCoro::Task<std::optional<StoreListing>> ReadSavedListingUseCase::operator()(QString appId, QString marketCode) const
+{
+    auto finding = listings->findListingForMarket(std::move(appId), std::move(marketCode));
+    co_return co_await finding;
+}
+
+QCoro::Task<void> SaveStoreListingUseCase::operator()(StoreListing listing) const
+{
+    auto saving = saveStoreListing(*listings, std::move(listing));
+    co_await saving;
+}
+
+QCoro::Task<std::optional<StoreListing>> FetchStoreListingUseCase::operator()(TrackedApp app, QString marketCode) const
+{
+    auto fetching = fetchStoreListing(*listings, listingSource, std::move(app), std::move(marketCode));
+    co_return co_await fetching;
+}
+
+void addListingPageRows(ServiceSeeds &seeds)
+{
+    seeds.areaRows[readSavedListingRow] = [](Container &c) {
+        c.registerFactory<ReadSavedListingUseCase>([](Container &c) {
+            return std::make_shared<ReadSavedListingUseCase>(ReadSavedListingUseCase{&c.resolve<ListingsStore>()});
+        });
+    };
+    seeds.areaRows[saveListingRow] = [](Container &c) {
+        c.registerFactory<SaveStoreListingUseCase>([](Container &c) {
+            return std::make_shared<SaveStoreListingUseCase>(SaveStoreListingUseCase{&c.resolve<ListingsStore>()});
+        });
+    };
+    seeds.areaRows[fetchListingRow] = [](Container &c) {
+        c.registerFactory<FetchStoreListingUseCase>([](Container &c) {
+            return std::make_shared<FetchStoreListingUseCase>(
+                FetchStoreListingUseCase{&c.resolve<ListingsStore>(), routedListingSource(c)});
+        });
+    };
+    seeds.areaRows[listingBundleRow] = [](Container &c) {
+        c.registerFactory<ListingBundle>([](Container &c) {
+            return std::make_shared<ListingBundle>(ListingBundle{*c.make<ReadSavedListingUseCase>(),
+                                                                 *c.make<SaveStoreListingUseCase>(),
+                                                                 *c.make<FetchStoreListingUseCase>()});
+        });
+    };
+    seeds.areaRows[listingPageRow] = [](Container &c) {
+        c.registerParameterFactory<ListingPageController, std::shared_ptr<WorkspaceController>>(
+            [](Container &c, std::shared_ptr<WorkspaceController> &workspace) {
+                const std::shared_ptr<ListingBundle> bundle = c.make<ListingBundle>();
+                ListingPageServices services;
+                services.notices = c.find<NoticeService>();
+                services.listings = bundle->save.listings;
+                services.listingSource = bundle->fetch.listingSource;
+                return std::make_shared<ListingPageController>(workspace, std::move(services));
+            });
+    };
+}
+
+} // namespace quorvel

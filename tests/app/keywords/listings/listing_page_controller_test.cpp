@@ -1,0 +1,389 @@
+#include "app/core/db/keyword_stores.h"
+#include "app/keywords/listings/listing_page_controller.h"
+#include "app/keywords/listings/listing_page_rows.h"
+#include "tests/app/keywords/listings/listing_page_world.h"
+#include "tests/support/await_task.h"
+
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+namespace {
+
+StoreListing storedListing(const QString &appId, const QString &market, std::optional<QDateTime> readAt)
+{
+    return StoreListing{appId,
+                        market,
+                        QStringLiteral("Budget Buddy"),
+                        QStringLiteral("Track spending"),
+                        QStringLiteral("budget,money"),
+                        QStringLiteral("python-store"),
+                        QStringLiteral("Plan every coin."),
+                        readAt};
+}
+
+const QDateTime readBefore = QDateTime(QDate(2026, 11, 3), QTime(10, 0), Qt::UTC);
+
+} // namespace
+
+TEST(ListingPageController, LoadsTheStoredListingAndReadsOnceWhenNoneWasEverRead)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<StoreListing> stored;
+        int requests; // listing requests to the store after the page settled
+        QString name_after;
+    };
+    const std::vector<Case> cases{
+        {"nothing stored: an empty listing, then one quiet read", std::nullopt, 1, "Budget Buddy"},
+        {"stored but never read: one quiet read", storedListing("", "us", std::nullopt), 1, "Budget Buddy"},
+        {"read before: shown without a read", storedListing("", "us", readBefore), 0, "Budget Buddy"},
+    };
+    int index = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ListingPageWorld world;
+        ASSERT_TRUE(world.isReady());
+        const QString appId = QStringLiteral("app-%1").arg(++index);
+        const TrackedApp app = world.addApp(appId, QStringLiteral("1006"), EStore::appStore, {"us"});
+        if (c.stored) {
+            StoreListing stored = *c.stored;
+            stored.appId = appId;
+            awaitTask(world.listings().saveListing(stored));
+        }
+        auto workspace = world.openWorkspace(app);
+        auto page = world.openPage(workspace);
+        ASSERT_TRUE(spinUntil([&] { return page->listing.value().has_value(); }));
+        EXPECT_EQ(page->listing.value()->appId, appId);
+        ASSERT_TRUE(world.settle(*page));
+        EXPECT_EQ(world.listingRequests().size(), c.requests);
+        EXPECT_EQ(page->listing.value()->name, c.name_after);
+        if (c.requests > 0) {
+            // The read's save comes back through the store's stream.
+            ASSERT_TRUE(spinUntil([&] { return page->listing.value()->readAt.has_value(); }));
+            EXPECT_EQ(page->listing.value()->description, QStringLiteral("Plan every coin."));
+        }
+        EXPECT_TRUE(world.noticesOf(NoticeKind::error).empty());
+        page->dispose();
+        workspace->dispose();
+    }
+}
+
+TEST(ListingPageController, AnIdeaShowsNoListingAndAsksNothing)
+{
+    ListingPageWorld world;
+    ASSERT_TRUE(world.isReady());
+    const TrackedApp idea = world.addApp("idea-1", std::nullopt, EStore::appStore, {"us"}, EAppKind::idea);
+    auto workspace = world.openWorkspace(idea);
+    auto page = world.openPage(workspace);
+    ASSERT_TRUE(spinUntil([&] { return page->loadGeneration >= 1 && world.settle(*page); }));
+    awaitTask(page->load());
+    EXPECT_FALSE(page->listing.value());
+    EXPECT_TRUE(world.listingRequests().isEmpty());
+    page->dispose();
+    workspace->dispose();
+}
+
+TEST(ListingPageController, SavesTheTypedTextsByTheStoresRules)
+{
+    struct Case
+    {
+        const char *name;
+        QString storeId;
+        EStore store;
+        QString market;
+        std::optional<StoreListing> stored;
+        TypedListingTexts typed;
+        nlohmann::json row; // name, subtitle, keywords, keywords_from, description as stored after
+    };
+    const std::vector<Case> cases{
+        {"App Store: keywords cleaned, a case repeat once, description untouched",
+         "1006",
+         EStore::appStore,
+         "us",
+         storedListing("", "us", readBefore),
+         {"  Budget Buddy: Planner ", " Money & <b>tips</b> ", "Photo, photo ,  money   plan", "typed over"},
+         R"([{"name": "Budget Buddy: Planner", "subtitle": "Money & <b>tips</b>", "keywords": "Photo,money plan",
+              "keywords_from": null, "description": "Plan every coin."}])"_json},
+        {"App Store: the same keyword field keeps where it came from",
+         "1006",
+         EStore::appStore,
+         "us",
+         storedListing("", "us", readBefore),
+         {"Budget Buddy", "Track spending", "budget,money", ""},
+         R"([{"name": "Budget Buddy", "subtitle": "Track spending", "keywords": "budget,money",
+              "keywords_from": "python-store", "description": "Plan every coin."}])"_json},
+        {"Google Play: the description trimmed, the keyword field as stored",
+         "1006",
+         EStore::googlePlay,
+         "gp-us",
+         storedListing("", "gp-us", readBefore),
+         {"Budget", "Short \u05E9\u05DC\u05D5\u05DD \U0001F600", "typed keywords", "\n  Full \"text\" here.  \n"},
+         R"([{"name": "Budget", "subtitle": "Short \u05e9\u05dc\u05d5\u05dd \ud83d\ude00", "keywords": "budget,money",
+              "keywords_from": "python-store", "description": "Full \"text\" here."}])"_json},
+    };
+    int index = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ListingPageWorld world;
+        ASSERT_TRUE(world.isReady());
+        const QString appId = QStringLiteral("app-%1").arg(++index);
+        const TrackedApp app = world.addApp(appId, c.storeId, c.store, {c.market});
+        StoreListing stored = *c.stored;
+        stored.appId = appId;
+        awaitTask(world.listings().saveListing(stored));
+        auto workspace = world.openWorkspace(app);
+        workspace->selectMarket(c.market);
+        auto page = world.openPage(workspace);
+        ASSERT_TRUE(spinUntil([&] { return page->listing.value().has_value(); }));
+        ASSERT_TRUE(world.settle(*page));
+        ShownListingVariant shown;
+        shown.marketCode = c.market;
+        page->variantForListing.set(shown);
+
+        EXPECT_TRUE(awaitTask(page->saveEditedListing(c.typed)));
+        EXPECT_EQ(world.rows("SELECT name, subtitle, keywords, keywords_from, description FROM d_b_listing_items"),
+                  c.row);
+        EXPECT_FALSE(page->variantForListing.value()) << "a save drops the shown variant";
+        ASSERT_EQ(world.noticesOf(NoticeKind::success).size(), 1u);
+        EXPECT_EQ(world.noticesOf(NoticeKind::success)[0].text, QStringLiteral("Saved"));
+        ASSERT_TRUE(
+            spinUntil([&] { return page->listing.value()->name == c.row[0]["name"].get<std::string>().c_str(); }));
+        page->dispose();
+        workspace->dispose();
+    }
+}
+
+TEST(ListingPageController, AFailingWriteTellsAndKeepsTheVariantAndTheRow)
+{
+    ListingPageWorld world;
+    ASSERT_TRUE(world.isReady());
+    const TrackedApp app = world.addApp("a1", QStringLiteral("1006"), EStore::appStore, {"us"});
+    awaitTask(world.listings().saveListing(storedListing("a1", "us", readBefore)));
+    auto workspace = world.openWorkspace(app);
+    auto page = world.openPage(workspace);
+    ASSERT_TRUE(spinUntil([&] { return page->listing.value().has_value(); }));
+    ShownListingVariant shown;
+    shown.marketCode = "us";
+    shown.variant.name = "Tried";
+    page->variantForListing.set(shown);
+    const nlohmann::json before = world.rows("SELECT * FROM d_b_listing_items");
+    world.refuseWrites();
+
+    EXPECT_FALSE(awaitTask(page->saveEditedListing({"New name", "Sub", "a,b", ""})));
+    EXPECT_EQ(world.noticesOf(NoticeKind::error).size(), 1u);
+    EXPECT_TRUE(world.noticesOf(NoticeKind::success).empty());
+    EXPECT_EQ(page->variantForListing.value(), shown);
+    EXPECT_EQ(world.rows("SELECT * FROM d_b_listing_items"), before);
+    EXPECT_EQ(world.rows("PRAGMA integrity_check"), R"([{"integrity_check": "ok"}])"_json);
+    page->dispose();
+    workspace->dispose();
+}
+
+TEST(ListingPageController, WithoutAListingASaveDoesNothing)
+{
+    ListingPageWorld world;
+    ASSERT_TRUE(world.isReady());
+    const TrackedApp idea = world.addApp("idea-1", std::nullopt, EStore::appStore, {"us"}, EAppKind::idea);
+    auto workspace = world.openWorkspace(idea);
+    auto page = world.openPage(workspace);
+    awaitTask(page->load());
+    EXPECT_FALSE(awaitTask(page->saveEditedListing({"Name", "Sub", "a", ""})));
+    EXPECT_EQ(world.rows("SELECT count(*) AS n FROM d_b_listing_items"), R"([{"n": 0}])"_json);
+    EXPECT_TRUE(world.notices.empty());
+    page->dispose();
+    workspace->dispose();
+}
+
+TEST(ListingPageController, ReadsFromTheStoreOncePerKeyAndTellsWhatWentWrong)
+{
+    struct Case
+    {
+        const char *name;
+        QString storeId;
+        EStore store;
+        QString market;
+        std::optional<QJsonObject> plan;
+        bool quiet;
+        std::vector<QString> errors; // the error notices' texts; "*" for any one text
+    };
+    const std::vector<Case> cases{
+        {"no page, not quiet",
+         "1999",
+         EStore::googlePlay,
+         "gp-de",
+         std::nullopt,
+         false,
+         {"The app has no page in Google Play of Germany"}},
+        {"no page, quiet", "1999", EStore::googlePlay, "gp-de", std::nullopt, true, {}},
+        {"a refusing store, not quiet",
+         "1006",
+         EStore::appStore,
+         "us",
+         QJsonObject{{"status", 500}, {"count", 9}},
+         false,
+         {"*"}},
+        {"a refusing store, quiet",
+         "1006",
+         EStore::appStore,
+         "us",
+         QJsonObject{{"status", 500}, {"count", 9}},
+         true,
+         {}},
+        {"a cut answer, not quiet",
+         "1006",
+         EStore::appStore,
+         "us",
+         QJsonObject{{"cut", true}, {"count", 9}},
+         false,
+         {"*"}},
+        {"a cut answer, quiet", "1006", EStore::appStore, "us", QJsonObject{{"cut", true}, {"count", 9}}, true, {}},
+    };
+    int index = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ListingPageWorld world;
+        ASSERT_TRUE(world.isReady());
+        const QString appId = QStringLiteral("app-%1").arg(++index);
+        const TrackedApp app = world.addApp(appId, c.storeId, c.store, {c.market});
+        StoreListing stored = storedListing(appId, c.market, readBefore);
+        awaitTask(world.listings().saveListing(stored));
+        auto workspace = world.openWorkspace(app);
+        workspace->selectMarket(c.market);
+        auto page = world.openPage(workspace);
+        ASSERT_TRUE(spinUntil([&] { return page->listing.value().has_value(); }));
+        ASSERT_TRUE(world.settle(*page));
+        if (c.plan)
+            world.store.plan(*c.plan);
+
+        awaitTask(page->readListingFromStore(c.quiet));
+        EXPECT_FALSE(page->fetching.value());
+        EXPECT_TRUE(page->keysBeingFetched.isEmpty());
+        const std::vector<Notice> errors = world.noticesOf(NoticeKind::error);
+        ASSERT_EQ(errors.size(), c.errors.size());
+        for (size_t i = 0; i < errors.size(); ++i) {
+            EXPECT_FALSE(errors[i].text.isEmpty());
+            if (c.errors[i] != QStringLiteral("*")) {
+                EXPECT_EQ(errors[i].text, c.errors[i]);
+            }
+        }
+        EXPECT_EQ(page->listing.value(), stored) << "the listing stays as it was";
+        if (c.plan)
+            world.store.plan(QJsonObject{{"count", 0}});
+        page->dispose();
+        workspace->dispose();
+    }
+}
+
+TEST(ListingPageController, ASecondReadOfTheSameListingWhileOneRunsAsksNothing)
+{
+    ListingPageWorld world;
+    ASSERT_TRUE(world.isReady());
+    const TrackedApp app = world.addApp("a1", QStringLiteral("1006"), EStore::appStore, {"us", "gb", "ie"});
+    awaitTask(world.listings().saveListing(storedListing("a1", "us", readBefore)));
+    auto workspace = world.openWorkspace(app);
+    auto page = world.openPage(workspace);
+    ASSERT_TRUE(spinUntil([&] { return page->listing.value().has_value(); }));
+    ASSERT_TRUE(world.settle(*page));
+    workspace->selectMarket("gb");
+    ASSERT_TRUE(spinUntil([&] { return page->listing.value() && page->listing.value()->marketCode == "gb"; }));
+    ASSERT_TRUE(world.settle(*page));
+    const qsizetype before = world.listingRequests().size();
+    world.store.plan(QJsonObject{{"delay", 0.5}, {"count", 1}});
+
+    auto first = page->readListingFromStore();
+    EXPECT_TRUE(page->fetching.value());
+    // Ireland shares Britain's listing: its read is the one under way.
+    workspace->selectMarket("ie");
+    EXPECT_TRUE(page->fetching.value());
+    awaitTask(page->readListingFromStore());
+    awaitTask(std::move(first));
+    EXPECT_FALSE(page->fetching.value());
+    EXPECT_EQ(world.listingRequests().size(), before + 1);
+    page->dispose();
+    workspace->dispose();
+}
+
+TEST(ListingPageController, ASaveUnderAnotherMarketOfTheLanguageIsShownUnderTheWorkspacesMarket)
+{
+    ListingPageWorld world;
+    ASSERT_TRUE(world.isReady());
+    const TrackedApp app = world.addApp("a1", QStringLiteral("1006"), EStore::appStore, {"gb", "ie", "de"});
+    awaitTask(world.listings().saveListing(storedListing("a1", "gb", readBefore)));
+    awaitTask(world.listings().saveListing(storedListing("a1", "de", readBefore)));
+    auto workspace = world.openWorkspace(app);
+    workspace->selectMarket("gb");
+    auto page = world.openPage(workspace);
+    ASSERT_TRUE(spinUntil([&] { return page->listing.value() && page->listing.value()->marketCode == "gb"; }));
+
+    StoreListing other = storedListing("a1", "ie", readBefore);
+    other.name = "Saved from Ireland";
+    awaitTask(world.listings().saveListing(other));
+    ASSERT_TRUE(spinUntil([&] { return page->listing.value()->name == QStringLiteral("Saved from Ireland"); }));
+    EXPECT_EQ(page->listing.value()->marketCode, QStringLiteral("gb"));
+
+    StoreListing german = storedListing("a1", "de", readBefore);
+    german.name = "Deutsch";
+    awaitTask(world.listings().saveListing(german));
+    StoreListing otherApp = storedListing("a2", "gb", readBefore);
+    otherApp.name = "Not this app";
+    awaitTask(world.listings().saveListing(otherApp));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->listing.value()->name, QStringLiteral("Saved from Ireland"));
+    page->dispose();
+    workspace->dispose();
+}
+
+TEST(ListingPageController, OnlyTheLastOfTwoMarketChangesIsShown)
+{
+    ListingPageWorld world;
+    ASSERT_TRUE(world.isReady());
+    const TrackedApp app = world.addApp("a1", QStringLiteral("1006"), EStore::appStore, {"us", "de", "fr"});
+    for (const char *market : {"us", "de", "fr"}) {
+        StoreListing stored = storedListing("a1", market, readBefore);
+        stored.name = QStringLiteral("Name in ") + market;
+        awaitTask(world.listings().saveListing(stored));
+    }
+    auto workspace = world.openWorkspace(app);
+    auto page = world.openPage(workspace);
+    ASSERT_TRUE(spinUntil([&] { return page->listing.value().has_value(); }));
+    std::vector<QString> shown;
+    watchSharedValue(page->listing, [&](const std::optional<StoreListing> &listing) {
+        if (listing)
+            shown.push_back(listing->name);
+    });
+    workspace->selectMarket("de");
+    workspace->selectMarket("fr");
+    ASSERT_TRUE(spinUntil([&] { return page->listing.value()->marketCode == "fr"; }));
+    awaitTask(page->load());
+    EXPECT_EQ(shown, std::vector<QString>{"Name in fr"});
+    page->dispose();
+    workspace->dispose();
+}
+
+TEST(ListingPageRows, TheContainerMakesThePageAndItsOperations)
+{
+    ListingPageWorld world;
+    ASSERT_TRUE(world.isReady());
+    const TrackedApp app = world.addApp("a1", QStringLiteral("1006"), EStore::appStore, {"us"});
+    const auto bundle = world.container->make<ListingBundle>();
+    ASSERT_TRUE(bundle);
+    EXPECT_FALSE(awaitTask(bundle->read("a1", "us")));
+    const auto fetched = awaitTask(bundle->fetch(app, "us"));
+    ASSERT_TRUE(fetched);
+    EXPECT_EQ(fetched->name, QStringLiteral("Budget Buddy"));
+    const auto afterFetch = awaitTask(bundle->read("a1", "us"));
+    ASSERT_TRUE(afterFetch && afterFetch->readAt);
+    StoreListing typed = *fetched;
+    typed.keywords = "other";
+    awaitTask(bundle->save(typed));
+    const auto read = awaitTask(bundle->read("a1", "us"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->keywords, QStringLiteral("other"));
+    EXPECT_FALSE(read->keywordsFrom) << "a typed keyword field no longer came from the store";
+    EXPECT_EQ(read->readAt, afterFetch->readAt) << "the read time stays as stored";
+}
