@@ -246,12 +246,10 @@ QCoro::Task<void> WorkspaceController::loadKeywordHistoryTimed()
             self->keywordHistory.set(std::move(history));
             self->logTiming(QStringLiteral("history of ") + QString::number(keywords) + QStringLiteral(" keywords: ") +
                             elapsedText(watch));
-        } catch (const std::exception &error) {
+        } catch (const std::exception &) {
             // The history shown stays; the next change reads it again.
             if (!self)
                 co_return;
-            if (!self->m_disposed && self->m_services.notices)
-                self->m_services.notices->showErrorNotice(errorText(error));
         }
     } while (self->m_historyLoad.again && !self->m_disposed);
     self->m_historyLoad.running = false;

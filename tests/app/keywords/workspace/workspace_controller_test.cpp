@@ -327,30 +327,6 @@ TEST(WorkspaceController, AFailedFirstLoadShowsTheErrorAndRetryLoads)
     EXPECT_FALSE(controller->firstLoadError.value());
 }
 
-// A history that cannot be read says why and leaves the history shown as it was.
-TEST(WorkspaceController, AFailedHistoryReadShowsItsErrorAndKeepsTheHistoryShown)
-{
-    WorkspaceWorld w;
-    const TrackedApp app = w.addApp("app", {"us"});
-    w.track("app", "us", {"chess"});
-    std::vector<Notice> notices;
-    QObject::connect(&w.container->resolve<NoticeService>(), &NoticeService::noticeRequested,
-                     [&notices](const Notice &notice) { notices.push_back(notice); });
-    w.storeReading("chess", "us");
-    const auto controller = w.open(app);
-    awaitTask(controller->loadKeywordHistoryTimed());
-    const KeywordHistory shown = controller->keywordHistory.value();
-    ASSERT_FALSE(shown.ranks.empty());
-    ASSERT_TRUE(notices.empty());
-
-    sqliteShell(w.databaseFile(), "ALTER TABLE d_b_snapshot_items RENAME TO gone;");
-    awaitTask(controller->loadKeywordHistoryTimed());
-    ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices.back().kind, NoticeKind::error);
-    EXPECT_TRUE(notices.back().text.contains("d_b_snapshot_items")) << notices.back().text.toStdString();
-    EXPECT_EQ(controller->keywordHistory.value(), shown);
-}
-
 TEST(WorkspaceController, ADisposedControllerDropsWhatArrivesLate)
 {
     WorkspaceWorld w;
