@@ -87,9 +87,9 @@ FieldCount fieldCount(const QString &text, int limit)
     return {codePointLength(text), limit};
 }
 
-ListingCoverage listingCoverage(const StoreListing &edited, const std::vector<KeywordRow> &visibleRows)
+TrackedKeywordCoverage listingCoverage(const StoreListing &edited, const std::vector<KeywordRow> &visibleRows)
 {
-    ListingCoverage coverage;
+    TrackedKeywordCoverage coverage;
     coverage.visible = int(visibleRows.size());
     PhraseMatchCache cache = initPhraseMatchCache();
     const std::optional<StoreListing> listing = edited;

@@ -53,7 +53,7 @@ struct FieldCount
 FieldCount fieldCount(const QString &text, int limit);
 
 // How the tracked keywords stand in the edited listing.
-struct ListingCoverage
+struct TrackedKeywordCoverage
 {
     int visible = 0;
     int held = 0; // visible minus not held
@@ -61,14 +61,14 @@ struct ListingCoverage
     std::vector<KeywordRow> notHeld; // starred first, each group in the rows' order
     bool allHeld() const { return visible > 0 && held == visible; }
 };
-ListingCoverage listingCoverage(const StoreListing &edited, const std::vector<KeywordRow> &visibleRows);
+TrackedKeywordCoverage listingCoverage(const StoreListing &edited, const std::vector<KeywordRow> &visibleRows);
 
 // Everything the page derives from the typed texts, rebuilt on every keystroke.
 struct ListingPageNumbers
 {
     StoreListing edited;
     QList<ListingFinding> findings;
-    ListingCoverage coverage;
+    TrackedKeywordCoverage coverage;
     QList<MeasuredPhrase> measured;
 };
 ListingPageNumbers listingPageNumbers(const StoreListing &listing, const TypedListingTexts &typed,

@@ -590,7 +590,7 @@ void ListingPage::refreshNumbers()
         }
     }
 
-    const ListingCoverage &coverage = numbers.coverage;
+    const TrackedKeywordCoverage &coverage = numbers.coverage;
     m_heldValue->setText(QString::number(coverage.held));
     setTextColour(m_heldValue, coverage.allHeld() ? paletteScoreHigh(this) : paletteText(this));
     m_heldNote->setText(coverage.visible > 0 ? listingTexts().heldOutOf({.total = coverage.visible})

@@ -181,7 +181,7 @@ TEST_F(ListingPageModel, RowsByDemandMeasuredPhrasesAndCoverage)
     listing.name = "Budget Planner";
     listing.subtitle = "Money";
     listing.keywords = "savings,goal";
-    const ListingCoverage coverage = listingCoverage(listing, visible);
+    const TrackedKeywordCoverage coverage = listingCoverage(listing, visible);
     EXPECT_EQ(coverage.visible, 5);
     // "savings goal" stands in the keyword field; "expense tracker" nowhere.
     EXPECT_EQ(phrasesOf(coverage.notHeld), QStringList{"expense tracker"});
@@ -191,7 +191,7 @@ TEST_F(ListingPageModel, RowsByDemandMeasuredPhrasesAndCoverage)
 
     // Starred rows lead the not-held ones; each group keeps the rows' order.
     listing.keywords.clear();
-    const ListingCoverage fewer = listingCoverage(listing, visible);
+    const TrackedKeywordCoverage fewer = listingCoverage(listing, visible);
     EXPECT_EQ(phrasesOf(fewer.notHeld), (QStringList{"expense tracker", "savings goal"}));
 
     listing.keywords = "savings,goal,expense,tracker";

@@ -114,11 +114,11 @@ TEST(OverviewPage, AnOpenedAppLandsOnItsOverviewWithWhatNeedsAttention)
         const QStringList room = OverviewWorld::textsIn(p.find("attention/fieldRoom"));
         EXPECT_TRUE(room.contains(QStringLiteral("Up to 12 characters free · ") + attentionMarketList({"us"}, 2)))
             << room.join('|').toStdString();
-        // Until the listing tab is there, its buttons stay off and say why.
+        // The listing tab is there: its buttons open it.
         auto *openListing = p.find<PillButton>("attention/button/fieldRoom");
         ASSERT_NE(openListing, nullptr);
-        EXPECT_FALSE(openListing->isEnabled());
-        EXPECT_EQ(openListing->toolTip(), missingTabText(EWorkspaceTab::listing));
+        EXPECT_TRUE(openListing->isEnabled());
+        EXPECT_NE(openListing->toolTip(), missingTabText(EWorkspaceTab::listing));
         auto *scan = p.find<PillButton>("attention/button/neverScanned");
         ASSERT_NE(scan, nullptr);
         EXPECT_TRUE(scan->isEnabled());
