@@ -341,6 +341,16 @@ TEST_F(CatalogClient, AHugeReadmeIsCutAtTheCapAndAReleaseWithoutAssetsStillHasIt
     EXPECT_EQ(huge.readme->toUtf8().size(), ModuleCatalog::readmeCap);
     EXPECT_TRUE(huge.readme->startsWith("# Huge"));
 
+    // A cut inside a character drops the character, not the text.
+    const QString euros(ModuleCatalog::readmeCap / 3 + 10, QChar(0x20AC));
+    fake.putRepo({{"fullName", "octo/euros"}, {"id", 301}, {"files", QJsonObject{{"README.md", euros}}}});
+    fake.setFaults({});
+    const CatalogCard cut = awaitTask(catalog.card(repo("octo/euros")));
+    ASSERT_TRUE(cut.readme);
+    EXPECT_TRUE(cut.readmeCut);
+    EXPECT_EQ(cut.readme->size(), ModuleCatalog::readmeCap / 3);
+    EXPECT_FALSE(cut.readme->contains(QChar::ReplacementCharacter));
+
     fake.setFaults({{"octo/python-store", "noAssets"}});
     const CatalogCard card = awaitTask(catalog.card(repo("octo/python-store")));
     ASSERT_TRUE(card.version);
