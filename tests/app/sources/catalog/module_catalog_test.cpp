@@ -247,6 +247,23 @@ TEST_F(CatalogClient, AbortEndsTheRequestsOfItsNumberOnly)
     EXPECT_THROW(awaitTask(catalog.repoByName(hanging, closedDialog)), CatalogAborted);
     EXPECT_EQ(otherRepo, 102);
 
+    // A card ends at whichever of its reads the abort meets.
+    const CatalogRequestNumber cardDialog = catalog.newRequestNumber();
+    fake.setFaults({});
+    const CatalogRepo dava = repo("octo/dava-store");
+    fake.setFaults({{"octo/dava-store", "hang"}});
+    const int asked = fake.requests().size();
+    QTimer cardWatch;
+    cardWatch.setInterval(20);
+    QObject::connect(&cardWatch, &QTimer::timeout, [&] {
+        if (fake.requests().size() > asked) {
+            cardWatch.stop();
+            catalog.abortRequests(cardDialog);
+        }
+    });
+    cardWatch.start();
+    EXPECT_THROW(awaitTask(catalog.card(dava, cardDialog)), CatalogAborted);
+
     // A request of the aborted number is not sent at all.
     const int before = fake.requests().size();
     const RepoName python{"octo", "python-store"};
@@ -330,6 +347,19 @@ TEST_F(CatalogClient, CardFilesAndReadmeAreShownAsTheyAre)
     EXPECT_EQ(card.readme, markup);
     EXPECT_EQ(card.kind, CatalogEntryKind::notModule);
     EXPECT_EQ(card.files, (std::vector<CatalogFile>{{"README.md", markup.toUtf8().size(), false}}));
+}
+
+TEST_F(CatalogClient, NamesAndDescriptionsComeAsTextWhateverTheyHold)
+{
+    const QString odd = QStringLiteral("<b>bold</b> &amp; \u202Eevil\u202C \u05e9\u05dc\u05d5\u05dd 😀 ");
+    QString description;
+    while (description.size() < 10000)
+        description += odd;
+    fake.putRepo({{"fullName", "octo/odd-text"}, {"id", 302}, {"description", description}});
+    const CatalogSearchPage page = awaitTask(catalog.search("odd-text", 1, {}));
+    ASSERT_EQ(page.repos.size(), 1u);
+    EXPECT_EQ(page.repos[0].description, description);
+    EXPECT_EQ(page.repos[0].fullName, "octo/odd-text");
 }
 
 TEST_F(CatalogClient, AHugeReadmeIsCutAtTheCapAndAReleaseWithoutAssetsStillHasItsArchive)
