@@ -3,6 +3,7 @@
 #include "app/files/archive/module_archive.h"
 #include "app/sources/catalog/catalog_errors.h"
 #include "tests/app/sources/catalog/fake_github.h"
+#include "tests/app/sources/fake_store.h"
 #include "tests/support/await_task.h"
 #include "tests/support/test_support.h"
 
@@ -410,6 +411,67 @@ TEST_F(CatalogClient, TheZipballComesFromTheDownloadHostIntoMemoryUnderTheCap)
             << fault;
         EXPECT_EQ(awaitTask(catalog.downloadZipball(version, 0, zip.size())), zip) << fault;
     }
+}
+
+struct ZipFaultCase
+{
+    const char *fault;
+    const char *refusal; // which of the archive's refusals it meets
+};
+
+void PrintTo(const ZipFaultCase &c, std::ostream *out)
+{
+    *out << c.fault;
+}
+
+class ZipballFaults : public CatalogClient, public testing::WithParamInterface<ZipFaultCase>
+{};
+
+TEST_P(ZipballFaults, ComeWholeAndMeetTheirRefusal)
+{
+    // Each refusal answers with its own name.
+    archive::ModuleArchiveTexts named;
+    named.archive = [](const std::string &) { return std::string("archive"); };
+    named.emptyArchive = [] { return std::string("empty"); };
+    named.link = [](const std::string &) { return std::string("link"); };
+    named.outside = [](const std::string &) { return std::string("outside"); };
+    named.zeroInName = [](const std::string &) { return std::string("zero"); };
+    named.duplicate = [](const std::string &) { return std::string("duplicate"); };
+    named.overlap = [](const std::string &, const std::string &) { return std::string("overlap"); };
+    named.tooLarge = [](std::int64_t) { return std::string("tooLarge"); };
+
+    const CatalogVersion version = awaitTask(catalog.latestVersion(repo("octo/dava-store")));
+    fake.setFaults({{"octo/dava-store", GetParam().fault}});
+    const QByteArray zip = awaitTask(catalog.downloadZipball(version));
+    try {
+        archive::unpackModuleArchive(spanOf(zip), named);
+        ADD_FAILURE() << GetParam().fault << " unpacked";
+    } catch (const archive::CatalogError &error) {
+        EXPECT_EQ(error.message(), GetParam().refusal);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ZipballFaults,
+                         testing::Values(ZipFaultCase{"zipEscape", "outside"}, ZipFaultCase{"zipLink", "link"},
+                                         ZipFaultCase{"zipDuplicate", "duplicate"},
+                                         ZipFaultCase{"zipNotZip", "archive"}));
+
+TEST_F(CatalogClient, RandomFilesMakeAZipballOfTheirSize)
+{
+    const qint64 size = 5 * 1024 * 1024;
+    fake.putRepo({{"fullName", "octo/big"},
+                  {"id", 303},
+                  {"folder", test::fixtureModule("dava-store")},
+                  {"randomFiles", QJsonObject{{"data/blob.bin", size}}}});
+    const CatalogVersion version = awaitTask(catalog.latestVersion(repo("octo/big")));
+    const QByteArray zip = awaitTask(catalog.downloadZipball(version));
+    EXPECT_GT(zip.size(), size) << "pseudo-random bytes do not compress";
+    const auto files = archive::unpackModuleArchive(spanOf(zip));
+    const auto blob =
+        std::find_if(files.begin(), files.end(), [](const auto &file) { return file.second.path == "data/blob.bin"; });
+    ASSERT_NE(blob, files.end());
+    EXPECT_EQ(blob->second.size, size);
+    EXPECT_EQ(awaitTask(catalog.downloadZipball(version)), zip) << "the same bytes each time";
 }
 
 } // namespace
