@@ -205,6 +205,16 @@ INSTANTIATE_TEST_SUITE_P(
                     FaultCase{"zipball without a length", "octo/dava-store", "zipNoLength", "zipball", "none"}),
     [](const testing::TestParamInfo<FaultCase> &info) { return std::to_string(info.index); });
 
+TEST_F(CatalogClient, NamesOutsideGithubsCharacterSetAreNeverAsked)
+{
+    for (const RepoName &name : {RepoName{"..", "x"}, RepoName{"octo", "a/../../b"}, RepoName{"octo", "a b"},
+                                 RepoName{"", "x"}, RepoName{"octo", "?q=1"}}) {
+        EXPECT_EQ(failureOf(catalog.repoByName(name)), catalogErrorText(catalogNotFound(name.fullName())));
+        EXPECT_EQ(failureOf(catalog.topFiles(name, "main")), catalogErrorText(catalogNotFound(name.fullName())));
+    }
+    EXPECT_TRUE(fake.requests().isEmpty());
+}
+
 TEST_F(CatalogClient, AnUnreachableGithubIsOffline)
 {
     QTcpServer closed;
