@@ -214,3 +214,33 @@ TEST_F(ModuleInstallTest, AFormulaRepositoryIsSavedAtOnceWithAFreshId)
     EXPECT_THROW(awaitTask(addCatalogFormula(save, entry)), archive::CatalogError);
     EXPECT_EQ(saved.size(), 1u);
 }
+
+TEST_F(ModuleInstallTest, AStopOrTheDialogClosingMidWayLeavesNoPartFolder)
+{
+    const ModuleEntry entry = entryOf(QStringLiteral("dava-store"));
+    const QByteArray zip = moduleZip(fixturePath("sources/modules/dava-store"));
+    useAi(ReviewAnswer::silent);
+    {
+        // Stopped while the worker unpacks: it ends once the worker is back.
+        ModuleInstaller installer(services());
+        QCoro::Task<void> preparing = installer.prepare(entry, versionOf("v1", "c1"), zip);
+        ASSERT_EQ(installer.phase(), InstallPhase::unpack);
+        installer.cancel();
+        ASSERT_TRUE(spinUntil([&] { return preparing.isReady(); }));
+        EXPECT_EQ(installer.phase(), InstallPhase::cancelled);
+        EXPECT_TRUE(moduleFolders().isEmpty());
+        EXPECT_EQ(aiRequests(), 0u);
+    }
+    {
+        // The dialog and its installer go while the AI reads.
+        auto installer = std::make_unique<ModuleInstaller>(services());
+        QCoro::Task<void> preparing = installer->prepare(entry, versionOf("v1", "c1"), zip);
+        ASSERT_TRUE(spinUntil([&] { return aiRequests() == 1; }));
+        EXPECT_EQ(installer->phase(), InstallPhase::review);
+        EXPECT_EQ(moduleFolders(), QStringList{"dava-store.part"});
+        installer.reset();
+        ASSERT_TRUE(spinUntil([&] { return preparing.isReady(); }));
+        EXPECT_TRUE(moduleFolders().isEmpty());
+        EXPECT_TRUE(settings.current().modules.empty());
+    }
+}
