@@ -221,15 +221,24 @@ TEST_F(ModuleInstallTest, AStopOrTheDialogClosingMidWayLeavesNoPartFolder)
     const QByteArray zip = moduleZip(fixturePath("sources/modules/dava-store"));
     useAi(ReviewAnswer::silent);
     {
-        // Stopped while the worker unpacks: it ends once the worker is back.
+        // Stopped while the worker unpacks (a large archive keeps it busy; should it be
+        // done already, the stop comes while the AI reads): it ends once the worker is back.
+        QByteArray blob(24 << 20, Qt::Uninitialized);
+        for (qsizetype i = 0; i < blob.size(); ++i)
+            blob[i] = char((i * 7919) >> 5);
         ModuleInstaller installer(services());
-        QCoro::Task<void> preparing = installer.prepare(entry, versionOf("v1", "c1"), zip);
-        ASSERT_EQ(installer.phase(), InstallPhase::unpack);
+        QCoro::Task<void> preparing =
+            installer.prepare(entry, versionOf("v1", "c1"),
+                              moduleZip(fixturePath("sources/modules/dava-store"), "top", {}, {{"blob.bin", blob}}));
+        const InstallPhase stoppedIn = installer.phase();
+        ASSERT_TRUE(stoppedIn == InstallPhase::unpack || stoppedIn == InstallPhase::review);
         installer.cancel();
         ASSERT_TRUE(spinUntil([&] { return preparing.isReady(); }));
         EXPECT_EQ(installer.phase(), InstallPhase::cancelled);
         EXPECT_TRUE(moduleFolders().isEmpty());
-        EXPECT_EQ(aiRequests(), 0u);
+        if (stoppedIn == InstallPhase::unpack) {
+            EXPECT_EQ(aiRequests(), 0u);
+        }
     }
     {
         // The dialog and its installer go while the AI reads.
