@@ -160,6 +160,17 @@ TEST_F(ModuleInstallTest, KindTrustAnswerAndTheUsersWord)
                 EXPECT_EQ(saved.sourceRoles.at(store).at(kind).source, entry.manifest->id)
                     << enumName(store).toStdString() << " " << enumName(kind).toStdString();
         EXPECT_EQ(saved.sourceRoles.begin()->second.begin()->second.since, dayKey(saved, now));
+        // The file as written, read by jq: the origin and whether a check stands.
+        QProcess jq;
+        jq.start(QStringLiteral("jq"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("[.modules[0].origin.repoId, .modules[0].origin.commit, "
+                                 ".modules[0].origin.risk, (.trustedRepos | length)]"),
+                  home.filePath(QStringLiteral("settings.json"))});
+        ASSERT_TRUE(jq.waitForFinished(60000));
+        const std::string risk = c.risk ? "\"" + enumName(*c.risk).toStdString() + "\"" : "null";
+        EXPECT_EQ(jq.readAllStandardOutput().trimmed().toStdString(),
+                  "[" + std::to_string(entry.repo.id) + ",\"c0ffee01\"," + risk + "," + (c.trusted ? "1" : "0") + "]");
         EXPECT_EQ(moduleFolders(), QStringList{entry.manifest->id});
         EXPECT_EQ(folderTree(folder), folderTree(fixtureFolder));
         EXPECT_NO_THROW(readModuleFolder(folder));
