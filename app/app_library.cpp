@@ -11,6 +11,8 @@
 #include "app/app_start.h"
 #include "app/sources/catalog/catalog_service_rows.h"
 #include "app/sources/routing/source_service_rows.h"
+#include "app/keywords/numbers/number_settings_use_cases.h"
+#include "app/sources/catalog/install/module_install_rows.h"
 #include "app/keywords/apps/tracked_app_rows.h"
 #include "app/ui/adding/add_app_rows.h"
 #include "app/keywords/history/keyword_history_services.h"
@@ -42,6 +44,21 @@ namespace {
 quorvel::AskAiJson askAiOver(quorvel::ServiceContainer &services)
 {
     return std::bind_front(&quorvel::askAiJson, std::ref(services.resolve<quorvel::AiGateway>()));
+}
+
+// The catalog's review asks the smart role through the gateway; a catalog formula is
+// saved as the formula editor saves one.
+quorvel::ModuleInstallHooks catalogInstallHooks()
+{
+    return {[](quorvel::ServiceContainer &services) -> quorvel::ModuleReviewAi {
+                quorvel::AiGateway *gateway = &services.resolve<quorvel::AiGateway>();
+                return {[gateway] { return quorvel::isAiReadyFor(gateway->settings(), quorvel::AiPurpose::smart); },
+                        std::bind_front(&quorvel::askAiJson, std::ref(*gateway))};
+            },
+            [](quorvel::ServiceContainer &services) -> quorvel::CatalogFormulaSave {
+                std::shared_ptr<quorvel::SaveFormulaUseCase> save = services.make<quorvel::SaveFormulaUseCase>();
+                return [save](quorvel::Formula formula) { return (*save)(std::move(formula)); };
+            }};
 }
 
 } // namespace
@@ -81,5 +98,6 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addDraftRows(options.seeds);
     quorvel::addListingPageRows(options.seeds);
     quorvel::addSettingsScreenRows(options.seeds);
+    quorvel::addModuleInstallRows(options.seeds, catalogInstallHooks());
     quorvel::startApp(host, std::move(options));
 }

@@ -50,11 +50,18 @@ QString catalogEntryKey(const CatalogRepo &repo)
     return catalogEntryKey(repo.id);
 }
 
-std::optional<CatalogSecondRecord> installedRecordOf(const AppSettings &settings, qint64 repoId)
+std::optional<InstalledModule> installedModuleOfRepo(const AppSettings &settings, qint64 repoId)
 {
     for (const InstalledModule &module : settings.modules)
         if (module.origin && module.origin->repoId == repoId)
-            return CatalogSecondRecord{module.id, QString()};
+            return module;
+    return std::nullopt;
+}
+
+std::optional<CatalogSecondRecord> installedRecordOf(const AppSettings &settings, qint64 repoId)
+{
+    if (const auto module = installedModuleOfRepo(settings, repoId))
+        return CatalogSecondRecord{module->id, QString()};
     return std::nullopt;
 }
 
@@ -64,6 +71,14 @@ bool isTrustedRepo(const AppSettings &settings, qint64 repoId)
         if (repo.id == repoId)
             return true;
     return false;
+}
+
+ModuleEntry withoutInstalledRecord(const ModuleEntry &entry, const QString &moduleId)
+{
+    ModuleEntry without = entry;
+    if (without.second && without.second->id == moduleId)
+        without.second.reset();
+    return without;
 }
 
 Formula newFormulaFromFile(const nlohmann::ordered_json &file, const QString &id)

@@ -32,9 +32,14 @@ QString catalogEntryKey(qint64 repoId);
 
 // The installed module that came from this repository (matched by number), with
 // its id; the name is the caller's to add, the settings do not keep it.
+// The module installed from the repository of this number, when one is.
+std::optional<InstalledModule> installedModuleOfRepo(const AppSettings &settings, qint64 repoId);
 std::optional<CatalogSecondRecord> installedRecordOf(const AppSettings &settings, qint64 repoId);
 // Whether the settings trust the repository of this number.
 bool isTrustedRepo(const AppSettings &settings, qint64 repoId);
+// The entry without the installed record of the module, for removal: an entry whose
+// record names another module comes back as it was.
+ModuleEntry withoutInstalledRecord(const ModuleEntry &entry, const QString &moduleId);
 
 // The formula of a decoded "quorvel-formula.json" (its "formula" object: name,
 // script, volume, difficulty, code) under the given id (empty for a trial).

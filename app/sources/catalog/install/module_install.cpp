@@ -2,7 +2,7 @@
 
 #include "app/core/settings/settings_store.h"
 #include "app/sources/calls/module_texts.h"
-#include "app/sources/catalog/install/installed_module.h"
+#include "app/sources/catalog/module_entry.h"
 #include "app/sources/catalog/install/module_folder.h"
 #include "app/sources/catalog/install/module_install_trust.h"
 #include "app/sources/routing/source_routing.h"
@@ -286,7 +286,7 @@ QCoro::Task<void> ModuleInstaller::prepareSteps(QByteArray zipball)
         m_state.review = std::move(review);
     }
 
-    const bool trusted = isRepoTrusted(m_services.settings->current(), m_state.entry.repo.id);
+    const bool trusted = isTrustedRepo(m_services.settings->current(), m_state.entry.repo.id);
     const InstallVerdict verdict = installVerdict(moduleHasCode(manifest), trusted, m_state.review);
     m_state.verdict = verdict;
     m_state.verdictText = installVerdictText(verdict);

@@ -3,7 +3,7 @@
 #include "app/core/services/service_container.h"
 #include "app/core/settings/settings_store.h"
 #include "app/core/util/clock.h"
-#include "app/sources/catalog/install/installed_module.h"
+#include "app/sources/catalog/module_entry.h"
 #include "app/sources/catalog/install/module_folder.h"
 #include "app/sources/catalog/install/module_install_trust.h"
 #include "app/sources/settings/module_removal.h"

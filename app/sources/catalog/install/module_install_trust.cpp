@@ -1,4 +1,5 @@
 #include "app/sources/catalog/install/module_install_trust.h"
+#include "app/sources/catalog/module_entry.h"
 
 #include "app/core/settings/settings_store.h"
 
@@ -6,15 +7,9 @@
 
 namespace quorvel {
 
-bool isRepoTrusted(const AppSettings &settings, qint64 repoId)
-{
-    return std::any_of(settings.trustedRepos.begin(), settings.trustedRepos.end(),
-                       [repoId](const TrustedRepo &trusted) { return trusted.id == repoId; });
-}
-
 AppSettings settingsTrusting(const AppSettings &settings, const CatalogRepo &repo)
 {
-    if (isRepoTrusted(settings, repo.id))
+    if (isTrustedRepo(settings, repo.id))
         return settings;
     SettingsPatch patch;
     patch.trustedRepos = settings.trustedRepos;

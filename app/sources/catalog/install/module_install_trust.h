@@ -12,8 +12,6 @@ namespace quorvel {
 
 class SettingsStore;
 
-bool isRepoTrusted(const AppSettings &settings, qint64 repoId);
-
 // The settings with the repository trusted (its name kept for the list), or the
 // same settings when its number is trusted already.
 AppSettings settingsTrusting(const AppSettings &settings, const CatalogRepo &repo);

@@ -1,7 +1,7 @@
 // The pieces of an install that need no folder: the review's question and how its
 // answer is read, the trust rules, the folder names and the trust by number.
 #include "app/sources/calls/module_texts.h"
-#include "app/sources/catalog/install/installed_module.h"
+#include "app/sources/catalog/module_entry.h"
 #include "app/sources/catalog/install/module_folder.h"
 #include "app/sources/catalog/install/module_install.h"
 #include "app/sources/catalog/install/module_install_trust.h"
@@ -215,10 +215,10 @@ TEST(RepositoryTrust, TrustBindsToTheNumberNotTheName)
     const AppSettings trusting = settingsTrusting(AppSettings(), repo);
     EXPECT_EQ(trusting.trustedRepos, (std::vector<TrustedRepo>{{501, "owner/store-module"}}));
     EXPECT_EQ(settingsTrusting(trusting, repo), trusting) << "trusted once";
-    EXPECT_TRUE(isRepoTrusted(trusting, 501));
+    EXPECT_TRUE(isTrustedRepo(trusting, 501));
     CatalogRepo recreated = repo;
     recreated.id = 777;
-    EXPECT_FALSE(isRepoTrusted(trusting, recreated.id)) << "a new repository of the same name";
+    EXPECT_FALSE(isTrustedRepo(trusting, recreated.id)) << "a new repository of the same name";
     const AppSettings both = settingsTrusting(trusting, recreated);
     EXPECT_EQ(settingsDistrusting(both, 501).trustedRepos, (std::vector<TrustedRepo>{{777, "owner/store-module"}}));
 }
@@ -236,9 +236,8 @@ TEST(InstalledRecords, TheModuleOfARepositoryIsFoundByItsNumber)
             "gone", "/nowhere/gone", {}, GithubModuleSource{13, "owner/gone", "", "c", QDateTime(), {}, {}}}};
     EXPECT_EQ(installedModuleOfRepo(settings, 12)->id, QStringLiteral("python-store"));
     EXPECT_FALSE(installedModuleOfRepo(settings, 0)) << "a module added from a folder has no repository";
-    EXPECT_EQ(installedRecordOfRepo(settings, 12), (CatalogSecondRecord{"python-store", "Python store"}));
-    EXPECT_EQ(installedRecordOfRepo(settings, 13), (CatalogSecondRecord{"gone", "gone"}));
-    EXPECT_FALSE(installedRecordOfRepo(settings, 14));
+    EXPECT_EQ(installedRecordOf(settings, 13), (CatalogSecondRecord{"gone", ""}));
+    EXPECT_FALSE(installedRecordOf(settings, 14));
 
     ModuleEntry entry;
     entry.second = CatalogSecondRecord{"python-store", "Python store"};
