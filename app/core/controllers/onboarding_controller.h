@@ -62,6 +62,8 @@ struct OnboardingServices
     // Writes one; throws PreferenceError when the write fails (the old value stays).
     std::function<void(const QString &key, bool value)> writeBool;
     std::function<AppSettings()> currentSettings;
+    // Stores a new settings record; throws when it cannot be stored.
+    std::function<QCoro::Task<void>(AppSettings)> saveSettings;
     // Calls back with each new settings record while the context lives.
     std::function<void(QObject *context, std::function<void(const AppSettings &)>)> watchSettings;
     std::function<QCoro::Task<std::vector<TrackedApp>>()> allTrackedApps;

@@ -52,12 +52,15 @@ public:
         OnboardingServices services;
         services.readBool = [this](const QString &key) { return preferences->boolValue(key); };
         services.writeBool = [this](const QString &key, bool value) { preferences->setBool(key, value); };
-        services.allTrackedApps = [this]() -> QCoro::Task<std::vector<TrackedApp>> { co_return apps; };
+        // A copy: QCoro moves from what co_return names.
+        services.allTrackedApps = [this]() -> QCoro::Task<std::vector<TrackedApp>> {
+            co_return std::vector<TrackedApp>(apps);
+        };
         services.watchApps = [this](QObject *context, std::function<void()> changed) {
             QObject::connect(&appsChanged, &QObject::objectNameChanged, context, [changed] { changed(); });
         };
         services.readNoticePermission = [this]() -> QCoro::Task<std::optional<ENoticePermission>> {
-            co_return permission;
+            co_return std::optional<ENoticePermission>(permission);
         };
         services.ai = ai;
         return std::make_unique<OnboardingController>(std::move(services), &notices);
