@@ -23,6 +23,12 @@ FirstRunStageHost::FirstRunStageHost(OnboardingController *controller, QWidget *
         m_guideWatch = watchSharedValue(m_controller->guideDone, this, [this](bool) { followStage(); });
     }
     connect(&m_fade, &Animation::valueChanged, this, [this](double value) {
+        // The effect is on only while the frame fades: the pieces' own fades inside it
+        // would not draw under a second effect.
+        if (m_frame && value > 0 && !m_opacity) {
+            m_opacity = new QGraphicsOpacityEffect(m_frame);
+            m_frame->setGraphicsEffect(m_opacity);
+        }
         if (m_opacity)
             m_opacity->setOpacity(1 - value);
         if (value >= 1 && m_leaving)
@@ -85,14 +91,12 @@ void FirstRunStageHost::showFrame(EOnboardingStage stage)
 {
     if (!m_frame) {
         m_frame = new OnboardingFrame(m_controller, stage, this);
-        m_opacity = new QGraphicsOpacityEffect(m_frame);
-        m_opacity->setOpacity(1);
-        m_frame->setGraphicsEffect(m_opacity);
         m_frame->setGeometry(rect());
         m_frame->show();
         m_frame->raise();
     } else {
-        m_opacity->setOpacity(1);
+        m_frame->setGraphicsEffect(nullptr);
+        m_opacity = nullptr;
         m_frame->setStage(stage);
     }
 }

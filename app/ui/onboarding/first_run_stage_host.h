@@ -31,6 +31,7 @@ public:
     std::optional<EOnboardingStage> leaving() const { return m_leaving; }
     // 0: the frame fully shown; 1: faded out.
     double fade() const { return m_fade.value(); }
+    bool isFading() const { return m_fade.isRunning(); }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -92,6 +92,8 @@ void OnboardingActionCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (isOnboardingDimmed(this))
+        painter.setOpacity(onboardingDimmedOpacity());
     const QRectF box = boxRect();
     const QPainterPath shape = boxShape().path(box);
     painter.fillPath(shape, paletteFaintFill(this));
@@ -193,7 +195,7 @@ void FirstAppStep::rebuild()
         inside->addWidget(new OnboardingText(allTexts.apps().noStoresTitle(), 15, 600, OnboardingTone::strong, m_scale,
                                              card));
         inside->addWidget(new OnboardingText(allTexts.apps().noStoresNote(), 12.5, 400, OnboardingTone::muted,
-                                             m_scale, card, 1.4));
+                                             m_scale, card));
         m_dataSources = new OnboardingButton(allTexts.settings().sections().sources(), OnboardingButton::Kind::filled,
                                              m_scale,
                                              [self] {
@@ -219,14 +221,15 @@ void FirstAppStep::rebuild()
         column->addSpacing(px(12, m_scale));
     }
 
-    m_find = new OnboardingActionCard(AppIcon::search, texts.find(), texts.findNote(),
-                                      [live] {
-                                          if (live)
-                                              live->finishGuide(EOnboardingHandoff::addApp);
-                                      },
-                                      m_scale, m_body);
+    // Without a store the dialog could only say that one is missing: the card waits, dimmed.
+    std::function<void()> find;
+    if (!stores.empty())
+        find = [live] {
+            if (live)
+                live->finishGuide(EOnboardingHandoff::addApp);
+        };
+    m_find = new OnboardingActionCard(AppIcon::search, texts.find(), texts.findNote(), find, m_scale, m_body);
     m_find->setObjectName(QStringLiteral("guide/app/find"));
-    // Without a store the dialog could only say that one is missing.
     if (stores.empty())
         setOnboardingDimmed(m_find, true);
     column->addWidget(m_find);

@@ -80,22 +80,16 @@ GuideStepRow::GuideStepRow(int number, const QString &title, const QString &note
                            std::function<void()> tap, double scale, QWidget *parent)
     : QWidget(parent)
     , m_number(number)
+    , m_title(title)
+    , m_note(note)
     , m_done(done)
     , m_current(current)
     , m_tap(std::move(tap))
     , m_scale(scale)
 {
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(px(12, scale) + px(26, scale) + px(12, scale), px(11, scale), px(12, scale),
-                            px(11, scale));
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(px(3, scale));
-    auto *titleText = new OnboardingText(title, 14.5, 600, OnboardingTone::strong, scale, this);
-    titleText->setObjectName(QStringLiteral("title"));
-    auto *noteText = new OnboardingText(note, 12, 400, OnboardingTone::muted, scale, this, 1.4);
-    texts->addWidget(titleText);
-    texts->addWidget(noteText);
-    row->addLayout(texts, 1);
+    setAccessibleName(title);
+    const double height = 11 + 14.5 * 1.3 + 3 + 12 * 1.4 + 11;
+    setFixedHeight(px(height, scale));
     if (m_tap)
         setCursor(Qt::PointingHandCursor);
     else
@@ -112,12 +106,29 @@ void GuideStepRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (isOnboardingDimmed(this))
+        painter.setOpacity(onboardingDimmedOpacity());
     if (m_current) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(paletteSelectedFill(this));
         painter.drawRoundedRect(QRectF(rect()), 10 * m_scale, 10 * m_scale);
     }
     const QRectF badge = badgeRect();
+    const double textLeft = badge.right() + 12 * m_scale;
+    const QRectF textBox(textLeft, 11 * m_scale, width() - textLeft - 12 * m_scale, height() - 22 * m_scale);
+    const QFont titleFont = onboardingFont(14.5, 600, m_scale);
+    const QFontMetricsF titleMetrics(titleFont);
+    painter.setFont(titleFont);
+    painter.setPen(paletteText(this));
+    painter.drawText(QRectF(textBox.left(), textBox.top(), textBox.width(), titleMetrics.height()), Qt::AlignLeft,
+                     titleMetrics.elidedText(m_title, Qt::ElideRight, textBox.width()));
+    const QFont noteFont = onboardingFont(12, 400, m_scale);
+    painter.setFont(noteFont);
+    painter.setPen(paletteTextSecondary(this));
+    painter.drawText(QRectF(textBox.left(), textBox.top() + titleMetrics.height() + 3 * m_scale, textBox.width(),
+                            textBox.height()),
+                     Qt::AlignLeft | Qt::AlignTop, QFontMetricsF(noteFont).elidedText(m_note, Qt::ElideRight,
+                                                                                      textBox.width()));
     painter.setPen(Qt::NoPen);
     if (m_done) {
         QColor soft = paletteTarget(this);
@@ -330,6 +341,11 @@ void GuidePage::showStep()
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         scroll->viewport()->setAutoFillBackground(false);
+        QPalette clear = scroll->palette();
+        clear.setColor(QPalette::Window, Qt::transparent);
+        clear.setColor(QPalette::Base, Qt::transparent);
+        scroll->setPalette(clear);
+        scroll->setAutoFillBackground(false);
         auto *holder = new QWidget(scroll->viewport());
         holder->setAutoFillBackground(false);
         QWidget *content = nullptr;

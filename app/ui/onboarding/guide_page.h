@@ -25,6 +25,7 @@ public:
     bool isDone() const { return m_done; }
     bool isCurrent() const { return m_current; }
     bool isTappable() const { return bool(m_tap); }
+    QString title() const { return m_title; }
     // The badge's box, in this widget's coordinates.
     QRectF badgeRect() const;
 
@@ -34,6 +35,8 @@ protected:
 
 private:
     int m_number;
+    QString m_title;
+    QString m_note;
     bool m_done;
     bool m_current;
     std::function<void()> m_tap;

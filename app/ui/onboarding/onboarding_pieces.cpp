@@ -3,7 +3,6 @@
 #include "app/ui/core/app_fonts.h"
 #include "app/ui/core/theme_scope.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QPainter>
 
 #include <cmath>
@@ -161,7 +160,7 @@ void OnboardingButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (!isEnabled())
+    if (!isEnabled() || isOnboardingDimmed(this))
         painter.setOpacity(dimmedOpacity);
     const QRectF box = boxRect();
     const QPainterPath shape = boxShape().path(box);
@@ -185,15 +184,16 @@ void OnboardingButton::paintEvent(QPaintEvent *)
 
 void setOnboardingDimmed(QWidget *widget, bool dimmed)
 {
+    // Painted at the share by the piece itself: an opacity effect inside the frame's own
+    // fade would not draw.
     widget->setProperty(dimmedProperty, dimmed);
     widget->setAttribute(Qt::WA_TransparentForMouseEvents, dimmed);
-    if (dimmed) {
-        auto *effect = new QGraphicsOpacityEffect(widget);
-        effect->setOpacity(dimmedOpacity);
-        widget->setGraphicsEffect(effect);
-    } else {
-        widget->setGraphicsEffect(nullptr);
-    }
+    widget->update();
+}
+
+double onboardingDimmedOpacity()
+{
+    return dimmedOpacity;
 }
 
 bool isOnboardingDimmed(const QWidget *widget)

@@ -75,5 +75,6 @@ private:
 // A widget at a share of its opacity that takes no input (a step not reachable yet).
 void setOnboardingDimmed(QWidget *widget, bool dimmed);
 bool isOnboardingDimmed(const QWidget *widget);
+double onboardingDimmedOpacity();
 
 } // namespace quorvel
