@@ -1,4 +1,5 @@
 #include "app/ui/onboarding/intro/chart_climb_scene.h"
+#include "app/ui/onboarding/intro/intro_steps.h"
 
 #include "app/sources/markets/market_names.h"
 #include "app/texts/translation_settings.h"
@@ -88,7 +89,7 @@ void ChartClimbScene::paintContent(QPainter &painter)
         });
         painter.save();
         painter.setOpacity(headOpacity);
-        painter.drawPixmap(QPointF(0, 0), head);
+        drawPiece(painter, QPointF(0, 0), head);
         painter.restore();
     }
     for (int i = 0; i < m_apps.size(); ++i)
@@ -140,13 +141,13 @@ void ChartClimbScene::paintRow(QPainter &painter, int index)
             paintWidgetInto(onto, *you);
             onto.restore();
         }
-        paintIcon(onto, AppIcon::starHalf, QRectF(right, (h - 13) / 2, 13, 13), paletteStar(this));
+        paintFilledStar(onto, QRectF(right, (h - 13) / 2, 13, 13), paletteStar(this));
         drawMockupText(onto, QRectF(right + 16, 0, ratingWidth + 1, h), app.rating, ratingFont,
                        paletteTextSecondary(this));
     });
     painter.save();
     painter.setOpacity(opacity);
-    painter.drawPixmap(QPointF(rowLeft, rowTop(index)), row);
+    drawPiece(painter, QPointF(rowLeft, rowTop(index)), row);
     painter.restore();
 }
 
@@ -166,19 +167,18 @@ void ChartClimbScene::paintDayPanel(QPainter &painter)
         drawMockupText(onto, QRectF(0, 0, width + 1, dayTitleHeight), text, font, paletteText(this));
         paintIcon(onto, AppIcon::info, QRectF(width + 7, (dayTitleHeight - 14) / 2, 14, 14), paletteMuted(this));
     });
-    painter.drawPixmap(QPointF(0, 0), title);
+    drawPiece(painter, QPointF(0, 0), title);
     const double chartTop = dayTitleHeight + 10;
     const double chartHeight = dayPanel.height() - dayMargin - dayBottomMargin - chartTop;
     const QSizeF chartSize(innerWidth, chartHeight);
     const QPixmap &chart = scenePiece({QStringLiteral("chart"), int(chartHeight)}, chartSize, [&](QPainter &onto) {
         m_chart->setInputs(sampleDayChart(this));
-        m_chart->resize(chartSize.toSize());
-        m_chart->render(&onto, QPoint(), QRegion(), QWidget::DrawChildren);
+        paintWidgetInto(onto, *m_chart, chartSize.toSize());
     });
     const double reveal = progressOf(600, 1300);
     if (reveal > 0) {
         painter.setClipRect(QRectF(0, chartTop, innerWidth * reveal, chartHeight), Qt::IntersectClip);
-        painter.drawPixmap(QPointF(0, chartTop), chart);
+        drawPiece(painter, QPointF(0, chartTop), chart);
     }
     painter.restore();
 }

@@ -1,4 +1,5 @@
 #include "app/ui/onboarding/intro/daily_checks_scene.h"
+#include "app/ui/onboarding/intro/intro_steps.h"
 
 #include "app/sources/markets/market_names.h"
 #include "app/texts/translation_settings.h"
@@ -62,7 +63,7 @@ void paintTintedLogo(QPainter &painter, const QRectF &box, const QColor &colour)
     QSvgRenderer renderer(source);
     if (!renderer.isValid())
         return;
-    const double ratio = deviceScale(painter);
+    const double ratio = std::max(1.0, deviceScale(painter));
     QImage layer((box.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     layer.setDevicePixelRatio(ratio);
     layer.fill(Qt::transparent);
@@ -75,7 +76,7 @@ void paintTintedLogo(QPainter &painter, const QRectF &box, const QColor &colour)
         onto.setCompositionMode(QPainter::CompositionMode_SourceIn);
         onto.fillRect(QRectF(QPointF(0, 0), box.size()), colour);
     }
-    painter.drawImage(box.topLeft(), layer);
+    painter.drawImage(box, layer, QRectF(layer.rect()));
 }
 
 void paintWifi(QPainter &painter, const QRectF &box, const QColor &colour)
@@ -241,7 +242,7 @@ void DailyChecksScene::paintMenuBar(QPainter &painter)
 {
     const bool lit = logoLit();
     noteShown(QStringLiteral("logoLit"), 0, lit ? QStringLiteral("1") : QStringLiteral("0"));
-    painter.drawPixmap(QPointF(0, 0), scenePiece({QStringLiteral("menuBar"), lit}, QSizeF(designWidth, menuBarHeight),
+    drawPiece(painter, QPointF(0, 0), scenePiece({QStringLiteral("menuBar"), lit}, QSizeF(designWidth, menuBarHeight),
                                                  [&](QPainter &onto) {
                                                      const MockupColours colours = mockupColours(this);
                                                      QColor bar = paletteText(this);
@@ -297,7 +298,7 @@ void DailyChecksScene::paintGhost(QPainter &painter)
     painter.translate(origin);
     painter.scale(scale, scale);
     painter.translate(-origin);
-    painter.drawPixmap(QPointF(0, 0), ghost);
+    drawPiece(painter, QPointF(0, 0), ghost);
     painter.restore();
 }
 
@@ -360,7 +361,7 @@ void DailyChecksScene::paintTrayMenu(QPainter &painter)
     });
     painter.save();
     painter.setOpacity(g);
-    painter.drawPixmap(trayMenu.topLeft() - QPointF(shadowRoom, shadowRoom + 4 * (1 - g)), menu);
+    drawPiece(painter, trayMenu.topLeft() - QPointF(shadowRoom, shadowRoom + 4 * (1 - g)), menu);
     painter.restore();
 }
 
@@ -403,7 +404,7 @@ void DailyChecksScene::paintNotice(QPainter &painter)
     painter.translate(centre);
     painter.scale(scale, scale);
     painter.translate(-centre);
-    painter.drawPixmap(notice.topLeft() - QPointF(shadowRoom, shadowRoom), card);
+    drawPiece(painter, notice.topLeft() - QPointF(shadowRoom, shadowRoom), card);
     painter.restore();
 }
 
@@ -424,7 +425,7 @@ void DailyChecksScene::paintAppWindow(QPainter &painter)
     painter.translate(origin);
     painter.scale(scale, scale);
     painter.translate(-origin);
-    painter.drawPixmap(windowAt - QPointF(windowShadowRoom.width(), windowShadowRoom.height()), still);
+    drawPiece(painter, windowAt - QPointF(windowShadowRoom.width(), windowShadowRoom.height()), still);
     painter.translate(windowAt);
     painter.setClipRect(QRectF(QPointF(0, 0), size), Qt::IntersectClip);
     m_window.paintChat(
@@ -450,7 +451,7 @@ void DailyChecksScene::paintAgentsLine(QPainter &painter)
     });
     painter.save();
     painter.setOpacity(opacity);
-    painter.drawPixmap(agentsAt, line);
+    drawPiece(painter, agentsAt, line);
     painter.restore();
 }
 

@@ -134,7 +134,7 @@ void DirectionsScene::paintCard(QPainter &painter, int c)
     painter.save();
     painter.setOpacity(v);
     painter.translate(cardPitch * c, (1 - v) * 14);
-    painter.drawPixmap(QPointF(0, 0), scenePiece({QStringLiteral("card"), c}, cardSize, [&](QPainter &onto) {
+    drawPiece(painter, QPointF(0, 0), scenePiece({QStringLiteral("card"), c}, cardSize, [&](QPainter &onto) {
         onto.setPen(QPen(paletteBorder(this), 1));
         onto.setBrush(paletteFaintFill(this));
         onto.drawRoundedRect(QRectF(QPointF(0, 0), cardSize).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
@@ -143,7 +143,7 @@ void DirectionsScene::paintCard(QPainter &painter, int c)
 
     const QSize badgeSize = m_first->sizeHint();
     const double titleWidth = c == 0 ? innerWidth - badgeSize.width() - 8 : innerWidth;
-    painter.drawPixmap(QPointF(0, 0), scenePiece({QStringLiteral("title"), c}, QSizeF(titleWidth, titleHeight),
+    drawPiece(painter, QPointF(0, 0), scenePiece({QStringLiteral("title"), c}, QSizeF(titleWidth, titleHeight),
                                                  [&](QPainter &onto) {
                                                      drawMockupText(onto, QRectF(0, 0, titleWidth, titleHeight),
                                                                     direction.title, MockupFont{14.5, 600},
@@ -164,7 +164,7 @@ void DirectionsScene::paintCard(QPainter &painter, int c)
     }
     double y = titleHeight;
     const double about = aboutHeight(direction);
-    painter.drawPixmap(QPointF(0, y), scenePiece({QStringLiteral("about"), c}, QSizeF(innerWidth, about), [&](QPainter &onto) {
+    drawPiece(painter, QPointF(0, y), scenePiece({QStringLiteral("about"), c}, QSizeF(innerWidth, about), [&](QPainter &onto) {
         const auto &ideas = texts::currentTranslations().ideas();
         const QColor secondary = paletteTextSecondary(this);
         double top = 12;
@@ -190,7 +190,7 @@ void DirectionsScene::paintCard(QPainter &painter, int c)
     for (int k = 0; k < direction.phrases.size(); ++k) {
         const SampleDirectionPhrase &phrase = direction.phrases[k];
         const double phraseWidth = innerWidth - 2 * numberColumn;
-        painter.drawPixmap(QPointF(0, y), scenePiece({QStringLiteral("phrase"), c, k}, QSizeF(phraseWidth, phraseHeight),
+        drawPiece(painter, QPointF(0, y), scenePiece({QStringLiteral("phrase"), c, k}, QSizeF(phraseWidth, phraseHeight),
                                                      [&](QPainter &onto) {
                                                          drawMockupText(onto, QRectF(0, 0, phraseWidth - 6, phraseHeight),
                                                                         phrase.phrase, bodyFont, paletteText(this));
@@ -205,7 +205,7 @@ void DirectionsScene::paintCard(QPainter &painter, int c)
     }
     QList<QRectF> chips;
     const double apps = appsHeight(direction, &chips);
-    painter.drawPixmap(QPointF(0, y), scenePiece({QStringLiteral("apps"), c}, QSizeF(innerWidth, apps), [&](QPainter &onto) {
+    drawPiece(painter, QPointF(0, y), scenePiece({QStringLiteral("apps"), c}, QSizeF(innerWidth, apps), [&](QPainter &onto) {
         drawMockupText(onto, QRectF(0, 12, innerWidth, labelHeight), texts::currentTranslations().ideas().directionsCompetitors(),
                        labelFont, paletteTextSecondary(this));
         for (int i = 0; i < chips.size(); ++i) {

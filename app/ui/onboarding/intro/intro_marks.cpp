@@ -1,10 +1,15 @@
 #include "app/ui/onboarding/intro/intro_marks.h"
 
 #include "app/ui/core/app_fonts.h"
+#include "app/ui/core/blurred_paint.h"
 #include "app/ui/keywords/keyword_marks.h"
 #include "app/ui/marks/score_gauge.h"
 
+#include <QImage>
 #include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
 #include <QWidget>
 
 namespace quorvel {
@@ -12,8 +17,23 @@ namespace quorvel {
 void paintWidgetInto(QPainter &painter, QWidget &widget)
 {
     widget.ensurePolished();
-    widget.resize(widget.sizeHint());
-    widget.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    if (widget.size() != widget.sizeHint())
+        widget.resize(widget.sizeHint());
+    paintWidgetInto(painter, widget, widget.size());
+}
+
+void paintWidgetInto(QPainter &painter, QWidget &widget, const QSize &size)
+{
+    if (widget.size() != size)
+        widget.resize(size);
+    // Rendered into an image of its own: rendering through a painter that is itself inside
+    // a widget's render loses that painter's transform.
+    const double ratio = std::max(1.0, deviceScale(painter));
+    QImage image((QSizeF(size) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), image, QRectF(image.rect()));
 }
 
 void paintRankBadgeAt(QPainter &painter, const RankBadge &badge, const QRectF &box)
@@ -45,6 +65,28 @@ void paintScoreGaugeAt(QPainter &painter, const ScoreGauge &gauge, const QRectF 
     painter.save();
     painter.setPen(QColor::fromRgba(gauge.glyph().filledColour));
     font.drawText(painter, QPointF(left + glyphRect.width() + 5, centre - font.height() / 2 + font.ascent()), text);
+    painter.restore();
+}
+
+void paintFilledStar(QPainter &painter, const QRectF &box, const QColor &colour)
+{
+    const QPointF centre = box.center() + QPointF(0, box.height() * 0.04);
+    const double outer = std::min(box.width(), box.height()) / 2;
+    const double inner = outer * 0.45;
+    QPainterPath star;
+    for (int i = 0; i < 10; ++i) {
+        const double angle = -M_PI / 2 + i * M_PI / 5;
+        const double radius = i % 2 == 0 ? outer : inner;
+        const QPointF point = centre + QPointF(std::cos(angle) * radius, std::sin(angle) * radius);
+        if (i == 0)
+            star.moveTo(point);
+        else
+            star.lineTo(point);
+    }
+    star.closeSubpath();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(star, colour);
     painter.restore();
 }
 

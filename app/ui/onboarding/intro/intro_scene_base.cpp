@@ -114,7 +114,9 @@ QSize IntroSceneBase::sizeHint() const
 
 double IntroSceneBase::pieceRatio() const
 {
-    return devicePixelRatioF() * sceneScale();
+    // Qt neither paints nor draws pixmaps at ratios below 1, so a scene fitted into a small
+    // box keeps its pieces at 1 and draws them scaled down.
+    return std::max(1.0, devicePixelRatioF() * sceneScale());
 }
 
 const QPixmap &IntroSceneBase::scenePiece(const ScenePieceKey &key, const QSizeF &size,
@@ -123,7 +125,7 @@ const QPixmap &IntroSceneBase::scenePiece(const ScenePieceKey &key, const QSizeF
     auto found = m_pieces.constFind(key);
     if (found != m_pieces.constEnd())
         return *found;
-    const double ratio = std::max(0.01, pieceRatio());
+    const double ratio = pieceRatio();
     QPixmap pixmap(std::max(1, int(std::ceil(size.width() * ratio))), std::max(1, int(std::ceil(size.height() * ratio))));
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);

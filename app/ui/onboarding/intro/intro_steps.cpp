@@ -13,7 +13,7 @@ IntroStep finishedIntroStep()
 
 IntroPieceSource uncachedIntroPieces(double ratio)
 {
-    return [ratio](const ScenePieceKey &, const QSizeF &size, const std::function<void(QPainter &)> &build) {
+    return [ratio = std::max(1.0, ratio)](const ScenePieceKey &, const QSizeF &size, const std::function<void(QPainter &)> &build) {
         QPixmap pixmap(std::max(1, int(std::ceil(size.width() * ratio))), std::max(1, int(std::ceil(size.height() * ratio))));
         pixmap.setDevicePixelRatio(ratio);
         pixmap.fill(Qt::transparent);
@@ -25,10 +25,15 @@ IntroPieceSource uncachedIntroPieces(double ratio)
     };
 }
 
+void drawPiece(QPainter &painter, const QPointF &topLeft, const QPixmap &piece)
+{
+    painter.drawPixmap(QRectF(topLeft, piece.deviceIndependentSize()), piece, QRectF(piece.rect()));
+}
+
 void drawScaledPiece(QPainter &painter, const QPixmap &piece, const QPointF &topLeft, double scale)
 {
     if (scale == 1) {
-        painter.drawPixmap(topLeft, piece);
+        drawPiece(painter, topLeft, piece);
         return;
     }
     const QSizeF size = piece.deviceIndependentSize();
@@ -36,7 +41,7 @@ void drawScaledPiece(QPainter &painter, const QPixmap &piece, const QPointF &top
     painter.save();
     painter.translate(centre);
     painter.scale(scale, scale);
-    painter.drawPixmap(QPointF(-size.width() / 2, -size.height() / 2), piece);
+    drawPiece(painter, QPointF(-size.width() / 2, -size.height() / 2), piece);
     painter.restore();
 }
 

@@ -17,8 +17,10 @@ using IntroPieceSource =
     std::function<QPixmap(const ScenePieceKey &key, const QSizeF &size, const std::function<void(QPainter &)> &build)>;
 
 IntroStep finishedIntroStep();
-// Builds each piece on the call at the given device pixel ratio, keeping nothing.
+// Builds each piece on the call at the given device pixel ratio (at least 1), keeping nothing.
 IntroPieceSource uncachedIntroPieces(double ratio);
+// Draws a piece at its logical size, scaled by the painter alone.
+void drawPiece(QPainter &painter, const QPointF &topLeft, const QPixmap &piece);
 // Draws a piece (logical size from its ratio) with its centre scaled about its own centre.
 void drawScaledPiece(QPainter &painter, const QPixmap &piece, const QPointF &topLeft, double scale);
 

@@ -266,7 +266,7 @@ void MockKeywordsWindow::paintChat(QPainter &painter, double elapsed, const Intr
         });
         painter.save();
         painter.setOpacity(painter.opacity() * question);
-        painter.drawPixmap(chat.topLeft(), block);
+        drawPiece(painter, chat.topLeft(), block);
         painter.restore();
     }
     const QPointF answerAt = chat.topLeft() + QPointF(0, blockHeight + 12);

@@ -103,7 +103,7 @@ void PositionsPicture::paint(QPainter &painter, double width, const IntroStep &s
             return;
         painter.save();
         painter.setOpacity(painter.opacity() * opacity);
-        painter.drawPixmap(at, pieces(key, size, build));
+        drawPiece(painter, at, pieces(key, size, build));
         painter.restore();
     };
     fadedPiece({QStringLiteral("strip")}, QPointF(0, 0), QSizeF(width, 28), step(0, 300, ease),
@@ -119,7 +119,7 @@ void PositionsPicture::paint(QPainter &painter, double width, const IntroStep &s
     painter.save();
     painter.translate(0, tableTop);
     painter.setOpacity(painter.opacity() * tableOpacity);
-    painter.drawPixmap(QPointF(0, 0), pieces({QStringLiteral("head")}, QSizeF(width, headerHeight), [&](QPainter &onto) {
+    drawPiece(painter, QPointF(0, 0), pieces({QStringLiteral("head")}, QSizeF(width, headerHeight), [&](QPainter &onto) {
         const auto &columns = texts::currentTranslations().keywords().columns();
         const MockupFont font{11, 500};
         const QColor muted = paletteMuted(m_look);
@@ -160,11 +160,11 @@ void PositionsPicture::paintRow(QPainter &painter, int i, double width, const In
     }
     painter.fillRect(QRectF(0, 0, width, 1), paletteBorder(m_look));
 
-    painter.drawPixmap(QPointF(0, 0), pieces({QStringLiteral("phrase"), i}, QSizeF(phraseLeft + phraseWidth, rowHeight),
+    drawPiece(painter, QPointF(0, 0), pieces({QStringLiteral("phrase"), i}, QSizeF(phraseLeft + phraseWidth, rowHeight),
                                              [&](QPainter &onto) {
                                                  const QRectF star(starLeft, (rowHeight - 16) / 2, 16, 16);
                                                  if (row.starred)
-                                                     paintIcon(onto, AppIcon::starHalf, star, paletteStar(m_look));
+                                                     paintFilledStar(onto, star, paletteStar(m_look));
                                                  else
                                                      paintIcon(onto, AppIcon::starOutline, star, paletteMuted(m_look));
                                                  drawMockupText(onto, QRectF(phraseLeft, 0, phraseWidth, rowHeight),
@@ -212,7 +212,7 @@ void PositionsPicture::paintRow(QPainter &painter, int i, double width, const In
             const QPointF at(trendLeft, (rowHeight - trendSize.height()) / 2);
             painter.save();
             painter.setClipRect(QRectF(at, QSizeF(trendSize.width() * reveal, trendSize.height())), Qt::IntersectClip);
-            painter.drawPixmap(at, line);
+            drawPiece(painter, at, line);
             painter.restore();
         }
     }

@@ -1,4 +1,5 @@
 #include "app/ui/onboarding/intro/sweet_spot_scene.h"
+#include "app/ui/onboarding/intro/intro_steps.h"
 
 #include "app/keywords/map/keyword_map_model.h"
 #include "app/keywords/numbers/verdict_look.h"
@@ -6,6 +7,7 @@
 #include "app/texts/translations.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/keyword_view_helpers.h"
+#include "app/ui/onboarding/intro/intro_marks.h"
 #include "app/ui/onboarding/intro/keywords_mockup_pieces.h"
 #include "app/ui/onboarding/intro/positions_picture.h"
 #include "app/ui/onboarding/intro/sample_keywords.h"
@@ -168,7 +170,7 @@ QList<std::optional<SweetSpotScene::FlyingDot>> SweetSpotScene::flyingDots()
 
 void SweetSpotScene::paintContent(QPainter &painter)
 {
-    painter.drawPixmap(QPointF(0, 0), scenePiece({QStringLiteral("strip")}, QSizeF(contentWidth, 28), [&](QPainter &onto) {
+    drawPiece(painter, QPointF(0, 0), scenePiece({QStringLiteral("strip")}, QSizeF(contentWidth, 28), [&](QPainter &onto) {
         paintMockCountryStrip(onto, this);
     }));
     const double position = progressOf(60, 500);
@@ -185,13 +187,12 @@ void SweetSpotScene::paintContent(QPainter &painter)
     if (opacity > 0) {
         const QPixmap &map = scenePiece({QStringLiteral("map"), over}, mapPanel.size(), [&](QPainter &onto) {
             m_map->setPlot(sweetSpotMapData(over, this));
-            m_map->resize(plotSize.toSize());
             onto.translate(mapMargin, mapMargin);
-            m_map->render(&onto, QPoint(), QRegion(), QWidget::DrawChildren);
+            paintWidgetInto(onto, *m_map, plotSize.toSize());
         });
         painter.save();
         painter.setOpacity(opacity);
-        painter.drawPixmap(mapPanel.topLeft(), map);
+        drawPiece(painter, mapPanel.topLeft(), map);
         painter.restore();
     }
     int flying = 0;

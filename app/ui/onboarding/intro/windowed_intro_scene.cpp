@@ -1,4 +1,5 @@
 #include "app/ui/onboarding/intro/windowed_intro_scene.h"
+#include "app/ui/onboarding/intro/intro_steps.h"
 
 #include "app/ui/onboarding/intro/mockup_window.h"
 
@@ -27,7 +28,7 @@ void WindowedIntroScene::paintScene(QPainter &painter)
                                            else
                                                paintSampleIdeaHeader(onto, this, band.height());
                                        });
-    painter.drawPixmap(QPointF(0, 0), chrome);
+    drawPiece(painter, QPointF(0, 0), chrome);
     painter.save();
     // The content area lies clear of the frame's rounded corners.
     painter.setClipRect(mockWindowContentArea(frame), Qt::IntersectClip);
