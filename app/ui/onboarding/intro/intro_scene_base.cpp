@@ -76,7 +76,10 @@ bool IntroSceneBase::isFinished() const
 
 double IntroSceneBase::sceneElapsed() const
 {
-    return (m_clock ? m_clock->value() : 0.0) * double(m_length.count());
+    // Kept to the microsecond, so a frame at a whole millisecond reads that millisecond
+    // and not a hair before it.
+    const double elapsed = (m_clock ? m_clock->value() : 0.0) * double(m_length.count());
+    return std::round(elapsed * 1000) / 1000;
 }
 
 double IntroSceneBase::progressOf(int start, int span, const CubicCurve &curve) const
