@@ -4,6 +4,10 @@
 #include "app/ui/core/blurred_paint.h"
 #include "app/ui/keywords/keyword_marks.h"
 #include "app/ui/marks/score_gauge.h"
+#include "app/ui/onboarding/intro/mockup_text.h"
+
+#include <QHash>
+#include <QPixmap>
 
 #include <QImage>
 #include <QPainter>
@@ -38,7 +42,7 @@ void paintWidgetInto(QPainter &painter, QWidget &widget, const QSize &size)
 
 void paintRankBadgeAt(QPainter &painter, const RankBadge &badge, const QRectF &box)
 {
-    const LogicalFont font(badge.textSize(), 600, tabularFontFamily);
+    const LogicalFont &font = mockupLogicalFont({badge.textSize(), 600, tabularFontFamily});
     double x = box.right() - font.horizontalAdvance(badge.text());
     const double baseline = box.center().y() - font.height() / 2 + font.ascent();
     painter.save();
@@ -53,17 +57,37 @@ void paintRankBadgeAt(QPainter &painter, const RankBadge &badge, const QRectF &b
 void paintScoreGaugeAt(QPainter &painter, const ScoreGauge &gauge, const QRectF &box, bool alignRight)
 {
     const QRectF glyphRect = gauge.glyphRect();
-    const LogicalFont font(gauge.textSize(), 600, tabularFontFamily);
+    const LogicalFont &font = mockupLogicalFont({gauge.textSize(), 600, tabularFontFamily});
     const QString text = gauge.text();
     const double width = glyphRect.width() + 5 + font.horizontalAdvance(text);
     const double left = alignRight ? box.right() - width : box.left();
     const double centre = box.center().y();
+    // The glyph's arc is costly to stroke; each look is drawn once at the painter's scale.
+    const ScoreGlyphPainter glyph = gauge.glyph();
+    const double ratio = std::max(1.0, deviceScale(painter));
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
+                            .arg(int(glyph.kind))
+                            .arg(glyph.value, 0, 'g', 17)
+                            .arg(glyph.filledColour)
+                            .arg(glyph.emptyColour)
+                            .arg(glyphRect.width())
+                            .arg(ratio);
+    static QHash<QString, QPixmap> glyphs;
+    auto found = glyphs.find(key);
+    if (found == glyphs.end()) {
+        QPixmap picture((glyphRect.size() * ratio).toSize());
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter onto(&picture);
+        onto.setRenderHint(QPainter::Antialiasing);
+        glyph.paint(onto, glyphRect.size());
+        onto.end();
+        found = glyphs.insert(key, picture);
+    }
+    painter.drawPixmap(QRectF(QPointF(left, centre - glyphRect.height() / 2), glyphRect.size()), *found,
+                       QRectF(found->rect()));
     painter.save();
-    painter.translate(left, centre - glyphRect.height() / 2);
-    gauge.glyph().paint(painter, glyphRect.size());
-    painter.restore();
-    painter.save();
-    painter.setPen(QColor::fromRgba(gauge.glyph().filledColour));
+    painter.setPen(QColor::fromRgba(glyph.filledColour));
     font.drawText(painter, QPointF(left + glyphRect.width() + 5, centre - font.height() / 2 + font.ascent()), text);
     painter.restore();
 }

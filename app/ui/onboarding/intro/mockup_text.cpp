@@ -22,6 +22,11 @@ const LogicalFont &logicalFont(const MockupFont &font)
 
 } // namespace
 
+const LogicalFont &mockupLogicalFont(const MockupFont &font)
+{
+    return logicalFont(font);
+}
+
 double mockupTextWidth(const QString &text, const MockupFont &font)
 {
     return logicalFont(font).horizontalAdvance(text);

@@ -22,6 +22,9 @@ struct MockupFont
     bool tabular = false;
 };
 
+// The font of a size, weight and family, made once and kept: scenes draw on every frame.
+const LogicalFont &mockupLogicalFont(const MockupFont &font);
+
 double mockupTextWidth(const QString &text, const MockupFont &font);
 double mockupTextHeight(const MockupFont &font);
 // The text as it fits a width: whole, or cut with an ellipsis.
