@@ -1,6 +1,6 @@
 // The onboarding: (a) a frame of each intro scene at the 1280 x 800 canvas (tick and paint
 // into an image) over the scene's length at 60 frames a second, beside the same frames
-// painted from pictures made once, with callgrind's instruction count of the daily scene's
+// painted from pixmaps of every piece made once, with callgrind's instruction count of the daily scene's
 // 8000 ms; (c) the pieces each scene builds per start over two visits, and the heap after
 // the intro is left.
 #include "app/ui/core/animation.h"
@@ -90,37 +90,45 @@ void BM_A_SceneFrames_Ours(benchmark::State &state)
         benchmark::Counter(double(framesOf(slide)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// The floor: every frame already a picture, each frame only laid into the image.
+// The same frames from pieces made once: the scene's every cached piece, built by a full
+// play beforehand, laid into each frame at the scene's scale with a fade, and nothing worked
+// out per frame.
 void BM_A_SceneFrames_Reference(benchmark::State &state)
 {
     const int slide = int(state.range(0));
     ManualTime time;
-    QList<QPixmap> frames;
+    QList<QPixmap> pieces;
+    double scale = 1;
     {
         Visit visit(slide, *time.clock);
+        QImage scratch(sceneBox, QImage::Format_ARGB32_Premultiplied);
         FrameTicker::instance().tick();
         for (int frame = 0; frame < framesOf(slide); ++frame) {
             time.clock->set(visit.shownAt.addMSecs(qint64(frame * frameMs)));
             FrameTicker::instance().tick();
-            QPixmap picture(sceneBox);
-            picture.fill(Qt::transparent);
-            visit.scene->render(&picture);
-            frames.append(picture);
+            visit.scene->render(&scratch);
         }
+        pieces = visit.scene->cachedPieces();
+        scale = visit.scene->sceneScale();
     }
     QImage target(sceneBox, QImage::Format_ARGB32_Premultiplied);
+    const int frames = framesOf(slide);
     for (auto _ : state) {
         const QDateTime start = time.clock->now();
-        for (int frame = 0; frame < frames.size(); ++frame) {
+        for (int frame = 0; frame < frames; ++frame) {
             time.clock->set(start.addMSecs(qint64(frame * frameMs)));
             FrameTicker::instance().tick();
             target.fill(Qt::transparent);
             QPainter painter(&target);
-            painter.drawPixmap(0, 0, frames[frame]);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.scale(scale, scale);
+            painter.setOpacity(0.5 + 0.5 * frame / frames);
+            for (const QPixmap &piece : pieces)
+                painter.drawPixmap(QRectF(QPointF(0, 0), piece.deviceIndependentSize()), piece, QRectF(piece.rect()));
         }
     }
     state.counters["frame_ms"] =
-        benchmark::Counter(double(frames.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        benchmark::Counter(double(frames), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK(BM_A_SceneFrames_Ours)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
@@ -217,7 +225,7 @@ int main(int argc, char **argv)
     std::vector<quorvel::bench::Pair> pairs;
     const char *names[] = {"positions", "sweet spot", "chart climb", "directions", "daily checks"};
     for (int slide = 0; slide < kIntroSlideCount; ++slide) {
-        pairs.push_back({std::string("(a) ") + names[slide] + " frames / pictures made once",
+        pairs.push_back({std::string("(a) ") + names[slide] + " frames / pieces made once",
                          "BM_A_SceneFrames_Ours/" + std::to_string(slide), "BM_A_SceneFrames_Reference/" + std::to_string(slide),
                          Ratio::Time});
     }
