@@ -86,8 +86,8 @@ void BM_A_SceneFrames_Ours(benchmark::State &state)
     QImage target(sceneBox, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state)
         playScene(slide, *time.clock, target);
-    state.counters["frame_ms"] =
-        benchmark::Counter(double(framesOf(slide)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["frame_ms"] = benchmark::Counter(
+        double(framesOf(slide)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The same frames from pieces made once: the scene's every cached piece, built by a full
@@ -149,18 +149,21 @@ void printDailyInstructions(const char *self)
     const QString out = folder.filePath(QStringLiteral("callgrind.out"));
     QProcess valgrind;
     valgrind.setProcessChannelMode(QProcess::MergedChannels);
-    valgrind.start(QStringLiteral("valgrind"), {QStringLiteral("--tool=callgrind"), QStringLiteral("--callgrind-out-file=") + out,
-                                                QString::fromLocal8Bit(self), QStringLiteral("--daily-pass")});
+    valgrind.start(QStringLiteral("valgrind"),
+                   {QStringLiteral("--tool=callgrind"), QStringLiteral("--callgrind-out-file=") + out,
+                    QString::fromLocal8Bit(self), QStringLiteral("--daily-pass")});
     if (!valgrind.waitForFinished(15 * 60 * 1000) || valgrind.exitCode() != 0) {
-        std::printf("(a) callgrind of the daily scene: valgrind did not run (%s)\n", qPrintable(valgrind.errorString()));
+        std::printf("(a) callgrind of the daily scene: valgrind did not run (%s)\n",
+                    qPrintable(valgrind.errorString()));
         return;
     }
     const QRegularExpressionMatch collected =
         QRegularExpression(QStringLiteral("Collected : (\\d+)")).match(QString::fromLocal8Bit(valgrind.readAll()));
     const double instructions = collected.hasMatch() ? collected.captured(1).toDouble() : 0;
-    std::printf("(a) callgrind, the daily scene's 8000 ms at 60 fps (%d frames, start and pieces included): %.0f instructions, "
-                "%.2f M per frame\n",
-                framesOf(4), instructions, instructions / framesOf(4) / 1e6);
+    std::printf(
+        "(a) callgrind, the daily scene's 8000 ms at 60 fps (%d frames, start and pieces included): %.0f instructions, "
+        "%.2f M per frame\n",
+        framesOf(4), instructions, instructions / framesOf(4) / 1e6);
 }
 
 size_t heapInUse()
@@ -226,8 +229,8 @@ int main(int argc, char **argv)
     const char *names[] = {"positions", "sweet spot", "chart climb", "directions", "daily checks"};
     for (int slide = 0; slide < kIntroSlideCount; ++slide) {
         pairs.push_back({std::string("(a) ") + names[slide] + " frames / pieces made once",
-                         "BM_A_SceneFrames_Ours/" + std::to_string(slide), "BM_A_SceneFrames_Reference/" + std::to_string(slide),
-                         Ratio::Time});
+                         "BM_A_SceneFrames_Ours/" + std::to_string(slide),
+                         "BM_A_SceneFrames_Reference/" + std::to_string(slide), Ratio::Time});
     }
     const int code = quorvel::bench::runPairs(argc, argv, pairs);
     if (callgrind)

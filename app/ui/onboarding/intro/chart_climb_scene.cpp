@@ -160,13 +160,14 @@ void ChartClimbScene::paintDayPanel(QPainter &painter)
     painter.setOpacity(opacity);
     painter.translate(dayPanel.topLeft() + QPointF(dayMargin, dayMargin));
     const double innerWidth = dayPanel.width() - 2 * dayMargin;
-    const QPixmap &title = scenePiece({QStringLiteral("dayTitle")}, QSizeF(innerWidth, dayTitleHeight), [&](QPainter &onto) {
-        const QString text = texts::currentTranslations().charts().days().title();
-        const MockupFont font{14, 600};
-        const double width = std::min(mockupTextWidth(text, font), innerWidth - 21);
-        drawMockupText(onto, QRectF(0, 0, width + 1, dayTitleHeight), text, font, paletteText(this));
-        paintIcon(onto, AppIcon::info, QRectF(width + 7, (dayTitleHeight - 14) / 2, 14, 14), paletteMuted(this));
-    });
+    const QPixmap &title =
+        scenePiece({QStringLiteral("dayTitle")}, QSizeF(innerWidth, dayTitleHeight), [&](QPainter &onto) {
+            const QString text = texts::currentTranslations().charts().days().title();
+            const MockupFont font{14, 600};
+            const double width = std::min(mockupTextWidth(text, font), innerWidth - 21);
+            drawMockupText(onto, QRectF(0, 0, width + 1, dayTitleHeight), text, font, paletteText(this));
+            paintIcon(onto, AppIcon::info, QRectF(width + 7, (dayTitleHeight - 14) / 2, 14, 14), paletteMuted(this));
+        });
     drawPiece(painter, QPointF(0, 0), title);
     const double chartTop = dayTitleHeight + 10;
     const double chartHeight = dayPanel.height() - dayMargin - dayBottomMargin - chartTop;

@@ -42,10 +42,20 @@ struct MockupColours
 MockupColours mockupColours(const QWidget *look)
 {
     if (themeOf(look).dark)
-        return {QColor(0xF2F2F2), QColor(0x9A9A9A), QColor(0x2A, 0x2A, 0x2C, 0xF7), QColor(0x2E, 0x2E, 0x30, 0xF5),
-                QColor(0xD9D9D9), QColor(255, 255, 255, 31), QColor(0, 0, 0, 128)};
-    return {QColor(0x1C1C1C), QColor(0x8A8A8A), QColor(0xF6, 0xF6, 0xF6, 0xFA), QColor(0xFA, 0xFA, 0xFA, 0xF7),
-            QColor(0x3A3A3A), QColor(0, 0, 0, 20), QColor(0, 0, 0, 46)};
+        return {QColor(0xF2F2F2),
+                QColor(0x9A9A9A),
+                QColor(0x2A, 0x2A, 0x2C, 0xF7),
+                QColor(0x2E, 0x2E, 0x30, 0xF5),
+                QColor(0xD9D9D9),
+                QColor(255, 255, 255, 31),
+                QColor(0, 0, 0, 128)};
+    return {QColor(0x1C1C1C),
+            QColor(0x8A8A8A),
+            QColor(0xF6, 0xF6, 0xF6, 0xFA),
+            QColor(0xFA, 0xFA, 0xFA, 0xF7),
+            QColor(0x3A3A3A),
+            QColor(0, 0, 0, 20),
+            QColor(0, 0, 0, 46)};
 }
 
 double timedStep(double elapsed, int start, int span, const CubicCurve &curve = introEaseOut())
@@ -72,7 +82,8 @@ void paintTintedLogo(QPainter &painter, const QRectF &box, const QColor &colour)
         const QSizeF natural = renderer.viewBoxF().size();
         const double scale = std::min(box.width() / natural.width(), box.height() / natural.height());
         const QSizeF fitted = natural * scale;
-        renderer.render(&onto, QRectF(QPointF((box.width() - fitted.width()) / 2, (box.height() - fitted.height()) / 2), fitted));
+        renderer.render(
+            &onto, QRectF(QPointF((box.width() - fitted.width()) / 2, (box.height() - fitted.height()) / 2), fitted));
         onto.setCompositionMode(QPainter::CompositionMode_SourceIn);
         onto.fillRect(QRectF(QPointF(0, 0), box.size()), colour);
     }
@@ -242,33 +253,31 @@ void DailyChecksScene::paintMenuBar(QPainter &painter)
 {
     const bool lit = logoLit();
     noteShown(QStringLiteral("logoLit"), 0, lit ? QStringLiteral("1") : QStringLiteral("0"));
-    drawPiece(painter, QPointF(0, 0), scenePiece({QStringLiteral("menuBar"), lit}, QSizeF(designWidth, menuBarHeight),
-                                                 [&](QPainter &onto) {
-                                                     const MockupColours colours = mockupColours(this);
-                                                     QColor bar = paletteText(this);
-                                                     bar.setAlphaF(0.07);
-                                                     onto.fillRect(QRectF(0, 0, designWidth, menuBarHeight), bar);
-                                                     const QString clock =
-                                                         texts::currentTranslations().onboarding().sample().clock();
-                                                     const MockupFont clockFont{12.5, 500};
-                                                     double x = designWidth - 14 - mockupTextWidth(clock, clockFont);
-                                                     drawMockupText(onto, QRectF(x, 0, designWidth - x, menuBarHeight),
-                                                                    clock, clockFont, colours.primary);
-                                                     x -= 14 + 17;
-                                                     paintBattery(onto, QRectF(x, 4, 17, 18), colours.primary);
-                                                     x -= 14 + 15;
-                                                     paintWifi(onto, QRectF(x, 5, 15, 15), colours.primary);
-                                                     x -= 14 + 26;
-                                                     const QRectF box(x, 3, 26, 20);
-                                                     if (lit) {
-                                                         QColor light = paletteText(this);
-                                                         light.setAlphaF(0.2);
-                                                         onto.setPen(Qt::NoPen);
-                                                         onto.setBrush(light);
-                                                         onto.drawRoundedRect(box, 5, 5);
-                                                     }
-                                                     paintTintedLogo(onto, box.adjusted(6, 3, -6, -3), colours.primary);
-                                                 }));
+    drawPiece(painter, QPointF(0, 0),
+              scenePiece({QStringLiteral("menuBar"), lit}, QSizeF(designWidth, menuBarHeight), [&](QPainter &onto) {
+                  const MockupColours colours = mockupColours(this);
+                  QColor bar = paletteText(this);
+                  bar.setAlphaF(0.07);
+                  onto.fillRect(QRectF(0, 0, designWidth, menuBarHeight), bar);
+                  const QString clock = texts::currentTranslations().onboarding().sample().clock();
+                  const MockupFont clockFont{12.5, 500};
+                  double x = designWidth - 14 - mockupTextWidth(clock, clockFont);
+                  drawMockupText(onto, QRectF(x, 0, designWidth - x, menuBarHeight), clock, clockFont, colours.primary);
+                  x -= 14 + 17;
+                  paintBattery(onto, QRectF(x, 4, 17, 18), colours.primary);
+                  x -= 14 + 15;
+                  paintWifi(onto, QRectF(x, 5, 15, 15), colours.primary);
+                  x -= 14 + 26;
+                  const QRectF box(x, 3, 26, 20);
+                  if (lit) {
+                      QColor light = paletteText(this);
+                      light.setAlphaF(0.2);
+                      onto.setPen(Qt::NoPen);
+                      onto.setBrush(light);
+                      onto.drawRoundedRect(box, 5, 5);
+                  }
+                  paintTintedLogo(onto, box.adjusted(6, 3, -6, -3), colours.primary);
+              }));
 }
 
 void DailyChecksScene::paintGhost(QPainter &painter)
@@ -384,8 +393,9 @@ void DailyChecksScene::paintNotice(QPainter &painter)
         const MockupFont nowFont{11.5, 400};
         const double nowWidth = mockupTextWidth(now, nowFont);
         double y = padding - 1;
-        drawMockupText(onto, QRectF(left, y, width - nowWidth - 6, 17), texts::currentTranslations().onboarding().sample().app(),
-                       MockupFont{12.5, 600}, colours.primary);
+        drawMockupText(onto, QRectF(left, y, width - nowWidth - 6, 17),
+                       texts::currentTranslations().onboarding().sample().app(), MockupFont{12.5, 600},
+                       colours.primary);
         drawMockupText(onto, QRectF(left + width - nowWidth, y, nowWidth + 1, 17), now, nowFont, colours.secondary);
         y += 17;
         const QStringList lines = noticeLines();
@@ -429,7 +439,8 @@ void DailyChecksScene::paintAppWindow(QPainter &painter)
     painter.translate(windowAt);
     painter.setClipRect(QRectF(QPointF(0, 0), size), Qt::IntersectClip);
     m_window.paintChat(
-        painter, sceneElapsed(), [this](int start, int span, const CubicCurve &curve) { return progressOf(start, span, curve); },
+        painter, sceneElapsed(),
+        [this](int start, int span, const CubicCurve &curve) { return progressOf(start, span, curve); },
         [this](const ScenePieceKey &key, const QSizeF &pieceSize, const std::function<void(QPainter &)> &build) {
             return scenePiece(key, pieceSize, build);
         },

@@ -135,89 +135,95 @@ void DirectionsScene::paintCard(QPainter &painter, int c)
     painter.setOpacity(v);
     painter.translate(cardPitch * c, (1 - v) * 14);
     drawPiece(painter, QPointF(0, 0), scenePiece({QStringLiteral("card"), c}, cardSize, [&](QPainter &onto) {
-        onto.setPen(QPen(paletteBorder(this), 1));
-        onto.setBrush(paletteFaintFill(this));
-        onto.drawRoundedRect(QRectF(QPointF(0, 0), cardSize).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
-    }));
+                  onto.setPen(QPen(paletteBorder(this), 1));
+                  onto.setBrush(paletteFaintFill(this));
+                  onto.drawRoundedRect(QRectF(QPointF(0, 0), cardSize).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+              }));
     painter.translate(margin, margin);
 
     const QSize badgeSize = m_first->sizeHint();
     const double titleWidth = c == 0 ? innerWidth - badgeSize.width() - 8 : innerWidth;
-    drawPiece(painter, QPointF(0, 0), scenePiece({QStringLiteral("title"), c}, QSizeF(titleWidth, titleHeight),
-                                                 [&](QPainter &onto) {
-                                                     drawMockupText(onto, QRectF(0, 0, titleWidth, titleHeight),
-                                                                    direction.title, MockupFont{14.5, 600},
-                                                                    paletteText(this));
-                                                 }));
+    drawPiece(painter, QPointF(0, 0),
+              scenePiece({QStringLiteral("title"), c}, QSizeF(titleWidth, titleHeight), [&](QPainter &onto) {
+                  drawMockupText(onto, QRectF(0, 0, titleWidth, titleHeight), direction.title, MockupFont{14.5, 600},
+                                 paletteText(this));
+              }));
     if (c == 0) {
         const double b = progressOf(1500, 420);
         if (b > 0) {
-            const QPixmap &badge = scenePiece({QStringLiteral("first")}, badgeSize, [&](QPainter &onto) {
-                paintWidgetInto(onto, *m_first);
-            });
+            const QPixmap &badge = scenePiece({QStringLiteral("first")}, badgeSize,
+                                              [&](QPainter &onto) { paintWidgetInto(onto, *m_first); });
             painter.save();
             painter.setOpacity(painter.opacity() * b);
-            drawScaledPiece(painter, badge, QPointF(innerWidth - badgeSize.width(), (titleHeight - badgeSize.height()) / 2),
+            drawScaledPiece(painter, badge,
+                            QPointF(innerWidth - badgeSize.width(), (titleHeight - badgeSize.height()) / 2),
                             0.7 + 0.3 * introOvershoot().at(b));
             painter.restore();
         }
     }
     double y = titleHeight;
     const double about = aboutHeight(direction);
-    drawPiece(painter, QPointF(0, y), scenePiece({QStringLiteral("about"), c}, QSizeF(innerWidth, about), [&](QPainter &onto) {
-        const auto &ideas = texts::currentTranslations().ideas();
-        const QColor secondary = paletteTextSecondary(this);
-        double top = 12;
-        drawMockupText(onto, QRectF(0, top, innerWidth, labelHeight), ideas.directionsAudience(), labelFont, secondary);
-        top += labelHeight + 3;
-        top += drawMockupParagraph(&onto, QPointF(0, top), innerWidth, direction.audience, bodyFont, paletteText(this),
-                                   bodyLineHeight);
-        top += 12;
-        drawMockupText(onto, QRectF(0, top, innerWidth, labelHeight), ideas.directionsPositioning(), labelFont, secondary);
-        top += labelHeight + 3;
-        top += drawMockupParagraph(&onto, QPointF(0, top), innerWidth, direction.apart, bodyFont, paletteText(this),
-                                   bodyLineHeight);
-        top += 12;
-        const auto &columns = texts::currentTranslations().keywords().columns();
-        const QRectF header(0, top, innerWidth, labelHeight);
-        drawMockupText(onto, header.adjusted(0, 0, -2 * numberColumn, 0), ideas.directionsPhrases(), labelFont, secondary);
-        drawMockupText(onto, QRectF(innerWidth - 2 * numberColumn, top, numberColumn, labelHeight), columns.volume(),
-                       columnFont, paletteMuted(this), Qt::AlignRight);
-        drawMockupText(onto, QRectF(innerWidth - numberColumn, top, numberColumn, labelHeight), columns.difficulty(),
-                       columnFont, paletteMuted(this), Qt::AlignRight);
-    }));
+    drawPiece(painter, QPointF(0, y),
+              scenePiece({QStringLiteral("about"), c}, QSizeF(innerWidth, about), [&](QPainter &onto) {
+                  const auto &ideas = texts::currentTranslations().ideas();
+                  const QColor secondary = paletteTextSecondary(this);
+                  double top = 12;
+                  drawMockupText(onto, QRectF(0, top, innerWidth, labelHeight), ideas.directionsAudience(), labelFont,
+                                 secondary);
+                  top += labelHeight + 3;
+                  top += drawMockupParagraph(&onto, QPointF(0, top), innerWidth, direction.audience, bodyFont,
+                                             paletteText(this), bodyLineHeight);
+                  top += 12;
+                  drawMockupText(onto, QRectF(0, top, innerWidth, labelHeight), ideas.directionsPositioning(),
+                                 labelFont, secondary);
+                  top += labelHeight + 3;
+                  top += drawMockupParagraph(&onto, QPointF(0, top), innerWidth, direction.apart, bodyFont,
+                                             paletteText(this), bodyLineHeight);
+                  top += 12;
+                  const auto &columns = texts::currentTranslations().keywords().columns();
+                  const QRectF header(0, top, innerWidth, labelHeight);
+                  drawMockupText(onto, header.adjusted(0, 0, -2 * numberColumn, 0), ideas.directionsPhrases(),
+                                 labelFont, secondary);
+                  drawMockupText(onto, QRectF(innerWidth - 2 * numberColumn, top, numberColumn, labelHeight),
+                                 columns.volume(), columnFont, paletteMuted(this), Qt::AlignRight);
+                  drawMockupText(onto, QRectF(innerWidth - numberColumn, top, numberColumn, labelHeight),
+                                 columns.difficulty(), columnFont, paletteMuted(this), Qt::AlignRight);
+              }));
     y += about;
     for (int k = 0; k < direction.phrases.size(); ++k) {
         const SampleDirectionPhrase &phrase = direction.phrases[k];
         const double phraseWidth = innerWidth - 2 * numberColumn;
-        drawPiece(painter, QPointF(0, y), scenePiece({QStringLiteral("phrase"), c, k}, QSizeF(phraseWidth, phraseHeight),
-                                                     [&](QPainter &onto) {
-                                                         drawMockupText(onto, QRectF(0, 0, phraseWidth - 6, phraseHeight),
-                                                                        phrase.phrase, bodyFont, paletteText(this));
-                                                     }));
+        drawPiece(painter, QPointF(0, y),
+                  scenePiece({QStringLiteral("phrase"), c, k}, QSizeF(phraseWidth, phraseHeight), [&](QPainter &onto) {
+                      drawMockupText(onto, QRectF(0, 0, phraseWidth - 6, phraseHeight), phrase.phrase, bodyFont,
+                                     paletteText(this));
+                  }));
         const int slot = c * 3 + k;
         m_volumes[slot]->setScore(volumes[k], std::nullopt, scoreBandColour(this, phrase.volume).rgba());
-        m_difficulties[slot]->setScore(difficulties[k], std::nullopt, scoreBandColour(this, 100 - phrase.difficulty).rgba());
+        m_difficulties[slot]->setScore(difficulties[k], std::nullopt,
+                                       scoreBandColour(this, 100 - phrase.difficulty).rgba());
         paintScoreGaugeAt(painter, *m_volumes[slot], QRectF(phraseWidth, y, numberColumn, phraseHeight), true);
-        paintScoreGaugeAt(painter, *m_difficulties[slot], QRectF(phraseWidth + numberColumn, y, numberColumn, phraseHeight),
-                          true);
+        paintScoreGaugeAt(painter, *m_difficulties[slot],
+                          QRectF(phraseWidth + numberColumn, y, numberColumn, phraseHeight), true);
         y += phraseHeight;
     }
     QList<QRectF> chips;
     const double apps = appsHeight(direction, &chips);
-    drawPiece(painter, QPointF(0, y), scenePiece({QStringLiteral("apps"), c}, QSizeF(innerWidth, apps), [&](QPainter &onto) {
-        drawMockupText(onto, QRectF(0, 12, innerWidth, labelHeight), texts::currentTranslations().ideas().directionsCompetitors(),
-                       labelFont, paletteTextSecondary(this));
-        for (int i = 0; i < chips.size(); ++i) {
-            const QRectF chip = chips[i];
-            onto.setPen(QPen(paletteBorder(this), 1));
-            onto.setBrush(Qt::NoBrush);
-            onto.drawRoundedRect(chip.adjusted(0.5, 0.5, -0.5, -0.5), chipHeight / 2, chipHeight / 2);
-            paintAppIconTile(onto, direction.apps[i].second, QPointF(chip.left() + 4, chip.top() + 4), 18);
-            drawMockupText(onto, QRectF(chip.left() + 28, chip.top(), chip.width() - 38 + 1, chipHeight),
-                           direction.apps[i].first, MockupFont{12.5, 400}, paletteText(this));
-        }
-    }));
+    drawPiece(painter, QPointF(0, y),
+              scenePiece({QStringLiteral("apps"), c}, QSizeF(innerWidth, apps), [&](QPainter &onto) {
+                  drawMockupText(onto, QRectF(0, 12, innerWidth, labelHeight),
+                                 texts::currentTranslations().ideas().directionsCompetitors(), labelFont,
+                                 paletteTextSecondary(this));
+                  for (int i = 0; i < chips.size(); ++i) {
+                      const QRectF chip = chips[i];
+                      onto.setPen(QPen(paletteBorder(this), 1));
+                      onto.setBrush(Qt::NoBrush);
+                      onto.drawRoundedRect(chip.adjusted(0.5, 0.5, -0.5, -0.5), chipHeight / 2, chipHeight / 2);
+                      paintAppIconTile(onto, direction.apps[i].second, QPointF(chip.left() + 4, chip.top() + 4), 18);
+                      drawMockupText(onto, QRectF(chip.left() + 28, chip.top(), chip.width() - 38 + 1, chipHeight),
+                                     direction.apps[i].first, MockupFont{12.5, 400}, paletteText(this));
+                  }
+              }));
     painter.restore();
     for (int k = 0; k < direction.phrases.size(); ++k) {
         noteShown(QStringLiteral("volume"), c * 3 + k, m_volumes[c * 3 + k]->text());

@@ -41,9 +41,7 @@ size_t qHash(const ScenePieceKey &key, size_t seed)
     return qHashMulti(seed, key.name, key.first.toString(), key.second.toString());
 }
 
-IntroSceneBase::IntroSceneBase(std::chrono::milliseconds length, QWidget *parent)
-    : QWidget(parent)
-    , m_length(length)
+IntroSceneBase::IntroSceneBase(std::chrono::milliseconds length, QWidget *parent) : QWidget(parent), m_length(length)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
@@ -129,7 +127,8 @@ const QPixmap &IntroSceneBase::scenePiece(const ScenePieceKey &key, const QSizeF
     if (found != m_pieces.constEnd())
         return *found;
     const double ratio = pieceRatio();
-    QPixmap pixmap(std::max(1, int(std::ceil(size.width() * ratio))), std::max(1, int(std::ceil(size.height() * ratio))));
+    QPixmap pixmap(std::max(1, int(std::ceil(size.width() * ratio))),
+                   std::max(1, int(std::ceil(size.height() * ratio))));
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     {

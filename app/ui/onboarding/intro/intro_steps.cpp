@@ -13,8 +13,10 @@ IntroStep finishedIntroStep()
 
 IntroPieceSource uncachedIntroPieces(double ratio)
 {
-    return [ratio = std::max(1.0, ratio)](const ScenePieceKey &, const QSizeF &size, const std::function<void(QPainter &)> &build) {
-        QPixmap pixmap(std::max(1, int(std::ceil(size.width() * ratio))), std::max(1, int(std::ceil(size.height() * ratio))));
+    return [ratio = std::max(1.0, ratio)](const ScenePieceKey &, const QSizeF &size,
+                                          const std::function<void(QPainter &)> &build) {
+        QPixmap pixmap(std::max(1, int(std::ceil(size.width() * ratio))),
+                       std::max(1, int(std::ceil(size.height() * ratio))));
         pixmap.setDevicePixelRatio(ratio);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);

@@ -136,9 +136,9 @@ QSizeF paintMockViewSwitch(QPainter &painter, const QWidget *look, double positi
     if (std::isfinite(position)) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(paletteSelectedFill(look));
-        painter.drawRoundedRect(QRectF(inset + mockViewMarkerLeft(position), inset, mockViewMarkerWidth(position),
-                                       optionHeight),
-                                optionHeight / 2, optionHeight / 2);
+        painter.drawRoundedRect(
+            QRectF(inset + mockViewMarkerLeft(position), inset, mockViewMarkerWidth(position), optionHeight),
+            optionHeight / 2, optionHeight / 2);
     }
     const auto &views = texts::currentTranslations().keywords().views();
     const auto option = [&](double left, double width, AppIcon icon, const QString &text, bool chosen) {

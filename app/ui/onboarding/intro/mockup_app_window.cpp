@@ -51,7 +51,8 @@ QRectF chatArea()
 QString questionContext()
 {
     const auto &texts = texts::currentTranslations();
-    return texts.chat().sees({texts.workspace().tabs().keywords() + QStringLiteral(" · ") + texts.onboarding().sample().app()});
+    return texts.chat().sees(
+        {texts.workspace().tabs().keywords() + QStringLiteral(" · ") + texts.onboarding().sample().app()});
 }
 
 // The question block's height in a width: context line, gap, bubble.
@@ -65,9 +66,7 @@ double questionHeight(double width)
 
 } // namespace
 
-MockKeywordsWindow::MockKeywordsWindow(QWidget *look, QList<SampleKeyword> rows)
-    : m_look(look)
-    , m_rows(std::move(rows))
+MockKeywordsWindow::MockKeywordsWindow(QWidget *look, QList<SampleKeyword> rows) : m_look(look), m_rows(std::move(rows))
 {}
 
 void MockKeywordsWindow::paintStill(QPainter &painter) const
@@ -113,7 +112,8 @@ void MockKeywordsWindow::paintStill(QPainter &painter) const
     painter.translate(0, titleBarHeight);
     paintKeywordColumn(painter);
     painter.restore();
-    painter.fillRect(QRectF(keywordColumnWidth, titleBarHeight, 1, size.height() - titleBarHeight), paletteBorder(m_look));
+    painter.fillRect(QRectF(keywordColumnWidth, titleBarHeight, 1, size.height() - titleBarHeight),
+                     paletteBorder(m_look));
 
     // The chat's input box stays put.
     const QRectF chat = chatArea().adjusted(chatPadding, chatPadding, -chatPadding, -chatPadding);
@@ -178,7 +178,8 @@ void MockKeywordsWindow::paintKeywordColumn(QPainter &painter) const
     painter.drawRoundedRect(QRectF(left, y, chipWidth, 26), 13, 13);
     paintIcon(painter, AppIcon::bell, QRectF(left + 10, y + 6.5, 13, 13), paletteTextSecondary(m_look));
     drawMockupText(painter, QRectF(left + 29, y, chipWidth - 29 - 23 + 1, 26), focus, chipFont, paletteText(m_look));
-    paintIcon(painter, AppIcon::close, QRectF(left + chipWidth - 6 - 13, y + 6.5, 13, 13), paletteTextSecondary(m_look));
+    paintIcon(painter, AppIcon::close, QRectF(left + chipWidth - 6 - 13, y + 6.5, 13, 13),
+              paletteTextSecondary(m_look));
     y += 26 + 12;
 
     // Header and rows: phrase, rank in 48, move in 50, gap 16, volume in 56, verdict in 62.
@@ -195,7 +196,8 @@ void MockKeywordsWindow::paintKeywordColumn(QPainter &painter) const
     drawMockupText(painter, QRectF(rankLeft, y, rankWidth, 26), columns.rank(), headFont, muted, Qt::AlignRight);
     drawMockupText(painter, QRectF(moveLeft, y, moveWidth, 26), columns.move(), headFont, muted, Qt::AlignRight);
     drawMockupText(painter, QRectF(volumeLeft, y, volumeWidth, 26), columns.volume(), headFont, muted);
-    drawMockupText(painter, QRectF(verdictLeft, y, verdictWidth, 26), columns.verdict(), headFont, muted, Qt::AlignRight);
+    drawMockupText(painter, QRectF(verdictLeft, y, verdictWidth, 26), columns.verdict(), headFont, muted,
+                   Qt::AlignRight);
     y += 26;
     for (const SampleKeyword &row : m_rows) {
         painter.fillRect(QRectF(left, y, width, 1), paletteBorder(m_look));
@@ -249,21 +251,23 @@ void MockKeywordsWindow::paintChat(QPainter &painter, double elapsed, const Intr
     const double question = step(4650, 350, introEaseOut());
     const double blockHeight = questionHeight(chat.width());
     if (question > 0) {
-        const QPixmap block = pieces({QStringLiteral("question")}, QSizeF(chat.width(), blockHeight), [&](QPainter &onto) {
-            const QString context = questionContext();
-            drawMockupText(onto, QRectF(0, 0, chat.width(), 14), context, MockupFont{11, 400}, paletteMuted(m_look),
-                           Qt::AlignRight);
-            const QString text = texts::currentTranslations().onboarding().sample().chat();
-            const MockupFont font{12.5, 400};
-            const double room = std::min(bubbleMaxWidth, chat.width()) - 22;
-            const double textWidth = std::min(room, mockupTextWidth(text, font) + 1);
-            const double textHeight = drawMockupParagraph(nullptr, {}, textWidth, text, font, {}, 1.4);
-            const QRectF bubble(chat.width() - textWidth - 22, 18, textWidth + 22, textHeight + 16);
-            onto.setPen(Qt::NoPen);
-            onto.setBrush(paletteSelectedFill(m_look));
-            onto.drawRoundedRect(bubble, 10, 10);
-            drawMockupParagraph(&onto, bubble.topLeft() + QPointF(11, 8), textWidth, text, font, paletteText(m_look), 1.4);
-        });
+        const QPixmap block =
+            pieces({QStringLiteral("question")}, QSizeF(chat.width(), blockHeight), [&](QPainter &onto) {
+                const QString context = questionContext();
+                drawMockupText(onto, QRectF(0, 0, chat.width(), 14), context, MockupFont{11, 400}, paletteMuted(m_look),
+                               Qt::AlignRight);
+                const QString text = texts::currentTranslations().onboarding().sample().chat();
+                const MockupFont font{12.5, 400};
+                const double room = std::min(bubbleMaxWidth, chat.width()) - 22;
+                const double textWidth = std::min(room, mockupTextWidth(text, font) + 1);
+                const double textHeight = drawMockupParagraph(nullptr, {}, textWidth, text, font, {}, 1.4);
+                const QRectF bubble(chat.width() - textWidth - 22, 18, textWidth + 22, textHeight + 16);
+                onto.setPen(Qt::NoPen);
+                onto.setBrush(paletteSelectedFill(m_look));
+                onto.drawRoundedRect(bubble, 10, 10);
+                drawMockupParagraph(&onto, bubble.topLeft() + QPointF(11, 8), textWidth, text, font,
+                                    paletteText(m_look), 1.4);
+            });
         painter.save();
         painter.setOpacity(painter.opacity() * question);
         drawPiece(painter, chat.topLeft(), block);

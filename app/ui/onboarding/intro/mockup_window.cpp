@@ -126,11 +126,13 @@ QSizeF paintMockTabStrip(QPainter &painter, const QWidget *look, const QList<Moc
             painter.drawRoundedRect(tab, tabHeight / 2, tabHeight / 2);
         }
         const QColor colour = isChosen ? paletteText(look) : paletteTextSecondary(look);
-        paintIconFromCache(painter, tabs[i].icon, QRectF(x + tabPadding, stripInset + (tabHeight - tabIcon) / 2, tabIcon, tabIcon),
-                           colour);
+        paintIconFromCache(painter, tabs[i].icon,
+                           QRectF(x + tabPadding, stripInset + (tabHeight - tabIcon) / 2, tabIcon, tabIcon), colour);
         if (isChosen) {
-            drawMockupText(painter, QRectF(x + tabPadding + tabIcon + 6, stripInset, width - 2 * tabPadding - tabIcon - 6 + 1, tabHeight),
-                           tabs[i].label, tabLabelFont, paletteText(look));
+            drawMockupText(
+                painter,
+                QRectF(x + tabPadding + tabIcon + 6, stripInset, width - 2 * tabPadding - tabIcon - 6 + 1, tabHeight),
+                tabs[i].label, tabLabelFont, paletteText(look));
         }
         x += width + 2;
     }

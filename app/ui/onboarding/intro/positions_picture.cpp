@@ -65,8 +65,8 @@ PositionsPicture::PositionsPicture(QWidget *look) : m_look(look)
         auto *rank = new RankBadge(std::nullopt, std::nullopt, true, 14, look);
         auto *volume = new ScoreGauge(QvMetricKind::volume, 0, std::nullopt, 0, 13, look);
         auto *difficulty = new ScoreGauge(QvMetricKind::difficulty, 0, std::nullopt, 0, 13, look);
-        for (QWidget *mark : {static_cast<QWidget *>(rank), static_cast<QWidget *>(volume),
-                              static_cast<QWidget *>(difficulty)})
+        for (QWidget *mark :
+             {static_cast<QWidget *>(rank), static_cast<QWidget *>(volume), static_cast<QWidget *>(difficulty)})
             mark->hide();
         m_ranks.append(rank);
         m_volumes.append(volume);
@@ -89,7 +89,8 @@ void PositionsPicture::reloadRows()
 {
     m_rows = sampleKeywords();
     for (int i = 0; i < m_verdicts.size(); ++i)
-        m_verdicts[i]->setLook(verdictIconAndLabel(m_rows[i].verdict).label, verdictColour(m_look, m_rows[i].verdict).rgba());
+        m_verdicts[i]->setLook(verdictIconAndLabel(m_rows[i].verdict).label,
+                               verdictColour(m_look, m_rows[i].verdict).rgba());
 }
 
 void PositionsPicture::paint(QPainter &painter, double width, const IntroStep &step, const IntroPieceSource &pieces,
@@ -119,21 +120,22 @@ void PositionsPicture::paint(QPainter &painter, double width, const IntroStep &s
     painter.save();
     painter.translate(0, tableTop);
     painter.setOpacity(painter.opacity() * tableOpacity);
-    drawPiece(painter, QPointF(0, 0), pieces({QStringLiteral("head")}, QSizeF(width, headerHeight), [&](QPainter &onto) {
-        const auto &columns = texts::currentTranslations().keywords().columns();
-        const MockupFont font{11, 500};
-        const QColor muted = paletteMuted(m_look);
-        const auto title = [&](double left, double w, const QString &text, Qt::Alignment align) {
-            drawMockupText(onto, QRectF(left, 0, w, headerHeight), text, font, muted, align);
-        };
-        title(phraseLeft, phraseWidth, columns.keyword(), Qt::AlignLeft);
-        title(rankLeft, rankWidth, columns.rank(), Qt::AlignRight);
-        title(moveLeft, moveWidth, columns.move(), Qt::AlignRight);
-        title(trendLeft, trendSize.width() + 10, columns.trend(), Qt::AlignLeft);
-        title(volumeLeft, 80, columns.volume(), Qt::AlignLeft);
-        title(difficultyLeft, 80, columns.difficulty(), Qt::AlignLeft);
-        title(width - verdictRightInset - 80, 80, columns.verdict(), Qt::AlignRight);
-    }));
+    drawPiece(painter, QPointF(0, 0),
+              pieces({QStringLiteral("head")}, QSizeF(width, headerHeight), [&](QPainter &onto) {
+                  const auto &columns = texts::currentTranslations().keywords().columns();
+                  const MockupFont font{11, 500};
+                  const QColor muted = paletteMuted(m_look);
+                  const auto title = [&](double left, double w, const QString &text, Qt::Alignment align) {
+                      drawMockupText(onto, QRectF(left, 0, w, headerHeight), text, font, muted, align);
+                  };
+                  title(phraseLeft, phraseWidth, columns.keyword(), Qt::AlignLeft);
+                  title(rankLeft, rankWidth, columns.rank(), Qt::AlignRight);
+                  title(moveLeft, moveWidth, columns.move(), Qt::AlignRight);
+                  title(trendLeft, trendSize.width() + 10, columns.trend(), Qt::AlignLeft);
+                  title(volumeLeft, 80, columns.volume(), Qt::AlignLeft);
+                  title(difficultyLeft, 80, columns.difficulty(), Qt::AlignLeft);
+                  title(width - verdictRightInset - 80, 80, columns.verdict(), Qt::AlignRight);
+              }));
     for (int i = 0; i < m_rows.size(); ++i)
         paintRow(painter, i, width, step, pieces, noteShown);
     painter.restore();
@@ -160,16 +162,16 @@ void PositionsPicture::paintRow(QPainter &painter, int i, double width, const In
     }
     painter.fillRect(QRectF(0, 0, width, 1), paletteBorder(m_look));
 
-    drawPiece(painter, QPointF(0, 0), pieces({QStringLiteral("phrase"), i}, QSizeF(phraseLeft + phraseWidth, rowHeight),
-                                             [&](QPainter &onto) {
-                                                 const QRectF star(starLeft, (rowHeight - 16) / 2, 16, 16);
-                                                 if (row.starred)
-                                                     paintFilledStar(onto, star, paletteStar(m_look));
-                                                 else
-                                                     paintIcon(onto, AppIcon::starOutline, star, paletteMuted(m_look));
-                                                 drawMockupText(onto, QRectF(phraseLeft, 0, phraseWidth, rowHeight),
-                                                                row.phrase, MockupFont{14, 500}, paletteText(m_look));
-                                             }));
+    drawPiece(painter, QPointF(0, 0),
+              pieces({QStringLiteral("phrase"), i}, QSizeF(phraseLeft + phraseWidth, rowHeight), [&](QPainter &onto) {
+                  const QRectF star(starLeft, (rowHeight - 16) / 2, 16, 16);
+                  if (row.starred)
+                      paintFilledStar(onto, star, paletteStar(m_look));
+                  else
+                      paintIcon(onto, AppIcon::starOutline, star, paletteMuted(m_look));
+                  drawMockupText(onto, QRectF(phraseLeft, 0, phraseWidth, rowHeight), row.phrase, MockupFont{14, 500},
+                                 paletteText(m_look));
+              }));
 
     const QRectF rankBox(rankLeft, 0, rankWidth, rowHeight);
     const QRectF moveBox(moveLeft, 0, moveWidth, rowHeight);
@@ -183,17 +185,18 @@ void PositionsPicture::paintRow(QPainter &painter, int i, double width, const In
 
         RankChangeBadge &change = *m_gains[i];
         const QSize changeSize = change.sizeHint();
-        const QPixmap gainPiece = pieces({QStringLiteral("gain"), i}, changeSize, [&](QPainter &onto) {
-            paintWidgetInto(onto, change);
-        });
+        const QPixmap gainPiece =
+            pieces({QStringLiteral("gain"), i}, changeSize, [&](QPainter &onto) { paintWidgetInto(onto, change); });
         drawPoppedPiece(painter, gainPiece,
                         QPointF(moveBox.right() - changeSize.width(), (rowHeight - changeSize.height()) / 2),
                         step(1150 + offset, 380, ease));
         if (noteShown)
             noteShown(QStringLiteral("move"), i, change.numberText());
     } else {
-        drawMockupText(painter, rankBox, QStringLiteral("—"), MockupFont{14, 500}, paletteMuted(m_look), Qt::AlignRight);
-        drawMockupText(painter, moveBox, QStringLiteral("—"), MockupFont{13, 500}, paletteMuted(m_look), Qt::AlignRight);
+        drawMockupText(painter, rankBox, QStringLiteral("—"), MockupFont{14, 500}, paletteMuted(m_look),
+                       Qt::AlignRight);
+        drawMockupText(painter, moveBox, QStringLiteral("—"), MockupFont{13, 500}, paletteMuted(m_look),
+                       Qt::AlignRight);
         if (noteShown)
             noteShown(QStringLiteral("rank"), i, QStringLiteral("—"));
     }
@@ -230,9 +233,8 @@ void PositionsPicture::paintRow(QPainter &painter, int i, double width, const In
 
     TagBadge &verdict = *m_verdicts[i];
     const QSize verdictSize = verdict.sizeHint();
-    const QPixmap verdictPiece = pieces({QStringLiteral("verdict"), i}, verdictSize, [&](QPainter &onto) {
-        paintWidgetInto(onto, verdict);
-    });
+    const QPixmap verdictPiece =
+        pieces({QStringLiteral("verdict"), i}, verdictSize, [&](QPainter &onto) { paintWidgetInto(onto, verdict); });
     drawPoppedPiece(painter, verdictPiece,
                     QPointF(width - verdictRightInset - verdictSize.width(), (rowHeight - verdictSize.height()) / 2),
                     step(1300 + offset, 380, ease));

@@ -10,7 +10,8 @@ PositionsScene::PositionsScene(QWidget *parent)
 void PositionsScene::paintContent(QPainter &painter)
 {
     m_picture.paint(
-        painter, contentWidth, [this](int start, int span, const CubicCurve &curve) { return progressOf(start, span, curve); },
+        painter, contentWidth,
+        [this](int start, int span, const CubicCurve &curve) { return progressOf(start, span, curve); },
         [this](const ScenePieceKey &key, const QSizeF &size, const std::function<void(QPainter &)> &build) {
             return scenePiece(key, size, build);
         },

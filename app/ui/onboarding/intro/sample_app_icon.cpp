@@ -77,10 +77,7 @@ void paintAppIconTile(QPainter &painter, SampleAppIcon icon, const QPointF &topL
     painter.restore();
 }
 
-AppIconTile::AppIconTile(SampleAppIcon icon, double side, QWidget *parent)
-    : QWidget(parent)
-    , m_icon(icon)
-    , m_side(side)
+AppIconTile::AppIconTile(SampleAppIcon icon, double side, QWidget *parent) : QWidget(parent), m_icon(icon), m_side(side)
 {
     setFixedSize(sizeHint());
 }

@@ -9,21 +9,36 @@ QString samplePhrase(int number)
 {
     const auto &sample = texts::currentTranslations().onboarding().sample();
     switch (number) {
-    case 1: return sample.phrase1();
-    case 2: return sample.phrase2();
-    case 3: return sample.phrase3();
-    case 4: return sample.phrase4();
-    case 5: return sample.phrase5();
-    case 6: return sample.phrase6();
-    case 7: return sample.phrase7();
-    case 8: return sample.phrase8();
-    case 9: return sample.phrase9();
-    case 10: return sample.phrase10();
-    case 11: return sample.phrase11();
-    case 12: return sample.phrase12();
-    case 13: return sample.phrase13();
-    case 14: return sample.phrase14();
-    default: return {};
+    case 1:
+        return sample.phrase1();
+    case 2:
+        return sample.phrase2();
+    case 3:
+        return sample.phrase3();
+    case 4:
+        return sample.phrase4();
+    case 5:
+        return sample.phrase5();
+    case 6:
+        return sample.phrase6();
+    case 7:
+        return sample.phrase7();
+    case 8:
+        return sample.phrase8();
+    case 9:
+        return sample.phrase9();
+    case 10:
+        return sample.phrase10();
+    case 11:
+        return sample.phrase11();
+    case 12:
+        return sample.phrase12();
+    case 13:
+        return sample.phrase13();
+    case 14:
+        return sample.phrase14();
+    default:
+        return {};
     }
 }
 

@@ -170,9 +170,9 @@ QList<std::optional<SweetSpotScene::FlyingDot>> SweetSpotScene::flyingDots()
 
 void SweetSpotScene::paintContent(QPainter &painter)
 {
-    drawPiece(painter, QPointF(0, 0), scenePiece({QStringLiteral("strip")}, QSizeF(contentWidth, 28), [&](QPainter &onto) {
-        paintMockCountryStrip(onto, this);
-    }));
+    drawPiece(painter, QPointF(0, 0),
+              scenePiece({QStringLiteral("strip")}, QSizeF(contentWidth, 28),
+                         [&](QPainter &onto) { paintMockCountryStrip(onto, this); }));
     const double position = progressOf(60, 500);
     painter.save();
     painter.translate(0, 40);

@@ -17,17 +17,17 @@ WindowedIntroScene::WindowedIntroScene(std::chrono::milliseconds length, IntroWi
 void WindowedIntroScene::paintScene(QPainter &painter)
 {
     const QRectF frame(0, 0, designWidth, designHeight);
-    const QPixmap &chrome = scenePiece({QStringLiteral("window"), int(m_header), m_chosenTab}, frame.size(),
-                                       [&](QPainter &onto) {
-                                           paintMockWindowBox(onto, this, frame);
-                                           onto.setClipPath(mockWindowClip(frame));
-                                           const QRectF band = mockWindowHeaderBand(frame);
-                                           onto.translate(band.topLeft());
-                                           if (m_header == IntroWindowHeader::sampleApp)
-                                               paintSampleAppHeader(onto, this, band.height(), m_chosenTab);
-                                           else
-                                               paintSampleIdeaHeader(onto, this, band.height());
-                                       });
+    const QPixmap &chrome =
+        scenePiece({QStringLiteral("window"), int(m_header), m_chosenTab}, frame.size(), [&](QPainter &onto) {
+            paintMockWindowBox(onto, this, frame);
+            onto.setClipPath(mockWindowClip(frame));
+            const QRectF band = mockWindowHeaderBand(frame);
+            onto.translate(band.topLeft());
+            if (m_header == IntroWindowHeader::sampleApp)
+                paintSampleAppHeader(onto, this, band.height(), m_chosenTab);
+            else
+                paintSampleIdeaHeader(onto, this, band.height());
+        });
     drawPiece(painter, QPointF(0, 0), chrome);
     painter.save();
     // The content area lies clear of the frame's rounded corners.

@@ -13,8 +13,8 @@ using namespace quorvel::testing;
 
 TEST(DailyBeat, IsTheLastMarkReached)
 {
-    const std::pair<double, int> cases[] = {{0, -1},    {199, -1},  {200, 0},   {2549, 0}, {2550, 1},
-                                            {4069, 1},  {4070, 2},  {7899, 2},  {7900, 3}, {8000, 3}};
+    const std::pair<double, int> cases[] = {{0, -1},   {199, -1}, {200, 0},  {2549, 0}, {2550, 1},
+                                            {4069, 1}, {4070, 2}, {7899, 2}, {7900, 3}, {8000, 3}};
     for (const auto &[elapsed, beat] : cases)
         EXPECT_EQ(dailyBeatAt(elapsed), beat) << elapsed;
 }
@@ -67,16 +67,45 @@ TEST(DailyChecksScene, PiecesMoveAtTheEdgesOfTheirWindows)
         std::function<void()> check;
     };
     const Case cases[] = {
-        {849, [&] { EXPECT_LT(scene->ghostStep(), 1); EXPECT_GT(scene->ghostStep(), 0.99); EXPECT_FALSE(scene->logoLit()); }},
-        {850, [&] { EXPECT_DOUBLE_EQ(scene->ghostStep(), 1); EXPECT_TRUE(scene->logoLit()); }},
+        {849,
+         [&] {
+             EXPECT_LT(scene->ghostStep(), 1);
+             EXPECT_GT(scene->ghostStep(), 0.99);
+             EXPECT_FALSE(scene->logoLit());
+         }},
+        {850,
+         [&] {
+             EXPECT_DOUBLE_EQ(scene->ghostStep(), 1);
+             EXPECT_TRUE(scene->logoLit());
+         }},
         {1050, [&] { EXPECT_DOUBLE_EQ(scene->trayStep(), 1); }},
-        {2550, [&] { EXPECT_DOUBLE_EQ(scene->trayStep(), 0); EXPECT_DOUBLE_EQ(scene->noticeIn(), 0); }},
+        {2550,
+         [&] {
+             EXPECT_DOUBLE_EQ(scene->trayStep(), 0);
+             EXPECT_DOUBLE_EQ(scene->noticeIn(), 0);
+         }},
         {3350, [&] { EXPECT_EQ(scene->pointerAt(), QPointF(380, 300)); }},
         {3949, [&] { EXPECT_DOUBLE_EQ(scene->pointerScale(), 1); }},
-        {3950, [&] { EXPECT_DOUBLE_EQ(scene->pointerScale(), 0.82); EXPECT_EQ(scene->pointerAt(), QPointF(560, 86)); }},
-        {4069, [&] { EXPECT_DOUBLE_EQ(scene->pointerScale(), 0.82); EXPECT_DOUBLE_EQ(scene->windowStep(), 0); }},
-        {4070, [&] { EXPECT_DOUBLE_EQ(scene->pointerScale(), 1); EXPECT_DOUBLE_EQ(scene->noticeOut(), 0); }},
-        {4200, [&] { EXPECT_GT(scene->noticeOut(), 0); EXPECT_GT(scene->windowStep(), 0); }},
+        {3950,
+         [&] {
+             EXPECT_DOUBLE_EQ(scene->pointerScale(), 0.82);
+             EXPECT_EQ(scene->pointerAt(), QPointF(560, 86));
+         }},
+        {4069,
+         [&] {
+             EXPECT_DOUBLE_EQ(scene->pointerScale(), 0.82);
+             EXPECT_DOUBLE_EQ(scene->windowStep(), 0);
+         }},
+        {4070,
+         [&] {
+             EXPECT_DOUBLE_EQ(scene->pointerScale(), 1);
+             EXPECT_DOUBLE_EQ(scene->noticeOut(), 0);
+         }},
+        {4200,
+         [&] {
+             EXPECT_GT(scene->noticeOut(), 0);
+             EXPECT_GT(scene->windowStep(), 0);
+         }},
         {4630, [&] { EXPECT_DOUBLE_EQ(scene->windowStep(), 1); }},
         {4650, [&] { EXPECT_DOUBLE_EQ(scene->pointerOpacity(), 0); }},
         {7400, [&] { EXPECT_DOUBLE_EQ(scene->agentsOpacity(), 0); }},
@@ -95,9 +124,10 @@ TEST(DailyChecksScene, TrayAndNoticeSayWhatTheScanFound)
               (QStringList{QStringLiteral("Daily scan: today at 09:12 · 140 phrases, no errors"), QString(),
                            QStringLiteral("Open Quorvel"), QStringLiteral("Scan after quitting"), QString(),
                            QStringLiteral("Quit Quorvel")}));
-    EXPECT_EQ(DailyChecksScene::noticeLines(),
-              (QStringList{QStringLiteral("Top 10: ↑1 · Moves: ↑1"), QStringLiteral("↑ step counter (United States): 12 → 4"),
-                           QStringLiteral("↑ pedometer (United States): 14 → 11")}));
+    EXPECT_EQ(
+        DailyChecksScene::noticeLines(),
+        (QStringList{QStringLiteral("Top 10: ↑1 · Moves: ↑1"), QStringLiteral("↑ step counter (United States): 12 → 4"),
+                     QStringLiteral("↑ pedometer (United States): 14 → 11")}));
 }
 
 TEST(MockChatPanel, TypesTheAnswerOneCodeUnitEvery18Ms)

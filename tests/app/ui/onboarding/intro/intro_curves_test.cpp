@@ -14,13 +14,14 @@ namespace {
 // The package's values of a curve at t = 0, 0.01, … 1, from node run in the tests' folder.
 QList<double> referenceValues(const CubicCurve &curve)
 {
-    const QString script = QStringLiteral("import bezier from 'bezier-easing';"
-                                          "const ease = bezier(%1, %2, %3, %4);"
-                                          "console.log(JSON.stringify(Array.from({length: 101}, (_, i) => ease(i / 100))));")
-                               .arg(curve.x1, 0, 'g', 17)
-                               .arg(curve.y1, 0, 'g', 17)
-                               .arg(curve.x2, 0, 'g', 17)
-                               .arg(curve.y2, 0, 'g', 17);
+    const QString script =
+        QStringLiteral("import bezier from 'bezier-easing';"
+                       "const ease = bezier(%1, %2, %3, %4);"
+                       "console.log(JSON.stringify(Array.from({length: 101}, (_, i) => ease(i / 100))));")
+            .arg(curve.x1, 0, 'g', 17)
+            .arg(curve.y1, 0, 'g', 17)
+            .arg(curve.x2, 0, 'g', 17)
+            .arg(curve.y2, 0, 'g', 17);
     QProcess node;
     node.setWorkingDirectory(QStringLiteral(QUORVEL_TESTS_DIR));
     node.start(QStringLiteral("node"), {QStringLiteral("--input-type=module"), QStringLiteral("-e"), script});

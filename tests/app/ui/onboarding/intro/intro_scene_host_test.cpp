@@ -82,9 +82,9 @@ TEST(IntroTimedStep, ClampsBeforeTheCurveAndASpanOfOneIsASwitch)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const StepCase cases[] = {
-        {0, 100, 400, 0},      {99, 100, 400, 0},    {100, 100, 400, 0},   {500, 100, 400, 1},
-        {9000, 100, 400, 1},   {1600, 1600, 1, 0},   {1601, 1600, 1, 1},   {1600.5, 1600, 1, nan},
-        {300, 100, 400, introEaseOut().at(0.5)},
+        {0, 100, 400, 0},   {99, 100, 400, 0},      {100, 100, 400, 0},
+        {500, 100, 400, 1}, {9000, 100, 400, 1},    {1600, 1600, 1, 0},
+        {1601, 1600, 1, 1}, {1600.5, 1600, 1, nan}, {300, 100, 400, introEaseOut().at(0.5)},
     };
     for (const StepCase &step : cases) {
         const double got = staggeredEaseOut(step.elapsed, step.start, step.span);

@@ -23,8 +23,11 @@ int main(int argc, char **argv)
     QDir().mkpath(out.path());
     const int canvas = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 1280;
     const QList<QList<int>> times = {
-        {0, 300, 1000, 1600, 2600}, {0, 600, 1200, 1700, 2600}, {0, 1000, 1601, 2000, 2600},
-        {0, 600, 1200, 1800, 2300}, {0, 500, 1500, 3000, 3960, 4300, 5300, 6500, 8000},
+        {0, 300, 1000, 1600, 2600},
+        {0, 600, 1200, 1700, 2600},
+        {0, 1000, 1601, 2000, 2600},
+        {0, 600, 1200, 1800, 2300},
+        {0, 500, 1500, 3000, 3960, 4300, 5300, 6500, 8000},
     };
     for (const bool dark : {true, false}) {
         for (int slide = 0; slide < kIntroSlideCount; ++slide) {
@@ -32,7 +35,8 @@ int main(int argc, char **argv)
             stage.show();
             for (const int t : times[slide]) {
                 stage.at(t);
-                const QString name = QStringLiteral("scene%1-%2-%3ms.png").arg(slide).arg(dark ? "dark" : "light").arg(t);
+                const QString name =
+                    QStringLiteral("scene%1-%2-%3ms.png").arg(slide).arg(dark ? "dark" : "light").arg(t);
                 if (!stage.frame().save(out.filePath(name))) {
                     std::fprintf(stderr, "cannot write %s\n", qPrintable(out.filePath(name)));
                     return 1;

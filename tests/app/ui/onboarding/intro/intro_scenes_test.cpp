@@ -104,7 +104,8 @@ TEST(IntroScenes, CountedNumbersReadAsDrawnFrameByFrame)
     for (const Look &look : looks) {
         for (const TextCase &c : textCases) {
             EXPECT_EQ(shownAt(c.slide, look, c.time, c.name, c.index).toStdString(), std::string(c.expected))
-                << "slide " << c.slide << " at " << c.time << " ms, " << c.name << "/" << c.index << ", " << lookName(look);
+                << "slide " << c.slide << " at " << c.time << " ms, " << c.name << "/" << c.index << ", "
+                << lookName(look);
         }
     }
 }
@@ -133,9 +134,15 @@ TEST(IntroScenes, PixelsAtThePiecesPlaces)
             {4, 8000, {26 + 4, 42 + 300}, colours.background, "app window's left edge"},
             // Positions: the sample app's own row fill in the chart at its places.
             {2, 0, {18 + 10 + 240, 50 + 4 * 58 + 54 + 25}, colours.background, "own row before its entrance"},
-            {2, 1000, {18 + 10 + 240, 50 + 4 * 58 + 54 + 25}, colours.over(colours.selectedFill, colours.background),
+            {2,
+             1000,
+             {18 + 10 + 240, 50 + 4 * 58 + 54 + 25},
+             colours.over(colours.selectedFill, colours.background),
              "own row at fifth place"},
-            {2, 2600, {18 + 10 + 240, 50 + 1 * 58 + 54 + 25}, colours.over(colours.selectedFill, colours.background),
+            {2,
+             2600,
+             {18 + 10 + 240, 50 + 1 * 58 + 54 + 25},
+             colours.over(colours.selectedFill, colours.background),
              "own row at second place"},
             {2, 2600, {18 + 10 + 240, 50 + 4 * 58 + 54 + 25}, colours.background, "fifth place after the climb"},
             // Directions: both cards.
@@ -152,8 +159,9 @@ TEST(IntroScenes, PixelsAtThePiecesPlaces)
             const QImage frame = stage.frame();
             const QColor got = frame.pixelColor(stage.pixelOf(probe.point));
             EXPECT_TRUE(closeColours(got, probe.expected, 3))
-                << probe.what << " at " << probe.time << " ms, " << lookName(look) << ": got " << got.name(QColor::HexArgb).toStdString()
-                << ", expected " << probe.expected.name(QColor::HexArgb).toStdString();
+                << probe.what << " at " << probe.time << " ms, " << lookName(look) << ": got "
+                << got.name(QColor::HexArgb).toStdString() << ", expected "
+                << probe.expected.name(QColor::HexArgb).toStdString();
         }
     }
 }
@@ -226,7 +234,9 @@ TEST(IntroScenes, TheClimbMovesOnlyTheRowsItPasses)
         qint64 t;
         double own;
         double passed;
-    } cases[] = {{0, 4 * 58 + 54, 1 * 58 + 54}, {1100, 4 * 58 + 54, 1 * 58 + 54}, {2100, 1 * 58 + 54, 2 * 58 + 54},
+    } cases[] = {{0, 4 * 58 + 54, 1 * 58 + 54},
+                 {1100, 4 * 58 + 54, 1 * 58 + 54},
+                 {2100, 1 * 58 + 54, 2 * 58 + 54},
                  {2600, 1 * 58 + 54, 2 * 58 + 54}};
     for (const auto &c : cases) {
         stage.at(c.t);

@@ -106,7 +106,9 @@ TEST(MockViewSwitch, TheMarkerMovesWithThePositionAndTheChoiceFlipsAtHalf)
         bool map;
         double left;
         double width;
-    } cases[] = {{0, true, false, 0, 88}, {0.49, true, false, 43.12, 85.06}, {0.5, false, true, 44, 85},
+    } cases[] = {{0, true, false, 0, 88},
+                 {0.49, true, false, 43.12, 85.06},
+                 {0.5, false, true, 44, 85},
                  {1, false, true, 88, 82}};
     for (const auto &c : cases) {
         EXPECT_EQ(mockListChosen(c.position), c.list) << c.position;
@@ -128,8 +130,9 @@ TEST(AppIconTile, TakesExactlyItsSideWithCornersAndGlyphInProportion)
     EXPECT_EQ(tile.size(), QSize(26, 26)) << "whatever space it is offered";
     // The sample apps tell apart at a glance: no two share a colour.
     QList<QRgb> fills;
-    for (const SampleAppIcon icon : {SampleAppIcon::step, SampleAppIcon::walk, SampleAppIcon::fit, SampleAppIcon::pace,
-                                     SampleAppIcon::me, SampleAppIcon::water, SampleAppIcon::hydrate, SampleAppIcon::sip}) {
+    for (const SampleAppIcon icon :
+         {SampleAppIcon::step, SampleAppIcon::walk, SampleAppIcon::fit, SampleAppIcon::pace, SampleAppIcon::me,
+          SampleAppIcon::water, SampleAppIcon::hydrate, SampleAppIcon::sip}) {
         EXPECT_FALSE(fills.contains(sampleIconFill(icon).rgb()));
         fills.append(sampleIconFill(icon).rgb());
     }
