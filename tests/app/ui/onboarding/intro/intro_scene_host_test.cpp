@@ -3,6 +3,8 @@
 #include "app/ui/onboarding/intro/intro_scene_base.h"
 #include "tests/app/ui/onboarding/intro/scene_stage.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -131,6 +133,20 @@ TEST(IntroSceneHost, AThemeChangeRebuildsThePiecesWithoutReplaying)
     stage.frame();
     EXPECT_EQ(stage.scene->pieceBuilds(), builds + 3);
     EXPECT_DOUBLE_EQ(stage.scene->sceneElapsed(), elapsed);
+}
+
+TEST(IntroSceneHost, ALanguageChangeRebuildsThePiecesWithoutReplaying)
+{
+    HostStage stage;
+    stage.host.show();
+    stage.at(700);
+    stage.frame();
+    const int builds = stage.scene->pieceBuilds();
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(stage.scene, &change);
+    stage.frame();
+    EXPECT_EQ(stage.scene->pieceBuilds(), builds + 3);
+    EXPECT_DOUBLE_EQ(stage.scene->sceneElapsed(), 700);
 }
 
 TEST(IntroSceneHost, RunsOnceToItsEndAndStaysThere)
