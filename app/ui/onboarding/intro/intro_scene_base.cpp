@@ -41,9 +41,7 @@ size_t qHash(const ScenePieceKey &key, size_t seed)
     return qHashMulti(seed, key.name, key.first.toString(), key.second.toString());
 }
 
-IntroSceneBase::IntroSceneBase(std::chrono::milliseconds length, QWidget *parent)
-    : QWidget(parent)
-    , m_length(length)
+IntroSceneBase::IntroSceneBase(std::chrono::milliseconds length, QWidget *parent) : QWidget(parent), m_length(length)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
@@ -76,7 +74,10 @@ bool IntroSceneBase::isFinished() const
 
 double IntroSceneBase::sceneElapsed() const
 {
-    return (m_clock ? m_clock->value() : 0.0) * double(m_length.count());
+    // Kept to the microsecond, so a frame at a whole millisecond reads that millisecond
+    // and not a hair before it.
+    const double elapsed = (m_clock ? m_clock->value() : 0.0) * double(m_length.count());
+    return std::round(elapsed * 1000) / 1000;
 }
 
 double IntroSceneBase::progressOf(int start, int span, const CubicCurve &curve) const
@@ -114,7 +115,9 @@ QSize IntroSceneBase::sizeHint() const
 
 double IntroSceneBase::pieceRatio() const
 {
-    return devicePixelRatioF() * sceneScale();
+    // Qt neither paints nor draws pixmaps at ratios below 1, so a scene fitted into a small
+    // box keeps its pieces at 1 and draws them scaled down.
+    return std::max(1.0, devicePixelRatioF() * sceneScale());
 }
 
 const QPixmap &IntroSceneBase::scenePiece(const ScenePieceKey &key, const QSizeF &size,
@@ -123,8 +126,9 @@ const QPixmap &IntroSceneBase::scenePiece(const ScenePieceKey &key, const QSizeF
     auto found = m_pieces.constFind(key);
     if (found != m_pieces.constEnd())
         return *found;
-    const double ratio = std::max(0.01, pieceRatio());
-    QPixmap pixmap(std::max(1, int(std::ceil(size.width() * ratio))), std::max(1, int(std::ceil(size.height() * ratio))));
+    const double ratio = pieceRatio();
+    QPixmap pixmap(std::max(1, int(std::ceil(size.width() * ratio))),
+                   std::max(1, int(std::ceil(size.height() * ratio))));
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     {

@@ -62,6 +62,9 @@ public:
     double sceneScale() const;
     // How many cached pieces were built since the scene was made.
     int pieceBuilds() const { return m_pieceBuilds; }
+    // How many pieces the cache holds now.
+    int pieceCount() const { return int(m_pieces.size()); }
+    QList<QPixmap> cachedPieces() const { return m_pieces.values(); }
     // The last painted text of a counted or switched value ("rank", 0 gives "#5").
     QString shownText(const QString &name, int index = 0) const;
 
