@@ -76,8 +76,9 @@ void markOnboardingDone(const QString &home)
     }
     for (const char *key : {"onboardingIntro", "onboardingGuide"})
         if (!values.contains(QLatin1String(key)))
-            values.insert(QLatin1String(key), QJsonObject{{QStringLiteral("type"), QStringLiteral("bool")},
-                                                          {QStringLiteral("value"), true}});
+            values.insert(
+                QLatin1String(key),
+                QJsonObject{{QStringLiteral("type"), QStringLiteral("bool")}, {QStringLiteral("value"), true}});
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(QJsonDocument(values).toJson());
 }

@@ -103,9 +103,9 @@ void AiChoiceTile::paintEvent(QPaintEvent *)
     if (!m_subLabel.isEmpty()) {
         painter.setFont(onboardingFont(11.5, 400, m_scale));
         painter.setPen(paletteTarget(this));
-        painter.drawText(QRectF(inner.left(), inner.top() + metrics.height() + 2 * m_scale, inner.width(),
-                                inner.height()),
-                         Qt::AlignLeft | Qt::AlignTop, m_subLabel);
+        painter.drawText(
+            QRectF(inner.left(), inner.top() + metrics.height() + 2 * m_scale, inner.width(), inner.height()),
+            Qt::AlignLeft | Qt::AlignTop, m_subLabel);
     }
     paintFocusHalo(painter);
 }
@@ -136,7 +136,8 @@ AiServiceCard::AiServiceCard(OnboardingController *controller, EAiService servic
     });
     connect(m_key, &QLineEdit::returnPressed, this, &AiServiceCard::saveKey);
     keyRow->addWidget(m_key, 1);
-    m_save = new OnboardingButton(texts.saveKey(), OnboardingButton::Kind::filled, scale, [this] { saveKey(); }, this);
+    m_save = new OnboardingButton(
+        texts.saveKey(), OnboardingButton::Kind::filled, scale, [this] { saveKey(); }, this);
     m_save->setObjectName(QStringLiteral("guide/ai/saveKey"));
     keyRow->addWidget(m_save);
     column->addLayout(keyRow);
@@ -166,7 +167,8 @@ void AiServiceCard::showState(const OnboardingAiState &state, const AppSettings 
     column->setSpacing(px(8, m_scale));
     if (state.models) {
         if (state.models->empty()) {
-            column->addWidget(new OnboardingText(texts.noModels(), 13, 400, OnboardingTone::warning, m_scale, m_details));
+            column->addWidget(
+                new OnboardingText(texts.noModels(), 13, 400, OnboardingTone::warning, m_scale, m_details));
         } else {
             auto *models = new QComboBox(m_details);
             models->setObjectName(QStringLiteral("models/") + enumName(m_service));
@@ -219,13 +221,13 @@ void AiServiceCard::showState(const OnboardingAiState &state, const AppSettings 
         column->addWidget(line);
         if (state.lastCheck->failed) {
             QPointer<OnboardingController> live(m_controller);
-            auto *again = new OnboardingButton(texts.checkAgain(), OnboardingButton::Kind::text, m_scale,
-                                               [live] {
-                                                   if (OnboardingAiLink *link = live ? onboardingAiLinkOf(*live)
-                                                                                     : nullptr)
-                                                       link->step().recheckOnboardingAi();
-                                               },
-                                               m_details);
+            auto *again = new OnboardingButton(
+                texts.checkAgain(), OnboardingButton::Kind::text, m_scale,
+                [live] {
+                    if (OnboardingAiLink *link = live ? onboardingAiLinkOf(*live) : nullptr)
+                        link->step().recheckOnboardingAi();
+                },
+                m_details);
             again->setObjectName(QStringLiteral("guide/ai/checkAgain"));
             column->addWidget(again, 0, Qt::AlignLeft);
         }
@@ -312,7 +314,8 @@ void AiChoiceStep::rebuild()
             std::function<void()> tap;
             if (!busy)
                 tap = [this, service] { chooseAiProvider(service); };
-            auto *tile = new AiChoiceTile(aiProviderLabel(service), sub, state.selected == service, tap, m_scale, m_body);
+            auto *tile =
+                new AiChoiceTile(aiProviderLabel(service), sub, state.selected == service, tap, m_scale, m_body);
             tile->setObjectName(QStringLiteral("guide/ai/tile/") + enumName(service));
             grid->addWidget(tile, index / tileColumns, index % tileColumns);
             m_tiles << tile;
@@ -353,8 +356,8 @@ void AiChoiceStep::rebuild()
     m_column->insertWidget(0, m_body);
 
     // The key card stays while its service is chosen, so the typed key stays too.
-    const bool wantsCard = state.selected && aiKindOf(*state.selected) == EAiKind::service &&
-                           *state.selected != EAiService::otherService;
+    const bool wantsCard =
+        state.selected && aiKindOf(*state.selected) == EAiKind::service && *state.selected != EAiService::otherService;
     if (m_card && (!wantsCard || m_card->service() != *state.selected)) {
         clearLater(m_card);
         m_card = nullptr;
@@ -371,23 +374,25 @@ void AiChoiceStep::rebuild()
     auto *foot = new QHBoxLayout(m_foot);
     foot->setContentsMargins(0, px(20, m_scale), 0, 0);
     QPointer<AiChoiceStep> self(this);
-    auto *all = new OnboardingButton(texts.all(), OnboardingButton::Kind::text, m_scale,
-                                     [self] {
-                                         if (self)
-                                             openSettingsAt(self, ESettingsSection::ai);
-                                     },
-                                     m_foot);
+    auto *all = new OnboardingButton(
+        texts.all(), OnboardingButton::Kind::text, m_scale,
+        [self] {
+            if (self)
+                openSettingsAt(self, ESettingsSection::ai);
+        },
+        m_foot);
     all->setObjectName(QStringLiteral("guide/ai/all"));
     all->setIcon(AppIcon::adjustments);
     all->setTone(OnboardingTone::strong);
     foot->addWidget(all);
     foot->addStretch(1);
-    m_without = new OnboardingButton(texts.without(), OnboardingButton::Kind::text, m_scale,
-                                     [self] {
-                                         if (self)
-                                             self->askToGoOnWithoutAi();
-                                     },
-                                     m_foot);
+    m_without = new OnboardingButton(
+        texts.without(), OnboardingButton::Kind::text, m_scale,
+        [self] {
+            if (self)
+                self->askToGoOnWithoutAi();
+        },
+        m_foot);
     m_without->setObjectName(QStringLiteral("guide/ai/without"));
     m_without->setTone(OnboardingTone::muted);
     m_without->setEnabled(!busy);
@@ -422,9 +427,8 @@ QCoro::Task<void> AiChoiceStep::askToGoOnWithoutAi()
         co_return;
     const auto &texts = texts::uiTextsOf(this).onboarding().guide().ai();
     auto *body = new OnboardingText(texts.withoutBody(), 13.5, 400, OnboardingTone::muted, 1, nullptr, 1.5);
-    const bool go = co_await askToConfirm(this, body,
-                                          ConfirmRequestLabels{texts.withoutTitle(), texts.withoutGo(),
-                                                               texts.withoutConnect(), 480});
+    const bool go = co_await askToConfirm(
+        this, body, ConfirmRequestLabels{texts.withoutTitle(), texts.withoutGo(), texts.withoutConnect(), 480});
     if (!self || !go)
         co_return;
     co_await goOnWithoutAi();

@@ -118,10 +118,13 @@ void DailyScanStep::rebuild()
             row->addLayout(endLayout);
         column->addLayout(row);
     };
-    m_afterQuit = new ToggleSwitch(settings.scanAfterQuit, [self](bool value) {
-        if (self)
-            self->setScanAfterQuit(value);
-    }, m_body);
+    m_afterQuit = new ToggleSwitch(
+        settings.scanAfterQuit,
+        [self](bool value) {
+            if (self)
+                self->setScanAfterQuit(value);
+        },
+        m_body);
     m_afterQuit->setObjectName(QStringLiteral("guide/daily/afterQuit"));
     addRow(texts.afterQuit(), texts.afterQuitNote(), m_afterQuit, nullptr);
 
@@ -150,24 +153,26 @@ void DailyScanStep::rebuild()
             denied->setAlignment(Qt::AlignRight);
             state->addWidget(denied);
             if (m_controller->services().openNoticeSettings) {
-                auto *open = new OnboardingButton(texts.openSettings(), OnboardingButton::Kind::text, m_scale,
-                                                  [live] {
-                                                      if (live && live->services().openNoticeSettings)
-                                                          live->services().openNoticeSettings();
-                                                  },
-                                                  m_body);
+                auto *open = new OnboardingButton(
+                    texts.openSettings(), OnboardingButton::Kind::text, m_scale,
+                    [live] {
+                        if (live && live->services().openNoticeSettings)
+                            live->services().openNoticeSettings();
+                    },
+                    m_body);
                 open->setObjectName(QStringLiteral("guide/daily/openSettings"));
                 state->addWidget(open, 0, Qt::AlignRight);
             }
             break;
         }
         case ENoticePermission::unknown: {
-            auto *allow = new OnboardingButton(texts.allow(), OnboardingButton::Kind::filled, m_scale,
-                                               [live] {
-                                                   if (live)
-                                                       live->requestNoticePermission();
-                                               },
-                                               m_body);
+            auto *allow = new OnboardingButton(
+                texts.allow(), OnboardingButton::Kind::filled, m_scale,
+                [live] {
+                    if (live)
+                        live->requestNoticePermission();
+                },
+                m_body);
             allow->setObjectName(QStringLiteral("guide/daily/allow"));
             state->addWidget(allow);
             break;

@@ -28,10 +28,7 @@ int px(double units, double scale)
 class ConnectStoreCard : public QWidget
 {
 public:
-    explicit ConnectStoreCard(double scale, QWidget *parent)
-        : QWidget(parent)
-        , m_scale(scale)
-    {}
+    explicit ConnectStoreCard(double scale, QWidget *parent) : QWidget(parent), m_scale(scale) {}
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -192,17 +189,17 @@ void FirstAppStep::rebuild()
         auto *inside = new QVBoxLayout(card);
         inside->setContentsMargins(px(16, m_scale), px(14, m_scale), px(16, m_scale), px(14, m_scale));
         inside->setSpacing(px(6, m_scale));
-        inside->addWidget(new OnboardingText(allTexts.apps().noStoresTitle(), 15, 600, OnboardingTone::strong, m_scale,
-                                             card));
-        inside->addWidget(new OnboardingText(allTexts.apps().noStoresNote(), 12.5, 400, OnboardingTone::muted,
-                                             m_scale, card));
-        m_dataSources = new OnboardingButton(allTexts.settings().sections().sources(), OnboardingButton::Kind::filled,
-                                             m_scale,
-                                             [self] {
-                                                 if (self)
-                                                     openSettingsAt(self, ESettingsSection::sources);
-                                             },
-                                             card);
+        inside->addWidget(
+            new OnboardingText(allTexts.apps().noStoresTitle(), 15, 600, OnboardingTone::strong, m_scale, card));
+        inside->addWidget(
+            new OnboardingText(allTexts.apps().noStoresNote(), 12.5, 400, OnboardingTone::muted, m_scale, card));
+        m_dataSources = new OnboardingButton(
+            allTexts.settings().sections().sources(), OnboardingButton::Kind::filled, m_scale,
+            [self] {
+                if (self)
+                    openSettingsAt(self, ESettingsSection::sources);
+            },
+            card);
         m_dataSources->setObjectName(QStringLiteral("guide/app/dataSources"));
         inside->addSpacing(px(4, m_scale));
         inside->addWidget(m_dataSources, 0, Qt::AlignLeft);
@@ -236,12 +233,13 @@ void FirstAppStep::rebuild()
 
     if (settingsSectionRegistry().hasBuilder(ESettingsSection::data)) {
         column->addSpacing(px(16, m_scale));
-        m_restore = new OnboardingButton(texts.restore(), OnboardingButton::Kind::text, m_scale,
-                                         [live] {
-                                             if (live)
-                                                 live->finishGuide(EOnboardingHandoff::restore);
-                                         },
-                                         m_body);
+        m_restore = new OnboardingButton(
+            texts.restore(), OnboardingButton::Kind::text, m_scale,
+            [live] {
+                if (live)
+                    live->finishGuide(EOnboardingHandoff::restore);
+            },
+            m_body);
         m_restore->setObjectName(QStringLiteral("guide/app/restore"));
         m_restore->setIcon(AppIcon::refresh);
         column->addWidget(m_restore, 0, Qt::AlignHCenter);

@@ -125,10 +125,9 @@ void GuideStepRow::paintEvent(QPaintEvent *)
     const QFont noteFont = onboardingFont(12, 400, m_scale);
     painter.setFont(noteFont);
     painter.setPen(paletteTextSecondary(this));
-    painter.drawText(QRectF(textBox.left(), textBox.top() + titleMetrics.height() + 3 * m_scale, textBox.width(),
-                            textBox.height()),
-                     Qt::AlignLeft | Qt::AlignTop, QFontMetricsF(noteFont).elidedText(m_note, Qt::ElideRight,
-                                                                                      textBox.width()));
+    painter.drawText(
+        QRectF(textBox.left(), textBox.top() + titleMetrics.height() + 3 * m_scale, textBox.width(), textBox.height()),
+        Qt::AlignLeft | Qt::AlignTop, QFontMetricsF(noteFont).elidedText(m_note, Qt::ElideRight, textBox.width()));
     painter.setPen(Qt::NoPen);
     if (m_done) {
         QColor soft = paletteTarget(this);
@@ -263,8 +262,9 @@ void GuidePage::rebuildList()
                     live->goToGuideStep(target);
             };
         }
-        auto *row = new GuideStepRow(number++, step.title, step.note, stepFlag(progress, step.step) && step.step != current,
-                                     step.step == current, tap, m_scale, m_list);
+        auto *row =
+            new GuideStepRow(number++, step.title, step.note, stepFlag(progress, step.step) && step.step != current,
+                             step.step == current, tap, m_scale, m_list);
         row->setObjectName(QStringLiteral("guide/step/") + enumName(step.step));
         column->addWidget(row);
         column->addSpacing(px(4, m_scale));
@@ -293,12 +293,13 @@ void GuidePage::rebuildBar()
     const GuideProgress progress = m_controller->progress.value();
     QPointer<OnboardingController> live(m_controller);
     if (step != EGuideStep::ai) {
-        m_back = new OnboardingButton(texts.back(), OnboardingButton::Kind::text, m_scale,
-                                      [live] {
-                                          if (live)
-                                              live->guideBack();
-                                      },
-                                      m_bar);
+        m_back = new OnboardingButton(
+            texts.back(), OnboardingButton::Kind::text, m_scale,
+            [live] {
+                if (live)
+                    live->guideBack();
+            },
+            m_bar);
         m_back->setObjectName(QStringLiteral("guide/back"));
         m_back->setTone(OnboardingTone::muted);
         bar->addWidget(m_back);
@@ -306,21 +307,23 @@ void GuidePage::rebuildBar()
     bar->addStretch(1);
     if (step == EGuideStep::firstApp) {
         const bool hasApp = progress.hasApp;
-        m_end = new OnboardingButton(hasApp ? texts.guide().done() : texts.guide().later(),
-                                     hasApp ? OnboardingButton::Kind::filled : OnboardingButton::Kind::text, m_scale,
-                                     [live] {
-                                         if (live)
-                                             live->finishGuide();
-                                     },
-                                     m_bar);
+        m_end = new OnboardingButton(
+            hasApp ? texts.guide().done() : texts.guide().later(),
+            hasApp ? OnboardingButton::Kind::filled : OnboardingButton::Kind::text, m_scale,
+            [live] {
+                if (live)
+                    live->finishGuide();
+            },
+            m_bar);
         m_end->setObjectName(hasApp ? QStringLiteral("guide/done") : QStringLiteral("guide/later"));
     } else {
-        m_end = new OnboardingButton(texts.next(), OnboardingButton::Kind::filled, m_scale,
-                                     [live] {
-                                         if (live)
-                                             live->guideNext();
-                                     },
-                                     m_bar);
+        m_end = new OnboardingButton(
+            texts.next(), OnboardingButton::Kind::filled, m_scale,
+            [live] {
+                if (live)
+                    live->guideNext();
+            },
+            m_bar);
         m_end->setObjectName(QStringLiteral("guide/next"));
         m_end->setEnabled(step == EGuideStep::daily || progress.aiReady);
     }

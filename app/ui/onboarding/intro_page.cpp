@@ -193,19 +193,21 @@ IntroPage::IntroPage(OnboardingController *controller, double scale, QSizeF canv
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(static_cast<int>(std::lround(8 * scale)));
     QPointer<OnboardingController> live(controller);
-    m_next = new OnboardingButton(texts.onboarding().next(), OnboardingButton::Kind::filled, scale,
-                                  [live] {
-                                      if (live)
-                                          live->introNext();
-                                  },
-                                  m_textColumn, 42, 24);
+    m_next = new OnboardingButton(
+        texts.onboarding().next(), OnboardingButton::Kind::filled, scale,
+        [live] {
+            if (live)
+                live->introNext();
+        },
+        m_textColumn, 42, 24);
     m_next->setObjectName(QStringLiteral("intro/next"));
-    m_back = new OnboardingButton(texts.onboarding().back(), OnboardingButton::Kind::text, scale,
-                                  [live] {
-                                      if (live)
-                                          live->introBack();
-                                  },
-                                  m_textColumn, 42, 16);
+    m_back = new OnboardingButton(
+        texts.onboarding().back(), OnboardingButton::Kind::text, scale,
+        [live] {
+            if (live)
+                live->introBack();
+        },
+        m_textColumn, 42, 16);
     m_back->setObjectName(QStringLiteral("intro/back"));
     m_back->setTone(OnboardingTone::muted);
     buttons->addWidget(m_next);

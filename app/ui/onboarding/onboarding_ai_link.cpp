@@ -7,11 +7,11 @@ namespace quorvel {
 OnboardingAiLink::OnboardingAiLink(AiGateway &gateway, SettingsStore &settings, OnboardingAiStep::Detect detect,
                                    OnboardingAiStep::ErrorNotice showErrorNotice)
     : m_settings(settings)
-    , m_step(std::make_unique<OnboardingAiStep>(gateway, settings, std::move(detect), std::move(showErrorNotice),
-                                                [this] {
-                                                    if (m_progress)
-                                                        m_progress();
-                                                }))
+    , m_step(
+          std::make_unique<OnboardingAiStep>(gateway, settings, std::move(detect), std::move(showErrorNotice), [this] {
+              if (m_progress)
+                  m_progress();
+          }))
 {}
 
 OnboardingAiLink::~OnboardingAiLink() = default;

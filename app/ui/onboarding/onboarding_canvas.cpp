@@ -7,8 +7,8 @@ namespace quorvel {
 
 double onboardingCanvasScale(const QSizeF &window)
 {
-    const double scale = std::min(window.width() / onboardingDesignSize.width(),
-                                  window.height() / onboardingDesignSize.height());
+    const double scale =
+        std::min(window.width() / onboardingDesignSize.width(), window.height() / onboardingDesignSize.height());
     return std::clamp(scale, onboardingScaleMin, onboardingScaleMax);
 }
 
@@ -24,10 +24,7 @@ QRectF onboardingCanvasBox(const QSizeF &available, double scale)
     return QRectF(QPointF((available.width() - box.width()) / 2, (available.height() - box.height()) / 2), box);
 }
 
-OnboardingCanvas::OnboardingCanvas(Make make, QWidget *parent)
-    : QWidget(parent)
-    , m_make(std::move(make))
-{}
+OnboardingCanvas::OnboardingCanvas(Make make, QWidget *parent) : QWidget(parent), m_make(std::move(make)) {}
 
 void OnboardingCanvas::resizeEvent(QResizeEvent *event)
 {
@@ -41,8 +38,7 @@ void OnboardingCanvas::rebuild()
     const double scale = onboardingCanvasScale(screen ? QSizeF(screen->size()) : QSizeF(size()));
     const QSizeF canvas = onboardingCanvasSize(QSizeF(size()), scale);
     const bool changed = !m_content || std::abs(scale - m_scale) > 1e-9 ||
-                         std::abs(canvas.width() - m_canvas.width()) > 0.5 ||
-                         std::abs(canvas.height() - m_canvas.height()) > 0.5;
+        std::abs(canvas.width() - m_canvas.width()) > 0.5 || std::abs(canvas.height() - m_canvas.height()) > 0.5;
     m_scale = scale;
     m_canvas = canvas;
     if (changed) {

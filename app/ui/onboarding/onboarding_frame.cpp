@@ -42,12 +42,13 @@ void OnboardingFrame::showStage()
     }
     QPointer<OnboardingController> controller = m_controller;
     if (m_stage == EOnboardingStage::intro && controller) {
-        m_skip = new OnboardingButton(texts::uiTextsOf(this).onboarding().skip(), OnboardingButton::Kind::text, 1,
-                                      [controller] {
-                                          if (controller)
-                                              controller->finishOnboardingIntro();
-                                      },
-                                      this);
+        m_skip = new OnboardingButton(
+            texts::uiTextsOf(this).onboarding().skip(), OnboardingButton::Kind::text, 1,
+            [controller] {
+                if (controller)
+                    controller->finishOnboardingIntro();
+            },
+            this);
         m_skip->setObjectName(QStringLiteral("onboarding/skip"));
         m_skip->setTone(OnboardingTone::muted);
         m_skip->show();

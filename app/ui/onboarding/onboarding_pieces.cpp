@@ -107,8 +107,8 @@ void OnboardingText::paintEvent(QPaintEvent *event)
     QLabel::paintEvent(event);
 }
 
-OnboardingButton::OnboardingButton(QString text, Kind kind, double scale, std::function<void()> action,
-                                   QWidget *parent, double height, double padding)
+OnboardingButton::OnboardingButton(QString text, Kind kind, double scale, std::function<void()> action, QWidget *parent,
+                                   double height, double padding)
     : PressableControl(std::move(action), parent)
     , m_text(std::move(text))
     , m_kind(kind)

@@ -26,10 +26,7 @@ class OnboardingStageGate : public FirstRunGate
 {
 public:
     explicit OnboardingStageGate(OnboardingController *controller) : m_controller(controller) {}
-    QString stage() const override
-    {
-        return enumName(m_controller ? m_controller->stage() : EOnboardingStage::app);
-    }
+    QString stage() const override { return enumName(m_controller ? m_controller->stage() : EOnboardingStage::app); }
 
 private:
     QPointer<OnboardingController> m_controller;

@@ -193,7 +193,8 @@ TEST(OnboardingIntro, movesBetweenSlidesAndEndsAfterTheFifth)
         c.act(*controller);
         EXPECT_EQ(controller->introSlide.value(), c.slide);
         EXPECT_EQ(controller->introSeen.value(), c.introSeen);
-        EXPECT_EQ(world.storedOnDisk(onboardingIntroPreference), c.introSeen ? std::optional<bool>(true) : std::nullopt);
+        EXPECT_EQ(world.storedOnDisk(onboardingIntroPreference),
+                  c.introSeen ? std::optional<bool>(true) : std::nullopt);
         EXPECT_EQ(controller->stage(), c.introSeen ? EOnboardingStage::guide : EOnboardingStage::intro);
     }
 }
@@ -217,8 +218,10 @@ TEST(OnboardingGuide, stepsMoveAndTheDailyMarkStays)
         {"next twice marks the daily step", {next, next}, EGuideStep::firstApp, true},
         {"next on the last step stays", {next, next, next}, EGuideStep::firstApp, true},
         {"going back keeps the mark", {next, next, back}, EGuideStep::daily, true},
-        {"the list from daily to first app marks it", {go(EGuideStep::daily), go(EGuideStep::firstApp)},
-         EGuideStep::firstApp, true},
+        {"the list from daily to first app marks it",
+         {go(EGuideStep::daily), go(EGuideStep::firstApp)},
+         EGuideStep::firstApp,
+         true},
         {"the list from ai to first app does not", {go(EGuideStep::firstApp)}, EGuideStep::firstApp, false},
         {"daily back to ai", {next, back}, EGuideStep::ai, false},
     };

@@ -15,8 +15,8 @@ TEST(OnboardingCanvas, theScaleFollowsTheWindowWithinItsClamp)
         double scale;
     };
     const Case cases[] = {
-        {{1280, 800}, 1.0},   {{1024, 640}, 0.85}, {{640, 480}, 0.85},   {{1408, 900}, 1.1},
-        {{3840, 2160}, 1.2},  {{1600, 800}, 1.0},  {{1280, 1200}, 1.0},  {{1152, 720}, 0.9},
+        {{1280, 800}, 1.0},  {{1024, 640}, 0.85}, {{640, 480}, 0.85},  {{1408, 900}, 1.1},
+        {{3840, 2160}, 1.2}, {{1600, 800}, 1.0},  {{1280, 1200}, 1.0}, {{1152, 720}, 0.9},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 x %2").arg(c.window.width()).arg(c.window.height()).toStdString());
