@@ -1,7 +1,7 @@
 // The onboarding: (a) a frame of each intro scene at the 1280 x 800 canvas (tick and paint
 // into an image) over the scene's length at 60 frames a second, beside the same frames
 // painted from pixmaps of every piece made once, with callgrind's instruction count of the daily scene's
-// 8000 ms; (c) the pieces each scene builds per start over two visits, and the heap after
+// 8000 ms; (b) the first start's intro beside a finished home's shell; (c) the pieces each scene builds per start over two visits, and the heap after
 // the intro is left.
 #include "app/ui/core/animation.h"
 #include "app/ui/core/app_fonts.h"
@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -21,11 +22,13 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 #include <malloc.h>
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 using namespace quorvel;
 
@@ -206,6 +209,70 @@ void printPieceBuildsAndHeap()
                 before, after, static_cast<long long>(after) - static_cast<long long>(before));
 }
 
+// (b) A fresh home's start to the intro's first frame beside a finished home's start to the
+// shell's, each timed by frame_watch on the display the bench runs on: from the spawn to the
+// window's first damage (the intro's pictures move for seconds, so it never settles sooner).
+#if defined(QUORVEL_FRAME_WATCH) && defined(QUORVEL_PROGRAM)
+std::optional<double> startToFirstFrameMs(bool finished)
+{
+    QTemporaryDir home;
+    QTemporaryDir units;
+    if (finished) {
+        QFile preferences(home.filePath(QStringLiteral("preferences.json")));
+        if (!preferences.open(QIODevice::WriteOnly))
+            return std::nullopt;
+        preferences.write(R"({"onboardingIntro": {"type": "bool", "value": true},
+                             "onboardingGuide": {"type": "bool", "value": true}})");
+    }
+    QProcess watch;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("QUORVEL_HOME"), home.path());
+    environment.insert(QStringLiteral("QUORVEL_SYSTEMD_USER_DIR"), units.path());
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    watch.setProcessEnvironment(environment);
+    watch.start(QStringLiteral(QUORVEL_FRAME_WATCH), {QStringLiteral("--"), QStringLiteral(QUORVEL_PROGRAM)});
+    if (!watch.waitForFinished(120000) || watch.exitCode() != 0)
+        return std::nullopt;
+    const auto out = nlohmann::json::parse(watch.readAllStandardOutput().toStdString(), nullptr, false);
+    if (!out.is_object() || !out.contains("firstDamageMs") || !out["firstDamageMs"].is_number())
+        return std::nullopt;
+    return out["firstDamageMs"].get<double>();
+}
+
+void firstStart(benchmark::State &state, bool finished)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        state.SkipWithError("no DISPLAY: run under Xvfb");
+        return;
+    }
+    for (auto _ : state) {
+        const auto ms = startToFirstFrameMs(finished);
+        if (!ms) {
+            state.SkipWithError("the program showed no settled window");
+            return;
+        }
+        state.SetIterationTime(*ms / 1000);
+    }
+}
+
+void registerFirstStartPair(std::vector<quorvel::bench::Pair> &pairs)
+{
+    benchmark::RegisterBenchmark("BM_B_FreshHomeToIntro", [](benchmark::State &s) { firstStart(s, false); })
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_B_FinishedHomeToShell", [](benchmark::State &s) { firstStart(s, true); })
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    pairs.push_back({"(b) fresh home to the intro / finished home to the shell", "BM_B_FreshHomeToIntro",
+                     "BM_B_FinishedHomeToShell", quorvel::bench::Ratio::Time});
+}
+#else
+void registerFirstStartPair(std::vector<quorvel::bench::Pair> &) {}
+#endif
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -232,6 +299,7 @@ int main(int argc, char **argv)
                          "BM_A_SceneFrames_Ours/" + std::to_string(slide),
                          "BM_A_SceneFrames_Reference/" + std::to_string(slide), Ratio::Time});
     }
+    registerFirstStartPair(pairs);
     const int code = quorvel::bench::runPairs(argc, argv, pairs);
     if (callgrind)
         printDailyInstructions(argv[0]);
