@@ -366,8 +366,13 @@ void GuidePage::showStep()
         auto *column = new QVBoxLayout(holder);
         column->setContentsMargins(px(32, scale), px(28, scale), px(32, scale), px(20, scale));
         if (step == EGuideStep::firstApp) {
+            // Centred by stretches, not an alignment, so its wrapped texts get their height.
+            auto *row = new QHBoxLayout;
+            row->addStretch(1);
+            row->addWidget(content);
+            row->addStretch(1);
             column->addStretch(1);
-            column->addWidget(content, 0, Qt::AlignHCenter);
+            column->addLayout(row);
             column->addStretch(1);
         } else {
             column->addWidget(content);
