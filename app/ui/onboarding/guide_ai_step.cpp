@@ -354,6 +354,7 @@ void AiChoiceStep::rebuild()
             services.push_back(service);
     addTiles(services, false);
     m_column->insertWidget(0, m_body);
+    m_body->show();
 
     // The key card stays while its service is chosen, so the typed key stays too.
     const bool wantsCard =
@@ -366,6 +367,7 @@ void AiChoiceStep::rebuild()
         m_card = new AiServiceCard(m_controller, *state.selected, m_scale, this);
         m_column->insertSpacing(1, px(16, m_scale));
         m_column->insertWidget(2, m_card);
+        m_card->show();
     }
     if (m_card)
         m_card->showState(state, settings);
@@ -398,6 +400,7 @@ void AiChoiceStep::rebuild()
     m_without->setEnabled(!busy);
     foot->addWidget(m_without);
     m_column->addWidget(m_foot);
+    m_foot->show();
 }
 
 void AiChoiceStep::chooseAiProvider(EAiService provider)

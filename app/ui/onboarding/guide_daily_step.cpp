@@ -183,6 +183,7 @@ void DailyScanStep::rebuild()
     }
     column->addStretch(1);
     m_column->addWidget(m_body);
+    m_body->show();
 }
 
 QCoro::Task<void> DailyScanStep::save(SettingsPatch patch)

@@ -255,6 +255,7 @@ void FirstAppStep::rebuild()
         column->addWidget(m_hasApps);
     }
     m_column->addWidget(m_body);
+    m_body->show();
 }
 
 } // namespace quorvel
