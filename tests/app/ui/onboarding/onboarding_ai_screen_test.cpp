@@ -106,8 +106,8 @@ protected:
     AiChoiceStep *step = nullptr;
 };
 
-const QStringList serviceTiles = {QStringLiteral("OpenAI"), QStringLiteral("Anthropic"), QStringLiteral("Gemini"),
-                                  QStringLiteral("OpenRouter"), QStringLiteral("Groq"), QStringLiteral("DeepSeek"),
+const QStringList serviceTiles = {QStringLiteral("OpenAI"),     QStringLiteral("Anthropic"), QStringLiteral("Gemini"),
+                                  QStringLiteral("OpenRouter"), QStringLiteral("Groq"),      QStringLiteral("DeepSeek"),
                                   QStringLiteral("xAI")};
 
 TEST_F(OnboardingAiScreenTest, theSearchLineGivesWayToWhatWasFound)
@@ -124,8 +124,9 @@ TEST_F(OnboardingAiScreenTest, theSearchLineGivesWayToWhatWasFound)
     endSearch({EAiService::claudeCode, EAiService::ollama});
     ASSERT_TRUE(spinUntil([&] { return !shown<OnboardingText>(QStringLiteral("guide/ai/looking")); }));
     EXPECT_FALSE(shown<OnboardingText>(QStringLiteral("guide/ai/nothingHere")));
-    EXPECT_EQ(tileNames(), QStringList({QStringLiteral("Claude Code (installed)"), QStringLiteral("Ollama (running)")}) +
-                               serviceTiles);
+    EXPECT_EQ(tileNames(),
+              QStringList({QStringLiteral("Claude Code (installed)"), QStringLiteral("Ollama (running)")}) +
+                  serviceTiles);
     EXPECT_FALSE(tileNames().join(',').contains(QStringLiteral("Other")));
 }
 

@@ -7,6 +7,7 @@
 #include "app/ui/onboarding/intro_page.h"
 #include "app/ui/onboarding/onboarding_frame.h"
 #include "app/ui/onboarding/onboarding_pieces.h"
+#include "app/ui/settings_page/settings_section_registry.h"
 #include "app/ui/controls/toggle_switch.h"
 #include "app/ui/shared/translation_provider.h"
 #include "tests/app/ui/controls/control_probes.h"
@@ -425,6 +426,36 @@ TEST(GuideScreen, showAgainBringsTheIntroBackOverTheApp)
     ASSERT_TRUE(intro);
     EXPECT_EQ(intro->counter()->plainText(), QStringLiteral("1 of 5"));
     EXPECT_FALSE(w.shell->isEnabled());
+}
+
+// Last in the file: the data section, once registered, stays in the process's registry.
+TEST(GuideScreen, restoreIsOfferedOnlyWithTheDataSection)
+{
+    for (const bool registered : {false, true}) {
+        SCOPED_TRACE(registered ? "with the data section" : "without it");
+        if (registered)
+            settingsSectionRegistry().registerSection(ESettingsSection::data, [](const SettingsPageContext &context) {
+                return comingSettingsSection(*context.texts, ESettingsSection::data);
+            });
+        OnboardingWindow w(true);
+        w.setStores(1);
+        ASSERT_TRUE(w.show());
+        ASSERT_TRUE(guideOf(w));
+        w.ai->ready = true;
+        w.controller->goToGuideStep(EGuideStep::firstApp);
+        FirstAppStep *step = nullptr;
+        ASSERT_TRUE(spinUntil([&] { return (step = w.find<FirstAppStep>()) && step->isVisible(); }));
+        ASSERT_EQ(step->restoreButton() != nullptr, registered);
+        if (!registered)
+            continue;
+        QSignalSpy handoffs(w.controller.get(), &OnboardingController::handoffStream);
+        QTest::mouseClick(step->restoreButton(), Qt::LeftButton);
+        EXPECT_EQ(w.controller->pendingHandoff(), EOnboardingHandoff::restore);
+        ASSERT_TRUE(spinUntil([&] { return w.host->isFading(); }));
+        w.window.advance(301);
+        ASSERT_TRUE(spinUntil([&] { return handoffs.count() == 1; }));
+        EXPECT_EQ(handoffs.first().first().value<EOnboardingHandoff>(), EOnboardingHandoff::restore);
+    }
 }
 
 } // namespace
