@@ -271,6 +271,10 @@ void GuidePage::rebuildList()
         m_rows << row;
     }
     column->addStretch(1);
+    // The new rows show now, not a turn later; the old ones, hidden, wait for their deletion.
+    for (QWidget *piece : m_list->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (!piece->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            piece->show();
 }
 
 void GuidePage::rebuildBar()
@@ -303,6 +307,7 @@ void GuidePage::rebuildBar()
         m_back->setObjectName(QStringLiteral("guide/back"));
         m_back->setTone(OnboardingTone::muted);
         bar->addWidget(m_back);
+        m_back->show();
     }
     bar->addStretch(1);
     if (step == EGuideStep::firstApp) {
@@ -328,6 +333,7 @@ void GuidePage::rebuildBar()
         m_end->setEnabled(step == EGuideStep::daily || progress.aiReady);
     }
     bar->addWidget(m_end);
+    m_end->show();
 }
 
 void GuidePage::showStep()

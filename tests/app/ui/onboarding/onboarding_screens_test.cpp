@@ -5,6 +5,8 @@
 #include "app/ui/onboarding/guide_first_app_step.h"
 #include "app/ui/onboarding/guide_page.h"
 #include "app/ui/onboarding/intro_page.h"
+#include "app/ui/onboarding/onboarding_canvas.h"
+#include "app/ui/core/theme_scope.h"
 #include "app/ui/onboarding/onboarding_frame.h"
 #include "app/ui/onboarding/onboarding_pieces.h"
 #include "app/ui/settings_page/settings_section_registry.h"
@@ -426,6 +428,46 @@ TEST(GuideScreen, showAgainBringsTheIntroBackOverTheApp)
     ASSERT_TRUE(intro);
     EXPECT_EQ(intro->counter()->plainText(), QStringLiteral("1 of 5"));
     EXPECT_FALSE(w.shell->isEnabled());
+}
+
+TEST(GuideScreen, smallAndLargeWindowsClampTheCanvasAndKeepTheBarClear)
+{
+    struct Case
+    {
+        QSize window;
+        double scale;
+    };
+    const Case cases[] = {{{640, 480}, 0.85}, {{3840, 2160}, 1.2}, {{1280, 852}, 1.0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(c.window.width()).arg(c.window.height()).toStdString());
+        OnboardingWindow w(true);
+        ASSERT_TRUE(w.show(c.window));
+        GuidePage *guide = guideOf(w);
+        ASSERT_TRUE(guide);
+        w.ai->ready = true;
+        w.controller->goToGuideStep(EGuideStep::daily);
+        auto *canvas = qobject_cast<OnboardingCanvas *>(guide->parentWidget());
+        ASSERT_TRUE(canvas);
+        EXPECT_NEAR(canvas->scale(), c.scale, 1e-9);
+        EXPECT_LE(canvas->canvasSize().width(), 1440 + 1e-9);
+        EXPECT_LE(canvas->canvasSize().height(), 900 + 1e-9);
+        QWidget *bar = guide->findChild<QWidget *>(QStringLiteral("guide/bar"));
+        QWidget *content = guide->findChild<QWidget *>(QStringLiteral("guide/content"));
+        ASSERT_TRUE(bar && content);
+        const QRect barBox(bar->mapTo(w.window.widget(), QPoint(0, 0)), bar->size());
+        const QRect contentBox(content->mapTo(w.window.widget(), QPoint(0, 0)), content->size());
+        EXPECT_LE(contentBox.bottom(), barBox.top()) << "the step runs into its bar";
+        EXPECT_TRUE(QRect(QPoint(0, 0), c.window).contains(barBox)) << "the bar leaves the window";
+        ASSERT_TRUE(spinUntil([&] { return guide->endButton() && guide->endButton()->isVisible(); }));
+        const QRect next(guide->endButton()->mapTo(w.window.widget(), QPoint(0, 0)), guide->endButton()->size());
+        EXPECT_TRUE(barBox.contains(next));
+        // The bar is drawn where it stands: the button's accent fill beside its text.
+        const QImage shot = w.window.grab();
+        const QPoint probe(next.left() + PressableControl::haloMargin + 4, next.center().y());
+        const QRgb drawn = shot.pixel(probe * shot.devicePixelRatio());
+        EXPECT_TRUE(nearColour(drawn, paletteOf(guide).rgba(PaletteRole::target) | 0xFF000000u, 40))
+            << colourText(drawn).toStdString();
+    }
 }
 
 // Last in the file: the data section, once registered, stays in the process's registry.
