@@ -34,6 +34,7 @@
 #include "app/keywords/overview/overview_rows.h"
 #include "app/keywords/listings/listing_page_rows.h"
 #include "app/keywords/workspace/workspace_rows.h"
+#include "app/ui/onboarding/onboarding_service_rows.h"
 #include "platform/engine/engine_host.h"
 
 #include <functional>
@@ -99,5 +100,6 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addListingPageRows(options.seeds);
     quorvel::addSettingsScreenRows(options.seeds);
     quorvel::addModuleInstallRows(options.seeds, catalogInstallHooks());
+    quorvel::addOnboardingRows(options.seeds);
     quorvel::startApp(host, std::move(options));
 }

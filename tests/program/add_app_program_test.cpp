@@ -73,6 +73,7 @@ public:
     {
         QProcessEnvironment environment = onDisplay(display);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        markOnboardingDone(home);
         environment.insert(QStringLiteral("QUORVEL_HOME"), home);
         environment.insert(QStringLiteral("QUORVEL_SYSTEMD_USER_DIR"), units);
         environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));

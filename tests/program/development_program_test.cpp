@@ -103,6 +103,7 @@ public:
     {
         QProcessEnvironment environment = onDisplay(display);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        markOnboardingDone(home);
         environment.insert(QStringLiteral("QUORVEL_HOME"), home);
         environment.insert(QStringLiteral("QUORVEL_SYSTEMD_USER_DIR"), units);
         environment.insert(QStringLiteral("QUORVEL_DEVELOPER_SECTION"), QStringLiteral("1"));

@@ -123,6 +123,7 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), m_display.name());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        markOnboardingDone(home.isEmpty() ? m_home.path() : home);
         environment.insert(QStringLiteral("QUORVEL_HOME"), home.isEmpty() ? m_home.path() : home);
         // Keeps the daily job in a private folder and systemctl out of the test.
         environment.insert(QStringLiteral("QUORVEL_SYSTEMD_USER_DIR"), m_units.path());

@@ -141,6 +141,7 @@ public:
     ToolCall(const QString &home, const QByteArray &arguments)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        markOnboardingDone(home);
         environment.insert(QStringLiteral("QUORVEL_HOME"), home);
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -205,6 +206,7 @@ TEST(QuitProgram, QuittingFromTheTrayLeavesNoProcessOfABusyModule)
     QProcess program;
     QProcessEnvironment environment = onDisplay(display);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    markOnboardingDone(home.path());
     environment.insert(QStringLiteral("QUORVEL_HOME"), home.path());
     environment.insert(QStringLiteral("QUORVEL_SYSTEMD_USER_DIR"), units.path());
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());

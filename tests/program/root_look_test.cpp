@@ -132,6 +132,7 @@ TEST(ProgramRoot, PaintsThePageGroundOfTheModeInItsSettings)
         QProcess program;
         QProcessEnvironment environment = displayEnvironment(display);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        markOnboardingDone(home.path());
         environment.insert(QStringLiteral("QUORVEL_HOME"), home.path());
         environment.insert(QStringLiteral("QUORVEL_SYSTEMD_USER_DIR"), units.path());
         environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
@@ -247,6 +248,7 @@ TEST(ProgramRoot, EmptyPagePillShowsItsGlassInTheLightGlassLook)
     QProcess program;
     QProcessEnvironment environment = displayEnvironment(display);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    markOnboardingDone(home.path());
     environment.insert(QStringLiteral("QUORVEL_HOME"), home.path());
     environment.insert(QStringLiteral("QUORVEL_SYSTEMD_USER_DIR"), units.path());
     environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));

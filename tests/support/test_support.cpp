@@ -1,5 +1,9 @@
 #include "tests/support/test_support.h"
 
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -51,6 +55,32 @@ bool spinUntil(const std::function<bool()> &done, std::chrono::milliseconds limi
         QThread::msleep(1);
     }
     return true;
+}
+
+void markOnboardingDone(const QString &home)
+{
+    const QFileInfo folder(home);
+    const QString path = QDir(home).filePath(QStringLiteral("preferences.json"));
+    if (!folder.isDir() || QFileInfo(path).isDir())
+        return;
+    QJsonObject values;
+    QFile file(path);
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        const QJsonDocument stored = QJsonDocument::fromJson(file.readAll());
+        file.close();
+        if (!stored.isObject())
+            return;
+        values = stored.object();
+    }
+    for (const char *key : {"onboardingIntro", "onboardingGuide"})
+        if (!values.contains(QLatin1String(key)))
+            values.insert(
+                QLatin1String(key),
+                QJsonObject{{QStringLiteral("type"), QStringLiteral("bool")}, {QStringLiteral("value"), true}});
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(QJsonDocument(values).toJson());
 }
 
 ScopedHome::ScopedHome()

@@ -29,12 +29,19 @@ QString sqliteShell(const QString &file, const QString &sql);
 // The same, one entry per printed line.
 QStringList sqliteShellLines(const QString &file, const QString &sql);
 
+// Writes both onboarding preferences true into the home's preferences file, so the app
+// there starts at its shell: nothing for a home that is not a folder, and a preference
+// the file already holds stays as it is.
+void markOnboardingDone(const QString &home);
+
 // A fresh support folder: QUORVEL_HOME points at it while the object lives.
 class ScopedHome
 {
 public:
     ScopedHome();
     ~ScopedHome();
+    // A home whose first start is over: the app there starts at its shell.
+    void finishOnboarding() const { markOnboardingDone(path()); }
     QString path() const { return m_dir.path(); }
     QString filePath(const QString &name) const { return m_dir.filePath(name); }
 

@@ -6,8 +6,11 @@
 #include "app/ui/core/desktop_look_binding.h"
 #include "app/ui/root/app_frame.h"
 #include "app/ui/root/root_view.h"
+#include "app/ui/onboarding/first_run_stage_host.h"
+#include "app/ui/root/first_run_gate.h"
 #include "app/ui/root/service_root.h"
 #include "app/ui/shell/add_app_flow.h"
+#include "app/ui/shell/settings_opener.h"
 #include "app/ui/shell/shell_page.h"
 #include "platform/desktop/desktop_look.h"
 #include "platform/diagnostics/log.h"
@@ -41,8 +44,32 @@ RootView *makeAppRootView(std::shared_ptr<ServiceContainer> services)
         parts.glassLook = &settings->glassLook();
     }
     parts.notices = parts.container->find<NoticeService>();
-    // The route "/": the shell.
-    parts.makePage = makeShellRoute(*parts.container, [](QWidget *page) { addAppWithDialog(page); });
+    // The route "/": the shell, under the onboarding while the first run is not done.
+    auto shellRoute = makeShellRoute(*parts.container, [](QWidget *page) { addAppWithDialog(page); });
+    OnboardingController *onboarding = parts.container->find<OnboardingController>();
+    if (onboarding && shellRoute) {
+        parts.gate = std::make_shared<OnboardingStageGate>(onboarding);
+        QPointer<OnboardingController> live(onboarding);
+        parts.makePage = [shellRoute, live]() -> QWidget * {
+            QWidget *shell = shellRoute();
+            auto *host = new FirstRunStageHost(live, shell);
+            // The shell acts on the guide's hand-off once the guide has faded out.
+            if (live) {
+                QPointer<QWidget> page(shell);
+                QObject::connect(live, &OnboardingController::handoffStream, host, [page](EOnboardingHandoff handoff) {
+                    if (!page)
+                        return;
+                    if (handoff == EOnboardingHandoff::addApp)
+                        addAppWithDialog(page);
+                    else
+                        openSettingsAt(page, ESettingsSection::data);
+                });
+            }
+            return host;
+        };
+    } else {
+        parts.makePage = std::move(shellRoute);
+    }
     return new RootView(std::move(parts));
 }
 

@@ -1,5 +1,6 @@
 #include "app/ui/settings/development_section.h"
 
+#include "app/core/controllers/onboarding_controller.h"
 #include "app/core/development/test_database_actions.h"
 #include "app/core/services/service_container.h"
 #include "app/core/services/service_registration.h"
@@ -83,8 +84,13 @@ SettingsSection developmentSection(const SettingsPageContext &context)
         QStringLiteral("dev.onboarding"), dev.onboarding(), dev.onboardingNote(),
         [services, text = dev.onboardingAction()] {
             return actionButton(text, QStringLiteral("showOnboardingAgain"), [services] {
-                if (ServiceContainer *live = liveServices(services))
-                    showOnboardingAgain(*live->make<WritePagePreferenceUseCase>(), live->find<NoticeService>());
+                if (ServiceContainer *live = liveServices(services)) {
+                    // With the onboarding running, it comes back over the app at once.
+                    if (auto *onboarding = live->find<OnboardingController>())
+                        onboarding->restartOnboarding();
+                    else
+                        showOnboardingAgain(*live->make<WritePagePreferenceUseCase>(), live->find<NoticeService>());
+                }
             });
         }));
     if (testDatabase) {

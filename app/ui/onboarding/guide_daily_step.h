@@ -1,0 +1,48 @@
+#pragma once
+// The guide's second step: the hour of the daily scan, the scan after quitting and the
+// permission for system notices, written straight into the settings.
+#include "app/core/controllers/onboarding_controller.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QComboBox;
+class QVBoxLayout;
+
+namespace quorvel {
+
+class ToggleSwitch;
+
+// "09:00" for 9.
+QString formatScanHour(int hour);
+
+class DailyScanStep : public QWidget
+{
+    Q_OBJECT
+public:
+    DailyScanStep(OnboardingController *controller, double scale, QWidget *parent = nullptr);
+    ~DailyScanStep() override;
+
+    QComboBox *hourBox() const { return m_hour; }
+    ToggleSwitch *afterQuitSwitch() const { return m_afterQuit; }
+    bool showsNoticesRow() const { return m_noticesShown; }
+
+    QCoro::Task<void> setScanHour(int hour);
+    QCoro::Task<void> setScanAfterQuit(bool value);
+
+private:
+    void rebuild();
+    QCoro::Task<void> save(SettingsPatch patch);
+
+    QPointer<OnboardingController> m_controller;
+    double m_scale;
+    QVBoxLayout *m_column;
+    QWidget *m_body = nullptr;
+    QComboBox *m_hour = nullptr;
+    ToggleSwitch *m_afterQuit = nullptr;
+    bool m_noticesShown = false;
+    Subscription m_settingsWatch;
+    Subscription m_permissionWatch;
+};
+
+} // namespace quorvel
