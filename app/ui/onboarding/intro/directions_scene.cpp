@@ -105,6 +105,15 @@ void DirectionsScene::piecesDropped()
 {
     m_directions = sampleDirections();
     m_first->setLook(texts::currentTranslations().ideas().directionsFirst(), paletteScoreHigh(this).rgba());
+    m_firstSize = m_first->sizeHint();
+    // The wrapped texts and the chips' rows are measured once per start.
+    m_layouts.clear();
+    for (const SampleDirection &direction : m_directions) {
+        CardLayout layout;
+        layout.about = aboutHeight(direction);
+        layout.apps = appsHeight(direction, &layout.chips);
+        m_layouts.append(layout);
+    }
 }
 
 double DirectionsScene::cardOpacity(int card) const
@@ -141,7 +150,7 @@ void DirectionsScene::paintCard(QPainter &painter, int c)
               }));
     painter.translate(margin, margin);
 
-    const QSize badgeSize = m_first->sizeHint();
+    const QSize badgeSize = m_firstSize;
     const double titleWidth = c == 0 ? innerWidth - badgeSize.width() - 8 : innerWidth;
     drawPiece(painter, QPointF(0, 0),
               scenePiece({QStringLiteral("title"), c}, QSizeF(titleWidth, titleHeight), [&](QPainter &onto) {
@@ -162,7 +171,8 @@ void DirectionsScene::paintCard(QPainter &painter, int c)
         }
     }
     double y = titleHeight;
-    const double about = aboutHeight(direction);
+    const CardLayout &layout = m_layouts[c];
+    const double about = layout.about;
     drawPiece(painter, QPointF(0, y),
               scenePiece({QStringLiteral("about"), c}, QSizeF(innerWidth, about), [&](QPainter &onto) {
                   const auto &ideas = texts::currentTranslations().ideas();
@@ -207,8 +217,8 @@ void DirectionsScene::paintCard(QPainter &painter, int c)
                           QRectF(phraseWidth + numberColumn, y, numberColumn, phraseHeight), true);
         y += phraseHeight;
     }
-    QList<QRectF> chips;
-    const double apps = appsHeight(direction, &chips);
+    const QList<QRectF> &chips = layout.chips;
+    const double apps = layout.apps;
     drawPiece(painter, QPointF(0, y),
               scenePiece({QStringLiteral("apps"), c}, QSizeF(innerWidth, apps), [&](QPainter &onto) {
                   drawMockupText(onto, QRectF(0, 12, innerWidth, labelHeight),

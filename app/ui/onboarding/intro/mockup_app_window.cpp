@@ -249,7 +249,7 @@ void MockKeywordsWindow::paintChat(QPainter &painter, double elapsed, const Intr
 {
     const QRectF chat = chatArea().adjusted(chatPadding, chatPadding, -chatPadding, -chatPadding);
     const double question = step(4650, 350, introEaseOut());
-    const double blockHeight = questionHeight(chat.width());
+    const double blockHeight = m_questionHeight;
     if (question > 0) {
         const QPixmap block =
             pieces({QStringLiteral("question")}, QSizeF(chat.width(), blockHeight), [&](QPainter &onto) {

@@ -88,9 +88,15 @@ PositionsPicture::PositionsPicture(QWidget *look) : m_look(look)
 void PositionsPicture::reloadRows()
 {
     m_rows = sampleKeywords();
-    for (int i = 0; i < m_verdicts.size(); ++i)
+    // Sizes are measured once per start, not on every frame.
+    m_gainSizes.clear();
+    m_verdictSizes.clear();
+    for (int i = 0; i < m_verdicts.size(); ++i) {
         m_verdicts[i]->setLook(verdictIconAndLabel(m_rows[i].verdict).label,
                                verdictColour(m_look, m_rows[i].verdict).rgba());
+        m_verdictSizes.append(m_verdicts[i]->sizeHint());
+        m_gainSizes.append(m_gains[i]->sizeHint());
+    }
 }
 
 void PositionsPicture::paint(QPainter &painter, double width, const IntroStep &step, const IntroPieceSource &pieces,
@@ -184,7 +190,7 @@ void PositionsPicture::paintRow(QPainter &painter, int i, double width, const In
             noteShown(QStringLiteral("rank"), i, m_ranks[i]->text());
 
         RankChangeBadge &change = *m_gains[i];
-        const QSize changeSize = change.sizeHint();
+        const QSize changeSize = m_gainSizes[i];
         const QPixmap gainPiece =
             pieces({QStringLiteral("gain"), i}, changeSize, [&](QPainter &onto) { paintWidgetInto(onto, change); });
         drawPoppedPiece(painter, gainPiece,
@@ -232,7 +238,7 @@ void PositionsPicture::paintRow(QPainter &painter, int i, double width, const In
     }
 
     TagBadge &verdict = *m_verdicts[i];
-    const QSize verdictSize = verdict.sizeHint();
+    const QSize verdictSize = m_verdictSizes[i];
     const QPixmap verdictPiece =
         pieces({QStringLiteral("verdict"), i}, verdictSize, [&](QPainter &onto) { paintWidgetInto(onto, verdict); });
     drawPoppedPiece(painter, verdictPiece,
