@@ -4,6 +4,7 @@
 #include "app/texts/translations.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/marks/placeholders.h"
+#include "app/ui/keywords/keyword_view_helpers.h"
 #include "app/ui/marks/score_gauge.h"
 #include "app/ui/onboarding/intro/intro_marks.h"
 #include "app/ui/onboarding/intro/intro_steps.h"
@@ -28,15 +29,6 @@ const MockupFont bodyFont{13, 400};
 const MockupFont columnFont{11, 400};
 constexpr double bodyLineHeight = 1.4;
 constexpr double labelHeight = 16;
-
-QColor scoreBandColour(const QWidget *look, int score)
-{
-    if (score >= 55)
-        return paletteScoreHigh(look);
-    if (score < 25)
-        return paletteScoreLow(look);
-    return paletteScoreMid(look);
-}
 
 double aboutHeight(const SampleDirection &direction)
 {
@@ -209,9 +201,9 @@ void DirectionsScene::paintCard(QPainter &painter, int c)
                                      paletteText(this));
                   }));
         const int slot = c * 3 + k;
-        m_volumes[slot]->setScore(volumes[k], std::nullopt, scoreBandColour(this, phrase.volume).rgba());
+        m_volumes[slot]->setScore(volumes[k], std::nullopt, scoreColour(this, phrase.volume).rgba());
         m_difficulties[slot]->setScore(difficulties[k], std::nullopt,
-                                       scoreBandColour(this, 100 - phrase.difficulty).rgba());
+                                       scoreColour(this, phrase.difficulty, true).rgba());
         paintScoreGaugeAt(painter, *m_volumes[slot], QRectF(phraseWidth, y, numberColumn, phraseHeight), true);
         paintScoreGaugeAt(painter, *m_difficulties[slot],
                           QRectF(phraseWidth + numberColumn, y, numberColumn, phraseHeight), true);

@@ -32,15 +32,6 @@ constexpr double bubbleMaxWidth = 220;
 const MockupFont answerFont{12.5, 500};
 constexpr double answerLineHeight = 1.5;
 
-QColor volumeColour(const QWidget *look, int volume)
-{
-    if (volume >= 55)
-        return paletteScoreHigh(look);
-    if (volume < 25)
-        return paletteScoreLow(look);
-    return paletteScoreMid(look);
-}
-
 QRectF chatArea()
 {
     return QRectF(MockKeywordsWindow::keywordColumnWidth, MockKeywordsWindow::titleBarHeight,
@@ -215,7 +206,7 @@ void MockKeywordsWindow::paintKeywordColumn(QPainter &painter) const
             paintWidgetInto(painter, change);
             painter.restore();
         }
-        ScoreGauge volume(QvMetricKind::volume, row.volume, std::nullopt, volumeColour(m_look, row.volume).rgba(), 13,
+        ScoreGauge volume(QvMetricKind::volume, row.volume, std::nullopt, scoreColour(m_look, row.volume).rgba(), 13,
                           m_look);
         volume.hide();
         paintScoreGaugeAt(painter, volume, QRectF(volumeLeft, y, volumeWidth, 42));

@@ -36,15 +36,6 @@ constexpr double volumeLeft = 478;
 constexpr double difficultyLeft = 560;
 constexpr double verdictRightInset = 14;
 
-QColor scoreBandColour(const QWidget *look, int score)
-{
-    if (score >= 55)
-        return paletteScoreHigh(look);
-    if (score < 25)
-        return paletteScoreLow(look);
-    return paletteScoreMid(look);
-}
-
 // A pop-in: opacity p and a scale that overshoots before it settles, about the centre.
 void drawPoppedPiece(QPainter &painter, const QPixmap &piece, const QPointF &topLeft, double p)
 {
@@ -227,10 +218,10 @@ void PositionsPicture::paintRow(QPainter &painter, int i, double width, const In
     }
 
     const int volume = int(std::lround(row.volume * step(500 + offset, 900, ease)));
-    m_volumes[i]->setScore(volume, std::nullopt, scoreBandColour(m_look, row.volume).rgba());
+    m_volumes[i]->setScore(volume, std::nullopt, scoreColour(m_look, row.volume).rgba());
     paintScoreGaugeAt(painter, *m_volumes[i], QRectF(volumeLeft, 0, 80, rowHeight));
     const int difficulty = int(std::lround(row.difficulty * step(560 + offset, 900, ease)));
-    m_difficulties[i]->setScore(difficulty, std::nullopt, scoreBandColour(m_look, 100 - row.difficulty).rgba());
+    m_difficulties[i]->setScore(difficulty, std::nullopt, scoreColour(m_look, row.difficulty, true).rgba());
     paintScoreGaugeAt(painter, *m_difficulties[i], QRectF(difficultyLeft, 0, 80, rowHeight));
     if (noteShown) {
         noteShown(QStringLiteral("volume"), i, m_volumes[i]->text());
