@@ -57,7 +57,10 @@ double questionHeight(double width)
 
 } // namespace
 
-MockKeywordsWindow::MockKeywordsWindow(QWidget *look, QList<SampleKeyword> rows) : m_look(look), m_rows(std::move(rows))
+MockKeywordsWindow::MockKeywordsWindow(QWidget *look, QList<SampleKeyword> rows)
+    : m_look(look)
+    , m_rows(std::move(rows))
+    , m_questionHeight(questionHeight(chatArea().width() - 2 * chatPadding))
 {}
 
 void MockKeywordsWindow::paintStill(QPainter &painter) const
