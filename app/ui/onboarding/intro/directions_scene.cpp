@@ -4,6 +4,7 @@
 #include "app/texts/translations.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/marks/placeholders.h"
+#include "app/ui/keywords/keyword_view_helpers.h"
 #include "app/ui/marks/score_gauge.h"
 #include "app/ui/onboarding/intro/intro_marks.h"
 #include "app/ui/onboarding/intro/intro_steps.h"
@@ -28,15 +29,6 @@ const MockupFont bodyFont{13, 400};
 const MockupFont columnFont{11, 400};
 constexpr double bodyLineHeight = 1.4;
 constexpr double labelHeight = 16;
-
-QColor scoreBandColour(const QWidget *look, int score)
-{
-    if (score >= 55)
-        return paletteScoreHigh(look);
-    if (score < 25)
-        return paletteScoreLow(look);
-    return paletteScoreMid(look);
-}
 
 double aboutHeight(const SampleDirection &direction)
 {
@@ -105,6 +97,15 @@ void DirectionsScene::piecesDropped()
 {
     m_directions = sampleDirections();
     m_first->setLook(texts::currentTranslations().ideas().directionsFirst(), paletteScoreHigh(this).rgba());
+    m_firstSize = m_first->sizeHint();
+    // The wrapped texts and the chips' rows are measured once per start.
+    m_layouts.clear();
+    for (const SampleDirection &direction : m_directions) {
+        CardLayout layout;
+        layout.about = aboutHeight(direction);
+        layout.apps = appsHeight(direction, &layout.chips);
+        m_layouts.append(layout);
+    }
 }
 
 double DirectionsScene::cardOpacity(int card) const
@@ -141,7 +142,7 @@ void DirectionsScene::paintCard(QPainter &painter, int c)
               }));
     painter.translate(margin, margin);
 
-    const QSize badgeSize = m_first->sizeHint();
+    const QSize badgeSize = m_firstSize;
     const double titleWidth = c == 0 ? innerWidth - badgeSize.width() - 8 : innerWidth;
     drawPiece(painter, QPointF(0, 0),
               scenePiece({QStringLiteral("title"), c}, QSizeF(titleWidth, titleHeight), [&](QPainter &onto) {
@@ -162,7 +163,8 @@ void DirectionsScene::paintCard(QPainter &painter, int c)
         }
     }
     double y = titleHeight;
-    const double about = aboutHeight(direction);
+    const CardLayout &layout = m_layouts[c];
+    const double about = layout.about;
     drawPiece(painter, QPointF(0, y),
               scenePiece({QStringLiteral("about"), c}, QSizeF(innerWidth, about), [&](QPainter &onto) {
                   const auto &ideas = texts::currentTranslations().ideas();
@@ -199,16 +201,16 @@ void DirectionsScene::paintCard(QPainter &painter, int c)
                                      paletteText(this));
                   }));
         const int slot = c * 3 + k;
-        m_volumes[slot]->setScore(volumes[k], std::nullopt, scoreBandColour(this, phrase.volume).rgba());
+        m_volumes[slot]->setScore(volumes[k], std::nullopt, scoreColour(this, phrase.volume).rgba());
         m_difficulties[slot]->setScore(difficulties[k], std::nullopt,
-                                       scoreBandColour(this, 100 - phrase.difficulty).rgba());
+                                       scoreColour(this, phrase.difficulty, true).rgba());
         paintScoreGaugeAt(painter, *m_volumes[slot], QRectF(phraseWidth, y, numberColumn, phraseHeight), true);
         paintScoreGaugeAt(painter, *m_difficulties[slot],
                           QRectF(phraseWidth + numberColumn, y, numberColumn, phraseHeight), true);
         y += phraseHeight;
     }
-    QList<QRectF> chips;
-    const double apps = appsHeight(direction, &chips);
+    const QList<QRectF> &chips = layout.chips;
+    const double apps = layout.apps;
     drawPiece(painter, QPointF(0, y),
               scenePiece({QStringLiteral("apps"), c}, QSizeF(innerWidth, apps), [&](QPainter &onto) {
                   drawMockupText(onto, QRectF(0, 12, innerWidth, labelHeight),

@@ -51,10 +51,19 @@ protected:
 private:
     void paintCard(QPainter &painter, int card);
 
+    struct CardLayout
+    {
+        double about = 0;
+        QList<QRectF> chips;
+        double apps = 0;
+    };
+
     QList<SampleDirection> m_directions;
+    QList<CardLayout> m_layouts;
     QList<ScoreGauge *> m_volumes;
     QList<ScoreGauge *> m_difficulties;
     TagBadge *m_first;
+    QSize m_firstSize;
 };
 
 } // namespace quorvel

@@ -28,6 +28,12 @@ double staggeredEaseOut(double elapsed, int start, int span, const CubicCurve &c
 // A cache key: a text and up to two numbers or flags, equal when all parts are.
 struct ScenePieceKey
 {
+    ScenePieceKey(QString keyName, QVariant firstPart = {}, QVariant secondPart = {})
+        : name(std::move(keyName))
+        , first(std::move(firstPart))
+        , second(std::move(secondPart))
+    {}
+
     QString name;
     QVariant first;
     QVariant second;

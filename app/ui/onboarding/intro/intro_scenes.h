@@ -9,7 +9,11 @@ namespace quorvel {
 
 constexpr int kIntroSlideCount = 5;
 
-// A new scene of the slide (0 to kIntroSlideCount - 1), not yet started; null outside.
+// A new scene of the slide (0 to kIntroSlideCount - 1), null outside. It starts when first
+// shown (start() may also be called before). The daily checks scene (slide 4) reports its
+// beat through IntroSceneBase::beatChanged. The sweet-spot scene made here flies its dots in
+// from the table; a visit that does not follow the positions picture makes
+// SweetSpotScene(false, parent) itself.
 IntroSceneBase *createIntroScene(int slide, QWidget *parent);
 
 } // namespace quorvel

@@ -32,15 +32,6 @@ constexpr double bubbleMaxWidth = 220;
 const MockupFont answerFont{12.5, 500};
 constexpr double answerLineHeight = 1.5;
 
-QColor volumeColour(const QWidget *look, int volume)
-{
-    if (volume >= 55)
-        return paletteScoreHigh(look);
-    if (volume < 25)
-        return paletteScoreLow(look);
-    return paletteScoreMid(look);
-}
-
 QRectF chatArea()
 {
     return QRectF(MockKeywordsWindow::keywordColumnWidth, MockKeywordsWindow::titleBarHeight,
@@ -66,7 +57,10 @@ double questionHeight(double width)
 
 } // namespace
 
-MockKeywordsWindow::MockKeywordsWindow(QWidget *look, QList<SampleKeyword> rows) : m_look(look), m_rows(std::move(rows))
+MockKeywordsWindow::MockKeywordsWindow(QWidget *look, QList<SampleKeyword> rows)
+    : m_look(look)
+    , m_rows(std::move(rows))
+    , m_questionHeight(questionHeight(chatArea().width() - 2 * chatPadding))
 {}
 
 void MockKeywordsWindow::paintStill(QPainter &painter) const
@@ -215,7 +209,7 @@ void MockKeywordsWindow::paintKeywordColumn(QPainter &painter) const
             paintWidgetInto(painter, change);
             painter.restore();
         }
-        ScoreGauge volume(QvMetricKind::volume, row.volume, std::nullopt, volumeColour(m_look, row.volume).rgba(), 13,
+        ScoreGauge volume(QvMetricKind::volume, row.volume, std::nullopt, scoreColour(m_look, row.volume).rgba(), 13,
                           m_look);
         volume.hide();
         paintScoreGaugeAt(painter, volume, QRectF(volumeLeft, y, volumeWidth, 42));
@@ -249,7 +243,7 @@ void MockKeywordsWindow::paintChat(QPainter &painter, double elapsed, const Intr
 {
     const QRectF chat = chatArea().adjusted(chatPadding, chatPadding, -chatPadding, -chatPadding);
     const double question = step(4650, 350, introEaseOut());
-    const double blockHeight = questionHeight(chat.width());
+    const double blockHeight = m_questionHeight;
     if (question > 0) {
         const QPixmap block =
             pieces({QStringLiteral("question")}, QSizeF(chat.width(), blockHeight), [&](QPainter &onto) {

@@ -19,6 +19,7 @@ public:
     static constexpr double titleBarHeight = 44;
     static constexpr double keywordColumnWidth = 380;
 
+    // Made again when the language or the theme changes.
     MockKeywordsWindow(QWidget *look, QList<SampleKeyword> rows);
 
     // The window's still parts (box, shadow, title bar, keyword column, chat frame), drawn
@@ -39,6 +40,8 @@ private:
 
     QWidget *m_look;
     QList<SampleKeyword> m_rows;
+    // Measured once: the question's wrapped height in the chat's width.
+    double m_questionHeight;
 };
 
 } // namespace quorvel

@@ -36,15 +36,6 @@ constexpr double volumeLeft = 478;
 constexpr double difficultyLeft = 560;
 constexpr double verdictRightInset = 14;
 
-QColor scoreBandColour(const QWidget *look, int score)
-{
-    if (score >= 55)
-        return paletteScoreHigh(look);
-    if (score < 25)
-        return paletteScoreLow(look);
-    return paletteScoreMid(look);
-}
-
 // A pop-in: opacity p and a scale that overshoots before it settles, about the centre.
 void drawPoppedPiece(QPainter &painter, const QPixmap &piece, const QPointF &topLeft, double p)
 {
@@ -88,9 +79,15 @@ PositionsPicture::PositionsPicture(QWidget *look) : m_look(look)
 void PositionsPicture::reloadRows()
 {
     m_rows = sampleKeywords();
-    for (int i = 0; i < m_verdicts.size(); ++i)
+    // Sizes are measured once per start, not on every frame.
+    m_gainSizes.clear();
+    m_verdictSizes.clear();
+    for (int i = 0; i < m_verdicts.size(); ++i) {
         m_verdicts[i]->setLook(verdictIconAndLabel(m_rows[i].verdict).label,
                                verdictColour(m_look, m_rows[i].verdict).rgba());
+        m_verdictSizes.append(m_verdicts[i]->sizeHint());
+        m_gainSizes.append(m_gains[i]->sizeHint());
+    }
 }
 
 void PositionsPicture::paint(QPainter &painter, double width, const IntroStep &step, const IntroPieceSource &pieces,
@@ -184,7 +181,7 @@ void PositionsPicture::paintRow(QPainter &painter, int i, double width, const In
             noteShown(QStringLiteral("rank"), i, m_ranks[i]->text());
 
         RankChangeBadge &change = *m_gains[i];
-        const QSize changeSize = change.sizeHint();
+        const QSize changeSize = m_gainSizes[i];
         const QPixmap gainPiece =
             pieces({QStringLiteral("gain"), i}, changeSize, [&](QPainter &onto) { paintWidgetInto(onto, change); });
         drawPoppedPiece(painter, gainPiece,
@@ -221,10 +218,10 @@ void PositionsPicture::paintRow(QPainter &painter, int i, double width, const In
     }
 
     const int volume = int(std::lround(row.volume * step(500 + offset, 900, ease)));
-    m_volumes[i]->setScore(volume, std::nullopt, scoreBandColour(m_look, row.volume).rgba());
+    m_volumes[i]->setScore(volume, std::nullopt, scoreColour(m_look, row.volume).rgba());
     paintScoreGaugeAt(painter, *m_volumes[i], QRectF(volumeLeft, 0, 80, rowHeight));
     const int difficulty = int(std::lround(row.difficulty * step(560 + offset, 900, ease)));
-    m_difficulties[i]->setScore(difficulty, std::nullopt, scoreBandColour(m_look, 100 - row.difficulty).rgba());
+    m_difficulties[i]->setScore(difficulty, std::nullopt, scoreColour(m_look, row.difficulty, true).rgba());
     paintScoreGaugeAt(painter, *m_difficulties[i], QRectF(difficultyLeft, 0, 80, rowHeight));
     if (noteShown) {
         noteShown(QStringLiteral("volume"), i, m_volumes[i]->text());
@@ -232,7 +229,7 @@ void PositionsPicture::paintRow(QPainter &painter, int i, double width, const In
     }
 
     TagBadge &verdict = *m_verdicts[i];
-    const QSize verdictSize = verdict.sizeHint();
+    const QSize verdictSize = m_verdictSizes[i];
     const QPixmap verdictPiece =
         pieces({QStringLiteral("verdict"), i}, verdictSize, [&](QPainter &onto) { paintWidgetInto(onto, verdict); });
     drawPoppedPiece(painter, verdictPiece,

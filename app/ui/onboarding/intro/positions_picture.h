@@ -8,6 +8,7 @@
 #include "app/ui/onboarding/intro/sample_keywords.h"
 
 #include <QList>
+#include <QSize>
 
 class QPainter;
 class QWidget;
@@ -50,6 +51,8 @@ private:
     QList<ScoreGauge *> m_difficulties;
     QList<RankChangeBadge *> m_gains;
     QList<TagBadge *> m_verdicts;
+    QList<QSize> m_gainSizes;
+    QList<QSize> m_verdictSizes;
 };
 
 } // namespace quorvel
