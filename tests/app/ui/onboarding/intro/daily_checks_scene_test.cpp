@@ -2,7 +2,11 @@
 // windows, and the texts of the tray menu and the notice.
 #include "app/ui/onboarding/intro/daily_checks_scene.h"
 #include "app/ui/onboarding/intro/mockup_app_window.h"
+#include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
 #include "tests/app/ui/onboarding/intro/scene_stage.h"
+
+#include <qcoro/qcorotask.h>
 
 #include <QSignalSpy>
 
@@ -156,4 +160,21 @@ TEST(MockChatPanel, TypesTheAnswerOneCodeUnitEvery18Ms)
             EXPECT_LE(MockKeywordsWindow::typingDotOpacity(t, dot), 1.0);
         }
     }
+}
+
+// The scene ends at 8000 ms and never loops: the sample answer of each language has to
+// be written out whole by then, or its last frame shows it cut.
+TEST(MockChatPanel, EachLanguagesAnswerIsWholeBeforeTheSceneEnds)
+{
+    auto &languages = texts::TranslationSettings::instance();
+    for (const texts::AppLocale locale : {texts::AppLocale::en, texts::AppLocale::ru}) {
+        QCoro::waitFor(languages.setAppLanguage(locale));
+        SceneStage stage(4, true, introSceneBoxAt(1280));
+        stage.show();
+        stage.at(8000);
+        stage.frame(); // the texts are noted as a frame paints them
+        const QString answer = texts::currentTranslations().onboarding().sample().answer();
+        EXPECT_EQ(stage.scene()->shownText(QStringLiteral("answer")), answer) << int(locale);
+    }
+    QCoro::waitFor(languages.setAppLanguage(texts::AppLocale::en));
 }
