@@ -112,9 +112,11 @@ TEST(AppPlaces, DaysOfTheLastReadingAndTheBatches)
     std::vector<TrackedKeyword> keywords{first, twin};
     const AppPlaces history = awaitTask(readAppPlaces(db, "2026-02-01", keywords, "own"));
     EXPECT_EQ(history.days, (QStringList{"2026-02-10", "2026-02-11", "2026-02-12"}));
-    EXPECT_EQ(history.ranks.at("k0b").at("2026-02-12"), 3);
-    EXPECT_EQ(history.ranks.at("k0").at("2026-02-11"), std::nullopt);
-    EXPECT_TRUE(history.ranks.at("k0").count("2026-02-11"));
+    ASSERT_TRUE(history.placesOf("k0b") && history.placesOf("k0"));
+    EXPECT_EQ(history.placesOf("k0b")->on(u"2026-02-12"), std::optional<std::optional<int>>(3));
+    // Searched that day, not listed.
+    EXPECT_EQ(history.placesOf("k0")->on(u"2026-02-11"),
+              std::optional<std::optional<int>>(std::in_place, std::nullopt));
     db.closeDatabase().waitForFinished();
 }
 
