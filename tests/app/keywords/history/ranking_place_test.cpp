@@ -67,5 +67,32 @@ TEST(RankingPlace, AgreesWithTheDecodedList)
     }
 }
 
+// The reader looks eight bytes at a time: a quote, escape or control character on any
+// byte of a long id, and the id at any place of a long list, read as the decoded list says.
+TEST(RankingPlace, AgreesWithTheDecodedListAtEveryOffset)
+{
+    const QByteArray id = "com.example.tracker";
+    for (const QByteArray &special : {QByteArray("\\\""), QByteArray("\\n"), QByteArray("\t"), QByteArray("\\"),
+                                      QByteArray("\\u00e9"), QByteArray("\""), QByteArray("\x01")}) {
+        for (int offset = 0; offset <= 20; ++offset) {
+            QByteArray odd = id;
+            odd.insert(offset, special);
+            for (const QByteArray &ranking :
+                 {"[\"" + odd + "\",\"" + id + "\"]", "[\"" + id + "\",\"" + odd + "\"]", "[\"" + odd + "\"]"}) {
+                SCOPED_TRACE(ranking.toStdString());
+                EXPECT_EQ(placeInRanking(ranking, id), decodedPlace(ranking, QString::fromUtf8(id)));
+            }
+        }
+    }
+    for (int place = 1; place <= 100; place += 11) {
+        QStringList ids;
+        for (int i = 1; i <= 100; ++i)
+            ids << (i == place ? QString::fromUtf8(id) : QStringLiteral("id%1").arg(i * 7919));
+        const QByteArray ranking = stringListToJson(ids).toUtf8();
+        EXPECT_EQ(placeInRanking(ranking, id), (RankingPlace{true, place})) << place;
+        EXPECT_EQ(placeInRanking(ranking.chopped(1), id), RankingPlace{}) << place;
+    }
+}
+
 } // namespace
 } // namespace quorvel
