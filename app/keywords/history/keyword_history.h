@@ -57,6 +57,7 @@ public:
     // or a rank below 1 changes nothing and gives false.
     bool set(QStringView day, std::optional<int> rank);
     bool set(DayNumber day, std::optional<int> rank);
+    void reserve(qsizetype days) { m_cells.reserve(size_t(days)); }
     void shrinkToFit() { m_cells.shrink_to_fit(); }
 
     bool operator==(const DayPlaces &) const = default;

@@ -129,7 +129,9 @@ void readPage(SqliteSession &session, const HistoryPage &page, HistoryBuild &bui
             return;
         slot = Kept{true, takenAt, placeInRanking(row.textBytes(2), build.storeId)};
     });
+    std::vector<DayPlaces *> targets; // the phrase's keywords, found once per phrase
     for (qsizetype p = 0; p < page.phrases.size(); ++p) {
+        targets.clear();
         for (qsizetype d = 0; d < dayCount; ++d) {
             const Kept &slot = kept[size_t(p * dayCount + d)];
             if (!slot.seen)
@@ -140,8 +142,14 @@ void readPage(SqliteSession &session, const HistoryPage &page, HistoryBuild &bui
                                      .arg(page.phrases[p], page.marketCode, build.dayKeys[d]);
                 continue;
             }
-            for (const QString &id : page.keywordIds[size_t(p)])
-                build.places[id].set(build.dayNumbers[size_t(d)], slot.place.rank);
+            if (targets.empty())
+                for (const QString &id : page.keywordIds[size_t(p)]) {
+                    DayPlaces &places = build.places[id];
+                    places.reserve(dayCount);
+                    targets.push_back(&places);
+                }
+            for (DayPlaces *places : targets)
+                places->set(build.dayNumbers[size_t(d)], slot.place.rank);
             build.dayUsed[size_t(d)] = true;
         }
     }
@@ -181,13 +189,24 @@ QCoro::Task<KeywordHistory> readKeywordHistory(LocalDatabase &database, TrackedA
         build->dayNumbers.push_back(dayNumberOf(build->dayKeys[d]).value_or(0));
     }
     build->dayUsed.assign(size_t(build->dayKeys.size()), false);
-    // A page per job: the worker takes other statements between them.
+    // A page per job, the next one sent before the last is awaited: the worker goes on while
+    // this thread is busy (the page paints its rows meanwhile), and takes other statements
+    // between the pages.
+    std::optional<QFuture<void>> sent;
     for (HistoryPage &page : historyPages(keywords)) {
-        QFuture<void> reading =
+        QFuture<void> next =
             database.run([build, page = std::move(page)](SqliteSession &session) { readPage(session, page, *build); });
-        co_await reading;
+        if (sent) {
+            QFuture<void> reading = *sent;
+            co_await reading;
+        }
+        sent = next;
     }
     QFuture<KeywordHistory> handing = database.run([build](SqliteSession &) { return handOver(*build); });
+    if (sent) {
+        QFuture<void> reading = *sent;
+        co_await reading;
+    }
     KeywordHistory history = co_await handing;
     for (const QString &line : std::as_const(build->leftOut))
         logEvent("History", line.toStdString());
