@@ -165,12 +165,17 @@ KeywordHistory handOver(HistoryBuild &build)
     QStringList leftOut = std::move(build.leftOut);
     build = HistoryBuild();
     build.leftOut = std::move(leftOut);
+    return history;
+}
+
+// The pages' statements and rankings came and went on the worker: its arena would keep
+// them from the system. A job of its own after the hand-over, as the trim walks every
+// arena and the history need not wait for it.
+void giveMemoryBack(SqliteSession &)
+{
 #ifdef __GLIBC__
-    // The pages' statements and rankings came and went on this thread: its arena would
-    // keep them from the system.
     malloc_trim(0);
 #endif
-    return history;
 }
 
 } // namespace
@@ -208,6 +213,7 @@ QCoro::Task<KeywordHistory> readKeywordHistory(LocalDatabase &database, TrackedA
         co_await reading;
     }
     KeywordHistory history = co_await handing;
+    database.run(giveMemoryBack);
     for (const QString &line : std::as_const(build->leftOut))
         logEvent("History", line.toStdString());
     co_return history;
