@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/sources/catalog/module_catalog_store.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QMetaObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace quorvel {
+
+class SettingsStore;
+
+// An entry of the store by key.
+struct CatalogLookupUseCase
+{
+    ModuleCatalogStore &store;
+    std::optional<ModuleEntry> operator()(const QString &key) const { return store.entry(key); }
+};
+
+// A page of the search: the settings' trusted repositories first, each found
+// repository joined with its installed record and trust, and put in the store.
+struct CatalogSearchUseCase
+{
+    ModuleCatalog &client;
+    ModuleCatalogStore &store;
+    SettingsStore &settings;
+    struct Result
+    {
+        std::vector<QString> keys; // the page's entries, in order
+        int page = 1;
+        bool more = false;
+        QStringList trustedFailures;
+    };
+    QCoro::Task<Result> operator()(QString text, int page, CatalogRequestNumber number = 0) const;
+};
+
+// A repository's card; its entry in the store gets what the card read (kind,
+// manifest, formula).
+struct CatalogCardUseCase
+{
+    ModuleCatalog &client;
+    ModuleCatalogStore &store;
+    SettingsStore &settings;
+    QCoro::Task<CatalogCard> operator()(CatalogRepo repo, CatalogRequestNumber number = 0) const;
+};
+
+// The store's entries, in order.
+struct CatalogEntriesUseCase
+{
+    ModuleCatalogStore &store;
+    std::vector<ModuleEntry> operator()() const { return store.entries(); }
+};
+
+// Calls `listener` with the key of every entry that changes from now on, until
+// the connection is broken or the store is disposed.
+struct CatalogChangeFeedUseCase
+{
+    ModuleCatalogStore &store;
+    QMetaObject::Connection operator()(QObject *receiver, std::function<void(const QString &key)> listener) const;
+};
+
+// The entry of a repository as the settings see it now: its installed record and trust.
+ModuleEntry entryOfRepo(const CatalogRepo &repo, const AppSettings &settings,
+                        const std::optional<ModuleEntry> &known = std::nullopt);
+
+} // namespace quorvel
