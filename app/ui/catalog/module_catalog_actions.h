@@ -29,7 +29,6 @@ struct ModuleCatalogActions
     CatalogCardUseCase card;
     ModuleInstallUseCase install;
     TrustRepositoryUseCase trust;
-    CatalogFormulaSave saveFormula;
 };
 
 // The bundle over the container's services; null when the catalog is not registered.

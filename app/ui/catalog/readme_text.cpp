@@ -24,44 +24,61 @@ void addText(std::vector<ReadmePiece> &pieces, const QString &text)
 
 } // namespace
 
+namespace {
+
+// The links of a text without pictures: markdown links and bare addresses.
+void addLinks(std::vector<ReadmePiece> &pieces, const QString &text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"((\[([^\]\n]+)\]\(\s*<?([^)\s>]+)>?(?:\s+"[^"\n]*")?\s*\))|(https?://[^\s<>()\[\]"']+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    qsizetype at = 0;
+    for (auto match = pattern.globalMatch(text); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        addText(pieces, text.mid(at, found.capturedStart() - at));
+        at = found.capturedEnd();
+        if (found.capturedLength(1) > 0) {
+            const QUrl url(found.captured(3), QUrl::StrictMode);
+            if (webAddress(url))
+                pieces.push_back({found.captured(2), url, false});
+            else
+                addText(pieces, found.captured(2));
+            continue;
+        }
+        QString address = found.captured(4);
+        // A sentence's full stop or comma after an address is not part of it.
+        qsizetype trailing = 0;
+        while (trailing < address.size() && QStringLiteral(".,;:!?").contains(address[address.size() - 1 - trailing]))
+            ++trailing;
+        const QString tail = address.right(trailing);
+        address.chop(trailing);
+        const QUrl url(address, QUrl::StrictMode);
+        if (webAddress(url))
+            pieces.push_back({address, url, false});
+        else
+            addText(pieces, address);
+        addText(pieces, tail);
+    }
+    addText(pieces, text.mid(at));
+}
+
+} // namespace
+
 std::vector<ReadmePiece> readmePieces(const QString &markdown)
 {
-    // One pass over the three forms that matter: a picture (markdown or an <img> tag), a
-    // markdown link and a bare address. Everything else stays text.
-    static const QRegularExpression pattern(QStringLiteral(
-        R"((!\[([^\]\n]*)\]\([^)\n]*\))|(<img\b[^>]*>)|(\[([^\]\n]+)\]\(\s*<?([^)\s>]+)>?(?:\s+"[^"\n]*")?\s*\))|(https?://[^\s<>()\[\]"']+))"),
-        QRegularExpression::CaseInsensitiveOption);
+    // Pictures first (a markdown picture or an <img> tag), so that a picture inside a
+    // link stays a picture; then the links of the text between them.
+    static const QRegularExpression pictures(QStringLiteral(R"((!\[([^\]\n]*)\]\([^)\n]*\))|(<img\b[^>]*>))"),
+                                             QRegularExpression::CaseInsensitiveOption);
     std::vector<ReadmePiece> pieces;
     qsizetype at = 0;
-    for (auto match = pattern.globalMatch(markdown); match.hasNext();) {
+    for (auto match = pictures.globalMatch(markdown); match.hasNext();) {
         const QRegularExpressionMatch found = match.next();
-        addText(pieces, markdown.mid(at, found.capturedStart() - at));
+        addLinks(pieces, markdown.mid(at, found.capturedStart() - at));
         at = found.capturedEnd();
-        if (found.capturedLength(1) > 0 || found.capturedLength(3) > 0) {
-            pieces.push_back({found.captured(2).trimmed(), {}, true});
-        } else if (found.capturedLength(4) > 0) {
-            const QUrl url(found.captured(6), QUrl::StrictMode);
-            if (webAddress(url))
-                pieces.push_back({found.captured(5), url, false});
-            else
-                addText(pieces, found.captured(5));
-        } else {
-            QString address = found.captured(7);
-            // A sentence's full stop or comma after an address is not part of it.
-            qsizetype trailing = 0;
-            while (trailing < address.size() && QStringLiteral(".,;:!?").contains(address[address.size() - 1 - trailing]))
-                ++trailing;
-            const QString tail = address.right(trailing);
-            address.chop(trailing);
-            const QUrl url(address, QUrl::StrictMode);
-            if (webAddress(url))
-                pieces.push_back({address, url, false});
-            else
-                addText(pieces, address);
-            addText(pieces, tail);
-        }
+        pieces.push_back({found.captured(2).trimmed(), {}, true});
     }
-    addText(pieces, markdown.mid(at));
+    addLinks(pieces, markdown.mid(at));
     return pieces;
 }
 
