@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,8 +30,19 @@ class SettingsStore;
 // The most a version's archive may weigh; a larger one is not read.
 inline constexpr qint64 kModuleArchiveSizeLimit = qint64(32) << 20;
 
-QUORVEL_ENUM(InstallPhase,
-             idle,
+// What the worker makes of a version's archive: its files unpacked into the
+// ".part" folder (removed again on a failure or a stop) and, for an update,
+// compared with the installed folder.
+struct UnpackedVersion
+{
+    std::vector<archive::ArchiveFileInfo> files;
+    std::optional<ModuleFileChanges> changes;
+    QString error; // the user's text; empty when it worked
+};
+UnpackedVersion unpackModuleVersion(QByteArray zipball, QString partFolder, std::optional<QString> installedFolder,
+                                    std::shared_ptr<std::atomic_bool> stopped);
+
+QUORVEL_ENUM(InstallPhase, idle,
              download, // the dialog fetches the archive (before the installer takes it)
              unpack, // the archive goes to the ".part" folder
              review, // the AI reads the code
@@ -46,8 +58,7 @@ QUORVEL_ENUM(InstallVerdict,
              allowed, // normal risk, or a module without code
              trustedHigh, // high risk, allowed as the repository is trusted
              trustedUnchecked, // not checked, allowed as the repository is trusted
-             refusedHigh,
-             refusedUnchecked)
+             refusedHigh, refusedUnchecked)
 
 // Whether the module brings code that runs on this computer: a Dava script, a
 // program, or an MCP server started by a command.
@@ -118,11 +129,11 @@ private:
     void fail(const QString &error);
     void end(InstallPhase phase);
     QCoro::Task<void> prepareSteps(QByteArray zipball);
-    void swapIn();
 
     ModuleInstallServices m_services;
     ModuleInstallState m_state;
     std::shared_ptr<CancelToken> m_cancel = std::make_shared<CancelToken>();
+    std::shared_ptr<std::atomic_bool> m_stopped; // the worker's stop
     QString m_partFolder;
 };
 
@@ -144,7 +155,10 @@ public:
     {
         return std::make_unique<ModuleInstaller>(m_services, parent);
     }
-    QCoro::Task<Formula> addFormula(ModuleEntry entry) const { return addCatalogFormula(m_saveFormula, std::move(entry)); }
+    QCoro::Task<Formula> addFormula(ModuleEntry entry) const
+    {
+        return addCatalogFormula(m_saveFormula, std::move(entry));
+    }
 
 private:
     ModuleInstallServices m_services;
