@@ -9,6 +9,9 @@
 #include "app/ai/registration/ai_service_rows.h"
 #include "app/ai/server/action_server.h"
 #include "app/app_start.h"
+#include "app/sources/catalog/catalog_service_rows.h"
+#include "app/sources/catalog/install/module_install_rows.h"
+#include "app/ui/catalog/module_catalog_actions.h"
 #include "app/sources/routing/source_service_rows.h"
 #include "app/keywords/apps/tracked_app_rows.h"
 #include "app/ui/adding/add_app_rows.h"
@@ -51,6 +54,9 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addScreenSteps(options);
     // The areas above the core bring their rows of the services.
     quorvel::addSourceSeeds(options.seeds);
+    quorvel::addCatalogRows(options.seeds);
+    quorvel::addModuleInstallRows(options.seeds, quorvel::catalogInstallHooks());
+    quorvel::addCatalogScreenRows(options.seeds);
     quorvel::addKeywordNumberRows(options.seeds);
     quorvel::addNumberTaskRows(options.seeds);
     quorvel::addKeywordTableRows(options.seeds);

@@ -38,8 +38,9 @@ const std::string &searchAnswer()
                              {"full_name", "owner" + std::to_string(i % 7) + "/" + name},
                              {"owner", {{"login", "owner" + std::to_string(i % 7)}}},
                              {"html_url", "https://github.com/owner/" + name},
-                             {"description", "Reads the search results and cards of a store, number " +
-                                                 std::to_string(i) + ", with <b>markup</b> & more words"},
+                             {"description",
+                              "Reads the search results and cards of a store, number " + std::to_string(i) +
+                                  ", with <b>markup</b> & more words"},
                              {"default_branch", "main"},
                              {"language", i % 3 ? "Python" : "JavaScript"},
                              {"license", {{"spdx_id", "MIT"}}},
@@ -128,5 +129,6 @@ int main(int argc, char **argv)
     using quorvel::bench::Ratio;
     std::printf("The catalog's search to its painted list beside QListView (goal: within 2x):\n");
     return quorvel::bench::runPairs(
-        argc, argv, {{"100 repositories to the list", "BM_Ours_SearchToList", "BM_Reference_SearchToListView", Ratio::Time}});
+        argc, argv,
+        {{"100 repositories to the list", "BM_Ours_SearchToList", "BM_Reference_SearchToListView", Ratio::Time}});
 }

@@ -40,9 +40,7 @@ WrappedLabel *plainLine(const QString &text, double pixels, int weight, PaletteR
 
 } // namespace
 
-CatalogInstallPanel::CatalogInstallPanel(Labels labels, QWidget *parent)
-    : QWidget(parent)
-    , m_labels(std::move(labels))
+CatalogInstallPanel::CatalogInstallPanel(Labels labels, QWidget *parent) : QWidget(parent), m_labels(std::move(labels))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -113,8 +111,8 @@ void CatalogInstallPanel::setShown(const CatalogInstallShown &shown)
     clearLines(m_box);
     m_box->setVisible(!shown.headline.isEmpty());
     if (!shown.headline.isEmpty()) {
-        auto *headline = plainLine(shown.headline, 13, 600,
-                                   shown.highRisk ? PaletteRole::scoreLow : PaletteRole::scoreHigh, m_box);
+        auto *headline =
+            plainLine(shown.headline, 13, 600, shown.highRisk ? PaletteRole::scoreLow : PaletteRole::scoreHigh, m_box);
         headline->setObjectName(QStringLiteral("findingsHeadline"));
         m_box->layout()->addWidget(headline);
         for (const CatalogFindingShown &finding : shown.findings) {

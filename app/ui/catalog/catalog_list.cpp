@@ -147,8 +147,8 @@ QString CatalogList::shownDescription(int row) const
 {
     QString line = m_rows[row].description;
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return QFontMetrics(lineFont()).elidedText(line, Qt::ElideRight,
-                                               std::max(0, viewport()->width() - 2 * sidePadding));
+    return QFontMetrics(lineFont())
+        .elidedText(line, Qt::ElideRight, std::max(0, viewport()->width() - 2 * sidePadding));
 }
 
 QSize CatalogList::sizeHint() const

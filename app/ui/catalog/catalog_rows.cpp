@@ -67,8 +67,8 @@ CatalogListRow catalogRowOf(const ModuleEntry &entry, const AppSettings &setting
     CatalogListRow row;
     row.key = entry.repo.fullName;
     row.name = moduleEntryName(entry);
-    row.description = entry.manifest && !entry.manifest->description.isEmpty() ? entry.manifest->description
-                                                                                : entry.repo.description;
+    row.description =
+        entry.manifest && !entry.manifest->description.isEmpty() ? entry.manifest->description : entry.repo.description;
     QStringList detail{entry.repo.owner};
     if (!entry.repo.language.isEmpty())
         detail.append(entry.repo.language);
@@ -79,8 +79,8 @@ CatalogListRow catalogRowOf(const ModuleEntry &entry, const AppSettings &setting
     row.installed = installed != nullptr;
     if (installed) {
         const auto latest = latestCommits.find(entry.repo.id);
-        row.update = latest != latestCommits.end() && !latest->second.isEmpty() &&
-            latest->second != installed->origin->commit;
+        row.update =
+            latest != latestCommits.end() && !latest->second.isEmpty() && latest->second != installed->origin->commit;
     }
     return row;
 }

@@ -6,6 +6,7 @@
 
 #include "app/sources/catalog/catalog_use_cases.h"
 #include "app/sources/catalog/install/module_install.h"
+#include "app/sources/catalog/install/module_install_rows.h"
 #include "app/sources/catalog/install/module_install_trust.h"
 
 #include <memory>
@@ -35,5 +36,9 @@ struct ModuleCatalogActions
 std::shared_ptr<ModuleCatalogActions> moduleCatalogActionsOf(ServiceContainer &services);
 
 void addCatalogScreenRows(ServiceSeeds &seeds);
+
+// What the installer reaches above its layer: the AI of the smart role for the review,
+// and the numbers' formula save for a formula repository.
+ModuleInstallHooks catalogInstallHooks();
 
 } // namespace quorvel

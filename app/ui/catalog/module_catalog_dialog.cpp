@@ -117,19 +117,19 @@ ModuleCatalogBody::ModuleCatalogBody(std::shared_ptr<ModuleCatalogActions> actio
         stores.append(MenuEntry{.text = storeWord(store), .value = enumName(store)});
     m_storeFilter = new DropdownPill(catalog.anyStore(), QString(), stores, [this](const QVariant &value) {
         CatalogFilters next = m_filters;
-        next.store = value.toString().isEmpty() ? std::nullopt
-                                                : std::optional<EStore>(enumFromName<EStore>(value.toString()));
+        next.store =
+            value.toString().isEmpty() ? std::nullopt : std::optional<EStore>(enumFromName<EStore>(value.toString()));
         setFilters(next);
     });
     m_storeFilter->setObjectName(QStringLiteral("catalogStoreFilter"));
     QList<MenuEntry> kinds{MenuEntry{.text = catalog.anyKind(), .value = -1}};
-    for (CatalogKindFilter kind : {CatalogKindFilter::results, CatalogKindFilter::numbers, CatalogKindFilter::formula,
-                                   CatalogKindFilter::ideas})
+    for (CatalogKindFilter kind :
+         {CatalogKindFilter::results, CatalogKindFilter::numbers, CatalogKindFilter::formula, CatalogKindFilter::ideas})
         kinds.append(MenuEntry{.text = kindWord(kind, texts), .value = int(kind)});
     m_kindFilter = new DropdownPill(catalog.anyKind(), -1, kinds, [this](const QVariant &value) {
         CatalogFilters next = m_filters;
-        next.kind = value.toInt() < 0 ? std::nullopt
-                                      : std::optional<CatalogKindFilter>(CatalogKindFilter(value.toInt()));
+        next.kind =
+            value.toInt() < 0 ? std::nullopt : std::optional<CatalogKindFilter>(CatalogKindFilter(value.toInt()));
         setFilters(next);
     });
     m_kindFilter->setObjectName(QStringLiteral("catalogKindFilter"));
@@ -445,8 +445,8 @@ CatalogCardShown ModuleCatalogBody::cardShownOf(const CatalogCard &card) const
         facts.append(catalog.paid());
     shown.facts = facts.join(QStringLiteral(" \u00b7 "));
     if (!card.files.empty()) {
-        shown.filesHeading = catalog.filesTitle() + QStringLiteral(" \u00b7 ") +
-            catalog.filesCount({.count = int(card.files.size())});
+        shown.filesHeading =
+            catalog.filesTitle() + QStringLiteral(" \u00b7 ") + catalog.filesCount({.count = int(card.files.size())});
         for (int i = 0; i < int(card.files.size()) && i < shownFiles; ++i) {
             const CatalogFile &file = card.files[i];
             shown.files.append(file.folder ? file.path + QLatin1Char('/')
@@ -525,7 +525,8 @@ QCoro::Task<void> ModuleCatalogBody::addFormula()
 {
     const std::shared_ptr<bool> alive = m_alive;
     const std::shared_ptr<ModuleCatalogActions> actions = m_actions;
-    ModuleEntry entry = entryOfRepo(m_cardRead->repo, m_settings, m_actions->store.entry(catalogEntryKey(m_cardRead->repo)));
+    ModuleEntry entry =
+        entryOfRepo(m_cardRead->repo, m_settings, m_actions->store.entry(catalogEntryKey(m_cardRead->repo)));
     entry.kind = m_cardRead->kind;
     entry.formula = m_cardRead->formula;
     m_installer.reset();
@@ -626,10 +627,11 @@ QCoro::Task<void> ModuleCatalogBody::confirmInstall()
     if (!*alive || installer != m_installer.get())
         co_return;
     if (installer->phase() == InstallPhase::done) {
-        const QString name = installer->state().manifest ? installer->state().manifest->name
-                                                         : installer->state().entry.repo.name;
-        m_actions->notices.showSuccessNotice(installer->state().isUpdate() ? m_texts.catalog().updated({.name = name})
-                                                                           : m_texts.catalog().installed({.name = name}));
+        const QString name =
+            installer->state().manifest ? installer->state().manifest->name : installer->state().entry.repo.name;
+        m_actions->notices.showSuccessNotice(installer->state().isUpdate()
+                                                 ? m_texts.catalog().updated({.name = name})
+                                                 : m_texts.catalog().installed({.name = name}));
     }
     showCard();
     emit installChanged();
@@ -698,8 +700,8 @@ CatalogInstallShown ModuleCatalogBody::installShownOf() const
             if (review.findings.empty())
                 shown.findingsFoot = catalog.noFindings();
             else if (review.checkedAt)
-                shown.findingsFoot = catalog.checkedNote(
-                    {.version = versionWord(state.version), .date = dateWord(*review.checkedAt)});
+                shown.findingsFoot =
+                    catalog.checkedNote({.version = versionWord(state.version), .date = dateWord(*review.checkedAt)});
         } else if (!review.note.isEmpty()) {
             shown.headline = catalog.checkTitle();
             for (const ModuleFinding &finding : review.findings)
@@ -707,9 +709,9 @@ CatalogInstallShown ModuleCatalogBody::installShownOf() const
             shown.problemNotes.append(review.note);
         }
         if (state.changes)
-            shown.notes.append(moduleChangesText(*state.changes, state.previous && state.previous->origin
-                                                                      ? state.previous->origin->commit.left(7)
-                                                                      : QString()));
+            shown.notes.append(moduleChangesText(
+                *state.changes,
+                state.previous && state.previous->origin ? state.previous->origin->commit.left(7) : QString()));
     };
     switch (state.phase) {
     case InstallPhase::idle:
@@ -747,8 +749,8 @@ CatalogInstallShown ModuleCatalogBody::installShownOf() const
             shown.problemNotes.prepend(state.verdictText);
         if (!state.hint.isEmpty())
             shown.notes.append(state.hint);
-        shown.offerTrust = state.verdict == InstallVerdict::refusedHigh ||
-            state.verdict == InstallVerdict::refusedUnchecked;
+        shown.offerTrust =
+            state.verdict == InstallVerdict::refusedHigh || state.verdict == InstallVerdict::refusedUnchecked;
         shown.offerAiSettings = state.review.outcome == ModuleReviewOutcome::noAi;
         return shown;
     case InstallPhase::failed:
@@ -781,9 +783,8 @@ ValueBuilder *catalogSettingsWatcher(std::shared_ptr<ModuleCatalogActions> actio
 {
     auto *builder = new SharedValueBuilder<ReactiveValue<AppSettings>>(
         actions->settings.settings(), [actions, hooks, &texts, made](BuildScope &scope, const AppSettings &settings) {
-            ModuleCatalogBody *body = scope.child<ModuleCatalogBody>(QStringLiteral("catalogBody"), [&] {
-                return new ModuleCatalogBody(actions, hooks, texts);
-            });
+            ModuleCatalogBody *body = scope.child<ModuleCatalogBody>(
+                QStringLiteral("catalogBody"), [&] { return new ModuleCatalogBody(actions, hooks, texts); });
             body->applySettings(settings);
             if (made)
                 *made = body;

@@ -117,8 +117,8 @@ void followGithubStates(QPointer<SettingsPageController> controller, ServiceCont
             controller.data(),
             [controller, store, settings] {
                 if (controller && store)
-                    controller->moduleStates.set(githubStateLines(settings, moduleGithubStates(*store),
-                                                                  texts::currentTranslations()));
+                    controller->moduleStates.set(
+                        githubStateLines(settings, moduleGithubStates(*store), texts::currentTranslations()));
             },
             Qt::QueuedConnection);
     }(controller, guardedStore, settings);
@@ -147,9 +147,9 @@ QWidget *noStorePanel(const texts::Translations &texts, std::function<void()> fr
     layout->addSpacing(6);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    auto *catalog = new PillButton(
-        sources.fromCatalog(), std::move(fromCatalog),
-        PillButtonOptions{.selected = false, .filled = true, .padding = {12, 6, 12, 6}, .hint = {}});
+    auto *catalog =
+        new PillButton(sources.fromCatalog(), std::move(fromCatalog),
+                       PillButtonOptions{.selected = false, .filled = true, .padding = {12, 6, 12, 6}, .hint = {}});
     catalog->setObjectName(QStringLiteral("fromCatalog"));
     auto *folder = new PillButton(sources.fromFolder(), std::move(fromFolder));
     folder->setObjectName(QStringLiteral("addModuleFromFolder"));
@@ -341,8 +341,9 @@ SettingsSection buildSourcesSection(const SettingsPageContext &context)
                 label,
                 [textsOf] {
                     const auto &sources = textsOf->settings().sources();
-                    return QList<MenuEntry>{MenuEntry{.text = sources.fromCatalog(), .value = QStringLiteral("catalog")},
-                                            MenuEntry{.text = sources.fromFolder(), .value = QStringLiteral("folder")}};
+                    return QList<MenuEntry>{
+                        MenuEntry{.text = sources.fromCatalog(), .value = QStringLiteral("catalog")},
+                        MenuEntry{.text = sources.fromFolder(), .value = QStringLiteral("folder")}};
                 },
                 [screen, services](const QVariant &item) {
                     if (item.toString() == QStringLiteral("folder"))

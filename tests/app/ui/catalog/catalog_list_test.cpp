@@ -19,8 +19,7 @@ namespace {
 
 const CatalogMarkTexts marks{"trusted", "installed", "new version"};
 
-CatalogListRow row(QString name, QString description, bool trusted = false, bool installed = false,
-                   bool update = false)
+CatalogListRow row(QString name, QString description, bool trusted = false, bool installed = false, bool update = false)
 {
     return {"o/" + name.left(20), name, description, "o \u00b7 Python \u00b7 \u2605 3", trusted, installed, update};
 }
@@ -106,10 +105,10 @@ TEST(CatalogList, EachMarkIsDrawnInItsColourOnlyWhereTheRowHasIt)
             bool shown;
             PaletteRole role;
         } cases[] = {
-            {0, 0, true, PaletteRole::scoreHigh},  {0, 1, false, PaletteRole::textSecondary},
+            {0, 0, true, PaletteRole::scoreHigh},     {0, 1, false, PaletteRole::textSecondary},
             {1, 1, true, PaletteRole::textSecondary}, {1, 0, false, PaletteRole::scoreHigh},
-            {2, 0, true, PaletteRole::scoreHigh},  {2, 1, true, PaletteRole::textSecondary},
-            {2, 2, true, PaletteRole::target},     {3, 2, false, PaletteRole::target},
+            {2, 0, true, PaletteRole::scoreHigh},     {2, 1, true, PaletteRole::textSecondary},
+            {2, 2, true, PaletteRole::target},        {3, 2, false, PaletteRole::target},
         };
         for (const auto &c : cases) {
             SCOPED_TRACE(testing::Message() << "row " << c.row << " mark " << c.mark);

@@ -39,19 +39,25 @@ TEST(ReadmeText, CutsTheTextIntoPlainPiecesPicturesAndLinks)
 {
     const std::vector<PiecesCase> cases{
         {"plain", "# Title\nSome *words* & <b>tags</b>", {text("# Title\nSome *words* & <b>tags</b>")}},
-        {"markdown picture", "Look: ![the logo](https://img.example/logo.png) here",
+        {"markdown picture",
+         "Look: ![the logo](https://img.example/logo.png) here",
          {text("Look: "), picture("the logo"), text(" here")}},
         {"picture tag", "<img src=\"https://x.example/a.png\" onerror=\"alert(1)\">end", {picture(""), text("end")}},
-        {"link", "See [the docs](https://docs.example/a?b=1) now",
+        {"link",
+         "See [the docs](https://docs.example/a?b=1) now",
          {text("See "), link("the docs", "https://docs.example/a?b=1"), text(" now")}},
         {"link with a title", "[site](https://s.example \"Site\")", {link("site", "https://s.example")}},
         {"script link stays text", "[click](javascript:alert(1))", {text("click)")}},
         {"file link stays text", "[passwords](file:///etc/passwd)", {text("passwords")}},
-        {"bare address with a full stop", "Go to https://a.example/x. Then",
+        {"bare address with a full stop",
+         "Go to https://a.example/x. Then",
          {text("Go to "), link("https://a.example/x", "https://a.example/x"), text(". Then")}},
-        {"picture inside a link keeps the picture", "[![badge](https://b.example/b.svg)](https://ci.example)",
+        {"picture inside a link keeps the picture",
+         "[![badge](https://b.example/b.svg)](https://ci.example)",
          {text("["), picture("badge"), text("]("), link("https://ci.example", "https://ci.example"), text(")")}},
-        {"right to left and emoji", "\u05e9\u05dc\u05d5\u05dd \U0001F600", {text("\u05e9\u05dc\u05d5\u05dd \U0001F600")}},
+        {"right to left and emoji",
+         "\u05e9\u05dc\u05d5\u05dd \U0001F600",
+         {text("\u05e9\u05dc\u05d5\u05dd \U0001F600")}},
     };
     for (const PiecesCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,8 +77,7 @@ TEST(ReadmeText, TheShownDocumentHoldsTheCharactersAndOnlyItsOwnAnchors)
         "<b>bold?</b> & <script>x</script>\n![logo](https://img.example/l.png)\n[docs](https://d.example)");
     QTextDocument document;
     document.setHtml(readmeShownHtml(markdown, QStringLiteral("picture")));
-    EXPECT_EQ(document.toPlainText(),
-              QStringLiteral("<b>bold?</b> & <script>x</script>\n[picture: logo]\ndocs"));
+    EXPECT_EQ(document.toPlainText(), QStringLiteral("<b>bold?</b> & <script>x</script>\n[picture: logo]\ndocs"));
     QStringList anchors;
     bool bold = false;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
