@@ -110,7 +110,7 @@ ModuleCatalogBody::ModuleCatalogBody(std::shared_ptr<ModuleCatalogActions> actio
     searchRow->addWidget(m_searchButton);
     layout->addLayout(searchRow);
 
-    auto *filterRow = new QHBoxLayout;
+    auto *filterRow = m_filterRow = new QHBoxLayout;
     filterRow->setSpacing(8);
     QList<MenuEntry> stores{MenuEntry{.text = catalog.anyStore(), .value = QString()}};
     for (EStore store : {EStore::appStore, EStore::googlePlay, EStore::ruStore})
@@ -159,7 +159,8 @@ ModuleCatalogBody::ModuleCatalogBody(std::shared_ptr<ModuleCatalogActions> actio
         // The end of the list reached: the next page, when there is one.
         if (m_more && !m_busy && value == m_list->verticalScrollBar()->maximum() && value > 0) {
             setBusy(true);
-            m_actions->client.abortRequests(m_requestNumber);
+            if (m_requestNumber)
+                m_actions->client.abortRequests(m_requestNumber);
             m_requestNumber = int(m_actions->client.newRequestNumber());
             runSearch(m_searchedText, m_page + 1, m_requestNumber);
         }
@@ -212,8 +213,19 @@ void ModuleCatalogBody::abort()
         m_actions->client.abortRequests(m_requestNumber);
     if (m_installNumber)
         m_actions->client.abortRequests(m_installNumber);
-    if (m_installer)
-        m_installer->cancel();
+    if (!m_installer)
+        return;
+    m_installer->cancel();
+    const InstallPhase phase = m_installer->phase();
+    if (phase == InstallPhase::unpack || phase == InstallPhase::review || phase == InstallPhase::install) {
+        // A step still runs on the installer: it goes once the step has seen the stop.
+        ModuleInstaller *running = m_installer.release();
+        running->setParent(nullptr);
+        connect(running, &ModuleInstaller::phaseChanged, running, [running](InstallPhase next) {
+            if (next != InstallPhase::unpack && next != InstallPhase::review && next != InstallPhase::install)
+                running->deleteLater();
+        });
+    }
 }
 
 std::optional<InstallPhase> ModuleCatalogBody::installPhase() const
@@ -231,8 +243,6 @@ void ModuleCatalogBody::applySettings(const AppSettings &settings)
     for (const QString &key : m_keys)
         if (std::optional<ModuleEntry> entry = m_actions->store.entry(key))
             m_actions->store.putEntry(entryOfRepo(entry->repo, settings, entry));
-    if (m_cardRead)
-        m_cardRead->repo = m_cardRead->repo;
     showEntries();
     showCard();
 }
@@ -265,19 +275,19 @@ void ModuleCatalogBody::fillLanguageFilter()
                                        setFilters(next);
                                    });
     fresh->setObjectName(QStringLiteral("catalogLanguageFilter"));
-    auto *row = static_cast<QBoxLayout *>(m_kindFilter->parentWidget()->layout()->itemAt(1)->layout());
     if (m_languageFilter) {
-        row->replaceWidget(m_languageFilter, fresh);
+        m_filterRow->replaceWidget(m_languageFilter, fresh);
         m_languageFilter->deleteLater();
     } else {
-        row->insertWidget(2, fresh);
+        m_filterRow->insertWidget(2, fresh);
     }
     m_languageFilter = fresh;
 }
 
 void ModuleCatalogBody::search()
 {
-    m_actions->client.abortRequests(m_requestNumber);
+    if (m_requestNumber)
+        m_actions->client.abortRequests(m_requestNumber);
     m_requestNumber = int(m_actions->client.newRequestNumber());
     m_searchedText = m_field->text().trimmed();
     ++m_searches;
@@ -376,7 +386,8 @@ void ModuleCatalogBody::chooseRow(int row)
     const ModuleEntry entry = m_shown[row];
     if (m_cardRead && m_cardRead->repo.id == entry.repo.id)
         return;
-    m_actions->client.abortRequests(m_requestNumber);
+    if (m_requestNumber)
+        m_actions->client.abortRequests(m_requestNumber);
     m_requestNumber = int(m_actions->client.newRequestNumber());
     m_cardRead.reset();
     m_cardError.clear();

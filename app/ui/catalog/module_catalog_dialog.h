@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 
+class QHBoxLayout;
 class QLabel;
 
 namespace quorvel {
@@ -115,6 +116,7 @@ private:
     DropdownPill *m_storeFilter;
     DropdownPill *m_kindFilter;
     DropdownPill *m_languageFilter;
+    QHBoxLayout *m_filterRow;
     WrappedLabel *m_status;
     CatalogList *m_list;
     CatalogCardView *m_card;
