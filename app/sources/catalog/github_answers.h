@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <vector>
 
 namespace quorvel {
@@ -26,8 +27,9 @@ struct SearchAnswer
 SearchAnswer searchAnswerFromJson(const nlohmann::ordered_json &json);
 
 // A release object (releases/latest). Without "zipball_url" (a release without
-// assets) the zipball is the tag's archive below apiBase. The commit is left empty.
-CatalogVersion versionFromRelease(const nlohmann::ordered_json &json, const QUrl &zipballFallback);
+// assets) the zipball is archiveOfTag's address for the tag. The commit is left empty.
+CatalogVersion versionFromRelease(const nlohmann::ordered_json &json,
+                                  const std::function<QUrl(const QString &tag)> &archiveOfTag);
 // The commit object of commits/{ref}: its sha and its committer's date.
 std::pair<QString, QDateTime> commitFromJson(const nlohmann::ordered_json &json);
 // The list of contents/{path}.

@@ -16,8 +16,8 @@ struct RepoName
     bool operator==(const RepoName &) const = default;
 };
 
-// GitHub's user and organisation names: 1 to 39 ASCII letters, digits and single
-// hyphens, neither first nor last.
+// GitHub's user and organisation names: 1 to 39 ASCII letters, digits and
+// hyphens, with no hyphen first or last.
 bool isGithubOwnerName(const QString &owner);
 // GitHub's repository names: 1 to 100 ASCII letters, digits, '-', '_' and '.',
 // and neither "." nor "..".

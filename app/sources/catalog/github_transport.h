@@ -12,10 +12,19 @@
 #include <optional>
 #include <set>
 
+#include "app/sources/catalog/catalog_errors.h"
+
 class QNetworkAccessManager;
 class QNetworkReply;
 
 namespace quorvel {
+
+// GitHub answered 404: the caller knows what was missing and may say so.
+class GithubNotFound : public CatalogError
+{
+public:
+    using CatalogError::CatalogError;
+};
 
 // Which requests belong together, so that one closed dialog aborts its own: a
 // number from GithubTransport::newRequestNumber(); 0 belongs to nobody.
@@ -42,7 +51,8 @@ struct GithubAnswer
 // manager: unauthenticated, with the product's User-Agent; redirects followed by
 // hand at most maxRedirects times and only to https (or loopback http, for the
 // tests' fake); the body counted as it arrives against a cap. Failures throw a
-// CatalogError with the user's text; an aborted request throws CatalogAborted.
+// CatalogError with the user's text (GithubNotFound for 404, "limited" for 403
+// and 429); an aborted request throws CatalogAborted.
 class GithubTransport : public QObject
 {
     Q_OBJECT
@@ -83,6 +93,7 @@ private:
     std::multimap<CatalogRequestNumber, QPointer<QNetworkReply>> m_running;
     std::set<CatalogRequestNumber> m_aborted;
     GithubRateLimit m_rateLimit;
+    bool m_closing = false;
 };
 
 } // namespace quorvel

@@ -116,6 +116,7 @@ public:
     QUrl apiAddress(const QString &path, const QList<std::pair<QString, QString>> &query = {}) const;
 
 private:
+    QUrl searchAddress(const QString &text, int page) const;
     QCoro::Task<nlohmann::ordered_json> getJson(QUrl address, CatalogRequestNumber number);
 
     GithubTransport m_transport;

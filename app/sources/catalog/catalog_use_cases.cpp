@@ -1,0 +1,65 @@
+#include "app/sources/catalog/catalog_use_cases.h"
+
+#include "app/core/settings/settings_store.h"
+#include "app/sources/catalog/module_entry.h"
+
+#include <QPointer>
+
+namespace quorvel {
+
+ModuleEntry entryOfRepo(const CatalogRepo &repo, const AppSettings &settings, const std::optional<ModuleEntry> &known)
+{
+    ModuleEntry entry = known.value_or(ModuleEntry{});
+    entry.repo = repo;
+    std::optional<CatalogSecondRecord> second = installedRecordOf(settings, repo.id);
+    // The installed record's name is what an earlier read of the entry found.
+    if (second && known && known->second && known->second->id == second->id)
+        second->name = known->second->name;
+    entry.second = second;
+    entry.trusted = isTrustedRepo(settings, repo.id);
+    return entry;
+}
+
+QCoro::Task<CatalogSearchUseCase::Result> CatalogSearchUseCase::operator()(QString text, int page,
+                                                                           CatalogRequestNumber number) const
+{
+    QPointer<ModuleCatalogStore> alive(&store);
+    const CatalogSearchPage found =
+        co_await client.search(std::move(text), page, settings.current().trustedRepos, number);
+    Result result;
+    result.page = found.page;
+    result.more = found.more;
+    result.trustedFailures = found.trustedFailures;
+    if (!alive)
+        co_return result;
+    for (const CatalogRepo &repo : found.repos) {
+        const QString key = catalogEntryKey(repo);
+        alive->putEntry(entryOfRepo(repo, settings.current(), alive->entry(key)));
+        result.keys.push_back(key);
+    }
+    co_return result;
+}
+
+QCoro::Task<CatalogCard> CatalogCardUseCase::operator()(CatalogRepo repo, CatalogRequestNumber number) const
+{
+    QPointer<ModuleCatalogStore> alive(&store);
+    CatalogCard card = co_await client.card(std::move(repo), number);
+    if (!alive)
+        co_return card;
+    ModuleEntry entry = entryOfRepo(card.repo, settings.current(), alive->entry(catalogEntryKey(card.repo)));
+    entry.kind = card.kind;
+    entry.manifest = card.manifest;
+    entry.formula = card.formula;
+    alive->putEntry(entry);
+    co_return card;
+}
+
+QMetaObject::Connection CatalogChangeFeedUseCase::operator()(QObject *receiver,
+                                                             std::function<void(const QString &key)> listener) const
+{
+    if (store.isDisposed())
+        return {};
+    return QObject::connect(&store, &ModuleCatalogStore::entriesChanged, receiver, std::move(listener));
+}
+
+} // namespace quorvel

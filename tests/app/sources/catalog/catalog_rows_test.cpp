@@ -1,0 +1,92 @@
+#include "app/sources/catalog/catalog_service_rows.h"
+
+#include "app/core/prefs/preference_store.h"
+#include "app/core/services/registration_list.h"
+#include "app/sources/catalog/catalog_use_cases.h"
+#include "app/sources/catalog/github_address.h"
+#include "app/sources/catalog/module_github_state.h"
+#include "app/sources/routing/source_service_rows.h"
+
+#include "tests/app/core/secrets/empty_credential_store.h"
+#include "tests/app/sources/catalog/fake_github.h"
+#include "tests/support/await_task.h"
+#include "tests/support/test_support.h"
+
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+class CatalogRows : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fake.isRunning());
+        // The REST address is a preference of its own, outside the settings record.
+        PreferenceStore preferences =
+            PreferenceStore::load(home.filePath(QString::fromLatin1(PreferenceStore::fileName)));
+        ASSERT_TRUE(preferences.setText(githubApiUrlKey, fake.address().toString()));
+
+        ServiceSeeds seeds;
+        seeds.makeCredentialStore = [] { return test::emptyCredentialStore(); };
+        addSourceSeeds(seeds);
+        addCatalogRows(seeds);
+        container = test::awaitTask(registerServices(seeds));
+    }
+
+    void TearDown() override
+    {
+        if (container && !container->isDisposed())
+            test::awaitTask(container->disposeAll());
+    }
+
+    test::ScopedHome home;
+    test::FakeGithub fake;
+    std::shared_ptr<ServiceContainer> container;
+};
+
+TEST_F(CatalogRows, FillTheCatalogsRowsWithTheirKinds)
+{
+    const std::vector<RegistrationRow> &rows = registrationList();
+    const auto kindOfRow = [&rows](int position) { return rows[size_t(position - 1)].kind; };
+    EXPECT_EQ(container->kindOf<ReadModuleGithubStateUseCase>(), kindOfRow(43));
+    EXPECT_EQ(container->kindOf<ModuleGithubStatesUseCase>(), kindOfRow(44));
+    EXPECT_EQ(container->kindOf<CatalogLookupUseCase>(), kindOfRow(47));
+    EXPECT_EQ(container->kindOf<ModuleCatalog>(), kindOfRow(53));
+    EXPECT_EQ(container->kindOf<ModuleCatalogStore>(), kindOfRow(65));
+    EXPECT_EQ(container->kindOf<CatalogCardUseCase>(), kindOfRow(94));
+    EXPECT_EQ(container->kindOf<CatalogEntriesUseCase>(), kindOfRow(95));
+    EXPECT_EQ(container->kindOf<CatalogChangeFeedUseCase>(), kindOfRow(96));
+    EXPECT_EQ(container->kindOf<CatalogSearchUseCase>(), kindOfRow(102));
+    for (int position : {43, 44, 47, 53, 65, 94, 95, 96, 102})
+        EXPECT_STREQ(rows[size_t(position - 1)].waitsFor, "module catalog") << position;
+
+    EXPECT_EQ(container->resolve<ModuleCatalog>().apiBase(), fake.address());
+    EXPECT_EQ(&container->resolve<ModuleCatalogStore>().client(), &container->resolve<ModuleCatalog>());
+}
+
+TEST_F(CatalogRows, SearchThroughTheContainerFillsTheSharedStoreAndDisposeClosesIt)
+{
+    const auto search = container->make<CatalogSearchUseCase>();
+    const auto result = test::awaitTask((*search)("store", 1));
+    EXPECT_EQ(result.keys, (std::vector<QString>{"101", "102"}));
+    EXPECT_EQ(container->make<CatalogEntriesUseCase>()->operator()().size(), 2u);
+    EXPECT_EQ(fake.requestsTo("/search/repositories").size(), 1);
+
+    QPointer<ModuleCatalogStore> store(&container->resolve<ModuleCatalogStore>());
+    int fed = 0;
+    QObject receiver;
+    container->make<CatalogChangeFeedUseCase>()->operator()(&receiver, [&fed](const QString &) { ++fed; });
+    test::awaitTask((*search)("dava", 1));
+    EXPECT_EQ(fed, 0) << "the entries found again are unchanged";
+    store->removeEntry("101");
+    EXPECT_EQ(fed, 1);
+    test::awaitTask(container->disposeAll());
+    EXPECT_TRUE(store.isNull() || store->isDisposed());
+}
+
+} // namespace
+} // namespace quorvel
