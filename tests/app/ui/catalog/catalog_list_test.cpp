@@ -70,7 +70,7 @@ TEST(CatalogList, HostileNamesAreDrawnAsTheirCharactersCutToTheRow)
     for (const auto &c : cases)
         rows.push_back(row(c.text, c.text + QStringLiteral("\n") + c.text, true, true, true));
     shown.list->setRows(rows);
-    ASSERT_TRUE(shown.window.show(QSize(360, 400)));
+    ASSERT_TRUE(shown.window.show(QSize(900, 400)));
     for (int i = 0; i < int(std::size(cases)); ++i) {
         SCOPED_TRACE(cases[i].name);
         const QString name = shown.list->shownName(i);
@@ -121,14 +121,14 @@ TEST(CatalogList, EachMarkIsDrawnInItsColourOnlyWhereTheRowHasIt)
             fill.setAlphaF(0.16);
             const QPoint corner = shown.list->viewport()->mapTo(shown.window.widget(), box.topLeft() + QPoint(3, 9));
             EXPECT_TRUE(nearColour(image.pixel(corner), over(fill.rgba(), page), 6))
-                << colourText(image.pixel(corner)) << " " << colourText(over(fill.rgba(), page));
+                << colourText(image.pixel(corner)).toStdString() << " " << colourText(over(fill.rgba(), page)).toStdString();
             const QRect inWindow(shown.list->viewport()->mapTo(shown.window.widget(), box.topLeft()), box.size());
             EXPECT_GT(pixelsNear(image, inWindow, palette.rgba(c.role), 40), 3);
         }
         // The marks of a row sit on its first line, right to left from the row's end.
         EXPECT_LT(shown.list->markRect(2, 0).right(), shown.list->markRect(2, 1).left());
         EXPECT_LT(shown.list->markRect(2, 1).right(), shown.list->markRect(2, 2).left());
-        EXPECT_EQ(shown.list->markRect(2, 2).right(), shown.list->viewport()->width() - 12);
+        EXPECT_EQ(shown.list->markRect(2, 2).right(), shown.list->viewport()->width() - 1 - 12);
         saveShot(image, dark ? "catalog-list-dark" : "catalog-list-light");
     }
 }

@@ -342,7 +342,7 @@ TEST(ModuleCatalogDialog, TheFindingsBoxIsDrawnInBothThemes)
         const QPoint corner = box->mapTo(shown.window.widget(), QPoint(0, 0));
         const QRgb fill = paletteOf(box).rgba(PaletteRole::fill);
         EXPECT_TRUE(nearColour(image.pixel(inside), over(fill, image.pixel(outside)), 4))
-            << colourText(image.pixel(inside)) << " " << colourText(over(fill, image.pixel(outside)));
+            << colourText(image.pixel(inside)).toStdString() << " " << colourText(over(fill, image.pixel(outside))).toStdString();
         EXPECT_FALSE(nearColour(image.pixel(inside), image.pixel(outside), 1));
         EXPECT_TRUE(nearColour(image.pixel(corner), image.pixel(outside), 4));
         EXPECT_LE(box->mapTo(body, QPoint(0, 0)).y() + box->height(),

@@ -28,7 +28,7 @@ ReadmePiece picture(const char *alt)
 {
     return {QString::fromUtf8(alt), {}, true};
 }
-ReadmePiece link(const char *words, const char *address)
+ReadmePiece webLink(const char *words, const char *address)
 {
     return {QString::fromUtf8(words), QUrl(QString::fromUtf8(address)), false};
 }
@@ -45,16 +45,16 @@ TEST(ReadmeText, CutsTheTextIntoPlainPiecesPicturesAndLinks)
         {"picture tag", "<img src=\"https://x.example/a.png\" onerror=\"alert(1)\">end", {picture(""), text("end")}},
         {"link",
          "See [the docs](https://docs.example/a?b=1) now",
-         {text("See "), link("the docs", "https://docs.example/a?b=1"), text(" now")}},
-        {"link with a title", "[site](https://s.example \"Site\")", {link("site", "https://s.example")}},
+         {text("See "), webLink("the docs", "https://docs.example/a?b=1"), text(" now")}},
+        {"link with a title", "[site](https://s.example \"Site\")", {webLink("site", "https://s.example")}},
         {"script link stays text", "[click](javascript:alert(1))", {text("click)")}},
         {"file link stays text", "[passwords](file:///etc/passwd)", {text("passwords")}},
         {"bare address with a full stop",
          "Go to https://a.example/x. Then",
-         {text("Go to "), link("https://a.example/x", "https://a.example/x"), text(". Then")}},
+         {text("Go to "), webLink("https://a.example/x", "https://a.example/x"), text(". Then")}},
         {"picture inside a link keeps the picture",
          "[![badge](https://b.example/b.svg)](https://ci.example)",
-         {text("["), picture("badge"), text("]("), link("https://ci.example", "https://ci.example"), text(")")}},
+         {text("["), picture("badge"), text("]("), webLink("https://ci.example", "https://ci.example"), text(")")}},
         {"right to left and emoji",
          "\u05e9\u05dc\u05d5\u05dd \U0001F600",
          {text("\u05e9\u05dc\u05d5\u05dd \U0001F600")}},
