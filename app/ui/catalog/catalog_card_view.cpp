@@ -114,14 +114,11 @@ void CatalogCardView::setCard(const CatalogCardShown &card, const QUrl &page)
     m_note->setFixedColour(card.noteIsProblem ? std::optional<QColor>(paletteOf(this).colour(PaletteRole::scoreLow))
                                               : std::nullopt);
     m_note->setRichText(card.note.toHtmlEscaped());
-    m_note->setVisible(!card.note.isEmpty());
     m_filesHeading->setText(card.filesHeading);
-    m_filesHeading->setVisible(!card.filesHeading.isEmpty());
     QStringList files = card.files;
     if (!card.moreFiles.isEmpty())
         files.append(card.moreFiles);
     m_files->setText(files.join(QLatin1Char('\n')));
-    m_files->setVisible(!files.isEmpty());
     m_action->setText(card.action);
     m_action->setVisible(!card.action.isEmpty());
     m_action->setEnabled(!card.loading);
@@ -130,6 +127,17 @@ void CatalogCardView::setCard(const CatalogCardShown &card, const QUrl &page)
         m_readme->setReadme(card.readme);
     else
         m_readme->setPlainText(card.readmeProblem);
+    setCompact(m_compact);
+}
+
+void CatalogCardView::setCompact(bool compact)
+{
+    m_compact = compact;
+    m_note->setVisible(!compact && !m_card.note.isEmpty());
+    m_filesHeading->setVisible(!compact && !m_card.filesHeading.isEmpty());
+    m_files->setVisible(!compact && !m_files->text().isEmpty());
+    m_readme->setVisible(!compact);
+    setSizePolicy(QSizePolicy::Preferred, compact ? QSizePolicy::Maximum : QSizePolicy::Preferred);
 }
 
 QString CatalogCardView::shownName() const

@@ -69,6 +69,9 @@ public:
     PillButton *pageButton() const { return m_page; }
     ReadmeView *readme() const { return m_readme; }
     QString shownName() const;
+    // While an install runs, its steps take the room of the note, the files and the README.
+    void setCompact(bool compact);
+    bool isCompact() const { return m_compact; }
 
 signals:
     void actionAsked();
@@ -86,6 +89,7 @@ private:
     PillButton *m_page;
     PillButton *m_action;
     ReadmeView *m_readme;
+    bool m_compact = false;
 };
 
 } // namespace quorvel

@@ -186,6 +186,8 @@ ModuleCatalogBody::ModuleCatalogBody(std::shared_ptr<ModuleCatalogActions> actio
     cardMargin->addWidget(m_panel);
     right->addWidget(m_card, 1);
     right->addLayout(cardMargin);
+    right->addStretch(0); // the room the card leaves while an install shows its steps
+    m_rightColumn = right;
     split->addLayout(right, 1);
     layout->addLayout(split, 1);
     setMinimumHeight(520);
@@ -514,8 +516,10 @@ void ModuleCatalogBody::showCard()
         return;
     }
     CatalogCardShown shown = cardShownOf(*m_cardRead);
-    const bool installing = m_installer && m_installRepo == m_cardRead->repo.fullName &&
-        m_installer->phase() != InstallPhase::idle && m_installer->phase() != InstallPhase::cancelled;
+    const bool installing = m_installRepo == m_cardRead->repo.fullName &&
+        ((m_installer && m_installer->phase() != InstallPhase::idle &&
+          m_installer->phase() != InstallPhase::cancelled) ||
+         m_installFailed);
     if (installing)
         shown.action.clear();
     m_card->setCard(shown, m_cardRead->repo.page);
@@ -775,7 +779,11 @@ CatalogInstallShown ModuleCatalogBody::installShownOf() const
 
 void ModuleCatalogBody::showInstall()
 {
-    m_panel->setShown(installShownOf());
+    const CatalogInstallShown shown = installShownOf();
+    m_panel->setShown(shown);
+    const bool compact = shown.step != CatalogInstallStep::idle;
+    m_card->setCompact(compact);
+    m_rightColumn->setStretchFactor(m_card, compact ? 0 : 1);
 }
 
 QString ModuleCatalogBody::errorText(const std::exception &error) const
@@ -818,7 +826,7 @@ DialogLayer *showModuleCatalogDialog(QWidget *context, std::shared_ptr<ModuleCat
     auto *holderLayout = new QVBoxLayout(holder);
     holderLayout->setContentsMargins(0, 0, 0, 0);
     holderLayout->addWidget(catalogSettingsWatcher(actions, hooks, texts, nullptr));
-    auto *dialog = new AppDialog(texts.catalog().title(), holder, 900, 640);
+    auto *dialog = new AppDialog(texts.catalog().title(), holder, 900, 720);
     auto *layer = new DialogLayer(context, dialog);
     auto *close = new PillButton(texts.common().close(), [layer] { layer->finish(std::nullopt); });
     close->setObjectName(QStringLiteral("catalogClose"));

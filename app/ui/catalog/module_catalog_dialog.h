@@ -25,6 +25,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class QVBoxLayout;
 
 namespace quorvel {
 
@@ -117,6 +118,7 @@ private:
     DropdownPill *m_kindFilter;
     DropdownPill *m_languageFilter;
     QHBoxLayout *m_filterRow;
+    QVBoxLayout *m_rightColumn;
     WrappedLabel *m_status;
     CatalogList *m_list;
     CatalogCardView *m_card;

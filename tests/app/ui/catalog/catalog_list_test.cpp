@@ -121,7 +121,8 @@ TEST(CatalogList, EachMarkIsDrawnInItsColourOnlyWhereTheRowHasIt)
             fill.setAlphaF(0.16);
             const QPoint corner = shown.list->viewport()->mapTo(shown.window.widget(), box.topLeft() + QPoint(3, 9));
             EXPECT_TRUE(nearColour(image.pixel(corner), over(fill.rgba(), page), 6))
-                << colourText(image.pixel(corner)).toStdString() << " " << colourText(over(fill.rgba(), page)).toStdString();
+                << colourText(image.pixel(corner)).toStdString() << " "
+                << colourText(over(fill.rgba(), page)).toStdString();
             const QRect inWindow(shown.list->viewport()->mapTo(shown.window.widget(), box.topLeft()), box.size());
             EXPECT_GT(pixelsNear(image, inWindow, palette.rgba(c.role), 40), 3);
         }

@@ -16,6 +16,7 @@
 #include "app/ui/glass/text_field.h"
 #include "app/ui/settings_page/wrapped_label.h"
 
+#include "tests/app/sources/fake_store.h"
 #include "tests/app/ui/catalog/catalog_home.h"
 #include "tests/app/ui/controls/control_probes.h"
 #include "tests/support/await_task.h"
@@ -174,7 +175,7 @@ TEST(ModuleCatalogDialog, InstallsOnlyAsTheReviewAndTheUserAllow)
         bool offersAiSettings;
     } cases[] = {
         {"normal risk, confirmed", true, false, ReviewAnswer::normal, Act::confirm, InstallPhase::done, true,
-         "Normal risk", false, false},
+         "is installed", false, false},
         {"normal risk, not confirmed", true, false, ReviewAnswer::normal, Act::none, InstallPhase::confirm, false,
          "Install it only if you agree", false, false},
         {"high risk, refused", true, false, ReviewAnswer::high, Act::none, InstallPhase::refused, false,
@@ -238,7 +239,12 @@ TEST(ModuleCatalogDialog, InstallsOnlyAsTheReviewAndTheUserAllow)
         if (c.installed) {
             EXPECT_EQ(home.jq("[.modules[0].id, .modules[0].origin.repo, .modules[0].origin.repoId]"),
                       "[\"dava-store\",\"octo/dava-store\",101]");
-            EXPECT_EQ(fileTree(folder), fileTree(fixtureModule("dava-store")));
+            // The version's files as the fixture holds them, and the README GitHub keeps beside them.
+            QStringList installedFiles = fileTree(folder);
+            ASSERT_FALSE(installedFiles.isEmpty());
+            EXPECT_TRUE(installedFiles.first().startsWith("README.md "));
+            installedFiles.removeFirst();
+            EXPECT_EQ(installedFiles, fileTree(fixtureModule("dava-store")));
             EXPECT_NE(home.jq(".sourceRoles.appStore.findApps.source"), "null");
         } else {
             EXPECT_FALSE(QFileInfo::exists(folder));
@@ -342,7 +348,8 @@ TEST(ModuleCatalogDialog, TheFindingsBoxIsDrawnInBothThemes)
         const QPoint corner = box->mapTo(shown.window.widget(), QPoint(0, 0));
         const QRgb fill = paletteOf(box).rgba(PaletteRole::fill);
         EXPECT_TRUE(nearColour(image.pixel(inside), over(fill, image.pixel(outside)), 4))
-            << colourText(image.pixel(inside)).toStdString() << " " << colourText(over(fill, image.pixel(outside))).toStdString();
+            << colourText(image.pixel(inside)).toStdString() << " "
+            << colourText(over(fill, image.pixel(outside))).toStdString();
         EXPECT_FALSE(nearColour(image.pixel(inside), image.pixel(outside), 1));
         EXPECT_TRUE(nearColour(image.pixel(corner), image.pixel(outside), 4));
         EXPECT_LE(box->mapTo(body, QPoint(0, 0)).y() + box->height(),
