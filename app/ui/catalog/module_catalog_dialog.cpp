@@ -717,11 +717,16 @@ CatalogInstallShown ModuleCatalogBody::installShownOf() const
             else if (review.checkedAt)
                 shown.findingsFoot =
                     catalog.checkedNote({.version = versionWord(state.version), .date = dateWord(*review.checkedAt)});
-        } else if (!review.note.isEmpty()) {
-            shown.headline = catalog.checkTitle();
+        } else {
+            // Not checked: the box only for what was seen without the AI (binary files).
+            if (!review.findings.empty()) {
+                shown.headline = catalog.checkTitle();
+                shown.highRisk = true;
+            }
             for (const ModuleFinding &finding : review.findings)
                 shown.findings.push_back({findingWord(finding.kind, m_texts), finding.text, finding.file});
-            shown.problemNotes.append(review.note);
+            if (!review.note.isEmpty())
+                shown.problemNotes.append(review.note);
         }
         if (state.changes)
             shown.notes.append(moduleChangesText(

@@ -41,6 +41,8 @@ TrustLinkBody::TrustLinkBody(std::shared_ptr<ModuleCatalogActions> actions, cons
     connect(m_field, &QLineEdit::textEdited, this, [this] {
         m_field->setError(false);
         m_error->hide();
+        if (DialogLayer *layer = DialogLayer::openIn(this))
+            layer->relayout();
     });
 }
 
@@ -56,6 +58,9 @@ void TrustLinkBody::showError(const QString &text)
     m_field->setError(true);
     m_error->setRichText(text.toHtmlEscaped());
     m_error->show();
+    // The panel is as tall as its content: it grows by the line.
+    if (DialogLayer *layer = DialogLayer::openIn(this))
+        layer->relayout();
 }
 
 QCoro::Task<bool> TrustLinkBody::trust()

@@ -425,7 +425,12 @@ TEST(TrustLinkDialog, RefusesWhatIsNoLinkWithoutARequestAndTrustsByNumber)
         ASSERT_TRUE(spinUntil([&] { return body->errorLine()->isVisible(); }));
         EXPECT_EQ(body->errorLine()->shownText(), badLink);
         EXPECT_TRUE(body->field()->hasError());
+        // The line shows whole inside the panel, below the field, without scrolling.
+        const QRect line(body->errorLine()->mapTo(window.widget(), QPoint(0, 0)), body->errorLine()->size());
+        EXPECT_TRUE(layer->panelRect().contains(line));
+        EXPECT_GT(line.top(), body->field()->mapTo(window.widget(), QPoint(0, body->field()->height())).y() - 1);
     }
+    saveShot(window.grab(), "trust-link-bad");
     EXPECT_TRUE(home.github().requests().isEmpty());
     EXPECT_EQ(home.jq(".trustedRepos | length"), "0");
 
