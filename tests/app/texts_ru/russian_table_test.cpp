@@ -41,9 +41,9 @@ TEST(RussianTable, SameKeysKindsAndParametersAsEnglish)
             plural += ru.isPlural(key) ? 1 : 0;
         }
     }
-    EXPECT_EQ(textKeyCount, 2871);
+    EXPECT_EQ(textKeyCount, 2873);
     EXPECT_EQ(texts, 2137);
-    EXPECT_EQ(messages, 734);
+    EXPECT_EQ(messages, 736);
     EXPECT_EQ(plural, 117);
 }
 
@@ -66,7 +66,7 @@ TEST(RussianTable, SectionsInTheirOrderWithTheirCounts)
         {"onboarding", 105, 104, 1, 0},  {"settings", 492, 385, 107, 19}, {"system", 4, 4, 0, 0},
         {"errors", 107, 28, 79, 0},      {"countries", 177, 177, 0, 0},   {"languages", 77, 77, 0, 0},
         {"chat", 189, 162, 27, 6},       {"exchange", 137, 112, 25, 10},  {"numbers", 40, 13, 27, 0},
-        {"formulas", 10, 9, 1, 0},       {"catalog", 113, 74, 39, 2},
+        {"formulas", 10, 9, 1, 0},       {"catalog", 115, 74, 41, 2},
     };
     ASSERT_EQ(int(std::size(rows)), textSectionCount);
     const Translations &ru = russianTable();

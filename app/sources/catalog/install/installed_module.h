@@ -6,7 +6,6 @@
 #include "app/core/settings/app_settings.h"
 #include "app/sources/catalog/catalog_types.h"
 
-#include <QObject>
 #include <QString>
 
 #include <optional>
@@ -15,23 +14,13 @@ namespace quorvel {
 
 // The module installed from the repository (by its number), when one is.
 std::optional<InstalledModule> installedModuleOfRepo(const AppSettings &settings, qint64 repoId);
-// The id and name the installed copy of the repository's module gives.
-std::optional<CatalogSecondRecord> installedRecordOfRepo(const AppSettings &settings, qint64 repoId,
-                                                         const QString &name);
+// The id and name the installed copy of the repository's module gives: the name of
+// its folder's manifest, or the id when that does not read.
+std::optional<CatalogSecondRecord> installedRecordOfRepo(const AppSettings &settings, qint64 repoId);
 
-// Tells the catalog's screens that a module installed from GitHub left the app, so
-// an entry showing it as installed reads again. Removal calls forget() after the
-// settings are saved.
-class InstalledModuleRecords : public QObject
-{
-    Q_OBJECT
-
-public:
-    using QObject::QObject;
-    void forget(const QString &moduleId) { emit forgotten(moduleId); }
-
-signals:
-    void forgotten(const QString &moduleId);
-};
+// The entry without the installed record of the module, for removal: the catalog's
+// store drops it from each entry it holds and announces the change. An entry whose
+// record names another module comes back as it was.
+ModuleEntry withoutInstalledRecord(const ModuleEntry &entry, const QString &moduleId);
 
 } // namespace quorvel

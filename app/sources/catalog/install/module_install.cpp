@@ -353,18 +353,20 @@ QCoro::Task<void> ModuleInstaller::confirm()
         if (failure.isEmpty())
             failure = moduleText("catalog.notInstallable");
     }
-    if (!alive)
-        co_return;
+    // The folders are put right even when the dialog went during the save.
     if (!failure.isEmpty()) {
         if (hadFolder)
             putBack();
         else
             removeModuleFolder(target);
-        fail(failure);
+        if (alive)
+            fail(failure);
         co_return;
     }
     if (hadFolder)
         removeModuleFolder(aside);
+    if (!alive)
+        co_return;
     m_state.installed = record;
     end(InstallPhase::done);
 }

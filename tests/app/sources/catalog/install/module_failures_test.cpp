@@ -3,7 +3,11 @@
 // ".part" or ".old" folder behind.
 #include "install_fixture.h"
 
+#include "app/sources/calls/module_request.h"
 #include "app/sources/calls/module_texts.h"
+#include "app/sources/runtime/command_module.h"
+#include "app/sources/runtime/launch_texts.h"
+#include "tests/app/sources/fake_store.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
@@ -38,8 +42,25 @@ private:
 class ModuleFailuresTest : public InstallFixture
 {
 protected:
-    const QString fixture = fixturePath(QStringLiteral("sources/modules/dava-store"));
+    const QString fixture = fixturePath(QStringLiteral("sources/modules/python-store"));
 };
+
+// What the module in the folder answers a search of the fake store.
+nlohmann::ordered_json searchThrough(const QString &folder, const FakeStore &store)
+{
+    const ModuleManifest manifest = readModuleFolder(folder);
+    CommandModuleRun run;
+    run.moduleName = manifest.name;
+    run.command = manifest.run.command;
+    run.answerLimit = manifest.answerLimit;
+    run.folder = folder;
+    run.searchFolders = launch::searchFolders(qEnvironmentVariable("PATH"));
+    run.environment = moduleProgramEnvironment(QProcessEnvironment::systemEnvironment(), run.searchFolders);
+    return awaitTask(callCommandModule(
+        run,
+        buildModuleRequest(EModuleCall::findApps, "us", nlohmann::ordered_json{{"term", "chess"}, {"limit", 3}},
+                           nlohmann::ordered_json{{"settings", {{"storeUrl", store.address().toStdString()}}}})));
+}
 
 QByteArray randomBytes(int size)
 {
@@ -64,15 +85,15 @@ TEST_F(ModuleFailuresTest, TheInstalledModuleStaysAsItWas)
         Lock lock = Lock::none;
         qint64 limit = kModuleArchiveSizeLimit;
     };
-    const std::string top = "owner-dava-store-2b";
-    const QByteArray good = moduleZip(fixture, top, {}, {{"main.ht", "// the second version\n"}});
+    const std::string top = "owner-python-store-2b";
+    const QByteArray good = moduleZip(fixture, top, {}, {{"store_module.py", "# the second version\n"}});
     const std::vector<Case> cases{
         {"a path out of the folder", moduleZip(fixture, top, {{top + "/../x", "escape", {}}}),
          QString::fromStdString(archiveTexts.outside("../x"))},
         {"a link", moduleZip(fixture, top, {{top + "/lib/link", "", std::string("/etc/passwd")}}),
          QString::fromStdString(archiveTexts.link(top + "/lib/link"))},
-        {"two names of one file", moduleZip(fixture, top, {{top + "/MAIN.ht", "other", {}}}),
-         QString::fromStdString(archiveTexts.duplicate("MAIN.ht"))},
+        {"two names of one file", moduleZip(fixture, top, {{top + "/STORE_module.py", "other", {}}}),
+         QString::fromStdString(archiveTexts.duplicate("STORE_module.py"))},
         {"over the cap", moduleZip(fixture, top, {{top + "/blob.bin", randomBytes(3 << 20), {}}}),
          moduleText("catalog.errors.tooBig", {{"megabytes", 2}}), Lock::none, qint64(2) << 20},
         {"cut in the middle", good.left(good.size() / 2), QString()},
@@ -81,18 +102,22 @@ TEST_F(ModuleFailuresTest, TheInstalledModuleStaysAsItWas)
          moduleText("catalog.notModuleAt", {{"version", "v2"}})},
         {"the settings cannot be written", good, QString(), Lock::settings},
         {"the installed folder is locked", good,
-         moduleText("catalog.errors.locked", {{"path", QDir(modulesFolder).filePath("dava-store")}}), Lock::folder},
+         moduleText("catalog.errors.locked", {{"path", QDir(modulesFolder).filePath("python-store")}}), Lock::folder},
     };
 
     useAi(ReviewAnswer::normal);
-    const ModuleEntry entry = entryOf(QStringLiteral("dava-store"));
+    const ModuleEntry entry = entryOf(QStringLiteral("python-store"));
     {
         ModuleInstaller first(services());
         prepare(first, entry, versionOf("v1", "c1"), moduleZip(fixture));
         awaitTask(first.confirm());
         ASSERT_EQ(first.phase(), InstallPhase::done) << first.state().error.toStdString();
     }
-    const QString installed = QDir(modulesFolder).filePath(QStringLiteral("dava-store"));
+    const QString installed = QDir(modulesFolder).filePath(QStringLiteral("python-store"));
+    FakeStore store;
+    ASSERT_TRUE(store.isRunning());
+    const nlohmann::ordered_json answerBefore = searchThrough(installed, store);
+    ASSERT_TRUE(answerBefore.contains("apps")) << answerBefore.dump();
     const auto treeBefore = folderTree(installed);
     const AppSettings settingsBefore = settings.current();
     ASSERT_EQ(settingsOnDisk(), settingsBefore);
@@ -119,7 +144,7 @@ TEST_F(ModuleFailuresTest, TheInstalledModuleStaysAsItWas)
         EXPECT_EQ(folderTree(installed), treeBefore);
         EXPECT_EQ(settings.current(), settingsBefore);
         EXPECT_EQ(settingsOnDisk(), settingsBefore);
-        EXPECT_EQ(moduleFolders(), QStringList{QStringLiteral("dava-store")});
-        EXPECT_EQ(readModuleFolder(installed).id, QStringLiteral("dava-store"));
+        EXPECT_EQ(moduleFolders(), QStringList{QStringLiteral("python-store")});
+        EXPECT_EQ(searchThrough(installed, store), answerBefore);
     }
 }

@@ -160,6 +160,17 @@ TEST_F(ModuleInstallTest, KindTrustAnswerAndTheUsersWord)
                 EXPECT_EQ(saved.sourceRoles.at(store).at(kind).source, entry.manifest->id)
                     << enumName(store).toStdString() << " " << enumName(kind).toStdString();
         EXPECT_EQ(saved.sourceRoles.begin()->second.begin()->second.since, dayKey(saved, now));
+        // The file as written, read by jq: the origin and whether a check stands.
+        QProcess jq;
+        jq.start(QStringLiteral("jq"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("[.modules[0].origin.repoId, .modules[0].origin.commit, "
+                                 ".modules[0].origin.risk, (.trustedRepos | length)]"),
+                  home.filePath(QStringLiteral("settings.json"))});
+        ASSERT_TRUE(jq.waitForFinished(60000));
+        const std::string risk = c.risk ? "\"" + enumName(*c.risk).toStdString() + "\"" : "null";
+        EXPECT_EQ(jq.readAllStandardOutput().trimmed().toStdString(),
+                  "[" + std::to_string(entry.repo.id) + ",\"c0ffee01\"," + risk + "," + (c.trusted ? "1" : "0") + "]");
         EXPECT_EQ(moduleFolders(), QStringList{entry.manifest->id});
         EXPECT_EQ(folderTree(folder), folderTree(fixtureFolder));
         EXPECT_NO_THROW(readModuleFolder(folder));
@@ -213,4 +224,43 @@ TEST_F(ModuleInstallTest, AFormulaRepositoryIsSavedAtOnceWithAFreshId)
     entry.kind = CatalogEntryKind::module;
     EXPECT_THROW(awaitTask(addCatalogFormula(save, entry)), archive::CatalogError);
     EXPECT_EQ(saved.size(), 1u);
+}
+
+TEST_F(ModuleInstallTest, AStopOrTheDialogClosingMidWayLeavesNoPartFolder)
+{
+    const ModuleEntry entry = entryOf(QStringLiteral("dava-store"));
+    const QByteArray zip = moduleZip(fixturePath("sources/modules/dava-store"));
+    useAi(ReviewAnswer::silent);
+    {
+        // Stopped while the worker unpacks (a large archive keeps it busy; should it be
+        // done already, the stop comes while the AI reads): it ends once the worker is back.
+        QByteArray blob(24 << 20, Qt::Uninitialized);
+        for (qsizetype i = 0; i < blob.size(); ++i)
+            blob[i] = char((i * 7919) >> 5);
+        ModuleInstaller installer(services());
+        QCoro::Task<void> preparing =
+            installer.prepare(entry, versionOf("v1", "c1"),
+                              moduleZip(fixturePath("sources/modules/dava-store"), "top", {}, {{"blob.bin", blob}}));
+        const InstallPhase stoppedIn = installer.phase();
+        ASSERT_TRUE(stoppedIn == InstallPhase::unpack || stoppedIn == InstallPhase::review);
+        installer.cancel();
+        ASSERT_TRUE(spinUntil([&] { return preparing.isReady(); }));
+        EXPECT_EQ(installer.phase(), InstallPhase::cancelled);
+        EXPECT_TRUE(moduleFolders().isEmpty());
+        if (stoppedIn == InstallPhase::unpack) {
+            EXPECT_EQ(aiRequests(), 0u);
+        }
+    }
+    {
+        // The dialog and its installer go while the AI reads.
+        auto installer = std::make_unique<ModuleInstaller>(services());
+        QCoro::Task<void> preparing = installer->prepare(entry, versionOf("v1", "c1"), zip);
+        ASSERT_TRUE(spinUntil([&] { return aiRequests() == 1; }));
+        EXPECT_EQ(installer->phase(), InstallPhase::review);
+        EXPECT_EQ(moduleFolders(), QStringList{"dava-store.part"});
+        installer.reset();
+        ASSERT_TRUE(spinUntil([&] { return preparing.isReady(); }));
+        EXPECT_TRUE(moduleFolders().isEmpty());
+        EXPECT_TRUE(settings.current().modules.empty());
+    }
 }

@@ -1,10 +1,12 @@
 // The pieces of an install that need no folder: the review's question and how its
 // answer is read, the trust rules, the folder names and the trust by number.
 #include "app/sources/calls/module_texts.h"
+#include "app/sources/catalog/install/installed_module.h"
 #include "app/sources/catalog/install/module_folder.h"
 #include "app/sources/catalog/install/module_install.h"
 #include "app/sources/catalog/install/module_install_trust.h"
 #include "tests/support/await_task.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -219,4 +221,27 @@ TEST(RepositoryTrust, TrustBindsToTheNumberNotTheName)
     EXPECT_FALSE(isRepoTrusted(trusting, recreated.id)) << "a new repository of the same name";
     const AppSettings both = settingsTrusting(trusting, recreated);
     EXPECT_EQ(settingsDistrusting(both, 501).trustedRepos, (std::vector<TrustedRepo>{{777, "owner/store-module"}}));
+}
+
+TEST(InstalledRecords, TheModuleOfARepositoryIsFoundByItsNumber)
+{
+    AppSettings settings;
+    GithubModuleSource origin;
+    origin.repoId = 12;
+    origin.repo = QStringLiteral("owner/python-store");
+    settings.modules = {
+        InstalledModule{"own", "/home/me/own", {}, std::nullopt},
+        InstalledModule{"python-store", test::fixturePath("sources/modules/python-store"), {}, origin},
+        InstalledModule{
+            "gone", "/nowhere/gone", {}, GithubModuleSource{13, "owner/gone", "", "c", QDateTime(), {}, {}}}};
+    EXPECT_EQ(installedModuleOfRepo(settings, 12)->id, QStringLiteral("python-store"));
+    EXPECT_FALSE(installedModuleOfRepo(settings, 0)) << "a module added from a folder has no repository";
+    EXPECT_EQ(installedRecordOfRepo(settings, 12), (CatalogSecondRecord{"python-store", "Python store"}));
+    EXPECT_EQ(installedRecordOfRepo(settings, 13), (CatalogSecondRecord{"gone", "gone"}));
+    EXPECT_FALSE(installedRecordOfRepo(settings, 14));
+
+    ModuleEntry entry;
+    entry.second = CatalogSecondRecord{"python-store", "Python store"};
+    EXPECT_FALSE(withoutInstalledRecord(entry, "python-store").second);
+    EXPECT_EQ(withoutInstalledRecord(entry, "other"), entry);
 }
