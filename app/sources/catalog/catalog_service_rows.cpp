@@ -6,6 +6,7 @@
 #include "app/sources/catalog/catalog_use_cases.h"
 #include "app/sources/catalog/github_address.h"
 #include "app/sources/catalog/module_github_state.h"
+#include "app/sources/runtime/module_manager.h"
 
 #include <QNetworkAccessManager>
 
@@ -40,6 +41,18 @@ ModuleCatalogStore &catalogStore(Container &c)
     return c.resolve<ModuleCatalogStore>();
 }
 
+// Installed modules are named by the manifests the module manager loaded.
+InstalledNameLookup installedNames(Container &c)
+{
+    ModuleManager *manager = c.find<ModuleManager>();
+    if (!manager)
+        return {};
+    return [manager](const QString &id) {
+        const LoadedModule *module = manager->module(id);
+        return module && module->manifest ? module->manifest->name : QString();
+    };
+}
+
 } // namespace
 
 void addCatalogRows(ServiceSeeds &seeds)
@@ -70,14 +83,16 @@ void addCatalogRows(ServiceSeeds &seeds)
     factoryRow<CatalogLookupUseCase>(seeds, lookupRow,
                                      [](Container &c) { return CatalogLookupUseCase{catalogStore(c)}; });
     factoryRow<CatalogCardUseCase>(seeds, cardRow, [](Container &c) {
-        return CatalogCardUseCase{c.resolve<ModuleCatalog>(), catalogStore(c), c.resolve<SettingsStore>()};
+        return CatalogCardUseCase{c.resolve<ModuleCatalog>(), catalogStore(c), c.resolve<SettingsStore>(),
+                                  installedNames(c)};
     });
     factoryRow<CatalogEntriesUseCase>(seeds, entriesRow,
                                       [](Container &c) { return CatalogEntriesUseCase{catalogStore(c)}; });
     factoryRow<CatalogChangeFeedUseCase>(seeds, changeFeedRow,
                                          [](Container &c) { return CatalogChangeFeedUseCase{catalogStore(c)}; });
     factoryRow<CatalogSearchUseCase>(seeds, searchRow, [](Container &c) {
-        return CatalogSearchUseCase{c.resolve<ModuleCatalog>(), catalogStore(c), c.resolve<SettingsStore>()};
+        return CatalogSearchUseCase{c.resolve<ModuleCatalog>(), catalogStore(c), c.resolve<SettingsStore>(),
+                                    installedNames(c)};
     });
 }
 

@@ -7,14 +7,14 @@
 
 namespace quorvel {
 
-ModuleEntry entryOfRepo(const CatalogRepo &repo, const AppSettings &settings, const std::optional<ModuleEntry> &known)
+ModuleEntry entryOfRepo(const CatalogRepo &repo, const AppSettings &settings, const std::optional<ModuleEntry> &known,
+                        const InstalledNameLookup &installedName)
 {
     ModuleEntry entry = known.value_or(ModuleEntry{});
     entry.repo = repo;
     std::optional<CatalogSecondRecord> second = installedRecordOf(settings, repo.id);
-    // The installed record's name is what an earlier read of the entry found.
-    if (second && known && known->second && known->second->id == second->id)
-        second->name = known->second->name;
+    if (second && installedName)
+        second->name = installedName(second->id);
     entry.second = second;
     entry.trusted = isTrustedRepo(settings, repo.id);
     return entry;
@@ -34,7 +34,7 @@ QCoro::Task<CatalogSearchUseCase::Result> CatalogSearchUseCase::operator()(QStri
         co_return result;
     for (const CatalogRepo &repo : found.repos) {
         const QString key = catalogEntryKey(repo);
-        alive->putEntry(entryOfRepo(repo, settings.current(), alive->entry(key)));
+        alive->putEntry(entryOfRepo(repo, settings.current(), alive->entry(key), installedName));
         result.keys.push_back(key);
     }
     co_return result;
@@ -46,7 +46,8 @@ QCoro::Task<CatalogCard> CatalogCardUseCase::operator()(CatalogRepo repo, Catalo
     CatalogCard card = co_await client.card(std::move(repo), number);
     if (!alive)
         co_return card;
-    ModuleEntry entry = entryOfRepo(card.repo, settings.current(), alive->entry(catalogEntryKey(card.repo)));
+    ModuleEntry entry =
+        entryOfRepo(card.repo, settings.current(), alive->entry(catalogEntryKey(card.repo)), installedName);
     entry.kind = card.kind;
     entry.manifest = card.manifest;
     entry.formula = card.formula;

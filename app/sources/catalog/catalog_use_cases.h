@@ -15,6 +15,10 @@ namespace quorvel {
 
 class SettingsStore;
 
+// The name of an installed module as its folder's manifest gives it; empty when
+// it is not loaded. The settings keep only its id.
+using InstalledNameLookup = std::function<QString(const QString &moduleId)>;
+
 // An entry of the store by key.
 struct CatalogLookupUseCase
 {
@@ -29,6 +33,7 @@ struct CatalogSearchUseCase
     ModuleCatalog &client;
     ModuleCatalogStore &store;
     SettingsStore &settings;
+    InstalledNameLookup installedName = {};
     struct Result
     {
         std::vector<QString> keys; // the page's entries, in order
@@ -46,6 +51,7 @@ struct CatalogCardUseCase
     ModuleCatalog &client;
     ModuleCatalogStore &store;
     SettingsStore &settings;
+    InstalledNameLookup installedName = {};
     QCoro::Task<CatalogCard> operator()(CatalogRepo repo, CatalogRequestNumber number = 0) const;
 };
 
@@ -64,8 +70,10 @@ struct CatalogChangeFeedUseCase
     QMetaObject::Connection operator()(QObject *receiver, std::function<void(const QString &key)> listener) const;
 };
 
-// The entry of a repository as the settings see it now: its installed record and trust.
+// The entry of a repository as the settings see it now: its installed record (named
+// by `installedName` when given) and trust; what `known` read of it (kind, manifest) stays.
 ModuleEntry entryOfRepo(const CatalogRepo &repo, const AppSettings &settings,
-                        const std::optional<ModuleEntry> &known = std::nullopt);
+                        const std::optional<ModuleEntry> &known = std::nullopt,
+                        const InstalledNameLookup &installedName = {});
 
 } // namespace quorvel

@@ -15,6 +15,7 @@ namespace {
 
 // Silence this long on a connection ends the request.
 constexpr int transferTimeoutMs = 30'000;
+constexpr qint64 readBufferBytes = 256 * 1024;
 
 bool isRedirect(int status)
 {
@@ -126,6 +127,8 @@ QCoro::Task<GithubTransport::Hop> GithubTransport::sendHop(const QUrl &address, 
     // Deleted later, not inside the signal that ends it.
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(m_network->get(request),
                                                                     [](QNetworkReply *r) { r->deleteLater(); });
+    // What arrives past the cap waits in a small buffer, not in memory, until the abort.
+    reply->setReadBufferSize(readBufferBytes);
     const auto running = m_running.emplace(number, QPointer<QNetworkReply>(reply.get()));
 
     Hop hop;

@@ -30,8 +30,12 @@ RepoName nameOf(const CatalogRepo &repo)
     return *name;
 }
 
+// Owner and name enter the address only when GitHub could have made them; no
+// repository has any other name, so none is asked for.
 QString repoPath(const RepoName &name, const QString &rest = {})
 {
+    if (!parseRepoFullName(name.fullName()))
+        throw GithubNotFound(catalogNotFound(name.fullName()).message());
     QString path = QStringLiteral("repos/") + segment(name.owner) + QLatin1Char('/') + segment(name.name);
     if (!rest.isEmpty())
         path += QLatin1Char('/') + rest;

@@ -5,13 +5,18 @@
 #include "app/sources/catalog/catalog_use_cases.h"
 #include "app/sources/catalog/github_address.h"
 #include "app/sources/catalog/module_github_state.h"
+#include "app/core/settings/settings_json.h"
+#include "app/sources/routing/source_routing.h"
 #include "app/sources/routing/source_service_rows.h"
+#include "app/sources/runtime/module_manager.h"
 
 #include "tests/app/core/secrets/empty_credential_store.h"
 #include "tests/app/sources/catalog/fake_github.h"
+#include "tests/app/sources/fake_store.h"
 #include "tests/support/await_task.h"
 #include "tests/support/test_support.h"
 
+#include <QFile>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -29,6 +34,18 @@ protected:
         PreferenceStore preferences =
             PreferenceStore::load(home.filePath(QString::fromLatin1(PreferenceStore::fileName)));
         ASSERT_TRUE(preferences.setText(githubApiUrlKey, fake.address().toString()));
+        // The fixture module, installed from its repository: the module manager loads it.
+        const QString folder = test::fixtureModule("dava-store");
+        InstalledModule installed{"dava-store", folder, {}, GithubModuleSource{}};
+        installed.origin->repoId = 101;
+        installed.origin->repo = "octo/dava-store";
+        installed.origin->installedAt = QDateTime(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC);
+        const AppSettings settings =
+            settingsWithModule(AppSettings{}, installed, readModuleFolder(folder), QDateTime::currentDateTimeUtc());
+        QFile file(home.filePath("settings.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(settingsToJson(settings).dump()));
+        file.close();
 
         ServiceSeeds seeds;
         seeds.makeCredentialStore = [] { return test::emptyCredentialStore(); };
@@ -73,6 +90,10 @@ TEST_F(CatalogRows, SearchThroughTheContainerFillsTheSharedStoreAndDisposeCloses
     const auto search = container->make<CatalogSearchUseCase>();
     const auto result = test::awaitTask((*search)("store", 1));
     EXPECT_EQ(result.keys, (std::vector<QString>{"101", "102"}));
+    const auto installed = container->make<CatalogLookupUseCase>()->operator()("101");
+    ASSERT_TRUE(installed);
+    EXPECT_EQ(installed->second, (CatalogSecondRecord{"dava-store", "Dava store"}))
+        << "named by the manifest the module manager loaded";
     EXPECT_EQ(container->make<CatalogEntriesUseCase>()->operator()().size(), 2u);
     EXPECT_EQ(fake.requestsTo("/search/repositories").size(), 1);
 

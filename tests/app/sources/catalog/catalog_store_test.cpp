@@ -138,7 +138,8 @@ TEST_F(CatalogStore, SearchPutsEntriesWithTheirTrustAndInstalledRecord)
     next.modules = {installedFrom("dava-store", 101, "octo/dava-store")};
     save(next);
 
-    const CatalogSearchUseCase search{catalog, store, settings};
+    const auto names = [](const QString &id) { return id == "dava-store" ? QStringLiteral("Dava store") : QString(); };
+    const CatalogSearchUseCase search{catalog, store, settings, names};
     const auto result = awaitTask(search("store", 1));
     EXPECT_EQ(result.keys, (std::vector<QString>{"106", "101", "102"}));
     EXPECT_FALSE(result.more);
@@ -149,10 +150,11 @@ TEST_F(CatalogStore, SearchPutsEntriesWithTheirTrustAndInstalledRecord)
     const auto installed = store.entry("101");
     ASSERT_TRUE(installed);
     EXPECT_FALSE(installed->trusted);
-    EXPECT_EQ(installed->second, (CatalogSecondRecord{"dava-store", ""}));
+    EXPECT_EQ(installed->second, (CatalogSecondRecord{"dava-store", "Dava store"}));
+    EXPECT_EQ(moduleEntryName(*installed), "Dava store") << "named by the installed copy before its card is read";
     EXPECT_EQ(installed->kind, CatalogEntryKind::notModule) << "what it holds is known from its card";
 
-    const CatalogCardUseCase card{catalog, store, settings};
+    const CatalogCardUseCase card{catalog, store, settings, names};
     awaitTask(card(installed->repo));
     const auto read = store.entry("101");
     ASSERT_TRUE(read);

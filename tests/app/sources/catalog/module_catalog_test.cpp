@@ -3,6 +3,7 @@
 #include "app/files/archive/module_archive.h"
 #include "app/sources/catalog/catalog_errors.h"
 #include "tests/app/sources/catalog/fake_github.h"
+#include "tests/app/sources/fake_store.h"
 #include "tests/support/await_task.h"
 #include "tests/support/test_support.h"
 
@@ -204,6 +205,16 @@ INSTANTIATE_TEST_SUITE_P(
                     FaultCase{"zipball without a length", "octo/dava-store", "zipNoLength", "zipball", "none"}),
     [](const testing::TestParamInfo<FaultCase> &info) { return std::to_string(info.index); });
 
+TEST_F(CatalogClient, NamesOutsideGithubsCharacterSetAreNeverAsked)
+{
+    for (const RepoName &name : {RepoName{"..", "x"}, RepoName{"octo", "a/../../b"}, RepoName{"octo", "a b"},
+                                 RepoName{"", "x"}, RepoName{"octo", "?q=1"}}) {
+        EXPECT_EQ(failureOf(catalog.repoByName(name)), catalogErrorText(catalogNotFound(name.fullName())));
+        EXPECT_EQ(failureOf(catalog.topFiles(name, "main")), catalogErrorText(catalogNotFound(name.fullName())));
+    }
+    EXPECT_TRUE(fake.requests().isEmpty());
+}
+
 TEST_F(CatalogClient, AnUnreachableGithubIsOffline)
 {
     QTcpServer closed;
@@ -246,6 +257,23 @@ TEST_F(CatalogClient, AbortEndsTheRequestsOfItsNumberOnly)
     const RepoName hanging{"octo", "dava-store"};
     EXPECT_THROW(awaitTask(catalog.repoByName(hanging, closedDialog)), CatalogAborted);
     EXPECT_EQ(otherRepo, 102);
+
+    // A card ends at whichever of its reads the abort meets.
+    const CatalogRequestNumber cardDialog = catalog.newRequestNumber();
+    fake.setFaults({});
+    const CatalogRepo dava = repo("octo/dava-store");
+    fake.setFaults({{"octo/dava-store", "hang"}});
+    const int asked = fake.requests().size();
+    QTimer cardWatch;
+    cardWatch.setInterval(20);
+    QObject::connect(&cardWatch, &QTimer::timeout, [&] {
+        if (fake.requests().size() > asked) {
+            cardWatch.stop();
+            catalog.abortRequests(cardDialog);
+        }
+    });
+    cardWatch.start();
+    EXPECT_THROW(awaitTask(catalog.card(dava, cardDialog)), CatalogAborted);
 
     // A request of the aborted number is not sent at all.
     const int before = fake.requests().size();
@@ -332,6 +360,19 @@ TEST_F(CatalogClient, CardFilesAndReadmeAreShownAsTheyAre)
     EXPECT_EQ(card.files, (std::vector<CatalogFile>{{"README.md", markup.toUtf8().size(), false}}));
 }
 
+TEST_F(CatalogClient, NamesAndDescriptionsComeAsTextWhateverTheyHold)
+{
+    const QString odd = QStringLiteral("<b>bold</b> &amp; \u202Eevil\u202C \u05e9\u05dc\u05d5\u05dd 😀 ");
+    QString description;
+    while (description.size() < 10000)
+        description += odd;
+    fake.putRepo({{"fullName", "octo/odd-text"}, {"id", 302}, {"description", description}});
+    const CatalogSearchPage page = awaitTask(catalog.search("odd-text", 1, {}));
+    ASSERT_EQ(page.repos.size(), 1u);
+    EXPECT_EQ(page.repos[0].description, description);
+    EXPECT_EQ(page.repos[0].fullName, "octo/odd-text");
+}
+
 TEST_F(CatalogClient, AHugeReadmeIsCutAtTheCapAndAReleaseWithoutAssetsStillHasItsArchive)
 {
     fake.setFaults({{"octo/python-store", "hugeReadme"}});
@@ -340,6 +381,16 @@ TEST_F(CatalogClient, AHugeReadmeIsCutAtTheCapAndAReleaseWithoutAssetsStillHasIt
     EXPECT_TRUE(huge.readmeCut);
     EXPECT_EQ(huge.readme->toUtf8().size(), ModuleCatalog::readmeCap);
     EXPECT_TRUE(huge.readme->startsWith("# Huge"));
+
+    // A cut inside a character drops the character, not the text.
+    const QString euros(ModuleCatalog::readmeCap / 3 + 10, QChar(0x20AC));
+    fake.putRepo({{"fullName", "octo/euros"}, {"id", 301}, {"files", QJsonObject{{"README.md", euros}}}});
+    fake.setFaults({});
+    const CatalogCard cut = awaitTask(catalog.card(repo("octo/euros")));
+    ASSERT_TRUE(cut.readme);
+    EXPECT_TRUE(cut.readmeCut);
+    EXPECT_EQ(cut.readme->size(), ModuleCatalog::readmeCap / 3);
+    EXPECT_FALSE(cut.readme->contains(QChar::ReplacementCharacter));
 
     fake.setFaults({{"octo/python-store", "noAssets"}});
     const CatalogCard card = awaitTask(catalog.card(repo("octo/python-store")));
@@ -370,6 +421,67 @@ TEST_F(CatalogClient, TheZipballComesFromTheDownloadHostIntoMemoryUnderTheCap)
             << fault;
         EXPECT_EQ(awaitTask(catalog.downloadZipball(version, 0, zip.size())), zip) << fault;
     }
+}
+
+struct ZipFaultCase
+{
+    const char *fault;
+    const char *refusal; // which of the archive's refusals it meets
+};
+
+void PrintTo(const ZipFaultCase &c, std::ostream *out)
+{
+    *out << c.fault;
+}
+
+class ZipballFaults : public CatalogClient, public testing::WithParamInterface<ZipFaultCase>
+{};
+
+TEST_P(ZipballFaults, ComeWholeAndMeetTheirRefusal)
+{
+    // Each refusal answers with its own name.
+    archive::ModuleArchiveTexts named;
+    named.archive = [](const std::string &) { return std::string("archive"); };
+    named.emptyArchive = [] { return std::string("empty"); };
+    named.link = [](const std::string &) { return std::string("link"); };
+    named.outside = [](const std::string &) { return std::string("outside"); };
+    named.zeroInName = [](const std::string &) { return std::string("zero"); };
+    named.duplicate = [](const std::string &) { return std::string("duplicate"); };
+    named.overlap = [](const std::string &, const std::string &) { return std::string("overlap"); };
+    named.tooLarge = [](std::int64_t) { return std::string("tooLarge"); };
+
+    const CatalogVersion version = awaitTask(catalog.latestVersion(repo("octo/dava-store")));
+    fake.setFaults({{"octo/dava-store", GetParam().fault}});
+    const QByteArray zip = awaitTask(catalog.downloadZipball(version));
+    try {
+        archive::unpackModuleArchive(spanOf(zip), named);
+        ADD_FAILURE() << GetParam().fault << " unpacked";
+    } catch (const archive::CatalogError &error) {
+        EXPECT_EQ(error.message(), GetParam().refusal);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ZipballFaults,
+                         testing::Values(ZipFaultCase{"zipEscape", "outside"}, ZipFaultCase{"zipLink", "link"},
+                                         ZipFaultCase{"zipDuplicate", "duplicate"},
+                                         ZipFaultCase{"zipNotZip", "archive"}));
+
+TEST_F(CatalogClient, RandomFilesMakeAZipballOfTheirSize)
+{
+    const qint64 size = 5 * 1024 * 1024;
+    fake.putRepo({{"fullName", "octo/big"},
+                  {"id", 303},
+                  {"folder", test::fixtureModule("dava-store")},
+                  {"randomFiles", QJsonObject{{"data/blob.bin", size}}}});
+    const CatalogVersion version = awaitTask(catalog.latestVersion(repo("octo/big")));
+    const QByteArray zip = awaitTask(catalog.downloadZipball(version));
+    EXPECT_GT(zip.size(), size) << "pseudo-random bytes do not compress";
+    const auto files = archive::unpackModuleArchive(spanOf(zip));
+    const auto blob =
+        std::find_if(files.begin(), files.end(), [](const auto &file) { return file.second.path == "data/blob.bin"; });
+    ASSERT_NE(blob, files.end());
+    EXPECT_EQ(blob->second.size, size);
+    EXPECT_EQ(awaitTask(catalog.downloadZipball(version)), zip) << "the same bytes each time";
 }
 
 } // namespace
