@@ -91,6 +91,11 @@ void CatalogHome::setReviewAnswer(ReviewAnswer answer)
                               R"({"kind":"network","file":"missing.ht","text":"A file the module lacks."}]})");
         case ReviewAnswer::none:
             return AiStandIn::json(nlohmann::ordered_json{{"error", "overloaded"}}, 503);
+        case ReviewAnswer::held: {
+            AiStandIn::Reply reply;
+            reply.hold = true;
+            return reply;
+        }
         }
         return {};
     });

@@ -16,7 +16,7 @@
 namespace quorvel::test {
 
 // What the AI answers a review.
-enum class ReviewAnswer { normal, high, unreadable, none };
+enum class ReviewAnswer { normal, high, unreadable, none, held };
 
 class CatalogHome
 {
@@ -33,6 +33,7 @@ public:
     AiStandIn &ai() { return m_ai; }
     void setReviewAnswer(ReviewAnswer answer);
     int reviewsAsked() const { return int(m_ai.requests().size()); }
+    int reviewsLeft() const { return m_ai.closedByClient(); }
     QString path() const { return m_home.path(); }
     QString modulesFolder() const;
     // jq's answer to the filter over settings.json, trimmed; the error text when it fails.

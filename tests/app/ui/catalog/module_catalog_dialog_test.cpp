@@ -266,6 +266,28 @@ TEST(ModuleCatalogDialog, InstallsOnlyAsTheReviewAndTheUserAllow)
     }
 }
 
+TEST(ModuleCatalogDialog, ClosingTheDialogDuringTheReviewStopsItAndLeavesNothing)
+{
+    CatalogHome home(true);
+    ASSERT_TRUE(home.isReady());
+    home.setReviewAnswer(ReviewAnswer::held);
+    OpenCatalog shown(home);
+    ASSERT_TRUE(shown.waitForSearch());
+    ASSERT_TRUE(shown.openCard(davaStore));
+    shown.click(shown.body()->card()->actionButton());
+    ASSERT_TRUE(spinUntil([&] { return home.reviewsAsked() == 1; }));
+    EXPECT_EQ(*shown.body()->installPhase(), InstallPhase::review);
+    EXPECT_TRUE(shown.body()->installPanel()->line()->shownText().startsWith("The AI reads the code"));
+    const QString part = QDir(home.modulesFolder()).filePath("dava-store.part");
+    EXPECT_TRUE(QFileInfo::exists(part));
+    shown.layer->finish(std::nullopt);
+    // The AI's request is given up and the downloaded files go.
+    ASSERT_TRUE(spinUntil([&] { return home.reviewsLeft() == 1; }));
+    ASSERT_TRUE(spinUntil([&] { return !QFileInfo::exists(part); }));
+    EXPECT_EQ(home.jq(".modules | length"), "0");
+    EXPECT_FALSE(QFileInfo::exists(QDir(home.modulesFolder()).filePath("dava-store")));
+}
+
 TEST(ModuleCatalogDialog, AFormulaRepositoryIsAddedAtOnce)
 {
     CatalogHome home(false);
