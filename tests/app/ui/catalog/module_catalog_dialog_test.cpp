@@ -288,6 +288,60 @@ TEST(ModuleCatalogDialog, ClosingTheDialogDuringTheReviewStopsItAndLeavesNothing
     EXPECT_FALSE(QFileInfo::exists(QDir(home.modulesFolder()).filePath("dava-store")));
 }
 
+TEST(ModuleCatalogDialog, ANewerReleaseIsMarkedAndUpdatedWithItsChanges)
+{
+    CatalogHome home(true);
+    ASSERT_TRUE(home.isReady());
+    OpenCatalog shown(home);
+    ASSERT_TRUE(shown.waitForSearch());
+    ASSERT_TRUE(shown.openCard(davaStore));
+    ModuleCatalogBody *body = shown.body();
+    shown.click(body->card()->actionButton());
+    ASSERT_TRUE(shown.waitForPhase([](InstallPhase phase) { return phase == InstallPhase::confirm; }));
+    shown.click(body->installPanel()->confirmButton());
+    ASSERT_TRUE(shown.waitForPhase([](InstallPhase phase) { return phase == InstallPhase::done; }));
+    const QString installedCommit = home.jq(".modules[0].origin.commit");
+
+    // A second release with a new file.
+    home.github().putRepo(
+        QJsonObject{{"fullName", davaStore},
+                    {"id", 101},
+                    {"description", "Reads the test store, in Dava."},
+                    {"topics", QJsonArray{"quorvel-module"}},
+                    {"language", "Dava"},
+                    {"folder", fixtureModule("dava-store")},
+                    {"releases",
+                     QJsonArray{QJsonObject{{"tag", "v1.1"},
+                                            {"folder", fixtureModule("dava-store")},
+                                            {"files", QJsonObject{{"notes.txt", "what changed"}}}},
+                                QJsonObject{{"tag", "v1.0"}, {"folder", fixtureModule("dava-store")}}}}});
+    shown.layer->finish(std::nullopt);
+    ASSERT_TRUE(spinUntil([&] { return shown.layer.isNull(); }));
+    OpenCatalog again(home);
+    ASSERT_TRUE(again.waitForSearch());
+    ASSERT_TRUE(again.openCard(davaStore));
+    body = again.body();
+    const int row = again.rowOf(davaStore);
+    ASSERT_GE(row, 0);
+    EXPECT_TRUE(body->list()->rows()[row].installed);
+    EXPECT_TRUE(body->list()->rows()[row].update);
+    EXPECT_FALSE(body->list()->markRect(row, 2).isEmpty());
+    EXPECT_EQ(body->card()->card().action, "Update…");
+    shown.click(body->card()->actionButton());
+    ASSERT_TRUE(again.waitForPhase([](InstallPhase phase) { return phase == InstallPhase::confirm; }));
+    const QString notes = body->installPanel()->noteLines().join("\n");
+    // notes.txt is new; the README GitHub kept beside v1.0 is not in v1.1.
+    EXPECT_TRUE(notes.contains(
+        QStringLiteral("Since the version installed (%1): 1 new, 0 changed, 1 removed").arg(installedCommit.mid(1, 7))))
+        << notes.toStdString();
+    EXPECT_EQ(body->installPanel()->confirmButton()->text(), "Update");
+    shown.click(body->installPanel()->confirmButton());
+    ASSERT_TRUE(again.waitForPhase([](InstallPhase phase) { return phase == InstallPhase::done; }));
+    EXPECT_NE(home.jq(".modules[0].origin.commit"), installedCommit);
+    EXPECT_EQ(home.jq(".modules | length"), "1");
+    EXPECT_TRUE(QFileInfo::exists(QDir(home.modulesFolder()).filePath("dava-store/notes.txt")));
+}
+
 TEST(ModuleCatalogDialog, AFormulaRepositoryIsAddedAtOnce)
 {
     CatalogHome home(false);
