@@ -342,6 +342,29 @@ TEST(ModuleCatalogDialog, ANewerReleaseIsMarkedAndUpdatedWithItsChanges)
     EXPECT_TRUE(QFileInfo::exists(QDir(home.modulesFolder()).filePath("dava-store/notes.txt")));
 }
 
+TEST(ModuleCatalogDialog, TheEndOfTheListAsksForTheNextPageOnly)
+{
+    CatalogHome home(false);
+    ASSERT_TRUE(home.isReady());
+    home.github().setFaults(QJsonObject{{"search", "endless"}});
+    OpenCatalog shown(home);
+    ASSERT_TRUE(shown.waitForSearch());
+    ModuleCatalogBody *body = shown.body();
+    const size_t firstPage = body->list()->rows().size();
+    ASSERT_GT(firstPage, 0u);
+    EXPECT_EQ(home.github().requestsTo("/search/repositories").size(), 1);
+    // Scrolling within the list asks for nothing; its end asks for page 2, once.
+    QScrollBar *bar = body->list()->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    EXPECT_EQ(home.github().requestsTo("/search/repositories").size(), 1);
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(spinUntil([&] { return body->list()->rows().size() > firstPage && !body->isBusy(); }));
+    const QList<FakeGithub::Request> searches = home.github().requestsTo("/search/repositories");
+    ASSERT_EQ(searches.size(), 2);
+    EXPECT_TRUE(searches.last().path.contains("page=2")) << searches.last().path.toStdString();
+    EXPECT_EQ(body->list()->rows().size(), 2 * firstPage);
+}
+
 TEST(ModuleCatalogDialog, AFormulaRepositoryIsAddedAtOnce)
 {
     CatalogHome home(false);
