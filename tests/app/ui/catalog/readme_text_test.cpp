@@ -2,6 +2,9 @@
 // clickable only for web addresses, and nothing in it that loads.
 #include "app/ui/catalog/catalog_card_view.h"
 #include "app/ui/catalog/readme_text.h"
+#include "app/ui/settings_page/wrapped_label.h"
+
+#include <QCoreApplication>
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -105,4 +108,37 @@ TEST(ReadmeText, TheViewLoadsNothingAndOpensOnlyWebLinksThroughItsOpener)
     emit view.anchorClicked(QUrl("file:///etc/passwd"));
     EXPECT_EQ(opened, QList<QUrl>{QUrl("https://a.example")});
     EXPECT_TRUE(view.toPlainText().startsWith("[picture: x]"));
+}
+
+TEST(ReadmeText, TheCardShowsHostileTextsAsTheirCharacters)
+{
+    const QString longText = QString(10000, QChar('n'));
+    for (const QString &text : {QStringLiteral("<b>bold</b> &amp; & <a href=\"x\">link</a>"),
+                                QStringLiteral("\u05de\u05d5\u05d3\u05d5\u05dc \U0001F680"), longText}) {
+        SCOPED_TRACE(text.left(40).toStdString());
+        QWidget window;
+        window.resize(700, 500);
+        auto *card = new CatalogCardView({"On GitHub", "picture"}, {}, &window);
+        card->resize(700, 500);
+        CatalogCardShown shown;
+        shown.name = text;
+        shown.repository = "octo/x";
+        shown.note = text;
+        shown.readme = text;
+        shown.action = "Install\u2026";
+        card->setCard(shown, QUrl("https://github.com/octo/x"));
+        window.show();
+        QCoreApplication::processEvents();
+        const QString name = card->shownName();
+        if (text.size() > 1000) {
+            EXPECT_TRUE(name.endsWith(QChar(0x2026)));
+            EXPECT_LT(name.size(), 200);
+        } else {
+            EXPECT_EQ(name, text);
+        }
+        auto *note = card->findChild<WrappedLabel *>("cardNote");
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->shownText(), text);
+        EXPECT_EQ(card->readme()->toPlainText(), text);
+    }
 }
