@@ -246,6 +246,7 @@ void installFromTheCatalog(bool withAi)
     ASSERT_TRUE(settles(display, shot, screen));
     ASSERT_TRUE(clickChanging(display, shot, 832, 529));
     ASSERT_TRUE(settles(display, shot, screen));
+    clickAt(display, 551, 321); // into the search field, wherever the focus went
     run(display, "xdotool", {"type", "chess"});
     run(display, "xdotool", {"key", "Return"});
     ASSERT_TRUE(spinUntil([&] {
