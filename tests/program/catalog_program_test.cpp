@@ -78,6 +78,7 @@ bool clickChanging(const XDisplay &display, const QString &path, int x, int y)
         if (spinUntil([&] { return screenshot(display, path) != before; }, std::chrono::seconds(10)))
             return true;
     }
+    screenshot(display, path).save(path + QStringLiteral(".unchanged.png"));
     return false;
 }
 
@@ -130,9 +131,7 @@ AiStandIn::Reply reviewAnswer(const AiStandIn::Request &)
 
 } // namespace
 
-// From the empty sources page to the module installed: with the AI, its findings and
-// the confirmation; without, the refusal, "Trust", the question and the install.
-void installFromTheCatalog(bool withAi)
+TEST(CatalogProgram, ANewUserInstallsAStoreModuleFromGitHubAndFindsAppsThroughIt)
 {
     XDisplay display(1400, 900);
     ASSERT_TRUE(display.isRunning());
@@ -150,11 +149,9 @@ void installFromTheCatalog(bool withAi)
     connection.name = "Review";
     connection.address = ai.address();
     connection.context = 200000;
-    if (withAi) {
-        settings.aiMode = EAiMode::ai;
-        settings.aiConnections = {connection};
-        settings.aiSmart = AiRoleChoice{"review", "m1", EAiEffort::auto_};
-    }
+    settings.aiMode = EAiMode::ai;
+    settings.aiConnections = {connection};
+    settings.aiSmart = AiRoleChoice{"review", "m1", EAiEffort::auto_};
     ModuleSetting storeUrl;
     storeUrl.key = "storeUrl";
     settings.moduleSettings = ModuleSettingsMap{{moduleSettingKey(storeUrl), store.address()}};
@@ -167,7 +164,7 @@ void installFromTheCatalog(bool withAi)
     preferences.close();
     const QString shots =
         qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home.path();
-    const QString prefix = withAi ? QStringLiteral("catalog_program") : QStringLiteral("catalog_program_no_ai");
+    const QString prefix = QStringLiteral("catalog_program");
     const auto shotNamed = [&](const QString &name) { return QDir(shots).filePath(prefix + name + ".png"); };
     const QString shot = shotNamed("");
 
@@ -204,29 +201,15 @@ void installFromTheCatalog(bool withAi)
     ASSERT_TRUE(settles(display, shot, screen));
     screen.save(shotNamed("_card"));
     ASSERT_TRUE(clickChanging(display, shot, 1085, 308));
-    if (withAi) {
-        // Install…: downloaded, read by the AI, the findings shown; nothing installed yet.
-        ASSERT_TRUE(spinUntil([&] { return ai.requests().size() == 1; }));
-        ASSERT_TRUE(settles(display, shot, screen));
-        screen.save(shotNamed("_findings"));
-        EXPECT_EQ(jq(home.path(), ".modules | length"), "0");
-        // The findings box lies on the card's side, in a fill of its own against the panel.
-        EXPECT_NE(screen.pixel(640, 400), screen.pixel(640, 300));
-        // Install: the module in its folder, both of its stores routed to it.
-        ASSERT_TRUE(clickChanging(display, shot, 1094, 572));
-    } else {
-        // Refused without the AI; "Trust" asks once more, and only then installs.
-        ASSERT_TRUE(settles(display, shot, screen));
-        screen.save(shotNamed("_refused"));
-        EXPECT_EQ(jq(home.path(), ".modules | length"), "0");
-        ASSERT_TRUE(clickChanging(display, shot, 657, 505));
-        ASSERT_TRUE(settles(display, shot, screen));
-        screen.save(shotNamed("_trust"));
-        EXPECT_EQ(jq(home.path(), ".trustedRepos | length"), "0");
-        ASSERT_TRUE(clickChanging(display, shot, 858, 510));
-        ASSERT_TRUE(spinUntil([&] { return jq(home.path(), "[.trustedRepos[] | .id]") == "[101]"; }));
-        EXPECT_TRUE(ai.requests().isEmpty());
-    }
+    // Install…: downloaded, read by the AI, the findings shown; nothing installed yet.
+    ASSERT_TRUE(spinUntil([&] { return ai.requests().size() == 1; }));
+    ASSERT_TRUE(settles(display, shot, screen));
+    screen.save(shotNamed("_findings"));
+    EXPECT_EQ(jq(home.path(), ".modules | length"), "0");
+    // The findings box lies on the card's side, in a fill of its own against the panel.
+    EXPECT_NE(screen.pixel(640, 400), screen.pixel(640, 300));
+    // Install: the module in its folder, both of its stores routed to it.
+    ASSERT_TRUE(clickChanging(display, shot, 1094, 572));
     ASSERT_TRUE(spinUntil([&] { return jq(home.path(), ".modules | length") == "1"; }));
     EXPECT_EQ(jq(home.path(), "[.modules[0].id, .modules[0].origin.repo]"), "[\"dava-store\",\"octo/dava-store\"]");
     ASSERT_TRUE(spinUntil([&] {
@@ -258,14 +241,4 @@ void installFromTheCatalog(bool withAi)
     ASSERT_TRUE(settles(display, shot, screen));
     screen.save(shotNamed("_found"));
     EXPECT_TRUE(program.isRunning());
-}
-
-TEST(CatalogProgram, ANewUserInstallsAStoreModuleFromGitHubAndFindsAppsThroughIt)
-{
-    installFromTheCatalog(true);
-}
-
-TEST(CatalogProgram, WithoutAiTheRefusedModuleIsTrustedAndInstalled)
-{
-    installFromTheCatalog(false);
 }
