@@ -10,9 +10,9 @@
 #include "app/ai/server/action_server.h"
 #include "app/app_start.h"
 #include "app/sources/catalog/catalog_service_rows.h"
-#include "app/sources/routing/source_service_rows.h"
-#include "app/keywords/numbers/number_settings_use_cases.h"
 #include "app/sources/catalog/install/module_install_rows.h"
+#include "app/ui/catalog/module_catalog_actions.h"
+#include "app/sources/routing/source_service_rows.h"
 #include "app/keywords/apps/tracked_app_rows.h"
 #include "app/ui/adding/add_app_rows.h"
 #include "app/keywords/history/keyword_history_services.h"
@@ -47,21 +47,6 @@ quorvel::AskAiJson askAiOver(quorvel::ServiceContainer &services)
     return std::bind_front(&quorvel::askAiJson, std::ref(services.resolve<quorvel::AiGateway>()));
 }
 
-// The catalog's review asks the smart role through the gateway; a catalog formula is
-// saved as the formula editor saves one.
-quorvel::ModuleInstallHooks catalogInstallHooks()
-{
-    return {[](quorvel::ServiceContainer &services) -> quorvel::ModuleReviewAi {
-                quorvel::AiGateway *gateway = &services.resolve<quorvel::AiGateway>();
-                return {[gateway] { return quorvel::isAiReadyFor(gateway->settings(), quorvel::AiPurpose::smart); },
-                        std::bind_front(&quorvel::askAiJson, std::ref(*gateway))};
-            },
-            [](quorvel::ServiceContainer &services) -> quorvel::CatalogFormulaSave {
-                std::shared_ptr<quorvel::SaveFormulaUseCase> save = services.make<quorvel::SaveFormulaUseCase>();
-                return [save](quorvel::Formula formula) { return (*save)(std::move(formula)); };
-            }};
-}
-
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::engine::EngineHost *host)
@@ -71,6 +56,8 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     // The areas above the core bring their rows of the services.
     quorvel::addSourceSeeds(options.seeds);
     quorvel::addCatalogRows(options.seeds);
+    quorvel::addModuleInstallRows(options.seeds, quorvel::catalogInstallHooks());
+    quorvel::addCatalogScreenRows(options.seeds);
     quorvel::addKeywordNumberRows(options.seeds);
     quorvel::addNumberTaskRows(options.seeds);
     quorvel::addKeywordTableRows(options.seeds);
@@ -99,7 +86,6 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addDraftRows(options.seeds);
     quorvel::addListingPageRows(options.seeds);
     quorvel::addSettingsScreenRows(options.seeds);
-    quorvel::addModuleInstallRows(options.seeds, catalogInstallHooks());
     quorvel::addOnboardingRows(options.seeds);
     quorvel::startApp(host, std::move(options));
 }

@@ -131,4 +131,29 @@ QStringList moduleOriginLines(const InstalledModule &installed, const ModuleMani
     return lines;
 }
 
+std::map<QString, QString> githubStateLines(const AppSettings &settings,
+                                            const std::map<QString, ModuleGithubState> &states,
+                                            const texts::Translations &texts)
+{
+    std::map<QString, QString> lines;
+    for (const InstalledModule &module : settings.modules) {
+        const auto state = states.find(module.id);
+        if (!module.origin || state == states.end())
+            continue;
+        if (!state->second.error.isEmpty())
+            lines[module.id] = texts.catalog().updateUnknown({.error = state->second.error});
+        else if (state->second.version && state->second.version->commit != module.origin->commit)
+            lines[module.id] = texts.catalog().newVersion({.version = state->second.latestVersion});
+    }
+    return lines;
+}
+
+QUrl githubPageOf(const GithubModuleSource &origin)
+{
+    const QUrl page(origin.page, QUrl::StrictMode);
+    if (page.isValid() && page.scheme() == QStringLiteral("https") && !page.host().isEmpty())
+        return page;
+    return QUrl(QStringLiteral("https://github.com/") + origin.repo);
+}
+
 } // namespace quorvel

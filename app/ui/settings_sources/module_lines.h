@@ -3,13 +3,16 @@
 // The texts a module row shows beside its name: the icon of its kind, what it gives
 // besides the stores' data, the detail lines of what it does, and where it came from.
 
+#include "app/sources/catalog/module_catalog_store.h"
 #include "app/sources/modules/module_manifest.h"
 #include "app/ui/core/app_icons.h"
 #include "app/ui/core/palette.h"
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
+#include <map>
 #include <optional>
 
 namespace quorvel {
@@ -40,5 +43,16 @@ QStringList moduleDetailLines(const ModuleManifest &manifest, const texts::Trans
 // module added from a folder.
 QStringList moduleOriginLines(const InstalledModule &installed, const ModuleManifest *manifest,
                               const texts::Translations &texts);
+
+// The line under a GitHub module's origin that tells of its repository now: a newer
+// version than the one installed, or why that is not known. By module id; a module whose
+// version is the latest has none.
+std::map<QString, QString> githubStateLines(const AppSettings &settings,
+                                            const std::map<QString, ModuleGithubState> &states,
+                                            const texts::Translations &texts);
+
+// The repository's page a module installed from GitHub came from: the page recorded when
+// it is a web address, else the repository's address on github.com.
+QUrl githubPageOf(const GithubModuleSource &origin);
 
 } // namespace quorvel

@@ -394,6 +394,8 @@ ModuleRow::ModuleRow(ModuleSetupView setup, std::set<QString> sharedKeys, QPoint
                           .value = QStringLiteral("details")}};
             if (manifest && manifest->homepage)
                 entries.append(MenuEntry{.text = sources.homepage(), .value = QStringLiteral("homepage")});
+            if (m_setup.installed.origin)
+                entries.append(MenuEntry{.text = texts.catalog().onGitHub(), .value = QStringLiteral("github")});
             entries.append(MenuEntry{.text = sources.showFolder(), .value = QStringLiteral("folder")});
             entries.append(
                 MenuEntry{.text = sources.remove(), .value = QStringLiteral("remove"), .dividerBefore = true});
@@ -524,7 +526,13 @@ ModuleRow::ModuleRow(ModuleSetupView setup, std::set<QString> sharedKeys, QPoint
         details->addWidget(
             noteLine(runLine(*manifest, texts), warn ? PaletteRole::scoreMid : PaletteRole::textSecondary, m_details));
     }
-    for (const QString &line : moduleOriginLines(m_setup.installed, manifest, texts)) {
+    QStringList originLines = moduleOriginLines(m_setup.installed, manifest, texts);
+    if (m_setup.installed.origin && m_controller) {
+        const std::map<QString, QString> states = m_controller->moduleStates.value();
+        if (const auto state = states.find(moduleId); state != states.end() && !state->second.isEmpty())
+            originLines.append(state->second);
+    }
+    for (const QString &line : originLines) {
         auto *origin = noteLine(line, PaletteRole::textSecondary, m_details);
         origin->setObjectName(QStringLiteral("origin/") + moduleId);
         details->addWidget(origin);
@@ -556,6 +564,8 @@ void ModuleRow::chooseMenuItem(const QString &item)
         m_details->setVisible(!m_details->isVisible());
     } else if (item == QStringLiteral("homepage") && m_setup.manifest && m_setup.manifest->homepage) {
         urlOpener()(QUrl(*m_setup.manifest->homepage));
+    } else if (item == QStringLiteral("github") && m_setup.installed.origin) {
+        urlOpener()(githubPageOf(*m_setup.installed.origin));
     } else if (item == QStringLiteral("folder")) {
         urlOpener()(QUrl::fromLocalFile(m_setup.installed.path));
     } else if (item == QStringLiteral("remove")) {

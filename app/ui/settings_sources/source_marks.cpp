@@ -81,6 +81,14 @@ ElidedLine::ElidedLine(const QString &text, double pixels, int weight, PaletteRo
     elide();
 }
 
+void ElidedLine::setFullText(const QString &text)
+{
+    m_full = text;
+    setToolTip(text.size() > 40 ? text : QString());
+    updateGeometry();
+    elide();
+}
+
 QSize ElidedLine::minimumSizeHint() const
 {
     return {0, fontMetrics().lineSpacing() + 2};

@@ -45,6 +45,7 @@ class ElidedLine : public QLabel
 public:
     ElidedLine(const QString &text, double pixels, int weight, PaletteRole role, QWidget *parent = nullptr);
     QString fullText() const { return m_full; }
+    void setFullText(const QString &text);
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
 

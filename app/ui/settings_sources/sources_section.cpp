@@ -7,14 +7,21 @@
 #include "app/core/settings/settings_store.h"
 #include "app/core/util/clock.h"
 #include "app/core/util/operation_error.h"
+#include "app/sources/catalog/module_github_state.h"
 #include "app/sources/routing/day_key.h"
 #include "app/sources/runtime/module_manager.h"
 #include "app/sources/settings/route_choice.h"
+#include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
+#include "app/ui/controls/app_dialog.h"
 #include "app/ui/controls/app_menu.h"
 #include "app/ui/controls/menu_button.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/controls/toggle_switch.h"
+#include "app/ui/catalog/module_catalog_dialog.h"
+#include "app/ui/catalog/module_catalog_actions.h"
+#include "app/ui/catalog/trust_link_dialog.h"
+#include "app/ui/shell/settings_opener.h"
 #include "app/ui/core/desktop_opener.h"
 #include "app/ui/core/service_lookups.h"
 #include "app/ui/settings/module_folder_dialog.h"
@@ -22,12 +29,14 @@
 #include "app/ui/settings_page/page_note.h"
 #include "app/ui/settings_page/settings_entry_row.h"
 #include "app/ui/settings_page/wrapped_label.h"
+#include "app/ui/settings_sources/module_lines.h"
 #include "app/ui/settings_sources/module_row.h"
 #include "app/ui/settings_sources/module_setting_control.h"
 #include "app/ui/settings_sources/source_marks.h"
 #include "app/ui/settings_sources/store_table.h"
 
 #include <QHBoxLayout>
+#include <QMetaObject>
 #include <QPointer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -56,8 +65,74 @@ void addFromFolder(QPointer<QWidget> screen, ServiceContainer *services)
         addModuleFromFolderDialog(screen, *services);
 }
 
+// Asks once more before a repository is trusted for an install the AI did not allow.
+QCoro::Task<bool> confirmTrust(QWidget *context)
+{
+    const texts::Translations &texts = texts::currentTranslations();
+    auto *body = new WrappedLabel(13, 400, PaletteRole::text, 1.45);
+    body->setRichText(texts.catalog().trustWarning().toHtmlEscaped());
+    body->setObjectName(QStringLiteral("trustWarning"));
+    co_return co_await askToConfirm(context, body,
+                                    {.title = texts.catalog().trustWarningTitle(),
+                                     .confirmLabel = texts.catalog().trustAndInstall(),
+                                     .cancelLabel = texts.common().cancel(),
+                                     .width = 460});
+}
+
+void openCatalog(QPointer<QWidget> screen, ServiceContainer *services)
+{
+    if (!screen || !services || services->isDisposed())
+        return;
+    ModuleCatalogHooks hooks;
+    hooks.openUrl = [](const QUrl &url) { urlOpener()(url); };
+    hooks.openAiSettings = [screen] {
+        if (screen)
+            openSettingsAt(screen, ESettingsSection::ai);
+    };
+    hooks.confirmTrust = &confirmTrust;
+    showModuleCatalogDialog(screen, moduleCatalogActionsOf(*services), std::move(hooks));
+}
+
+// The repositories of the modules installed from GitHub, read once a run: what they say
+// lands under each module's origin line.
+void followGithubStates(QPointer<SettingsPageController> controller, ServiceContainer *services,
+                        const AppSettings &settings)
+{
+    if (!controller || !services || services->isDisposed())
+        return;
+    if (std::none_of(settings.modules.begin(), settings.modules.end(),
+                     [](const InstalledModule &module) { return module.origin.has_value(); }))
+        return;
+    ModuleCatalogStore *store = services->find<ModuleCatalogStore>();
+    if (!store || store->isDisposed())
+        return;
+    QPointer<ModuleCatalogStore> guardedStore = store;
+    [](QPointer<SettingsPageController> controller, QPointer<ModuleCatalogStore> store,
+       AppSettings settings) -> QCoro::Task<void> {
+        co_await readModuleGithubState(*store, settings, std::nullopt);
+        if (!controller || !store || store->isDisposed())
+            co_return;
+        // The page is rebuilding now: its states change in the next turn.
+        QMetaObject::invokeMethod(
+            controller.data(),
+            [controller, store, settings] {
+                if (controller && store)
+                    controller->moduleStates.set(
+                        githubStateLines(settings, moduleGithubStates(*store), texts::currentTranslations()));
+            },
+            Qt::QueuedConnection);
+    }(controller, guardedStore, settings);
+}
+
+void openTrustLink(QPointer<QWidget> screen, ServiceContainer *services)
+{
+    if (screen && services && !services->isDisposed())
+        showTrustLinkDialog(screen, moduleCatalogActionsOf(*services));
+}
+
 // The no-store panel: the bad mark, the note, and the two ways to add a module.
-QWidget *noStorePanel(const texts::Translations &texts, std::function<void()> fromFolder, QWidget *parent)
+QWidget *noStorePanel(const texts::Translations &texts, std::function<void()> fromCatalog,
+                      std::function<void()> fromFolder, QWidget *parent)
 {
     const auto &sources = texts.settings().sources();
     auto *panel = new QWidget(parent);
@@ -72,13 +147,10 @@ QWidget *noStorePanel(const texts::Translations &texts, std::function<void()> fr
     layout->addSpacing(6);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    auto *catalog = new PillButton(
-        sources.fromCatalog(), [] {},
-        PillButtonOptions{
-            .selected = false, .filled = true, .padding = {12, 6, 12, 6}, .hint = sources.needsCatalog()});
+    auto *catalog =
+        new PillButton(sources.fromCatalog(), std::move(fromCatalog),
+                       PillButtonOptions{.selected = false, .filled = true, .padding = {12, 6, 12, 6}, .hint = {}});
     catalog->setObjectName(QStringLiteral("fromCatalog"));
-    catalog->setEnabled(false);
-    catalog->setToolTip(sources.needsCatalog());
     auto *folder = new PillButton(sources.fromFolder(), std::move(fromFolder));
     folder->setObjectName(QStringLiteral("addModuleFromFolder"));
     buttons->addWidget(catalog);
@@ -169,7 +241,6 @@ bool hasSources(const SourceRouteTable &routes, const std::vector<ModuleSetupVie
 SettingsSection buildSourcesSection(const SettingsPageContext &context)
 {
     const texts::Translations &texts = *context.texts;
-    const auto &sources = texts.settings().sources();
     SettingsSection section;
     section.id = ESettingsSection::sources;
     section.title = texts.settings().sections().sources();
@@ -189,6 +260,7 @@ SettingsSection buildSourcesSection(const SettingsPageContext &context)
             ? moduleSetupViews(*services, settings)
             : std::vector<ModuleSetupView>{};
         const bool connected = hasSources(settings.sourceRoles, setups);
+        followGithubStates(controller, services, settings);
         std::vector<SettingsGroup> groups;
 
         SettingsGroup stores;
@@ -218,7 +290,8 @@ SettingsSection buildSourcesSection(const SettingsPageContext &context)
             table.description = sources.emptyTitle();
             table.row = [screen, services, textsOf](QWidget *parent) -> QWidget * {
                 return noStorePanel(
-                    *textsOf, [screen, services] { addFromFolder(screen, services); }, parent);
+                    *textsOf, [screen, services] { openCatalog(screen, services); },
+                    [screen, services] { addFromFolder(screen, services); }, parent);
             };
         }
         stores.entries.push_back(std::move(table));
@@ -268,15 +341,15 @@ SettingsSection buildSourcesSection(const SettingsPageContext &context)
                 label,
                 [textsOf] {
                     const auto &sources = textsOf->settings().sources();
-                    return QList<MenuEntry>{MenuEntry{.text = sources.fromCatalog(),
-                                                      .value = QStringLiteral("catalog"),
-                                                      .enabled = false,
-                                                      .hint = sources.needsCatalog()},
-                                            MenuEntry{.text = sources.fromFolder(), .value = QStringLiteral("folder")}};
+                    return QList<MenuEntry>{
+                        MenuEntry{.text = sources.fromCatalog(), .value = QStringLiteral("catalog")},
+                        MenuEntry{.text = sources.fromFolder(), .value = QStringLiteral("folder")}};
                 },
                 [screen, services](const QVariant &item) {
                     if (item.toString() == QStringLiteral("folder"))
                         addFromFolder(screen, services);
+                    else if (item.toString() == QStringLiteral("catalog"))
+                        openCatalog(screen, services);
                 },
                 MenuOptions{}, QString(), parent);
             menu->setObjectName(QStringLiteral("addModule"));
@@ -302,12 +375,10 @@ SettingsSection buildSourcesSection(const SettingsPageContext &context)
         SettingsGroup trusted;
         trusted.heading = texts.catalog().trustedTitle();
         trusted.foot = texts.catalog().trustedNote();
-        trusted.trailing = [textsOf](QWidget *parent) -> QWidget * {
+        trusted.trailing = [textsOf, screen, services](QWidget *parent) -> QWidget * {
             auto *button = new PillButton(
-                textsOf->catalog().trustByLink(), [] {}, {}, parent);
+                textsOf->catalog().trustByLink(), [screen, services] { openTrustLink(screen, services); }, {}, parent);
             button->setObjectName(QStringLiteral("trustByLink"));
-            button->setEnabled(false);
-            button->setToolTip(textsOf->settings().sources().needsCatalog());
             return button;
         };
         for (const TrustedRepo &repo : settings.trustedRepos) {

@@ -117,7 +117,7 @@ TEST(SourcesSection, AModuleAddedFromTheDialogsDataSourcesLetsTheDialogFindApps)
     EXPECT_EQ(frame->currentSection(), ESettingsSection::sources);
     EXPECT_TRUE(frame->headerTitle()->text().contains("Data sources"));
     ASSERT_NE(shown.shownIn<QWidget>(frame, "sourcesNone"), nullptr);
-    EXPECT_FALSE(shown.shownIn<PillButton>(frame, "fromCatalog")->isEnabled());
+    EXPECT_TRUE(shown.shownIn<PillButton>(frame, "fromCatalog")->isEnabled());
     auto *add = shown.shownIn<PillButton>(frame, "addModuleFromFolder");
     ASSERT_NE(add, nullptr);
     saveShot(shown.window.grab(), "settings-sources-none");
