@@ -4,7 +4,6 @@
 #include "app/core/settings/notice_service.h"
 #include "app/core/util/operation_error.h"
 #include "app/sources/catalog/catalog_errors.h"
-#include "app/sources/catalog/install/installed_module.h"
 #include "app/sources/catalog/module_entry.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"

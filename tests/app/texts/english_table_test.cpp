@@ -29,8 +29,8 @@ const SectionCount expectedSections[] = {
     {"notices", 6},      {"agent", 46},     {"tasks", 99},    {"workspace", 43}, {"markets", 9},     {"overview", 69},
     {"keywords", 359},   {"sheet", 25},     {"verdicts", 29}, {"spots", 11},     {"reach", 3},       {"hints", 20},
     {"charts", 225},     {"rivals", 26},    {"listing", 54},  {"drafts", 161},   {"apps", 18},       {"ideas", 66},
-    {"onboarding", 105}, {"settings", 492}, {"system", 4},    {"errors", 107},   {"countries", 177}, {"languages", 77},
-    {"chat", 189},       {"exchange", 137}, {"numbers", 40},  {"formulas", 10},  {"catalog", 115},
+    {"onboarding", 106}, {"settings", 492}, {"system", 4},    {"errors", 107},   {"countries", 177}, {"languages", 77},
+    {"chat", 189},       {"exchange", 137}, {"numbers", 40},  {"formulas", 10},  {"catalog", 123},
 };
 
 } // namespace
@@ -45,8 +45,8 @@ TEST(EnglishTable, HoldsEveryKeyOfEverySectionInOrder)
         EXPECT_EQ(sectionSchema[s].firstKey, total);
         total += sectionSchema[s].keyCount;
     }
-    EXPECT_EQ(total, 2873);
-    EXPECT_EQ(textKeyCount, 2873);
+    EXPECT_EQ(total, 2882);
+    EXPECT_EQ(textKeyCount, 2882);
 }
 
 TEST(EnglishTable, SplitsIntoTextsMessagesAndPlurals)
@@ -57,7 +57,7 @@ TEST(EnglishTable, SplitsIntoTextsMessagesAndPlurals)
         {"notices", 5},    {"agent", 33},     {"tasks", 55},   {"workspace", 10}, {"markets", 3},   {"overview", 21},
         {"keywords", 109}, {"sheet", 10},     {"verdicts", 0}, {"spots", 6},      {"reach", 0},     {"hints", 13},
         {"charts", 17},    {"rivals", 6},     {"listing", 33}, {"drafts", 56},    {"apps", 4},      {"ideas", 11},
-        {"onboarding", 1}, {"settings", 107}, {"system", 0},   {"errors", 79},    {"countries", 0}, {"languages", 0},
+        {"onboarding", 2}, {"settings", 107}, {"system", 0},   {"errors", 79},    {"countries", 0}, {"languages", 0},
         {"chat", 27},      {"exchange", 25},  {"numbers", 27}, {"formulas", 1},   {"catalog", 41},
     };
     std::map<std::string, int> messages;
@@ -73,8 +73,8 @@ TEST(EnglishTable, SplitsIntoTextsMessagesAndPlurals)
             ++texts;
         }
     }
-    EXPECT_EQ(texts, 2137);
-    EXPECT_EQ(allMessages, 736);
+    EXPECT_EQ(texts, 2145);
+    EXPECT_EQ(allMessages, 737);
     EXPECT_EQ(plurals, 117);
     for (const auto &[section, count] : messagesOf)
         EXPECT_EQ(messages[section], count) << section;

@@ -41,9 +41,9 @@ TEST(RussianTable, SameKeysKindsAndParametersAsEnglish)
             plural += ru.isPlural(key) ? 1 : 0;
         }
     }
-    EXPECT_EQ(textKeyCount, 2873);
-    EXPECT_EQ(texts, 2137);
-    EXPECT_EQ(messages, 736);
+    EXPECT_EQ(textKeyCount, 2882);
+    EXPECT_EQ(texts, 2145);
+    EXPECT_EQ(messages, 737);
     EXPECT_EQ(plural, 117);
 }
 
@@ -63,10 +63,10 @@ TEST(RussianTable, SectionsInTheirOrderWithTheirCounts)
         {"spots", 11, 5, 6, 0},          {"reach", 3, 3, 0, 0},           {"hints", 20, 7, 13, 3},
         {"charts", 225, 208, 17, 1},     {"rivals", 26, 20, 6, 0},        {"listing", 54, 21, 33, 2},
         {"drafts", 161, 105, 56, 8},     {"apps", 18, 14, 4, 0},          {"ideas", 66, 55, 11, 1},
-        {"onboarding", 105, 104, 1, 0},  {"settings", 492, 385, 107, 19}, {"system", 4, 4, 0, 0},
+        {"onboarding", 106, 104, 2, 0},  {"settings", 492, 385, 107, 19}, {"system", 4, 4, 0, 0},
         {"errors", 107, 28, 79, 0},      {"countries", 177, 177, 0, 0},   {"languages", 77, 77, 0, 0},
         {"chat", 189, 162, 27, 6},       {"exchange", 137, 112, 25, 10},  {"numbers", 40, 13, 27, 0},
-        {"formulas", 10, 9, 1, 0},       {"catalog", 115, 74, 41, 2},
+        {"formulas", 10, 9, 1, 0},       {"catalog", 123, 82, 41, 2},
     };
     ASSERT_EQ(int(std::size(rows)), textSectionCount);
     const Translations &ru = russianTable();
