@@ -46,9 +46,14 @@ QList<bool> monthLabelsShown(const QStringList &days)
     return shown;
 }
 
-std::optional<HistoryEntry> previousEntryBefore(const DayPlaces &entries, const QString &day)
+std::optional<HistoryEntry> previousEntryBefore(const std::map<QString, std::optional<int>> &entries,
+                                                const QString &day)
 {
-    return entries.lastBefore(day);
+    auto it = entries.lower_bound(day);
+    if (it == entries.begin())
+        return std::nullopt;
+    --it;
+    return HistoryEntry{it->first, it->second};
 }
 
 std::optional<DayRankChange> dayToDayChange(std::optional<int> before, std::optional<int> now)

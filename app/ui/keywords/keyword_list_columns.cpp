@@ -388,8 +388,7 @@ SeriesValues KeywordListColumns::trendValuesOf(const KeywordRow &row) const
     SeriesValues values;
     bool any = false;
     for (const QString &day : m_trendDays) {
-        const DayPlaces *places = m_inputs.history.placesOf(row.keyword.uid);
-        const std::optional<int> place = places ? places->on(day).value_or(std::nullopt) : std::nullopt;
+        const std::optional<int> place = historyRankOn(m_inputs.history.ranks, row.keyword.uid, day);
         values.append(place ? std::optional<double>(*place) : std::nullopt);
         any = any || place;
     }
