@@ -162,6 +162,7 @@ TEST(CatalogProgram, ANewUserInstallsAStoreModuleFromGitHubAndFindsAppsThroughIt
         {"githubApiUrl", {{"type", "text"}, {"value", github.address().toString().toStdString()}}}}
                                                     .dump()));
     preferences.close();
+    markOnboardingDone(home.path());
     const QString shots =
         qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home.path();
     const QString prefix = QStringLiteral("catalog_program");
