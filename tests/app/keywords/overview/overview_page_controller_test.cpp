@@ -163,7 +163,13 @@ TEST(OverviewPageController, ReloadsTheListingsOfItsOwnAppOnly)
     w.world.addApp(QStringLiteral("b"), {QStringLiteral("us")});
     w.workspace = w.world.open(w.app);
     auto overview = w.makeOverview();
-    ASSERT_TRUE(spinUntil([&] { return overview->recomputeCount() > 0; }));
+    // Settled: the rows and the history are in, and the first read of the listings is
+    // over (a read asked now ends after it on the database's one worker).
+    ASSERT_TRUE(spinUntil([&] {
+        return overview->recomputeCount() > 0 && !w.workspace->keywordsLoadRunning() &&
+            !w.workspace->historyLoadRunning();
+    }));
+    awaitTask(overview->reloadListings());
     finishQueuedCalls(overview.get());
     const int before = overview->recomputeCount();
 
