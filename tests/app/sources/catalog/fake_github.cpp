@@ -1,10 +1,10 @@
 #include "tests/app/sources/catalog/fake_github.h"
 
+#include "tests/support/loopback_post.h"
 #include "tests/support/test_support.h"
 
 #include <QFile>
 #include <QJsonDocument>
-#include <QTcpSocket>
 
 namespace quorvel::test {
 
@@ -37,17 +37,7 @@ void FakeGithub::putRepo(const QJsonObject &repo)
 
 void FakeGithub::post(const QByteArray &path, const QJsonObject &value)
 {
-    // A plain blocking POST keeps the test's event loop out of it.
-    QTcpSocket socket;
-    socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(m_port));
-    if (!socket.waitForConnected(5000))
-        return;
-    const QByteArray body = QJsonDocument(value).toJson(QJsonDocument::Compact);
-    socket.write("POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Length: " +
-                 QByteArray::number(body.size()) + "\r\n\r\n" + body);
-    socket.waitForBytesWritten(5000);
-    while (socket.waitForReadyRead(5000))
-        socket.readAll();
+    test::postToLoopback(m_port, path, value);
 }
 
 QList<FakeGithub::Request> FakeGithub::requests() const
