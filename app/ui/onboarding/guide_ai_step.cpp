@@ -9,7 +9,7 @@
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/marks/busy_spinner.h"
 #include "app/ui/onboarding/onboarding_ai_link.h"
-#include "app/ui/onboarding/onboarding_pieces.h"
+#include "app/ui/onboarding/onboarding_widgets.h"
 #include "app/ui/shared/translation_provider.h"
 #include "app/ui/shell/settings_opener.h"
 

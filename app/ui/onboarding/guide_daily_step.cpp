@@ -4,7 +4,7 @@
 #include "app/texts/translations.h"
 #include "app/ui/controls/toggle_switch.h"
 #include "app/ui/core/app_icons.h"
-#include "app/ui/onboarding/onboarding_pieces.h"
+#include "app/ui/onboarding/onboarding_widgets.h"
 #include "app/ui/shared/translation_provider.h"
 
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "app/sources/routing/source_routing.h"
 #include "app/texts/translations.h"
 #include "app/ui/core/theme_scope.h"
-#include "app/ui/onboarding/onboarding_pieces.h"
+#include "app/ui/onboarding/onboarding_widgets.h"
 #include "app/ui/settings_page/settings_section_registry.h"
 #include "app/ui/shared/translation_provider.h"
 #include "app/ui/shell/settings_opener.h"

@@ -8,7 +8,7 @@
 #include "app/ui/onboarding/guide_ai_step.h"
 #include "app/ui/onboarding/guide_daily_step.h"
 #include "app/ui/onboarding/guide_first_app_step.h"
-#include "app/ui/onboarding/onboarding_pieces.h"
+#include "app/ui/onboarding/onboarding_widgets.h"
 #include "app/ui/shared/translation_provider.h"
 
 #include <QGuiApplication>

@@ -4,7 +4,7 @@
 #include "app/ui/controls/fade_stack.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/onboarding/intro/intro_scenes.h"
-#include "app/ui/onboarding/onboarding_pieces.h"
+#include "app/ui/onboarding/onboarding_widgets.h"
 #include "app/ui/shared/translation_provider.h"
 
 #include <QHBoxLayout>

@@ -6,7 +6,7 @@
 #include "app/ui/onboarding/guide_page.h"
 #include "app/ui/onboarding/intro_page.h"
 #include "app/ui/onboarding/onboarding_canvas.h"
-#include "app/ui/onboarding/onboarding_pieces.h"
+#include "app/ui/onboarding/onboarding_widgets.h"
 #include "app/ui/shared/translation_provider.h"
 
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "app/ui/onboarding/onboarding_pieces.h"
+#include "app/ui/onboarding/onboarding_widgets.h"
 
 #include "app/ui/core/app_fonts.h"
 #include "app/ui/core/theme_scope.h"

@@ -1,4 +1,4 @@
-#include "app/ui/onboarding/intro/keywords_mockup_pieces.h"
+#include "app/ui/onboarding/intro/keywords_mockup_drawing.h"
 
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"

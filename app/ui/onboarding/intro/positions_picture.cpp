@@ -11,7 +11,7 @@
 #include "app/ui/marks/placeholders.h"
 #include "app/ui/marks/score_gauge.h"
 #include "app/ui/onboarding/intro/intro_marks.h"
-#include "app/ui/onboarding/intro/keywords_mockup_pieces.h"
+#include "app/ui/onboarding/intro/keywords_mockup_drawing.h"
 #include "app/ui/onboarding/intro/mockup_text.h"
 #include "app/ui/plots/sparkline_painter.h"
 

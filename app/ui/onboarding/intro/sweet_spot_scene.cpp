@@ -8,7 +8,7 @@
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/keyword_view_helpers.h"
 #include "app/ui/onboarding/intro/intro_marks.h"
-#include "app/ui/onboarding/intro/keywords_mockup_pieces.h"
+#include "app/ui/onboarding/intro/keywords_mockup_drawing.h"
 #include "app/ui/onboarding/intro/positions_picture.h"
 #include "app/ui/onboarding/intro/sample_keywords.h"
 #include "app/ui/plots/keyword_map.h"

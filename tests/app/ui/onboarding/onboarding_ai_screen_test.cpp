@@ -5,7 +5,7 @@
 #include "app/ai/settings/ai_connection_actions.h"
 #include "app/ui/onboarding/guide_ai_step.h"
 #include "app/ui/onboarding/onboarding_ai_link.h"
-#include "app/ui/onboarding/onboarding_pieces.h"
+#include "app/ui/onboarding/onboarding_widgets.h"
 #include "app/ui/shared/translation_provider.h"
 #include "tests/app/ui/controls/control_probes.h"
 #include "tests/support/await_task.h"

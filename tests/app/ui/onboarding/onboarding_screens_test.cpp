@@ -8,7 +8,7 @@
 #include "app/ui/onboarding/onboarding_canvas.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/onboarding/onboarding_frame.h"
-#include "app/ui/onboarding/onboarding_pieces.h"
+#include "app/ui/onboarding/onboarding_widgets.h"
 #include "app/ui/settings_page/settings_section_registry.h"
 #include "app/ui/controls/toggle_switch.h"
 #include "app/ui/shared/translation_provider.h"

@@ -2,7 +2,7 @@
 // labels made from whole messages, the list/map switch and the app icon tile.
 #include "app/ui/onboarding/intro/chart_climb_scene.h"
 #include "app/ui/onboarding/intro/directions_scene.h"
-#include "app/ui/onboarding/intro/keywords_mockup_pieces.h"
+#include "app/ui/onboarding/intro/keywords_mockup_drawing.h"
 #include "app/ui/onboarding/intro/mockup_window.h"
 #include "app/ui/onboarding/intro/sample_app_icon.h"
 #include "app/ui/onboarding/intro/sample_keywords.h"
