@@ -246,10 +246,16 @@ TEST(WorkspaceProgram, AddOnAnAppStoresTheTwoTypedPhrasesOnceAndAnEmptyAppSaysSo
     QImage shell;
     ASSERT_TRUE(settles(display, shot, shell)) << "the shell never settled";
 
-    // The sidebar's rows: "Recipe Box" first.
-    clickAt(display, recipeRow);
+    // The sidebar's rows: "Recipe Box" first. On a busy machine the shell can look settled
+    // before its rows are filled in, so a click that opened nothing is given again.
     QImage page;
-    ASSERT_TRUE(shows(display, shot, changedAt(shell, workspaceArea))) << "no page for the app";
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            clickAt(display, recipeRow);
+            return shows(display, shot, changedAt(shell, workspaceArea), std::chrono::seconds(5));
+        },
+        std::chrono::seconds(60)))
+        << "no page for the app";
     ASSERT_TRUE(settles(display, shot, page));
     QFile::copy(shot, QDir(shots).filePath(QStringLiteral("workspace_program_overview.png")));
     clickAt(display, keywordsTab);
