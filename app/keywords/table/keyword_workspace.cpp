@@ -192,8 +192,12 @@ void KeywordWorkspace::recomputeRows()
         m_shownRowsStale = false;
         releaseKeywordTables(std::exchange(m_retiredTables, {}));
         updateNumberColumns();
-        prunePickedRows();
+        // The picks are told after the rows: a listener of either reads the groups, which
+        // point into the shown rows, and must find the new ones in place.
+        const bool picksPruned = prunePickedRows();
         emit shownRowsChanged();
+        if (picksPruned)
+            emit pickedRowsChanged();
     }
 }
 
@@ -216,10 +220,10 @@ std::vector<KeywordRow> KeywordWorkspace::rowsInOrder(const std::vector<const Ke
     return rows;
 }
 
-void KeywordWorkspace::prunePickedRows()
+bool KeywordWorkspace::prunePickedRows()
 {
     if (m_picked.isEmpty())
-        return;
+        return false;
     QSet<QString> shown;
     for (const KeywordRow &row : m_shown)
         shown.insert(row.keyword.uid);
@@ -228,11 +232,11 @@ void KeywordWorkspace::prunePickedRows()
         if (shown.contains(key))
             kept << key;
     if (kept.size() == m_picked.size())
-        return;
+        return false;
     m_picked = kept;
     if (m_anchor && !m_picked.contains(*m_anchor))
         m_anchor.reset();
-    emit pickedRowsChanged();
+    return true;
 }
 
 void KeywordWorkspace::applyLoadedKeywords(KeywordTable table)

@@ -101,7 +101,8 @@ private:
     void recomputeRows();
     // The shown rows in another order, and each one's group.
     std::vector<KeywordRow> rowsInOrder(const std::vector<const KeywordRow *> &order, std::vector<size_t> &groupOfRow);
-    void prunePickedRows();
+    // Drops the picks that are no longer shown; true when any went.
+    bool prunePickedRows();
     void applyKeywordFocus();
     void updateNumberColumns();
     void updateHistoryDays(const std::vector<const KeywordRow *> &scope);

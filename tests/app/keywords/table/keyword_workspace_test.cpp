@@ -281,6 +281,23 @@ TEST(KeywordWorkspace, PicksFollowTheShownRows)
     EXPECT_EQ(picked.count(), 2); // unchanged size: not set again
 }
 
+// A table shows the groups through pointers into the shown rows and rebinds on the rows'
+// signal: the pruned picks must be told after it, or the table repaints freed rows.
+TEST(KeywordWorkspace, PrunedPicksAreToldAfterTheNewRows)
+{
+    KeywordWorkspace workspace;
+    workspace.setTable(tableOf({rowOf("chess", "us", 1), rowOf("chess", "jp", 2), rowOf("clock", "us", 3)}));
+    workspace.recomputeNow();
+    workspace.setPickedRows({"chess@us", "clock@us"});
+    QStringList told;
+    QObject::connect(&workspace, &KeywordWorkspace::shownRowsChanged, [&] { told << "rows"; });
+    QObject::connect(&workspace, &KeywordWorkspace::pickedRowsChanged, [&] { told << "picks"; });
+    workspace.setSearchText("ch");
+    workspace.recomputeNow();
+    EXPECT_EQ(workspace.pickedRows(), QStringList({"chess@us"}));
+    EXPECT_EQ(told, QStringList({"rows", "picks"}));
+}
+
 TEST(KeywordWorkspace, LeadingTargetMarket)
 {
     std::vector<KeywordRow> rows;
