@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -72,28 +71,37 @@ TEST(GalleryOnScreen, ScreenshotsMatchTheOffscreenDrawings)
             },
             std::chrono::seconds(60)))
             << title.toStdString();
-        // Let the first paints (the glass takes its backdrop on the first) reach the screen.
-        QThread::msleep(700);
-        run(QStringLiteral("import"),
-            {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
-             QStringLiteral("%1x%2+%3+%4").arg(window->width).arg(window->height).arg(window->x).arg(window->y),
-             QStringLiteral("+repage"), shot},
-            screen);
+        // The first paints (the glass takes its backdrop on the first) reach the screen when
+        // they do: the screen is taken again until it matches, or the time is up.
+        const QString difference =
+            QDir(keep).filePath(QStringLiteral("screen-") + piece.join('-').replace(':', '_') + QStringLiteral(".png"));
+        const QImage image(offscreen);
+        QString counted;
+        double share = 1.0;
+        spinUntil(
+            [&] {
+                QFile::remove(shot);
+                run(QStringLiteral("import"),
+                    {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                     QStringLiteral("%1x%2+%3+%4").arg(window->width).arg(window->height).arg(window->x).arg(window->y),
+                     QStringLiteral("+repage"), shot},
+                    screen);
+                if (!QFile::exists(shot))
+                    return false;
+                counted = run(QStringLiteral("compare"),
+                              {QStringLiteral("-metric"), QStringLiteral("AE"), QStringLiteral("-fuzz"),
+                               QStringLiteral("3%"), offscreen, shot, difference},
+                              headless);
+                bool ok = false;
+                const double pixels = counted.section(QLatin1Char(' '), 0, 0).toDouble(&ok);
+                share = ok ? pixels / (image.width() * image.height()) : 1.0;
+                return share <= 0.003;
+            },
+            std::chrono::seconds(30));
         shown.kill();
         shown.waitForFinished(3000);
         ASSERT_TRUE(QFile::exists(shot)) << title.toStdString();
-
-        const QString difference =
-            QDir(keep).filePath(QStringLiteral("screen-") + piece.join('-').replace(':', '_') + QStringLiteral(".png"));
-        const QString counted = run(QStringLiteral("compare"),
-                                    {QStringLiteral("-metric"), QStringLiteral("AE"), QStringLiteral("-fuzz"),
-                                     QStringLiteral("3%"), offscreen, shot, difference},
-                                    headless);
-        bool ok = false;
-        const double pixels = counted.section(QLatin1Char(' '), 0, 0).toDouble(&ok);
-        ASSERT_TRUE(ok) << counted.toStdString();
-        const QImage image(offscreen);
-        EXPECT_LE(pixels / (image.width() * image.height()), 0.003)
-            << title.toStdString() << ": " << pixels << " pixels differ, see " << difference.toStdString();
+        EXPECT_LE(share, 0.003) << title.toStdString() << ": " << counted.toStdString() << " pixels differ, see "
+                                << difference.toStdString();
     }
 }
