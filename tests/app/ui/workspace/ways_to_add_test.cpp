@@ -44,6 +44,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace quorvel;
 using namespace std::chrono_literals;
 
@@ -558,14 +560,21 @@ TEST(WaysToAddPage, TheEmptyStatesFindBringAndStop)
     ASSERT_NE(bringMenu, nullptr);
     EXPECT_EQ(bringMenu->label(), "Bring from another country");
     EXPECT_EQ(bringMenu->look().hint, "Bring the keywords of another country");
-    // The buttons stand in the middle under the title, however they wrap.
+    // The buttons stand in the middle under the title, however they wrap (once the new
+    // state is laid out, which a busy machine may leave for a later turn).
     {
         auto *state = qobject_cast<EmptyState *>(page->emptyState());
-        const QRect buttons = QRect(find->mapTo(page, QPoint(0, 0)), find->size())
-                                  .united(QRect(bringMenu->mapTo(page, QPoint(0, 0)), bringMenu->size()));
-        const QPoint titleCentre = state->titleLabel()->mapTo(page, state->titleLabel()->rect().center());
-        EXPECT_NEAR(buttons.center().x(), titleCentre.x(), 2);
-        EXPECT_GT(buttons.top(), titleCentre.y());
+        QRect buttons;
+        QPoint titleCentre;
+        const auto placed = [&] {
+            buttons = QRect(find->mapTo(page, QPoint(0, 0)), find->size())
+                          .united(QRect(bringMenu->mapTo(page, QPoint(0, 0)), bringMenu->size()));
+            titleCentre = state->titleLabel()->mapTo(page, state->titleLabel()->rect().center());
+            return std::abs(buttons.center().x() - titleCentre.x()) <= 2 && buttons.top() > titleCentre.y();
+        };
+        EXPECT_TRUE(test::spinUntil(placed, std::chrono::seconds(10)))
+            << "buttons " << buttons.center().x() << "," << buttons.top() << " under the title's centre "
+            << titleCentre.x() << "," << titleCentre.y();
     }
     p.click(bringMenu);
     ASSERT_TRUE(test::spinUntil([&] { return p.menuRow("us") != nullptr; }));
