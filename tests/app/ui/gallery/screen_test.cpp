@@ -78,26 +78,24 @@ TEST(GalleryOnScreen, ScreenshotsMatchTheOffscreenDrawings)
         const QImage image(offscreen);
         QString counted;
         double share = 1.0;
-        spinUntil(
-            [&] {
-                QFile::remove(shot);
-                run(QStringLiteral("import"),
-                    {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
-                     QStringLiteral("%1x%2+%3+%4").arg(window->width).arg(window->height).arg(window->x).arg(window->y),
-                     QStringLiteral("+repage"), shot},
-                    screen);
-                if (!QFile::exists(shot))
-                    return false;
-                counted = run(QStringLiteral("compare"),
-                              {QStringLiteral("-metric"), QStringLiteral("AE"), QStringLiteral("-fuzz"),
-                               QStringLiteral("3%"), offscreen, shot, difference},
-                              headless);
-                bool ok = false;
-                const double pixels = counted.section(QLatin1Char(' '), 0, 0).toDouble(&ok);
-                share = ok ? pixels / (image.width() * image.height()) : 1.0;
-                return share <= 0.003;
-            },
-            std::chrono::seconds(30));
+        spinUntil([&] {
+            QFile::remove(shot);
+            run(QStringLiteral("import"),
+                {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                 QStringLiteral("%1x%2+%3+%4").arg(window->width).arg(window->height).arg(window->x).arg(window->y),
+                 QStringLiteral("+repage"), shot},
+                screen);
+            if (!QFile::exists(shot))
+                return false;
+            counted = run(QStringLiteral("compare"),
+                          {QStringLiteral("-metric"), QStringLiteral("AE"), QStringLiteral("-fuzz"),
+                           QStringLiteral("3%"), offscreen, shot, difference},
+                          headless);
+            bool ok = false;
+            const double pixels = counted.section(QLatin1Char(' '), 0, 0).toDouble(&ok);
+            share = ok ? pixels / (image.width() * image.height()) : 1.0;
+            return share <= 0.003;
+        });
         shown.kill();
         shown.waitForFinished(3000);
         ASSERT_TRUE(QFile::exists(shot)) << title.toStdString();

@@ -572,7 +572,7 @@ TEST(WaysToAddPage, TheEmptyStatesFindBringAndStop)
             titleCentre = state->titleLabel()->mapTo(page, state->titleLabel()->rect().center());
             return std::abs(buttons.center().x() - titleCentre.x()) <= 2 && buttons.top() > titleCentre.y();
         };
-        EXPECT_TRUE(test::spinUntil(placed, std::chrono::seconds(10)))
+        EXPECT_TRUE(test::spinUntil(placed))
             << "buttons " << buttons.center().x() << "," << buttons.top() << " under the title's centre "
             << titleCentre.x() << "," << titleCentre.y();
     }
