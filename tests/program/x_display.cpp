@@ -11,11 +11,13 @@ namespace quorvel::test {
 XDisplay::XDisplay(int width, int height)
 {
     // Xvfb picks a free display number itself and writes it to standard output once it
-    // listens: tests starting side by side cannot take one number twice.
+    // listens: tests starting side by side cannot take one number twice. Without -noreset
+    // the server resets whenever its last client leaves, and a program started during the
+    // reset (on a busy machine it lasts) cannot connect.
     m_server.start(QStringLiteral("Xvfb"),
                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
                     QStringLiteral("%1x%2x24").arg(width).arg(height), QStringLiteral("-nolisten"),
-                    QStringLiteral("tcp")});
+                    QStringLiteral("tcp"), QStringLiteral("-noreset")});
     QByteArray announced;
     const bool listening = m_server.waitForStarted(5000) &&
         spinUntil(
