@@ -97,10 +97,15 @@ WorkspaceArea::PageMaker workspacePageMaker()
 
 void followPageActivity(WorkspaceArea &area)
 {
-    QObject::connect(&area, &WorkspaceArea::pageActivityChanged, &area, [](QWidget *page, bool active) {
+    const auto follow = [](QWidget *page, bool active) {
         if (WorkspaceController *controller = workspaceControllerOf(page))
             controller->setWorkspaceActive(active);
-    });
+    };
+    QObject::connect(&area, &WorkspaceArea::pageActivityChanged, &area, follow);
+    // An area made while an app is open has shown its page already.
+    for (const QString &id : area.pageIds())
+        if (QWidget *page = area.pageOf(id))
+            follow(page, page->property("active").toBool());
 }
 
 void followNarrowWindow(WorkspaceArea &area)
@@ -113,10 +118,12 @@ void followNarrowWindow(WorkspaceArea &area)
         if (active)
             follow(page);
     });
-    QObject::connect(&area, &WorkspaceArea::narrowChanged, &area, [&area, follow] {
+    const auto followAll = [&area, follow] {
         for (const QString &id : area.pageIds())
             follow(area.pageOf(id));
-    });
+    };
+    QObject::connect(&area, &WorkspaceArea::narrowChanged, &area, followAll);
+    followAll();
 }
 
 } // namespace quorvel

@@ -84,5 +84,48 @@ TEST(WorkspacePageController, EachPageHoldsItsControllerActiveWhileShown)
     currentServices().set(previous);
 }
 
+// An area made again while an app is open (the texts of another language rebuild the
+// window's content) shows that app's page at once: its controller must be active, or the
+// page never follows what changes in the app.
+TEST(WorkspacePageController, AnAreaMadeWhileAnAppIsOpenKeepsItsControllerActive)
+{
+    test::WorkspaceWorld w;
+    const TrackedApp app = w.addApp("open", {"us"});
+    const auto previous = currentServices().value();
+    currentServices().set(w.container);
+
+    test::ThemedWindow window(false, false);
+    ReactiveValue<bool> loading{false};
+    ReactiveValue<std::optional<QString>> openAppId{QStringLiteral("open")};
+    ReactiveValue<QStringList> recent{QStringList{"open"}};
+    ReactiveValue<int> appsChanged{0};
+    auto *area = new WorkspaceArea(WorkspaceSources{&loading, &openAppId, &recent,
+                                                    [&](const QString &id) -> std::optional<TrackedApp> {
+                                                        if (id == app.id)
+                                                            return app;
+                                                        return std::nullopt;
+                                                    },
+                                                    &appsChanged},
+                                   workspacePageMaker(), {}, window.widget());
+    followPageActivity(*area);
+    auto *layout = new QVBoxLayout(window.widget());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(area);
+    ASSERT_TRUE(window.show(QSize(900, 600)));
+
+    WorkspaceController *controller = workspaceControllerOf(area->pageOf("open"));
+    ASSERT_NE(controller, nullptr);
+    EXPECT_TRUE(controller->isWorkspaceActive());
+    // A keyword added now reaches the open page's rows.
+    ASSERT_TRUE(test::spinUntil([&] { return controller->loadedKeywords.value() != nullptr; }));
+    w.track("open", "us", {"chess"});
+    EXPECT_TRUE(test::spinUntil([&] {
+        const auto table = controller->loadedKeywords.value();
+        return table && table->rows.size() == 1;
+    }));
+    delete area; // the page and its controller go before the services
+    currentServices().set(previous);
+}
+
 } // namespace
 } // namespace quorvel
