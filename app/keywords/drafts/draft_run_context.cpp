@@ -16,7 +16,7 @@ ListingDraft draftOfVariants(const DraftRunContext &context, std::vector<DraftVa
     ListingDraft draft;
     draft.appId = context.app.id;
     draft.marketCode = context.market.code;
-    draft.createdAt = context.clock ? draftCreatedAtNow(*context.clock) : QDateTime::currentDateTime();
+    draft.createdAt = draftCreatedAtNow(context.clock ? *context.clock : appClock());
     draft.evidence = context.plan;
     draft.lists = context.brandWords;
     draft.variants = std::move(variants);

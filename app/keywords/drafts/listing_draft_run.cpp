@@ -3,6 +3,7 @@
 #include "app/core/controllers/derived_value.h"
 #include "app/core/db/apps_repository.h"
 #include "app/core/db/keyword_stores.h"
+#include "app/core/util/clock.h"
 #include "app/core/util/failures.h"
 #include "app/keywords/drafts/draft_labels.h"
 #include "app/keywords/drafts/draft_prompt_lines.h"
@@ -228,7 +229,7 @@ QCoro::Task<std::optional<ListingDraft>> runListingDraft(DraftRunServices servic
     ListingDraft draft;
     draft.appId = current.id;
     draft.marketCode = marketCode;
-    draft.createdAt = draftCreatedAtNow(*services.clock);
+    draft.createdAt = draftCreatedAtNow(services.clock ? *services.clock : appClock());
     if (listing) {
         draft.baseName = listing->name;
         draft.baseSubtitle = listing->subtitle;
