@@ -17,35 +17,6 @@ using Json = nlohmann::ordered_json;
 
 constexpr int repairPasses = 2;
 
-QCoro::Task<Json> sendVariantsPrompt(const DraftWriter &writer, std::vector<EDraftGoal> goals,
-                                     std::vector<DraftVariant> before, bool critique,
-                                     std::vector<VariantRewrite> rewrites)
-{
-    const DraftRunContext &context = writer.context;
-    const DraftEvaluation &now = context.listingNowEvaluation();
-    VariantsPromptInput input;
-    input.app = context.app;
-    input.market = context.market;
-    input.listingNow = context.listing;
-    input.anchor = context.anchor;
-    input.direction = context.direction;
-    input.instructions = writer.instructions;
-    input.mutedPhrases = context.mutedPhrases;
-    input.brandWords = context.brandWords;
-    input.nowFindings = now.listingFindings;
-    input.nowCoverage = now.listingCoverage;
-    input.thirdFieldKnown = now.thirdFieldCounts;
-    input.measuredPhrases = context.plan;
-    input.topApps = context.resultApps;
-    input.rules = context.rules;
-    input.goals = std::move(goals);
-    input.variantsBefore = std::move(before);
-    input.rewrites = std::move(rewrites);
-    input.critique = critique;
-    input.readerLanguage = readerLanguageName();
-    co_return co_await writer.ai.ask(buildVariantsPrompt(input), writer.stop);
-}
-
 struct Candidate
 {
     EDraftGoal goal;
@@ -111,6 +82,71 @@ QStringList reviewNotes(const VariantAssessment *assessment, const ListingDraft 
         if (const DraftVariant *similar = draftVariantById(draft, assessment->similarTo))
             notes << QStringLiteral("it is almost the same as the variant named ") + quotedText(similar->name);
     return notes;
+}
+
+} // namespace
+
+VariantsPromptInput variantsPromptInput(const DraftWriter &writer, std::vector<EDraftGoal> goals,
+                                       std::vector<DraftVariant> before, bool critique,
+                                       std::vector<VariantRewrite> rewrites)
+{
+    const DraftRunContext &context = writer.context;
+    const DraftEvaluation &now = context.listingNowEvaluation();
+    VariantsPromptInput input;
+    input.app = context.app;
+    input.market = context.market;
+    input.listingNow = context.listing;
+    input.anchor = context.anchor;
+    input.direction = context.direction;
+    input.instructions = writer.instructions;
+    input.mutedPhrases = context.mutedPhrases;
+    input.brandWords = context.brandWords;
+    input.nowFindings = now.listingFindings;
+    input.nowCoverage = now.listingCoverage;
+    input.thirdFieldKnown = now.thirdFieldCounts;
+    input.measuredPhrases = context.plan;
+    input.topApps = context.resultApps;
+    input.rules = context.rules;
+    input.goals = std::move(goals);
+    input.variantsBefore = std::move(before);
+    input.rewrites = std::move(rewrites);
+    input.critique = critique;
+    input.readerLanguage = readerLanguageName();
+    return input;
+}
+
+ReviewPromptInput reviewPromptInput(const DraftWriter &writer, const std::vector<DraftVariant> &variants,
+                                    const ListingDraft &draft, const DraftEvaluation &evaluation)
+{
+    const DraftRunContext &context = writer.context;
+    ReviewPromptInput input;
+    input.app = context.app;
+    input.measuredPhrases = context.plan;
+    input.listingNow = context.listing;
+    input.brandWords = context.brandWords;
+    input.market = context.market;
+    input.instructions = writer.instructions;
+    input.readerLanguage = readerLanguageName();
+    input.unheldPhrases = evaluation.strongMissing;
+    input.rules = context.rules;
+    for (size_t i = 0; i < variants.size(); ++i) {
+        const auto assessment = evaluation.variants.find(variants[i].id);
+        input.items.push_back({reviewNotes(assessment == evaluation.variants.end() ? nullptr : &assessment->second,
+                                           draft),
+                               QStringLiteral("v") + QString::number(i + 1), variants[i]});
+    }
+    return input;
+}
+
+namespace {
+
+QCoro::Task<Json> sendVariantsPrompt(const DraftWriter &writer, std::vector<EDraftGoal> goals,
+                                     std::vector<DraftVariant> before, bool critique,
+                                     std::vector<VariantRewrite> rewrites)
+{
+    const AiJsonRequest request = buildVariantsPrompt(
+        variantsPromptInput(writer, std::move(goals), std::move(before), critique, std::move(rewrites)));
+    co_return co_await writer.ai.ask(request, writer.stop);
 }
 
 } // namespace
@@ -192,22 +228,7 @@ QCoro::Task<std::vector<DraftVariant>> reviewVariants(const DraftWriter &writer,
     const EStore store = context.app.store;
     const DraftEvaluation evaluation = evaluateRunDraft(context, draft);
 
-    ReviewPromptInput input;
-    input.app = context.app;
-    input.measuredPhrases = context.plan;
-    input.listingNow = context.listing;
-    input.brandWords = context.brandWords;
-    input.market = context.market;
-    input.instructions = writer.instructions;
-    input.readerLanguage = readerLanguageName();
-    input.unheldPhrases = evaluation.strongMissing;
-    input.rules = context.rules;
-    for (size_t i = 0; i < variants.size(); ++i) {
-        const auto assessment = evaluation.variants.find(variants[i].id);
-        input.items.push_back({reviewNotes(assessment == evaluation.variants.end() ? nullptr : &assessment->second,
-                                           draft),
-                               QStringLiteral("v") + QString::number(i + 1), variants[i]});
-    }
+    const ReviewPromptInput input = reviewPromptInput(writer, variants, draft, evaluation);
 
     Json answer;
     std::exception_ptr failure;

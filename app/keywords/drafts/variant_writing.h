@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/keywords/drafts/draft_run_context.h"
+#include "app/keywords/drafts/review_prompt.h"
+#include "app/keywords/drafts/variants_prompt.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -18,6 +20,15 @@ struct WrittenVariants
     std::optional<EDraftGoal> pick;
     std::vector<DraftVariant> kept;
 };
+
+// The writing request's inputs from the writer's run context and instructions.
+VariantsPromptInput variantsPromptInput(const DraftWriter &writer, std::vector<EDraftGoal> goals,
+                                       std::vector<DraftVariant> before, bool critique,
+                                       std::vector<VariantRewrite> rewrites);
+// The review request's inputs: each variant labelled by its place, with what the
+// evaluation of its draft found against it.
+ReviewPromptInput reviewPromptInput(const DraftWriter &writer, const std::vector<DraftVariant> &variants,
+                                    const ListingDraft &draft, const DraftEvaluation &evaluation);
 
 // Asks the model for one variant per goal and up to twice more for the variants to
 // write again and the goals it left out; a rewrite takes its variant's place only when
