@@ -126,9 +126,11 @@ QCoro::Task<ListingDraft> runDescription(DraftRunServices services, DescriptionR
         const Json answer = co_await services.ai.ask(prompt, request.stop);
         const QString description = answerText(answer, "description").trimmed();
         const int length = codePointLength(description);
-        if (!description.isEmpty() && length <= descriptionLimit)
-            co_return co_await services.drafts->updateStoredDraft(
-                app.id, request.marketCode, setVariantDescription(request.version, request.variantId, description));
+        if (!description.isEmpty() && length <= descriptionLimit) {
+            DraftStore::DraftChangeFn change = setVariantDescription(request.version, request.variantId, description);
+            ListingDraft saved = co_await services.drafts->updateStoredDraft(app.id, request.marketCode, std::move(change));
+            co_return saved;
+        }
         if (description.isEmpty()) {
             faults = {QStringLiteral("the description is empty")};
             lastFault = tr.errors().drafts().descriptionEmpty();

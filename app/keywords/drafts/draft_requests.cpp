@@ -44,10 +44,12 @@ QCoro::Task<bool> requestListingDraft(QPointer<DraftsPageController> page, Draft
         page->workspace().selectMarket(market);
     rememberDraftInstructions(app->id, request);
     const TrackedApp asked = *app;
-    co_return co_await runReportingErrors(page, [services, asked, market, direction, request]() -> QCoro::Task<void> {
+    const std::function<QCoro::Task<void>()> start = [services, asked, market, direction, request]() -> QCoro::Task<void> {
         services.startListing(asked, {market}, direction, std::nullopt, request);
         co_return;
-    });
+    };
+    const bool started = co_await runReportingErrors(page, start);
+    co_return started;
 }
 
 QCoro::Task<bool> requestDraftVariants(QPointer<DraftsPageController> page, DraftRequestServices services,
@@ -62,10 +64,12 @@ QCoro::Task<bool> requestDraftVariants(QPointer<DraftsPageController> page, Draf
     rememberDraftInstructions(app->id, request);
     const TrackedApp asked = *app;
     const ListingDraft shown = *draft;
-    co_return co_await runReportingErrors(page, [services, asked, shown, goal, request]() -> QCoro::Task<void> {
+    const std::function<QCoro::Task<void>()> start = [services, asked, shown, goal, request]() -> QCoro::Task<void> {
         services.startVariant(asked, shown, goal, request);
         co_return;
-    });
+    };
+    const bool started = co_await runReportingErrors(page, start);
+    co_return started;
 }
 
 QCoro::Task<bool> startDescription(QPointer<DraftsPageController> page, DraftRequestServices services,
@@ -81,10 +85,12 @@ QCoro::Task<bool> startDescription(QPointer<DraftsPageController> page, DraftReq
     rememberDraftInstructions(app->id, trimmed);
     const TrackedApp asked = *app;
     const ListingDraft shown = *draft;
-    co_return co_await runReportingErrors(page, [services, asked, shown, variantId, trimmed]() -> QCoro::Task<void> {
+    const std::function<QCoro::Task<void>()> start = [services, asked, shown, variantId, trimmed]() -> QCoro::Task<void> {
         services.startDescription(asked, shown, variantId, trimmed);
         co_return;
-    });
+    };
+    const bool started = co_await runReportingErrors(page, start);
+    co_return started;
 }
 
 QCoro::Task<bool> queueDraftsForLanguages(QPointer<DraftsPageController> page, DraftRequestServices services,
@@ -97,10 +103,12 @@ QCoro::Task<bool> queueDraftsForLanguages(QPointer<DraftsPageController> page, D
         co_return false;
     rememberDraftInstructions(app->id, request);
     const TrackedApp asked = *app;
-    co_return co_await runReportingErrors(page, [services, asked, markets, anchor, request]() -> QCoro::Task<void> {
+    const std::function<QCoro::Task<void>()> start = [services, asked, markets, anchor, request]() -> QCoro::Task<void> {
         services.startListing(asked, markets, std::nullopt, anchor, request);
         co_return;
-    });
+    };
+    const bool started = co_await runReportingErrors(page, start);
+    co_return started;
 }
 
 void stopDraftTask(DraftsPageController &page)

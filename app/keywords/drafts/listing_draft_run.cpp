@@ -128,7 +128,8 @@ QCoro::Task<std::optional<ListingDraft>> runListingDraft(DraftRunServices servic
     const double renameMargin = services.renameMargin() / 100.0;
     report(options.progress, EDraftStep::reading);
 
-    MarketRows market0 = co_await readMarketRows(services.buildTable, current.id, marketCode, {});
+    const QStringList noExtraPhrases;
+    MarketRows market0 = co_await readMarketRows(services.buildTable, current.id, marketCode, noExtraPhrases);
     std::vector<TrackedKeyword> keywords;
     QStringList brandPhrases;
     QSet<QString> knownPhrases;
@@ -170,9 +171,10 @@ QCoro::Task<std::optional<ListingDraft>> runListingDraft(DraftRunServices servic
         const DraftProgress progress = options.progress;
         std::exception_ptr failure;
         try {
-            co_await services.probe(marketCode, newPhrases, options.stop, [progress](int done, int total) {
+            const std::function<void(int, int)> measuring = [progress](int done, int total) {
                 report(progress, EDraftStep::measuring, done, total);
-            });
+            };
+            co_await services.probe(marketCode, newPhrases, options.stop, measuring);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -253,10 +255,11 @@ QCoro::Task<std::optional<ListingDraft>> runListingDraft(DraftRunServices servic
 
     report(options.progress, EDraftStep::checking);
     draft.variants = co_await reviewVariants(writer, written.kept, draft);
-    const ListingDraft fresh = draft;
-    co_return co_await services.drafts->updateStoredDraft(
-        current.id, marketCode,
-        [fresh](const std::optional<ListingDraft> &stored) { return mergeNewDraft(fresh, stored); });
+    DraftStore::DraftChangeFn change = [fresh = draft](const std::optional<ListingDraft> &stored) {
+        return mergeNewDraft(fresh, stored);
+    };
+    ListingDraft saved = co_await services.drafts->updateStoredDraft(current.id, marketCode, std::move(change));
+    co_return saved;
 }
 
 QCoro::Task<TaskOutcome> runDraftListingTask(DraftRunServices services, TrackedApp app, QStringList marketCodes,

@@ -89,10 +89,11 @@ QCoro::Task<ListingDraft> runVariantDraft(DraftRunServices services, TrackedApp 
         options.progress(EDraftStep::checking, 0, 0);
     std::vector<DraftVariant> together = draft.variants;
     together.insert(together.end(), written.kept.begin(), written.kept.end());
-    const std::vector<DraftVariant> reviewed =
-        co_await reviewVariants(writer, written.kept, draftWithVariants(draft, together));
-    co_return co_await services.drafts->updateStoredDraft(current.id, marketCode,
-                                                          mergeDraftVariants(options.createdAt, reviewed));
+    const ListingDraft reviewedIn = draftWithVariants(draft, together);
+    const std::vector<DraftVariant> reviewed = co_await reviewVariants(writer, written.kept, reviewedIn);
+    DraftStore::DraftChangeFn change = mergeDraftVariants(options.createdAt, reviewed);
+    ListingDraft saved = co_await services.drafts->updateStoredDraft(current.id, marketCode, std::move(change));
+    co_return saved;
 }
 
 } // namespace quorvel

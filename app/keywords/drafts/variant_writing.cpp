@@ -156,7 +156,8 @@ QCoro::Task<WrittenVariants> writeAndPickVariants(const DraftWriter &writer, std
 {
     const DraftRunContext &context = writer.context;
     const EStore store = context.app.store;
-    const Json answer = co_await sendVariantsPrompt(writer, goals, earlier, critique, {});
+    const std::vector<VariantRewrite> noRewrites;
+    const Json answer = co_await sendVariantsPrompt(writer, goals, earlier, critique, noRewrites);
     WrittenVariants result;
     result.pick = goalOfText(member(answer, "pick"));
     if (critique)
