@@ -80,6 +80,8 @@ DraftRunWorld::DraftRunWorld(Start start)
     setDesktopShell(nullptr);
     ai.setScenario([this](const AiStandIn::Request &request) {
         const QString schema = schemaOf(request);
+        if (const std::function<void()> hook = m_hooks.take(schema))
+            hook();
         if (const auto refusal = m_refusals.find(schema); refusal != m_refusals.end())
             return AiStandIn::json(nlohmann::ordered_json{{"error", {{"message", "refused"}}}}, refusal.value());
         const std::vector<Json> &answers = m_answers[schema];
@@ -165,6 +167,11 @@ void DraftRunWorld::answer(const QString &schemaName, std::vector<Json> contents
     m_answers[schemaName] = std::move(contents);
     m_served[schemaName] = 0;
     m_refusals.remove(schemaName);
+}
+
+void DraftRunWorld::whenAsked(const QString &schemaName, std::function<void()> hook)
+{
+    m_hooks[schemaName] = std::move(hook);
 }
 
 void DraftRunWorld::refuse(const QString &schemaName, int status)

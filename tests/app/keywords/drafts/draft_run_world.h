@@ -35,6 +35,8 @@ public:
     // out. A reply with a status other than 200 fails the request.
     void answer(const QString &schemaName, std::vector<Json> contents);
     void refuse(const QString &schemaName, int status);
+    // Runs once when the next request of the schema comes, before it is answered.
+    void whenAsked(const QString &schemaName, std::function<void()> hook);
     // The schema names of the requests in the order they came, and their bodies.
     QStringList asked() const;
     std::vector<Json> requestsOf(const QString &schemaName) const;
@@ -52,6 +54,7 @@ private:
     QHash<QString, std::vector<Json>> m_answers;
     QHash<QString, int> m_served;
     QHash<QString, int> m_refusals;
+    QHash<QString, std::function<void()>> m_hooks;
 };
 
 // The AI side of the runs as the app composes it: the gateway's question and its errors.

@@ -4,6 +4,7 @@
 #include "app/keywords/drafts/draft_changes.h"
 #include "app/keywords/drafts/draft_state_error.h"
 #include "app/keywords/drafts/draft_store.h"
+#include "tests/app/keywords/drafts/draft_fixtures.h"
 #include "tests/app/keywords/drafts/draft_run_world.h"
 #include "tests/support/await_task.h"
 
@@ -76,6 +77,21 @@ Json variantsAnswer(std::vector<Json> variants)
 Json reviewAnswer()
 {
     return Json{{"variants", {{{"id", "v1"}, {"fixes", Json::array()}, {"remarks", {"reads well"}}}}}};
+}
+
+// A draft stored before the run, of an earlier day.
+ListingDraft earlierDraft(const QString &appId, const QString &market)
+{
+    ListingDraft draft;
+    draft.appId = appId;
+    draft.marketCode = market;
+    draft.createdAt = QDateTime(QDate(2026, 12, 1), QTime(8, 0), Qt::UTC);
+    draft.baseName = QStringLiteral("Budget Buddy");
+    draft.evidence = {planPhrase("budget planner", 60, 40, 2)};
+    draft.variants = {variantOf("old-1", EDraftGoal::reach, "Budget Buddy Planner", "Old words", "budget"),
+                      variantOf("old-2", EDraftGoal::top, "Budget Planner", "Older words", "money")};
+    draft.aiPick = QStringLiteral("old-1");
+    return draft;
 }
 
 std::vector<EDraftGoal> goalsOf(const std::vector<DraftVariant> &variants)
@@ -153,6 +169,213 @@ TEST_F(ListingDraftRunTest, CleanAnswersAskThreeTimes)
     const ListingDraft chosen =
         awaitTask(chooseVariant(world.services->resolve<DraftStore>(), *draft, draft->variants[1].id));
     EXPECT_EQ(chosen.chosen, draft->variants[1].id);
+}
+
+const Json longBrand = variant("brand", "Budget Buddy", "Budget Planner, Money Tracker and Monthly Budget");
+
+// The goals the writing request of the schema asks for, in its enum's order.
+QStringList askedGoals(const Json &body)
+{
+    QStringList goals;
+    const Json schema = body.at("response_format").at("json_schema").at("schema");
+    for (const Json &goal : schema.at("properties").at("variants").at("items").at("properties").at("goal").at("enum"))
+        goals << QString::fromStdString(goal.get<std::string>());
+    return goals;
+}
+
+QString userTextOf(const Json &body)
+{
+    return QString::fromStdString(body.at("messages").at(1).at("content").get<std::string>());
+}
+
+// Each row: the model's answers, what it was asked, and what the run stored or raised.
+TEST_F(ListingDraftRunTest, WritingAndRepairing)
+{
+    struct Row
+    {
+        const char *name;
+        std::vector<Json> variantAnswers;
+        QStringList asked;
+        QList<QStringList> goalsAsked;
+        std::vector<EDraftGoal> kept;
+        std::vector<EDraftGoal> dropped;
+        QString failure; // empty: the draft is stored
+    };
+    const QStringList three{"reach", "top", "brand"};
+    const std::vector<Row> rows{
+        {"the brand variant missing: one repair for it alone",
+         {variantsAnswer({reachVariant, topVariant}), variantsAnswer({brandVariant})},
+         {"draft_scout", "listing_variants", "listing_variants", "listing_review"},
+         {three, {"brand"}},
+         {EDraftGoal::reach, EDraftGoal::top, EDraftGoal::brand},
+         {},
+         {}},
+        {"over a limit after two repairs: dropped",
+         {variantsAnswer({reachVariant, topVariant, longBrand}), variantsAnswer({longBrand})},
+         {"draft_scout", "listing_variants", "listing_variants", "listing_variants", "listing_review"},
+         {three, {"brand"}, {"brand"}},
+         {EDraftGoal::reach, EDraftGoal::top},
+         {EDraftGoal::brand},
+         {}},
+        {"answers that name no goal: asked twice more, then nothing to keep",
+         {Json{{"variants", "reach"}}, Json{{"variants", {1, "top"}}}, Json{{"variants", {{{"goal", "own"}}}}}},
+         {"draft_scout", "listing_variants", "listing_variants", "listing_variants"},
+         {three, three, three},
+         {},
+         {},
+         "AiError failed: The AI could not fit the listing limits: "},
+        {"none kept: the violation summary",
+         {variantsAnswer({longBrand})},
+         {"draft_scout", "listing_variants", "listing_variants", "listing_variants"},
+         {three, {"brand", "reach", "top"}, {"brand", "reach", "top"}},
+         {},
+         {},
+         "AiError failed: The AI could not fit the listing limits: Careful with the brand: Subtitle is 48 "
+         "characters, the limit is 30"},
+        {"an answer that is no JSON object: the AI's failure ends the run",
+         {Json::array({reachVariant})},
+         {"draft_scout", "listing_variants"},
+         {three},
+         {},
+         {},
+         "AiError badAnswer: Stand-in replied, but the reply is not valid JSON: "},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        DraftRunWorld fresh(DraftRunWorld::Start{true, storeAnswers()});
+        const TrackedApp app = fresh.addApp({us});
+        fresh.answer("draft_scout", {scoutAnswer()});
+        fresh.answer("listing_variants", row.variantAnswers);
+        fresh.answer("listing_review", {reviewAnswer()});
+        const ListingDraftUseCase run = *fresh.services->make<ListingDraftUseCase>();
+        QString failure;
+        std::optional<ListingDraft> draft;
+        try {
+            draft = awaitTask(run(app, us, {}));
+        } catch (...) {
+            failure = failureOf(std::current_exception());
+        }
+        EXPECT_EQ(fresh.asked(), row.asked);
+        QList<QStringList> goals;
+        for (const Json &body : fresh.requestsOf("listing_variants"))
+            goals << askedGoals(body);
+        EXPECT_EQ(goals, row.goalsAsked);
+        EXPECT_EQ(failure.left(row.failure.size()).toStdString(), row.failure.toStdString());
+        EXPECT_EQ(failure.isEmpty(), row.failure.isEmpty());
+        if (!row.failure.isEmpty()) {
+            EXPECT_TRUE(fresh.storedPayload(app, us).isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(draft.has_value());
+        EXPECT_EQ(goalsOf(draft->variants), row.kept);
+        EXPECT_EQ(goalsOf(draft->dropped), row.dropped);
+    }
+}
+
+TEST_F(ListingDraftRunTest, FailedReviewStillStores)
+{
+    const TrackedApp app = world.addApp({us});
+    world.answer("draft_scout", {scoutAnswer()});
+    world.answer("listing_variants", {variantsAnswer({reachVariant, topVariant, brandVariant})});
+    world.refuse("listing_review", 500);
+    const std::optional<ListingDraft> draft = runDraft(app, us);
+    ASSERT_TRUE(draft.has_value());
+    ASSERT_EQ(draft->variants.size(), 3u);
+    for (const DraftVariant &v : draft->variants) {
+        EXPECT_EQ(v.review, EDraftReview::failed);
+        EXPECT_FALSE(v.reviewTrouble.value_or(QString()).isEmpty());
+    }
+}
+
+TEST_F(ListingDraftRunTest, SecondRunKeepsOwnAndEditedVariants)
+{
+    const TrackedApp app = world.addApp({us});
+    world.answer("draft_scout", {scoutAnswer()});
+    world.answer("listing_variants", {variantsAnswer({reachVariant, topVariant, brandVariant})});
+    world.answer("listing_review", {reviewAnswer()});
+    DraftStore &store = world.services->resolve<DraftStore>();
+    const ListingDraft first = *runDraft(app, us);
+    DraftVariant edited = first.variants[1];
+    edited.subtitle = QStringLiteral("Monthly Budget Money Tracker");
+    ListingDraft changed = awaitTask(saveEditedVariant(store, first, edited));
+    DraftVariant own = variantOf("own-1", EDraftGoal::own, "Budget Buddy", "My own words", "budget");
+    changed = awaitTask(appendVariant(store, changed, own));
+    changed = awaitTask(chooseVariant(store, changed, QStringLiteral("own-1")));
+
+    const ListingDraft second = *runDraft(app, us);
+    ASSERT_EQ(second.variants.size(), 5u);
+    EXPECT_EQ(goalsOf(second.variants), (std::vector<EDraftGoal>{EDraftGoal::reach, EDraftGoal::top, EDraftGoal::brand,
+                                                                  EDraftGoal::top, EDraftGoal::own}));
+    EXPECT_EQ(second.variants[3].id, edited.id);
+    EXPECT_TRUE(second.variants[3].edited);
+    EXPECT_EQ(second.chosen, QStringLiteral("own-1"));
+    EXPECT_NE(second.variants[0].id, first.variants[0].id);
+}
+
+TEST_F(ListingDraftRunTest, MeasuringStoppedOrRefused)
+{
+    const TrackedApp app = world.addApp({us});
+    world.answer("draft_scout", {scoutAnswer()});
+    world.answer("listing_variants", {variantsAnswer({reachVariant, topVariant, brandVariant})});
+    world.answer("listing_review", {reviewAnswer()});
+    DraftStore &store = world.services->resolve<DraftStore>();
+    const ListingDraft earlier = earlierDraft(app.id, us);
+    awaitTask(store.saveDraft(earlier));
+    const QByteArray before = world.storedPayload(app, us);
+
+    // A stop while measuring: nothing stored, the earlier row as it was.
+    auto stop = std::make_shared<CancelToken>();
+    ListingDraftOptions stopped;
+    stopped.stop = stop;
+    stopped.progress = [stop](EDraftStep step, int done, int) {
+        if (step == EDraftStep::measuring && done == 1)
+            stop->cancel();
+    };
+    EXPECT_EQ(runDraft(app, us, stopped), std::nullopt);
+    EXPECT_EQ(world.asked(), QStringList{"draft_scout"});
+    EXPECT_EQ(world.storedPayload(app, us), before);
+
+    // A rate limit after three of the ten: the seven others unmeasured with its text.
+    ListingDraftOptions limited;
+    FakeStore *fake = &world.store;
+    limited.progress = [fake](EDraftStep step, int done, int) {
+        // The stopped run measured the first phrase today already, so nine are searched: after
+        // two of them the store refuses the rest.
+        if (step == EDraftStep::measuring && done == 2)
+            fake->plan(QJsonObject{{"status", 429}, {"retryAfter", 600}, {"count", 50}});
+    };
+    const std::optional<ListingDraft> draft = runDraft(app, us, limited);
+    ASSERT_TRUE(draft.has_value());
+    EXPECT_EQ(draft->unmeasured.size(), 7);
+    EXPECT_FALSE(draft->unmeasuredWhy.value_or(QString()).isEmpty());
+    EXPECT_EQ(draft->evidence.size() + size_t(draft->unmeasured.size()), 10u);
+}
+
+TEST_F(ListingDraftRunTest, StateAndMarketFailures)
+{
+    const TrackedApp app = world.addApp({us});
+    EXPECT_EQ(failedRun(app, QStringLiteral("zz")), "Unsupported market: zz");
+    TrackedApp gone = app;
+    gone.id = QStringLiteral("gone");
+    EXPECT_EQ(failedRun(gone, us), "state: This app is no longer in the list.");
+    world.answer("draft_scout", {Json{{"phrases", Json::array()}}});
+    EXPECT_EQ(failedRun(app, us), "AiError failed: Nothing to argue the variants from: no phrase of this country is "
+                                  "measured. Scan its keywords first.");
+}
+
+TEST(DraftRunsWithoutAi, NoSmartConnectionFailsOff)
+{
+    DraftRunWorld world(DraftRunWorld::Start{false, storeAnswers()});
+    const TrackedApp app = world.addApp({us});
+    const ListingDraftUseCase run = *world.services->make<ListingDraftUseCase>();
+    QString failure;
+    try {
+        awaitTask(run(app, us, {}));
+    } catch (...) {
+        failure = failureOf(std::current_exception());
+    }
+    EXPECT_TRUE(failure.startsWith("AiError off: ")) << failure.toStdString();
+    EXPECT_TRUE(world.ai.requests().isEmpty());
 }
 
 } // namespace
