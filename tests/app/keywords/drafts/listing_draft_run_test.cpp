@@ -3,6 +3,7 @@
 #include "app/core/tasks/task_queue.h"
 #include "app/keywords/drafts/draft_changes.h"
 #include "app/keywords/drafts/draft_state_error.h"
+#include "app/keywords/drafts/variant_draft_run.h"
 #include "app/keywords/drafts/draft_store.h"
 #include "tests/app/keywords/drafts/draft_fixtures.h"
 #include "tests/app/keywords/drafts/draft_run_world.h"
@@ -376,6 +377,115 @@ TEST(DraftRunsWithoutAi, NoSmartConnectionFailsOff)
     }
     EXPECT_TRUE(failure.startsWith("AiError off: ")) << failure.toStdString();
     EXPECT_TRUE(world.ai.requests().isEmpty());
+}
+
+const Json freeVariant = variant("free", "Budget Buddy - Money Tracker", "Budget Planner, Monthly Budget");
+
+class MoreVariantRunTest : public ListingDraftRunTest
+{
+protected:
+    ListingDraft writeFirstDraft()
+    {
+        app = world.addApp({us});
+        world.answer("draft_scout", {scoutAnswer()});
+        world.answer("listing_variants", {variantsAnswer({reachVariant, topVariant, brandVariant})});
+        world.answer("listing_review", {reviewAnswer()});
+        ListingDraft first = *runDraft(app, us);
+        return awaitTask(chooseVariant(world.services->resolve<DraftStore>(), first, first.variants[2].id));
+    }
+
+    QString runMore(const ListingDraft &seen, ListingDraft *stored = nullptr)
+    {
+        world.answer("listing_variants", {variantsAnswer({freeVariant})});
+        world.answer("listing_review", {reviewAnswer()});
+        DraftRunServices services = world.services->make<ListingDraftUseCase>()->services;
+        VariantDraftOptions options;
+        options.createdAt = seen.createdAt;
+        options.goal = EDraftGoal::free;
+        try {
+            ListingDraft result = awaitTask(runVariantDraft(services, app, us, options));
+            if (stored)
+                *stored = result;
+        } catch (...) {
+            return failureOf(std::current_exception());
+        }
+        return {};
+    }
+
+    TrackedApp app;
+};
+
+TEST_F(MoreVariantRunTest, AppendsAfterTheDraftsVariants)
+{
+    const ListingDraft first = writeFirstDraft();
+    ListingDraft stored;
+    EXPECT_EQ(runMore(first, &stored), QString());
+    ASSERT_EQ(stored.variants.size(), 4u);
+    EXPECT_EQ(stored.variants.back().goal, EDraftGoal::free);
+    EXPECT_EQ(stored.chosen, first.chosen);
+    EXPECT_EQ(stored.aiPick, first.aiPick);
+    EXPECT_EQ(stored.createdAt, first.createdAt);
+    const std::vector<Json> writing = world.requestsOf("listing_variants");
+    EXPECT_TRUE(userTextOf(writing.back()).contains("Variants written before — write one unlike them:\n- name=\"" +
+                                                    first.variants[0].name));
+    EXPECT_EQ(askedGoals(writing.back()), QStringList{"free"});
+}
+
+TEST_F(MoreVariantRunTest, ADraftWrittenAnewOrEditedMeanwhile)
+{
+    const ListingDraft first = writeFirstDraft();
+    DraftStore &store = world.services->resolve<DraftStore>();
+    const QByteArray before = world.storedPayload(app, us);
+    // Another writing of the language lands while the review is asked.
+    ListingDraft anew = first;
+    anew.createdAt = first.createdAt.addSecs(60);
+    anew.variants = {first.variants[0]};
+    std::optional<QCoro::Task<void>> landing;
+    world.whenAsked("listing_review", [&] { landing.emplace(store.saveDraft(anew)); });
+    EXPECT_EQ(runMore(first), "state: The draft was written anew meanwhile: look at the new one.");
+    EXPECT_EQ(awaitTask(store.readSavedDraft(app.id, us)), anew);
+    EXPECT_NE(world.storedPayload(app, us), before);
+
+    // An edit of the same writing meanwhile: the new variant follows the edited one.
+    DraftVariant edited = anew.variants[0];
+    edited.subtitle = QStringLiteral("Money Tracker, Budget Planner");
+    std::optional<QCoro::Task<ListingDraft>> editing;
+    world.whenAsked("listing_review", [&] { editing.emplace(saveEditedVariant(store, anew, edited)); });
+    ListingDraft stored;
+    EXPECT_EQ(runMore(anew, &stored), QString());
+    ASSERT_EQ(stored.variants.size(), 2u);
+    EXPECT_TRUE(stored.variants[0].edited);
+    EXPECT_EQ(stored.variants[0].subtitle, edited.subtitle);
+    EXPECT_EQ(stored.variants[1].goal, EDraftGoal::free);
+}
+
+TEST_F(MoreVariantRunTest, DescriptionWrittenAgainWhenTooLong)
+{
+    const ListingDraft first = writeFirstDraft();
+    const QString tooLong = QString(4000, QLatin1Char('a')) + QStringLiteral("🌱");
+    const QString fits = QString(3989, QLatin1Char('b')) + QStringLiteral("🌱");
+    world.answer("listing_description", {Json{{"description", tooLong.toStdString()}},
+                                         Json{{"description", fits.toStdString()}}});
+    const DraftDescriptionUseCase run = *world.services->make<DraftDescriptionUseCase>();
+    const ListingDraft stored =
+        awaitTask(run(DescriptionRequest{app, us, first.createdAt, first.variants[1].id, "calm", nullptr}));
+    EXPECT_EQ(stored.variants[1].description, fits);
+    EXPECT_FALSE(stored.variants[0].description.has_value());
+    const std::vector<Json> asked = world.requestsOf("listing_description");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_FALSE(userTextOf(asked[0]).contains("faults"));
+    EXPECT_TRUE(userTextOf(asked[1]).endsWith("The last answer had these faults. Write it again without them:\n"
+                                              "- the description is 4001 characters, the limit is 4000"));
+
+    world.answer("listing_description", {Json{{"description", "   "}}});
+    try {
+        awaitTask(run(DescriptionRequest{app, us, first.createdAt, first.variants[1].id, {}, nullptr}));
+        ADD_FAILURE() << "two empty answers stored a description";
+    } catch (...) {
+        EXPECT_EQ(failureOf(std::current_exception()), "AiError failed: The AI wrote no description. Try again.");
+    }
+    EXPECT_EQ(awaitTask(world.services->resolve<DraftStore>().readSavedDraft(app.id, us))->variants[1].description,
+              fits);
 }
 
 } // namespace
