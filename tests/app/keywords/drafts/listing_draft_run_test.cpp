@@ -4,6 +4,8 @@
 #include "app/keywords/drafts/draft_changes.h"
 #include "app/keywords/drafts/draft_state_error.h"
 #include "app/keywords/drafts/variant_draft_run.h"
+#include "app/core/util/failures.h"
+#include "app/sources/markets/market_names.h"
 #include "app/keywords/drafts/draft_store.h"
 #include "tests/app/keywords/drafts/draft_fixtures.h"
 #include "tests/app/keywords/drafts/draft_run_world.h"
@@ -486,6 +488,119 @@ TEST_F(MoreVariantRunTest, DescriptionWrittenAgainWhenTooLong)
     }
     EXPECT_EQ(awaitTask(world.services->resolve<DraftStore>().readSavedDraft(app.id, us))->variants[1].description,
               fits);
+}
+
+class DraftTaskTest : public ListingDraftRunTest
+{
+protected:
+    void SetUp() override
+    {
+        world.answer("draft_scout", {scoutAnswer()});
+        world.answer("listing_variants", {variantsAnswer({reachVariant, topVariant, brandVariant})});
+        world.answer("listing_review", {reviewAnswer()});
+    }
+
+    TaskRecord finished(const TaskRecord &task)
+    {
+        TaskQueue &queue = world.services->resolve<TaskQueue>();
+        EXPECT_TRUE(spinUntil([&] { return queue.findTaskById(task.id)->isFinished(); }, std::chrono::seconds(120)));
+        return *queue.findTaskById(task.id);
+    }
+
+    StartDraftListingTaskUseCase start() { return *world.services->make<StartDraftListingTaskUseCase>(); }
+};
+
+TEST_F(DraftTaskTest, MarketsDoneAndFailed)
+{
+    struct Row
+    {
+        const char *name;
+        QStringList markets;
+        ETaskState state;
+        int done;
+        int failed;
+        QString issue;
+        QString error;
+    };
+    const QString zz = countryDisplayName(QStringLiteral("zz")) + QStringLiteral(": Unsupported market: zz");
+    const std::vector<Row> rows{
+        {"the second of three fails", {"us", "zz", "gb"}, ETaskState::done, 2, 1, zz, {}},
+        {"all fail: the first one's text", {"zz", "yy"}, ETaskState::failed, 0, 0, {}, zz},
+    };
+    const TrackedApp app = world.addApp({us, QStringLiteral("gb")});
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::optional<TaskRecord> queued = start()(app, row.markets, std::nullopt, std::nullopt, {});
+        ASSERT_TRUE(queued.has_value());
+        EXPECT_EQ(queued->markets, row.markets);
+        EXPECT_EQ(queued->kind, ETaskKind::draftListing);
+        const TaskRecord task = finished(*queued);
+        EXPECT_EQ(task.state, row.state);
+        EXPECT_EQ(task.count, row.done);
+        EXPECT_EQ(task.issues, row.failed);
+        EXPECT_EQ(task.issue.value_or(QString()), row.issue);
+        EXPECT_EQ(task.error.value_or(QString()), row.error);
+    }
+    DraftStore &store = world.services->resolve<DraftStore>();
+    EXPECT_TRUE(awaitTask(store.readSavedDraft(app.id, QStringLiteral("gb"))).has_value());
+}
+
+TEST_F(DraftTaskTest, QueueingLeavesBusyLanguagesOut)
+{
+    const TrackedApp app = world.addApp({us, QStringLiteral("gb"), QStringLiteral("ca")});
+    TaskQueue &queue = world.services->resolve<TaskQueue>();
+    struct Row
+    {
+        const char *name;
+        QStringList markets;
+        std::optional<QStringList> queued; // none: nothing queued
+    };
+    const std::vector<Row> rows{
+        {"the first ask", {"us"}, QStringList{"us"}},
+        {"the same again: its language is busy", {"us"}, std::nullopt},
+        {"us and gb while us runs: gb alone", {"us", "gb"}, QStringList{"gb"}},
+        {"every language busy", {"gb", "us"}, std::nullopt},
+    };
+    std::vector<TaskRecord> tasks;
+    for (const Row &row : rows) {
+        const std::optional<TaskRecord> task = start()(app, row.markets, std::nullopt, std::nullopt, {});
+        EXPECT_EQ(task.has_value(), row.queued.has_value()) << row.name;
+        if (task) {
+            EXPECT_EQ(task->markets, *row.queued) << row.name;
+            tasks.push_back(*task);
+        }
+    }
+    // A task asked to stop no longer holds its language.
+    queue.stopTask(tasks.front().id);
+    const std::optional<TaskRecord> again = start()(app, {us}, std::nullopt, std::nullopt, {});
+    ASSERT_TRUE(again.has_value());
+    EXPECT_NE(again->id, tasks.front().id);
+    for (const TaskRecord &task : queue.currentTaskList())
+        queue.stopTask(task.id);
+    EXPECT_TRUE(spinUntil([&] { return queue.runningCount() == 0; }));
+}
+
+TEST_F(DraftTaskTest, AFullQueueRefuses)
+{
+    const TrackedApp app = world.addApp({us});
+    TaskQueue &queue = world.services->resolve<TaskQueue>();
+    const TaskWork waitForStop = [](TaskHandle handle) -> QCoro::Task<TaskOutcome> {
+        co_await handle.stopped();
+        co_return TaskOutcome{};
+    };
+    for (int i = 0; i < TaskQueue::limit; ++i) {
+        TaskParams params;
+        params.markets = {QStringLiteral("m%1").arg(i)};
+        queue.enqueueTask(ETaskKind::charts, app, waitForStop, params);
+    }
+    const int before = queue.currentTaskList().size();
+    EXPECT_THROW(start()(app, {us}, std::nullopt, std::nullopt, {}), TaskQueueFullError);
+    EXPECT_THROW(world.services->make<StartDraftVariantTaskUseCase>()->operator()(app, earlierDraft(app.id, us),
+                                                                                  EDraftGoal::free, {}),
+                 TaskQueueFullError);
+    EXPECT_EQ(queue.currentTaskList().size(), before);
+    queue.stopAllTasks();
+    EXPECT_TRUE(spinUntil([&] { return queue.runningCount() == 0; }));
 }
 
 } // namespace
