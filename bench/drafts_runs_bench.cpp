@@ -32,8 +32,8 @@ namespace {
 
 constexpr int phraseCount = 70;
 constexpr int answeredVariants = 20;
-const QStringList words = {"habit", "tracker", "daily", "planner", "goals",  "streak",  "routine", "mood",
-                           "journal", "focus", "timer", "reminder", "water", "sleep", "fitness", "garden"};
+const QStringList words = {"habit",   "tracker", "daily", "planner",  "goals", "streak", "routine", "mood",
+                           "journal", "focus",   "timer", "reminder", "water", "sleep",  "fitness", "garden"};
 
 VerdictRules benchRules()
 {
@@ -172,9 +172,9 @@ struct RunFixture
     {
         Json phrases = Json::object();
         Json scoutPhrases = Json::array();
-        for (const char *phrase : {"budget planner", "money tracker", "monthly budget", "expense report",
-                                   "spending journal", "savings goal", "bill reminder", "debt payoff", "income log",
-                                   "receipt scanner"}) {
+        for (const char *phrase :
+             {"budget planner", "money tracker", "monthly budget", "expense report", "spending journal", "savings goal",
+              "bill reminder", "debt payoff", "income log", "receipt scanner"}) {
             phrases[phrase] = Json::array({"1007", "1006", "1009"});
             scoutPhrases.push_back(phrase);
             measured << QString::fromLatin1(phrase);
@@ -186,7 +186,8 @@ struct RunFixture
             test::DraftRunWorld::Start{true, Json{{"apps", apps}, {"phrases", phrases}}});
         app = world->addApp({QStringLiteral("us")});
         const auto variant = [](const char *goal, const char *name, const char *subtitle, const char *keywords) {
-            return Json{{"goal", goal}, {"rationale", "r"}, {"name", name}, {"subtitle", subtitle}, {"keywords", keywords}};
+            return Json{
+                {"goal", goal}, {"rationale", "r"}, {"name", name}, {"subtitle", subtitle}, {"keywords", keywords}};
         };
         const char *field =
             "expense,report,spending,journal,savings,goal,bill,reminder,debt,payoff,income,log,receipt,scanner";
@@ -241,9 +242,9 @@ void BM_Run_Ours(benchmark::State &state)
         benchmark::DoNotOptimize(test::awaitTask(run(f.app, QStringLiteral("us"), {})));
     }
     if (f.world->asked().size() % 3 != 0)
-        state.SkipWithError(("the run asked more than the three requests: " +
-                             f.world->asked().join(QLatin1Char(' ')).toStdString())
-                                .c_str());
+        state.SkipWithError(
+            ("the run asked more than the three requests: " + f.world->asked().join(QLatin1Char(' ')).toStdString())
+                .c_str());
 }
 
 void BM_Run_Reference(benchmark::State &state)
@@ -282,8 +283,8 @@ int main(int argc, char **argv)
     using bench::Pair;
     using bench::Ratio;
     const std::vector<Pair> pairs{
-        {"requests of 70 phrases and 3 goals, an answer of 20 variants read and scored (goal <= 3)",
-         "BM_Requests_Ours", "BM_Requests_Reference", Ratio::Time},
+        {"requests of 70 phrases and 3 goals, an answer of 20 variants read and scored (goal <= 3)", "BM_Requests_Ours",
+         "BM_Requests_Reference", Ratio::Time},
         {"a whole listing draft run beside its requests and measuring in a loop (goal <= 1.3)",
          "BM_Run_Ours/iterations:3/real_time", "BM_Run_Reference/iterations:3/real_time", Ratio::Time},
     };

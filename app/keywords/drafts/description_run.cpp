@@ -128,7 +128,8 @@ QCoro::Task<ListingDraft> runDescription(DraftRunServices services, DescriptionR
         const int length = codePointLength(description);
         if (!description.isEmpty() && length <= descriptionLimit) {
             DraftStore::DraftChangeFn change = setVariantDescription(request.version, request.variantId, description);
-            ListingDraft saved = co_await services.drafts->updateStoredDraft(app.id, request.marketCode, std::move(change));
+            ListingDraft saved =
+                co_await services.drafts->updateStoredDraft(app.id, request.marketCode, std::move(change));
             co_return saved;
         }
         if (description.isEmpty()) {

@@ -77,15 +77,17 @@ QString variantFieldsText(const DraftVariant &variant, EStore store)
         quotedText(variant.subtitle);
     if (store == EStore::appStore)
         return text + QStringLiteral(" keywords=") + quotedText(variant.keywords);
-    return text + QStringLiteral(" descriptionPhrases=") + quotedText(variant.descriptionPhrases.join(QStringLiteral(", ")));
+    return text + QStringLiteral(" descriptionPhrases=") +
+        quotedText(variant.descriptionPhrases.join(QStringLiteral(", ")));
 }
 
 QStringList currentListingLines(const TrackedApp &app, const std::optional<StoreListing> &listing)
 {
     if (!listing)
-        return {QString(), QStringLiteral("There is no listing yet: this is the first one of the app. Its working name "
-                                          "is ") +
-                               quotedText(app.name) + QStringLiteral("; the name is not fixed yet.")};
+        return {QString(),
+                QStringLiteral("There is no listing yet: this is the first one of the app. Its working name "
+                               "is ") +
+                    quotedText(app.name) + QStringLiteral("; the name is not fixed yet.")};
     QStringList lines{QString(), QStringLiteral("Current listing: ") + currentListingDetails(*listing)};
     if (app.store == EStore::appStore && !listing->description.trimmed().isEmpty())
         lines << QStringLiteral("Its description in the store — not searched, it tells what the app does: ") +
@@ -108,8 +110,9 @@ QString currentListingDetails(const StoreListing &listing)
         if (!listing.keywords.trimmed().isEmpty())
             return text + QStringLiteral("keywords=") + quotedText(listing.keywords) +
                 counted(listing.keywords, limits.keywords);
-        return text + QStringLiteral("the keyword field is not known: the store does not show it, and the owner has "
-                                     "not entered it");
+        return text +
+            QStringLiteral("the keyword field is not known: the store does not show it, and the owner has "
+                           "not entered it");
     }
     QString text = QStringLiteral("title=") + quotedText(listing.name) + counted(listing.name, limits.name) +
         QStringLiteral(", short description=") + quotedText(listing.subtitle) +
@@ -226,11 +229,10 @@ QStringList brandWordLines(const std::optional<DraftBrandWords> &brandWords, ESt
     const auto listed = [](const QStringList &words) {
         return words.isEmpty() ? QStringLiteral("none") : quotedList(words);
     };
-    QStringList lines{QString(),
-                      QStringLiteral("Words of the app's own brand: ") + listed(brandWords->ownBrand) +
-                          QLatin1Char('.'),
-                      QStringLiteral("Names of other apps, companies and products — never put them into a field: ") +
-                          listed(brandWords->otherNames) + QLatin1Char('.')};
+    QStringList lines{
+        QString(), QStringLiteral("Words of the app's own brand: ") + listed(brandWords->ownBrand) + QLatin1Char('.'),
+        QStringLiteral("Names of other apps, companies and products — never put them into a field: ") +
+            listed(brandWords->otherNames) + QLatin1Char('.')};
     if (store == EStore::appStore && !brandWords->categoryWords.isEmpty())
         lines << QStringLiteral("Words of the name of the app's category, which the App Store searches by itself — "
                                 "they need no room in the keyword field: ") +

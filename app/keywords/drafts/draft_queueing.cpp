@@ -59,7 +59,8 @@ TaskRecord enqueueDraftVariant(TaskQueue &queue, DraftRunServices services, cons
     params.markets = {draft.marketCode};
     const QString market = draft.marketCode;
     const QDateTime version = draft.createdAt;
-    TaskWork work = [services, app, market, version, goal, instructions](TaskHandle handle) -> QCoro::Task<TaskOutcome> {
+    TaskWork work = [services, app, market, version, goal,
+                     instructions](TaskHandle handle) -> QCoro::Task<TaskOutcome> {
         VariantDraftOptions options{version, goal, instructions, handle.token(), progressInto(handle)};
         co_await runVariantDraft(services, app, market, std::move(options));
         co_return oneDone();
@@ -72,7 +73,7 @@ TaskRecord enqueueDescription(TaskQueue &queue, DraftRunServices services, const
 {
     TaskParams params;
     params.markets = {draft.marketCode};
-    DescriptionRequest request{app, draft.marketCode, draft.createdAt, std::move(variantId), std::move(instructions),
+    DescriptionRequest request{app,    draft.marketCode, draft.createdAt, std::move(variantId), std::move(instructions),
                                nullptr};
     TaskWork work = [services, request](TaskHandle handle) mutable -> QCoro::Task<TaskOutcome> {
         DescriptionRequest asked = request;

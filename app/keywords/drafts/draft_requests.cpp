@@ -44,7 +44,8 @@ QCoro::Task<bool> requestListingDraft(QPointer<DraftsPageController> page, Draft
         page->workspace().selectMarket(market);
     rememberDraftInstructions(app->id, request);
     const TrackedApp asked = *app;
-    const std::function<QCoro::Task<void>()> start = [services, asked, market, direction, request]() -> QCoro::Task<void> {
+    const std::function<QCoro::Task<void>()> start = [services, asked, market, direction,
+                                                      request]() -> QCoro::Task<void> {
         services.startListing(asked, {market}, direction, std::nullopt, request);
         co_return;
     };
@@ -85,7 +86,8 @@ QCoro::Task<bool> startDescription(QPointer<DraftsPageController> page, DraftReq
     rememberDraftInstructions(app->id, trimmed);
     const TrackedApp asked = *app;
     const ListingDraft shown = *draft;
-    const std::function<QCoro::Task<void>()> start = [services, asked, shown, variantId, trimmed]() -> QCoro::Task<void> {
+    const std::function<QCoro::Task<void>()> start = [services, asked, shown, variantId,
+                                                      trimmed]() -> QCoro::Task<void> {
         services.startDescription(asked, shown, variantId, trimmed);
         co_return;
     };
@@ -103,7 +105,8 @@ QCoro::Task<bool> queueDraftsForLanguages(QPointer<DraftsPageController> page, D
         co_return false;
     rememberDraftInstructions(app->id, request);
     const TrackedApp asked = *app;
-    const std::function<QCoro::Task<void>()> start = [services, asked, markets, anchor, request]() -> QCoro::Task<void> {
+    const std::function<QCoro::Task<void>()> start = [services, asked, markets, anchor,
+                                                      request]() -> QCoro::Task<void> {
         services.startListing(asked, markets, std::nullopt, anchor, request);
         co_return;
     };

@@ -113,8 +113,8 @@ ListingDraft mergeNewDraft(const ListingDraft &fresh, const std::optional<Listin
     return draftWithChoiceAndVariants(merged, chosen, merged.variants);
 }
 
-QCoro::Task<std::optional<ListingDraft>> runListingDraft(DraftRunServices services, TrackedApp app,
-                                                         QString marketCode, ListingDraftOptions options)
+QCoro::Task<std::optional<ListingDraft>> runListingDraft(DraftRunServices services, TrackedApp app, QString marketCode,
+                                                         ListingDraftOptions options)
 {
     const auto &tr = texts::currentTranslations();
     const std::optional<TrackedApp> found = co_await services.apps->findAppById(app.id);
@@ -188,8 +188,8 @@ QCoro::Task<std::optional<ListingDraft>> runListingDraft(DraftRunServices servic
         const MarketRows market1 = co_await readMarketRows(services.buildTable, current.id, marketCode, newPhrases);
         rows = market1.rows;
         for (const QString &phrase : newPhrases) {
-            const auto row = std::find_if(rows.begin(), rows.end(),
-                                          [&](const KeywordRow &r) { return r.keyword.phrase == phrase; });
+            const auto row =
+                std::find_if(rows.begin(), rows.end(), [&](const KeywordRow &r) { return r.keyword.phrase == phrase; });
             if (row == rows.end() || !row->day) {
                 unmeasured << phrase;
                 continue;

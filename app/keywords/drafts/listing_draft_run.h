@@ -21,11 +21,11 @@ class ListingsStore;
 // market not searched yet today and reports (done, total) as it goes.
 struct DraftRunServices
 {
-    using Probe = std::function<QCoro::Task<void>(QString marketCode, QStringList phrases,
-                                                  std::shared_ptr<CancelToken> stop,
-                                                  std::function<void(int done, int total)> progress)>;
-    using TableBuild = std::function<QCoro::Task<KeywordTable>(QString appId, QStringList markets,
-                                                               QStringList extraPhrases)>;
+    using Probe =
+        std::function<QCoro::Task<void>(QString marketCode, QStringList phrases, std::shared_ptr<CancelToken> stop,
+                                        std::function<void(int done, int total)> progress)>;
+    using TableBuild =
+        std::function<QCoro::Task<KeywordTable>(QString appId, QStringList markets, QStringList extraPhrases)>;
     AppsRepository *apps = nullptr;
     ListingsStore *listings = nullptr;
     DraftStore *drafts = nullptr;
@@ -53,8 +53,8 @@ struct ListingDraftOptions
 // Writes and stores a new draft of the app for the market's listing language; none when
 // stopped while measuring (nothing stored then). The user's own and edited variants of
 // the draft it replaces follow the new ones.
-QCoro::Task<std::optional<ListingDraft>> runListingDraft(DraftRunServices services, TrackedApp app,
-                                                         QString marketCode, ListingDraftOptions options);
+QCoro::Task<std::optional<ListingDraft>> runListingDraft(DraftRunServices services, TrackedApp app, QString marketCode,
+                                                         ListingDraftOptions options);
 
 // The body of a draftListing task: one run per market. A failed market of several is
 // counted and the next one tried; only when all fail does the task fail.

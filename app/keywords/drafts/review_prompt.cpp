@@ -18,18 +18,18 @@ Json reviewSchema(EStore store, const std::vector<ReviewItem> &items)
     if (store == EStore::appStore)
         fields.push_back("keywords");
     const Json text{{"type", "string"}};
-    const Json fix{{"type", "object"},
-                   {"additionalProperties", false},
-                   {"required", Json::array({"field", "after", "reason"})},
-                   {"properties", Json{{"field", Json{{"type", "string"}, {"enum", fields}}}, {"after", text},
-                                       {"reason", text}}}};
-    const Json variant{
+    const Json fix{
         {"type", "object"},
         {"additionalProperties", false},
-        {"required", Json::array({"id", "fixes", "remarks"})},
-        {"properties", Json{{"id", Json{{"type", "string"}, {"enum", ids}}},
-                            {"fixes", Json{{"type", "array"}, {"items", fix}}},
-                            {"remarks", Json{{"type", "array"}, {"items", text}}}}}};
+        {"required", Json::array({"field", "after", "reason"})},
+        {"properties", Json{{"field", Json{{"type", "string"}, {"enum", fields}}}, {"after", text}, {"reason", text}}}};
+    const Json variant{{"type", "object"},
+                       {"additionalProperties", false},
+                       {"required", Json::array({"id", "fixes", "remarks"})},
+                       {"properties",
+                        Json{{"id", Json{{"type", "string"}, {"enum", ids}}},
+                             {"fixes", Json{{"type", "array"}, {"items", fix}}},
+                             {"remarks", Json{{"type", "array"}, {"items", text}}}}}};
     return Json{{"type", "object"},
                 {"additionalProperties", false},
                 {"required", Json::array({"variants"})},
@@ -106,8 +106,7 @@ AiJsonRequest buildReviewPrompt(const ReviewPromptInput &input)
     user << QString() << QStringLiteral("Variants:");
     for (const ReviewItem &item : input.items) {
         user << QStringLiteral("- id ") + quotedText(item.id) + QStringLiteral(", goal ") +
-                quotedText(enumName(item.variant.goal)) + QStringLiteral(": ") +
-                variantFieldsText(item.variant, store);
+                quotedText(enumName(item.variant.goal)) + QStringLiteral(": ") + variantFieldsText(item.variant, store);
         for (const QString &note : item.found)
             user << QStringLiteral("  found: ") + note;
     }

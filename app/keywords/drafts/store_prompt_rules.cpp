@@ -30,16 +30,19 @@ QStringList storeSearchRules(EStore store)
             QStringLiteral("A name that starts with its phrase does better than one that starts with the brand — about "
                            "60-65% of the time in the tests of QV services, some 2,800 searches: the phrase first, the "
                            "brand after it (\"Expense Tracker: Budget AI\"), unless people search the brand itself."),
-            QStringLiteral("The words of the name, the subtitle and the keyword field combine into phrases, so each word "
-                           "is needed once: a word of the name or the subtitle never comes again in the keyword field."),
-            QStringLiteral("Words match by their form: a plural in \"-s\" or \"-es\" and its singular are one word; every "
-                           "other form of a word — a case, a gender, a tense — is a word of its own. That is how Quorvel "
-                           "counts; the stores do not say how they match forms. Give a word in the form the phrase is "
-                           "searched in."),
+            QStringLiteral(
+                "The words of the name, the subtitle and the keyword field combine into phrases, so each word "
+                "is needed once: a word of the name or the subtitle never comes again in the keyword field."),
+            QStringLiteral(
+                "Words match by their form: a plural in \"-s\" or \"-es\" and its singular are one word; every "
+                "other form of a word — a case, a gender, a tense — is a word of its own. That is how Quorvel "
+                "counts; the stores do not say how they match forms. Give a word in the form the phrase is "
+                "searched in."),
             QStringLiteral("Words cost room: no \"app\", \"game\", filler words such as \"the\", \"and\", \"for\", no "
                            "category names, no name of the app or the developer in the keyword field (Apple)."),
-            QStringLiteral("Downloads, ratings and reviews rank apps too: the text gets the app into the results, and a "
-                           "top held by far larger apps stays hard to win whatever the text says."),
+            QStringLiteral(
+                "Downloads, ratings and reviews rank apps too: the text gets the app into the results, and a "
+                "top held by far larger apps stays hard to win whatever the text says."),
         };
     case EStore::googlePlay:
         return {
@@ -82,9 +85,10 @@ QStringList storeFieldRules(EStore store, std::optional<bool> isIdea)
                            "commas, ") +
                 number(85) + QStringLiteral(" to ") + number(limits.keywords) +
                 QStringLiteral(" characters, only words that fit the app."),
-            QStringLiteral("Nowhere: claims of being the best or of a rank (\"best\", \"#1\"), prices, \"free\" or "
-                           "promotions, other platforms (\"Android\"), Apple products (\"iPhone\"), \"for kids\", emoji "
-                           "(App Store guidelines 2.3.7, 2.3.8, 2.3.10, 5.2.5)."),
+            QStringLiteral(
+                "Nowhere: claims of being the best or of a rank (\"best\", \"#1\"), prices, \"free\" or "
+                "promotions, other platforms (\"Android\"), Apple products (\"iPhone\"), \"for kids\", emoji "
+                "(App Store guidelines 2.3.7, 2.3.8, 2.3.10, 5.2.5)."),
         };
     case EStore::googlePlay:
         return {
@@ -92,10 +96,12 @@ QStringList storeFieldRules(EStore store, std::optional<bool> isIdea)
                 QStringLiteral("; \"subtitle\" is the short description, ") + number(limits.subtitle) +
                 QLatin1Char('.'),
             QStringLiteral("The title holds the app's own name and the strongest phrase whole."),
-            QStringLiteral("The short description is one natural sentence that carries the next strongest phrases, each "
-                           "whole and in its order. Not a list of keywords."),
-            QStringLiteral("Google Play has no keyword field: the phrases beyond the title and the short description go "
-                           "into the full description."),
+            QStringLiteral(
+                "The short description is one natural sentence that carries the next strongest phrases, each "
+                "whole and in its order. Not a list of keywords."),
+            QStringLiteral(
+                "Google Play has no keyword field: the phrases beyond the title and the short description go "
+                "into the full description."),
             QStringLiteral("In the title: no emoji, no ALL CAPS, no repeated special characters, no claims of rank "
                            "(\"#1\", \"best\", \"top\", \"popular\", \"new\"), no prices or promotions (Google Play "
                            "metadata policy)."),
@@ -109,19 +115,22 @@ QStringList storeFieldRules(EStore store, std::optional<bool> isIdea)
             nameLine = QStringLiteral(
                 "The name starts with the name the app will have on the phone, then at most a short phrase.");
         else
-            nameLine = QStringLiteral(
-                "The name starts with the app's own name as it is now, then at most a short phrase.");
+            nameLine =
+                QStringLiteral("The name starts with the app's own name as it is now, then at most a short phrase.");
         return {
             QStringLiteral("Hard limits, in characters: \"name\" ") + number(limits.name) +
                 QStringLiteral("; \"subtitle\" is the short description, ") + number(limits.subtitle) +
                 QLatin1Char('.'),
             nameLine,
-            QStringLiteral("The short description is one natural sentence that carries the next strongest phrases, each "
-                           "whole and in its order. Not a list of keywords."),
-            QStringLiteral("RuStore has no keyword field: the phrases beyond the name and the short description go into "
-                           "the full description."),
-            QStringLiteral("Nowhere: \"лучший\", \"№1\" or other claims of rank, prices, \"бесплатно\", a mix of Russian "
-                           "and English, typos (RuStore moderation, the Russian law on advertising)."),
+            QStringLiteral(
+                "The short description is one natural sentence that carries the next strongest phrases, each "
+                "whole and in its order. Not a list of keywords."),
+            QStringLiteral(
+                "RuStore has no keyword field: the phrases beyond the name and the short description go into "
+                "the full description."),
+            QStringLiteral(
+                "Nowhere: \"лучший\", \"№1\" or other claims of rank, prices, \"бесплатно\", a mix of Russian "
+                "and English, typos (RuStore moderation, the Russian law on advertising)."),
         };
     }
     }

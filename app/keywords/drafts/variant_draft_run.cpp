@@ -46,7 +46,8 @@ QCoro::Task<ListingDraft> runVariantDraft(DraftRunServices services, TrackedApp 
         failAsWrittenAnew();
     const ListingDraft draft = *stored;
     const QString market = draft.marketCode;
-    const std::optional<StoreListing> storedListing = co_await services.listings->findListingForMarket(current.id, market);
+    const std::optional<StoreListing> storedListing =
+        co_await services.listings->findListingForMarket(current.id, market);
     const VerdictRules rules = services.rules();
 
     QStringList evidencePhrases;

@@ -78,9 +78,8 @@ QStringList idleWordsOf(const VariantAssessment &assessment)
 
 int violationCount(const VariantAssessment &assessment)
 {
-    return int(std::count_if(assessment.findings.begin(), assessment.findings.end(), [](const ListingFinding &f) {
-        return f.severity == EListingSeverity::violation;
-    }));
+    return int(std::count_if(assessment.findings.begin(), assessment.findings.end(),
+                             [](const ListingFinding &f) { return f.severity == EListingSeverity::violation; }));
 }
 
 VariantNotes variantNotes(const DraftVariant &variant, const VariantAssessment &assessment, const ListingDraft &draft,
@@ -153,8 +152,9 @@ QStringList compareWithListing(const VariantNotes &notes, EStore store, bool key
     QStringList lines;
     if (!keywordFieldOnly && notes.comparison && notes.comparison->verdict != CoverageVerdict::better) {
         const CoverageComparison &comparison = *notes.comparison;
-        lines << (comparison.verdict == CoverageVerdict::worse ? QStringLiteral("it is worse than the current listing")
-                                                               : QStringLiteral("it is no better than the current listing")) +
+        lines << (comparison.verdict == CoverageVerdict::worse
+                      ? QStringLiteral("it is worse than the current listing")
+                      : QStringLiteral("it is no better than the current listing")) +
                 QStringLiteral(": the phrases the app can win count ") + differenceText(comparison.winnableGain) +
                 QStringLiteral(", all phrases together count ") + differenceText(comparison.reachGain);
         if (!comparison.lost.isEmpty())
@@ -166,7 +166,8 @@ QStringList compareWithListing(const VariantNotes &notes, EStore store, bool key
             QStringList losses;
             for (const PhraseMove &move : notes.losses)
                 losses << lossText(move, store);
-            lines << QStringLiteral("against the current listing it loses or weakens: ") + losses.join(QStringLiteral("; "));
+            lines << QStringLiteral("against the current listing it loses or weakens: ") +
+                    losses.join(QStringLiteral("; "));
         }
     }
     if (!notes.idleWords.isEmpty())

@@ -87,8 +87,8 @@ QStringList reviewNotes(const VariantAssessment *assessment, const ListingDraft 
 } // namespace
 
 VariantsPromptInput variantsPromptInput(const DraftWriter &writer, std::vector<EDraftGoal> goals,
-                                       std::vector<DraftVariant> before, bool critique,
-                                       std::vector<VariantRewrite> rewrites)
+                                        std::vector<DraftVariant> before, bool critique,
+                                        std::vector<VariantRewrite> rewrites)
 {
     const DraftRunContext &context = writer.context;
     const DraftEvaluation &now = context.listingNowEvaluation();
@@ -131,9 +131,9 @@ ReviewPromptInput reviewPromptInput(const DraftWriter &writer, const std::vector
     input.rules = context.rules;
     for (size_t i = 0; i < variants.size(); ++i) {
         const auto assessment = evaluation.variants.find(variants[i].id);
-        input.items.push_back({reviewNotes(assessment == evaluation.variants.end() ? nullptr : &assessment->second,
-                                           draft),
-                               QStringLiteral("v") + QString::number(i + 1), variants[i]});
+        input.items.push_back(
+            {reviewNotes(assessment == evaluation.variants.end() ? nullptr : &assessment->second, draft),
+             QStringLiteral("v") + QString::number(i + 1), variants[i]});
     }
     return input;
 }
@@ -205,7 +205,8 @@ QCoro::Task<WrittenVariants> writeAndPickVariants(const DraftWriter &writer, std
         }
         for (EDraftGoal goal : missing)
             if (const AnsweredVariant *found = answeredFor(answered, goal))
-                candidates.push_back({goal, scoreInRun(context, variantFromAnswer(store, newUniqueId(), goal, *found))});
+                candidates.push_back(
+                    {goal, scoreInRun(context, variantFromAnswer(store, newUniqueId(), goal, *found))});
     }
 
     for (EDraftGoal goal : goals) {

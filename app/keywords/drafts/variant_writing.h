@@ -23,8 +23,8 @@ struct WrittenVariants
 
 // The writing request's inputs from the writer's run context and instructions.
 VariantsPromptInput variantsPromptInput(const DraftWriter &writer, std::vector<EDraftGoal> goals,
-                                       std::vector<DraftVariant> before, bool critique,
-                                       std::vector<VariantRewrite> rewrites);
+                                        std::vector<DraftVariant> before, bool critique,
+                                        std::vector<VariantRewrite> rewrites);
 // The review request's inputs: each variant labelled by its place, with what the
 // evaluation of its draft found against it.
 ReviewPromptInput reviewPromptInput(const DraftWriter &writer, const std::vector<DraftVariant> &variants,

@@ -33,9 +33,8 @@ QString weighted(const QString &label, PhrasePlace place)
 
 QString goalLine(EDraftGoal goal, EStore store, bool isIdea)
 {
-    const QString ownNameFirst = store == EStore::ruStore
-        ? QStringLiteral(" The app's own name stays first in the name.")
-        : QString();
+    const QString ownNameFirst =
+        store == EStore::ruStore ? QStringLiteral(" The app's own name stays first in the name.") : QString();
     switch (goal) {
     case EDraftGoal::reach:
         return QStringLiteral("\"reach\" — wider reach: as many measured phrases as fit that the app has a chance at, "
@@ -193,9 +192,8 @@ Json variantsSchema(EStore store, const std::vector<EDraftGoal> &goals, bool ask
                            {"rationale", stringSchema()},
                            {"name", stringSchema()},
                            {"subtitle", stringSchema()}};
-    variantProperties[thirdKey] = store == EStore::appStore
-        ? stringSchema()
-        : Json{{"type", "array"}, {"items", stringSchema()}};
+    variantProperties[thirdKey] =
+        store == EStore::appStore ? stringSchema() : Json{{"type", "array"}, {"items", stringSchema()}};
     const Json variant{{"type", "object"},
                        {"additionalProperties", false},
                        {"required", Json::array({"goal", "rationale", "name", "subtitle", thirdKey})},
@@ -210,7 +208,8 @@ Json variantsSchema(EStore store, const std::vector<EDraftGoal> &goals, bool ask
         required.push_back("critique");
         properties["critique"] = stringSchema();
     }
-    return Json{{"type", "object"}, {"additionalProperties", false}, {"required", required}, {"properties", properties}};
+    return Json{
+        {"type", "object"}, {"additionalProperties", false}, {"required", required}, {"properties", properties}};
 }
 
 } // namespace
@@ -311,7 +310,7 @@ AiJsonRequest buildVariantsPrompt(const VariantsPromptInput &input)
             const auto place = input.nowCoverage->places.constFind(phrase.phrase);
             line += QStringLiteral(", now ") +
                 placementText(place == input.nowCoverage->places.cend() ? std::nullopt
-                                                                         : std::optional<PhrasePlace>(*place),
+                                                                        : std::optional<PhrasePlace>(*place),
                               store);
         }
         user << line;
@@ -333,7 +332,8 @@ AiJsonRequest buildVariantsPrompt(const VariantsPromptInput &input)
             QString head = QStringLiteral("- ") + quotedText(enumName(rewrite.variant.goal)) + QStringLiteral(": ") +
                 variantFieldsText(rewrite.variant, store);
             if (rewrite.keepNameAndSubtitle)
-                head += QStringLiteral(". Keep the name and the subtitle as they are; write the keyword field again, ") +
+                head +=
+                    QStringLiteral(". Keep the name and the subtitle as they are; write the keyword field again, ") +
                     QString::number(keywordFieldFloor) + QStringLiteral(" to ") +
                     QString::number(fieldLimitsOfStore(store).keywords) +
                     QStringLiteral(" characters of words that fit the app and complete measured phrases.");

@@ -151,8 +151,9 @@ TEST(DraftPromptLines, ListingLinesAndBlocks)
     app.name = QStringLiteral("Habit Garden");
     app.store = EStore::appStore;
     EXPECT_EQ(currentListingLines(app, std::nullopt),
-              QStringList({"", "There is no listing yet: this is the first one of the app. Its working name is "
-                               "\"Habit Garden\"; the name is not fixed yet."}));
+              QStringList({"",
+                           "There is no listing yet: this is the first one of the app. Its working name is "
+                           "\"Habit Garden\"; the name is not fixed yet."}));
     const QStringList withDescription =
         currentListingLines(app, listingIn("us", "Habit Garden", "Daily", "a,b", "  Grow\n\n habits  "));
     ASSERT_EQ(withDescription.size(), 3);

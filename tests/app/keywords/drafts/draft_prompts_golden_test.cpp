@@ -197,10 +197,11 @@ TEST(DraftPromptGoldens, DescriptionRequests)
         GoldenWorld world(c.world);
         DraftVariant variant = test::variantOf("a", EDraftGoal::reach, "Habit Garden", "Daily routine", "mood");
         variant.descriptionPhrases = {"habit tracker", "streak"};
-        const QString current = world.context.listing ? world.context.listing->description + QString(3100, 'x')
-                                                      : QString();
-        expectGolden(c.world.name, descriptionPrompt(world.context.app, current, world.context.brandWords,
-                                                     world.context.market, world.instructions, c.faults, variant));
+        const QString current =
+            world.context.listing ? world.context.listing->description + QString(3100, 'x') : QString();
+        expectGolden(c.world.name,
+                     descriptionPrompt(world.context.app, current, world.context.brandWords, world.context.market,
+                                       world.instructions, c.faults, variant));
     }
 }
 
@@ -220,14 +221,15 @@ TEST(DraftPromptGoldens, SchemasCompileStrictly)
     const std::vector<EDraftGoal> goals{EDraftGoal::reach, EDraftGoal::top, EDraftGoal::brand};
     const DraftVariant variant = test::variantOf("a", EDraftGoal::reach, "Habit Garden", "Daily routine", "mood");
     const ListingDraft draft = draftOfVariants(apple.context, {variant});
-    const nlohmann::json appleVariant{{"goal", "top"}, {"rationale", "r"}, {"name", "n"}, {"subtitle", "s"},
-                                      {"keywords", "k"}};
-    const nlohmann::json playVariant{{"goal", "brand"}, {"rationale", "r"}, {"name", "n"}, {"subtitle", "s"},
-                                     {"descriptionPhrases", {"p"}}};
+    const nlohmann::json appleVariant{
+        {"goal", "top"}, {"rationale", "r"}, {"name", "n"}, {"subtitle", "s"}, {"keywords", "k"}};
+    const nlohmann::json playVariant{
+        {"goal", "brand"}, {"rationale", "r"}, {"name", "n"}, {"subtitle", "s"}, {"descriptionPhrases", {"p"}}};
     const std::vector<Case> cases{
         {"app variants with critique",
          buildVariantsPrompt(variantsPromptInput(appleWriter, goals, {}, true, {})),
-         {{{"variants", {appleVariant}}, {"critique", "weak"}}, {{"variants", {appleVariant}}},
+         {{{"variants", {appleVariant}}, {"critique", "weak"}},
+          {{"variants", {appleVariant}}},
           {{"variants", {playVariant}}, {"critique", "weak"}}},
          {true, false, false}},
         {"idea variants with pick",
@@ -235,9 +237,12 @@ TEST(DraftPromptGoldens, SchemasCompileStrictly)
          {{{"variants", {playVariant}}, {"pick", "reach"}}, {{"variants", {playVariant}}, {"pick", "own"}}},
          {true, false}},
         {"review",
-         buildReviewPrompt(reviewPromptInput(appleWriter, draft.variants, draft, evaluateRunDraft(apple.context, draft))),
+         buildReviewPrompt(
+             reviewPromptInput(appleWriter, draft.variants, draft, evaluateRunDraft(apple.context, draft))),
          {{{"variants",
-            {{{"id", "v1"}, {"fixes", {{{"field", "keywords"}, {"after", "x"}, {"reason", "y"}}}}, {"remarks", nlohmann::json::array()}}}}},
+            {{{"id", "v1"},
+              {"fixes", {{{"field", "keywords"}, {"after", "x"}, {"reason", "y"}}}},
+              {"remarks", nlohmann::json::array()}}}}},
           {{"variants", {{{"id", "v2"}, {"fixes", nlohmann::json::array()}, {"remarks", nlohmann::json::array()}}}}}},
          {true, false}},
         {"description",

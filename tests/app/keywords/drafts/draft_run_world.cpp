@@ -47,8 +47,8 @@ QString schemaOf(const AiStandIn::Request &request)
 
 AiStandIn::Reply modelSays(const nlohmann::ordered_json &content)
 {
-    return AiStandIn::json(
-        nlohmann::ordered_json{{"choices", nlohmann::ordered_json::array({{{"message", {{"content", content.dump()}}}}})}});
+    return AiStandIn::json(nlohmann::ordered_json{
+        {"choices", nlohmann::ordered_json::array({{{"message", {{"content", content.dump()}}}}})}});
 }
 
 } // namespace

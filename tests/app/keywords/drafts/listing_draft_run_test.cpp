@@ -26,11 +26,16 @@ const QString us = QStringLiteral("us");
 const std::vector<std::pair<const char *, std::vector<const char *>>> &storePhrases()
 {
     static const std::vector<std::pair<const char *, std::vector<const char *>>> phrases{
-        {"budget planner", {"1007", "1006", "1009"}}, {"money tracker", {"1009", "1006", "1010"}},
-        {"monthly budget", {"1010", "1006"}},         {"expense report", {"1008", "1006"}},
-        {"spending journal", {"1006", "1007"}},       {"savings goal", {"1009", "1006"}},
-        {"bill reminder", {"1008", "1007"}},          {"debt payoff", {"1009", "1008"}},
-        {"income log", {"1010", "1006"}},             {"receipt scanner", {"1008", "1010"}},
+        {"budget planner", {"1007", "1006", "1009"}},
+        {"money tracker", {"1009", "1006", "1010"}},
+        {"monthly budget", {"1010", "1006"}},
+        {"expense report", {"1008", "1006"}},
+        {"spending journal", {"1006", "1007"}},
+        {"savings goal", {"1009", "1006"}},
+        {"bill reminder", {"1008", "1007"}},
+        {"debt payoff", {"1009", "1008"}},
+        {"income log", {"1010", "1006"}},
+        {"receipt scanner", {"1008", "1010"}},
     };
     return phrases;
 }
@@ -55,7 +60,8 @@ Json scoutAnswer()
     return Json{{"phrases", phrases}, {"ownBrand", {"buddy"}}, {"otherNames", Json::array()}};
 }
 
-const char *fullField = "expense,report,spending,journal,savings,goal,bill,reminder,debt,payoff,income,log,receipt,scanner";
+const char *fullField =
+    "expense,report,spending,journal,savings,goal,bill,reminder,debt,payoff,income,log,receipt,scanner";
 
 Json variant(const char *goal, const char *name, const char *subtitle, const char *keywords = fullField)
 {
@@ -158,9 +164,11 @@ TEST_F(ListingDraftRunTest, CleanAnswersAskThreeTimes)
     const std::optional<ListingDraft> draft = runDraft(app, us, options);
     ASSERT_TRUE(draft.has_value());
     EXPECT_EQ(world.asked(), QStringList({"draft_scout", "listing_variants", "listing_review"}));
-    EXPECT_EQ(steps, (std::vector<EDraftStep>{EDraftStep::reading, EDraftStep::choosing, EDraftStep::measuring,
-                                              EDraftStep::writing, EDraftStep::checking}));
-    EXPECT_EQ(goalsOf(draft->variants), (std::vector<EDraftGoal>{EDraftGoal::reach, EDraftGoal::top, EDraftGoal::brand}));
+    EXPECT_EQ(steps,
+              (std::vector<EDraftStep>{EDraftStep::reading, EDraftStep::choosing, EDraftStep::measuring,
+                                       EDraftStep::writing, EDraftStep::checking}));
+    EXPECT_EQ(goalsOf(draft->variants),
+              (std::vector<EDraftGoal>{EDraftGoal::reach, EDraftGoal::top, EDraftGoal::brand}));
     EXPECT_EQ(draft->evidence.size(), 10u);
     EXPECT_TRUE(draft->unmeasured.isEmpty());
     EXPECT_EQ(draft->baseName, "Budget Buddy");
@@ -307,8 +315,9 @@ TEST_F(ListingDraftRunTest, SecondRunKeepsOwnAndEditedVariants)
 
     const ListingDraft second = *runDraft(app, us);
     ASSERT_EQ(second.variants.size(), 5u);
-    EXPECT_EQ(goalsOf(second.variants), (std::vector<EDraftGoal>{EDraftGoal::reach, EDraftGoal::top, EDraftGoal::brand,
-                                                                  EDraftGoal::top, EDraftGoal::own}));
+    EXPECT_EQ(goalsOf(second.variants),
+              (std::vector<EDraftGoal>{EDraftGoal::reach, EDraftGoal::top, EDraftGoal::brand, EDraftGoal::top,
+                                       EDraftGoal::own}));
     EXPECT_EQ(second.variants[3].id, edited.id);
     EXPECT_TRUE(second.variants[3].edited);
     EXPECT_EQ(second.chosen, QStringLiteral("own-1"));
@@ -362,8 +371,9 @@ TEST_F(ListingDraftRunTest, StateAndMarketFailures)
     gone.id = QStringLiteral("gone");
     EXPECT_EQ(failedRun(gone, us), "state: This app is no longer in the list.");
     world.answer("draft_scout", {Json{{"phrases", Json::array()}}});
-    EXPECT_EQ(failedRun(app, us), "AiError failed: Nothing to argue the variants from: no phrase of this country is "
-                                  "measured. Scan its keywords first.");
+    EXPECT_EQ(failedRun(app, us),
+              "AiError failed: Nothing to argue the variants from: no phrase of this country is "
+              "measured. Scan its keywords first.");
 }
 
 TEST(DraftRunsWithoutAi, NoSmartConnectionFailsOff)
@@ -428,8 +438,8 @@ TEST_F(MoreVariantRunTest, AppendsAfterTheDraftsVariants)
     EXPECT_EQ(stored.aiPick, first.aiPick);
     EXPECT_EQ(stored.createdAt, first.createdAt);
     const std::vector<Json> writing = world.requestsOf("listing_variants");
-    EXPECT_TRUE(userTextOf(writing.back()).contains("Variants written before — write one unlike them:\n- name=\"" +
-                                                    first.variants[0].name));
+    EXPECT_TRUE(userTextOf(writing.back())
+                    .contains("Variants written before — write one unlike them:\n- name=\"" + first.variants[0].name));
     EXPECT_EQ(askedGoals(writing.back()), QStringList{"free"});
 }
 
@@ -466,8 +476,8 @@ TEST_F(MoreVariantRunTest, DescriptionWrittenAgainWhenTooLong)
     const ListingDraft first = writeFirstDraft();
     const QString tooLong = QString(4000, QLatin1Char('a')) + QStringLiteral("🌱");
     const QString fits = QString(3989, QLatin1Char('b')) + QStringLiteral("🌱");
-    world.answer("listing_description", {Json{{"description", tooLong.toStdString()}},
-                                         Json{{"description", fits.toStdString()}}});
+    world.answer("listing_description",
+                 {Json{{"description", tooLong.toStdString()}}, Json{{"description", fits.toStdString()}}});
     const DraftDescriptionUseCase run = *world.services->make<DraftDescriptionUseCase>();
     const ListingDraft stored =
         awaitTask(run(DescriptionRequest{app, us, first.createdAt, first.variants[1].id, "calm", nullptr}));

@@ -62,8 +62,8 @@ TEST(VariantNotes, NotesOfAVariantAlone)
     draft.evidence = {test::planPhrase("habit tracker", 60, 40), test::planPhrase("mood journal", 50, 55),
                       test::planPhrase("zero volume", 0), test::planPhrase("no volume", std::nullopt),
                       test::planPhrase("習慣 トラッカー", 30, 40)};
-    const DraftVariant variant = test::variantOf("v1", EDraftGoal::reach, "Habit Garden", "Daily tracker",
-                                                 QString(90, QLatin1Char('k')));
+    const DraftVariant variant =
+        test::variantOf("v1", EDraftGoal::reach, "Habit Garden", "Daily tracker", QString(90, QLatin1Char('k')));
     VariantAssessment assessment;
     PhraseMove weakened{"habit tracker", 60, 40, PhrasePlace::name, PhrasePlace::lines};
     PhraseMove gained{"mood journal", 50, 55, std::nullopt, PhrasePlace::name};
@@ -79,8 +79,8 @@ TEST(VariantNotes, NotesOfAVariantAlone)
     EXPECT_EQ(notes.missing[0].lacking, QStringList{"習慣 トラッカー"});
     EXPECT_EQ(notes.missing[1].lacking, (QStringList{"mood", "journal"}));
 
-    const DraftVariant short80 = test::variantOf("v1", EDraftGoal::reach, "Habit Garden", "Daily tracker",
-                                                 QString(80, QLatin1Char('k')));
+    const DraftVariant short80 =
+        test::variantOf("v1", EDraftGoal::reach, "Habit Garden", "Daily tracker", QString(80, QLatin1Char('k')));
     EXPECT_EQ(variantNotes(short80, assessment, draft, notesRules()).freeCharacters, 20);
     draft.marketCode = QStringLiteral("gp-us");
     EXPECT_EQ(variantNotes(short80, assessment, draft, notesRules()).freeCharacters, 0);
@@ -97,21 +97,28 @@ TEST(VariantNotes, RewriteRequests)
     };
     const std::vector<Case> cases{
         {"better, full field", scored(comparisonOf(CoverageVerdict::better)), std::nullopt, {}},
-        {"better, 20 free", scored(comparisonOf(CoverageVerdict::better), {}, 20), true,
+        {"better, 20 free",
+         scored(comparisonOf(CoverageVerdict::better), {}, 20),
+         true,
          {"the keyword field has 20 characters free"}},
-        {"no listing now, idle words", scored(std::nullopt, {"zen"}), true,
+        {"no listing now, idle words",
+         scored(std::nullopt, {"zen"}),
+         true,
          {"words of the keyword field that complete no measured phrase: \"zen\""}},
         {"a violation while better",
-         scored(comparisonOf(CoverageVerdict::better, 5, 5), {"zen"}, 0,
-                {violationIn(EListingField::name, 34, 30)}),
+         scored(comparisonOf(CoverageVerdict::better, 5, 5), {"zen"}, 0, {violationIn(EListingField::name, 34, 30)}),
          false,
          {"the name is 34 characters, the limit is 30",
           "words of the keyword field that complete no measured phrase: \"zen\""}},
-        {"worse", scored(comparisonOf(CoverageVerdict::worse, -12, 0, {"habit tracker"})), false,
+        {"worse",
+         scored(comparisonOf(CoverageVerdict::worse, -12, 0, {"habit tracker"})),
+         false,
          {"it is worse than the current listing: the phrases the app can win count 12 less, all phrases together "
           "count the same",
           "it drops phrases the app is in the top 10 for: \"habit tracker\""}},
-        {"same", scored(comparisonOf(CoverageVerdict::same, 0, 7, {}, {"mood"})), false,
+        {"same",
+         scored(comparisonOf(CoverageVerdict::same, 0, 7, {}, {"mood"})),
+         false,
          {"it is no better than the current listing: the phrases the app can win count the same, all phrases "
           "together count 7 more",
           "it moves phrases the app is in the top 10 for to a weaker place: \"mood\""}},
@@ -145,8 +152,8 @@ TEST(VariantNotes, WhichVariantBeats)
     ScoredVariant lessReach = scored(std::nullopt);
     lessReach.assessment.coverage.reach = 49.6;
     const std::vector<Case> cases{
-        {"fewer violations", scored(std::nullopt), scored(std::nullopt, {}, 0, {violationIn(EListingField::name, 1, 0)}),
-         true},
+        {"fewer violations", scored(std::nullopt),
+         scored(std::nullopt, {}, 0, {violationIn(EListingField::name, 1, 0)}), true},
         {"better verdict", scored(comparisonOf(CoverageVerdict::same)), scored(comparisonOf(CoverageVerdict::worse)),
          true},
         {"fewer lost top phrases", scored(comparisonOf(CoverageVerdict::same, 0, 0, {"a"})),

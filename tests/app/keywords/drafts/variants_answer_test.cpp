@@ -73,8 +73,8 @@ TEST(VariantsAnswer, FieldsAsText)
 
 TEST(VariantsAnswer, DescriptionPhrases)
 {
-    Json phrases = Json::array({"  Habit   Tracker ", "habit tracker", "", std::string(101, 'a'), std::string(100, 'b'),
-                                42});
+    Json phrases =
+        Json::array({"  Habit   Tracker ", "habit tracker", "", std::string(101, 'a'), std::string(100, 'b'), 42});
     for (int i = 0; i < 15; ++i)
         phrases.push_back("phrase " + std::to_string(i));
     const Json answer{{"variants", {{{"goal", "reach"}, {"descriptionPhrases", phrases}}}}};
@@ -112,14 +112,22 @@ TEST(VariantsAnswer, KeywordFieldCleaning)
         std::vector<RemovedWord> removed;
     };
     const std::vector<Case> cases{
-        {"habit tracker,daily", "Habit Tracker", "Daily", "",
+        {"habit tracker,daily",
+         "Habit Tracker",
+         "Daily",
+         "",
          {{"habit", ERemovedWhy::repeated}, {"tracker", ERemovedWhy::repeated}, {"daily", ERemovedWhy::repeated}}},
-        {"the streak,a 3d goal,... x,5", "Garden", "", "streak,3d goal",
-         {{"the", ERemovedWhy::filler}, {"a", ERemovedWhy::filler}, {"...", ERemovedWhy::filler},
-          {"x", ERemovedWhy::filler}, {"5", ERemovedWhy::filler}}},
+        {"the streak,a 3d goal,... x,5",
+         "Garden",
+         "",
+         "streak,3d goal",
+         {{"the", ERemovedWhy::filler},
+          {"a", ERemovedWhy::filler},
+          {"...", ERemovedWhy::filler},
+          {"x", ERemovedWhy::filler},
+          {"5", ERemovedWhy::filler}}},
         {"mood log,mood diary", "Garden", "", "mood log,diary", {{"mood", ERemovedWhy::doubled}}},
-        {"self-care,self care,for-the", "Garden", "", "self-care,self care",
-         {{"for-the", ERemovedWhy::filler}}},
+        {"self-care,self care,for-the", "Garden", "", "self-care,self care", {{"for-the", ERemovedWhy::filler}}},
         {"goals,goal", "Garden", "", "goals", {{"goal", ERemovedWhy::doubled}}},
     };
     for (const Case &c : cases) {
