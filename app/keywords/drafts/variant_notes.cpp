@@ -97,18 +97,21 @@ VariantNotes variantNotes(const DraftVariant &variant, const VariantAssessment &
     }
     const int keywordLength = codePointLength(variant.keywords);
     const QString text = listingSearchText(listingForCoverage(variant, draft.appId, draft.marketCode));
-    const QSet<QString> keys = cache.matchKeySetOf(text);
+    const QSet<QString> &keys = cache.matchKeySetOf(text);
     for (const PhrasePlanRow &phrase : draft.evidence) {
         if (volumeOf(phrase.volume) < 1 || textHasAllWords(text, phrase.phrase, cache))
             continue;
         MissingPhrase missing;
         missing.phrase = phrase;
-        if (hasUnspacedScript(phrase.phrase)) {
+        if (cache.isUnspacedScriptText(phrase.phrase)) {
             missing.lacking << phrase.phrase;
         } else {
-            for (const QString &word : splitWords(phrase.phrase))
-                if (!keys.contains(singularizeWord(word)) && !missing.lacking.contains(word))
-                    missing.lacking << word;
+            // The phrase's words and their singular keys, side by side.
+            const QStringList &words = cache.wordsOfText(phrase.phrase);
+            const QStringList &wordKeys = cache.matchKeysOf(phrase.phrase);
+            for (qsizetype i = 0; i < words.size(); ++i)
+                if (!keys.contains(wordKeys[i]) && !missing.lacking.contains(words[i]))
+                    missing.lacking << words[i];
         }
         missing.chance = phraseChance(phrase, rules);
         notes.missing.push_back(std::move(missing));

@@ -1,5 +1,7 @@
 // The listing draft run, the one-more-variant run and the description run against the
 // AI stand-in and the fake store, in a fresh home with real SQLite files.
+#include "app/core/db/local_database.h"
+#include "app/core/db/sqlite_session.h"
 #include "app/core/tasks/task_queue.h"
 #include "app/keywords/drafts/draft_changes.h"
 #include "app/keywords/drafts/draft_state_error.h"
@@ -374,6 +376,35 @@ TEST_F(ListingDraftRunTest, StateAndMarketFailures)
     EXPECT_EQ(failedRun(app, us),
               "AiError failed: Nothing to argue the variants from: no phrase of this country is "
               "measured. Scan its keywords first.");
+}
+
+TEST_F(ListingDraftRunTest, AnUnreadableRowOrAReadOnlyHomeLosesNothing)
+{
+    const TrackedApp app = world.addApp({us});
+    world.answer("draft_scout", {scoutAnswer()});
+    world.answer("listing_variants", {variantsAnswer({reachVariant, topVariant, brandVariant})});
+    world.answer("listing_review", {reviewAnswer()});
+    DraftStore &store = world.services->resolve<DraftStore>();
+    awaitTask(store.saveDraft(earlierDraft(app.id, us)));
+    LocalDatabase &database = world.services->resolve<LocalDatabase>();
+
+    // A stored draft that does not read: the run fails with the reader's error.
+    database
+        .run([](SqliteSession &s) {
+            s.execute(QStringLiteral("UPDATE d_b_proposal_items SET payload = '{\"appId\": 7'"));
+        })
+        .waitForFinished();
+    const QByteArray broken = world.storedPayload(app, us);
+    EXPECT_NE(failedRun(app, us), "no failure");
+    EXPECT_EQ(world.storedPayload(app, us), broken);
+
+    // A home that takes no writes: the run fails, the row stays.
+    awaitTask(store.saveDraft(earlierDraft(app.id, us)));
+    const QByteArray before = world.storedPayload(app, us);
+    database.run([](SqliteSession &s) { s.execute(QStringLiteral("PRAGMA query_only = ON")); }).waitForFinished();
+    EXPECT_NE(failedRun(app, us), "no failure");
+    database.run([](SqliteSession &s) { s.execute(QStringLiteral("PRAGMA query_only = OFF")); }).waitForFinished();
+    EXPECT_EQ(world.storedPayload(app, us), before);
 }
 
 TEST(DraftRunsWithoutAi, NoSmartConnectionFailsOff)
