@@ -17,6 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 namespace quorvel::test {
 namespace {
 
@@ -126,6 +130,28 @@ QString failureOf(std::exception_ptr failure)
     }
 }
 
+// The texts and schema the stand-in received, against the golden of that request;
+// QUORVEL_WRITE_GOLDENS=1 writes the golden instead, for review.
+void expectSentAsGolden(const Json &body, const QString &name)
+{
+    const Json &messages = body.at("messages");
+    const QString text = QStringLiteral("--- system\n") +
+        QString::fromStdString(messages.at(0).at("content").get<std::string>()) + QStringLiteral("\n--- user\n") +
+        QString::fromStdString(messages.at(1).at("content").get<std::string>()) + QStringLiteral("\n--- schema\n") +
+        QString::fromStdString(body.at("response_format").at("json_schema").at("schema").dump(2)) + QLatin1Char('\n');
+    const QString path = fixturePath(QStringLiteral("drafts/runs/") + name + QStringLiteral(".txt"));
+    if (qEnvironmentVariableIsSet("QUORVEL_WRITE_GOLDENS")) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text.toUtf8());
+        return;
+    }
+    QFile in(path);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << path.toStdString();
+    EXPECT_EQ(in.readAll().toStdString(), text.toStdString()) << name.toStdString();
+}
+
 class ListingDraftRunTest : public ::testing::Test
 {
 protected:
@@ -166,6 +192,8 @@ TEST_F(ListingDraftRunTest, CleanAnswersAskThreeTimes)
     const std::optional<ListingDraft> draft = runDraft(app, us, options);
     ASSERT_TRUE(draft.has_value());
     EXPECT_EQ(world.asked(), QStringList({"draft_scout", "listing_variants", "listing_review"}));
+    for (const QString &schema : world.asked())
+        expectSentAsGolden(world.requestsOf(schema).front(), QStringLiteral("clean_") + schema);
     EXPECT_EQ(steps,
               (std::vector<EDraftStep>{EDraftStep::reading, EDraftStep::choosing, EDraftStep::measuring,
                                        EDraftStep::writing, EDraftStep::checking}));
