@@ -285,8 +285,8 @@ int main(int argc, char **argv)
     const std::vector<Pair> pairs{
         {"requests of 70 phrases and 3 goals, an answer of 20 variants read and scored (goal <= 3)", "BM_Requests_Ours",
          "BM_Requests_Reference", Ratio::Time},
-        {"a whole listing draft run beside its requests and measuring in a loop (goal <= 1.3)",
-         "BM_Run_Ours/iterations:3/real_time", "BM_Run_Reference/iterations:3/real_time", Ratio::Time},
+        {"a whole listing draft run beside its requests and measuring in a loop (goal <= 1.3)", "BM_Run_Ours",
+         "BM_Run_Reference", Ratio::Time},
     };
     // Ours and the reference in turn, 15 times each, unless the command line says otherwise.
     std::vector<char *> args(argv, argv + argc);

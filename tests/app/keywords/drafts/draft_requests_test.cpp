@@ -155,5 +155,30 @@ TEST_F(DraftRequests, LanguagesAndDialogData)
     EXPECT_EQ(lastDraftInstructions(app.id), "carry it");
 }
 
+TEST_F(DraftRequests, AFullQueueIsALongPlainNotice)
+{
+    const TrackedApp app = world.addApp(QStringLiteral("app-f"), {QStringLiteral("us")});
+    auto workspace = world.openWorkspace(app);
+    auto page = world.openPage(workspace);
+    TaskQueue &queue = world.container->resolve<TaskQueue>();
+    const TaskWork waitForStop = [](TaskHandle handle) -> QCoro::Task<TaskOutcome> {
+        co_await handle.stopped();
+        co_return TaskOutcome{};
+    };
+    for (int i = 0; i < TaskQueue::limit; ++i) {
+        TaskParams params;
+        params.markets = {QStringLiteral("m%1").arg(i)};
+        queue.enqueueTask(ETaskKind::charts, app, waitForStop, params);
+    }
+    world.notices.clear();
+    EXPECT_FALSE(awaitTask(requestListingDraft(page.get(), services, std::nullopt, QStringLiteral("kept anyway"))));
+    ASSERT_EQ(world.notices.size(), 1u);
+    EXPECT_EQ(world.notices[0].kind, NoticeKind::plain);
+    EXPECT_EQ(world.notices[0].length, NoticeLength::longTime);
+    EXPECT_EQ(lastDraftInstructions(app.id), "kept anyway");
+    for (const TaskRecord &task : activeTasks())
+        EXPECT_EQ(task.kind, ETaskKind::charts);
+}
+
 } // namespace
 } // namespace quorvel::test
