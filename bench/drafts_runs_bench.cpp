@@ -135,8 +135,9 @@ void BM_Requests_Ours(benchmark::State &state)
         benchmark::DoNotOptimize(buildReviewPrompt(reviewPromptInput(writer, f.written, f.draft, evaluation)));
         const Json answer = Json::parse(f.answer);
         benchmark::DoNotOptimize(readVariantsAnswer(answer, goals));
+        PhraseMatchCache cache; // one pass over the answer
         for (size_t i = 0; i < f.written.size(); ++i)
-            benchmark::DoNotOptimize(scoreVariant(f.written[i], f.assessments[i], f.draft, f.context.rules));
+            benchmark::DoNotOptimize(scoreVariant(f.written[i], f.assessments[i], f.draft, f.context.rules, cache));
     }
 }
 

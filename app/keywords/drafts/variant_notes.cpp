@@ -85,8 +85,14 @@ int violationCount(const VariantAssessment &assessment)
 VariantNotes variantNotes(const DraftVariant &variant, const VariantAssessment &assessment, const ListingDraft &draft,
                           const VerdictRules &rules)
 {
-    const EStore store = storeOfMarketCode(draft.marketCode);
     PhraseMatchCache cache;
+    return variantNotes(variant, assessment, draft, rules, cache);
+}
+
+VariantNotes variantNotes(const DraftVariant &variant, const VariantAssessment &assessment, const ListingDraft &draft,
+                          const VerdictRules &rules, PhraseMatchCache &cache)
+{
+    const EStore store = storeOfMarketCode(draft.marketCode);
     VariantNotes notes;
     for (const PhraseMove &move : assessment.moves) {
         if (notes.losses.size() == mostNoted)
@@ -136,6 +142,12 @@ ScoredVariant scoreVariant(const DraftVariant &variant, const VariantAssessment 
                            const VerdictRules &rules)
 {
     return ScoredVariant{variant, assessment, variantNotes(variant, assessment, draft, rules)};
+}
+
+ScoredVariant scoreVariant(const DraftVariant &variant, const VariantAssessment &assessment, const ListingDraft &draft,
+                           const VerdictRules &rules, PhraseMatchCache &cache)
+{
+    return ScoredVariant{variant, assessment, variantNotes(variant, assessment, draft, rules, cache)};
 }
 
 ScoredVariant scoreInRun(const DraftRunContext &context, const DraftVariant &variant)

@@ -39,10 +39,16 @@ struct ScoredVariant
     VariantNotes notes;
 };
 
+// With a match cache of its own; or with the cache of a pass that notes many variants
+// against one draft's phrases (the notes are the same either way).
 VariantNotes variantNotes(const DraftVariant &variant, const VariantAssessment &assessment, const ListingDraft &draft,
                           const VerdictRules &rules);
+VariantNotes variantNotes(const DraftVariant &variant, const VariantAssessment &assessment, const ListingDraft &draft,
+                          const VerdictRules &rules, PhraseMatchCache &cache);
 ScoredVariant scoreVariant(const DraftVariant &variant, const VariantAssessment &assessment, const ListingDraft &draft,
                            const VerdictRules &rules);
+ScoredVariant scoreVariant(const DraftVariant &variant, const VariantAssessment &assessment, const ListingDraft &draft,
+                           const VerdictRules &rules, PhraseMatchCache &cache);
 // The variant put alone in a draft of the run and weighed there.
 ScoredVariant scoreInRun(const DraftRunContext &context, const DraftVariant &variant);
 
