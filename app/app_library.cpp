@@ -31,6 +31,10 @@
 #include "app/keywords/scans/scan_services.h"
 #include "app/keywords/table/keyword_table_services.h"
 #include "app/keywords/drafts/draft_rows.h"
+#include "app/keywords/drafts/draft_run_rows.h"
+#include "app/ai/clients/ai_error.h"
+#include "app/texts/translation_settings.h"
+#include "app/ui/core/store_labels.h"
 #include "app/keywords/overview/overview_rows.h"
 #include "app/keywords/listings/listing_page_rows.h"
 #include "app/keywords/workspace/workspace_rows.h"
@@ -45,6 +49,41 @@ namespace {
 quorvel::AskAiJson askAiOver(quorvel::ServiceContainer &services)
 {
     return std::bind_front(&quorvel::askAiJson, std::ref(services.resolve<quorvel::AiGateway>()));
+}
+
+// The draft runs' way to the AI: the gateway's ask with the stop signal, and the AI
+// failures they raise and read.
+quorvel::DraftAi draftAiOver(quorvel::ServiceContainer &services)
+{
+    quorvel::DraftAi ai;
+    ai.ask = askAiOver(services);
+    ai.failed = [](const QString &message) {
+        return std::make_exception_ptr(quorvel::AiError(quorvel::AiErrorKind::failed, message));
+    };
+    ai.troubleOf = [](std::exception_ptr failure) -> std::optional<QString> {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const quorvel::AiError &error) {
+            if (error.kind() == quorvel::AiErrorKind::stopped)
+                return std::nullopt;
+            return error.message();
+        } catch (...) {
+            return std::nullopt;
+        }
+    };
+    return ai;
+}
+
+quorvel::DraftRunHooks draftRunHooks()
+{
+    quorvel::CategoryLabels labels;
+    labels.storeCategoryLabel = [](quorvel::EStore store, const QString &id) {
+        return quorvel::storeCategoryLabel(store, id, quorvel::texts::currentTranslations());
+    };
+    labels.ruStoreCategoryLabel = [](const QString &genre) {
+        return quorvel::ruStoreCategoryLabel(quorvel::EStore::ruStore, genre, quorvel::texts::currentTranslations());
+    };
+    return {&draftAiOver, labels};
 }
 
 } // namespace
@@ -84,6 +123,7 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addWorkspaceRows(options.seeds);
     quorvel::addOverviewRows(options.seeds);
     quorvel::addDraftRows(options.seeds);
+    quorvel::addDraftRunRows(options.seeds, draftRunHooks());
     quorvel::addListingPageRows(options.seeds);
     quorvel::addSettingsScreenRows(options.seeds);
     quorvel::addOnboardingRows(options.seeds);
