@@ -321,8 +321,12 @@ TEST(TaskList, FinishedRowsComeAPageAtATimeAsTheListScrolls)
     QScrollBar *scroll = w.layer->dialog()->bodyScroll()->verticalScrollBar();
     for (const int expected : {2 * TaskListView::finishedPage, count}) {
         ASSERT_TRUE(spinUntil([&] { return scroll->maximum() > 0; }));
-        scroll->setValue(scroll->maximum());
-        ASSERT_TRUE(spinUntil([&] { return view->finishedRows().size() == expected; }));
+        // Scrolled to the end as a user drags there: the range the last page grows may
+        // come a turn later on a busy machine, and the end is then further down.
+        ASSERT_TRUE(spinUntil([&] {
+            scroll->setValue(scroll->maximum());
+            return view->finishedRows().size() == expected;
+        }));
     }
     EXPECT_EQ(view->finishedRows().last()->task().id, "f0");
     // At the end nothing more comes.
