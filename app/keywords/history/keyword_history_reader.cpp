@@ -7,6 +7,7 @@
 #include "platform/diagnostics/log.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <qcoro/qcorofuture.h>
 
 #include <memory>
@@ -168,11 +169,34 @@ KeywordHistory handOver(HistoryBuild &build)
     return history;
 }
 
-// The pages' statements and rankings came and went on the worker: its arena would keep
-// them from the system. A job of its own after the hand-over, as the trim walks every
-// arena and the history need not wait for it.
-void giveMemoryBack(SqliteSession &)
+qint64 pragmaNumber(SqliteSession &session, const QString &pragma)
 {
+    const ResultSet result = session.query(QStringLiteral("PRAGMA %1").arg(pragma));
+    if (result.rows.empty() || result.rows[0].empty())
+        return 0;
+    const auto *number = std::get_if<qint64>(&result.rows[0][0]);
+    return number ? *number : 0;
+}
+
+// The pages read the file mapped: SQLite then hands the rankings out of the mapping rather
+// than copying each page into its cache first. Gives the mapping size to restore after.
+qint64 mapFileForRead(SqliteSession &session)
+{
+    const qint64 before = pragmaNumber(session, QStringLiteral("mmap_size"));
+    const qint64 fileBytes =
+        pragmaNumber(session, QStringLiteral("page_count")) * pragmaNumber(session, QStringLiteral("page_size"));
+    if (fileBytes > before)
+        session.execute(QStringLiteral("PRAGMA mmap_size = %1").arg(fileBytes));
+    return before;
+}
+
+// The pages' statements and rankings came and went on the worker: its arena would keep
+// them from the system, and the mapping would count the pages read as the app's. A job of
+// its own after the hand-over, as the trim walks every arena and the history need not
+// wait for it.
+void giveMemoryBack(SqliteSession &session, qint64 mappedBefore)
+{
+    session.execute(QStringLiteral("PRAGMA mmap_size = %1").arg(mappedBefore));
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
@@ -194,6 +218,13 @@ QCoro::Task<KeywordHistory> readKeywordHistory(LocalDatabase &database, TrackedA
         build->dayNumbers.push_back(dayNumberOf(build->dayKeys[d]).value_or(0));
     }
     build->dayUsed.assign(size_t(build->dayKeys.size()), false);
+    QFuture<qint64> mapping = database.run(mapFileForRead);
+    // The mapping goes and the heap is trimmed however the read ends.
+    const auto unmap = qScopeGuard([&database, mapping] {
+        database.run([mapping](SqliteSession &session) {
+            giveMemoryBack(session, mapping.isValid() && mapping.isResultReadyAt(0) ? mapping.result() : 0);
+        });
+    });
     // A page per job, the next one sent before the last is awaited: the worker goes on while
     // this thread is busy (the page paints its rows meanwhile), and takes other statements
     // between the pages.
@@ -213,7 +244,6 @@ QCoro::Task<KeywordHistory> readKeywordHistory(LocalDatabase &database, TrackedA
         co_await reading;
     }
     KeywordHistory history = co_await handing;
-    database.run(giveMemoryBack);
     for (const QString &line : std::as_const(build->leftOut))
         logEvent("History", line.toStdString());
     co_return history;

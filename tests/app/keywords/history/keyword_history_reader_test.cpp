@@ -4,6 +4,8 @@
 #include "tests/support/await_task.h"
 #include "tests/support/test_support.h"
 
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -249,6 +251,52 @@ TEST(KeywordHistoryReader, PagesOfFourHundredPhrasesAgreeAcrossTheEdge)
             EXPECT_EQ(places->entries(), expected) << p;
         }
         db.run([](SqliteSession &session) { session.setObserver({}); }).waitForFinished();
+        db.closeDatabase().waitForFinished();
+    }
+}
+
+// The pages read the file mapped; once the history is handed over, or a page failed, the
+// connection maps what it mapped before.
+TEST(KeywordHistoryReader, MapsTheFileOnlyWhileItReads)
+{
+    for (const bool failing : {false, true}) {
+        SCOPED_TRACE(failing ? "a page fails" : "the read ends well");
+        test::ScopedHome home;
+        const QString file = home.filePath("db.sqlite");
+        LocalDatabase db{file};
+        storeReadings(db, file, {{"chess", "us", today, {"x", "own"}}});
+        const auto mapped = [&db] {
+            return db
+                .run([](SqliteSession &session) {
+                    return std::get<qint64>(session.query(QStringLiteral("PRAGMA mmap_size")).rows.at(0).at(0));
+                })
+                .result();
+        };
+        db.run([](SqliteSession &session) {
+              session.execute(QStringLiteral("PRAGMA mmap_size = 4096"));
+          }).waitForFinished();
+        auto mappedDuring = std::make_shared<std::atomic<qint64>>(0);
+        db.run([mappedDuring, failing](SqliteSession &session) {
+              if (failing)
+                  session.execute(QStringLiteral("DROP TABLE d_b_snapshot_items"));
+              session.setObserver([mappedDuring, &session](const QString &sql) {
+                  if (sql.contains("\"phrase\" IN"))
+                      *mappedDuring = std::get<qint64>(session.query(QStringLiteral("PRAGMA mmap_size")).rows[0][0]);
+              });
+          }).waitForFinished();
+        TrackedApp app;
+        app.id = "app";
+        app.storeId = "own";
+        if (failing) {
+            EXPECT_ANY_THROW(awaitTask(readKeywordHistory(db, app, {keywordOf("chess", "us")}, today)));
+        } else {
+            const KeywordHistory history = awaitTask(readKeywordHistory(db, app, {keywordOf("chess", "us")}, today));
+            ASSERT_TRUE(history.placesOf("chess@us"));
+            EXPECT_EQ(history.placesOf("chess@us")->entries(), (std::vector<HistoryEntry>{{today, 2}}));
+            EXPECT_GE(*mappedDuring, QFileInfo(file).size());
+        }
+        db.run([](SqliteSession &session) { session.setObserver({}); }).waitForFinished();
+        EXPECT_EQ(mapped(), 4096);
         db.closeDatabase().waitForFinished();
     }
 }
