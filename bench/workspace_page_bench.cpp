@@ -27,9 +27,11 @@
 //       and view: at most 1.5x; the time from the page's rows on screen to its history (the
 //       placeholder's time): at most 1 s;
 //   (h) the history read alone (the 30 days up to the file's last day, the worker's pages
-//       handed over) beside a plain SELECT of each keyword's (phrase, day, ranking) with the
-//       app's place found in the text, into a vector of (keyword, day, rank): within 1.5x;
-//       and the heap the read history holds per day of it: at most 0.2 MiB.
+//       handed over; ours maps the file while it reads, up to SQLite's 2 GiB) beside a plain
+//       SELECT of each keyword's (phrase, day, ranking) with the app's place found in the
+//       text, into a vector of (keyword, day, rank): within 1.5x; the same again with both
+//       connections mapped; and the heap the read history holds per day of it: at most
+//       0.2 MiB.
 //
 // Each "painted frame" is the end of the window's painting pass that paints the awaited
 // widget (for ours a line of rows, for the reference its table's viewport): every widget of
