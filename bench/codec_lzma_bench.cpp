@@ -1,4 +1,5 @@
-// XZ/LZMA2 and LZMA decode throughput of ours beside liblzma on the same streams.
+// XZ/LZMA2 and LZMA decode throughput of ours beside liblzma on the same streams, at preset 2
+// and at preset 6 (the tools' default).
 #include "app/files/io/byte_input.h"
 #include "app/files/io/byte_output.h"
 #include "app/files/codecs/lzma/lzma_decoder.h"
@@ -25,15 +26,15 @@ const Bytes &corpus()
     return bench::codecCorpus();
 }
 
-// The corpus as an XZ stream of liblzma at preset 2 (x86 filter optional).
-const Bytes &xzStream(bool x86)
+// The corpus as an XZ stream of liblzma at the preset (x86 filter optional).
+const Bytes &xzStream(bool x86, uint32_t preset)
 {
-    static std::map<bool, Bytes> streams;
-    auto it = streams.find(x86);
+    static std::map<std::pair<bool, uint32_t>, Bytes> streams;
+    auto it = streams.find({x86, preset});
     if (it != streams.end())
         return it->second;
     lzma_options_lzma options;
-    lzma_lzma_preset(&options, 2);
+    lzma_lzma_preset(&options, preset);
     lzma_filter filters[3];
     int f = 0;
     if (x86)
@@ -46,15 +47,19 @@ const Bytes &xzStream(bool x86)
                                   &pos, out.size()) != LZMA_OK)
         std::fprintf(stderr, "liblzma could not compress the corpus\n");
     out.resize(pos);
-    return streams[x86] = out;
+    return streams[{x86, preset}] = out;
 }
 
-// Raw LZMA data (the form inside zip entries) of liblzma at preset 2.
-const Bytes &lzmaRaw()
+// Raw LZMA data (the form inside zip entries) of liblzma at the preset.
+const Bytes &lzmaRaw(uint32_t preset)
 {
-    static const Bytes raw = [] {
+    static std::map<uint32_t, Bytes> streams;
+    auto it = streams.find(preset);
+    if (it != streams.end())
+        return it->second;
+    const Bytes raw = [preset] {
         lzma_options_lzma options;
-        lzma_lzma_preset(&options, 2);
+        lzma_lzma_preset(&options, preset);
         lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
         Bytes out(lzma_stream_buffer_bound(corpus().size()));
         size_t pos = 0;
@@ -64,12 +69,12 @@ const Bytes &lzmaRaw()
         out.resize(pos);
         return out;
     }();
-    return raw;
+    return streams[preset] = raw;
 }
 
 void BM_XzDecodeOurs(benchmark::State &state)
 {
-    const Bytes &stream = xzStream(state.range(0) != 0);
+    const Bytes &stream = xzStream(state.range(0) != 0, uint32_t(state.range(1)));
     for (auto _ : state) {
         archive::ByteInput in(archive::ByteSpan(stream.data(), stream.size()));
         archive::ByteOutput out(int64_t(corpus().size()) + 64);
@@ -81,7 +86,7 @@ void BM_XzDecodeOurs(benchmark::State &state)
 
 void BM_XzDecodeLiblzma(benchmark::State &state)
 {
-    const Bytes &stream = xzStream(state.range(0) != 0);
+    const Bytes &stream = xzStream(state.range(0) != 0, uint32_t(state.range(1)));
     Bytes out(corpus().size());
     for (auto _ : state) {
         uint64_t memlimit = UINT64_MAX;
@@ -96,11 +101,12 @@ void BM_XzDecodeLiblzma(benchmark::State &state)
 
 void BM_LzmaDecodeOurs(benchmark::State &state)
 {
-    const Bytes &raw = lzmaRaw();
+    const auto preset = uint32_t(state.range(0));
+    const Bytes &raw = lzmaRaw(preset);
     for (auto _ : state) {
         codecs::LzmaDecoder decoder;
         lzma_options_lzma options;
-        lzma_lzma_preset(&options, 2);
+        lzma_lzma_preset(&options, preset);
         decoder.setDictionarySize(options.dict_size);
         decoder.reset(3, 0, 2, true);
         archive::ByteOutput out(int64_t(corpus().size()) + 64);
@@ -112,11 +118,12 @@ void BM_LzmaDecodeOurs(benchmark::State &state)
 
 void BM_LzmaDecodeLiblzma(benchmark::State &state)
 {
-    const Bytes &raw = lzmaRaw();
+    const auto preset = uint32_t(state.range(0));
+    const Bytes &raw = lzmaRaw(preset);
     Bytes out(corpus().size());
     for (auto _ : state) {
         lzma_options_lzma options;
-        lzma_lzma_preset(&options, 2);
+        lzma_lzma_preset(&options, preset);
         lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
         size_t inPos = 0, outPos = 0;
         const lzma_ret rc =
@@ -127,10 +134,11 @@ void BM_LzmaDecodeLiblzma(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(corpus().size()));
 }
 
-BENCHMARK(BM_XzDecodeOurs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_XzDecodeLiblzma)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LzmaDecodeOurs)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LzmaDecodeLiblzma)->Unit(benchmark::kMillisecond);
+// (x86 filter, preset)
+BENCHMARK(BM_XzDecodeOurs)->Args({0, 2})->Args({1, 2})->Args({0, 6})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XzDecodeLiblzma)->Args({0, 2})->Args({1, 2})->Args({0, 6})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LzmaDecodeOurs)->Arg(2)->Arg(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LzmaDecodeLiblzma)->Arg(2)->Arg(6)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -138,8 +146,10 @@ int main(int argc, char **argv)
 {
     return quorvel::bench::runPairs(argc, argv,
                                     {
-                                        {"XZ decode", "BM_XzDecodeOurs/0", "BM_XzDecodeLiblzma/0"},
-                                        {"XZ x86 decode", "BM_XzDecodeOurs/1", "BM_XzDecodeLiblzma/1"},
-                                        {"LZMA decode", "BM_LzmaDecodeOurs", "BM_LzmaDecodeLiblzma"},
+                                        {"XZ decode, preset 2", "BM_XzDecodeOurs/0/2", "BM_XzDecodeLiblzma/0/2"},
+                                        {"XZ x86 decode, preset 2", "BM_XzDecodeOurs/1/2", "BM_XzDecodeLiblzma/1/2"},
+                                        {"XZ decode, preset 6", "BM_XzDecodeOurs/0/6", "BM_XzDecodeLiblzma/0/6"},
+                                        {"LZMA decode, preset 2", "BM_LzmaDecodeOurs/2", "BM_LzmaDecodeLiblzma/2"},
+                                        {"LZMA decode, preset 6", "BM_LzmaDecodeOurs/6", "BM_LzmaDecodeLiblzma/6"},
                                     });
 }

@@ -1,10 +1,19 @@
-// The Dava interpreter beside Lua 5.4 on the same programs, both warm in this process and
-// timed by the same clock: recursive fib(27), building and summing a list of 1,000,000
-// numbers, splitting 1 MiB of words and counting them in a map, a keyword formula over
-// 20,000 input rows (for Dava including the step from JSON rows to script structs; Lua's
-// rows are tables made beforehand), and compiling a 1 MiB module script in a fresh
-// interpreter. Lua runs through its C API. One more pair runs whole processes: dava_run
-// against lua5.4 on fib(27), start-up included.
+// The Dava interpreter beside Lua 5.4 and Python 3 on the same programs, all warm in this
+// process and timed by the same clock: recursive fib(27), building and summing a list of
+// 1,000,000 numbers, splitting 1 MiB of words and counting them in a map, a keyword formula
+// over 20,000 input rows (for Dava including the step from JSON rows to script structs;
+// Lua's rows are tables and Python's dicts made beforehand; each side's two functions are
+// found once and called per row from here), and compiling a 1 MiB module script (Dava and
+// Lua in a fresh interpreter). Lua and Python run through their C APIs, the programs
+// written plainly as functions. One more pair runs whole processes: dava_run against
+// lua5.4 on fib(27), start-up included.
+
+// Python's header first: it uses the name Qt keeps for its slots.
+#define PY_SSIZE_T_CLEAN
+#pragma push_macro("slots")
+#undef slots
+#include <Python.h>
+#pragma pop_macro("slots")
 
 #include "bench/bench_reporter.h"
 #include "platform/dava/interpreter.h"
@@ -229,11 +238,31 @@ struct LuaState
             std::fprintf(stderr, "the Lua programs do not load: %s\n", lua_tostring(L, -1));
     }
     ~LuaState() { lua_close(L); }
+    // The global function kept in the registry, for calls that need not look it up.
+    int reference(const char *name)
+    {
+        lua_getglobal(L, name);
+        return luaL_ref(L, LUA_REGISTRYINDEX);
+    }
     // Calls a global function with the values pushed by `push`; gives its number result.
     template <class Push>
     double call(const char *name, int nargs, Push push)
     {
         lua_getglobal(L, name);
+        return callPushed(name, nargs, push);
+    }
+    // The same with the function of a reference.
+    template <class Push>
+    double call(int function, int nargs, Push push)
+    {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, function);
+        return callPushed("a kept function", nargs, push);
+    }
+
+private:
+    template <class Push>
+    double callPushed(const char *name, int nargs, Push push)
+    {
         push();
         if (lua_pcall(L, nargs, 1, 0) != LUA_OK) {
             std::fprintf(stderr, "%s failed: %s\n", name, lua_tostring(L, -1));
@@ -316,11 +345,14 @@ void luaFormula(benchmark::State &state)
     pushLua(L, g_rows);
     int rows = lua_gettop(L);
     const lua_Integer count = lua_Integer(g_rows.size());
+    // Found once, as Dava's are.
+    const int volume = lua.reference("volume");
+    const int difficulty = lua.reference("difficulty");
     for (auto _ : state) {
         double s = 0;
         for (lua_Integer k = 1; k <= count; ++k) {
-            double v = lua.call("volume", 1, [&] { lua_rawgeti(L, rows, k); });
-            double d = lua.call("difficulty", 1, [&] { lua_rawgeti(L, rows, k); });
+            double v = lua.call(volume, 1, [&] { lua_rawgeti(L, rows, k); });
+            double d = lua.call(difficulty, 1, [&] { lua_rawgeti(L, rows, k); });
             s += v + d;
         }
         benchmark::DoNotOptimize(s);
@@ -338,6 +370,190 @@ void luaCompile(benchmark::State &state)
             return;
         }
         lua_close(L);
+    }
+}
+
+// ---- Python through its C API ----
+
+const char *kPythonPrograms = R"PY(
+import math
+
+def fib(n):
+    return n if n < 2 else fib(n - 1) + fib(n - 2)
+
+def fib_main():
+    return fib(27)
+
+def list_main():
+    xs = []
+    for i in range(1000000):
+        xs.append(i)
+    s = 0
+    for x in xs:
+        s += x
+    return s
+
+def count(text):
+    counts = {}
+    for w in text.split(' '):
+        if not w:
+            continue
+        counts[w] = counts.get(w, 0) + 1
+    return len(counts)
+
+def log10(x):
+    return math.log(x) / math.log(10)
+
+def clamp(x, low, high):
+    return low if x < low else high if x > high else x
+
+def volume(k):
+    own = k['ours']['volume']
+    if own is None:
+        return None
+    astro = k['volumes']['astro']
+    base = own if astro is None else (own * 2 + astro) / 3
+    return clamp(base + 10 * (k['hints'] or 0) + 20 * (k['titleShare'] or 0), 0, 100)
+
+def difficulty(k):
+    t = k['ours']['difficultyTrace']
+    if t is None:
+        return k['ours']['difficulty']
+    return clamp(100 * (log10(t['median']) - log10(t['zeroAt'])) / (log10(t['fullAt']) - log10(t['zeroAt'])), 0, 100)
+)PY";
+
+std::string pythonModule()
+{
+    std::string out = "# a generated module of 1 MiB\n";
+    for (int k = 0; out.size() < (1u << 20); ++k) {
+        std::string n = std::to_string(k);
+        out += "def card" + n +
+            "(r):\n"
+            "    rating = r.get('averageUserRating')\n"
+            "    if rating is None and r.get('trackName') is None: return None\n"
+            "    genres = []\n"
+            "    for g in r.get('genres') or []:\n"
+            "        if g != 'Games': genres.append(g)\n"
+            "    return {'id': str(r['trackId']), 'name': r['trackName'].strip(), 'rating': None if rating is None "
+            "else round(rating * 10) / 10,\n"
+            "            'genres': genres, 'index': " +
+            n + " + 1}\n\n";
+    }
+    return out;
+}
+
+// The programs' module, loaded once into the interpreter this process starts.
+PyObject *pythonPrograms()
+{
+    static PyObject *programs = [] {
+        PyObject *code = Py_CompileString(kPythonPrograms, "programs", Py_file_input);
+        PyObject *module = code ? PyImport_ExecCodeModule("programs", code) : nullptr;
+        Py_XDECREF(code);
+        if (!module)
+            PyErr_Print();
+        return module;
+    }();
+    return programs;
+}
+
+PyObject *pythonFunction(const char *name)
+{
+    PyObject *programs = pythonPrograms();
+    return programs ? PyObject_GetAttrString(programs, name) : nullptr;
+}
+
+// The call's number result; a failed call is told once and skips the benchmark.
+bool pythonNumber(benchmark::State &state, PyObject *result, double &number)
+{
+    if (!result) {
+        PyErr_Print();
+        state.SkipWithError("the Python program failed");
+        return false;
+    }
+    number = result == Py_None ? 0 : PyFloat_AsDouble(result);
+    Py_DECREF(result);
+    return true;
+}
+
+void pythonCall(benchmark::State &state, const char *name, PyObject *argument)
+{
+    PyObject *function = pythonFunction(name);
+    if (!function) {
+        state.SkipWithError("the Python programs do not load");
+        return;
+    }
+    for (auto _ : state) {
+        double number = 0;
+        if (!pythonNumber(state, argument ? PyObject_CallOneArg(function, argument) : PyObject_CallNoArgs(function),
+                          number))
+            break;
+        benchmark::DoNotOptimize(number);
+    }
+    Py_DECREF(function);
+}
+
+void pythonFib(benchmark::State &state)
+{
+    pythonCall(state, "fib_main", nullptr);
+}
+
+void pythonList(benchmark::State &state)
+{
+    pythonCall(state, "list_main", nullptr);
+}
+
+void pythonWords(benchmark::State &state)
+{
+    PyObject *text = PyUnicode_FromStringAndSize(g_words.data(), Py_ssize_t(g_words.size()));
+    pythonCall(state, "count", text);
+    Py_XDECREF(text);
+}
+
+void pythonFormula(benchmark::State &state)
+{
+    PyObject *json = PyImport_ImportModule("json");
+    const std::string text = g_rows.dump();
+    PyObject *rows = json ? PyObject_CallMethod(json, "loads", "s#", text.data(), Py_ssize_t(text.size())) : nullptr;
+    // Found once, as Dava's are.
+    PyObject *volume = pythonFunction("volume");
+    PyObject *difficulty = pythonFunction("difficulty");
+    if (!rows || !volume || !difficulty) {
+        PyErr_Print();
+        state.SkipWithError("the Python rows or programs do not load");
+    } else {
+        const Py_ssize_t count = PyList_Size(rows);
+        for (auto _ : state) {
+            double s = 0;
+            bool failed = false;
+            for (Py_ssize_t k = 0; k < count && !failed; ++k) {
+                PyObject *row = PyList_GetItem(rows, k);
+                double v = 0, d = 0;
+                failed = !pythonNumber(state, PyObject_CallOneArg(volume, row), v) ||
+                    !pythonNumber(state, PyObject_CallOneArg(difficulty, row), d);
+                s += v + d;
+            }
+            if (failed)
+                break;
+            benchmark::DoNotOptimize(s);
+        }
+    }
+    Py_XDECREF(volume);
+    Py_XDECREF(difficulty);
+    Py_XDECREF(rows);
+    Py_XDECREF(json);
+}
+
+void pythonCompile(benchmark::State &state)
+{
+    const std::string module = pythonModule();
+    for (auto _ : state) {
+        PyObject *code = Py_CompileString(module.c_str(), "module", Py_file_input);
+        if (!code) {
+            PyErr_Print();
+            state.SkipWithError("the Python module does not compile");
+            return;
+        }
+        Py_DECREF(code);
     }
 }
 
@@ -448,15 +664,21 @@ int main(int argc, char **argv)
     const QString luaFibScript = writeFile(QStringLiteral("fib.lua"), kLuaFibProcess);
     const QString luaProgram = QStandardPaths::findExecutable(QStringLiteral("lua5.4"));
 
+    Py_Initialize();
     const char *programs[] = {"fib", "list", "words", "formula", "compile"};
     void (*dava[])(benchmark::State &) = {davaFib, davaList, davaWords, davaFormula, davaCompile};
     void (*lua[])(benchmark::State &) = {luaFib, luaList, luaWords, luaFormula, luaCompile};
+    void (*python[])(benchmark::State &) = {pythonFib, pythonList, pythonWords, pythonFormula, pythonCompile};
     std::vector<quorvel::bench::Pair> pairs;
     for (int k = 0; k < 5; ++k) {
         std::string which = programs[k];
         benchmark::RegisterBenchmark(("dava/" + which).c_str(), dava[k])->Unit(benchmark::kMillisecond)->MinTime(0.5);
         benchmark::RegisterBenchmark(("lua/" + which).c_str(), lua[k])->Unit(benchmark::kMillisecond)->MinTime(0.5);
+        benchmark::RegisterBenchmark(("python/" + which).c_str(), python[k])
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.5);
         pairs.push_back({which + " (Dava / Lua)", "dava/" + which, "lua/" + which, quorvel::bench::Ratio::Time});
+        pairs.push_back({which + " (Dava / Python)", "dava/" + which, "python/" + which, quorvel::bench::Ratio::Time});
     }
     benchmark::RegisterBenchmark(
         "process/dava_run",
@@ -474,5 +696,6 @@ int main(int argc, char **argv)
     pairs.push_back({"fib process (dava_run/lua)", "process/dava_run", "process/lua5.4", quorvel::bench::Ratio::Time});
     int code = quorvel::bench::runPairs(argc, argv, pairs);
     std::printf("(formula: Dava's time includes turning each JSON row into a script struct)\n");
+    Py_Finalize();
     return code;
 }

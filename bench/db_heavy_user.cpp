@@ -1,6 +1,8 @@
 // A heavy user's database: 20 apps, 1,500 keywords each over 5 markets, a year
 // of daily search snapshots. Measures our layer beside the same work written by
-// hand on the sqlite3 C API, in the same run, and prints the ratios.
+// hand on the sqlite3 C API, in the same run, and prints the ratios. The file is
+// seeded once; each run works on fresh copies of it, one for ours and one for the
+// reference, so the days a run writes neither see an earlier run's nor each other's.
 #include "app/core/db/keyword_stores.h"
 #include "app/core/db/local_database.h"
 #include "app/core/records/domain_records.h"
@@ -57,9 +59,28 @@ int phraseIndexOf(int app, int k)
     return (app * 61 + k * 7) % phrasesPerMarket;
 }
 
-QString databasePath()
+QString seedPath()
 {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("db_heavy_user.sqlite"));
+}
+
+// The copy one side of a run works on.
+QString oursPath()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("db_heavy_user-ours.sqlite"));
+}
+QString rawPath()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("db_heavy_user-raw.sqlite"));
+}
+
+// Replaces the run's copy with the seeded file; false when it could not be written.
+bool freshCopy(const QString &path)
+{
+    for (const QString &suffix :
+         {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+        QFile::remove(path + suffix);
+    return QFile::copy(seedPath(), path);
 }
 
 using quorvel::bench::bindText;
@@ -83,10 +104,10 @@ QString leadersJson(QRandomGenerator &random)
         .arg(random.bounded(1000));
 }
 
-// Builds the file once with plain SQL; later runs reuse it.
+// Builds the seeded file once with plain SQL; later runs copy it.
 void buildDatabase()
 {
-    const QString path = databasePath();
+    const QString path = seedPath();
     if (QFileInfo::exists(path))
         return;
     const QString temp = path + QStringLiteral(".part");
@@ -215,7 +236,7 @@ void await(QCoro::Task<void> &&task)
 
 struct Ours
 {
-    LocalDatabase db{databasePath()};
+    LocalDatabase db{oursPath()};
     KeywordsStore keywords{db};
     SnapshotsStore snapshots{db};
     NumbersStore numbers{db};
@@ -274,7 +295,7 @@ QStringList numberKeys()
 struct Raw
 {
     sqlite3 *db = nullptr;
-    Raw() { sqlite3_open(databasePath().toUtf8().constData(), &db); }
+    Raw() { sqlite3_open(rawPath().toUtf8().constData(), &db); }
     ~Raw() { sqlite3_close(db); }
 };
 
@@ -457,7 +478,9 @@ void BM_A_KeywordTable_Raw(benchmark::State &state)
     }
 }
 
-int nextDay = dayCount;
+// Both sides write the same days of the same app, each on its own copy.
+int oursNextDay = dayCount;
+int rawNextDay = dayCount;
 
 } // namespace
 namespace {
@@ -466,7 +489,7 @@ void BM_B_DayOfSnapshots_Ours(benchmark::State &state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        auto rows = dayOfReadings(5, nextDay++);
+        auto rows = dayOfReadings(5, oursNextDay++);
         state.ResumeTiming();
         await(ours().snapshots.storeSnapshotRows(std::move(rows)));
     }
@@ -475,7 +498,7 @@ void BM_B_DayOfSnapshots_Raw(benchmark::State &state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        auto rows = dayOfReadings(6, nextDay++);
+        auto rows = dayOfReadings(5, rawNextDay++);
         state.ResumeTiming();
         rawStoreDay(raw().db, rows);
     }
@@ -534,18 +557,17 @@ void printPlans()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    std::printf("Preparing the heavy user's database (built once, then reused)...\n");
+    std::printf("Preparing the heavy user's database (seeded once, copied fresh for each run)...\n");
     buildDatabase();
+    if (!freshCopy(oursPath()) || !freshCopy(rawPath())) {
+        std::fprintf(stderr, "could not copy %s next to it\n", qPrintable(seedPath()));
+        return 1;
+    }
     {
         sqlite3_stmt *s = nullptr;
-        sqlite3_prepare_v2(raw().db, "SELECT COUNT(*) FROM d_b_snapshot_items", -1, &s, nullptr);
+        sqlite3_prepare_v2(raw().db, "SELECT COUNT(*), MAX(day) FROM d_b_snapshot_items", -1, &s, nullptr);
         sqlite3_step(s);
-        std::printf("%lld snapshot rows\n", sqlite3_column_int64(s, 0));
-        sqlite3_finalize(s);
-        // Earlier runs added days; the day writes go on after the newest one.
-        sqlite3_prepare_v2(raw().db, "SELECT MAX(day) FROM d_b_snapshot_items", -1, &s, nullptr);
-        sqlite3_step(s);
-        nextDay = int(QDate(2024, 1, 1).daysTo(QDate::fromString(columnText(s, 0), Qt::ISODate))) + 1;
+        std::printf("%lld snapshot rows up to %s\n", sqlite3_column_int64(s, 0), qPrintable(columnText(s, 1)));
         sqlite3_finalize(s);
     }
     std::printf("Ours beside raw sqlite3, as times (goal: keyword table at most 1.1x):\n");
@@ -558,5 +580,10 @@ int main(int argc, char **argv)
         });
     printPlans();
     ours().db.closeDatabase().waitForFinished();
+    sqlite3_close(raw().db);
+    raw().db = nullptr;
+    for (const QString &path : {oursPath(), rawPath()})
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(path + suffix);
     return code;
 }

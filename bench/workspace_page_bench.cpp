@@ -3,7 +3,8 @@
 // window, beside a reference over the same rows: read with plain sqlite3 calls, built by the
 // same row builder into a QStandardItemModel (phrase to verdict, seven columns) shown in a
 // QTableView over a QSortFilterProxyModel sorted by volume. Ours and the reference run in turn,
-// ROUNDS times (15 by default); the medians and their ratios are printed with the goals:
+// ROUNDS times (15 by default); the medians, their min-max and the medians' ratios are printed
+// with the goals:
 //   (a) opening, from resolving the controller (a fresh container: nothing in the loaders'
 //       memory) to the first painted frame with rows, beside the reference's read to its first
 //       paint: within 1.5x; a 1 ms timer on the main thread never late by more than 33 ms;
@@ -20,19 +21,35 @@
 //       painted frame of the table, beside sort(column) on the reference's proxy to its next
 //       paint: each within 2x;
 //   (f) scrolling the rows from top to end in 100 steps: the median step to its painted
-//       frame, beside the reference's: within 2x; and how many lines hold cells.
+//       frame, beside the reference's: within 2x; and how many lines hold cells;
+//   (g) after the history read, the settled process's RSS with one page open (a fresh
+//       container, before the rounds) beside the reference's heap growth for its rows, model
+//       and view: at most 1.5x; the time from the page's rows on screen to its history (the
+//       placeholder's time): at most 1 s;
+//   (h) the history read alone (the 30 days up to the file's last day, the worker's pages
+//       handed over; ours maps the file while it reads, up to SQLite's 2 GiB) beside a plain
+//       SELECT of each keyword's (phrase, day, ranking) with the app's place found in the
+//       text, into a vector of (keyword, day, rank): within 1.5x; the same again with both
+//       connections mapped; and the heap the read history holds per day of it: at most
+//       0.2 MiB.
 //
 // Each "painted frame" is the end of the window's painting pass that paints the awaited
 // widget (for ours a line of rows, for the reference its table's viewport): every widget of
 // the frame painted. --to-first-paint times the awaited widget's own paint event instead.
 //
-//   workspace_page_bench [--rounds N] [--days N] [--to-first-paint]
+//   workspace_page_bench [--rounds N] [--days N] [--apps N] [--to-first-paint]
 // The file is written once per size next to the program (--days: the days of searches, 365
-// by default) and reused.
+// by default; --apps: the apps of 7,500 rows, 5 by default, the five pages of (d) need 5)
+// and reused. The app's clock stands on the file's last day, so the history's window is
+// the searched days.
 #include "app/core/db/apps_repository.h"
+#include "app/core/db/keyword_stores.h"
 #include "app/core/db/local_database.h"
+#include "app/core/db/sqlite_session.h"
 #include "app/core/services/core_holders.h"
 #include "app/core/services/service_registration.h"
+#include "app/core/util/clock.h"
+#include "app/keywords/history/keyword_history_reader.h"
 #include "app/keywords/history/keyword_history_services.h"
 #include "app/keywords/numbers/builtin_kit.h"
 #include "app/keywords/numbers/number_services.h"
@@ -72,16 +89,17 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <string>
 #include <memory>
 
 using namespace quorvel;
 
 namespace {
 
-constexpr int apps = 5;
+constexpr int memoryRounds = 3;
 const QStringList searchSteps{"r", "re", "rec", "reci", "recip", "recipe", ""};
 
-seed::HeavyUserSizes benchSizes(int days)
+seed::HeavyUserSizes benchSizes(int days, int apps)
 {
     seed::HeavyUserSizes sizes;
     sizes.apps = apps;
@@ -114,10 +132,46 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+// "median [min-max]" of the figures.
+std::string spread(const std::vector<double> &values)
+{
+    if (values.empty())
+        return "none";
+    char text[80];
+    std::snprintf(text, sizeof text, "%.2f [%.2f-%.2f]", median(values),
+                  *std::min_element(values.begin(), values.end()), *std::max_element(values.begin(), values.end()));
+    return text;
+}
+
 size_t heapInUse()
 {
     return mallinfo2().uordblks;
 }
+
+// The process's resident memory in bytes, as the system counts it.
+double residentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() * 1024;
+    return 0;
+}
+
+// The system's clock moved to the file's last day, so the history reads the searched days.
+class SeededDayClock : public Clock
+{
+public:
+    explicit SeededDayClock(const QDate &day)
+        : m_offset(QDateTime::currentDateTime().secsTo(QDateTime(day, QTime(12, 0))))
+    {}
+    QDateTime now() const override { return QDateTime::currentDateTime().addSecs(m_offset); }
+
+private:
+    qint64 m_offset;
+};
 
 // Notes, once armed, when the window's painting pass that paints a widget the test accepts
 // is done: every widget of that frame painted, not just the first one. With `firstPaint`
@@ -275,11 +329,15 @@ struct OurPage
     }
 };
 
-OurPage openOurs(ServiceContainer &container, const TrackedApp &app, QWidget *window)
+// `onHistory` is told each time the page's history is set.
+OurPage openOurs(ServiceContainer &container, const TrackedApp &app, QWidget *window,
+                 std::function<void()> onHistory = {})
 {
     OurPage opened;
     TrackedApp copy = app;
     opened.controller = container.makeWith<WorkspaceController>(copy);
+    if (onHistory)
+        QObject::connect(&opened.controller->keywordHistory, &SharedValueBase::changed, std::move(onHistory));
     opened.page = new WorkspacePage(*opened.controller, keywordsPageServicesOf(container), window);
     window->layout()->addWidget(opened.page);
     opened.page->show();
@@ -360,6 +418,67 @@ ReferencePage openReference(const QString &file, const QString &appId, const Ver
     return opened;
 }
 
+// One place of the reference's history read.
+struct ReferencePlace
+{
+    QString keyword;
+    QString day;
+    int rank = 0; // 0: not listed
+};
+
+// The reference's history read: per market a plain SELECT of (phrase, day, ranking) over the
+// keywords' phrases (400 to a statement) and the window's days, the app's place found as the
+// quoted id's place among the ranking's separators (the seeded ids hold no commas).
+std::vector<ReferencePlace> readReferencePlaces(const QString &file, const std::vector<TrackedKeyword> &keywords,
+                                                const QString &storeId, const QStringList &days, qint64 mmapBytes = 0)
+{
+    std::vector<ReferencePlace> places;
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (mmapBytes > 0)
+        sqlite3_exec(db, QByteArray("PRAGMA mmap_size = " + QByteArray::number(mmapBytes)).constData(), nullptr,
+                     nullptr, nullptr);
+    std::map<QString, QStringList> phrasesOfMarket;
+    for (const TrackedKeyword &keyword : keywords)
+        phrasesOfMarket[keyword.marketCode] << keyword.phrase;
+    const QByteArray quoted = ('"' + storeId + '"').toUtf8();
+    for (auto &[market, phrases] : phrasesOfMarket) {
+        phrases.removeDuplicates();
+        for (qsizetype start = 0; start < phrases.size(); start += 400) {
+            const QStringList batch = phrases.mid(start, 400);
+            const QString sql = QStringLiteral("SELECT phrase, day, ranking FROM d_b_snapshot_items WHERE market_code "
+                                               "= ? AND day IN (%1) AND phrase IN (%2)")
+                                    .arg(QStringList(days.size(), QStringLiteral("?")).join(QLatin1Char(',')),
+                                         QStringList(batch.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+            sqlite3_stmt *statement = nullptr;
+            sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr);
+            int at = 1;
+            const QStringList marketList{market};
+            std::vector<QByteArray> texts; // bound until the statement is done
+            for (const QStringList *list : {&marketList, &days, &batch})
+                for (const QString &text : *list) {
+                    texts.push_back(text.toUtf8());
+                    sqlite3_bind_text(statement, at++, texts.back().constData(), int(texts.back().size()),
+                                      SQLITE_TRANSIENT);
+                }
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                const QByteArrayView ranking(reinterpret_cast<const char *>(sqlite3_column_text(statement, 2)),
+                                             sqlite3_column_bytes(statement, 2));
+                const qsizetype found = ranking.indexOf(quoted);
+                places.push_back(
+                    ReferencePlace{QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)),
+                                                     sqlite3_column_bytes(statement, 0)),
+                                   QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 1)),
+                                                     sqlite3_column_bytes(statement, 1)),
+                                   found < 0 ? 0 : int(ranking.first(found).count(',')) + 1});
+            }
+            sqlite3_finalize(statement);
+        }
+    }
+    sqlite3_close(db);
+    return places;
+}
+
 struct Figures
 {
     std::vector<double> oursOpen, referenceOpen, reopen, oursKey, referenceKey;
@@ -373,6 +492,11 @@ struct Figures
     std::vector<double> oursScroll, referenceScroll;
     int linesWithCells = 0;
     int rowsShown = 0;
+    // (g), (h)
+    std::vector<double> pageResident, referenceHeap, placeholder;
+    std::vector<double> oursHistoryRead, referenceHistoryRead, historyHeapPerDay;
+    std::vector<double> historyHeap, historyDays;
+    std::vector<double> oursMappedRead, referenceMappedRead; // both connections with mmap_size
 };
 
 // A sort of ours beside the reference's column of the same meaning.
@@ -398,12 +522,15 @@ QAbstractScrollArea *bodyOf(KeywordTableView *table)
     return table ? table->body() : nullptr;
 }
 
-void printRatio(const char *what, double ours, double reference, double goal, bool below = true)
+// Ours and the reference's figures as "median [min-max]", the ratio of the medians and the goal.
+void printRatio(const char *what, const std::vector<double> &ours, const std::vector<double> &reference, double goal,
+                bool below = true)
 {
-    const double ratio = reference > 0 ? ours / reference : 0;
+    const double reference50 = median(reference);
+    const double ratio = reference50 > 0 ? median(ours) / reference50 : 0;
     const bool met = below ? ratio <= goal : ratio >= goal;
-    std::printf("%-58s ours %9.2f  reference %9.2f  ratio %5.2fx  goal %s%.2fx  %s\n", what, ours, reference, ratio,
-                below ? "<= " : ">= ", goal, met ? "met" : "MISSED");
+    std::printf("%-54s ours %-26s reference %-26s ratio %5.2fx  goal %s%.2fx  %s\n", what, spread(ours).c_str(),
+                spread(reference).c_str(), ratio, below ? "<= " : ">= ", goal, met ? "met" : "MISSED");
 }
 
 } // namespace
@@ -413,6 +540,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int rounds = 15;
     int days = 365;
+    int apps = 5;
     bool toFirstPaint = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--to-first-paint"))
@@ -423,9 +551,12 @@ int main(int argc, char **argv)
             rounds = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--days"))
             days = std::max(2, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--apps"))
+            apps = std::max(1, std::atoi(argv[++i]));
     }
     BenchApplication application(argc, argv);
-    const seed::HeavyUserSizes sizes = benchSizes(days);
+    const seed::HeavyUserSizes sizes = benchSizes(days, apps);
+    setAppClock(std::make_shared<SeededDayClock>(sizes.lastDay));
     const QString home = homeFor(sizes);
     qputenv("QUORVEL_HOME", QFile::encodeName(home));
     const QString file = LocalDatabase::defaultFilePath();
@@ -451,6 +582,94 @@ int main(int argc, char **argv)
         return test::awaitTask(container.resolve<AppsRepository>().findAppById(seed::seededAppId(index)));
     };
 
+    // (g) Before the rounds, so nothing of them stays in the process: one page of ours opened
+    // in a fresh container, its history read and the page settled; then the reference's heap.
+    for (int round = 0; round < memoryRounds; ++round) {
+        {
+            std::shared_ptr<ServiceContainer> container = makeContainer();
+            const std::optional<TrackedApp> app = appOf(*container, 0);
+            if (!app) {
+                std::fprintf(stderr, "the heavy user's app is not in %s\n", qPrintable(file));
+                return 1;
+            }
+            std::optional<double> historyAt;
+            paints.arm(isRowLine);
+            OurPage page = openOurs(*container, *app, &window, [&] { historyAt = nowMs(clock); });
+            const std::optional<double> painted = paints.wait();
+            waitForLoads(*page.controller);
+            for (int turn = 0; turn < 20; ++turn)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            figures.pageResident.push_back(residentBytes() / 1048576.0);
+            if (painted && historyAt)
+                figures.placeholder.push_back(std::max(0.0, *historyAt - *painted));
+            page.close();
+            test::awaitTask(container->disposeAll());
+        }
+        malloc_trim(0);
+        const size_t before = heapInUse();
+        ReferencePage reference = openReference(file, seed::seededAppId(0), rules, &window);
+        paints.arm([](QWidget *widget) { return qobject_cast<QTableView *>(widget->parentWidget()); });
+        paints.wait();
+        figures.referenceHeap.push_back(double(heapInUse() - before) / 1048576.0);
+        reference.close();
+        malloc_trim(0);
+    }
+
+    // (h) The history read alone, ours and the reference's in turn.
+    {
+        std::shared_ptr<ServiceContainer> container = makeContainer();
+        const std::optional<TrackedApp> app = appOf(*container, 0);
+        const std::vector<TrackedKeyword> keywords =
+            test::awaitTask(container->resolve<KeywordsStore>().loadAppKeywords(seed::seededAppId(0)));
+        const QString today = sizes.lastDay.toString(Qt::ISODate);
+        LocalDatabase &database = container->resolve<LocalDatabase>();
+        for (int round = 0; round < rounds; ++round) {
+            QElapsedTimer watch;
+            watch.start();
+            KeywordHistory history = test::awaitTask(readKeywordHistory(database, *app, keywords, today));
+            figures.oursHistoryRead.push_back(double(watch.nsecsElapsed()) / 1e6);
+            // What the history holds: the heap with it beside the heap once it is let go, with
+            // the awaited futures' watchers (each holds a copy until its deferred delete).
+            const double with = double(heapInUse());
+            figures.historyDays.push_back(double(history.days.size()));
+            const qint64 keywordsHeld = qint64(history.ranks().size());
+            const qsizetype daysHeld = history.days.size();
+            history = KeywordHistory();
+            database.run([](SqliteSession &) {}).waitForFinished();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const double held = with - double(heapInUse());
+            figures.historyHeap.push_back(held / 1048576.0);
+            if (daysHeld > 0)
+                figures.historyHeapPerDay.push_back(held / 1048576.0 / double(daysHeld));
+
+            watch.restart();
+            const std::vector<ReferencePlace> places =
+                readReferencePlaces(file, keywords, *app->storeId, historyDayKeys(today));
+            figures.referenceHistoryRead.push_back(double(watch.nsecsElapsed()) / 1e6);
+            if (round == 0)
+                std::printf("(h) the history read holds %lld keywords on %lld days; the reference %zu places\n",
+                            keywordsHeld, qint64(figures.historyDays.back()), places.size());
+        }
+        // The same with the file mapped on both connections, to tell the page reads' share.
+        const qint64 fileBytes = QFileInfo(file).size();
+        database
+            .run([fileBytes](SqliteSession &session) {
+                session.execute(QStringLiteral("PRAGMA mmap_size = %1").arg(fileBytes));
+            })
+            .waitForFinished();
+        for (int round = 0; round < rounds; ++round) {
+            QElapsedTimer watch;
+            watch.start();
+            const KeywordHistory history = test::awaitTask(readKeywordHistory(database, *app, keywords, today));
+            figures.oursMappedRead.push_back(double(watch.nsecsElapsed()) / 1e6);
+            watch.restart();
+            const std::vector<ReferencePlace> places =
+                readReferencePlaces(file, keywords, *app->storeId, historyDayKeys(today), fileBytes);
+            figures.referenceMappedRead.push_back(double(watch.nsecsElapsed()) / 1e6);
+        }
+        test::awaitTask(container->disposeAll());
+    }
+
     for (int round = 0; round < rounds; ++round) {
         // Ours, cold: a fresh container, then from resolving the controller to the first
         // painted frame with rows.
@@ -465,11 +684,14 @@ int main(int argc, char **argv)
             paints.arm(isRowLine);
             lateness.start();
             const double start = nowMs(clock);
-            OurPage page = openOurs(*container, *app, &window);
+            std::optional<double> historyAt;
+            OurPage page = openOurs(*container, *app, &window, [&] { historyAt = nowMs(clock); });
             const std::optional<double> painted = paints.wait();
             figures.latenessToPaint = std::max(figures.latenessToPaint, lateness.worst());
             waitForLoads(*page.controller);
             figures.worstLateness = std::max(figures.worstLateness, lateness.stop());
+            if (painted && historyAt)
+                figures.placeholder.push_back(std::max(0.0, *historyAt - *painted));
             if (painted)
                 figures.oursOpen.push_back(*painted - start);
             else
@@ -664,33 +886,46 @@ int main(int argc, char **argv)
     test::awaitTask(container->disposeAll());
 
     std::printf("\nWorkspace page over %lld searches (%d days, %d apps of 7,500 rows), 1280 x 800 offscreen, "
-                "%d rounds; medians in ms\n",
+                "%d rounds; medians [min-max] in ms unless said\n",
                 seed::seededSnapshotCount(sizes), sizes.days, sizes.apps, rounds);
-    printRatio("(a) open to the first painted frame with rows", median(figures.oursOpen), median(figures.referenceOpen),
-               1.5);
+    printRatio("(a) open to the first painted frame with rows", figures.oursOpen, figures.referenceOpen, 1.5);
     std::printf("(a) worst lateness of a 1 ms timer to the first paint: %.2f ms, until the history is read too: "
                 "%.2f ms (goal <= 33 ms: %s)\n",
                 figures.latenessToPaint, figures.worstLateness, figures.worstLateness <= 33 ? "met" : "MISSED");
-    printRatio("(b) reopen from memory beside our cold open", median(figures.reopen), median(figures.oursOpen), 0.2);
-    printRatio("(c) a search keystroke to the next painted frame", median(figures.oursKey),
-               median(figures.referenceKey), 2.0);
-    std::printf("(c) ours: the rows worked out after %.2f ms (slowest %.2f ms), the rest to the paint\n",
-                median(figures.oursKeyRows), *std::max_element(figures.oursKeyRows.begin(), figures.oursKeyRows.end()));
+    printRatio("(b) reopen from memory beside our cold open", figures.reopen, figures.oursOpen, 0.2);
+    printRatio("(c) a search keystroke to the next painted frame", figures.oursKey, figures.referenceKey, 2.0);
+    std::printf("(c) ours: the rows worked out after %s ms, the rest to the paint\n",
+                spread(figures.oursKeyRows).c_str());
     std::printf("(c) slowest keystroke: ours %.2f ms, reference %.2f ms\n",
                 *std::max_element(figures.oursKey.begin(), figures.oursKey.end()),
                 *std::max_element(figures.referenceKey.begin(), figures.referenceKey.end()));
-    printRatio("(d) heap growth of one page (MiB)", pageHeap.front() / 1048576.0, referenceHeap / 1048576.0, 1.3);
+    printRatio("(d) heap growth of one page, history read (MiB)", {pageHeap.front() / 1048576.0},
+               {referenceHeap / 1048576.0}, 1.3);
     for (size_t a = 0; a < pageHeap.size(); ++a)
         std::printf("(d) page %zu of %d: %.2f MiB\n", a + 1, apps, pageHeap[a] / 1048576.0);
-    const double drift = pageHeap.front() > 0 ? pageHeap.back() / pageHeap.front() - 1.0 : 0;
-    std::printf("(d) the fifth page beside the first: %+.1f %% (goal within 10 %%: %s)\n", drift * 100,
-                std::abs(drift) <= 0.10 ? "met" : "MISSED");
+    if (pageHeap.size() > 1) {
+        const double drift = pageHeap.front() > 0 ? pageHeap.back() / pageHeap.front() - 1.0 : 0;
+        std::printf("(d) the last page beside the first: %+.1f %% (goal within 10 %%: %s)\n", drift * 100,
+                    std::abs(drift) <= 0.10 ? "met" : "MISSED");
+    }
     for (const std::string &name : figures.sortOrder)
-        printRatio(("(e) sort by " + name + " to the next painted frame").c_str(), median(figures.oursSort[name]),
-                   median(figures.referenceSort[name]), 2.0);
-    printRatio("(f) a scroll step to its painted frame (median)", median(figures.oursScroll),
-               median(figures.referenceScroll), 2.0);
+        printRatio(("(e) sort by " + name + " to the next painted frame").c_str(), figures.oursSort[name],
+                   figures.referenceSort[name], 2.0);
+    printRatio("(f) a scroll step to its painted frame", figures.oursScroll, figures.referenceScroll, 2.0);
     std::printf("(f) lines holding cells: %d of %d rows\n", figures.linesWithCells, figures.rowsShown);
+    printRatio("(g) settled page RSS after the history read (MiB)", figures.pageResident, figures.referenceHeap, 1.5);
+    const double slowestPlaceholder =
+        figures.placeholder.empty() ? 0 : *std::max_element(figures.placeholder.begin(), figures.placeholder.end());
+    std::printf("(g) rows on screen to the history: %s ms (goal never > 1000 ms: %s)\n",
+                spread(figures.placeholder).c_str(),
+                !figures.placeholder.empty() && slowestPlaceholder <= 1000 ? "met" : "MISSED");
+    printRatio("(h) the history read beside a plain SELECT", figures.oursHistoryRead, figures.referenceHistoryRead,
+               1.5);
+    printRatio("(h) the same, both connections with mmap_size", figures.oursMappedRead, figures.referenceMappedRead,
+               1.5);
+    std::printf("(h) the read history's heap: %s MiB, per day of it %s MiB (goal <= 0.2 MiB: %s)\n",
+                spread(figures.historyHeap).c_str(), spread(figures.historyHeapPerDay).c_str(),
+                !figures.historyHeapPerDay.empty() && median(figures.historyHeapPerDay) <= 0.2 ? "met" : "MISSED");
     for (const auto &[what, count] : figures.missedPaints)
         std::printf("%s: no paint within the limit %d times (left out)\n", what.c_str(), count);
     return 0;

@@ -47,6 +47,8 @@ test_packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # the script-interpreter benchmark compares with Lua, warm through its C API and as a process
   lua5.4 liblua5.4-dev
+  # and with Python 3, warm through its C API
+  python3-dev
   # peak memory of a process (the interpreter's memory-limit tests)
   time
   # reference peers used by the tests (openssl: the key and certificate of a loopback TLS server)

@@ -189,7 +189,7 @@ QCoro::Task<Probed> probe(QString appId, QString today, int days)
         if (!app)
             throw std::runtime_error("no such app");
         std::vector<TrackedKeyword> tracked = co_await keywords.loadAppKeywords(appId);
-        const KeywordHistory history = co_await readKeywordHistory(snapshots, *app, std::move(tracked), today);
+        const KeywordHistory history = co_await readKeywordHistory(database, *app, std::move(tracked), today);
         Json rows = Json::array();
         for (const KeywordRow &row : table.rows)
             rows.push_back(rowJson(row));

@@ -1,11 +1,20 @@
 #include "app/keywords/history/keyword_history_reader.h"
 
+#include "app/core/db/sql_condition.h"
+#include "app/core/db/sqlite_session.h"
+#include "app/core/db/statement_row.h"
+#include "app/keywords/history/ranking_place.h"
 #include "platform/diagnostics/log.h"
 
 #include <QHash>
-#include <QSet>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QScopeGuard>
 #include <qcoro/qcorofuture.h>
+
+#include <memory>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace quorvel {
 
@@ -19,68 +28,225 @@ QStringList historyDayKeys(const QString &today, int count)
 
 namespace {
 
-// The app's rank in each phrase, market and day's last reading. A large app's readings are
-// hundreds of thousands of rankings, so this runs on a worker thread, not the screen's.
-KeywordHistory historyOfReadings(const std::vector<DayReadingRow> &rows, const std::vector<TrackedKeyword> &keywords,
-                                 const QString &storeId)
+// One statement's share of the read: a market and at most 400 of its phrases, with the
+// keywords each phrase stands for.
+struct HistoryPage
 {
-    KeywordHistory history;
-    QHash<QString, const DayReadingRow *> lastOfDay;
-    for (const DayReadingRow &row : rows) {
-        const QString key = phraseMarketKey(row.phrase, row.marketCode) + QChar(0) + row.day;
-        const DayReadingRow *&kept = lastOfDay[key];
-        if (!kept || row.takenAt > kept->takenAt)
-            kept = &row;
-    }
-    QHash<QString, std::vector<const TrackedKeyword *>> keywordsOfKey;
-    for (const TrackedKeyword &keyword : keywords)
-        keywordsOfKey[phraseMarketKey(keyword.phrase, keyword.marketCode)].push_back(&keyword);
+    QString marketCode;
+    QStringList phrases;
+    std::vector<QStringList> keywordIds; // per phrase
+};
 
-    QSet<QString> days;
-    for (const DayReadingRow *row : std::as_const(lastOfDay)) {
-        QStringList ranking;
-        try {
-            ranking = stringListFromJson(row->ranking);
-        } catch (const std::exception &error) {
-            logEvent("History",
-                     QStringLiteral("left out the reading of \"%1\" in %2 on %3: %4")
-                         .arg(row->phrase, row->marketCode, row->day, QString::fromUtf8(error.what()))
-                         .toStdString());
-            continue;
-        }
-        const qsizetype index = ranking.indexOf(storeId);
-        const std::optional<int> rank = index < 0 ? std::nullopt : std::optional<int>(int(index) + 1);
-        for (const TrackedKeyword *keyword : keywordsOfKey.value(phraseMarketKey(row->phrase, row->marketCode))) {
-            history.ranks[keyword->uid][row->day] = rank;
-            days.insert(row->day);
+// What the pages build on the database worker; only that thread touches it until the
+// last page hands it over.
+struct HistoryBuild
+{
+    QByteArray storeId;
+    QStringList dayKeys;
+    QHash<QByteArray, int> dayIndex;
+    std::vector<DayNumber> dayNumbers;
+    std::vector<bool> dayUsed;
+    KeywordPlaces places;
+    QStringList leftOut; // log lines
+};
+
+std::vector<HistoryPage> historyPages(const std::vector<TrackedKeyword> &keywords)
+{
+    QStringList markets;
+    QHash<QString, QHash<QString, QStringList>> idsOfPhrase; // market, phrase
+    QHash<QString, QStringList> phrasesOfMarket;
+    for (const TrackedKeyword &keyword : keywords) {
+        if (!idsOfPhrase.contains(keyword.marketCode))
+            markets << keyword.marketCode;
+        QStringList &ids = idsOfPhrase[keyword.marketCode][keyword.phrase];
+        if (ids.isEmpty())
+            phrasesOfMarket[keyword.marketCode] << keyword.phrase;
+        ids << keyword.uid;
+    }
+    std::vector<HistoryPage> pages;
+    for (const QString &market : std::as_const(markets)) {
+        const QHash<QString, QStringList> &ids = idsOfPhrase[market];
+        for (const QStringList &batch : keyBatches(phrasesOfMarket.value(market))) {
+            HistoryPage page{market, batch, {}};
+            for (const QString &phrase : batch)
+                page.keywordIds.push_back(ids.value(phrase));
+            pages.push_back(std::move(page));
         }
     }
-    history.days = QStringList(days.begin(), days.end());
-    history.days.sort();
+    return pages;
+}
+
+QString pageStatement(qsizetype days, qsizetype phrases)
+{
+    const auto marks = [](qsizetype count) {
+        QStringList list;
+        for (qsizetype i = 0; i < count; ++i)
+            list << QStringLiteral("?");
+        return list.join(QLatin1Char(','));
+    };
+    return QStringLiteral("SELECT \"phrase\", \"day\", \"ranking\", \"taken_at\" FROM \"d_b_snapshot_items\" WHERE "
+                          "\"market_code\" = ? AND \"day\" IN (%1) AND \"phrase\" IN (%2)")
+        .arg(marks(days), marks(phrases));
+}
+
+qint64 takenAtOf(const StatementRow &row, int column)
+{
+    const SqlValue cell = row.cell(column);
+    if (const auto *seconds = std::get_if<qint64>(&cell))
+        return *seconds;
+    return std::get<QDateTime>(fieldFromSql(ValueKind::dateTime, cell)).toSecsSinceEpoch();
+}
+
+// Reads one page: of each phrase and day the reading taken last (the first read on equal
+// times), its ranking looked into as SQLite holds it, into the build.
+void readPage(SqliteSession &session, const HistoryPage &page, HistoryBuild &build)
+{
+    struct Kept
+    {
+        bool seen = false;
+        qint64 takenAt = 0;
+        RankingPlace place;
+    };
+    const qsizetype dayCount = build.dayKeys.size();
+    std::vector<Kept> kept(size_t(page.phrases.size() * dayCount));
+    QHash<QByteArray, int> phraseIndex;
+    for (qsizetype p = 0; p < page.phrases.size(); ++p)
+        phraseIndex.insert(page.phrases[p].toUtf8(), int(p));
+    std::vector<SqlValue> params{page.marketCode};
+    for (const QString &day : std::as_const(build.dayKeys))
+        params.push_back(day);
+    for (const QString &phrase : page.phrases)
+        params.push_back(phrase);
+    session.forEachRow(pageStatement(dayCount, page.phrases.size()), params, [&](const StatementRow &row) {
+        const QByteArrayView phrase = row.textBytes(0);
+        const QByteArrayView day = row.textBytes(1);
+        const int p = phraseIndex.value(QByteArray::fromRawData(phrase.data(), phrase.size()), -1);
+        const int d = build.dayIndex.value(QByteArray::fromRawData(day.data(), day.size()), -1);
+        if (p < 0 || d < 0)
+            return;
+        Kept &slot = kept[size_t(p * dayCount + d)];
+        const qint64 takenAt = takenAtOf(row, 3);
+        if (slot.seen && takenAt <= slot.takenAt)
+            return;
+        slot = Kept{true, takenAt, placeInRanking(row.textBytes(2), build.storeId)};
+    });
+    std::vector<DayPlaces *> targets; // the phrase's keywords, found once per phrase
+    for (qsizetype p = 0; p < page.phrases.size(); ++p) {
+        targets.clear();
+        for (qsizetype d = 0; d < dayCount; ++d) {
+            const Kept &slot = kept[size_t(p * dayCount + d)];
+            if (!slot.seen)
+                continue;
+            if (!slot.place.readable) {
+                build.leftOut << QStringLiteral("left out the reading of \"%1\" in %2 on %3: its ranking is not a "
+                                                "JSON list of texts")
+                                     .arg(page.phrases[p], page.marketCode, build.dayKeys[d]);
+                continue;
+            }
+            if (targets.empty())
+                for (const QString &id : page.keywordIds[size_t(p)]) {
+                    DayPlaces &places = build.places[id];
+                    places.reserve(dayCount);
+                    targets.push_back(&places);
+                }
+            for (DayPlaces *places : targets)
+                places->set(build.dayNumbers[size_t(d)], slot.place.rank);
+            build.dayUsed[size_t(d)] = true;
+        }
+    }
+}
+
+KeywordHistory handOver(HistoryBuild &build)
+{
+    QStringList days;
+    for (qsizetype d = 0; d < build.dayKeys.size(); ++d)
+        if (build.dayUsed[size_t(d)])
+            days << build.dayKeys[d];
+    KeywordHistory history(std::move(days), std::move(build.places));
+    QStringList leftOut = std::move(build.leftOut);
+    build = HistoryBuild();
+    build.leftOut = std::move(leftOut);
     return history;
+}
+
+qint64 pragmaNumber(SqliteSession &session, const QString &pragma)
+{
+    const ResultSet result = session.query(QStringLiteral("PRAGMA %1").arg(pragma));
+    if (result.rows.empty() || result.rows[0].empty())
+        return 0;
+    const auto *number = std::get_if<qint64>(&result.rows[0][0]);
+    return number ? *number : 0;
+}
+
+// The pages read the file mapped: SQLite then hands the rankings out of the mapping rather
+// than copying each page into its cache first. Gives the mapping size to restore after.
+qint64 mapFileForRead(SqliteSession &session)
+{
+    const qint64 before = pragmaNumber(session, QStringLiteral("mmap_size"));
+    const qint64 fileBytes =
+        pragmaNumber(session, QStringLiteral("page_count")) * pragmaNumber(session, QStringLiteral("page_size"));
+    if (fileBytes > before)
+        session.execute(QStringLiteral("PRAGMA mmap_size = %1").arg(fileBytes));
+    return before;
+}
+
+// The pages' statements and rankings came and went on the worker: its arena would keep
+// them from the system, and the mapping would count the pages read as the app's. A job of
+// its own after the hand-over, as the trim walks every arena and the history need not
+// wait for it.
+void giveMemoryBack(SqliteSession &session, qint64 mappedBefore)
+{
+    session.execute(QStringLiteral("PRAGMA mmap_size = %1").arg(mappedBefore));
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 } // namespace
 
-QCoro::Task<KeywordHistory> readKeywordHistory(SnapshotsStore &snapshots, TrackedApp app,
+QCoro::Task<KeywordHistory> readKeywordHistory(LocalDatabase &database, TrackedApp app,
                                                std::vector<TrackedKeyword> keywords, QString today)
 {
     if (!app.storeId || keywords.empty())
         co_return KeywordHistory();
-    QStringList phrases;
-    QStringList markets;
-    for (const TrackedKeyword &keyword : keywords) {
-        phrases << keyword.phrase;
-        markets << keyword.marketCode;
+    auto build = std::make_shared<HistoryBuild>();
+    build->storeId = app.storeId->toUtf8();
+    build->dayKeys = historyDayKeys(today);
+    build->dayKeys.sort();
+    for (qsizetype d = 0; d < build->dayKeys.size(); ++d) {
+        build->dayIndex.insert(build->dayKeys[d].toUtf8(), int(d));
+        build->dayNumbers.push_back(dayNumberOf(build->dayKeys[d]).value_or(0));
     }
-    auto reading = snapshots.rankingsOnDays(phrases, markets, historyDayKeys(today));
-    std::vector<DayReadingRow> rows = co_await reading;
-    // Named before the co_await: a temporary inside one corrupted memory under GCC 12.
-    QFuture<KeywordHistory> working =
-        QtConcurrent::run([rows = std::move(rows), keywords = std::move(keywords), storeId = *app.storeId] {
-            return historyOfReadings(rows, keywords, storeId);
+    build->dayUsed.assign(size_t(build->dayKeys.size()), false);
+    QFuture<qint64> mapping = database.run(mapFileForRead);
+    // The mapping goes and the heap is trimmed however the read ends.
+    const auto unmap = qScopeGuard([&database, mapping] {
+        database.run([mapping](SqliteSession &session) {
+            giveMemoryBack(session, mapping.isValid() && mapping.isResultReadyAt(0) ? mapping.result() : 0);
         });
-    co_return co_await working;
+    });
+    // A page per job, the next one sent before the last is awaited: the worker goes on while
+    // this thread is busy (the page paints its rows meanwhile), and takes other statements
+    // between the pages.
+    std::optional<QFuture<void>> sent;
+    for (HistoryPage &page : historyPages(keywords)) {
+        QFuture<void> next =
+            database.run([build, page = std::move(page)](SqliteSession &session) { readPage(session, page, *build); });
+        if (sent) {
+            QFuture<void> reading = *sent;
+            co_await reading;
+        }
+        sent = next;
+    }
+    QFuture<KeywordHistory> handing = database.run([build](SqliteSession &) { return handOver(*build); });
+    if (sent) {
+        QFuture<void> reading = *sent;
+        co_await reading;
+    }
+    KeywordHistory history = co_await handing;
+    for (const QString &line : std::as_const(build->leftOut))
+        logEvent("History", line.toStdString());
+    co_return history;
 }
 
 } // namespace quorvel

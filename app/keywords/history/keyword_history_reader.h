@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/db/keyword_stores.h"
+#include "app/core/db/local_database.h"
 #include "app/keywords/history/keyword_history_report.h"
 
 #include <QCoroTask>
@@ -13,7 +14,9 @@ QStringList historyDayKeys(const QString &today, int count = 30);
 // The app's place for each keyword on each of the 30 days up to today, from the
 // reading taken last that day; an app without a store id has an empty history.
 // A reading whose ranking does not decode is left out with one log line.
-QCoro::Task<KeywordHistory> readKeywordHistory(SnapshotsStore &snapshots, TrackedApp app,
+// Read on the database worker a page of phrases at a time and handed over once, the
+// rankings looked into where SQLite holds them.
+QCoro::Task<KeywordHistory> readKeywordHistory(LocalDatabase &database, TrackedApp app,
                                                std::vector<TrackedKeyword> keywords, QString today);
 
 } // namespace quorvel

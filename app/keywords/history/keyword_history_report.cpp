@@ -30,23 +30,6 @@ double weightOf(std::optional<int> rank, double fade)
     return 1 / std::pow(double(*rank), fade);
 }
 
-using DayRanks = std::map<QString, std::optional<int>>;
-
-const DayRanks *ranksOfKeyword(const KeywordHistory &history, const QString &keywordId)
-{
-    const auto found = history.ranks.find(keywordId);
-    return found == history.ranks.end() ? nullptr : &found->second;
-}
-
-// The keyword's latest entry on or before the day.
-std::optional<DayRanks::const_iterator> entryOnOrBefore(const DayRanks &ranks, const QString &day)
-{
-    auto after = ranks.upper_bound(day);
-    if (after == ranks.begin())
-        return std::nullopt;
-    return std::prev(after);
-}
-
 std::map<QString, Baseline> baselineRanks(const KeywordHistory &history, int days,
                                           const std::vector<const KeywordRow *> &scanned, const QString &latest)
 {
@@ -55,10 +38,10 @@ std::map<QString, Baseline> baselineRanks(const KeywordHistory &history, int day
     for (const KeywordRow *row : scanned) {
         Baseline baseline;
         if (days >= 1) {
-            if (const DayRanks *ranks = ranksOfKeyword(history, row->keyword.uid); ranks && !ranks->empty()) {
-                const auto entry = entryOnOrBefore(*ranks, baselineDay).value_or(ranks->begin());
-                if (entry->first < *row->day)
-                    baseline = {true, entry->second};
+            if (const DayPlaces *places = history.placesOf(row->keyword.uid); places && !places->empty()) {
+                const HistoryEntry entry = places->lastOnOrBefore(baselineDay).value_or(*places->first());
+                if (entry.day < *row->day)
+                    baseline = {true, entry.rank};
             }
         } else if (row->dayBefore) {
             baseline = {true, row->rankBefore};
@@ -109,20 +92,21 @@ std::vector<DayBands> dailyBands(const KeywordHistory &history, const std::vecto
                                  const QString &from, const QString &latest)
 {
     std::vector<DayBands> daily;
+    std::vector<const DayPlaces *> places;
+    for (const KeywordRow &row : rows)
+        if (const DayPlaces *found = history.placesOf(row.keyword.uid))
+            places.push_back(found);
     for (const QString &day : history.days) {
         if (day < from || day > latest)
             continue;
         DayBands bands{day, {}};
         bool any = false;
-        for (const KeywordRow &row : rows) {
-            const DayRanks *ranks = ranksOfKeyword(history, row.keyword.uid);
-            if (!ranks)
-                continue;
-            const auto entry = entryOnOrBefore(*ranks, day);
+        for (const DayPlaces *kept : places) {
+            const std::optional<HistoryEntry> entry = kept->lastOnOrBefore(day);
             if (!entry)
                 continue;
             any = true;
-            ++bands.bands[rankBandOf((*entry)->second)];
+            ++bands.bands[rankBandOf(entry->rank)];
         }
         if (any)
             daily.push_back(std::move(bands));

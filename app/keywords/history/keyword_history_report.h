@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/keywords/history/keyword_history.h"
 #include "app/keywords/numbers/keyword_row.h"
 #include "app/keywords/numbers/verdict_rules.h"
 
@@ -11,14 +12,6 @@
 #include <vector>
 
 namespace quorvel {
-
-// The app's place for each keyword on each stored day of the window.
-struct KeywordHistory
-{
-    QStringList days; // sorted; days on which any keyword has a place stored
-    std::map<QString, std::map<QString, std::optional<int>>> ranks; // keyword id, day, rank (absent: not listed)
-    bool operator==(const KeywordHistory &) const = default;
-};
 
 using BandCounts = std::map<ERankBand, int>;
 

@@ -18,11 +18,11 @@ QString appGoneText()
 
 } // namespace
 
-KeywordHistoryUseCase::KeywordHistoryUseCase(AppsRepository &apps, KeywordsStore &keywords, SnapshotsStore &snapshots,
+KeywordHistoryUseCase::KeywordHistoryUseCase(AppsRepository &apps, KeywordsStore &keywords, LocalDatabase &database,
                                              const SettingsStore *settings, std::shared_ptr<KeywordHistoryCache> cache)
     : m_apps(apps)
     , m_keywords(keywords)
-    , m_snapshots(snapshots)
+    , m_database(database)
     , m_settings(settings)
     , m_cache(std::move(cache))
 {}
@@ -36,7 +36,7 @@ QCoro::Task<KeywordHistory> KeywordHistoryUseCase::read(QString appId)
     auto loading = m_keywords.loadAppKeywords(appId);
     std::vector<TrackedKeyword> keywords = co_await loading;
     const QString today = dayKey(m_settings ? m_settings->current() : defaultSettings(), appClock().now());
-    auto reading = readKeywordHistory(m_snapshots, *app, std::move(keywords), today);
+    auto reading = readKeywordHistory(m_database, *app, std::move(keywords), today);
     KeywordHistory history = co_await reading;
     cacheKeywordHistory(*m_cache, appId, history);
     co_return history;
@@ -59,7 +59,7 @@ void addKeywordHistoryRows(ServiceSeeds &seeds)
     seeds.areaRows[238] = [cache](ServiceContainer &c) {
         c.registerFactory<KeywordHistoryUseCase>([cache](ServiceContainer &c) {
             return std::make_shared<KeywordHistoryUseCase>(c.resolve<AppsRepository>(), c.resolve<KeywordsStore>(),
-                                                           c.resolve<SnapshotsStore>(), c.find<SettingsStore>(), cache);
+                                                           c.resolve<LocalDatabase>(), c.find<SettingsStore>(), cache);
         });
     };
 }

@@ -14,7 +14,7 @@ namespace quorvel {
 class KeywordHistoryUseCase
 {
 public:
-    KeywordHistoryUseCase(AppsRepository &apps, KeywordsStore &keywords, SnapshotsStore &snapshots,
+    KeywordHistoryUseCase(AppsRepository &apps, KeywordsStore &keywords, LocalDatabase &database,
                           const SettingsStore *settings, std::shared_ptr<KeywordHistoryCache> cache);
 
     // An app that is not tracked fails with the "no longer in the list" text.
@@ -26,7 +26,7 @@ public:
 private:
     AppsRepository &m_apps;
     KeywordsStore &m_keywords;
-    SnapshotsStore &m_snapshots;
+    LocalDatabase &m_database;
     const SettingsStore *m_settings;
     std::shared_ptr<KeywordHistoryCache> m_cache;
 };

@@ -331,17 +331,15 @@ void KeywordWorkspace::setPeriodDays(int days)
 
 void KeywordWorkspace::updateHistoryDays(const std::vector<const KeywordRow *> &scope)
 {
-    std::set<QString> days;
+    std::set<DayNumber> days;
     if (m_history) {
-        for (const KeywordRow *row : scope) {
-            const auto ranks = m_history->ranks.find(row->keyword.uid);
-            if (ranks == m_history->ranks.end())
-                continue;
-            for (const auto &[day, rank] : ranks->second)
-                days.insert(day);
-        }
+        for (const KeywordRow *row : scope)
+            if (const DayPlaces *places = m_history->placesOf(row->keyword.uid))
+                places->forEach([&](DayNumber day, std::optional<int>) { days.insert(day); });
     }
-    QStringList sorted(days.begin(), days.end());
+    QStringList sorted;
+    for (const DayNumber day : days)
+        sorted << dayKeyOf(day);
     if (sorted == m_historyDays)
         return;
     m_historyDays = std::move(sorted);

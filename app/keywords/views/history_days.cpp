@@ -46,14 +46,9 @@ QList<bool> monthLabelsShown(const QStringList &days)
     return shown;
 }
 
-std::optional<HistoryEntry> previousEntryBefore(const std::map<QString, std::optional<int>> &entries,
-                                                const QString &day)
+std::optional<HistoryEntry> previousEntryBefore(const DayPlaces &entries, const QString &day)
 {
-    auto it = entries.lower_bound(day);
-    if (it == entries.begin())
-        return std::nullopt;
-    --it;
-    return HistoryEntry{it->first, it->second};
+    return entries.lastBefore(day);
 }
 
 std::optional<DayRankChange> dayToDayChange(std::optional<int> before, std::optional<int> now)

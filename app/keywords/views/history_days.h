@@ -1,6 +1,8 @@
 #pragma once
 // The day columns of the history view: how many fit, which days they are, where a month
 // label goes, and how a day's rank moved from the keyword's entry before it.
+#include "app/keywords/history/keyword_history.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -31,14 +33,7 @@ QList<bool> monthLabelsShown(const QStringList &days);
 
 // The keyword's entry with the greatest day before the day: its day and its rank (none:
 // searched, not ranked).
-struct HistoryEntry
-{
-    QString day;
-    std::optional<int> rank;
-    bool operator==(const HistoryEntry &) const = default;
-};
-std::optional<HistoryEntry> previousEntryBefore(const std::map<QString, std::optional<int>> &entries,
-                                                const QString &day);
+std::optional<HistoryEntry> previousEntryBefore(const DayPlaces &entries, const QString &day);
 
 // A rank's move from one entry to the next: none for equal ranks.
 struct DayRankChange

@@ -242,7 +242,7 @@ QCoro::Task<void> WorkspaceController::loadKeywordHistoryTimed()
                 self->m_historyLoad.running = false;
                 co_return;
             }
-            const std::size_t keywords = history.ranks.size();
+            const std::size_t keywords = history.ranks().size();
             self->keywordHistory.set(std::move(history));
             self->logTiming(QStringLiteral("history of ") + QString::number(keywords) + QStringLiteral(" keywords: ") +
                             elapsedText(watch));

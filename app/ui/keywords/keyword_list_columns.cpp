@@ -388,7 +388,8 @@ SeriesValues KeywordListColumns::trendValuesOf(const KeywordRow &row) const
     SeriesValues values;
     bool any = false;
     for (const QString &day : m_trendDays) {
-        const std::optional<int> place = historyRankOn(m_inputs.history.ranks, row.keyword.uid, day);
+        const DayPlaces *places = m_inputs.history.placesOf(row.keyword.uid);
+        const std::optional<int> place = places ? places->on(day).value_or(std::nullopt) : std::nullopt;
         values.append(place ? std::optional<double>(*place) : std::nullopt);
         any = any || place;
     }

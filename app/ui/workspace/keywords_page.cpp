@@ -432,6 +432,7 @@ void KeywordsPage::buildFull()
     auto *bar = new KeywordsFooter(m_controller.keywords(), footer, m_column);
     m_footer = bar;
     m_bodyArea = new KeywordsBodyArea(bar, m_column);
+    m_bodyArea->installEventFilter(this);
     m_columnLayout->addWidget(m_bodyArea, 1);
     rebuildBody();
 }
@@ -823,6 +824,20 @@ void KeywordsPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layOut();
+    followTrendRoom();
+}
+
+bool KeywordsPage::eventFilter(QObject *watched, QEvent *event)
+{
+    // The body's layout sets its width after the page's resize (on the first show, after
+    // the list was made): the room is known only then.
+    if (watched == m_bodyArea && event->type() == QEvent::Resize)
+        followTrendRoom();
+    return QWidget::eventFilter(watched, event);
+}
+
+void KeywordsPage::followTrendRoom()
+{
     // The trend comes and goes with the room beside the other columns.
     if (m_columns && listShown() &&
         KeywordListColumns(this, listColumnsInputs(m_columnsGrouped, false)).trendShown() != m_columns->trendShown())

@@ -130,8 +130,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Builds the list again when the trend's room came or went.
+    void followTrendRoom();
     Layout wantedLayout() const;
     bool showsNoKeywords() const;
     void refresh();

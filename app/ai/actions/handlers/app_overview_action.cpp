@@ -161,7 +161,7 @@ QCoro::Task<AppPlaces> readAppPlaces(LocalDatabase &database, QString firstDay, 
             phrasesOfMarket[keyword.marketCode] << keyword.phrase;
         uids << keyword.uid;
     }
-    AppPlaces places;
+    KeywordPlaces places;
     QSet<QString> days;
     for (const QString &market : markets) {
         auto reading = placesByDay(database, firstDay, market, phrasesOfMarket.value(market), storeId);
@@ -169,7 +169,7 @@ QCoro::Task<AppPlaces> readAppPlaces(LocalDatabase &database, QString firstDay, 
         const QHash<QString, QStringList> &uids = uidsOfPhrase[market];
         // A phrase's days come together: its keywords' maps are found once per phrase.
         const QString *lastPhrase = nullptr;
-        std::vector<std::map<QString, std::optional<int>> *> maps;
+        std::vector<DayPlaces *> maps;
         std::vector<const QChar *> seenDays;
         for (const PlaceOnDay &row : rows) {
             if (!lastPhrase || *lastPhrase != row.phrase) {
@@ -178,27 +178,30 @@ QCoro::Task<AppPlaces> readAppPlaces(LocalDatabase &database, QString firstDay, 
                 const auto found = uids.find(row.phrase);
                 if (found != uids.end())
                     for (const QString &uid : *found)
-                        maps.push_back(&places.ranks[uid]);
+                        maps.push_back(&places[uid]);
             }
             if (maps.empty())
                 continue;
-            // One row per phrase and day: each day is new to the keyword's map.
-            for (auto *dayPlaces : maps)
-                dayPlaces->emplace_hint(dayPlaces->end(), row.day, row.place);
+            // One row per phrase and day: each day is new to the keyword's map. A day that is
+            // not a date is left out.
+            bool kept = false;
+            for (DayPlaces *dayPlaces : maps)
+                kept = dayPlaces->set(row.day, row.place) || kept;
             // The rows share the texts of their days: a day seen is known by its text's data.
-            if (std::find(seenDays.begin(), seenDays.end(), row.day.constData()) == seenDays.end()) {
+            if (kept && std::find(seenDays.begin(), seenDays.end(), row.day.constData()) == seenDays.end()) {
                 seenDays.push_back(row.day.constData());
                 days.insert(row.day);
             }
         }
     }
-    places.days = QStringList(days.begin(), days.end());
-    places.days.sort();
+    QStringList sortedDays(days.begin(), days.end());
+    sortedDays.sort();
+    std::erase_if(places, [](const auto &entry) { return entry.second.empty(); });
     qDebug().noquote() << QStringLiteral("places of %1 keywords in %2 markets since %3: %4")
                               .arg(keywords.size())
                               .arg(markets.size())
                               .arg(firstDay, formatDuration(std::chrono::milliseconds(timer.elapsed())));
-    co_return places;
+    co_return AppPlaces(std::move(sortedDays), std::move(places));
 }
 
 QCoro::Task<AppPlaces> loadAppPlaces(const ActionRegistry &registry, TrackedApp app)

@@ -551,15 +551,12 @@ QList<QWidget *> KeywordHistoryView::dayCells(const KeywordRow &row) const
 {
     QList<QWidget *> cells;
     const KeywordHistory &history = m_inputs.history->value();
-    static const std::map<QString, std::optional<int>> none;
-    const auto found = history.ranks.find(row.keyword.uid);
-    const std::map<QString, std::optional<int>> &entries = found == history.ranks.end() ? none : found->second;
+    static const DayPlaces none;
+    const DayPlaces *found = history.placesOf(row.keyword.uid);
+    const DayPlaces &entries = found ? *found : none;
     for (qsizetype i = 0; i < m_days.size(); ++i) {
         const QString &day = m_days[i];
-        const auto at = entries.find(day);
-        std::optional<std::optional<int>> entry;
-        if (at != entries.end())
-            entry = at->second;
+        const std::optional<std::optional<int>> entry = entries.on(day);
         cells << new DayRankCell(entry, previousEntryBefore(entries, day), i > 0 ? m_days[i - 1] : QString(), i == 0,
                                  i == m_days.size() - 1);
     }
@@ -624,12 +621,9 @@ void KeywordHistoryView::buildChart()
             ? entry.row.keyword.marketCode.toUpper() + QStringLiteral(" · ") + entry.row.keyword.phrase
             : entry.row.keyword.phrase;
         series.colour = colours[entry.slot % colours.size()];
-        const auto found = history.ranks.find(entry.row.keyword.uid);
+        const DayPlaces *found = history.placesOf(entry.row.keyword.uid);
         for (const QString &day : days) {
-            std::optional<std::optional<int>> at;
-            if (found != history.ranks.end())
-                if (const auto rank = found->second.find(day); rank != found->second.end())
-                    at = rank->second;
+            const std::optional<std::optional<int>> at = found ? found->on(day) : std::nullopt;
             series.ranks << (at ? *at : std::nullopt);
             series.present << at.has_value();
         }

@@ -112,9 +112,35 @@ TEST(AppPlaces, DaysOfTheLastReadingAndTheBatches)
     std::vector<TrackedKeyword> keywords{first, twin};
     const AppPlaces history = awaitTask(readAppPlaces(db, "2026-02-01", keywords, "own"));
     EXPECT_EQ(history.days, (QStringList{"2026-02-10", "2026-02-11", "2026-02-12"}));
-    EXPECT_EQ(history.ranks.at("k0b").at("2026-02-12"), 3);
-    EXPECT_EQ(history.ranks.at("k0").at("2026-02-11"), std::nullopt);
-    EXPECT_TRUE(history.ranks.at("k0").count("2026-02-11"));
+    ASSERT_TRUE(history.placesOf("k0b") && history.placesOf("k0"));
+    EXPECT_EQ(history.placesOf("k0b")->on(u"2026-02-12"), std::optional<std::optional<int>>(3));
+    // Searched that day, not listed.
+    EXPECT_EQ(history.placesOf("k0")->on(u"2026-02-11"),
+              std::optional<std::optional<int>>(std::in_place, std::nullopt));
+    db.closeDatabase().waitForFinished();
+}
+
+// A stored day that is no date (a damaged file) sorts among the days but is left out of
+// the places; the other days stay.
+TEST(AppPlaces, ADayThatIsNoDateIsLeftOut)
+{
+    test::ScopedHome home;
+    LocalDatabase db{home.filePath("db.sqlite")};
+    SnapshotsStore store{db};
+    awaitTask(store.storeSnapshotRows({readingOf("p0", "2026-02-10", {"own"}), readingOf("p0", "2026-02-1x", {"own"}),
+                                       readingOf("p1", "2026-02-1x", {"own"})}));
+    TrackedKeyword first;
+    first.uid = "k0";
+    first.phrase = "p0";
+    first.marketCode = "us";
+    TrackedKeyword other = first;
+    other.uid = "k1";
+    other.phrase = "p1";
+    const AppPlaces history = awaitTask(readAppPlaces(db, "2026-02-01", {first, other}, "own"));
+    EXPECT_EQ(history.days, QStringList{"2026-02-10"});
+    ASSERT_TRUE(history.placesOf("k0"));
+    EXPECT_EQ(history.placesOf("k0")->entries(), (std::vector<HistoryEntry>{{"2026-02-10", 1}}));
+    EXPECT_EQ(history.placesOf("k1"), nullptr);
     db.closeDatabase().waitForFinished();
 }
 

@@ -851,9 +851,11 @@ TEST_F(GoldenActions, OverviewLeavesThePlacesForThePages)
     ASSERT_TRUE(cached);
     EXPECT_EQ(cached->days, (QStringList{"2026-02-20", "2026-03-01", "2026-03-02"}));
     // "budget": third on 2026-02-20, second in the later of the two searches of today.
-    EXPECT_EQ(cached->ranks.at("k1").at("2026-02-20"), 3);
-    EXPECT_EQ(cached->ranks.at("k1").at("2026-03-02"), 2);
-    EXPECT_EQ(cached->ranks.at("k3").at("2026-03-02"), std::nullopt);
+    ASSERT_TRUE(cached->placesOf("k1") && cached->placesOf("k3"));
+    EXPECT_EQ(cached->placesOf("k1")->on(u"2026-02-20"), std::optional<std::optional<int>>(3));
+    EXPECT_EQ(cached->placesOf("k1")->on(u"2026-03-02"), std::optional<std::optional<int>>(2));
+    EXPECT_EQ(cached->placesOf("k3")->on(u"2026-03-02"),
+              std::optional<std::optional<int>>(std::in_place, std::nullopt));
     awaitTask(services->disposeAll());
     services.reset();
     setAppClock(previousClock);

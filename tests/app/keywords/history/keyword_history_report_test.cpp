@@ -101,9 +101,9 @@ TEST(KeywordHistoryReport, BaselineFromTheHistoryWindow)
 {
     KeywordHistory history;
     history.days = {"2026-12-20", "2026-12-25", "2026-12-28", "2026-12-30"};
-    history.ranks["old"] = {{"2026-12-20", 30}, {"2026-12-25", 5}, {"2026-12-30", 2}};
-    history.ranks["inside"] = {{"2026-12-28", std::nullopt}, {"2026-12-30", 1}};
-    history.ranks["today"] = {{"2026-12-30", 4}};
+    history.setPlaces("old", {{"2026-12-20", 30}, {"2026-12-25", 5}, {"2026-12-30", 2}});
+    history.setPlaces("inside", {{"2026-12-28", std::nullopt}, {"2026-12-30", 1}});
+    history.setPlaces("today", {{"2026-12-30", 4}});
     const std::vector<KeywordRow> rows{rowOf("old", 2, 20), rowOf("inside", 1, 20), rowOf("today", 4, 20)};
     // Seven days back from the 30th is the 23rd: "old" stood 30th then; "inside" has only
     // later entries and takes its earliest (unranked on the 28th); "today" has none before its day.
@@ -128,7 +128,7 @@ TEST(KeywordHistoryReport, FourteenDaysSpanFifteenDaysAtMost)
     for (int back = 20; back >= 0; --back) {
         const QString day = dayMinusDays(today, back);
         history.days << day;
-        history.ranks["a"][day] = back + 1;
+        history.setPlace("a", day, back + 1);
     }
     const HistoryReport report =
         buildKeywordHistoryReport(history, 0, {withBefore(rowOf("a", 1, 10), 2)}, rulesWithFade(1));
@@ -232,10 +232,10 @@ TEST(KeywordHistoryReport, PeriodStartRanksOfTheSearchedRows)
         return r;
     };
     KeywordHistory history;
-    history.ranks["a"] = {{"2026-12-20", 9}, {"2026-12-27", 2}};
-    history.ranks["b"] = {{"2026-12-29", std::nullopt}};
-    history.ranks["c"] = {{"2026-12-30", 4}}; // only today: no start
-    history.ranks["never"] = {{"2026-12-20", 1}};
+    history.setPlaces("a", {{"2026-12-20", 9}, {"2026-12-27", 2}});
+    history.setPlaces("b", {{"2026-12-29", std::nullopt}});
+    history.setPlaces("c", {{"2026-12-30", 4}}); // only today: no start
+    history.setPlaces("never", {{"2026-12-20", 1}});
     const std::vector<KeywordRow> rows{row("a", "2026-12-30"), row("b", "2026-12-30"), row("c", "2026-12-30"),
                                        row("never", std::nullopt), row("none", "2026-12-30")};
     const std::map<QString, std::optional<int>> week{{"a", 9}, {"b", std::nullopt}};

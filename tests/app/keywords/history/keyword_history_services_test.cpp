@@ -46,7 +46,8 @@ TEST(KeywordHistoryServices, TheHistoryOfAnAppUpToTodayCached)
     const auto history = container->make<KeywordHistoryUseCase>();
     const KeywordHistory read = test::awaitTask(history->read("app"));
     EXPECT_EQ(read.days, QStringList{"2026-12-30"}); // the 30th of November is the 31st day back
-    EXPECT_EQ(read.ranks.at("k").at("2026-12-30"), 2);
+    ASSERT_TRUE(read.placesOf("k"));
+    EXPECT_EQ(read.placesOf("k")->entries(), (std::vector<HistoryEntry>{{"2026-12-30", 2}}));
     EXPECT_EQ(container->make<KeywordHistoryUseCase>()->cached("app"), read);
     EXPECT_THROW(test::awaitTask(history->read("gone")), OperationError);
     EXPECT_FALSE(history->cached("gone"));

@@ -558,10 +558,10 @@ TEST(KeywordWorkspace, HistoryDaysAndThePeriodStart)
     QSignalSpy days(&workspace, &KeywordWorkspace::historyDaysChanged);
 
     KeywordHistory history;
-    history.ranks["chess@us"] = {{"2026-12-20", 9}, {"2026-12-27", 2}};
-    history.ranks["chess@jp"] = {{"2026-12-21", 8}};
-    history.ranks["clock@us"] = {{"2026-12-28", std::nullopt}}; // not listed then
-    history.ranks["gone@us"] = {{"2026-12-01", 1}}; // no row: its day is no day of the rows
+    history.setPlaces("chess@us", {{"2026-12-20", 9}, {"2026-12-27", 2}});
+    history.setPlaces("chess@jp", {{"2026-12-21", 8}});
+    history.setPlaces("clock@us", {{"2026-12-28", std::nullopt}}); // not listed then
+    history.setPlaces("gone@us", {{"2026-12-01", 1}}); // no row: its day is no day of the rows
     workspace.setHistory(history);
     workspace.setPeriodDays(7);
     EXPECT_EQ(shown.count(), 0);
@@ -715,10 +715,10 @@ TEST(KeywordWorkspace, EverySortOfTheShownRowsMatchesASortFromScratch)
     KeywordHistory history;
     history.days = {"2026-12-20", "2026-12-26"};
     for (int i = 0; i < 12; ++i) {
-        history.ranks[loaded[size_t(i)].keyword.uid]["2026-12-20"] =
-            i % 5 == 2 ? std::nullopt : std::optional<int>(i + 3);
+        history.setPlace(loaded[size_t(i)].keyword.uid, u"2026-12-20",
+                         i % 5 == 2 ? std::nullopt : std::optional<int>(i + 3));
         if (i % 3 != 1)
-            history.ranks[loaded[size_t(i)].keyword.uid]["2026-12-26"] = 12 - i;
+            history.setPlace(loaded[size_t(i)].keyword.uid, u"2026-12-26", 12 - i);
     }
     struct Step
     {

@@ -182,8 +182,7 @@ TEST(HistoryDays, DaysEndAtTheLatestAcrossMonthsWithTheirLabels)
 
 TEST(HistoryDays, ChangesCompareWithTheLatestEarlierEntry)
 {
-    const std::map<QString, std::optional<int>> entries{
-        {"2026-03-01", 5}, {"2026-03-03", 3}, {"2026-03-04", std::nullopt}};
+    const DayPlaces entries{{"2026-03-01", 5}, {"2026-03-03", 3}, {"2026-03-04", std::nullopt}};
     EXPECT_EQ(previousEntryBefore(entries, "2026-03-03"), (HistoryEntry{"2026-03-01", 5}));
     EXPECT_EQ(previousEntryBefore(entries, "2026-03-02"), (HistoryEntry{"2026-03-01", 5}));
     EXPECT_EQ(previousEntryBefore(entries, "2026-03-05"), (HistoryEntry{"2026-03-04", std::nullopt}));

@@ -52,7 +52,7 @@ TEST(WorkspaceHeavyUser, OpensSevenThousandFiveHundredRowsInFiveMarkets)
             << market.toStdString();
     // The history of the last 30 days: every keyword with a place on some day.
     EXPECT_LE(controller->keywordHistory.value().days.size(), 30);
-    EXPECT_FALSE(controller->keywordHistory.value().ranks.empty());
+    EXPECT_FALSE(controller->keywordHistory.value().ranks().empty());
     EXPECT_EQ(w.log.count(QStringLiteral("7500 keywords: read ")), 1);
     EXPECT_EQ(w.log.count(QStringLiteral(" after opening")), 1);
 

@@ -176,6 +176,25 @@ int trendRoom(const KeywordListColumns &columns)
     return columns.roomLeft() - (columns.totalWidth() - (columns.trendShown() ? KeywordListColumns::trendWidth : 0));
 }
 
+TEST(ListColumns, TheTrendShowsWhenTheHistoryCameBeforeTheListWasLaidOut)
+{
+    PageWorld p;
+    static_cast<ManualClock &>(appClock()).set(QDateTime(lastReadingDay, QTime(12, 0), Qt::UTC));
+    const TrackedApp app = addStoreApp(p.w, "a", ownStoreId, {"us"});
+    p.w.track("a", "us", {"alpha"});
+    storeDailyReadings(p);
+    // The rows and their history load behind the overview; the list is made on the first
+    // visit to its tab, before its body has its width.
+    ASSERT_TRUE(p.open(app, QSize(1600, 800),
+                       [&](KeywordsPageServices &) { p.controller->selectTab(EWorkspaceTab::overview); }));
+    ASSERT_TRUE(spinUntil([&] { return p.controller->keywords().historyDays().size() == trendReadingDays; }));
+    p.controller->selectTab(EWorkspaceTab::keywords);
+    ASSERT_TRUE(spinUntil([&] { return p.keywords() && p.keywords()->table(); }));
+    KeywordsPage *page = p.keywords();
+    ASSERT_TRUE(spinUntil([&] { return trendRoom(*page->listColumns(false)) >= KeywordListColumns::trendWidth; }));
+    EXPECT_TRUE(spinUntil([&] { return page->shownColumns() && page->shownColumns()->trendShown(); }));
+}
+
 TEST(ListColumns, TheTrendShowsFromEightyFourPixelsLeftWithItsNewestDaysAndOpensTheChart)
 {
     PageWorld p;
