@@ -34,6 +34,7 @@
 #include "app/keywords/overview/overview_rows.h"
 #include "app/keywords/listings/listing_page_rows.h"
 #include "app/keywords/workspace/workspace_rows.h"
+#include "app/ui/charts/charts_tab_rows.h"
 #include "app/ui/onboarding/onboarding_service_rows.h"
 #include "platform/engine/engine_host.h"
 
@@ -85,6 +86,7 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addOverviewRows(options.seeds);
     quorvel::addDraftRows(options.seeds);
     quorvel::addListingPageRows(options.seeds);
+    quorvel::addChartsTabRows(options.seeds);
     quorvel::addSettingsScreenRows(options.seeds);
     quorvel::addOnboardingRows(options.seeds);
     quorvel::startApp(host, std::move(options));

@@ -30,7 +30,7 @@ enum Row {
     workspaceControllerRow = 297,
 };
 
-// No source reads charts and no standings are kept until the charts screens come.
+// Without the charts tab no source reads charts and no standings are kept.
 class NoAppStandings : public AppStandingsSource
 {
 public:
@@ -63,7 +63,11 @@ WorkspaceServices workspaceServices(ServiceContainer &c)
             return modules && canServeHints(*modules, settings->settings().value().sourceRoles, store);
         };
     }
-    services.standings = std::make_shared<NoAppStandings>();
+    // The charts tab's services say whether standings can be had; without them, none can.
+    if (c.kindOf<AppStandingsSource>())
+        services.standings = c.make<AppStandingsSource>();
+    else
+        services.standings = std::make_shared<NoAppStandings>();
     services.focus = c.find<KeywordFocusHolder>();
     services.screenContext = c.find<ScreenContextHolder>();
     services.rowHistory = [sources = rowHistorySources(c)](TrackedApp app, KeywordRow row, double scale) {
