@@ -33,7 +33,8 @@ std::optional<size_t> comparedReadingIndex(const std::vector<QString> &daysInOrd
     for (size_t i = last; i-- > 0;)
         if (QDate::fromString(daysInOrder[i], Qt::ISODate).daysTo(latest) >= daysBack)
             return i;
-    return std::nullopt;
+    // Nothing read that long ago: the oldest reading is the nearest.
+    return 0;
 }
 
 std::optional<ChartView> chartViewOf(std::vector<ChartSnapshot> readings, const std::optional<ChartSnapshot> &grossing,

@@ -203,7 +203,7 @@ void ChartPlacesList::paintEvent(QPaintEvent *)
             painter.setFont(sizedFont(this, 12, 600));
             painter.setPen(paletteTextSecondary(this));
             painter.drawText(QRect(sidePadding, line.top(), marketColumn, rowHeight), Qt::AlignVCenter | Qt::AlignLeft,
-                             marketFlagAndName(row.ref.marketCode));
+                             marketFlag(row.ref.marketCode) + QStringLiteral("  ") + marketShortText(row.ref.marketCode));
         }
         const QRect label = headerRect(EChartOrder::chart).translated(0, line.top()).adjusted(0, 0, -8, 0);
         const QFont categoryFont = sizedFont(this, 13, 600);

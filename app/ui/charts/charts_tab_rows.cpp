@@ -47,6 +47,8 @@ private:
     Container &m_services;
 };
 
+} // namespace
+
 ChartsServices chartsServicesOf(Container &c)
 {
     Container *container = &c;
@@ -85,8 +87,6 @@ ChartsServices chartsServicesOf(Container &c)
     services.today = [container] { return chartQueriesOf(*container).todayKey(); };
     return services;
 }
-
-} // namespace
 
 void addChartsTabRows(ServiceSeeds &seeds)
 {

@@ -1,0 +1,164 @@
+#include "tests/app/ui/charts/charts_world.h"
+
+#include "app/ai/actions/chart_queries.h"
+#include "app/ai/actions/chart_rows.h"
+#include "app/core/db/apps_repository.h"
+#include "app/core/db/charts_store.h"
+#include "app/core/db/rivals_store.h"
+#include "app/core/services/core_holders.h"
+#include "app/core/services/service_registration.h"
+#include "app/keywords/history/keyword_history_services.h"
+#include "app/keywords/numbers/number_services.h"
+#include "app/keywords/ops/keyword_service_rows.h"
+#include "app/keywords/scans/scan_services.h"
+#include "app/keywords/table/keyword_table_services.h"
+#include "app/keywords/workspace/workspace_rows.h"
+#include "app/sources/routing/source_service_rows.h"
+#include "app/ui/charts/charts_tab_rows.h"
+
+#include "tests/support/await_task.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+namespace quorvel::test {
+
+ChartsWorld::ChartsWorld()
+{
+    previousWaits = setWaitClock(waits);
+    clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 10), QTime(10, 0)));
+    previousClock = setAppClock(clock);
+    ServiceSeeds seeds;
+    addSourceSeeds(seeds);
+    addKeywordNumberRows(seeds);
+    addKeywordTableRows(seeds);
+    addKeywordHistoryRows(seeds);
+    addKeywordServiceRows(seeds);
+    addScanRows(seeds);
+    addChartRows(seeds);
+    addWorkspaceRows(seeds);
+    addChartsTabRows(seeds);
+    seeds.areaRows[18] = [](ServiceContainer &c) {
+        c.registerSingleton<ScreenContextHolder>(
+            [](ServiceContainer &) { return std::make_shared<ScreenContextHolder>(); },
+            [](ScreenContextHolder &holder) -> QCoro::Task<void> {
+                holder.dispose();
+                co_return;
+            });
+    };
+    container = awaitTask(registerServices(seeds));
+    QObject::connect(&container->resolve<NoticeService>(), &NoticeService::noticeRequested,
+                     [this](const Notice &notice) { notices.push_back(notice); });
+}
+
+ChartsWorld::~ChartsWorld()
+{
+    awaitTask(container->disposeAll());
+    setAppClock(previousClock);
+    setWaitClock(previousWaits);
+}
+
+TrackedApp ChartsWorld::addApp(const QString &id, QStringList categories, QStringList markets, EAppKind kind)
+{
+    TrackedApp app;
+    app.id = id;
+    app.storeId = kind == EAppKind::idea ? std::nullopt : std::optional<QString>(QStringLiteral("own"));
+    app.store = EStore::appStore;
+    app.kind = kind;
+    app.name = QStringLiteral("Budget Buddy");
+    app.categories = std::move(categories);
+    app.markets = std::move(markets);
+    app.since = QDateTime(QDate(2026, 1, 1), QTime(8, 0));
+    awaitTask(container->resolve<AppsRepository>().addApp(app));
+    deliverAnnouncements();
+    return app;
+}
+
+QString ChartsWorld::today() const
+{
+    return chartQueriesOf(*container).todayKey();
+}
+
+void ChartsWorld::storeReading(const ChartRef &ref, int back, QStringList ranking)
+{
+    ChartSnapshot snapshot;
+    snapshot.ref = ref;
+    snapshot.day = ChartQueries::daysBefore(today(), back);
+    snapshot.source = QStringLiteral("apple");
+    snapshot.ranking = std::move(ranking);
+    snapshot.takenAt = QDateTime(QDate::fromString(snapshot.day, Qt::ISODate), QTime(6, 0));
+    awaitTask(container->resolve<ChartsStore>().storeChartSnapshots({snapshot}));
+    deliverAnnouncements();
+}
+
+void ChartsWorld::storeCards(const QString &marketCode, const QStringList &ids)
+{
+    std::vector<StoredAppCard> cards;
+    for (const QString &id : ids) {
+        StoredAppCard card;
+        card.card.id = id;
+        card.card.name = QStringLiteral("Name of ") + id;
+        card.card.ratings = 10;
+        cards.push_back(card);
+    }
+    awaitTask(container->resolve<ChartsStore>().storeChartAppCards(marketCode, cards, QStringLiteral("apple")));
+    deliverAnnouncements();
+}
+
+void ChartsWorld::follow(const QString &appId, const QString &rivalId)
+{
+    DBRivalItem rival;
+    rival.forAppId = appId;
+    rival.appId = rivalId;
+    rival.name = QStringLiteral("Rival ") + rivalId;
+    rival.since = clock->now();
+    awaitTask(container->resolve<RivalsStore>().saveRival(rival));
+    deliverAnnouncements();
+}
+
+std::shared_ptr<WorkspaceController> ChartsWorld::openWorkspace(const TrackedApp &app)
+{
+    TrackedApp opened = app;
+    auto workspace = container->makeWith<WorkspaceController>(opened);
+    EXPECT_TRUE(spinUntil([&] { return !workspace->keywordsLoading.value() && !workspace->keywordsLoadRunning(); }));
+    return workspace;
+}
+
+std::shared_ptr<ChartsController> ChartsWorld::openCharts(const std::shared_ptr<WorkspaceController> &workspace)
+{
+    ChartsServices services = chartsServicesOf(*container);
+    services.placements = [reads = placementReads, read = services.placements](TrackedApp app) {
+        ++*reads;
+        return read(std::move(app));
+    };
+    auto charts = std::make_shared<ChartsController>(workspace, std::move(services));
+    EXPECT_TRUE(settle(*charts));
+    return charts;
+}
+
+bool ChartsWorld::settle(ChartsController &charts)
+{
+    // The places load, then the selected chart's board; a board read runs off the loop.
+    return spinUntil([&] {
+        deliverAnnouncements();
+        return !charts.loading.value() && (!charts.selectedChart.value() || charts.selectedSummary.value());
+    });
+}
+
+std::vector<Notice> ChartsWorld::noticesOf(NoticeKind kind) const
+{
+    std::vector<Notice> found;
+    for (const Notice &notice : notices)
+        if (notice.kind == kind)
+            found.push_back(notice);
+    return found;
+}
+
+void ChartsWorld::deliverAnnouncements()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+} // namespace quorvel::test
