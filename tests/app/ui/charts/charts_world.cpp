@@ -59,11 +59,12 @@ ChartsWorld::~ChartsWorld()
     setWaitClock(previousWaits);
 }
 
-TrackedApp ChartsWorld::addApp(const QString &id, QStringList categories, QStringList markets, EAppKind kind)
+TrackedApp ChartsWorld::addApp(const QString &id, QStringList categories, QStringList markets, EAppKind kind,
+                               const QString &storeId)
 {
     TrackedApp app;
     app.id = id;
-    app.storeId = kind == EAppKind::idea ? std::nullopt : std::optional<QString>(QStringLiteral("own"));
+    app.storeId = kind == EAppKind::idea ? std::nullopt : std::optional<QString>(storeId);
     app.store = EStore::appStore;
     app.kind = kind;
     app.name = QStringLiteral("Budget Buddy");

@@ -21,9 +21,9 @@ struct ChartsWorld
     ChartsWorld();
     ~ChartsWorld();
 
-    // An App Store app with the store id "own", its categories and markets.
+    // An App Store app of the store id ("own" unless told), its categories and markets.
     TrackedApp addApp(const QString &id, QStringList categories, QStringList markets,
-                      EAppKind kind = EAppKind::mine);
+                      EAppKind kind = EAppKind::mine, const QString &storeId = QStringLiteral("own"));
     // One reading of the chart on the day `back` days before today.
     void storeReading(const ChartRef &ref, int back, QStringList ranking);
     void storeCards(const QString &marketCode, const QStringList &ids);
