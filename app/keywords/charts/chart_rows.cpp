@@ -101,7 +101,8 @@ std::vector<ChartStanding> sortChartRows(const TrackedApp &app, std::vector<Char
     return rows;
 }
 
-std::optional<ChartRef> pickShownChart(const std::vector<ChartStanding> &rows, const std::optional<QString> &chartToOpen,
+std::optional<ChartRef> pickShownChart(const std::vector<ChartStanding> &rows,
+                                       const std::optional<QString> &chartToOpen,
                                        const std::optional<ChartRef> &selected)
 {
     if (rows.empty())

@@ -45,7 +45,8 @@ int compareChartOrder(const TrackedApp &app, const ChartRef &a, const ChartRef &
 std::vector<ChartStanding> sortChartRows(const TrackedApp &app, std::vector<ChartStanding> rows, EChartOrder order,
                                          bool ascending);
 // The chart to keep selected after the rows changed.
-std::optional<ChartRef> pickShownChart(const std::vector<ChartStanding> &rows, const std::optional<QString> &chartToOpen,
+std::optional<ChartRef> pickShownChart(const std::vector<ChartStanding> &rows,
+                                       const std::optional<QString> &chartToOpen,
                                        const std::optional<ChartRef> &selected);
 
 using ChartRowGroup = std::pair<ChartGroupKey, std::vector<ChartStanding>>;

@@ -67,8 +67,8 @@ void ChartsController::installReactions()
         m_workspace->chartSelection.set(chart ? std::optional<QString>(chartKeyOf(*chart)) : std::nullopt);
     }));
     if (m_services.tasks)
-        m_connections.append(connect(m_services.tasks, &TaskQueue::taskListChanged, this,
-                                     [this] { refreshChartsTask(); }));
+        m_connections.append(
+            connect(m_services.tasks, &TaskQueue::taskListChanged, this, [this] { refreshChartsTask(); }));
     if (m_services.charts)
         m_connections.append(connect(m_services.charts, &ChartsStore::chartStored, this, [this](const ChartRef &ref) {
             const auto &app = m_workspace->openApp.value();
@@ -76,15 +76,14 @@ void ChartsController::installReactions()
                 scheduleReload();
         }));
     if (m_services.settings)
-        m_connections.append(
-            connect(&m_services.settings->settings(), &SharedValueBase::changed, this, [this] {
-                const AppSettings &settings = m_services.settings->settings().value();
-                if (settings.sourceRoles == m_sourceRoles && settings.modules == m_modules)
-                    return;
-                m_sourceRoles = settings.sourceRoles;
-                m_modules = settings.modules;
-                scheduleReload();
-            }));
+        m_connections.append(connect(&m_services.settings->settings(), &SharedValueBase::changed, this, [this] {
+            const AppSettings &settings = m_services.settings->settings().value();
+            if (settings.sourceRoles == m_sourceRoles && settings.modules == m_modules)
+                return;
+            m_sourceRoles = settings.sourceRoles;
+            m_modules = settings.modules;
+            scheduleReload();
+        }));
 }
 
 void ChartsController::scheduleReload()
@@ -230,8 +229,8 @@ void ChartsController::selectChartByKind(const ChartGroupKey &group)
 bool ChartsController::canReadCharts() const
 {
     const auto &app = m_workspace->openApp.value();
-    return app && m_workspace->chartsState.value() == EChartsState::read
-        && (app->kind != EAppKind::idea || !app->categories.isEmpty());
+    return app && m_workspace->chartsState.value() == EChartsState::read &&
+        (app->kind != EAppKind::idea || !app->categories.isEmpty());
 }
 
 void ChartsController::stopChartsReading()
@@ -339,8 +338,8 @@ QCoro::Task<void> ChartsController::loadShownChart()
                 grossing = std::move(found);
         }
         // The summary of 30 readings of a few hundred ids is worked out beside the screen.
-        auto summarizing = QtConcurrent::run(
-            [snapshots, grossing, days] { return chartViewOf(snapshots, grossing, days); });
+        auto summarizing =
+            QtConcurrent::run([snapshots, grossing, days] { return chartViewOf(snapshots, grossing, days); });
         std::optional<ChartView> summary = co_await summarizing;
         if (stale())
             co_return;

@@ -50,8 +50,8 @@ ChartBoardList::ChartBoardList(ChartsController &controller, QWidget *parent)
     , m_controller(controller)
 {
     setObjectName(QStringLiteral("chartBoardList"));
-    for (SharedValueBase *value : QList<SharedValueBase *>{&controller.selectedSummary, &controller.boardCards,
-                                                            &controller.workspace().rivals})
+    for (SharedValueBase *value :
+         QList<SharedValueBase *>{&controller.selectedSummary, &controller.boardCards, &controller.workspace().rivals})
         connect(value, &SharedValueBase::changed, this, [this] { reload(); });
     reload();
 }
@@ -110,8 +110,8 @@ void ChartBoardList::paintEvent(QPaintEvent *event)
         ChartStanding asStanding;
         asStanding.place = entry.place;
         asStanding.placeBefore = entry.placeBefore;
-        asStanding.dayBefore = m_controller.selectedSummary.value() ? m_controller.selectedSummary.value()->dayBefore
-                                                                    : std::nullopt;
+        asStanding.dayBefore =
+            m_controller.selectedSummary.value() ? m_controller.selectedSummary.value()->dayBefore : std::nullopt;
         const auto change = chartChangeSortValue(asStanding);
         painter.setPen(!change || *change == 0 ? paletteMuted(this)
                            : *change > 0       ? paletteScoreHigh(this)
@@ -121,7 +121,8 @@ void ChartBoardList::paintEvent(QPaintEvent *event)
         const int textLeft = sidePadding + placeColumn + changeColumn;
         const int textWidth = std::max(0, width() - textLeft - sidePadding);
         const auto card = cards.find(entry.storeId);
-        QString name = card != cards.end() && !card->second.card.name.isEmpty() ? card->second.card.name : entry.storeId;
+        QString name =
+            card != cards.end() && !card->second.card.name.isEmpty() ? card->second.card.name : entry.storeId;
         if (own && entry.storeId == *own)
             name = translations.sheet().thisApp({name});
         painter.setFont(nameFont);
@@ -143,9 +144,9 @@ void ChartBoardList::paintEvent(QPaintEvent *event)
             details.append(translations.charts().board().alsoGrossing({*entry.grossingPlace}));
         painter.setFont(detailFont);
         painter.setPen(paletteMuted(this));
-        painter.drawText(QRect(textLeft, line.top() + 25, textWidth, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetrics(detailFont).elidedText(details.join(QStringLiteral(" · ")), Qt::ElideRight,
-                                                             textWidth));
+        painter.drawText(
+            QRect(textLeft, line.top() + 25, textWidth, 16), Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetrics(detailFont).elidedText(details.join(QStringLiteral(" · ")), Qt::ElideRight, textWidth));
     }
 }
 
@@ -174,8 +175,8 @@ ChartBoardPanel::ChartBoardPanel(ChartsController &controller, QWidget *parent)
     titles->addWidget(m_title);
     titles->addWidget(m_line);
     top->addLayout(titles, 1);
-    m_showOwn = new PillButton(texts::currentTranslations().charts().board().showOwn(), [this] { showOpenApp(); },
-                               {}, this);
+    m_showOwn = new PillButton(
+        texts::currentTranslations().charts().board().showOwn(), [this] { showOpenApp(); }, {}, this);
     m_showOwn->setObjectName(QStringLiteral("chartBoardShowOwn"));
     top->addWidget(m_showOwn, 0, Qt::AlignTop);
     column->addLayout(top);
@@ -199,8 +200,8 @@ void ChartBoardPanel::reload()
     const auto &chart = m_controller.selectedChart.value();
     const auto &app = m_controller.workspace().openApp.value();
     if (chart && app)
-        m_title->setText(storeCategoryLabel(app->store, chart->category, translations) + QStringLiteral(" · ")
-                         + chartKindLabel(chart->kind, translations));
+        m_title->setText(storeCategoryLabel(app->store, chart->category, translations) + QStringLiteral(" · ") +
+                         chartKindLabel(chart->kind, translations));
     else
         m_title->clear();
     const auto &summary = m_controller.selectedSummary.value();

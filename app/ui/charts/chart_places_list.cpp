@@ -55,7 +55,8 @@ QString placeText(std::optional<int> place)
 }
 
 // The 30 places as a line, higher up for a better place; gaps where it was out.
-void paintTrail(QPainter &painter, const QRectF &box, const std::vector<std::optional<int>> &trail, const QColor &colour)
+void paintTrail(QPainter &painter, const QRectF &box, const std::vector<std::optional<int>> &trail,
+                const QColor &colour)
 {
     int worst = 1;
     int placed = 0;
@@ -111,7 +112,7 @@ ChartPlacesList::ChartPlacesList(ChartsController &controller, QWidget *parent)
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     for (SharedValueBase *value : QList<SharedValueBase *>{&controller.rows, &controller.selectedChart,
-                                                            &controller.order, &controller.ascending})
+                                                           &controller.order, &controller.ascending})
         connect(value, &SharedValueBase::changed, this, [this] { reload(); });
     reload();
 }
@@ -172,10 +173,10 @@ void ChartPlacesList::paintEvent(QPaintEvent *)
 
     // Headers: the active order carries its direction.
     painter.setFont(sizedFont(this, 11.5, 600));
-    const QList<EChartOrder> headers = idea ? QList<EChartOrder>{EChartOrder::chart}
-                                            : QList<EChartOrder>{EChartOrder::chart, EChartOrder::place,
-                                                                 EChartOrder::change, EChartOrder::best,
-                                                                 EChartOrder::daysIn};
+    const QList<EChartOrder> headers = idea
+        ? QList<EChartOrder>{EChartOrder::chart}
+        : QList<EChartOrder>{EChartOrder::chart, EChartOrder::place, EChartOrder::change, EChartOrder::best,
+                             EChartOrder::daysIn};
     for (const EChartOrder order : headers) {
         QString text = headerText(order);
         const bool active = m_controller.order.value() == order;
@@ -203,7 +204,8 @@ void ChartPlacesList::paintEvent(QPaintEvent *)
             painter.setFont(sizedFont(this, 12, 600));
             painter.setPen(paletteTextSecondary(this));
             painter.drawText(QRect(sidePadding, line.top(), marketColumn, rowHeight), Qt::AlignVCenter | Qt::AlignLeft,
-                             marketFlag(row.ref.marketCode) + QStringLiteral("  ") + marketShortText(row.ref.marketCode));
+                             marketFlag(row.ref.marketCode) + QStringLiteral("  ") +
+                                 marketShortText(row.ref.marketCode));
         }
         const QRect label = headerRect(EChartOrder::chart).translated(0, line.top()).adjusted(0, 0, -8, 0);
         const QFont categoryFont = sizedFont(this, 13, 600);
@@ -233,7 +235,8 @@ void ChartPlacesList::paintEvent(QPaintEvent *)
         painter.drawText(cell(EChartOrder::change), Qt::AlignVCenter | Qt::AlignLeft, chartChangeText(row));
         painter.setFont(sizedFont(this, 12.5, 500));
         painter.setPen(paletteTextSecondary(this));
-        painter.drawText(cell(EChartOrder::best), Qt::AlignVCenter | Qt::AlignLeft, row.best ? placeText(row.best) : QString());
+        painter.drawText(cell(EChartOrder::best), Qt::AlignVCenter | Qt::AlignLeft,
+                         row.best ? placeText(row.best) : QString());
         painter.drawText(cell(EChartOrder::daysIn), Qt::AlignVCenter | Qt::AlignLeft,
                          QStringLiteral("%1/%2").arg(row.daysIn).arg(row.daysRead));
         const QRectF trail(width() - sidePadding - trailColumn, line.center().y() - 7, 56, 14);
@@ -247,8 +250,8 @@ void ChartPlacesList::mousePressEvent(QMouseEvent *event)
         return QWidget::mousePressEvent(event);
     const QPoint point = event->position().toPoint();
     if (point.y() < headerHeight) {
-        for (const EChartOrder order : {EChartOrder::chart, EChartOrder::place, EChartOrder::change, EChartOrder::best,
-                                        EChartOrder::daysIn})
+        for (const EChartOrder order :
+             {EChartOrder::chart, EChartOrder::place, EChartOrder::change, EChartOrder::best, EChartOrder::daysIn})
             if (headerRect(order).contains(point)) {
                 m_controller.setChartOrder(order);
                 return;
@@ -283,9 +286,8 @@ bool ChartPlacesList::event(QEvent *event)
         const int index = rowAt(help->pos());
         if (index >= 0) {
             const ChartStanding &row = m_rows[size_t(index)];
-            QToolTip::showText(help->globalPos(), texts::currentTranslations().charts().daysInHint(
-                                                      {row.daysIn, row.daysRead}),
-                               this);
+            QToolTip::showText(help->globalPos(),
+                               texts::currentTranslations().charts().daysInHint({row.daysIn, row.daysRead}), this);
         } else {
             QToolTip::hideText();
         }

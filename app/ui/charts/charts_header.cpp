@@ -32,9 +32,7 @@ QList<SegmentOption> periodOptions()
 
 } // namespace
 
-ChartsHeader::ChartsHeader(ChartsController &controller, QWidget *parent)
-    : QWidget(parent)
-    , m_controller(controller)
+ChartsHeader::ChartsHeader(ChartsController &controller, QWidget *parent) : QWidget(parent), m_controller(controller)
 {
     setObjectName(QStringLiteral("chartsHeader"));
     const auto &translations = texts::currentTranslations();
@@ -71,8 +69,8 @@ ChartsHeader::ChartsHeader(ChartsController &controller, QWidget *parent)
     row->addLayout(m_controlRow);
 
     WorkspaceController &workspace = controller.workspace();
-    for (SharedValueBase *value : QList<SharedValueBase *>{&controller.rows, &workspace.marketCode,
-                                                            &workspace.allMarkets, &workspace.openApp})
+    for (SharedValueBase *value :
+         QList<SharedValueBase *>{&controller.rows, &workspace.marketCode, &workspace.allMarkets, &workspace.openApp})
         connect(value, &SharedValueBase::changed, this, [this] { refreshLine(); });
     for (SharedValueBase *value :
          QList<SharedValueBase *>{&controller.chartsTask, &workspace.chartsState, &workspace.openApp})
@@ -89,9 +87,9 @@ void ChartsHeader::refreshLine()
     const std::optional<QString> market = m_controller.workspace().activeMarketCode();
     const QString place = market ? marketFlagAndName(*market) : translations.common().allCountries();
     const std::optional<QString> latest = m_controller.latestDay();
-    m_line->setText(latest ? translations.charts().readAgo(
-                                 {place, relativeDaysText(latest, m_controller.todayKey(), translations)})
-                           : translations.charts().notRead({place}));
+    m_line->setText(
+        latest ? translations.charts().readAgo({place, relativeDaysText(latest, m_controller.todayKey(), translations)})
+               : translations.charts().notRead({place}));
     QPalette palette = m_line->palette();
     palette.setColor(QPalette::WindowText, paletteTextSecondary(this));
     m_line->setPalette(palette);

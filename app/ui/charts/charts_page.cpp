@@ -60,9 +60,9 @@ ChartsPage::ChartsPage(WorkspaceController &workspace, std::shared_ptr<ChartsCon
     m_column->setSpacing(16);
     m_header = new ChartsHeader(*m_controller, this);
     m_column->addWidget(m_header);
-    for (SharedValueBase *value : QList<SharedValueBase *>{&m_controller->loading, &m_controller->rows,
-                                                            &m_controller->chartsTask, &workspace.openApp,
-                                                            &workspace.chartsState})
+    for (SharedValueBase *value :
+         QList<SharedValueBase *>{&m_controller->loading, &m_controller->rows, &m_controller->chartsTask,
+                                  &workspace.openApp, &workspace.chartsState})
         connect(value, &SharedValueBase::changed, this, [this] { scheduleRebuild(); });
     rebuild();
 }

@@ -26,8 +26,7 @@ public:
     static constexpr int wideFrom = 1040;
     static constexpr int narrowBoardHeight = 560;
 
-    ChartsPage(WorkspaceController &workspace, std::shared_ptr<ChartsController> controller,
-               QWidget *parent = nullptr);
+    ChartsPage(WorkspaceController &workspace, std::shared_ptr<ChartsController> controller, QWidget *parent = nullptr);
     ~ChartsPage() override;
 
     ChartsController &controller() const { return *m_controller; }

@@ -72,8 +72,7 @@ ChartsServices chartsServicesOf(Container &c)
         auto reading = container->resolve<ChartsStore>().latestChartSnapshot(std::move(ref));
         co_return co_await std::move(reading);
     };
-    services.cards = [container](QString marketCode,
-                                 QStringList ids) -> QCoro::Task<std::map<QString, StoredAppCard>> {
+    services.cards = [container](QString marketCode, QStringList ids) -> QCoro::Task<std::map<QString, StoredAppCard>> {
         const ChartQueries queries = chartQueriesOf(*container);
         auto reading = queries.bestChartAppCards(std::move(marketCode), std::move(ids));
         co_return co_await std::move(reading);
@@ -91,8 +90,7 @@ ChartsServices chartsServicesOf(Container &c)
 void addChartsTabRows(ServiceSeeds &seeds)
 {
     seeds.areaRows[appStandingsRow] = [](Container &c) {
-        c.registerFactory<AppStandingsSource>(
-            [](Container &c) { return std::make_shared<RoutedAppStandings>(c); });
+        c.registerFactory<AppStandingsSource>([](Container &c) { return std::make_shared<RoutedAppStandings>(c); });
     };
     seeds.areaRows[chartsControllerRow] = [](Container &c) {
         c.registerParameterFactory<ChartsController, std::shared_ptr<WorkspaceController>>(

@@ -23,8 +23,8 @@ constexpr int drawerButtonGap = 10;
 
 bool workspaceTabBuilt(EWorkspaceTab tab)
 {
-    return tab == EWorkspaceTab::keywords || tab == EWorkspaceTab::overview || tab == EWorkspaceTab::listing
-        || tab == EWorkspaceTab::charts;
+    return tab == EWorkspaceTab::keywords || tab == EWorkspaceTab::overview || tab == EWorkspaceTab::listing ||
+        tab == EWorkspaceTab::charts;
 }
 
 QString missingTabText(EWorkspaceTab tab)

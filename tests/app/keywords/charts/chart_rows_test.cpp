@@ -55,10 +55,10 @@ const TrackedApp app = appOf({"6000", "6002"}, {"us", "de"});
 TEST(ChartRows, ChangeOrderPutsEnteredFirstFellOutLastAndUnchangedAfterEveryChange)
 {
     const std::vector<ChartStanding> rows = {
-        standing(chart("us", "6000"), 5, 9),                                  // +4
-        standing(chart("de", "6000"), 3, std::nullopt),                       // entered
-        standing(chart("us", "6002"), std::nullopt, 7),                       // fell out
-        standing(chart("de", "6002"), 8, 2),                                  // −6
+        standing(chart("us", "6000"), 5, 9), // +4
+        standing(chart("de", "6000"), 3, std::nullopt), // entered
+        standing(chart("us", "6002"), std::nullopt, 7), // fell out
+        standing(chart("de", "6002"), 8, 2), // −6
         standing(chart("us", "6000", EChartKind::paid), 4, std::nullopt, false), // one reading: no change
     };
     struct Case

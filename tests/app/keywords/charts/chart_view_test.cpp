@@ -174,11 +174,11 @@ TEST(ChartView, TheDayComparedForEachPeriod)
     const Case cases[] = {
         {{"2026-03-02"}, 0, std::nullopt},
         {{"2026-03-02"}, 7, std::nullopt},
-        {{"2026-02-01", "2026-03-02"}, 0, 0},           // the reading before, however old
+        {{"2026-02-01", "2026-03-02"}, 0, 0}, // the reading before, however old
         {{"2026-02-20", "2026-02-27", "2026-03-02"}, 7, 0}, // D-10, D-3, D: D-10
-        {{"2026-02-27", "2026-03-02"}, 7, 0},           // D-3, D: the first, none is 7 days old
+        {{"2026-02-27", "2026-03-02"}, 7, 0}, // D-3, D: the first, none is 7 days old
         {{"2026-02-22", "2026-02-23", "2026-03-02"}, 7, 1}, // exactly 7 days before qualifies
-        {month, 30, 0},                                  // 30 days read: none lies 30 back
+        {month, 30, 0}, // 30 days read: none lies 30 back
         {month, 7, 22},
     };
     for (const Case &c : cases)

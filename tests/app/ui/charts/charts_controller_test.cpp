@@ -31,7 +31,8 @@ struct ChartsTab : ::testing::Test
 {
     void SetUp() override
     {
-        app = world.addApp(QStringLiteral("a1"), {QStringLiteral("6000")}, {QStringLiteral("us"), QStringLiteral("de")});
+        app =
+            world.addApp(QStringLiteral("a1"), {QStringLiteral("6000")}, {QStringLiteral("us"), QStringLiteral("de")});
         world.storeReading(usFree, 10, {"x", "own", "y"});
         world.storeReading(usFree, 7, {"own", "x"});
         world.storeReading(usFree, 1, {"x", "y", "z"});
@@ -114,9 +115,9 @@ TEST_F(ChartsTab, OrdersStartInTheirOwnDirectionAndFlipOnASecondChoice)
         EChartOrder order;
         bool ascending;
     };
-    for (const Step &step : {Step{EChartOrder::change, false}, Step{EChartOrder::change, true},
-                             Step{EChartOrder::daysIn, false}, Step{EChartOrder::place, true},
-                             Step{EChartOrder::place, false}, Step{EChartOrder::best, true}}) {
+    for (const Step &step :
+         {Step{EChartOrder::change, false}, Step{EChartOrder::change, true}, Step{EChartOrder::daysIn, false},
+          Step{EChartOrder::place, true}, Step{EChartOrder::place, false}, Step{EChartOrder::best, true}}) {
         charts->setChartOrder(step.order);
         EXPECT_EQ(charts->order.value(), step.order);
         EXPECT_EQ(charts->ascending.value(), step.ascending) << enumName(step.order).toStdString();

@@ -152,8 +152,8 @@ TEST_F(ChartsScreen, TheOpenAppsButtonBringsItsLineIntoView)
 
 TEST_F(ChartsScreen, WithoutPlacesTheHeaderStaysOverTheReason)
 {
-    const TrackedApp empty = world.addApp(QStringLiteral("a2"), {QStringLiteral("6017")}, {QStringLiteral("us")}, EAppKind::mine,
-                                             QStringLiteral("other"));
+    const TrackedApp empty = world.addApp(QStringLiteral("a2"), {QStringLiteral("6017")}, {QStringLiteral("us")},
+                                          EAppKind::mine, QStringLiteral("other"));
     auto otherWorkspace = world.openWorkspace(empty);
     auto otherCharts = world.openCharts(otherWorkspace);
     ChartsPage shown(*otherWorkspace, otherCharts);

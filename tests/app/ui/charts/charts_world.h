@@ -22,8 +22,8 @@ struct ChartsWorld
     ~ChartsWorld();
 
     // An App Store app of the store id ("own" unless told), its categories and markets.
-    TrackedApp addApp(const QString &id, QStringList categories, QStringList markets,
-                      EAppKind kind = EAppKind::mine, const QString &storeId = QStringLiteral("own"));
+    TrackedApp addApp(const QString &id, QStringList categories, QStringList markets, EAppKind kind = EAppKind::mine,
+                      const QString &storeId = QStringLiteral("own"));
     // One reading of the chart on the day `back` days before today.
     void storeReading(const ChartRef &ref, int back, QStringList ranking);
     void storeCards(const QString &marketCode, const QStringList &ids);
