@@ -7,25 +7,71 @@
 #include "app/core/db/rivals_store.h"
 #include "app/core/services/core_holders.h"
 #include "app/core/services/service_registration.h"
+#include "app/core/settings/module_setting.h"
+#include "app/core/settings/settings_json.h"
 #include "app/keywords/history/keyword_history_services.h"
 #include "app/keywords/numbers/number_services.h"
 #include "app/keywords/ops/keyword_service_rows.h"
 #include "app/keywords/scans/scan_services.h"
 #include "app/keywords/table/keyword_table_services.h"
 #include "app/keywords/workspace/workspace_rows.h"
+#include "app/sources/routing/module_folder_add.h"
+#include "app/sources/routing/source_routing.h"
 #include "app/sources/routing/source_service_rows.h"
 #include "app/ui/charts/charts_tab_rows.h"
 
 #include "tests/support/await_task.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
 namespace quorvel::test {
 
-ChartsWorld::ChartsWorld()
+namespace {
+
+// The python store module copied into the home, paced at a millisecond.
+QString pacedStoreModule(const QString &home)
 {
+    const QDir fixture(fixtureModule(QStringLiteral("python-store")));
+    const QString folder = QDir(home).filePath(QStringLiteral("python-store"));
+    QDir().mkpath(folder);
+    for (const char *name : {"quorvel-module.json", "store_module.py"})
+        QFile::copy(fixture.filePath(QString::fromLatin1(name)), QDir(folder).filePath(QString::fromLatin1(name)));
+    QFile manifest(QDir(folder).filePath(QStringLiteral("quorvel-module.json")));
+    manifest.open(QIODevice::ReadOnly);
+    const QByteArray text = manifest.readAll().replace("\"every\": 1", "\"every\": 0.001");
+    manifest.close();
+    manifest.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    manifest.write(text);
+    return folder;
+}
+
+void routeToFakeStore(const QString &home, const QString &address)
+{
+    const QString folder = pacedStoreModule(home);
+    AppSettings settings;
+    settings = settingsWithModule(settings, {QStringLiteral("python-store"), folder, {}, std::nullopt},
+                                  readModuleFolder(folder), QDateTime::currentDateTimeUtc());
+    ModuleSetting storeUrl;
+    storeUrl.key = QStringLiteral("storeUrl");
+    settings.moduleSettings = ModuleSettingsMap{{moduleSettingKey(storeUrl), address}};
+    QFile file(QDir(home).filePath(QStringLiteral("settings.json")));
+    file.open(QIODevice::WriteOnly);
+    file.write(QByteArray::fromStdString(settingsToJson(settings).dump()));
+}
+
+} // namespace
+
+ChartsWorld::ChartsWorld(bool routed)
+{
+    if (routed) {
+        store = std::make_unique<FakeStore>();
+        EXPECT_TRUE(store->isRunning());
+        routeToFakeStore(home.path(), store->address());
+    }
     previousWaits = setWaitClock(waits);
     clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 10), QTime(10, 0)));
     previousClock = setAppClock(clock);

@@ -9,6 +9,7 @@
 #include "app/keywords/workspace/workspace_controller.h"
 #include "app/sources/calls/wait_clock.h"
 
+#include "tests/app/sources/fake_store.h"
 #include "tests/support/test_support.h"
 
 #include <memory>
@@ -18,7 +19,9 @@ namespace quorvel::test {
 
 struct ChartsWorld
 {
-    ChartsWorld();
+    // With `routed`, the App Store's charts and cards are read by the python store module
+    // asking the fake store on loopback.
+    explicit ChartsWorld(bool routed = false);
     ~ChartsWorld();
 
     // An App Store app of the store id ("own" unless told), its categories and markets.
@@ -38,6 +41,7 @@ struct ChartsWorld
     static void deliverAnnouncements();
 
     ScopedHome home;
+    std::unique_ptr<FakeStore> store;
     std::shared_ptr<ManualWaitClock> waits = std::make_shared<ManualWaitClock>();
     std::shared_ptr<WaitClock> previousWaits;
     std::shared_ptr<ManualClock> clock;
