@@ -36,6 +36,7 @@
 #include "app/keywords/workspace/workspace_rows.h"
 #include "app/ui/charts/charts_tab_rows.h"
 #include "app/ui/onboarding/onboarding_service_rows.h"
+#include "app/ui/rivals/rivals_tab_rows.h"
 #include "platform/engine/engine_host.h"
 
 #include <functional>
@@ -87,6 +88,7 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addDraftRows(options.seeds);
     quorvel::addListingPageRows(options.seeds);
     quorvel::addChartsTabRows(options.seeds);
+    quorvel::addRivalsTabRows(options.seeds);
     quorvel::addSettingsScreenRows(options.seeds);
     quorvel::addOnboardingRows(options.seeds);
     quorvel::startApp(host, std::move(options));
