@@ -46,8 +46,8 @@ DBRivalItem recordOf(const QString &appId, const AppCard &card, bool ignored, co
 
 } // namespace
 
-RivalsPageController::RivalsPageController(std::shared_ptr<WorkspaceController> workspace,
-                                           RivalsPageServices services, QObject *parent)
+RivalsPageController::RivalsPageController(std::shared_ptr<WorkspaceController> workspace, RivalsPageServices services,
+                                           QObject *parent)
     : QObject(parent)
     , m_workspace(std::move(workspace))
     , m_services(services)
@@ -126,8 +126,8 @@ void RivalsPageController::refreshStandings()
     if (app && app->storeId)
         known.insert(*app->storeId);
     const bool idea = app && app->kind == EAppKind::idea;
-    suggestedStandings.set(topRivalsFromResults(idea ? suggestedForIdea : suggestedForApp, rows, known,
-                                                app ? app->developer : QString()));
+    suggestedStandings.set(
+        topRivalsFromResults(idea ? suggestedForIdea : suggestedForApp, rows, known, app ? app->developer : QString()));
 }
 
 std::vector<KeywordStanding> RivalsPageController::rivalsInCategoryOrder() const
@@ -138,8 +138,8 @@ std::vector<KeywordStanding> RivalsPageController::rivalsInCategoryOrder() const
     std::vector<KeywordStanding> apart;
     for (const KeywordStanding &standing : followedStandings.value()) {
         const QStringList theirs = categoriesOf(standing.rival);
-        const bool shares = theirs.isEmpty()
-            || std::any_of(theirs.begin(), theirs.end(), [&](const QString &c) { return own.contains(c); });
+        const bool shares = theirs.isEmpty() ||
+            std::any_of(theirs.begin(), theirs.end(), [&](const QString &c) { return own.contains(c); });
         (shares ? near : apart).push_back(standing);
     }
     near.insert(near.end(), apart.begin(), apart.end());
@@ -152,8 +152,8 @@ QCoro::Task<void> RivalsPageController::saveRecord(AppCard card, bool ignored)
         co_return;
     std::shared_ptr<bool> alive = m_alive;
     try {
-        auto saving = m_services.rivals->saveRival(
-            recordOf(m_workspace->appId(), card, ignored, QDateTime::currentDateTime()));
+        auto saving =
+            m_services.rivals->saveRival(recordOf(m_workspace->appId(), card, ignored, QDateTime::currentDateTime()));
         co_await std::move(saving);
     } catch (const std::exception &error) {
         if (*alive)

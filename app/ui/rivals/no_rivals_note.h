@@ -21,8 +21,7 @@ public:
     static constexpr int maxChips = 5;
 
     NoRivalsNote(const QString &note, const QString &noteWithSuggestions, std::vector<TopRival> suggestions,
-                 std::function<void(const AppCard &)> follow, std::function<void()> findApp,
-                 QWidget *parent = nullptr);
+                 std::function<void(const AppCard &)> follow, std::function<void()> findApp, QWidget *parent = nullptr);
 
     QList<PillButton *> chips() const { return m_chips; }
     PillButton *findButton() const { return m_find; }

@@ -115,9 +115,8 @@ QString RivalCard::typicalText() const
         return QStringLiteral("–");
     const double median = *m_numbers.typicalRank;
     const bool whole = std::floor(median) == median;
-    return QStringLiteral("#")
-        + (whole ? QString::number(qint64(median))
-                 : formatDecimal(1, median, texts::currentTranslations()));
+    return QStringLiteral("#") +
+        (whole ? QString::number(qint64(median)) : formatDecimal(1, median, texts::currentTranslations()));
 }
 
 void RivalCard::paintEvent(QPaintEvent *)

@@ -181,8 +181,9 @@ void RivalRankTable::paintEvent(QPaintEvent *)
         painter.setFont(sizedFont(this, 13.5, 700));
         painter.setPen(row.day ? (row.rank ? rankColour(this, row.rank) : paletteMuted(this)) : paletteMuted(this));
         painter.drawText(cellRect(r, 0), Qt::AlignCenter,
-                         !row.day ? QStringLiteral("···") : row.rank ? QStringLiteral("#%1").arg(*row.rank)
-                                                                      : QStringLiteral("–"));
+                         !row.day       ? QStringLiteral("···")
+                             : row.rank ? QStringLiteral("#%1").arg(*row.rank)
+                                        : QStringLiteral("–"));
         for (int i = 0; i < w.shown; ++i) {
             const QString &id = m_rivals[size_t(w.first + i)].rival.appId;
             const QRect cell = cellRect(r, i + 1);
@@ -193,7 +194,7 @@ void RivalRankTable::paintEvent(QPaintEvent *)
                 painter.fillPath(path, withAlpha(paletteScoreMid(this), 0.12));
             }
             painter.setFont(sizedFont(this, 12.5, ahead ? 600 : 500));
-            painter.setPen(ahead                   ? paletteScoreMid(this)
+            painter.setPen(ahead                      ? paletteScoreMid(this)
                                : rivalRankOf(row, id) ? paletteTextSecondary(this)
                                                       : paletteMuted(this));
             painter.drawText(cell, Qt::AlignCenter, rivalCellText(row, id));

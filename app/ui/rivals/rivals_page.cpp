@@ -215,8 +215,8 @@ QWidget *RivalsPage::buildList()
         column->addWidget(card);
     }
     column->addSpacing(14);
-    column->addWidget(textLabel(idea ? translations.ideas().topHeading() : texts.oftenAbove(), list, 13, 600,
-                                paletteText(this)));
+    column->addWidget(
+        textLabel(idea ? translations.ideas().topHeading() : texts.oftenAbove(), list, 13, 600, paletteText(this)));
     const auto &suggested = m_controller->suggestedStandings.value();
     if (suggested.empty())
         column->addWidget(
@@ -253,7 +253,9 @@ QWidget *RivalsPage::buildComparison()
         rows.resize(size_t(RivalsPageController::foldedKeywordRows));
 
     auto *header = new QHBoxLayout;
-    header->addWidget(textLabel(texts.byKeywords(), comparison, 13, 600, paletteText(this)));
+    QLabel *title = textLabel(texts.byKeywords(), comparison, 13, 600, paletteText(this));
+    title->setWordWrap(false);
+    header->addWidget(title);
     if (cut) {
         m_count = textLabel(texts.shownOf({int(rows.size()), all}), comparison, 12, 400, paletteMuted(this));
         m_count->setObjectName(QStringLiteral("rivalsShownOf"));

@@ -133,7 +133,8 @@ QWidget *KeywordsPage::buildKeptView(EKeywordView view)
         const RivalFollowing following = m_services.rivals;
         QPointer<QWidget> page(this);
         auto *body = new CompetitorsView(
-            m_controller, [controller, following](const AppCard &card) { addRivalFromView(controller, following, card); },
+            m_controller,
+            [controller, following](const AppCard &card) { addRivalFromView(controller, following, card); },
             [page, controller, following] { findRivalWithDialog(page, controller, following); });
         return body;
     }

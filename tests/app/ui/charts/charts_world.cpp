@@ -4,6 +4,7 @@
 #include "app/ai/actions/chart_rows.h"
 #include "app/core/db/apps_repository.h"
 #include "app/core/db/charts_store.h"
+#include "app/core/db/keyword_stores.h"
 #include "app/core/db/rivals_store.h"
 #include "app/core/services/core_holders.h"
 #include "app/core/services/service_registration.h"
@@ -161,6 +162,33 @@ void ChartsWorld::follow(const QString &appId, const QString &rivalId)
     rival.name = QStringLiteral("Rival ") + rivalId;
     rival.since = clock->now();
     awaitTask(container->resolve<RivalsStore>().saveRival(rival));
+    deliverAnnouncements();
+}
+
+void ChartsWorld::trackSearched(const QString &appId, const QString &market, const QString &phrase, QStringList ranking)
+{
+    TrackedKeyword keyword;
+    keyword.uid = appId + QLatin1Char(':') + phrase + QLatin1Char(':') + market;
+    keyword.appId = appId;
+    keyword.marketCode = market;
+    keyword.phrase = phrase;
+    keyword.since = clock->now().addDays(-5);
+    awaitTask(container->resolve<KeywordsStore>().addKeywordRows({keyword}));
+    SearchSnapshot snapshot;
+    snapshot.phrase = phrase;
+    snapshot.marketCode = market;
+    snapshot.source = QStringLiteral("apple");
+    snapshot.day = today();
+    snapshot.ranking = ranking;
+    for (int i = 0; i < std::min<int>(10, int(ranking.size())); ++i) {
+        AppCard card;
+        card.id = ranking[i];
+        card.name = QStringLiteral("App ") + ranking[i];
+        card.developer = QStringLiteral("Maker ") + ranking[i];
+        snapshot.leaders.push_back(card);
+    }
+    snapshot.takenAt = clock->now().addSecs(-3600);
+    awaitTask(container->resolve<SnapshotsStore>().storeSnapshotRow(snapshotToRow(snapshot)));
     deliverAnnouncements();
 }
 

@@ -31,6 +31,9 @@ struct ChartsWorld
     void storeReading(const ChartRef &ref, int back, QStringList ranking);
     void storeCards(const QString &marketCode, const QStringList &ids);
     void follow(const QString &appId, const QString &rivalId);
+    // Tracks the phrase in the market and stores a search of it with the ranking (the
+    // first ten as leaders with cards).
+    void trackSearched(const QString &appId, const QString &market, const QString &phrase, QStringList ranking);
     std::shared_ptr<WorkspaceController> openWorkspace(const TrackedApp &app);
     // The tab's controller over the workspace, as the composition makes it, each read of
     // the places counted.
