@@ -3,6 +3,7 @@
 #include "app/keywords/charts/chart_groups.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 
 namespace quorvel {
@@ -86,19 +87,38 @@ int compareChartOrder(const TrackedApp &app, const ChartRef &a, const ChartRef &
 std::vector<ChartStanding> sortChartRows(const TrackedApp &app, std::vector<ChartStanding> rows, EChartOrder order,
                                          bool ascending)
 {
-    std::stable_sort(rows.begin(), rows.end(), [&](const ChartStanding &a, const ChartStanding &b) {
-        const int byChart = compareChartOrder(app, a.ref, b.ref);
+    // The chart order's positions, worked out once per row rather than per comparison.
+    const QList<EChartKind> kinds = chartKindsOfStore(app.store);
+    struct Keyed
+    {
+        std::array<int, 3> chart;
+        std::optional<int> value;
+        ChartStanding row;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(rows.size());
+    for (ChartStanding &row : rows)
+        keyed.push_back({{positionIn(app.categories, row.ref.category), positionIn(kinds, row.ref.kind),
+                          positionIn(app.markets, row.ref.marketCode)},
+                         sortValueOf(row, order),
+                         std::move(row)});
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed &a, const Keyed &b) {
+        const int byChart = a.chart < b.chart ? -1 : (b.chart < a.chart ? 1 : 0);
         if (order == EChartOrder::chart)
             return ascending ? byChart < 0 : byChart > 0;
-        const auto va = sortValueOf(a, order);
-        const auto vb = sortValueOf(b, order);
+        const auto &va = a.value;
+        const auto &vb = b.value;
         if (va && vb && *va != *vb)
             return ascending ? *va < *vb : *va > *vb;
         if (va.has_value() != vb.has_value())
             return va.has_value();
         return byChart < 0;
     });
-    return rows;
+    std::vector<ChartStanding> sorted;
+    sorted.reserve(keyed.size());
+    for (Keyed &k : keyed)
+        sorted.push_back(std::move(k.row));
+    return sorted;
 }
 
 std::optional<ChartRef> pickShownChart(const std::vector<ChartStanding> &rows,

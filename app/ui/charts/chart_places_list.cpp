@@ -12,6 +12,7 @@
 
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolTip>
@@ -162,7 +163,7 @@ int ChartPlacesList::rowAt(const QPoint &point) const
     return index < int(m_rows.size()) ? index : -1;
 }
 
-void ChartPlacesList::paintEvent(QPaintEvent *)
+void ChartPlacesList::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -193,7 +194,10 @@ void ChartPlacesList::paintEvent(QPaintEvent *)
     }
 
     const std::optional<ChartRef> &selected = m_controller.selectedChart.value();
-    for (int i = 0; i < int(m_rows.size()); ++i) {
+    // Only the lines in the part to paint: a scrolled list of many charts shows a few.
+    const int first = std::max(0, (event->rect().top() - headerHeight) / rowHeight);
+    const int last = std::min(int(m_rows.size()) - 1, (event->rect().bottom() - headerHeight) / rowHeight);
+    for (int i = first; i <= last; ++i) {
         const ChartStanding &row = m_rows[size_t(i)];
         const QRect line = rowRect(i);
         if (selected && *selected == row.ref)

@@ -16,14 +16,11 @@ TEST(RivalColumns, TheWindowOfColumnsForAWidth)
         RivalColumnWindow window;
     };
     const Case cases[] = {
-        {0, 0, 500, {0, 0, false}},
-        {3, 3, 186, {3, 0, false}},   // three fit exactly
-        {0, 4, 188, {2, 0, true}},    // 188 to 247 beside the pager: (188 - 64) / 62 = 2
-        {5, 4, 247, {2, 2, true}},    // the first kept at four minus two
-        {1, 4, 247, {2, 1, true}},
-        {0, 5, 40, {1, 0, true}},     // no room: still one column, paged
-        {9, 5, 200, {2, 3, true}},
-        {-2, 5, 200, {2, 0, true}},
+        {0, 0, 500, {0, 0, false}}, {3, 3, 186, {3, 0, false}}, // three fit exactly
+        {0, 4, 188, {2, 0, true}}, // 188 to 247 beside the pager: (188 - 64) / 62 = 2
+        {5, 4, 247, {2, 2, true}}, // the first kept at four minus two
+        {1, 4, 247, {2, 1, true}},  {0, 5, 40, {1, 0, true}}, // no room: still one column, paged
+        {9, 5, 200, {2, 3, true}},  {-2, 5, 200, {2, 0, true}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(rivalColumnWindow(c.offset, c.count, c.width), c.window)

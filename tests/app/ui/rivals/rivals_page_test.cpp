@@ -45,13 +45,13 @@ struct RivalsTab : ::testing::Test
     {
         app = world.addApp(QStringLiteral("a1"), {QStringLiteral("6000")}, {QStringLiteral("us")});
         for (int i = 0; i < phrases; ++i)
-            world.trackSearched(app.id, QStringLiteral("us"), QStringLiteral("phrase %1").arg(i, 2, 10, QLatin1Char('0')),
-                                {"r1", "s1", "s2", "own"});
+            world.trackSearched(app.id, QStringLiteral("us"),
+                                QStringLiteral("phrase %1").arg(i, 2, 10, QLatin1Char('0')), {"r1", "s1", "s2", "own"});
         workspace = world.openWorkspace(app);
         workspace->selectMarket(QStringLiteral("us"));
         controller = std::make_shared<RivalsPageController>(
-            workspace, RivalsPageServices{&world.container->resolve<NoticeService>(),
-                                          &world.container->resolve<RivalsStore>()});
+            workspace,
+            RivalsPageServices{&world.container->resolve<NoticeService>(), &world.container->resolve<RivalsStore>()});
     }
 
     RivalsPage *showPage(int width)
@@ -122,7 +122,8 @@ TEST_F(RivalsTab, FollowingTheAppItselfSaysSoAndStoresNothing)
     itself.name = app.name;
     awaitTask(controller->followRival(itself));
     ASSERT_EQ(world.noticesOf(NoticeKind::error).size(), 1u);
-    EXPECT_EQ(world.noticesOf(NoticeKind::error).front().text, texts::currentTranslations().rivals().messages().itself());
+    EXPECT_EQ(world.noticesOf(NoticeKind::error).front().text,
+              texts::currentTranslations().rivals().messages().itself());
     EXPECT_EQ(pythonRows(file(), QStringLiteral("SELECT count(*) AS n FROM d_b_rival_items")),
               nlohmann::json::parse(R"([{"n": 0}])"));
 }
@@ -211,7 +212,8 @@ TEST_F(RivalsTab, VsCompetitorsShowsAColumnPerRivalOrTheNoteWithApps)
     awaitTask(world.container->resolve<KeywordsStore>().addKeywordRows({fresh}));
     ASSERT_TRUE(settles([&] { return workspace->keywords().shownRows().size() == 4; }));
     std::vector<AppCard> followed;
-    CompetitorsView view(*workspace, [&](const AppCard &card) { followed.push_back(card); }, [] {});
+    CompetitorsView view(
+        *workspace, [&](const AppCard &card) { followed.push_back(card); }, [] {});
     view.resize(900, 600);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -227,11 +229,10 @@ TEST_F(RivalsTab, VsCompetitorsShowsAColumnPerRivalOrTheNoteWithApps)
     ASSERT_TRUE(settles([&] { return view.table() != nullptr && workspace->rivals.value().size() == 2; }));
     const std::vector<KeywordRow> &rows = workspace->keywords().shownRows();
     for (const KeywordRow &row : rows) {
-        const QString expected = row.keyword.phrase == QStringLiteral("fresh") ? QStringLiteral("···")
-                                                                               : QStringLiteral("#1");
+        const QString expected =
+            row.keyword.phrase == QStringLiteral("fresh") ? QStringLiteral("···") : QStringLiteral("#1");
         EXPECT_EQ(rivalCellText(row, QStringLiteral("r1")), expected) << row.keyword.phrase.toStdString();
-        EXPECT_EQ(rivalCellText(row, QStringLiteral("zz")),
-                  row.day ? QStringLiteral("–") : QStringLiteral("···"));
+        EXPECT_EQ(rivalCellText(row, QStringLiteral("zz")), row.day ? QStringLiteral("–") : QStringLiteral("···"));
         EXPECT_EQ(rivalOutranks(row, QStringLiteral("r1")), row.day.has_value());
     }
     EXPECT_EQ(view.table()->window().shown, 2);
