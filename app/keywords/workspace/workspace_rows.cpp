@@ -98,7 +98,10 @@ void addWorkspaceRows(ServiceSeeds &seeds)
     };
     seeds.areaRows[addRivalRow] = [](ServiceContainer &c) {
         c.registerFactory<AddRivalUseCase>([](ServiceContainer &c) {
-            return std::make_shared<AddRivalUseCase>(AddRivalUseCase{&c.resolve<RivalsStore>()});
+            // With the charts tab's services, a new rival's chart places are read too.
+            return std::make_shared<AddRivalUseCase>(
+                AddRivalUseCase{&c.resolve<RivalsStore>(), c.find<AppsRepository>(),
+                                c.kindOf<ChartsService>() ? c.make<ChartsService>() : nullptr});
         });
     };
     seeds.areaRows[removeRivalRow] = [](ServiceContainer &c) {

@@ -13,6 +13,7 @@
 #include "app/ui/keywords/keyword_view_helpers.h"
 
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
@@ -28,6 +29,8 @@ namespace {
 constexpr int placeColumn = 44;
 constexpr int changeColumn = 46;
 constexpr int sidePadding = 12;
+constexpr int followSide = 24;
+constexpr int daysColumn = 44;
 
 QFont sizedFont(const QWidget *widget, double pixels, int weight)
 {
@@ -67,6 +70,51 @@ void ChartBoardList::reload()
     update();
 }
 
+void ChartBoardList::setFollowing(std::function<void(const AppCard &)> follow,
+                                  std::function<void(const AppCard &)> unfollow)
+{
+    m_follow = std::move(follow);
+    m_unfollow = std::move(unfollow);
+    update();
+}
+
+QRect ChartBoardList::followRect(int index) const
+{
+    const QRect line = rowRect(index);
+    return QRect(line.right() - sidePadding - followSide, line.center().y() - followSide / 2, followSide, followSide);
+}
+
+AppCard ChartBoardList::cardAt(int index) const
+{
+    const QString &id = m_lines.at(size_t(index)).storeId;
+    const auto &cards = m_controller.boardCards.value();
+    const auto found = cards.find(id);
+    if (found != cards.end() && !found->second.card.name.isEmpty())
+        return found->second.card;
+    AppCard bare;
+    bare.id = id;
+    bare.name = id;
+    return bare;
+}
+
+void ChartBoardList::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    const int index = point.y() / rowHeight;
+    if (index < 0 || index >= int(m_lines.size()) || !followRect(index).contains(point))
+        return QWidget::mousePressEvent(event);
+    const std::optional<QString> own = openStoreId(m_controller);
+    const QString &id = m_lines[size_t(index)].storeId;
+    if (own && *own == id)
+        return;
+    if (m_controller.workspace().isRivalOfOpenApp(id)) {
+        if (m_unfollow)
+            m_unfollow(cardAt(index));
+    } else if (m_follow) {
+        m_follow(cardAt(index));
+    }
+}
+
 int ChartBoardList::rowOf(const QString &storeId) const
 {
     for (size_t i = 0; i < m_lines.size(); ++i)
@@ -98,10 +146,15 @@ void ChartBoardList::paintEvent(QPaintEvent *event)
     for (int i = first; i <= last; ++i) {
         const ChartEntry &entry = m_lines[size_t(i)];
         const QRect line = rowRect(i);
-        if (own && entry.storeId == *own) {
+        const bool isOwn = own && entry.storeId == *own;
+        const bool isFollowed = !isOwn && followed.contains(entry.storeId);
+        if (isOwn || isFollowed) {
+            // The open app and the followed competitors are tinted in their accent.
+            QColor tint = isOwn ? paletteScoreHigh(this) : paletteScoreMid(this);
+            tint.setAlphaF(0.14);
             QPainterPath box;
-            box.addRoundedRect(QRectF(line.adjusted(4, 2, -4, -2)), 10, 10);
-            painter.fillPath(box, paletteSelectedFill(this));
+            box.addRoundedRect(QRectF(line.adjusted(4, 1, -4, -1)), 10, 10);
+            painter.fillPath(box, tint);
         }
         painter.setFont(placeFont);
         painter.setPen(entry.place ? paletteMuted(this) : paletteScoreLow(this));
@@ -119,17 +172,19 @@ void ChartBoardList::paintEvent(QPaintEvent *event)
         painter.drawText(QRect(sidePadding + placeColumn, line.top(), changeColumn, rowHeight),
                          Qt::AlignVCenter | Qt::AlignLeft, chartChangeText(asStanding));
         const int textLeft = sidePadding + placeColumn + changeColumn;
-        const int textWidth = std::max(0, width() - textLeft - sidePadding);
+        const int textWidth = std::max(0, width() - textLeft - sidePadding - followSide - daysColumn - 8);
         const auto card = cards.find(entry.storeId);
         QString name =
             card != cards.end() && !card->second.card.name.isEmpty() ? card->second.card.name : entry.storeId;
-        if (own && entry.storeId == *own)
-            name = translations.sheet().thisApp({name});
         painter.setFont(nameFont);
-        painter.setPen(followed.contains(entry.storeId) ? paletteScoreMid(this) : paletteText(this));
+        painter.setPen(paletteText(this));
         painter.drawText(QRect(textLeft, line.top() + 6, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
                          QFontMetrics(nameFont).elidedText(name, Qt::ElideRight, textWidth));
         QStringList details;
+        if (isOwn)
+            details.append(translations.keywords().tops().thisApp());
+        else if (isFollowed)
+            details.append(translations.keywords().tops().yourCompetitor());
         if (card != cards.end()) {
             if (!card->second.card.developer.isEmpty())
                 details.append(card->second.card.developer);
@@ -147,6 +202,19 @@ void ChartBoardList::paintEvent(QPaintEvent *event)
         painter.drawText(
             QRect(textLeft, line.top() + 25, textWidth, 16), Qt::AlignLeft | Qt::AlignVCenter,
             QFontMetrics(detailFont).elidedText(details.join(QStringLiteral(" · ")), Qt::ElideRight, textWidth));
+        const int daysRead = m_controller.selectedSummary.value() ? m_controller.selectedSummary.value()->daysRead : 0;
+        painter.drawText(QRect(followRect(i).left() - daysColumn - 4, line.top(), daysColumn, rowHeight),
+                         Qt::AlignVCenter | Qt::AlignRight, QStringLiteral("%1/%2").arg(entry.daysIn).arg(daysRead));
+        if (!isOwn) {
+            // Follow ("+") or unfollow (a check in the competitor's colour).
+            const QRect button = followRect(i);
+            QPainterPath round;
+            round.addRoundedRect(QRectF(button), 7, 7);
+            painter.fillPath(round, paletteFill(this));
+            painter.setPen(isFollowed ? paletteScoreMid(this) : paletteTextSecondary(this));
+            painter.setFont(nameFont);
+            painter.drawText(button, Qt::AlignCenter, isFollowed ? QStringLiteral("✓") : QStringLiteral("+"));
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -26,7 +27,11 @@ public:
 
     ChartBoardList(ChartsController &controller, QWidget *parent = nullptr);
 
+    // The follow or unfollow press at the end of a line other than the open app's.
+    void setFollowing(std::function<void(const AppCard &)> follow, std::function<void(const AppCard &)> unfollow);
+
     int rowCount() const { return int(m_lines.size()); }
+    QRect followRect(int index) const;
     QRect rowRect(int index) const { return QRect(0, index * rowHeight, width(), rowHeight); }
     // The line of the store id, or -1.
     int rowOf(const QString &storeId) const;
@@ -35,12 +40,16 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     void reload();
+    AppCard cardAt(int index) const;
 
     ChartsController &m_controller;
     std::vector<ChartEntry> m_lines;
+    std::function<void(const AppCard &)> m_follow;
+    std::function<void(const AppCard &)> m_unfollow;
 };
 
 // The board panel: its title line, the button that brings the open app's line into view,

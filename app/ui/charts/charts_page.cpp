@@ -14,6 +14,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -70,6 +71,23 @@ ChartsPage::ChartsPage(WorkspaceController &workspace, std::shared_ptr<ChartsCon
 ChartsPage::~ChartsPage()
 {
     m_controller->dispose();
+}
+
+void ChartsPage::setRivalFollowing(RivalFollowing following)
+{
+    m_following = std::move(following);
+    followFromBoard();
+}
+
+void ChartsPage::followFromBoard()
+{
+    if (!m_board || !m_following)
+        return;
+    QPointer<WorkspaceController> workspace(&m_workspace);
+    const RivalFollowing following = *m_following;
+    m_board->list()->setFollowing(
+        [workspace, following](const AppCard &card) { addRivalFromView(workspace, following, card); },
+        [workspace, following](const AppCard &card) { removeRivalFromView(workspace, following, card); });
 }
 
 void ChartsPage::resizeEvent(QResizeEvent *event)
@@ -203,6 +221,7 @@ void ChartsPage::rebuild()
     }
     }
     m_column->addWidget(m_body, 1);
+    followFromBoard();
 }
 
 } // namespace quorvel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ui/workspace/rival_following.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -30,6 +32,8 @@ public:
     ~ChartsPage() override;
 
     ChartsController &controller() const { return *m_controller; }
+    // How a board line follows or leaves a competitor.
+    void setRivalFollowing(RivalFollowing following);
     ChartsHeader *header() const { return m_header; }
     // Null while they are not shown.
     ChartPlacesList *placesList() const { return m_places; }
@@ -48,6 +52,7 @@ private:
     void rebuild();
     void buildEmpty();
     QWidget *framed(QWidget *content, const QString &title);
+    void followFromBoard();
 
     WorkspaceController &m_workspace;
     std::shared_ptr<ChartsController> m_controller;
@@ -61,6 +66,7 @@ private:
     QString m_emptyKey;
     bool m_wide = true;
     bool m_rebuildScheduled = false;
+    std::optional<RivalFollowing> m_following;
 };
 
 } // namespace quorvel

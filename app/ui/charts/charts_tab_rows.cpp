@@ -8,7 +8,9 @@
 #include "app/core/settings/notice_service.h"
 #include "app/core/tasks/task_queue.h"
 #include "app/keywords/charts/charts_controller.h"
+#include "app/keywords/charts/charts_service.h"
 #include "app/keywords/workspace/workspace_controller.h"
+#include "app/keywords/workspace/workspace_use_cases.h"
 #include "app/core/services/service_registration.h"
 #include "app/ui/charts/charts_page.h"
 
@@ -18,6 +20,7 @@ namespace {
 
 enum Row {
     appStandingsRow = 202,
+    chartsServiceRow = 208,
     chartsControllerRow = 299,
 };
 
@@ -77,18 +80,29 @@ ChartsServices chartsServicesOf(Container &c)
         auto reading = queries.bestChartAppCards(std::move(marketCode), std::move(ids));
         co_return co_await std::move(reading);
     };
-    services.queueCharts = [](TrackedApp app) {
-        const std::shared_ptr<ServiceContainer> current = currentServices().value();
-        if (!current)
-            throw std::runtime_error("The app's services have stopped.");
-        return queueChartsTaskOf(current, app);
-    };
+    services.queueCharts = [service = c.make<ChartsService>()](TrackedApp app) { return service->queueCharts(app); };
     services.today = [container] { return chartQueriesOf(*container).todayKey(); };
     return services;
 }
 
 void addChartsTabRows(ServiceSeeds &seeds)
 {
+    seeds.areaRows[chartsServiceRow] = [](Container &c) {
+        c.registerFactory<ChartsService>([](Container &c) {
+            Container *container = &c;
+            auto service = std::make_shared<ChartsService>();
+            service->readsCharts = [container](EStore store) {
+                return chartSourceIdOfStore(*container, store).has_value();
+            };
+            service->queueCharts = [](const TrackedApp &app) {
+                const std::shared_ptr<ServiceContainer> current = currentServices().value();
+                if (!current)
+                    throw std::runtime_error("The app's services have stopped.");
+                return queueChartsTaskOf(current, app);
+            };
+            return service;
+        });
+    };
     seeds.areaRows[appStandingsRow] = [](Container &c) {
         c.registerFactory<AppStandingsSource>([](Container &c) { return std::make_shared<RoutedAppStandings>(c); });
     };
@@ -104,7 +118,19 @@ QWidget *makeChartsPage(ServiceContainer &services, WorkspaceController &workspa
 {
     // The page lives inside the workspace's page, which the workspace outlives.
     std::shared_ptr<WorkspaceController> over(std::shared_ptr<WorkspaceController>(), &workspace);
-    return new ChartsPage(workspace, services.makeWith<ChartsController>(over));
+    auto *page = new ChartsPage(workspace, services.makeWith<ChartsController>(over));
+    RivalFollowing following;
+    following.notices = services.find<NoticeService>();
+    if (services.kindOf<AddRivalUseCase>())
+        following.addRival = [add = services.make<AddRivalUseCase>()](DBRivalItem rival) {
+            return (*add)(std::move(rival));
+        };
+    if (services.kindOf<RemoveRivalUseCase>())
+        following.removeRival = [remove = services.make<RemoveRivalUseCase>()](QString forAppId, QString rivalId) {
+            return (*remove)(std::move(forAppId), std::move(rivalId));
+        };
+    page->setRivalFollowing(std::move(following));
+    return page;
 }
 
 } // namespace quorvel

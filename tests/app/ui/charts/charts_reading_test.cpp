@@ -5,9 +5,13 @@
 
 #include "app/core/db/local_database.h"
 #include "app/core/tasks/task_queue.h"
+#include "app/ui/charts/chart_board_panel.h"
+#include "app/ui/charts/charts_page.h"
 #include "app/ui/charts/charts_tab_rows.h"
 
 #include "tests/app/keywords/ops/ops_fixture.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -99,5 +103,50 @@ TEST(ChartsReading, ReadChartsQueuesOneTaskStoresTheRowsAndShowsThePlaces)
             ++chartCallsAfter;
     EXPECT_EQ(chartCallsAfter, 0);
     charts->dispose();
+    currentServices().set(nullptr);
+}
+
+TEST(ChartsReading, FollowingFromTheBoardStoresTheRivalAndQueuesTheCharts)
+{
+    ChartsWorld world(true);
+    ASSERT_TRUE(world.store && world.store->isRunning());
+    currentServices().set(world.container);
+    const TrackedApp app = world.addApp(QStringLiteral("a1"), {QStringLiteral("finance")}, {QStringLiteral("us")},
+                                        EAppKind::mine, QStringLiteral("1006"));
+    world.storeReading({QStringLiteral("us"), QStringLiteral("finance"), EChartKind::free}, 0, {"1006", "1007"});
+    auto workspace = world.openWorkspace(app);
+    std::unique_ptr<QWidget> made(makeChartsPage(*world.container, *workspace));
+    auto *page = qobject_cast<ChartsPage *>(made.get());
+    ASSERT_TRUE(page);
+    page->resize(1200, 800);
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
+    ASSERT_TRUE(spinUntil([&] {
+        world.deliverAnnouncements();
+        return page->boardPanel() && page->boardPanel()->list()->rowCount() == 2;
+    }));
+    ChartBoardList *board = page->boardPanel()->list();
+    const int rival = board->rowOf(QStringLiteral("1007"));
+    ASSERT_EQ(rival, 1);
+    // The open app's own line offers nothing.
+    QTest::mouseClick(board, Qt::LeftButton, {}, board->followRect(0).center());
+    QTest::mouseClick(board, Qt::LeftButton, {}, board->followRect(rival).center());
+    ASSERT_TRUE(spinUntil([&] {
+        world.deliverAnnouncements();
+        return workspace->isRivalOfOpenApp(QStringLiteral("1007")) && chartsTaskOf(world, app.id);
+    }));
+    const QString file = world.container->resolve<LocalDatabase>().filePath();
+    EXPECT_EQ(pythonRows(file, QStringLiteral("SELECT for_app_id, app_id, ignored FROM d_b_rival_items")),
+              nlohmann::json::parse(R"([{"for_app_id": "a1", "app_id": "1007", "ignored": 0}])"));
+    ASSERT_TRUE(ends(world, app.id));
+    // Pressed again, the line leaves the competitor.
+    QTest::mouseClick(board, Qt::LeftButton, {}, board->followRect(rival).center());
+    ASSERT_TRUE(spinUntil([&] {
+        world.deliverAnnouncements();
+        return !workspace->isRivalOfOpenApp(QStringLiteral("1007"));
+    }));
+    EXPECT_EQ(pythonRows(file, QStringLiteral("SELECT count(*) AS n FROM d_b_rival_items")),
+              nlohmann::json::parse(R"([{"n": 0}])"));
+    made.reset();
     currentServices().set(nullptr);
 }
