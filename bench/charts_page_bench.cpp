@@ -14,6 +14,7 @@
 #include "app/keywords/charts/charts_controller.h"
 #include "app/keywords/workspace/workspace_controller.h"
 #include "app/ui/charts/chart_board_panel.h"
+#include "app/ui/charts/chart_groups_view.h"
 #include "app/ui/charts/chart_places_list.h"
 #include "app/ui/charts/charts_page.h"
 #include "bench/bench_reporter.h"
@@ -171,7 +172,7 @@ struct OpenTab
         page = std::make_unique<ChartsPage>(*workspace, controller);
         page->resize(1280, 800);
         page->show();
-        while (!page->placesList() || page->placesList()->rowCount() == 0 || !page->boardPanel() ||
+        while (!page->groupsView() || page->groupsView()->lines().empty() || !page->boardPanel() ||
                page->boardPanel()->list()->rowCount() == 0)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         page->repaint();

@@ -5,8 +5,10 @@
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "app/ui/charts/chart_board_panel.h"
+#include "app/ui/charts/chart_groups_view.h"
 #include "app/ui/charts/chart_places_list.h"
 #include "app/ui/charts/charts_header.h"
+#include "app/ui/controls/segmented_choice.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/surface_panel.h"
 #include "app/ui/marks/busy_spinner.h"
@@ -143,14 +145,42 @@ QWidget *ChartsPage::framed(QWidget *content, const QString &title)
     return new SurfacePanel(box);
 }
 
+QWidget *ChartsPage::placesPanel()
+{
+    const auto &translations = texts::currentTranslations();
+    if (!m_controller->showsSeveralMarkets()) {
+        m_places = new ChartPlacesList(*m_controller);
+        return framed(m_places, translations.charts().standings().title());
+    }
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    m_viewChoice = new SegmentedChoice(
+        {{int(EStandingsView::groups), translations.charts().standings().groups(), std::nullopt},
+         {int(EStandingsView::grid), translations.charts().standings().grid(), std::nullopt}},
+        QVariant(int(m_controller->view.value())),
+        [controller = m_controller](const QVariant &value) {
+            controller->setStandingsView(EStandingsView(value.toInt()));
+        },
+        true, content);
+    m_viewChoice->setObjectName(QStringLiteral("chartsStandingsView"));
+    column->addWidget(m_viewChoice, 0, Qt::AlignRight);
+    m_groups = new ChartGroupsView(*m_controller, content);
+    column->addWidget(m_groups);
+    return framed(content, translations.charts().standings().title());
+}
+
 void ChartsPage::rebuild()
 {
     const Shape shape = shapeNow();
     const EmptyTexts empty = emptyTextsOf(m_workspace, *m_controller);
     const QString emptyKey = empty.title + empty.message;
-    if (m_shape == shape && (shape != Shape::empty || emptyKey == m_emptyKey))
+    const bool several = m_controller->showsSeveralMarkets();
+    if (m_shape == shape && several == m_several && (shape != Shape::empty || emptyKey == m_emptyKey))
         return;
     m_shape = shape;
+    m_several = several;
     m_emptyKey = emptyKey;
     if (m_body) {
         m_column->removeWidget(m_body);
@@ -158,6 +188,8 @@ void ChartsPage::rebuild()
     }
     m_body = nullptr;
     m_places = nullptr;
+    m_groups = nullptr;
+    m_viewChoice = nullptr;
     m_board = nullptr;
     m_empty = nullptr;
     const auto &translations = texts::currentTranslations();
@@ -189,8 +221,7 @@ void ChartsPage::rebuild()
         auto *leftColumn = new QVBoxLayout(left);
         leftColumn->setContentsMargins(0, 0, 0, 0);
         leftColumn->setSpacing(partsGap);
-        m_places = new ChartPlacesList(*m_controller);
-        leftColumn->addWidget(framed(m_places, translations.charts().standings().title()));
+        leftColumn->addWidget(placesPanel());
         leftColumn->addStretch(1);
         scroll->setWidget(left);
         row->addWidget(scroll, 3);
@@ -208,8 +239,7 @@ void ChartsPage::rebuild()
         auto *column = new QVBoxLayout(content);
         column->setContentsMargins(0, 0, 0, 8);
         column->setSpacing(partsGap);
-        m_places = new ChartPlacesList(*m_controller);
-        column->addWidget(framed(m_places, translations.charts().standings().title()));
+        column->addWidget(placesPanel());
         m_board = new ChartBoardPanel(*m_controller);
         auto *board = new SurfacePanel(m_board);
         board->setFixedHeight(narrowBoardHeight);

@@ -11,6 +11,8 @@ class QVBoxLayout;
 namespace quorvel {
 
 class ChartBoardPanel;
+class ChartGroupsView;
+class SegmentedChoice;
 class ChartPlacesList;
 class ChartsController;
 class ChartsHeader;
@@ -37,6 +39,9 @@ public:
     ChartsHeader *header() const { return m_header; }
     // Null while they are not shown.
     ChartPlacesList *placesList() const { return m_places; }
+    // With several markets shown, instead of the list.
+    ChartGroupsView *groupsView() const { return m_groups; }
+    SegmentedChoice *viewChoice() const { return m_viewChoice; }
     ChartBoardPanel *boardPanel() const { return m_board; }
     EmptyState *emptyState() const { return m_empty; }
     bool isWideLayout() const { return m_wide; }
@@ -52,6 +57,8 @@ private:
     void rebuild();
     void buildEmpty();
     QWidget *framed(QWidget *content, const QString &title);
+    // The places panel: the list, or with several markets the groups or the grid.
+    QWidget *placesPanel();
     void followFromBoard();
 
     WorkspaceController &m_workspace;
@@ -60,6 +67,9 @@ private:
     ChartsHeader *m_header;
     QWidget *m_body = nullptr;
     ChartPlacesList *m_places = nullptr;
+    ChartGroupsView *m_groups = nullptr;
+    SegmentedChoice *m_viewChoice = nullptr;
+    bool m_several = false;
     ChartBoardPanel *m_board = nullptr;
     EmptyState *m_empty = nullptr;
     std::optional<Shape> m_shape;

@@ -6,6 +6,7 @@
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "app/ui/charts/chart_board_panel.h"
+#include "app/ui/charts/chart_groups_view.h"
 #include "app/ui/charts/chart_places_list.h"
 #include "app/ui/charts/charts_header.h"
 #include "app/ui/charts/charts_page.h"
@@ -172,4 +173,67 @@ TEST_F(ChartsScreen, WithoutPlacesTheHeaderStaysOverTheReason)
     EXPECT_FALSE(shown.header()->readButton()->isEnabled());
     EXPECT_EQ(shown.header()->readingLine()->text(), texts.charts().notRead({marketFlagAndName(QStringLiteral("us"))}));
     EXPECT_LT(inPage(shown.header(), &shown).bottom(), inPage(shown.emptyState(), &shown).top());
+}
+
+TEST(ChartsGroups, FoldAGroupShowItsOutOfTopSortTheGridAndCountryRestoresTheOrder)
+{
+    ChartsWorld world;
+    const ChartRef usFree{QStringLiteral("us"), QStringLiteral("6000"), EChartKind::free};
+    const ChartRef deFree{QStringLiteral("de"), QStringLiteral("6000"), EChartKind::free};
+    const ChartRef frFree{QStringLiteral("fr"), QStringLiteral("6000"), EChartKind::free};
+    const ChartRef usPaid{QStringLiteral("us"), QStringLiteral("6000"), EChartKind::paid};
+    const TrackedApp app = world.addApp(QStringLiteral("a1"), {QStringLiteral("6000")},
+                                        {QStringLiteral("us"), QStringLiteral("de"), QStringLiteral("fr")});
+    world.storeReading(usFree, 0, {"x", "y", "own"}); // #3
+    world.storeReading(deFree, 0, {"own"}); // #1
+    world.storeReading(frFree, 0, {"x"}); // out of the top
+    world.storeReading(usPaid, 0, {"x"}); // a group out everywhere
+    auto workspace = world.openWorkspace(app);
+    workspace->setAllMarkets(true);
+    auto charts = world.openCharts(workspace);
+    ChartsPage page(*workspace, charts);
+    page.resize(1200, 900);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    ASSERT_TRUE(spinUntil([&] {
+        world.deliverAnnouncements();
+        return page.groupsView() != nullptr;
+    }));
+    ChartGroupsView *view = page.groupsView();
+    using Kind = ChartGroupsView::LineKind;
+    const auto kinds = [&] {
+        QList<Kind> found;
+        for (const auto &line : view->lines())
+            found.append(line.kind);
+        return found;
+    };
+    // Free: de (#1), us (#3), then the footer for France; paid: folded, out everywhere.
+    EXPECT_EQ(kinds(), (QList<Kind>{Kind::groupHeader, Kind::row, Kind::row, Kind::footer, Kind::groupHeader}));
+    EXPECT_EQ(view->lines()[1].row->ref, deFree);
+    const auto centreOf = [&](int index) {
+        const auto &line = view->lines()[size_t(index)];
+        return QPoint(view->width() / 2, line.top + line.height / 2);
+    };
+    QTest::mouseClick(view, Qt::LeftButton, {}, centreOf(3)); // "show"
+    EXPECT_EQ(kinds(),
+              (QList<Kind>{Kind::groupHeader, Kind::row, Kind::row, Kind::row, Kind::footer, Kind::groupHeader}));
+    EXPECT_TRUE(view->lines()[3].muted);
+    QTest::mouseClick(view, Qt::LeftButton, {}, centreOf(0)); // fold the free group
+    EXPECT_EQ(kinds(), (QList<Kind>{Kind::groupHeader, Kind::groupHeader}));
+    QTest::mouseClick(view, Qt::LeftButton, {}, centreOf(1)); // open the paid group
+    EXPECT_EQ(kinds(), (QList<Kind>{Kind::groupHeader, Kind::groupHeader, Kind::row}));
+
+    // The grid: markets down in the app's order, ordered by a chart's places, and back.
+    charts->setStandingsView(EStandingsView::grid);
+    EXPECT_EQ(view->gridMarkets(), (QStringList{"us", "de", "fr"}));
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->gridHeader(0).center());
+    EXPECT_EQ(view->gridMarkets(), (QStringList{"de", "us", "fr"}));
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->gridHeader(0).center());
+    EXPECT_EQ(view->gridMarkets(), (QStringList{"us", "de", "fr"})) << "descending: #3 before #1, out last";
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->gridHeader(-1).center());
+    EXPECT_EQ(view->gridMarkets(), (QStringList{"us", "de", "fr"}));
+    EXPECT_EQ(charts->gridColumn.value(), std::nullopt);
+    // A cell selects its chart.
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->gridCell(1, 0).center());
+    EXPECT_EQ(charts->selectedChart.value(), deFree);
 }
