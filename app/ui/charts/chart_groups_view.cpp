@@ -13,6 +13,7 @@
 #include "app/ui/keywords/market_label.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -52,9 +53,9 @@ ChartGroupsView::ChartGroupsView(ChartsController &controller, QWidget *parent)
 {
     setObjectName(QStringLiteral("chartGroupsView"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    for (SharedValueBase *value : QList<SharedValueBase *>{
-             &controller.rows, &controller.view, &controller.groupChoices, &controller.outOfTopShown,
-             &controller.gridColumn, &controller.gridAscending, &controller.selectedChart})
+    for (SharedValueBase *value : QList<SharedValueBase *>{&controller.rows, &controller.view, &controller.groupChoices,
+                                                           &controller.outOfTopShown, &controller.gridColumn,
+                                                           &controller.gridAscending, &controller.selectedChart})
         connect(value, &SharedValueBase::changed, this, [this] { reload(); });
     reload();
 }
@@ -140,17 +141,18 @@ const ChartStanding *ChartGroupsView::cellRow(int market, int column) const
     return nullptr;
 }
 
-void ChartGroupsView::paintEvent(QPaintEvent *)
+void ChartGroupsView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    // Only what the scrolled page exposes: a few of many lines.
     if (grid())
-        paintGrid(painter);
+        paintGrid(painter, event->rect());
     else
-        paintGroups(painter);
+        paintGroups(painter, event->rect());
 }
 
-void ChartGroupsView::paintGroups(QPainter &painter)
+void ChartGroupsView::paintGroups(QPainter &painter, const QRect &exposed)
 {
     const auto &translations = texts::currentTranslations();
     const auto &app = m_controller.workspace().openApp.value();
@@ -169,6 +171,10 @@ void ChartGroupsView::paintGroups(QPainter &painter)
     bool first = true;
     for (const Line &line : m_lines) {
         const QRect box(0, line.top, width(), line.height);
+        if (!box.intersects(exposed)) {
+            first = false;
+            continue;
+        }
         if (line.kind == LineKind::groupHeader) {
             if (!first) {
                 painter.setPen(QPen(paletteBorder(this), 1));
@@ -180,8 +186,8 @@ void ChartGroupsView::paintGroups(QPainter &painter)
             painter.setFont(sizedFont(this, 14, 600));
             painter.drawText(QRect(12, line.top, 22, line.height), Qt::AlignCenter,
                              open ? QStringLiteral("▾") : QStringLiteral("▸"));
-            const QString title = chartCategoryLabel(store, line.group.category, translations) + QStringLiteral("  ·  ")
-                + chartKindLabel(line.group.kind, translations);
+            const QString title = chartCategoryLabel(store, line.group.category, translations) +
+                QStringLiteral("  ·  ") + chartKindLabel(line.group.kind, translations);
             painter.setFont(sizedFont(this, 13, 600));
             painter.setPen(paletteText(this));
             const int titleWidth = (width() - 42) / 2;
@@ -197,15 +203,16 @@ void ChartGroupsView::paintGroups(QPainter &painter)
                     if (!best || *row.place < *best->place)
                         best = &row;
                 }
-            const QString summary = best ? translations.charts().standings().inTopIn({inTop, int(found->second.size())})
-                    + QStringLiteral(" · ") + translations.charts().standings().best()
-                    + QStringLiteral(" #%1 ").arg(*best->place) + marketFlag(best->ref.marketCode)
-                                         : translations.charts().standings().nowhere();
+            const QString summary = best
+                ? translations.charts().standings().inTopIn({inTop, int(found->second.size())}) +
+                    QStringLiteral(" · ") + translations.charts().standings().best() +
+                    QStringLiteral(" #%1 ").arg(*best->place) + marketFlag(best->ref.marketCode)
+                : translations.charts().standings().nowhere();
             painter.setFont(sizedFont(this, 12, 400));
             painter.setPen(paletteMuted(this));
-            painter.drawText(QRect(42 + titleWidth + 12, line.top, width() - 42 - titleWidth - 12 - sidePadding,
-                                   line.height),
-                             Qt::AlignVCenter | Qt::AlignLeft, summary);
+            painter.drawText(
+                QRect(42 + titleWidth + 12, line.top, width() - 42 - titleWidth - 12 - sidePadding, line.height),
+                Qt::AlignVCenter | Qt::AlignLeft, summary);
             continue;
         }
         if (line.kind == LineKind::footer) {
@@ -215,9 +222,9 @@ void ChartGroupsView::paintGroups(QPainter &painter)
             painter.drawText(QRect(42, line.top, 200, line.height), Qt::AlignVCenter | Qt::AlignLeft,
                              translations.charts().standings().outOfTop());
             painter.setPen(paletteTextSecondary(this));
-            painter.drawText(QRect(width() - sidePadding - 80, line.top, 80, line.height),
-                             Qt::AlignVCenter | Qt::AlignRight,
-                             shown ? translations.charts().standings().hide() : translations.charts().standings().show());
+            painter.drawText(
+                QRect(width() - sidePadding - 80, line.top, 80, line.height), Qt::AlignVCenter | Qt::AlignRight,
+                shown ? translations.charts().standings().hide() : translations.charts().standings().show());
             continue;
         }
         const ChartStanding &row = *line.row;
@@ -226,9 +233,11 @@ void ChartGroupsView::paintGroups(QPainter &painter)
         painter.setFont(sizedFont(this, 12.5, 500));
         painter.setPen(line.muted ? paletteMuted(this) : paletteTextSecondary(this));
         painter.drawText(QRect(42, line.top, numbersLeft - 42, line.height), Qt::AlignVCenter | Qt::AlignLeft,
-                         marketFlag(row.ref.marketCode) + QStringLiteral("  ") + marketShortText(row.ref.marketCode)
-                             + QStringLiteral("   ") + countryDisplayName(row.ref.marketCode));
-        const auto cell = [&](int i) { return QRect(numbersLeft + i * numberColumn, line.top, numberColumn, line.height); };
+                         marketFlag(row.ref.marketCode) + QStringLiteral("  ") + marketShortText(row.ref.marketCode) +
+                             QStringLiteral("   ") + countryDisplayName(row.ref.marketCode));
+        const auto cell = [&](int i) {
+            return QRect(numbersLeft + i * numberColumn, line.top, numberColumn, line.height);
+        };
         painter.setFont(sizedFont(this, 14, 600));
         painter.setPen(rankColour(this, row.place));
         painter.drawText(cell(0), Qt::AlignVCenter | Qt::AlignLeft, placeText(row.place));
@@ -243,7 +252,7 @@ void ChartGroupsView::paintGroups(QPainter &painter)
     }
 }
 
-void ChartGroupsView::paintGrid(QPainter &painter)
+void ChartGroupsView::paintGrid(QPainter &painter, const QRect &exposed)
 {
     const auto &translations = texts::currentTranslations();
     const auto &app = m_controller.workspace().openApp.value();
@@ -257,8 +266,8 @@ void ChartGroupsView::paintGrid(QPainter &painter)
     for (int c = 0; c < int(m_groups.size()); ++c) {
         const ChartGroupKey &key = m_groups[size_t(c)].first;
         const bool active = column == key;
-        const QString label = chartCategoryLabel(store, key.category, translations) + QStringLiteral(" · ")
-            + chartKindLabel(key.kind, translations) + (active ? arrow : QString());
+        const QString label = chartCategoryLabel(store, key.category, translations) + QStringLiteral(" · ") +
+            chartKindLabel(key.kind, translations) + (active ? arrow : QString());
         painter.setPen(active ? paletteText(this) : paletteMuted(this));
         const QRect head = gridHeader(c).adjusted(6, 0, -6, 0);
         painter.drawText(head, Qt::AlignVCenter | Qt::AlignLeft,
@@ -267,6 +276,8 @@ void ChartGroupsView::paintGrid(QPainter &painter)
     const auto &selected = m_controller.selectedChart.value();
     for (int m = 0; m < int(m_markets.size()); ++m) {
         const int top = headerHeight + m * gridRowHeight;
+        if (top > exposed.bottom() || top + gridRowHeight < exposed.top())
+            continue;
         bool anyPlace = false;
         for (int c = 0; c < int(m_groups.size()); ++c)
             if (const ChartStanding *row = cellRow(m, c); row && row->place)

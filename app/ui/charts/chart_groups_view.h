@@ -57,8 +57,8 @@ private:
     bool grid() const;
     int columnWidth() const;
     const ChartStanding *cellRow(int market, int column) const;
-    void paintGroups(QPainter &painter);
-    void paintGrid(QPainter &painter);
+    void paintGroups(QPainter &painter, const QRect &exposed);
+    void paintGrid(QPainter &painter, const QRect &exposed);
 
     ChartsController &m_controller;
     std::vector<ChartRowGroup> m_groups;
