@@ -266,12 +266,20 @@ void ChartGroupsView::paintGrid(QPainter &painter, const QRect &exposed)
     for (int c = 0; c < int(m_groups.size()); ++c) {
         const ChartGroupKey &key = m_groups[size_t(c)].first;
         const bool active = column == key;
-        const QString label = chartCategoryLabel(store, key.category, translations) + QStringLiteral(" · ") +
-            chartKindLabel(key.kind, translations) + (active ? arrow : QString());
-        painter.setPen(active ? paletteText(this) : paletteMuted(this));
+        // The category over the kind, both short enough for a column.
         const QRect head = gridHeader(c).adjusted(6, 0, -6, 0);
-        painter.drawText(head, Qt::AlignVCenter | Qt::AlignLeft,
-                         QFontMetrics(painter.font()).elidedText(label, Qt::ElideRight, head.width()));
+        painter.setFont(sizedFont(this, 10.5, 600));
+        painter.setPen(paletteMuted(this));
+        painter.drawText(
+            head.adjusted(0, 1, 0, -head.height() / 2), Qt::AlignBottom | Qt::AlignLeft,
+            QFontMetrics(painter.font())
+                .elidedText(chartCategoryLabel(store, key.category, translations), Qt::ElideRight, head.width()));
+        painter.setFont(sizedFont(this, 11.5, 600));
+        painter.setPen(active ? paletteText(this) : paletteTextSecondary(this));
+        painter.drawText(head.adjusted(0, head.height() / 2, 0, 0), Qt::AlignTop | Qt::AlignLeft,
+                         QFontMetrics(painter.font())
+                             .elidedText(chartKindLabel(key.kind, translations) + (active ? arrow : QString()),
+                                         Qt::ElideRight, head.width()));
     }
     const auto &selected = m_controller.selectedChart.value();
     for (int m = 0; m < int(m_markets.size()); ++m) {

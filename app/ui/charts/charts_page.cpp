@@ -165,6 +165,8 @@ QWidget *ChartsPage::placesPanel()
         },
         true, content);
     m_viewChoice->setObjectName(QStringLiteral("chartsStandingsView"));
+    connect(&m_controller->view, &SharedValueBase::changed, m_viewChoice,
+            [choice = m_viewChoice, this] { choice->setCurrent(QVariant(int(m_controller->view.value()))); });
     column->addWidget(m_viewChoice, 0, Qt::AlignRight);
     m_groups = new ChartGroupsView(*m_controller, content);
     column->addWidget(m_groups);
