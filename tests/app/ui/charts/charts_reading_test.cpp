@@ -1,6 +1,6 @@
 // Reading the charts from the charts tab over the real container: the python store
 // module asks the fake store on loopback, the task stores the rows, the places follow;
-// a second press the same day reads nothing. The waits run on the manual clock, moved on.
+// a second press the same day reads nothing.
 #include "tests/app/ui/charts/charts_world.h"
 
 #include "app/core/db/local_database.h"

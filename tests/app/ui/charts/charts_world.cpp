@@ -73,7 +73,10 @@ ChartsWorld::ChartsWorld(bool routed)
         EXPECT_TRUE(store->isRunning());
         routeToFakeStore(home.path(), store->address());
     }
-    previousWaits = setWaitClock(waits);
+    // Module calls pace themselves and wait out limits on the wait clock: over the real
+    // store they run on the system's; the other tests move a manual one.
+    if (!routed)
+        previousWaits = setWaitClock(waits);
     clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 10), QTime(10, 0)));
     previousClock = setAppClock(clock);
     ServiceSeeds seeds;
@@ -103,7 +106,8 @@ ChartsWorld::~ChartsWorld()
 {
     awaitTask(container->disposeAll());
     setAppClock(previousClock);
-    setWaitClock(previousWaits);
+    if (previousWaits)
+        setWaitClock(previousWaits);
 }
 
 TrackedApp ChartsWorld::addApp(const QString &id, QStringList categories, QStringList markets, EAppKind kind,

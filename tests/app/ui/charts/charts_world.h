@@ -20,7 +20,7 @@ namespace quorvel::test {
 struct ChartsWorld
 {
     // With `routed`, the App Store's charts and cards are read by the python store module
-    // asking the fake store on loopback.
+    // asking the fake store on loopback, and the waits run on the system's clock.
     explicit ChartsWorld(bool routed = false);
     ~ChartsWorld();
 
