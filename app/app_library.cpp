@@ -38,7 +38,9 @@
 #include "app/keywords/overview/overview_rows.h"
 #include "app/keywords/listings/listing_page_rows.h"
 #include "app/keywords/workspace/workspace_rows.h"
+#include "app/ui/charts/charts_tab_rows.h"
 #include "app/ui/onboarding/onboarding_service_rows.h"
+#include "app/ui/rivals/rivals_tab_rows.h"
 #include "platform/engine/engine_host.h"
 
 #include <functional>
@@ -125,6 +127,8 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addDraftRows(options.seeds);
     quorvel::addDraftRunRows(options.seeds, draftRunHooks());
     quorvel::addListingPageRows(options.seeds);
+    quorvel::addChartsTabRows(options.seeds);
+    quorvel::addRivalsTabRows(options.seeds);
     quorvel::addSettingsScreenRows(options.seeds);
     quorvel::addOnboardingRows(options.seeds);
     quorvel::startApp(host, std::move(options));

@@ -609,10 +609,10 @@ TEST(WorkspaceProgram, TheFullAndTheEmptyPageInBothThemes)
             EXPECT_TRUE(shadedGround(detail.pixel(x, 600)))
                 << "x " << x << ": " << colourText(detail.pixel(x, 600)) << " over " << colourText(ground);
 
-        // The tabs not built yet (competitors, optimise) are disabled: hovering each brings up
-        // its own tooltip just under the pointer (the texts themselves are checked offscreen),
-        // gone once the pointer leaves; then a click on each leaves the page as it is.
-        const QList<QPoint> laterTabs = {QPoint(685, 26), QPoint(918, 26)};
+        // The tab not built yet (optimise) is disabled: hovering it brings up its own tooltip
+        // just under the pointer (the text itself is checked offscreen), gone once the
+        // pointer leaves; then a click on it leaves the page as it is.
+        const QList<QPoint> laterTabs = {QPoint(918, 26)};
         const QRect tipArea(265, 38, 1015, 24);
         const auto tipUnder = [&](const QImage &now, QPoint tab) {
             const auto [first, last] = inkSpan(now, QRect(tipArea.left(), 51, tipArea.width(), 1));

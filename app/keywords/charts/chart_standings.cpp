@@ -13,7 +13,23 @@ namespace {
 
 constexpr int trailDays = 30;
 
-ChartStanding standingOf(std::vector<ChartPlacement> placements, int daysBack)
+// Day keys as day numbers: a window holds few distinct days, so each is read once.
+class DayNumbers
+{
+public:
+    qint64 of(const QString &day)
+    {
+        auto found = m_numbers.constFind(day);
+        if (found == m_numbers.constEnd())
+            found = m_numbers.insert(day, QDate::fromString(day, Qt::ISODate).toJulianDay());
+        return *found;
+    }
+
+private:
+    QHash<QString, qint64> m_numbers;
+};
+
+ChartStanding standingOf(std::vector<ChartPlacement> placements, int daysBack, DayNumbers &numbers)
 {
     std::stable_sort(placements.begin(), placements.end(),
                      [](const ChartPlacement &a, const ChartPlacement &b) { return a.day < b.day; });
@@ -30,20 +46,18 @@ ChartStanding standingOf(std::vector<ChartPlacement> placements, int daysBack)
         standing.placeBefore = placements[*compared].place;
     }
     standing.daysRead = int(placements.size());
-    QHash<QString, int> placeOfDay;
+    const qint64 end = numbers.of(last.day);
+    standing.trail.assign(trailDays, std::nullopt);
     for (const auto &p : placements) {
         if (!p.place)
             continue;
         ++standing.daysIn;
         if (!standing.best || *p.place < *standing.best)
             standing.best = p.place;
-        placeOfDay.insert(p.day, *p.place);
-    }
-    const QDate end = QDate::fromString(last.day, Qt::ISODate);
-    for (int back = trailDays - 1; back >= 0; --back) {
-        const QString day = end.addDays(-back).toString(Qt::ISODate);
-        const auto found = placeOfDay.constFind(day);
-        standing.trail.push_back(found == placeOfDay.constEnd() ? std::nullopt : std::optional<int>(*found));
+        // A later reading of the same day replaces the earlier place.
+        const qint64 back = end - numbers.of(p.day);
+        if (back >= 0 && back < trailDays)
+            standing.trail[size_t(trailDays - 1 - back)] = p.place;
     }
     return standing;
 }
@@ -64,8 +78,10 @@ std::vector<ChartStanding> chartStandingsOf(const std::vector<ChartPlacement> &p
         found->push_back(p);
     }
     std::vector<ChartStanding> standings;
+    standings.reserve(keys.size());
+    DayNumbers numbers;
     for (const QString &key : keys)
-        standings.push_back(standingOf(byKey.value(key), daysBack));
+        standings.push_back(standingOf(byKey.take(key), daysBack, numbers));
     return standings;
 }
 

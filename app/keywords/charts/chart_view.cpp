@@ -33,7 +33,8 @@ std::optional<size_t> comparedReadingIndex(const std::vector<QString> &daysInOrd
     for (size_t i = last; i-- > 0;)
         if (QDate::fromString(daysInOrder[i], Qt::ISODate).daysTo(latest) >= daysBack)
             return i;
-    return std::nullopt;
+    // Nothing read that long ago: the oldest reading is the nearest.
+    return 0;
 }
 
 std::optional<ChartView> chartViewOf(std::vector<ChartSnapshot> readings, const std::optional<ChartSnapshot> &grossing,
@@ -49,15 +50,24 @@ std::optional<ChartView> chartViewOf(std::vector<ChartSnapshot> readings, const 
     const ChartSnapshot &latest = readings.back();
     const std::optional<size_t> compared = comparedReadingIndex(days, daysBack);
 
-    QHash<QString, int> daysIn;
-    for (const auto &reading : readings) {
-        QSet<QString> seen;
-        for (const QString &id : reading.ranking)
-            if (!seen.contains(id)) {
-                seen.insert(id);
-                ++daysIn[id];
+    // Per id, the readings that hold it, and the last of them: an id twice in one
+    // reading counts once, without a set per reading.
+    struct Seen
+    {
+        int lastReading = -1;
+        int count = 0;
+    };
+    QHash<QString, Seen> seenIn;
+    seenIn.reserve(latest.ranking.size() * 2);
+    for (int r = 0; r < int(readings.size()); ++r)
+        for (const QString &id : readings[size_t(r)].ranking) {
+            Seen &seen = seenIn[id];
+            if (seen.lastReading != r) {
+                seen.lastReading = r;
+                ++seen.count;
             }
-    }
+        }
+    const auto daysInOf = [&](const QString &id) { return seenIn.value(id).count; };
     const QHash<QString, int> before = compared ? placesOf(readings[*compared].ranking) : QHash<QString, int>{};
     const QHash<QString, int> grossingPlaces = grossing ? placesOf(grossing->ranking) : QHash<QString, int>{};
 
@@ -79,7 +89,7 @@ std::optional<ChartView> chartViewOf(std::vector<ChartSnapshot> readings, const 
         if (const auto found = before.constFind(id); found != before.constEnd())
             entry.placeBefore = *found;
         entry.entered = compared && !before.contains(id);
-        entry.daysIn = daysIn.value(id);
+        entry.daysIn = daysInOf(id);
         if (const auto found = grossingPlaces.constFind(id); found != grossingPlaces.constEnd())
             entry.grossingPlace = *found;
         view.entries.push_back(std::move(entry));
@@ -93,7 +103,7 @@ std::optional<ChartView> chartViewOf(std::vector<ChartSnapshot> readings, const 
             ChartEntry entry;
             entry.storeId = id;
             entry.placeBefore = before.value(id);
-            entry.daysIn = daysIn.value(id);
+            entry.daysIn = daysInOf(id);
             view.fellOut.push_back(std::move(entry));
         }
     }

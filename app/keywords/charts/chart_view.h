@@ -35,11 +35,13 @@ struct ChartView
 };
 
 // None without readings. The reading compared is the one before the latest, or with
-// `daysBack` above 0 the latest of those at least that many days older than it.
+// `daysBack` above 0 the latest of those at least that many days older than it (the
+// oldest when none is).
 std::optional<ChartView> chartViewOf(std::vector<ChartSnapshot> readings,
                                      const std::optional<ChartSnapshot> &grossing = std::nullopt, int daysBack = 0);
 
-// The reading `daysBack` compares the latest with: its index, or none.
+// The reading `daysBack` compares the latest with: its index, the oldest when none is that
+// old; none with fewer than two readings.
 std::optional<size_t> comparedReadingIndex(const std::vector<QString> &daysInOrder, int daysBack);
 
 } // namespace quorvel

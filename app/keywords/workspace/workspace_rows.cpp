@@ -30,7 +30,7 @@ enum Row {
     workspaceControllerRow = 297,
 };
 
-// No source reads charts and no standings are kept until the charts screens come.
+// Without the charts tab no source reads charts and no standings are kept.
 class NoAppStandings : public AppStandingsSource
 {
 public:
@@ -63,7 +63,11 @@ WorkspaceServices workspaceServices(ServiceContainer &c)
             return modules && canServeHints(*modules, settings->settings().value().sourceRoles, store);
         };
     }
-    services.standings = std::make_shared<NoAppStandings>();
+    // The charts tab's services say whether standings can be had; without them, none can.
+    if (c.kindOf<AppStandingsSource>())
+        services.standings = c.make<AppStandingsSource>();
+    else
+        services.standings = std::make_shared<NoAppStandings>();
     services.focus = c.find<KeywordFocusHolder>();
     services.screenContext = c.find<ScreenContextHolder>();
     services.rowHistory = [sources = rowHistorySources(c)](TrackedApp app, KeywordRow row, double scale) {
@@ -94,7 +98,10 @@ void addWorkspaceRows(ServiceSeeds &seeds)
     };
     seeds.areaRows[addRivalRow] = [](ServiceContainer &c) {
         c.registerFactory<AddRivalUseCase>([](ServiceContainer &c) {
-            return std::make_shared<AddRivalUseCase>(AddRivalUseCase{&c.resolve<RivalsStore>()});
+            // With the charts tab's services, a new rival's chart places are read too.
+            return std::make_shared<AddRivalUseCase>(
+                AddRivalUseCase{&c.resolve<RivalsStore>(), c.find<AppsRepository>(),
+                                c.kindOf<ChartsService>() ? c.make<ChartsService>() : nullptr});
         });
     };
     seeds.areaRows[removeRivalRow] = [](ServiceContainer &c) {

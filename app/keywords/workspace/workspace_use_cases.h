@@ -1,15 +1,18 @@
 #pragma once
 
 #include "app/core/records/row_records.h"
+#include "app/keywords/charts/charts_service.h"
 
 #include <qcoro/qcorotask.h>
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace quorvel {
 
+class AppsRepository;
 class NoticeService;
 class PreferencesAccess;
 class RivalsStore;
@@ -28,10 +31,13 @@ struct RivalsChangeStreamUseCase
     RivalsStore *store = nullptr;
 };
 
-// Stores a rival of a tracked app (replacing the one with its id).
+// Stores a rival of a tracked app (replacing the one with its id); then, when the app is no
+// idea and a source reads its store's charts, queues its charts so the rival's places come.
 struct AddRivalUseCase
 {
     RivalsStore *store = nullptr;
+    AppsRepository *apps = nullptr;
+    std::shared_ptr<ChartsService> charts; // none: no charts are queued
     QCoro::Task<void> operator()(DBRivalItem rival) const;
 };
 

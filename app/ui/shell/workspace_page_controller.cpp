@@ -4,7 +4,11 @@
 #include "app/keywords/overview/overview_rows.h"
 #include "app/keywords/listings/listing_page_controller.h"
 #include "app/keywords/workspace/workspace_controller.h"
+#include "app/keywords/charts/charts_controller.h"
+#include "app/ui/charts/charts_tab_rows.h"
+#include "app/keywords/rivals/rivals_page_controller.h"
 #include "app/ui/listing/listing_page.h"
+#include "app/ui/rivals/rivals_tab_rows.h"
 #include "app/ui/workspace/workspace_header.h"
 #include "app/ui/workspace/workspace_page.h"
 
@@ -88,6 +92,22 @@ WorkspaceArea::PageMaker workspacePageMaker()
                                            [container](WorkspaceController &workspace) -> QWidget * {
                                                const std::shared_ptr<ServiceContainer> made = container.lock();
                                                return made ? makeListingPage(*made, workspace) : new QWidget;
+                                           });
+        }
+        if (services->kindOf<ChartsController>(ServiceContainer::parameterInstanceName)) {
+            std::weak_ptr<ServiceContainer> container = services;
+            workspacePage->setTabPageMaker(EWorkspaceTab::charts,
+                                           [container](WorkspaceController &workspace) -> QWidget * {
+                                               const std::shared_ptr<ServiceContainer> made = container.lock();
+                                               return made ? makeChartsPage(*made, workspace) : new QWidget;
+                                           });
+        }
+        if (services->kindOf<RivalsPageController>(ServiceContainer::parameterInstanceName)) {
+            std::weak_ptr<ServiceContainer> container = services;
+            workspacePage->setTabPageMaker(EWorkspaceTab::rivals,
+                                           [container](WorkspaceController &workspace) -> QWidget * {
+                                               const std::shared_ptr<ServiceContainer> made = container.lock();
+                                               return made ? makeRivalsPage(*made, workspace) : new QWidget;
                                            });
         }
         page->setPage(workspacePage);

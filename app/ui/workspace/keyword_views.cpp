@@ -46,9 +46,9 @@ AppIcon keywordViewIcon(EKeywordView view)
     return AppIcon::bulletList;
 }
 
-bool keywordViewBuilt(EKeywordView view)
+bool keywordViewBuilt(EKeywordView)
 {
-    return view != EKeywordView::competitors;
+    return true;
 }
 
 QString missingKeywordViewText(EKeywordView view)

@@ -1,15 +1,38 @@
 // The keywords page's views beside the list: each is built the first time it shows, kept
 // in the page's stack while the page lives, and handed the shown rows as they change.
 #include "app/keywords/workspace/workspace_controller.h"
+#include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
+#include "app/ui/adding/add_app_dialog.h"
 #include "app/ui/keywords/keyword_table_view.h"
 #include "app/ui/keywords/views/history_view.h"
 #include "app/ui/keywords/views/map_panel.h"
 #include "app/ui/keywords/views/markets_view.h"
 #include "app/ui/keywords/views/top_apps_view.h"
+#include "app/ui/rivals/competitors_view.h"
 #include "app/ui/workspace/keywords_page.h"
 #include "app/ui/workspace/workspace_table_host.h"
 
 namespace quorvel {
+
+namespace {
+
+// Any app of the store, found in the add-app dialog, followed as a competitor.
+QCoro::Task<void> findRivalWithDialog(QPointer<QWidget> context, QPointer<WorkspaceController> controller,
+                                      RivalFollowing following)
+{
+    if (!context || !controller)
+        co_return;
+    AddAppDialogOptions options;
+    options.title = texts::currentTranslations().rivals().addTitle();
+    options.marketCode = controller->marketCode.value();
+    auto asking = showAddAppDialog(context, std::move(options));
+    const std::optional<AddAppChoice> choice = co_await std::move(asking);
+    if (choice && controller)
+        co_await addRivalFromView(controller, following, choice->card);
+}
+
+} // namespace
 
 bool KeywordsPage::listShown() const
 {
@@ -105,8 +128,17 @@ QWidget *KeywordsPage::buildKeptView(EKeywordView view)
         connect(m_host, &KeywordTableHost::changed, body, &KeywordMapPanel::refresh);
         return body;
     }
+    case EKeywordView::competitors: {
+        QPointer<WorkspaceController> controller(&m_controller);
+        const RivalFollowing following = m_services.rivals;
+        QPointer<QWidget> page(this);
+        auto *body = new CompetitorsView(
+            m_controller,
+            [controller, following](const AppCard &card) { addRivalFromView(controller, following, card); },
+            [page, controller, following] { findRivalWithDialog(page, controller, following); });
+        return body;
+    }
     case EKeywordView::list:
-    case EKeywordView::competitors:
         break;
     }
     return nullptr;

@@ -67,7 +67,8 @@ TEST(ChartView, DaysBackComparesWithAnOlderReading)
     EXPECT_EQ(view->dayBefore, "2026-03-01");
     EXPECT_EQ(view->entries, (std::vector<ChartEntry>{entry("A", 1, 2, false, 2)}));
     EXPECT_EQ(view->fellOut, (std::vector<ChartEntry>{entry("C", {}, 1, false, 1)}));
-    EXPECT_EQ(chartViewOf(readings, std::nullopt, 3)->dayBefore, std::nullopt);
+    // None read three days before: the oldest reading stands in.
+    EXPECT_EQ(chartViewOf(readings, std::nullopt, 3)->dayBefore, "2026-03-01");
 }
 
 TEST(ChartStandings, OnePerChartInTheOrderTheyCome)
@@ -157,4 +158,34 @@ TEST(ChartsTaskQueue, QueuesOnceInTheSourcesLaneOrRefusesWithoutASource)
     quorvel::test::awaitTask(queue.drainTaskQueue());
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(ranFor, "a1");
+}
+
+TEST(ChartView, TheDayComparedForEachPeriod)
+{
+    struct Case
+    {
+        std::vector<QString> days;
+        int period;
+        std::optional<size_t> compared;
+    };
+    std::vector<QString> month;
+    for (int day = 1; day <= 30; ++day)
+        month.push_back(QDate(2026, 3, day).toString(Qt::ISODate));
+    const Case cases[] = {
+        {{"2026-03-02"}, 0, std::nullopt},
+        {{"2026-03-02"}, 7, std::nullopt},
+        {{"2026-02-01", "2026-03-02"}, 0, 0}, // the reading before, however old
+        {{"2026-02-20", "2026-02-27", "2026-03-02"}, 7, 0}, // D-10, D-3, D: D-10
+        {{"2026-02-27", "2026-03-02"}, 7, 0}, // D-3, D: the first, none is 7 days old
+        {{"2026-02-22", "2026-02-23", "2026-03-02"}, 7, 1}, // exactly 7 days before qualifies
+        {month, 30, 0}, // 30 days read: none lies 30 back
+        {month, 7, 22},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(comparedReadingIndex(c.days, c.period), c.compared) << c.days.back().toStdString() << " " << c.period;
+    // The standings and the view use the same day.
+    const auto view = chartViewOf({reading("2026-02-27", {"A"}), reading("2026-03-02", {"B", "A"})}, std::nullopt, 7);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->dayBefore, QStringLiteral("2026-02-27"));
+    EXPECT_TRUE(view->entries[0].entered);
 }

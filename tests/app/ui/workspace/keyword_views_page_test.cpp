@@ -3,6 +3,7 @@
 // widths the bar and the search share, what a switch of view keeps, the hidden keywords'
 // list with the bar dimmed, the footer under the body or floating in the glass look, and a
 // move from another tab to a row.
+#include "app/ui/rivals/competitors_view.h"
 #include "app/core/db/keyword_stores.h"
 #include "app/keywords/workspace/workspace_tab_switches.h"
 #include "app/ui/controls/fade_stack.h"
@@ -106,12 +107,8 @@ TEST(KeywordViewsPage, TheBarOffersTheAppsViewsAndAClickShowsEach)
         const char *missing; // none: a body of its own
     };
     const Case cases[] = {
-        {View::topApps, nullptr},
-        {View::history, nullptr},
-        {View::map, nullptr},
-        {View::markets, nullptr},
-        {View::competitors, "The keywords' ranks against the competitors are not in this version yet"},
-        {View::list, nullptr},
+        {View::topApps, nullptr}, {View::history, nullptr},     {View::map, nullptr},
+        {View::markets, nullptr}, {View::competitors, nullptr}, {View::list, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(enumName(c.view).toStdString());
@@ -144,6 +141,13 @@ TEST(KeywordViewsPage, TheBarOffersTheAppsViewsAndAClickShowsEach)
                 EXPECT_NE(body->findChild<EmptyState *>(QStringLiteral("mapEmpty")), nullptr);
                 continue;
             }
+            if (c.view == View::competitors) {
+                // No competitor followed: the note with the apps to follow.
+                auto *competitors = qobject_cast<CompetitorsView *>(body);
+                ASSERT_NE(competitors, nullptr);
+                EXPECT_NE(competitors->note(), nullptr);
+                continue;
+            }
             if (c.view == View::history) {
                 // No scan yet: the history says so.
                 EXPECT_NE(body->findChild<EmptyState *>(QStringLiteral("historyEmpty")), nullptr);
@@ -162,16 +166,16 @@ TEST(KeywordViewsPage, TheBarOffersTheAppsViewsAndAClickShowsEach)
         EXPECT_TRUE(state->isVisible());
     }
 
-    // The keyboard: Tab from the list's segment to the next, Space chooses it; the missing
-    // view's button goes back to the list.
+    // The keyboard: Tab from the list's segment to the next, Space chooses it; every view
+    // has its body, and the list's segment brings the list back.
     p.viewTab(View::list)->setFocus(Qt::TabFocusReason);
     QTest::keyClick(p.viewTab(View::list), Qt::Key_Tab);
     ASSERT_TRUE(p.viewTab(View::topApps)->hasFocus());
     QTest::keyClick(p.viewTab(View::topApps), Qt::Key_Space);
     EXPECT_EQ(p.controller->keywordView.value(), View::topApps);
     p.click(p.viewTab(View::competitors));
-    ASSERT_NE(page->missingView(), nullptr);
-    p.click(page->missingView()->findChild<PillButton *>(QStringLiteral("showList")));
+    EXPECT_EQ(page->missingView(), nullptr);
+    p.click(p.viewTab(View::list));
     EXPECT_EQ(p.controller->keywordView.value(), View::list);
     EXPECT_NE(page->table(), nullptr);
 }

@@ -57,7 +57,6 @@ TEST(WorkspacePage, OpensOnKeywordsWithTheOtherTabsDisabledAndSaid)
     EXPECT_EQ(header->shownTabs(), expected); // no chart source: no charts tab
     const std::map<EWorkspaceTab, QString> tooltips = {
         {EWorkspaceTab::overview, "The app's overview is not in this version yet"},
-        {EWorkspaceTab::rivals, "The competitors page is not in this version yet"},
         {EWorkspaceTab::drafts, "Writing a listing is not in this version yet"},
     };
     for (const auto &[tab, tip] : tooltips) {
@@ -71,6 +70,7 @@ TEST(WorkspacePage, OpensOnKeywordsWithTheOtherTabsDisabledAndSaid)
     }
     EXPECT_TRUE(header->tabButton(EWorkspaceTab::keywords)->isSelected());
     EXPECT_TRUE(header->tabButton(EWorkspaceTab::listing)->isEnabled()) << "the listing tab has its page";
+    EXPECT_TRUE(header->tabButton(EWorkspaceTab::rivals)->isEnabled()) << "the competitors tab has its page";
     // No scan of the app is under way: the control offers to start one.
     ASSERT_NE(header->scanControl()->scanNowButton(), nullptr);
     EXPECT_TRUE(header->scanControl()->scanNowButton()->isEnabled());

@@ -1,0 +1,299 @@
+#include "app/ui/charts/chart_board_panel.h"
+
+#include "app/keywords/charts/chart_labels.h"
+#include "app/keywords/charts/charts_controller.h"
+#include "app/keywords/workspace/workspace_controller.h"
+#include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
+#include "app/ui/charts/chart_places_list.h"
+#include "app/ui/controls/pill_button.h"
+#include "app/ui/core/count_texts.h"
+#include "app/ui/core/store_labels.h"
+#include "app/ui/core/theme_scope.h"
+#include "app/ui/keywords/keyword_view_helpers.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace quorvel {
+
+namespace {
+
+constexpr int placeColumn = 44;
+constexpr int changeColumn = 46;
+constexpr int sidePadding = 12;
+constexpr int followSide = 24;
+constexpr int daysColumn = 44;
+
+QFont sizedFont(const QWidget *widget, double pixels, int weight)
+{
+    QFont font = widget->font();
+    font.setPixelSize(qRound(pixels));
+    font.setWeight(QFont::Weight(weight));
+    return font;
+}
+
+std::optional<QString> openStoreId(ChartsController &controller)
+{
+    const auto &app = controller.workspace().openApp.value();
+    return app ? app->storeId : std::nullopt;
+}
+
+} // namespace
+
+ChartBoardList::ChartBoardList(ChartsController &controller, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(controller)
+{
+    setObjectName(QStringLiteral("chartBoardList"));
+    for (SharedValueBase *value :
+         QList<SharedValueBase *>{&controller.selectedSummary, &controller.boardCards, &controller.workspace().rivals})
+        connect(value, &SharedValueBase::changed, this, [this] { reload(); });
+    reload();
+}
+
+void ChartBoardList::reload()
+{
+    m_lines.clear();
+    if (const auto &summary = m_controller.selectedSummary.value()) {
+        m_lines = summary->entries;
+        m_lines.insert(m_lines.end(), summary->fellOut.begin(), summary->fellOut.end());
+    }
+    setFixedHeight(rowHeight * int(m_lines.size()));
+    update();
+}
+
+void ChartBoardList::setFollowing(std::function<void(const AppCard &)> follow,
+                                  std::function<void(const AppCard &)> unfollow)
+{
+    m_follow = std::move(follow);
+    m_unfollow = std::move(unfollow);
+    update();
+}
+
+QRect ChartBoardList::followRect(int index) const
+{
+    const QRect line = rowRect(index);
+    return QRect(line.right() - sidePadding - followSide, line.center().y() - followSide / 2, followSide, followSide);
+}
+
+AppCard ChartBoardList::cardAt(int index) const
+{
+    const QString &id = m_lines.at(size_t(index)).storeId;
+    const auto &cards = m_controller.boardCards.value();
+    const auto found = cards.find(id);
+    if (found != cards.end() && !found->second.card.name.isEmpty())
+        return found->second.card;
+    AppCard bare;
+    bare.id = id;
+    bare.name = id;
+    return bare;
+}
+
+void ChartBoardList::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    const int index = point.y() / rowHeight;
+    if (index < 0 || index >= int(m_lines.size()) || !followRect(index).contains(point))
+        return QWidget::mousePressEvent(event);
+    const std::optional<QString> own = openStoreId(m_controller);
+    const QString &id = m_lines[size_t(index)].storeId;
+    if (own && *own == id)
+        return;
+    if (m_controller.workspace().isRivalOfOpenApp(id)) {
+        if (m_unfollow)
+            m_unfollow(cardAt(index));
+    } else if (m_follow) {
+        m_follow(cardAt(index));
+    }
+}
+
+int ChartBoardList::rowOf(const QString &storeId) const
+{
+    for (size_t i = 0; i < m_lines.size(); ++i)
+        if (m_lines[i].storeId == storeId)
+            return int(i);
+    return -1;
+}
+
+QSize ChartBoardList::sizeHint() const
+{
+    return QSize(320, rowHeight * int(m_lines.size()));
+}
+
+void ChartBoardList::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const auto &translations = texts::currentTranslations();
+    const auto &cards = m_controller.boardCards.value();
+    const std::optional<QString> own = openStoreId(m_controller);
+    QSet<QString> followed;
+    for (const DBRivalItem &rival : m_controller.workspace().rivals.value())
+        followed.insert(rival.appId);
+    const QFont placeFont = sizedFont(this, 12, 500);
+    const QFont nameFont = sizedFont(this, 13, 600);
+    const QFont detailFont = sizedFont(this, 11, 400);
+    const int first = std::max(0, event->rect().top() / rowHeight);
+    const int last = std::min(int(m_lines.size()) - 1, event->rect().bottom() / rowHeight);
+    for (int i = first; i <= last; ++i) {
+        const ChartEntry &entry = m_lines[size_t(i)];
+        const QRect line = rowRect(i);
+        const bool isOwn = own && entry.storeId == *own;
+        const bool isFollowed = !isOwn && followed.contains(entry.storeId);
+        if (isOwn || isFollowed) {
+            // The open app and the followed competitors are tinted in their accent.
+            QColor tint = isOwn ? paletteScoreHigh(this) : paletteScoreMid(this);
+            tint.setAlphaF(0.14);
+            QPainterPath box;
+            box.addRoundedRect(QRectF(line.adjusted(4, 1, -4, -1)), 10, 10);
+            painter.fillPath(box, tint);
+        }
+        painter.setFont(placeFont);
+        painter.setPen(entry.place ? paletteMuted(this) : paletteScoreLow(this));
+        painter.drawText(QRect(sidePadding, line.top(), placeColumn, rowHeight), Qt::AlignVCenter | Qt::AlignLeft,
+                         entry.place ? QString::number(*entry.place) : translations.charts().out());
+        ChartStanding asStanding;
+        asStanding.place = entry.place;
+        asStanding.placeBefore = entry.placeBefore;
+        asStanding.dayBefore =
+            m_controller.selectedSummary.value() ? m_controller.selectedSummary.value()->dayBefore : std::nullopt;
+        const auto change = chartChangeSortValue(asStanding);
+        painter.setPen(!change || *change == 0 ? paletteMuted(this)
+                           : *change > 0       ? paletteScoreHigh(this)
+                                               : paletteScoreLow(this));
+        painter.drawText(QRect(sidePadding + placeColumn, line.top(), changeColumn, rowHeight),
+                         Qt::AlignVCenter | Qt::AlignLeft, chartChangeText(asStanding));
+        const int textLeft = sidePadding + placeColumn + changeColumn;
+        const int textWidth = std::max(0, width() - textLeft - sidePadding - followSide - daysColumn - 8);
+        const auto card = cards.find(entry.storeId);
+        QString name =
+            card != cards.end() && !card->second.card.name.isEmpty() ? card->second.card.name : entry.storeId;
+        painter.setFont(nameFont);
+        painter.setPen(paletteText(this));
+        painter.drawText(QRect(textLeft, line.top() + 6, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetrics(nameFont).elidedText(name, Qt::ElideRight, textWidth));
+        QStringList details;
+        if (isOwn)
+            details.append(translations.keywords().tops().thisApp());
+        else if (isFollowed)
+            details.append(translations.keywords().tops().yourCompetitor());
+        if (card != cards.end()) {
+            if (!card->second.card.developer.isEmpty())
+                details.append(card->second.card.developer);
+            if (card->second.card.installs)
+                details.append(compactCount(*card->second.card.installs, translations));
+            else if (card->second.card.ratings > 0)
+                details.append(compactCount(card->second.card.ratings, translations));
+        }
+        if (!entry.place && entry.placeBefore)
+            details.prepend(translations.charts().board().was({*entry.placeBefore}));
+        else if (entry.grossingPlace)
+            details.append(translations.charts().board().alsoGrossing({*entry.grossingPlace}));
+        painter.setFont(detailFont);
+        painter.setPen(paletteMuted(this));
+        painter.drawText(
+            QRect(textLeft, line.top() + 25, textWidth, 16), Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetrics(detailFont).elidedText(details.join(QStringLiteral(" · ")), Qt::ElideRight, textWidth));
+        const int daysRead = m_controller.selectedSummary.value() ? m_controller.selectedSummary.value()->daysRead : 0;
+        painter.drawText(QRect(followRect(i).left() - daysColumn - 4, line.top(), daysColumn, rowHeight),
+                         Qt::AlignVCenter | Qt::AlignRight, QStringLiteral("%1/%2").arg(entry.daysIn).arg(daysRead));
+        if (!isOwn) {
+            // Follow ("+") or unfollow (a check in the competitor's colour).
+            const QRect button = followRect(i);
+            QPainterPath round;
+            round.addRoundedRect(QRectF(button), 7, 7);
+            painter.fillPath(round, paletteFill(this));
+            painter.setPen(isFollowed ? paletteScoreMid(this) : paletteTextSecondary(this));
+            painter.setFont(nameFont);
+            painter.drawText(button, Qt::AlignCenter, isFollowed ? QStringLiteral("✓") : QStringLiteral("+"));
+        }
+    }
+}
+
+ChartBoardPanel::ChartBoardPanel(ChartsController &controller, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(controller)
+{
+    setObjectName(QStringLiteral("chartBoardPanel"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(14, 14, 14, 10);
+    column->setSpacing(6);
+    auto *top = new QHBoxLayout;
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    m_title = new QLabel(this);
+    m_title->setTextFormat(Qt::PlainText);
+    QFont titleFont = font();
+    titleFont.setPixelSize(14);
+    titleFont.setWeight(QFont::DemiBold);
+    m_title->setFont(titleFont);
+    m_line = new QLabel(this);
+    m_line->setTextFormat(Qt::PlainText);
+    QFont lineFont = font();
+    lineFont.setPixelSize(12);
+    m_line->setFont(lineFont);
+    titles->addWidget(m_title);
+    titles->addWidget(m_line);
+    top->addLayout(titles, 1);
+    m_showOwn = new PillButton(
+        texts::currentTranslations().charts().board().showOwn(), [this] { showOpenApp(); }, {}, this);
+    m_showOwn->setObjectName(QStringLiteral("chartBoardShowOwn"));
+    top->addWidget(m_showOwn, 0, Qt::AlignTop);
+    column->addLayout(top);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list = new ChartBoardList(controller, m_scroll);
+    m_scroll->setWidget(m_list);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_list->setAutoFillBackground(false);
+    column->addWidget(m_scroll, 1);
+    for (SharedValueBase *value : QList<SharedValueBase *>{&controller.selectedSummary, &controller.selectedChart})
+        connect(value, &SharedValueBase::changed, this, [this] { reload(); });
+    reload();
+}
+
+void ChartBoardPanel::reload()
+{
+    const auto &translations = texts::currentTranslations();
+    const auto &chart = m_controller.selectedChart.value();
+    const auto &app = m_controller.workspace().openApp.value();
+    if (chart && app)
+        m_title->setText(storeCategoryLabel(app->store, chart->category, translations) + QStringLiteral(" · ") +
+                         chartKindLabel(chart->kind, translations));
+    else
+        m_title->clear();
+    const auto &summary = m_controller.selectedSummary.value();
+    if (!summary)
+        m_line->setText(translations.charts().board().none());
+    else if (summary->dayBefore)
+        m_line->setText(translations.charts().board().against({summary->day, *summary->dayBefore}));
+    else
+        m_line->setText(translations.charts().board().asOf({summary->day}));
+    QPalette palette = m_line->palette();
+    palette.setColor(QPalette::WindowText, paletteMuted(this));
+    m_line->setPalette(palette);
+    const std::optional<QString> own = openStoreId(m_controller);
+    m_showOwn->setVisible(own && m_list->rowOf(*own) >= 0);
+}
+
+bool ChartBoardPanel::showOpenApp()
+{
+    const std::optional<QString> own = openStoreId(m_controller);
+    const int row = own ? m_list->rowOf(*own) : -1;
+    if (row < 0)
+        return false;
+    m_scroll->ensureVisible(0, m_list->rowRect(row).center().y(), 0, m_scroll->viewport()->height() / 2);
+    return true;
+}
+
+} // namespace quorvel

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "app/keywords/charts/chart_view.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+class QLabel;
+class QScrollArea;
+
+namespace quorvel {
+
+class ChartsController;
+class PillButton;
+
+// The apps of the selected chart as its latest reading lists them, with their change
+// since the day compared, then the apps that fell out. The open app's line is marked.
+// Names are drawn as plain text, elided: a card's name is never markup.
+class ChartBoardList : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int rowHeight = 48;
+
+    ChartBoardList(ChartsController &controller, QWidget *parent = nullptr);
+
+    // The follow or unfollow press at the end of a line other than the open app's.
+    void setFollowing(std::function<void(const AppCard &)> follow, std::function<void(const AppCard &)> unfollow);
+
+    int rowCount() const { return int(m_lines.size()); }
+    QRect followRect(int index) const;
+    QRect rowRect(int index) const { return QRect(0, index * rowHeight, width(), rowHeight); }
+    // The line of the store id, or -1.
+    int rowOf(const QString &storeId) const;
+    QString storeIdAt(int index) const { return m_lines.at(size_t(index)).storeId; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void reload();
+    AppCard cardAt(int index) const;
+
+    ChartsController &m_controller;
+    std::vector<ChartEntry> m_lines;
+    std::function<void(const AppCard &)> m_follow;
+    std::function<void(const AppCard &)> m_unfollow;
+};
+
+// The board panel: its title line, the button that brings the open app's line into view,
+// and the scrolling list of the chart's apps.
+class ChartBoardPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    ChartBoardPanel(ChartsController &controller, QWidget *parent = nullptr);
+
+    ChartBoardList *list() const { return m_list; }
+    QScrollArea *scrollArea() const { return m_scroll; }
+    PillButton *showOwnButton() const { return m_showOwn; }
+    // Scrolls the open app's line into view; false when the chart does not hold it.
+    bool showOpenApp();
+
+private:
+    void reload();
+
+    ChartsController &m_controller;
+    QLabel *m_title;
+    QLabel *m_line;
+    PillButton *m_showOwn;
+    QScrollArea *m_scroll;
+    ChartBoardList *m_list;
+};
+
+} // namespace quorvel

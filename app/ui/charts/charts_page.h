@@ -1,0 +1,82 @@
+#pragma once
+
+#include "app/ui/workspace/rival_following.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QVBoxLayout;
+
+namespace quorvel {
+
+class ChartBoardPanel;
+class ChartGroupsView;
+class SegmentedChoice;
+class ChartPlacesList;
+class ChartsController;
+class ChartsHeader;
+class EmptyState;
+class WorkspaceController;
+
+// The charts tab of an open app. From 1040 wide: the places on the left and the board of
+// the selected chart on the right, 3 : 2; narrower: one scrolling column with the board
+// 560 high under the places. Without places it says why under the header, which stays
+// so that a reading can be started.
+class ChartsPage : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int wideFrom = 1040;
+    static constexpr int narrowBoardHeight = 560;
+
+    ChartsPage(WorkspaceController &workspace, std::shared_ptr<ChartsController> controller, QWidget *parent = nullptr);
+    ~ChartsPage() override;
+
+    ChartsController &controller() const { return *m_controller; }
+    // How a board line follows or leaves a competitor.
+    void setRivalFollowing(RivalFollowing following);
+    ChartsHeader *header() const { return m_header; }
+    // Null while they are not shown.
+    ChartPlacesList *placesList() const { return m_places; }
+    // With several markets shown, instead of the list.
+    ChartGroupsView *groupsView() const { return m_groups; }
+    SegmentedChoice *viewChoice() const { return m_viewChoice; }
+    ChartBoardPanel *boardPanel() const { return m_board; }
+    EmptyState *emptyState() const { return m_empty; }
+    bool isWideLayout() const { return m_wide; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    enum class Shape { loading, empty, wide, narrow };
+
+    Shape shapeNow() const;
+    void scheduleRebuild();
+    void rebuild();
+    void buildEmpty();
+    QWidget *framed(QWidget *content, const QString &title);
+    // The places panel: the list, or with several markets the groups or the grid.
+    QWidget *placesPanel();
+    void followFromBoard();
+
+    WorkspaceController &m_workspace;
+    std::shared_ptr<ChartsController> m_controller;
+    QVBoxLayout *m_column;
+    ChartsHeader *m_header;
+    QWidget *m_body = nullptr;
+    ChartPlacesList *m_places = nullptr;
+    ChartGroupsView *m_groups = nullptr;
+    SegmentedChoice *m_viewChoice = nullptr;
+    bool m_several = false;
+    ChartBoardPanel *m_board = nullptr;
+    EmptyState *m_empty = nullptr;
+    std::optional<Shape> m_shape;
+    QString m_emptyKey;
+    bool m_wide = true;
+    bool m_rebuildScheduled = false;
+    std::optional<RivalFollowing> m_following;
+};
+
+} // namespace quorvel

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "app/keywords/numbers/keyword_row.h"
+#include "app/keywords/rivals/rival_columns.h"
+#include "app/keywords/workspace/rank_standing.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+namespace quorvel {
+
+class WorkspaceController;
+
+// The place of the store id in the row's results, from 1, or none.
+std::optional<int> rivalRankOf(const KeywordRow &row, const QString &storeId);
+// "···" for a row never searched, "–" where the rival is absent, else "#" and its place.
+QString rivalCellText(const KeywordRow &row, const QString &storeId);
+// The rival stands before the app: placed, and the app is not or lower.
+bool rivalOutranks(const KeywordRow &row, const QString &storeId);
+
+// Keywords down, the open app's place and one column per followed competitor across, as
+// many as the width holds; the rest are paged with the arrows of the last header cell,
+// the first shown being the workspace's shared rivalColumnOffset. A competitor's place
+// before the app's is tinted. Painted, so a long list costs one widget.
+class RivalRankTable : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int headerHeight = 40;
+    static constexpr int rowHeight = 36;
+    static constexpr int sidePadding = 18;
+
+    RivalRankTable(WorkspaceController &workspace, int labelWidth, QWidget *parent = nullptr);
+
+    void setRows(std::vector<KeywordRow> rows);
+    void setRivals(std::vector<KeywordStanding> rivals);
+    // A press on a row's keyword.
+    void setRowAction(std::function<void(const KeywordRow &)> action) { m_rowAction = std::move(action); }
+
+    RivalColumnWindow window() const;
+    int rowCount() const { return int(m_rows.size()); }
+    // Column 0 is the open app's; 1 on the rivals shown.
+    QRect cellRect(int row, int shownColumn) const;
+    QRect backRect() const;
+    QRect nextRect() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    int columnsLeft() const;
+    void refit();
+
+    WorkspaceController &m_workspace;
+    int m_labelWidth;
+    std::vector<KeywordRow> m_rows;
+    std::vector<KeywordStanding> m_rivals;
+    std::function<void(const KeywordRow &)> m_rowAction;
+};
+
+} // namespace quorvel

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace quorvel {
+
+class PillButton;
+class RivalCard;
+class RivalRankTable;
+class RivalsPageController;
+class WorkspaceController;
+
+// The competitors tab: the followed competitors and those often above the app as cards,
+// and for an app the followed ones compared keyword by keyword. From 1344 wide the two
+// columns stand side by side; narrower they stack.
+class RivalsPage : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int sideBySideFrom = 1344;
+    static constexpr int ideaListFrom = 1200;
+
+    RivalsPage(WorkspaceController &workspace, std::shared_ptr<RivalsPageController> controller,
+               QWidget *parent = nullptr);
+    ~RivalsPage() override;
+
+    RivalsPageController &controller() const { return *m_controller; }
+    QList<RivalCard *> followedCards() const { return m_followed; }
+    QList<RivalCard *> suggestedCards() const { return m_suggested; }
+    // Null where not shown.
+    RivalRankTable *keywordTable() const { return m_table; }
+    QLabel *shownCount() const { return m_count; }
+    PillButton *showAllButton() const { return m_showAll; }
+    QWidget *listColumn() const { return m_list; }
+    QWidget *comparisonColumn() const { return m_comparison; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void scheduleRebuild();
+    void rebuild();
+    QWidget *buildList();
+    QWidget *buildComparison();
+    QCoro::Task<void> addByPicking();
+
+    WorkspaceController &m_workspace;
+    std::shared_ptr<RivalsPageController> m_controller;
+    QVBoxLayout *m_column;
+    QWidget *m_body = nullptr;
+    QWidget *m_list = nullptr;
+    QWidget *m_comparison = nullptr;
+    QList<RivalCard *> m_followed;
+    QList<RivalCard *> m_suggested;
+    RivalRankTable *m_table = nullptr;
+    QLabel *m_count = nullptr;
+    PillButton *m_showAll = nullptr;
+    int m_shape = -1;
+    bool m_rebuildScheduled = false;
+};
+
+} // namespace quorvel

@@ -1,0 +1,269 @@
+// The competitors tab and the keywords page's view beside competitors, offscreen over the
+// real container and a real database file: the folded comparison, following the app
+// itself, ignoring a suggestion, the pager of competitor columns, the two layouts, and the
+// note with apps to follow. Geometry and real QTest input.
+#include "tests/app/ui/charts/charts_world.h"
+
+#include "app/core/db/keyword_stores.h"
+#include "app/core/db/local_database.h"
+#include "app/core/db/rivals_store.h"
+#include "app/keywords/rivals/rivals_page_controller.h"
+#include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
+#include "app/ui/controls/pill_button.h"
+#include "app/ui/rivals/competitors_view.h"
+#include "app/ui/rivals/no_rivals_note.h"
+#include "app/ui/rivals/rival_card.h"
+#include "app/ui/rivals/rival_rank_table.h"
+#include "app/ui/rivals/rivals_page.h"
+
+#include "tests/app/keywords/ops/ops_fixture.h"
+#include "tests/support/await_task.h"
+
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace {
+
+struct RivalsTab : ::testing::Test
+{
+    // The app ("own") tracks `phrases` searched keywords in the US; r1 stands first in
+    // each, s1 and s2 second and third, and the app fourth.
+    void open(int phrases)
+    {
+        app = world.addApp(QStringLiteral("a1"), {QStringLiteral("6000")}, {QStringLiteral("us")});
+        for (int i = 0; i < phrases; ++i)
+            world.trackSearched(app.id, QStringLiteral("us"),
+                                QStringLiteral("phrase %1").arg(i, 2, 10, QLatin1Char('0')), {"r1", "s1", "s2", "own"});
+        workspace = world.openWorkspace(app);
+        workspace->selectMarket(QStringLiteral("us"));
+        controller = std::make_shared<RivalsPageController>(
+            workspace,
+            RivalsPageServices{&world.container->resolve<NoticeService>(), &world.container->resolve<RivalsStore>()});
+    }
+
+    RivalsPage *showPage(int width)
+    {
+        page = std::make_unique<RivalsPage>(*workspace, controller);
+        page->resize(width, 900);
+        page->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        world.deliverAnnouncements();
+        return page.get();
+    }
+
+    bool settles(const std::function<bool()> &done)
+    {
+        return spinUntil([&] {
+            world.deliverAnnouncements();
+            return done();
+        });
+    }
+
+    QString file() const { return world.container->resolve<LocalDatabase>().filePath(); }
+
+    ChartsWorld world;
+    TrackedApp app;
+    std::shared_ptr<WorkspaceController> workspace;
+    std::shared_ptr<RivalsPageController> controller;
+    std::unique_ptr<RivalsPage> page;
+};
+
+} // namespace
+
+TEST_F(RivalsTab, ThirteenRowsShowTwelveOfThirteenAndOfferAll)
+{
+    open(13);
+    world.follow(app.id, QStringLiteral("r1"));
+    ASSERT_TRUE(settles([&] { return controller->followedStandings.value().size() == 1; }));
+    EXPECT_EQ(controller->followedStandings.value().front().ranked, 13);
+    EXPECT_EQ(controller->followedStandings.value().front().above, 13);
+    RivalsPage *shown = showPage(1300);
+    ASSERT_TRUE(settles([&] { return shown->keywordTable() != nullptr; }));
+    EXPECT_EQ(shown->keywordTable()->rowCount(), 12);
+    ASSERT_TRUE(shown->shownCount());
+    EXPECT_EQ(shown->shownCount()->text(), texts::currentTranslations().rivals().shownOf({12, 13}));
+    ASSERT_TRUE(shown->showAllButton());
+    EXPECT_EQ(shown->showAllButton()->text(), texts::currentTranslations().rivals().showAllKeywords({13}));
+    QTest::mouseClick(shown->showAllButton(), Qt::LeftButton);
+    ASSERT_TRUE(settles([&] { return shown->keywordTable() && shown->keywordTable()->rowCount() == 13; }));
+    EXPECT_EQ(shown->showAllButton()->text(), texts::currentTranslations().rivals().foldKeywords());
+}
+
+TEST_F(RivalsTab, TwelveRowsNeedNeitherCountNorButton)
+{
+    open(12);
+    world.follow(app.id, QStringLiteral("r1"));
+    ASSERT_TRUE(settles([&] { return controller->followedStandings.value().size() == 1; }));
+    RivalsPage *shown = showPage(1300);
+    ASSERT_TRUE(settles([&] { return shown->keywordTable() != nullptr; }));
+    EXPECT_EQ(shown->keywordTable()->rowCount(), 12);
+    EXPECT_EQ(shown->shownCount(), nullptr);
+    EXPECT_EQ(shown->showAllButton(), nullptr);
+}
+
+TEST_F(RivalsTab, FollowingTheAppItselfSaysSoAndStoresNothing)
+{
+    open(2);
+    AppCard itself;
+    itself.id = QStringLiteral("own");
+    itself.name = app.name;
+    awaitTask(controller->followRival(itself));
+    ASSERT_EQ(world.noticesOf(NoticeKind::error).size(), 1u);
+    EXPECT_EQ(world.noticesOf(NoticeKind::error).front().text,
+              texts::currentTranslations().rivals().messages().itself());
+    EXPECT_EQ(pythonRows(file(), QStringLiteral("SELECT count(*) AS n FROM d_b_rival_items")),
+              nlohmann::json::parse(R"([{"n": 0}])"));
+}
+
+TEST_F(RivalsTab, IgnoringASuggestionKeepsItOutOfTheStandingsAndTheSuggestions)
+{
+    open(3);
+    RivalsPage *shown = showPage(1400);
+    ASSERT_TRUE(settles([&] { return shown->suggestedCards().size() == 3; }));
+    RivalCard *s1 = nullptr;
+    for (RivalCard *card : shown->suggestedCards())
+        if (card->card().id == QStringLiteral("s1"))
+            s1 = card;
+    ASSERT_TRUE(s1);
+    ASSERT_TRUE(s1->ignoreButton());
+    QTest::mouseClick(s1->ignoreButton(), Qt::LeftButton);
+    ASSERT_TRUE(settles([&] { return shown->suggestedCards().size() == 2; }));
+    for (RivalCard *card : shown->suggestedCards())
+        EXPECT_NE(card->card().id, QStringLiteral("s1"));
+    EXPECT_TRUE(controller->followedStandings.value().empty());
+    EXPECT_EQ(pythonRows(file(), QStringLiteral("SELECT app_id, ignored FROM d_b_rival_items")),
+              nlohmann::json::parse(R"([{"app_id": "s1", "ignored": 1}])"));
+    // Following from a card stores it followed; unfollowing deletes it.
+    RivalCard *s2 = shown->suggestedCards().front();
+    QTest::mouseClick(s2->followButton(), Qt::LeftButton);
+    ASSERT_TRUE(settles([&] { return shown->followedCards().size() == 1; }));
+    QTest::mouseClick(shown->followedCards().front()->unfollowButton(), Qt::LeftButton);
+    ASSERT_TRUE(settles([&] { return shown->followedCards().isEmpty(); }));
+    EXPECT_EQ(pythonRows(file(), QStringLiteral("SELECT app_id FROM d_b_rival_items")),
+              nlohmann::json::parse(R"([{"app_id": "s1"}])"));
+}
+
+TEST_F(RivalsTab, TheColumnsSideBySideFrom1344AndStackedBelow)
+{
+    open(2);
+    struct Case
+    {
+        int width;
+        bool side;
+    };
+    for (const Case &c : {Case{1344 + 40, true}, Case{1300 + 40, false}}) {
+        RivalsPage *shown = showPage(c.width);
+        ASSERT_TRUE(settles([&] { return shown->comparisonColumn() != nullptr; }));
+        const QRect list(shown->listColumn()->mapTo(shown, QPoint()), shown->listColumn()->size());
+        const QRect comparison(shown->comparisonColumn()->mapTo(shown, QPoint()), shown->comparisonColumn()->size());
+        if (c.side)
+            EXPECT_GT(comparison.left(), list.right()) << c.width;
+        else
+            EXPECT_GT(comparison.top(), list.bottom()) << c.width;
+        page.reset();
+    }
+}
+
+TEST_F(RivalsTab, ThePagerPagesFiveCompetitors)
+{
+    open(2);
+    for (const char *id : {"r1", "s1", "s2", "x1", "x2"})
+        world.follow(app.id, QString::fromLatin1(id));
+    ASSERT_TRUE(settles([&] { return workspace->rivals.value().size() == 5; }));
+    RivalRankTable table(*workspace, 236);
+    table.setRivals(workspace->rivalsByStanding());
+    table.setRows(workspace->visibleKeywordRows());
+    // Room for two columns beside the pager: 36 + 236 + 62 + 64 + 2 × 62.
+    table.resize(36 + 236 + 62 + 64 + 124, 200);
+    table.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+    EXPECT_EQ(table.window(), (RivalColumnWindow{2, 0, true}));
+    // The window keeps the first within five minus two; at the end the arrow does nothing.
+    for (int expected : {2, 3, 3}) {
+        QTest::mouseClick(&table, Qt::LeftButton, {}, table.nextRect().center());
+        EXPECT_EQ(table.window().first, expected);
+    }
+    QTest::mouseClick(&table, Qt::LeftButton, {}, table.backRect().center());
+    EXPECT_EQ(workspace->rivalColumnOffset.value(), 1);
+}
+
+TEST_F(RivalsTab, VsCompetitorsShowsAColumnPerRivalOrTheNoteWithApps)
+{
+    open(3);
+    // A phrase never searched: its cells wait.
+    TrackedKeyword fresh;
+    fresh.uid = QStringLiteral("a1:fresh:us");
+    fresh.appId = app.id;
+    fresh.marketCode = QStringLiteral("us");
+    fresh.phrase = QStringLiteral("fresh");
+    awaitTask(world.container->resolve<KeywordsStore>().addKeywordRows({fresh}));
+    ASSERT_TRUE(settles([&] { return workspace->keywords().shownRows().size() == 4; }));
+    std::vector<AppCard> followed;
+    CompetitorsView view(
+        *workspace, [&](const AppCard &card) { followed.push_back(card); }, [] {});
+    view.resize(900, 600);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(view.note());
+    // r1, s1 and s2 stand before the app on three phrases; none of its own developer.
+    ASSERT_EQ(view.note()->chips().size(), 3);
+    QTest::mouseClick(view.note()->chips().front(), Qt::LeftButton);
+    ASSERT_EQ(followed.size(), 1u);
+    EXPECT_EQ(followed.front().id, QStringLiteral("r1"));
+
+    world.follow(app.id, QStringLiteral("r1"));
+    world.follow(app.id, QStringLiteral("zz"));
+    ASSERT_TRUE(settles([&] { return view.table() != nullptr && workspace->rivals.value().size() == 2; }));
+    const std::vector<KeywordRow> &rows = workspace->keywords().shownRows();
+    for (const KeywordRow &row : rows) {
+        const QString expected =
+            row.keyword.phrase == QStringLiteral("fresh") ? QStringLiteral("···") : QStringLiteral("#1");
+        EXPECT_EQ(rivalCellText(row, QStringLiteral("r1")), expected) << row.keyword.phrase.toStdString();
+        EXPECT_EQ(rivalCellText(row, QStringLiteral("zz")), row.day ? QStringLiteral("–") : QStringLiteral("···"));
+        EXPECT_EQ(rivalOutranks(row, QStringLiteral("r1")), row.day.has_value());
+    }
+    EXPECT_EQ(view.table()->window().shown, 2);
+}
+
+TEST(RivalSuggestions, AtMostFiveNeverTheOwnDeveloperNorARecord)
+{
+    TrackedApp app;
+    app.storeId = QStringLiteral("own");
+    app.developer = QStringLiteral("Maker m3");
+    std::vector<KeywordRow> rows;
+    for (int i = 0; i < 3; ++i) {
+        KeywordRow row;
+        row.keyword.phrase = QStringLiteral("p%1").arg(i);
+        row.day = QStringLiteral("2026-03-10");
+        row.ranking = {"m1", "m2", "m3", "m4", "m5", "m6", "m7", "own"};
+        for (const QString &id : row.ranking) {
+            AppCard card;
+            card.id = id;
+            card.name = id;
+            card.developer = QStringLiteral("Maker ") + id;
+            row.leaders.push_back(card);
+        }
+        row.rank = 8;
+        rows.push_back(row);
+    }
+    const auto suggestions = rivalSuggestions(app, rows, {QStringLiteral("m1")});
+    ASSERT_EQ(suggestions.size(), 5u);
+    for (const TopRival &rival : suggestions) {
+        EXPECT_NE(rival.card.id, QStringLiteral("m1")) << "a record, followed or ignored";
+        EXPECT_NE(rival.card.id, QStringLiteral("m3")) << "the app's own developer";
+        EXPECT_NE(rival.card.id, QStringLiteral("own"));
+    }
+}
