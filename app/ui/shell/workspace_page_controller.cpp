@@ -76,6 +76,24 @@ WorkspaceController *workspaceControllerOf(const QWidget *page)
     return nullptr;
 }
 
+namespace {
+
+// A tab whose controller the services offer gets its page, made when it is first shown.
+template <class Controller>
+void offerTabPage(WorkspacePage &page, const std::shared_ptr<ServiceContainer> &services, EWorkspaceTab tab,
+                  QWidget *(*make)(ServiceContainer &, WorkspaceController &))
+{
+    if (!services->kindOf<Controller>(ServiceContainer::parameterInstanceName))
+        return;
+    std::weak_ptr<ServiceContainer> container = services;
+    page.setTabPageMaker(tab, [container, make](WorkspaceController &workspace) -> QWidget * {
+        const std::shared_ptr<ServiceContainer> made = container.lock();
+        return made ? make(*made, workspace) : new QWidget;
+    });
+}
+
+} // namespace
+
 WorkspaceArea::PageMaker workspacePageMaker()
 {
     return [](const TrackedApp &app) -> QWidget * {
@@ -86,30 +104,9 @@ WorkspaceArea::PageMaker workspacePageMaker()
         WorkspaceController *controller = attachWorkspaceController(page, *services, app);
         auto *workspacePage =
             new WorkspacePage(*controller, keywordsPageServicesOf(*services), overviewServicesOf(*services));
-        if (services->kindOf<ListingPageController>(ServiceContainer::parameterInstanceName)) {
-            std::weak_ptr<ServiceContainer> container = services;
-            workspacePage->setTabPageMaker(EWorkspaceTab::listing,
-                                           [container](WorkspaceController &workspace) -> QWidget * {
-                                               const std::shared_ptr<ServiceContainer> made = container.lock();
-                                               return made ? makeListingPage(*made, workspace) : new QWidget;
-                                           });
-        }
-        if (services->kindOf<ChartsController>(ServiceContainer::parameterInstanceName)) {
-            std::weak_ptr<ServiceContainer> container = services;
-            workspacePage->setTabPageMaker(EWorkspaceTab::charts,
-                                           [container](WorkspaceController &workspace) -> QWidget * {
-                                               const std::shared_ptr<ServiceContainer> made = container.lock();
-                                               return made ? makeChartsPage(*made, workspace) : new QWidget;
-                                           });
-        }
-        if (services->kindOf<RivalsPageController>(ServiceContainer::parameterInstanceName)) {
-            std::weak_ptr<ServiceContainer> container = services;
-            workspacePage->setTabPageMaker(EWorkspaceTab::rivals,
-                                           [container](WorkspaceController &workspace) -> QWidget * {
-                                               const std::shared_ptr<ServiceContainer> made = container.lock();
-                                               return made ? makeRivalsPage(*made, workspace) : new QWidget;
-                                           });
-        }
+        offerTabPage<ListingPageController>(*workspacePage, services, EWorkspaceTab::listing, &makeListingPage);
+        offerTabPage<ChartsController>(*workspacePage, services, EWorkspaceTab::charts, &makeChartsPage);
+        offerTabPage<RivalsPageController>(*workspacePage, services, EWorkspaceTab::rivals, &makeRivalsPage);
         page->setPage(workspacePage);
         return page;
     };
