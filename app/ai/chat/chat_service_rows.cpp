@@ -3,6 +3,9 @@
 #include "app/ai/chat/answer_services.h"
 #include "app/ai/chat/chat_modes.h"
 #include "app/ai/chat/chat_queries.h"
+#include "app/ai/chat/chat_readiness.h"
+#include "app/ai/chat/proposal_apply.h"
+#include "app/core/db/apps_repository.h"
 #include "app/core/prefs/preferences_access.h"
 #include "app/core/settings/settings_store.h"
 #include "app/core/controllers/chat_calls.h"
@@ -71,6 +74,21 @@ void addChatRows(ServiceSeeds &seeds)
             calls->storeMode = [preferences, settings](const ChatMode &mode) {
                 if (const auto &smart = settings->current().aiSmart)
                     storeChatMode(*preferences, chatModesKey(*smart), mode);
+            };
+            calls->loadChat = *c.make<ChatWithMessagesUseCase>();
+            calls->applyProposal = [container = &c, store](QString proposalId, ActionCallContext::Progress progress) {
+                return ApplyChatProposalUseCase{store, answerServicesOf(*container).runAction}(std::move(proposalId),
+                                                                                               std::move(progress));
+            };
+            calls->readiness = [settings] { return computeChatReadiness(settings->current()); };
+            calls->modeCost = [] { return estimateModeCost(); };
+            calls->watchSettings = [settings](QObject *context, std::function<void()> changed) {
+                QObject::connect(settings, &SettingsStore::settingsChanged, context, [changed] { changed(); });
+            };
+            AppsRepository *apps = &c.resolve<AppsRepository>();
+            calls->listApps = [apps] { return apps->loadAllApps(); };
+            calls->watchApps = [apps](QObject *context, std::function<void()> changed) {
+                QObject::connect(apps, &AppsRepository::changed, context, [changed] { changed(); });
             };
             return calls;
         });

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/core/db/chat_store.h"
+#include "app/core/records/domain_records.h"
+#include "app/core/tasks/action_call_context.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -27,6 +29,34 @@ struct AnswerProgress
     bool operator==(const AnswerProgress &) const = default;
 };
 
+// A chat as the panel opens it: the chat, its messages by position and its proposals.
+struct ChatWithMessages
+{
+    Chat chat;
+    std::vector<ChatMessage> messages;
+    std::vector<ChatProposal> proposals;
+};
+
+// Whether the chat can ask the model of the Smart role.
+enum class EChatReadiness { ready, off, noModel, noKey };
+
+// The name is empty for off and noModel.
+struct ChatReadiness
+{
+    QString connectionName;
+    EChatReadiness state = EChatReadiness::off;
+    bool operator==(const ChatReadiness &) const = default;
+};
+
+// The extra tokens each switch puts into every request: the length its part adds to the
+// instructions, in characters, divided by 4 with the remainder dropped.
+struct ModeCost
+{
+    int expertTokens = 0;
+    int toolsTokens = 0;
+    bool operator==(const ModeCost &) const = default;
+};
+
 // The chat's stored messages and its answers, as the chat's controller calls them; the
 // AI layer fills them in.
 struct ChatCalls
@@ -51,6 +81,19 @@ struct ChatCalls
     std::function<ChatMode()> currentMode;
     // Keeps the mode for the Smart role's model (nothing without a Smart choice).
     std::function<void(const ChatMode &)> storeMode;
+    // The chat with its messages and proposals; none when it does not exist.
+    std::function<QCoro::Task<std::optional<ChatWithMessages>>(QString chatId)> loadChat;
+    // Runs the proposal's action once and stores its outcome; none when no row has the id.
+    std::function<QCoro::Task<std::optional<ChatProposal>>(QString proposalId, ActionCallContext::Progress progress)>
+        applyProposal;
+    // Whether the Smart role can be asked now; none leaves the chat ready.
+    std::function<ChatReadiness()> readiness;
+    std::function<ModeCost()> modeCost;
+    // Calls back on every settings change while the context lives.
+    std::function<void(QObject *context, std::function<void()> changed)> watchSettings;
+    // The tracked apps and ideas, and a call back on each change of them.
+    std::function<QCoro::Task<std::vector<TrackedApp>>()> listApps;
+    std::function<void(QObject *context, std::function<void()> changed)> watchApps;
 };
 
 } // namespace quorvel

@@ -1,5 +1,11 @@
 #include "app/ui/chat/answer_markdown.h"
 
+#include "app/ui/core/theme_scope.h"
+
+#include <QScrollBar>
+
+#include <cmath>
+
 namespace quorvel {
 
 AnswerMarkdown::AnswerMarkdown(LinkOpener opener, QWidget *parent) : QTextBrowser(parent), m_opener(std::move(opener))
@@ -10,6 +16,15 @@ AnswerMarkdown::AnswerMarkdown(LinkOpener opener, QWidget *parent) : QTextBrowse
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; }"));
+    QFont font = this->font();
+    font.setPixelSize(14);
+    setFont(font);
+    document()->setDocumentMargin(0);
     connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl &url) {
         if (opensLink(url) && m_opener)
             m_opener(url);
@@ -21,6 +36,36 @@ void AnswerMarkdown::setAnswer(const QString &markdown)
     document()->setMarkdown(
         markdown,
         QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub | QTextDocument::MarkdownNoHTML));
+    fitHeight();
+}
+
+void AnswerMarkdown::fitHeight()
+{
+    document()->setTextWidth(std::max(1, viewport()->width()));
+    const int height = int(std::ceil(document()->size().height())) + frameWidth() * 2 + 2;
+    if (height != this->height())
+        setFixedHeight(height);
+}
+
+QSize AnswerMarkdown::sizeHint() const
+{
+    return QSize(320, height());
+}
+
+void AnswerMarkdown::resizeEvent(QResizeEvent *event)
+{
+    QTextBrowser::resizeEvent(event);
+    fitHeight();
+}
+
+void AnswerMarkdown::showEvent(QShowEvent *event)
+{
+    QTextBrowser::showEvent(event);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Text, paletteText(this));
+    colours.setColor(QPalette::Link, paletteTarget(this));
+    setPalette(colours);
+    fitHeight();
 }
 
 bool AnswerMarkdown::opensLink(const QUrl &url)

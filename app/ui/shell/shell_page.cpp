@@ -3,6 +3,8 @@
 #include "app/core/controllers/chat_controller.h"
 #include "app/core/services/service_container.h"
 #include "app/texts/translations.h"
+#include "app/ui/chat/chat_panel.h"
+#include "app/ui/core/desktop_opener.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/marks/empty_states.h"
 #include "app/ui/shared/translation_provider.h"
@@ -74,7 +76,12 @@ ShellPage *ShellPage::build(ShellPageParts parts, QWidget *parent)
         followNarrowWindow(*area);
         return area;
     };
-    pieces.makeChatPanel = [](QWidget *parent) -> QWidget * { return new ChatPanelPlaceholder(parent); };
+    pieces.makeChatPanel = [chat](QWidget *parent) -> QWidget * {
+        ChatPanelActions actions;
+        actions.openAiSettings = [](QWidget *context) { openSettingsAt(context, ESettingsSection::ai); };
+        actions.openLink = [](const QUrl &url) { urlOpener()(url); };
+        return new ChatPanel(chat, actions, parent);
+    };
     pieces.makeChatToggle = [chat](QWidget *parent) -> QWidget * { return new ChatToggleButton(chat, parent); };
     *page = new ShellPage(std::move(parts), settings, std::move(pieces), parent);
     return *page;

@@ -169,6 +169,9 @@ TEST(ChatSending, TheContainersChatCallsStoreAndReportAnAnswerThatCannotRun)
         s.preferences = &preferences;
         s.showError = [&errors](const QString &text) { errors << text; };
         s.calls = container->make<ChatCalls>();
+        // The fresh settings have the AI off; this answer is to fail later, at its services.
+        EXPECT_EQ(s.calls->readiness().state, EChatReadiness::off);
+        s.calls->readiness = [] { return ChatReadiness{QStringLiteral("Stand-in"), EChatReadiness::ready}; };
         ChatController chat(std::move(s));
         ASSERT_TRUE(awaitTask(chat.sendChatMessage(QStringLiteral("Hello"))));
         ASSERT_TRUE(spinUntil([&] { return !chat.answerRunning(); }));

@@ -1,0 +1,91 @@
+#include "app/ui/chat/chat_feed.h"
+
+#include "app/core/controllers/chat_controller.h"
+
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace quorvel {
+
+ChatFeed::ChatFeed(ChatController *chat, ChatFeedActions actions, QWidget *parent)
+    : QScrollArea(parent)
+    , m_chat(chat)
+    , m_actions(std::move(actions))
+{
+    setObjectName(QStringLiteral("chatFeed"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    auto *holder = new QWidget;
+    holder->setAutoFillBackground(false);
+    auto *column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 8, 0, 8);
+    column->addStretch(1); // short chats sit at the bottom, by the composer
+    m_list = new SharedValueListBuilder({&chat->openChatId, &chat->messages, &chat->proposals, &chat->answeringChatId,
+                                         &chat->readiness, &chat->appsById},
+                                        [this](BuildScope &scope) { buildFeed(scope); }, holder);
+    m_list->setObjectName(QStringLiteral("chatFeedList"));
+    column->addWidget(m_list);
+    setWidget(holder);
+    QScrollBar *bar = verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this,
+            [this, bar](int value) { m_followBottom = value >= bar->maximum() - 4; });
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (m_followBottom)
+            bar->setValue(maximum);
+    });
+}
+
+void ChatFeed::buildFeed(BuildScope &scope)
+{
+    if (m_chat->isDisposed())
+        return;
+    const std::vector<ChatMessage> &messages = m_chat->messages.value();
+    const std::optional<QString> open = m_chat->openChatId.value();
+    const bool answering = m_chat->answeringChatId.value().has_value() && m_chat->answeringChatId.value() == open;
+    if (messages.empty() && !answering) {
+        const bool ready = m_chat->readiness.value().state == EChatReadiness::ready;
+        scope.child<ChatWelcome>(QStringLiteral("welcome/") + (ready ? QLatin1Char('1') : QLatin1Char('0')),
+                                 [this, ready] { return new ChatWelcome(m_chat, ready, m_list); });
+        return;
+    }
+    for (const ChatMessage &message : messages) {
+        switch (message.role) {
+        case EChatRole::user:
+            scope.child<OwnerMessageBubble>(message.id, [this, &message] { return new OwnerMessageBubble(message, m_list); });
+            break;
+        case EChatRole::assistant: {
+            auto *view = scope.child<AssistantMessageView>(
+                message.id, [this, &message] { return new AssistantMessageView(m_chat, message, m_actions, m_list); });
+            view->setProposals(m_chat->proposals.value());
+            break;
+        }
+        case EChatRole::failure:
+            scope.child<FailureMessageView>(message.id, [this, &message] { return new FailureMessageView(message, m_list); });
+            break;
+        }
+    }
+    if (answering) {
+        scope.child<ThinkingRow>(QStringLiteral("thinking"), [this] { return new ThinkingRow(m_chat, m_list); });
+        return;
+    }
+    // The last question has no answer after it: a failure, a stop, or an answer never made.
+    std::optional<std::size_t> lastQuestion;
+    for (std::size_t i = messages.size(); i-- > 0;)
+        if (messages[i].role == EChatRole::user) {
+            lastQuestion = i;
+            break;
+        }
+    if (!lastQuestion)
+        return;
+    const bool answered = std::any_of(messages.begin() + std::ptrdiff_t(*lastQuestion) + 1, messages.end(),
+                                      [](const ChatMessage &m) { return m.role == EChatRole::assistant; });
+    if (answered)
+        return;
+    const bool afterFailure = messages.back().role == EChatRole::failure;
+    scope.child<NoAnswerRow>(QStringLiteral("noAnswer/") + (afterFailure ? QLatin1Char('1') : QLatin1Char('0')),
+                             [this, afterFailure] { return new NoAnswerRow(m_chat, afterFailure, m_list); });
+}
+
+} // namespace quorvel
