@@ -76,9 +76,11 @@ void addChatRows(ServiceSeeds &seeds)
                     storeChatMode(*preferences, chatModesKey(*smart), mode);
             };
             calls->loadChat = *c.make<ChatWithMessagesUseCase>();
-            calls->applyProposal = [container = &c, store](QString proposalId, ActionCallContext::Progress progress) {
-                return ApplyChatProposalUseCase{store, answerServicesOf(*container).runAction}(std::move(proposalId),
-                                                                                               std::move(progress));
+            // The use case lives in this frame for the whole apply: its call is a coroutine.
+            calls->applyProposal = [container = &c, store](QString proposalId, ActionCallContext::Progress progress)
+                -> QCoro::Task<std::optional<ChatProposal>> {
+                const ApplyChatProposalUseCase apply{store, answerServicesOf(*container).runAction};
+                co_return co_await apply(std::move(proposalId), std::move(progress));
             };
             calls->readiness = [settings] { return computeChatReadiness(settings->current()); };
             calls->modeCost = [] { return estimateModeCost(); };

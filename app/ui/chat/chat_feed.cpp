@@ -7,6 +7,18 @@
 
 namespace quorvel {
 
+namespace {
+
+// Takes the viewport's width whatever its items would like: long texts wrap instead.
+class FeedHolder : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QSize minimumSizeHint() const override { return QSize(0, QWidget::minimumSizeHint().height()); }
+};
+
+} // namespace
+
 ChatFeed::ChatFeed(ChatController *chat, ChatFeedActions actions, QWidget *parent)
     : QScrollArea(parent)
     , m_chat(chat)
@@ -17,7 +29,7 @@ ChatFeed::ChatFeed(ChatController *chat, ChatFeedActions actions, QWidget *paren
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
-    auto *holder = new QWidget;
+    auto *holder = new FeedHolder;
     holder->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 8, 0, 8);
@@ -29,8 +41,9 @@ ChatFeed::ChatFeed(ChatController *chat, ChatFeedActions actions, QWidget *paren
     column->addWidget(m_list);
     setWidget(holder);
     QScrollBar *bar = verticalScrollBar();
-    connect(bar, &QScrollBar::valueChanged, this,
-            [this, bar](int value) { m_followBottom = value >= bar->maximum() - 4; });
+    // Only the user's scrolling decides; a feed that shrinks while it rebuilds does not.
+    connect(bar, &QAbstractSlider::actionTriggered, this,
+            [this, bar](int) { m_followBottom = bar->sliderPosition() >= bar->maximum() - 4; });
     connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
         if (m_followBottom)
             bar->setValue(maximum);

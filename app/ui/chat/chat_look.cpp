@@ -5,6 +5,9 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QTextLayout>
+#include <QTextOption>
+
+#include <cmath>
 
 namespace quorvel {
 
@@ -79,10 +82,24 @@ QString ChatText::shownText(int width) const
 
 int ChatText::heightForWidth(int width) const
 {
-    const QFontMetrics metrics(font());
-    const QRect box = metrics.boundingRect(QRect(0, 0, std::max(1, width), 100000), Qt::TextWordWrap | Qt::TextWrapAnywhere,
-                                           shownText(width));
-    return box.height() + contentsMargins().top() + contentsMargins().bottom();
+    QTextLayout layout(shownText(width), font());
+    layout.setTextOption(wrapOption());
+    layout.beginLayout();
+    qreal height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1, width));
+        height += line.height();
+    }
+    layout.endLayout();
+    return int(std::ceil(height)) + contentsMargins().top() + contentsMargins().bottom();
+}
+
+QTextOption ChatText::wrapOption() const
+{
+    QTextOption option(alignment());
+    // Words stay whole; only a word longer than the line breaks inside.
+    option.setWrapMode(wordWrap() ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    return option;
 }
 
 QSize ChatText::sizeHint() const
@@ -103,7 +120,10 @@ void ChatText::paintEvent(QPaintEvent *)
     painter.setPen(m_colour(this));
     painter.setFont(font());
     const QRect box = contentsRect();
-    painter.drawText(box, int(alignment()) | Qt::TextWordWrap | Qt::TextWrapAnywhere, shownText(box.width()));
+    QString text = shownText(box.width());
+    if (!wordWrap())
+        text = QFontMetrics(font()).elidedText(text, Qt::ElideRight, box.width());
+    painter.drawText(QRectF(box), text, wrapOption());
 }
 
 IconMark::IconMark(AppIcon icon, int side, PaletteColour colour, QWidget *parent)

@@ -7,6 +7,7 @@
 #include "app/ui/core/app_icons.h"
 
 #include <QLabel>
+#include <QTextOption>
 #include <QWidget>
 
 namespace quorvel {
@@ -36,6 +37,7 @@ protected:
 
 private:
     QString shownText(int width) const;
+    QTextOption wrapOption() const;
     PaletteColour m_colour;
     int m_maxLines = 0;
     QString m_full;

@@ -6,6 +6,7 @@
 #include "app/ui/chat/chat_texts.h"
 #include "app/ui/chat/proposal_card.h"
 #include "app/ui/controls/pill_button.h"
+#include "app/ui/controls/pressable_control.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/marks/busy_spinner.h"
 #include "app/ui/shared/translation_provider.h"
@@ -65,6 +66,35 @@ private:
     std::function<void()> m_action;
 };
 
+// An example question: a wrapped text in a rounded outline; a click asks it.
+class ExampleButton : public PressableControl
+{
+public:
+    ExampleButton(const QString &text, std::function<void()> action, QWidget *parent)
+        : PressableControl(std::move(action), parent)
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(14, 7, 14, 7);
+        auto *label = new ChatText(text, 13, 500, &paletteText, this);
+        label->setAlignment(Qt::AlignHCenter);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        layout->addWidget(label);
+        setAccessibleName(text);
+    }
+
+protected:
+    SurfaceShape boxShape() const override { return SurfaceShape::rounded(14); }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(paletteBorder(this), 1));
+        painter.setBrush(isHovered() ? paletteHover(this) : QColor(Qt::transparent));
+        painter.drawRoundedRect(boxRect().adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+        paintFocusHalo(painter);
+    }
+};
+
 } // namespace
 
 ChatWelcome::ChatWelcome(ChatController *chat, bool withExamples, QWidget *parent) : QWidget(parent)
@@ -87,16 +117,16 @@ ChatWelcome::ChatWelcome(ChatController *chat, bool withExamples, QWidget *paren
         int index = 0;
         for (const QString &example : texts.chat().examples()) {
             QPointer<ChatController> guard(chat);
-            auto *button = new PillButton(
+            auto *button = new ExampleButton(
                 example,
                 [guard, example] {
                     if (guard && guard->canSend(example))
                         QCoro::connect(guard->sendChatMessage(example), guard.data(), [](bool) {});
                 },
-                {}, this);
+                this);
             button->setObjectName(QStringLiteral("chatExample/") + QString::number(index++));
             m_examples << button;
-            column->addWidget(button, 0, Qt::AlignHCenter);
+            column->addWidget(button);
         }
     }
     column->addStretch(2);

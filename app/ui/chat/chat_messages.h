@@ -35,10 +35,11 @@ class ChatWelcome : public QWidget
     Q_OBJECT
 public:
     ChatWelcome(ChatController *chat, bool withExamples, QWidget *parent = nullptr);
-    QList<PillButton *> examples() const { return m_examples; }
+    // The example questions' buttons, in order.
+    QList<QWidget *> examples() const { return m_examples; }
 
 private:
-    QList<PillButton *> m_examples;
+    QList<QWidget *> m_examples;
 };
 
 class OwnerMessageBubble : public QWidget
