@@ -1,0 +1,364 @@
+// The chat panel as a new user meets it, over the real chat store on a SQLite file and the
+// real AI gateway asking a stand-in service on loopback: the welcome, a click on an example,
+// the thinking row, the read shown while it runs, the answer with its folded reads and its
+// cards; applying, rejecting and a confirmation before a removal, read back by sqlite3.
+#include "app/ai/chat/answer_run.h"
+#include "app/ai/chat/chat_queries.h"
+#include "app/ai/chat/chat_readiness.h"
+#include "app/ai/chat/proposal_apply.h"
+#include "app/ai/clients/ai_gateway.h"
+#include "app/core/controllers/chat_controller.h"
+#include "app/core/tasks/cancel_token.h"
+#include "app/ui/chat/chat_composer.h"
+#include "app/ui/chat/chat_feed.h"
+#include "app/ui/chat/chat_look.h"
+#include "app/ui/chat/chat_panel.h"
+#include "app/ui/chat/composer_field.h"
+#include "app/ui/chat/composer_pieces.h"
+#include "app/ui/chat/proposal_card.h"
+#include "app/ui/controls/app_dialog.h"
+#include "app/ui/controls/pill_button.h"
+#include "app/ui/controls/round_icon_button.h"
+#include "app/ui/core/theme_scope.h"
+#include "app/ui/marks/hover_hint.h"
+#include "app/ui/shared/translation_provider.h"
+#include "tests/app/ai/clients/ai_standin.h"
+#include "tests/app/ui/controls/control_probes.h"
+#include "tests/support/await_task.h"
+#include "tests/support/test_support.h"
+
+#include <QCoroSignal>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace quorvel::test;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+AiStandIn::Reply modelSays(const Json &answer)
+{
+    return AiStandIn::json(Json{{"choices", Json::array({{{"message", {{"content", answer.dump()}}}}})}});
+}
+
+Json proposal(const char *action, Json arguments, const char *why)
+{
+    return Json{{"action", action}, {"arguments", std::move(arguments)}, {"why", why}};
+}
+
+// The chat's world: the store, the stand-in as the Smart role, actions that record what
+// ran (a read waits at its gate), one App Store app.
+struct PanelWorld
+{
+    ScopedHome home;
+    LocalDatabase database{home.filePath(QStringLiteral("db.sqlite"))};
+    ChatStore store{database};
+    AiStandIn ai;
+    AppSettings settings;
+    AiGateway gateway{[this] { return settings; }, nullptr};
+    QStringList ran;
+    QTimer readGate;
+    std::unique_ptr<ChatController> chat;
+    QStringList errors;
+
+    explicit PanelWorld(EAiMode mode = EAiMode::ai)
+    {
+        readGate.setSingleShot(true);
+        AiConnection connection;
+        connection.id = QStringLiteral("main");
+        connection.service = EAiService::otherService;
+        connection.name = QStringLiteral("Stand-in");
+        connection.address = ai.address();
+        connection.context = 16384;
+        settings.aiMode = mode;
+        settings.aiConnections = {connection};
+        settings.aiSmart = AiRoleChoice{QStringLiteral("main"), QStringLiteral("m1"), EAiEffort::auto_};
+
+        auto runAction = [this](QString name, Json arguments, ActionCallContext) -> QCoro::Task<Json> {
+            ran << name + QLatin1Char(' ') + QString::fromStdString(arguments.dump());
+            if (name == QLatin1String("keywords_list"))
+                co_await qCoro(&readGate, &QTimer::timeout);
+            co_return Json{{"added", 1}};
+        };
+        auto calls = std::make_shared<ChatCalls>();
+        calls->addUserMessage = AddUserMessageUseCase{&store};
+        calls->deleteChat = DeleteChatUseCase{&store};
+        calls->listChats = ListChatsUseCase{&store};
+        calls->loadChat = ChatWithMessagesUseCase{&store};
+        calls->rejectProposal = RejectChatProposalUseCase{&store};
+        calls->watchChanges = [this](QObject *context, std::function<void()> changed) {
+            auto *stream = new ChatChangeStream(store, context);
+            QObject::connect(stream, &ChatChangeStream::chatsChanged, context, [changed] { changed(); });
+        };
+        calls->answer = [this, runAction](QString chatId, ChatMode mode, std::shared_ptr<CancelToken> cancel,
+                                          std::function<void(AnswerProgress)> progress) {
+            AnswerServices s;
+            s.store = &store;
+            s.ask = [this](AiRequest request, std::shared_ptr<CancelToken> token) {
+                return askAi(gateway, std::move(request), std::move(token));
+            };
+            s.runAction = runAction;
+            s.paidModules = [](QString, Json) { return QStringList{}; };
+            return answerChat(s, std::move(chatId), mode, std::move(cancel), std::move(progress));
+        };
+        calls->applyProposal = [this, runAction](QString id, ActionCallContext::Progress progress)
+            -> QCoro::Task<std::optional<ChatProposal>> {
+            const ApplyChatProposalUseCase apply{&store, runAction};
+            co_return co_await apply(std::move(id), std::move(progress));
+        };
+        calls->readiness = [this] { return computeChatReadiness(settings); };
+        calls->listApps = []() -> QCoro::Task<std::vector<TrackedApp>> {
+            TrackedApp app;
+            app.id = QStringLiteral("a1");
+            app.name = QStringLiteral("Fitness Pro");
+            app.store = EStore::appStore;
+            co_return std::vector<TrackedApp>{app};
+        };
+        ChatController::Services services;
+        services.showError = [this](const QString &text) { errors << text; };
+        services.calls = calls;
+        chat = std::make_unique<ChatController>(std::move(services));
+        chat->setChatPanelOpen(true);
+    }
+    QString sql(const QString &query) { return sqliteShell(database.filePath(), query); }
+};
+
+struct Screen
+{
+    ThemedWindow window;
+    ChatPanel *panel = nullptr;
+    QStringList settingsOpened;
+
+    Screen(ChatController *chat, bool dark) : window(dark, false)
+    {
+        ChatPanelActions actions;
+        actions.openAiSettings = [this](QWidget *) { settingsOpened << QStringLiteral("ai"); };
+        // The panel is made inside the language's provider, as the frame makes it.
+        auto *provider = new texts::TranslationProvider(window.widget());
+        QWidget *holder = nullptr;
+        provider->setContentBuilder([&holder](const texts::Translations &) { return holder = new QWidget; });
+        auto *column = new QVBoxLayout(holder);
+        column->setContentsMargins(0, 0, 0, 0);
+        panel = new ChatPanel(chat, actions, holder);
+        column->addWidget(panel);
+        auto *layout = new QVBoxLayout(window.widget());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(provider);
+    }
+    bool show() { return window.show(QSize(420, 860)); }
+    template <typename W>
+    W *find(const QString &name) const
+    {
+        return panel->findChild<W *>(name);
+    }
+    AssistantMessageView *answer() const { return panel->findChild<AssistantMessageView *>(); }
+    ProposalCard *card(int index) const
+    {
+        const auto *view = answer();
+        return view && index < view->cards().size() ? view->cards()[index] : nullptr;
+    }
+    void click(QWidget *widget)
+    {
+        ASSERT_TRUE(widget);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    }
+};
+
+} // namespace
+
+TEST(ChatPanel, ANewUserAsksReadsTheAnswerAndAppliesOnlyWhatTheyPress)
+{
+    PanelWorld w;
+    const Json round1 = {{"reads", Json::array({{{"action", "keywords_list"}, {"arguments", {{"app", "a1"}}}}})},
+                         {"reply", ""},
+                         {"proposals", Json::array()}};
+    const Json round2 = {
+        {"reads", Json::array()},
+        {"reply", "**Fitness Pro** holds 3 keywords. <script>alert(1)</script>"},
+        {"proposals",
+         Json::array({proposal("keywords_star", {{"app", "a1"}, {"keywords", {{{"keyword", "run"}, {"market", "us"}}}}},
+                               "It ranks well."),
+                      proposal("keywords_hide", {{"app", "a1"}, {"keywords", {{{"keyword", "x"}, {"market", "us"}}}}},
+                               "Noise."),
+                      proposal("keywords_remove", {{"app", "a1"}, {"keywords", {{{"keyword", "old"}, {"market", "us"}}}}},
+                               "No one searches it."),
+                      proposal("listing_save", {{"app", "a1"}, {"market", "us"}, {"name", std::string(31, 'A')}},
+                               "A longer name.")})}};
+    std::size_t asked = 0;
+    w.ai.setScenario([&](const AiStandIn::Request &) { return modelSays(asked++ == 0 ? round1 : round2); });
+
+    Screen screen(w.chat.get(), true);
+    ASSERT_TRUE(screen.show());
+    ASSERT_TRUE(spinUntil([&] { return screen.panel->findChild<ChatWelcome *>() != nullptr; }));
+    ChatWelcome *welcome = screen.panel->findChild<ChatWelcome *>();
+    ASSERT_EQ(welcome->examples().size(), 3);
+    screen.click(welcome->examples()[0]);
+
+    // The thinking row, then the read while it runs, then the answer.
+    ASSERT_TRUE(spinUntil([&] { return screen.find<ThinkingRow>(QStringLiteral("thinking")) != nullptr; }));
+    ASSERT_TRUE(spinUntil([&] { return w.ran.filter(QStringLiteral("keywords_list")).size() == 1; }));
+    ASSERT_TRUE(spinUntil([&] {
+        auto *row = screen.find<ThinkingRow>(QStringLiteral("thinking"));
+        return row && row->noteText() == QStringLiteral("Reading: Keywords · Fitness Pro");
+    }));
+    ComposerBox *box = screen.panel->composer()->box();
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->stopButton()->isVisible());
+    EXPECT_FALSE(box->sendButton()->isVisible());
+    w.readGate.start(0);
+    ASSERT_TRUE(spinUntil([&] { return screen.card(3) != nullptr; }));
+    EXPECT_EQ(screen.find<ThinkingRow>(QStringLiteral("thinking")), nullptr);
+    EXPECT_EQ(screen.panel->header()->shownTitle(), QStringLiteral("How is the app that is open doing?"));
+
+    // The owner's bubble on the selected fill; the answer's markup is text.
+    auto *bubble = screen.panel->findChild<OwnerMessageBubble *>();
+    ASSERT_TRUE(bubble);
+    screen.panel->feed()->ensureWidgetVisible(bubble->bubble());
+    QApplication::processEvents();
+    const QRgb bubbleFill = screen.window.pixelOf(bubble->bubble(), QPointF(5, bubble->bubble()->height() / 2.0));
+    EXPECT_TRUE(nearColour(bubbleFill, over(paletteSelectedFill(bubble).rgba(), paletteBackground(bubble).rgba()), 3))
+        << colourText(bubbleFill).toStdString();
+    EXPECT_TRUE(screen.answer()->answer()->toPlainText().contains(QStringLiteral("<script>alert(1)</script>")));
+
+    // The reads fold open.
+    ReadsSection *reads = screen.answer()->reads();
+    ASSERT_TRUE(reads);
+    EXPECT_FALSE(reads->isUnfolded());
+    screen.click(reads->header());
+    ASSERT_TRUE(reads->isUnfolded());
+    ASSERT_EQ(reads->lines().size(), 1);
+    EXPECT_EQ(reads->lines()[0]->text(), QStringLiteral("Keywords · Fitness Pro"));
+
+    // Nothing ran of the proposals by itself: the apps and the one read.
+    EXPECT_EQ(w.ran.size(), 2);
+    EXPECT_EQ(w.sql("SELECT group_concat(state) FROM d_b_chat_proposal_items ORDER BY position"),
+              QStringLiteral("proposed,proposed,proposed,proposed"));
+
+    // Applied: its outcome line; a second press runs nothing twice.
+    ProposalCard *star = screen.card(0);
+    PillButton *apply = star->applyButton();
+    ASSERT_TRUE(apply);
+    screen.click(apply);
+    apply->click();
+    ASSERT_TRUE(spinUntil([&] { return screen.card(0)->footerText() == QStringLiteral("Applied · 1 added"); }));
+    EXPECT_EQ(w.ran.filter(QStringLiteral("keywords_star")).size(), 1);
+    EXPECT_EQ(w.sql("SELECT state FROM d_b_chat_proposal_items WHERE action_name = 'keywords_star'"),
+              QStringLiteral("applied"));
+    EXPECT_EQ(screen.card(0)->applyButton(), nullptr);
+
+    // Rejected: drawn faded, Apply still offered.
+    screen.click(screen.card(1)->rejectButton());
+    ASSERT_TRUE(spinUntil([&] { return screen.card(1)->proposal().state == EChatProposalState::rejected; }));
+    EXPECT_DOUBLE_EQ(screen.card(1)->opacity(), 0.65);
+    EXPECT_TRUE(screen.card(1)->applyButton());
+    EXPECT_EQ(w.sql("SELECT state FROM d_b_chat_proposal_items WHERE action_name = 'keywords_hide'"),
+              QStringLiteral("rejected"));
+
+    // A removal asks first; Cancel changes nothing.
+    ProposalCard *remove = screen.card(2);
+    EXPECT_TRUE(remove->badgeTexts().contains(QStringLiteral("removes data")));
+    screen.click(remove->applyButton());
+    ASSERT_TRUE(spinUntil([&] { return DialogLayer::openIn(screen.panel) != nullptr; }));
+    DialogLayer *dialog = DialogLayer::openIn(screen.panel);
+    EXPECT_EQ(dialog->dialog()->title(), QStringLiteral("Remove keywords?"));
+    auto *cancel = dialog->findChild<PillButton *>(QStringLiteral("cancelButton"));
+    screen.click(cancel);
+    ASSERT_TRUE(spinUntil([&] { return DialogLayer::openIn(screen.panel) == nullptr; }));
+    spinUntil([] { return false; }, std::chrono::milliseconds(50));
+    EXPECT_EQ(w.ran.filter(QStringLiteral("keywords_remove")).size(), 0);
+    EXPECT_EQ(w.sql("SELECT state FROM d_b_chat_proposal_items WHERE action_name = 'keywords_remove'"),
+              QStringLiteral("proposed"));
+
+    // The App Store name of 31 characters is over its 30.
+    auto *nameLabel = screen.card(3)->findChild<ChatText *>(QStringLiteral("argLabel/name"));
+    ASSERT_TRUE(nameLabel);
+    EXPECT_TRUE(nameLabel->text().endsWith(QStringLiteral(" 31/30"))) << nameLabel->text().toStdString();
+    EXPECT_EQ(nameLabel->colourRole(), &paletteScoreLow);
+
+    // The composer's border shows the focus.
+    box->field()->setFocus();
+    ASSERT_TRUE(spinUntil([&] { return box->field()->hasFocus(); }));
+    QApplication::processEvents();
+    const QRgb focused = screen.window.pixelOf(box, QPointF(box->width() / 2.0, 0.5));
+    const QRgb inside = screen.window.pixelOf(box, QPointF(box->width() / 2.0, 3.5));
+    EXPECT_TRUE(nearColour(inside, over(paletteFill(box).rgba(), paletteBackground(box).rgba()), 3))
+        << colourText(inside).toStdString();
+    EXPECT_FALSE(nearColour(focused, inside, 8)) << colourText(focused).toStdString();
+    box->field()->clearFocus();
+    ASSERT_TRUE(spinUntil([&] { return !box->field()->hasFocus(); }));
+    QApplication::processEvents();
+    // Without the focus the edge loses the strong border.
+    const QRgb unfocused = screen.window.pixelOf(box, QPointF(box->width() / 2.0, 0.5));
+    EXPECT_FALSE(nearColour(unfocused, focused, 8)) << colourText(unfocused).toStdString();
+    EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join('\n').toStdString();
+}
+
+TEST(ChatPanel, AFailedAnswerShowsInTheFeedAndRetryAsksAgain)
+{
+    PanelWorld w;
+    std::size_t asked = 0;
+    w.ai.setScenario([&](const AiStandIn::Request &) {
+        return asked++ == 0 ? AiStandIn::json(Json{{"error", {{"message", "no such model"}}}}, 400)
+                            : modelSays(Json{{"reads", Json::array()}, {"reply", "Here."}, {"proposals", Json::array()}});
+    });
+    Screen screen(w.chat.get(), false);
+    ASSERT_TRUE(screen.show());
+    ComposerBox *box = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (box = screen.panel->composer()->box()) != nullptr; }));
+    box->field()->setFocus();
+    QTest::keyClicks(box->field(), QStringLiteral("   "));
+    QTest::keyClick(box->field(), Qt::Key_Return);
+    EXPECT_EQ(box->field()->toPlainText(), QStringLiteral("   ")); // blank: nothing goes
+    EXPECT_FALSE(box->sendButton()->isEnabled());
+    box->field()->clear();
+    QTest::keyClicks(box->field(), QStringLiteral("Why?"));
+    QTest::keyClick(box->field(), Qt::Key_Return);
+    EXPECT_TRUE(box->field()->toPlainText().isEmpty());
+    ASSERT_TRUE(spinUntil([&] { return screen.panel->findChild<FailureMessageView *>() != nullptr; }));
+    auto *failure = screen.panel->findChild<FailureMessageView *>();
+    EXPECT_EQ(failure->text()->colourRole(), &paletteScoreLow);
+    NoAnswerRow *row = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (row = screen.panel->findChild<NoAnswerRow *>()) != nullptr; }));
+    ASSERT_TRUE(spinUntil([&] { return row->retryButton()->isEnabled(); }));
+    screen.click(row->retryButton());
+    ASSERT_TRUE(spinUntil([&] { return screen.answer() != nullptr; }));
+    EXPECT_EQ(w.sql("SELECT group_concat(role) FROM d_b_chat_message_items ORDER BY position"),
+              QStringLiteral("user,failure,assistant"));
+}
+
+TEST(ChatPanel, WithTheAiOffTheNoticeLeadsToTheSettings)
+{
+    PanelWorld w(EAiMode::manual);
+    Screen screen(w.chat.get(), true);
+    ASSERT_TRUE(screen.show());
+    ChatNotReadyNotice *notice = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (notice = screen.panel->findChild<ChatNotReadyNotice *>()) != nullptr; }));
+    EXPECT_EQ(notice->title(), QStringLiteral("The AI is off"));
+    EXPECT_EQ(screen.panel->composer()->box(), nullptr);
+    ChatWelcome *welcome = screen.panel->findChild<ChatWelcome *>();
+    ASSERT_TRUE(welcome);
+    EXPECT_TRUE(welcome->examples().isEmpty());
+    screen.click(notice->settingsButton());
+    EXPECT_EQ(screen.settingsOpened, QStringList{QStringLiteral("ai")});
+}
+
+TEST(ChatPanel, TheToolsSwitchChangesWhatTheChipSays)
+{
+    PanelWorld w;
+    Screen screen(w.chat.get(), true);
+    ASSERT_TRUE(screen.show());
+    ComposerBox *box = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (box = screen.panel->composer()->box()) != nullptr; }));
+    EXPECT_EQ(box->chip()->eye(), AppIcon::eye);
+    EXPECT_EQ(box->chip()->hint()->text(), QStringLiteral("The AI sees: all apps"));
+    screen.click(box->toolsSwitch());
+    ASSERT_TRUE(spinUntil([&] { return !box->chip()->withData(); }));
+    EXPECT_EQ(box->chip()->eye(), AppIcon::hidden);
+    EXPECT_EQ(box->chip()->hint()->text(), QStringLiteral("The AI sees only: all apps — not the data of Quorvel"));
+    EXPECT_FALSE(box->toolsSwitch()->isOn());
+    EXPECT_EQ(box->toolsSwitch()->iconColour(), paletteMuted(box));
+}
