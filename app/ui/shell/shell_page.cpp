@@ -6,7 +6,6 @@
 #include "app/ui/chat/chat_panel.h"
 #include "app/ui/core/desktop_opener.h"
 #include "app/ui/core/theme_scope.h"
-#include "app/ui/marks/empty_states.h"
 #include "app/ui/shared/translation_provider.h"
 #include "app/ui/shell/chat_toggle_button.h"
 #include "app/ui/shell/folded_rail.h"
@@ -17,9 +16,6 @@
 #include "app/ui/shell/workspace_area.h"
 #include "app/ui/shell/workspace_page_controller.h"
 
-#include <QLabel>
-#include <QPainter>
-#include <QVBoxLayout>
 
 #include "platform/diagnostics/log.h"
 
@@ -108,24 +104,6 @@ ShellController *shellControllerOf(const QWidget *widget)
             return &page->shell();
     }
     return nullptr;
-}
-
-ChatPanelPlaceholder::ChatPanelPlaceholder(QWidget *parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("chatPanel"));
-    // The texts come from the provider above the column the frame makes it in.
-    m_notice = new EmptyState(AppIcon::chat, texts::uiTextsOf(this).shell().chatLater(), QString(), nullptr, this);
-    m_notice->setObjectName(QStringLiteral("chat/notInThisVersion"));
-    m_notice->messageLabel()->hide();
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->addWidget(m_notice);
-}
-
-void ChatPanelPlaceholder::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), paletteBackground(this));
 }
 
 std::function<QWidget *()> makeShellRoute(ServiceContainer &container, std::function<void(QWidget *page)> addApp)
