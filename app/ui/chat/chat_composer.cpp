@@ -34,7 +34,12 @@ ComposerBox::ComposerBox(ChatController *chat, QWidget *parent)
     m_field->setFont(font);
     m_field->installEventFilter(this);
     connect(m_field, &ComposerField::sendRequested, this, &ComposerBox::send);
-    connect(m_field, &QPlainTextEdit::textChanged, this, &ComposerBox::refresh);
+    // Typing changes only whether there is something to send.
+    connect(m_field, &QPlainTextEdit::textChanged, this, [this] {
+        const bool sendable = !m_field->toPlainText().trimmed().isEmpty();
+        if (m_send->isEnabled() != sendable)
+            m_send->setEnabled(sendable);
+    });
 
     m_chip = new ChatContextChip(this);
     m_expert = new ChatModeSwitch(AppIcon::lightBulb, [chat] { chat->flipExpert(); }, this);

@@ -61,7 +61,9 @@ void ComposerField::fitHeight()
     // Below six lines the whole text shows: a scroll bar would only take room.
     setVerticalScrollBarPolicy(lines > maxLines ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     const int margins = int(document()->documentMargin() * 2) + contentsMargins().top() + contentsMargins().bottom();
-    setFixedHeight(fontMetrics().lineSpacing() * m_lines + margins);
+    const int height = fontMetrics().lineSpacing() * m_lines + margins;
+    if (height != this->height() || minimumHeight() != maximumHeight())
+        setFixedHeight(height);
 }
 
 QCoro::Task<void> sendComposerText(ComposerField *field, std::function<QCoro::Task<bool>(QString)> send)
