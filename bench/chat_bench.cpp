@@ -333,7 +333,7 @@ int main(int argc, char **argv)
                 chatMessages, chatProposals);
     return quorvel::bench::runPairs(
         argc, argv,
-        {{"open the chat vs a QListView of its texts", "BM_OpenChat/iterations:1", "BM_ListViewOfTheTexts/iterations:1",
+        {{"open the chat vs a QListView of its texts", "BM_OpenChat", "BM_ListViewOfTheTexts",
           Ratio::Time},
          {"a round's request vs joining its texts", "BM_RoundRequest", "BM_JoinTheTexts", Ratio::Time},
          {"a keystroke vs a bare QPlainTextEdit", "BM_KeystrokeInTheComposer", "BM_KeystrokeInAPlainTextEdit",

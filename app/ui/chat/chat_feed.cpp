@@ -42,12 +42,30 @@ ChatFeed::ChatFeed(ChatController *chat, ChatFeedActions actions, QWidget *paren
     setWidget(holder);
     QScrollBar *bar = verticalScrollBar();
     // Only the user's scrolling decides; a feed that shrinks while it rebuilds does not.
-    connect(bar, &QAbstractSlider::actionTriggered, this,
-            [this, bar](int) { m_followBottom = bar->sliderPosition() >= bar->maximum() - 4; });
-    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
-        if (m_followBottom)
-            bar->setValue(maximum);
+    connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar](int) {
+        m_keepFromBottom.reset();
+        m_followBottom = bar->sliderPosition() >= bar->maximum() - 4;
+        if (bar->sliderPosition() <= 0)
+            showEarlier();
     });
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (m_keepFromBottom) {
+            // The earlier items came in above: what the user looked at stays in place.
+            // Kept until the user scrolls again: the layout may settle in more than one step.
+            bar->setValue(maximum - *m_keepFromBottom);
+        } else if (m_followBottom) {
+            bar->setValue(maximum);
+        }
+    });
+}
+
+void ChatFeed::showEarlier()
+{
+    if (int(m_chat->messages.value().size()) <= m_shown)
+        return;
+    m_shown += pageSize;
+    m_keepFromBottom = verticalScrollBar()->maximum() - verticalScrollBar()->sliderPosition();
+    m_list->markNeedsBuild();
 }
 
 void ChatFeed::buildFeed(BuildScope &scope)
@@ -56,6 +74,12 @@ void ChatFeed::buildFeed(BuildScope &scope)
         return;
     const std::vector<ChatMessage> &messages = m_chat->messages.value();
     const std::optional<QString> open = m_chat->openChatId.value();
+    if (open != m_chatShown) {
+        // Another chat opens at its newest page, at the bottom.
+        m_chatShown = open;
+        m_shown = pageSize;
+        m_followBottom = true;
+    }
     const bool answering = m_chat->answeringChatId.value().has_value() && m_chat->answeringChatId.value() == open;
     if (messages.empty() && !answering) {
         const bool ready = m_chat->readiness.value().state == EChatReadiness::ready;
@@ -63,7 +87,9 @@ void ChatFeed::buildFeed(BuildScope &scope)
                                  [this, ready] { return new ChatWelcome(m_chat, ready, m_list); });
         return;
     }
-    for (const ChatMessage &message : messages) {
+    const std::size_t first = messages.size() > std::size_t(m_shown) ? messages.size() - std::size_t(m_shown) : 0;
+    for (std::size_t i = first; i < messages.size(); ++i) {
+        const ChatMessage &message = messages[i];
         switch (message.role) {
         case EChatRole::user:
             scope.child<OwnerMessageBubble>(message.id, [this, &message] { return new OwnerMessageBubble(message, m_list); });

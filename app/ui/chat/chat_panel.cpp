@@ -147,7 +147,8 @@ ChatPickerLayer::ChatPickerLayer(QWidget *anchor, ChatController *chat,
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
-    auto *body = new QWidget;
+    // Made inside the layer, so its rows find the window's language.
+    auto *body = new QWidget(scroll);
     body->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(6, 6, 6, 6);

@@ -19,6 +19,7 @@
 #include "app/ui/controls/app_dialog.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/controls/round_icon_button.h"
+#include "app/ui/controls/square_icon_button.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/marks/hover_hint.h"
 #include "app/ui/shared/translation_provider.h"
@@ -29,6 +30,7 @@
 
 #include <QCoroSignal>
 #include <QTest>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -124,6 +126,14 @@ struct PanelWorld
         chat = std::make_unique<ChatController>(std::move(services));
         chat->setChatPanelOpen(true);
     }
+    // The database runs its work in order: once a last read is back, the reads the
+    // controller started have ended too, before the file goes.
+    ~PanelWorld()
+    {
+        chat.reset();
+        awaitTask(store.listChats());
+        spinUntil([] { return false; }, std::chrono::milliseconds(20));
+    }
     QString sql(const QString &query) { return sqliteShell(database.filePath(), query); }
 };
 
@@ -217,6 +227,10 @@ TEST(ChatPanel, ANewUserAsksReadsTheAnswerAndAppliesOnlyWhatTheyPress)
     // The owner's bubble on the selected fill; the answer's markup is text.
     auto *bubble = screen.panel->findChild<OwnerMessageBubble *>();
     ASSERT_TRUE(bubble);
+    // Scrolled up by the user, the feed stays where the bubble shows.
+    ASSERT_TRUE(spinUntil([&] { return screen.panel->feed()->verticalScrollBar()->maximum() > 100; }));
+    screen.panel->feed()->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    ASSERT_FALSE(screen.panel->feed()->followsBottom());
     screen.panel->feed()->ensureWidgetVisible(bubble->bubble());
     QApplication::processEvents();
     const QRgb bubbleFill = screen.window.pixelOf(bubble->bubble(), QPointF(5, bubble->bubble()->height() / 2.0));
@@ -361,4 +375,81 @@ TEST(ChatPanel, TheToolsSwitchChangesWhatTheChipSays)
     EXPECT_EQ(box->chip()->hint()->text(), QStringLiteral("The AI sees only: all apps — not the data of Quorvel"));
     EXPECT_FALSE(box->toolsSwitch()->isOn());
     EXPECT_EQ(box->toolsSwitch()->iconColour(), paletteMuted(box));
+}
+
+TEST(ChatPanel, TheSwitcherOpensAnotherChatAndAConfirmedDeleteLeavesNoRow)
+{
+    PanelWorld w;
+    const ChatMessage older =
+        awaitTask(AddUserMessageUseCase{&w.store}(std::nullopt, QStringLiteral("Older question"), Json::object()));
+    const ChatMessage newer =
+        awaitTask(AddUserMessageUseCase{&w.store}(std::nullopt, QStringLiteral("Newer question"), Json::object()));
+    w.chat->openChat(newer.chatId);
+    Screen screen(w.chat.get(), true);
+    ASSERT_TRUE(screen.show());
+    ASSERT_TRUE(spinUntil([&] { return screen.panel->header()->shownTitle() == QStringLiteral("Newer question"); }));
+    EXPECT_TRUE(screen.panel->header()->newChatButton()->isEnabled());
+
+    screen.click(screen.panel->header()->pickerButton());
+    ChatPickerLayer *picker = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (picker = screen.panel->window()->findChild<ChatPickerLayer *>()) != nullptr; }));
+    // A new chat first, then the other chat (the open one is not listed).
+    QList<ChatListRow *> rows = picker->rows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0]->objectName(), QStringLiteral("chatPickerNew"));
+    EXPECT_EQ(rows[1]->objectName(), QStringLiteral("chatRow/") + older.chatId);
+    EXPECT_TRUE(picker->menu()->findChild<QWidget *>(QStringLiteral("chatAge/0")));
+
+    // The pointer over the row trades its time for the delete button.
+    QTest::mouseMove(rows[1], rows[1]->rect().center());
+    QEnterEvent enter(rows[1]->rect().center(), rows[1]->rect().center(), rows[1]->mapToGlobal(rows[1]->rect().center()));
+    QApplication::sendEvent(rows[1], &enter);
+    ASSERT_TRUE(rows[1]->deleteButton()->isVisible());
+    EXPECT_FALSE(rows[1]->timeLabel()->isVisible());
+    screen.click(rows[1]->deleteButton());
+    DialogLayer *dialog = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (dialog = DialogLayer::openIn(screen.panel)) != nullptr; }));
+    EXPECT_EQ(dialog->dialog()->title(), QStringLiteral("Delete the chat “Older question”?"));
+    screen.click(dialog->findChild<PillButton *>(QStringLiteral("confirmButton")));
+    ASSERT_TRUE(spinUntil([&] {
+        return w.sql("SELECT COUNT(*) FROM d_b_chat_items WHERE id = '" + older.chatId + "'") == QStringLiteral("0");
+    }));
+    EXPECT_EQ(w.sql("SELECT COUNT(*) FROM d_b_chat_message_items WHERE chat_id = '" + older.chatId + "'"),
+              QStringLiteral("0"));
+    EXPECT_EQ(w.chat->openChatId.value(), newer.chatId);
+
+    // A new chat: the welcome, the plus button off.
+    screen.click(screen.panel->header()->newChatButton());
+    ASSERT_TRUE(spinUntil([&] { return screen.panel->findChild<ChatWelcome *>() != nullptr; }));
+    EXPECT_EQ(screen.panel->header()->shownTitle(), QStringLiteral("New chat"));
+    EXPECT_FALSE(screen.panel->header()->newChatButton()->isEnabled());
+}
+
+TEST(ChatPanel, ALongChatShowsItsNewestPageAndTheEarlierOnesOnTheWayUp)
+{
+    PanelWorld w;
+    const ChatMessage first =
+        awaitTask(AddUserMessageUseCase{&w.store}(std::nullopt, QStringLiteral("Question 0"), Json::object()));
+    const int total = ChatFeed::pageSize * 2 + 10;
+    for (int i = 1; i < total; ++i)
+        awaitTask(w.store.storeChatMessage(first.chatId, QStringLiteral("m%1").arg(i),
+                                           i % 2 ? EChatRole::assistant : EChatRole::user,
+                                           QStringLiteral("Message %1").arg(i), Json::object(), {}, ChatMode{true, true},
+                                           {}, std::nullopt, QDateTime::currentDateTime()));
+    w.chat->openChat(first.chatId);
+    Screen screen(w.chat.get(), true);
+    ASSERT_TRUE(screen.show());
+    ChatFeed *feed = screen.panel->feed();
+    auto laidOut = [&] {
+        return screen.panel->findChildren<OwnerMessageBubble *>().size() +
+            screen.panel->findChildren<AssistantMessageView *>().size();
+    };
+    ASSERT_TRUE(spinUntil([&] { return laidOut() == ChatFeed::pageSize; }));
+    ASSERT_TRUE(spinUntil([&] { return feed->verticalScrollBar()->value() == feed->verticalScrollBar()->maximum(); }));
+    // Up to the top: the page before comes in, what was on screen stays in place.
+    feed->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    ASSERT_TRUE(spinUntil([&] { return laidOut() == 2 * ChatFeed::pageSize; }));
+    EXPECT_TRUE(spinUntil([&] { return feed->verticalScrollBar()->value() > 0; }));
+    feed->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    ASSERT_TRUE(spinUntil([&] { return laidOut() == total; }));
 }
