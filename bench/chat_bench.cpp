@@ -50,8 +50,8 @@ struct ChatFile
     {
         database = std::make_unique<LocalDatabase>(folder.filePath(QStringLiteral("chat.sqlite")));
         store = std::make_unique<ChatStore>(*database);
-        const ChatMessage first =
-            QCoro::waitFor(AddUserMessageUseCase{store.get()}(std::nullopt, QStringLiteral("Question 0"), Json::object()));
+        const ChatMessage first = QCoro::waitFor(
+            AddUserMessageUseCase{store.get()}(std::nullopt, QStringLiteral("Question 0"), Json::object()));
         chatId = first.chatId;
         int proposals = 0;
         for (int i = 1; i < chatMessages; ++i) {
@@ -66,16 +66,18 @@ struct ChatFile
                     p.messageId = id;
                     p.position = k;
                     p.actionName = QStringLiteral("keywords_star");
-                    p.arguments = Json{{"app", "a1"}, {"keywords", {{{"keyword", "run " + std::to_string(i)}, {"market", "us"}}}}};
+                    p.arguments = Json{{"app", "a1"},
+                                       {"keywords", {{{"keyword", "run " + std::to_string(i)}, {"market", "us"}}}}};
                     p.why = QStringLiteral("It ranks well in the United States.");
                     p.updatedAt = QDateTime::currentDateTime();
                     made.push_back(p);
                 }
-            const QString text = answer ? QStringLiteral("**Answer %1**: the app holds %1 keywords; *three* moved up.").arg(i)
-                                        : QStringLiteral("Question %1 about the keywords of my app?").arg(i);
+            const QString text = answer
+                ? QStringLiteral("**Answer %1**: the app holds %1 keywords; *three* moved up.").arg(i)
+                : QStringLiteral("Question %1 about the keywords of my app?").arg(i);
             QCoro::waitFor(store->storeChatMessage(chatId, id, answer ? EChatRole::assistant : EChatRole::user, text,
-                                            Json::object(), {}, ChatMode{true, true}, made, std::nullopt,
-                                            QDateTime::currentDateTime()));
+                                                   Json::object(), {}, ChatMode{true, true}, made, std::nullopt,
+                                                   QDateTime::currentDateTime()));
         }
     }
     QTemporaryDir folder;
@@ -182,27 +184,29 @@ void BM_ListViewOfTheTexts(benchmark::State &state)
         const std::size_t before = heapUsed();
         state.ResumeTiming();
         sqlite3 *db = nullptr;
-        bench::check(sqlite3_open_v2(file.database->filePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY,
-                                     nullptr),
-                     db);
+        bench::check(
+            sqlite3_open_v2(file.database->filePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db);
         sqlite3_stmt *statement = nullptr;
-        bench::check(sqlite3_prepare_v2(db,
-                                        "SELECT content FROM d_b_chat_message_items WHERE chat_id = ? ORDER BY position",
-                                        -1, &statement, nullptr),
-                     db);
+        bench::check(
+            sqlite3_prepare_v2(db, "SELECT content FROM d_b_chat_message_items WHERE chat_id = ? ORDER BY position", -1,
+                               &statement, nullptr),
+            db);
         bench::bindText(statement, 1, file.chatId);
         auto *model = new QStandardItemModel;
         while (sqlite3_step(statement) == SQLITE_ROW)
-            model->appendRow(new QStandardItem(QString::fromUtf8(
-                reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)), sqlite3_column_bytes(statement, 0))));
+            model->appendRow(
+                new QStandardItem(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)),
+                                                    sqlite3_column_bytes(statement, 0))));
         sqlite3_finalize(statement);
-        bench::check(sqlite3_prepare_v2(db, "SELECT why FROM d_b_chat_proposal_items WHERE chat_id = ? ORDER BY position",
+        bench::check(sqlite3_prepare_v2(db,
+                                        "SELECT why FROM d_b_chat_proposal_items WHERE chat_id = ? ORDER BY position",
                                         -1, &statement, nullptr),
                      db);
         bench::bindText(statement, 1, file.chatId);
         while (sqlite3_step(statement) == SQLITE_ROW)
-            model->appendRow(new QStandardItem(QString::fromUtf8(
-                reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)), sqlite3_column_bytes(statement, 0))));
+            model->appendRow(
+                new QStandardItem(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)),
+                                                    sqlite3_column_bytes(statement, 0))));
         sqlite3_finalize(statement);
         sqlite3_close(db);
         auto *view = new QListView(w.holder);
@@ -333,8 +337,7 @@ int main(int argc, char **argv)
                 chatMessages, chatProposals);
     return quorvel::bench::runPairs(
         argc, argv,
-        {{"open the chat vs a QListView of its texts", "BM_OpenChat", "BM_ListViewOfTheTexts",
-          Ratio::Time},
+        {{"open the chat vs a QListView of its texts", "BM_OpenChat", "BM_ListViewOfTheTexts", Ratio::Time},
          {"a round's request vs joining its texts", "BM_RoundRequest", "BM_JoinTheTexts", Ratio::Time},
          {"a keystroke vs a bare QPlainTextEdit", "BM_KeystrokeInTheComposer", "BM_KeystrokeInAPlainTextEdit",
           Ratio::Time}});

@@ -7,8 +7,8 @@
 
 namespace quorvel {
 
-QCoro::Task<std::optional<ChatProposal>> ApplyChatProposalUseCase::operator()(QString proposalId,
-                                                                               ActionCallContext::Progress progress) const
+QCoro::Task<std::optional<ChatProposal>>
+ApplyChatProposalUseCase::operator()(QString proposalId, ActionCallContext::Progress progress) const
 {
     auto reading = store->proposalById(proposalId);
     std::optional<ChatProposal> proposal = co_await reading;

@@ -255,8 +255,7 @@ QCoro::Task<void> ChatController::applyChatProposal(QString proposalId)
     applyingProposals.set(applying);
     QPointer<ChatController> self(this);
     std::shared_ptr<ChatCalls> calls = m_services.calls;
-    auto progress = [self, proposalId](std::optional<int> done, std::optional<int> total,
-                                       std::optional<QString> text) {
+    auto progress = [self, proposalId](std::optional<int> done, std::optional<int> total, std::optional<QString> text) {
         if (!self || self->isDisposed() || !self->applyingProposals.value().contains(proposalId))
             return;
         QString shown;
@@ -440,9 +439,8 @@ QCoro::Task<void> ChatController::reloadChatList()
     // The open chat went (deleted elsewhere): the newest one shows instead. A chat chosen
     // or made while the list was read is kept.
     const auto &list = chats.value();
-    const bool listed_open = wasOpen && std::any_of(list.begin(), list.end(), [&](const Chat &chat) {
-                                 return chat.id == *wasOpen;
-                             });
+    const bool listed_open =
+        wasOpen && std::any_of(list.begin(), list.end(), [&](const Chat &chat) { return chat.id == *wasOpen; });
     if (wasOpen && !listed_open && generation == m_loadGeneration && openChatId.value() == wasOpen) {
         openChat(list.empty() ? std::nullopt : std::optional<QString>(list.front().id));
         co_return;

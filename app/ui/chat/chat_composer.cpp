@@ -17,9 +17,7 @@
 
 namespace quorvel {
 
-ComposerBox::ComposerBox(ChatController *chat, QWidget *parent)
-    : QWidget(parent)
-    , m_chat(chat)
+ComposerBox::ComposerBox(ChatController *chat, QWidget *parent) : QWidget(parent), m_chat(chat)
 {
     setObjectName(QStringLiteral("chatComposerBody"));
     const texts::Translations &texts = texts::uiTextsOf(parent ? parent : this);
@@ -42,13 +40,17 @@ ComposerBox::ComposerBox(ChatController *chat, QWidget *parent)
     });
 
     m_chip = new ChatContextChip(this);
-    m_expert = new ChatModeSwitch(AppIcon::lightBulb, [chat] { chat->flipExpert(); }, this);
+    m_expert = new ChatModeSwitch(
+        AppIcon::lightBulb, [chat] { chat->flipExpert(); }, this);
     m_expert->setObjectName(QStringLiteral("chatModeExpert"));
-    m_tools = new ChatModeSwitch(AppIcon::adjustments, [chat] { chat->flipTools(); }, this);
+    m_tools = new ChatModeSwitch(
+        AppIcon::adjustments, [chat] { chat->flipTools(); }, this);
     m_tools->setObjectName(QStringLiteral("chatModeTools"));
-    m_send = new RoundIconButton(AppIcon::sortUp, texts.chat().send(), [this] { send(); }, true, this);
+    m_send = new RoundIconButton(
+        AppIcon::sortUp, texts.chat().send(), [this] { send(); }, true, this);
     m_send->setObjectName(QStringLiteral("chatSend"));
-    m_stop = new RoundIconButton(AppIcon::stop, texts.common().stop(), [chat] { chat->stopChatAnswer(); }, false, this);
+    m_stop = new RoundIconButton(
+        AppIcon::stop, texts.common().stop(), [chat] { chat->stopChatAnswer(); }, false, this);
     m_stop->setObjectName(QStringLiteral("chatStop"));
 
     auto *column = new QVBoxLayout(this);
@@ -135,9 +137,9 @@ void ComposerBox::paintEvent(QPaintEvent *)
 }
 
 ChatComposer::ChatComposer(ChatController *chat, std::function<void()> openAiSettings, QWidget *parent)
-    : SharedValueListBuilder({&chat->readiness, &chat->answeringChatId, &chat->screenContext, &chat->chatMode,
-                              &chat->modeCost},
-                             [this](BuildScope &scope) { buildComposer(scope); }, parent)
+    : SharedValueListBuilder(
+          {&chat->readiness, &chat->answeringChatId, &chat->screenContext, &chat->chatMode, &chat->modeCost},
+          [this](BuildScope &scope) { buildComposer(scope); }, parent)
     , m_chat(chat)
     , m_openAiSettings(std::move(openAiSettings))
 {
@@ -156,10 +158,10 @@ void ChatComposer::buildComposer(BuildScope &scope)
         return;
     const ChatReadiness readiness = m_chat->readiness.value();
     if (readiness.state != EChatReadiness::ready) {
-        const QString key = QStringLiteral("notReady/") + QString::number(int(readiness.state)) + readiness.connectionName;
-        scope.child<ChatNotReadyNotice>(key, [this, readiness] {
-            return new ChatNotReadyNotice(readiness, m_openAiSettings, this);
-        });
+        const QString key =
+            QStringLiteral("notReady/") + QString::number(int(readiness.state)) + readiness.connectionName;
+        scope.child<ChatNotReadyNotice>(
+            key, [this, readiness] { return new ChatNotReadyNotice(readiness, m_openAiSettings, this); });
         return;
     }
     auto *holder = scope.child<QWidget>(QStringLiteral("chatComposerBody/holder"), [this] {

@@ -34,9 +34,10 @@ ChatFeed::ChatFeed(ChatController *chat, ChatFeedActions actions, QWidget *paren
     auto *column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 8, 0, 8);
     column->addStretch(1); // short chats sit at the bottom, by the composer
-    m_list = new SharedValueListBuilder({&chat->openChatId, &chat->messages, &chat->proposals, &chat->answeringChatId,
-                                         &chat->readiness, &chat->appsById},
-                                        [this](BuildScope &scope) { buildFeed(scope); }, holder);
+    m_list = new SharedValueListBuilder(
+        {&chat->openChatId, &chat->messages, &chat->proposals, &chat->answeringChatId, &chat->readiness,
+         &chat->appsById},
+        [this](BuildScope &scope) { buildFeed(scope); }, holder);
     m_list->setObjectName(QStringLiteral("chatFeedList"));
     column->addWidget(m_list);
     setWidget(holder);
@@ -92,7 +93,8 @@ void ChatFeed::buildFeed(BuildScope &scope)
         const ChatMessage &message = messages[i];
         switch (message.role) {
         case EChatRole::user:
-            scope.child<OwnerMessageBubble>(message.id, [this, &message] { return new OwnerMessageBubble(message, m_list); });
+            scope.child<OwnerMessageBubble>(message.id,
+                                            [this, &message] { return new OwnerMessageBubble(message, m_list); });
             break;
         case EChatRole::assistant: {
             auto *view = scope.child<AssistantMessageView>(
@@ -101,7 +103,8 @@ void ChatFeed::buildFeed(BuildScope &scope)
             break;
         }
         case EChatRole::failure:
-            scope.child<FailureMessageView>(message.id, [this, &message] { return new FailureMessageView(message, m_list); });
+            scope.child<FailureMessageView>(message.id,
+                                            [this, &message] { return new FailureMessageView(message, m_list); });
             break;
         }
     }

@@ -75,8 +75,8 @@ QString ChatText::shownText(int width) const
     const QFontMetrics metrics(font());
     const int lastStart = layout.lineAt(m_maxLines - 1).textStart();
     const QString head = m_full.left(lastStart);
-    const QString tail = metrics.elidedText(m_full.mid(lastStart, keptEnd - lastStart) + QStringLiteral("…"),
-                                            Qt::ElideRight, width);
+    const QString tail =
+        metrics.elidedText(m_full.mid(lastStart, keptEnd - lastStart) + QStringLiteral("…"), Qt::ElideRight, width);
     return head + (tail.endsWith(QStringLiteral("…")) ? tail : tail + QStringLiteral("…"));
 }
 

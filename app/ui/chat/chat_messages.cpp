@@ -139,8 +139,8 @@ OwnerMessageBubble::OwnerMessageBubble(const ChatMessage &message, QWidget *pare
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(48, 6, 14, 6);
     column->setSpacing(4);
-    m_context = new ChatText(screenContextLine(screenContextFromJson(message.context), texts), 11, 400, &paletteMuted,
-                             this);
+    m_context =
+        new ChatText(screenContextLine(screenContextFromJson(message.context), texts), 11, 400, &paletteMuted, this);
     m_context->setObjectName(QStringLiteral("chatContextLine"));
     m_context->setAlignment(Qt::AlignRight);
     m_context->setMaxLines(4);
@@ -154,8 +154,7 @@ QString OwnerMessageBubble::contextLine() const
     return m_context->text();
 }
 
-ReadsSection::ReadsSection(ChatController *chat, const std::vector<ToolCall> &reads, QWidget *parent)
-    : QWidget(parent)
+ReadsSection::ReadsSection(ChatController *chat, const std::vector<ToolCall> &reads, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("chatReads"));
     const texts::Translations &texts = texts::uiTextsOf(parent ? parent : this);
@@ -296,7 +295,8 @@ ThinkingRow::ThinkingRow(ChatController *chat, QWidget *parent) : QWidget(parent
     m_note->setObjectName(QStringLiteral("chatNote"));
     m_note->setMaxLines(2);
     row->addWidget(m_note, 1);
-    auto *stop = new PillButton(texts.common().stop(), [chat] { chat->stopChatAnswer(); }, {}, this);
+    auto *stop = new PillButton(
+        texts.common().stop(), [chat] { chat->stopChatAnswer(); }, {}, this);
     stop->setObjectName(QStringLiteral("chatThinkingStop"));
     row->addWidget(stop, 0, Qt::AlignVCenter);
     connect(&chat->answerProgress, &SharedValueBase::changed, this, &ThinkingRow::refresh);
@@ -308,7 +308,8 @@ void ThinkingRow::refresh()
 {
     if (m_chat->isDisposed())
         return;
-    m_note->setText(answerProgressText(m_chat->answerProgress.value(), m_chat->appsById.value(), texts::uiTextsOf(this)));
+    m_note->setText(
+        answerProgressText(m_chat->answerProgress.value(), m_chat->appsById.value(), texts::uiTextsOf(this)));
 }
 
 QString ThinkingRow::noteText() const
@@ -326,7 +327,8 @@ NoAnswerRow::NoAnswerRow(ChatController *chat, bool afterFailure, QWidget *paren
         row->addStretch(1);
     else
         row->addWidget(new ChatText(texts.chat().noAnswer(), 12.5, 400, &paletteTextSecondary, this), 1);
-    m_retry = new PillButton(texts.chat().retry(), [chat] { chat->retryAnswer(); }, {}, this);
+    m_retry = new PillButton(
+        texts.chat().retry(), [chat] { chat->retryAnswer(); }, {}, this);
     m_retry->setObjectName(QStringLiteral("chatRetry"));
     row->addWidget(m_retry, 0, Qt::AlignVCenter);
     connect(&chat->readiness, &SharedValueBase::changed, this, &NoAnswerRow::refresh);

@@ -93,8 +93,8 @@ ChatListRow::ChatListRow(const Chat &chat, bool unread, const QString &time, std
     m_time->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_time->setWordWrap(false);
     row->addWidget(m_time, 0, Qt::AlignVCenter);
-    m_delete = new SquareIconButton(AppIcon::remove, texts.chat().deleteChat(), std::move(remove), 22, std::nullopt,
-                                    this);
+    m_delete =
+        new SquareIconButton(AppIcon::remove, texts.chat().deleteChat(), std::move(remove), 22, std::nullopt, this);
     m_delete->setObjectName(QStringLiteral("chatRowDelete"));
     m_delete->hide();
     row->addWidget(m_delete, 0, Qt::AlignVCenter);
@@ -131,8 +131,7 @@ void ChatListRow::paintEvent(QPaintEvent *)
     paintFocusHalo(painter);
 }
 
-ChatPickerLayer::ChatPickerLayer(QWidget *anchor, ChatController *chat,
-                                 std::function<void(const Chat &)> confirmDelete)
+ChatPickerLayer::ChatPickerLayer(QWidget *anchor, ChatController *chat, std::function<void(const Chat &)> confirmDelete)
     : OverlayLayer(anchor, Kind::modal)
     , m_anchor(anchor)
     , m_menu(new PickerMenu(this))
@@ -155,14 +154,18 @@ ChatPickerLayer::ChatPickerLayer(QWidget *anchor, ChatController *chat,
     column->setSpacing(2);
     QPointer<ChatController> guard(chat);
     const std::optional<QString> open = chat->openChatId.value();
-    const bool openListed = open && std::any_of(chat->chats.value().begin(), chat->chats.value().end(),
-                                                [&](const Chat &c) { return c.id == *open; });
+    const bool openListed = open &&
+        std::any_of(chat->chats.value().begin(), chat->chats.value().end(),
+                    [&](const Chat &c) { return c.id == *open; });
     if (openListed) {
-        auto *fresh = new ChatListRow(Chat{QString(), texts.chat().newChat(), {}, {}}, false, QString(), [this, guard] {
-            if (guard)
-                guard->openChat(std::nullopt);
-            dismiss();
-        }, {}, body);
+        auto *fresh = new ChatListRow(
+            Chat{QString(), texts.chat().newChat(), {}, {}}, false, QString(),
+            [this, guard] {
+                if (guard)
+                    guard->openChat(std::nullopt);
+                dismiss();
+            },
+            {}, body);
         fresh->setObjectName(QStringLiteral("chatPickerNew"));
         fresh->deleteButton()->setEnabled(false);
         column->addWidget(fresh);
@@ -284,17 +287,17 @@ ChatHeader::ChatHeader(ChatController *chat, QWidget *parent) : QWidget(parent),
     beta->setObjectName(QStringLiteral("chatBeta"));
     new HoverHint(beta, texts.chat().betaNote());
     row->addWidget(beta, 0, Qt::AlignVCenter);
-    m_newChat = new SquareIconButton(AppIcon::plus, texts.chat().newChat(), [chat] { chat->openChat(std::nullopt); },
-                                     28, std::nullopt, top);
+    m_newChat = new SquareIconButton(
+        AppIcon::plus, texts.chat().newChat(), [chat] { chat->openChat(std::nullopt); }, 28, std::nullopt, top);
     m_newChat->setObjectName(QStringLiteral("chatNew"));
     row->addWidget(m_newChat);
-    m_close = new SquareIconButton(AppIcon::close, texts.chat().close(), [chat] { chat->setChatPanelOpen(false); }, 28,
-                                   std::nullopt, top);
+    m_close = new SquareIconButton(
+        AppIcon::close, texts.chat().close(), [chat] { chat->setChatPanelOpen(false); }, 28, std::nullopt, top);
     m_close->setObjectName(QStringLiteral("chatClose"));
     row->addWidget(m_close);
 
-    for (SharedValueBase *value : std::initializer_list<SharedValueBase *>{&chat->chats, &chat->openChatId,
-                                                                          &chat->unreadChats})
+    for (SharedValueBase *value :
+         std::initializer_list<SharedValueBase *>{&chat->chats, &chat->openChatId, &chat->unreadChats})
         connect(value, &SharedValueBase::changed, this, &ChatHeader::refresh);
     refresh();
 }

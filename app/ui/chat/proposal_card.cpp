@@ -136,7 +136,8 @@ void ProposalCard::rebuild()
         delete item;
     }
     m_footer = nullptr;
-    const texts::Translations &texts = texts::uiTextsOf(parentWidget() ? parentWidget() : const_cast<ProposalCard *>(this));
+    const texts::Translations &texts =
+        texts::uiTextsOf(parentWidget() ? parentWidget() : const_cast<ProposalCard *>(this));
     const ToolCatalogEntry *tool = findTool(m_proposal.actionName);
 
     auto *badges = new QWidget(m_content);
@@ -183,7 +184,8 @@ void ProposalCard::rebuild()
 
 QWidget *ProposalCard::argumentList(QWidget *parent) const
 {
-    const texts::Translations &texts = texts::uiTextsOf(parentWidget() ? parentWidget() : const_cast<ProposalCard *>(this));
+    const texts::Translations &texts =
+        texts::uiTextsOf(parentWidget() ? parentWidget() : const_cast<ProposalCard *>(this));
     const ChatApps &apps = m_chat->appsById.value();
     const ToolCatalogEntry *tool = findTool(m_proposal.actionName);
     QStringList order;
@@ -249,7 +251,8 @@ void ProposalCard::rebuildFooter()
         m_footer->hide();
         m_footer->deleteLater();
     }
-    const texts::Translations &texts = texts::uiTextsOf(parentWidget() ? parentWidget() : const_cast<ProposalCard *>(this));
+    const texts::Translations &texts =
+        texts::uiTextsOf(parentWidget() ? parentWidget() : const_cast<ProposalCard *>(this));
     const auto &card = texts.chat().card();
     m_footer = new QWidget(m_content);
     m_footer->setObjectName(QStringLiteral("footer"));
@@ -285,22 +288,27 @@ void ProposalCard::rebuildFooter()
         };
         switch (m_proposal.state) {
         case EChatProposalState::proposed:
-            button(card.apply(), true, [this] { apply(); }, "apply");
-            button(card.reject(), false, [this] { reject(); }, "reject");
+            button(
+                card.apply(), true, [this] { apply(); }, "apply");
+            button(
+                card.reject(), false, [this] { reject(); }, "reject");
             break;
         case EChatProposalState::applied:
-            status(AppIcon::checkCircle, card.applied() + QStringLiteral(" · ") + chatProposalOutcome(m_proposal, texts),
-                   &paletteScoreHigh);
+            status(AppIcon::checkCircle,
+                   card.applied() + QStringLiteral(" · ") + chatProposalOutcome(m_proposal, texts), &paletteScoreHigh);
             break;
         case EChatProposalState::failed:
             status(AppIcon::alertCircle, card.failed() + QStringLiteral(": ") + m_proposal.error.value_or(QString()),
                    &paletteScoreLow);
-            button(texts.chat().retry(), true, [this] { apply(); }, "apply");
-            button(card.reject(), false, [this] { reject(); }, "reject");
+            button(
+                texts.chat().retry(), true, [this] { apply(); }, "apply");
+            button(
+                card.reject(), false, [this] { reject(); }, "reject");
             break;
         case EChatProposalState::rejected:
             status(AppIcon::ban, card.rejected(), &paletteTextSecondary);
-            button(card.apply(), false, [this] { apply(); }, "apply");
+            button(
+                card.apply(), false, [this] { apply(); }, "apply");
             break;
         case EChatProposalState::invalid:
             status(AppIcon::alertTriangle, card.invalid() + QLatin1Char(' ') + m_proposal.error.value_or(QString()),

@@ -16,7 +16,6 @@
 #include "app/ui/shell/workspace_area.h"
 #include "app/ui/shell/workspace_page_controller.h"
 
-
 #include "platform/diagnostics/log.h"
 
 #include <exception>

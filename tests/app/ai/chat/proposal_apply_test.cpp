@@ -42,8 +42,8 @@ struct ApplyWorld : AnswerWorld
         p.arguments = Json{{"app", "a1"}};
         p.state = state;
         p.updatedAt = QDateTime::currentDateTimeUtc();
-        awaitTask(store.storeChatMessage(chatId, p.messageId, EChatRole::assistant, "Do it", {}, {}, ChatMode{true, true},
-                                         {p}, std::nullopt, p.updatedAt));
+        awaitTask(store.storeChatMessage(chatId, p.messageId, EChatRole::assistant, "Do it", {}, {},
+                                         ChatMode{true, true}, {p}, std::nullopt, p.updatedAt));
     }
     QString column(const QString &id, const char *name)
     {
@@ -114,9 +114,9 @@ TEST(ProposalApply, TheControllerRunsOneApplyAtATimeAndShowsItsProgress)
     gate.setSingleShot(true);
     std::vector<QMap<QString, QString>> seen;
     auto calls = std::make_shared<ChatCalls>();
-    calls->applyProposal = [&](QString id, ActionCallContext::Progress progress) -> QCoro::Task<std::optional<ChatProposal>> {
-        ApplyChatProposalUseCase use{&w.store,
-                                     [&](QString name, Json, ActionCallContext context) -> QCoro::Task<Json> {
+    calls->applyProposal = [&](QString id,
+                               ActionCallContext::Progress progress) -> QCoro::Task<std::optional<ChatProposal>> {
+        ApplyChatProposalUseCase use{&w.store, [&](QString name, Json, ActionCallContext context) -> QCoro::Task<Json> {
                                          w.ran << name;
                                          context.progress(3, 10, std::nullopt);
                                          co_await qCoro(&gate, &QTimer::timeout);
@@ -214,10 +214,7 @@ TEST(ChatApps, AReferenceFindsOneApp)
         const char *found; // none for no app
     } cases[] = {
         {"a1", "a1"}, // an id before another app's name
-        {"com.fit", "a1"},
-        {"  fitness ", "a1"},
-        {"twin", nullptr},
-        {"nobody", nullptr},
+        {"com.fit", "a1"}, {"  fitness ", "a1"}, {"twin", nullptr}, {"nobody", nullptr},
     };
     for (const auto &c : cases) {
         const auto found = findAppByRef(apps, QString::fromLatin1(c.reference));

@@ -107,8 +107,9 @@ struct PanelWorld
             s.paidModules = [](QString, Json) { return QStringList{}; };
             return answerChat(s, std::move(chatId), mode, std::move(cancel), std::move(progress));
         };
-        calls->applyProposal = [this, runAction](QString id, ActionCallContext::Progress progress)
-            -> QCoro::Task<std::optional<ChatProposal>> {
+        calls->applyProposal =
+            [this, runAction](QString id,
+                              ActionCallContext::Progress progress) -> QCoro::Task<std::optional<ChatProposal>> {
             const ApplyChatProposalUseCase apply{&store, runAction};
             co_return co_await apply(std::move(id), std::move(progress));
         };
@@ -190,14 +191,15 @@ TEST(ChatPanel, ANewUserAsksReadsTheAnswerAndAppliesOnlyWhatTheyPress)
         {"reads", Json::array()},
         {"reply", "**Fitness Pro** holds 3 keywords. <script>alert(1)</script>"},
         {"proposals",
-         Json::array({proposal("keywords_star", {{"app", "a1"}, {"keywords", {{{"keyword", "run"}, {"market", "us"}}}}},
-                               "It ranks well."),
-                      proposal("keywords_hide", {{"app", "a1"}, {"keywords", {{{"keyword", "x"}, {"market", "us"}}}}},
-                               "Noise."),
-                      proposal("keywords_remove", {{"app", "a1"}, {"keywords", {{{"keyword", "old"}, {"market", "us"}}}}},
-                               "No one searches it."),
-                      proposal("listing_save", {{"app", "a1"}, {"market", "us"}, {"name", std::string(31, 'A')}},
-                               "A longer name.")})}};
+         Json::array(
+             {proposal("keywords_star", {{"app", "a1"}, {"keywords", {{{"keyword", "run"}, {"market", "us"}}}}},
+                       "It ranks well."),
+              proposal("keywords_hide", {{"app", "a1"}, {"keywords", {{{"keyword", "x"}, {"market", "us"}}}}},
+                       "Noise."),
+              proposal("keywords_remove", {{"app", "a1"}, {"keywords", {{{"keyword", "old"}, {"market", "us"}}}}},
+                       "No one searches it."),
+              proposal("listing_save", {{"app", "a1"}, {"market", "us"}, {"name", std::string(31, 'A')}},
+                       "A longer name.")})}};
     std::size_t asked = 0;
     w.ai.setScenario([&](const AiStandIn::Request &) { return modelSays(asked++ == 0 ? round1 : round2); });
 
@@ -316,8 +318,9 @@ TEST(ChatPanel, AFailedAnswerShowsInTheFeedAndRetryAsksAgain)
     PanelWorld w;
     std::size_t asked = 0;
     w.ai.setScenario([&](const AiStandIn::Request &) {
-        return asked++ == 0 ? AiStandIn::json(Json{{"error", {{"message", "no such model"}}}}, 400)
-                            : modelSays(Json{{"reads", Json::array()}, {"reply", "Here."}, {"proposals", Json::array()}});
+        return asked++ == 0
+            ? AiStandIn::json(Json{{"error", {{"message", "no such model"}}}}, 400)
+            : modelSays(Json{{"reads", Json::array()}, {"reply", "Here."}, {"proposals", Json::array()}});
     });
     Screen screen(w.chat.get(), false);
     ASSERT_TRUE(screen.show());
@@ -392,7 +395,8 @@ TEST(ChatPanel, TheSwitcherOpensAnotherChatAndAConfirmedDeleteLeavesNoRow)
 
     screen.click(screen.panel->header()->pickerButton());
     ChatPickerLayer *picker = nullptr;
-    ASSERT_TRUE(spinUntil([&] { return (picker = screen.panel->window()->findChild<ChatPickerLayer *>()) != nullptr; }));
+    ASSERT_TRUE(
+        spinUntil([&] { return (picker = screen.panel->window()->findChild<ChatPickerLayer *>()) != nullptr; }));
     // A new chat first, then the other chat (the open one is not listed).
     QList<ChatListRow *> rows = picker->rows();
     ASSERT_EQ(rows.size(), 2);
@@ -402,7 +406,8 @@ TEST(ChatPanel, TheSwitcherOpensAnotherChatAndAConfirmedDeleteLeavesNoRow)
 
     // The pointer over the row trades its time for the delete button.
     QTest::mouseMove(rows[1], rows[1]->rect().center());
-    QEnterEvent enter(rows[1]->rect().center(), rows[1]->rect().center(), rows[1]->mapToGlobal(rows[1]->rect().center()));
+    QEnterEvent enter(rows[1]->rect().center(), rows[1]->rect().center(),
+                      rows[1]->mapToGlobal(rows[1]->rect().center()));
     QApplication::sendEvent(rows[1], &enter);
     ASSERT_TRUE(rows[1]->deleteButton()->isVisible());
     EXPECT_FALSE(rows[1]->timeLabel()->isVisible());
@@ -434,8 +439,8 @@ TEST(ChatPanel, ALongChatShowsItsNewestPageAndTheEarlierOnesOnTheWayUp)
     for (int i = 1; i < total; ++i)
         awaitTask(w.store.storeChatMessage(first.chatId, QStringLiteral("m%1").arg(i),
                                            i % 2 ? EChatRole::assistant : EChatRole::user,
-                                           QStringLiteral("Message %1").arg(i), Json::object(), {}, ChatMode{true, true},
-                                           {}, std::nullopt, QDateTime::currentDateTime()));
+                                           QStringLiteral("Message %1").arg(i), Json::object(), {},
+                                           ChatMode{true, true}, {}, std::nullopt, QDateTime::currentDateTime()));
     w.chat->openChat(first.chatId);
     Screen screen(w.chat.get(), true);
     ASSERT_TRUE(screen.show());

@@ -90,18 +90,21 @@ TEST(ChatTexts, ArgumentsReadAsWords)
 TEST(ChatTexts, SummaryReadAndProgressLines)
 {
     const ChatApps apps = trackedApps();
-    const Json add = {{"app", "a1"}, {"market", "gp-de"}, {"keywords", Json::array({{{"keyword", "run"}, {"market", "gp-de"}}})}};
-    EXPECT_EQ(proposalSummaryLine("keywords_add", add, apps, english()), QStringLiteral("Add keywords · Fitness Pro · Germany"));
+    const Json add = {
+        {"app", "a1"}, {"market", "gp-de"}, {"keywords", Json::array({{{"keyword", "run"}, {"market", "gp-de"}}})}};
+    EXPECT_EQ(proposalSummaryLine("keywords_add", add, apps, english()),
+              QStringLiteral("Add keywords · Fitness Pro · Germany"));
     EXPECT_EQ(agentToolTitle("no_such_action", english()), QStringLiteral("no_such_action"));
-    EXPECT_EQ(proposalSummaryLine("no_such_action", Json{{"term", "x"}, {"other", 1}, {"query", nullptr}}, apps, english()),
-              QStringLiteral("no_such_action · x"));
+    EXPECT_EQ(
+        proposalSummaryLine("no_such_action", Json{{"term", "x"}, {"other", 1}, {"query", nullptr}}, apps, english()),
+        QStringLiteral("no_such_action · x"));
 
-    const ChatReadLine ok = chatReadLine(ToolCall{"store_hints", Json{{"market", "us"}, {"term", "run"}}, std::nullopt},
-                                         apps, english());
+    const ChatReadLine ok =
+        chatReadLine(ToolCall{"store_hints", Json{{"market", "us"}, {"term", "run"}}, std::nullopt}, apps, english());
     EXPECT_FALSE(ok.failed);
     EXPECT_EQ(ok.text, QStringLiteral("Search suggestions · United States · run"));
-    const ChatReadLine failed = chatReadLine(ToolCall{"apps_list", Json::object(), QStringLiteral("offline")}, apps,
-                                             english());
+    const ChatReadLine failed =
+        chatReadLine(ToolCall{"apps_list", Json::object(), QStringLiteral("offline")}, apps, english());
     EXPECT_TRUE(failed.failed);
     EXPECT_EQ(failed.text, QStringLiteral("List of apps — not read: offline"));
 
@@ -150,9 +153,10 @@ TEST(ChatTexts, WhatTheAiSeesAndTheModeNote)
     EXPECT_EQ(workspaceSectionLabel("elsewhere", false, english()), QStringLiteral("elsewhere"));
 
     // The stored form of a user message's context reads back to the same line.
-    const Json stored = {{"appId", "a1"},      {"appName", "Fitness Pro"}, {"kind", "mine"},
-                         {"section", "keywords"}, {"market", "us"},
-                         {"keyword", {{"keyword", "step counter"}, {"market", "us"}}}, {"pickedCount", 250}};
+    const Json stored = {{"appId", "a1"},     {"appName", "Fitness Pro"},
+                         {"kind", "mine"},    {"section", "keywords"},
+                         {"market", "us"},    {"keyword", {{"keyword", "step counter"}, {"market", "us"}}},
+                         {"pickedCount", 250}};
     EXPECT_EQ(screenContextLine(screenContextFromJson(stored), english()), screenContextLine(keywords, english()));
     EXPECT_EQ(screenContextLine(screenContextFromJson(Json::array()), english()), QStringLiteral("all apps"));
 
@@ -189,7 +193,9 @@ TEST(ChatTexts, TheOutcomeOfAnAppliedProposal)
         {"[1,2]", "done", {}, false},
         {R"({"added": 3, "tasks": []})", "3 added", {}, true},
         {R"({"added": 3, "tasks": [{"id": "t1", "text": "Scan of 3 keywords"}, {"text": "no id"}, 5]})",
-         "Scan of 3 keywords", {"t1"}, true},
+         "Scan of 3 keywords",
+         {"t1"},
+         true},
         {R"({"tasks": [{"id": "t1"}], "changed": 2})", "2 changed", {"t1"}, true},
         {R"({"tooLong": [{"field": "name"}, 7, {"field": 3}]})", "longer than the store allows: name, 3", {}, true},
         {R"({"path": "/tmp/k.csv", "added": 1})", "file /tmp/k.csv", {}, true},
