@@ -4,6 +4,7 @@
 #include "app/ai/chat/chat_modes.h"
 #include "app/ai/chat/chat_queries.h"
 #include "app/ai/chat/chat_readiness.h"
+#include "app/ai/chat/listing_preview.h"
 #include "app/ai/chat/proposal_apply.h"
 #include "app/core/db/apps_repository.h"
 #include "app/core/prefs/preferences_access.h"
@@ -81,6 +82,9 @@ void addChatRows(ServiceSeeds &seeds)
                 -> QCoro::Task<std::optional<ChatProposal>> {
                 const ApplyChatProposalUseCase apply{store, answerServicesOf(*container).runAction};
                 co_return co_await apply(std::move(proposalId), std::move(progress));
+            };
+            calls->checkProposedListing = [container = &c](nlohmann::ordered_json arguments) {
+                return previewOfListingProposal(answerServicesOf(*container).runAction, std::move(arguments));
             };
             calls->readiness = [settings] { return computeChatReadiness(settings->current()); };
             calls->modeCost = [] { return estimateModeCost(); };

@@ -57,6 +57,22 @@ struct ModeCost
     bool operator==(const ModeCost &) const = default;
 };
 
+// The store rules' check of a proposed listing: the findings, violations first, or why it
+// could not be checked.
+struct ListingCheckFinding
+{
+    bool violation = false;
+    QString text;
+    bool operator==(const ListingCheckFinding &) const = default;
+};
+
+struct ListingCheckOutcome
+{
+    std::optional<QString> notChecked;
+    std::vector<ListingCheckFinding> findings;
+    bool operator==(const ListingCheckOutcome &) const = default;
+};
+
 // The chat's stored messages and its answers, as the chat's controller calls them; the
 // AI layer fills them in.
 struct ChatCalls
@@ -86,6 +102,9 @@ struct ChatCalls
     // Runs the proposal's action once and stores its outcome; none when no row has the id.
     std::function<QCoro::Task<std::optional<ChatProposal>>(QString proposalId, ActionCallContext::Progress progress)>
         applyProposal;
+    // Checks the listing a "listing_save" proposal would save; an OperationError there is
+    // the outcome's explanation, any other failure propagates.
+    std::function<QCoro::Task<ListingCheckOutcome>(nlohmann::ordered_json arguments)> checkProposedListing;
     // Whether the Smart role can be asked now; none leaves the chat ready.
     std::function<ChatReadiness()> readiness;
     std::function<ModeCost()> modeCost;

@@ -109,7 +109,7 @@ ChatController::ChatController(Services services, QObject *parent) : QObject(par
 {
     m_registry.registerReactiveFields({&panelOpen, &panelWidth, &openChatId, &unreadChats, &answeringChatId,
                                        &answerProgress, &chats, &chatMode, &screenContext, &messages, &proposals,
-                                       &readiness, &applyingProposals, &appsById, &modeCost});
+                                       &readiness, &applyingProposals, &appsById, &modeCost, &listingChecks});
     if (!m_services.calls || !m_services.calls->readiness)
         readiness.set(ChatReadiness{QString(), EChatReadiness::ready});
     if (m_services.preferences) {
@@ -209,8 +209,10 @@ void ChatController::showFailure(const QString &text) const
 void ChatController::openChat(const std::optional<QString> &chatId)
 {
     ++m_loadGeneration;
+    ++m_checkGeneration;
     messages.set({});
     proposals.set({});
+    listingChecks.set({});
     if (panelOpen.value())
         markChatRead(chatId);
     if (openChatId.set(chatId))
@@ -244,6 +246,37 @@ QCoro::Task<void> ChatController::loadChatMessages()
         co_return;
     messages.set(std::move(loaded->messages));
     proposals.set(std::move(loaded->proposals));
+    co_await refreshListingChecks();
+}
+
+QCoro::Task<void> ChatController::refreshListingChecks()
+{
+    if (!m_services.calls || !m_services.calls->checkProposedListing)
+        co_return;
+    const quint64 generation = ++m_checkGeneration;
+    std::vector<ChatProposal> checked;
+    for (const ChatProposal &proposal : proposals.value())
+        if (proposal.actionName == QLatin1String("listing_save") && proposal.state != EChatProposalState::applied &&
+            proposal.state != EChatProposalState::invalid)
+            checked.push_back(proposal);
+    QPointer<ChatController> self(this);
+    std::shared_ptr<ChatCalls> calls = m_services.calls;
+    QMap<QString, ListingCheckOutcome> outcomes;
+    for (const ChatProposal &proposal : checked) {
+        std::optional<QString> failure;
+        try {
+            outcomes.insert(proposal.id, co_await calls->checkProposedListing(proposal.arguments));
+        } catch (const std::exception &error) {
+            failure = QString::fromUtf8(error.what());
+        }
+        if (!self || self->isDisposed() || m_checkGeneration != generation)
+            co_return;
+        if (failure) {
+            showFailure(*failure);
+            co_return;
+        }
+    }
+    listingChecks.set(std::move(outcomes));
 }
 
 QCoro::Task<void> ChatController::applyChatProposal(QString proposalId)

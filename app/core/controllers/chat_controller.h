@@ -80,6 +80,9 @@ public:
     // Every tracked app and idea by id.
     ReactiveValue<QHash<QString, TrackedApp>> appsById;
     ReactiveValue<std::optional<ModeCost>> modeCost;
+    // The store rules' checks of the open chat's "listing_save" proposals that are neither
+    // applied nor invalid, by proposal id.
+    ReactiveValue<QMap<QString, ListingCheckOutcome>> listingChecks;
 
     // Shows the chat (none: a new, empty one): its messages load, "chat" is stored.
     void openChat(const std::optional<QString> &chatId);
@@ -94,6 +97,9 @@ public:
     // Reads the readiness and the modes' cost again (at start and on settings changes).
     void refreshReadiness();
     QCoro::Task<void> reloadApps();
+    // Checks the proposed listings of the open chat again, one after another; a newer
+    // refresh or another chat drops this one, a failure is an error notice.
+    QCoro::Task<void> refreshListingChecks();
 
     // Whether the text can be sent now: not blank, the chat ready, no answer running.
     bool canSend(const QString &text) const;
@@ -147,6 +153,7 @@ private:
     Services m_services;
     DisposablesRegistry m_registry;
     quint64 m_loadGeneration = 0;
+    quint64 m_checkGeneration = 0;
     std::shared_ptr<CancelToken> m_runningAnswer;
 };
 

@@ -15,6 +15,8 @@
 #include "app/ui/shared/translation_provider.h"
 
 #include <QGraphicsOpacityEffect>
+
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -97,6 +99,7 @@ ProposalCard::ProposalCard(ChatController *chat, const ChatProposal &proposal, Q
     m_column->setSpacing(8);
     connect(&chat->applyingProposals, &SharedValueBase::changed, this, &ProposalCard::rebuildFooter);
     connect(&chat->appsById, &SharedValueBase::changed, this, &ProposalCard::rebuild);
+    connect(&chat->listingChecks, &SharedValueBase::changed, this, &ProposalCard::rebuildCheck);
     rebuild();
 }
 
@@ -136,6 +139,7 @@ void ProposalCard::rebuild()
         delete item;
     }
     m_footer = nullptr;
+    m_check = nullptr;
     const texts::Translations &texts =
         texts::uiTextsOf(parentWidget() ? parentWidget() : const_cast<ProposalCard *>(this));
     const ToolCatalogEntry *tool = findTool(m_proposal.actionName);
@@ -171,6 +175,16 @@ void ProposalCard::rebuild()
     }
     if (m_proposal.arguments.is_object() && !m_proposal.arguments.empty())
         m_column->addWidget(argumentList(m_content));
+    if (m_proposal.actionName == QLatin1String("listing_save") && m_proposal.state != EChatProposalState::applied &&
+        m_proposal.state != EChatProposalState::invalid) {
+        m_check = new QWidget(m_content);
+        m_check->setObjectName(QStringLiteral("check"));
+        auto *checkColumn = new QVBoxLayout(m_check);
+        checkColumn->setContentsMargins(0, 0, 0, 0);
+        checkColumn->setSpacing(4);
+        m_column->addWidget(m_check);
+        rebuildCheck();
+    }
     rebuildFooter();
 
     if (m_proposal.state == EChatProposalState::rejected) {
@@ -319,6 +333,69 @@ void ProposalCard::rebuildFooter()
         column->addLayout(buttons);
     }
     m_column->addWidget(m_footer);
+}
+
+void ProposalCard::rebuildCheck()
+{
+    if (!m_check || m_chat->isDisposed())
+        return;
+    QLayout *column = m_check->layout();
+    while (QLayoutItem *item = column->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    const auto found = m_chat->listingChecks.value().find(m_proposal.id);
+    // No room taken while the check has not come.
+    m_check->setVisible(found != m_chat->listingChecks.value().end());
+    if (found == m_chat->listingChecks.value().end())
+        return;
+    const texts::Translations &texts = texts::uiTextsOf(parentWidget() ? parentWidget() : this);
+    const auto &check = texts.chat().card().check();
+    const ListingCheckOutcome &outcome = found.value();
+    auto line = [&](AppIcon icon, const QString &text, PaletteColour colour) {
+        auto *status = new StatusLine(icon, text, colour, m_check);
+        status->label()->setObjectName(QStringLiteral("checkLine"));
+        column->addWidget(status);
+    };
+    if (outcome.notChecked) {
+        line(AppIcon::helpCircle, check.failed({*outcome.notChecked}), &paletteTextSecondary);
+        return;
+    }
+    if (outcome.findings.empty()) {
+        line(AppIcon::checkCircle, check.clean(), &paletteScoreHigh);
+        return;
+    }
+    const int violations = int(std::count_if(outcome.findings.begin(), outcome.findings.end(),
+                                             [](const ListingCheckFinding &f) { return f.violation; }));
+    const int warnings = int(outcome.findings.size()) - violations;
+    QString header =
+        check.title() + QStringLiteral(": ") + (violations > 0 ? check.violations({violations}) : check.noViolations());
+    if (warnings > 0)
+        header += QStringLiteral(" · ") + check.warnings({warnings});
+    auto *title = new ChatText(header, 11.5, 500, &paletteMuted, m_check);
+    title->setObjectName(QStringLiteral("checkLine"));
+    column->addWidget(title);
+    for (const ListingCheckFinding &finding : outcome.findings)
+        line(finding.violation ? AppIcon::ban : AppIcon::alertTriangle, finding.text,
+             finding.violation ? &paletteScoreLow : &paletteScoreMid);
+}
+
+QStringList ProposalCard::checkLines() const
+{
+    QStringList lines;
+    if (!m_check || !m_check->isVisibleTo(const_cast<ProposalCard *>(this)))
+        return lines;
+    for (int i = 0; i < m_check->layout()->count(); ++i) {
+        QWidget *widget = m_check->layout()->itemAt(i)->widget();
+        if (auto *text = qobject_cast<ChatText *>(widget))
+            lines << text->text();
+        else if (auto *status = qobject_cast<StatusLine *>(widget))
+            lines << status->label()->text();
+    }
+    return lines;
 }
 
 PillButton *ProposalCard::applyButton() const

@@ -38,10 +38,13 @@ public:
     // The drawn opacity: 0.65 for a rejected proposal.
     double opacity() const;
     QStringList badgeTexts() const;
+    // The lines of the store rules' check, top to bottom; empty while there is none.
+    QStringList checkLines() const;
 
 private:
     void rebuild();
     void rebuildFooter();
+    void rebuildCheck();
     QWidget *argumentList(QWidget *parent) const;
 
     ChatController *m_chat;
@@ -49,6 +52,7 @@ private:
     QWidget *m_content;
     QVBoxLayout *m_column;
     QWidget *m_footer = nullptr;
+    QWidget *m_check = nullptr;
 };
 
 } // namespace quorvel

@@ -1,6 +1,7 @@
 // Applying a proposal: the row read again first, the action run once with the chat as
 // its origin, its outcome stored; the readiness of the chat; apps found by a reference.
 #include "app/ai/chat/chat_readiness.h"
+#include "app/ai/chat/listing_preview.h"
 #include "app/ai/chat/proposal_apply.h"
 #include "app/core/controllers/chat_controller.h"
 #include "app/core/util/operation_error.h"
@@ -222,4 +223,45 @@ TEST(ChatApps, AReferenceFindsOneApp)
     }
     EXPECT_EQ(appNameByRef(apps, QStringLiteral("com.fit")), QStringLiteral("Fitness"));
     EXPECT_EQ(appNameByRef(apps, QStringLiteral("twin")), QStringLiteral("twin"));
+}
+
+TEST(ListingPreview, TheCheckOfAProposedListingOrWhyItCouldNotRun)
+{
+    const struct
+    {
+        const char *name;
+        std::function<Json()> answer;
+        std::optional<QString> notChecked;
+        std::vector<ListingCheckFinding> findings;
+    } cases[] = {
+        {"violations before warnings",
+         [] {
+             return Json{{"warnings", {{{"text", "w1"}}}}, {"violations", {{{"text", "v1"}}, {{"code", "no text"}}}}};
+         },
+         std::nullopt,
+         {{true, "v1"}, {false, "w1"}}},
+        {"a clean listing",
+         [] {
+             return Json{{"violations", Json::array()}, {"warnings", Json::array()}};
+         },
+         std::nullopt,
+         {}},
+        {"an app it cannot find",
+         []() -> Json { throw OperationError(EActionFailure::notFound, QStringLiteral("No app “x” is tracked")); },
+         QStringLiteral("No app “x” is tracked"),
+         {}},
+    };
+    for (const auto &c : cases) {
+        QStringList asked;
+        auto runner = [&](QString name, Json arguments, ActionCallContext context) -> QCoro::Task<Json> {
+            EXPECT_EQ(context.origin, EActionOrigin::chat);
+            asked << name + QLatin1Char(' ') + QString::fromStdString(arguments.dump());
+            co_return c.answer();
+        };
+        const ListingCheckOutcome outcome =
+            awaitTask(previewOfListingProposal(runner, Json{{"app", "x"}, {"market", "us"}, {"name", "N"}}));
+        EXPECT_EQ(asked, QStringList{R"(listing_check {"app":"x","market":"us","name":"N"})"}) << c.name;
+        EXPECT_EQ(outcome.notChecked, c.notChecked) << c.name;
+        EXPECT_EQ(outcome.findings, c.findings) << c.name;
+    }
 }

@@ -5,6 +5,7 @@
 #include "app/ai/chat/answer_run.h"
 #include "app/ai/chat/chat_queries.h"
 #include "app/ai/chat/chat_readiness.h"
+#include "app/ai/chat/listing_preview.h"
 #include "app/ai/chat/proposal_apply.h"
 #include "app/ai/clients/ai_gateway.h"
 #include "app/core/controllers/chat_controller.h"
@@ -81,6 +82,10 @@ struct PanelWorld
         settings.aiSmart = AiRoleChoice{QStringLiteral("main"), QStringLiteral("m1"), EAiEffort::auto_};
 
         auto runAction = [this](QString name, Json arguments, ActionCallContext) -> QCoro::Task<Json> {
+            if (name == QLatin1String("listing_check"))
+                co_return Json{
+                    {"violations", {{{"code", "nameTooLong"}, {"text", "The name is longer than 30 characters."}}}},
+                    {"warnings", {{{"code", "repeated"}, {"text", "A word stands twice."}}}}};
             ran << name + QLatin1Char(' ') + QString::fromStdString(arguments.dump());
             if (name == QLatin1String("keywords_list"))
                 co_await qCoro(&readGate, &QTimer::timeout);
@@ -112,6 +117,9 @@ struct PanelWorld
                               ActionCallContext::Progress progress) -> QCoro::Task<std::optional<ChatProposal>> {
             const ApplyChatProposalUseCase apply{&store, runAction};
             co_return co_await apply(std::move(id), std::move(progress));
+        };
+        calls->checkProposedListing = [runAction](Json arguments) {
+            return previewOfListingProposal(runAction, std::move(arguments));
         };
         calls->readiness = [this] { return computeChatReadiness(settings); };
         calls->listApps = []() -> QCoro::Task<std::vector<TrackedApp>> {
@@ -294,6 +302,13 @@ TEST(ChatPanel, ANewUserAsksReadsTheAnswerAndAppliesOnlyWhatTheyPress)
     ASSERT_TRUE(nameLabel);
     EXPECT_TRUE(nameLabel->text().endsWith(QStringLiteral(" 31/30"))) << nameLabel->text().toStdString();
     EXPECT_EQ(nameLabel->colourRole(), &paletteScoreLow);
+    // Its store rules' check: the violation first, then the warning.
+    ASSERT_TRUE(spinUntil([&] { return !screen.card(3)->checkLines().isEmpty(); }));
+    EXPECT_EQ(screen.card(3)->checkLines(),
+              (QStringList{QStringLiteral("Store rules: 1 violation · 1 warning"),
+                           QStringLiteral("The name is longer than 30 characters."),
+                           QStringLiteral("A word stands twice.")}));
+    EXPECT_TRUE(screen.card(0)->checkLines().isEmpty()); // only a listing is checked
 
     // The composer's border shows the focus.
     box->field()->setFocus();
