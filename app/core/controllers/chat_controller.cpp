@@ -210,6 +210,7 @@ void ChatController::openChat(const std::optional<QString> &chatId)
 {
     ++m_loadGeneration;
     ++m_checkGeneration;
+    m_failedChat.reset();
     messages.set({});
     proposals.set({});
     listingChecks.set({});
@@ -239,9 +240,13 @@ QCoro::Task<void> ChatController::loadChatMessages()
     if (!self || self->isDisposed() || m_loadGeneration != generation || openChatId.value() != chatId)
         co_return;
     if (failure) {
-        showFailure(*failure);
+        // One notice per chat that does not read, however often it is read again.
+        if (m_failedChat != chatId)
+            showFailure(*failure);
+        m_failedChat = chatId;
         co_return;
     }
+    m_failedChat.reset();
     if (!loaded)
         co_return;
     messages.set(std::move(loaded->messages));
@@ -478,7 +483,9 @@ QCoro::Task<void> ChatController::reloadChatList()
         openChat(list.empty() ? std::nullopt : std::optional<QString>(list.front().id));
         co_return;
     }
-    co_await loadChatMessages();
+    // A chat opened meanwhile loads by itself.
+    if (generation == m_loadGeneration)
+        co_await loadChatMessages();
 }
 
 QCoro::Task<void> ChatController::deleteChat(QString chatId)

@@ -154,6 +154,7 @@ private:
     DisposablesRegistry m_registry;
     quint64 m_loadGeneration = 0;
     quint64 m_checkGeneration = 0;
+    std::optional<QString> m_failedChat;
     std::shared_ptr<CancelToken> m_runningAnswer;
 };
 

@@ -275,6 +275,8 @@ TEST(ChatSending, ARejectThatCannotBeWrittenIsANotice)
 TEST(ChatSending, AChatDeletedWhileTheMessageIsSentIsItsOwnNotice)
 {
     SendingWorld w;
+    // The first list is in: no reload of it is left to find the chat gone.
+    ASSERT_TRUE(spinUntil([&] { return w.chat->chats.value().size() == 1; }));
     w.chat->openChatId.set(w.chatId);
     const QString gone = w.chatId;
     // The chat goes after the look-up found it, inside the message's transaction.

@@ -473,3 +473,51 @@ TEST(ChatPanel, ALongChatShowsItsNewestPageAndTheEarlierOnesOnTheWayUp)
     feed->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
     ASSERT_TRUE(spinUntil([&] { return laidOut() == total; }));
 }
+
+TEST(ChatPanel, BadStoredOrUnwritableMessagesAreANoticeAndLoseNothing)
+{
+    PanelWorld w;
+    const ChatMessage broken =
+        awaitTask(AddUserMessageUseCase{&w.store}(std::nullopt, QStringLiteral("Broken one"), Json::object()));
+    const ChatMessage fine =
+        awaitTask(AddUserMessageUseCase{&w.store}(std::nullopt, QStringLiteral("Fine one"), Json::object()));
+    w.sql("UPDATE d_b_chat_message_items SET payload = '[1]' WHERE chat_id = '" + broken.chatId + "'");
+    Screen screen(w.chat.get(), true);
+    ASSERT_TRUE(screen.show());
+
+    // The chat that does not read is one notice; the other chat opens.
+    w.chat->openChat(broken.chatId);
+    ASSERT_TRUE(spinUntil([&] { return w.errors.size() >= 1; }, std::chrono::seconds(5)));
+    ASSERT_EQ(w.errors.size(), 1) << w.errors.join('\n').toStdString();
+    EXPECT_TRUE(w.errors[0].contains(QStringLiteral("not a JSON object"))) << w.errors[0].toStdString();
+    w.chat->openChat(fine.chatId);
+    ASSERT_TRUE(spinUntil([&] { return screen.panel->findChild<OwnerMessageBubble *>() != nullptr; }));
+
+    // A write that fails: one notice, nothing written, the typed text back in the field.
+    w.sql("CREATE TRIGGER refuse BEFORE INSERT ON d_b_chat_message_items BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    ComposerBox *box = screen.panel->composer()->box();
+    ASSERT_TRUE(box);
+    box->field()->setFocus();
+    const QString typed = QStringLiteral("Emoji 🏃 & <b>bold</b> עברית");
+    box->field()->setPlainText(typed);
+    QTest::keyClick(box->field(), Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return w.errors.size() == 2; }));
+    EXPECT_TRUE(w.errors[1].contains(QStringLiteral("disk full")));
+    ASSERT_TRUE(spinUntil([&] { return box->field()->toPlainText() == typed; }));
+    EXPECT_EQ(w.sql("SELECT COUNT(*) FROM d_b_chat_message_items WHERE chat_id = '" + fine.chatId + "'"),
+              QStringLiteral("1"));
+
+    // Written again, the text is stored and shown as typed.
+    w.sql("DROP TRIGGER refuse");
+    w.ai.setScenario([](const AiStandIn::Request &) { return AiStandIn::Reply{.hold = true}; });
+    QTest::keyClick(box->field(), Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return screen.panel->findChildren<OwnerMessageBubble *>().size() == 2; }));
+    EXPECT_EQ(w.sql("SELECT content FROM d_b_chat_message_items WHERE chat_id = '" + fine.chatId +
+                    "' ORDER BY position DESC LIMIT 1"),
+              typed);
+    auto *shown = screen.panel->findChildren<OwnerMessageBubble *>().last()->findChild<ChatText *>(
+        QStringLiteral("chatBubbleText"));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->text(), typed);
+    w.chat->stopChatAnswer();
+}
