@@ -5,6 +5,8 @@
 #include "app/ai/chat/chat_queries.h"
 #include "app/ai/chat/chat_readiness.h"
 #include "app/ai/chat/listing_preview.h"
+#include "app/ai/chat/paid_stores.h"
+#include "app/sources/runtime/module_manager.h"
 #include "app/ai/chat/proposal_apply.h"
 #include "app/core/db/apps_repository.h"
 #include "app/core/prefs/preferences_access.h"
@@ -86,6 +88,8 @@ void addChatRows(ServiceSeeds &seeds)
             calls->checkProposedListing = [container = &c](nlohmann::ordered_json arguments) {
                 return previewOfListingProposal(answerServicesOf(*container).runAction, std::move(arguments));
             };
+            ModuleManager *modules = &c.resolve<ModuleManager>();
+            calls->paidSourceStores = [modules, settings] { return paidSourceStoresOf(*modules, settings->current()); };
             calls->readiness = [settings] { return computeChatReadiness(settings->current()); };
             calls->modeCost = [] { return estimateModeCost(); };
             calls->watchSettings = [settings](QObject *context, std::function<void()> changed) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace quorvel {
@@ -108,6 +109,8 @@ struct ChatCalls
     // Whether the Smart role can be asked now; none leaves the chat ready.
     std::function<ChatReadiness()> readiness;
     std::function<ModeCost()> modeCost;
+    // The stores whose chosen data source, in some market, is a module of a paid service.
+    std::function<std::set<EStore>()> paidSourceStores;
     // Calls back on every settings change while the context lives.
     std::function<void(QObject *context, std::function<void()> changed)> watchSettings;
     // The tracked apps and ideas, and a call back on each change of them.

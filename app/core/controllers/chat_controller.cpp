@@ -329,6 +329,8 @@ void ChatController::refreshReadiness()
             readiness.set(m_services.calls->readiness());
         if (m_services.calls->modeCost)
             modeCost.set(m_services.calls->modeCost());
+        if (m_services.calls->paidSourceStores)
+            paidSourceStores.set(m_services.calls->paidSourceStores());
     } catch (const std::exception &error) {
         showFailure(QString::fromUtf8(error.what()));
     }

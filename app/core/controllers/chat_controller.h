@@ -80,6 +80,8 @@ public:
     // Every tracked app and idea by id.
     ReactiveValue<QHash<QString, TrackedApp>> appsById;
     ReactiveValue<std::optional<ModeCost>> modeCost;
+    // The stores whose chosen data source is a module of a paid service.
+    ReactiveValue<std::set<EStore>> paidSourceStores;
     // The store rules' checks of the open chat's "listing_save" proposals that are neither
     // applied nor invalid, by proposal id.
     ReactiveValue<QMap<QString, ListingCheckOutcome>> listingChecks;

@@ -11,6 +11,7 @@
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/marks/busy_spinner.h"
+#include "app/ui/marks/hover_hint.h"
 #include "app/ui/marks/placeholders.h"
 #include "app/ui/shared/translation_provider.h"
 
@@ -100,6 +101,7 @@ ProposalCard::ProposalCard(ChatController *chat, const ChatProposal &proposal, Q
     connect(&chat->applyingProposals, &SharedValueBase::changed, this, &ProposalCard::rebuildFooter);
     connect(&chat->appsById, &SharedValueBase::changed, this, &ProposalCard::rebuild);
     connect(&chat->listingChecks, &SharedValueBase::changed, this, &ProposalCard::rebuildCheck);
+    connect(&chat->paidSourceStores, &SharedValueBase::changed, this, &ProposalCard::rebuild);
     rebuild();
 }
 
@@ -162,6 +164,12 @@ void ProposalCard::rebuild()
             addBadge(texts.chat().card().destroys(), paletteScoreLow(this).rgba());
         if (tool->spendsAi)
             addBadge(texts.chat().card().spends(), paletteScoreMid(this).rgba());
+        const std::set<EStore> &paid = m_chat->paidSourceStores.value();
+        const std::optional<EStore> store = proposalStore(m_proposal, m_chat->appsById.value());
+        if (tool->asksSources && !paid.empty() && (!store || paid.contains(*store))) {
+            addBadge(texts.chat().card().paid(), paletteScoreMid(this).rgba());
+            new HoverHint(badgeRow->itemAt(badgeRow->count() - 1)->widget(), texts.chat().card().paidTip());
+        }
         if (tool->startsTask)
             addBadge(texts.chat().card().task(), std::nullopt);
     }
