@@ -3,6 +3,9 @@
 #include "app/ui/core/theme_scope.h"
 
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextFragment>
 
 #include <cmath>
 
@@ -36,7 +39,42 @@ void AnswerMarkdown::setAnswer(const QString &markdown)
     document()->setMarkdown(
         markdown,
         QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub | QTextDocument::MarkdownNoHTML));
+    replaceImagesByText();
     fitHeight();
+}
+
+void AnswerMarkdown::replaceImagesByText()
+{
+    // Collected first: replacing a fragment changes the blocks being walked.
+    struct Image
+    {
+        int position;
+        int length;
+        QString text;
+    };
+    QList<Image> images;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (!format.isImageFormat())
+                continue;
+            const QTextImageFormat image = format.toImageFormat();
+            QString text = image.stringProperty(QTextFormat::ImageAltText);
+            if (text.isEmpty())
+                text = image.stringProperty(QTextFormat::ImageTitle);
+            if (text.isEmpty())
+                text = image.name();
+            images.append(Image{fragment.position(), fragment.length(), text});
+        }
+    QTextCharFormat shown;
+    shown.setForeground(paletteTextSecondary(this));
+    for (auto it = images.crbegin(); it != images.crend(); ++it) {
+        QTextCursor cursor(document());
+        cursor.setPosition(it->position);
+        cursor.setPosition(it->position + it->length, QTextCursor::KeepAnchor);
+        cursor.insertText(it->text, shown);
+    }
 }
 
 void AnswerMarkdown::fitHeight()

@@ -34,6 +34,8 @@ protected:
 
 private:
     void fitHeight();
+    // In place of each image its alternative text, else its title, else its address.
+    void replaceImagesByText();
     LinkOpener m_opener;
 };
 
