@@ -8,6 +8,8 @@
 #include "app/core/util/clock.h"
 #include "tests/app/ai/chat/answer_world.h"
 
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 using namespace quorvel;
@@ -312,4 +314,35 @@ TEST(ChatSending, TheChatListFollowsTheStoreOnceATurn)
     ASSERT_TRUE(spinUntil([&] { return w.chat->chats.value().size() == 2; }));
     EXPECT_EQ(w.chat->chats.value().front().id, second);
     ASSERT_TRUE(spinUntil([&] { return !w.chat->answerRunning(); }));
+}
+
+TEST(ChatSending, TheOpenChatAndThePanelComeBackAfterARestart)
+{
+    SendingWorld w;
+    w.chat->setChatPanelOpen(true);
+    w.chat->setChatPanelWidth(420);
+    w.chat->openChat(w.chatId);
+    const QString file = w.home.filePath(QString::fromLatin1(PreferenceStore::fileName));
+    QProcess jq;
+    jq.start(
+        QStringLiteral("jq"),
+        {QStringLiteral("-r"), QStringLiteral("[.chat.value, .chatOpen.value, .chatWidth.value] | join(\",\")"), file});
+    ASSERT_TRUE(jq.waitForFinished(20000));
+    EXPECT_EQ(QString::fromUtf8(jq.readAllStandardOutput()).trimmed(), w.chatId + QStringLiteral(",true,420"));
+
+    // A new controller over the same home: the same chat, open, at its width.
+    auto prefs = std::make_shared<PreferenceStore>(PreferenceStore::load(file));
+    PreferencesAccess again{prefs};
+    ChatController::Services s;
+    s.preferences = &again;
+    auto calls = std::make_shared<ChatCalls>();
+    calls->listChats = ListChatsUseCase{&w.store};
+    calls->loadChat = ChatWithMessagesUseCase{&w.store};
+    s.calls = calls;
+    ChatController restarted(std::move(s));
+    EXPECT_TRUE(restarted.panelOpen.value());
+    EXPECT_EQ(restarted.panelWidth.value(), 420.0);
+    EXPECT_EQ(restarted.openChatId.value(), w.chatId);
+    ASSERT_TRUE(spinUntil([&] { return restarted.messages.value().size() == 1; }));
+    EXPECT_EQ(restarted.messages.value().front().content, QStringLiteral("How is my app doing?"));
 }
