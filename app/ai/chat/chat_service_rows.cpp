@@ -88,8 +88,12 @@ void addChatRows(ServiceSeeds &seeds)
             calls->checkProposedListing = [container = &c](nlohmann::ordered_json arguments) {
                 return previewOfListingProposal(answerServicesOf(*container).runAction, std::move(arguments));
             };
-            ModuleManager *modules = &c.resolve<ModuleManager>();
-            calls->paidSourceStores = [modules, settings] { return paidSourceStoresOf(*modules, settings->current()); };
+            // Looked up at each call: the module manager may come later than the chat.
+            calls->paidSourceStores = [container = &c, settings] {
+                if (!container->kindOf<ModuleManager>())
+                    return std::set<EStore>{};
+                return paidSourceStoresOf(container->resolve<ModuleManager>(), settings->current());
+            };
             calls->readiness = [settings] { return computeChatReadiness(settings->current()); };
             calls->modeCost = [] { return estimateModeCost(); };
             calls->watchSettings = [settings](QObject *context, std::function<void()> changed) {

@@ -288,7 +288,9 @@ TEST(ChatSending, AChatDeletedWhileTheMessageIsSentIsItsOwnNotice)
     });
     EXPECT_FALSE(w.send(QStringLiteral("Are you there?")));
     EXPECT_EQ(w.errors, QStringList{"The chat " + gone + " is gone"});
-    EXPECT_EQ(w.chat->openChatId.value(), gone); // the open chat stays as it was
+    // Once the list is read again, the gone chat gives way to a new one.
+    awaitTask(w.chat->reloadChatList());
+    EXPECT_EQ(w.chat->openChatId.value(), std::nullopt);
     EXPECT_FALSE(w.chat->answerRunning());
     EXPECT_EQ(sqliteShell(w.database.filePath(), "SELECT COUNT(*) FROM d_b_chat_message_items"), "0");
 }
