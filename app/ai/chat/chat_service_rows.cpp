@@ -9,6 +9,7 @@
 #include "app/sources/runtime/module_manager.h"
 #include "app/ai/chat/proposal_apply.h"
 #include "app/core/db/apps_repository.h"
+#include "app/core/tasks/task_queue.h"
 #include "app/core/prefs/preferences_access.h"
 #include "app/core/settings/settings_store.h"
 #include "app/core/controllers/chat_calls.h"
@@ -99,6 +100,14 @@ void addChatRows(ServiceSeeds &seeds)
             calls->watchSettings = [settings](QObject *context, std::function<void()> changed) {
                 QObject::connect(settings, &SettingsStore::settingsChanged, context, [changed] { changed(); });
             };
+            if (c.kindOf<TaskQueue>()) {
+                TaskQueue *queue = &c.resolve<TaskQueue>();
+                calls->currentTasks = [queue] { return queue->currentTaskList(); };
+                calls->watchTasks = [queue](QObject *context, std::function<void(QList<TaskRecord>)> changed) {
+                    QObject::connect(queue, &TaskQueue::taskListChanged, context,
+                                     [changed](const QList<TaskRecord> &list) { changed(list); });
+                };
+            }
             AppsRepository *apps = &c.resolve<AppsRepository>();
             calls->listApps = [apps] { return apps->loadAllApps(); };
             calls->watchApps = [apps](QObject *context, std::function<void()> changed) {

@@ -3,6 +3,7 @@
 #include "app/core/db/chat_store.h"
 #include "app/core/records/domain_records.h"
 #include "app/core/tasks/action_call_context.h"
+#include "app/core/tasks/task_record.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -113,6 +114,9 @@ struct ChatCalls
     std::function<std::set<EStore>()> paidSourceStores;
     // Calls back on every settings change while the context lives.
     std::function<void(QObject *context, std::function<void()> changed)> watchSettings;
+    // The task queue's tasks now, and a call back with the list after each change.
+    std::function<QList<TaskRecord>()> currentTasks;
+    std::function<void(QObject *context, std::function<void(QList<TaskRecord>)> changed)> watchTasks;
     // The tracked apps and ideas, and a call back on each change of them.
     std::function<QCoro::Task<std::vector<TrackedApp>>()> listApps;
     std::function<void(QObject *context, std::function<void()> changed)> watchApps;

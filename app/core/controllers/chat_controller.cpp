@@ -134,6 +134,13 @@ ChatController::ChatController(Services services, QObject *parent) : QObject(par
         });
     if (m_services.calls && m_services.calls->listApps)
         QCoro::connect(reloadApps(), this, [] {});
+    if (m_services.calls && m_services.calls->currentTasks)
+        tasks.set(m_services.calls->currentTasks());
+    if (m_services.calls && m_services.calls->watchTasks)
+        m_services.calls->watchTasks(this, [this](QList<TaskRecord> list) {
+            if (!isDisposed())
+                tasks.set(std::move(list));
+        });
     if (m_services.calls && m_services.calls->watchChanges)
         m_services.calls->watchChanges(this, [this] {
             if (!isDisposed())

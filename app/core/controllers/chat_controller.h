@@ -80,6 +80,8 @@ public:
     // Every tracked app and idea by id.
     ReactiveValue<QHash<QString, TrackedApp>> appsById;
     ReactiveValue<std::optional<ModeCost>> modeCost;
+    // The task queue's tasks, as the cards of applied proposals show the ones they started.
+    ReactiveValue<QList<TaskRecord>> tasks;
     // The stores whose chosen data source is a module of a paid service.
     ReactiveValue<std::set<EStore>> paidSourceStores;
     // The store rules' checks of the open chat's "listing_save" proposals that are neither

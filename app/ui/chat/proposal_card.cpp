@@ -1,6 +1,8 @@
 #include "app/ui/chat/proposal_card.h"
 
 #include "app/ai/actions/tool_catalog.h"
+#include "app/core/tasks/task_lines.h"
+#include "app/sources/markets/market_names.h"
 #include "app/core/controllers/chat_controller.h"
 #include "app/sources/routing/listing_field_labels.h"
 #include "app/texts/translations.h"
@@ -102,6 +104,10 @@ ProposalCard::ProposalCard(ChatController *chat, const ChatProposal &proposal, Q
     connect(&chat->appsById, &SharedValueBase::changed, this, &ProposalCard::rebuild);
     connect(&chat->listingChecks, &SharedValueBase::changed, this, &ProposalCard::rebuildCheck);
     connect(&chat->paidSourceStores, &SharedValueBase::changed, this, &ProposalCard::rebuild);
+    connect(&chat->tasks, &SharedValueBase::changed, this, [this] {
+        if (m_proposal.state == EChatProposalState::applied)
+            rebuildFooter();
+    });
     rebuild();
 }
 
@@ -315,10 +321,23 @@ void ProposalCard::rebuildFooter()
             button(
                 card.reject(), false, [this] { reject(); }, "reject");
             break;
-        case EChatProposalState::applied:
+        case EChatProposalState::applied: {
             status(AppIcon::checkCircle,
                    card.applied() + QStringLiteral(" · ") + chatProposalOutcome(m_proposal, texts), &paletteScoreHigh);
+            // The tasks it started, while they wait or run.
+            const CountryNameOf country = [](const QString &code) { return countryDisplayName(code); };
+            for (const QString &id : chatProposalTaskIds(m_proposal))
+                for (const TaskRecord &task : m_chat->tasks.value())
+                    if (task.id == id && (task.state == ETaskState::queued || task.state == ETaskState::running)) {
+                        auto *line = new ChatText(taskDetailLine(task, texts, country) + QStringLiteral(" — ") +
+                                                      taskTitleLine(task, texts, country),
+                                                  12, 400, &paletteTextSecondary, m_footer);
+                        line->setObjectName(QStringLiteral("taskLine"));
+                        line->setContentsMargins(22, 0, 0, 0);
+                        column->addWidget(line);
+                    }
             break;
+        }
         case EChatProposalState::failed:
             status(AppIcon::alertCircle, card.failed() + QStringLiteral(": ") + m_proposal.error.value_or(QString()),
                    &paletteScoreLow);

@@ -521,3 +521,41 @@ TEST(ChatPanel, BadStoredOrUnwritableMessagesAreANoticeAndLoseNothing)
     EXPECT_EQ(shown->text(), typed);
     w.chat->stopChatAnswer();
 }
+
+TEST(ChatPanel, AnAppliedCardListsTheTasksItStartedWhileTheyRun)
+{
+    PanelWorld w;
+    const ChatMessage question =
+        awaitTask(AddUserMessageUseCase{&w.store}(std::nullopt, QStringLiteral("Scan it"), Json::object()));
+    ChatProposal applied;
+    applied.id = QStringLiteral("p1");
+    applied.chatId = question.chatId;
+    applied.messageId = QStringLiteral("a1");
+    applied.actionName = QStringLiteral("scan_run");
+    applied.arguments = Json{{"app", "a1"}};
+    applied.state = EChatProposalState::applied;
+    applied.result = QStringLiteral(R"({"tasks": [{"id": "t1", "text": "Scan of 3 keywords"}], "added": 3})");
+    applied.updatedAt = QDateTime::currentDateTime();
+    awaitTask(w.store.storeChatMessage(question.chatId, QStringLiteral("a1"), EChatRole::assistant, "Started.", {}, {},
+                                       ChatMode{true, true}, {applied}, std::nullopt, applied.updatedAt));
+    TaskRecord task;
+    task.id = QStringLiteral("t1");
+    task.kind = ETaskKind::scan;
+    task.appId = QStringLiteral("a1");
+    task.app = QStringLiteral("Fitness Pro");
+    task.markets = {QStringLiteral("us")};
+    task.state = ETaskState::running;
+    w.chat->tasks.set({task});
+    w.chat->openChat(question.chatId);
+    Screen screen(w.chat.get(), false);
+    ASSERT_TRUE(screen.show());
+    ASSERT_TRUE(spinUntil([&] { return screen.card(0) != nullptr; }));
+    EXPECT_EQ(screen.card(0)->footerText(), QStringLiteral("Applied · Scan of 3 keywords"));
+    EXPECT_EQ(screen.card(0)->findChildren<ChatText *>(QStringLiteral("taskLine")).size(), 1);
+    task.state = ETaskState::done;
+    w.chat->tasks.set({task});
+    ASSERT_TRUE(spinUntil([&] {
+        const auto lines = screen.card(0)->findChildren<ChatText *>(QStringLiteral("taskLine"));
+        return std::none_of(lines.begin(), lines.end(), [](ChatText *line) { return line->isVisible(); });
+    }));
+}
