@@ -22,6 +22,7 @@ struct AnswerRun
     ChatMode mode;
     ChatMessage question;
     std::vector<ChatMessage> earlier;
+    std::vector<ChatProposal> proposals;
     std::shared_ptr<CancelToken> cancel;
     std::function<void(AnswerProgress)> progress;
     std::vector<ReadResult> reads;
@@ -115,8 +116,8 @@ QCoro::Task<void> runAnswerRounds(AnswerRun &run)
         throwIfStopped(run);
         const bool last = round == rounds;
         run.progress(AnswerProgress{std::nullopt, Json::object(), std::nullopt, round});
-        const AiRequest request =
-            chatRoundRequest(ChatRoundInput{run.mode, appsText, run.earlier, run.question, run.reads, problems, last});
+        const AiRequest request = chatRoundRequest(
+            ChatRoundInput{run.mode, appsText, run.earlier, run.proposals, run.question, run.reads, problems, last});
         auto asking = run.services.ask(request, run.cancel);
         const AiJson reply = co_await asking;
         throwIfStopped(run);
@@ -230,8 +231,10 @@ QCoro::Task<void> answerChat(AnswerServices services, QString chatId, ChatMode m
         }
         if (!question)
             co_return;
-        AnswerRun run{services, chatId, mode, messages[*question], {}, cancel, progress, {}, 0};
+        AnswerRun run{services, chatId, mode, messages[*question], {}, {}, cancel, progress, {}, 0};
         run.earlier.assign(messages.begin(), messages.begin() + std::ptrdiff_t(*question));
+        auto proposalsLoading = services.store->proposalsOf(chatId);
+        run.proposals = co_await proposalsLoading;
         co_await runAnswerRounds(run);
     } catch (const ChatGone &) {
         co_return;

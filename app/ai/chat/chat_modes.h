@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/controllers/chat_calls.h"
 #include "app/core/db/chat_store.h"
 #include "app/core/settings/app_settings.h"
 
@@ -27,15 +28,6 @@ void storeChatMode(PreferencesAccess &preferences, const QString &key, const Cha
 // model on this computer (small local models lose their way in the long instructions)
 // and both on for the others.
 ChatMode chatModeForSmartRole(const AppSettings &settings, const ChatModes &modes);
-
-// The extra tokens each switch puts into every request: the length its part adds to the
-// instructions, in characters, divided by 4 with the remainder dropped.
-struct ModeCost
-{
-    int expertTokens = 0;
-    int toolsTokens = 0;
-    bool operator==(const ModeCost &) const = default;
-};
 
 ModeCost estimateModeCost();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/controllers/chat_calls.h"
 #include "app/core/db/chat_store.h"
 
 #include <QCoroTask>
@@ -12,14 +13,6 @@
 #include <vector>
 
 namespace quorvel {
-
-// A chat as the panel opens it: the chat, its messages by position and its proposals.
-struct ChatWithMessages
-{
-    Chat chat;
-    std::vector<ChatMessage> messages;
-    std::vector<ChatProposal> proposals;
-};
 
 // Newest change first, then newest creation.
 struct ListChatsUseCase

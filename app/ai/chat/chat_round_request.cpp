@@ -1,25 +1,15 @@
 #include "app/ai/chat/chat_round_request.h"
 
 #include "app/ai/actions/tool_catalog.h"
+#include "app/ai/chat/conversation_text.h"
+
+#include <QStringList>
 
 namespace quorvel {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-QString roleName(EChatRole role)
-{
-    switch (role) {
-    case EChatRole::user:
-        return QStringLiteral("Owner");
-    case EChatRole::assistant:
-        return QStringLiteral("Assistant");
-    case EChatRole::failure:
-        return QStringLiteral("Failure");
-    }
-    return {};
-}
 
 Json actionEntrySchema(bool withWhy)
 {
@@ -81,28 +71,34 @@ AiRequest chatRoundRequest(const ChatRoundInput &input)
 
     request.system = chatSystemText(input.mode);
 
-    QString user;
+    QStringList lines;
     if (input.appsText)
-        user += QStringLiteral("Tracked apps: ") + *input.appsText + QStringLiteral("\n\n");
-    for (const ChatMessage &message : input.earlier)
-        user += roleName(message.role) + QStringLiteral(": ") + message.content + QStringLiteral("\n\n");
-    user += QStringLiteral("Owner: ") + input.question.content + QStringLiteral("\n");
-    if (!input.question.context.empty())
-        user += QStringLiteral("On the screen: ") + QString::fromStdString(input.question.context.dump()) +
-            QStringLiteral("\n");
-    for (const ReadResult &read : input.reads) {
-        const QString call = read.call.action + QLatin1Char(' ') + QString::fromStdString(read.call.arguments.dump());
-        if (!read.call.error)
-            user += QStringLiteral("\nRead %1 gave: %2\n").arg(call, read.text);
-        else
-            user +=
-                QStringLiteral("\nRead %1 failed: %2\n").arg(call, read.text.isEmpty() ? *read.call.error : read.text);
+        lines << QStringLiteral("The apps Quorvel tracks (apps_list):") << *input.appsText << QString();
+    if (const QString conversation = conversationText(input.earlier, input.proposals); !conversation.isEmpty())
+        lines << QStringLiteral("The conversation so far:") << conversation << QString();
+    lines << QStringLiteral("The question now — the owner (window: ") + screenContextText(input.question.context) +
+            QStringLiteral("):")
+          << input.question.content;
+    if (!input.reads.empty()) {
+        lines << QString() << QStringLiteral("What you read for this answer:");
+        for (const ReadResult &read : input.reads) {
+            const QString call = QStringLiteral("- ") + read.call.action + QLatin1Char(' ') +
+                QString::fromStdString(read.call.arguments.dump());
+            if (!read.call.error)
+                lines << call + QStringLiteral(" gave:\n") + read.text;
+            else
+                lines << call + QStringLiteral(" failed: ") + (read.text.isEmpty() ? *read.call.error : read.text);
+        }
     }
-    if (!input.problems.isEmpty())
-        user += QStringLiteral("\nYour proposals cannot be used as they are; put them right or leave them out:\n") +
-            input.problems.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    if (!input.problems.isEmpty()) {
+        lines << QString()
+              << QStringLiteral("Your proposals cannot be used as they are; put them right or leave them out:");
+        for (const QString &problem : input.problems)
+            lines << QStringLiteral("- ") + problem;
+    }
     if (input.lastRound && input.mode.tools)
-        user += QStringLiteral("\nThis is the last round: no more reads, answer now.\n");
+        lines << QString() << QStringLiteral("This is the last round: read nothing more, answer with what you have.");
+    const QString user = lines.join(QLatin1Char('\n'));
     request.user = user;
     return request;
 }

@@ -21,6 +21,7 @@ struct ChatRoundInput
     ChatMode mode;
     std::optional<QString> appsText; // the apps_list result, with tools on
     std::vector<ChatMessage> earlier; // the messages before the question
+    std::vector<ChatProposal> proposals; // all of the chat's
     ChatMessage question;
     std::vector<ReadResult> reads; // done so far in this answer
     QStringList problems; // of the last round's proposals

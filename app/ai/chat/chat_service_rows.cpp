@@ -3,6 +3,13 @@
 #include "app/ai/chat/answer_services.h"
 #include "app/ai/chat/chat_modes.h"
 #include "app/ai/chat/chat_queries.h"
+#include "app/ai/chat/chat_readiness.h"
+#include "app/ai/chat/listing_preview.h"
+#include "app/ai/chat/paid_stores.h"
+#include "app/sources/runtime/module_manager.h"
+#include "app/ai/chat/proposal_apply.h"
+#include "app/core/db/apps_repository.h"
+#include "app/core/tasks/task_queue.h"
 #include "app/core/prefs/preferences_access.h"
 #include "app/core/settings/settings_store.h"
 #include "app/core/controllers/chat_calls.h"
@@ -71,6 +78,40 @@ void addChatRows(ServiceSeeds &seeds)
             calls->storeMode = [preferences, settings](const ChatMode &mode) {
                 if (const auto &smart = settings->current().aiSmart)
                     storeChatMode(*preferences, chatModesKey(*smart), mode);
+            };
+            calls->loadChat = *c.make<ChatWithMessagesUseCase>();
+            // The use case lives in this frame for the whole apply: its call is a coroutine.
+            calls->applyProposal = [container = &c, store](QString proposalId, ActionCallContext::Progress progress)
+                -> QCoro::Task<std::optional<ChatProposal>> {
+                const ApplyChatProposalUseCase apply{store, answerServicesOf(*container).runAction};
+                co_return co_await apply(std::move(proposalId), std::move(progress));
+            };
+            calls->checkProposedListing = [container = &c](nlohmann::ordered_json arguments) {
+                return previewOfListingProposal(answerServicesOf(*container).runAction, std::move(arguments));
+            };
+            // Looked up at each call: the module manager may come later than the chat.
+            calls->paidSourceStores = [container = &c, settings] {
+                if (!container->kindOf<ModuleManager>())
+                    return std::set<EStore>{};
+                return paidSourceStoresOf(container->resolve<ModuleManager>(), settings->current());
+            };
+            calls->readiness = [settings] { return computeChatReadiness(settings->current()); };
+            calls->modeCost = [] { return estimateModeCost(); };
+            calls->watchSettings = [settings](QObject *context, std::function<void()> changed) {
+                QObject::connect(settings, &SettingsStore::settingsChanged, context, [changed] { changed(); });
+            };
+            if (c.kindOf<TaskQueue>()) {
+                TaskQueue *queue = &c.resolve<TaskQueue>();
+                calls->currentTasks = [queue] { return queue->currentTaskList(); };
+                calls->watchTasks = [queue](QObject *context, std::function<void(QList<TaskRecord>)> changed) {
+                    QObject::connect(queue, &TaskQueue::taskListChanged, context,
+                                     [changed](const QList<TaskRecord> &list) { changed(list); });
+                };
+            }
+            AppsRepository *apps = &c.resolve<AppsRepository>();
+            calls->listApps = [apps] { return apps->loadAllApps(); };
+            calls->watchApps = [apps](QObject *context, std::function<void()> changed) {
+                QObject::connect(apps, &AppsRepository::changed, context, [changed] { changed(); });
             };
             return calls;
         });

@@ -7,6 +7,7 @@
 #include <QCoro/QCoroSignal>
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorvel {
@@ -69,6 +70,29 @@ QCoro::Task<std::optional<QString>> runAnswer(std::shared_ptr<ChatCalls> calls, 
 
 } // namespace
 
+std::optional<TrackedApp> findAppByRef(const QHash<QString, TrackedApp> &apps, const QString &reference)
+{
+    for (const TrackedApp &app : apps)
+        if (app.id == reference || (app.storeId && *app.storeId == reference))
+            return app;
+    const QString wanted = reference.trimmed().toLower();
+    std::optional<TrackedApp> named;
+    for (const TrackedApp &app : apps) {
+        if (app.name.toLower() != wanted)
+            continue;
+        if (named)
+            return std::nullopt; // two of that name: neither is meant
+        named = app;
+    }
+    return named;
+}
+
+QString appNameByRef(const QHash<QString, TrackedApp> &apps, const QString &reference)
+{
+    const auto app = findAppByRef(apps, reference);
+    return app ? app->name : reference;
+}
+
 ChatPanelPrefs readChatPanelPrefs(const PreferencesAccess &preferences)
 {
     ChatPanelPrefs prefs;
@@ -84,7 +108,10 @@ ChatPanelPrefs readChatPanelPrefs(const PreferencesAccess &preferences)
 ChatController::ChatController(Services services, QObject *parent) : QObject(parent), m_services(std::move(services))
 {
     m_registry.registerReactiveFields({&panelOpen, &panelWidth, &openChatId, &unreadChats, &answeringChatId,
-                                       &answerProgress, &chats, &chatMode, &screenContext});
+                                       &answerProgress, &chats, &chatMode, &screenContext, &messages, &proposals,
+                                       &readiness, &applyingProposals, &appsById, &modeCost, &listingChecks});
+    if (!m_services.calls || !m_services.calls->readiness)
+        readiness.set(ChatReadiness{QString(), EChatReadiness::ready});
     if (m_services.preferences) {
         const ChatPanelPrefs prefs = readChatPanelPrefs(*m_services.preferences);
         panelOpen.set(prefs.open);
@@ -92,6 +119,28 @@ ChatController::ChatController(Services services, QObject *parent) : QObject(par
         panelWidth.set(prefs.width);
     }
     refreshChatMode();
+    refreshReadiness();
+    if (m_services.calls && m_services.calls->watchSettings)
+        m_services.calls->watchSettings(this, [this] {
+            if (isDisposed())
+                return;
+            refreshChatMode();
+            refreshReadiness();
+        });
+    if (m_services.calls && m_services.calls->watchApps)
+        m_services.calls->watchApps(this, [this] {
+            if (!isDisposed())
+                QCoro::connect(reloadApps(), this, [] {});
+        });
+    if (m_services.calls && m_services.calls->listApps)
+        QCoro::connect(reloadApps(), this, [] {});
+    if (m_services.calls && m_services.calls->currentTasks)
+        tasks.set(m_services.calls->currentTasks());
+    if (m_services.calls && m_services.calls->watchTasks)
+        m_services.calls->watchTasks(this, [this](QList<TaskRecord> list) {
+            if (!isDisposed())
+                tasks.set(std::move(list));
+        });
     if (m_services.calls && m_services.calls->watchChanges)
         m_services.calls->watchChanges(this, [this] {
             if (!isDisposed())
@@ -154,7 +203,169 @@ void ChatController::markChatRead(const std::optional<QString> &chatId)
 
 bool ChatController::canSend(const QString &text) const
 {
-    return m_services.calls && !text.trimmed().isEmpty() && !answerRunning() && !isDisposed();
+    return m_services.calls && !text.trimmed().isEmpty() && readiness.value().state == EChatReadiness::ready &&
+        !answerRunning() && !isDisposed();
+}
+
+void ChatController::showFailure(const QString &text) const
+{
+    if (m_services.showError && !m_registry.isDisposed())
+        m_services.showError(text);
+}
+
+void ChatController::openChat(const std::optional<QString> &chatId)
+{
+    ++m_loadGeneration;
+    ++m_checkGeneration;
+    m_failedChat.reset();
+    messages.set({});
+    proposals.set({});
+    listingChecks.set({});
+    if (panelOpen.value())
+        markChatRead(chatId);
+    if (openChatId.set(chatId))
+        rememberOpenChat(chatId);
+    QCoro::connect(loadChatMessages(), this, [] {});
+}
+
+QCoro::Task<void> ChatController::loadChatMessages()
+{
+    const std::optional<QString> chatId = openChatId.value();
+    if (!m_services.calls || !m_services.calls->loadChat || !chatId)
+        co_return;
+    const quint64 generation = m_loadGeneration;
+    QPointer<ChatController> self(this);
+    std::shared_ptr<ChatCalls> calls = m_services.calls;
+    std::optional<ChatWithMessages> loaded;
+    std::optional<QString> failure;
+    try {
+        loaded = co_await calls->loadChat(*chatId);
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    // Another chat was chosen meanwhile: this load is not shown.
+    if (!self || self->isDisposed() || m_loadGeneration != generation || openChatId.value() != chatId)
+        co_return;
+    if (failure) {
+        // One notice per chat that does not read, however often it is read again.
+        if (m_failedChat != chatId)
+            showFailure(*failure);
+        m_failedChat = chatId;
+        co_return;
+    }
+    m_failedChat.reset();
+    if (!loaded)
+        co_return;
+    messages.set(std::move(loaded->messages));
+    proposals.set(std::move(loaded->proposals));
+    co_await refreshListingChecks();
+}
+
+QCoro::Task<void> ChatController::refreshListingChecks()
+{
+    if (!m_services.calls || !m_services.calls->checkProposedListing)
+        co_return;
+    const quint64 generation = ++m_checkGeneration;
+    std::vector<ChatProposal> checked;
+    for (const ChatProposal &proposal : proposals.value())
+        if (proposal.actionName == QLatin1String("listing_save") && proposal.state != EChatProposalState::applied &&
+            proposal.state != EChatProposalState::invalid)
+            checked.push_back(proposal);
+    QPointer<ChatController> self(this);
+    std::shared_ptr<ChatCalls> calls = m_services.calls;
+    QMap<QString, ListingCheckOutcome> outcomes;
+    for (const ChatProposal &proposal : checked) {
+        std::optional<QString> failure;
+        try {
+            outcomes.insert(proposal.id, co_await calls->checkProposedListing(proposal.arguments));
+        } catch (const std::exception &error) {
+            failure = QString::fromUtf8(error.what());
+        }
+        if (!self || self->isDisposed() || m_checkGeneration != generation)
+            co_return;
+        if (failure) {
+            showFailure(*failure);
+            co_return;
+        }
+    }
+    listingChecks.set(std::move(outcomes));
+}
+
+QCoro::Task<void> ChatController::applyChatProposal(QString proposalId)
+{
+    if (!m_services.calls || !m_services.calls->applyProposal || applyingProposals.value().contains(proposalId))
+        co_return;
+    QMap<QString, QString> applying = applyingProposals.value();
+    applying.insert(proposalId, QString());
+    applyingProposals.set(applying);
+    QPointer<ChatController> self(this);
+    std::shared_ptr<ChatCalls> calls = m_services.calls;
+    auto progress = [self, proposalId](std::optional<int> done, std::optional<int> total, std::optional<QString> text) {
+        if (!self || self->isDisposed() || !self->applyingProposals.value().contains(proposalId))
+            return;
+        QString shown;
+        if (text && !text->isEmpty())
+            shown = *text;
+        else if (done && total && *total >= 1)
+            shown = QString::number(*done) + QLatin1Char('/') + QString::number(*total);
+        QMap<QString, QString> now = self->applyingProposals.value();
+        now.insert(proposalId, shown);
+        self->applyingProposals.set(now);
+    };
+    std::optional<QString> failure;
+    try {
+        co_await calls->applyProposal(proposalId, progress);
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!self || self->isDisposed())
+        co_return;
+    if (failure)
+        showFailure(*failure);
+    QMap<QString, QString> left = applyingProposals.value();
+    left.remove(proposalId);
+    applyingProposals.set(left);
+}
+
+void ChatController::refreshReadiness()
+{
+    if (!m_services.calls)
+        return;
+    try {
+        if (m_services.calls->readiness)
+            readiness.set(m_services.calls->readiness());
+        if (m_services.calls->modeCost)
+            modeCost.set(m_services.calls->modeCost());
+        if (m_services.calls->paidSourceStores)
+            paidSourceStores.set(m_services.calls->paidSourceStores());
+    } catch (const std::exception &error) {
+        showFailure(QString::fromUtf8(error.what()));
+    }
+}
+
+QCoro::Task<void> ChatController::reloadApps()
+{
+    if (!m_services.calls || !m_services.calls->listApps)
+        co_return;
+    QPointer<ChatController> self(this);
+    std::shared_ptr<ChatCalls> calls = m_services.calls;
+    std::optional<std::vector<TrackedApp>> listed;
+    std::optional<QString> failure;
+    try {
+        listed = co_await calls->listApps();
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!self || self->isDisposed())
+        co_return;
+    if (failure) {
+        showFailure(*failure);
+        co_return;
+    }
+    QHash<QString, TrackedApp> byId;
+    for (const TrackedApp &app : *listed)
+        byId.insert(app.id, app);
+    appsById.set(std::move(byId));
 }
 
 QCoro::Task<bool> ChatController::sendChatMessage(QString text)
@@ -189,7 +400,8 @@ QCoro::Task<bool> ChatController::sendChatMessage(QString text)
 
 void ChatController::retryAnswer()
 {
-    if (const auto chatId = openChatId.value(); chatId && m_services.calls && !answerRunning())
+    if (const auto chatId = openChatId.value();
+        chatId && m_services.calls && !answerRunning() && readiness.value().state == EChatReadiness::ready)
         startAnswer(*chatId);
 }
 
@@ -254,6 +466,8 @@ QCoro::Task<void> ChatController::reloadChatList()
         co_return;
     QPointer<ChatController> self(this);
     std::shared_ptr<ChatCalls> calls = m_services.calls;
+    const quint64 generation = m_loadGeneration;
+    const std::optional<QString> wasOpen = openChatId.value();
     std::optional<std::vector<Chat>> listed;
     std::optional<QString> failure;
     try {
@@ -263,10 +477,24 @@ QCoro::Task<void> ChatController::reloadChatList()
     }
     if (!self || self->isDisposed())
         co_return;
-    if (listed)
-        chats.set(std::move(*listed));
-    else if (failure && m_services.showError)
-        m_services.showError(*failure);
+    if (!listed) {
+        if (failure)
+            showFailure(*failure);
+        co_return;
+    }
+    chats.set(std::move(*listed));
+    // The open chat went (deleted elsewhere): the newest one shows instead. A chat chosen
+    // or made while the list was read is kept.
+    const auto &list = chats.value();
+    const bool listed_open =
+        wasOpen && std::any_of(list.begin(), list.end(), [&](const Chat &chat) { return chat.id == *wasOpen; });
+    if (wasOpen && !listed_open && generation == m_loadGeneration && openChatId.value() == wasOpen) {
+        openChat(list.empty() ? std::nullopt : std::optional<QString>(list.front().id));
+        co_return;
+    }
+    // A chat opened meanwhile loads by itself.
+    if (generation == m_loadGeneration)
+        co_await loadChatMessages();
 }
 
 QCoro::Task<void> ChatController::deleteChat(QString chatId)
@@ -276,10 +504,8 @@ QCoro::Task<void> ChatController::deleteChat(QString chatId)
     if (answeringChatId.value() == chatId)
         stopChatAnswer();
     markChatRead(chatId);
-    if (openChatId.value() == chatId) {
-        openChatId.set(std::nullopt);
-        rememberOpenChat(std::nullopt);
-    }
+    if (openChatId.value() == chatId)
+        openChat(std::nullopt);
     QPointer<ChatController> self(this);
     std::shared_ptr<ChatCalls> calls = m_services.calls;
     std::optional<QString> failure;

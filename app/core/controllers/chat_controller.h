@@ -5,6 +5,8 @@
 #include "app/core/records/screen_context.h"
 #include "app/core/util/reactive_value.h"
 
+#include <QHash>
+#include <QMap>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -28,6 +30,12 @@ struct ChatPanelPrefs
 };
 
 ChatPanelPrefs readChatPanelPrefs(const PreferencesAccess &preferences);
+
+// The app a reference names: an exact id or store id first, else the one app whose name
+// equals the trimmed reference in any case; none for no match or several.
+std::optional<TrackedApp> findAppByRef(const QHash<QString, TrackedApp> &apps, const QString &reference);
+// The found app's name, else the reference itself.
+QString appNameByRef(const QHash<QString, TrackedApp> &apps, const QString &reference);
 
 // The start of the assistant chat's controller: the panel's place in the window, the
 // open chat, the chats with an unread answer and what the user looks at. The chat's
@@ -62,8 +70,42 @@ public:
     ReactiveValue<std::vector<Chat>> chats;
     // The mode the next answer is made in.
     ReactiveValue<ChatMode> chatMode{ChatMode{true, true}};
+    // The open chat's messages in stored order, and its proposals.
+    ReactiveValue<std::vector<ChatMessage>> messages;
+    ReactiveValue<std::vector<ChatProposal>> proposals;
+    // Whether the Smart role can be asked.
+    ReactiveValue<ChatReadiness> readiness{ChatReadiness{}};
+    // The proposals whose apply runs, with its progress text.
+    ReactiveValue<QMap<QString, QString>> applyingProposals;
+    // Every tracked app and idea by id.
+    ReactiveValue<QHash<QString, TrackedApp>> appsById;
+    ReactiveValue<std::optional<ModeCost>> modeCost;
+    // The task queue's tasks, as the cards of applied proposals show the ones they started.
+    ReactiveValue<QList<TaskRecord>> tasks;
+    // The stores whose chosen data source is a module of a paid service.
+    ReactiveValue<std::set<EStore>> paidSourceStores;
+    // The store rules' checks of the open chat's "listing_save" proposals that are neither
+    // applied nor invalid, by proposal id.
+    ReactiveValue<QMap<QString, ListingCheckOutcome>> listingChecks;
 
-    // Whether the text can be sent now: not blank, no answer running, the chat stored.
+    // Shows the chat (none: a new, empty one): its messages load, "chat" is stored.
+    void openChat(const std::optional<QString> &chatId);
+    // Reads the open chat's messages and proposals again; a load overtaken by another
+    // choice of chat is dropped, a failure is an error notice.
+    QCoro::Task<void> loadChatMessages();
+    // Runs the proposal's action, once at a time per proposal; a failure that is not the
+    // action's own is an error notice, the proposal as it was.
+    QCoro::Task<void> applyChatProposal(QString proposalId);
+    void flipExpert() { setChatMode(ChatMode{!chatMode.value().expert, chatMode.value().tools}); }
+    void flipTools() { setChatMode(ChatMode{chatMode.value().expert, !chatMode.value().tools}); }
+    // Reads the readiness and the modes' cost again (at start and on settings changes).
+    void refreshReadiness();
+    QCoro::Task<void> reloadApps();
+    // Checks the proposed listings of the open chat again, one after another; a newer
+    // refresh or another chat drops this one, a failure is an error notice.
+    QCoro::Task<void> refreshListingChecks();
+
+    // Whether the text can be sent now: not blank, the chat ready, no answer running.
     bool canSend(const QString &text) const;
     // Stores the text in the open chat (a new chat when none is open or it is gone), makes
     // that chat the open one and starts its answer. False when nothing was stored: the
@@ -110,8 +152,13 @@ private:
     void startAnswer(const QString &chatId);
     void write(const std::function<void(PreferencesAccess &)> &step) const;
 
+    void showFailure(const QString &text) const;
+
     Services m_services;
     DisposablesRegistry m_registry;
+    quint64 m_loadGeneration = 0;
+    quint64 m_checkGeneration = 0;
+    std::optional<QString> m_failedChat;
     std::shared_ptr<CancelToken> m_runningAnswer;
 };
 

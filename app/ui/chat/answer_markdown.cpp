@@ -1,5 +1,14 @@
 #include "app/ui/chat/answer_markdown.h"
 
+#include "app/ui/core/theme_scope.h"
+
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextFragment>
+
+#include <cmath>
+
 namespace quorvel {
 
 AnswerMarkdown::AnswerMarkdown(LinkOpener opener, QWidget *parent) : QTextBrowser(parent), m_opener(std::move(opener))
@@ -10,6 +19,15 @@ AnswerMarkdown::AnswerMarkdown(LinkOpener opener, QWidget *parent) : QTextBrowse
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; }"));
+    QFont font = this->font();
+    font.setPixelSize(14);
+    setFont(font);
+    document()->setDocumentMargin(0);
     connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl &url) {
         if (opensLink(url) && m_opener)
             m_opener(url);
@@ -21,6 +39,71 @@ void AnswerMarkdown::setAnswer(const QString &markdown)
     document()->setMarkdown(
         markdown,
         QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub | QTextDocument::MarkdownNoHTML));
+    replaceImagesByText();
+    fitHeight();
+}
+
+void AnswerMarkdown::replaceImagesByText()
+{
+    // Collected first: replacing a fragment changes the blocks being walked.
+    struct Image
+    {
+        int position;
+        int length;
+        QString text;
+    };
+    QList<Image> images;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (!format.isImageFormat())
+                continue;
+            const QTextImageFormat image = format.toImageFormat();
+            QString text = image.stringProperty(QTextFormat::ImageAltText);
+            if (text.isEmpty())
+                text = image.stringProperty(QTextFormat::ImageTitle);
+            if (text.isEmpty())
+                text = image.name();
+            images.append(Image{fragment.position(), fragment.length(), text});
+        }
+    QTextCharFormat shown;
+    shown.setForeground(paletteTextSecondary(this));
+    for (auto it = images.crbegin(); it != images.crend(); ++it) {
+        QTextCursor cursor(document());
+        cursor.setPosition(it->position);
+        cursor.setPosition(it->position + it->length, QTextCursor::KeepAnchor);
+        cursor.insertText(it->text, shown);
+    }
+}
+
+void AnswerMarkdown::fitHeight()
+{
+    document()->setTextWidth(std::max(1, viewport()->width()));
+    const int height = int(std::ceil(document()->size().height())) + frameWidth() * 2 + 2;
+    if (height != this->height())
+        setFixedHeight(height);
+}
+
+QSize AnswerMarkdown::sizeHint() const
+{
+    return QSize(320, height());
+}
+
+void AnswerMarkdown::resizeEvent(QResizeEvent *event)
+{
+    QTextBrowser::resizeEvent(event);
+    fitHeight();
+}
+
+void AnswerMarkdown::showEvent(QShowEvent *event)
+{
+    QTextBrowser::showEvent(event);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Text, paletteText(this));
+    colours.setColor(QPalette::Link, paletteTarget(this));
+    setPalette(colours);
+    fitHeight();
 }
 
 bool AnswerMarkdown::opensLink(const QUrl &url)

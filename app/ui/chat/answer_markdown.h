@@ -25,7 +25,17 @@ public:
     // Empty bytes for every name: no image, style sheet or file is read.
     QVariant loadResource(int type, const QUrl &name) override;
 
+    QSize sizeHint() const override;
+
+protected:
+    // The whole answer shows at the width given: the feed scrolls, not the answer.
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void fitHeight();
+    // In place of each image its alternative text, else its title, else its address.
+    void replaceImagesByText();
     LinkOpener m_opener;
 };
 

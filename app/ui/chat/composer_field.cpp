@@ -11,7 +11,6 @@ ComposerField::ComposerField(QWidget *parent) : QPlainTextEdit(parent)
 {
     setTabChangesFocus(true);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(this, &QPlainTextEdit::textChanged, this, &ComposerField::fitHeight);
     fitHeight();
 }
@@ -39,14 +38,32 @@ void ComposerField::inputMethodEvent(QInputMethodEvent *event)
     QPlainTextEdit::inputMethodEvent(event);
 }
 
+void ComposerField::changeEvent(QEvent *event)
+{
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitHeight();
+}
+
+void ComposerField::resizeEvent(QResizeEvent *event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    // A narrower field wraps into more lines.
+    fitHeight();
+}
+
 void ComposerField::fitHeight()
 {
     int lines = 0;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
         lines += std::max(1, block.layout() ? block.layout()->lineCount() : 1);
     m_lines = std::clamp(lines, 1, maxLines);
+    // Below six lines the whole text shows: a scroll bar would only take room.
+    setVerticalScrollBarPolicy(lines > maxLines ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     const int margins = int(document()->documentMargin() * 2) + contentsMargins().top() + contentsMargins().bottom();
-    setFixedHeight(fontMetrics().lineSpacing() * m_lines + margins);
+    const int height = fontMetrics().lineSpacing() * m_lines + margins;
+    if (height != this->height() || minimumHeight() != maximumHeight())
+        setFixedHeight(height);
 }
 
 QCoro::Task<void> sendComposerText(ComposerField *field, std::function<QCoro::Task<bool>(QString)> send)

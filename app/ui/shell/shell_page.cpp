@@ -3,8 +3,9 @@
 #include "app/core/controllers/chat_controller.h"
 #include "app/core/services/service_container.h"
 #include "app/texts/translations.h"
+#include "app/ui/chat/chat_panel.h"
+#include "app/ui/core/desktop_opener.h"
 #include "app/ui/core/theme_scope.h"
-#include "app/ui/marks/empty_states.h"
 #include "app/ui/shared/translation_provider.h"
 #include "app/ui/shell/chat_toggle_button.h"
 #include "app/ui/shell/folded_rail.h"
@@ -14,10 +15,6 @@
 #include "app/ui/shell/sidebar_panel.h"
 #include "app/ui/shell/workspace_area.h"
 #include "app/ui/shell/workspace_page_controller.h"
-
-#include <QLabel>
-#include <QPainter>
-#include <QVBoxLayout>
 
 #include "platform/diagnostics/log.h"
 
@@ -74,7 +71,12 @@ ShellPage *ShellPage::build(ShellPageParts parts, QWidget *parent)
         followNarrowWindow(*area);
         return area;
     };
-    pieces.makeChatPanel = [](QWidget *parent) -> QWidget * { return new ChatPanelPlaceholder(parent); };
+    pieces.makeChatPanel = [chat](QWidget *parent) -> QWidget * {
+        ChatPanelActions actions;
+        actions.openAiSettings = [](QWidget *context) { openSettingsAt(context, ESettingsSection::ai); };
+        actions.openLink = [](const QUrl &url) { urlOpener()(url); };
+        return new ChatPanel(chat, actions, parent);
+    };
     pieces.makeChatToggle = [chat](QWidget *parent) -> QWidget * { return new ChatToggleButton(chat, parent); };
     *page = new ShellPage(std::move(parts), settings, std::move(pieces), parent);
     return *page;
@@ -101,24 +103,6 @@ ShellController *shellControllerOf(const QWidget *widget)
             return &page->shell();
     }
     return nullptr;
-}
-
-ChatPanelPlaceholder::ChatPanelPlaceholder(QWidget *parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("chatPanel"));
-    // The texts come from the provider above the column the frame makes it in.
-    m_notice = new EmptyState(AppIcon::chat, texts::uiTextsOf(this).shell().chatLater(), QString(), nullptr, this);
-    m_notice->setObjectName(QStringLiteral("chat/notInThisVersion"));
-    m_notice->messageLabel()->hide();
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->addWidget(m_notice);
-}
-
-void ChatPanelPlaceholder::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), paletteBackground(this));
 }
 
 std::function<QWidget *()> makeShellRoute(ServiceContainer &container, std::function<void(QWidget *page)> addApp)

@@ -9,7 +9,6 @@
 namespace quorvel {
 
 class ChatController;
-class EmptyState;
 class FrameSettings;
 class ShellController;
 
@@ -40,23 +39,6 @@ private:
 
 // The shell controller of the page at or above the widget, or null.
 ShellController *shellControllerOf(const QWidget *widget);
-
-// Where the chat panel will stand: until the chat has its screens, a notice in the middle
-// of the column says that it is not in this version yet.
-class ChatPanelPlaceholder : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit ChatPanelPlaceholder(QWidget *parent = nullptr);
-
-    EmptyState *notice() const { return m_notice; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    EmptyState *m_notice;
-};
 
 } // namespace quorvel
 

@@ -8,6 +8,8 @@
 #include "app/core/util/clock.h"
 #include "tests/app/ai/chat/answer_world.h"
 
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 using namespace quorvel;
@@ -169,6 +171,9 @@ TEST(ChatSending, TheContainersChatCallsStoreAndReportAnAnswerThatCannotRun)
         s.preferences = &preferences;
         s.showError = [&errors](const QString &text) { errors << text; };
         s.calls = container->make<ChatCalls>();
+        // The fresh settings have the AI off; this answer is to fail later, at its services.
+        EXPECT_EQ(s.calls->readiness().state, EChatReadiness::off);
+        s.calls->readiness = [] { return ChatReadiness{QStringLiteral("Stand-in"), EChatReadiness::ready}; };
         ChatController chat(std::move(s));
         ASSERT_TRUE(awaitTask(chat.sendChatMessage(QStringLiteral("Hello"))));
         ASSERT_TRUE(spinUntil([&] { return !chat.answerRunning(); }));
@@ -272,6 +277,8 @@ TEST(ChatSending, ARejectThatCannotBeWrittenIsANotice)
 TEST(ChatSending, AChatDeletedWhileTheMessageIsSentIsItsOwnNotice)
 {
     SendingWorld w;
+    // The first list is in: no reload of it is left to find the chat gone.
+    ASSERT_TRUE(spinUntil([&] { return w.chat->chats.value().size() == 1; }));
     w.chat->openChatId.set(w.chatId);
     const QString gone = w.chatId;
     // The chat goes after the look-up found it, inside the message's transaction.
@@ -281,7 +288,9 @@ TEST(ChatSending, AChatDeletedWhileTheMessageIsSentIsItsOwnNotice)
     });
     EXPECT_FALSE(w.send(QStringLiteral("Are you there?")));
     EXPECT_EQ(w.errors, QStringList{"The chat " + gone + " is gone"});
-    EXPECT_EQ(w.chat->openChatId.value(), gone); // the open chat stays as it was
+    // Once the list is read again, the gone chat gives way to a new one.
+    awaitTask(w.chat->reloadChatList());
+    EXPECT_EQ(w.chat->openChatId.value(), std::nullopt);
     EXPECT_FALSE(w.chat->answerRunning());
     EXPECT_EQ(sqliteShell(w.database.filePath(), "SELECT COUNT(*) FROM d_b_chat_message_items"), "0");
 }
@@ -307,4 +316,35 @@ TEST(ChatSending, TheChatListFollowsTheStoreOnceATurn)
     ASSERT_TRUE(spinUntil([&] { return w.chat->chats.value().size() == 2; }));
     EXPECT_EQ(w.chat->chats.value().front().id, second);
     ASSERT_TRUE(spinUntil([&] { return !w.chat->answerRunning(); }));
+}
+
+TEST(ChatSending, TheOpenChatAndThePanelComeBackAfterARestart)
+{
+    SendingWorld w;
+    w.chat->setChatPanelOpen(true);
+    w.chat->setChatPanelWidth(420);
+    w.chat->openChat(w.chatId);
+    const QString file = w.home.filePath(QString::fromLatin1(PreferenceStore::fileName));
+    QProcess jq;
+    jq.start(
+        QStringLiteral("jq"),
+        {QStringLiteral("-r"), QStringLiteral("[.chat.value, .chatOpen.value, .chatWidth.value] | join(\",\")"), file});
+    ASSERT_TRUE(jq.waitForFinished(20000));
+    EXPECT_EQ(QString::fromUtf8(jq.readAllStandardOutput()).trimmed(), w.chatId + QStringLiteral(",true,420"));
+
+    // A new controller over the same home: the same chat, open, at its width.
+    auto prefs = std::make_shared<PreferenceStore>(PreferenceStore::load(file));
+    PreferencesAccess again{prefs};
+    ChatController::Services s;
+    s.preferences = &again;
+    auto calls = std::make_shared<ChatCalls>();
+    calls->listChats = ListChatsUseCase{&w.store};
+    calls->loadChat = ChatWithMessagesUseCase{&w.store};
+    s.calls = calls;
+    ChatController restarted(std::move(s));
+    EXPECT_TRUE(restarted.panelOpen.value());
+    EXPECT_EQ(restarted.panelWidth.value(), 420.0);
+    EXPECT_EQ(restarted.openChatId.value(), w.chatId);
+    ASSERT_TRUE(spinUntil([&] { return restarted.messages.value().size() == 1; }));
+    EXPECT_EQ(restarted.messages.value().front().content, QStringLiteral("How is my app doing?"));
 }

@@ -67,8 +67,10 @@ TEST(AnswerMarkdown, OutsideTextNeverBecomesMarkupOrLoadsAnything)
         {"<script>alert(1)</script>", "<script>alert(1)</script>"},
         {"<b>bold</b> & more", "<b>bold</b> & more"},
         {"<img src=\"" + pictureUrl + "\">", "<img src=\"" + pictureUrl + "\">"},
-        {"![pic](" + pictureUrl + ")", ""},
-        {"![pic](seen.png)", ""},
+        // In an image's place its alternative text; the reader keeps no image without one.
+        {"![pic](" + pictureUrl + ")", "pic"},
+        {"![pic](seen.png \"The title\")", "pic"},
+        {"![](seen.png)", ""},
         {"**Strong** words", "Strong words"},
     };
     for (const auto &c : cases) {

@@ -23,6 +23,7 @@
 #include "app/ui/shell/folded_rail.h"
 #include "app/ui/shell/frame_settings.h"
 #include "app/ui/shell/shell_controller.h"
+#include "app/ui/chat/chat_panel.h"
 #include "app/ui/shell/shell_page.h"
 #include "app/ui/shell/sidebar_footer.h"
 #include "app/ui/shell/task_status.h"
@@ -549,9 +550,9 @@ TEST(ShellPage, ChatToggleShowsUnseenAnswersAndOpensAndClosesTheChat)
     EXPECT_FALSE(chat.panelOpen.value());
 }
 
-// Until the chat has its screens its column says so, in the window's language, beside the
-// workspace and over it.
-TEST(ShellPage, ChatColumnSaysTheChatIsNotInThisVersionYet)
+// The chat's column holds the chat panel, in the window's language, beside the workspace
+// and over it.
+TEST(ShellPage, ChatColumnShowsTheChatPanelInTheWindowsLanguage)
 {
     struct Case
     {
@@ -561,9 +562,9 @@ TEST(ShellPage, ChatColumnSaysTheChatIsNotInThisVersionYet)
         const char *text;
     };
     const Case cases[] = {
-        {texts::AppLocale::en, 1400, true, "The assistant chat is not in this version yet"},
-        {texts::AppLocale::ru, 1400, true, "Чата с ассистентом в этой версии пока нет"},
-        {texts::AppLocale::en, 1100, false, "The assistant chat is not in this version yet"},
+        {texts::AppLocale::en, 1400, true, "Ask about your apps"},
+        {texts::AppLocale::ru, 1400, true, "Спросите о ваших приложениях"},
+        {texts::AppLocale::en, 1100, false, "Ask about your apps"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -573,14 +574,15 @@ TEST(ShellPage, ChatColumnSaysTheChatIsNotInThisVersionYet)
         ASSERT_TRUE(session.show(c.width));
         QTest::keyClick(session.window.widget(), Qt::Key_J, Qt::ControlModifier);
         EXPECT_EQ(session.page->currentLayout().chatInline, c.inlineChat);
-        auto *standIn = qobject_cast<ChatPanelPlaceholder *>(session.page->chatPiece());
-        ASSERT_NE(standIn, nullptr);
+        auto *panel = qobject_cast<ChatPanel *>(session.page->chatPiece());
+        ASSERT_NE(panel, nullptr);
         QLabel *title = nullptr;
-        for (QLabel *label : standIn->findChildren<QLabel *>())
-            if (label->text().contains(QString::fromUtf8(c.text).toHtmlEscaped()))
-                title = label;
-        ASSERT_NE(title, nullptr);
-        ASSERT_TRUE(title->isVisible());
+        ASSERT_TRUE(spinUntil([&] {
+            for (QLabel *label : panel->findChildren<QLabel *>())
+                if (label->isVisible() && label->text() == QString::fromUtf8(c.text))
+                    title = label;
+            return title != nullptr;
+        }));
 
         // The words lie in the chat's column and are drawn there.
         QWidget *window = session.window.widget();
@@ -589,7 +591,7 @@ TEST(ShellPage, ChatColumnSaysTheChatIsNotInThisVersionYet)
         const QRect titleRect(title->mapTo(window, QPoint(0, 0)), title->size());
         EXPECT_TRUE(columnRect.contains(titleRect));
         const QImage shot = session.window.grab();
-        saveShot(shot, QStringLiteral("shell_chat_stand_in_%1").arg(c.width));
+        saveShot(shot, QStringLiteral("shell_chat_panel_%1").arg(c.width));
         const QRgb ground = shot.pixel(titleRect.topLeft());
         int ink = 0;
         for (int y = titleRect.top(); y <= titleRect.bottom(); ++y)

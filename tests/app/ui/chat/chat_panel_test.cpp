@@ -1,0 +1,561 @@
+// The chat panel as a new user meets it, over the real chat store on a SQLite file and the
+// real AI gateway asking a stand-in service on loopback: the welcome, a click on an example,
+// the thinking row, the read shown while it runs, the answer with its folded reads and its
+// cards; applying, rejecting and a confirmation before a removal, read back by sqlite3.
+#include "app/ai/chat/answer_run.h"
+#include "app/ai/chat/chat_queries.h"
+#include "app/ai/chat/chat_readiness.h"
+#include "app/ai/chat/listing_preview.h"
+#include "app/ai/chat/proposal_apply.h"
+#include "app/ai/clients/ai_gateway.h"
+#include "app/core/controllers/chat_controller.h"
+#include "app/core/tasks/cancel_token.h"
+#include "app/ui/chat/chat_composer.h"
+#include "app/ui/chat/chat_feed.h"
+#include "app/ui/chat/chat_look.h"
+#include "app/ui/chat/chat_panel.h"
+#include "app/ui/chat/composer_field.h"
+#include "app/ui/chat/composer_pieces.h"
+#include "app/ui/chat/proposal_card.h"
+#include "app/ui/controls/app_dialog.h"
+#include "app/ui/controls/pill_button.h"
+#include "app/ui/controls/round_icon_button.h"
+#include "app/ui/controls/square_icon_button.h"
+#include "app/ui/core/theme_scope.h"
+#include "app/ui/marks/hover_hint.h"
+#include "app/ui/shared/translation_provider.h"
+#include "tests/app/ai/clients/ai_standin.h"
+#include "tests/app/ui/controls/control_probes.h"
+#include "tests/support/await_task.h"
+#include "tests/support/test_support.h"
+
+#include <QCoroSignal>
+#include <QTest>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace quorvel::test;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+AiStandIn::Reply modelSays(const Json &answer)
+{
+    return AiStandIn::json(Json{{"choices", Json::array({{{"message", {{"content", answer.dump()}}}}})}});
+}
+
+Json proposal(const char *action, Json arguments, const char *why)
+{
+    return Json{{"action", action}, {"arguments", std::move(arguments)}, {"why", why}};
+}
+
+// The chat's world: the store, the stand-in as the Smart role, actions that record what
+// ran (a read waits at its gate), one App Store app.
+struct PanelWorld
+{
+    ScopedHome home;
+    LocalDatabase database{home.filePath(QStringLiteral("db.sqlite"))};
+    ChatStore store{database};
+    AiStandIn ai;
+    AppSettings settings;
+    AiGateway gateway{[this] { return settings; }, nullptr};
+    QStringList ran;
+    QTimer readGate;
+    std::unique_ptr<ChatController> chat;
+    QStringList errors;
+
+    explicit PanelWorld(EAiMode mode = EAiMode::ai)
+    {
+        readGate.setSingleShot(true);
+        AiConnection connection;
+        connection.id = QStringLiteral("main");
+        connection.service = EAiService::otherService;
+        connection.name = QStringLiteral("Stand-in");
+        connection.address = ai.address();
+        connection.context = 16384;
+        settings.aiMode = mode;
+        settings.aiConnections = {connection};
+        settings.aiSmart = AiRoleChoice{QStringLiteral("main"), QStringLiteral("m1"), EAiEffort::auto_};
+
+        auto runAction = [this](QString name, Json arguments, ActionCallContext) -> QCoro::Task<Json> {
+            if (name == QLatin1String("listing_check"))
+                co_return Json{
+                    {"violations", {{{"code", "nameTooLong"}, {"text", "The name is longer than 30 characters."}}}},
+                    {"warnings", {{{"code", "repeated"}, {"text", "A word stands twice."}}}}};
+            ran << name + QLatin1Char(' ') + QString::fromStdString(arguments.dump());
+            if (name == QLatin1String("keywords_list"))
+                co_await qCoro(&readGate, &QTimer::timeout);
+            co_return Json{{"added", 1}};
+        };
+        auto calls = std::make_shared<ChatCalls>();
+        calls->addUserMessage = AddUserMessageUseCase{&store};
+        calls->deleteChat = DeleteChatUseCase{&store};
+        calls->listChats = ListChatsUseCase{&store};
+        calls->loadChat = ChatWithMessagesUseCase{&store};
+        calls->rejectProposal = RejectChatProposalUseCase{&store};
+        calls->watchChanges = [this](QObject *context, std::function<void()> changed) {
+            auto *stream = new ChatChangeStream(store, context);
+            QObject::connect(stream, &ChatChangeStream::chatsChanged, context, [changed] { changed(); });
+        };
+        calls->answer = [this, runAction](QString chatId, ChatMode mode, std::shared_ptr<CancelToken> cancel,
+                                          std::function<void(AnswerProgress)> progress) {
+            AnswerServices s;
+            s.store = &store;
+            s.ask = [this](AiRequest request, std::shared_ptr<CancelToken> token) {
+                return askAi(gateway, std::move(request), std::move(token));
+            };
+            s.runAction = runAction;
+            s.paidModules = [](QString, Json) { return QStringList{}; };
+            return answerChat(s, std::move(chatId), mode, std::move(cancel), std::move(progress));
+        };
+        calls->applyProposal =
+            [this, runAction](QString id,
+                              ActionCallContext::Progress progress) -> QCoro::Task<std::optional<ChatProposal>> {
+            const ApplyChatProposalUseCase apply{&store, runAction};
+            co_return co_await apply(std::move(id), std::move(progress));
+        };
+        calls->checkProposedListing = [runAction](Json arguments) {
+            return previewOfListingProposal(runAction, std::move(arguments));
+        };
+        calls->readiness = [this] { return computeChatReadiness(settings); };
+        calls->listApps = []() -> QCoro::Task<std::vector<TrackedApp>> {
+            TrackedApp app;
+            app.id = QStringLiteral("a1");
+            app.name = QStringLiteral("Fitness Pro");
+            app.store = EStore::appStore;
+            co_return std::vector<TrackedApp>{app};
+        };
+        ChatController::Services services;
+        services.showError = [this](const QString &text) { errors << text; };
+        services.calls = calls;
+        chat = std::make_unique<ChatController>(std::move(services));
+        chat->setChatPanelOpen(true);
+    }
+    // The database runs its work in order: once a last read is back, the reads the
+    // controller started have ended too, before the file goes.
+    ~PanelWorld()
+    {
+        chat.reset();
+        awaitTask(store.listChats());
+        spinUntil([] { return false; }, std::chrono::milliseconds(20));
+    }
+    QString sql(const QString &query) { return sqliteShell(database.filePath(), query); }
+};
+
+struct Screen
+{
+    ThemedWindow window;
+    ChatPanel *panel = nullptr;
+    QStringList settingsOpened;
+
+    Screen(ChatController *chat, bool dark) : window(dark, false)
+    {
+        ChatPanelActions actions;
+        actions.openAiSettings = [this](QWidget *) { settingsOpened << QStringLiteral("ai"); };
+        // The panel is made inside the language's provider, as the frame makes it.
+        auto *provider = new texts::TranslationProvider(window.widget());
+        QWidget *holder = nullptr;
+        provider->setContentBuilder([&holder](const texts::Translations &) { return holder = new QWidget; });
+        auto *column = new QVBoxLayout(holder);
+        column->setContentsMargins(0, 0, 0, 0);
+        panel = new ChatPanel(chat, actions, holder);
+        column->addWidget(panel);
+        auto *layout = new QVBoxLayout(window.widget());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(provider);
+    }
+    bool show() { return window.show(QSize(420, 860)); }
+    template <typename W>
+    W *find(const QString &name) const
+    {
+        return panel->findChild<W *>(name);
+    }
+    AssistantMessageView *answer() const { return panel->findChild<AssistantMessageView *>(); }
+    ProposalCard *card(int index) const
+    {
+        const auto *view = answer();
+        return view && index < view->cards().size() ? view->cards()[index] : nullptr;
+    }
+    void click(QWidget *widget)
+    {
+        ASSERT_TRUE(widget);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    }
+};
+
+} // namespace
+
+TEST(ChatPanel, ANewUserAsksReadsTheAnswerAndAppliesOnlyWhatTheyPress)
+{
+    PanelWorld w;
+    const Json round1 = {{"reads", Json::array({{{"action", "keywords_list"}, {"arguments", {{"app", "a1"}}}}})},
+                         {"reply", ""},
+                         {"proposals", Json::array()}};
+    const Json round2 = {
+        {"reads", Json::array()},
+        {"reply", "**Fitness Pro** holds 3 keywords. <script>alert(1)</script>"},
+        {"proposals",
+         Json::array(
+             {proposal("keywords_star", {{"app", "a1"}, {"keywords", {{{"keyword", "run"}, {"market", "us"}}}}},
+                       "It ranks well."),
+              proposal("keywords_hide", {{"app", "a1"}, {"keywords", {{{"keyword", "x"}, {"market", "us"}}}}},
+                       "Noise."),
+              proposal("keywords_remove", {{"app", "a1"}, {"keywords", {{{"keyword", "old"}, {"market", "us"}}}}},
+                       "No one searches it."),
+              proposal("listing_save", {{"app", "a1"}, {"market", "us"}, {"name", std::string(31, 'A')}},
+                       "A longer name.")})}};
+    std::size_t asked = 0;
+    w.ai.setScenario([&](const AiStandIn::Request &) { return modelSays(asked++ == 0 ? round1 : round2); });
+
+    Screen screen(w.chat.get(), true);
+    ASSERT_TRUE(screen.show());
+    ASSERT_TRUE(spinUntil([&] { return screen.panel->findChild<ChatWelcome *>() != nullptr; }));
+    ChatWelcome *welcome = screen.panel->findChild<ChatWelcome *>();
+    ASSERT_EQ(welcome->examples().size(), 3);
+    screen.click(welcome->examples()[0]);
+
+    // The thinking row, then the read while it runs, then the answer.
+    ASSERT_TRUE(spinUntil([&] { return screen.find<ThinkingRow>(QStringLiteral("thinking")) != nullptr; }));
+    ASSERT_TRUE(spinUntil([&] { return w.ran.filter(QStringLiteral("keywords_list")).size() == 1; }));
+    ASSERT_TRUE(spinUntil([&] {
+        auto *row = screen.find<ThinkingRow>(QStringLiteral("thinking"));
+        return row && row->noteText() == QStringLiteral("Reading: Keywords · Fitness Pro");
+    }));
+    ComposerBox *box = screen.panel->composer()->box();
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->stopButton()->isVisible());
+    EXPECT_FALSE(box->sendButton()->isVisible());
+    w.readGate.start(0);
+    ASSERT_TRUE(spinUntil([&] { return screen.card(3) != nullptr; }));
+    EXPECT_EQ(screen.find<ThinkingRow>(QStringLiteral("thinking")), nullptr);
+    EXPECT_EQ(screen.panel->header()->shownTitle(), QStringLiteral("How is the app that is open doing?"));
+
+    // The owner's bubble on the selected fill; the answer's markup is text.
+    auto *bubble = screen.panel->findChild<OwnerMessageBubble *>();
+    ASSERT_TRUE(bubble);
+    // Scrolled up by the user, the feed stays where the bubble shows.
+    ASSERT_TRUE(spinUntil([&] { return screen.panel->feed()->verticalScrollBar()->maximum() > 100; }));
+    screen.panel->feed()->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    ASSERT_FALSE(screen.panel->feed()->followsBottom());
+    screen.panel->feed()->ensureWidgetVisible(bubble->bubble());
+    QApplication::processEvents();
+    const QRgb bubbleFill = screen.window.pixelOf(bubble->bubble(), QPointF(5, bubble->bubble()->height() / 2.0));
+    EXPECT_TRUE(nearColour(bubbleFill, over(paletteSelectedFill(bubble).rgba(), paletteBackground(bubble).rgba()), 3))
+        << colourText(bubbleFill).toStdString();
+    EXPECT_TRUE(screen.answer()->answer()->toPlainText().contains(QStringLiteral("<script>alert(1)</script>")));
+
+    // The reads fold open.
+    ReadsSection *reads = screen.answer()->reads();
+    ASSERT_TRUE(reads);
+    EXPECT_FALSE(reads->isUnfolded());
+    screen.click(reads->header());
+    ASSERT_TRUE(reads->isUnfolded());
+    ASSERT_EQ(reads->lines().size(), 1);
+    EXPECT_EQ(reads->lines()[0]->text(), QStringLiteral("Keywords · Fitness Pro"));
+
+    // Nothing ran of the proposals by itself: the apps and the one read.
+    EXPECT_EQ(w.ran.size(), 2);
+    EXPECT_EQ(w.sql("SELECT group_concat(state) FROM d_b_chat_proposal_items ORDER BY position"),
+              QStringLiteral("proposed,proposed,proposed,proposed"));
+
+    // Applied: its outcome line; a second press runs nothing twice.
+    ProposalCard *star = screen.card(0);
+    PillButton *apply = star->applyButton();
+    ASSERT_TRUE(apply);
+    screen.click(apply);
+    apply->click();
+    ASSERT_TRUE(spinUntil([&] { return screen.card(0)->footerText() == QStringLiteral("Applied · 1 added"); }));
+    EXPECT_EQ(w.ran.filter(QStringLiteral("keywords_star")).size(), 1);
+    EXPECT_EQ(w.sql("SELECT state FROM d_b_chat_proposal_items WHERE action_name = 'keywords_star'"),
+              QStringLiteral("applied"));
+    EXPECT_EQ(screen.card(0)->applyButton(), nullptr);
+
+    // Rejected: drawn faded, Apply still offered.
+    screen.click(screen.card(1)->rejectButton());
+    ASSERT_TRUE(spinUntil([&] { return screen.card(1)->proposal().state == EChatProposalState::rejected; }));
+    EXPECT_DOUBLE_EQ(screen.card(1)->opacity(), 0.65);
+    EXPECT_TRUE(screen.card(1)->applyButton());
+    EXPECT_EQ(w.sql("SELECT state FROM d_b_chat_proposal_items WHERE action_name = 'keywords_hide'"),
+              QStringLiteral("rejected"));
+
+    // A removal asks first; Cancel changes nothing.
+    ProposalCard *remove = screen.card(2);
+    EXPECT_TRUE(remove->badgeTexts().contains(QStringLiteral("removes data")));
+    screen.click(remove->applyButton());
+    ASSERT_TRUE(spinUntil([&] { return DialogLayer::openIn(screen.panel) != nullptr; }));
+    DialogLayer *dialog = DialogLayer::openIn(screen.panel);
+    EXPECT_EQ(dialog->dialog()->title(), QStringLiteral("Remove keywords?"));
+    auto *cancel = dialog->findChild<PillButton *>(QStringLiteral("cancelButton"));
+    screen.click(cancel);
+    ASSERT_TRUE(spinUntil([&] { return DialogLayer::openIn(screen.panel) == nullptr; }));
+    spinUntil([] { return false; }, std::chrono::milliseconds(50));
+    EXPECT_EQ(w.ran.filter(QStringLiteral("keywords_remove")).size(), 0);
+    EXPECT_EQ(w.sql("SELECT state FROM d_b_chat_proposal_items WHERE action_name = 'keywords_remove'"),
+              QStringLiteral("proposed"));
+
+    // The App Store name of 31 characters is over its 30.
+    auto *nameLabel = screen.card(3)->findChild<ChatText *>(QStringLiteral("argLabel/name"));
+    ASSERT_TRUE(nameLabel);
+    EXPECT_TRUE(nameLabel->text().endsWith(QStringLiteral(" 31/30"))) << nameLabel->text().toStdString();
+    EXPECT_EQ(nameLabel->colourRole(), &paletteScoreLow);
+    // Its store rules' check: the violation first, then the warning.
+    ASSERT_TRUE(spinUntil([&] { return !screen.card(3)->checkLines().isEmpty(); }));
+    EXPECT_EQ(screen.card(3)->checkLines(),
+              (QStringList{QStringLiteral("Store rules: 1 violation · 1 warning"),
+                           QStringLiteral("The name is longer than 30 characters."),
+                           QStringLiteral("A word stands twice.")}));
+    EXPECT_TRUE(screen.card(0)->checkLines().isEmpty()); // only a listing is checked
+
+    // The composer's border shows the focus.
+    box->field()->setFocus();
+    ASSERT_TRUE(spinUntil([&] { return box->field()->hasFocus(); }));
+    QApplication::processEvents();
+    const QRgb focused = screen.window.pixelOf(box, QPointF(box->width() / 2.0, 0.5));
+    const QRgb inside = screen.window.pixelOf(box, QPointF(box->width() / 2.0, 3.5));
+    EXPECT_TRUE(nearColour(inside, over(paletteFill(box).rgba(), paletteBackground(box).rgba()), 3))
+        << colourText(inside).toStdString();
+    EXPECT_FALSE(nearColour(focused, inside, 8)) << colourText(focused).toStdString();
+    box->field()->clearFocus();
+    ASSERT_TRUE(spinUntil([&] { return !box->field()->hasFocus(); }));
+    QApplication::processEvents();
+    // Without the focus the edge loses the strong border.
+    const QRgb unfocused = screen.window.pixelOf(box, QPointF(box->width() / 2.0, 0.5));
+    EXPECT_FALSE(nearColour(unfocused, focused, 8)) << colourText(unfocused).toStdString();
+    EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join('\n').toStdString();
+}
+
+TEST(ChatPanel, AFailedAnswerShowsInTheFeedAndRetryAsksAgain)
+{
+    PanelWorld w;
+    std::size_t asked = 0;
+    w.ai.setScenario([&](const AiStandIn::Request &) {
+        return asked++ == 0
+            ? AiStandIn::json(Json{{"error", {{"message", "no such model"}}}}, 400)
+            : modelSays(Json{{"reads", Json::array()}, {"reply", "Here."}, {"proposals", Json::array()}});
+    });
+    Screen screen(w.chat.get(), false);
+    ASSERT_TRUE(screen.show());
+    ComposerBox *box = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (box = screen.panel->composer()->box()) != nullptr; }));
+    box->field()->setFocus();
+    QTest::keyClicks(box->field(), QStringLiteral("   "));
+    QTest::keyClick(box->field(), Qt::Key_Return);
+    EXPECT_EQ(box->field()->toPlainText(), QStringLiteral("   ")); // blank: nothing goes
+    EXPECT_FALSE(box->sendButton()->isEnabled());
+    box->field()->clear();
+    QTest::keyClicks(box->field(), QStringLiteral("Why?"));
+    QTest::keyClick(box->field(), Qt::Key_Return);
+    EXPECT_TRUE(box->field()->toPlainText().isEmpty());
+    ASSERT_TRUE(spinUntil([&] { return screen.panel->findChild<FailureMessageView *>() != nullptr; }));
+    auto *failure = screen.panel->findChild<FailureMessageView *>();
+    EXPECT_EQ(failure->text()->colourRole(), &paletteScoreLow);
+    NoAnswerRow *row = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (row = screen.panel->findChild<NoAnswerRow *>()) != nullptr; }));
+    ASSERT_TRUE(spinUntil([&] { return row->retryButton()->isEnabled(); }));
+    screen.click(row->retryButton());
+    ASSERT_TRUE(spinUntil([&] { return screen.answer() != nullptr; }));
+    EXPECT_EQ(w.sql("SELECT group_concat(role) FROM d_b_chat_message_items ORDER BY position"),
+              QStringLiteral("user,failure,assistant"));
+}
+
+TEST(ChatPanel, WithTheAiOffTheNoticeLeadsToTheSettings)
+{
+    PanelWorld w(EAiMode::manual);
+    Screen screen(w.chat.get(), true);
+    ASSERT_TRUE(screen.show());
+    ChatNotReadyNotice *notice = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (notice = screen.panel->findChild<ChatNotReadyNotice *>()) != nullptr; }));
+    EXPECT_EQ(notice->title(), QStringLiteral("The AI is off"));
+    EXPECT_EQ(screen.panel->composer()->box(), nullptr);
+    ChatWelcome *welcome = screen.panel->findChild<ChatWelcome *>();
+    ASSERT_TRUE(welcome);
+    EXPECT_TRUE(welcome->examples().isEmpty());
+    screen.click(notice->settingsButton());
+    EXPECT_EQ(screen.settingsOpened, QStringList{QStringLiteral("ai")});
+}
+
+TEST(ChatPanel, TheToolsSwitchChangesWhatTheChipSays)
+{
+    PanelWorld w;
+    Screen screen(w.chat.get(), true);
+    ASSERT_TRUE(screen.show());
+    ComposerBox *box = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (box = screen.panel->composer()->box()) != nullptr; }));
+    EXPECT_EQ(box->chip()->eye(), AppIcon::eye);
+    EXPECT_EQ(box->chip()->hint()->text(), QStringLiteral("The AI sees: all apps"));
+    screen.click(box->toolsSwitch());
+    ASSERT_TRUE(spinUntil([&] { return !box->chip()->withData(); }));
+    EXPECT_EQ(box->chip()->eye(), AppIcon::hidden);
+    EXPECT_EQ(box->chip()->hint()->text(), QStringLiteral("The AI sees only: all apps — not the data of Quorvel"));
+    EXPECT_FALSE(box->toolsSwitch()->isOn());
+    EXPECT_EQ(box->toolsSwitch()->iconColour(), paletteMuted(box));
+}
+
+TEST(ChatPanel, TheSwitcherOpensAnotherChatAndAConfirmedDeleteLeavesNoRow)
+{
+    PanelWorld w;
+    const ChatMessage older =
+        awaitTask(AddUserMessageUseCase{&w.store}(std::nullopt, QStringLiteral("Older question"), Json::object()));
+    const ChatMessage newer =
+        awaitTask(AddUserMessageUseCase{&w.store}(std::nullopt, QStringLiteral("Newer question"), Json::object()));
+    w.chat->openChat(newer.chatId);
+    Screen screen(w.chat.get(), true);
+    ASSERT_TRUE(screen.show());
+    ASSERT_TRUE(spinUntil([&] { return screen.panel->header()->shownTitle() == QStringLiteral("Newer question"); }));
+    EXPECT_TRUE(screen.panel->header()->newChatButton()->isEnabled());
+
+    screen.click(screen.panel->header()->pickerButton());
+    ChatPickerLayer *picker = nullptr;
+    ASSERT_TRUE(
+        spinUntil([&] { return (picker = screen.panel->window()->findChild<ChatPickerLayer *>()) != nullptr; }));
+    // A new chat first, then the other chat (the open one is not listed).
+    QList<ChatListRow *> rows = picker->rows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0]->objectName(), QStringLiteral("chatPickerNew"));
+    EXPECT_EQ(rows[1]->objectName(), QStringLiteral("chatRow/") + older.chatId);
+    EXPECT_TRUE(picker->menu()->findChild<QWidget *>(QStringLiteral("chatAge/0")));
+
+    // The pointer over the row trades its time for the delete button.
+    QTest::mouseMove(rows[1], rows[1]->rect().center());
+    QEnterEvent enter(rows[1]->rect().center(), rows[1]->rect().center(),
+                      rows[1]->mapToGlobal(rows[1]->rect().center()));
+    QApplication::sendEvent(rows[1], &enter);
+    ASSERT_TRUE(rows[1]->deleteButton()->isVisible());
+    EXPECT_FALSE(rows[1]->timeLabel()->isVisible());
+    screen.click(rows[1]->deleteButton());
+    DialogLayer *dialog = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (dialog = DialogLayer::openIn(screen.panel)) != nullptr; }));
+    EXPECT_EQ(dialog->dialog()->title(), QStringLiteral("Delete the chat “Older question”?"));
+    screen.click(dialog->findChild<PillButton *>(QStringLiteral("confirmButton")));
+    ASSERT_TRUE(spinUntil([&] {
+        return w.sql("SELECT COUNT(*) FROM d_b_chat_items WHERE id = '" + older.chatId + "'") == QStringLiteral("0");
+    }));
+    EXPECT_EQ(w.sql("SELECT COUNT(*) FROM d_b_chat_message_items WHERE chat_id = '" + older.chatId + "'"),
+              QStringLiteral("0"));
+    EXPECT_EQ(w.chat->openChatId.value(), newer.chatId);
+
+    // A new chat: the welcome, the plus button off.
+    screen.click(screen.panel->header()->newChatButton());
+    ASSERT_TRUE(spinUntil([&] { return screen.panel->findChild<ChatWelcome *>() != nullptr; }));
+    EXPECT_EQ(screen.panel->header()->shownTitle(), QStringLiteral("New chat"));
+    EXPECT_FALSE(screen.panel->header()->newChatButton()->isEnabled());
+}
+
+TEST(ChatPanel, ALongChatShowsItsNewestPageAndTheEarlierOnesOnTheWayUp)
+{
+    PanelWorld w;
+    const ChatMessage first =
+        awaitTask(AddUserMessageUseCase{&w.store}(std::nullopt, QStringLiteral("Question 0"), Json::object()));
+    const int total = ChatFeed::pageSize * 2 + 10;
+    for (int i = 1; i < total; ++i)
+        awaitTask(w.store.storeChatMessage(first.chatId, QStringLiteral("m%1").arg(i),
+                                           i % 2 ? EChatRole::assistant : EChatRole::user,
+                                           QStringLiteral("Message %1").arg(i), Json::object(), {},
+                                           ChatMode{true, true}, {}, std::nullopt, QDateTime::currentDateTime()));
+    w.chat->openChat(first.chatId);
+    Screen screen(w.chat.get(), true);
+    ASSERT_TRUE(screen.show());
+    ChatFeed *feed = screen.panel->feed();
+    auto laidOut = [&] {
+        return screen.panel->findChildren<OwnerMessageBubble *>().size() +
+            screen.panel->findChildren<AssistantMessageView *>().size();
+    };
+    ASSERT_TRUE(spinUntil([&] { return laidOut() == ChatFeed::pageSize; }));
+    ASSERT_TRUE(spinUntil([&] { return feed->verticalScrollBar()->value() == feed->verticalScrollBar()->maximum(); }));
+    // Up to the top: the page before comes in, what was on screen stays in place.
+    feed->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    ASSERT_TRUE(spinUntil([&] { return laidOut() == 2 * ChatFeed::pageSize; }));
+    EXPECT_TRUE(spinUntil([&] { return feed->verticalScrollBar()->value() > 0; }));
+    feed->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    ASSERT_TRUE(spinUntil([&] { return laidOut() == total; }));
+}
+
+TEST(ChatPanel, BadStoredOrUnwritableMessagesAreANoticeAndLoseNothing)
+{
+    PanelWorld w;
+    const ChatMessage broken =
+        awaitTask(AddUserMessageUseCase{&w.store}(std::nullopt, QStringLiteral("Broken one"), Json::object()));
+    const ChatMessage fine =
+        awaitTask(AddUserMessageUseCase{&w.store}(std::nullopt, QStringLiteral("Fine one"), Json::object()));
+    w.sql("UPDATE d_b_chat_message_items SET payload = '[1]' WHERE chat_id = '" + broken.chatId + "'");
+    Screen screen(w.chat.get(), true);
+    ASSERT_TRUE(screen.show());
+
+    // The chat that does not read is one notice; the other chat opens.
+    w.chat->openChat(broken.chatId);
+    ASSERT_TRUE(spinUntil([&] { return w.errors.size() >= 1; }, std::chrono::seconds(5)));
+    ASSERT_EQ(w.errors.size(), 1) << w.errors.join('\n').toStdString();
+    EXPECT_TRUE(w.errors[0].contains(QStringLiteral("not a JSON object"))) << w.errors[0].toStdString();
+    w.chat->openChat(fine.chatId);
+    ASSERT_TRUE(spinUntil([&] { return screen.panel->findChild<OwnerMessageBubble *>() != nullptr; }));
+
+    // A write that fails: one notice, nothing written, the typed text back in the field.
+    w.sql("CREATE TRIGGER refuse BEFORE INSERT ON d_b_chat_message_items BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    ComposerBox *box = screen.panel->composer()->box();
+    ASSERT_TRUE(box);
+    box->field()->setFocus();
+    const QString typed = QStringLiteral("Emoji 🏃 & <b>bold</b> עברית");
+    box->field()->setPlainText(typed);
+    QTest::keyClick(box->field(), Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return w.errors.size() == 2; }));
+    EXPECT_TRUE(w.errors[1].contains(QStringLiteral("disk full")));
+    ASSERT_TRUE(spinUntil([&] { return box->field()->toPlainText() == typed; }));
+    EXPECT_EQ(w.sql("SELECT COUNT(*) FROM d_b_chat_message_items WHERE chat_id = '" + fine.chatId + "'"),
+              QStringLiteral("1"));
+
+    // Written again, the text is stored and shown as typed.
+    w.sql("DROP TRIGGER refuse");
+    w.ai.setScenario([](const AiStandIn::Request &) { return AiStandIn::Reply{.hold = true}; });
+    QTest::keyClick(box->field(), Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return screen.panel->findChildren<OwnerMessageBubble *>().size() == 2; }));
+    EXPECT_EQ(w.sql("SELECT content FROM d_b_chat_message_items WHERE chat_id = '" + fine.chatId +
+                    "' ORDER BY position DESC LIMIT 1"),
+              typed);
+    auto *shown = screen.panel->findChildren<OwnerMessageBubble *>().last()->findChild<ChatText *>(
+        QStringLiteral("chatBubbleText"));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->text(), typed);
+    w.chat->stopChatAnswer();
+}
+
+TEST(ChatPanel, AnAppliedCardListsTheTasksItStartedWhileTheyRun)
+{
+    PanelWorld w;
+    const ChatMessage question =
+        awaitTask(AddUserMessageUseCase{&w.store}(std::nullopt, QStringLiteral("Scan it"), Json::object()));
+    ChatProposal applied;
+    applied.id = QStringLiteral("p1");
+    applied.chatId = question.chatId;
+    applied.messageId = QStringLiteral("a1");
+    applied.actionName = QStringLiteral("scan_run");
+    applied.arguments = Json{{"app", "a1"}};
+    applied.state = EChatProposalState::applied;
+    applied.result = QStringLiteral(R"({"tasks": [{"id": "t1", "text": "Scan of 3 keywords"}], "added": 3})");
+    applied.updatedAt = QDateTime::currentDateTime();
+    awaitTask(w.store.storeChatMessage(question.chatId, QStringLiteral("a1"), EChatRole::assistant, "Started.", {}, {},
+                                       ChatMode{true, true}, {applied}, std::nullopt, applied.updatedAt));
+    TaskRecord task;
+    task.id = QStringLiteral("t1");
+    task.kind = ETaskKind::scan;
+    task.appId = QStringLiteral("a1");
+    task.app = QStringLiteral("Fitness Pro");
+    task.markets = {QStringLiteral("us")};
+    task.state = ETaskState::running;
+    w.chat->tasks.set({task});
+    w.chat->openChat(question.chatId);
+    Screen screen(w.chat.get(), false);
+    ASSERT_TRUE(screen.show());
+    ASSERT_TRUE(spinUntil([&] { return screen.card(0) != nullptr; }));
+    EXPECT_EQ(screen.card(0)->footerText(), QStringLiteral("Applied · Scan of 3 keywords"));
+    EXPECT_EQ(screen.card(0)->findChildren<ChatText *>(QStringLiteral("taskLine")).size(), 1);
+    task.state = ETaskState::done;
+    w.chat->tasks.set({task});
+    ASSERT_TRUE(spinUntil([&] {
+        const auto lines = screen.card(0)->findChildren<ChatText *>(QStringLiteral("taskLine"));
+        return std::none_of(lines.begin(), lines.end(), [](ChatText *line) { return line->isVisible(); });
+    }));
+}
