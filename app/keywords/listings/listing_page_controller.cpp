@@ -31,9 +31,11 @@ ListingPageController::ListingPageController(std::shared_ptr<WorkspaceController
     m_registry.add(&fetching);
     m_registry.add(&variantForListing);
     m_registry.add(watchSharedValue(m_workspace->marketCode, this, [this](const QString &) { load(); }));
-    if (m_services.listings)
-        m_registry.add(connect(m_services.listings, &ListingsStore::listingSaved, this,
-                               [this](const StoreListing &saved) { applySavedListing(saved); }));
+    if (!m_services.changes.listings)
+        m_services.changes.listings = m_services.listings;
+    if (m_services.changes.listings)
+        m_registry.add(
+            m_services.changes.subscribe(this, [this](const StoreListing &saved) { applySavedListing(saved); }));
     load();
 }
 
