@@ -271,14 +271,19 @@ void ListingPage::followListingChange()
     const std::optional<StoreListing> &listing = m_controller->listing.value();
     const QString key =
         listing ? listingKeyOfMarket(listing->marketCode) + QLatin1Char('|') + listing->marketCode : QString();
-    // Another listing, or nothing typed: start afresh. A change the user did not start here
-    // (a quiet read ending, a save elsewhere) keeps what was typed.
-    if (key != m_builtKey || !m_shown || typedTexts() == m_startTexts) {
+    if (key != m_builtKey || !m_shown || !m_name) {
         rebuildForListing();
         return;
     }
-    StoreListing shown = *listing;
-    m_shown = shown;
+    m_shown = *listing;
+    const ListingViewKey viewKey = listingViewKey(*listing, m_controller->variantForListing.value());
+    // A change the user did not start here (a quiet read ending, a save elsewhere) keeps
+    // what was typed; with nothing typed the editors start afresh from it.
+    if (viewKey != m_viewKey && typedTexts() == m_startTexts) {
+        restartEditors();
+        return;
+    }
+    m_viewKey = viewKey;
     refreshHeader();
     refreshDescriptionBox();
     refreshNumbers();
@@ -292,6 +297,7 @@ void ListingPage::restartEditors()
         return;
     }
     m_shown = *listing;
+    m_viewKey = listingViewKey(*listing, m_controller->variantForListing.value());
     m_startTexts = editorStartTexts(*listing, m_controller->variantForListing.value());
     m_name->setText(m_startTexts.name);
     m_subtitle->setText(m_startTexts.subtitle);
@@ -333,6 +339,7 @@ void ListingPage::buildEditors(const StoreListing &listing)
     const EStore store = storeOfMarketCode(listing.marketCode);
     const StoreFieldLimits limits = fieldLimitsOfStore(store);
     const auto &fields = texts::currentTranslations().fields();
+    m_viewKey = listingViewKey(listing, m_controller->variantForListing.value());
     m_startTexts = editorStartTexts(listing, m_controller->variantForListing.value());
     m_name = new ListingFieldEditor(nameFieldLabel(store), limits.name, 1, {}, m_fieldsColumn);
     m_name->setObjectName(QStringLiteral("listingNameEditor"));

@@ -86,6 +86,7 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::optional<StoreListing> m_shown; // the listing the editors started from
     TypedListingTexts m_startTexts;
+    ListingViewKey m_viewKey; // of the listing and variant the editors started from
     QString m_builtKey; // listing key and store the editors were built for
     bool m_wide = false;
     bool m_descriptionOpen = false;
