@@ -35,7 +35,7 @@ namespace quorvel::test {
 namespace {
 
 // The python store module copied into the home, paced at a millisecond so the calls
-// run on the real clock.
+// run on the real clock, given three seconds to answer.
 QString pacedStoreModule(const QString &home)
 {
     const QDir fixture(fixtureModule(QStringLiteral("python-store")));
@@ -45,7 +45,9 @@ QString pacedStoreModule(const QString &home)
         QFile::copy(fixture.filePath(QString::fromLatin1(name)), QDir(folder).filePath(QString::fromLatin1(name)));
     QFile manifest(QDir(folder).filePath(QStringLiteral("quorvel-module.json")));
     manifest.open(QIODevice::ReadOnly);
-    const QByteArray text = manifest.readAll().replace("\"every\": 1", "\"every\": 0.001");
+    const QByteArray text = manifest.readAll()
+                                .replace("\"every\": 1", "\"every\": 0.001")
+                                .replace("\"answerLimit\": 10", "\"answerLimit\": 3");
     manifest.close();
     manifest.open(QIODevice::WriteOnly | QIODevice::Truncate);
     manifest.write(text);
