@@ -300,6 +300,34 @@ TEST(ListingPageController, ReadsFromTheStoreOncePerKeyAndTellsWhatWentWrong)
     }
 }
 
+TEST(ListingPageController, ANoticeThatFailsStillLetsTheReadsKeyGo)
+{
+    ListingPageWorld world;
+    ASSERT_TRUE(world.isReady());
+    const TrackedApp app = world.addApp("a1", QStringLiteral("1999"), EStore::googlePlay, {"gp-de"});
+    awaitTask(world.listings().saveListing(storedListing("a1", "gp-de", readBefore)));
+    auto workspace = world.openWorkspace(app);
+    workspace->selectMarket("gp-de");
+    auto page = world.openPage(workspace);
+    ASSERT_TRUE(spinUntil([&] { return page->listing.value().has_value(); }));
+    ASSERT_TRUE(world.settle(*page));
+    // Whatever shows the notices breaks on the no-page notice.
+    const QMetaObject::Connection breaking =
+        QObject::connect(&world.container->resolve<NoticeService>(), &NoticeService::noticeRequested,
+                         [](const Notice &) { throw std::runtime_error("the notices are gone"); });
+
+    EXPECT_THROW(awaitTask(page->readListingFromStore()), std::runtime_error);
+    QObject::disconnect(breaking);
+    EXPECT_TRUE(page->keysBeingFetched.isEmpty());
+    EXPECT_FALSE(page->fetching.value());
+    // The next read runs: the key did not stay behind.
+    const qsizetype before = world.listingRequests().size();
+    awaitTask(page->readListingFromStore());
+    EXPECT_EQ(world.listingRequests().size(), before + 1);
+    page->dispose();
+    workspace->dispose();
+}
+
 TEST(ListingPageController, ASecondReadOfTheSameListingWhileOneRunsAsksNothing)
 {
     ListingPageWorld world;
