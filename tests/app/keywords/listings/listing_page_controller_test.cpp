@@ -435,4 +435,23 @@ TEST(ListingPageRows, TheContainerMakesThePageAndItsOperations)
     EXPECT_EQ(read->keywords, QStringLiteral("other"));
     EXPECT_FALSE(read->keywordsFrom) << "a typed keyword field no longer came from the store";
     EXPECT_EQ(read->readAt, afterFetch->readAt) << "the read time stays as stored";
+
+    // The change stream hands on every save, the bundle's own among them.
+    QObject context;
+    std::vector<QString> saved;
+    bundle->changes.subscribe(&context, [&](const StoreListing &listing) { saved.push_back(listing.keywords); });
+    typed.keywords = "streamed";
+    awaitTask(bundle->save(typed));
+    ASSERT_TRUE(spinUntil([&] { return !saved.empty(); }));
+    EXPECT_EQ(saved, std::vector<QString>{"streamed"});
+    EXPECT_TRUE(world.container->make<ListingChangeStream>()->listings);
+
+    // One source asked for the listing: the store's texts, none for an app it lacks.
+    const auto fromSource = world.container->make<ListingFromSourceUseCase>();
+    ASSERT_TRUE(fromSource);
+    const ListingSourceOf source = world.container->make<FetchStoreListingUseCase>()->listingSource;
+    const std::optional<ListingAnswer> answer = awaitTask((*fromSource)(source("us"), "1006", "us"));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->name, QStringLiteral("Budget Buddy"));
+    EXPECT_FALSE(awaitTask((*fromSource)(source("us"), "1999", "us")));
 }
