@@ -67,6 +67,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // A theme taking the page over colours its texts again.
+    void changeEvent(QEvent *event) override;
 
 private:
     void rebuildForListing();
