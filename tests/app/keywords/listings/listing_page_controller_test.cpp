@@ -160,28 +160,37 @@ TEST(ListingPageController, SavesTheTypedTextsByTheStoresRules)
 
 TEST(ListingPageController, AFailingWriteTellsAndKeepsTheVariantAndTheRow)
 {
-    ListingPageWorld world;
-    ASSERT_TRUE(world.isReady());
-    const TrackedApp app = world.addApp("a1", QStringLiteral("1006"), EStore::appStore, {"us"});
-    awaitTask(world.listings().saveListing(storedListing("a1", "us", readBefore)));
-    auto workspace = world.openWorkspace(app);
-    auto page = world.openPage(workspace);
-    ASSERT_TRUE(spinUntil([&] { return page->listing.value().has_value(); }));
-    ShownListingVariant shown;
-    shown.marketCode = "us";
-    shown.variant.name = "Tried";
-    page->variantForListing.set(shown);
-    const nlohmann::json before = world.rows("SELECT * FROM d_b_listing_items");
-    world.refuseWrites();
+    const std::vector<std::pair<const char *, void (ListingPageWorld::*)()>> failures{
+        {"a database that takes no writes", &ListingPageWorld::refuseWrites},
+        {"a write refused by a trigger", &ListingPageWorld::failListingWrites},
+    };
+    for (const auto &[what, fail] : failures) {
+        SCOPED_TRACE(what);
+        ListingPageWorld world;
+        ASSERT_TRUE(world.isReady());
+        const TrackedApp app = world.addApp("a1", QStringLiteral("1006"), EStore::appStore, {"us"});
+        awaitTask(world.listings().saveListing(storedListing("a1", "us", readBefore)));
+        auto workspace = world.openWorkspace(app);
+        auto page = world.openPage(workspace);
+        ASSERT_TRUE(spinUntil([&] { return page->listing.value().has_value(); }));
+        ShownListingVariant shown;
+        shown.marketCode = "us";
+        shown.variant.name = "Tried";
+        page->variantForListing.set(shown);
+        const nlohmann::json before = world.rows("SELECT * FROM d_b_listing_items");
+        (world.*fail)();
 
-    EXPECT_FALSE(awaitTask(page->saveEditedListing({"New name", "Sub", "a,b", ""})));
-    EXPECT_EQ(world.noticesOf(NoticeKind::error).size(), 1u);
-    EXPECT_TRUE(world.noticesOf(NoticeKind::success).empty());
-    EXPECT_EQ(page->variantForListing.value(), shown);
-    EXPECT_EQ(world.rows("SELECT * FROM d_b_listing_items"), before);
-    EXPECT_EQ(world.rows("PRAGMA integrity_check"), R"([{"integrity_check": "ok"}])"_json);
-    page->dispose();
-    workspace->dispose();
+        EXPECT_FALSE(awaitTask(page->saveEditedListing({"New name", "Sub", "a,b", ""})));
+        ASSERT_EQ(world.noticesOf(NoticeKind::error).size(), 1u);
+        EXPECT_FALSE(world.noticesOf(NoticeKind::error)[0].text.isEmpty());
+        EXPECT_TRUE(world.noticesOf(NoticeKind::success).empty());
+        EXPECT_EQ(page->variantForListing.value(), shown);
+        EXPECT_EQ(page->listing.value()->name, QStringLiteral("Budget Buddy")) << "the shown listing stays";
+        EXPECT_EQ(world.rows("SELECT * FROM d_b_listing_items"), before);
+        EXPECT_EQ(world.rows("PRAGMA integrity_check"), R"([{"integrity_check": "ok"}])"_json);
+        page->dispose();
+        workspace->dispose();
+    }
 }
 
 TEST(ListingPageController, WithoutAListingASaveDoesNothing)

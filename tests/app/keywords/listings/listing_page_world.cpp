@@ -191,6 +191,18 @@ void ListingPageWorld::refuseWrites()
         .waitForFinished();
 }
 
+void ListingPageWorld::failListingWrites()
+{
+    container->resolve<LocalDatabase>()
+        .run([](SqliteSession &s) {
+            for (const char *when : {"INSERT", "UPDATE"})
+                s.execute(QStringLiteral("CREATE TRIGGER refuse_listing_%1 BEFORE %1 ON d_b_listing_items "
+                                         "BEGIN SELECT RAISE(ABORT, 'the disk refused the listing'); END")
+                              .arg(QLatin1String(when)));
+        })
+        .waitForFinished();
+}
+
 std::vector<Notice> ListingPageWorld::noticesOf(NoticeKind kind) const
 {
     std::vector<Notice> found;
