@@ -2,9 +2,14 @@
 #include "app/keywords/listings/listing_page_controller.h"
 #include "app/keywords/listings/listing_page_rows.h"
 #include "tests/app/keywords/listings/listing_page_world.h"
+#include "app/sources/runtime/module_manager.h"
+#include "platform/desktop/launch/program_search.h"
+#include "tests/app/sources/fake_store.h"
 #include "tests/support/await_task.h"
 
+#include <QFile>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -335,6 +340,53 @@ TEST(ListingPageController, ANoticeThatFailsStillLetsTheReadsKeyGo)
     EXPECT_EQ(world.listingRequests().size(), before + 1);
     page->dispose();
     workspace->dispose();
+}
+
+// A module whose answer to a listing request holds no "listing": the answer check's
+// error, said once; nothing stored, the listing as before.
+TEST(ListingPageController, AnAnswerWithoutAListingIsRefusedAndNothingIsStored)
+{
+    ListingPageWorld world;
+    ASSERT_TRUE(world.isReady());
+    QTemporaryDir folder;
+    ASSERT_TRUE(QFile::copy(fixtureModule(QStringLiteral("behaviours/behave.py")), folder.filePath("behave.py")));
+    QFile manifest(folder.filePath("quorvel-module.json"));
+    ASSERT_TRUE(manifest.open(QIODevice::WriteOnly));
+    // "logs" answers {"hints": [...]} whatever it is asked.
+    manifest.write(R"({"format": "quorvel-module", "version": 1,
+      "module": {"id": "wordless", "name": "Wordless", "version": "1", "description": "Answers beside the point."},
+      "run": {"command": ["python3", "behave.py", "logs"]},
+      "reads": {"stores": ["appStore"], "operations": ["listing"]}, "limit": {"every": 0.001}})");
+    manifest.close();
+    ModuleManager manager([](QString) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; },
+                          launch::searchFolders(qEnvironmentVariable("PATH")));
+    awaitTask(manager.applySettings({{"wordless", folder.path(), {}, std::nullopt}}, {}));
+    ASSERT_TRUE(manager.source("wordless"));
+
+    const TrackedApp app = world.addApp("a1", QStringLiteral("1006"), EStore::appStore, {"us"});
+    const StoreListing stored = storedListing("a1", "us", readBefore);
+    awaitTask(world.listings().saveListing(stored));
+    auto workspace = world.openWorkspace(app);
+    ListingPageServices services;
+    services.notices = &world.container->resolve<NoticeService>();
+    services.listings = &world.listings();
+    services.listingSource = [&manager](const QString &) { return ResolvedSource(manager.source("wordless")); };
+    auto page = std::make_shared<ListingPageController>(workspace, services);
+    ASSERT_TRUE(world.settle(*page));
+    const nlohmann::json before = world.rows("SELECT * FROM d_b_listing_items");
+
+    awaitTask(page->readListingFromStore());
+    const std::vector<Notice> errors = world.noticesOf(NoticeKind::error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].text.contains(QStringLiteral("listing")) &&
+                errors[0].text.contains(QStringLiteral("missing")))
+        << errors[0].text.toStdString();
+    EXPECT_EQ(world.rows("SELECT * FROM d_b_listing_items"), before);
+    EXPECT_EQ(page->listing.value(), stored);
+    EXPECT_FALSE(page->fetching.value());
+    page->dispose();
+    workspace->dispose();
+    awaitTask(manager.stopModuleManager());
 }
 
 TEST(ListingPageController, ASecondReadOfTheSameListingWhileOneRunsAsksNothing)
