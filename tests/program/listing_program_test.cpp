@@ -253,7 +253,6 @@ QString clipboardText(const XDisplay &display)
 // Places on the 1280 x 800 window (no frame), the App Store page at its narrow width.
 const QRect workspaceArea(265, 0, 1015, 800);
 const QPoint firstAppRow(120, 140);
-const QPoint secondAppRow(120, 205);
 const QPoint listingTab(806, 26);
 const QPoint nameField(560, 165);
 const QRect nameCounter(790, 136, 70, 16);
@@ -407,7 +406,7 @@ TEST(ListingProgram, TypingWhileTheQuietReadIsDelayedKeepsEveryCharacter)
     ASSERT_TRUE(settles(display, shot, shell));
     // Every listing read from now on answers after three seconds.
     home.store().plan(QJsonObject{{"delay", 3.0}, {"count", 4}});
-    clickAt(display, secondAppRow);
+    clickAt(display, firstAppRow);
     ASSERT_TRUE(shows(display, shot, [&](const QImage &now) {
         return now.copy(workspaceArea) != shell.copy(workspaceArea);
     })) << "no page for the app";
@@ -415,15 +414,17 @@ TEST(ListingProgram, TypingWhileTheQuietReadIsDelayedKeepsEveryCharacter)
     ASSERT_TRUE(shows(display, shot, [&](const QImage &now) {
         return hasInk(now, nameCounter, buildAppTheme(false, false).palette.rgba(PaletteRole::muted) | 0xFF000000u);
     })) << "no name editor";
-    EXPECT_EQ(nameOf("a2"), QString()) << "the read is still under way";
+    EXPECT_EQ(nameOf("a1"), QString()) << "the read is still under way";
     clickAt(display, nameField);
     pressKey(display, QStringLiteral("End"));
     typeText(display, QStringLiteral(" Zq"));
-    ASSERT_EQ(nameOf("a2"), QString()) << "the typing came after the read had ended";
-    ASSERT_TRUE(spinUntil([&] { return nameOf("a2") == QStringLiteral("Coin Count"); }, std::chrono::seconds(30)));
+    ASSERT_EQ(nameOf("a1"), QString()) << "the typing came after the read had ended";
+    // The read's listing is stored; the page keeps what was typed over it.
+    ASSERT_TRUE(spinUntil([&] { return nameOf("a1") == QStringLiteral("Budget Buddy"); }, std::chrono::seconds(30)))
+        << "the store was asked: " << home.requestLines().join(QStringLiteral("; ")).toStdString();
     QImage page;
     ASSERT_TRUE(settles(display, shot, page));
     clickAt(display, saveButton);
-    ASSERT_TRUE(spinUntil([&] { return nameOf("a2") == QStringLiteral("Coin Count Zq"); }))
-        << nameOf("a2").toStdString();
+    ASSERT_TRUE(spinUntil([&] { return nameOf("a1") == QStringLiteral("Budget Buddy Zq"); }))
+        << nameOf("a1").toStdString();
 }

@@ -1,4 +1,6 @@
 #include "app/core/db/keyword_stores.h"
+#include "app/core/db/local_database.h"
+#include "app/core/db/sqlite_session.h"
 #include "app/keywords/listings/listing_page_controller.h"
 #include "app/keywords/listings/listing_page_rows.h"
 #include "tests/app/keywords/listings/listing_page_world.h"
@@ -12,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <future>
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -389,6 +393,28 @@ TEST(ListingPageController, AnAnswerWithoutAListingIsRefusedAndNothingIsStored)
     awaitTask(manager.stopModuleManager());
 }
 
+// The page's own read shows what it read even while the workspace counts as hidden (its
+// change event then only queues a load for later).
+TEST(ListingPageController, ItsOwnReadIsShownWhileTheWorkspaceCountsAsHidden)
+{
+    ListingPageWorld world;
+    ASSERT_TRUE(world.isReady());
+    const TrackedApp app = world.addApp("a1", QStringLiteral("1006"), EStore::appStore, {"us"});
+    StoreListing stored = storedListing("a1", "us", readBefore);
+    stored.name = QStringLiteral("Typed long ago");
+    awaitTask(world.listings().saveListing(stored));
+    auto workspace = world.openWorkspace(app);
+    auto page = world.openPage(workspace);
+    ASSERT_TRUE(world.settle(*page));
+    workspace->setWorkspaceActive(false);
+    awaitTask(page->readListingFromStore());
+    ASSERT_TRUE(page->listing.value());
+    EXPECT_EQ(page->listing.value()->name, QStringLiteral("Budget Buddy"));
+    EXPECT_EQ(page->listing.value()->marketCode, QStringLiteral("us"));
+    page->dispose();
+    workspace->dispose();
+}
+
 TEST(ListingPageController, ASecondReadOfTheSameListingWhileOneRunsAsksNothing)
 {
     ListingPageWorld world;
@@ -466,8 +492,15 @@ TEST(ListingPageController, OnlyTheLastOfTwoMarketChangesIsShown)
         if (listing)
             shown.push_back(listing->name);
     });
+    // The database answers neither read before both changes are made: the first answer
+    // then comes after the second change, as on a busy disk.
+    std::promise<void> gate;
+    const std::shared_future<void> opened = gate.get_future().share();
+    QFuture<void> held = world.container->resolve<LocalDatabase>().run([opened](SqliteSession &) { opened.wait(); });
     workspace->selectMarket("de");
     workspace->selectMarket("fr");
+    gate.set_value();
+    held.waitForFinished();
     ASSERT_TRUE(spinUntil([&] { return page->listing.value()->marketCode == "fr"; }));
     awaitTask(page->load());
     EXPECT_EQ(shown, std::vector<QString>{"Name in fr"});
