@@ -395,16 +395,24 @@ void checkKeywordFieldUse(CheckPass &pass, bool anyPaying)
     }
 }
 
-int countPhraseInText(const QString &phrase, const QString &text, PhraseMatchCache &cache)
+// The text's keys and squeezed form, looked up once for all the phrases counted in it:
+// a long description is then not hashed again for each phrase.
+struct CountedText
+{
+    const QStringList &keys;
+    const QString &squeezed;
+};
+
+int countPhraseInText(const QString &phrase, const CountedText &text, PhraseMatchCache &cache)
 {
     if (cache.isUnspacedScriptText(phrase)) {
         const QString &needle = cache.squeezedTextOf(phrase);
-        return needle.isEmpty() ? 0 : int(cache.squeezedTextOf(text).count(needle));
+        return needle.isEmpty() ? 0 : int(text.squeezed.count(needle));
     }
     const QStringList &keys = cache.matchKeysOf(phrase);
     if (keys.isEmpty())
         return 0;
-    const QStringList &textKeys = cache.matchKeysOf(text);
+    const QStringList &textKeys = text.keys;
     int count = 0;
     for (qsizetype start = 0; start + keys.size() <= textKeys.size(); ++start) {
         qsizetype i = 0;
@@ -425,8 +433,9 @@ void checkOveruse(CheckPass &pass)
         int count;
     };
     QList<Counted> frequent;
+    const CountedText text{pass.cache.matchKeysOf(description), pass.cache.squeezedTextOf(description)};
     for (const MeasuredPhrase &measured : pass.input.measuredPhrases) {
-        const int count = countPhraseInText(measured.phrase, description, pass.cache);
+        const int count = countPhraseInText(measured.phrase, text, pass.cache);
         if (count >= 7)
             frequent.append({measured.phrase, count});
     }

@@ -31,9 +31,11 @@ ListingPageController::ListingPageController(std::shared_ptr<WorkspaceController
     m_registry.add(&fetching);
     m_registry.add(&variantForListing);
     m_registry.add(watchSharedValue(m_workspace->marketCode, this, [this](const QString &) { load(); }));
-    if (m_services.listings)
-        m_registry.add(connect(m_services.listings, &ListingsStore::listingSaved, this,
-                               [this](const StoreListing &saved) { applySavedListing(saved); }));
+    if (!m_services.changes.listings)
+        m_services.changes.listings = m_services.listings;
+    if (m_services.changes.listings)
+        m_registry.add(
+            m_services.changes.subscribe(this, [this](const StoreListing &saved) { applySavedListing(saved); }));
     load();
 }
 
@@ -127,6 +129,11 @@ QCoro::Task<void> ListingPageController::readListingFromStore(bool quiet)
     try {
         auto fetching = fetchStoreListing(*m_services.listings, m_services.listingSource, *app, market);
         const std::optional<StoreListing> read = co_await fetching;
+        // Shown at once when the market still has this listing: the save's change event
+        // does the same, but not while the workspace counts as hidden.
+        if (read && alive.lock() && *alive.lock() && listingKeyOfMarket(m_workspace->marketCode.value()) == key &&
+            m_workspace->openApp.value() && m_workspace->openApp.value()->id == app->id)
+            listing.set(copyListingToMarket(*read, m_workspace->marketCode.value()));
         if (!read && !quiet && notices) {
             const EStore store = storeOfMarketCode(market);
             const QString text = texts::currentTranslations().listing().messages().noPage(

@@ -4,6 +4,7 @@
 #include "app/core/records/domain_records.h"
 #include "app/core/util/reactive_value.h"
 #include "app/keywords/listings/listing_page_model.h"
+#include "app/keywords/listings/listing_page_rows.h"
 #include "app/keywords/listings/listing_save.h"
 #include "app/keywords/notices/keyword_store_ops.h"
 
@@ -28,6 +29,8 @@ struct ListingPageServices
     NoticeService *notices = nullptr;
     ListingsStore *listings = nullptr;
     ListingSourceOf listingSource;
+    // The saves to follow; the listings store's own when not given.
+    ListingChangeStream changes;
 };
 
 // The listing page of one open app: the listing shown for the workspace's market, the

@@ -25,6 +25,19 @@ std::optional<ShownListingVariant> variantCountingFor(const StoreListing &listin
     return variant;
 }
 
+ListingViewKey listingViewKey(const StoreListing &listing, const std::optional<ShownListingVariant> &variant)
+{
+    const std::optional<ShownListingVariant> counting = variantCountingFor(listing, variant);
+    return ListingViewKey{listingKeyOfMarket(listing.marketCode),
+                          listing.name,
+                          listing.subtitle,
+                          listing.keywords,
+                          listing.keywordsFrom,
+                          listing.description,
+                          listing.readAt,
+                          counting ? std::optional<DraftVariant>(counting->variant) : std::nullopt};
+}
+
 TypedListingTexts editorStartTexts(const StoreListing &listing, const std::optional<ShownListingVariant> &variant)
 {
     const std::optional<ShownListingVariant> shown = variantCountingFor(listing, variant);

@@ -26,6 +26,22 @@ struct ShownListingVariant
 std::optional<ShownListingVariant> variantCountingFor(const StoreListing &listing,
                                                       const std::optional<ShownListingVariant> &variant);
 
+// What a shown listing page stands for; when it changes the editors start afresh, unless
+// the change came from outside the page while the user had typed.
+struct ListingViewKey
+{
+    QString listingKey;
+    QString name;
+    QString subtitle;
+    QString keywords;
+    std::optional<QString> keywordsFrom;
+    QString description;
+    std::optional<QDateTime> readAt;
+    std::optional<DraftVariant> variant; // the counting one
+    bool operator==(const ListingViewKey &) const = default;
+};
+ListingViewKey listingViewKey(const StoreListing &listing, const std::optional<ShownListingVariant> &variant);
+
 // The texts the editors start from: the counting variant's where it has them, else the
 // listing's. The App Store description is always the listing's; elsewhere the keyword
 // field is.

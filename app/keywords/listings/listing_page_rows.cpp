@@ -7,6 +7,7 @@
 #include "app/keywords/listings/listing_page_controller.h"
 #include "app/keywords/listings/listing_save.h"
 #include "app/keywords/workspace/workspace_controller.h"
+#include "app/sources/routing/operation_calls.h"
 #include "app/sources/routing/source_use_cases.h"
 #include "app/sources/runtime/module_manager.h"
 
@@ -15,7 +16,9 @@ namespace quorvel {
 namespace {
 
 enum Row {
+    listingFromSourceRow = 128,
     readSavedListingRow = 159,
+    listingChangesRow = 161,
     saveListingRow = 162,
     fetchListingRow = 163,
     listingBundleRow = 171,
@@ -42,6 +45,19 @@ QCoro::Task<std::optional<StoreListing>> ReadSavedListingUseCase::operator()(QSt
     co_return co_await finding;
 }
 
+QMetaObject::Connection ListingChangeStream::subscribe(QObject *context,
+                                                       std::function<void(const StoreListing &)> onSaved) const
+{
+    return QObject::connect(listings, &ListingsStore::listingSaved, context, std::move(onSaved));
+}
+
+QCoro::Task<std::optional<ListingAnswer>> ListingFromSourceUseCase::operator()(ResolvedSource source, QString storeId,
+                                                                               QString marketCode) const
+{
+    auto asking = listingFromSource(std::move(source), std::move(storeId), std::move(marketCode));
+    co_return co_await asking;
+}
+
 QCoro::Task<void> SaveStoreListingUseCase::operator()(StoreListing listing) const
 {
     auto saving = saveStoreListing(*listings, std::move(listing));
@@ -61,6 +77,15 @@ void addListingPageRows(ServiceSeeds &seeds)
             return std::make_shared<ReadSavedListingUseCase>(ReadSavedListingUseCase{&c.resolve<ListingsStore>()});
         });
     };
+    seeds.areaRows[listingChangesRow] = [](Container &c) {
+        c.registerFactory<ListingChangeStream>([](Container &c) {
+            return std::make_shared<ListingChangeStream>(ListingChangeStream{&c.resolve<ListingsStore>()});
+        });
+    };
+    seeds.areaRows[listingFromSourceRow] = [](Container &c) {
+        c.registerFactory<ListingFromSourceUseCase>(
+            [](Container &) { return std::make_shared<ListingFromSourceUseCase>(); });
+    };
     seeds.areaRows[saveListingRow] = [](Container &c) {
         c.registerFactory<SaveStoreListingUseCase>([](Container &c) {
             return std::make_shared<SaveStoreListingUseCase>(SaveStoreListingUseCase{&c.resolve<ListingsStore>()});
@@ -74,9 +99,9 @@ void addListingPageRows(ServiceSeeds &seeds)
     };
     seeds.areaRows[listingBundleRow] = [](Container &c) {
         c.registerFactory<ListingBundle>([](Container &c) {
-            return std::make_shared<ListingBundle>(ListingBundle{*c.make<ReadSavedListingUseCase>(),
-                                                                 *c.make<SaveStoreListingUseCase>(),
-                                                                 *c.make<FetchStoreListingUseCase>()});
+            return std::make_shared<ListingBundle>(
+                ListingBundle{*c.make<ReadSavedListingUseCase>(), *c.make<ListingChangeStream>(),
+                              *c.make<SaveStoreListingUseCase>(), *c.make<FetchStoreListingUseCase>()});
         });
     };
     seeds.areaRows[listingPageRow] = [](Container &c) {
@@ -86,6 +111,7 @@ void addListingPageRows(ServiceSeeds &seeds)
                 ListingPageServices services;
                 services.notices = c.find<NoticeService>();
                 services.listings = bundle->save.listings;
+                services.changes = bundle->changes;
                 services.listingSource = bundle->fetch.listingSource;
                 return std::make_shared<ListingPageController>(workspace, std::move(services));
             });

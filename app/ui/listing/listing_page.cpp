@@ -54,11 +54,21 @@ QLabel *plainLabel(const QString &text, QWidget *parent, double pixels = 0, int 
     return label;
 }
 
+const char *const tintProperty = "listingTint";
+
 void setTextColour(QWidget *widget, const QColor &colour)
 {
     QPalette colours = widget->palette();
     colours.setColor(QPalette::WindowText, colour);
     widget->setPalette(colours);
+}
+
+// Draws the widget's text in a colour of the theme in force; remembered, so that the page
+// colours it again when it comes under another theme (it is made before the window takes it).
+void tint(QWidget *widget, PaletteRole role)
+{
+    widget->setProperty(tintProperty, int(role));
+    setTextColour(widget, paletteOf(widget).colour(role));
 }
 
 void clearLayout(QLayout *layout)
@@ -84,14 +94,14 @@ QWidget *numberTile(const QString &caption, QLabel *&value, QLabel *&note, QWidg
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(4);
     QLabel *title = plainLabel(caption, tile, 12, 600);
-    setTextColour(title, paletteTextSecondary(tile));
+    tint(title, PaletteRole::textSecondary);
     column->addWidget(title);
     value = plainLabel(QStringLiteral("0"), tile, 26, 700);
     value->setObjectName(QStringLiteral("listingTileValue"));
     column->addWidget(value);
     note = plainLabel({}, tile, 12);
     note->setWordWrap(true);
-    setTextColour(note, paletteMuted(tile));
+    tint(note, PaletteRole::muted);
     column->addWidget(note);
     return tile;
 }
@@ -142,7 +152,9 @@ ListingPage::ListingPage(WorkspaceController &workspace, std::shared_ptr<Listing
     titles->addWidget(m_title);
     m_subtitleLine = plainLabel({}, content, 13);
     m_subtitleLine->setObjectName(QStringLiteral("listingReadState"));
-    setTextColour(m_subtitleLine, paletteTextSecondary(content));
+    // A listing shared by many countries makes a long line: it wraps rather than widen the page.
+    m_subtitleLine->setWordWrap(true);
+    tint(m_subtitleLine, PaletteRole::textSecondary);
     titles->addWidget(m_subtitleLine);
     header->addLayout(titles, 1);
     m_spinner = new BusySpinner(16, content);
@@ -271,14 +283,19 @@ void ListingPage::followListingChange()
     const std::optional<StoreListing> &listing = m_controller->listing.value();
     const QString key =
         listing ? listingKeyOfMarket(listing->marketCode) + QLatin1Char('|') + listing->marketCode : QString();
-    // Another listing, or nothing typed: start afresh. A change the user did not start here
-    // (a quiet read ending, a save elsewhere) keeps what was typed.
-    if (key != m_builtKey || !m_shown || typedTexts() == m_startTexts) {
+    if (key != m_builtKey || !m_shown || !m_name) {
         rebuildForListing();
         return;
     }
-    StoreListing shown = *listing;
-    m_shown = shown;
+    m_shown = *listing;
+    const ListingViewKey viewKey = listingViewKey(*listing, m_controller->variantForListing.value());
+    // A change the user did not start here (a quiet read ending, a save elsewhere) keeps
+    // what was typed; with nothing typed the editors start afresh from it.
+    if (viewKey != m_viewKey && typedTexts() == m_startTexts) {
+        restartEditors();
+        return;
+    }
+    m_viewKey = viewKey;
     refreshHeader();
     refreshDescriptionBox();
     refreshNumbers();
@@ -292,6 +309,7 @@ void ListingPage::restartEditors()
         return;
     }
     m_shown = *listing;
+    m_viewKey = listingViewKey(*listing, m_controller->variantForListing.value());
     m_startTexts = editorStartTexts(*listing, m_controller->variantForListing.value());
     m_name->setText(m_startTexts.name);
     m_subtitle->setText(m_startTexts.subtitle);
@@ -333,6 +351,7 @@ void ListingPage::buildEditors(const StoreListing &listing)
     const EStore store = storeOfMarketCode(listing.marketCode);
     const StoreFieldLimits limits = fieldLimitsOfStore(store);
     const auto &fields = texts::currentTranslations().fields();
+    m_viewKey = listingViewKey(listing, m_controller->variantForListing.value());
     m_startTexts = editorStartTexts(listing, m_controller->variantForListing.value());
     m_name = new ListingFieldEditor(nameFieldLabel(store), limits.name, 1, {}, m_fieldsColumn);
     m_name->setObjectName(QStringLiteral("listingNameEditor"));
@@ -366,7 +385,7 @@ void ListingPage::buildEditors(const StoreListing &listing)
         auto *top = new QHBoxLayout;
         top->addWidget(plainLabel(fields.description(), m_descriptionBox, 13, 600));
         QLabel *note = plainLabel(listingTexts().descriptionNote(), m_descriptionBox, 12);
-        setTextColour(note, paletteMuted(m_descriptionBox));
+        tint(note, PaletteRole::muted);
         top->addWidget(note, 1);
         m_descriptionCount = plainLabel({}, m_descriptionBox, 12);
         m_descriptionCount->setObjectName(QStringLiteral("listingDescriptionCount"));
@@ -479,6 +498,19 @@ void ListingPage::resizeEvent(QResizeEvent *event)
     refreshDescriptionBox();
 }
 
+void ListingPage::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange && event->type() != QEvent::ParentChange)
+        return;
+    for (QWidget *widget : findChildren<QWidget *>()) {
+        const QVariant role = widget->property(tintProperty);
+        if (role.isValid())
+            setTextColour(widget, paletteOf(widget).colour(PaletteRole(role.toInt())));
+    }
+    refreshBanner();
+}
+
 void ListingPage::refreshHeader()
 {
     const bool busy = m_controller->fetching.value();
@@ -541,7 +573,7 @@ void ListingPage::refreshDescriptionBox()
     m_copyButton->setVisible(!empty);
     m_foldButton->setVisible(!empty);
     m_descriptionCount->setText(QString::number(length) + QStringLiteral(" / ") + QString::number(limit));
-    setTextColour(m_descriptionCount, length > limit ? paletteScoreLow(this) : paletteMuted(this));
+    tint(m_descriptionCount, length > limit ? PaletteRole::scoreLow : PaletteRole::muted);
     m_descriptionText->setPlainText(empty ? listingTexts().descriptionEmpty() : description);
     m_descriptionText->setVisible(empty || m_descriptionOpen);
     m_foldButton->setText(m_descriptionOpen ? QStringLiteral("\u25B4") : QStringLiteral("\u25BE"));
@@ -573,26 +605,25 @@ void ListingPage::refreshNumbers()
             QLabel *line = plainLabel(emptyLine, m_tips, 13);
             line->setWordWrap(true);
             line->setObjectName(QStringLiteral("listingTipsEmpty"));
-            setTextColour(line, paletteMuted(m_tips));
+            tint(line, PaletteRole::muted);
             lines->addWidget(line);
         }
         for (const ListingFinding &finding : numbers.findings) {
             const bool violation = finding.severity == EListingSeverity::violation;
-            const QColor colour = violation ? paletteScoreLow(m_tips) : paletteScoreMid(m_tips);
             QLabel *line = plainLabel((violation ? QStringLiteral("\u26D4 ") : QStringLiteral("\u26A0 ")) +
                                           listingIssueText(finding, store),
                                       m_tips, 13);
             line->setObjectName(violation ? QStringLiteral("listingTipViolation")
                                           : QStringLiteral("listingTipWarning"));
             line->setWordWrap(true);
-            setTextColour(line, colour);
+            tint(line, violation ? PaletteRole::scoreLow : PaletteRole::scoreMid);
             lines->addWidget(line);
         }
     }
 
     const TrackedKeywordCoverage &coverage = numbers.coverage;
     m_heldValue->setText(QString::number(coverage.held));
-    setTextColour(m_heldValue, coverage.allHeld() ? paletteScoreHigh(this) : paletteText(this));
+    tint(m_heldValue, coverage.allHeld() ? PaletteRole::scoreHigh : PaletteRole::text);
     m_heldNote->setText(coverage.visible > 0 ? listingTexts().heldOutOf({.total = coverage.visible})
                                              : listingTexts().heldNoRows());
     m_wholeValue->setText(QString::number(coverage.whole));
@@ -619,7 +650,7 @@ void ListingPage::refreshNumbers()
     pills->addWidget(plainLabel(listingTexts().notHeldTitle(), m_notHeld, 14, 600));
     QLabel *note = plainLabel(listingTexts().notHeldNote(), m_notHeld, 12);
     note->setWordWrap(true);
-    setTextColour(note, paletteMuted(m_notHeld));
+    tint(note, PaletteRole::muted);
     pills->addWidget(note);
     for (const QString &text : pillTexts) {
         auto *pill = new PillButton(

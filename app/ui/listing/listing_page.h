@@ -67,6 +67,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // A theme taking the page over colours its texts again.
+    void changeEvent(QEvent *event) override;
 
 private:
     void rebuildForListing();
@@ -86,6 +88,7 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::optional<StoreListing> m_shown; // the listing the editors started from
     TypedListingTexts m_startTexts;
+    ListingViewKey m_viewKey; // of the listing and variant the editors started from
     QString m_builtKey; // listing key and store the editors were built for
     bool m_wide = false;
     bool m_descriptionOpen = false;

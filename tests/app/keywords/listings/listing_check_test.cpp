@@ -413,3 +413,60 @@ TEST(ListingCheck, MeasuresFieldsInCodePoints)
 }
 
 } // namespace
+
+namespace {
+
+// The keyword field's room and the keyword-field words the name or subtitle already hold:
+// the cases the rule table above does not reach.
+TEST(ListingCheckHelpers, RoomAndRepeatedWordsAtTheirEdges)
+{
+    struct RoomCase
+    {
+        const char *what;
+        QString market;
+        QString keywords;
+        int room;
+    };
+    const std::vector<RoomCase> rooms{
+        {"an empty field is all room", "us", "", 100},
+        {"astral characters count once", "us", repeated(emoji, 99), 1},
+        {"blanks count", "us", "   ", 97},
+        {"exactly full", "us", repeated("k", 100), 0},
+        {"RuStore has no field", "rs-ru", "abc", 0},
+    };
+    for (const RoomCase &c : rooms) {
+        SCOPED_TRACE(c.what);
+        const StoreListing listing{QStringLiteral("a1"), c.market, "x", {}, c.keywords, {}, {}, {}};
+        EXPECT_EQ(keywordFieldRoom(listing), c.room);
+    }
+
+    struct WordsCase
+    {
+        const char *what;
+        QString name;
+        QString subtitle;
+        QString keywords;
+        QStringList words;
+    };
+    const std::vector<WordsCase> words{
+        {"none typed", "Photo Editor", "", "", {}},
+        {"singular and plural meet", "Photos Editor", "", "photo,filter", {"photo"}},
+        {"from the subtitle too, in the field's order",
+         "Snap",
+         "Filters and frames",
+         "frame,blur,filters",
+         {"frame", "filters"}},
+        {"folded: case and diacritics", "CAFÉ Menu", "", "cafe,Menu", {"cafe", "menu"}},
+        {"each word once", "Budget", "", "budget,Budget,budget plan", {"budget"}},
+        {"a phrase counts word by word", "Money", "Plan", "money plan", {"money", "plan"}},
+        {"nothing shared", "Budget", "Track", "coin,wallet", {}},
+    };
+    for (const WordsCase &c : words) {
+        SCOPED_TRACE(c.what);
+        const StoreListing listing{
+            QStringLiteral("a1"), QStringLiteral("us"), c.name, c.subtitle, c.keywords, {}, {}, {}};
+        EXPECT_EQ(keywordWordsInNameOrSubtitle(listing), c.words);
+    }
+}
+
+} // namespace

@@ -1,12 +1,21 @@
 #include "app/core/db/keyword_stores.h"
+#include "app/core/db/local_database.h"
+#include "app/core/db/sqlite_session.h"
 #include "app/keywords/listings/listing_page_controller.h"
 #include "app/keywords/listings/listing_page_rows.h"
 #include "tests/app/keywords/listings/listing_page_world.h"
+#include "app/sources/runtime/module_manager.h"
+#include "platform/desktop/launch/program_search.h"
+#include "tests/app/sources/fake_store.h"
 #include "tests/support/await_task.h"
 
+#include <QFile>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <future>
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -160,28 +169,37 @@ TEST(ListingPageController, SavesTheTypedTextsByTheStoresRules)
 
 TEST(ListingPageController, AFailingWriteTellsAndKeepsTheVariantAndTheRow)
 {
-    ListingPageWorld world;
-    ASSERT_TRUE(world.isReady());
-    const TrackedApp app = world.addApp("a1", QStringLiteral("1006"), EStore::appStore, {"us"});
-    awaitTask(world.listings().saveListing(storedListing("a1", "us", readBefore)));
-    auto workspace = world.openWorkspace(app);
-    auto page = world.openPage(workspace);
-    ASSERT_TRUE(spinUntil([&] { return page->listing.value().has_value(); }));
-    ShownListingVariant shown;
-    shown.marketCode = "us";
-    shown.variant.name = "Tried";
-    page->variantForListing.set(shown);
-    const nlohmann::json before = world.rows("SELECT * FROM d_b_listing_items");
-    world.refuseWrites();
+    const std::vector<std::pair<const char *, void (ListingPageWorld::*)()>> failures{
+        {"a database that takes no writes", &ListingPageWorld::refuseWrites},
+        {"a write refused by a trigger", &ListingPageWorld::failListingWrites},
+    };
+    for (const auto &[what, fail] : failures) {
+        SCOPED_TRACE(what);
+        ListingPageWorld world;
+        ASSERT_TRUE(world.isReady());
+        const TrackedApp app = world.addApp("a1", QStringLiteral("1006"), EStore::appStore, {"us"});
+        awaitTask(world.listings().saveListing(storedListing("a1", "us", readBefore)));
+        auto workspace = world.openWorkspace(app);
+        auto page = world.openPage(workspace);
+        ASSERT_TRUE(spinUntil([&] { return page->listing.value().has_value(); }));
+        ShownListingVariant shown;
+        shown.marketCode = "us";
+        shown.variant.name = "Tried";
+        page->variantForListing.set(shown);
+        const nlohmann::json before = world.rows("SELECT * FROM d_b_listing_items");
+        (world.*fail)();
 
-    EXPECT_FALSE(awaitTask(page->saveEditedListing({"New name", "Sub", "a,b", ""})));
-    EXPECT_EQ(world.noticesOf(NoticeKind::error).size(), 1u);
-    EXPECT_TRUE(world.noticesOf(NoticeKind::success).empty());
-    EXPECT_EQ(page->variantForListing.value(), shown);
-    EXPECT_EQ(world.rows("SELECT * FROM d_b_listing_items"), before);
-    EXPECT_EQ(world.rows("PRAGMA integrity_check"), R"([{"integrity_check": "ok"}])"_json);
-    page->dispose();
-    workspace->dispose();
+        EXPECT_FALSE(awaitTask(page->saveEditedListing({"New name", "Sub", "a,b", ""})));
+        ASSERT_EQ(world.noticesOf(NoticeKind::error).size(), 1u);
+        EXPECT_FALSE(world.noticesOf(NoticeKind::error)[0].text.isEmpty());
+        EXPECT_TRUE(world.noticesOf(NoticeKind::success).empty());
+        EXPECT_EQ(page->variantForListing.value(), shown);
+        EXPECT_EQ(page->listing.value()->name, QStringLiteral("Budget Buddy")) << "the shown listing stays";
+        EXPECT_EQ(world.rows("SELECT * FROM d_b_listing_items"), before);
+        EXPECT_EQ(world.rows("PRAGMA integrity_check"), R"([{"integrity_check": "ok"}])"_json);
+        page->dispose();
+        workspace->dispose();
+    }
 }
 
 TEST(ListingPageController, WithoutAListingASaveDoesNothing)
@@ -242,6 +260,27 @@ TEST(ListingPageController, ReadsFromTheStoreOncePerKeyAndTellsWhatWentWrong)
          false,
          {"*"}},
         {"a cut answer, quiet", "1006", EStore::appStore, "us", QJsonObject{{"cut", true}, {"count", 9}}, true, {}},
+        {"turned away with Retry-After: the module's limited envelope, not quiet",
+         "1006",
+         EStore::appStore,
+         "us",
+         QJsonObject{{"status", 429}, {"retryAfter", 7}, {"count", 9}},
+         false,
+         {"*"}},
+        {"turned away, quiet",
+         "1006",
+         EStore::appStore,
+         "us",
+         QJsonObject{{"status", 429}, {"retryAfter", 7}, {"count", 9}},
+         true,
+         {}},
+        {"no answer in time, not quiet",
+         "1006",
+         EStore::appStore,
+         "us",
+         QJsonObject{{"delay", 4.0}, {"count", 1}},
+         false,
+         {"*"}},
     };
     int index = 0;
     for (const Case &c : cases) {
@@ -277,6 +316,103 @@ TEST(ListingPageController, ReadsFromTheStoreOncePerKeyAndTellsWhatWentWrong)
         page->dispose();
         workspace->dispose();
     }
+}
+
+TEST(ListingPageController, ANoticeThatFailsStillLetsTheReadsKeyGo)
+{
+    ListingPageWorld world;
+    ASSERT_TRUE(world.isReady());
+    const TrackedApp app = world.addApp("a1", QStringLiteral("1999"), EStore::googlePlay, {"gp-de"});
+    awaitTask(world.listings().saveListing(storedListing("a1", "gp-de", readBefore)));
+    auto workspace = world.openWorkspace(app);
+    workspace->selectMarket("gp-de");
+    auto page = world.openPage(workspace);
+    ASSERT_TRUE(spinUntil([&] { return page->listing.value().has_value(); }));
+    ASSERT_TRUE(world.settle(*page));
+    // Whatever shows the notices breaks on the no-page notice.
+    const QMetaObject::Connection breaking =
+        QObject::connect(&world.container->resolve<NoticeService>(), &NoticeService::noticeRequested,
+                         [](const Notice &) { throw std::runtime_error("the notices are gone"); });
+
+    EXPECT_THROW(awaitTask(page->readListingFromStore()), std::runtime_error);
+    QObject::disconnect(breaking);
+    EXPECT_TRUE(page->keysBeingFetched.isEmpty());
+    EXPECT_FALSE(page->fetching.value());
+    // The next read runs: the key did not stay behind.
+    const qsizetype before = world.listingRequests().size();
+    awaitTask(page->readListingFromStore());
+    EXPECT_EQ(world.listingRequests().size(), before + 1);
+    page->dispose();
+    workspace->dispose();
+}
+
+// A module whose answer to a listing request holds no "listing": the answer check's
+// error, said once; nothing stored, the listing as before.
+TEST(ListingPageController, AnAnswerWithoutAListingIsRefusedAndNothingIsStored)
+{
+    ListingPageWorld world;
+    ASSERT_TRUE(world.isReady());
+    QTemporaryDir folder;
+    ASSERT_TRUE(QFile::copy(fixtureModule(QStringLiteral("behaviours/behave.py")), folder.filePath("behave.py")));
+    QFile manifest(folder.filePath("quorvel-module.json"));
+    ASSERT_TRUE(manifest.open(QIODevice::WriteOnly));
+    // "logs" answers {"hints": [...]} whatever it is asked.
+    manifest.write(R"({"format": "quorvel-module", "version": 1,
+      "module": {"id": "wordless", "name": "Wordless", "version": "1", "description": "Answers beside the point."},
+      "run": {"command": ["python3", "behave.py", "logs"]},
+      "reads": {"stores": ["appStore"], "operations": ["listing"]}, "limit": {"every": 0.001}})");
+    manifest.close();
+    ModuleManager manager([](QString) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; },
+                          launch::searchFolders(qEnvironmentVariable("PATH")));
+    awaitTask(manager.applySettings({{"wordless", folder.path(), {}, std::nullopt}}, {}));
+    ASSERT_TRUE(manager.source("wordless"));
+
+    const TrackedApp app = world.addApp("a1", QStringLiteral("1006"), EStore::appStore, {"us"});
+    const StoreListing stored = storedListing("a1", "us", readBefore);
+    awaitTask(world.listings().saveListing(stored));
+    auto workspace = world.openWorkspace(app);
+    ListingPageServices services;
+    services.notices = &world.container->resolve<NoticeService>();
+    services.listings = &world.listings();
+    services.listingSource = [&manager](const QString &) { return ResolvedSource(manager.source("wordless")); };
+    auto page = std::make_shared<ListingPageController>(workspace, services);
+    ASSERT_TRUE(world.settle(*page));
+    const nlohmann::json before = world.rows("SELECT * FROM d_b_listing_items");
+
+    awaitTask(page->readListingFromStore());
+    const std::vector<Notice> errors = world.noticesOf(NoticeKind::error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].text.contains(QStringLiteral("listing")) &&
+                errors[0].text.contains(QStringLiteral("missing")))
+        << errors[0].text.toStdString();
+    EXPECT_EQ(world.rows("SELECT * FROM d_b_listing_items"), before);
+    EXPECT_EQ(page->listing.value(), stored);
+    EXPECT_FALSE(page->fetching.value());
+    page->dispose();
+    workspace->dispose();
+    awaitTask(manager.stopModuleManager());
+}
+
+// The page's own read shows what it read even while the workspace counts as hidden (its
+// change event then only queues a load for later).
+TEST(ListingPageController, ItsOwnReadIsShownWhileTheWorkspaceCountsAsHidden)
+{
+    ListingPageWorld world;
+    ASSERT_TRUE(world.isReady());
+    const TrackedApp app = world.addApp("a1", QStringLiteral("1006"), EStore::appStore, {"us"});
+    StoreListing stored = storedListing("a1", "us", readBefore);
+    stored.name = QStringLiteral("Typed long ago");
+    awaitTask(world.listings().saveListing(stored));
+    auto workspace = world.openWorkspace(app);
+    auto page = world.openPage(workspace);
+    ASSERT_TRUE(world.settle(*page));
+    workspace->setWorkspaceActive(false);
+    awaitTask(page->readListingFromStore());
+    ASSERT_TRUE(page->listing.value());
+    EXPECT_EQ(page->listing.value()->name, QStringLiteral("Budget Buddy"));
+    EXPECT_EQ(page->listing.value()->marketCode, QStringLiteral("us"));
+    page->dispose();
+    workspace->dispose();
 }
 
 TEST(ListingPageController, ASecondReadOfTheSameListingWhileOneRunsAsksNothing)
@@ -356,8 +492,15 @@ TEST(ListingPageController, OnlyTheLastOfTwoMarketChangesIsShown)
         if (listing)
             shown.push_back(listing->name);
     });
+    // The database answers neither read before both changes are made: the first answer
+    // then comes after the second change, as on a busy disk.
+    std::promise<void> gate;
+    const std::shared_future<void> opened = gate.get_future().share();
+    QFuture<void> held = world.container->resolve<LocalDatabase>().run([opened](SqliteSession &) { opened.wait(); });
     workspace->selectMarket("de");
     workspace->selectMarket("fr");
+    gate.set_value();
+    held.waitForFinished();
     ASSERT_TRUE(spinUntil([&] { return page->listing.value()->marketCode == "fr"; }));
     awaitTask(page->load());
     EXPECT_EQ(shown, std::vector<QString>{"Name in fr"});
@@ -386,4 +529,23 @@ TEST(ListingPageRows, TheContainerMakesThePageAndItsOperations)
     EXPECT_EQ(read->keywords, QStringLiteral("other"));
     EXPECT_FALSE(read->keywordsFrom) << "a typed keyword field no longer came from the store";
     EXPECT_EQ(read->readAt, afterFetch->readAt) << "the read time stays as stored";
+
+    // The change stream hands on every save, the bundle's own among them.
+    QObject context;
+    std::vector<QString> saved;
+    bundle->changes.subscribe(&context, [&](const StoreListing &listing) { saved.push_back(listing.keywords); });
+    typed.keywords = "streamed";
+    awaitTask(bundle->save(typed));
+    ASSERT_TRUE(spinUntil([&] { return !saved.empty(); }));
+    EXPECT_EQ(saved, std::vector<QString>{"streamed"});
+    EXPECT_TRUE(world.container->make<ListingChangeStream>()->listings);
+
+    // One source asked for the listing: the store's texts, none for an app it lacks.
+    const auto fromSource = world.container->make<ListingFromSourceUseCase>();
+    ASSERT_TRUE(fromSource);
+    const ListingSourceOf source = world.container->make<FetchStoreListingUseCase>()->listingSource;
+    const std::optional<ListingAnswer> answer = awaitTask((*fromSource)(source("us"), "1006", "us"));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->name, QStringLiteral("Budget Buddy"));
+    EXPECT_FALSE(awaitTask((*fromSource)(source("us"), "1999", "us")));
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace quorvel;
 
 namespace {
@@ -250,4 +252,58 @@ TEST_F(ListingPageModel, TheListingMarketsOfAnApp)
     rememberDraftInstructions("a-new-app", "Keep the brand first");
     EXPECT_EQ(lastDraftInstructions("a-new-app"), QStringLiteral("Keep the brand first"));
     EXPECT_EQ(lastDraftInstructions("another-app"), QString());
+}
+
+TEST_F(ListingPageModel, TheViewKeyTakesAHandOverOfTheListingsLanguageOnly)
+{
+    DraftVariant tried;
+    tried.id = "v1";
+    tried.name = "Tried name";
+    const auto handOver = [&](const char *market) { return ShownListingVariant{market, tried}; };
+    struct Case
+    {
+        const char *name;
+        QString listingMarket;
+        std::optional<ShownListingVariant> handOver;
+        bool taken;
+    };
+    const std::vector<Case> cases{
+        {"none handed over", "gb", std::nullopt, false},
+        {"the listing's own market", "gb", handOver("gb"), true},
+        {"another market of the same listing key", "gb", handOver("ie"), true},
+        {"a market of another listing language", "gb", handOver("de"), false},
+        {"a market without a locale: its own code", "zz", handOver("zz"), true},
+        {"a market without a locale: another code", "zz", handOver("zy"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const StoreListing listing = listingIn(c.listingMarket);
+        const ListingViewKey key = listingViewKey(listing, c.handOver);
+        EXPECT_EQ(key.listingKey, listingKeyOfMarket(c.listingMarket));
+        EXPECT_EQ(key.variant, c.taken ? std::optional<DraftVariant>(tried) : std::nullopt);
+        EXPECT_EQ(variantCountingFor(listing, c.handOver).has_value(), c.taken);
+        EXPECT_EQ(editorStartTexts(listing, c.handOver).name, c.taken ? tried.name : listing.name);
+    }
+
+    // Any part of the stored listing, or another listing language, makes another view; the
+    // same listing under another market of its language is the same view.
+    const StoreListing base = listingIn("gb");
+    const ListingViewKey baseKey = listingViewKey(base, std::nullopt);
+    EXPECT_EQ(listingViewKey(copyListingToMarket(base, "ie"), std::nullopt), baseKey);
+    const std::vector<std::pair<const char *, std::function<void(StoreListing &)>>> changes{
+        {"another language", [](StoreListing &l) { l.marketCode = "de"; }},
+        {"name", [](StoreListing &l) { l.name += "!"; }},
+        {"subtitle", [](StoreListing &l) { l.subtitle += "!"; }},
+        {"keywords", [](StoreListing &l) { l.keywords += ",x"; }},
+        {"keywords from", [](StoreListing &l) { l.keywordsFrom = QStringLiteral("python-store"); }},
+        {"description", [](StoreListing &l) { l.description += "!"; }},
+        {"read time", [](StoreListing &l) { l.readAt = QDateTime(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC); }},
+    };
+    for (const auto &[name, change] : changes) {
+        SCOPED_TRACE(name);
+        StoreListing changed = base;
+        change(changed);
+        EXPECT_NE(listingViewKey(changed, std::nullopt), baseKey);
+    }
+    EXPECT_NE(listingViewKey(base, handOver("gb")), baseKey) << "a variant handed over starts afresh";
 }

@@ -35,7 +35,7 @@ namespace quorvel::test {
 namespace {
 
 // The python store module copied into the home, paced at a millisecond so the calls
-// run on the real clock.
+// run on the real clock, given three seconds to answer.
 QString pacedStoreModule(const QString &home)
 {
     const QDir fixture(fixtureModule(QStringLiteral("python-store")));
@@ -45,7 +45,9 @@ QString pacedStoreModule(const QString &home)
         QFile::copy(fixture.filePath(QString::fromLatin1(name)), QDir(folder).filePath(QString::fromLatin1(name)));
     QFile manifest(QDir(folder).filePath(QStringLiteral("quorvel-module.json")));
     manifest.open(QIODevice::ReadOnly);
-    const QByteArray text = manifest.readAll().replace("\"every\": 1", "\"every\": 0.001");
+    const QByteArray text = manifest.readAll()
+                                .replace("\"every\": 1", "\"every\": 0.001")
+                                .replace("\"answerLimit\": 10", "\"answerLimit\": 3");
     manifest.close();
     manifest.open(QIODevice::WriteOnly | QIODevice::Truncate);
     manifest.write(text);
@@ -186,6 +188,18 @@ void ListingPageWorld::refuseWrites()
 {
     container->resolve<LocalDatabase>()
         .run([](SqliteSession &s) { s.execute(QStringLiteral("PRAGMA query_only = ON")); })
+        .waitForFinished();
+}
+
+void ListingPageWorld::failListingWrites()
+{
+    container->resolve<LocalDatabase>()
+        .run([](SqliteSession &s) {
+            for (const char *when : {"INSERT", "UPDATE"})
+                s.execute(QStringLiteral("CREATE TRIGGER refuse_listing_%1 BEFORE %1 ON d_b_listing_items "
+                                         "BEGIN SELECT RAISE(ABORT, 'the disk refused the listing'); END")
+                              .arg(QLatin1String(when)));
+        })
         .waitForFinished();
 }
 

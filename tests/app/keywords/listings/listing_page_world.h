@@ -41,6 +41,8 @@ public:
     QStringList listingRequests() const;
     nlohmann::json rows(const QString &sql) const;
     void refuseWrites();
+    // Every write of a listing row fails, as a failing disk would have it.
+    void failListingWrites();
     std::vector<Notice> noticesOf(NoticeKind kind) const;
 
     ScopedHome home;

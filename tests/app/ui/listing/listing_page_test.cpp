@@ -488,3 +488,38 @@ TEST(ListingPage, TheCounterIsDrawnMutedThenInTheLowScoreColourInBothThemes)
     }
     workspace->dispose();
 }
+
+// The workspace makes the page before its themed window takes it: once there, its texts
+// are in the window's theme. A listing shared by three countries has a long header line
+// that wraps: the page stays inside the window with its Save button.
+TEST(ListingPage, APageMadeBeforeItsWindowTakesTheWindowsThemeAndKeepsItsWidth)
+{
+    ListingPageWorld world;
+    ASSERT_TRUE(world.isReady());
+    const TrackedApp app = world.addApp("a1", QStringLiteral("1006"), EStore::appStore, {"ru", "kz", "by"});
+    awaitTask(world.listings().saveListing(stored("a1", "kz", "Budget Buddy")));
+    auto workspace = world.openWorkspace(app);
+    workspace->selectMarket("kz");
+    auto *page = new ListingPage(*workspace, world.openPage(workspace));
+    ASSERT_TRUE(spinUntil([&] { return page->nameEditor() != nullptr; }));
+    QWidget window;
+    ThemeScope::install(&window, buildAppTheme(false, false));
+    auto *column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(page);
+    window.resize(1000, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(page->heldValue()->palette().color(QPalette::WindowText), paletteText(page));
+    EXPECT_NE(paletteText(page), buildAppTheme(true, false).palette.colour(PaletteRole::text))
+        << "the light theme's text is not the dark one's";
+    EXPECT_EQ(page->readState()->palette().color(QPalette::WindowText), paletteTextSecondary(page));
+    EXPECT_TRUE(page->readState()->text().contains(QStringLiteral("shared by Russia, Kazakhstan, Belarus")))
+        << page->readState()->text().toStdString();
+    const QRect save(page->saveButton()->mapTo(page, QPoint(0, 0)), page->saveButton()->size());
+    EXPECT_LE(save.right(), page->width()) << "the Save button stays inside the page";
+    EXPECT_GT(page->readState()->height(), page->readState()->fontMetrics().lineSpacing()) << "the line wraps";
+    workspace->dispose();
+}

@@ -1,0 +1,430 @@
+// The real Quorvel program on a private X display (xcb, no window manager) over a fresh
+// home routed to the fake store on loopback, with one App Store app that has never been
+// read. Its Listing tab reads the listing quietly; xdotool types a 31st name character
+// and the counter turns and a violation sign appears at once; "photo, editor" in the
+// keyword field brings the spaces tip; Save stores the row (the sqlite3 program reads it);
+// the description's copy button puts the text where `xclip -o` reads it. Typing while a
+// delayed quiet read runs keeps every character. In dark and light the counter, the tip
+// signs and the "Keywords held" value are probed in the theme's colours.
+// ImageMagick's import takes the screens (into QUORVEL_SHOT_DIR when set); the screen is
+// waited on shot by shot, never by time.
+#include "app/core/db/apps_repository.h"
+#include "app/core/db/keyword_stores.h"
+#include "app/core/db/local_database.h"
+#include "app/ui/core/theme.h"
+#include "tests/app/core/db/db_test_support.h"
+#include "tests/app/ui/adding/store_home.h"
+#include "tests/program/x_display.h"
+#include "tests/support/test_support.h"
+
+#include <QDir>
+#include <QImage>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace {
+
+QProcessEnvironment onDisplay(const XDisplay &display)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display.name());
+    return environment;
+}
+
+QString run(const XDisplay &display, const QString &tool, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessEnvironment(onDisplay(display));
+    process.start(tool, arguments);
+    if (!process.waitForFinished(15000))
+        ADD_FAILURE() << tool.toStdString() << " did not end";
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+void xdotool(const XDisplay &display, const QStringList &arguments)
+{
+    run(display, QStringLiteral("xdotool"), arguments);
+}
+
+void clickAt(const XDisplay &display, QPoint at)
+{
+    xdotool(display, {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    xdotool(display, {QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void typeText(const XDisplay &display, const QString &text)
+{
+    xdotool(display, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+}
+
+void pressKey(const XDisplay &display, const QString &key)
+{
+    xdotool(display, {QStringLiteral("key"), key});
+}
+
+QImage screenshot(const XDisplay &display, const QString &path)
+{
+    QFile::remove(path);
+    run(display, QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
+    return QImage(path).convertToFormat(QImage::Format_RGB32);
+}
+
+QString sqlite(const QString &file, const QString &query)
+{
+    QProcess process;
+    process.start(QStringLiteral("sqlite3"), {file, query});
+    process.waitForFinished(20000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+bool shows(const XDisplay &display, const QString &path, const std::function<bool(const QImage &)> &probe,
+           std::chrono::milliseconds limit = std::chrono::seconds(60))
+{
+    return spinUntil(
+        [&] {
+            const QImage shot = screenshot(display, path);
+            return !shot.isNull() && probe(shot);
+        },
+        limit);
+}
+
+bool settles(const XDisplay &display, const QString &path, QImage &last)
+{
+    last = QImage();
+    return shows(display, path, [&](const QImage &now) { return now == last || (last = now, false); });
+}
+
+bool near(QRgb a, QRgb b, int within = 24)
+{
+    return std::abs(qRed(a) - qRed(b)) <= within && std::abs(qGreen(a) - qGreen(b)) <= within &&
+        std::abs(qBlue(a) - qBlue(b)) <= within;
+}
+
+// Whether some pixel of the area is near the colour: the ink of a text drawn in it.
+bool hasInk(const QImage &shot, QRect area, QRgb colour)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (near(shot.pixel(x, y), colour))
+                return true;
+    return false;
+}
+
+// The tracked app "Budget Buddy" (the fake store's 1006) in the App Store us, never read
+// from the store, with two tracked phrases; and "Coin Count" (1007) likewise; the theme
+// written into the home's settings.
+void seedHome(const QString &home, EThemeMode mode)
+{
+    const QByteArray previous = qgetenv("QUORVEL_HOME");
+    qputenv("QUORVEL_HOME", home.toUtf8());
+    {
+        LocalDatabase db(LocalDatabase::defaultFilePath());
+        AppsRepository apps(db);
+        KeywordsStore keywords(db);
+        const QList<std::pair<QString, QString>> made = {{"1006", "Budget Buddy"}, {"1007", "Coin Count"}};
+        for (int i = 0; i < made.size(); ++i) {
+            TrackedApp app;
+            app.id = QStringLiteral("a%1").arg(i + 1);
+            app.storeId = made[i].first;
+            app.name = made[i].second;
+            app.developer = QStringLiteral("Money Mind");
+            app.markets = {QStringLiteral("us")};
+            app.since = QDateTime::fromSecsSinceEpoch(100 + i);
+            app.order = i;
+            await(apps.addApp(app));
+        }
+        std::vector<TrackedKeyword> rows;
+        const QStringList phrases = {QStringLiteral("budget planner"), QStringLiteral("money")};
+        for (int i = 0; i < phrases.size(); ++i) {
+            TrackedKeyword keyword;
+            keyword.uid = QStringLiteral("k%1").arg(i + 1);
+            keyword.appId = QStringLiteral("a1");
+            keyword.marketCode = QStringLiteral("us");
+            keyword.phrase = phrases[i];
+            keyword.since = QDateTime::fromSecsSinceEpoch(200 + i);
+            rows.push_back(keyword);
+        }
+        await(keywords.addKeywordRows(std::move(rows)));
+    }
+    qputenv("QUORVEL_HOME", previous);
+    const std::string settingsPath = QDir(home).filePath(QStringLiteral("settings.json")).toStdString();
+    nlohmann::json settings = nlohmann::json::parse(std::ifstream(settingsPath));
+    settings["themeMode"] = mode == EThemeMode::dark ? "dark" : "light";
+    std::ofstream(settingsPath) << settings.dump(2);
+}
+
+class Program
+{
+public:
+    Program(const XDisplay &display, const QString &home, const QString &units)
+    {
+        QProcessEnvironment environment = onDisplay(display);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        markOnboardingDone(home);
+        environment.insert(QStringLiteral("QUORVEL_HOME"), home);
+        environment.insert(QStringLiteral("QUORVEL_SYSTEMD_USER_DIR"), units);
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(QUORVEL_PROGRAM), QStringList());
+    }
+    ~Program()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished(3000);
+        }
+    }
+
+private:
+    QProcess m_process;
+};
+
+// The program's window at 0, 0 in 1280 x 800, focused; its id.
+QString placeWindow(const XDisplay &display)
+{
+    if (!spinUntil(
+            [&] {
+                const auto window = display.windowNamed(QStringLiteral("Quorvel"));
+                return window && window->viewable;
+            },
+            std::chrono::seconds(30)))
+        return {};
+    const QString id = run(display, QStringLiteral("xdotool"),
+                           {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Quorvel$")})
+                           .split(QLatin1Char('\n'))
+                           .value(0);
+    xdotool(display, {QStringLiteral("windowmove"), id, QStringLiteral("0"), QStringLiteral("0")});
+    xdotool(display, {QStringLiteral("windowsize"), id, QStringLiteral("1280"), QStringLiteral("800")});
+    spinUntil(
+        [&] {
+            const auto info = display.windowNamed(QStringLiteral("Quorvel"));
+            return info && info->x == 0 && info->y == 0 && info->width == 1280 && info->height == 800;
+        },
+        std::chrono::seconds(10));
+    xdotool(display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
+    return id;
+}
+
+// The lines of text of the colour in the area: runs of rows holding its ink, a gap of
+// fewer than five rows (inside a line's letters) not ending one.
+int inkLines(const QImage &shot, QRect area, QRgb colour)
+{
+    int lines = 0;
+    int blankRows = 5;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        bool ink = false;
+        for (int x = area.left(); x <= area.right() && !ink; ++x)
+            ink = near(shot.pixel(x, y), colour, 12);
+        if (ink && blankRows >= 5)
+            ++lines;
+        blankRows = ink ? 0 : blankRows + 1;
+    }
+    return lines;
+}
+
+QString clipboardText(const XDisplay &display)
+{
+    return run(display, QStringLiteral("xclip"),
+               {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+}
+
+// Places on the 1280 x 800 window (no frame), the App Store page at its narrow width.
+const QRect workspaceArea(265, 0, 1015, 800);
+const QPoint firstAppRow(120, 140);
+const QPoint listingTab(806, 26);
+const QPoint nameField(560, 165);
+const QRect nameCounter(790, 136, 70, 16);
+const QPoint keywordField(560, 318);
+const QRect tips(289, 375, 570, 110);
+const QPoint readButton(1097, 101);
+const QRect readRing(960, 88, 56, 26);
+const QPoint saveButton(1224, 101);
+const QRect heldValue(888, 166, 40, 32);
+const QPoint copyButton(780, 454);
+
+} // namespace
+
+TEST(ListingProgram, TypingCountsAndChecksAtOnceSaveStoresAndAReadShowsTheRing)
+{
+    for (const EThemeMode mode : {EThemeMode::dark, EThemeMode::light}) {
+        const bool dark = mode == EThemeMode::dark;
+        const QString theme = QLatin1String(dark ? "dark" : "light");
+        SCOPED_TRACE(theme.toStdString());
+        XDisplay display(1280, 800);
+        ASSERT_TRUE(display.isRunning());
+        StoreHome home(10, false);
+        ASSERT_TRUE(home.isReady());
+        seedHome(home.path(), mode);
+        QTemporaryDir units;
+        const QString shots =
+            qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home.path();
+        const QString shot = QDir(shots).filePath(QStringLiteral("listing_program.png"));
+        const auto keep = [&](const QString &name) {
+            const QString to = QDir(shots).filePath(QStringLiteral("listing_%1_%2.png").arg(theme, name));
+            QFile::remove(to);
+            QFile::copy(shot, to);
+        };
+        const Palette palette = buildAppTheme(dark, false).palette;
+        const QRgb low = palette.rgba(PaletteRole::scoreLow) | 0xFF000000u;
+        const QRgb mid = palette.rgba(PaletteRole::scoreMid) | 0xFF000000u;
+        const QRgb high = palette.rgba(PaletteRole::scoreHigh) | 0xFF000000u;
+        const QRgb muted = palette.rgba(PaletteRole::muted) | 0xFF000000u;
+        const QString database = QDir(home.path()).filePath(QStringLiteral("quorvel_app_db.sqlite"));
+        const auto listingOf = [&](const char *appId, const char *columns) {
+            return sqlite(database,
+                          QStringLiteral("SELECT %1 FROM d_b_listing_items WHERE app_id = '%2'")
+                              .arg(QLatin1String(columns), QLatin1String(appId)));
+        };
+        Program program(display, home.path(), units.path());
+        ASSERT_FALSE(placeWindow(display).isEmpty());
+        QImage shell;
+        ASSERT_TRUE(settles(display, shot, shell));
+        clickAt(display, firstAppRow);
+        QImage page;
+        ASSERT_TRUE(shows(display, shot, [&](const QImage &now) {
+            return now.copy(workspaceArea) != shell.copy(workspaceArea);
+        })) << "no page for the app";
+        ASSERT_TRUE(settles(display, shot, page));
+        clickAt(display, listingTab);
+        // The quiet read of a listing never read stores the store's texts; the page shows them.
+        ASSERT_TRUE(spinUntil([&] { return listingOf("a1", "name") == QStringLiteral("Budget Buddy"); }));
+        ASSERT_TRUE(shows(display, shot, [&](const QImage &now) { return hasInk(now, nameCounter, muted); }));
+        ASSERT_TRUE(settles(display, shot, page));
+        keep(QStringLiteral("read"));
+        EXPECT_FALSE(hasInk(page, nameCounter, low)) << "12 of 30 is not marked";
+        EXPECT_FALSE(hasInk(page, tips, low)) << "no violation yet";
+        EXPECT_GE(inkLines(page, tips, mid), 1);
+        EXPECT_FALSE(hasInk(page, heldValue, high)) << "one of two tracked phrases held";
+
+        // 12 characters and 18 more: at the limit, nothing turns.
+        clickAt(display, nameField);
+        pressKey(display, QStringLiteral("End"));
+        typeText(display, QStringLiteral(" Money Planner Pro"));
+        ASSERT_TRUE(settles(display, shot, page));
+        EXPECT_FALSE(hasInk(page, nameCounter, low)) << "30 of 30 is not marked";
+        EXPECT_FALSE(hasInk(page, tips, low));
+        // The 31st: the counter turns and the violation's sign stands in the tips.
+        typeText(display, QStringLiteral("!"));
+        ASSERT_TRUE(shows(display, shot, [&](const QImage &now) {
+            return hasInk(now, nameCounter, low) && hasInk(now, tips, low);
+        })) << "the counter and the tip did not follow the keystroke";
+        keep(QStringLiteral("over"));
+
+        // "photo,editor", then a space after its comma: one warning more, at once.
+        clickAt(display, keywordField);
+        pressKey(display, QStringLiteral("ctrl+a"));
+        typeText(display, QStringLiteral("photo,editor"));
+        ASSERT_TRUE(settles(display, shot, page));
+        const int warnings = inkLines(page, tips, mid);
+        pressKey(display, QStringLiteral("Home"));
+        for (int i = 0; i < 6; ++i)
+            pressKey(display, QStringLiteral("Right"));
+        typeText(display, QStringLiteral(" "));
+        ASSERT_TRUE(shows(display, shot, [&](const QImage &now) { return inkLines(now, tips, mid) == warnings + 1; }))
+            << "no spaces tip for \"photo, editor\": " << warnings << " warning lines before, "
+            << inkLines(screenshot(display, shot), tips, mid) << " after";
+        keep(QStringLiteral("spaces"));
+        EXPECT_TRUE(hasInk(page, tips, low)) << "the name is still too long";
+
+        // Every tracked phrase held: the value in the high-score colour.
+        pressKey(display, QStringLiteral("ctrl+a"));
+        typeText(display, QStringLiteral("money,planner"));
+        ASSERT_TRUE(shows(display, shot, [&](const QImage &now) { return hasInk(now, heldValue, high); }));
+        keep(QStringLiteral("held"));
+
+        clickAt(display, saveButton);
+        ASSERT_TRUE(spinUntil([&] {
+            return listingOf("a1", "name || '|' || keywords") ==
+                QStringLiteral("Budget Buddy Money Planner Pro!|money,planner");
+        })) << listingOf("a1", "name || '|' || keywords").toStdString();
+        EXPECT_EQ(listingOf("a1", "description"), QStringLiteral("Plan every coin."));
+        EXPECT_EQ(sqlite(database, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+
+        // "Read from the store": the ring while the slow store answers, then its texts.
+        home.store().plan(QJsonObject{{"delay", 2.0}, {"count", 1}});
+        ASSERT_TRUE(settles(display, shot, page));
+        clickAt(display, readButton);
+        ASSERT_TRUE(shows(display, shot, [&](const QImage &now) { return now.copy(readRing) != page.copy(readRing); }))
+            << "no ring while reading";
+        keep(QStringLiteral("reading"));
+        ASSERT_TRUE(spinUntil([&] { return listingOf("a1", "name") == QStringLiteral("Budget Buddy"); }));
+        ASSERT_TRUE(shows(display, shot, [&](const QImage &now) { return !hasInk(now, nameCounter, low); }));
+        ASSERT_TRUE(settles(display, shot, page));
+        keep(QStringLiteral("reread"));
+
+        // The App Store description's copy button, read back from the clipboard.
+        clickAt(display, copyButton);
+        ASSERT_TRUE(spinUntil([&] { return clipboardText(display) == QStringLiteral("Plan every coin."); }))
+            << clipboardText(display).toStdString();
+    }
+}
+
+// The store answers slowly: the user types into the name before the quiet read of a
+// listing never read has ended; its ending keeps every typed character.
+TEST(ListingProgram, TypingWhileTheQuietReadIsDelayedKeepsEveryCharacter)
+{
+    XDisplay display(1280, 800);
+    ASSERT_TRUE(display.isRunning());
+    StoreHome home(10, false);
+    ASSERT_TRUE(home.isReady());
+    seedHome(home.path(), EThemeMode::light);
+    QTemporaryDir units;
+    const QString shots =
+        qEnvironmentVariableIsSet("QUORVEL_SHOT_DIR") ? qEnvironmentVariable("QUORVEL_SHOT_DIR") : home.path();
+    const QString shot = QDir(shots).filePath(QStringLiteral("listing_program_mend.png"));
+    const QString database = QDir(home.path()).filePath(QStringLiteral("quorvel_app_db.sqlite"));
+    const auto nameOf = [&](const char *appId) {
+        return sqlite(
+            database,
+            QStringLiteral("SELECT name FROM d_b_listing_items WHERE app_id = '%1'").arg(QLatin1String(appId)));
+    };
+    Program program(display, home.path(), units.path());
+    ASSERT_FALSE(placeWindow(display).isEmpty());
+    QImage shell;
+    ASSERT_TRUE(settles(display, shot, shell));
+    // Every listing read from now on answers after three seconds.
+    home.store().plan(QJsonObject{{"delay", 3.0}, {"count", 4}});
+    clickAt(display, firstAppRow);
+    ASSERT_TRUE(shows(display, shot, [&](const QImage &now) {
+        return now.copy(workspaceArea) != shell.copy(workspaceArea);
+    })) << "no page for the app";
+    clickAt(display, listingTab);
+    ASSERT_TRUE(shows(display, shot, [&](const QImage &now) {
+        return hasInk(now, nameCounter, buildAppTheme(false, false).palette.rgba(PaletteRole::muted) | 0xFF000000u);
+    })) << "no name editor";
+    EXPECT_EQ(nameOf("a1"), QString()) << "the read is still under way";
+    clickAt(display, nameField);
+    pressKey(display, QStringLiteral("End"));
+    typeText(display, QStringLiteral(" Zq"));
+    ASSERT_EQ(nameOf("a1"), QString()) << "the typing came after the read had ended";
+    // The read's listing is stored; the page keeps what was typed over it.
+    ASSERT_TRUE(spinUntil([&] { return nameOf("a1") == QStringLiteral("Budget Buddy"); }, std::chrono::seconds(30)))
+        << "the store was asked: " << home.requestLines().join(QStringLiteral("; ")).toStdString();
+    QImage page;
+    ASSERT_TRUE(settles(display, shot, page));
+    clickAt(display, saveButton);
+    ASSERT_TRUE(spinUntil([&] { return nameOf("a1") == QStringLiteral("Budget Buddy Zq"); }))
+        << nameOf("a1").toStdString();
+}
