@@ -8,6 +8,7 @@
 #include "app/ai/clients/ai_gateway.h"
 #include "app/ai/registration/ai_service_rows.h"
 #include "app/ai/console/console_action_server.h"
+#include "app/ui/settings_agents/agents_rows.h"
 #include "app/ai/server/action_server.h"
 #include "app/app_start.h"
 #include "app/sources/catalog/catalog_service_rows.h"
@@ -87,6 +88,7 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addDraftRows(options.seeds);
     quorvel::addListingPageRows(options.seeds);
     quorvel::addSettingsScreenRows(options.seeds);
+    quorvel::addAgentSetupRows(options.seeds);
     quorvel::addOnboardingRows(options.seeds);
     quorvel::startApp(host, std::move(options));
 }

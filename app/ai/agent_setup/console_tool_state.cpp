@@ -1,5 +1,6 @@
 #include "app/ai/agent_setup/console_tool_state.h"
 
+#include "app/ai/agents/agent_command_line.h"
 #include "app/ai/agents/agent_places.h"
 
 #include <QDir>
@@ -16,13 +17,6 @@ QString canonical(const QString &path)
 }
 
 } // namespace
-
-QString shellQuoted(const QString &text)
-{
-    QString quoted = text;
-    quoted.replace(u'\'', QStringLiteral("'\\''"));
-    return u'\'' + quoted + u'\'';
-}
 
 ConsoleToolState consoleToolStateFor(const QString &toolPath, const QString &pathVariable,
                                      const QStringList &searchFolders, const QString &home)

@@ -18,9 +18,6 @@ struct ConsoleToolState
     bool operator==(const ConsoleToolState &) const = default;
 };
 
-// The text in single quotes for a POSIX shell, each "'" as '\''.
-QString shellQuoted(const QString &text);
-
 // Given the tool, the PATH and the agents' search folders, and the home folder.
 ConsoleToolState consoleToolStateFor(const QString &toolPath, const QString &pathVariable,
                                      const QStringList &searchFolders, const QString &home);
