@@ -198,3 +198,35 @@ TEST(ConsoleTool, StateOfTheTool)
     ASSERT_TRUE(QFile::link(tool, QDir(home).filePath(QStringLiteral(".local/bin/quorvel"))));
     EXPECT_TRUE(consoleToolStateFor(tool, QStringLiteral("/usr/bin"), {}, home).onUserPath);
 }
+
+// The real codex of the pinned npm package adds the server offline; the status reads it
+// back as connected. (The pinned claude ships without its native program here; the
+// python3 stand-in above speaks its command line.)
+TEST_F(RegistrarTest, TheRealCodexAddsTheServer)
+{
+    const QString codex = QStringLiteral(REAL_CODEX);
+    if (!QFileInfo(codex).exists())
+        GTEST_SKIP() << "no codex at " << codex.toStdString();
+    const QByteArray previousCodexHome = qgetenv("CODEX_HOME");
+    QDir(home.path()).mkpath(QStringLiteral(".codex"));
+    qputenv("CODEX_HOME", QFile::encodeName(home.filePath(QStringLiteral(".codex"))));
+    const McpRegistrar registering(
+        [codex](const QString &name) -> std::optional<QString> {
+            return name == QStringLiteral("codex") ? std::optional<QString>(codex) : std::nullopt;
+        },
+        [](QString program, QStringList arguments) -> QCoro::Task<AgentRunResult> {
+            const AiTempFolder folder;
+            auto running = runAgentProgram(program, arguments, folder.path(), nullptr, QString(), 120);
+            co_return co_await running;
+        },
+        QStringLiteral("/opt/it's Quorvel/bin/quorvel"));
+    EXPECT_EQ(awaitTask(registering.registerMcpServer(AgentKind::codex)), (AgentStatus{AgentKind::codex, true, std::nullopt}));
+    EXPECT_EQ(awaitTask(registering.registerMcpServer(AgentKind::codex)), (AgentStatus{AgentKind::codex, true, std::nullopt}));
+    QFile file(codexConfigPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().count("[mcp_servers.quorvel]"), 1);
+    if (previousCodexHome.isEmpty())
+        qunsetenv("CODEX_HOME");
+    else
+        qputenv("CODEX_HOME", previousCodexHome);
+}
