@@ -50,9 +50,10 @@ int startAppAndConnect(const QString &prefix, const QString &path, AppConnection
                 childRunning = false;
                 // A second instance hands over to the first and ends well; any other end is a failure.
                 if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-                    return failLine(prefix, QStringLiteral("Quorvel stopped before it opened its channel (%1).")
-                                    .arg(WIFEXITED(status) ? QStringLiteral("exit code %1").arg(WEXITSTATUS(status))
-                                                           : QStringLiteral("signal %1").arg(WTERMSIG(status))));
+                    return failLine(prefix,
+                                    QStringLiteral("Quorvel stopped before it opened its channel (%1).")
+                                        .arg(WIFEXITED(status) ? QStringLiteral("exit code %1").arg(WEXITSTATUS(status))
+                                                               : QStringLiteral("signal %1").arg(WTERMSIG(status))));
             }
         }
         const ChannelFile file = readChannelFile(path);
@@ -69,8 +70,9 @@ int startAppAndConnect(const QString &prefix, const QString &path, AppConnection
             }
         }
         if (waited.elapsed() >= appStartTimeoutMs)
-            return failLine(prefix, QStringLiteral("Quorvel did not open its channel within 30 seconds.") +
-                        (lastProblem.isEmpty() ? QString() : QStringLiteral(" ") + lastProblem));
+            return failLine(prefix,
+                            QStringLiteral("Quorvel did not open its channel within 30 seconds.") +
+                                (lastProblem.isEmpty() ? QString() : QStringLiteral(" ") + lastProblem));
         if (waitReadable(-1, appStartPollMs) == WaitResult::Stopped)
             return 128 + receivedStopSignal();
     }
@@ -88,9 +90,10 @@ int connectToApp(const QString &prefix, AppConnection *connection)
         if (file.state == ChannelFile::State::Usable) {
             connection->socket = connectToLoopback(file.port);
             if (connection->socket < 0 && errno != ECONNREFUSED)
-                return failLine(prefix, QStringLiteral("Cannot connect to Quorvel on 127.0.0.1:%1: %2")
-                                            .arg(file.port)
-                                            .arg(QString::fromLocal8Bit(std::strerror(errno))));
+                return failLine(prefix,
+                                QStringLiteral("Cannot connect to Quorvel on 127.0.0.1:%1: %2")
+                                    .arg(file.port)
+                                    .arg(QString::fromLocal8Bit(std::strerror(errno))));
             connection->secret = file.secret;
         }
     }

@@ -168,7 +168,8 @@ private:
                 const auto error = message.find("error");
                 const Json object = error != message.end() && error->is_object() ? *error : Json::object();
                 const std::string text = textMember(object, "message");
-                failLine(prefix, text.empty() ? QStringLiteral("Quorvel refused the command.") : QString::fromStdString(text));
+                failLine(prefix,
+                         text.empty() ? QStringLiteral("Quorvel refused the command.") : QString::fromStdString(text));
                 if (const std::string hint = textMember(object, "hint"); !hint.empty())
                     failLine(prefix, QString::fromStdString(hint));
                 return 1;

@@ -24,9 +24,7 @@ private:
 class AgentFileWriteError : public std::runtime_error
 {
 public:
-    explicit AgentFileWriteError(const QString &message)
-        : std::runtime_error(message.toStdString())
-        , m_message(message)
+    explicit AgentFileWriteError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message)
     {}
     const QString &message() const { return m_message; }
 

@@ -69,7 +69,8 @@ void writeFileAtomically(const QString &path, const QByteArray &text, const File
     const QString target = resolvedWriteTarget(path);
     const QByteArray targetName = QFile::encodeName(target);
     mode_t mode = newFileMode;
-    struct stat status {};
+    struct stat status
+    {};
     if (::lstat(targetName.constData(), &status) == 0) {
         if (!S_ISREG(status.st_mode))
             throw AgentConfigUnreadable(path);

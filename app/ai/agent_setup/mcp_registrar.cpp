@@ -76,8 +76,8 @@ McpRegistrar::McpRegistrar()
     : McpRegistrar([](const QString &name) { return resolveAgentExecutable(name); },
                    [](QString program, QStringList arguments) -> QCoro::Task<AgentRunResult> {
                        const auto folder = std::make_shared<AiTempFolder>();
-                       auto running = runAgentProgram(std::move(program), std::move(arguments), folder->path(),
-                                                      nullptr, QString(), registrationTimeoutSeconds);
+                       auto running = runAgentProgram(std::move(program), std::move(arguments), folder->path(), nullptr,
+                                                      QString(), registrationTimeoutSeconds);
                        co_return co_await running;
                    })
 {}
@@ -150,9 +150,8 @@ QCoro::Task<AgentStatus> McpRegistrar::registerMcpServer(AgentKind kind) const
                 auto registering = registerByCommand(kind, *program);
                 co_await registering;
             } else {
-                auto writing = onWorker([toolPath = m_toolPath, writeCall = m_writeCall] {
-                    writeCodexMcpSection(toolPath, writeCall);
-                });
+                auto writing = onWorker(
+                    [toolPath = m_toolPath, writeCall = m_writeCall] { writeCodexMcpSection(toolPath, writeCall); });
                 co_await writing;
             }
         } else {

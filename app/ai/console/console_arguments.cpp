@@ -54,8 +54,8 @@ QStringList enumOf(const nlohmann::ordered_json &schema)
     if (allowed == schema.end() || !allowed->is_array())
         return values;
     for (const auto &value : *allowed)
-        values += value.is_string() ? QString::fromStdString(value.get<std::string>())
-                                    : QString::fromStdString(value.dump());
+        values +=
+            value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString::fromStdString(value.dump());
     return values;
 }
 
@@ -270,8 +270,8 @@ nlohmann::json parseConsoleArguments(const ToolCatalogEntry &entry, const QStrin
         if (arguments.contains(name.toStdString()))
             continue;
         const QString form = entry.positionalArguments.contains(name)
-                                 ? u'<' + name + u'>'
-                                 : QStringLiteral("--") + optionNameOf(entry, name);
+            ? u'<' + name + u'>'
+            : QStringLiteral("--") + optionNameOf(entry, name);
         throw ConsoleUsageError(texts.missing + u' ' + form, &entry);
     }
     return arguments;

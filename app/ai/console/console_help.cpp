@@ -45,11 +45,12 @@ QString generalUsage()
     const auto line = [width](const QString &word, const QString &title) {
         return QStringLiteral("  ") + word.leftJustified(width, u' ') + QStringLiteral("  ") + title;
     };
-    QStringList lines{QStringLiteral("quorvel \u2014 the console of Quorvel, and its MCP server for AI agents."), QString(),
-                      QStringLiteral("Usage: quorvel <command> [arguments] [--json] [--yes]"), QString()};
+    QStringList lines{QStringLiteral("quorvel \u2014 the console of Quorvel, and its MCP server for AI agents."),
+                      QString(), QStringLiteral("Usage: quorvel <command> [arguments] [--json] [--yes]"), QString()};
     for (const ToolCatalogEntry &entry : catalog)
         lines += line(entry.command, entry.title);
-    lines += line(QStringLiteral("mcp"), QStringLiteral("Run the MCP server of Quorvel for an AI agent, over stdin and stdout"));
+    lines += line(QStringLiteral("mcp"),
+                  QStringLiteral("Run the MCP server of Quorvel for an AI agent, over stdin and stdout"));
     lines += line(QStringLiteral("help"), QStringLiteral("Tell more of a command: quorvel help keywords"));
     lines += QString();
     lines += QStringLiteral("Quorvel runs in the notification area: quorvel starts it when it does not run.");

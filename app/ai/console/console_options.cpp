@@ -49,7 +49,8 @@ bool takeLongOption(const ConsoleOptions &options, const QStringList &words, qsi
     if (const ConsoleOption *option = findOption(options, name)) {
         if (option->kind == EConsoleOptionKind::flag) {
             if (hasValue)
-                throw ConsoleOptionError(QStringLiteral("Flag option ") + quotedLong(name) + QStringLiteral(" should not be given a value."));
+                throw ConsoleOptionError(QStringLiteral("Flag option ") + quotedLong(name) +
+                                         QStringLiteral(" should not be given a value."));
             parsed.flags[name] = true;
             return true;
         }
@@ -66,9 +67,11 @@ bool takeLongOption(const ConsoleOptions &options, const QStringList &words, qsi
         const QString positive = name.mid(3);
         if (const ConsoleOption *option = findOption(options, positive)) {
             if (option->kind != EConsoleOptionKind::flag)
-                throw ConsoleOptionError(QStringLiteral("Cannot negate non-flag option ") + quotedLong(positive) + u'.');
+                throw ConsoleOptionError(QStringLiteral("Cannot negate non-flag option ") + quotedLong(positive) +
+                                         u'.');
             if (hasValue)
-                throw ConsoleOptionError(QStringLiteral("Flag option ") + quotedLong(name) + QStringLiteral(" should not be given a value."));
+                throw ConsoleOptionError(QStringLiteral("Flag option ") + quotedLong(name) +
+                                         QStringLiteral(" should not be given a value."));
             parsed.flags[positive] = false;
             return true;
         }
@@ -85,8 +88,10 @@ void refuseShortOptions(const QString &word)
         return;
     const QString letter = u'-' + match.captured(1);
     if (word.size() == 2)
-        throw ConsoleOptionError(QStringLiteral("Could not find an option or flag \"") + letter + QStringLiteral("\"."));
-    throw ConsoleOptionError(QStringLiteral("Could not find an option with short name \"") + letter + QStringLiteral("\"."));
+        throw ConsoleOptionError(QStringLiteral("Could not find an option or flag \"") + letter +
+                                 QStringLiteral("\"."));
+    throw ConsoleOptionError(QStringLiteral("Could not find an option with short name \"") + letter +
+                             QStringLiteral("\"."));
 }
 
 QString optionTitle(const ConsoleOption &option)

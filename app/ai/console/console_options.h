@@ -38,9 +38,7 @@ struct ParsedConsoleWords
 class ConsoleOptionError : public std::runtime_error
 {
 public:
-    explicit ConsoleOptionError(const QString &message)
-        : std::runtime_error(message.toStdString())
-        , m_message(message)
+    explicit ConsoleOptionError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message)
     {}
     const QString &message() const { return m_message; }
 

@@ -36,14 +36,13 @@ QString scalarText(const Json &value)
 bool isListOfRecords(const Json &value)
 {
     return value.is_array() && !value.empty() &&
-           std::all_of(value.begin(), value.end(), [](const Json &element) { return element.is_object(); });
+        std::all_of(value.begin(), value.end(), [](const Json &element) { return element.is_object(); });
 }
 
 QString tableCellText(const Json &value)
 {
-    const bool asJson = value.is_object() || (value.is_array() && std::any_of(value.begin(), value.end(), [](const Json &e) {
-                                                                        return e.is_object();
-                                                                    }));
+    const bool asJson = value.is_object() ||
+        (value.is_array() && std::any_of(value.begin(), value.end(), [](const Json &e) { return e.is_object(); }));
     QString text = asJson ? compactJson(value) : scalarText(value);
     text.replace(u'\n', u' ');
     if (text.size() > longestCell)

@@ -100,9 +100,9 @@ QCoro::Task<bool> confirmDestructive(ConsoleContext &context, const ToolCatalogE
         const auto value = arguments.find(name.toStdString());
         if (value == arguments.end() || value->is_null())
             continue;
-        values += value->is_string() ? QString::fromStdString(value->get<std::string>())
-                                     : QString::fromStdString(value->dump(-1, ' ', false,
-                                                                          nlohmann::json::error_handler_t::replace));
+        values += value->is_string()
+            ? QString::fromStdString(value->get<std::string>())
+            : QString::fromStdString(value->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     }
     QString question = entry.title;
     if (!values.isEmpty())
@@ -147,7 +147,8 @@ QCoro::Task<Json> runAndWait(ConsoleContext &context, const ToolCatalogEntry &en
                 nlohmann::json waitArguments = {{"ids", nlohmann::json::array()}};
                 for (const QString &id : ids)
                     waitArguments["ids"].push_back(id.toStdString());
-                auto waiting = context.actions.run(QStringLiteral("tasks_wait"), std::move(waitArguments), progress, stop);
+                auto waiting =
+                    context.actions.run(QStringLiteral("tasks_wait"), std::move(waitArguments), progress, stop);
                 answer = co_await waiting;
             }
         }
@@ -156,7 +157,8 @@ QCoro::Task<Json> runAndWait(ConsoleContext &context, const ToolCatalogEntry &en
             Json stopped = Json::array();
             bool collected = false;
             for (const QString &id : activeTaskIds(answer)) {
-                auto stopping = context.actions.run(QStringLiteral("task_stop"), {{"id", id.toStdString()}}, {}, nullptr);
+                auto stopping =
+                    context.actions.run(QStringLiteral("task_stop"), {{"id", id.toStdString()}}, {}, nullptr);
                 const Json reply = co_await stopping;
                 collected = true;
                 if (reply.is_object()) {

@@ -43,7 +43,8 @@ void addAgentSetupRows(ServiceSeeds &seeds)
         const ListAgentsUseCase list = *c.make<ListAgentsUseCase>();
         const RegisterMcpServerUseCase registering = *c.make<RegisterMcpServerUseCase>();
         const ConsoleToolStateUseCase tool = *c.make<ConsoleToolStateUseCase>();
-        return AgentSetupUseCases{[list] { return list(); }, [registering](AgentKind kind) { return registering(kind); },
+        return AgentSetupUseCases{[list] { return list(); },
+                                  [registering](AgentKind kind) { return registering(kind); },
                                   [tool] { return tool(); }};
     });
     registerAgentsSection(settingsSectionRegistry());

@@ -69,7 +69,8 @@ SettingsEntry agentEntry(const SettingsPageContext &context, const AgentSetupUse
         else if (connected)
             control = new ConnectedMark(connectedLabel);
         else if (kind)
-            control = new PillButton(connectLabel, [controller, setup, kind] { connectAgent(controller, setup, *kind); });
+            control =
+                new PillButton(connectLabel, [controller, setup, kind] { connectAgent(controller, setup, *kind); });
         if (control)
             control->setObjectName(key);
         return control;
@@ -95,8 +96,8 @@ std::vector<SettingsGroup> agentsGroups(const SettingsPageContext &context, cons
     found.heading = agents.found();
     found.foot = agents.footWindows();
     if (serverFailure) {
-        SettingsEntry channel = settingsEntryOf(QStringLiteral("agents.channel"), agents.channelClosed(), *serverFailure,
-                                                [] { return static_cast<QWidget *>(nullptr); });
+        SettingsEntry channel = settingsEntryOf(QStringLiteral("agents.channel"), agents.channelClosed(),
+                                                *serverFailure, [] { return static_cast<QWidget *>(nullptr); });
         found.entries.push_back(std::move(channel));
     }
     const std::optional<std::vector<AgentFound>> list =
@@ -119,7 +120,8 @@ std::vector<SettingsGroup> agentsGroups(const SettingsPageContext &context, cons
     manual.heading = agents.manualTitle();
     const auto none = [] { return static_cast<QWidget *>(nullptr); };
     if (!tool->installed) {
-        manual.entries.push_back(settingsEntryOf(QStringLiteral("agents.console"), agents.console(), agents.notBuilt(), none));
+        manual.entries.push_back(
+            settingsEntryOf(QStringLiteral("agents.console"), agents.console(), agents.notBuilt(), none));
         groups.push_back(std::move(manual));
         return groups;
     }
@@ -137,10 +139,10 @@ std::vector<SettingsGroup> agentsGroups(const SettingsPageContext &context, cons
                                                      return mark;
                                                  }));
     } else {
-        manual.entries.push_back(settingsEntryOf(QStringLiteral("agents.console"), agents.console(), agents.consoleNote(),
-                                                 copyButton(agents.copyCommand(), tool->pathLine,
-                                                            agents.commandCopied(), controller,
-                                                            QStringLiteral("copyPathCommand"))));
+        manual.entries.push_back(
+            settingsEntryOf(QStringLiteral("agents.console"), agents.console(), agents.consoleNote(),
+                            copyButton(agents.copyCommand(), tool->pathLine, agents.commandCopied(), controller,
+                                       QStringLiteral("copyPathCommand"))));
     }
     groups.push_back(std::move(manual));
     return groups;

@@ -50,7 +50,8 @@ protected:
     }
     static mode_t modeOf(const QString &path)
     {
-        struct stat status {};
+        struct stat status
+        {};
         ::stat(QFile::encodeName(path).constData(), &status);
         return status.st_mode & 07777;
     }
@@ -59,7 +60,8 @@ protected:
                      const QString &tool = toolPath)
     {
         QProcess python;
-        python.start(QStringLiteral("python3"), {QStringLiteral(CHECK_CONFIG_SCRIPT), form, before, after, serversKey, tool});
+        python.start(QStringLiteral("python3"),
+                     {QStringLiteral(CHECK_CONFIG_SCRIPT), form, before, after, serversKey, tool});
         if (!python.waitForFinished(60000))
             return QStringLiteral("python3 did not end");
         return python.exitCode() == 0 ? QString() : QString::fromUtf8(python.readAllStandardError());
@@ -102,15 +104,18 @@ const JsonRow jsonRows[] = {
     {"empty", AgentKind::cursor, QByteArray("")},
     {"blank", AgentKind::gemini, QByteArray(" \n\t\n")},
     {"other members and servers", AgentKind::claudeCode,
-     QByteArray(R"({"z": 1, "mcpServers": {"a": {"command": "a"}, "quorvel": {"command": "/old/quorvel", "args": ["mcp"]}, "b": {}}, "a": [1, 2]})")},
+     QByteArray(
+         R"({"z": 1, "mcpServers": {"a": {"command": "a"}, "quorvel": {"command": "/old/quorvel", "args": ["mcp"]}, "b": {}}, "a": [1, 2]})")},
     {"already connected", AgentKind::windsurf,
-     QByteArray(R"({"mcpServers": {"quorvel": {"command": "/opt/Quorvel/bin/quorvel", "args": ["mcp"]}}})"), true, true},
+     QByteArray(R"({"mcpServers": {"quorvel": {"command": "/opt/Quorvel/bin/quorvel", "args": ["mcp"]}}})"), true,
+     true},
     {"two args", AgentKind::cursor,
      QByteArray(R"({"mcpServers": {"quorvel": {"command": "/opt/Quorvel/bin/quorvel", "args": ["mcp", "x"]}}})")},
     {"MCP in capitals", AgentKind::cursor,
      QByteArray(R"({"mcpServers": {"quorvel": {"command": "/opt/Quorvel/bin/quorvel", "args": ["MCP"]}}})")},
     {"opencode by its array", AgentKind::openCode,
-     QByteArray(R"({"$schema": "x", "mcp": {"quorvel": {"type": "remote", "command": ["/opt/Quorvel/bin/quorvel", "mcp"], "enabled": false}}})"),
+     QByteArray(
+         R"({"$schema": "x", "mcp": {"quorvel": {"type": "remote", "command": ["/opt/Quorvel/bin/quorvel", "mcp"], "enabled": false}}})"),
      true, true},
     {"servers null", AgentKind::claudeDesktop, QByteArray(R"({"mcpServers": null, "k": "v"})")},
     {"numbers and texts", AgentKind::claudeCode,
@@ -173,9 +178,10 @@ TEST_F(AgentHome, EmptyConfigurationGetsOnlyTheEntry)
 {
     put(agentConfigPath(AgentKind::cursor), "  \n");
     writeAgentConfig(AgentKind::cursor, toolPath);
-    EXPECT_EQ(bytesOf(agentConfigPath(AgentKind::cursor)),
-              QByteArray("{\n  \"mcpServers\": {\n    \"quorvel\": {\n      \"command\": \"/opt/Quorvel/bin/quorvel\",\n"
-                         "      \"args\": [\n        \"mcp\"\n      ]\n    }\n  }\n}\n"));
+    EXPECT_EQ(
+        bytesOf(agentConfigPath(AgentKind::cursor)),
+        QByteArray("{\n  \"mcpServers\": {\n    \"quorvel\": {\n      \"command\": \"/opt/Quorvel/bin/quorvel\",\n"
+                   "      \"args\": [\n        \"mcp\"\n      ]\n    }\n  }\n}\n"));
 }
 
 // Modes stay as the user set them, whatever the umask; a new file is the user's alone.
@@ -255,7 +261,8 @@ TEST_F(AgentHome, FailedWritesLeaveTheOldFile)
         writeAgentConfig(AgentKind::claudeDesktop, QStringLiteral("/elsewhere/quorvel"), fullDisk);
         FAIL();
     } catch (const AgentFileWriteError &error) {
-        EXPECT_TRUE(error.message().contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+            << error.message().toStdString();
     }
     EXPECT_EQ(bytesOf(path), old);
     EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".quorvel-new")));
@@ -339,17 +346,18 @@ TEST_P(CodexConfigTest, TheSectionIsAddedOrReplaced)
 INSTANTIATE_TEST_SUITE_P(
     Rows, CodexConfigTest,
     testing::Values(
-        CodexRow{"missing", std::nullopt, section},
-        CodexRow{"empty", QByteArray(""), section},
+        CodexRow{"missing", std::nullopt, section}, CodexRow{"empty", QByteArray(""), section},
         CodexRow{"text at the end", QByteArray("model = \"o3\"\n"), "model = \"o3\"\n\n" + section},
         CodexRow{"blank last line", QByteArray("model = \"o3\"\n\n"), "model = \"o3\"\n\n" + section},
         CodexRow{"followed by another", QByteArray("[mcp_servers.quorvel]\ncommand = \"x\"\n# mine\n[other]\nk = 1\n"),
                  section + "\n[other]\nk = 1\n"},
-        CodexRow{"at the end, CR LF", QByteArray("a = 1\r\n\r\n  [mcp_servers.quorvel]  \r\ncommand=\"/opt/Quorvel/bin/quorvel\"\r\n"),
+        CodexRow{"at the end, CR LF",
+                 QByteArray("a = 1\r\n\r\n  [mcp_servers.quorvel]  \r\ncommand=\"/opt/Quorvel/bin/quorvel\"\r\n"),
                  "a = 1\n\n" + section},
-        CodexRow{"connected, spaces around", QByteArray("[mcp_servers.quorvel]\n  command = \"/opt/Quorvel/bin/quorvel\"  \n"),
-                 section, true},
-        CodexRow{"a sub-table ends it", QByteArray("[mcp_servers.quorvel]\ncommand = \"x\"\n[mcp_servers.quorvel.env]\nA = \"1\"\n"),
+        CodexRow{"connected, spaces around",
+                 QByteArray("[mcp_servers.quorvel]\n  command = \"/opt/Quorvel/bin/quorvel\"  \n"), section, true},
+        CodexRow{"a sub-table ends it",
+                 QByteArray("[mcp_servers.quorvel]\ncommand = \"x\"\n[mcp_servers.quorvel.env]\nA = \"1\"\n"),
                  section + "\n[mcp_servers.quorvel.env]\nA = \"1\"\n"}),
     [](const testing::TestParamInfo<CodexRow> &info) {
         std::string name = info.param.name;

@@ -88,15 +88,28 @@ TEST_F(RegistrarTest, EachKindRegistersItsWay)
     const QStringList codexRemove{"mcp", "remove", "quorvel"};
     const QStringList codexAdd{"mcp", "add", "quorvel", "--", toolPath, "mcp"};
     const Row rows[] = {
-        {AgentKind::claudeCode, {"claude"}, "claude", {AgentKind::claudeCode, true, std::nullopt}, {claudeRemove, claudeAdd}},
-        {AgentKind::claudeCode, {}, "claude",
-         {AgentKind::claudeCode, false, QStringLiteral("The command claude was not found")}, {}},
+        {AgentKind::claudeCode,
+         {"claude"},
+         "claude",
+         {AgentKind::claudeCode, true, std::nullopt},
+         {claudeRemove, claudeAdd}},
+        {AgentKind::claudeCode,
+         {},
+         "claude",
+         {AgentKind::claudeCode, false, QStringLiteral("The command claude was not found")},
+         {}},
         {AgentKind::codex, {"codex"}, "codex", {AgentKind::codex, true, std::nullopt}, {codexRemove, codexAdd}},
         {AgentKind::codex, {}, "codex", {AgentKind::codex, true, std::nullopt}, {}},
-        {AgentKind::codex, {"codex"}, "fail", {AgentKind::codex, false, QStringLiteral("Exception: no sign-in")},
+        {AgentKind::codex,
+         {"codex"},
+         "fail",
+         {AgentKind::codex, false, QStringLiteral("Exception: no sign-in")},
          {codexRemove, codexAdd}},
-        {AgentKind::claudeCode, {"claude"}, "silent",
-         {AgentKind::claudeCode, false, QStringLiteral("Exception: exit 2")}, {claudeRemove, claudeAdd}},
+        {AgentKind::claudeCode,
+         {"claude"},
+         "silent",
+         {AgentKind::claudeCode, false, QStringLiteral("Exception: exit 2")},
+         {claudeRemove, claudeAdd}},
         {AgentKind::cursor, {"claude", "codex"}, "fail", {AgentKind::cursor, true, std::nullopt}, {}},
     };
     for (const Row &row : rows) {
@@ -147,8 +160,9 @@ TEST_F(RegistrarTest, ListsThePresentAgentsInOrder)
     std::vector<AgentKind> kinds;
     for (const AgentStatus &status : listed)
         kinds.push_back(status.kind);
-    EXPECT_EQ(kinds, (std::vector<AgentKind>{AgentKind::claudeCode, AgentKind::cursor, AgentKind::claudeDesktop,
-                                             AgentKind::openCode, AgentKind::gemini}));
+    EXPECT_EQ(kinds,
+              (std::vector<AgentKind>{AgentKind::claudeCode, AgentKind::cursor, AgentKind::claudeDesktop,
+                                      AgentKind::openCode, AgentKind::gemini}));
 }
 
 // The failure text of a command: its error output, else its output, else "exit N".
@@ -173,8 +187,9 @@ TEST(ConsoleTool, StateOfTheTool)
     EXPECT_FALSE(state.toolExists);
     EXPECT_FALSE(state.onUserPath);
     EXPECT_EQ(state.serverCommand, QStringLiteral("'") + root.path() + QStringLiteral("/it'\\''s bin/quorvel' mcp"));
-    EXPECT_EQ(state.pathCommand, QStringLiteral("mkdir -p ~/.local/bin && ln -sf '") + root.path() +
-                                     QStringLiteral("/it'\\''s bin/quorvel' ~/.local/bin/quorvel"));
+    EXPECT_EQ(state.pathCommand,
+              QStringLiteral("mkdir -p ~/.local/bin && ln -sf '") + root.path() +
+                  QStringLiteral("/it'\\''s bin/quorvel' ~/.local/bin/quorvel"));
 
     QFile(tool).open(QIODevice::WriteOnly);
     const struct
@@ -220,8 +235,10 @@ TEST_F(RegistrarTest, TheRealCodexAddsTheServer)
             co_return co_await running;
         },
         QStringLiteral("/opt/it's Quorvel/bin/quorvel"));
-    EXPECT_EQ(awaitTask(registering.registerMcpServer(AgentKind::codex)), (AgentStatus{AgentKind::codex, true, std::nullopt}));
-    EXPECT_EQ(awaitTask(registering.registerMcpServer(AgentKind::codex)), (AgentStatus{AgentKind::codex, true, std::nullopt}));
+    EXPECT_EQ(awaitTask(registering.registerMcpServer(AgentKind::codex)),
+              (AgentStatus{AgentKind::codex, true, std::nullopt}));
+    EXPECT_EQ(awaitTask(registering.registerMcpServer(AgentKind::codex)),
+              (AgentStatus{AgentKind::codex, true, std::nullopt}));
     QFile file(codexConfigPath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll().count("[mcp_servers.quorvel]"), 1);

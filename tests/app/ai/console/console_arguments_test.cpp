@@ -58,10 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentRow{"keywords", wordsOf("myapp --rank-from x"), nullptr, "Wrong value of rank_from: x", false},
         ArgumentRow{"keywords", QStringList{"myapp", "--rank-from= 7 "}, R"({"app":"myapp","rank_from":7})"},
         ArgumentRow{"keywords", wordsOf("myapp extra"), nullptr, "Wrong value of: extra", true},
-        ArgumentRow{"remove", wordsOf("myapp budget money --market us"),
-                    R"({"app":"myapp","keywords":[{"keyword":"budget","market":"us"},{"keyword":"money","market":"us"}]})"},
-        ArgumentRow{"remove", wordsOf("myapp --keywords a@de budget money --market us"),
-                    R"({"app":"myapp","keywords":[{"keyword":"a","market":"de"},{"keyword":"budget","market":"us"},{"keyword":"money","market":"us"}]})"},
+        ArgumentRow{
+            "remove", wordsOf("myapp budget money --market us"),
+            R"({"app":"myapp","keywords":[{"keyword":"budget","market":"us"},{"keyword":"money","market":"us"}]})"},
+        ArgumentRow{
+            "remove", wordsOf("myapp --keywords a@de budget money --market us"),
+            R"({"app":"myapp","keywords":[{"keyword":"a","market":"de"},{"keyword":"budget","market":"us"},{"keyword":"money","market":"us"}]})"},
         ArgumentRow{"remove", wordsOf("myapp budget"), nullptr,
                     "Give the market of the phrases with --market, or write each as phrase@market.", true},
         ArgumentRow{"remove", QStringList{"myapp", "budget", "--market", "  "}, nullptr,
@@ -80,16 +82,19 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({"app":"myapp","phrases":["x","y"],"meanings":{"a":"y","b":""}})"},
         ArgumentRow{"add", wordsOf("myapp --meanings =x"), nullptr,
                     "Give what a phrase means as phrase=meaning: \"家計簿=budget\".", false},
-        ArgumentRow{"wait", wordsOf("a b c"), R"({"ids":["a","b","c"]})"},
-        ArgumentRow{"wait", {}, R"({})"},
-        ArgumentRow{"keywords", wordsOf("myapp --starred --no-hidden"), R"({"app":"myapp","starred":true,"hidden":false})"},
-        ArgumentRow{"overview", wordsOf("myapp --app other"), nullptr, "Could not find an option named \"--app\".", true},
-        ArgumentRow{"overview", wordsOf("myapp --no-market"), nullptr, "Cannot negate non-flag option \"--market\".", true},
+        ArgumentRow{"wait", wordsOf("a b c"), R"({"ids":["a","b","c"]})"}, ArgumentRow{"wait", {}, R"({})"},
+        ArgumentRow{"keywords", wordsOf("myapp --starred --no-hidden"),
+                    R"({"app":"myapp","starred":true,"hidden":false})"},
+        ArgumentRow{"overview", wordsOf("myapp --app other"), nullptr, "Could not find an option named \"--app\".",
+                    true},
+        ArgumentRow{"overview", wordsOf("myapp --no-market"), nullptr, "Cannot negate non-flag option \"--market\".",
+                    true},
         ArgumentRow{"keywords", wordsOf("myapp --starred=yes"), nullptr,
                     "Flag option \"--starred\" should not be given a value.", true},
         ArgumentRow{"overview", wordsOf("myapp --market"), nullptr, "Missing argument for \"--market\".", true},
         ArgumentRow{"overview", wordsOf("myapp -5"), nullptr, "Could not find an option or flag \"-5\".", true},
-        ArgumentRow{"overview", wordsOf("myapp -12"), nullptr, "Could not find an option with short name \"-1\".", true},
+        ArgumentRow{"overview", wordsOf("myapp -12"), nullptr, "Could not find an option with short name \"-1\".",
+                    true},
         ArgumentRow{"overview", wordsOf("myapp --market us --market de --days 3"),
                     R"({"app":"myapp","market":"de","days":3})"},
         ArgumentRow{"overview", wordsOf("--days 3 myapp"), R"({"app":"myapp","days":3})"},
@@ -131,8 +136,9 @@ TEST(ConsoleArguments, CommandsAndTheAddedMarketOption)
         if (entry.startsTask)
             waiting += entry.command;
     }
-    EXPECT_EQ(waiting, QStringList({"add-idea", "check", "scan", "scan-keywords", "update-charts", "find", "bring",
-                                    "meanings", "write-directions"}));
+    EXPECT_EQ(waiting,
+              QStringList({"add-idea", "check", "scan", "scan-keywords", "update-charts", "find", "bring", "meanings",
+                           "write-directions"}));
 }
 
 // Long words and many words are a usage error, not a crash; no UTF-8 gets through whole.

@@ -32,10 +32,13 @@ TEST(ConsoleHelp, GeneralUsageListsEveryCommand)
         EXPECT_NE(lines.at(line).at(20), u' ') << lines.at(line).toStdString();
         EXPECT_EQ(lines.at(line).mid(18, 2), QStringLiteral("  ")) << line;
     }
-    EXPECT_EQ(lines.at(56), QStringLiteral("  mcp               Run the MCP server of Quorvel for an AI agent, over stdin and stdout"));
+    EXPECT_EQ(
+        lines.at(56),
+        QStringLiteral("  mcp               Run the MCP server of Quorvel for an AI agent, over stdin and stdout"));
     EXPECT_EQ(lines.at(57), QStringLiteral("  help              Tell more of a command: quorvel help keywords"));
     EXPECT_EQ(lines.at(58), QString());
-    EXPECT_EQ(lines.at(59), QStringLiteral("Quorvel runs in the notification area: quorvel starts it when it does not run."));
+    EXPECT_EQ(lines.at(59),
+              QStringLiteral("Quorvel runs in the notification area: quorvel starts it when it does not run."));
 }
 
 // One usage line of each form.
@@ -59,9 +62,10 @@ TEST(ConsoleHelp, UsageLinesOfEachForm)
 TEST(ConsoleHelp, CommandHelpLayouts)
 {
     const ToolCatalogEntry &removeApp = entryOf("remove-app");
-    EXPECT_EQ(commandHelp(removeApp), QStringLiteral("quorvel remove-app <app>\n\n") + removeApp.description +
-                                          QStringLiteral("\n\n--yes   Without the question: it removes or replaces "
-                                                         "data.\n--json  The answer as JSON, for scripts."));
+    EXPECT_EQ(commandHelp(removeApp),
+              QStringLiteral("quorvel remove-app <app>\n\n") + removeApp.description +
+                  QStringLiteral("\n\n--yes   Without the question: it removes or replaces "
+                                 "data.\n--json  The answer as JSON, for scripts."));
 
     const ToolCatalogEntry &addIdea = entryOf("add-idea");
     EXPECT_EQ(commandHelp(addIdea).split(u'\n').at(2),
@@ -105,10 +109,11 @@ TEST(ConsoleHelp, OptionListLayout)
     options[2].name = QStringLiteral("kind");
     options[2].description = QStringLiteral("Which");
     options[2].allowedValues = {QStringLiteral("a"), QStringLiteral("b")};
-    EXPECT_EQ(optionsUsage(options), QStringLiteral("--[no-]all    First\n"
-                                                    "              second\n"
-                                                    "--n=<n>       \n"
-                                                    "--kind        Which\n"
-                                                    "              [a, b]"));
+    EXPECT_EQ(optionsUsage(options),
+              QStringLiteral("--[no-]all    First\n"
+                             "              second\n"
+                             "--n=<n>       \n"
+                             "--kind        Which\n"
+                             "              [a, b]"));
     EXPECT_EQ(optionsUsage({}), QString());
 }

@@ -124,7 +124,8 @@ const QString eraseLine = QStringLiteral("\r\033[2K");
 // tasks_wait answer printed.
 TEST_F(ConsoleRunnerTest, AWaitingCommandShowsProgressUntilItsTasksEnd)
 {
-    actions.handlers["scan_run"] = [](nlohmann::json, RunProgress progress, StopSignalPtr) -> QCoro::Task<ordered_json> {
+    actions.handlers["scan_run"] = [](nlohmann::json, RunProgress progress,
+                                      StopSignalPtr) -> QCoro::Task<ordered_json> {
         progress(std::nullopt, QStringLiteral("Scanning"), 10);
         co_return ordered_json{{"tasks", {task("t1", "queued"), task("t2", "done")}}};
     };
@@ -138,8 +139,9 @@ TEST_F(ConsoleRunnerTest, AWaitingCommandShowsProgressUntilItsTasksEnd)
     auto peer = open({QStringLiteral("scan"), QStringLiteral("myapp")});
     const Transcript transcript = readToExit(*peer);
     EXPECT_EQ(transcript.code, 0);
-    EXPECT_EQ(transcript.err, eraseLine + QStringLiteral("Scanning (0/10)") + eraseLine + QString(109, u'x') + u'\u2026' + eraseLine +
-                                  QString(109, u'x') + u'\u2026' + eraseLine);
+    EXPECT_EQ(transcript.err,
+              eraseLine + QStringLiteral("Scanning (0/10)") + eraseLine + QString(109, u'x') + u'\u2026' + eraseLine +
+                  QString(109, u'x') + u'\u2026' + eraseLine);
     EXPECT_EQ(transcript.out, QStringLiteral("tasks:\n  id  kind  state\n  --  ----  -----\n  t1  scan  done\n"));
     ASSERT_EQ(actions.calls.size(), 3u);
     EXPECT_EQ(actions.calls[0].arguments, (nlohmann::json{{"app", "myapp"}}));
@@ -150,7 +152,8 @@ TEST_F(ConsoleRunnerTest, AWaitingCommandShowsProgressUntilItsTasksEnd)
 // answer as JSON.
 TEST_F(ConsoleRunnerTest, NoProgressWithoutATerminalAndJsonOnRequest)
 {
-    actions.handlers["scan_run"] = [](nlohmann::json, RunProgress progress, StopSignalPtr) -> QCoro::Task<ordered_json> {
+    actions.handlers["scan_run"] = [](nlohmann::json, RunProgress progress,
+                                      StopSignalPtr) -> QCoro::Task<ordered_json> {
         progress(1, QStringLiteral("Scanning"), 2);
         co_return ordered_json{{"tasks", ordered_json::array({task("t1", "done")})}};
     };
@@ -158,8 +161,9 @@ TEST_F(ConsoleRunnerTest, NoProgressWithoutATerminalAndJsonOnRequest)
     const Transcript transcript = readToExit(*peer);
     EXPECT_EQ(transcript.code, 0);
     EXPECT_EQ(transcript.err, QString());
-    EXPECT_EQ(transcript.out, QStringLiteral("{\n  \"tasks\": [\n    {\n      \"id\": \"t1\",\n      \"kind\": \"scan\",\n"
-                                             "      \"state\": \"done\"\n    }\n  ]\n}\n"));
+    EXPECT_EQ(transcript.out,
+              QStringLiteral("{\n  \"tasks\": [\n    {\n      \"id\": \"t1\",\n      \"kind\": \"scan\",\n"
+                             "      \"state\": \"done\"\n    }\n  ]\n}\n"));
     EXPECT_EQ(actions.calls.size(), 1u);
 }
 
@@ -178,7 +182,8 @@ TEST_F(ConsoleRunnerTest, AnInterruptStopsTheWaitingAndTheTasks)
             co_await qCoro(stop.get(), &StopSignal::fired);
         co_return ordered_json{{"tasks", {task("t1", "running"), task("t2", "running"), task("t3", "done")}}};
     };
-    actions.handlers["task_stop"] = [](nlohmann::json arguments, RunProgress, StopSignalPtr) -> QCoro::Task<ordered_json> {
+    actions.handlers["task_stop"] = [](nlohmann::json arguments, RunProgress,
+                                       StopSignalPtr) -> QCoro::Task<ordered_json> {
         co_return ordered_json{{"task", task(arguments["id"].get<std::string>().c_str(), "stopped")}};
     };
     auto peer = open({QStringLiteral("scan"), QStringLiteral("myapp")});
@@ -187,8 +192,9 @@ TEST_F(ConsoleRunnerTest, AnInterruptStopsTheWaitingAndTheTasks)
     const Transcript transcript = readToExit(*peer);
     EXPECT_EQ(transcript.code, 0);
     EXPECT_EQ(transcript.err, eraseLine + QStringLiteral("Scanning (0/2)\nStopping the task\u2026\n") + eraseLine);
-    EXPECT_EQ(transcript.out, QStringLiteral("tasks:\n  id  kind  state\n  --  ----  -------\n  t1  scan  stopped\n"
-                                             "  t2  scan  stopped\n"));
+    EXPECT_EQ(transcript.out,
+              QStringLiteral("tasks:\n  id  kind  state\n  --  ----  -------\n  t1  scan  stopped\n"
+                             "  t2  scan  stopped\n"));
     ASSERT_EQ(actions.calls.size(), 4u);
     EXPECT_EQ(actions.calls[2].name, QStringLiteral("task_stop"));
     EXPECT_EQ(actions.calls[2].arguments, (nlohmann::json{{"id", "t1"}}));
@@ -245,17 +251,18 @@ TEST_F(ConsoleRunnerTest, WithoutATerminalADestroyingCommandNeedsYes)
 TEST_F(ConsoleRunnerTest, AnActionsFailureIsPrintedAsTextOrJson)
 {
     actions.handlers["app_overview"] = [](nlohmann::json, RunProgress, StopSignalPtr) -> QCoro::Task<ordered_json> {
-        throw OperationError(EActionFailure::ambiguous, QStringLiteral("More than one app fits."),
-                             QStringLiteral("Give its id."), std::nullopt,
-                             {ordered_json{{"id", "a1"}, {"name", "One"}}, ordered_json{{"id", "a2"}, {"name", "Two"}}});
+        throw OperationError(
+            EActionFailure::ambiguous, QStringLiteral("More than one app fits."), QStringLiteral("Give its id."),
+            std::nullopt, {ordered_json{{"id", "a1"}, {"name", "One"}}, ordered_json{{"id", "a2"}, {"name", "Two"}}});
         co_return ordered_json();
     };
     auto text = open({QStringLiteral("overview"), QStringLiteral("my")});
     Transcript transcript = readToExit(*text);
     EXPECT_EQ(transcript.code, 1);
     EXPECT_EQ(transcript.out, QString());
-    EXPECT_EQ(transcript.err, QStringLiteral("Error: More than one app fits.\nid  name\n--  ----\na1  One\na2  Two\n"
-                                             "Give its id.\n"));
+    EXPECT_EQ(transcript.err,
+              QStringLiteral("Error: More than one app fits.\nid  name\n--  ----\na1  One\na2  Two\n"
+                             "Give its id.\n"));
 
     auto json = open({QStringLiteral("overview"), QStringLiteral("my"), QStringLiteral("--json")});
     transcript = readToExit(*json);
@@ -294,7 +301,8 @@ TEST_F(ConsoleRunnerTest, HelpAndUsageErrors)
         {{QStringLiteral("overview")},
          2,
          {},
-         QStringLiteral("Error: Missing <app>\n\n") + commandHelp(*findConsoleCommand(QStringLiteral("overview"))) + u'\n'},
+         QStringLiteral("Error: Missing <app>\n\n") + commandHelp(*findConsoleCommand(QStringLiteral("overview"))) +
+             u'\n'},
         {{QStringLiteral("keywords"), QStringLiteral("myapp"), QStringLiteral("--rank-from"), QStringLiteral("x")},
          2,
          {},

@@ -29,7 +29,8 @@ TEST(DerivedValueListening, CallsOnlyForNewResultsUntilCancelled)
     QCoreApplication::processEvents();
     EXPECT_EQ(heard, (std::vector<int>{0, 1}));
 
-    auto label = mapDerivedValue(*parity, [](const int &bit) { return bit ? QStringLiteral("odd") : QStringLiteral("even"); });
+    auto label =
+        mapDerivedValue(*parity, [](const int &bit) { return bit ? QStringLiteral("odd") : QStringLiteral("even"); });
     EXPECT_EQ(label->value(), QStringLiteral("even"));
     source.set(9);
     EXPECT_EQ(label->value(), QStringLiteral("odd"));

@@ -12,7 +12,8 @@ TEST(ThemeBlend, PaletteAtTheEndsTheHalfAndAForeignRecord)
     EXPECT_EQ(blendPalette(dark, light, 0), dark);
     EXPECT_EQ(blendPalette(dark, light, 1), light);
     const Palette half = blendPalette(dark, light, 0.5);
-    EXPECT_EQ(half.rgba(PaletteRole::text), interpolateRgba(dark.rgba(PaletteRole::text), light.rgba(PaletteRole::text), 0.5));
+    EXPECT_EQ(half.rgba(PaletteRole::text),
+              interpolateRgba(dark.rgba(PaletteRole::text), light.rgba(PaletteRole::text), 0.5));
     for (const double t : {0.0, 0.5, 1.0})
         EXPECT_EQ(blendPalette(dark, ThemeExtension(GlassLook::light()), t), dark) << t;
 }
@@ -37,9 +38,9 @@ TEST(ThemeBlend, LookSwitchesWhatCannotBlendAtTheHalf)
     EXPECT_DOUBLE_EQ(blendLook(from, to, 0.5).saturation, (from.saturation + to.saturation) / 2);
     for (const double t : {0.0, 0.5, 1.0}) {
         const GlassLook blended = blendLook(from, to, t);
-        EXPECT_EQ(std::vector<double>({blended.radiusControl, blended.radiusPanel, blended.radiusMenu,
-                                       blended.radiusDialog}),
-                  std::vector<double>({10, 18, 14, 22}));
+        EXPECT_EQ(
+            std::vector<double>({blended.radiusControl, blended.radiusPanel, blended.radiusMenu, blended.radiusDialog}),
+            std::vector<double>({10, 18, 14, 22}));
     }
     to.edgeGlow = 0xff445566;
     EXPECT_EQ(blendLook(from, to, 0.5).edgeGlow, interpolateRgba(0xff112233, 0xff445566, 0.5));

@@ -154,7 +154,8 @@ TEST_P(AgentsSectionTest, LookingNoneFoundAndTheChannelFailure)
     ASSERT_TRUE(spinUntil([this] { return controller.agentsFound.value().has_value(); }));
     rebuild();
     EXPECT_EQ(keys(), QStringList({"agents.none", "agents.other", "agents.console"}));
-    EXPECT_EQ(descriptionOf(QStringLiteral("agents.none")), texts::currentTranslations().settings().agents().noneFound());
+    EXPECT_EQ(descriptionOf(QStringLiteral("agents.none")),
+              texts::currentTranslations().settings().agents().noneFound());
 }
 
 // Two agents connecting at once: two rings, each entry changing when its own ends; the
@@ -188,8 +189,8 @@ TEST_P(AgentsSectionTest, TwoAgentsConnectAtOnce)
     // The check's ring, drawn in the high-score colour, crosses the icon's middle row at its left edge.
     bool ringFound = false;
     for (int x = 0; x < ConnectedMark::iconSide / 2; ++x)
-        ringFound = ringFound || nearColour(window.pixelOf(mark, QPointF(x + 0.5, mark->height() / 2.0)),
-                                            paletteScoreHigh(mark).rgba(), 40);
+        ringFound = ringFound ||
+            nearColour(window.pixelOf(mark, QPointF(x + 0.5, mark->height() / 2.0)), paletteScoreHigh(mark).rgba(), 40);
     EXPECT_TRUE(ringFound);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, NoticeKind::success);
@@ -250,7 +251,8 @@ TEST_P(AgentsSectionTest, CopyButtonsAndTheConsoleEntry)
     ASSERT_TRUE(spinUntil([this] { return !controller.cliToolState.value()->installed; }));
     rebuild();
     EXPECT_EQ(keys().filter(QStringLiteral("agents.")), QStringList({"agents.none", "agents.console"}));
-    EXPECT_EQ(descriptionOf(QStringLiteral("agents.console")), texts::currentTranslations().settings().agents().notBuilt());
+    EXPECT_EQ(descriptionOf(QStringLiteral("agents.console")),
+              texts::currentTranslations().settings().agents().notBuilt());
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, AgentsSectionTest, testing::Values(true, false),
