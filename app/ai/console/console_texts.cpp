@@ -6,6 +6,7 @@
 #include <QLocale>
 
 #include <memory>
+#include <optional>
 
 namespace quorvel {
 
@@ -25,8 +26,14 @@ ConsoleTexts consoleTextsFor(const QString &localeName)
 {
     const bool russian = localeName.toLower().startsWith(QStringLiteral("ru"));
     if (russian) {
-        if (const auto table = texts::makeTranslationTable(texts::AppLocale::ru))
-            return textsOf(*table);
+        // Made once: every later session of the run speaks the same.
+        static const std::optional<ConsoleTexts> russianTexts = []() -> std::optional<ConsoleTexts> {
+            if (const auto table = texts::makeTranslationTable(texts::AppLocale::ru))
+                return textsOf(*table);
+            return std::nullopt;
+        }();
+        if (russianTexts)
+            return *russianTexts;
     }
     return textsOf(texts::TranslationSettings::instance().englishTable());
 }

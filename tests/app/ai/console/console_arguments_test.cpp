@@ -1,4 +1,5 @@
 #include "app/ai/console/console_arguments.h"
+#include "app/ai/console/console_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -151,4 +152,18 @@ TEST(ConsoleArguments, HugeCommandLinesAreUsageErrors)
     EXPECT_THROW(parseConsoleArguments(*keywords, many), ConsoleUsageError);
     const QStringList big{QString(1 << 20, u'x'), QStringLiteral("--sort"), QString(1 << 20, u'y')};
     EXPECT_THROW(parseConsoleArguments(*keywords, big), ConsoleUsageError);
+}
+
+// The runner's texts follow the locale name of the app's process.
+TEST(ConsoleTexts, RussianForRuLocalesEnglishOtherwise)
+{
+    const std::pair<const char *, const char *> rows[] = {{"ru_RU", "Ошибка"}, {"RU", "Ошибка"}, {"ru", "Ошибка"},
+                                                          {"en_US", "Error"},  {"C", "Error"},   {"de_RU", "Error"}};
+    for (const auto &[locale, label] : rows)
+        EXPECT_EQ(consoleTextsFor(QString::fromUtf8(locale)).errorLabel, QString::fromUtf8(label)) << locale;
+    const ConsoleTexts russian = consoleTextsFor(QStringLiteral("ru_RU"));
+    EXPECT_EQ(russian.stopping, QStringLiteral("Останавливаю задачу\u2026"));
+    EXPECT_EQ(russian.keywordForm, QStringLiteral("Ключевое слово пишется как фраза@рынок: \"budget app@us\"."));
+    EXPECT_EQ(consoleTextsFor(QStringLiteral("C")).needsYes,
+              QStringLiteral("This removes or replaces data: add --yes to do it without the question."));
 }
