@@ -6,6 +6,8 @@ Each run appends its arguments to $FAKE_AGENT_LOG (one JSON list a line). $FAKE_
   codex   "mcp add quorvel -- TOOL mcp" writes the section into ~/.codex/config.toml
   fail    "mcp add" prints "no sign-in" on stderr and exits 1
   silent  "mcp add" prints nothing and exits 2
+  hang    "mcp add" starts a child that holds on, writes both ids to $FAKE_AGENT_LOG.pids, and
+          waits for ever
 """
 import json
 import os
@@ -23,6 +25,14 @@ if mode == "fail":
     sys.exit(1)
 if mode == "silent":
     sys.exit(2)
+if mode == "hang":
+    import subprocess
+    import time
+    child = subprocess.Popen(["sleep", "1000"])
+    with open(os.environ["FAKE_AGENT_LOG"] + ".pids", "w", encoding="utf-8") as pids:
+        pids.write("%d %d %d\n" % (os.getpid(), child.pid, os.getpgid(0)))
+    while True:
+        time.sleep(1000)
 tool = args[args.index("--") + 1]
 if mode == "claude":
     path = os.path.join(home, ".claude.json")

@@ -2,13 +2,17 @@
 // command line, run as a real program) or their files, and the status read back.
 #include "app/ai/agent_setup/console_tool_state.h"
 #include "app/ai/agent_setup/mcp_registrar.h"
+#include "app/sources/calls/wait_clock.h"
 #include "tests/support/await_task.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <csignal>
 
 #include <nlohmann/json.hpp>
 
@@ -246,4 +250,46 @@ TEST_F(RegistrarTest, TheRealCodexAddsTheServer)
         qunsetenv("CODEX_HOME");
     else
         qputenv("CODEX_HOME", previousCodexHome);
+}
+
+// A command that never ends is stopped at the time-out of 300 s (a manual clock): the note
+// says so, and its whole process group is gone, the child it left with it.
+TEST_F(RegistrarTest, AHangingCommandEndsAtTheTimeOutWithItsGroup)
+{
+    const auto clock = std::make_shared<ManualWaitClock>(1'000'000);
+    const std::shared_ptr<WaitClock> previous = setWaitClock(clock);
+    qputenv("FAKE_AGENT_MODE", "hang");
+    const McpRegistrar registering(
+        [](const QString &) -> std::optional<QString> { return QStringLiteral(FAKE_AGENT_CLI); },
+        [](QString program, QStringList arguments) -> QCoro::Task<AgentRunResult> {
+            const AiTempFolder folder;
+            auto running = runAgentProgram(program, arguments, folder.path(), nullptr, QString(), 300);
+            co_return co_await running;
+        },
+        toolPath);
+    std::optional<AgentStatus> status;
+    // Parameters, not captures: the coroutine outlives the lambda's closure.
+    const auto watch = [](const McpRegistrar &registrar, std::optional<AgentStatus> &result) -> QCoro::Task<void> {
+        auto running = registrar.registerMcpServer(AgentKind::claudeCode);
+        result = co_await running;
+    };
+    auto watching = watch(registering, status);
+    const QString pidFile = log() + QStringLiteral(".pids");
+    ASSERT_TRUE(spinUntil([&] { return QFileInfo(pidFile).size() > 0; }));
+    QFile file(pidFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> ids = file.readAll().trimmed().split(' ');
+    ASSERT_EQ(ids.size(), 3);
+    const pid_t group = pid_t(ids[2].toInt());
+    EXPECT_EQ(::kill(-group, 0), 0);
+    clock->advance(std::chrono::seconds(299));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(status);
+    clock->advance(std::chrono::seconds(1));
+    ASSERT_TRUE(spinUntil([&] { return status.has_value(); }));
+    EXPECT_FALSE(status->connected);
+    ASSERT_TRUE(status->note);
+    EXPECT_TRUE(status->note->contains(QStringLiteral("5"))) << status->note->toStdString();
+    ASSERT_TRUE(spinUntil([group] { return ::kill(-group, 0) != 0 && errno == ESRCH; }));
+    setWaitClock(previous);
 }
