@@ -162,14 +162,18 @@ void BM_DumpKeywordsAnswer(benchmark::State &state)
 }
 BENCHMARK(BM_DumpKeywordsAnswer)->Iterations(1)->Repetitions(rounds)->Unit(benchmark::kMillisecond);
 
-QByteArray megabyteConfig()
+// A Claude Code file of a busy user, a little over 1 MB; made once.
+const QByteArray &megabyteConfig()
 {
-    nlohmann::ordered_json config = {{"numStartups", 12}, {"projects", nlohmann::ordered_json::object()}};
-    for (int index = 0; config.dump(2).size() < 1000000; ++index)
-        config["projects"]["/home/user/project" + std::to_string(index)] = {
-            {"allowedTools", {"Bash", "Edit"}},
-            {"history", {{{"display", "fix the build of part " + std::to_string(index)}}}}};
-    return QByteArray::fromStdString(config.dump(2));
+    static const QByteArray text = [] {
+        nlohmann::ordered_json config = {{"numStartups", 12}, {"projects", nlohmann::ordered_json::object()}};
+        for (int index = 0; index < 6000; ++index)
+            config["projects"]["/home/user/project" + std::to_string(index)] = {
+                {"allowedTools", {"Bash", "Edit"}},
+                {"history", {{{"display", "fix the build of part " + std::to_string(index)}}}}};
+        return QByteArray::fromStdString(config.dump(2));
+    }();
+    return text;
 }
 
 void BM_WriteAgentConfig(benchmark::State &state)
@@ -241,6 +245,8 @@ int main(int argc, char **argv)
         stopAppOfHome(folder.path());
         return 1;
     }
+    std::printf("The agent's file: %lld bytes; the answer: %zu rows.\n", qint64(megabyteConfig().size()),
+                keywordsAnswer()["keywords"].size());
     // An MCP session held open the whole run: the app never idles out of its background run.
     QProcess keeper;
     keeper.start(QDir(binFolder).filePath(QStringLiteral("quorvel")), {QStringLiteral("mcp")});

@@ -7,30 +7,100 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <unordered_map>
+#include <vector>
+
 namespace quorvel {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The document parser, but an integer too large for 64 bits is refused rather than
-// read as a rounded real number.
-class ExactNumbers : public nlohmann::detail::json_sax_dom_parser<Json>
+// Builds the document in file order. Each object keeps an index of its names, so a file
+// of thousands of servers reads in linear time (an ordered object alone searches its
+// members one by one); a repeated name keeps its first place and takes the later value.
+// An integer too large for 64 bits is refused rather than read as a rounded real number.
+class OrderedDocument
 {
 public:
-    using nlohmann::detail::json_sax_dom_parser<Json>::json_sax_dom_parser;
+    explicit OrderedDocument(Json &root) : m_root(root) {}
 
+    bool null() { return add(Json(nullptr)); }
+    bool boolean(bool value) { return add(Json(value)); }
+    bool number_integer(Json::number_integer_t value) { return add(Json(value)); }
+    bool number_unsigned(Json::number_unsigned_t value) { return add(Json(value)); }
     bool number_float(Json::number_float_t value, const Json::string_t &text)
     {
         if (text.find_first_of(".eE") == std::string::npos) {
             m_tooLarge = true;
             return false;
         }
-        return json_sax_dom_parser::number_float(value, text);
+        return add(Json(value));
     }
+    bool string(Json::string_t &value) { return add(Json(std::move(value))); }
+    bool binary(Json::binary_t &) { return false; }
+    bool start_object(std::size_t) { return open(Json::object()); }
+    bool key(Json::string_t &name)
+    {
+        m_key = std::move(name);
+        return true;
+    }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) { return open(Json::array()); }
+    bool end_array() { return close(); }
+    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &) { return false; }
+
     bool tooLarge() const { return m_tooLarge; }
 
 private:
+    struct Level
+    {
+        Json *value;
+        std::unordered_map<std::string, std::size_t> names;
+    };
+
+    // A container stays where it is while it is open: its parent takes nothing else meanwhile.
+    Json *place(Json value)
+    {
+        if (m_levels.empty()) {
+            m_root = std::move(value);
+            return &m_root;
+        }
+        Level &level = m_levels.back();
+        if (level.value->is_array()) {
+            auto &items = level.value->get_ref<Json::array_t &>();
+            items.push_back(std::move(value));
+            return &items.back();
+        }
+        auto &members =
+            static_cast<std::vector<std::pair<const std::string, Json>> &>(level.value->get_ref<Json::object_t &>());
+        if (const auto known = level.names.find(m_key); known != level.names.end()) {
+            members[known->second].second = std::move(value);
+            return &members[known->second].second;
+        }
+        level.names.emplace(m_key, members.size());
+        members.emplace_back(m_key, std::move(value));
+        return &members.back().second;
+    }
+    bool add(Json value)
+    {
+        place(std::move(value));
+        return true;
+    }
+    bool open(Json container)
+    {
+        m_levels.push_back({place(std::move(container)), {}});
+        return true;
+    }
+    bool close()
+    {
+        m_levels.pop_back();
+        return true;
+    }
+
+    Json &m_root;
+    std::vector<Level> m_levels;
+    std::string m_key;
     bool m_tooLarge = false;
 };
 
@@ -78,7 +148,7 @@ Json readJsonConfig(const QString &path)
         return Json::object();
     const std::string bytes = text->toStdString();
     Json value;
-    ExactNumbers parser(value, false);
+    OrderedDocument parser(value);
     const bool read = Json::sax_parse(bytes, &parser, nlohmann::detail::input_format_t::json, true, false);
     if (!read || parser.tooLarge() || !value.is_object())
         throw AgentConfigUnreadable(path);
@@ -90,15 +160,24 @@ Json readAgentConfig(AgentKind kind)
     return readJsonConfig(agentConfigPath(kind));
 }
 
-std::optional<Json> readMcpServers(AgentKind kind)
+namespace {
+
+// The servers member of a configuration read, or none; anything but an object is unreadable.
+std::optional<Json> serversOf(const Json &config, AgentKind kind)
 {
-    const Json config = readAgentConfig(kind);
     const auto servers = config.find(serversKey(kind));
     if (servers == config.end() || servers->is_null())
         return std::nullopt;
     if (!servers->is_object())
         throw AgentConfigUnreadable(agentConfigPath(kind));
     return *servers;
+}
+
+} // namespace
+
+std::optional<Json> readMcpServers(AgentKind kind)
+{
+    return serversOf(readAgentConfig(kind), kind);
 }
 
 Json ownServerEntry(AgentKind kind, const QString &toolPath)
@@ -132,7 +211,7 @@ bool isOwnServerEntry(const Json &value, const QString &toolPath)
 QByteArray agentConfigWithEntry(AgentKind kind, const QString &toolPath)
 {
     Json config = readAgentConfig(kind);
-    Json servers = readMcpServers(kind).value_or(Json::object());
+    Json servers = serversOf(config, kind).value_or(Json::object());
     setMember(servers, "quorvel", ownServerEntry(kind, toolPath));
     setMember(config, serversKey(kind), std::move(servers));
     return jsonFileText(config);

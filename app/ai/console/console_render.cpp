@@ -30,7 +30,12 @@ QString scalarText(const Json &value)
             parts += scalarText(element);
         return parts.join(QStringLiteral(", "));
     }
-    return compactJson(value); // objects, numbers and truth values
+    if (value.is_number_integer())
+        return value.is_number_unsigned() ? QString::number(value.get<std::uint64_t>())
+                                          : QString::number(value.get<std::int64_t>());
+    if (value.is_boolean())
+        return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
+    return compactJson(value); // objects and real numbers
 }
 
 bool isListOfRecords(const Json &value)
@@ -44,18 +49,24 @@ QString tableCellText(const Json &value)
     const bool asJson = value.is_object() ||
         (value.is_array() && std::any_of(value.begin(), value.end(), [](const Json &e) { return e.is_object(); }));
     QString text = asJson ? compactJson(value) : scalarText(value);
-    text.replace(u'\n', u' ');
+    if (text.contains(u'\n'))
+        text.replace(u'\n', u' ');
     if (text.size() > longestCell)
         text = text.left(longestCell - 1) + u'\u2026';
     return text;
 }
 
-QString tableLine(const QStringList &cells, const std::vector<qsizetype> &widths)
+QString tableLine(const QStringList &cells, const std::vector<qsizetype> &widths, qsizetype lineWidth)
 {
-    QStringList padded;
-    for (qsizetype column = 0; column < cells.size(); ++column)
-        padded += cells.at(column).leftJustified(widths[std::size_t(column)], u' ');
-    QString line = padded.join(QStringLiteral("  "));
+    QString line;
+    line.reserve(lineWidth);
+    for (qsizetype column = 0; column < cells.size(); ++column) {
+        if (column > 0)
+            line.append(QLatin1String("  "));
+        const QString &cell = cells.at(column);
+        line.append(cell);
+        line.resize(line.size() + widths[std::size_t(column)] - cell.size(), u' ');
+    }
     qsizetype end = line.size();
     while (end > 0 && line.at(end - 1).isSpace())
         --end;
@@ -79,8 +90,10 @@ QStringList renderTable(const Json &rows)
     for (const QString &column : columns)
         widths.push_back(column.size());
     std::vector<QStringList> cells;
+    cells.reserve(rows.size());
     for (const Json &row : rows) {
         QStringList line;
+        line.reserve(qsizetype(keys.size()));
         for (std::size_t column = 0; column < keys.size(); ++column) {
             const auto member = row.find(keys[column]);
             const QString cell = member == row.end() ? none : tableCellText(*member);
@@ -90,11 +103,15 @@ QStringList renderTable(const Json &rows)
         cells.push_back(line);
     }
     QStringList rule;
-    for (const qsizetype width : widths)
+    qsizetype lineWidth = 0;
+    for (const qsizetype width : widths) {
         rule += QString(width, u'-');
-    QStringList lines{tableLine(columns, widths), tableLine(rule, widths)};
+        lineWidth += width + 2;
+    }
+    QStringList lines{tableLine(columns, widths, lineWidth), tableLine(rule, widths, lineWidth)};
+    lines.reserve(qsizetype(cells.size()) + 2);
     for (const QStringList &line : cells)
-        lines += tableLine(line, widths);
+        lines += tableLine(line, widths, lineWidth);
     return lines;
 }
 
