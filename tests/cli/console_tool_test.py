@@ -3,9 +3,10 @@ itself over a seeded database: each command line's standard output, error stream
 exit code compared byte for byte, through pipes and through terminals (python3 pty),
 and the database after each command that changes it.
 
-    python3 console_tool_test.py BIN_FOLDER SOURCE_ROOT
+    QUORVEL_STORE_SETTINGS=… python3 console_tool_test.py BIN_FOLDER SOURCE_ROOT
 """
 
+import json
 import os
 import pty
 import select
@@ -21,6 +22,7 @@ import unittest
 
 BIN = None
 ROOT = None
+STORE_SETTINGS = os.environ.get("QUORVEL_STORE_SETTINGS", "")
 DATABASE = "quorvel_app_db.sqlite"
 
 
@@ -280,6 +282,95 @@ class ConsoleTest(unittest.TestCase):
                                  timeout=60)
         self.assertEqual(process.returncode, 2)
         self.assertTrue(process.stderr.startswith("Error: No such command: Apps\ufffd\n".encode()), process.stderr[:60])
+
+
+class WaitingTest(unittest.TestCase):
+    """scan over the fake store, read through the Python store module."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.mkdtemp(prefix="quorvel-console-wait-")
+        log = os.path.join(cls.scratch, "store.log")
+        cls.store = subprocess.Popen([sys.executable, os.path.join(ROOT, "tests/fixtures/sources/store/fake_store.py"), log],
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        cls.port = int(cls.store.stdout.readline())
+        cls.home = Home(cls.scratch, "home")
+        module = os.path.join(cls.home.home, "python-store")
+        shutil.copytree(os.path.join(ROOT, "tests/fixtures/sources/modules/python-store"), module)
+        manifest = os.path.join(module, "quorvel-module.json")
+        with open(manifest, encoding="utf-8") as text:
+            paced = text.read().replace('"every": 1', '"every": 0.001')
+        with open(manifest, "w", encoding="utf-8") as text:
+            text.write(paced)
+        subprocess.run([STORE_SETTINGS, cls.home.home, module, "http://127.0.0.1:%d" % cls.port], check=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        stop_app(cls.home.home)
+        cls.store.stdin.close()
+        cls.store.wait(timeout=60)
+        shutil.rmtree(cls.scratch, True)
+
+    def control(self, plan):
+        import urllib.request
+        request = urllib.request.Request("http://127.0.0.1:%d/control" % self.port, data=json.dumps(plan).encode(),
+                                         headers={"Content-Type": "application/json"})
+        urllib.request.urlopen(request, timeout=30).read()
+
+    def test_the_progress_line_is_rewritten_then_erased_before_the_answer(self):
+        code, out, err = self.home.run_on_terminals("scan", "a1")
+        self.assertEqual(code, 0, (out, err))
+        self.assertTrue(err.startswith(b"\r\x1b[2K") and err.endswith(b"\r\x1b[2K"), err)
+        self.assertNotIn(b"\n", err)
+        self.assertTrue(out.startswith(b"tasks:\n"), out)
+        self.assertNotIn(b"queued", out)
+        self.assertNotIn(b"running", out)
+
+    def test_without_a_terminal_only_the_answer(self):
+        code, out, err = self.home.run("scan", "a1")
+        self.assertEqual((code, err), (0, b""), out)
+        self.assertTrue(out.startswith(b"tasks:\n"), out)
+
+    def test_an_interrupt_stops_the_tasks_and_a_second_changes_nothing(self):
+        self.control({"delay": 3, "count": 100})
+        terminals = [pty.openpty() for _ in range(3)]
+        for master, slave in terminals:
+            tty.setraw(slave)
+        process = subprocess.Popen([os.path.join(BIN, "quorvel"), "scan", "a1"], stdin=terminals[0][1],
+                                   stdout=terminals[1][1], stderr=terminals[2][1], env=self.home.env())
+        for _, slave in terminals:
+            os.close(slave)
+        err = b""
+        while b"\r\x1b[2K" not in err:
+            ready, _, _ = select.select([terminals[2][0]], [], [], 60)
+            self.assertTrue(ready, "no progress line")
+            err += os.read(terminals[2][0], 65536)
+        process.send_signal(signal.SIGINT)
+        process.send_signal(signal.SIGINT)
+        out = b""
+        open_ends = {terminals[1][0], terminals[2][0]}
+        while open_ends:
+            ready, _, _ = select.select(list(open_ends), [], [], 120)
+            self.assertTrue(ready, "the command did not end")
+            for fd in ready:
+                try:
+                    chunk = os.read(fd, 65536)
+                except OSError:
+                    chunk = b""
+                if not chunk:
+                    open_ends.discard(fd)
+                elif fd == terminals[1][0]:
+                    out += chunk
+                else:
+                    err += chunk
+        self.assertEqual(process.wait(timeout=60), 0, (out, err))
+        for master, _ in terminals:
+            os.close(master)
+        self.control({"delay": 0, "count": 0})
+        self.assertEqual(err.count("\nStopping the task\u2026\n".encode()), 1, err)
+        self.assertTrue(err.endswith(b"\r\x1b[2K"), err[-40:])
+        self.assertTrue(out.startswith(b"tasks:\n"), out)
+        self.assertNotIn(b" queued", out)
 
 
 class RussianTest(unittest.TestCase):
