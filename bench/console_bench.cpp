@@ -251,15 +251,13 @@ int main(int argc, char **argv)
     QProcess keeper;
     keeper.start(QDir(binFolder).filePath(QStringLiteral("quorvel")), {QStringLiteral("mcp")});
     keeper.waitForStarted();
-    const int code = bench::runPairs(
-        argc, argv,
-        {{"(a) quorvel apps --json beside quorvel mcp apps_list",
-          "BM_ConsoleAppsJson/iterations:1/repeats:200/real_time", "BM_McpAppsList/iterations:1/repeats:200/real_time",
-          bench::Ratio::Time},
-         {"(b) renderAnswer of 5,000 rows beside dump(2)", "BM_RenderKeywordsAnswer/iterations:1/repeats:200",
-          "BM_DumpKeywordsAnswer/iterations:1/repeats:200", bench::Ratio::Time},
-         {"(c) writeAgentConfig of 1 MB beside QSaveFile", "BM_WriteAgentConfig/iterations:1/repeats:200/real_time",
-          "BM_SaveFileSameBytes/iterations:1/repeats:200/real_time", bench::Ratio::Time}});
+    const int code = bench::runPairs(argc, argv,
+                                     {{"(a) quorvel apps --json beside quorvel mcp apps_list", "BM_ConsoleAppsJson",
+                                       "BM_McpAppsList", bench::Ratio::Time},
+                                      {"(b) renderAnswer of 5,000 rows beside dump(2)", "BM_RenderKeywordsAnswer",
+                                       "BM_DumpKeywordsAnswer", bench::Ratio::Time},
+                                      {"(c) writeAgentConfig of 1 MB beside QSaveFile", "BM_WriteAgentConfig",
+                                       "BM_SaveFileSameBytes", bench::Ratio::Time}});
     keeper.closeWriteChannel();
     keeper.waitForFinished(10000);
     stopAppOfHome(folder.path());

@@ -7,6 +7,10 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <simdjson.h>
+
+#include <cctype>
+
 #include <unordered_map>
 #include <vector>
 
@@ -104,8 +108,8 @@ private:
     bool m_tooLarge = false;
 };
 
-// The file as text, or none when there is no file; unreadable when it is no UTF-8.
-std::optional<QString> readText(const QString &path)
+// The file's bytes, or none when there is no file; unreadable when it is no regular file.
+std::optional<QByteArray> readBytes(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
@@ -113,9 +117,19 @@ std::optional<QString> readText(const QString &path)
     QFile file(path);
     if (!info.isFile() || !file.open(QIODevice::ReadOnly))
         throw AgentConfigUnreadable(path);
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw AgentConfigUnreadable(path);
+    return bytes;
+}
+
+// The file as text, or none when there is no file; unreadable when it is no UTF-8.
+std::optional<QString> readText(const QString &path)
+{
+    const std::optional<QByteArray> read = readBytes(path);
+    if (!read)
+        return std::nullopt;
+    const QByteArray &bytes = *read;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder(bytes);
     if (decoder.hasError())
@@ -141,16 +155,28 @@ QByteArray jsonFileText(const Json &config)
 
 } // namespace
 
+namespace {
+
+// JSON text in file order, exact; unreadable when it does not read.
+Json readJsonText(const std::string &bytes, const QString &path)
+{
+    Json value;
+    OrderedDocument parser(value);
+    const bool read = Json::sax_parse(bytes, &parser, nlohmann::detail::input_format_t::json, true, false);
+    if (!read || parser.tooLarge())
+        throw AgentConfigUnreadable(path);
+    return value;
+}
+
+} // namespace
+
 Json readJsonConfig(const QString &path)
 {
     const std::optional<QString> text = readText(path);
     if (!text || text->trimmed().isEmpty())
         return Json::object();
-    const std::string bytes = text->toStdString();
-    Json value;
-    OrderedDocument parser(value);
-    const bool read = Json::sax_parse(bytes, &parser, nlohmann::detail::input_format_t::json, true, false);
-    if (!read || parser.tooLarge() || !value.is_object())
+    const Json value = readJsonText(text->toStdString(), path);
+    if (!value.is_object())
         throw AgentConfigUnreadable(path);
     return value;
 }
@@ -208,13 +234,118 @@ bool isOwnServerEntry(const Json &value, const QString &toolPath)
     return *command == tool && args != value.end() && args->is_array() && args->size() == 1 && (*args)[0] == "mcp";
 }
 
+namespace {
+
+// Where the servers member stands in a file that reads as a JSON object.
+struct ServersPlace
+{
+    std::optional<std::pair<std::size_t, std::size_t>> value; // its value's bytes, when present
+    std::size_t closingBrace = 0; // of the top-level object
+};
+
+// The whole file is checked as the status reader checks it (UTF-8, JSON, an object, no
+// integer beyond 64 bits), then the servers member is found; unreadable otherwise.
+ServersPlace placeOfServers(const QByteArray &bytes, AgentKind kind, const QString &path)
+{
+    static thread_local simdjson::dom::parser checker;
+    simdjson::dom::element document;
+    if (checker.parse(bytes.constData(), std::size_t(bytes.size())).get(document) != simdjson::SUCCESS ||
+        !document.is_object())
+        throw AgentConfigUnreadable(path);
+    const simdjson::padded_string padded(bytes.constData(), std::size_t(bytes.size()));
+    simdjson::ondemand::parser reader;
+    simdjson::ondemand::document walked;
+    simdjson::ondemand::object top;
+    std::string_view whole;
+    if (reader.iterate(padded).get(walked) != simdjson::SUCCESS || walked.get_object().get(top) != simdjson::SUCCESS)
+        throw AgentConfigUnreadable(path);
+    ServersPlace place;
+    const char *base = padded.data();
+    for (auto field : top) {
+        std::string_view key;
+        if (field.unescaped_key().get(key) != simdjson::SUCCESS)
+            throw AgentConfigUnreadable(path);
+        if (key != serversKey(kind) || place.value)
+            continue;
+        simdjson::ondemand::value value = field.value();
+        simdjson::ondemand::json_type type;
+        if (value.type().get(type) != simdjson::SUCCESS)
+            throw AgentConfigUnreadable(path);
+        std::string_view raw;
+        if (type == simdjson::ondemand::json_type::object) {
+            simdjson::ondemand::object servers;
+            if (value.get_object().get(servers) != simdjson::SUCCESS ||
+                servers.raw_json().get(raw) != simdjson::SUCCESS)
+                throw AgentConfigUnreadable(path);
+        } else if (type == simdjson::ondemand::json_type::null) {
+            raw = value.raw_json_token();
+        } else {
+            throw AgentConfigUnreadable(path);
+        }
+        while (!raw.empty() && std::isspace(static_cast<unsigned char>(raw.back())))
+            raw.remove_suffix(1);
+        const std::size_t start = std::size_t(raw.data() - base);
+        place.value = std::make_pair(start, start + raw.size());
+    }
+    // The last "}" of the file closes the top-level object: only white space may follow it.
+    const qsizetype brace = bytes.lastIndexOf('}');
+    if (brace < 0)
+        throw AgentConfigUnreadable(path);
+    place.closingBrace = std::size_t(brace);
+    return place;
+}
+
+// A member's value as it stands one level deep in a two-space indented file.
+std::string indentedOneLevel(const Json &value)
+{
+    std::string text = value.dump(2, ' ', false, Json::error_handler_t::strict);
+    std::string indented;
+    indented.reserve(text.size() + text.size() / 8);
+    for (const char c : text) {
+        indented += c;
+        if (c == '\n')
+            indented += "  ";
+    }
+    return indented;
+}
+
+} // namespace
+
 QByteArray agentConfigWithEntry(AgentKind kind, const QString &toolPath)
 {
-    Json config = readAgentConfig(kind);
-    Json servers = serversOf(config, kind).value_or(Json::object());
-    setMember(servers, "quorvel", ownServerEntry(kind, toolPath));
-    setMember(config, serversKey(kind), std::move(servers));
-    return jsonFileText(config);
+    const QString path = agentConfigPath(kind);
+    const std::optional<QByteArray> read = readBytes(path);
+    if (!read || read->trimmed().isEmpty()) {
+        Json config = Json::object();
+        config[serversKey(kind)] = Json{{"quorvel", ownServerEntry(kind, toolPath)}};
+        return jsonFileText(config);
+    }
+    // Only the servers member is written anew: every other byte of the user's file stays.
+    const QByteArray &bytes = *read;
+    const ServersPlace place = placeOfServers(bytes, kind, path);
+    Json servers = Json::object();
+    QByteArray text;
+    if (place.value) {
+        const auto [start, end] = *place.value;
+        const Json old = readJsonText(std::string(bytes.constData() + start, end - start), path);
+        if (old.is_object())
+            servers = old;
+        setMember(servers, "quorvel", ownServerEntry(kind, toolPath));
+        text = bytes.left(qsizetype(start)) + QByteArray::fromStdString(indentedOneLevel(servers)) +
+            bytes.mid(qsizetype(end));
+    } else {
+        servers[std::string("quorvel")] = ownServerEntry(kind, toolPath);
+        qsizetype last = qsizetype(place.closingBrace) - 1;
+        while (last >= 0 && std::isspace(static_cast<unsigned char>(bytes.at(last))))
+            --last;
+        const bool empty = last >= 0 && bytes.at(last) == '{';
+        const QByteArray member = QByteArray(empty ? "\n  \"" : ",\n  \"") + serversKey(kind) +
+            "\": " + QByteArray::fromStdString(indentedOneLevel(servers)) + "\n";
+        text = bytes.left(last + 1) + member + bytes.mid(qsizetype(place.closingBrace));
+    }
+    if (!text.endsWith('\n'))
+        text += '\n';
+    return text;
 }
 
 void writeAgentConfig(AgentKind kind, const QString &toolPath, const FileWriteCall &writeCall)

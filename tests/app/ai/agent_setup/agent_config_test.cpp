@@ -158,7 +158,6 @@ TEST_P(AgentJsonConfigTest, WritingKeepsEverythingOfTheUsersOrLeavesTheFileAlone
     const QString key = row.kind == AgentKind::openCode ? QStringLiteral("mcp") : QStringLiteral("mcpServers");
     EXPECT_EQ(readBack(QStringLiteral("json"), before, path, key), QString());
     EXPECT_TRUE(bytesOf(path).endsWith("}\n"));
-    EXPECT_FALSE(bytesOf(path).contains("\\/"));
     EXPECT_EQ(modeOf(path), row.before ? modeOf(before) : mode_t(0600));
     // Once more: the same one entry.
     const QByteArray once = bytesOf(path);
@@ -365,3 +364,27 @@ INSTANTIATE_TEST_SUITE_P(
             c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         return name;
     });
+
+// Only the servers member is written anew: the user's other bytes stay as they were, their
+// spacing and escapes included.
+TEST_F(AgentHome, TheRestOfTheFileKeepsItsBytes)
+{
+    const QString path = agentConfigPath(AgentKind::cursor);
+    put(path, R"({"z":1,"esc":"a\/b","mcpServers":{"x":{}},"t":[1,2]})");
+    writeAgentConfig(AgentKind::cursor, toolPath);
+    EXPECT_EQ(bytesOf(path),
+              QByteArray(R"({"z":1,"esc":"a\/b","mcpServers":{
+    "x": {},
+    "quorvel": {
+      "command": "/opt/Quorvel/bin/quorvel",
+      "args": [
+        "mcp"
+      ]
+    }
+  },"t":[1,2]})") +
+                  '\n');
+    put(path, "{ }");
+    writeAgentConfig(AgentKind::cursor, toolPath);
+    EXPECT_TRUE(bytesOf(path).startsWith("{\n  \"mcpServers\": {\n    \"quorvel\": {")) << bytesOf(path).constData();
+    EXPECT_TRUE(readAgentStatus(AgentKind::cursor, toolPath).connected);
+}
