@@ -9,6 +9,7 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <cctype>
 
 #include <unordered_map>
@@ -109,7 +110,8 @@ private:
 };
 
 // The file's bytes, or none when there is no file; unreadable when it is no regular file.
-std::optional<QByteArray> readBytes(const QString &path)
+// The buffer holds `padding` bytes more than the file, for a parser that reads ahead.
+std::optional<QByteArray> readBytes(const QString &path, qsizetype padding = 0)
 {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
@@ -117,8 +119,11 @@ std::optional<QByteArray> readBytes(const QString &path)
     QFile file(path);
     if (!info.isFile() || !file.open(QIODevice::ReadOnly))
         throw AgentConfigUnreadable(path);
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    QByteArray bytes;
+    const qint64 size = file.size();
+    bytes.reserve(qsizetype(size) + padding);
+    bytes.resize(qsizetype(size));
+    if (file.read(bytes.data(), size) != size || !file.atEnd())
         throw AgentConfigUnreadable(path);
     return bytes;
 }
@@ -247,16 +252,19 @@ struct ServersPlace
 // integer beyond 64 bits), then the servers member is found; unreadable otherwise.
 ServersPlace placeOfServers(const QByteArray &bytes, AgentKind kind, const QString &path)
 {
+    // Both parsers keep their buffers between files, and read the file where it lies.
     static thread_local simdjson::dom::parser checker;
+    static thread_local simdjson::ondemand::parser reader;
+    if (std::size_t(bytes.capacity()) < std::size_t(bytes.size()) + simdjson::SIMDJSON_PADDING)
+        throw AgentConfigUnreadable(path);
+    const simdjson::padded_string_view padded(bytes.constData(), std::size_t(bytes.size()),
+                                              std::size_t(bytes.capacity()));
     simdjson::dom::element document;
-    if (checker.parse(bytes.constData(), std::size_t(bytes.size())).get(document) != simdjson::SUCCESS ||
+    if (checker.parse(bytes.constData(), std::size_t(bytes.size()), false).get(document) != simdjson::SUCCESS ||
         !document.is_object())
         throw AgentConfigUnreadable(path);
-    const simdjson::padded_string padded(bytes.constData(), std::size_t(bytes.size()));
-    simdjson::ondemand::parser reader;
     simdjson::ondemand::document walked;
     simdjson::ondemand::object top;
-    std::string_view whole;
     if (reader.iterate(padded).get(walked) != simdjson::SUCCESS || walked.get_object().get(top) != simdjson::SUCCESS)
         throw AgentConfigUnreadable(path);
     ServersPlace place;
@@ -314,8 +322,12 @@ std::string indentedOneLevel(const Json &value)
 QByteArray agentConfigWithEntry(AgentKind kind, const QString &toolPath)
 {
     const QString path = agentConfigPath(kind);
-    const std::optional<QByteArray> read = readBytes(path);
-    if (!read || read->trimmed().isEmpty()) {
+    const std::optional<QByteArray> read = readBytes(path, qsizetype(simdjson::SIMDJSON_PADDING));
+    const auto blank = [](const QByteArray &bytes) {
+        return std::all_of(bytes.begin(), bytes.end(),
+                           [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+    };
+    if (!read || blank(*read)) {
         Json config = Json::object();
         config[serversKey(kind)] = Json{{"quorvel", ownServerEntry(kind, toolPath)}};
         return jsonFileText(config);
@@ -331,8 +343,11 @@ QByteArray agentConfigWithEntry(AgentKind kind, const QString &toolPath)
         if (old.is_object())
             servers = old;
         setMember(servers, "quorvel", ownServerEntry(kind, toolPath));
-        text = bytes.left(qsizetype(start)) + QByteArray::fromStdString(indentedOneLevel(servers)) +
-            bytes.mid(qsizetype(end));
+        const std::string written = indentedOneLevel(servers);
+        text.reserve(bytes.size() + qsizetype(written.size()) + 1);
+        text.append(bytes.constData(), qsizetype(start));
+        text.append(written.data(), qsizetype(written.size()));
+        text.append(bytes.constData() + end, bytes.size() - qsizetype(end));
     } else {
         servers[std::string("quorvel")] = ownServerEntry(kind, toolPath);
         qsizetype last = qsizetype(place.closingBrace) - 1;
@@ -341,7 +356,10 @@ QByteArray agentConfigWithEntry(AgentKind kind, const QString &toolPath)
         const bool empty = last >= 0 && bytes.at(last) == '{';
         const QByteArray member = QByteArray(empty ? "\n  \"" : ",\n  \"") + serversKey(kind) +
             "\": " + QByteArray::fromStdString(indentedOneLevel(servers)) + "\n";
-        text = bytes.left(last + 1) + member + bytes.mid(qsizetype(place.closingBrace));
+        text.reserve(bytes.size() + member.size() + 1);
+        text.append(bytes.constData(), last + 1);
+        text.append(member);
+        text.append(bytes.constData() + place.closingBrace, bytes.size() - qsizetype(place.closingBrace));
     }
     if (!text.endsWith('\n'))
         text += '\n';
