@@ -14,7 +14,7 @@ namespace {
 
 ConsoleTexts textsOf(const texts::Translations &table)
 {
-    const auto &console = table.agent().console();
+    const auto &console = table.console();
     return {console.unknownCommand(), console.missing(),     console.wrongValue(), console.keywordForm(),
             console.phrasesMarket(),  console.meaningForm(), console.stopping(),   console.errorLabel(),
             console.helpHint(),       console.question(),    console.declined(),   console.needsYes()};
