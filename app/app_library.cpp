@@ -7,6 +7,8 @@
 #include "app/ai/chat/chat_service_rows.h"
 #include "app/ai/clients/ai_gateway.h"
 #include "app/ai/registration/ai_service_rows.h"
+#include "app/ai/console/console_action_server.h"
+#include "app/ui/settings_agents/agents_rows.h"
 #include "app/ai/server/action_server.h"
 #include "app/app_start.h"
 #include "app/sources/catalog/catalog_service_rows.h"
@@ -114,7 +116,7 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addActionRows(options.seeds);
     quorvel::addChatRows(options.seeds);
     quorvel::addKeywordFinderRows(options.seeds);
-    options.seeds.actionServer = quorvel::makeActionServer();
+    options.seeds.actionServer = quorvel::makeConsoleActionServer();
     options.seeds.rootView = quorvel::makeRootViewFactory();
     quorvel::addScanNoticeRows(options.seeds);
     quorvel::addScanRows(options.seeds);
@@ -130,6 +132,7 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addChartsTabRows(options.seeds);
     quorvel::addRivalsTabRows(options.seeds);
     quorvel::addSettingsScreenRows(options.seeds);
+    quorvel::addAgentSetupRows(options.seeds);
     quorvel::addOnboardingRows(options.seeds);
     quorvel::startApp(host, std::move(options));
 }

@@ -44,7 +44,14 @@ SessionStart startMcpSession(int socket, const QByteArray &secret, const QString
     session["version"] = 2;
     session["kind"] = "mcp";
     session["appVersion"] = toolVersion.toStdString();
-    QByteArray opening = secret + '\n' + QByteArray::fromStdString(session.dump()) + '\n';
+    return startSession(socket, secret, session);
+}
+
+SessionStart startSession(int socket, const QByteArray &secret, const nlohmann::ordered_json &session)
+{
+    QByteArray opening = secret + '\n' +
+        QByteArray::fromStdString(session.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)) +
+        '\n';
     const bool sent = writeAll(socket, opening.constData(), std::size_t(opening.size()));
     const int sendError = errno;
     ::explicit_bzero(opening.data(), std::size_t(opening.size()));

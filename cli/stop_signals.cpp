@@ -17,7 +17,8 @@ void onStopSignal(int number)
 {
     const int savedErrno = errno;
     stopSignal.store(number);
-    const char byte = 1;
+    // One byte per signal, its number: the console relays each interrupt.
+    const unsigned char byte = static_cast<unsigned char>(number);
     [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], &byte, 1);
     errno = savedErrno;
 }
@@ -53,6 +54,16 @@ int stopSignalDescriptor()
 int receivedStopSignal()
 {
     return stopSignal.load();
+}
+
+int takeStopSignal()
+{
+    unsigned char byte = 0;
+    ssize_t count = 0;
+    do {
+        count = ::read(pipeEnds[0], &byte, 1);
+    } while (count < 0 && errno == EINTR);
+    return count == 1 ? int(byte) : 0;
 }
 
 } // namespace quorvel::cli

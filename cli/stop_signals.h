@@ -12,4 +12,7 @@ int stopSignalDescriptor();
 // The number of the stop signal that arrived, 0 when none did.
 int receivedStopSignal();
 
+// The next signal of the descriptor, one per arrival, or 0 when none is waiting.
+int takeStopSignal();
+
 } // namespace quorvel::cli

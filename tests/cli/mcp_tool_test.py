@@ -175,8 +175,9 @@ class RelayTest(ToolCase):
 
 
 class CommandWordTest(ToolCase):
-    def test_other_words_exit_two_with_one_line(self):
-        for args in ([], ["help"], ["apps"], ["mcp", "extra"], ["--json"]):
+    # Every other command line is a console session (console_relay_test.py, console_tool_test.py).
+    def test_mcp_with_more_words_exits_two_with_one_line(self):
+        for args in (["mcp", "extra"], ["mcp", "mcp"]):
             with self.subTest(args=args):
                 code, out, err = self.run_tool(*args)
                 self.assertEqual(code, 2)
