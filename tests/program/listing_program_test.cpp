@@ -253,7 +253,7 @@ QString clipboardText(const XDisplay &display)
 // Places on the 1280 x 800 window (no frame), the App Store page at its narrow width.
 const QRect workspaceArea(265, 0, 1015, 800);
 const QPoint firstAppRow(120, 140);
-const QPoint listingTab(806, 26);
+const QPoint listingTab(743, 26);
 const QPoint nameField(560, 165);
 const QRect nameCounter(790, 136, 70, 16);
 const QPoint keywordField(560, 318);
