@@ -14,6 +14,7 @@
 #include "app/ui/core/theme.h"
 #include "tests/app/core/db/db_test_support.h"
 #include "tests/app/ui/adding/store_home.h"
+#include "tests/program/screen_driver.h"
 #include "tests/program/x_display.h"
 #include "tests/support/test_support.h"
 
@@ -41,76 +42,6 @@ inline void PrintTo(const QString &text, std::ostream *out)
 QT_END_NAMESPACE
 
 namespace {
-
-QProcessEnvironment onDisplay(const XDisplay &display)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), display.name());
-    return environment;
-}
-
-QString run(const XDisplay &display, const QString &tool, const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessEnvironment(onDisplay(display));
-    process.start(tool, arguments);
-    if (!process.waitForFinished(15000))
-        ADD_FAILURE() << tool.toStdString() << " did not end";
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-void xdotool(const XDisplay &display, const QStringList &arguments)
-{
-    run(display, QStringLiteral("xdotool"), arguments);
-}
-
-void clickAt(const XDisplay &display, QPoint at)
-{
-    xdotool(display, {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-    xdotool(display, {QStringLiteral("click"), QStringLiteral("1")});
-}
-
-void typeText(const XDisplay &display, const QString &text)
-{
-    xdotool(display, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
-}
-
-void pressKey(const XDisplay &display, const QString &key)
-{
-    xdotool(display, {QStringLiteral("key"), key});
-}
-
-QImage screenshot(const XDisplay &display, const QString &path)
-{
-    QFile::remove(path);
-    run(display, QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
-    return QImage(path).convertToFormat(QImage::Format_RGB32);
-}
-
-QString sqlite(const QString &file, const QString &query)
-{
-    QProcess process;
-    process.start(QStringLiteral("sqlite3"), {file, query});
-    process.waitForFinished(20000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-bool shows(const XDisplay &display, const QString &path, const std::function<bool(const QImage &)> &probe,
-           std::chrono::milliseconds limit = std::chrono::seconds(60))
-{
-    return spinUntil(
-        [&] {
-            const QImage shot = screenshot(display, path);
-            return !shot.isNull() && probe(shot);
-        },
-        limit);
-}
-
-bool settles(const XDisplay &display, const QString &path, QImage &last)
-{
-    last = QImage();
-    return shows(display, path, [&](const QImage &now) { return now == last || (last = now, false); });
-}
 
 bool near(QRgb a, QRgb b, int within = 24)
 {
@@ -211,8 +142,8 @@ QString placeWindow(const XDisplay &display)
             },
             std::chrono::seconds(30)))
         return {};
-    const QString id = run(display, QStringLiteral("xdotool"),
-                           {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Quorvel$")})
+    const QString id = runOnDisplay(display, QStringLiteral("xdotool"),
+                                    {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Quorvel$")})
                            .split(QLatin1Char('\n'))
                            .value(0);
     xdotool(display, {QStringLiteral("windowmove"), id, QStringLiteral("0"), QStringLiteral("0")});
@@ -246,8 +177,8 @@ int inkLines(const QImage &shot, QRect area, QRgb colour)
 
 QString clipboardText(const XDisplay &display)
 {
-    return run(display, QStringLiteral("xclip"),
-               {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    return runOnDisplay(display, QStringLiteral("xclip"),
+                        {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
 }
 
 // Places on the 1280 x 800 window (no frame), the App Store page at its narrow width.
@@ -293,9 +224,9 @@ TEST(ListingProgram, TypingCountsAndChecksAtOnceSaveStoresAndAReadShowsTheRing)
         const QRgb muted = palette.rgba(PaletteRole::muted) | 0xFF000000u;
         const QString database = QDir(home.path()).filePath(QStringLiteral("quorvel_app_db.sqlite"));
         const auto listingOf = [&](const char *appId, const char *columns) {
-            return sqlite(database,
-                          QStringLiteral("SELECT %1 FROM d_b_listing_items WHERE app_id = '%2'")
-                              .arg(QLatin1String(columns), QLatin1String(appId)));
+            return sqliteShell(database,
+                               QStringLiteral("SELECT %1 FROM d_b_listing_items WHERE app_id = '%2'")
+                                   .arg(QLatin1String(columns), QLatin1String(appId)));
         };
         Program program(display, home.path(), units.path());
         ASSERT_FALSE(placeWindow(display).isEmpty());
@@ -360,7 +291,7 @@ TEST(ListingProgram, TypingCountsAndChecksAtOnceSaveStoresAndAReadShowsTheRing)
                 QStringLiteral("Budget Buddy Money Planner Pro!|money,planner");
         })) << listingOf("a1", "name || '|' || keywords").toStdString();
         EXPECT_EQ(listingOf("a1", "description"), QStringLiteral("Plan every coin."));
-        EXPECT_EQ(sqlite(database, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        EXPECT_EQ(sqliteShell(database, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 
         // "Read from the store": the ring while the slow store answers, then its texts.
         home.store().plan(QJsonObject{{"delay", 2.0}, {"count", 1}});
@@ -396,7 +327,7 @@ TEST(ListingProgram, TypingWhileTheQuietReadIsDelayedKeepsEveryCharacter)
     const QString shot = QDir(shots).filePath(QStringLiteral("listing_program_mend.png"));
     const QString database = QDir(home.path()).filePath(QStringLiteral("quorvel_app_db.sqlite"));
     const auto nameOf = [&](const char *appId) {
-        return sqlite(
+        return sqliteShell(
             database,
             QStringLiteral("SELECT name FROM d_b_listing_items WHERE app_id = '%1'").arg(QLatin1String(appId)));
     };

@@ -18,6 +18,7 @@
 #include "app/ui/core/theme.h"
 #include "tests/app/core/db/db_test_support.h"
 #include "tests/program/program_settings.h"
+#include "tests/program/screen_driver.h"
 #include "tests/program/x_display.h"
 #include "tests/support/test_support.h"
 
@@ -42,66 +43,6 @@ inline void PrintTo(const QString &text, std::ostream *out)
 QT_END_NAMESPACE
 
 namespace {
-
-QProcessEnvironment onDisplay(const XDisplay &display)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), display.name());
-    return environment;
-}
-
-QString run(const XDisplay &display, const QString &tool, const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessEnvironment(onDisplay(display));
-    process.start(tool, arguments);
-    if (!process.waitForFinished(15000))
-        ADD_FAILURE() << tool.toStdString() << " did not end";
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-void xdotool(const XDisplay &display, const QStringList &arguments)
-{
-    run(display, QStringLiteral("xdotool"), arguments);
-}
-
-void clickAt(const XDisplay &display, QPoint at)
-{
-    xdotool(display, {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-    xdotool(display, {QStringLiteral("click"), QStringLiteral("1")});
-}
-
-QImage screenshot(const XDisplay &display, const QString &path)
-{
-    QFile::remove(path);
-    run(display, QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
-    return QImage(path).convertToFormat(QImage::Format_RGB32);
-}
-
-QString sqlite(const QString &file, const QString &query)
-{
-    QProcess process;
-    process.start(QStringLiteral("sqlite3"), {file, query});
-    process.waitForFinished(20000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-bool shows(const XDisplay &display, const QString &path, const std::function<bool(const QImage &)> &probe,
-           std::chrono::milliseconds limit = std::chrono::seconds(60))
-{
-    return spinUntil(
-        [&] {
-            const QImage shot = screenshot(display, path);
-            return !shot.isNull() && probe(shot);
-        },
-        limit);
-}
-
-bool settles(const XDisplay &display, const QString &path, QImage &last)
-{
-    last = QImage();
-    return shows(display, path, [&](const QImage &now) { return now == last || (last = now, false); });
-}
 
 std::function<bool(const QImage &)> changedAt(const QImage &before, QRect area)
 {
@@ -226,8 +167,8 @@ TEST(WorkspaceProgram, AddOnAnAppStoresTheTwoTypedPhrasesOnceAndAnEmptyAppSaysSo
             return window && window->viewable;
         },
         std::chrono::seconds(30)));
-    const QString id = run(display, QStringLiteral("xdotool"),
-                           {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Quorvel$")})
+    const QString id = runOnDisplay(display, QStringLiteral("xdotool"),
+                                    {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Quorvel$")})
                            .split(QLatin1Char('\n'))
                            .value(0);
     ASSERT_FALSE(id.isEmpty());
@@ -278,8 +219,8 @@ TEST(WorkspaceProgram, AddOnAnAppStoresTheTwoTypedPhrasesOnceAndAnEmptyAppSaysSo
         xdotool(display, {QStringLiteral("key"), QStringLiteral("Return")});
     };
     typeAndEnter();
-    ASSERT_TRUE(spinUntil([&] { return !sqlite(database, rows).isEmpty(); }, std::chrono::seconds(20)));
-    EXPECT_EQ(sqlite(database, rows), "us|grocery list|typed|unchecked|0\nus|recipe book|typed|unchecked|0");
+    ASSERT_TRUE(spinUntil([&] { return !sqliteShell(database, rows).isEmpty(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(sqliteShell(database, rows), "us|grocery list|typed|unchecked|0\nus|recipe book|typed|unchecked|0");
     QImage added;
     ASSERT_TRUE(settles(display, shot, added));
     QFile::copy(shot, QDir(shots).filePath(QStringLiteral("workspace_program_added.png")));
@@ -288,8 +229,8 @@ TEST(WorkspaceProgram, AddOnAnAppStoresTheTwoTypedPhrasesOnceAndAnEmptyAppSaysSo
     typeAndEnter();
     QImage again;
     ASSERT_TRUE(settles(display, shot, again));
-    EXPECT_EQ(sqlite(database, QStringLiteral("SELECT count(*) FROM d_b_keyword_items")), "3");
-    EXPECT_EQ(sqlite(database, QStringLiteral("PRAGMA integrity_check")), "ok");
+    EXPECT_EQ(sqliteShell(database, QStringLiteral("SELECT count(*) FROM d_b_keyword_items")), "3");
+    EXPECT_EQ(sqliteShell(database, QStringLiteral("PRAGMA integrity_check")), "ok");
     xdotool(display, {QStringLiteral("key"), QStringLiteral("Escape")});
 
     // A row clicked: its detail panel beside the rows (the page is 1016 wide), 404 wide.
@@ -322,8 +263,8 @@ TEST(WorkspaceProgram, AddOnAnAppStoresTheTwoTypedPhrasesOnceAndAnEmptyAppSaysSo
     xdotool(display,
             {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("jam jar")});
     xdotool(display, {QStringLiteral("key"), QStringLiteral("Return")});
-    ASSERT_TRUE(spinUntil([&] { return !sqlite(database, emptyRows).isEmpty(); }, std::chrono::seconds(20)));
-    EXPECT_EQ(sqlite(database, emptyRows), "us:jam jar");
+    ASSERT_TRUE(spinUntil([&] { return !sqliteShell(database, emptyRows).isEmpty(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(sqliteShell(database, emptyRows), "us:jam jar");
     QImage full;
     ASSERT_TRUE(shows(display, shot, changedAt(empty, emptyDropArea))) << "the popover did not open";
     ASSERT_TRUE(settles(display, shot, full));
@@ -332,8 +273,8 @@ TEST(WorkspaceProgram, AddOnAnAppStoresTheTwoTypedPhrasesOnceAndAnEmptyAppSaysSo
             {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("pantry")});
     xdotool(display, {QStringLiteral("key"), QStringLiteral("Return")});
     ASSERT_TRUE(
-        spinUntil([&] { return sqlite(database, emptyRows) == "us:jam jar,us:pantry"; }, std::chrono::seconds(20)))
-        << sqlite(database, emptyRows).toStdString();
+        spinUntil([&] { return sqliteShell(database, emptyRows) == "us:jam jar,us:pantry"; }, std::chrono::seconds(20)))
+        << sqliteShell(database, emptyRows).toStdString();
 }
 
 // The Recipe Box again: two phrases added, one hidden from its detail panel (sqlite3 reads
@@ -355,8 +296,8 @@ TEST(WorkspaceProgram, AHiddenPhraseLeavesTheListAndTheViewBarSwitchesTheBody)
             return window && window->viewable;
         },
         std::chrono::seconds(30)));
-    const QString id = run(display, QStringLiteral("xdotool"),
-                           {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Quorvel$")})
+    const QString id = runOnDisplay(display, QStringLiteral("xdotool"),
+                                    {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Quorvel$")})
                            .split(QLatin1Char('\n'))
                            .value(0);
     ASSERT_FALSE(id.isEmpty());
@@ -388,7 +329,7 @@ TEST(WorkspaceProgram, AHiddenPhraseLeavesTheListAndTheViewBarSwitchesTheBody)
              QStringLiteral("recipe book, grocery list")});
     xdotool(display, {QStringLiteral("key"), QStringLiteral("Return")});
     const QString count = QStringLiteral("SELECT count(*) FROM d_b_keyword_items WHERE app_id = 'a1' AND muted = 0");
-    ASSERT_TRUE(spinUntil([&] { return sqlite(database, count) == "3"; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(spinUntil([&] { return sqliteShell(database, count) == "3"; }, std::chrono::seconds(20)));
     xdotool(display, {QStringLiteral("key"), QStringLiteral("Escape")});
     ASSERT_TRUE(shows(display, shot, changedAt(page, thirdLineText))) << "the added phrases never reached the list";
     QImage three;
@@ -409,8 +350,8 @@ TEST(WorkspaceProgram, AHiddenPhraseLeavesTheListAndTheViewBarSwitchesTheBody)
     const QPoint hideButton(808, 473);
     clickAt(display, hideButton);
     const QString hidden = QStringLiteral("SELECT group_concat(phrase, ',') FROM d_b_keyword_items WHERE muted = 1");
-    ASSERT_TRUE(spinUntil([&] { return sqlite(database, hidden) == "grocery list"; }, std::chrono::seconds(20)))
-        << sqlite(database, hidden).toStdString();
+    ASSERT_TRUE(spinUntil([&] { return sqliteShell(database, hidden) == "grocery list"; }, std::chrono::seconds(20)))
+        << sqliteShell(database, hidden).toStdString();
     QImage list;
     ASSERT_TRUE(settles(display, shot, list));
     QFile::copy(shot, QDir(shots).filePath(QStringLiteral("views_program_list.png")));
@@ -428,7 +369,7 @@ TEST(WorkspaceProgram, AHiddenPhraseLeavesTheListAndTheViewBarSwitchesTheBody)
     QImage back;
     ASSERT_TRUE(shows(display, shot, [&](const QImage &now) { return now.copy(rowsArea) == list.copy(rowsArea); }))
         << "the list did not come back as it was";
-    EXPECT_EQ(sqlite(database, QStringLiteral("PRAGMA integrity_check")), "ok");
+    EXPECT_EQ(sqliteShell(database, QStringLiteral("PRAGMA integrity_check")), "ok");
 }
 
 // A home for the look of the page: "Pantry Plan" in us and gb with five phrases, one of
@@ -522,10 +463,11 @@ TEST(WorkspaceProgram, TheFullAndTheEmptyPageInBothThemes)
                 return window && window->viewable;
             },
             std::chrono::seconds(30)));
-        const QString id = run(display, QStringLiteral("xdotool"),
-                               {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Quorvel$")})
-                               .split(QLatin1Char('\n'))
-                               .value(0);
+        const QString id =
+            runOnDisplay(display, QStringLiteral("xdotool"),
+                         {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Quorvel$")})
+                .split(QLatin1Char('\n'))
+                .value(0);
         ASSERT_FALSE(id.isEmpty());
         xdotool(display, {QStringLiteral("windowmove"), id, QStringLiteral("0"), QStringLiteral("0")});
         xdotool(display, {QStringLiteral("windowsize"), id, QStringLiteral("1280"), QStringLiteral("800")});

@@ -1,0 +1,34 @@
+#pragma once
+// Driving a real program on a private X display as a person would: xdotool's mouse and
+// keys, ImageMagick's screenshots, and waits for what the screen shows, shot by shot.
+#include "tests/program/x_display.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+
+namespace quorvel::test {
+
+// The system's environment with DISPLAY naming the display.
+QProcessEnvironment onDisplay(const XDisplay &display);
+// Runs a tool on the display and gives its trimmed standard output; a tool that does not
+// end in 15 s fails the test.
+QString runOnDisplay(const XDisplay &display, const QString &tool, const QStringList &arguments);
+void xdotool(const XDisplay &display, const QStringList &arguments);
+void clickAt(const XDisplay &display, QPoint at);
+void typeText(const XDisplay &display, const QString &text);
+void pressKey(const XDisplay &display, const QString &key);
+// The whole screen, written to `path` and read back (null when import failed).
+QImage screenshot(const XDisplay &display, const QString &path);
+// Takes screenshots until one passes `probe` or the (scaled) limit runs out.
+bool shows(const XDisplay &display, const QString &path, const std::function<bool(const QImage &)> &probe,
+           std::chrono::milliseconds limit = std::chrono::seconds(60));
+// Takes screenshots until two in a row are the same; `last` is that picture.
+bool settles(const XDisplay &display, const QString &path, QImage &last);
+
+} // namespace quorvel::test
