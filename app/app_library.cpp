@@ -31,6 +31,7 @@
 #include "app/keywords/scans/scan_services.h"
 #include "app/keywords/table/keyword_table_services.h"
 #include "app/keywords/drafts/draft_rows.h"
+#include "app/keywords/directions/directions_rows.h"
 #include "app/keywords/overview/overview_rows.h"
 #include "app/keywords/listings/listing_page_rows.h"
 #include "app/keywords/workspace/workspace_rows.h"
@@ -83,6 +84,7 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addChartRows(options.seeds);
     quorvel::addWorkspaceRows(options.seeds);
     quorvel::addOverviewRows(options.seeds);
+    quorvel::addDirectionsRows(options.seeds, &askAiOver);
     quorvel::addDraftRows(options.seeds);
     quorvel::addListingPageRows(options.seeds);
     quorvel::addSettingsScreenRows(options.seeds);

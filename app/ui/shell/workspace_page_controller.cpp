@@ -1,10 +1,15 @@
 #include "app/ui/shell/workspace_page_controller.h"
 
 #include "app/core/services/service_container.h"
+#include "app/keywords/directions/directions_rows.h"
 #include "app/keywords/overview/overview_rows.h"
 #include "app/keywords/listings/listing_page_controller.h"
 #include "app/keywords/workspace/workspace_controller.h"
+#include "app/ui/directions/directions_panel.h"
 #include "app/ui/listing/listing_page.h"
+#include "app/ui/shell/idea_flows.h"
+#include "app/ui/shell/settings_opener.h"
+#include "app/ui/shell/shell_page.h"
 #include "app/ui/workspace/workspace_header.h"
 #include "app/ui/workspace/workspace_page.h"
 
@@ -50,6 +55,29 @@ private:
     QPointer<WorkspacePage> m_page;
 };
 
+// The directions tab of an idea: its panel over the run's services, a direction made an
+// idea through the window's add flow.
+QWidget *makeDirectionsPage(ServiceContainer &services, WorkspaceController &workspace)
+{
+    const KeywordsPageServices keywords = keywordsPageServicesOf(services);
+    DirectionsPanelActions actions;
+    actions.adding = keywords.adding;
+    actions.rivals = keywords.rivals;
+    actions.openAiSettings = [](QWidget *context) { openSettingsAt(context, ESettingsSection::ai); };
+    actions.makeIdea = [](QWidget *context, DirectionIdea idea) {
+        AddIdeaOptions options;
+        options.store = idea.store;
+        options.name = idea.name;
+        options.about = idea.about;
+        options.category = idea.category;
+        options.markets = idea.markets;
+        options.keywords = std::move(idea.keywords);
+        options.rivalCards = std::move(idea.rivalCards);
+        addAppFlow(context, shellControllerOf(context), std::move(options));
+    };
+    return new DirectionsPanel(workspace, directionsPageServicesOf(services), std::move(actions));
+}
+
 } // namespace
 
 WorkspaceController *attachWorkspaceController(QWidget *page, ServiceContainer &services, const TrackedApp &app)
@@ -88,6 +116,14 @@ WorkspaceArea::PageMaker workspacePageMaker()
                                            [container](WorkspaceController &workspace) -> QWidget * {
                                                const std::shared_ptr<ServiceContainer> made = container.lock();
                                                return made ? makeListingPage(*made, workspace) : new QWidget;
+                                           });
+        }
+        if (services->kindOf<DirectionsPageController>(ServiceContainer::parameterInstanceName)) {
+            std::weak_ptr<ServiceContainer> container = services;
+            workspacePage->setTabPageMaker(EWorkspaceTab::directions,
+                                           [container](WorkspaceController &workspace) -> QWidget * {
+                                               const std::shared_ptr<ServiceContainer> made = container.lock();
+                                               return made ? makeDirectionsPage(*made, workspace) : new QWidget;
                                            });
         }
         page->setPage(workspacePage);

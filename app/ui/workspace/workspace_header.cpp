@@ -23,7 +23,8 @@ constexpr int drawerButtonGap = 10;
 
 bool workspaceTabBuilt(EWorkspaceTab tab)
 {
-    return tab == EWorkspaceTab::keywords || tab == EWorkspaceTab::overview || tab == EWorkspaceTab::listing;
+    return tab == EWorkspaceTab::keywords || tab == EWorkspaceTab::overview || tab == EWorkspaceTab::listing ||
+           tab == EWorkspaceTab::directions;
 }
 
 QString missingTabText(EWorkspaceTab tab)
