@@ -142,7 +142,6 @@ DirectionsPanel::DirectionsPanel(WorkspaceController &workspace, DirectionsPageS
     rebuildOnChange(m_workspace.rivals);
     if (SettingsController *settings = m_controller->services().settings)
         rebuildOnChange(settings->settings());
-    m_cardsPerRow = directionCardsPerRow(directionsMostDirections, width());
     rebuild();
 }
 
@@ -154,14 +153,15 @@ DirectionsPanel::~DirectionsPanel()
 void DirectionsPanel::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const std::optional<DirectionsReport> &report = m_controller->directionsReport.value();
-    const int cards = report ? int(report->directions.size()) : 0;
-    // The cards stand inside the page's margins.
-    const int perRow = directionCardsPerRow(cards, event->size().width() - 48);
-    if (perRow != m_cardsPerRow) {
-        m_cardsPerRow = perRow;
+    if (cardsPerRowAt(event->size().width()) != m_cardsPerRow)
         scheduleRebuild();
-    }
+}
+
+int DirectionsPanel::cardsPerRowAt(int width) const
+{
+    const std::optional<DirectionsReport> &report = m_controller->directionsReport.value();
+    // The cards stand inside the report's margins.
+    return directionCardsPerRow(report ? int(report->directions.size()) : 0, width - 2 * reportMargin);
 }
 
 void DirectionsPanel::scheduleRebuild()
@@ -186,6 +186,8 @@ std::vector<KeywordRow> DirectionsPanel::keywordRows() const
 
 bool DirectionsPanel::hasSmartAi() const
 {
+    if (m_actions.adding.hasSmartAi)
+        return m_actions.adding.hasSmartAi();
     SettingsController *settings = m_controller->services().settings;
     return settings && hasSmartAiConnection(settings->settings().value());
 }
@@ -270,9 +272,10 @@ QWidget *DirectionsPanel::buildReport(const DirectionsReport &report)
     scroll->setWidgetResizable(true);
     auto *content = new QWidget(scroll);
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 20, 24, 24);
+    column->setContentsMargins(reportMargin, 20, reportMargin, 24);
     column->setSpacing(16);
     column->addWidget(buildHeader(report));
+    m_cardsPerRow = cardsPerRowAt(width());
     if (QWidget *summary = buildSummary(report))
         column->addWidget(summary);
     if (!report.directions.empty()) {
@@ -432,7 +435,6 @@ QWidget *DirectionsPanel::buildCard(const DirectionsReport &report, int index)
             if (!self)
                 return;
             self->m_workspace.focusKeywords(label, keys, EKeywordFocus::direction);
-            self->m_workspace.selectTab(EWorkspaceTab::keywords);
         },
         {}, card);
     open->setObjectName(QStringLiteral("directionOpenKeywords"));
@@ -453,8 +455,9 @@ QWidget *DirectionsPanel::buildCard(const DirectionsReport &report, int index)
     actions->addWidget(open);
     actions->addWidget(closer);
     actions->addStretch(1);
-    actions->addWidget(make);
     column->addLayout(actions);
+    // The card stays 300 wide: the tonal button takes a line of its own.
+    column->addWidget(make, 0, Qt::AlignLeft);
     return card;
 }
 

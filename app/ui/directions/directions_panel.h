@@ -43,6 +43,8 @@ class DirectionsPanel : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr int reportMargin = 24;
+
     DirectionsPanel(WorkspaceController &workspace, DirectionsPageServices services, DirectionsPanelActions actions,
                     QWidget *parent = nullptr);
     ~DirectionsPanel() override;
@@ -72,6 +74,7 @@ private:
     QWidget *buildCard(const DirectionsReport &report, int index);
     QWidget *buildPhraseRow(const EvidencePhrase &phrase, QWidget *parent);
     QWidget *buildCompetitors(const DirectionsReport &report, const IdeaDirection &direction, QWidget *parent);
+    int cardsPerRowAt(int width) const;
     bool hasSmartAi() const;
     bool hasKeywordInMarket() const;
     std::vector<KeywordRow> keywordRows() const;
