@@ -65,6 +65,8 @@ public:
 
     WorkspaceController &workspace() const { return m_workspace; }
     const QHash<QString, StoreListing> &listingsByMarketCode() const { return m_listings; }
+    // The verdict rules in force (the built-in ones without the services).
+    VerdictRules verdictRules() const { return m_services.verdictRules ? m_services.verdictRules() : VerdictRules{}; }
     // Today's day key as the services give it (empty without them).
     QString today() const { return m_services.today ? m_services.today() : QString(); }
 

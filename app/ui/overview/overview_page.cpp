@@ -5,7 +5,10 @@
 #include "app/keywords/workspace/workspace_controller.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
+#include "app/core/controllers/settings_controller.h"
+#include "app/ui/adding/store_source_notices.h"
 #include "app/ui/controls/pill_button.h"
+#include "app/ui/core/service_lookups.h"
 #include "app/ui/controls/segmented_choice.h"
 #include "app/ui/core/count_texts.h"
 #include "app/ui/core/theme_scope.h"
@@ -14,6 +17,10 @@
 #include "app/ui/overview/attention_lines.h"
 #include "app/ui/overview/overview_texts.h"
 #include "app/ui/keywords/history_sparkline.h"
+#include "app/ui/keywords/views/map_panel.h"
+#include "app/keywords/map/keyword_map_model.h"
+#include "app/keywords/views/map_difficulty_bars.h"
+#include "app/ui/plots/keyword_map.h"
 #include "app/ui/plots/rank_band_bars.h"
 
 #include <QFrame>
@@ -52,20 +59,33 @@ QLabel *textLabel(QWidget *parent, const QString &text, int pixels, int weight, 
     return label;
 }
 
-// A rounded card on the page's surface.
+// A rounded card on the page's surface; with a press action the whole card runs it.
 class OverviewCard : public QFrame
 {
 public:
-    OverviewCard(const QString &name, QWidget *parent) : QFrame(parent)
+    OverviewCard(const QString &name, QWidget *parent, std::function<void()> press = {})
+        : QFrame(parent)
+        , m_press(std::move(press))
     {
         setObjectName(QStringLiteral("card/") + name);
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(16, 14, 16, 14);
         column->setSpacing(8);
+        if (m_press)
+            setCursor(Qt::PointingHandCursor);
     }
     QVBoxLayout *column() const { return static_cast<QVBoxLayout *>(layout()); }
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (!m_press || event->button() != Qt::LeftButton)
+            return QFrame::mousePressEvent(event);
+        event->accept();
+        // The press may rebuild the page that owns this card: run it after the event.
+        QMetaObject::invokeMethod(
+            this, [press = m_press] { press(); }, Qt::QueuedConnection);
+    }
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -74,6 +94,9 @@ protected:
         painter.setBrush(paletteSurface(this));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     }
+
+private:
+    std::function<void()> m_press;
 };
 
 // A row that runs its action when pressed, with the click cursor and an optional fill.
@@ -287,11 +310,12 @@ void OverviewPage::rebuild()
     movesRow->addWidget(buildMoves(true), 1);
     movesRow->addWidget(buildMoves(false), 1);
     m_column->addWidget(moves);
-    m_column->addWidget(buildDays());
+    m_column->addWidget(pairOfCards(QStringLiteral("overview/daysAndMap"), buildDays(), buildSweetSpot()));
     const std::optional<TrackedApp> &app = m_workspace.openApp.value();
     if (app->markets.size() > 1)
-        m_column->addWidget(buildCountries());
-    m_column->addWidget(buildAbove());
+        m_column->addWidget(pairOfCards(QStringLiteral("overview/countriesAndAbove"), buildCountries(), buildAbove()));
+    else
+        m_column->addWidget(buildAbove());
     m_column->addStretch(1);
 }
 
@@ -303,9 +327,27 @@ QWidget *OverviewPage::buildStatus()
     row->setContentsMargins(0, 0, 0, 0);
     const auto &texts = textsNow().overview();
     const HistorySummary &summary = m_controller->summary.value()->summary;
-    const QString today = m_controller->today();
-    QString line = relativeDaysText(summary.lastScan, today, textsNow());
-    row->addWidget(textLabel(status, line, 12, 400, paletteTextSecondary(this)));
+    const std::optional<QString> active = m_workspace.activeMarketCode();
+    const QString market = active ? marketFlagAndName(*active) : textsNow().common().allCountries();
+    const EStore store = m_workspace.openApp.value()->store;
+    SettingsController *settings = m_workspace.settingsController();
+    const bool noModule = settings && !isStoreEnabled(settings->settings().value(), enumName(store));
+    QString line;
+    if (noModule)
+        line = texts.noModule({.market = market, .store = storeDisplayName(store)});
+    else if (!summary.lastScan)
+        line = texts.notScanned({.market = market});
+    else
+        line = texts.scanned({.market = market, .date = relativeDaysText(summary.lastScan, m_controller->today(), textsNow())});
+    auto *label = textLabel(status, line, 12, 400, paletteTextSecondary(this), true);
+    label->setObjectName(QStringLiteral("overview/statusLine"));
+    label->setMaximumHeight(label->fontMetrics().lineSpacing() * 2 + 2);
+    row->addWidget(label, 1);
+    if (noModule) {
+        auto *open = new PillButton(textsNow().settings().sections().sources(), sourceSettingsOpener(this), {}, status);
+        open->setObjectName(QStringLiteral("overview/openSources"));
+        row->addWidget(open);
+    }
     row->addStretch(1);
     const QList<SegmentOption> options{SegmentOption{0, texts.sinceLastScan(), std::nullopt},
                                        SegmentOption{7, texts.periodDays({.count = 7}), std::nullopt},
@@ -562,6 +604,68 @@ QWidget *OverviewPage::buildDays()
     bars->setObjectName(QStringLiteral("days/bars"));
     bars->setInputs(std::move(inputs));
     card->column()->addWidget(bars);
+    return card;
+}
+
+QWidget *OverviewPage::pairOfCards(const QString &name, QWidget *first, QWidget *second)
+{
+    auto *pair = new QWidget(m_content);
+    pair->setObjectName(name);
+    auto *row =
+        m_wide ? static_cast<QBoxLayout *>(new QHBoxLayout(pair)) : static_cast<QBoxLayout *>(new QVBoxLayout(pair));
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    first->setParent(pair);
+    second->setParent(pair);
+    row->addWidget(first, m_wide ? 3 : 0);
+    row->addWidget(second, m_wide ? 2 : 0);
+    return pair;
+}
+
+QWidget *OverviewPage::buildSweetSpot()
+{
+    const auto &texts = textsNow().keywords();
+    // The whole card opens the keywords on their map.
+    auto *card = new OverviewCard(QStringLiteral("sweetSpot"), m_content,
+                                  [this] { openKeywordsWithFilters(m_workspace, {}, EKeywordView::map); });
+    const std::shared_ptr<const KeywordTable> &table = m_workspace.loadedKeywords.value();
+    KeywordMapInput input;
+    input.rules = m_controller->verdictRules();
+    input.allMarketsView = !m_workspace.activeMarketCode();
+    input.idea = m_workspace.openApp.value() && m_workspace.openApp.value()->kind == EAppKind::idea;
+    input.compact = true;
+    input.selectedMarket = m_workspace.marketCode.value();
+    // The page is built only over a loaded table.
+    input.difficultyBarOf = [table, rules = input.rules](const QString &market) {
+        return marketDifficultyBar(*table, market, rules);
+    };
+    const KeywordMapModel model = buildKeywordMapModel(input, m_workspace.keywords().groups());
+    auto *head = new QHBoxLayout;
+    auto *title = textLabel(card, texts.map().title(), 13, 600, paletteText(this));
+    head->addWidget(title);
+    head->addStretch(1);
+    if (!model.points.empty()) {
+        const int targets = int(std::count_if(model.points.begin(), model.points.end(),
+                                              [](const KeywordMapPoint &point) { return point.verdict == EStance::target; }));
+        auto *count = textLabel(card, texts.insights().targets({.count = targets}), 13, 600, paletteTarget(this));
+        count->setObjectName(QStringLiteral("sweetSpot/targets"));
+        head->addWidget(count);
+    }
+    card->column()->addLayout(head);
+    if (model.points.empty()) {
+        auto *empty = textLabel(card, texts.map().emptyNote(), 12, 400, paletteTextSecondary(this), true);
+        empty->setObjectName(QStringLiteral("sweetSpot/empty"));
+        card->column()->addSpacing(22);
+        card->column()->addWidget(empty);
+        card->column()->addSpacing(22);
+    } else {
+        auto *map = new KeywordMap(card);
+        map->setObjectName(QStringLiteral("sweetSpot/map"));
+        map->setPlot(keywordMapPlotOf(model, this));
+        map->setFixedHeight(184);
+        map->setAttribute(Qt::WA_TransparentForMouseEvents);
+        card->column()->addWidget(map);
+    }
     return card;
 }
 

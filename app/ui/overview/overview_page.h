@@ -56,6 +56,9 @@ private:
     QWidget *buildAttention();
     QWidget *buildMoves(bool dropped);
     QWidget *buildDays();
+    QWidget *buildSweetSpot();
+    // Two cards side by side at flex 3 and 2 on a wide page, one above the other else.
+    QWidget *pairOfCards(const QString &name, QWidget *first, QWidget *second);
     QWidget *buildCountries();
     QWidget *buildAbove();
     void runAttention(const AttentionItem &item);

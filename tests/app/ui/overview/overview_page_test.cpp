@@ -6,6 +6,7 @@
 #include "app/keywords/overview/overview_rows.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/controls/segmented_choice.h"
+#include "app/ui/keywords/market_label.h"
 #include "app/ui/overview/attention_lines.h"
 #include "app/ui/overview/overview_page.h"
 #include "app/ui/overview/overview_texts.h"
@@ -215,6 +216,77 @@ TEST(OverviewPage, ShowingKeywordsOfAVerdictClearsEveryOtherFilter)
     EXPECT_EQ(p.controller->keywords().filters(), expected);
     EXPECT_EQ(p.controller->keywordView.value(), EKeywordView::list);
     EXPECT_EQ(p.controller->tab.value(), EWorkspaceTab::keywords);
+}
+
+TEST(OverviewPage, CardPairsStandSideBySideOnlyWhenThePageIsWide)
+{
+    for (const int width : {1280, 900}) {
+        SCOPED_TRACE(width);
+        OverviewWorld p;
+        const TrackedApp app = p.seedTwoMarketApp();
+        ASSERT_TRUE(p.openWithOverview(app, QSize(width, 800)));
+        ASSERT_TRUE(spinUntil([&] { return p.find("card/sweetSpot") && p.find("card/above"); }));
+        const bool wide = width == 1280;
+        // The cards of the last build, laid out: side by side or one above the other.
+        const auto laidOut = [&] {
+            QWidget *a = p.find("card/days");
+            QWidget *b = p.find("card/sweetSpot");
+            if (!a || !b || a->width() == 0)
+                return false;
+            const QPoint at = a->mapTo(p.overview(), QPoint());
+            const QPoint bt = b->mapTo(p.overview(), QPoint());
+            return wide ? at.y() == bt.y() && at.x() < bt.x() : at.x() == bt.x() && at.y() < bt.y();
+        };
+        ASSERT_TRUE(spinUntil(laidOut));
+        EXPECT_EQ(p.overview()->width() >= OverviewPage::wideFrom, wide);
+        for (const auto &[first, second] : {std::pair{"card/days", "card/sweetSpot"},
+                                            std::pair{"card/countries", "card/above"},
+                                            std::pair{"card/visibility", "card/bands"}}) {
+            QWidget *a = p.find(first);
+            QWidget *b = p.find(second);
+            ASSERT_TRUE(a && b) << first;
+            const QPoint at = a->mapTo(p.overview(), QPoint());
+            const QPoint bt = b->mapTo(p.overview(), QPoint());
+            if (wide) {
+                EXPECT_EQ(at.y(), bt.y()) << first;
+                EXPECT_LT(at.x(), bt.x()) << first;
+                EXPECT_EQ(a->height(), b->height()) << first;
+            } else {
+                EXPECT_EQ(at.x(), bt.x()) << first;
+                EXPECT_LT(at.y(), bt.y()) << first;
+            }
+        }
+        // Flex 3 and 2 (2 and 3 for the standing cards) share the row's width.
+        if (wide) {
+            const double share = double(p.find("card/days")->width()) / p.find("card/sweetSpot")->width();
+            EXPECT_NEAR(share, 1.5, 0.1);
+            const double standing = double(p.find("card/visibility")->width()) / p.find("card/bands")->width();
+            EXPECT_NEAR(standing, 2.0 / 3.0, 0.1);
+        }
+    }
+}
+
+TEST(OverviewPage, TheStatusLineNamesTheMarketsInViewAndTheSweetSpotOpensTheMap)
+{
+    OverviewWorld p;
+    const TrackedApp app = p.seedTwoMarketApp();
+    ASSERT_TRUE(p.openWithOverview(app, QSize(1280, 800)));
+    p.controller->setAllMarkets(true);
+    ASSERT_TRUE(spinUntil([&] {
+        auto *line = p.find<QLabel>("overview/statusLine");
+        return line && line->text().startsWith("All countries · ");
+    }));
+    p.controller->selectMarket("us");
+    ASSERT_TRUE(spinUntil([&] {
+        auto *line = p.find<QLabel>("overview/statusLine");
+        return line && line->text().startsWith(marketFlagAndName("us") + " · ");
+    }));
+    QWidget *sweetSpot = p.find("card/sweetSpot");
+    ASSERT_NE(sweetSpot, nullptr);
+    p.overview()->scrollArea()->ensureWidgetVisible(sweetSpot);
+    clickCentre(sweetSpot);
+    ASSERT_TRUE(spinUntil([&] { return p.controller->tab.value() == EWorkspaceTab::keywords; }));
+    EXPECT_EQ(p.controller->keywordView.value(), EKeywordView::map);
 }
 
 TEST(AttentionLines, ListSixMarketsAndCountTheRest)
