@@ -64,6 +64,7 @@ public:
     ReactiveValue<std::optional<QString>> focusedPhrase;
 
     WorkspaceController &workspace() const { return m_workspace; }
+    const OverviewServices &services() const { return m_services; }
     const QHash<QString, StoreListing> &listingsByMarketCode() const { return m_listings; }
     // The verdict rules in force (the built-in ones without the services).
     VerdictRules verdictRules() const { return m_services.verdictRules ? m_services.verdictRules() : VerdictRules{}; }

@@ -17,6 +17,7 @@
 #include "app/ui/overview/attention_lines.h"
 #include "app/ui/overview/overview_texts.h"
 #include "app/ui/keywords/history_sparkline.h"
+#include "app/ui/keywords/keyword_detail_panel.h"
 #include "app/ui/keywords/views/map_panel.h"
 #include "app/keywords/map/keyword_map_model.h"
 #include "app/keywords/views/map_difficulty_bars.h"
@@ -29,6 +30,7 @@
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -237,6 +239,9 @@ OverviewPage::OverviewPage(WorkspaceController &workspace, OverviewServices serv
              &c.overviewPeriod, &c.countryOrder, &c.countryOrderAscending, &c.focusedPhrase, &m_workspace.rivals,
              &m_workspace.keywordsLoading, &m_workspace.openApp, &m_workspace.loadedKeywords})
         connect(value, &SharedValueBase::changed, this, again);
+    // The panel layer follows only its own two values.
+    for (SharedValueBase *value : std::initializer_list<SharedValueBase *>{&c.focusedPhrase, &m_workspace.selectedRow})
+        connect(value, &SharedValueBase::changed, this, &OverviewPage::updatePanel);
     rebuild();
 }
 
@@ -245,9 +250,63 @@ OverviewPage::~OverviewPage()
     m_controller->dispose();
 }
 
+void OverviewPage::updatePanel()
+{
+    const std::shared_ptr<const KeywordRow> row = m_workspace.selectedRow.value();
+    const std::optional<QString> &open = m_controller->focusedPhrase.value();
+    const QString key = row && open && row->keyword.uid == *open ? *open : QString();
+    if (key == m_panelKey && (key.isEmpty() || m_panel))
+        return;
+    if (m_panel) {
+        m_panel->hide();
+        m_panel->deleteLater();
+        m_panel = nullptr;
+    }
+    m_panelKey = key;
+    if (key.isEmpty())
+        return;
+    KeywordDetailInputs inputs;
+    const std::optional<TrackedApp> &app = m_workspace.openApp.value();
+    inputs.facts.isIdea = app && app->kind == EAppKind::idea;
+    inputs.facts.notices = m_controller->services().notices;
+    inputs.scanTasks = &m_workspace.phraseScans;
+    inputs.hintsReadable = &m_workspace.hintsReadable;
+    inputs.history = &m_panelHistory;
+    inputs.historyFailed = &m_workspace.selectedNumbersFailed;
+    if (const std::optional<WorkspaceNumbersState> &numbers = m_workspace.numbersState.value())
+        inputs.sources = numbers->choices;
+    QPointer<WorkspaceController> workspace = &m_workspace;
+    inputs.close = [workspace] {
+        if (workspace)
+            workspace->selectRow(std::nullopt);
+    };
+    inputs.ownStoreId = app ? app->storeId : std::nullopt;
+    inputs.isFollowed = [workspace](const QString &storeId) { return workspace && workspace->isRivalOfOpenApp(storeId); };
+    inputs.tableRows = [workspace]() -> std::shared_ptr<const std::vector<KeywordRow>> {
+        const std::shared_ptr<const KeywordTable> table = workspace ? workspace->loadedKeywords.value() : nullptr;
+        return table ? std::shared_ptr<const std::vector<KeywordRow>>(table, &table->rows) : nullptr;
+    };
+    if (m_actions.follow)
+        inputs.follow = m_actions.follow;
+    auto *panel = new KeywordDetailPanel(*row, true, std::move(inputs), this);
+    panel->setObjectName(QStringLiteral("overview/keywordPanel"));
+    m_panel = panel;
+    layOutPanel();
+    panel->show();
+}
+
+void OverviewPage::layOutPanel()
+{
+    if (!m_panel)
+        return;
+    m_panel->setGeometry(width() - panelMargin - panelWidth, panelMargin, panelWidth, height() - 2 * panelMargin);
+    m_panel->raise();
+}
+
 void OverviewPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    layOutPanel();
     const bool wide = event->size().width() >= wideFrom;
     if (wide != m_wide) {
         m_wide = wide;

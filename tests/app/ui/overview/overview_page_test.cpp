@@ -71,6 +71,21 @@ struct OverviewWorld : PageWorld
         saveListing("us", QString(), QString(88, QLatin1Char('k')));
         return app;
     }
+    // A reading of the day with the app at its place of the ranking.
+    void storeReadingOn(const QString &phrase, const QString &market, const QString &day, QStringList ranking)
+    {
+        SearchSnapshot snapshot;
+        snapshot.phrase = phrase;
+        snapshot.marketCode = market;
+        snapshot.source = QStringLiteral("apple");
+        snapshot.day = day;
+        snapshot.ranking = std::move(ranking);
+        snapshot.takenAt = QDateTime(QDate::fromString(day, Qt::ISODate), QTime(6, 0), Qt::UTC);
+        auto &snapshots = w.container->resolve<SnapshotsStore>();
+        QSignalSpy stored(&snapshots, &SnapshotsStore::snapshotStored);
+        awaitTask(snapshots.storeSnapshotRow(snapshotToRow(snapshot)));
+        EXPECT_TRUE(spinUntil([&] { return stored.count() == 1; }));
+    }
     // A reading where the app stands second.
     void storeRankedReading(const QString &phrase, const QString &market)
     {
@@ -287,6 +302,37 @@ TEST(OverviewPage, TheStatusLineNamesTheMarketsInViewAndTheSweetSpotOpensTheMap)
     clickCentre(sweetSpot);
     ASSERT_TRUE(spinUntil([&] { return p.controller->tab.value() == EWorkspaceTab::keywords; }));
     EXPECT_EQ(p.controller->keywordView.value(), EKeywordView::map);
+}
+
+TEST(OverviewPage, AMovePressedOpensItsKeywordOverThePageAndAgainClosesIt)
+{
+    OverviewWorld p;
+    const TrackedApp app = p.w.addApp("a", {"us"});
+    p.w.track("a", "us", {"alpha"});
+    p.storeReadingOn("alpha", "us", "2026-12-29", {"x", "y", "z", "store.a"});
+    p.storeReadingOn("alpha", "us", "2026-12-30", {"store.a"});
+    ASSERT_TRUE(p.openWithOverview(app, QSize(1280, 800)));
+    const QString uid = QStringLiteral("a:alpha:us");
+    ASSERT_TRUE(spinUntil([&] { return p.find("move/" + uid) != nullptr; }));
+    EXPECT_EQ(p.overview()->keywordPanel(), nullptr);
+
+    QWidget *move = p.find("move/" + uid);
+    p.overview()->scrollArea()->ensureWidgetVisible(move);
+    clickCentre(move);
+    ASSERT_TRUE(spinUntil([&] { return p.overview()->keywordPanel() != nullptr; }));
+    EXPECT_EQ(p.controller->selectedRow.value()->keyword.uid, uid);
+    QWidget *panel = p.overview()->keywordPanel();
+    EXPECT_TRUE(panel->isVisible());
+    // The panel floats over the sections at the page's right edge.
+    EXPECT_EQ(panel->parentWidget(), p.overview());
+    EXPECT_EQ(panel->geometry().right(), p.overview()->width() - OverviewPage::panelMargin - 1);
+
+    move = p.find("move/" + uid);
+    clickCentre(move);
+    ASSERT_TRUE(spinUntil([&] { return p.overview()->keywordPanel() == nullptr; }));
+    EXPECT_EQ(p.controller->selectedRow.value(), nullptr);
+    // With no row selected the pick goes too: nothing opens the panel by itself.
+    EXPECT_EQ(p.overview()->controller().focusedPhrase.value(), std::nullopt);
 }
 
 TEST(AttentionLines, ListSixMarketsAndCountTheRest)
