@@ -642,6 +642,14 @@ QWidget *OverviewPage::buildDays()
     const int days = int(report->daily.size());
     const QString span = days == 1 ? texts.oneDay() : period <= 0 ? texts.twoWeeks() : texts.lastDays({.count = days});
     card->column()->addWidget(textLabel(card, span, 12, 400, paletteTextSecondary(this), true));
+    if (report->daily.empty()) {
+        auto *none = textLabel(card, texts.none(), 12, 400, paletteTextSecondary(this), true);
+        none->setObjectName(QStringLiteral("days/none"));
+        card->column()->addSpacing(22);
+        card->column()->addWidget(none);
+        card->column()->addStretch(1);
+        return card;
+    }
     RankBandBarsInputs inputs;
     const std::vector<ERankBand> bands = enumMembers<ERankBand>();
     for (const DayBands &day : report->daily) {
@@ -725,6 +733,7 @@ QWidget *OverviewPage::buildSweetSpot()
         map->setAttribute(Qt::WA_TransparentForMouseEvents);
         card->column()->addWidget(map);
     }
+    card->column()->addStretch(1);
     return card;
 }
 

@@ -142,8 +142,10 @@ TEST(OverviewPage, AnOpenedAppLandsOnItsOverviewWithWhatNeedsAttention)
         EXPECT_NE(p.find("countries/row/us"), nullptr);
         EXPECT_NE(p.find("countries/row/de"), nullptr);
         EXPECT_NE(p.find("above/none"), nullptr);
-        // The day chart stands in its own card.
-        EXPECT_NE(p.find<RankBandBars>("days/bars"), nullptr);
+        // No day of the history gave places here: the day card says so instead of an empty chart.
+        EXPECT_EQ(p.find<RankBandBars>("days/bars"), nullptr);
+        ASSERT_NE(p.find<QLabel>("days/none"), nullptr);
+        EXPECT_EQ(p.find<QLabel>("days/none")->text(), texts::currentTranslations().overview().days().none());
         // The visibility ring is painted in the palette, not left blank.
         QWidget *ring = p.find("visibilityRing");
         ASSERT_NE(ring, nullptr);
