@@ -8,6 +8,8 @@
 #include "app/core/controllers/settings_controller.h"
 #include "app/ui/adding/store_source_notices.h"
 #include "app/ui/controls/pill_button.h"
+#include "app/ui/marks/empty_states.h"
+#include "app/ui/marks/placeholders.h"
 #include "app/ui/core/service_lookups.h"
 #include "app/ui/controls/segmented_choice.h"
 #include "app/ui/core/count_texts.h"
@@ -335,24 +337,20 @@ void OverviewPage::rebuild()
     const auto &texts = textsNow().overview();
     const std::shared_ptr<const KeywordTable> &table = m_workspace.loadedKeywords.value();
     if (m_workspace.keywordsLoading.value() || !m_workspace.openApp.value() || !table) {
-        auto *placeholder = textLabel(m_content, QString(), 13, 400, paletteMuted(this));
-        placeholder->setObjectName(QStringLiteral("overviewPlaceholder"));
-        placeholder->setMinimumHeight(120);
-        m_column->addWidget(placeholder);
+        m_column->addWidget(buildPlaceholder());
         m_column->addStretch(1);
         return;
     }
     const bool anyActive =
         std::any_of(table->rows.begin(), table->rows.end(), [](const KeywordRow &row) { return !row.keyword.muted; });
     if (!anyActive) {
-        auto *empty = new OverviewCard(QStringLiteral("empty"), m_content);
-        empty->column()->addWidget(textLabel(empty, texts.emptyTitle(), 17, 600, paletteText(this), true));
-        empty->column()->addWidget(textLabel(empty, texts.emptyNote(), 13, 400, paletteTextSecondary(this), true));
         auto *add = new PillButton(
             texts.addKeywords(), [this] { m_workspace.selectTab(EWorkspaceTab::keywords); },
-            PillButtonOptions{.filled = true}, empty);
+            PillButtonOptions{.filled = true});
         add->setObjectName(QStringLiteral("overview/addKeywords"));
-        empty->column()->addWidget(add, 0, Qt::AlignLeft);
+        auto *empty = new EmptyState(AppIcon::showChart, texts.emptyTitle(), texts.emptyNote(), add, m_content);
+        empty->setObjectName(QStringLiteral("overview/empty"));
+        m_column->addSpacing(80);
         m_column->addWidget(empty);
         m_column->addStretch(1);
         return;
@@ -672,6 +670,43 @@ QWidget *OverviewPage::buildDays()
     bars->setInputs(std::move(inputs));
     card->column()->addWidget(bars);
     return card;
+}
+
+QWidget *OverviewPage::buildPlaceholder()
+{
+    // Grey bars in empty cards, laid out like the page they stand for.
+    auto *placeholder = new QWidget(m_content);
+    placeholder->setObjectName(QStringLiteral("overviewPlaceholder"));
+    auto *column = new QVBoxLayout(placeholder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    const auto card = [placeholder](int height, int bars) {
+        auto *box = new OverviewCard(QStringLiteral("placeholder"), placeholder);
+        box->setFixedHeight(height);
+        box->column()->addWidget(new SkeletonBar(96, 12, box));
+        const int widths[] = {180, 140, 210, 120};
+        for (int i = 0; i < bars; ++i)
+            box->column()->addWidget(new SkeletonBar(widths[i], 10, box));
+        box->column()->addStretch(1);
+        return box;
+    };
+    const auto row = [placeholder, column](std::initializer_list<std::pair<QWidget *, int>> cards) {
+        auto *line = new QHBoxLayout;
+        line->setSpacing(16);
+        for (const auto &[widget, flex] : cards)
+            line->addWidget(widget, flex);
+        column->addLayout(line);
+    };
+    auto *title = new QHBoxLayout;
+    title->addWidget(new SkeletonBar(220, 14, placeholder));
+    title->addStretch(1);
+    title->addWidget(new SkeletonBar(180, 24, placeholder));
+    column->addLayout(title);
+    row({{card(108, 2), 2}, {card(108, 3), 3}});
+    row({{card(52, 1), 1}});
+    row({{card(168, 4), 1}, {card(168, 4), 1}});
+    row({{card(200, 4), 3}, {card(200, 3), 2}});
+    return placeholder;
 }
 
 QWidget *OverviewPage::pairOfCards(const QString &name, QWidget *first, QWidget *second)

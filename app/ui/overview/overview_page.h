@@ -59,6 +59,7 @@ private:
     void rebuild();
     void updatePanel();
     void layOutPanel();
+    QWidget *buildPlaceholder();
     QWidget *buildStatus();
     QWidget *buildStanding();
     QWidget *buildAttention();

@@ -10,6 +10,7 @@
 #include "app/ui/overview/attention_lines.h"
 #include "app/ui/overview/overview_page.h"
 #include "app/ui/overview/overview_texts.h"
+#include "app/ui/marks/placeholders.h"
 #include "app/ui/plots/rank_band_bars.h"
 #include "app/ui/workspace/workspace_header.h"
 #include "app/texts/translation_settings.h"
@@ -335,6 +336,35 @@ TEST(OverviewPage, AMovePressedOpensItsKeywordOverThePageAndAgainClosesIt)
     EXPECT_EQ(p.controller->selectedRow.value(), nullptr);
     // With no row selected the pick goes too: nothing opens the panel by itself.
     EXPECT_EQ(p.overview()->controller().focusedPhrase.value(), std::nullopt);
+}
+
+TEST(OverviewPage, WhileTheKeywordsLoadThePlaceholderStandsInTheCardsPlaces)
+{
+    OverviewWorld p;
+    const TrackedApp app = p.seedTwoMarketApp();
+    ASSERT_TRUE(p.openWithOverview(app, QSize(1280, 800)));
+    ASSERT_TRUE(spinUntil([&] { return p.find("card/visibility") != nullptr; }));
+    p.controller->keywordsLoading.set(true);
+    ASSERT_TRUE(spinUntil([&] { return p.find("overviewPlaceholder") && !p.find("card/visibility"); }));
+    QWidget *placeholder = p.find("overviewPlaceholder");
+    EXPECT_GE(placeholder->findChildren<SkeletonBar *>().size(), 10);
+    // The first row of cards is as high as the standing cards, flex 2 and 3.
+    ASSERT_TRUE(spinUntil([&] {
+        const QList<QWidget *> cards = placeholder->findChildren<QWidget *>("card/placeholder");
+        return cards.size() == 7 && cards[0]->width() > 0 && cards[0]->y() == cards[1]->y();
+    }));
+    const QList<QWidget *> cards = placeholder->findChildren<QWidget *>("card/placeholder");
+    EXPECT_EQ(cards[0]->height(), 108);
+    EXPECT_NEAR(double(cards[0]->width()) / cards[1]->width(), 2.0 / 3.0, 0.1);
+    // A probe inside a bar finds the bar's grey, not the card's surface.
+    SkeletonBar *bar = placeholder->findChildren<SkeletonBar *>().first();
+    const QImage shot = placeholder->grab().toImage();
+    const QPoint inBar = bar->mapTo(placeholder, bar->rect().center());
+    const QPoint beside = bar->mapTo(placeholder, QPoint(bar->width() + 40, bar->height() / 2));
+    EXPECT_NE(shot.pixel(inBar), shot.pixel(beside));
+
+    p.controller->keywordsLoading.set(false);
+    ASSERT_TRUE(spinUntil([&] { return p.find("card/visibility") && !p.find("overviewPlaceholder"); }));
 }
 
 TEST(AttentionLines, ListSixMarketsAndCountTheRest)
