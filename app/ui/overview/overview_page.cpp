@@ -32,6 +32,7 @@
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -144,35 +145,107 @@ private:
     bool m_selected;
 };
 
-// The visibility as a ring: the arc's share of the circle in the score's colour.
+// The visibility as a ring: the arc's share of the circle in the score's colour over a
+// track in the fill colour, the score in its middle and "of 100" under it.
 class VisibilityRing : public QWidget
 {
 public:
-    VisibilityRing(double visibility, QWidget *parent) : QWidget(parent), m_visibility(visibility)
+    static constexpr int side = 108;
+
+    VisibilityRing(std::optional<double> visibility, QWidget *parent) : QWidget(parent), m_visibility(visibility)
     {
         setObjectName(QStringLiteral("visibilityRing"));
-        setFixedSize(72, 72);
+        setFixedSize(side, side);
     }
-    double visibility() const { return m_visibility; }
+    std::optional<double> visibility() const { return m_visibility; }
+    QColor scoreColourNow() const
+    {
+        return m_visibility ? scoreColour(this, std::round(*m_visibility)) : paletteMuted(this);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(5, 5, -5, -5);
-        painter.setPen(QPen(paletteFaintFill(this), 8, Qt::SolidLine, Qt::RoundCap));
+        const QRectF box = QRectF(rect()).adjusted(6, 6, -6, -6);
+        painter.setPen(QPen(paletteFill(this), 10, Qt::SolidLine, Qt::FlatCap));
         painter.drawEllipse(box);
-        const double share = std::clamp(m_visibility / 100.0, 0.0, 1.0);
+        const QColor colour = scoreColourNow();
+        const double share = m_visibility ? std::clamp(*m_visibility / 100.0, 0.0, 1.0) : 0.0;
         if (share > 0) {
-            painter.setPen(QPen(scoreColour(this, std::round(m_visibility)), 8, Qt::SolidLine, Qt::RoundCap));
+            painter.setPen(QPen(colour, 10, Qt::SolidLine, Qt::RoundCap));
             painter.drawArc(box, 90 * 16, -int(share * 360 * 16));
+        }
+        const texts::Translations &texts = textsNow();
+        QFont font = this->font();
+        font.setPixelSize(26);
+        font.setWeight(QFont::Bold);
+        painter.setFont(font);
+        painter.setPen(colour);
+        const QRectF top(0, 0, width(), height() / 2.0 + 10);
+        painter.drawText(top, Qt::AlignHCenter | Qt::AlignBottom,
+                         m_visibility ? formatDecimal(1, *m_visibility, texts) : QStringLiteral("\u2013"));
+        font.setPixelSize(11);
+        font.setWeight(QFont::Normal);
+        painter.setFont(font);
+        painter.setPen(paletteTextSecondary(this));
+        painter.drawText(QRectF(0, height() / 2.0 + 12, width(), 16), Qt::AlignHCenter | Qt::AlignTop,
+                         texts.overview().visibility().of100());
+    }
+
+private:
+    std::optional<double> m_visibility;
+};
+
+// The six band counts as one bar, each part as wide as its share, in its band's colour.
+class BandBar : public QWidget
+{
+public:
+    BandBar(std::vector<std::pair<int, QColor>> parts, QWidget *parent) : QWidget(parent), m_parts(std::move(parts))
+    {
+        setObjectName(QStringLiteral("bands/bar"));
+        setFixedHeight(12);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()), 6, 6);
+        painter.setClipPath(clip);
+        painter.fillRect(rect(), paletteFill(this));
+        int total = 0;
+        for (const auto &[count, colour] : m_parts)
+            total += count;
+        if (total == 0)
+            return;
+        double x = 0;
+        for (const auto &[count, colour] : m_parts) {
+            const double width = double(this->width()) * count / total;
+            painter.fillRect(QRectF(x, 0, width, height()), colour);
+            x += width;
         }
     }
 
 private:
-    double m_visibility;
+    std::vector<std::pair<int, QColor>> m_parts;
 };
+
+// "▲ 0.1" in the high-score colour, "▼ 2" in the low one; nothing when the change rounds to 0.
+QLabel *changeBadge(QWidget *parent, double value, int decimals, int pixels)
+{
+    const QString size = formatDecimal(decimals, std::abs(value), textsNow());
+    if (formatDecimal(decimals, 0, textsNow()) == size)
+        return nullptr;
+    const bool up = value > 0;
+    auto *badge = textLabel(parent, (up ? QStringLiteral("\u25B2 ") : QStringLiteral("\u25BC ")) + size, pixels, 600,
+                            up ? paletteScoreHigh(parent) : paletteScoreLow(parent));
+    badge->setObjectName(QStringLiteral("changeBadge"));
+    return badge;
+}
 
 QString bandLabel(ERankBand band)
 {
@@ -197,6 +270,31 @@ int countOf(const BandCounts &bands, ERankBand band)
 {
     const auto found = bands.find(band);
     return found == bands.end() ? 0 : found->second;
+}
+
+QColor withAlpha(QColor colour, double alpha)
+{
+    colour.setAlphaF(colour.alphaF() * alpha);
+    return colour;
+}
+
+QColor bandColour(const QWidget *look, ERankBand band)
+{
+    switch (band) {
+    case ERankBand::first:
+        return paletteScoreHigh(look);
+    case ERankBand::topThree:
+        return withAlpha(paletteScoreHigh(look), 0.66);
+    case ERankBand::topTen:
+        return withAlpha(paletteScoreHigh(look), 0.36);
+    case ERankBand::topFifty:
+        return withAlpha(paletteTextSecondary(look), 0.5);
+    case ERankBand::beyond:
+        return withAlpha(paletteMuted(look), 0.5);
+    case ERankBand::unranked:
+        break;
+    }
+    return paletteSelectedFill(look);
 }
 
 void clearLayout(QLayout *layout)
@@ -430,42 +528,94 @@ QWidget *OverviewPage::buildStanding()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
 
+    const bool scanned = summary.scanned > 0;
     auto *visibility = new OverviewCard(QStringLiteral("visibility"), standing);
-    visibility->setToolTip(texts.visibility().hint());
-    visibility->column()->addWidget(textLabel(visibility, texts.visibility().title(), 13, 600, paletteText(this)));
     auto *figure = new QHBoxLayout;
-    figure->addWidget(new VisibilityRing(summary.visibility, visibility));
-    auto *numbers = new QVBoxLayout;
-    auto *value = textLabel(visibility, formatDecimal(1, summary.visibility, textsNow()), 26, 700, paletteText(this));
-    value->setObjectName(QStringLiteral("visibility/value"));
-    numbers->addWidget(value);
-    numbers->addWidget(textLabel(visibility, texts.visibility().of100(), 12, 400, paletteTextSecondary(this)));
-    figure->addLayout(numbers);
-    figure->addStretch(1);
-    visibility->column()->addLayout(figure);
-    const QString scanned = summary.scanned == summary.keywords
+    auto *words = new QVBoxLayout;
+    auto *title = textLabel(visibility, texts.visibility().title(), 13, 600, paletteText(this));
+    title->setToolTip(texts.visibility().hint());
+    words->addWidget(title);
+    words->addSpacing(10);
+    if (QLabel *badge = changeBadge(visibility, summary.visibility - summary.visibilityBefore, 1, 13))
+        words->addWidget(badge);
+    words->addStretch(1);
+    const QString scannedText = summary.scanned == summary.keywords
         ? texts.visibility().allScanned({.count = summary.keywords})
         : texts.visibility().partScanned({.scanned = summary.scanned, .total = summary.keywords});
-    visibility->column()->addWidget(textLabel(visibility, scanned, 12, 400, paletteTextSecondary(this), true));
+    words->addWidget(textLabel(visibility, scannedText, 12, 400, paletteTextSecondary(this), true));
+    words->addSpacing(3);
     auto *moved = textLabel(
         visibility, texts.visibility().moved({.up = summary.climbed, .down = summary.slipped, .period = period}), 12,
         400, paletteTextSecondary(this), true);
     moved->setObjectName(QStringLiteral("visibility/moved"));
-    visibility->column()->addWidget(moved);
+    words->addWidget(moved);
+    figure->addLayout(words, 1);
+    figure->addSpacing(16);
+    figure->addWidget(new VisibilityRing(scanned ? std::optional<double>(summary.visibility) : std::nullopt, visibility),
+                      0, Qt::AlignVCenter);
+    visibility->column()->addLayout(figure);
 
     auto *bands = new OverviewCard(QStringLiteral("bands"), standing);
-    bands->column()->addWidget(textLabel(bands, texts.bands().title(), 13, 600, paletteText(this)));
-    bands->column()->addWidget(textLabel(bands, texts.bands().inTop({.count = topTenCount(summary.bands)}), 12, 400,
-                                         paletteTextSecondary(this)));
+    auto *head = new QHBoxLayout;
+    head->addWidget(textLabel(bands, texts.bands().title(), 13, 600, paletteText(this)));
+    head->addSpacing(8);
+    const int topNow = topTenCount(summary.bands);
+    head->addWidget(textLabel(bands, texts.bands().inTop({.count = topNow}), 12, 600, paletteTextSecondary(this)));
+    if (const int change = topNow - topTenCount(summary.bandsBefore); change != 0)
+        if (QLabel *badge = changeBadge(bands, change, 0, 12))
+            head->addWidget(badge);
+    head->addStretch(1);
+    bands->column()->addLayout(head);
+    bands->column()->addSpacing(8);
+    std::vector<std::pair<int, QColor>> parts;
+    for (ERankBand band : enumMembers<ERankBand>())
+        parts.emplace_back(countOf(summary.bands, band), bandColour(this, band));
+    bands->column()->addWidget(new BandBar(std::move(parts), bands));
+    bands->column()->addSpacing(8);
+    auto *legend = new QHBoxLayout;
+    legend->setSpacing(22);
     for (ERankBand band : enumMembers<ERankBand>()) {
-        auto *line = new QHBoxLayout;
-        line->addWidget(textLabel(bands, bandLabel(band), 12, 400, paletteTextSecondary(this)));
-        line->addStretch(1);
-        auto *count = textLabel(bands, QString::number(countOf(summary.bands, band)), 13, 600, paletteText(this));
+        auto *cell = new QVBoxLayout;
+        cell->setSpacing(2);
+        auto *name = new QHBoxLayout;
+        name->setSpacing(6);
+        auto *square = new QLabel(bands);
+        square->setFixedSize(8, 8);
+        square->setAutoFillBackground(true);
+        QPalette colours = square->palette();
+        colours.setColor(QPalette::Window, bandColour(this, band));
+        square->setPalette(colours);
+        name->addWidget(square);
+        name->addWidget(textLabel(bands, bandLabel(band), 11, 400, paletteTextSecondary(this)));
+        name->addStretch(1);
+        cell->addLayout(name);
+        auto *figures = new QHBoxLayout;
+        figures->setSpacing(5);
+        auto *count = textLabel(bands, QString::number(countOf(summary.bands, band)), 17, 600, paletteText(this));
         count->setObjectName(QStringLiteral("band/") + enumName(band));
-        line->addWidget(count);
-        bands->column()->addLayout(line);
+        figures->addWidget(count);
+        if (const int change = countOf(summary.bands, band) - countOf(summary.bandsBefore, band); change != 0) {
+            const bool rise = change > 0;
+            const bool good = band == ERankBand::beyond || band == ERankBand::unranked ? !rise : rise;
+            const QColor colour = band == ERankBand::topFifty ? paletteTextSecondary(this)
+                : good                                        ? paletteScoreHigh(this)
+                                                              : paletteScoreLow(this);
+            auto *mark = textLabel(bands,
+                                   (rise ? QStringLiteral("+") : QStringLiteral("\u2212")) + QString::number(std::abs(change)),
+                                   11, 600, colour);
+            mark->setObjectName(QStringLiteral("bandChange/") + enumName(band));
+            figures->addWidget(mark, 0, Qt::AlignBottom);
+        }
+        figures->addStretch(1);
+        cell->addLayout(figures);
+        auto *box = new QWidget(bands);
+        box->setMinimumWidth(84);
+        box->setLayout(cell);
+        legend->addWidget(box);
     }
+    legend->addStretch(1);
+    bands->column()->addLayout(legend);
+    bands->column()->addStretch(1);
     row->addWidget(visibility, 2);
     row->addWidget(bands, 3);
     return standing;
