@@ -232,7 +232,7 @@ std::optional<double> timeRecompute(OverviewPageController &overview, const QEla
     trigger();
     QElapsedTimer limit;
     limit.start();
-    while (!done && limit.elapsed() < 120000)
+    while (!done && limit.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QObject::disconnect(watch);
     return done ? std::optional<double>(endedAt - start) : std::nullopt;
@@ -358,7 +358,8 @@ int main(int argc, char **argv)
             return 1;
         }
         // Every figure settled before the heap is read.
-        timeRecompute(overview->controller(), clock, [&] { overview->controller().scheduleRecompute(); });
+        if (!timeRecompute(overview->controller(), clock, [&] { overview->controller().scheduleRecompute(); }))
+            std::printf("round %d: no recompute after the loads\n", round + 1);
         QCoreApplication::processEvents();
         overviewHeap.push_back(heapInUse() - heapBefore);
 
@@ -368,20 +369,29 @@ int main(int argc, char **argv)
             return overview->buildCount() > builds && widget->objectName() == QLatin1String("card/dropped");
         });
         const double switched = nowMs(clock);
-        overview->controller().setOverviewPeriod(round % 2 ? 0 : 7);
-        if (const std::optional<double> painted = paints.wait())
+        overview->controller().setOverviewPeriod(7); // a fresh page starts at 0
+        if (const std::optional<double> painted = paints.wait(60000)) {
             periodSwitch.push_back(*painted - switched);
-        else
+        } else {
             ++missed;
+            std::printf("round %d: no frame after the period switch\n", round + 1);
+        }
+        std::fflush(stdout);
 
         // Recomputes, in one market and in all, beside the reports alone.
         const VerdictRules rules = overview->controller().verdictRules();
         for (const bool everyMarket : {false, true}) {
-            if (everyMarket)
-                page.controller->setAllMarkets(true);
-            else
-                page.controller->selectMarket(QStringLiteral("us"));
-            timeRecompute(overview->controller(), clock, [] {}); // the market change's own
+            // The view is changed first, and its own recompute let pass.
+            const bool changes = everyMarket ? !page.controller->allMarkets.value()
+                                             : page.controller->allMarkets.value() ||
+                                                   page.controller->marketCode.value() != QLatin1String("us");
+            if (changes)
+                timeRecompute(overview->controller(), clock, [&] {
+                    if (everyMarket)
+                        page.controller->setAllMarkets(true);
+                    else
+                        page.controller->selectMarket(QStringLiteral("us"));
+                });
             const int period = overview->controller().overviewPeriod.value() == 7 ? 30 : 7;
             const std::optional<double> ours = timeRecompute(
                 overview->controller(), clock, [&] { overview->controller().setOverviewPeriod(period); });
@@ -390,12 +400,15 @@ int main(int argc, char **argv)
                 (everyMarket ? oursAllMarkets : oursOneMarket).push_back(*ours);
                 (everyMarket ? referenceAllMarkets : referenceOneMarket).push_back(reference);
             } else {
+                std::printf("round %d: no recompute after the period change\n", round + 1);
                 ++missed;
             }
         }
         page.close();
         QCoreApplication::processEvents();
         test::awaitTask(container->disposeAll());
+        std::printf("round %d of %d measured\n", round + 1, rounds);
+        std::fflush(stdout);
     }
 
     std::printf("overview_page_bench: %d rounds, %d rows over %d days, medians in ms (heap in KiB)\n", rounds,

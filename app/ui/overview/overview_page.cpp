@@ -595,14 +595,11 @@ QWidget *OverviewPage::buildStanding()
         count->setObjectName(QStringLiteral("band/") + enumName(band));
         figures->addWidget(count);
         if (const int change = countOf(summary.bands, band) - countOf(summary.bandsBefore, band); change != 0) {
-            const bool rise = change > 0;
-            const bool good = band == ERankBand::beyond || band == ERankBand::unranked ? !rise : rise;
-            const QColor colour = band == ERankBand::topFifty ? paletteTextSecondary(this)
-                : good                                        ? paletteScoreHigh(this)
-                                                              : paletteScoreLow(this);
-            auto *mark = textLabel(bands,
-                                   (rise ? QStringLiteral("+") : QStringLiteral("\u2212")) + QString::number(std::abs(change)),
-                                   11, 600, colour);
+            const EChangeTone tone = bandChangeTone(band, change);
+            const QColor colour = tone == EChangeTone::secondary ? paletteTextSecondary(this)
+                : tone == EChangeTone::good                      ? paletteScoreHigh(this)
+                                                                 : paletteScoreLow(this);
+            auto *mark = textLabel(bands, bandChangeText(change), 11, 600, colour);
             mark->setObjectName(QStringLiteral("bandChange/") + enumName(band));
             figures->addWidget(mark, 0, Qt::AlignBottom);
         }

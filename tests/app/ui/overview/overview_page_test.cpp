@@ -402,4 +402,26 @@ TEST(OverviewTexts, MoveTagsAndPeriods)
     EXPECT_EQ(rankOrDash(4), "#4");
 }
 
+TEST(OverviewTexts, BandChangesAreColouredByWhatTheyMean)
+{
+    struct Case
+    {
+        ERankBand band;
+        int change;
+        const char *text;
+        EChangeTone tone;
+    };
+    const Case cases[] = {
+        {ERankBand::first, -2, "\u22122", EChangeTone::bad},      {ERankBand::first, 3, "+3", EChangeTone::good},
+        {ERankBand::topTen, 1, "+1", EChangeTone::good},          {ERankBand::unranked, -3, "\u22123", EChangeTone::good},
+        {ERankBand::beyond, 2, "+2", EChangeTone::bad},           {ERankBand::topFifty, 4, "+4", EChangeTone::secondary},
+        {ERankBand::topFifty, -4, "\u22124", EChangeTone::secondary},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(bandChangeText(c.change), QString::fromUtf8(c.text)) << enumName(c.band).toStdString();
+        EXPECT_EQ(bandChangeTone(c.band, c.change), c.tone) << enumName(c.band).toStdString() << " " << c.change;
+    }
+    EXPECT_EQ(bandChangeText(0), QString());
+}
+
 } // namespace
