@@ -199,9 +199,9 @@ OpenPage openPage(ServiceContainer &container, const TrackedApp &app, QWidget *w
     OpenPage opened;
     TrackedApp copy = app;
     opened.controller = container.makeWith<WorkspaceController>(copy);
-    opened.page = withOverview
-        ? new WorkspacePage(*opened.controller, keywordsPageServicesOf(container), overviewServicesOf(container), window)
-        : new WorkspacePage(*opened.controller, keywordsPageServicesOf(container), window);
+    opened.page = withOverview ? new WorkspacePage(*opened.controller, keywordsPageServicesOf(container),
+                                                   overviewServicesOf(container), window)
+                               : new WorkspacePage(*opened.controller, keywordsPageServicesOf(container), window);
     window->layout()->addWidget(opened.page);
     opened.page->show();
     return opened;
@@ -325,12 +325,14 @@ int main(int argc, char **argv)
             return 1;
         }
 
-        // The keywords tab of the app, from resolving the controller to its first rows.
+        // The keywords tab of the app, from resolving the controller to its first rows, over a
+        // container of its own: nothing in the loaders' memory, as for the overview below.
         {
+            std::shared_ptr<ServiceContainer> own = makeContainer();
             const double heapBefore = heapInUse();
             paints.arm(isRowLine);
             const double start = nowMs(clock);
-            OpenPage page = openPage(*container, *app, &window, false);
+            OpenPage page = openPage(*own, *app, &window, false);
             if (const std::optional<double> painted = paints.wait())
                 keywordsShow.push_back(*painted - start);
             else
@@ -340,6 +342,7 @@ int main(int argc, char **argv)
             keywordsHeap.push_back(heapInUse() - heapBefore);
             page.close();
             QCoreApplication::processEvents();
+            test::awaitTask(own->disposeAll());
         }
 
         // The overview tab of the same app, to its first painted cards.
@@ -382,9 +385,9 @@ int main(int argc, char **argv)
         const VerdictRules rules = overview->controller().verdictRules();
         for (const bool everyMarket : {false, true}) {
             // The view is changed first, and its own recompute let pass.
-            const bool changes = everyMarket ? !page.controller->allMarkets.value()
-                                             : page.controller->allMarkets.value() ||
-                                                   page.controller->marketCode.value() != QLatin1String("us");
+            const bool changes = everyMarket
+                ? !page.controller->allMarkets.value()
+                : page.controller->allMarkets.value() || page.controller->marketCode.value() != QLatin1String("us");
             if (changes)
                 timeRecompute(overview->controller(), clock, [&] {
                     if (everyMarket)
@@ -393,8 +396,8 @@ int main(int argc, char **argv)
                         page.controller->selectMarket(QStringLiteral("us"));
                 });
             const int period = overview->controller().overviewPeriod.value() == 7 ? 30 : 7;
-            const std::optional<double> ours = timeRecompute(
-                overview->controller(), clock, [&] { overview->controller().setOverviewPeriod(period); });
+            const std::optional<double> ours =
+                timeRecompute(overview->controller(), clock, [&] { overview->controller().setOverviewPeriod(period); });
             const double reference = timeReports(*page.controller, period, rules, clock);
             if (ours) {
                 (everyMarket ? oursAllMarkets : oursOneMarket).push_back(*ours);
@@ -413,8 +416,8 @@ int main(int argc, char **argv)
 
     std::printf("overview_page_bench: %d rounds, %d rows over %d days, medians in ms (heap in KiB)\n", rounds,
                 sizes.phrases * int(sizes.markets.size()), sizes.days);
-    printRatio("(a) recompute in one market / its two reports alone", median(oursOneMarket),
-               median(referenceOneMarket), 1.3);
+    printRatio("(a) recompute in one market / its two reports alone", median(oursOneMarket), median(referenceOneMarket),
+               1.3);
     printRatio("(a) recompute in all markets / its one report alone", median(oursAllMarkets),
                median(referenceAllMarkets), 1.3);
     printRatio("(b) overview shown / keywords tab shown", median(oursShow), median(keywordsShow), 1.0);

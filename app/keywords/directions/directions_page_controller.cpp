@@ -21,23 +21,23 @@ DirectionsPageController::DirectionsPageController(WorkspaceController &workspac
 
     QPointer<DirectionsPageController> self = this;
     if (m_services.changes)
-        m_registry.add(connect(m_services.changes, &IdeaReportChanges::reportChanged, this,
-                               [this, self](const QString &appId) {
-                                   if (appId != m_workspace.appId())
-                                       return;
-                                   m_workspace.runWhenActive(QStringLiteral("directions report"), [self] {
-                                       if (self && !self->m_disposed)
-                                           self->loadReport();
-                                   });
-                               }));
+        m_registry.add(
+            connect(m_services.changes, &IdeaReportChanges::reportChanged, this, [this, self](const QString &appId) {
+                if (appId != m_workspace.appId())
+                    return;
+                m_workspace.runWhenActive(QStringLiteral("directions report"), [self] {
+                    if (self && !self->m_disposed)
+                        self->loadReport();
+                });
+            }));
     if (m_services.tasks)
-        m_registry.add(connect(m_services.tasks, &TaskQueue::taskListChanged, this,
-                               [this, self](const QList<TaskRecord> &) {
-                                   m_workspace.runWhenActive(QStringLiteral("directions task"), [self] {
-                                       if (self && !self->m_disposed)
-                                           self->findActiveTaskNow();
-                                   });
-                               }));
+        m_registry.add(
+            connect(m_services.tasks, &TaskQueue::taskListChanged, this, [this, self](const QList<TaskRecord> &) {
+                m_workspace.runWhenActive(QStringLiteral("directions task"), [self] {
+                    if (self && !self->m_disposed)
+                        self->findActiveTaskNow();
+                });
+            }));
     m_registry.add(watchSharedValue(m_workspace.marketCode, this, [this](const QString &) {
         directionsReport.set(std::nullopt);
         loading.set(true);

@@ -131,8 +131,8 @@ QCoro::Task<TaskOutcome> runDirectionsTask(DirectionsServices services, TrackedA
 
     const QString language =
         languageName(texts::languageCode(texts::TranslationSettings::instance().currentLanguage()));
-    AiJsonRequest request = directionsRequest(idea, competitors, evidence, marketOrFail(marketCode), language,
-                                              neverMeasuredPhrases(rows));
+    AiJsonRequest request =
+        directionsRequest(idea, competitors, evidence, marketOrFail(marketCode), language, neverMeasuredPhrases(rows));
     auto asking = services.askAi(std::move(request), handle.token());
     const nlohmann::ordered_json answer = co_await asking;
     if (handle.isCancelled())

@@ -233,7 +233,11 @@ QWidget *DirectionsPanel::buildEmpty()
         title = ideas.directionsWriting();
         message = taskTitleLine(*task) + QLatin1Char('\n') + ideas.directionsWritingNote();
         action = new PillButton(
-            texts.common().stop(), [self] { if (self) self->m_controller->stopRunningDirections(); },
+            texts.common().stop(),
+            [self] {
+                if (self)
+                    self->m_controller->stopRunningDirections();
+            },
             PillButtonOptions{.hint = texts.tasks().stopHint()});
         action->setObjectName(QStringLiteral("directionsStop"));
     } else if (!hasSmartAi()) {
@@ -250,12 +254,20 @@ QWidget *DirectionsPanel::buildEmpty()
         message = ideas.directionsNote();
         action = new PillButton(
             ideas.directionsWrite({.country = countryOf(m_workspace.marketCode.value())}),
-            [self] { if (self) self->m_controller->startDirections(); }, PillButtonOptions{.filled = true});
+            [self] {
+                if (self)
+                    self->m_controller->startDirections();
+            },
+            PillButtonOptions{.filled = true});
         action->setObjectName(QStringLiteral("directionsWrite"));
     } else {
         message = ideas.directionsNeedKeywords();
         action = new PillButton(
-            texts.keywords().find().title(), [self] { if (self) self->findKeywordsForIdea(); },
+            texts.keywords().find().title(),
+            [self] {
+                if (self)
+                    self->findKeywordsForIdea();
+            },
             PillButtonOptions{.filled = true});
         action->setObjectName(QStringLiteral("directionsFind"));
     }
@@ -322,13 +334,22 @@ QWidget *DirectionsPanel::buildHeader(const DirectionsReport &report)
     if (const std::optional<TaskRecord> &task = m_controller->activeDirectionsTask.value()) {
         row->addWidget(textLabel(header, taskTitleLine(*task), 12, 400, paletteTextSecondary(this), false));
         auto *stop = new PillButton(
-            texts.common().stop(), [self] { if (self) self->m_controller->stopRunningDirections(); },
+            texts.common().stop(),
+            [self] {
+                if (self)
+                    self->m_controller->stopRunningDirections();
+            },
             PillButtonOptions{.hint = texts.tasks().stopHint()}, header);
         stop->setObjectName(QStringLiteral("directionsStop"));
         row->addWidget(stop);
     } else if (hasSmartAi()) {
         auto *again = new PillButton(
-            ideas.directionsAgain(), [self] { if (self) self->m_controller->startDirections(); }, {}, header);
+            ideas.directionsAgain(),
+            [self] {
+                if (self)
+                    self->m_controller->startDirections();
+            },
+            {}, header);
         again->setObjectName(QStringLiteral("directionsAgain"));
         again->setEnabled(hasKeywordInMarket());
         row->addWidget(again);
@@ -353,9 +374,9 @@ QWidget *DirectionsPanel::buildSummary(const DirectionsReport &report)
     auto *card = new PanelCard(QStringLiteral("directionsSummary"), this);
     const bool hasDirections = !report.directions.empty();
     if (hasDirections && report.recommended && *report.recommended < int(report.directions.size()))
-        card->column()->addWidget(textLabel(
-            card, ideas.directionsStartWith({.title = report.directions[*report.recommended].title}), 15, 600,
-            paletteText(this)));
+        card->column()->addWidget(
+            textLabel(card, ideas.directionsStartWith({.title = report.directions[*report.recommended].title}), 15, 600,
+                      paletteText(this)));
     else if (!hasDirections)
         card->column()->addWidget(textLabel(card, ideas.directionsNotEnough(), 15, 600, paletteText(this)));
     if (!report.summary.isEmpty())
@@ -440,7 +461,12 @@ QWidget *DirectionsPanel::buildCard(const DirectionsReport &report, int index)
     open->setObjectName(QStringLiteral("directionOpenKeywords"));
     const QString seed = lookCloserSeed(direction);
     auto *closer = new PillButton(
-        ideas.directionsCheckMore(), [self, seed] { if (self) self->findKeywordsForIdea(seed); }, {}, card);
+        ideas.directionsCheckMore(),
+        [self, seed] {
+            if (self)
+                self->findKeywordsForIdea(seed);
+        },
+        {}, card);
     closer->setObjectName(QStringLiteral("directionLookCloser"));
     auto *make = new PillButton(
         ideas.directionsMakeIdea(),
@@ -480,9 +506,8 @@ QWidget *DirectionsPanel::buildPhraseRow(const EvidencePhrase &phrase, QWidget *
     row->addWidget(name, 1);
     const std::optional<qint64> volumeNow = now ? asLong(rowVolumeNumber(*now)) : std::nullopt;
     const std::optional<qint64> difficultyNow = now ? asLong(rowDifficultyNumber(*now)) : std::nullopt;
-    for (const auto &[measured, current, key] :
-         {std::tuple{asLong(phrase.volume), volumeNow, "volume"},
-          std::tuple{asLong(phrase.difficulty), difficultyNow, "difficulty"}}) {
+    for (const auto &[measured, current, key] : {std::tuple{asLong(phrase.volume), volumeNow, "volume"},
+                                                 std::tuple{asLong(phrase.difficulty), difficultyNow, "difficulty"}}) {
         auto *figure = textLabel(line, measuredToNow(measured, current), 13, 600, paletteText(this), false);
         figure->setObjectName(QStringLiteral("phrase/") + QLatin1String(key));
         figure->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

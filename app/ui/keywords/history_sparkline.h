@@ -27,7 +27,6 @@ struct HistoryPoint
     bool operator==(const HistoryPoint &) const = default;
 };
 
-
 class HistorySparkline : public QWidget
 {
     Q_OBJECT

@@ -381,7 +381,9 @@ void OverviewPage::updatePanel()
             workspace->selectRow(std::nullopt);
     };
     inputs.ownStoreId = app ? app->storeId : std::nullopt;
-    inputs.isFollowed = [workspace](const QString &storeId) { return workspace && workspace->isRivalOfOpenApp(storeId); };
+    inputs.isFollowed = [workspace](const QString &storeId) {
+        return workspace && workspace->isRivalOfOpenApp(storeId);
+    };
     inputs.tableRows = [workspace]() -> std::shared_ptr<const std::vector<KeywordRow>> {
         const std::shared_ptr<const KeywordTable> table = workspace ? workspace->loadedKeywords.value() : nullptr;
         return table ? std::shared_ptr<const std::vector<KeywordRow>>(table, &table->rows) : nullptr;
@@ -493,7 +495,8 @@ QWidget *OverviewPage::buildStatus()
     else if (!summary.lastScan)
         line = texts.notScanned({.market = market});
     else
-        line = texts.scanned({.market = market, .date = relativeDaysText(summary.lastScan, m_controller->today(), textsNow())});
+        line = texts.scanned(
+            {.market = market, .date = relativeDaysText(summary.lastScan, m_controller->today(), textsNow())});
     auto *label = textLabel(status, line, 12, 400, paletteTextSecondary(this), true);
     label->setObjectName(QStringLiteral("overview/statusLine"));
     label->setMaximumHeight(label->fontMetrics().lineSpacing() * 2 + 2);
@@ -551,8 +554,9 @@ QWidget *OverviewPage::buildStanding()
     words->addWidget(moved);
     figure->addLayout(words, 1);
     figure->addSpacing(16);
-    figure->addWidget(new VisibilityRing(scanned ? std::optional<double>(summary.visibility) : std::nullopt, visibility),
-                      0, Qt::AlignVCenter);
+    figure->addWidget(
+        new VisibilityRing(scanned ? std::optional<double>(summary.visibility) : std::nullopt, visibility), 0,
+        Qt::AlignVCenter);
     visibility->column()->addLayout(figure);
 
     auto *bands = new OverviewCard(QStringLiteral("bands"), standing);
@@ -894,8 +898,9 @@ QWidget *OverviewPage::buildSweetSpot()
     head->addWidget(title);
     head->addStretch(1);
     if (!model.points.empty()) {
-        const int targets = int(std::count_if(model.points.begin(), model.points.end(),
-                                              [](const KeywordMapPoint &point) { return point.verdict == EStance::target; }));
+        const int targets =
+            int(std::count_if(model.points.begin(), model.points.end(),
+                              [](const KeywordMapPoint &point) { return point.verdict == EStance::target; }));
         auto *count = textLabel(card, texts.insights().targets({.count = targets}), 13, 600, paletteTarget(this));
         count->setObjectName(QStringLiteral("sweetSpot/targets"));
         head->addWidget(count);

@@ -90,7 +90,8 @@ CategoryPickerBody::CategoryPickerBody(std::vector<CategoryChoice> choices, cons
     column->setSpacing(0);
     for (const CategoryChoice &choice : m_choices) {
         const QString code = choice.id;
-        column->addWidget(new CategoryRow(choice, code == current, [pick, code] { pick(code); }, this));
+        column->addWidget(new CategoryRow(
+            choice, code == current, [pick, code] { pick(code); }, this));
     }
 }
 

@@ -6,7 +6,6 @@
 
 #include <qcoro/qcorotask.h>
 
-
 namespace quorvel {
 
 // The directions work over the container's services: its AI is the gateway's.

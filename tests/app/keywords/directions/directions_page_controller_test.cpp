@@ -32,9 +32,14 @@ namespace {
 Json twoDirections()
 {
     const auto direction = [](const char *title, const char *evidence) {
-        return Json{{"title", title},       {"audience", "Who"}, {"positioning", "What"},
-                    {"evidence", {evidence}}, {"competitors", Json::array()}, {"firstBuild", {"one"}},
-                    {"risk", "Risk"},       {"checkNext", "Next"}};
+        return Json{{"title", title},
+                    {"audience", "Who"},
+                    {"positioning", "What"},
+                    {"evidence", {evidence}},
+                    {"competitors", Json::array()},
+                    {"firstBuild", {"one"}},
+                    {"risk", "Risk"},
+                    {"checkNext", "Next"}};
     };
     return {{"directions", {direction("First", "e1"), direction("Second", "e2")}},
             {"recommended", 1},
@@ -57,8 +62,12 @@ struct DirectionsWorld
 
     DirectionsServices taskServices(AskAiJson askAi)
     {
-        return {world.container->resolve<TaskQueue>(), reports(), std::move(askAi),
-                world.container->make<KeywordTableRowsService>(), nullptr, &changes};
+        return {world.container->resolve<TaskQueue>(),
+                reports(),
+                std::move(askAi),
+                world.container->make<KeywordTableRowsService>(),
+                nullptr,
+                &changes};
     }
 
     DirectionsPageServices pageServices()

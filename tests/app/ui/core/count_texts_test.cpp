@@ -84,8 +84,8 @@ TEST(CountTexts, FormatDecimalUsesTheLanguagesDecimalSign)
 TEST(CountTexts, DayAndMonthOfADayKey)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"2026-12-31", "31 Dec"}, {"2026-01-05", "5 Jan"}, {"2026-13-05", "2026-13-05"},
-        {"2026-00-05", "2026-00-05"}, {"bad", "bad"}, {"", ""},
+        {"2026-12-31", "31 Dec"},     {"2026-01-05", "5 Jan"}, {"2026-13-05", "2026-13-05"},
+        {"2026-00-05", "2026-00-05"}, {"bad", "bad"},          {"", ""},
     };
     for (const auto &[day, text] : cases)
         EXPECT_EQ(dayAndMonthText(QString::fromLatin1(day)), QString::fromLatin1(text)) << day;

@@ -27,8 +27,14 @@ namespace {
 
 IdeaDirection directionNamed(const QString &title, QStringList evidence, QStringList competitors = {})
 {
-    return {title, QStringLiteral("Who"), QStringLiteral("What"), std::move(evidence), std::move(competitors),
-            {QStringLiteral("one")}, QStringLiteral("Risky"), QStringLiteral("Check")};
+    return {title,
+            QStringLiteral("Who"),
+            QStringLiteral("What"),
+            std::move(evidence),
+            std::move(competitors),
+            {QStringLiteral("one")},
+            QStringLiteral("Risky"),
+            QStringLiteral("Check")};
 }
 
 struct PanelWorld
@@ -210,11 +216,12 @@ TEST(DirectionsPanel, CardsStandAsTheWidthAllows)
     for (const Case c : {Case{900, 2}, Case{600, 1}, Case{1000, 3}}) {
         SCOPED_TRACE(c.width);
         PanelWorld p;
-        p.storeReport(p.reportWith({directionNamed("A", {"e1"}), directionNamed("B", {"e2"}),
-                                    directionNamed("C", {"e1", "e2"})}));
+        p.storeReport(p.reportWith(
+            {directionNamed("A", {"e1"}), directionNamed("B", {"e2"}), directionNamed("C", {"e1", "e2"})}));
         ASSERT_TRUE(p.open(QSize(c.width, 900), true));
         ASSERT_TRUE(spinUntil([&] {
-            return p.panel->cardsPerRow() == c.perRow && p.find("directionCard/2") && p.find("directionCard/2")->isVisible();
+            return p.panel->cardsPerRow() == c.perRow && p.find("directionCard/2") &&
+                p.find("directionCard/2")->isVisible();
         }));
         ASSERT_TRUE(spinUntil([&] { return p.find("directionCard/0")->width() > 0; }));
         QWidget *first = p.find("directionCard/0");
@@ -224,7 +231,8 @@ TEST(DirectionsPanel, CardsStandAsTheWidthAllows)
             const int row1 = first->y() == second->y() ? 2 : 1;
             const int perRow = third->y() == first->y() ? 3 : row1;
             return perRow == c.perRow;
-        })) << first->geometry().y() << " " << second->geometry().y() << " " << third->geometry().y();
+        })) << first->geometry().y()
+            << " " << second->geometry().y() << " " << third->geometry().y();
         // The places of a row share its width: a pixel apart at most from rounding.
         EXPECT_NEAR(first->width(), second->width(), 1);
         EXPECT_LE(first->minimumSizeHint().width(), first->width());
@@ -234,8 +242,8 @@ TEST(DirectionsPanel, CardsStandAsTheWidthAllows)
 TEST(DirectionsPanel, ACardShowsItsFiguresAndLeadsOn)
 {
     PanelWorld p;
-    DirectionsReport report = p.reportWith({directionNamed(QStringLiteral("<b>Kids</b> & \u05e9\u05dc\u05d5\u05dd 🚀"),
-                                                           {"e1", "e2", "e9"}, {"c1", "c7"})});
+    DirectionsReport report = p.reportWith(
+        {directionNamed(QStringLiteral("<b>Kids</b> & \u05e9\u05dc\u05d5\u05dd 🚀"), {"e1", "e2", "e9"}, {"c1", "c7"})});
     report.recommended = 0;
     report.directions[0].audience = QString(250, QLatin1Char('w'));
     p.storeReport(report);
@@ -249,8 +257,8 @@ TEST(DirectionsPanel, ACardShowsItsFiguresAndLeadsOn)
     EXPECT_EQ(title->text(), report.directions[0].title);
     EXPECT_EQ(title->textFormat(), Qt::PlainText);
     EXPECT_NE(card->findChild<TagBadge *>("directionFirst"), nullptr);
-    EXPECT_TRUE(p.textsIn(p.find("directionsSummary")).contains(
-        QStringLiteral("Start with “") + report.directions[0].title + QStringLiteral("”")));
+    EXPECT_TRUE(p.textsIn(p.find("directionsSummary"))
+                    .contains(QStringLiteral("Start with “") + report.directions[0].title + QStringLiteral("”")));
 
     // Two phrases resolve; the measured volume against the one now, a missing one as a dash.
     const QList<QWidget *> phrases = card->findChildren<QWidget *>("directionPhrase");
@@ -258,8 +266,8 @@ TEST(DirectionsPanel, ACardShowsItsFiguresAndLeadsOn)
     const QString volumeNow = phrases[0]->findChild<QLabel *>("phrase/volume")->text();
     EXPECT_TRUE(volumeNow.startsWith(QStringLiteral("40"))) << volumeNow.toStdString();
     EXPECT_EQ(phrases[1]->findChild<QLabel *>("phrase/volume")->text(), QString(QChar(0x2013)));
-    EXPECT_TRUE(phrases[0]->toolTip().startsWith(QStringLiteral("alpha\nVolume 40 · Difficulty"))) <<
-        phrases[0]->toolTip().toStdString();
+    EXPECT_TRUE(phrases[0]->toolTip().startsWith(QStringLiteral("alpha\nVolume 40 · Difficulty")))
+        << phrases[0]->toolTip().toStdString();
     EXPECT_NE(card->findChild<QWidget *>("competitor/r1"), nullptr);
 
     // A new idea of the direction: its market, the idea's copied keywords and kept apps.

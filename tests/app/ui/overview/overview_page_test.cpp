@@ -257,9 +257,9 @@ TEST(OverviewPage, CardPairsStandSideBySideOnlyWhenThePageIsWide)
         };
         ASSERT_TRUE(spinUntil(laidOut));
         EXPECT_EQ(p.overview()->width() >= OverviewPage::wideFrom, wide);
-        for (const auto &[first, second] : {std::pair{"card/days", "card/sweetSpot"},
-                                            std::pair{"card/countries", "card/above"},
-                                            std::pair{"card/visibility", "card/bands"}}) {
+        for (const auto &[first, second] :
+             {std::pair{"card/days", "card/sweetSpot"}, std::pair{"card/countries", "card/above"},
+              std::pair{"card/visibility", "card/bands"}}) {
             QWidget *a = p.find(first);
             QWidget *b = p.find(second);
             ASSERT_TRUE(a && b) << first;
@@ -412,9 +412,12 @@ TEST(OverviewTexts, BandChangesAreColouredByWhatTheyMean)
         EChangeTone tone;
     };
     const Case cases[] = {
-        {ERankBand::first, -2, "\u22122", EChangeTone::bad},      {ERankBand::first, 3, "+3", EChangeTone::good},
-        {ERankBand::topTen, 1, "+1", EChangeTone::good},          {ERankBand::unranked, -3, "\u22123", EChangeTone::good},
-        {ERankBand::beyond, 2, "+2", EChangeTone::bad},           {ERankBand::topFifty, 4, "+4", EChangeTone::secondary},
+        {ERankBand::first, -2, "\u22122", EChangeTone::bad},
+        {ERankBand::first, 3, "+3", EChangeTone::good},
+        {ERankBand::topTen, 1, "+1", EChangeTone::good},
+        {ERankBand::unranked, -3, "\u22123", EChangeTone::good},
+        {ERankBand::beyond, 2, "+2", EChangeTone::bad},
+        {ERankBand::topFifty, 4, "+4", EChangeTone::secondary},
         {ERankBand::topFifty, -4, "\u22124", EChangeTone::secondary},
     };
     for (const Case &c : cases) {

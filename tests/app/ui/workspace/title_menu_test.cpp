@@ -266,8 +266,8 @@ TEST(WorkspaceTitleMenu, AnIdeaPicksItsChartsCategory)
     ASSERT_GT(choices.size(), 3u);
     EXPECT_EQ(choices[0].id, "");
     EXPECT_EQ(choices[0].name, "No charts category yet");
-    EXPECT_TRUE(std::any_of(choices.begin(), choices.end(),
-                            [](const CategoryChoice &c) { return c.id.startsWith("games/"); }));
+    EXPECT_TRUE(
+        std::any_of(choices.begin(), choices.end(), [](const CategoryChoice &c) { return c.id.startsWith("games/"); }));
     for (std::size_t i = 2; i < choices.size(); ++i)
         EXPECT_LE(choices[i - 1].name.compare(choices[i].name), 0)
             << choices[i - 1].name.toStdString() << " before " << choices[i].name.toStdString();
