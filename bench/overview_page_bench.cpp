@@ -265,11 +265,23 @@ double timeReports(const WorkspaceController &workspace, int period, const Verdi
     return took;
 }
 
-void printRatio(const char *what, double ours, double reference, double goal)
+// The medians, their ratio against the goal, and the range of each side.
+void printRatio(const char *what, const std::vector<double> &ours, const std::vector<double> &reference, double goal,
+                double unit = 1)
 {
-    const double ratio = reference > 0 ? ours / reference : 0;
-    std::printf("%-62s ours %9.2f  reference %9.2f  ratio %5.2fx  goal <= %.2fx  %s\n", what, ours, reference, ratio,
-                goal, ratio <= goal ? "met" : "MISSED");
+    const auto range = [unit](const std::vector<double> &values) {
+        if (values.empty())
+            return std::pair{0.0, 0.0};
+        const auto [low, high] = std::minmax_element(values.begin(), values.end());
+        return std::pair{*low / unit, *high / unit};
+    };
+    const double a = median(ours) / unit;
+    const double b = median(reference) / unit;
+    const double ratio = b > 0 ? a / b : 0;
+    const auto [oursLow, oursHigh] = range(ours);
+    const auto [referenceLow, referenceHigh] = range(reference);
+    std::printf("%-58s ours %9.2f (%.2f-%.2f)  reference %9.2f (%.2f-%.2f)  ratio %5.2fx  goal <= %.2fx  %s\n", what, a,
+                oursLow, oursHigh, b, referenceLow, referenceHigh, ratio, goal, ratio <= goal ? "met" : "MISSED");
 }
 
 } // namespace
@@ -416,14 +428,11 @@ int main(int argc, char **argv)
 
     std::printf("overview_page_bench: %d rounds, %d rows over %d days, medians in ms (heap in KiB)\n", rounds,
                 sizes.phrases * int(sizes.markets.size()), sizes.days);
-    printRatio("(a) recompute in one market / its two reports alone", median(oursOneMarket), median(referenceOneMarket),
-               1.3);
-    printRatio("(a) recompute in all markets / its one report alone", median(oursAllMarkets),
-               median(referenceAllMarkets), 1.3);
-    printRatio("(b) overview shown / keywords tab shown", median(oursShow), median(keywordsShow), 1.0);
-    printRatio("(b) period switch to its frame / overview shown", median(periodSwitch), median(oursShow), 0.5);
-    printRatio("(c) heap growth of the overview / of the keywords page", median(overviewHeap) / 1024,
-               median(keywordsHeap) / 1024, 0.5);
+    printRatio("(a) recompute in one market / its two reports alone", oursOneMarket, referenceOneMarket, 1.3);
+    printRatio("(a) recompute in all markets / its one report alone", oursAllMarkets, referenceAllMarkets, 1.3);
+    printRatio("(b) overview shown / keywords tab shown", oursShow, keywordsShow, 1.0);
+    printRatio("(b) period switch to its frame / overview shown", periodSwitch, oursShow, 0.5);
+    printRatio("(c) heap growth of the overview / of the keywords page", overviewHeap, keywordsHeap, 0.5, 1024);
     if (missed > 0)
         std::printf("%d measurements had no frame or no recompute within their limit\n", missed);
     return 0;

@@ -87,6 +87,14 @@ protected:
     }
 };
 
+// An answer's title can be any length: a card shows its start and an ellipsis.
+constexpr int titleShownLimit = 120;
+
+QString shownTitle(const QString &title)
+{
+    return title.size() <= titleShownLimit ? title : title.left(titleShownLimit) + QChar(0x2026);
+}
+
 QString countryOf(const QString &marketCode)
 {
     return countryDisplayName(countryOfMarketCode(marketCode));
@@ -407,8 +415,10 @@ QWidget *DirectionsPanel::buildCard(const DirectionsReport &report, int index)
 
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    auto *title = textLabel(card, direction.title, 15, 600, paletteText(this));
+    auto *title = textLabel(card, shownTitle(direction.title), 15, 600, paletteText(this));
     title->setObjectName(QStringLiteral("directionTitle"));
+    if (title->text() != direction.title)
+        title->setToolTip(direction.title.left(1000));
     titleRow->addWidget(title, 1);
     if (report.recommended == index) {
         auto *first = new TagBadge(ideas.directionsFirst(), paletteScoreHigh(this).rgb(), card);

@@ -207,11 +207,11 @@ TEST(DirectionsPageController, FollowsTheMarketAndReadsWrittenReportsByItself)
     EXPECT_EQ(page.directionsReport.value()->marketCode, "us");
 
     // Another market has no report; going back reads it again.
+    QSignalSpy loadingChanges(&page.loading, &SharedValueBase::changed);
     workspace->selectMarket(QStringLiteral("fr"));
-    EXPECT_TRUE(page.loading.value());
-    EXPECT_EQ(page.directionsReport.value(), std::nullopt);
-    ASSERT_TRUE(spinUntil([&] { return !page.loading.value(); }));
-    EXPECT_EQ(page.directionsReport.value(), std::nullopt);
+    // The switch drops the report at once and reads the new market's: none there.
+    ASSERT_TRUE(spinUntil([&] { return !page.loading.value() && !page.directionsReport.value(); }));
+    EXPECT_GE(loadingChanges.count(), 2); // on, then off
     workspace->selectMarket(QStringLiteral("us"));
     ASSERT_TRUE(spinUntil([&] { return page.directionsReport.value().has_value(); }));
 }

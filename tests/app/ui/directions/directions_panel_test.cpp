@@ -308,3 +308,19 @@ TEST(DirectionsPanel, AMutedPhraseMakesTheReportStale)
         return line && line->text().contains("the keywords changed since: write it again");
     }));
 }
+
+TEST(DirectionsPanel, AnEndlessTitleEndsInAnEllipsis)
+{
+    PanelWorld p;
+    DirectionsReport report = p.reportWith({directionNamed(QString(10000, QLatin1Char('t')), {"e1"})});
+    report.recommended = 0;
+    p.storeReport(report);
+    ASSERT_TRUE(p.open(QSize(900, 700), true));
+    ASSERT_TRUE(spinUntil([&] { return p.find("directionCard/0") != nullptr; }));
+    auto *title = p.find("directionCard/0")->findChild<QLabel *>("directionTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->text().endsWith(QChar(0x2026)));
+    EXPECT_LT(title->text().size(), 200);
+    // The card stays within the panel's width.
+    EXPECT_LE(p.find("directionCard/0")->width(), p.panel->width());
+}
