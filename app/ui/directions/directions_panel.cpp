@@ -44,6 +44,9 @@ QLabel *textLabel(QWidget *parent, const QString &text, int pixels, int weight, 
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->setWordWrap(wrap);
+    // A word longer than the card (an answer can hold anything) must not widen it.
+    if (wrap)
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QFont font = label->font();
     font.setPixelSize(pixels);
     font.setWeight(QFont::Weight(weight));

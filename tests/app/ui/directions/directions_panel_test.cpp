@@ -321,6 +321,9 @@ TEST(DirectionsPanel, AnEndlessTitleEndsInAnEllipsis)
     ASSERT_NE(title, nullptr);
     EXPECT_TRUE(title->text().endsWith(QChar(0x2026)));
     EXPECT_LT(title->text().size(), 200);
-    // The card stays within the panel's width.
-    EXPECT_LE(p.find("directionCard/0")->width(), p.panel->width());
+    // Once laid out, the card stays within the panel's width.
+    EXPECT_TRUE(spinUntil([&] {
+        QWidget *card = p.find("directionCard/0");
+        return card->isVisible() && card->width() > 0 && card->width() <= p.panel->width();
+    }));
 }
