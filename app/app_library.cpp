@@ -37,6 +37,7 @@
 #include "app/ai/clients/ai_error.h"
 #include "app/texts/translation_settings.h"
 #include "app/ui/core/store_labels.h"
+#include "app/keywords/directions/directions_rows.h"
 #include "app/keywords/overview/overview_rows.h"
 #include "app/keywords/listings/listing_page_rows.h"
 #include "app/keywords/workspace/workspace_rows.h"
@@ -126,6 +127,7 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addChartRows(options.seeds);
     quorvel::addWorkspaceRows(options.seeds);
     quorvel::addOverviewRows(options.seeds);
+    quorvel::addDirectionsRows(options.seeds, &askAiOver);
     quorvel::addDraftRows(options.seeds);
     quorvel::addDraftRunRows(options.seeds, draftRunHooks());
     quorvel::addListingPageRows(options.seeds);

@@ -1,7 +1,10 @@
 #include "app/keywords/directions/directions_report.h"
 
 #include "app/core/util/enum_names.h"
+#include "app/core/util/operation_error.h"
 #include "app/keywords/history/keyword_history_report.h"
+#include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
 
 #include <algorithm>
 
@@ -62,32 +65,86 @@ std::optional<T> optionalOf(const Json &json, const char *key)
     return found->get<T>();
 }
 
-Json cardJson(const AppCard &card)
+[[noreturn]] void failUnreadable()
 {
-    Json json = {{"id", card.id.toStdString()}, {"name", card.name.toStdString()}};
-    if (!card.developer.isEmpty())
-        json["developer"] = card.developer.toStdString();
-    if (card.iconUrl)
-        json["iconUrl"] = card.iconUrl->toStdString();
-    json["ratings"] = card.ratings;
-    putOptional(json, "stars", card.stars);
-    putOptional(json, "installs", card.installs);
-    putOptional(json, "installsBelow", card.installsBelow);
-    return json;
+    throw OperationError(EActionFailure::unreadable, texts::currentTranslations().ideas().directionsUnreadable());
 }
 
-AppCard cardOf(const Json &json)
+// A stored number: absent or null is none, an integer is read, anything else fails the read.
+template <typename T>
+std::optional<T> storedNumber(const Json &object, std::initializer_list<const char *> keys)
 {
+    for (const char *key : keys) {
+        const auto found = object.find(key);
+        if (found == object.end())
+            continue;
+        if (found->is_null())
+            return std::nullopt;
+        if (!found->is_number_integer())
+            failUnreadable();
+        return found->get<T>();
+    }
+    return std::nullopt;
+}
+
+// A stored text: its text form, empty when missing.
+QString storedText(const Json &object, const char *key)
+{
+    const auto found = object.find(key);
+    if (found == object.end() || found->is_null())
+        return {};
+    if (found->is_string())
+        return QString::fromStdString(found->get<std::string>());
+    return QString::fromStdString(found->dump());
+}
+
+QStringList storedTexts(const Json &object, const char *key)
+{
+    QStringList texts;
+    const auto found = object.find(key);
+    if (found == object.end() || !found->is_array())
+        return texts;
+    for (const auto &item : *found)
+        texts.append(item.is_string() ? QString::fromStdString(item.get<std::string>())
+                                      : QString::fromStdString(item.dump()));
+    return texts;
+}
+
+const Json &storedArray(const Json &object, const char *key)
+{
+    static const Json none = Json::array();
+    const auto found = object.find(key);
+    return found != object.end() && found->is_array() ? *found : none;
+}
+
+// The app of a stored competitor: the compact card, or the full card written before.
+AppCard storedCard(const Json &competitor)
+{
+    if (const auto compact = competitor.find("app"); compact != competitor.end()) {
+        if (!compact->is_object())
+            failUnreadable();
+        try {
+            return appCardFromCompactJson(*compact);
+        } catch (const std::exception &) {
+            failUnreadable();
+        }
+    }
+    const auto full = competitor.find("card");
+    if (full == competitor.end())
+        return {};
+    if (!full->is_object())
+        failUnreadable();
     AppCard card;
-    card.id = textOf(json, "id");
-    card.name = textOf(json, "name");
-    card.developer = textOf(json, "developer");
-    if (const QString icon = textOf(json, "iconUrl"); !icon.isEmpty())
+    card.id = storedText(*full, "id");
+    card.name = storedText(*full, "name");
+    card.developer = storedText(*full, "developer");
+    if (const QString icon = storedText(*full, "iconUrl"); !icon.isEmpty())
         card.iconUrl = icon;
-    card.ratings = optionalOf<qint64>(json, "ratings").value_or(0);
-    card.stars = optionalOf<double>(json, "stars");
-    card.installs = optionalOf<qint64>(json, "installs");
-    card.installsBelow = optionalOf<qint64>(json, "installsBelow");
+    card.ratings = storedNumber<qint64>(*full, {"ratings"}).value_or(0);
+    if (const auto stars = full->find("stars"); stars != full->end() && stars->is_number())
+        card.stars = stars->get<double>();
+    card.installs = storedNumber<qint64>(*full, {"installs"});
+    card.installsBelow = storedNumber<qint64>(*full, {"installsBelow"});
     return card;
 }
 
@@ -148,6 +205,7 @@ EvidencePhrase evidenceOfRow(const KeywordRow &row, const QString &id)
     evidence.entryFloor = row.builtIn.topMedian;
     evidence.proof = memberOr(row.keyword.proof, EKeywordProof::unchecked);
     evidence.verdict = row.verdict;
+    evidence.day = row.day.value_or(QString());
     return evidence;
 }
 
@@ -230,14 +288,15 @@ nlohmann::ordered_json directionsReportPayload(const DirectionsReport &report)
         putOptional(item, "entryFloor", phrase.entryFloor);
         putOptional(item, "entryFloorBelow", phrase.entryFloorBelow);
         item["proof"] = enumName(phrase.proof).toStdString();
-        item["verdict"] = enumName(phrase.verdict).toStdString();
+        item["stance"] = enumName(phrase.verdict).toStdString();
+        item["day"] = phrase.day.toStdString();
         evidence.push_back(item);
     }
     Json competitors = Json::array();
     for (const auto &competitor : report.competitors)
         competitors.push_back({{"id", competitor.id.toStdString()},
-                               {"card", cardJson(competitor.card)},
-                               {"keywordsHeld", competitor.keywordsHeld}});
+                               {"app", compactAppCardJson(competitor.card)},
+                               {"held", competitor.keywordsHeld}});
     Json directions = Json::array();
     for (const auto &direction : report.directions)
         directions.push_back({{"title", direction.title.toStdString()},
@@ -259,45 +318,48 @@ nlohmann::ordered_json directionsReportPayload(const DirectionsReport &report)
     return payload;
 }
 
-std::optional<DirectionsReport> directionsReportFromPayload(const QString &appId, const QString &marketCode,
-                                                            const QDateTime &writtenAt, const QString &payload)
+DirectionsReport directionsReportFromPayload(const QString &appId, const QString &marketCode,
+                                             const QDateTime &writtenAt, const QString &payload)
 {
     const Json json = Json::parse(payload.toStdString(), nullptr, false);
     if (!json.is_object())
-        return std::nullopt;
+        failUnreadable();
     DirectionsReport report;
     report.appId = appId;
     report.marketCode = marketCode;
     report.writtenAt = writtenAt;
-    report.measured = textsOf(json, "measured");
-    for (const auto &item : json.value("evidence", Json::array())) {
+    report.measured = storedTexts(json, "measured");
+    for (const auto &item : storedArray(json, "evidence")) {
         if (!item.is_object())
             continue;
         EvidencePhrase phrase;
-        phrase.id = textOf(item, "id");
-        phrase.phrase = textOf(item, "phrase");
-        phrase.market = textOf(item, "market");
-        phrase.volume = optionalOf<int>(item, "volume");
-        phrase.difficulty = optionalOf<int>(item, "difficulty");
-        phrase.inTitles = optionalOf<int>(item, "inTitles");
-        phrase.entryFloor = optionalOf<qint64>(item, "entryFloor");
-        phrase.entryFloorBelow = optionalOf<qint64>(item, "entryFloorBelow");
-        phrase.proof = memberOr(textOf(item, "proof"), EKeywordProof::unchecked);
-        phrase.verdict = memberOr(textOf(item, "verdict"), EStance::unchecked);
+        phrase.id = storedText(item, "id");
+        phrase.phrase = storedText(item, "phrase");
+        phrase.market = storedText(item, "market");
+        phrase.volume = storedNumber<int>(item, {"volume"});
+        phrase.difficulty = storedNumber<int>(item, {"difficulty"});
+        phrase.inTitles = storedNumber<int>(item, {"inTitles"});
+        phrase.entryFloor = storedNumber<qint64>(item, {"entryFloor"});
+        phrase.entryFloorBelow = storedNumber<qint64>(item, {"entryFloorBelow"});
+        phrase.proof = memberOr(storedText(item, "proof"), EKeywordProof::unchecked);
+        const QString stance = item.contains("stance") ? storedText(item, "stance") : storedText(item, "verdict");
+        phrase.verdict = memberOr(stance, EStance::unchecked);
+        phrase.day = storedText(item, "day");
         report.evidence.push_back(phrase);
     }
-    for (const auto &item : json.value("competitors", Json::array()))
+    for (const auto &item : storedArray(json, "competitors"))
         if (item.is_object())
-            report.competitors.push_back({textOf(item, "id"), cardOf(item.value("card", Json::object())),
-                                          optionalOf<int>(item, "keywordsHeld").value_or(0)});
-    for (const auto &item : json.value("directions", Json::array())) {
+            report.competitors.push_back({storedText(item, "id"), storedCard(item),
+                                          storedNumber<int>(item, {"held", "keywordsHeld"}).value_or(0)});
+    for (const auto &item : storedArray(json, "directions")) {
         if (!item.is_object())
             continue;
-        report.directions.push_back({textOf(item, "title"), textOf(item, "audience"), textOf(item, "positioning"),
-                                     textsOf(item, "evidence"), textsOf(item, "competitors"),
-                                     textsOf(item, "firstBuild"), textOf(item, "risk"), textOf(item, "checkNext")});
+        report.directions.push_back({storedText(item, "title"), storedText(item, "audience"),
+                                     storedText(item, "positioning"), storedTexts(item, "evidence"),
+                                     storedTexts(item, "competitors"), storedTexts(item, "firstBuild"),
+                                     storedText(item, "risk"), storedText(item, "checkNext")});
     }
-    report.recommended = optionalOf<int>(json, "recommended");
+    report.recommended = storedNumber<int>(json, {"recommended"});
     report.summary = textOf(json, "summary");
     report.nextStep = textOf(json, "nextStep");
     report.missing = textsOf(json, "missing");

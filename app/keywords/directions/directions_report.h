@@ -27,6 +27,7 @@ struct EvidencePhrase
     std::optional<qint64> entryFloorBelow;
     EKeywordProof proof = EKeywordProof::unchecked;
     EStance verdict = EStance::unchecked;
+    QString day; // the day key of the measurement; empty when not known
     bool operator==(const EvidencePhrase &) const = default;
 };
 
@@ -94,9 +95,11 @@ bool isEmptyDirectionsReport(const DirectionsReport &report);
 // Whether the phrases measured in the report's market now differ from its measured set.
 bool directionsReportOutdated(const DirectionsReport &report, const std::vector<KeywordRow> &rows);
 
-// The payload JSON of the stored report, and back; a payload that does not read gives none.
+// The payload JSON of the stored report, and back. The keys written before ("verdict",
+// "card", "keywordsHeld") still read. A payload that is no JSON object, an app card that is
+// no object or a number of another type throws an OperationError (unreadable).
 nlohmann::ordered_json directionsReportPayload(const DirectionsReport &report);
-std::optional<DirectionsReport> directionsReportFromPayload(const QString &appId, const QString &marketCode,
-                                                            const QDateTime &writtenAt, const QString &payload);
+DirectionsReport directionsReportFromPayload(const QString &appId, const QString &marketCode,
+                                             const QDateTime &writtenAt, const QString &payload);
 
 } // namespace quorvel

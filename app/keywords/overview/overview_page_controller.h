@@ -64,7 +64,10 @@ public:
     ReactiveValue<std::optional<QString>> focusedPhrase;
 
     WorkspaceController &workspace() const { return m_workspace; }
+    const OverviewServices &services() const { return m_services; }
     const QHash<QString, StoreListing> &listingsByMarketCode() const { return m_listings; }
+    // The verdict rules in force (the built-in ones without the services).
+    VerdictRules verdictRules() const { return m_services.verdictRules ? m_services.verdictRules() : VerdictRules{}; }
     // Today's day key as the services give it (empty without them).
     QString today() const { return m_services.today ? m_services.today() : QString(); }
 

@@ -1,5 +1,6 @@
 #include "app/ui/core/count_texts.h"
 
+#include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 
 namespace quorvel {
@@ -50,6 +51,19 @@ QString appSizeText(const AppCard &card, const texts::Translations &texts)
     if (card.installs)
         return formatCount(*card.installs, true, texts);
     return formatCount(card.ratings, false, texts);
+}
+
+QString dayAndMonthText(const QString &day)
+{
+    const QStringList parts = day.split('-');
+    bool monthOk = false;
+    bool dayOk = false;
+    const int month = parts.size() == 3 ? parts[1].toInt(&monthOk) : 0;
+    const int dayNumber = parts.size() == 3 ? parts[2].toInt(&dayOk) : 0;
+    const QStringList months = texts::currentTranslations().common().months();
+    if (!monthOk || !dayOk || month < 1 || month > months.size())
+        return day;
+    return QString::number(dayNumber) + ' ' + months[month - 1];
 }
 
 } // namespace quorvel

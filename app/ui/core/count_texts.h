@@ -15,6 +15,9 @@ class Translations;
 
 // x with exactly `digits` fraction digits and the language's decimal sign.
 QString formatDecimal(int digits, double x, const texts::Translations &texts);
+// The day of the month, a space and the month's short name ("7 Mar"); the key as it
+// stands when it is not a day key.
+QString dayAndMonthText(const QString &day);
 // Below 1000 the number as it is; else one fraction digit of thousands, millions or
 // billions followed by the language's suffix of that unit.
 QString compactCount(qint64 number, const texts::Translations &texts);

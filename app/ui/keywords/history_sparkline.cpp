@@ -52,19 +52,6 @@ QLabel *mutedLabel(const QString &text, QWidget *parent)
 
 } // namespace
 
-QString dayAndMonthText(const QString &day)
-{
-    const QStringList parts = day.split('-');
-    bool monthOk = false;
-    bool dayOk = false;
-    const int month = parts.size() == 3 ? parts[1].toInt(&monthOk) : 0;
-    const int dayNumber = parts.size() == 3 ? parts[2].toInt(&dayOk) : 0;
-    const QStringList months = texts::currentTranslations().common().months();
-    if (!monthOk || !dayOk || month < 1 || month > months.size())
-        return day;
-    return QString::number(dayNumber) + ' ' + months[month - 1];
-}
-
 HistorySparkline::HistorySparkline(std::vector<HistoryPoint> points, HistoryMetric metric, bool expanded,
                                    QWidget *parent)
     : QWidget(parent)

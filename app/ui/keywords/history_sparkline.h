@@ -1,6 +1,8 @@
 #pragma once
 // The small history chart of one number of a keyword: the line over its scanned days with
 // a caption of the first and last day, or a message when there is nothing to draw.
+#include "app/ui/core/count_texts.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -24,10 +26,6 @@ struct HistoryPoint
     std::optional<double> difficulty;
     bool operator==(const HistoryPoint &) const = default;
 };
-
-// The day of the month, a space and the month's short name ("7 Mar"); the key as it
-// stands when it is not a day key.
-QString dayAndMonthText(const QString &day);
 
 class HistorySparkline : public QWidget
 {

@@ -5,7 +5,12 @@
 #include "app/keywords/workspace/workspace_controller.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
+#include "app/core/controllers/settings_controller.h"
+#include "app/ui/adding/store_source_notices.h"
 #include "app/ui/controls/pill_button.h"
+#include "app/ui/marks/empty_states.h"
+#include "app/ui/marks/placeholders.h"
+#include "app/ui/core/service_lookups.h"
 #include "app/ui/controls/segmented_choice.h"
 #include "app/ui/core/count_texts.h"
 #include "app/ui/core/theme_scope.h"
@@ -14,6 +19,11 @@
 #include "app/ui/overview/attention_lines.h"
 #include "app/ui/overview/overview_texts.h"
 #include "app/ui/keywords/history_sparkline.h"
+#include "app/ui/keywords/keyword_detail_panel.h"
+#include "app/ui/keywords/views/map_panel.h"
+#include "app/keywords/map/keyword_map_model.h"
+#include "app/keywords/views/map_difficulty_bars.h"
+#include "app/ui/plots/keyword_map.h"
 #include "app/ui/plots/rank_band_bars.h"
 
 #include <QFrame>
@@ -22,6 +32,8 @@
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -52,20 +64,33 @@ QLabel *textLabel(QWidget *parent, const QString &text, int pixels, int weight, 
     return label;
 }
 
-// A rounded card on the page's surface.
+// A rounded card on the page's surface; with a press action the whole card runs it.
 class OverviewCard : public QFrame
 {
 public:
-    OverviewCard(const QString &name, QWidget *parent) : QFrame(parent)
+    OverviewCard(const QString &name, QWidget *parent, std::function<void()> press = {})
+        : QFrame(parent)
+        , m_press(std::move(press))
     {
         setObjectName(QStringLiteral("card/") + name);
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(16, 14, 16, 14);
         column->setSpacing(8);
+        if (m_press)
+            setCursor(Qt::PointingHandCursor);
     }
     QVBoxLayout *column() const { return static_cast<QVBoxLayout *>(layout()); }
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (!m_press || event->button() != Qt::LeftButton)
+            return QFrame::mousePressEvent(event);
+        event->accept();
+        // The press may rebuild the page that owns this card: run it after the event.
+        QMetaObject::invokeMethod(
+            this, [press = m_press] { press(); }, Qt::QueuedConnection);
+    }
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -74,6 +99,9 @@ protected:
         painter.setBrush(paletteSurface(this));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     }
+
+private:
+    std::function<void()> m_press;
 };
 
 // A row that runs its action when pressed, with the click cursor and an optional fill.
@@ -117,35 +145,107 @@ private:
     bool m_selected;
 };
 
-// The visibility as a ring: the arc's share of the circle in the score's colour.
+// The visibility as a ring: the arc's share of the circle in the score's colour over a
+// track in the fill colour, the score in its middle and "of 100" under it.
 class VisibilityRing : public QWidget
 {
 public:
-    VisibilityRing(double visibility, QWidget *parent) : QWidget(parent), m_visibility(visibility)
+    static constexpr int side = 108;
+
+    VisibilityRing(std::optional<double> visibility, QWidget *parent) : QWidget(parent), m_visibility(visibility)
     {
         setObjectName(QStringLiteral("visibilityRing"));
-        setFixedSize(72, 72);
+        setFixedSize(side, side);
     }
-    double visibility() const { return m_visibility; }
+    std::optional<double> visibility() const { return m_visibility; }
+    QColor scoreColourNow() const
+    {
+        return m_visibility ? scoreColour(this, std::round(*m_visibility)) : paletteMuted(this);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(5, 5, -5, -5);
-        painter.setPen(QPen(paletteFaintFill(this), 8, Qt::SolidLine, Qt::RoundCap));
+        const QRectF box = QRectF(rect()).adjusted(6, 6, -6, -6);
+        painter.setPen(QPen(paletteFill(this), 10, Qt::SolidLine, Qt::FlatCap));
         painter.drawEllipse(box);
-        const double share = std::clamp(m_visibility / 100.0, 0.0, 1.0);
+        const QColor colour = scoreColourNow();
+        const double share = m_visibility ? std::clamp(*m_visibility / 100.0, 0.0, 1.0) : 0.0;
         if (share > 0) {
-            painter.setPen(QPen(scoreColour(this, std::round(m_visibility)), 8, Qt::SolidLine, Qt::RoundCap));
+            painter.setPen(QPen(colour, 10, Qt::SolidLine, Qt::RoundCap));
             painter.drawArc(box, 90 * 16, -int(share * 360 * 16));
+        }
+        const texts::Translations &texts = textsNow();
+        QFont font = this->font();
+        font.setPixelSize(26);
+        font.setWeight(QFont::Bold);
+        painter.setFont(font);
+        painter.setPen(colour);
+        const QRectF top(0, 0, width(), height() / 2.0 + 10);
+        painter.drawText(top, Qt::AlignHCenter | Qt::AlignBottom,
+                         m_visibility ? formatDecimal(1, *m_visibility, texts) : QStringLiteral("\u2013"));
+        font.setPixelSize(11);
+        font.setWeight(QFont::Normal);
+        painter.setFont(font);
+        painter.setPen(paletteTextSecondary(this));
+        painter.drawText(QRectF(0, height() / 2.0 + 12, width(), 16), Qt::AlignHCenter | Qt::AlignTop,
+                         texts.overview().visibility().of100());
+    }
+
+private:
+    std::optional<double> m_visibility;
+};
+
+// The six band counts as one bar, each part as wide as its share, in its band's colour.
+class BandBar : public QWidget
+{
+public:
+    BandBar(std::vector<std::pair<int, QColor>> parts, QWidget *parent) : QWidget(parent), m_parts(std::move(parts))
+    {
+        setObjectName(QStringLiteral("bands/bar"));
+        setFixedHeight(12);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()), 6, 6);
+        painter.setClipPath(clip);
+        painter.fillRect(rect(), paletteFill(this));
+        int total = 0;
+        for (const auto &[count, colour] : m_parts)
+            total += count;
+        if (total == 0)
+            return;
+        double x = 0;
+        for (const auto &[count, colour] : m_parts) {
+            const double width = double(this->width()) * count / total;
+            painter.fillRect(QRectF(x, 0, width, height()), colour);
+            x += width;
         }
     }
 
 private:
-    double m_visibility;
+    std::vector<std::pair<int, QColor>> m_parts;
 };
+
+// "▲ 0.1" in the high-score colour, "▼ 2" in the low one; nothing when the change rounds to 0.
+QLabel *changeBadge(QWidget *parent, double value, int decimals, int pixels)
+{
+    const QString size = formatDecimal(decimals, std::abs(value), textsNow());
+    if (formatDecimal(decimals, 0, textsNow()) == size)
+        return nullptr;
+    const bool up = value > 0;
+    auto *badge = textLabel(parent, (up ? QStringLiteral("\u25B2 ") : QStringLiteral("\u25BC ")) + size, pixels, 600,
+                            up ? paletteScoreHigh(parent) : paletteScoreLow(parent));
+    badge->setObjectName(QStringLiteral("changeBadge"));
+    return badge;
+}
 
 QString bandLabel(ERankBand band)
 {
@@ -170,6 +270,31 @@ int countOf(const BandCounts &bands, ERankBand band)
 {
     const auto found = bands.find(band);
     return found == bands.end() ? 0 : found->second;
+}
+
+QColor withAlpha(QColor colour, double alpha)
+{
+    colour.setAlphaF(colour.alphaF() * alpha);
+    return colour;
+}
+
+QColor bandColour(const QWidget *look, ERankBand band)
+{
+    switch (band) {
+    case ERankBand::first:
+        return paletteScoreHigh(look);
+    case ERankBand::topThree:
+        return withAlpha(paletteScoreHigh(look), 0.66);
+    case ERankBand::topTen:
+        return withAlpha(paletteScoreHigh(look), 0.36);
+    case ERankBand::topFifty:
+        return withAlpha(paletteTextSecondary(look), 0.5);
+    case ERankBand::beyond:
+        return withAlpha(paletteMuted(look), 0.5);
+    case ERankBand::unranked:
+        break;
+    }
+    return paletteSelectedFill(look);
 }
 
 void clearLayout(QLayout *layout)
@@ -214,6 +339,9 @@ OverviewPage::OverviewPage(WorkspaceController &workspace, OverviewServices serv
              &c.overviewPeriod, &c.countryOrder, &c.countryOrderAscending, &c.focusedPhrase, &m_workspace.rivals,
              &m_workspace.keywordsLoading, &m_workspace.openApp, &m_workspace.loadedKeywords})
         connect(value, &SharedValueBase::changed, this, again);
+    // The panel layer follows only its own two values.
+    for (SharedValueBase *value : std::initializer_list<SharedValueBase *>{&c.focusedPhrase, &m_workspace.selectedRow})
+        connect(value, &SharedValueBase::changed, this, &OverviewPage::updatePanel);
     rebuild();
 }
 
@@ -222,9 +350,65 @@ OverviewPage::~OverviewPage()
     m_controller->dispose();
 }
 
+void OverviewPage::updatePanel()
+{
+    const std::shared_ptr<const KeywordRow> row = m_workspace.selectedRow.value();
+    const std::optional<QString> &open = m_controller->focusedPhrase.value();
+    const QString key = row && open && row->keyword.uid == *open ? *open : QString();
+    if (key == m_panelKey && (key.isEmpty() || m_panel))
+        return;
+    if (m_panel) {
+        m_panel->hide();
+        m_panel->deleteLater();
+        m_panel = nullptr;
+    }
+    m_panelKey = key;
+    if (key.isEmpty())
+        return;
+    KeywordDetailInputs inputs;
+    const std::optional<TrackedApp> &app = m_workspace.openApp.value();
+    inputs.facts.isIdea = app && app->kind == EAppKind::idea;
+    inputs.facts.notices = m_controller->services().notices;
+    inputs.scanTasks = &m_workspace.phraseScans;
+    inputs.hintsReadable = &m_workspace.hintsReadable;
+    inputs.history = &m_panelHistory;
+    inputs.historyFailed = &m_workspace.selectedNumbersFailed;
+    if (const std::optional<WorkspaceNumbersState> &numbers = m_workspace.numbersState.value())
+        inputs.sources = numbers->choices;
+    QPointer<WorkspaceController> workspace = &m_workspace;
+    inputs.close = [workspace] {
+        if (workspace)
+            workspace->selectRow(std::nullopt);
+    };
+    inputs.ownStoreId = app ? app->storeId : std::nullopt;
+    inputs.isFollowed = [workspace](const QString &storeId) {
+        return workspace && workspace->isRivalOfOpenApp(storeId);
+    };
+    inputs.tableRows = [workspace]() -> std::shared_ptr<const std::vector<KeywordRow>> {
+        const std::shared_ptr<const KeywordTable> table = workspace ? workspace->loadedKeywords.value() : nullptr;
+        return table ? std::shared_ptr<const std::vector<KeywordRow>>(table, &table->rows) : nullptr;
+    };
+    if (m_actions.follow)
+        inputs.follow = m_actions.follow;
+    auto *panel = new KeywordDetailPanel(*row, true, std::move(inputs), this);
+    panel->setObjectName(QStringLiteral("overview/keywordPanel"));
+    m_panel = panel;
+    layOutPanel();
+    panel->show();
+}
+
+void OverviewPage::layOutPanel()
+{
+    if (!m_panel)
+        return;
+    m_panel->setGeometry(width() - panelMargin - panelWidth, panelMargin, panelWidth, height() - 2 * panelMargin);
+    m_panel->raise();
+}
+
 void OverviewPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    layOutPanel();
     const bool wide = event->size().width() >= wideFrom;
     if (wide != m_wide) {
         m_wide = wide;
@@ -253,24 +437,20 @@ void OverviewPage::rebuild()
     const auto &texts = textsNow().overview();
     const std::shared_ptr<const KeywordTable> &table = m_workspace.loadedKeywords.value();
     if (m_workspace.keywordsLoading.value() || !m_workspace.openApp.value() || !table) {
-        auto *placeholder = textLabel(m_content, QString(), 13, 400, paletteMuted(this));
-        placeholder->setObjectName(QStringLiteral("overviewPlaceholder"));
-        placeholder->setMinimumHeight(120);
-        m_column->addWidget(placeholder);
+        m_column->addWidget(buildPlaceholder());
         m_column->addStretch(1);
         return;
     }
     const bool anyActive =
         std::any_of(table->rows.begin(), table->rows.end(), [](const KeywordRow &row) { return !row.keyword.muted; });
     if (!anyActive) {
-        auto *empty = new OverviewCard(QStringLiteral("empty"), m_content);
-        empty->column()->addWidget(textLabel(empty, texts.emptyTitle(), 17, 600, paletteText(this), true));
-        empty->column()->addWidget(textLabel(empty, texts.emptyNote(), 13, 400, paletteTextSecondary(this), true));
         auto *add = new PillButton(
             texts.addKeywords(), [this] { m_workspace.selectTab(EWorkspaceTab::keywords); },
-            PillButtonOptions{.filled = true}, empty);
+            PillButtonOptions{.filled = true});
         add->setObjectName(QStringLiteral("overview/addKeywords"));
-        empty->column()->addWidget(add, 0, Qt::AlignLeft);
+        auto *empty = new EmptyState(AppIcon::showChart, texts.emptyTitle(), texts.emptyNote(), add, m_content);
+        empty->setObjectName(QStringLiteral("overview/empty"));
+        m_column->addSpacing(80);
         m_column->addWidget(empty);
         m_column->addStretch(1);
         return;
@@ -287,11 +467,12 @@ void OverviewPage::rebuild()
     movesRow->addWidget(buildMoves(true), 1);
     movesRow->addWidget(buildMoves(false), 1);
     m_column->addWidget(moves);
-    m_column->addWidget(buildDays());
+    m_column->addWidget(pairOfCards(QStringLiteral("overview/daysAndMap"), buildDays(), buildSweetSpot()));
     const std::optional<TrackedApp> &app = m_workspace.openApp.value();
     if (app->markets.size() > 1)
-        m_column->addWidget(buildCountries());
-    m_column->addWidget(buildAbove());
+        m_column->addWidget(pairOfCards(QStringLiteral("overview/countriesAndAbove"), buildCountries(), buildAbove()));
+    else
+        m_column->addWidget(buildAbove());
     m_column->addStretch(1);
 }
 
@@ -303,9 +484,28 @@ QWidget *OverviewPage::buildStatus()
     row->setContentsMargins(0, 0, 0, 0);
     const auto &texts = textsNow().overview();
     const HistorySummary &summary = m_controller->summary.value()->summary;
-    const QString today = m_controller->today();
-    QString line = relativeDaysText(summary.lastScan, today, textsNow());
-    row->addWidget(textLabel(status, line, 12, 400, paletteTextSecondary(this)));
+    const std::optional<QString> active = m_workspace.activeMarketCode();
+    const QString market = active ? marketFlagAndName(*active) : textsNow().common().allCountries();
+    const EStore store = m_workspace.openApp.value()->store;
+    SettingsController *settings = m_workspace.settingsController();
+    const bool noModule = settings && !isStoreEnabled(settings->settings().value(), enumName(store));
+    QString line;
+    if (noModule)
+        line = texts.noModule({.market = market, .store = storeDisplayName(store)});
+    else if (!summary.lastScan)
+        line = texts.notScanned({.market = market});
+    else
+        line = texts.scanned(
+            {.market = market, .date = relativeDaysText(summary.lastScan, m_controller->today(), textsNow())});
+    auto *label = textLabel(status, line, 12, 400, paletteTextSecondary(this), true);
+    label->setObjectName(QStringLiteral("overview/statusLine"));
+    label->setMaximumHeight(label->fontMetrics().lineSpacing() * 2 + 2);
+    row->addWidget(label, 1);
+    if (noModule) {
+        auto *open = new PillButton(textsNow().settings().sections().sources(), sourceSettingsOpener(this), {}, status);
+        open->setObjectName(QStringLiteral("overview/openSources"));
+        row->addWidget(open);
+    }
     row->addStretch(1);
     const QList<SegmentOption> options{SegmentOption{0, texts.sinceLastScan(), std::nullopt},
                                        SegmentOption{7, texts.periodDays({.count = 7}), std::nullopt},
@@ -331,42 +531,92 @@ QWidget *OverviewPage::buildStanding()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
 
+    const bool scanned = summary.scanned > 0;
     auto *visibility = new OverviewCard(QStringLiteral("visibility"), standing);
-    visibility->setToolTip(texts.visibility().hint());
-    visibility->column()->addWidget(textLabel(visibility, texts.visibility().title(), 13, 600, paletteText(this)));
     auto *figure = new QHBoxLayout;
-    figure->addWidget(new VisibilityRing(summary.visibility, visibility));
-    auto *numbers = new QVBoxLayout;
-    auto *value = textLabel(visibility, formatDecimal(1, summary.visibility, textsNow()), 26, 700, paletteText(this));
-    value->setObjectName(QStringLiteral("visibility/value"));
-    numbers->addWidget(value);
-    numbers->addWidget(textLabel(visibility, texts.visibility().of100(), 12, 400, paletteTextSecondary(this)));
-    figure->addLayout(numbers);
-    figure->addStretch(1);
-    visibility->column()->addLayout(figure);
-    const QString scanned = summary.scanned == summary.keywords
+    auto *words = new QVBoxLayout;
+    auto *title = textLabel(visibility, texts.visibility().title(), 13, 600, paletteText(this));
+    title->setToolTip(texts.visibility().hint());
+    words->addWidget(title);
+    words->addSpacing(10);
+    if (QLabel *badge = changeBadge(visibility, summary.visibility - summary.visibilityBefore, 1, 13))
+        words->addWidget(badge);
+    words->addStretch(1);
+    const QString scannedText = summary.scanned == summary.keywords
         ? texts.visibility().allScanned({.count = summary.keywords})
         : texts.visibility().partScanned({.scanned = summary.scanned, .total = summary.keywords});
-    visibility->column()->addWidget(textLabel(visibility, scanned, 12, 400, paletteTextSecondary(this), true));
+    words->addWidget(textLabel(visibility, scannedText, 12, 400, paletteTextSecondary(this), true));
+    words->addSpacing(3);
     auto *moved = textLabel(
         visibility, texts.visibility().moved({.up = summary.climbed, .down = summary.slipped, .period = period}), 12,
         400, paletteTextSecondary(this), true);
     moved->setObjectName(QStringLiteral("visibility/moved"));
-    visibility->column()->addWidget(moved);
+    words->addWidget(moved);
+    figure->addLayout(words, 1);
+    figure->addSpacing(16);
+    figure->addWidget(
+        new VisibilityRing(scanned ? std::optional<double>(summary.visibility) : std::nullopt, visibility), 0,
+        Qt::AlignVCenter);
+    visibility->column()->addLayout(figure);
 
     auto *bands = new OverviewCard(QStringLiteral("bands"), standing);
-    bands->column()->addWidget(textLabel(bands, texts.bands().title(), 13, 600, paletteText(this)));
-    bands->column()->addWidget(textLabel(bands, texts.bands().inTop({.count = topTenCount(summary.bands)}), 12, 400,
-                                         paletteTextSecondary(this)));
+    auto *head = new QHBoxLayout;
+    head->addWidget(textLabel(bands, texts.bands().title(), 13, 600, paletteText(this)));
+    head->addSpacing(8);
+    const int topNow = topTenCount(summary.bands);
+    head->addWidget(textLabel(bands, texts.bands().inTop({.count = topNow}), 12, 600, paletteTextSecondary(this)));
+    if (const int change = topNow - topTenCount(summary.bandsBefore); change != 0)
+        if (QLabel *badge = changeBadge(bands, change, 0, 12))
+            head->addWidget(badge);
+    head->addStretch(1);
+    bands->column()->addLayout(head);
+    bands->column()->addSpacing(8);
+    std::vector<std::pair<int, QColor>> parts;
+    for (ERankBand band : enumMembers<ERankBand>())
+        parts.emplace_back(countOf(summary.bands, band), bandColour(this, band));
+    bands->column()->addWidget(new BandBar(std::move(parts), bands));
+    bands->column()->addSpacing(8);
+    auto *legend = new QHBoxLayout;
+    legend->setSpacing(22);
     for (ERankBand band : enumMembers<ERankBand>()) {
-        auto *line = new QHBoxLayout;
-        line->addWidget(textLabel(bands, bandLabel(band), 12, 400, paletteTextSecondary(this)));
-        line->addStretch(1);
-        auto *count = textLabel(bands, QString::number(countOf(summary.bands, band)), 13, 600, paletteText(this));
+        auto *cell = new QVBoxLayout;
+        cell->setSpacing(2);
+        auto *name = new QHBoxLayout;
+        name->setSpacing(6);
+        auto *square = new QLabel(bands);
+        square->setFixedSize(8, 8);
+        square->setAutoFillBackground(true);
+        QPalette colours = square->palette();
+        colours.setColor(QPalette::Window, bandColour(this, band));
+        square->setPalette(colours);
+        name->addWidget(square);
+        name->addWidget(textLabel(bands, bandLabel(band), 11, 400, paletteTextSecondary(this)));
+        name->addStretch(1);
+        cell->addLayout(name);
+        auto *figures = new QHBoxLayout;
+        figures->setSpacing(5);
+        auto *count = textLabel(bands, QString::number(countOf(summary.bands, band)), 17, 600, paletteText(this));
         count->setObjectName(QStringLiteral("band/") + enumName(band));
-        line->addWidget(count);
-        bands->column()->addLayout(line);
+        figures->addWidget(count);
+        if (const int change = countOf(summary.bands, band) - countOf(summary.bandsBefore, band); change != 0) {
+            const EChangeTone tone = bandChangeTone(band, change);
+            const QColor colour = tone == EChangeTone::secondary ? paletteTextSecondary(this)
+                : tone == EChangeTone::good                      ? paletteScoreHigh(this)
+                                                                 : paletteScoreLow(this);
+            auto *mark = textLabel(bands, bandChangeText(change), 11, 600, colour);
+            mark->setObjectName(QStringLiteral("bandChange/") + enumName(band));
+            figures->addWidget(mark, 0, Qt::AlignBottom);
+        }
+        figures->addStretch(1);
+        cell->addLayout(figures);
+        auto *box = new QWidget(bands);
+        box->setMinimumWidth(84);
+        box->setLayout(cell);
+        legend->addWidget(box);
     }
+    legend->addStretch(1);
+    bands->column()->addLayout(legend);
+    bands->column()->addStretch(1);
     row->addWidget(visibility, 2);
     row->addWidget(bands, 3);
     return standing;
@@ -541,6 +791,14 @@ QWidget *OverviewPage::buildDays()
     const int days = int(report->daily.size());
     const QString span = days == 1 ? texts.oneDay() : period <= 0 ? texts.twoWeeks() : texts.lastDays({.count = days});
     card->column()->addWidget(textLabel(card, span, 12, 400, paletteTextSecondary(this), true));
+    if (report->daily.empty()) {
+        auto *none = textLabel(card, texts.none(), 12, 400, paletteTextSecondary(this), true);
+        none->setObjectName(QStringLiteral("days/none"));
+        card->column()->addSpacing(22);
+        card->column()->addWidget(none);
+        card->column()->addStretch(1);
+        return card;
+    }
     RankBandBarsInputs inputs;
     const std::vector<ERankBand> bands = enumMembers<ERankBand>();
     for (const DayBands &day : report->daily) {
@@ -562,6 +820,107 @@ QWidget *OverviewPage::buildDays()
     bars->setObjectName(QStringLiteral("days/bars"));
     bars->setInputs(std::move(inputs));
     card->column()->addWidget(bars);
+    return card;
+}
+
+QWidget *OverviewPage::buildPlaceholder()
+{
+    // Grey bars in empty cards, laid out like the page they stand for.
+    auto *placeholder = new QWidget(m_content);
+    placeholder->setObjectName(QStringLiteral("overviewPlaceholder"));
+    auto *column = new QVBoxLayout(placeholder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    const auto card = [placeholder](int height, int bars) {
+        auto *box = new OverviewCard(QStringLiteral("placeholder"), placeholder);
+        box->setFixedHeight(height);
+        box->column()->addWidget(new SkeletonBar(96, 12, box));
+        const int widths[] = {180, 140, 210, 120};
+        for (int i = 0; i < bars; ++i)
+            box->column()->addWidget(new SkeletonBar(widths[i], 10, box));
+        box->column()->addStretch(1);
+        return box;
+    };
+    const auto row = [placeholder, column](std::initializer_list<std::pair<QWidget *, int>> cards) {
+        auto *line = new QHBoxLayout;
+        line->setSpacing(16);
+        for (const auto &[widget, flex] : cards)
+            line->addWidget(widget, flex);
+        column->addLayout(line);
+    };
+    auto *title = new QHBoxLayout;
+    title->addWidget(new SkeletonBar(220, 14, placeholder));
+    title->addStretch(1);
+    title->addWidget(new SkeletonBar(180, 24, placeholder));
+    column->addLayout(title);
+    row({{card(108, 2), 2}, {card(108, 3), 3}});
+    row({{card(52, 1), 1}});
+    row({{card(168, 4), 1}, {card(168, 4), 1}});
+    row({{card(200, 4), 3}, {card(200, 3), 2}});
+    return placeholder;
+}
+
+QWidget *OverviewPage::pairOfCards(const QString &name, QWidget *first, QWidget *second)
+{
+    auto *pair = new QWidget(m_content);
+    pair->setObjectName(name);
+    auto *row =
+        m_wide ? static_cast<QBoxLayout *>(new QHBoxLayout(pair)) : static_cast<QBoxLayout *>(new QVBoxLayout(pair));
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    first->setParent(pair);
+    second->setParent(pair);
+    row->addWidget(first, m_wide ? 3 : 0);
+    row->addWidget(second, m_wide ? 2 : 0);
+    return pair;
+}
+
+QWidget *OverviewPage::buildSweetSpot()
+{
+    const auto &texts = textsNow().keywords();
+    // The whole card opens the keywords on their map.
+    auto *card = new OverviewCard(QStringLiteral("sweetSpot"), m_content,
+                                  [this] { openKeywordsWithFilters(m_workspace, {}, EKeywordView::map); });
+    const std::shared_ptr<const KeywordTable> &table = m_workspace.loadedKeywords.value();
+    KeywordMapInput input;
+    input.rules = m_controller->verdictRules();
+    input.allMarketsView = !m_workspace.activeMarketCode();
+    input.idea = m_workspace.openApp.value() && m_workspace.openApp.value()->kind == EAppKind::idea;
+    input.compact = true;
+    input.selectedMarket = m_workspace.marketCode.value();
+    // The page is built only over a loaded table.
+    input.difficultyBarOf = [table, rules = input.rules](const QString &market) {
+        return marketDifficultyBar(*table, market, rules);
+    };
+    const KeywordMapModel model = buildKeywordMapModel(input, m_workspace.keywords().groups());
+    auto *head = new QHBoxLayout;
+    auto *title = textLabel(card, texts.map().title(), 13, 600, paletteText(this));
+    head->addWidget(title);
+    head->addStretch(1);
+    if (!model.points.empty()) {
+        const int targets =
+            int(std::count_if(model.points.begin(), model.points.end(),
+                              [](const KeywordMapPoint &point) { return point.verdict == EStance::target; }));
+        auto *count = textLabel(card, texts.insights().targets({.count = targets}), 13, 600, paletteTarget(this));
+        count->setObjectName(QStringLiteral("sweetSpot/targets"));
+        head->addWidget(count);
+    }
+    card->column()->addLayout(head);
+    if (model.points.empty()) {
+        auto *empty = textLabel(card, texts.map().emptyNote(), 12, 400, paletteTextSecondary(this), true);
+        empty->setObjectName(QStringLiteral("sweetSpot/empty"));
+        card->column()->addSpacing(22);
+        card->column()->addWidget(empty);
+        card->column()->addSpacing(22);
+    } else {
+        auto *map = new KeywordMap(card);
+        map->setObjectName(QStringLiteral("sweetSpot/map"));
+        map->setPlot(keywordMapPlotOf(model, this));
+        map->setFixedHeight(184);
+        map->setAttribute(Qt::WA_TransparentForMouseEvents);
+        card->column()->addWidget(map);
+    }
+    card->column()->addStretch(1);
     return card;
 }
 

@@ -4,7 +4,9 @@
 // countries compared and the apps most often in front. One scrolling column whose
 // sections are rebuilt in place whenever the figures or the page's choices change.
 #include "app/keywords/overview/overview_page_controller.h"
+#include "app/ui/keywords/history_sparkline.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -35,6 +37,8 @@ class OverviewPage : public QWidget
 public:
     static constexpr int movesShownFolded = 4;
     static constexpr int wideFrom = 940;
+    static constexpr int panelWidth = 388;
+    static constexpr int panelMargin = 16;
 
     OverviewPage(WorkspaceController &workspace, OverviewServices services, OverviewPageActions actions,
                  QWidget *parent = nullptr);
@@ -44,6 +48,8 @@ public:
     QScrollArea *scrollArea() const { return m_scroll; }
     // How many times the sections were built.
     int buildCount() const { return m_builds; }
+    // The floating panel of the keyword picked in a list while its row is selected, or null.
+    QWidget *keywordPanel() const { return m_panel; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -51,11 +57,17 @@ protected:
 private:
     void scheduleRebuild();
     void rebuild();
+    void updatePanel();
+    void layOutPanel();
+    QWidget *buildPlaceholder();
     QWidget *buildStatus();
     QWidget *buildStanding();
     QWidget *buildAttention();
     QWidget *buildMoves(bool dropped);
     QWidget *buildDays();
+    QWidget *buildSweetSpot();
+    // Two cards side by side at flex 3 and 2 on a wide page, one above the other else.
+    QWidget *pairOfCards(const QString &name, QWidget *first, QWidget *second);
     QWidget *buildCountries();
     QWidget *buildAbove();
     void runAttention(const AttentionItem &item);
@@ -66,6 +78,10 @@ private:
     QScrollArea *m_scroll = nullptr;
     QWidget *m_content = nullptr;
     QVBoxLayout *m_column = nullptr;
+    QPointer<QWidget> m_panel;
+    QString m_panelKey;
+    // The panel's day-by-day numbers stay unread here: the keywords tab reads them.
+    ReactiveValue<std::optional<std::vector<HistoryPoint>>> m_panelHistory;
     bool m_rebuildScheduled = false;
     bool m_wide = true;
     bool m_droppedOpen = false;

@@ -1,5 +1,7 @@
 #include "app/ui/overview/overview_texts.h"
 
+#include <cstdlib>
+
 #include "app/texts/translations.h"
 
 namespace quorvel {
@@ -35,6 +37,22 @@ std::optional<QString> moveTagText(std::optional<EChartMove> move, const texts::
 QString rankOrDash(std::optional<int> rank)
 {
     return rank ? QStringLiteral("#") + QString::number(*rank) : QStringLiteral("\u2013");
+}
+
+EChangeTone bandChangeTone(ERankBand band, int change)
+{
+    if (band == ERankBand::topFifty)
+        return EChangeTone::secondary;
+    const bool rise = change > 0;
+    const bool fewerIsBetter = band == ERankBand::beyond || band == ERankBand::unranked;
+    return rise != fewerIsBetter ? EChangeTone::good : EChangeTone::bad;
+}
+
+QString bandChangeText(int change)
+{
+    if (change == 0)
+        return {};
+    return (change > 0 ? QStringLiteral("+") : QStringLiteral("\u2212")) + QString::number(std::abs(change));
 }
 
 } // namespace quorvel

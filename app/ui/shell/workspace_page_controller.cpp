@@ -1,14 +1,19 @@
 #include "app/ui/shell/workspace_page_controller.h"
 
 #include "app/core/services/service_container.h"
+#include "app/keywords/directions/directions_rows.h"
 #include "app/keywords/overview/overview_rows.h"
 #include "app/keywords/listings/listing_page_controller.h"
 #include "app/keywords/workspace/workspace_controller.h"
 #include "app/keywords/charts/charts_controller.h"
-#include "app/ui/charts/charts_tab_rows.h"
 #include "app/keywords/rivals/rivals_page_controller.h"
+#include "app/ui/charts/charts_tab_rows.h"
+#include "app/ui/directions/directions_panel.h"
 #include "app/ui/listing/listing_page.h"
 #include "app/ui/rivals/rivals_tab_rows.h"
+#include "app/ui/shell/idea_flows.h"
+#include "app/ui/shell/settings_opener.h"
+#include "app/ui/shell/shell_page.h"
 #include "app/ui/workspace/workspace_header.h"
 #include "app/ui/workspace/workspace_page.h"
 
@@ -53,6 +58,29 @@ public:
 private:
     QPointer<WorkspacePage> m_page;
 };
+
+// The directions tab of an idea: its panel over the run's services, a direction made an
+// idea through the window's add flow.
+QWidget *makeDirectionsPage(ServiceContainer &services, WorkspaceController &workspace)
+{
+    const KeywordsPageServices keywords = keywordsPageServicesOf(services);
+    DirectionsPanelActions actions;
+    actions.adding = keywords.adding;
+    actions.rivals = keywords.rivals;
+    actions.openAiSettings = [](QWidget *context) { openSettingsAt(context, ESettingsSection::ai); };
+    actions.makeIdea = [](QWidget *context, DirectionIdea idea) {
+        AddIdeaOptions options;
+        options.store = idea.store;
+        options.name = idea.name;
+        options.about = idea.about;
+        options.category = idea.category;
+        options.markets = idea.markets;
+        options.keywords = std::move(idea.keywords);
+        options.rivalCards = std::move(idea.rivalCards);
+        addAppFlow(context, shellControllerOf(context), std::move(options));
+    };
+    return new DirectionsPanel(workspace, directionsPageServicesOf(services), std::move(actions));
+}
 
 } // namespace
 
@@ -107,6 +135,8 @@ WorkspaceArea::PageMaker workspacePageMaker()
         offerTabPage<ListingPageController>(*workspacePage, services, EWorkspaceTab::listing, &makeListingPage);
         offerTabPage<ChartsController>(*workspacePage, services, EWorkspaceTab::charts, &makeChartsPage);
         offerTabPage<RivalsPageController>(*workspacePage, services, EWorkspaceTab::rivals, &makeRivalsPage);
+        offerTabPage<DirectionsPageController>(*workspacePage, services, EWorkspaceTab::directions,
+                                               &makeDirectionsPage);
         page->setPage(workspacePage);
         return page;
     };

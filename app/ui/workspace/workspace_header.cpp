@@ -24,7 +24,7 @@ constexpr int drawerButtonGap = 10;
 bool workspaceTabBuilt(EWorkspaceTab tab)
 {
     return tab == EWorkspaceTab::keywords || tab == EWorkspaceTab::overview || tab == EWorkspaceTab::listing ||
-        tab == EWorkspaceTab::charts || tab == EWorkspaceTab::rivals;
+        tab == EWorkspaceTab::charts || tab == EWorkspaceTab::rivals || tab == EWorkspaceTab::directions;
 }
 
 QString missingTabText(EWorkspaceTab tab)

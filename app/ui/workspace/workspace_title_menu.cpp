@@ -14,6 +14,7 @@
 #include "app/ui/core/overlay.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/about_editor_dialog.h"
+#include "app/ui/store_widgets/category_picker.h"
 #include "app/ui/store_widgets/store_market_picker.h"
 #include "app/ui/workspace/workspace_header.h"
 
@@ -55,10 +56,7 @@ QList<MenuEntry> workspaceTitleMenuEntries(const TrackedApp &app, const QString 
     const auto &menu = texts.workspace().menu();
     QList<MenuEntry> entries{menuLine(menu.about(), TitleMenuAction::about, AppIcon::edit)};
     if (app.kind == EAppKind::idea || !app.storeId) {
-        MenuEntry category = menuLine(menu.category(), TitleMenuAction::category, AppIcon::category);
-        category.enabled = false;
-        category.hint = texts.workspace().missing().category();
-        entries << category;
+        entries << menuLine(menu.category(), TitleMenuAction::category, AppIcon::category);
     } else {
         MenuEntry open =
             menuLine(texts.workspace().openInStore({storeDisplayName(app.store), countryDisplayName(marketCode)}),
@@ -107,6 +105,27 @@ QCoro::Task<void> changeOpenAppMarkets(QWidget *context, QPointer<WorkspaceContr
     }
 }
 
+QCoro::Task<void> changeOpenAppCategory(QWidget *context, QPointer<WorkspaceController> controller,
+                                        WorkspaceTitleServices services)
+{
+    if (!controller || !controller->openApp.value())
+        co_return;
+    const TrackedApp app = *controller->openApp.value();
+    const std::optional<QString> chosen = co_await pickStoreCategory(context, app.store, app.categories.value(0));
+    if (!chosen || !controller || !controller->openApp.value() || controller->openApp.value()->id != app.id ||
+        !services.updateApp)
+        co_return;
+    // The empty code clears the category.
+    const TrackedApp changed =
+        controller->openApp.value()->withCategories(chosen->isEmpty() ? QStringList{} : QStringList{*chosen});
+    try {
+        co_await services.updateApp(changed);
+    } catch (const std::exception &error) {
+        if (services.notices)
+            services.notices->showErrorNotice(QString::fromUtf8(error.what()));
+    }
+}
+
 void runTitleMenuAction(QWidget *context, WorkspaceController &controller, const WorkspaceTitleServices &services,
                         TitleMenuAction action)
 {
@@ -127,7 +146,8 @@ void runTitleMenuAction(QWidget *context, WorkspaceController &controller, const
         break;
     }
     case TitleMenuAction::category:
-        break; // offered disabled until the charts categories come
+        changeOpenAppCategory(context, guarded, services);
+        break;
     case TitleMenuAction::openStore:
         if (const auto link = openAppStorePageLink(*app, controller.marketCode.value())) {
             const UrlOpener &open = urlOpener();

@@ -1,8 +1,7 @@
 #pragma once
 // The open app's title button at the left of the workspace header and its menu: edit the
 // description, open the app's page in the store of the selected country or copy its link,
-// and change the app's countries. An idea's category item is shown disabled, saying what
-// is missing.
+// and change the app's countries. An idea picks its charts category here.
 #include "app/core/records/domain_records.h"
 #include "app/ui/controls/app_menu.h"
 #include "app/ui/controls/pressable_control.h"
@@ -40,7 +39,7 @@ struct WorkspaceTitleServices
 // The address of the app's page in the store of the market, only for a real id of that
 // store (an address the desktop opens is never built from anything else).
 std::optional<QString> openAppStorePageLink(const TrackedApp &app, const QString &marketCode);
-// The menu's lines in order: about; an idea's category (disabled) or a store app's store
+// The menu's lines in order: about; an idea's charts category or a store app's store
 // page and link; then, set apart, the countries.
 QList<MenuEntry> workspaceTitleMenuEntries(const TrackedApp &app, const QString &marketCode);
 
@@ -48,6 +47,10 @@ QList<MenuEntry> workspaceTitleMenuEntries(const TrackedApp &app, const QString 
 // cancel or an empty choice changes nothing, a failure is an error notice.
 QCoro::Task<void> changeOpenAppMarkets(QWidget *context, QPointer<WorkspaceController> controller,
                                        WorkspaceTitleServices services);
+// Opens the category picker for the open app's store and stores the code chosen (the
+// empty one clears it); a cancel changes nothing, a failure is an error notice.
+QCoro::Task<void> changeOpenAppCategory(QWidget *context, QPointer<WorkspaceController> controller,
+                                        WorkspaceTitleServices services);
 void runTitleMenuAction(QWidget *context, WorkspaceController &controller, const WorkspaceTitleServices &services,
                         TitleMenuAction action);
 

@@ -177,6 +177,9 @@ const nlohmann::ordered_json &keepingOrder(const nlohmann::ordered_json &value)
 std::string aiQuestionOf(const AiStandIn::Request &request)
 {
     const std::string system = request.json().at("messages").at(0).at("content").get<std::string>();
+    // The directions' rules speak of the search box too: their task is told first.
+    if (system.find("narrower directions") != std::string::npos)
+        return "other";
     if (system.find("Task: propose search keywords") != std::string::npos)
         return "ideas";
     if (system.find("search box suggests") != std::string::npos)

@@ -1,4 +1,6 @@
 // The directions report read from the AI's answer, kept as JSON and judged outdated.
+#include "app/core/util/operation_error.h"
+#include "app/keywords/directions/direction_work.h"
 #include "app/keywords/directions/directions_report.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@ KeywordRow row(const char *phrase, bool searched, bool hidden = false, EStance v
     r.keyword.marketCode = QStringLiteral("us");
     r.keyword.muted = hidden;
     r.keyword.proof = QStringLiteral("confirmed");
+    r.keyword.origin = QStringLiteral("typed");
     if (searched)
         r.day = QStringLiteral("2026-03-01");
     r.verdict = verdict;
@@ -130,10 +133,119 @@ TEST(DirectionsReport, ThePayloadReadsBackAsWritten)
     report.summary = QStringLiteral("S");
     report.nextStep = QStringLiteral("N");
     report.missing = {QStringLiteral("M")};
-    const QString payload = QString::fromStdString(directionsReportPayload(report).dump());
+    report.evidence[1].verdict = EStance::swap;
+    const Json written = directionsReportPayload(report);
+    const QString payload = QString::fromStdString(written.dump());
     EXPECT_EQ(directionsReportFromPayload(report.appId, report.marketCode, report.writtenAt, payload), report);
-    EXPECT_EQ(directionsReportFromPayload(report.appId, report.marketCode, report.writtenAt, QStringLiteral("[1")),
-              std::nullopt);
+
+    // The stored form: stance and day of each phrase, the compact card and what it holds.
+    EXPECT_EQ(written["evidence"][1]["stance"], "swap");
+    EXPECT_EQ(written["evidence"][0]["day"], "2026-03-01");
+    EXPECT_FALSE(written["evidence"][0].contains("verdict"));
+    EXPECT_EQ(written["competitors"][0]["app"]["n"], "Rival \"Nine\"");
+    EXPECT_EQ(written["competitors"][0]["held"], 2);
+}
+
+TEST(DirectionsReport, PayloadsOfTheEarlierKeysStillRead)
+{
+    const QString earlier = QStringLiteral(
+        R"({"measured":["a|us"],"evidence":[{"id":"e1","phrase":"a","market":"us","volume":40,"proof":"confirmed",)"
+        R"("verdict":"target"}],"competitors":[{"id":"c1","card":{"id":"9","name":"Nine","ratings":12,)"
+        R"("installs":1000},"keywordsHeld":3}],"directions":[],"summary":"S","nextStep":"","missing":[]})");
+    const DirectionsReport report =
+        directionsReportFromPayload(QStringLiteral("i1"), QStringLiteral("us"), QDateTime(), earlier);
+    ASSERT_EQ(report.evidence.size(), 1u);
+    EXPECT_EQ(report.evidence[0].verdict, EStance::target);
+    EXPECT_EQ(report.evidence[0].proof, EKeywordProof::confirmed);
+    EXPECT_EQ(report.evidence[0].volume, 40);
+    EXPECT_TRUE(report.evidence[0].day.isEmpty());
+    ASSERT_EQ(report.competitors.size(), 1u);
+    EXPECT_EQ(report.competitors[0].card.name, "Nine");
+    EXPECT_EQ(report.competitors[0].card.installs, 1000);
+    EXPECT_EQ(report.competitors[0].keywordsHeld, 3);
+    EXPECT_EQ(report.summary, "S");
+}
+
+TEST(DirectionsReport, AnUnreadablePayloadFailsTheRead)
+{
+    const char *const unreadable[] = {
+        "not json",
+        "[1",
+        "[]",
+        R"({"evidence":[{"id":"e1","volume":"x"}]})",
+        R"({"evidence":[{"id":"e1","difficulty":1.5}]})",
+        R"({"competitors":[{"id":"c1","app":5}]})",
+        R"({"competitors":[{"id":"c1","app":{"id":"1","n":"A","r":3},"held":"2"}]})",
+        R"({"competitors":[{"id":"c1","app":{"id":"1","n":"A"}}]})",
+        R"({"recommended":"0"})",
+    };
+    for (const char *payload : unreadable)
+        EXPECT_THROW(directionsReportFromPayload(QStringLiteral("i1"), QStringLiteral("us"), QDateTime(),
+                                                 QString::fromUtf8(payload)),
+                     OperationError)
+            << payload;
+    // Nulls are absent values; a missing stance or an unknown one reads as unchecked.
+    const DirectionsReport report = directionsReportFromPayload(
+        QStringLiteral("i1"), QStringLiteral("us"), QDateTime(),
+        QStringLiteral(R"({"evidence":[{"id":"e1","volume":null,"stance":"nope"}],"recommended":null})"));
+    EXPECT_EQ(report.evidence[0].volume, std::nullopt);
+    EXPECT_EQ(report.evidence[0].verdict, EStance::unchecked);
+    EXPECT_EQ(report.recommended, std::nullopt);
+}
+
+TEST(DirectionWork, ADirectionLeadsToItsPhrasesAppsAndANewIdea)
+{
+    DirectionsReport report;
+    report.marketCode = QStringLiteral("us");
+    report.evidence = twoPhrases();
+    AppCard nine;
+    nine.id = QStringLiteral("9");
+    report.competitors = {{QStringLiteral("c1"), nine, 2}};
+    const IdeaDirection direction{"Title", "Who", "What", {"e2", "e7", "e1"}, {"c3", "c1"}, {"one", "two"}, "", ""};
+
+    EXPECT_EQ(directionEvidenceKeys(report, direction), (QSet<QString>{"b|us", "a|us"}));
+    std::vector<KeywordRow> rows = {row("a", true), row("c", true), row("b", false)};
+    rows[0].keyword.uid = QStringLiteral("ka");
+    rows[2].keyword.uid = QStringLiteral("kb");
+    QStringList copied;
+    for (const TrackedKeyword &keyword : directionKeywords(rows, report, direction))
+        copied.append(keyword.uid);
+    EXPECT_EQ(copied, (QStringList{"ka", "kb"}));
+    ASSERT_EQ(directionCompetitorCards(report, direction).size(), 1u);
+    EXPECT_EQ(directionCompetitorCards(report, direction)[0].id, "9");
+    EXPECT_EQ(directionIdeaDescription(direction, QStringLiteral("First version")),
+              "Who\nWhat\n\nFirst version\n- one\n- two");
+    EXPECT_EQ(directionIdeaDescription({"T", "", "", {}, {}, {}, "", ""}, QStringLiteral("First version")), "");
+}
+
+TEST(DirectionWork, SeedsFiguresAndCardRows)
+{
+    struct SeedCase
+    {
+        QString title, audience, seed;
+    };
+    const QString long150(150, QLatin1Char('a'));
+    const SeedCase seeds[] = {
+        {"Title", "Who", "Title: Who"},
+        {"Title", "", "Title"},
+        {long150, long150, (long150 + ": " + long150).left(200) + QChar(0x2026)},
+        {QString(200, QLatin1Char('b')), "", QString(200, QLatin1Char('b'))},
+    };
+    for (const SeedCase &c : seeds)
+        EXPECT_EQ(lookCloserSeed({c.title, c.audience, "", {}, {}, {}, "", ""}), c.seed) << c.title.toStdString();
+
+    EXPECT_EQ(measuredToNow(40, 55), "40 \u2192 55");
+    EXPECT_EQ(measuredToNow(40, 40), "40");
+    EXPECT_EQ(measuredToNow(40, std::nullopt), "40");
+    EXPECT_EQ(measuredToNow(std::nullopt, 55), QString(QChar(0x2013)));
+
+    struct RowCase
+    {
+        int cards, width, perRow;
+    };
+    const RowCase rowsCases[] = {{3, 900, 2}, {3, 600, 1}, {3, 1000, 3}, {3, 924, 3}, {2, 612, 2}, {4, 611, 1}};
+    for (const RowCase &c : rowsCases)
+        EXPECT_EQ(directionCardsPerRow(c.cards, c.width), c.perRow) << c.cards << " at " << c.width;
 }
 
 TEST(DirectionsReport, EvidenceAndOutdatedFollowTheMeasuredRows)

@@ -75,6 +75,20 @@ TEST(CountTexts, FormatDecimalUsesTheLanguagesDecimalSign)
     // 0.615 is stored a little below itself, so it rounds down, where scaling by 100
     // first would give exactly 61.5 and round up.
     EXPECT_EQ(formatDecimal(2, 0.615, test::labelTable(en)), QStringLiteral("0.61"));
+    // A change of visibility shows at one decimal: 0.04 is none, 0.06 is a tenth.
+    EXPECT_EQ(formatDecimal(1, 0.04, test::labelTable(en)), QStringLiteral("0.0"));
+    EXPECT_EQ(formatDecimal(1, 0.06, test::labelTable(en)), QStringLiteral("0.1"));
+    EXPECT_EQ(formatDecimal(1, 0.06, test::labelTable(ru)), QStringLiteral("0,1"));
+}
+
+TEST(CountTexts, DayAndMonthOfADayKey)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"2026-12-31", "31 Dec"},     {"2026-01-05", "5 Jan"}, {"2026-13-05", "2026-13-05"},
+        {"2026-00-05", "2026-00-05"}, {"bad", "bad"},          {"", ""},
+    };
+    for (const auto &[day, text] : cases)
+        EXPECT_EQ(dayAndMonthText(QString::fromLatin1(day)), QString::fromLatin1(text)) << day;
 }
 
 // Below 1000 the count picks the language's plural form; from 1000 the compact number.

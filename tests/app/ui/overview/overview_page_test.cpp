@@ -6,9 +6,11 @@
 #include "app/keywords/overview/overview_rows.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/controls/segmented_choice.h"
+#include "app/ui/keywords/market_label.h"
 #include "app/ui/overview/attention_lines.h"
 #include "app/ui/overview/overview_page.h"
 #include "app/ui/overview/overview_texts.h"
+#include "app/ui/marks/placeholders.h"
 #include "app/ui/plots/rank_band_bars.h"
 #include "app/ui/workspace/workspace_header.h"
 #include "app/texts/translation_settings.h"
@@ -70,6 +72,21 @@ struct OverviewWorld : PageWorld
         saveListing("us", QString(), QString(88, QLatin1Char('k')));
         return app;
     }
+    // A reading of the day with the app at its place of the ranking.
+    void storeReadingOn(const QString &phrase, const QString &market, const QString &day, QStringList ranking)
+    {
+        SearchSnapshot snapshot;
+        snapshot.phrase = phrase;
+        snapshot.marketCode = market;
+        snapshot.source = QStringLiteral("apple");
+        snapshot.day = day;
+        snapshot.ranking = std::move(ranking);
+        snapshot.takenAt = QDateTime(QDate::fromString(day, Qt::ISODate), QTime(6, 0), Qt::UTC);
+        auto &snapshots = w.container->resolve<SnapshotsStore>();
+        QSignalSpy stored(&snapshots, &SnapshotsStore::snapshotStored);
+        awaitTask(snapshots.storeSnapshotRow(snapshotToRow(snapshot)));
+        EXPECT_TRUE(spinUntil([&] { return stored.count() == 1; }));
+    }
     // A reading where the app stands second.
     void storeRankedReading(const QString &phrase, const QString &market)
     {
@@ -126,8 +143,10 @@ TEST(OverviewPage, AnOpenedAppLandsOnItsOverviewWithWhatNeedsAttention)
         EXPECT_NE(p.find("countries/row/us"), nullptr);
         EXPECT_NE(p.find("countries/row/de"), nullptr);
         EXPECT_NE(p.find("above/none"), nullptr);
-        // The day chart stands in its own card.
-        EXPECT_NE(p.find<RankBandBars>("days/bars"), nullptr);
+        // No day of the history gave places here: the day card says so instead of an empty chart.
+        EXPECT_EQ(p.find<RankBandBars>("days/bars"), nullptr);
+        ASSERT_NE(p.find<QLabel>("days/none"), nullptr);
+        EXPECT_EQ(p.find<QLabel>("days/none")->text(), texts::currentTranslations().overview().days().none());
         // The visibility ring is painted in the palette, not left blank.
         QWidget *ring = p.find("visibilityRing");
         ASSERT_NE(ring, nullptr);
@@ -217,6 +236,137 @@ TEST(OverviewPage, ShowingKeywordsOfAVerdictClearsEveryOtherFilter)
     EXPECT_EQ(p.controller->tab.value(), EWorkspaceTab::keywords);
 }
 
+TEST(OverviewPage, CardPairsStandSideBySideOnlyWhenThePageIsWide)
+{
+    for (const int width : {1280, 900}) {
+        SCOPED_TRACE(width);
+        OverviewWorld p;
+        const TrackedApp app = p.seedTwoMarketApp();
+        ASSERT_TRUE(p.openWithOverview(app, QSize(width, 800)));
+        ASSERT_TRUE(spinUntil([&] { return p.find("card/sweetSpot") && p.find("card/above"); }));
+        const bool wide = width == 1280;
+        // The cards of the last build, laid out: side by side or one above the other.
+        const auto laidOut = [&] {
+            QWidget *a = p.find("card/days");
+            QWidget *b = p.find("card/sweetSpot");
+            if (!a || !b || a->width() == 0)
+                return false;
+            const QPoint at = a->mapTo(p.overview(), QPoint());
+            const QPoint bt = b->mapTo(p.overview(), QPoint());
+            return wide ? at.y() == bt.y() && at.x() < bt.x() : at.x() == bt.x() && at.y() < bt.y();
+        };
+        ASSERT_TRUE(spinUntil(laidOut));
+        EXPECT_EQ(p.overview()->width() >= OverviewPage::wideFrom, wide);
+        for (const auto &[first, second] :
+             {std::pair{"card/days", "card/sweetSpot"}, std::pair{"card/countries", "card/above"},
+              std::pair{"card/visibility", "card/bands"}}) {
+            QWidget *a = p.find(first);
+            QWidget *b = p.find(second);
+            ASSERT_TRUE(a && b) << first;
+            const QPoint at = a->mapTo(p.overview(), QPoint());
+            const QPoint bt = b->mapTo(p.overview(), QPoint());
+            if (wide) {
+                EXPECT_EQ(at.y(), bt.y()) << first;
+                EXPECT_LT(at.x(), bt.x()) << first;
+                EXPECT_EQ(a->height(), b->height()) << first;
+            } else {
+                EXPECT_EQ(at.x(), bt.x()) << first;
+                EXPECT_LT(at.y(), bt.y()) << first;
+            }
+        }
+        // Flex 3 and 2 (2 and 3 for the standing cards) share the row's width.
+        if (wide) {
+            const double share = double(p.find("card/days")->width()) / p.find("card/sweetSpot")->width();
+            EXPECT_NEAR(share, 1.5, 0.1);
+            const double standing = double(p.find("card/visibility")->width()) / p.find("card/bands")->width();
+            EXPECT_NEAR(standing, 2.0 / 3.0, 0.1);
+        }
+    }
+}
+
+TEST(OverviewPage, TheStatusLineNamesTheMarketsInViewAndTheSweetSpotOpensTheMap)
+{
+    OverviewWorld p;
+    const TrackedApp app = p.seedTwoMarketApp();
+    ASSERT_TRUE(p.openWithOverview(app, QSize(1280, 800)));
+    p.controller->setAllMarkets(true);
+    ASSERT_TRUE(spinUntil([&] {
+        auto *line = p.find<QLabel>("overview/statusLine");
+        return line && line->text().startsWith("All countries · ");
+    }));
+    p.controller->selectMarket("us");
+    ASSERT_TRUE(spinUntil([&] {
+        auto *line = p.find<QLabel>("overview/statusLine");
+        return line && line->text().startsWith(marketFlagAndName("us") + " · ");
+    }));
+    QWidget *sweetSpot = p.find("card/sweetSpot");
+    ASSERT_NE(sweetSpot, nullptr);
+    p.overview()->scrollArea()->ensureWidgetVisible(sweetSpot);
+    clickCentre(sweetSpot);
+    ASSERT_TRUE(spinUntil([&] { return p.controller->tab.value() == EWorkspaceTab::keywords; }));
+    EXPECT_EQ(p.controller->keywordView.value(), EKeywordView::map);
+}
+
+TEST(OverviewPage, AMovePressedOpensItsKeywordOverThePageAndAgainClosesIt)
+{
+    OverviewWorld p;
+    const TrackedApp app = p.w.addApp("a", {"us"});
+    p.w.track("a", "us", {"alpha"});
+    p.storeReadingOn("alpha", "us", "2026-12-29", {"x", "y", "z", "store.a"});
+    p.storeReadingOn("alpha", "us", "2026-12-30", {"store.a"});
+    ASSERT_TRUE(p.openWithOverview(app, QSize(1280, 800)));
+    const QString uid = QStringLiteral("a:alpha:us");
+    ASSERT_TRUE(spinUntil([&] { return p.find("move/" + uid) != nullptr; }));
+    EXPECT_EQ(p.overview()->keywordPanel(), nullptr);
+
+    QWidget *move = p.find("move/" + uid);
+    p.overview()->scrollArea()->ensureWidgetVisible(move);
+    clickCentre(move);
+    ASSERT_TRUE(spinUntil([&] { return p.overview()->keywordPanel() != nullptr; }));
+    EXPECT_EQ(p.controller->selectedRow.value()->keyword.uid, uid);
+    QWidget *panel = p.overview()->keywordPanel();
+    EXPECT_TRUE(panel->isVisible());
+    // The panel floats over the sections at the page's right edge.
+    EXPECT_EQ(panel->parentWidget(), p.overview());
+    EXPECT_EQ(panel->geometry().right(), p.overview()->width() - OverviewPage::panelMargin - 1);
+
+    move = p.find("move/" + uid);
+    clickCentre(move);
+    ASSERT_TRUE(spinUntil([&] { return p.overview()->keywordPanel() == nullptr; }));
+    EXPECT_EQ(p.controller->selectedRow.value(), nullptr);
+    // With no row selected the pick goes too: nothing opens the panel by itself.
+    EXPECT_EQ(p.overview()->controller().focusedPhrase.value(), std::nullopt);
+}
+
+TEST(OverviewPage, WhileTheKeywordsLoadThePlaceholderStandsInTheCardsPlaces)
+{
+    OverviewWorld p;
+    const TrackedApp app = p.seedTwoMarketApp();
+    ASSERT_TRUE(p.openWithOverview(app, QSize(1280, 800)));
+    ASSERT_TRUE(spinUntil([&] { return p.find("card/visibility") != nullptr; }));
+    p.controller->keywordsLoading.set(true);
+    ASSERT_TRUE(spinUntil([&] { return p.find("overviewPlaceholder") && !p.find("card/visibility"); }));
+    QWidget *placeholder = p.find("overviewPlaceholder");
+    EXPECT_GE(placeholder->findChildren<SkeletonBar *>().size(), 10);
+    // The first row of cards is as high as the standing cards, flex 2 and 3.
+    ASSERT_TRUE(spinUntil([&] {
+        const QList<QWidget *> cards = placeholder->findChildren<QWidget *>("card/placeholder");
+        return cards.size() == 7 && cards[0]->width() > 0 && cards[0]->y() == cards[1]->y();
+    }));
+    const QList<QWidget *> cards = placeholder->findChildren<QWidget *>("card/placeholder");
+    EXPECT_EQ(cards[0]->height(), 108);
+    EXPECT_NEAR(double(cards[0]->width()) / cards[1]->width(), 2.0 / 3.0, 0.1);
+    // A probe inside a bar finds the bar's grey, not the card's surface.
+    SkeletonBar *bar = placeholder->findChildren<SkeletonBar *>().first();
+    const QImage shot = placeholder->grab().toImage();
+    const QPoint inBar = bar->mapTo(placeholder, bar->rect().center());
+    const QPoint beside = bar->mapTo(placeholder, QPoint(bar->width() + 40, bar->height() / 2));
+    EXPECT_NE(shot.pixel(inBar), shot.pixel(beside));
+
+    p.controller->keywordsLoading.set(false);
+    ASSERT_TRUE(spinUntil([&] { return p.find("card/visibility") && !p.find("overviewPlaceholder"); }));
+}
+
 TEST(AttentionLines, ListSixMarketsAndCountTheRest)
 {
     const QStringList eight{"us", "de", "fr", "gb", "it", "es", "jp", "ru"};
@@ -250,6 +400,31 @@ TEST(OverviewTexts, MoveTagsAndPeriods)
     EXPECT_EQ(periodPhrase(30, texts), "in 30 days");
     EXPECT_EQ(rankOrDash(std::nullopt), QStringLiteral("\u2013"));
     EXPECT_EQ(rankOrDash(4), "#4");
+}
+
+TEST(OverviewTexts, BandChangesAreColouredByWhatTheyMean)
+{
+    struct Case
+    {
+        ERankBand band;
+        int change;
+        const char *text;
+        EChangeTone tone;
+    };
+    const Case cases[] = {
+        {ERankBand::first, -2, "\u22122", EChangeTone::bad},
+        {ERankBand::first, 3, "+3", EChangeTone::good},
+        {ERankBand::topTen, 1, "+1", EChangeTone::good},
+        {ERankBand::unranked, -3, "\u22123", EChangeTone::good},
+        {ERankBand::beyond, 2, "+2", EChangeTone::bad},
+        {ERankBand::topFifty, 4, "+4", EChangeTone::secondary},
+        {ERankBand::topFifty, -4, "\u22124", EChangeTone::secondary},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(bandChangeText(c.change), QString::fromUtf8(c.text)) << enumName(c.band).toStdString();
+        EXPECT_EQ(bandChangeTone(c.band, c.change), c.tone) << enumName(c.band).toStdString() << " " << c.change;
+    }
+    EXPECT_EQ(bandChangeText(0), QString());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "app/ui/controls/app_dialog.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/controls/square_icon_button.h"
+#include "app/ui/store_widgets/category_picker.h"
 #include "app/ui/store_widgets/market_row.h"
 #include "app/ui/store_widgets/store_market_picker.h"
 #include "app/ui/workspace/workspace_header.h"
@@ -87,7 +88,7 @@ TEST(WorkspaceTitleMenu, OffersTheLinesOfAStoreAppAndOfAnIdea)
          EAppKind::idea,
          false,
          {"About the app…", "Charts category…", "Countries of the app…"},
-         {"About the app…", "Countries of the app…"}},
+         {"About the app…", "Charts category…", "Countries of the app…"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,10 +110,7 @@ TEST(WorkspaceTitleMenu, OffersTheLinesOfAStoreAppAndOfAnIdea)
         EXPECT_EQ(enabled, c.enabled);
         // The countries stand apart; what is not there yet says why.
         EXPECT_TRUE(openMenuRow(p.window.widget(), "Countries of the app…")->entry().dividerBefore);
-        if (c.kind == EAppKind::idea)
-            EXPECT_EQ(openMenuRow(p.window.widget(), "Charts category…")->entry().hint,
-                      "Choosing the idea's charts category is not in this version yet");
-        else if (!c.realId)
+        if (!c.realId && c.kind != EAppKind::idea)
             EXPECT_EQ(openMenuRow(p.window.widget(), "Copy link")->entry().hint,
                       "The app's store id gives no address of its page");
         // A click on a disabled line does nothing and leaves the menu open.
@@ -249,4 +247,62 @@ TEST(WorkspaceTitleMenu, ARefusedWriteIsAnErrorNoticeAndTheRowStays)
     EXPECT_EQ(storedColumn(p, "markets"), before);
     EXPECT_EQ(p.controller->openApp.value()->markets, QStringList({"us", "de"}));
     EXPECT_EQ(p.page->header()->marketChip("fr"), nullptr);
+}
+
+TEST(WorkspaceTitleMenu, AnIdeaPicksItsChartsCategory)
+{
+    PageWorld p;
+    TrackedApp idea = p.w.addApp("a", {"rs-ru"}, EAppKind::idea, EStore::ruStore);
+    ASSERT_TRUE(p.open(idea, QSize(1200, 800)));
+    const auto picker = [&p]() -> CategoryPickerBody * {
+        DialogLayer *layer = DialogLayer::openIn(p.window.widget());
+        return layer ? layer->dialog()->findChild<CategoryPickerBody *>() : nullptr;
+    };
+
+    // The store's app and game categories by name, after the choice of none.
+    ASSERT_TRUE(pickLine(p, "Charts category…"));
+    ASSERT_TRUE(spinUntil([&] { return picker() != nullptr; }));
+    const std::vector<CategoryChoice> &choices = picker()->choices();
+    ASSERT_GT(choices.size(), 3u);
+    EXPECT_EQ(choices[0].id, "");
+    EXPECT_EQ(choices[0].name, "No charts category yet");
+    EXPECT_TRUE(
+        std::any_of(choices.begin(), choices.end(), [](const CategoryChoice &c) { return c.id.startsWith("games/"); }));
+    for (std::size_t i = 2; i < choices.size(); ++i)
+        EXPECT_LE(choices[i - 1].name.compare(choices[i].name), 0)
+            << choices[i - 1].name.toStdString() << " before " << choices[i].name.toStdString();
+    // The long list scrolls inside a panel of the most height.
+    AppDialog *dialog = DialogLayer::openIn(p.window.widget())->dialog();
+    EXPECT_EQ(dialog->panelWidth(), categoryPickerWidth);
+    EXPECT_EQ(dialog->panelHeight(), categoryPickerMostHeight);
+    EXPECT_TRUE(picker()->rowOf("")->property("current").toBool());
+
+    // A pick is stored and checked the next time; the choice of none clears it.
+    const QString game = std::find_if(choices.begin(), choices.end(), [](const CategoryChoice &c) {
+                             return c.id.startsWith("games/");
+                         })->id;
+    QWidget *row = picker()->rowOf(game);
+    ASSERT_NE(row, nullptr);
+    DialogLayer::openIn(p.window.widget())->dialog()->bodyScroll()->ensureWidgetVisible(row);
+    clickCentre(row);
+    ASSERT_TRUE(spinUntil([&] { return storedColumn(p, "categories") == "[\"" + game + "\"]"; }))
+        << storedColumn(p, "categories").toStdString();
+    ASSERT_TRUE(spinUntil([&] { return DialogLayer::openIn(p.window.widget()) == nullptr; }));
+    ASSERT_TRUE(spinUntil([&] { return p.controller->openApp.value()->categories == QStringList{game}; }));
+
+    ASSERT_TRUE(pickLine(p, "Charts category…"));
+    ASSERT_TRUE(spinUntil([&] { return picker() != nullptr; }));
+    EXPECT_TRUE(picker()->rowOf(game)->property("current").toBool());
+    EXPECT_FALSE(picker()->rowOf("")->property("current").toBool());
+    // Escape gives nothing: the stored category stays.
+    QTest::keyClick(DialogLayer::openIn(p.window.widget()), Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([&] { return DialogLayer::openIn(p.window.widget()) == nullptr; }));
+    EXPECT_EQ(storedColumn(p, "categories"), "[\"" + game + "\"]");
+
+    ASSERT_TRUE(pickLine(p, "Charts category…"));
+    ASSERT_TRUE(spinUntil([&] { return picker() != nullptr; }));
+    clickCentre(picker()->rowOf(""));
+    ASSERT_TRUE(spinUntil([&] { return storedColumn(p, "categories") == "[]"; }))
+        << storedColumn(p, "categories").toStdString();
+    EXPECT_TRUE(p.noticeTexts(NoticeKind::error).isEmpty());
 }
