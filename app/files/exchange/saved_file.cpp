@@ -8,7 +8,8 @@
 
 namespace quorvel {
 
-void saveFileWith(const QString &path, const std::function<void(const std::function<void(const QByteArray &)> &)> &write)
+void saveFileWith(const QString &path,
+                  const std::function<void(const std::function<void(const QByteArray &)> &)> &write)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

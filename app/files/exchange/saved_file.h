@@ -14,7 +14,8 @@ void saveFileBytes(const QString &path, const QByteArray &bytes);
 
 // The same for a file written piece by piece: `write` is handed a function that appends
 // bytes; whatever `write` raises, the temporary file is dropped and the error passes on.
-void saveFileWith(const QString &path, const std::function<void(const std::function<void(const QByteArray &)> &)> &write);
+void saveFileWith(const QString &path,
+                  const std::function<void(const std::function<void(const QByteArray &)> &)> &write);
 
 // The path with the extension ("xlsx", no dot) added when it does not end with it.
 QString pathWithExtension(const QString &path, const QString &extension);

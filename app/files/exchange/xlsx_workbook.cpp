@@ -20,7 +20,7 @@ const QDate serialDayZero(1899, 12, 30);
 bool isXmlCharacter(char32_t c)
 {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
-           (c >= 0x10000 && c <= 0x10FFFF);
+        (c >= 0x10000 && c <= 0x10FFFF);
 }
 
 // The text as XML character data; characters XML cannot hold are left out.
@@ -80,8 +80,7 @@ public:
     {
         QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
                          "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"" +
-                         QByteArray::number(m_uses) + "\" uniqueCount=\"" + QByteArray::number(m_texts.size()) +
-                         "\">";
+            QByteArray::number(m_uses) + "\" uniqueCount=\"" + QByteArray::number(m_texts.size()) + "\">";
         for (const QString &text : m_texts) {
             const bool keepSpaces = !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
             out += keepSpaces ? "<si><t xml:space=\"preserve\">" : "<si><t>";
@@ -111,7 +110,7 @@ void appendCell(QByteArray &out, const SheetValue &value, int column, qint64 row
         out += "><v>" + QByteArray::number(*real, 'g', 17) + "</v></c>";
     } else if (const auto *day = std::get_if<QDate>(&value)) {
         out += " s=\"" + QByteArray::number(dateStyle) + "\"><v>" + QByteArray::number(serialDayZero.daysTo(*day)) +
-               "</v></c>";
+            "</v></c>";
     }
 }
 
@@ -129,11 +128,11 @@ QByteArray sheetXml(const SheetTable &sheet, SharedStrings &strings, const Cance
                      "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
                      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
                      "<dimension ref=\"A1:" +
-                     cellReference(columns - 1, qint64(sheet.rows.size())) +
-                     "\"/>"
-                     "<sheetViews><sheetView workbookViewId=\"0\"><pane ySplit=\"1\" topLeftCell=\"A2\" "
-                     "activePane=\"bottomLeft\" state=\"frozen\"/><selection pane=\"bottomLeft\"/></sheetView>"
-                     "</sheetViews><sheetData><row r=\"1\">";
+        cellReference(columns - 1, qint64(sheet.rows.size())) +
+        "\"/>"
+        "<sheetViews><sheetView workbookViewId=\"0\"><pane ySplit=\"1\" topLeftCell=\"A2\" "
+        "activePane=\"bottomLeft\" state=\"frozen\"/><selection pane=\"bottomLeft\"/></sheetView>"
+        "</sheetViews><sheetData><row r=\"1\">";
     for (int column = 0; column < sheet.heads.size(); ++column)
         appendCell(out, sheet.heads[column], column, 0, strings);
     out += "</row>";
@@ -166,7 +165,7 @@ QByteArray contentTypesXml(size_t sheets)
                      "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>";
     for (size_t i = 1; i <= sheets; ++i)
         out += "<Override PartName=\"/xl/worksheets/sheet" + QByteArray::number(qulonglong(i)) +
-               ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
+            ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
     out += "</Types>";
     return out;
 }
@@ -198,9 +197,10 @@ QByteArray workbookXml(const std::vector<SheetTable> &sheets)
         QString name = workbookSheetName(sheets[i].name);
         name.replace(QLatin1Char('\''), QStringLiteral("''"));
         out += "<definedName name=\"_xlnm._FilterDatabase\" localSheetId=\"" + QByteArray::number(qulonglong(i)) +
-               "\" hidden=\"1\">";
-        appendEscaped(out, QLatin1Char('\'') + name + QStringLiteral("'!$A$1:$") +
-                               QString::fromLatin1(columnLetters(columns - 1)) + QStringLiteral("$1"));
+            "\" hidden=\"1\">";
+        appendEscaped(out,
+                      QLatin1Char('\'') + name + QStringLiteral("'!$A$1:$") +
+                          QString::fromLatin1(columnLetters(columns - 1)) + QStringLiteral("$1"));
         out += "</definedName>";
     }
     out += "</definedNames></workbook>";
@@ -214,19 +214,19 @@ QByteArray workbookRelationshipsXml(size_t sheets)
     for (size_t i = 1; i <= sheets; ++i) {
         const QByteArray number = QByteArray::number(qulonglong(i));
         out += "<Relationship Id=\"rId" + number +
-               "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
-               "Target=\"worksheets/sheet" +
-               number + ".xml\"/>";
+            "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+            "Target=\"worksheets/sheet" +
+            number + ".xml\"/>";
     }
     const QByteArray styles = QByteArray::number(qulonglong(sheets + 1));
     const QByteArray strings = QByteArray::number(qulonglong(sheets + 2));
     out += "<Relationship Id=\"rId" + styles +
-           "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
-           "Target=\"styles.xml\"/>"
-           "<Relationship Id=\"rId" +
-           strings +
-           "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
-           "Target=\"sharedStrings.xml\"/></Relationships>";
+        "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+        "Target=\"styles.xml\"/>"
+        "<Relationship Id=\"rId" +
+        strings +
+        "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+        "Target=\"sharedStrings.xml\"/></Relationships>";
     return out;
 }
 
@@ -249,7 +249,8 @@ QByteArray stylesXml()
 
 void putEntry(archive::ZipArchive &zip, const char *name, const QByteArray &bytes)
 {
-    zip.put(archive::ZipEntry::fromBytes(name, archive::ByteBlock::owned(archive::ByteList(bytes.begin(), bytes.end()))));
+    zip.put(
+        archive::ZipEntry::fromBytes(name, archive::ByteBlock::owned(archive::ByteList(bytes.begin(), bytes.end()))));
 }
 
 } // namespace

@@ -57,9 +57,9 @@ QString displayValueName(const QString &group, const QString &name)
                                                                  : QStringLiteral("exchange.no"));
     }
     const QString member = group == QLatin1String("move") ? memberOfKey(name) : name;
-    const QString text = textOf(QStringLiteral("exchange.") + (group == QLatin1String("move") ? QStringLiteral("moves")
-                                                                                              : group) +
-                                QLatin1Char('.') + member);
+    const QString text =
+        textOf(QStringLiteral("exchange.") + (group == QLatin1String("move") ? QStringLiteral("moves") : group) +
+               QLatin1Char('.') + member);
     return text.isEmpty() ? name : text;
 }
 
@@ -183,9 +183,11 @@ SheetTable keywordsSheet(const KeywordExportData &data, const ExportColumn &form
     if (form.machineExtras)
         column("market", [](const KeywordRow &r) { return SheetValue(r.keyword.marketCode); });
     column("country", [&form](const KeywordRow &r) { return textCell(form.country(r.keyword.marketCode)); });
-    column("store", [&form](const KeywordRow &r) { return SheetValue(form.store(storeOfMarketCode(r.keyword.marketCode))); });
+    column("store",
+           [&form](const KeywordRow &r) { return SheetValue(form.store(storeOfMarketCode(r.keyword.marketCode))); });
     if (!idea) {
-        column("rank", [](const KeywordRow &r) { return whole(r.rank ? std::optional<qint64>(*r.rank) : std::nullopt); });
+        column("rank",
+               [](const KeywordRow &r) { return whole(r.rank ? std::optional<qint64>(*r.rank) : std::nullopt); });
         column("rank_before", [](const KeywordRow &r) {
             return whole(hasEarlierScan(r) && r.rankBefore ? std::optional<qint64>(*r.rankBefore) : std::nullopt);
         });
@@ -204,8 +206,9 @@ SheetTable keywordsSheet(const KeywordExportData &data, const ExportColumn &form
     add(headWithSource(form, QStringLiteral("difficulty"), data.difficultyLabel),
         [](const KeywordRow &r) { return whole(difficultyOf(r)); });
     const QString verdictGroup = idea ? QStringLiteral("ideaVerdict") : QStringLiteral("verdict");
-    column("verdict",
-           [&form, verdictGroup](const KeywordRow &r) { return SheetValue(form.valueName(verdictGroup, enumName(r.verdict))); });
+    column("verdict", [&form, verdictGroup](const KeywordRow &r) {
+        return SheetValue(form.valueName(verdictGroup, enumName(r.verdict)));
+    });
     if (idea) {
         column("in_titles", [](const KeywordRow &r) { return whole(inTitlesOf(r)); });
         column("entry_floor", [store](const KeywordRow &r) { return whole(entryFloorOf(r, store)); });
@@ -216,7 +219,9 @@ SheetTable keywordsSheet(const KeywordExportData &data, const ExportColumn &form
     }
     column("favorite", [truth](const KeywordRow &r) { return truth(r.keyword.favorite); });
     column("brand", [truth](const KeywordRow &r) { return truth(r.keyword.brand); });
-    column("proof", [&form](const KeywordRow &r) { return SheetValue(form.valueName(QStringLiteral("proof"), r.keyword.proof)); });
+    column("proof", [&form](const KeywordRow &r) {
+        return SheetValue(form.valueName(QStringLiteral("proof"), r.keyword.proof));
+    });
     column("hidden", [truth](const KeywordRow &r) { return truth(r.keyword.muted); });
     column("note", [](const KeywordRow &r) { return textCell(r.keyword.note); });
     column("meaning", [](const KeywordRow &r) { return textCell(r.keyword.meaning.value_or(QString())); });
@@ -352,7 +357,8 @@ nlohmann::ordered_json keywordExportDocument(const KeywordExportData &data, bool
     app["name"] = data.app.name.toStdString();
     app["kind"] = enumName(data.app.kind).toStdString();
     app["store"] = enumName(data.app.store).toStdString();
-    app["storeId"] = data.app.storeId ? nlohmann::ordered_json(data.app.storeId->toStdString()) : nlohmann::ordered_json();
+    app["storeId"] =
+        data.app.storeId ? nlohmann::ordered_json(data.app.storeId->toStdString()) : nlohmann::ordered_json();
     app["markets"] = nlohmann::ordered_json::array();
     for (const QString &market : data.app.markets)
         app["markets"].push_back(market.toStdString());
