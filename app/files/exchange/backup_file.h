@@ -20,8 +20,8 @@ inline constexpr const char *backupExtension = "quorvel-backup";
 
 // The header record: "format", "version", "createdAt", "counts" (rows per table), "ideas"
 // and "settings" (whether a settings line follows).
-nlohmann::ordered_json backupHeader(const std::map<QString, qint64> &counts, qint64 ideas,
-                                    const QDateTime &createdAt, bool settings);
+nlohmann::ordered_json backupHeader(const std::map<QString, qint64> &counts, qint64 ideas, const QDateTime &createdAt,
+                                    bool settings);
 
 // Writes a backup of the database and the settings document to the path, whole or not
 // at all (a temporary file beside it is renamed over it at the end). `stopped` is asked

@@ -46,9 +46,10 @@ QCoro::Task<RestoreOutcome> BackupService::restore(QString path, bool withSettin
     const QDateTime now = appClock().now();
     if (!QDir().mkpath(copiesFolder()))
         throw FileSystemError(QStringLiteral("The folder of copies cannot be made"), copiesFolder());
-    outcome.copyOfBefore = QDir(copiesFolder()).filePath(QStringLiteral("before-restore-") +
-                                                         now.toString(QStringLiteral("yyyy-MM-dd-HHmmss")) +
-                                                         QLatin1Char('.') + QString::fromLatin1(backupExtension));
+    outcome.copyOfBefore =
+        QDir(copiesFolder())
+            .filePath(QStringLiteral("before-restore-") + now.toString(QStringLiteral("yyyy-MM-dd-HHmmss")) +
+                      QLatin1Char('.') + QString::fromLatin1(backupExtension));
     auto copying = save(outcome.copyOfBefore);
     co_await copying;
 

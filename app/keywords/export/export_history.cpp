@@ -17,7 +17,7 @@ QCoro::Task<KeywordExportData> withExportHistory(RowHistorySources sources, Keyw
     shared.volumeSource = volumeSourceFor(settings.leads, data.app.store);
     shared.difficultySource = difficultySourceFor(settings.leads, data.app.store);
     const bool formulaLeads = shared.volumeSource.kind == NumberLead::Kind::formula ||
-                              shared.difficultySource.kind == NumberLead::Kind::formula;
+        shared.difficultySource.kind == NumberLead::Kind::formula;
     const bool builtInLeads =
         shared.volumeSource.kind == NumberLead::Kind::ours && shared.difficultySource.kind == NumberLead::Kind::ours;
     const bool withRank = data.app.kind != EAppKind::idea;

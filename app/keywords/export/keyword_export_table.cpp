@@ -153,8 +153,7 @@ std::optional<qint64> sourceNumberOf(const KeywordRow &row, const ExtraNumberCol
     const auto found = row.numbersBySource.find(column.sourceId);
     if (found == row.numbersBySource.end())
         return std::nullopt;
-    const std::optional<int> value = volume ? found->second.volume : found->second.difficulty;
-    return value ? std::optional<qint64>(*value) : std::nullopt;
+    return volume ? found->second.volume : found->second.difficulty;
 }
 
 QString headWithSource(const ExportColumn &form, const QString &key, const std::optional<QString> &source)

@@ -23,10 +23,10 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 // The heads of our machine form that carry marks; with them a table is an export of ours.
-const QStringList exportMarkHeads = {QStringLiteral("keyword"), QStringLiteral("market"),
+const QStringList exportMarkHeads = {QStringLiteral("keyword"),  QStringLiteral("market"),
                                      QStringLiteral("favorite"), QStringLiteral("brand"),
-                                     QStringLiteral("hidden"),  QStringLiteral("note"),
-                                     QStringLiteral("meaning"), QStringLiteral("meaning_language")};
+                                     QStringLiteral("hidden"),   QStringLiteral("note"),
+                                     QStringLiteral("meaning"),  QStringLiteral("meaning_language")};
 
 QString headKey(const QString &cell)
 {
@@ -128,8 +128,8 @@ ParsedKeywordFile tableFile(std::vector<QStringList> lines)
                                       [&](const QString &head) { return keys.contains(head); });
         // Our export names the market itself; a country alone is the fallback.
         const qsizetype market = keys.indexOf(QStringLiteral("market"));
-        file.countryColumn = market >= 0 && file.fromExport ? std::optional<int>(int(market))
-                                                            : columnOf(file.heads, countryHeads());
+        file.countryColumn =
+            market >= 0 && file.fromExport ? std::optional<int>(int(market)) : columnOf(file.heads, countryHeads());
     } else if (first.size() >= 2 && countryOfCell(first[1])) {
         file.countryColumn = 1;
     }

@@ -104,8 +104,8 @@ QCoro::Task<ActionAnswer> keywordsImportAction(const ActionRegistry &registry, T
     const TrackedApp app = co_await registry.toolAppArg(args);
     KeywordImportPlan plan = importPlanOf(app, args, pathArg(args));
     const int skipped = plan.invalid + plan.noCountry +
-                        std::accumulate(plan.untracked.begin(), plan.untracked.end(), 0,
-                                        [](int sum, const auto &entry) { return sum + entry.second; });
+        std::accumulate(plan.untracked.begin(), plan.untracked.end(), 0,
+                        [](int sum, const auto &entry) { return sum + entry.second; });
     const auto services = registry.servicesHandle();
     auto importing = importKeywordPlan(services->resolve<KeywordsStore>(), app, std::move(plan));
     const KeywordImportOutcome outcome = co_await importing;
@@ -188,7 +188,9 @@ QCoro::Task<ActionAnswer> backupRestoreAction(const ActionRegistry &registry, To
     const RebuildOutcome rebuilt = co_await rebuilding;
     if (!rebuilt.services)
         throw OperationError(EActionFailure::failed, texts::currentTranslations().agent().notRestored(),
-                             rebuilt.failures.isEmpty() ? std::nullopt : std::optional<QString>(rebuilt.failures.join(QStringLiteral("; "))));
+                             rebuilt.failures.isEmpty()
+                                 ? std::nullopt
+                                 : std::optional<QString>(rebuilt.failures.join(QStringLiteral("; "))));
     ActionAnswer answer = ActionAnswer::object();
     answer["restored"] = countsJson(outcome.restored);
     answer["settings"] = outcome.settings;

@@ -7,12 +7,10 @@ namespace quorvel {
 // keywords_export, import_preview, keywords_import, backup_save, backup_restore.
 QCoro::Task<ActionAnswer> keywordsExportAction(const ActionRegistry &registry, ToolArgs args,
                                                ActionCallContext context);
-QCoro::Task<ActionAnswer> importPreviewAction(const ActionRegistry &registry, ToolArgs args,
-                                              ActionCallContext context);
+QCoro::Task<ActionAnswer> importPreviewAction(const ActionRegistry &registry, ToolArgs args, ActionCallContext context);
 QCoro::Task<ActionAnswer> keywordsImportAction(const ActionRegistry &registry, ToolArgs args,
                                                ActionCallContext context);
 QCoro::Task<ActionAnswer> backupSaveAction(const ActionRegistry &registry, ToolArgs args, ActionCallContext context);
-QCoro::Task<ActionAnswer> backupRestoreAction(const ActionRegistry &registry, ToolArgs args,
-                                              ActionCallContext context);
+QCoro::Task<ActionAnswer> backupRestoreAction(const ActionRegistry &registry, ToolArgs args, ActionCallContext context);
 
 } // namespace quorvel
