@@ -9,9 +9,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
+#include "tests/app/files/exchange/python_reader.h"
 #include "tests/support/await_task.h"
 #include "tests/support/test_support.h"
 
@@ -20,17 +20,7 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-// What python3 reads of an export: csv, openpyxl and json, as other programs read them.
-Json readByPython(const char *kind, const QString &path)
-{
-    QProcess python;
-    // The system interpreter: the Debian packages (openpyxl) are its modules.
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral(QUORVEL_TEST_SOURCE_DIR "/read_export.py"), QString::fromLatin1(kind), path});
-    EXPECT_TRUE(python.waitForFinished(int(test::scaledWaitLimit(std::chrono::seconds(60)).count())));
-    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    return Json::parse(python.readAllStandardOutput().toStdString());
-}
+using test::readByPython;
 
 KeywordRow keywordRow(const QString &phrase, const QString &market, int uid)
 {
@@ -59,8 +49,8 @@ KeywordExportData appData(EAppKind kind = EAppKind::mine)
     rival.id = QStringLiteral("999");
     rival.name = QStringLiteral("Rival");
     data.competitors = {rival};
-    data.extraColumns = {ExtraNumberColumn{QStringLiteral("astro"), QStringLiteral("Astro"), QStringLiteral("A"),
-                                           NumberKind::volume}};
+    data.extraColumns = {
+        ExtraNumberColumn{QStringLiteral("astro"), QStringLiteral("Astro"), QStringLiteral("A"), NumberKind::volume}};
     data.volumeLabel = QStringLiteral("Astro");
 
     KeywordRow scanned = keywordRow(QStringLiteral("say \"hi\", ok"), QStringLiteral("us"), 1);
@@ -80,7 +70,8 @@ KeywordExportData appData(EAppKind kind = EAppKind::mine)
     astro.source = QStringLiteral("astro");
     astro.volume = 1200;
     scanned.numbersBySource[QStringLiteral("astro")] = astro;
-    KeywordWithHistory first{scanned, {{QStringLiteral("2026-12-29"), 5, 38, 60}, {QStringLiteral("2026-12-30"), 3, 40, 61}}};
+    KeywordWithHistory first{scanned,
+                             {{QStringLiteral("2026-12-29"), 5, 38, 60}, {QStringLiteral("2026-12-30"), 3, 40, 61}}};
 
     KeywordRow formula = keywordRow(QStringLiteral("=1+1"), QStringLiteral("de"), 2);
     formula.keyword.brand = true;
@@ -107,8 +98,14 @@ std::vector<std::string> cellTexts(const Json &row)
 class KeywordExport : public ::testing::Test
 {
 protected:
-    void SetUp() override { test::awaitTask(texts::TranslationSettings::instance().setAppLanguage(texts::AppLocale::en)); }
-    void TearDown() override { test::awaitTask(texts::TranslationSettings::instance().setAppLanguage(texts::AppLocale::en)); }
+    void SetUp() override
+    {
+        test::awaitTask(texts::TranslationSettings::instance().setAppLanguage(texts::AppLocale::en));
+    }
+    void TearDown() override
+    {
+        test::awaitTask(texts::TranslationSettings::instance().setAppLanguage(texts::AppLocale::en));
+    }
     QTemporaryDir m_dir;
 };
 
@@ -125,16 +122,38 @@ TEST_F(KeywordExport, CsvZipHoldsTheMachineFormAsOtherProgramsReadIt)
     }
     const Json &keywords = files.at("keywords.csv").at("rows");
     // Heads are the identifiers; the volume a named source leads is still "volume".
-    EXPECT_EQ(cellTexts(keywords.at(0)),
-              (std::vector<std::string>{"keyword", "market", "country", "store", "rank", "rank_before", "change",
-                                        "move", "volume", "difficulty", "verdict", "listing", "favorite", "brand",
-                                        "proof", "hidden", "note", "meaning", "meaning_language", "added", "scanned",
-                                        "results", "rival:999", "volume:astro"}));
+    EXPECT_EQ(
+        cellTexts(keywords.at(0)),
+        (std::vector<std::string>{"keyword",          "market", "country", "store",      "rank",      "rank_before",
+                                  "change",           "move",   "volume",  "difficulty", "verdict",   "listing",
+                                  "favorite",         "brand",  "proof",   "hidden",     "note",      "meaning",
+                                  "meaning_language", "added",  "scanned", "results",    "rival:999", "volume:astro"}));
     ASSERT_EQ(keywords.size(), 4u);
     EXPECT_EQ(cellTexts(keywords.at(1)),
-              (std::vector<std::string>{"say \"hi\", ok", "us", "us", "appStore", "3", "5", "2", "up", "40", "61",
-                                        "push", "none", "true", "false", "confirmed", "false", "line one\nline two",
-                                        "greeting", "en", "2026-11-02", "2026-12-30", "50", "2", "1200"}));
+              (std::vector<std::string>{"say \"hi\", ok",
+                                        "us",
+                                        "us",
+                                        "appStore",
+                                        "3",
+                                        "5",
+                                        "2",
+                                        "up",
+                                        "40",
+                                        "61",
+                                        "push",
+                                        "none",
+                                        "true",
+                                        "false",
+                                        "confirmed",
+                                        "false",
+                                        "line one\nline two",
+                                        "greeting",
+                                        "en",
+                                        "2026-11-02",
+                                        "2026-12-30",
+                                        "50",
+                                        "2",
+                                        "1200"}));
     // A phrase a spreadsheet would run keeps its guard; values stay untranslated.
     EXPECT_EQ(keywords.at(2).at(0), "'=1+1");
     EXPECT_EQ(keywords.at(2).at(1), "de");

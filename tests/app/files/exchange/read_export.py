@@ -5,6 +5,7 @@
   read_export.py csv FILE      the one CSV file
   read_export.py xlsx FILE     every sheet: name, frozen cell, filter, cells with their types
   read_export.py json FILE     the document
+  read_export.py dump FILE     every table of the database file: its rows in order
 """
 import csv
 import datetime
@@ -55,6 +56,14 @@ def main():
                 "rows": [[typed(cell.value) for cell in row] for row in sheet.iter_rows()],
                 "formulas": sum(1 for row in sheet.iter_rows() for cell in row if cell.data_type == "f"),
             })
+    elif kind == "dump":
+        import sqlite3
+        db = sqlite3.connect("file:" + path + "?mode=ro", uri=True)
+        tables = [r[0] for r in db.execute("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                           "AND name NOT LIKE 'sqlite_%' ORDER BY name")]
+        out = {t: sorted(repr(row) for row in db.execute('SELECT * FROM "%s"' % t.replace('"', '""')))
+               for t in tables}
+        out["@integrity"] = db.execute("PRAGMA integrity_check").fetchone()[0]
     else:
         with open(path, encoding="utf-8") as f:
             out = json.load(f)
