@@ -133,6 +133,8 @@ ParsedKeywordFile tableFile(std::vector<QStringList> lines)
     } else if (first.size() >= 2 && countryOfCell(first[1])) {
         file.countryColumn = 1;
     }
+    if (lines.empty())
+        throw KeywordFileException(EKeywordFileTrouble::empty);
     file.lines = std::move(lines);
     return file;
 }

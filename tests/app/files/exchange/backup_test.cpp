@@ -111,7 +111,9 @@ TEST(Backup, TheHeavyUserComesBackRowForRowInAFreshHome)
         EXPECT_TRUE(outcome.leftOut.isEmpty());
         EXPECT_EQ(fresh.settings().current().look, withSettings ? ELook::plain : defaultSettings().look);
         for (const auto &[table, count] : header.at("counts").items())
-            EXPECT_EQ(outcome.restored.count(QString::fromStdString(table)) ? outcome.restored.at(QString::fromStdString(table)) : 0,
+            EXPECT_EQ(outcome.restored.count(QString::fromStdString(table))
+                          ? outcome.restored.at(QString::fromStdString(table))
+                          : 0,
                       count.get<qint64>())
                 << table;
         // The copy of before holds the fresh home's empty data and reads back.
@@ -172,7 +174,8 @@ TEST(Backup, ABackupThatDoesNotReadChangesNothing)
                  !QDir(BackupService::copiesFolder()).entryList(QDir::Files).isEmpty());
     const Json after = kept.dump();
     EXPECT_EQ(after.at("@integrity"), "ok");
-    EXPECT_EQ(after.at("d_b_keyword_items").size(), readBackupBytes(bytes).header.at("counts").at("d_b_keyword_items").get<size_t>());
+    EXPECT_EQ(after.at("d_b_keyword_items").size(),
+              readBackupBytes(bytes).header.at("counts").at("d_b_keyword_items").get<size_t>());
 }
 
 TEST(Backup, RowsOfTablesItDoesNotKnowAreCountedAndLeftOut)
@@ -184,10 +187,14 @@ TEST(Backup, RowsOfTablesItDoesNotKnowAreCountedAndLeftOut)
                                       {QStringLiteral("x\"; DROP TABLE d_b_app_items; --"), 1}},
                                      0, QDateTime::currentDateTimeUtc(), false);
     QByteArray bytes = QByteArray::fromStdString(header.dump()) + '\n';
-    bytes += R"({"t":"d_b_folder_items","r":{"id":"f1","name":"Work","order":0,"folded":false,"unknownColumn":"x"}})" "\n";
-    bytes += R"({"t":"d_b_future_items","r":{"id":"1"}})" "\n";
-    bytes += R"({"t":"d_b_future_items","r":{"id":"2"}})" "\n";
-    bytes += R"({"t":"x\"; DROP TABLE d_b_app_items; --","r":{"id":"3"}})" "\n";
+    bytes += R"({"t":"d_b_folder_items","r":{"id":"f1","name":"Work","order":0,"folded":false,"unknownColumn":"x"}})"
+             "\n";
+    bytes += R"({"t":"d_b_future_items","r":{"id":"1"}})"
+             "\n";
+    bytes += R"({"t":"d_b_future_items","r":{"id":"2"}})"
+             "\n";
+    bytes += R"({"t":"x\"; DROP TABLE d_b_app_items; --","r":{"id":"3"}})"
+             "\n";
     const QString path = outside.filePath(QStringLiteral("odd.quorvel-backup"));
     writeFile(path, bytes);
     const RestoreOutcome outcome = awaitTask(home.backups().restore(path, true));
@@ -210,6 +217,5 @@ TEST(Backup, AStoppedSaveLeavesNoFileAndTheOlderOneAsItWas)
     EXPECT_THROW(awaitTask(heavy.backups().save(path, [] { return true; })), ExportCancelled);
     EXPECT_EQ(fileBytes(path), "older");
     EXPECT_EQ(QDir(outside.path()).entryList(QDir::Files), QStringList{QStringLiteral("kept.quorvel-backup")});
-    EXPECT_THROW(awaitTask(heavy.backups().save(QStringLiteral("/proc/quorvel/none.quorvel-backup"))),
-                 FileSystemError);
+    EXPECT_THROW(awaitTask(heavy.backups().save(QStringLiteral("/proc/quorvel/none.quorvel-backup"))), FileSystemError);
 }
