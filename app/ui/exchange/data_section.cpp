@@ -33,7 +33,7 @@ using Json = nlohmann::ordered_json;
 QString backupFilter(const texts::Translations &texts)
 {
     return texts.settings().data().backupType() + QStringLiteral(" (*.") + QString::fromLatin1(backupExtension) +
-           QLatin1Char(')');
+        QLatin1Char(')');
 }
 
 qint64 countIn(const Json &header, const char *table)
@@ -70,8 +70,8 @@ void tellFailure(NoticeService &notices, const texts::Translations &texts, std::
     try {
         std::rethrow_exception(failure);
     } catch (const BackupFormatException &error) {
-        notices.showErrorNotice(troubleText(texts, error.kind()) + QLatin1Char(' ') + texts.settings().data().unchanged(),
-                                true);
+        notices.showErrorNotice(
+            troubleText(texts, error.kind()) + QLatin1Char(' ') + texts.settings().data().unchanged(), true);
     } catch (const FileSystemError &error) {
         notices.showErrorNotice(error.message() + QStringLiteral(": ") + error.path(), true);
     } catch (const ExportCancelled &) {
@@ -101,11 +101,11 @@ QCoro::Task<void> saveBackup(QPointer<QWidget> screen, ServiceContainer *service
         auto saving = backups.save(*path);
         const QString written = co_await saving;
         const Json header = readBackupFile(written).header;
-        notices->showSuccessNotice(texts.settings().data().saved(
-                                       {countIn(header, "d_b_app_items") - header.value("ideas", qint64(0)),
-                                        header.value("ideas", qint64(0)), countIn(header, "d_b_keyword_items"),
-                                        countIn(header, "d_b_snapshot_items")}),
-                                   true);
+        notices->showSuccessNotice(
+            texts.settings().data().saved({countIn(header, "d_b_app_items") - header.value("ideas", qint64(0)),
+                                           header.value("ideas", qint64(0)), countIn(header, "d_b_keyword_items"),
+                                           countIn(header, "d_b_snapshot_items")}),
+            true);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -121,12 +121,11 @@ QCoro::Task<std::optional<bool>> confirmRestore(QWidget *screen, const Json &hea
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
-    auto *summary = new QLabel(data.confirmBody({createdDate(header),
-                                                 countIn(header, "d_b_app_items") - header.value("ideas", qint64(0)),
-                                                 header.value("ideas", qint64(0)),
-                                                 countIn(header, "d_b_keyword_items"),
-                                                 countIn(header, "d_b_snapshot_items")}),
-                               body);
+    auto *summary = new QLabel(
+        data.confirmBody({createdDate(header), countIn(header, "d_b_app_items") - header.value("ideas", qint64(0)),
+                          header.value("ideas", qint64(0)), countIn(header, "d_b_keyword_items"),
+                          countIn(header, "d_b_snapshot_items")}),
+        body);
     summary->setWordWrap(true);
     summary->setObjectName(QStringLiteral("restoreSummary"));
     column->addWidget(summary);
@@ -202,16 +201,14 @@ QCoro::Task<void> restoreBackup(QPointer<QWidget> screen, ServiceContainer *serv
     for (auto it = outcome.leftOut.cbegin(); it != outcome.leftOut.cend(); ++it)
         leftOut += it.value();
     const QString leftOutText = leftOut > 0 ? texts.settings().data().leftOut({qint64(leftOut)}) : QString();
-    options.onReady = [restoredText, leftOutText](ServiceContainer &fresh) -> QCoro::Task<void> {
-        if (auto *freshNotices = fresh.find<NoticeService>()) {
-            freshNotices->showSuccessNotice(restoredText, true);
-            if (!leftOutText.isEmpty())
-                freshNotices->showNotice(leftOutText, true);
-        }
-        co_return;
-    };
     auto rebuilding = rebuildServices(std::move(options));
-    co_await rebuilding;
+    const RebuildOutcome rebuilt = co_await rebuilding;
+    // Told by the new services, once they are published and their screens show notices.
+    if (NoticeService *fresh = rebuilt.services ? rebuilt.services->find<NoticeService>() : nullptr) {
+        fresh->showSuccessNotice(restoredText, true);
+        if (!leftOutText.isEmpty())
+            fresh->showNotice(leftOutText, true);
+    }
 }
 
 QWidget *actionButton(const QString &text, const QString &name, std::function<void()> action)
@@ -231,19 +228,20 @@ SettingsSection dataSettingsSection(const SettingsPageContext &context)
     QPointer<QWidget> screen = context.screen;
     SettingsGroup group;
     group.foot = data.foot();
-    group.entries.push_back(settingsEntryOf(QStringLiteral("data.backup"), data.backup(), data.backupNote(),
-                                            [services, screen, text = data.save()] {
-                                                return actionButton(text, QStringLiteral("saveBackup"), [services, screen] {
-                                                    if (services && !services->isDisposed())
-                                                        saveBackup(screen, services);
-                                                });
-                                            }));
+    group.entries.push_back(settingsEntryOf(
+        QStringLiteral("data.backup"), data.backup(), data.backupNote(), [services, screen, text = data.save()] {
+            return actionButton(text, QStringLiteral("saveBackup"), [services, screen] {
+                if (services && !services->isDisposed())
+                    saveBackup(screen, services);
+            });
+        }));
     group.entries.push_back(settingsEntryOf(QStringLiteral("data.restore"), data.restore(), data.restoreNote(),
                                             [services, screen, text = data.restoreAction()] {
-                                                return actionButton(text, QStringLiteral("restoreBackup"), [services, screen] {
-                                                    if (services && !services->isDisposed())
-                                                        restoreBackup(screen, services);
-                                                });
+                                                return actionButton(text, QStringLiteral("restoreBackup"),
+                                                                    [services, screen] {
+                                                                        if (services && !services->isDisposed())
+                                                                            restoreBackup(screen, services);
+                                                                    });
                                             }));
     SettingsSection section;
     section.id = ESettingsSection::data;

@@ -136,8 +136,8 @@ KeywordExportBody::KeywordExportBody(const KeywordExportRequest &request, QWidge
                                  int(ExportRows::picked), this));
     column->addWidget(option(texts.shown({qint64(request.shown.size())}), QStringLiteral("rowsShown"), m_rows,
                              int(ExportRows::shown), this));
-    column->addWidget(option(texts.all({qint64(request.all.size())}), QStringLiteral("rowsAll"), m_rows,
-                             int(ExportRows::all), this));
+    column->addWidget(
+        option(texts.all({qint64(request.all.size())}), QStringLiteral("rowsAll"), m_rows, int(ExportRows::all), this));
     column->addWidget(note(texts.allNote(), this));
     choose(request.picked.empty() ? ExportRows::shown : ExportRows::picked);
 
@@ -267,7 +267,8 @@ QCoro::Task<void> openKeywordExportDialog(QWidget *context, KeywordExportRequest
         if (withHistory) {
             std::optional<QString> firstDay;
             if (days.isValid()) {
-                const AppSettings settings = services.history.settings ? services.history.settings() : defaultSettings();
+                const AppSettings settings =
+                    services.history.settings ? services.history.settings() : defaultSettings();
                 firstDay = dayMinusDays(dayKey(settings, appClock().now()), days.toInt());
             }
             auto reading = withExportHistory(services.history, std::move(data), request.marketScales, firstDay,

@@ -89,9 +89,9 @@ KeywordImportBody::KeywordImportBody(TrackedApp app, ParsedKeywordFile file, QSt
         countryEntries.append(menuChoice(columnName(i), QVariant(i)));
     }
     column->addWidget(new QLabel(texts.phrasesColumn(), this));
-    m_phrases = new DropdownPill(columnName(m_file.phraseColumn), QVariant(m_file.phraseColumn), phraseEntries,
-                                 [this](const QVariant &value) { setPhraseColumn(value.toInt()); },
-                                 texts.columnHint(), 260, this);
+    m_phrases = new DropdownPill(
+        columnName(m_file.phraseColumn), QVariant(m_file.phraseColumn), phraseEntries,
+        [this](const QVariant &value) { setPhraseColumn(value.toInt()); }, texts.columnHint(), 260, this);
     m_phrases->setObjectName(QStringLiteral("phrasesColumn"));
     column->addWidget(m_phrases, 0, Qt::AlignLeft);
     column->addWidget(new QLabel(texts.countriesColumn(), this));
@@ -129,8 +129,8 @@ QString KeywordImportBody::columnName(int column) const
         return m_file.heads[column].trimmed();
     // A table without heads: the first line's cell names its column.
     const QString first = m_file.lines.empty() || column >= m_file.lines.front().size()
-                              ? QString()
-                              : m_file.lines.front()[column].left(40);
+        ? QString()
+        : m_file.lines.front()[column].left(40);
     return QStringLiteral("%1 · %2").arg(column + 1).arg(first);
 }
 
@@ -247,8 +247,8 @@ QCoro::Task<void> importKeywordsFromFile(QWidget *context, TrackedApp app, Keywo
         co_return;
     QPointer<QWidget> shown = context;
     const auto &texts = texts::currentTranslations().exchange().import();
-    const std::optional<QString> path =
-        co_await services.files->pickOpenFile(context, texts.title(), texts.types() + QStringLiteral(" (*.csv *.tsv *.txt *.json)"));
+    const std::optional<QString> path = co_await services.files->pickOpenFile(
+        context, texts.title(), texts.types() + QStringLiteral(" (*.csv *.tsv *.txt *.json)"));
     if (!path || !shown)
         co_return;
     std::optional<ParsedKeywordFile> parsed;
