@@ -109,8 +109,8 @@ TEST_F(KeywordFiles, TablesOfEveryKindGoWhereTheirCountriesSay)
 TEST_F(KeywordFiles, FilesItCannotUseSayWhy)
 {
     const std::vector<std::pair<const char *, EKeywordFileTrouble>> cases = {
-        {"cp1251.csv", EKeywordFileTrouble::encoding}, {"nul.csv", EKeywordFileTrouble::encoding},
-        {"book.xlsx", EKeywordFileTrouble::encoding},  {"empty.csv", EKeywordFileTrouble::empty},
+        {"cp1251.csv", EKeywordFileTrouble::encoding},   {"nul.csv", EKeywordFileTrouble::encoding},
+        {"book.xlsx", EKeywordFileTrouble::encoding},    {"empty.csv", EKeywordFileTrouble::empty},
         {"header_only.csv", EKeywordFileTrouble::empty}, {"other.json", EKeywordFileTrouble::json},
         {"newer.json", EKeywordFileTrouble::json},
     };
@@ -193,8 +193,9 @@ TEST(KeywordImportRoundTrip, AnExportImportsBackToTheSameRows)
         for (const TrackedKeyword &keyword : keywords)
             uids << keyword.uid;
         awaitTask(store.deleteKeywords(appId, uids));
-        ASSERT_EQ(sqliteShell(LocalDatabase::defaultFilePath(), QStringLiteral("SELECT COUNT(*) FROM d_b_keyword_items")),
-                  QStringLiteral("0"));
+        ASSERT_EQ(
+            sqliteShell(LocalDatabase::defaultFilePath(), QStringLiteral("SELECT COUNT(*) FROM d_b_keyword_items")),
+            QStringLiteral("0"));
 
         const ParsedKeywordFile parsed = parseKeywordBytes(bytes);
         EXPECT_TRUE(parsed.fromExport);
