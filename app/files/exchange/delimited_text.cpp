@@ -1,5 +1,7 @@
 #include "app/files/exchange/delimited_text.h"
 
+#include <algorithm>
+
 namespace quorvel {
 
 namespace {
@@ -21,19 +23,15 @@ QString plainCellText(const SheetValue &value)
     return {};
 }
 
-void appendLine(QString &out, const QStringList &cells, QChar separator)
-{
-    out += cells.join(separator);
-    out += QStringLiteral("\r\n");
-}
-
 } // namespace
 
 QString delimitedCellText(const SheetValue &value, QChar separator)
 {
     QString text = plainCellText(value);
-    if (text.contains(separator) || text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\n')) ||
-        text.contains(QLatin1Char('\r')))
+    const bool quoted = std::any_of(text.cbegin(), text.cend(), [separator](QChar c) {
+        return c == separator || c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+    });
+    if (quoted)
         return QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
     return text;
 }
@@ -41,16 +39,19 @@ QString delimitedCellText(const SheetValue &value, QChar separator)
 QString delimitedTableText(const SheetTable &table, QChar separator)
 {
     QString out;
-    QStringList cells;
-    for (const QString &head : table.heads)
-        cells << delimitedCellText(head, separator);
-    appendLine(out, cells, separator);
-    for (const auto &row : table.rows) {
-        cells.clear();
-        for (const SheetValue &value : row)
-            cells << delimitedCellText(value, separator);
-        appendLine(out, cells, separator);
-    }
+    const auto appendLine = [&out, separator](const auto &cells) {
+        bool first = true;
+        for (const auto &cell : cells) {
+            if (!first)
+                out += separator;
+            first = false;
+            out += delimitedCellText(cell, separator);
+        }
+        out += QLatin1String("\r\n");
+    };
+    appendLine(table.heads);
+    for (const auto &row : table.rows)
+        appendLine(row);
     return out;
 }
 

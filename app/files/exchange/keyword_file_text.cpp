@@ -135,8 +135,17 @@ std::vector<QStringList> delimitedTableLines(const QString &text, QChar separato
             i += (c == QLatin1Char('\r') && i + 1 < size && text[i + 1] == QLatin1Char('\n')) ? 2 : 1;
             continue;
         }
-        cell += c;
-        ++i;
+        // The plain run up to the next separator, quote or line end, taken at once.
+        qsizetype end = i + 1;
+        while (end < size) {
+            const QChar next = text[end];
+            if ((!separator.isNull() && next == separator) || next == QLatin1Char('\r') || next == QLatin1Char('\n') ||
+                next == QLatin1Char('"'))
+                break;
+            ++end;
+        }
+        cell += QStringView(text).sliced(i, end - i);
+        i = end;
     }
     if (!cell.isEmpty() || !cells.isEmpty())
         endLine();
