@@ -1,5 +1,7 @@
 #include "app/ui/exchange/data_section.h"
 
+#include "app/ui/exchange/restore_confirm_dialog.h"
+
 #include "app/core/db/local_database.h"
 #include "app/core/services/service_container.h"
 #include "app/core/services/service_rebuild.h"
@@ -12,12 +14,10 @@
 #include "app/texts/translations.h"
 #include "app/ui/controls/app_dialog.h"
 #include "app/ui/controls/pill_button.h"
-#include "app/ui/controls/toggle_switch.h"
 #include "app/ui/settings_page/file_chooser_service.h"
 #include "app/ui/settings_page/settings_entry_row.h"
 
 #include <QDir>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
@@ -113,45 +113,16 @@ QCoro::Task<void> saveBackup(QPointer<QWidget> screen, ServiceContainer *service
         tellFailure(*notices, texts, failure);
 }
 
-// The question before a restore: what the copy holds, and whether its settings come too.
-QCoro::Task<std::optional<bool>> confirmRestore(QWidget *screen, const Json &header)
+RestoreQuestion questionOf(const Json &header)
 {
-    const texts::Translations &texts = texts::currentTranslations();
-    const auto &data = texts.settings().data();
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto *summary = new QLabel(
-        data.confirmBody({createdDate(header), countIn(header, "d_b_app_items") - header.value("ideas", qint64(0)),
-                          header.value("ideas", qint64(0)), countIn(header, "d_b_keyword_items"),
-                          countIn(header, "d_b_snapshot_items")}),
-        body);
-    summary->setWordWrap(true);
-    summary->setObjectName(QStringLiteral("restoreSummary"));
-    column->addWidget(summary);
-    auto withSettings = std::make_shared<bool>(false);
-    if (header.value("settings", false)) {
-        auto *row = new QHBoxLayout;
-        auto *toggle = new ToggleSwitch(false, [withSettings, body](bool on) {
-            *withSettings = on;
-            if (auto *shown = body->findChild<ToggleSwitch *>(QStringLiteral("restoreSettings")))
-                shown->setValue(on);
-        });
-        toggle->setObjectName(QStringLiteral("restoreSettings"));
-        row->addWidget(toggle);
-        auto *label = new QLabel(data.withSettings(), body);
-        row->addWidget(label);
-        row->addStretch();
-        column->addLayout(row);
-        auto *note = new QLabel(data.withSettingsNote(), body);
-        note->setWordWrap(true);
-        column->addWidget(note);
-    }
-    ConfirmRequestLabels labels{data.confirmTitle(), data.replace(), texts.common().cancel(), 460};
-    const bool confirmed = co_await askToConfirm(screen, body, std::move(labels));
-    if (!confirmed)
-        co_return std::nullopt;
-    co_return *withSettings;
+    RestoreQuestion question;
+    question.date = createdDate(header);
+    question.ideas = header.value("ideas", qint64(0));
+    question.apps = countIn(header, "d_b_app_items") - question.ideas;
+    question.keywords = countIn(header, "d_b_keyword_items");
+    question.answers = countIn(header, "d_b_snapshot_items");
+    question.hasSettings = header.value("settings", false);
+    return question;
 }
 
 QCoro::Task<void> restoreBackup(QPointer<QWidget> screen, ServiceContainer *services)
@@ -178,7 +149,7 @@ QCoro::Task<void> restoreBackup(QPointer<QWidget> screen, ServiceContainer *serv
         tellFailure(*notices, texts, failure);
         co_return;
     }
-    const std::optional<bool> withSettings = co_await confirmRestore(screen, header);
+    const std::optional<bool> withSettings = co_await askRestoreConfirmation(screen, questionOf(header));
     if (!withSettings || services->isDisposed())
         co_return;
     BackupService backups(services->resolve<LocalDatabase>(), services->resolve<SettingsStore>());

@@ -170,8 +170,9 @@ TEST(ImportDialog, TextItCannotUseIsToldAndOpensNothing)
         ASSERT_TRUE(f.spinUntil([&] { return *done; }));
         ASSERT_EQ(f.shown.size(), 1u);
         EXPECT_EQ(f.shown[0].kind, NoticeKind::plain);
-        EXPECT_EQ(f.shown[0].text, text.isEmpty() ? "There is nothing to import in the file."
-                                                  : "This JSON is neither an export of this app nor a list of phrases.");
+        EXPECT_EQ(f.shown[0].text,
+                  text.isEmpty() ? "There is nothing to import in the file."
+                                 : "This JSON is neither an export of this app nor a list of phrases.");
         EXPECT_EQ(DialogLayer::openIn(f.window.widget()), nullptr);
     }
 }
