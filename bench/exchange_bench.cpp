@@ -11,7 +11,10 @@
 // (e) the parse of a 100,000-line CSV beside python3's csv reading it (goal: within 2x;
 //     python's start is in its time);
 // and the heap growth (mallinfo2) of the workbook export against the workbook's size
-// (goal: under 2x). --seed_days=N and --seed_phrases=N change the sizes.
+// (goal: under 2x). --seed_days=N and --seed_phrases=N change the sizes. By default the
+// year of the heavy user with 150 phrases a market (750 keywords, 270,000 searches): the full
+// 1,500 make a 6 GB file, and the copies beside it would need five times that room on disk.
+// Every file but the seeded one is removed at the end.
 #include "app/core/db/local_database.h"
 #include "app/core/development/heavy_user_seed.h"
 #include "app/core/db/keyword_stores.h"
@@ -50,14 +53,29 @@ namespace {
 
 seed::HeavyUserSizes sizes;
 
+QString sizeKey()
+{
+    return QStringLiteral("%1x%2x%3").arg(sizes.phrases).arg(sizes.markets.size()).arg(sizes.days);
+}
+
+// A file of this run beside the program, named for the sizes.
 QString benchFile(const QString &name)
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("exchange_bench-") + name);
+    return QDir(QCoreApplication::applicationDirPath())
+        .filePath(QStringLiteral("exchange_bench-") + sizeKey() + QLatin1Char('-') + name);
 }
 
 QString databasePath()
 {
-    return benchFile(QStringLiteral("%1x%2x%3.sqlite").arg(sizes.phrases).arg(sizes.markets.size()).arg(sizes.days));
+    return benchFile(QStringLiteral("seed.sqlite"));
+}
+
+void removeRunFiles()
+{
+    QDir folder(QCoreApplication::applicationDirPath());
+    for (const QString &name : folder.entryList({QStringLiteral("exchange_bench-") + sizeKey() + QStringLiteral("-*")}))
+        if (folder.filePath(name) != databasePath())
+            folder.remove(name);
 }
 
 LocalDatabase &database()
@@ -199,8 +217,9 @@ void BM_CsvZipQTextStream(benchmark::State &state)
         archive::ZipArchive zip;
         for (const SheetTable *sheet : {&table.keywords, &table.history}) {
             const QByteArray bytes = streamedCsv(*sheet);
-            zip.put(archive::ZipEntry::fromBytes((sheet->name + QStringLiteral(".csv")).toStdString(),
-                                                 archive::ByteBlock::owned(archive::ByteList(bytes.begin(), bytes.end()))));
+            zip.put(
+                archive::ZipEntry::fromBytes((sheet->name + QStringLiteral(".csv")).toStdString(),
+                                             archive::ByteBlock::owned(archive::ByteList(bytes.begin(), bytes.end()))));
         }
         const archive::ByteBlock written = archive::writeZipArchive(zip);
         QFile file(path);
@@ -362,6 +381,7 @@ bool takeSize(char *argument, const char *name, int &into)
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
+    sizes.phrases = 150;
     int kept = 1;
     for (int i = 1; i < argc; ++i)
         if (!takeSize(argv[i], "--seed_days=", sizes.days) && !takeSize(argv[i], "--seed_phrases=", sizes.phrases))
@@ -374,13 +394,13 @@ int main(int argc, char **argv)
     machineTable();
     importFile();
     printExportHeap();
-    return bench::runPairs(argc, argv,
-                           {
-                               {"workbook export", "BM_XlsxOurs", "BM_XlsxLibxlsxwriter", bench::Ratio::Time},
-                               {"CSV ZIP export", "BM_CsvZipOurs", "BM_CsvZipQTextStream", bench::Ratio::Time},
-                               {"backup save", "BM_BackupOurs", "BM_BackupSqliteCopy", bench::Ratio::Time},
-                               {"restore", "BM_RestoreOurs", "BM_RestoreSqliteDump", bench::Ratio::Time},
-                               {"import parse, 100,000 lines", "BM_ImportParseOurs", "BM_ImportParsePythonCsv",
-                                bench::Ratio::Time},
-                           });
+    return bench::runPairs(
+        argc, argv,
+        {
+            {"workbook export", "BM_XlsxOurs", "BM_XlsxLibxlsxwriter", bench::Ratio::Time},
+            {"CSV ZIP export", "BM_CsvZipOurs", "BM_CsvZipQTextStream", bench::Ratio::Time},
+            {"backup save", "BM_BackupOurs", "BM_BackupSqliteCopy", bench::Ratio::Time},
+            {"restore", "BM_RestoreOurs", "BM_RestoreSqliteDump", bench::Ratio::Time},
+            {"import parse, 100,000 lines", "BM_ImportParseOurs", "BM_ImportParsePythonCsv", bench::Ratio::Time},
+        });
 }
