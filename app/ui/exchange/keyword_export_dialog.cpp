@@ -15,6 +15,7 @@
 #include "app/ui/controls/dropdown_pill.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/controls/toggle_switch.h"
+#include "app/ui/core/app_fonts.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/settings_page/file_chooser_service.h"
 
@@ -43,9 +44,7 @@ const QList<int> periodChoices = {7, 30, 90, 365};
 QLabel *heading(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
+    label->setFont(LogicalFont(13, 600).font());
     return label;
 }
 
@@ -124,6 +123,7 @@ KeywordExportBody::KeywordExportBody(const KeywordExportRequest &request, QWidge
     , m_rows(new QButtonGroup(this))
     , m_formats(new QButtonGroup(this))
 {
+    setFont(LogicalFont(13, 400).font()); // the children take it
     const auto &texts = texts::currentTranslations().exchange().export_();
     const bool idea = request.app.kind == EAppKind::idea;
     auto *column = new QVBoxLayout(this);
@@ -219,7 +219,7 @@ QCoro::Task<void> openKeywordExportDialog(QWidget *context, KeywordExportRequest
         co_return;
     const auto &texts = texts::currentTranslations();
     auto *body = new KeywordExportBody(request);
-    auto *dialog = new AppDialog(texts.exchange().export_().title(), body, 480, 640);
+    auto *dialog = new AppDialog(texts.exchange().export_().title(), body, 480, 720);
     auto *layer = new DialogLayer(context, dialog);
     auto *cancel = new PillButton(texts.common().cancel(), [layer] { layer->finish(std::nullopt); });
     cancel->setObjectName(QStringLiteral("cancelButton"));

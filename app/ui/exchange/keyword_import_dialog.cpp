@@ -8,6 +8,7 @@
 #include "app/ui/controls/app_dialog.h"
 #include "app/ui/controls/dropdown_pill.h"
 #include "app/ui/controls/pill_button.h"
+#include "app/ui/core/app_fonts.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/keywords/market_check_list.h"
 #include "app/ui/settings_page/file_chooser_service.h"
@@ -68,6 +69,7 @@ KeywordImportBody::KeywordImportBody(TrackedApp app, ParsedKeywordFile file, QSt
     , m_file(std::move(file))
     , m_summary(new QLabel(this))
 {
+    setFont(LogicalFont(13, 400).font()); // the children take it
     const auto &texts = texts::currentTranslations().exchange().import();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

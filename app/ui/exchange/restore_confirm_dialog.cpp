@@ -3,6 +3,7 @@
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "app/ui/controls/app_dialog.h"
+#include "app/ui/core/app_fonts.h"
 #include "app/ui/core/theme_scope.h"
 
 #include <QCheckBox>
@@ -26,6 +27,7 @@ QCoro::Task<std::optional<bool>> askRestoreConfirmation(QWidget *context, Restor
     const texts::Translations &texts = texts::currentTranslations();
     const auto &data = texts.settings().data();
     auto *body = new QWidget;
+    body->setFont(LogicalFont(13, 400).font()); // the children take it
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
