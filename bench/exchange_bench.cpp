@@ -73,9 +73,10 @@ QString databasePath()
 void removeRunFiles()
 {
     QDir folder(QCoreApplication::applicationDirPath());
-    for (const QString &name : folder.entryList({QStringLiteral("exchange_bench-") + sizeKey() + QStringLiteral("-*")}))
-        if (folder.filePath(name) != databasePath())
-            folder.remove(name);
+    const QStringList filters{QStringLiteral("exchange_bench-") + sizeKey() + QStringLiteral("-*")};
+    for (const QString &name : folder.entryList(filters, QDir::Files))
+        if (folder.filePath(name) != databasePath() && !folder.remove(name))
+            std::fprintf(stderr, "not removed: %s\n", qPrintable(name));
 }
 
 LocalDatabase &database()
@@ -394,7 +395,7 @@ int main(int argc, char **argv)
     machineTable();
     importFile();
     printExportHeap();
-    return bench::runPairs(
+    const int code = bench::runPairs(
         argc, argv,
         {
             {"workbook export", "BM_XlsxOurs", "BM_XlsxLibxlsxwriter", bench::Ratio::Time},
@@ -403,4 +404,6 @@ int main(int argc, char **argv)
             {"restore", "BM_RestoreOurs", "BM_RestoreSqliteDump", bench::Ratio::Time},
             {"import parse, 100,000 lines", "BM_ImportParseOurs", "BM_ImportParsePythonCsv", bench::Ratio::Time},
         });
+    removeRunFiles();
+    return code;
 }
