@@ -6,6 +6,26 @@ namespace quorvel {
 
 namespace {
 
+// "yyyy-MM-dd" of a day from year 1 to 9999, written digit by digit: the exports write one
+// for every day of every keyword.
+QString isoDayText(const QDate &day)
+{
+    const int year = day.year();
+    if (!day.isValid() || year < 1 || year > 9999)
+        return day.toString(Qt::ISODate);
+    const char16_t digits[10] = {char16_t(u'0' + year / 1000),
+                                 char16_t(u'0' + year / 100 % 10),
+                                 char16_t(u'0' + year / 10 % 10),
+                                 char16_t(u'0' + year % 10),
+                                 u'-',
+                                 char16_t(u'0' + day.month() / 10),
+                                 char16_t(u'0' + day.month() % 10),
+                                 u'-',
+                                 char16_t(u'0' + day.day() / 10),
+                                 char16_t(u'0' + day.day() % 10)};
+    return QString(reinterpret_cast<const QChar *>(digits), 10);
+}
+
 QString plainCellText(const SheetValue &value)
 {
     if (const auto *text = std::get_if<QString>(&value)) {
@@ -19,7 +39,7 @@ QString plainCellText(const SheetValue &value)
     if (const auto *real = std::get_if<double>(&value))
         return QString::number(*real, 'g', 15);
     if (const auto *day = std::get_if<QDate>(&value))
-        return day->toString(Qt::ISODate);
+        return isoDayText(*day);
     return {};
 }
 

@@ -270,11 +270,17 @@ SheetTable historySheet(const KeywordExportData &data, const ExportColumn &form)
         sheet.heads << form.historyHeader(QStringLiteral("rank"));
     sheet.heads << headWithSource(form, QStringLiteral("volume"), data.volumeLabel)
                 << headWithSource(form, QStringLiteral("difficulty"), data.difficultyLabel);
+    size_t days = 0;
+    for (const KeywordWithHistory &entry : data.entries)
+        days += entry.history.size();
+    sheet.rows.reserve(days);
     for (const KeywordWithHistory &entry : data.entries) {
         const DBKeywordItem &keyword = entry.row.keyword;
         const SheetValue country = textCell(form.country(keyword.marketCode));
         for (const KeywordHistoryDay &day : entry.history) {
-            Row row{keyword.phrase};
+            Row row;
+            row.reserve(size_t(sheet.heads.size()));
+            row.push_back(keyword.phrase);
             if (form.machineExtras)
                 row.push_back(keyword.marketCode);
             row.push_back(country);
