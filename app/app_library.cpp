@@ -25,6 +25,7 @@
 #include "app/keywords/numbers/number_task_rows.h"
 #include "app/keywords/ops/keyword_service_rows.h"
 #include "app/keywords/prompts/keyword_scout_service.h"
+#include "app/ui/exchange/exchange_service_rows.h"
 #include "app/ui/root/root_view_factory.h"
 #include "app/ui/settings/settings_screen_rows.h"
 #include "app/ui/shell/shell_service_rows.h"
@@ -135,6 +136,7 @@ extern "C" __attribute__((visibility("default"))) void quorvelAppMain(quorvel::e
     quorvel::addRivalsTabRows(options.seeds);
     quorvel::addSettingsScreenRows(options.seeds);
     quorvel::addAgentSetupRows(options.seeds);
+    quorvel::addExchangeRows(options.seeds);
     quorvel::addOnboardingRows(options.seeds);
     quorvel::startApp(host, std::move(options));
 }

@@ -66,6 +66,8 @@ test_packages=(
   xdg-desktop-portal xdg-desktop-portal-gtk gsettings-desktop-schemas dconf-service libglib2.0-bin
   # the golden agent actions through the real app on their day (its clock set by LD_PRELOAD)
   libfaketime
+  # the keyword exports' outside readers and the workbook benchmark's reference writer
+  python3-openpyxl libxlsxwriter-dev
   # load beside the suite, to show it passes on a busy machine
   stress-ng
 )

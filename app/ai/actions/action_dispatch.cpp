@@ -4,6 +4,7 @@
 #include "app/ai/actions/handlers/app_list_actions.h"
 #include "app/ai/actions/handlers/chart_actions.h"
 #include "app/ai/actions/handlers/app_overview_action.h"
+#include "app/ai/actions/handlers/file_actions.h"
 #include "app/ai/actions/handlers/folder_actions.h"
 #include "app/ai/actions/handlers/idea_actions.h"
 #include "app/ai/actions/handlers/keyword_add_actions.h"
@@ -32,8 +33,7 @@ namespace quorvel {
 
 namespace {
 
-// Actions whose handlers another part of the app binds (the file actions, and those
-// still to come): they name themselves and fail, never pretend to have run.
+// Actions whose handlers another part of the app binds (those still to come): they name themselves and fail, never pretend to have run.
 ActionHandler unboundAction(const QString &name)
 {
     return [name](const ActionRegistry &, ToolArgs, ActionCallContext) -> QCoro::Task<ActionAnswer> {
@@ -92,6 +92,11 @@ std::vector<std::pair<QString, ActionHandler>> boundHandlers()
         {QStringLiteral("listing_check"), listingCheckAction},
         {QStringLiteral("listing_save"), listingSaveAction},
         {QStringLiteral("listing_fetch"), listingFetchAction},
+        {QStringLiteral("keywords_export"), keywordsExportAction},
+        {QStringLiteral("import_preview"), importPreviewAction},
+        {QStringLiteral("keywords_import"), keywordsImportAction},
+        {QStringLiteral("backup_save"), backupSaveAction},
+        {QStringLiteral("backup_restore"), backupRestoreAction},
     };
     std::vector<std::pair<QString, ActionHandler>> handlers;
     for (const auto &entry : toolCatalog()) {

@@ -41,34 +41,63 @@ QCoro::Task<QHash<QString, int>> restoreDatabaseRows(LocalDatabase &database, st
                 existing << std::get<QString>(cells[0]);
             for (const auto &name : existing)
                 s.execute(QStringLiteral("DROP TABLE IF EXISTS ") + quoteIdentifier(name));
-            for (const auto &statement : schemaStatements())
-                s.execute(statement);
+            // The tables first, their indexes once the rows are in: one build of each index.
+            for (const auto *table : schemaTables())
+                s.execute(buildCreateTableStatement(*table));
 
             QHash<QString, int> leftOut;
+            // The INSERT of each table and set of columns a row carries, made once.
+            QHash<QString, QString> inserts;
+            std::vector<SqlValue> values;
+            // Rows come table by table: the table and its field names are looked up once a run.
+            const TableSchema *table = nullptr;
+            QString tableName;
+            std::vector<std::string> fields;
             for (const auto &backupRow : rows) {
-                const TableSchema *table = tableSpecByName(backupRow.table);
+                if (!table || backupRow.table != tableName) {
+                    tableName = backupRow.table;
+                    table = tableSpecByName(tableName);
+                    fields.clear();
+                    if (table)
+                        for (const auto &column : table->columns)
+                            fields.push_back(column.field.toStdString());
+                }
                 if (!table) {
                     ++leftOut[backupRow.table];
                     continue;
                 }
                 if (!backupRow.row.is_object())
                     throw RowReadError(("A row of " + backupRow.table + " is not a JSON object").toStdString());
-                QStringList columns;
-                QStringList marks;
-                std::vector<SqlValue> values;
-                for (const auto &column : table->columns) {
-                    const auto it = backupRow.row.find(column.field.toStdString());
+                QString key = table->name;
+                values.clear();
+                for (size_t i = 0; i < table->columns.size(); ++i) {
+                    const auto &column = table->columns[i];
+                    const auto it = backupRow.row.find(fields[i]);
                     if (it == backupRow.row.end())
                         continue;
-                    columns << quoteIdentifier(column.name);
-                    marks << QStringLiteral("?");
+                    key += QLatin1Char(',') + QString::number(i);
                     values.push_back(toSqlValue(fieldFromJson(column.kind, *it)));
                 }
-                s.execute(QStringLiteral("INSERT INTO ") + quoteIdentifier(table->name) + QStringLiteral(" (") +
-                              columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                              marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
-                          values);
+                auto insert = inserts.find(key);
+                if (insert == inserts.end()) {
+                    QStringList columns;
+                    QStringList marks;
+                    for (size_t i = 0; i < table->columns.size(); ++i)
+                        if (backupRow.row.contains(fields[i])) {
+                            const auto &column = table->columns[i];
+                            columns << quoteIdentifier(column.name);
+                            marks << QStringLiteral("?");
+                        }
+                    insert = inserts.insert(key,
+                                            QStringLiteral("INSERT INTO ") + quoteIdentifier(table->name) +
+                                                QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
+                                                QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) +
+                                                QLatin1Char(')'));
+                }
+                s.execute(*insert, values);
             }
+            for (const auto &index : schemaIndexes())
+                s.execute(index.statement);
             s.execute(recomputeSnapshotRecencyStatement());
             return leftOut;
         });

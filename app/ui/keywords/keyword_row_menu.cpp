@@ -29,10 +29,9 @@ QList<MenuEntry> keywordRowMenuEntries(const std::vector<KeywordRow> &rows, cons
         entries.append(
             {texts::currentTranslations().keywords().actions().picked({qint64(rows.size())}), QVariant(), false});
     const bool covered = scanTaskCoveringRows(rows, scanTasks).has_value();
-    // Export waits for its dialog: shown, not offered.
     for (const KeywordRowAction action : actions)
         entries.append({keywordRowActionLabel(action), QVariant::fromValue(int(action)),
-                        !(action == KeywordRowAction::scan && covered) && action != KeywordRowAction::export_});
+                        !(action == KeywordRowAction::scan && covered)});
     return entries;
 }
 

@@ -190,7 +190,8 @@ QCoro::Task<void> runKeywordRowAction(QWidget *context, KeywordRowServices servi
         break;
     }
     case KeywordRowAction::export_:
-        // Offered disabled until the export dialog exists.
+        if (services.exportRows)
+            co_await services.exportRows(context, std::move(rows));
         break;
     case KeywordRowAction::delete_: {
         const bool confirmed = co_await confirmDeleteKeywords(context, keywords);

@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QUrl>
 
+class QWidget;
+
 #include <functional>
 #include <optional>
 #include <vector>
@@ -47,6 +49,8 @@ struct KeywordRowServices
     // The store's search hints for a text in a market.
     std::function<QCoro::Task<QStringList>(QString query, QString marketCode)> fetchHints;
     std::function<void(const QUrl &)> openUrl;
+    // Opens the export dialog for the rows over the context; none: export does nothing.
+    std::function<QCoro::Task<void>(QWidget *context, std::vector<KeywordRow> rows)> exportRows;
 };
 
 // Runs the action at once; the queue's refusal of a full queue becomes a long plain

@@ -1,5 +1,7 @@
 #include "app/ui/workspace/keywords_page.h"
 
+#include "app/ui/exchange/keyword_import_dialog.h"
+
 #include "app/keywords/numbers/number_results.h"
 #include "app/keywords/numbers/number_source_names.h"
 #include "app/ui/keywords/keyword_table_line.h"
@@ -746,6 +748,9 @@ KeywordRowServices KeywordsPage::rowServices()
     services.queueBring = m_services.queueKeywordBring;
     services.hasSmartConnection = m_services.adding.hasSmartAi;
     services.fetchHints = m_services.fetchHints;
+    services.exportRows = [this](QWidget *context, std::vector<KeywordRow> rows) {
+        return openKeywordExportDialog(context, exportRequest(std::move(rows)), m_services.exchange);
+    };
     return services;
 }
 
@@ -761,7 +766,39 @@ WaysToAddInputs KeywordsPage::waysInputs()
     inputs.find = [this](FindKeywordsScope scope) { findKeywords(scope); };
     inputs.storeHints = [this] { openStoreHints(); };
     inputs.bring = [this](const QString &source, const QStringList &targets) { bringKeywords(source, targets); };
+    if (m_services.exchange.keywords) {
+        inputs.importFile = [this] {
+            if (const std::optional<TrackedApp> app = m_controller.openApp.value())
+                importKeywordsFromFile(this, *app, m_services.exchange);
+        };
+        inputs.pasteTable = [this] {
+            if (const std::optional<TrackedApp> app = m_controller.openApp.value())
+                importKeywordsFromClipboard(this, *app, m_services.exchange);
+        };
+    }
     return inputs;
+}
+
+KeywordExportRequest KeywordsPage::exportRequest(std::vector<KeywordRow> picked) const
+{
+    KeywordExportRequest request;
+    request.app = m_controller.openApp.value().value_or(TrackedApp());
+    request.picked = std::move(picked);
+    request.shown = m_controller.keywords().shownRows();
+    if (const auto table = m_controller.loadedKeywords.value()) {
+        request.all = table->rows;
+        request.marketScales = table->marketScales;
+    }
+    for (const DBRivalItem &rival : m_controller.rivals.value()) {
+        if (rival.ignored)
+            continue;
+        AppCard card;
+        card.id = rival.appId;
+        card.name = rival.name;
+        request.rivals.push_back(std::move(card));
+    }
+    request.extraColumns = m_controller.keywords().numberColumns();
+    return request;
 }
 
 EmptyKeywordActionsInputs KeywordsPage::emptyActionsInputs()

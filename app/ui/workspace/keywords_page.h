@@ -7,6 +7,7 @@
 // page's width: beside the column from 1000 wide, floating over it below.
 #include "app/core/util/reactive_value.h"
 #include "app/keywords/workspace/workspace_scan_actions.h"
+#include "app/ui/exchange/keyword_export_dialog.h"
 #include "app/ui/keywords/filters_button.h"
 #include "app/ui/keywords/history_sparkline.h"
 #include "app/ui/keywords/keyword_insights_strip.h"
@@ -78,6 +79,8 @@ struct KeywordsPageServices
     std::function<void(const TrackedApp &app, const QString &moduleId, bool again)> askModule;
     // The verdict rules in force (bars and calibration); none: the settings' bars alone.
     std::function<VerdictRules()> rules;
+    // The keyword export and the imports of files and pasted tables.
+    KeywordExchangeServices exchange;
 };
 
 class KeywordsPage : public QWidget
@@ -168,6 +171,8 @@ private:
     void openKeywordChart(const KeywordRow &row, std::optional<HistoryMetric> metric = std::nullopt);
     void clearColumn();
     WaysToAddInputs waysInputs();
+    // The export dialog's rows and columns for the picked rows.
+    KeywordExportRequest exportRequest(std::vector<KeywordRow> picked) const;
     EmptyKeywordActionsInputs emptyActionsInputs();
     void findKeywords(FindKeywordsScope scope);
     void bringKeywords(const QString &source, const QStringList &targets);

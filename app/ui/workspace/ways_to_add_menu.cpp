@@ -91,12 +91,15 @@ QList<MenuEntry> WaysToAddMenu::entries() const
     }
     if (m_inputs.hintsAvailable && m_inputs.hintsAvailable())
         entries.append(menuEntry(texts.keywords().hints().menu(), hintsValue, AppIcon::listSearch));
-    // Reading files and pasted tables come with the exchange of keyword lists: shown, off.
-    MenuEntry fromFile = menuEntry(texts.exchange().import().menu(), importValue, AppIcon::upload, false);
-    fromFile.hint = texts.workspace().missing().fileImport();
+    MenuEntry fromFile =
+        menuEntry(texts.exchange().import().menu(), importValue, AppIcon::upload, bool(m_inputs.importFile));
+    if (!m_inputs.importFile)
+        fromFile.hint = texts.workspace().missing().fileImport();
     entries.append(fromFile);
-    MenuEntry paste = menuEntry(texts.exchange().import().pasteMenu(), pasteValue, AppIcon::clipboard, false);
-    paste.hint = texts.workspace().missing().tablePaste();
+    MenuEntry paste =
+        menuEntry(texts.exchange().import().pasteMenu(), pasteValue, AppIcon::clipboard, bool(m_inputs.pasteTable));
+    if (!m_inputs.pasteTable)
+        paste.hint = texts.workspace().missing().tablePaste();
     entries.append(paste);
     if (!withKeywords.isEmpty()) {
         MenuEntry header;
@@ -136,8 +139,12 @@ void WaysToAddMenu::choose(const QVariant &value)
     } else if (picked == hintsValue) {
         if (m_inputs.storeHints)
             m_inputs.storeHints();
-    } else if (picked == importValue || picked == pasteValue) {
-        // Offered disabled: nothing to run yet.
+    } else if (picked == importValue) {
+        if (m_inputs.importFile)
+            m_inputs.importFile();
+    } else if (picked == pasteValue) {
+        if (m_inputs.pasteTable)
+            m_inputs.pasteTable();
     } else if (picked == spreadValue) {
         const std::map<QString, int> counts = m_inputs.counts ? m_inputs.counts() : std::map<QString, int>{};
         if (m_inputs.bring)

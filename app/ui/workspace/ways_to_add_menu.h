@@ -1,7 +1,7 @@
 #pragma once
 // The keyword page's "Find keywords" button and its menu of the ways to add keywords
 // besides typing: a find for the current market or several, the store's suggestions, a
-// file or a pasted table (not in this version: offered disabled, saying so), a bring from
+// file or a pasted table (offered disabled where the page gives no import), a bring from
 // another market that has keywords, and a spread of the current market's keywords to the
 // markets without any. The menu is worked out when it opens, from the app, the counts and
 // the tasks as they are then.
@@ -28,6 +28,9 @@ struct WaysToAddInputs
     std::function<void(FindKeywordsScope)> find;
     std::function<void()> storeHints;
     std::function<void(const QString &source, const QStringList &targets)> bring;
+    // "From a file…" and "Paste a table"; none: offered disabled.
+    std::function<void()> importFile;
+    std::function<void()> pasteTable;
 };
 
 class WaysToAddMenu : public PagePill

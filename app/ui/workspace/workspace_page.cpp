@@ -204,6 +204,7 @@ KeywordsPageServices keywordsPageServicesOf(ServiceContainer &services)
         made.title.fetchMissingListings = [fetch](TrackedApp app) { return (*fetch)(std::move(app)); };
     }
     addKeywordAddingServices(services, made);
+    made.exchange = keywordExchangeServicesOf(services);
     return made;
 }
 

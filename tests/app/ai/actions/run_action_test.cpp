@@ -55,14 +55,15 @@ TEST(RunAction, EveryCatalogueNameHasOneHandler)
     ASSERT_EQ(handlers.size(), toolCatalog().size());
     for (std::size_t i = 0; i < handlers.size(); ++i)
         EXPECT_EQ(handlers[i].first, toolCatalog()[i].name);
-    // The file actions are bound by the export and backup side; until then they fail
-    // and name themselves rather than answer.
+    // The file actions are bound: without their arguments they fail on those, never as
+    // an action this version cannot run.
     const auto registry = emptyRegistry();
     for (const char *name : {"keywords_export", "import_preview", "keywords_import", "backup_save", "backup_restore"}) {
         const auto error = failureOfRun(registry, QString::fromLatin1(name));
         ASSERT_TRUE(error) << name;
-        EXPECT_EQ(error->kind(), EActionFailure::failed) << name;
-        EXPECT_TRUE(error->message().contains(QString::fromLatin1(name))) << name;
+        EXPECT_EQ(error->kind(), EActionFailure::invalid) << name;
+        EXPECT_FALSE(error->message().contains(QString::fromLatin1(name)))
+            << name << ": " << error->message().toStdString();
     }
 }
 

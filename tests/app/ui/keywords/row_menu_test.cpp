@@ -184,7 +184,7 @@ TEST(KeywordRowMenu, OpensAtThePointerWithTheCountOverPickedRowsAndScanHeldByATa
     EXPECT_EQ(quorvel::test::TableHostDouble::uids(result->value()->rows), QStringList({"a", "b", "d"}));
     ASSERT_TRUE(spinUntil([&] { return !MenuLayer::openIn(window.widget()); }));
 
-    // On a row that is not picked: that row alone, no header, scan free; export waits.
+    // On a row that is not picked: that row alone, no header, scan free, every action offered.
     auto single =
         collect(showKeywordRowMenu(window.widget(), QPoint(300, 200), {rowOf("c")}, picks, current, {queued}, true));
     menu = MenuLayer::openIn(window.widget());
@@ -192,8 +192,7 @@ TEST(KeywordRowMenu, OpensAtThePointerWithTheCountOverPickedRowsAndScanHeldByATa
     const auto singleRows = menu->body()->rows();
     EXPECT_EQ(singleRows[0]->entry().text, keywordRowActionLabel(KeywordRowAction::star));
     for (MenuEntryRow *row : singleRows)
-        EXPECT_EQ(row->entry().enabled, row->entry().text != keywordRowActionLabel(KeywordRowAction::export_))
-            << row->entry().text.toStdString();
+        EXPECT_TRUE(row->entry().enabled) << row->entry().text.toStdString();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     ASSERT_TRUE(spinUntil([&] { return single->has_value(); }));
     EXPECT_FALSE(single->value().has_value());

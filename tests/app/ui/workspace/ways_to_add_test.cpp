@@ -40,6 +40,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -347,7 +349,7 @@ TEST(WaysToAddMenu, OffersTheEntriesTheMarketsCountsAndTasksAllow)
         for (const MenuEntry &entry : menu.entries())
             shown.push_back({entry.value.toString(), entry.text, entry.enabled});
         EXPECT_EQ(shown, c.entries) << c.what;
-        // The two entries of this version's missing exchange say what is missing.
+        // Without an import given, the two exchange entries say what is missing.
         for (const MenuEntry &entry : menu.entries()) {
             if (entry.value == "import")
                 EXPECT_EQ(entry.hint, "Reading a keyword file is not in this version yet");
@@ -419,7 +421,8 @@ TEST(WaysToAddPage, MenuEntriesQueueTheRealBringsAndFinds)
     EXPECT_TRUE(
         test::nearColour(darkestIconPixel(p.menuRow("find")), paletteTextSecondary(p.menuRow("find")).rgb(), 12))
         << test::colourText(darkestIconPixel(p.menuRow("find"))).toStdString();
-    EXPECT_TRUE(test::nearColour(darkestIconPixel(p.menuRow("import")), paletteMuted(p.menuRow("import")).rgb(), 12))
+    EXPECT_TRUE(
+        test::nearColour(darkestIconPixel(p.menuRow("import")), paletteTextSecondary(p.menuRow("import")).rgb(), 12))
         << test::colourText(darkestIconPixel(p.menuRow("import"))).toStdString();
     p.click(p.menuRow("de")); // off: nothing more is queued
     EXPECT_EQ(p.tasksOf(ETaskKind::bringKeywords).size(), 1);
@@ -432,12 +435,17 @@ TEST(WaysToAddPage, MenuEntriesQueueTheRealBringsAndFinds)
     EXPECT_EQ(bring.fromMarket, std::optional<QString>("us"));
     EXPECT_EQ(bring.markets, QStringList({"gb"}));
 
-    // The disabled exchange entries open nothing.
+    // The exchange entries: without a file chooser "From a file…" asks nothing, and an empty
+    // clipboard says there is nothing to paste; neither opens a dialog.
+    QGuiApplication::clipboard()->clear();
     for (const QString value : {"import", "paste"}) {
         p.pickWay(value);
         EXPECT_EQ(DialogLayer::openIn(p.window.widget()), nullptr) << value.toStdString();
         QTest::keyClick(p.window.widget()->windowHandle(), Qt::Key_Escape);
     }
+    ASSERT_EQ(p.notices.size(), 1);
+    EXPECT_EQ(p.notices.front().text, "There is nothing to import in the file.");
+    p.notices.clear();
 
     // Find: the dialog offers the three markets with the current one ticked; Germany is
     // ticked too, a steer text typed, and the find queued for both with it.

@@ -1,0 +1,207 @@
+#include "app/ai/actions/handlers/file_actions.h"
+
+#include "app/ai/actions/handlers/chart_actions.h"
+#include "app/ai/actions/handlers/keyword_list_action.h"
+#include "app/ai/actions/handlers/store_read_actions.h"
+#include "app/core/services/service_rebuild.h"
+#include "app/core/settings/settings_store.h"
+#include "app/core/util/clock.h"
+#include "app/core/util/operation_error.h"
+#include "app/files/exchange/backup_service.h"
+#include "app/files/exchange/saved_file.h"
+#include "app/files/exchange/xlsx_workbook.h"
+#include "app/keywords/export/export_history.h"
+#include "app/keywords/history/keyword_history_report.h"
+#include "app/keywords/export/keyword_export_file.h"
+#include "app/keywords/export/keyword_import.h"
+#include "app/core/db/keyword_stores.h"
+#include "app/sources/routing/day_key.h"
+#include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
+
+#include <QFileInfo>
+
+#include <numeric>
+
+namespace quorvel {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+QString pathArg(const ToolArgs &args)
+{
+    const QString path = toolArgText(args, QStringLiteral("path")).trimmed();
+    if (path.isEmpty()) {
+        const QString name = QStringLiteral("path");
+        throw OperationError(EActionFailure::invalid, texts::currentTranslations().agent().wrong({.argument = name}));
+    }
+    return expandedHomePath(path);
+}
+
+// The format named, else the one the path's extension names, else a workbook.
+EExportFormat exportFormatArg(const ToolArgs &args, const QString &path)
+{
+    if (const auto chosen = toolArgChoice(enumMembers<EExportFormat>(), QStringLiteral("format"), args))
+        return *chosen;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("csv") || suffix == QLatin1String("zip"))
+        return EExportFormat::csv;
+    if (suffix == QLatin1String("json"))
+        return EExportFormat::json;
+    return EExportFormat::xlsx;
+}
+
+Json countsJson(const std::map<QString, qint64> &counts)
+{
+    Json json = Json::object();
+    for (const auto &[table, count] : counts)
+        json[table.toStdString()] = count;
+    return json;
+}
+
+// The chosen markets, or none: the file's countries decide.
+QStringList chosenMarketsArg(const TrackedApp &app, const ToolArgs &args)
+{
+    if (!hasToolArg(args, QStringLiteral("markets")))
+        return {};
+    return toolArgMarkets(app, args);
+}
+
+KeywordImportPlan importPlanOf(const TrackedApp &app, const ToolArgs &args, const QString &path)
+{
+    return planKeywordImport(parseKeywordFile(path), app, chosenMarketsArg(app, args));
+}
+
+} // namespace
+
+QCoro::Task<ActionAnswer> importPreviewAction(const ActionRegistry &registry, ToolArgs args, ActionCallContext)
+{
+    const TrackedApp app = co_await registry.toolAppArg(args);
+    const KeywordImportPlan plan = importPlanOf(app, args, pathArg(args));
+    ActionAnswer answer = ActionAnswer::object();
+    answer["app"] = appSummaryJson(app);
+    answer["lines"] = plan.lines;
+    answer["fromExport"] = plan.fromExport;
+    Json byMarket = Json::object();
+    for (const auto &[market, lines] : plan.byMarket)
+        byMarket[market.toStdString()] = lines.size();
+    answer["byMarket"] = std::move(byMarket);
+    Json untracked = Json::object();
+    for (const auto &[country, count] : plan.untracked)
+        untracked[country.toStdString()] = count;
+    answer["untracked"] = std::move(untracked);
+    answer["noCountry"] = plan.noCountry;
+    answer["invalid"] = plan.invalid;
+    if (!plan.untracked.empty())
+        answer["hint"] = "Lines of markets the app does not track are skipped: app_update adds markets, or markets "
+                         "puts every phrase there.";
+    co_return answer;
+}
+
+QCoro::Task<ActionAnswer> keywordsImportAction(const ActionRegistry &registry, ToolArgs args, ActionCallContext)
+{
+    const TrackedApp app = co_await registry.toolAppArg(args);
+    KeywordImportPlan plan = importPlanOf(app, args, pathArg(args));
+    const int skipped = plan.invalid + plan.noCountry +
+        std::accumulate(plan.untracked.begin(), plan.untracked.end(), 0,
+                        [](int sum, const auto &entry) { return sum + entry.second; });
+    const auto services = registry.servicesHandle();
+    auto importing = importKeywordPlan(services->resolve<KeywordsStore>(), app, std::move(plan));
+    const KeywordImportOutcome outcome = co_await importing;
+    ActionAnswer answer = ActionAnswer::object();
+    answer["app"] = appSummaryJson(app);
+    answer["added"] = outcome.added;
+    answer["existing"] = outcome.existing;
+    answer["skipped"] = skipped;
+    answer["hint"] = "scan_run searches them for places and numbers.";
+    co_return answer;
+}
+
+QCoro::Task<ActionAnswer> keywordsExportAction(const ActionRegistry &registry, ToolArgs args, ActionCallContext context)
+{
+    const TrackedApp app = co_await registry.toolAppArg(args);
+    const QString path = pathArg(args);
+    const EExportFormat format = exportFormatArg(args, path);
+    const bool withHistory = toolArgBool(args, QStringLiteral("history"), true);
+    const std::optional<qint64> days = toolArgInt(args, QStringLiteral("days"), 1);
+    const std::shared_ptr<CancelToken> token = context.token;
+    const auto stopped = [token] { return token && token->isCancelled(); };
+
+    const KeywordTable table = co_await readAppKeywordTable(registry, app, std::nullopt);
+    const NumberLeadsOfRows leads = numberLeadsOf(registry, app, table.rows);
+    KeywordExportData data;
+    data.app = app;
+    data.competitors = co_await followedRivalCards(registry, app);
+    data.extraColumns = leads.columns;
+    data.volumeLabel = leads.volumeLabel;
+    data.difficultyLabel = leads.difficultyLabel;
+    for (const KeywordRow &row : table.rows)
+        data.entries.push_back(KeywordWithHistory{row, {}});
+    if (withHistory) {
+        const AppSettings settings = registry.currentSettings();
+        std::optional<QString> firstDay;
+        if (days)
+            firstDay = dayMinusDays(dayKey(settings, appClock().now()), int(*days));
+        RowHistorySources sources = rowHistorySources(registry.services());
+        sources.settings = [settings] { return settings; };
+        auto reading = withExportHistory(std::move(sources), std::move(data), table.marketScales, firstDay, stopped);
+        data = co_await reading;
+    }
+    context.progress(std::nullopt, std::nullopt, texts::currentTranslations().exchange().export_().working());
+    QString written;
+    try {
+        auto writing = writeKeywordExport(std::move(data), format, withHistory, path, token);
+        written = co_await writing;
+    } catch (const SheetTooLongError &error) {
+        throw OperationError(EActionFailure::invalid,
+                             texts::currentTranslations().exchange().export_().tooLong({.count = int(error.rows())}),
+                             QStringLiteral("format csv or json holds them, or fewer days."));
+    }
+    ActionAnswer answer = ActionAnswer::object();
+    answer["path"] = written.toStdString();
+    answer["format"] = enumName(format).toStdString();
+    answer["history"] = withHistory;
+    co_return answer;
+}
+
+QCoro::Task<ActionAnswer> backupSaveAction(const ActionRegistry &registry, ToolArgs args, ActionCallContext context)
+{
+    const QString path = pathArg(args);
+    BackupService backups(registry.services().resolve<LocalDatabase>(), registry.services().resolve<SettingsStore>());
+    const std::shared_ptr<CancelToken> token = context.token;
+    auto saving = backups.save(path, [token] { return token && token->isCancelled(); });
+    const QString written = co_await saving;
+    ActionAnswer answer = ActionAnswer::object();
+    answer["path"] = written.toStdString();
+    co_return answer;
+}
+
+QCoro::Task<ActionAnswer> backupRestoreAction(const ActionRegistry &registry, ToolArgs args, ActionCallContext)
+{
+    const QString path = pathArg(args);
+    const bool withSettings = toolArgBool(args, QStringLiteral("settings"), false);
+    BackupService backups(registry.services().resolve<LocalDatabase>(), registry.services().resolve<SettingsStore>());
+    auto restoring = backups.restore(path, withSettings);
+    const RestoreOutcome outcome = co_await restoring;
+    auto rebuilding = rebuildServices();
+    const RebuildOutcome rebuilt = co_await rebuilding;
+    if (!rebuilt.services)
+        throw OperationError(EActionFailure::failed, texts::currentTranslations().agent().notRestored(),
+                             rebuilt.failures.isEmpty()
+                                 ? std::nullopt
+                                 : std::optional<QString>(rebuilt.failures.join(QStringLiteral("; "))));
+    ActionAnswer answer = ActionAnswer::object();
+    answer["restored"] = countsJson(outcome.restored);
+    answer["settings"] = outcome.settings;
+    if (!outcome.leftOut.isEmpty()) {
+        Json leftOut = Json::object();
+        for (auto it = outcome.leftOut.cbegin(); it != outcome.leftOut.cend(); ++it)
+            leftOut[it.key().toStdString()] = it.value();
+        answer["leftOut"] = std::move(leftOut);
+    }
+    answer["copyOfBefore"] = outcome.copyOfBefore.toStdString();
+    co_return answer;
+}
+
+} // namespace quorvel

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "app/files/exchange/sheet_table.h"
+
+#include <QByteArray>
+
+namespace quorvel {
+
+// The cell as delimited text: days as "yyyy-MM-dd"; a text a spreadsheet would run
+// as a formula ("=", "+", "-", "@" first) gets a leading "'"; quoted, inner quotes
+// doubled, when it holds the separator, a quote or a line break.
+QString delimitedCellText(const SheetValue &value, QChar separator);
+
+// The head row and the rows, one line each, every line ending with "\r\n".
+QString delimitedTableText(const SheetTable &table, QChar separator);
+
+// The table as a CSV file: UTF-8 with a byte-order mark, commas.
+QByteArray csvFileBytes(const SheetTable &table);
+
+} // namespace quorvel

@@ -1,0 +1,84 @@
+#include "app/keywords/export/keyword_export_file.h"
+
+#include "app/core/tasks/cancel_token.h"
+#include "app/core/util/clock.h"
+#include "app/core/util/failures.h"
+#include "app/files/exchange/csv_archive.h"
+#include "app/files/exchange/delimited_text.h"
+#include "app/files/exchange/saved_file.h"
+#include "app/files/exchange/worker_result.h"
+#include "app/files/exchange/xlsx_workbook.h"
+#include "app/keywords/export/keyword_export_table.h"
+
+#include <QCoroFuture>
+#include <QtConcurrent>
+
+namespace quorvel {
+
+namespace {
+
+void throwWhenStopped(const CancelToken *cancel)
+{
+    if (cancel && cancel->isCancelled())
+        throw ExportCancelled();
+}
+
+} // namespace
+
+QString keywordExportExtension(EExportFormat format, bool withHistory)
+{
+    switch (format) {
+    case EExportFormat::xlsx:
+        return QStringLiteral("xlsx");
+    case EExportFormat::csv:
+        return withHistory ? QStringLiteral("zip") : QStringLiteral("csv");
+    case EExportFormat::json:
+        return QStringLiteral("json");
+    }
+    return QStringLiteral("xlsx");
+}
+
+QByteArray keywordExportBytes(const KeywordExportData &data, EExportFormat format, bool withHistory,
+                              const QDateTime &now, const CancelToken *cancel)
+{
+    throwWhenStopped(cancel);
+    QByteArray bytes;
+    switch (format) {
+    case EExportFormat::xlsx: {
+        KeywordExportTable table = keywordExportTable(data, displayExportColumn());
+        std::vector<SheetTable> sheets{std::move(table.keywords)};
+        if (withHistory)
+            sheets.push_back(std::move(table.history));
+        bytes = xlsxWorkbookBytes(sheets, cancel);
+        break;
+    }
+    case EExportFormat::csv: {
+        KeywordExportTable table = keywordExportTable(data, machineExportColumn());
+        throwWhenStopped(cancel);
+        bytes = withHistory ? csvArchiveBytes({std::move(table.keywords), std::move(table.history)})
+                            : csvFileBytes(table.keywords);
+        break;
+    }
+    case EExportFormat::json:
+        bytes = QByteArray::fromStdString(keywordExportDocument(data, withHistory, now).dump(2));
+        break;
+    }
+    throwWhenStopped(cancel);
+    return bytes;
+}
+
+QCoro::Task<QString> writeKeywordExport(KeywordExportData data, EExportFormat format, bool withHistory, QString path,
+                                        std::shared_ptr<CancelToken> cancel)
+{
+    const QString target = pathWithExtension(expandedHomePath(path), keywordExportExtension(format, withHistory));
+    const QDateTime now = appClock().now();
+    QFuture<void> work = QtConcurrent::run([data = std::move(data), format, withHistory, target, now, cancel] {
+        const QByteArray bytes = keywordExportBytes(data, format, withHistory, now, cancel.get());
+        saveFileBytes(target, bytes);
+    });
+    auto waiting = awaitWorkerResult(std::move(work));
+    co_await waiting;
+    co_return target;
+}
+
+} // namespace quorvel

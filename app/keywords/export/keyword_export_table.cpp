@@ -1,0 +1,376 @@
+#include "app/keywords/export/keyword_export_table.h"
+
+#include "app/keywords/matching/phrase_match_cache.h"
+#include "app/keywords/matching/phrase_matching.h"
+#include "app/keywords/numbers/verdict_look.h"
+#include "app/sources/markets/market_names.h"
+#include "app/sources/markets/market_tables.h"
+#include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
+
+#include <cmath>
+
+namespace quorvel {
+
+namespace {
+
+using Row = std::vector<SheetValue>;
+
+QString textOf(const QString &key)
+{
+    const auto entry = texts::currentTranslations().translationByKey(QStringView(key));
+    return entry.isText() ? entry.text() : QString();
+}
+
+// "rank_before" -> "rankBefore": the member of the column's title.
+QString memberOfKey(const QString &key)
+{
+    QString member;
+    bool upper = false;
+    for (const QChar c : key) {
+        if (c == QLatin1Char('_')) {
+            upper = true;
+            continue;
+        }
+        member += upper ? c.toUpper() : c;
+        upper = false;
+    }
+    return member;
+}
+
+QString displayHeader(const QString &key)
+{
+    const QString title = textOf(QStringLiteral("exchange.columns.") + memberOfKey(key));
+    return title.isEmpty() ? key : title;
+}
+
+QString displayValueName(const QString &group, const QString &name)
+{
+    if (group == QLatin1String("verdict") || group == QLatin1String("ideaVerdict")) {
+        const std::optional<EStance> stance = tryEnumFromName<EStance>(name);
+        return stance ? verdictIconAndLabel(*stance, group == QLatin1String("ideaVerdict")).label : name;
+    }
+    if (group == QLatin1String("proof")) {
+        if (name == enumName(EKeywordProof::unchecked))
+            return textOf(QStringLiteral("keywords.proof.unchecked"));
+        return textOf(name == enumName(EKeywordProof::confirmed) ? QStringLiteral("exchange.yes")
+                                                                 : QStringLiteral("exchange.no"));
+    }
+    const QString member = group == QLatin1String("move") ? memberOfKey(name) : name;
+    const QString text =
+        textOf(QStringLiteral("exchange.") + (group == QLatin1String("move") ? QStringLiteral("moves") : group) +
+               QLatin1Char('.') + member);
+    return text.isEmpty() ? name : text;
+}
+
+SheetValue whole(std::optional<qint64> value)
+{
+    return value ? SheetValue(*value) : SheetValue();
+}
+
+SheetValue textCell(const QString &text)
+{
+    return text.isEmpty() ? SheetValue() : SheetValue(text);
+}
+
+SheetValue dayCell(const std::optional<QString> &day)
+{
+    if (!day)
+        return {};
+    const QDate date = QDate::fromString(*day, Qt::ISODate);
+    return date.isValid() ? SheetValue(date) : SheetValue(*day);
+}
+
+bool hasEarlierScan(const KeywordRow &row)
+{
+    return row.dayBefore.has_value();
+}
+
+std::optional<qint64> volumeOf(const KeywordRow &row)
+{
+    if (row.numberResults)
+        return row.numberResults->volume.value;
+    return row.builtIn.volume;
+}
+
+std::optional<qint64> difficultyOf(const KeywordRow &row)
+{
+    if (row.numberResults)
+        return row.numberResults->difficulty.value;
+    return row.builtIn.difficulty;
+}
+
+std::optional<QString> moveOf(const KeywordRow &row)
+{
+    if (!hasEarlierScan(row))
+        return std::nullopt;
+    if (!row.rankBefore && row.rank)
+        return QStringLiteral("entered");
+    if (row.rankBefore && !row.rank)
+        return QStringLiteral("fell_out");
+    if (row.rankBefore && row.rank && *row.rank < *row.rankBefore)
+        return QStringLiteral("up");
+    if (row.rankBefore && row.rank && *row.rank > *row.rankBefore)
+        return QStringLiteral("down");
+    return QStringLiteral("same");
+}
+
+std::optional<qint64> inTitlesOf(const KeywordRow &row)
+{
+    if (!row.day)
+        return std::nullopt;
+    PhraseMatchCache cache;
+    qint64 count = 0;
+    for (size_t i = 0; i < row.leaders.size() && i < 10; ++i)
+        count += fieldHasPhrase(row.leaders[i].name, row.keyword.phrase, cache) ? 1 : 0;
+    return count;
+}
+
+std::optional<qint64> entryFloorOf(const KeywordRow &row, EStore store)
+{
+    std::optional<double> smallest;
+    for (size_t i = 0; i < row.leaders.size() && i < 10; ++i) {
+        const auto size = appAudienceSize(row.leaders[i], store);
+        if (size && std::isfinite(*size) && (!smallest || *size < *smallest))
+            smallest = *size;
+    }
+    return smallest ? std::optional<qint64>(std::llround(*smallest)) : std::nullopt;
+}
+
+std::optional<qint64> rivalPlaceOf(const KeywordRow &row, const QString &storeId)
+{
+    if (!row.day)
+        return std::nullopt;
+    const qsizetype index = row.ranking.indexOf(storeId);
+    return index < 0 ? std::nullopt : std::optional<qint64>(index + 1);
+}
+
+std::optional<qint64> sourceNumberOf(const KeywordRow &row, const ExtraNumberColumn &column)
+{
+    const bool volume = column.kind == NumberKind::volume;
+    if (column.sourceId == QLatin1String("ours"))
+        return volume ? row.builtIn.volume : row.builtIn.difficulty;
+    const auto found = row.numbersBySource.find(column.sourceId);
+    if (found == row.numbersBySource.end())
+        return std::nullopt;
+    return volume ? found->second.volume : found->second.difficulty;
+}
+
+QString headWithSource(const ExportColumn &form, const QString &key, const std::optional<QString> &source)
+{
+    const QString head = form.header(key);
+    return source ? form.headerWithSource(head, *source) : head;
+}
+
+SheetTable keywordsSheet(const KeywordExportData &data, const ExportColumn &form)
+{
+    const bool idea = data.app.kind == EAppKind::idea;
+    const EStore store = data.app.store;
+    SheetTable sheet;
+    sheet.name = form.keywordsSheet;
+    std::vector<std::function<SheetValue(const KeywordRow &)>> cells;
+    const auto add = [&](const QString &head, std::function<SheetValue(const KeywordRow &)> cell) {
+        sheet.heads << head;
+        cells.push_back(std::move(cell));
+    };
+    const auto column = [&](const char *key, std::function<SheetValue(const KeywordRow &)> cell) {
+        add(form.header(QString::fromLatin1(key)), std::move(cell));
+    };
+    const auto truth = [&form](bool value) { return SheetValue(form.truth(value)); };
+
+    column("keyword", [](const KeywordRow &r) { return SheetValue(r.keyword.phrase); });
+    if (form.machineExtras)
+        column("market", [](const KeywordRow &r) { return SheetValue(r.keyword.marketCode); });
+    column("country", [&form](const KeywordRow &r) { return textCell(form.country(r.keyword.marketCode)); });
+    column("store",
+           [&form](const KeywordRow &r) { return SheetValue(form.store(storeOfMarketCode(r.keyword.marketCode))); });
+    if (!idea) {
+        column("rank",
+               [](const KeywordRow &r) { return whole(r.rank ? std::optional<qint64>(*r.rank) : std::nullopt); });
+        column("rank_before", [](const KeywordRow &r) {
+            return whole(hasEarlierScan(r) && r.rankBefore ? std::optional<qint64>(*r.rankBefore) : std::nullopt);
+        });
+        column("change", [](const KeywordRow &r) {
+            if (!hasEarlierScan(r) || !r.rank || !r.rankBefore)
+                return SheetValue();
+            return SheetValue(qint64(*r.rankBefore - *r.rank));
+        });
+        column("move", [&form](const KeywordRow &r) {
+            const auto move = moveOf(r);
+            return move ? SheetValue(form.valueName(QStringLiteral("move"), *move)) : SheetValue();
+        });
+    }
+    add(headWithSource(form, QStringLiteral("volume"), data.volumeLabel),
+        [](const KeywordRow &r) { return whole(volumeOf(r)); });
+    add(headWithSource(form, QStringLiteral("difficulty"), data.difficultyLabel),
+        [](const KeywordRow &r) { return whole(difficultyOf(r)); });
+    const QString verdictGroup = idea ? QStringLiteral("ideaVerdict") : QStringLiteral("verdict");
+    column("verdict", [&form, verdictGroup](const KeywordRow &r) {
+        return SheetValue(form.valueName(verdictGroup, enumName(r.verdict)));
+    });
+    if (idea) {
+        column("in_titles", [](const KeywordRow &r) { return whole(inTitlesOf(r)); });
+        column("entry_floor", [store](const KeywordRow &r) { return whole(entryFloorOf(r, store)); });
+    } else {
+        column("listing", [&form](const KeywordRow &r) {
+            return SheetValue(form.valueName(QStringLiteral("listing"), enumName(r.spot)));
+        });
+    }
+    column("favorite", [truth](const KeywordRow &r) { return truth(r.keyword.favorite); });
+    column("brand", [truth](const KeywordRow &r) { return truth(r.keyword.brand); });
+    column("proof", [&form](const KeywordRow &r) {
+        return SheetValue(form.valueName(QStringLiteral("proof"), r.keyword.proof));
+    });
+    column("hidden", [truth](const KeywordRow &r) { return truth(r.keyword.muted); });
+    column("note", [](const KeywordRow &r) { return textCell(r.keyword.note); });
+    column("meaning", [](const KeywordRow &r) { return textCell(r.keyword.meaning.value_or(QString())); });
+    if (form.machineExtras)
+        column("meaning_language",
+               [](const KeywordRow &r) { return textCell(r.keyword.meaningLang.value_or(QString())); });
+    column("added", [](const KeywordRow &r) {
+        return r.keyword.since.isValid() ? SheetValue(r.keyword.since.toUTC().date()) : SheetValue();
+    });
+    column("scanned", [](const KeywordRow &r) { return dayCell(r.day); });
+    column("results",
+           [](const KeywordRow &r) { return whole(r.day ? std::optional<qint64>(r.answerSize) : std::nullopt); });
+    if (!idea)
+        for (const AppCard &rival : data.competitors) {
+            const QString id = rival.id;
+            add(form.rankHeader(rival), [id](const KeywordRow &r) { return whole(rivalPlaceOf(r, id)); });
+        }
+    for (const ExtraNumberColumn &extra : data.extraColumns) {
+        const bool volume = extra.kind == NumberKind::volume;
+        const QString key = volume ? QStringLiteral("volume") : QStringLiteral("difficulty");
+        const QString head = form.machineExtras ? key + QLatin1Char(':') + extra.sourceId
+                                                : form.headerWithSource(form.header(key), extra.sourceName);
+        add(head, [extra](const KeywordRow &r) { return whole(sourceNumberOf(r, extra)); });
+    }
+
+    sheet.rows.reserve(data.entries.size());
+    for (const KeywordWithHistory &entry : data.entries) {
+        Row row;
+        row.reserve(cells.size());
+        for (const auto &cell : cells)
+            row.push_back(cell(entry.row));
+        sheet.rows.push_back(std::move(row));
+    }
+    return sheet;
+}
+
+SheetTable historySheet(const KeywordExportData &data, const ExportColumn &form)
+{
+    const bool idea = data.app.kind == EAppKind::idea;
+    SheetTable sheet;
+    sheet.name = form.historySheet;
+    sheet.heads << form.historyHeader(QStringLiteral("keyword"));
+    if (form.machineExtras)
+        sheet.heads << form.historyHeader(QStringLiteral("market"));
+    sheet.heads << form.historyHeader(QStringLiteral("country")) << form.historyHeader(QStringLiteral("day"));
+    if (!idea)
+        sheet.heads << form.historyHeader(QStringLiteral("rank"));
+    sheet.heads << headWithSource(form, QStringLiteral("volume"), data.volumeLabel)
+                << headWithSource(form, QStringLiteral("difficulty"), data.difficultyLabel);
+    size_t days = 0;
+    for (const KeywordWithHistory &entry : data.entries)
+        days += entry.history.size();
+    sheet.rows.reserve(days);
+    for (const KeywordWithHistory &entry : data.entries) {
+        const DBKeywordItem &keyword = entry.row.keyword;
+        const SheetValue country = textCell(form.country(keyword.marketCode));
+        for (const KeywordHistoryDay &day : entry.history) {
+            Row row;
+            row.reserve(size_t(sheet.heads.size()));
+            row.push_back(keyword.phrase);
+            if (form.machineExtras)
+                row.push_back(keyword.marketCode);
+            row.push_back(country);
+            row.push_back(dayCell(day.day));
+            if (!idea)
+                row.push_back(whole(day.rank ? std::optional<qint64>(*day.rank) : std::nullopt));
+            row.push_back(whole(day.volume ? std::optional<qint64>(*day.volume) : std::nullopt));
+            row.push_back(whole(day.difficulty ? std::optional<qint64>(*day.difficulty) : std::nullopt));
+            sheet.rows.push_back(std::move(row));
+        }
+    }
+    return sheet;
+}
+
+} // namespace
+
+const ExportColumn &machineExportColumn()
+{
+    static const ExportColumn form = [] {
+        ExportColumn machine;
+        machine.header = [](const QString &key) { return key; };
+        machine.valueName = [](const QString &, const QString &name) { return name; };
+        machine.rankHeader = [](const AppCard &rival) { return QStringLiteral("rival:") + rival.id; };
+        machine.truth = [](bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); };
+        machine.historyHeader = [](const QString &key) { return key; };
+        // The source is not named in a machine head: "volume" is "volume" whoever said it.
+        machine.headerWithSource = [](const QString &header, const QString &) { return header; };
+        machine.country = [](const QString &code) {
+            const std::optional<Market> market = marketByCode(code);
+            return market ? market->country : code;
+        };
+        machine.store = [](EStore store) { return enumName(store); };
+        machine.keywordsSheet = QStringLiteral("keywords");
+        machine.historySheet = QStringLiteral("history");
+        machine.machineExtras = true;
+        return machine;
+    }();
+    return form;
+}
+
+ExportColumn displayExportColumn()
+{
+    ExportColumn display;
+    display.header = displayHeader;
+    display.valueName = displayValueName;
+    display.rankHeader = [](const AppCard &rival) {
+        return texts::currentTranslations().exchange().columns().rival({.app = rival.name});
+    };
+    display.truth = [](bool value) {
+        return textOf(value ? QStringLiteral("exchange.yes") : QStringLiteral("exchange.no"));
+    };
+    display.historyHeader = displayHeader;
+    display.headerWithSource = [](const QString &header, const QString &source) {
+        if (source.isEmpty())
+            return header;
+        return texts::currentTranslations().exchange().columns().ledBy({.column = header, .source = source});
+    };
+    display.country = [](const QString &code) { return marketByCode(code) ? countryDisplayName(code) : code; };
+    display.store = [](EStore store) { return storeDisplayName(store); };
+    display.keywordsSheet = textOf(QStringLiteral("exchange.sheets.keywords"));
+    display.historySheet = textOf(QStringLiteral("exchange.sheets.history"));
+    return display;
+}
+
+KeywordExportTable keywordExportTable(const KeywordExportData &data, const ExportColumn &form)
+{
+    return {keywordsSheet(data, form), historySheet(data, form)};
+}
+
+nlohmann::ordered_json keywordExportDocument(const KeywordExportData &data, bool withHistory,
+                                             const QDateTime &exportedAt)
+{
+    nlohmann::ordered_json document;
+    document["format"] = "quorvel-export";
+    document["version"] = 1;
+    document["exportedAt"] = exportedAt.toUTC().toString(Qt::ISODate).toStdString();
+    nlohmann::ordered_json app;
+    app["id"] = data.app.id.toStdString();
+    app["name"] = data.app.name.toStdString();
+    app["kind"] = enumName(data.app.kind).toStdString();
+    app["store"] = enumName(data.app.store).toStdString();
+    app["storeId"] =
+        data.app.storeId ? nlohmann::ordered_json(data.app.storeId->toStdString()) : nlohmann::ordered_json();
+    app["markets"] = nlohmann::ordered_json::array();
+    for (const QString &market : data.app.markets)
+        app["markets"].push_back(market.toStdString());
+    document["app"] = std::move(app);
+    document["history"] = withHistory;
+    document["keywords"] = exportKeywordsJson(data, withHistory);
+    return document;
+}
+
+} // namespace quorvel

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/files/exchange/sheet_table.h"
+#include "app/keywords/export/keyword_export_json.h"
+
+#include <functional>
+
+namespace quorvel {
+
+// The text converters a keyword export applies to its heads and to the cells that show
+// a stored value by name or a truth value.
+struct ExportColumn
+{
+    std::function<QString(const QString &key)> header; // key "rank_before"
+    // A stored value by its group ("move", "verdict", "ideaVerdict", "listing", "proof")
+    // and its stored name ("fell_out", "solid", ...).
+    std::function<QString(const QString &group, const QString &name)> valueName;
+    std::function<QString(const AppCard &rival)> rankHeader;
+    std::function<QString(bool value)> truth;
+    std::function<QString(const QString &key)> historyHeader;
+    // The volume or difficulty head joined with the name of the source that leads it.
+    std::function<QString(const QString &header, const QString &source)> headerWithSource;
+    std::function<QString(const QString &code)> country; // of a market code
+    std::function<QString(EStore store)> store;
+    QString keywordsSheet;
+    QString historySheet;
+    bool machineExtras = false; // the columns "market" and "meaning_language"
+};
+
+// Keys and stored values as they are: the CSV files.
+const ExportColumn &machineExportColumn();
+// The texts of the interface's language: the workbook.
+ExportColumn displayExportColumn();
+
+// The keyword export's two tables: a row per keyword in a country, and a row per
+// keyword and day with a scan.
+struct KeywordExportTable
+{
+    SheetTable keywords;
+    SheetTable history;
+};
+
+KeywordExportTable keywordExportTable(const KeywordExportData &data, const ExportColumn &form);
+
+// The JSON export: format "quorvel-export", version 1, the app and its keyword objects.
+nlohmann::ordered_json keywordExportDocument(const KeywordExportData &data, bool withHistory,
+                                             const QDateTime &exportedAt);
+
+} // namespace quorvel

@@ -1,0 +1,226 @@
+#include "app/ui/exchange/data_section.h"
+
+#include "app/ui/exchange/restore_confirm_dialog.h"
+
+#include "app/core/db/local_database.h"
+#include "app/core/services/service_container.h"
+#include "app/core/services/service_rebuild.h"
+#include "app/core/settings/notice_service.h"
+#include "app/core/settings/settings_store.h"
+#include "app/core/util/failures.h"
+#include "app/files/exchange/backup_service.h"
+#include "app/files/exchange/worker_result.h"
+#include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
+#include "app/ui/controls/app_dialog.h"
+#include "app/ui/controls/pill_button.h"
+#include "app/ui/settings_page/file_chooser_service.h"
+#include "app/ui/settings_page/settings_entry_row.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLocale>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+
+namespace quorvel {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+QString backupFilter(const texts::Translations &texts)
+{
+    return texts.settings().data().backupType() + QStringLiteral(" (*.") + QString::fromLatin1(backupExtension) +
+        QLatin1Char(')');
+}
+
+qint64 countIn(const Json &header, const char *table)
+{
+    const Json counts = header.value("counts", Json::object());
+    const Json count = counts.is_object() ? counts.value(table, Json(0)) : Json(0);
+    return count.is_number_integer() ? count.get<qint64>() : 0;
+}
+
+QString createdDate(const Json &header)
+{
+    const QDateTime created =
+        QDateTime::fromString(QString::fromStdString(header.value("createdAt", std::string())), Qt::ISODateWithMs);
+    return QLocale().toString(created.toLocalTime(), QLocale::ShortFormat);
+}
+
+QString troubleText(const texts::Translations &texts, EBackupTrouble trouble)
+{
+    const auto &data = texts.settings().data();
+    switch (trouble) {
+    case EBackupTrouble::notOurs:
+        return data.notOurs();
+    case EBackupTrouble::newer:
+        return data.newer();
+    case EBackupTrouble::broken:
+        break;
+    }
+    return data.broken();
+}
+
+// Runs the failure's notice: a file trouble in its words, anything else as it says.
+void tellFailure(NoticeService &notices, const texts::Translations &texts, std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const BackupFormatException &error) {
+        notices.showErrorNotice(
+            troubleText(texts, error.kind()) + QLatin1Char(' ') + texts.settings().data().unchanged(), true);
+    } catch (const FileSystemError &error) {
+        notices.showErrorNotice(error.message() + QStringLiteral(": ") + error.path(), true);
+    } catch (const ExportCancelled &) {
+        notices.showNotice(texts.settings().data().stopped());
+    } catch (const std::exception &error) {
+        notices.showErrorNotice(QString::fromUtf8(error.what()), true);
+    }
+}
+
+QCoro::Task<void> saveBackup(QPointer<QWidget> screen, ServiceContainer *services)
+{
+    const texts::Translations &texts = texts::currentTranslations();
+    auto *files = services->find<FileChooserService>();
+    auto *notices = services->find<NoticeService>();
+    if (!files || !notices || !screen)
+        co_return;
+    const QString suggested =
+        QDir::home().filePath(QStringLiteral("Quorvel ") + QDate::currentDate().toString(Qt::ISODate) +
+                              QLatin1Char('.') + QString::fromLatin1(backupExtension));
+    const std::optional<QString> path =
+        co_await files->pickSaveFile(screen, texts.settings().data().backup(), suggested, backupFilter(texts));
+    if (!path || services->isDisposed())
+        co_return;
+    BackupService backups(services->resolve<LocalDatabase>(), services->resolve<SettingsStore>());
+    std::exception_ptr failure;
+    try {
+        auto saving = backups.save(*path);
+        const QString written = co_await saving;
+        const Json header = readBackupFile(written).header;
+        notices->showSuccessNotice(
+            texts.settings().data().saved({countIn(header, "d_b_app_items") - header.value("ideas", qint64(0)),
+                                           header.value("ideas", qint64(0)), countIn(header, "d_b_keyword_items"),
+                                           countIn(header, "d_b_snapshot_items")}),
+            true);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        tellFailure(*notices, texts, failure);
+}
+
+RestoreQuestion questionOf(const Json &header)
+{
+    RestoreQuestion question;
+    question.date = createdDate(header);
+    question.ideas = header.value("ideas", qint64(0));
+    question.apps = countIn(header, "d_b_app_items") - question.ideas;
+    question.keywords = countIn(header, "d_b_keyword_items");
+    question.answers = countIn(header, "d_b_snapshot_items");
+    question.hasSettings = header.value("settings", false);
+    return question;
+}
+
+QCoro::Task<void> restoreBackup(QPointer<QWidget> screen, ServiceContainer *services)
+{
+    const texts::Translations &texts = texts::currentTranslations();
+    auto *files = services->find<FileChooserService>();
+    auto *notices = services->find<NoticeService>();
+    if (!files || !notices || !screen)
+        co_return;
+    const std::optional<QString> path =
+        co_await files->pickOpenFile(screen, texts.settings().data().restore(), backupFilter(texts));
+    if (!path || !screen || services->isDisposed())
+        co_return;
+    std::exception_ptr failure;
+    Json header;
+    try {
+        QFuture<Json> reading = QtConcurrent::run([file = *path] { return readBackupFile(file).header; });
+        auto checking = awaitWorkerResult(std::move(reading));
+        header = co_await checking;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        tellFailure(*notices, texts, failure);
+        co_return;
+    }
+    const std::optional<bool> withSettings = co_await askRestoreConfirmation(screen, questionOf(header));
+    if (!withSettings || services->isDisposed())
+        co_return;
+    BackupService backups(services->resolve<LocalDatabase>(), services->resolve<SettingsStore>());
+    RestoreOutcome outcome;
+    try {
+        auto restoring = backups.restore(*path, *withSettings);
+        outcome = co_await restoring;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        tellFailure(*notices, texts, failure);
+        co_return;
+    }
+    // The services are built anew over the restored data; the loading screen shows meanwhile.
+    RebuildOptions options;
+    options.loadingText = texts.settings().data().restoring();
+    const QString restoredText = texts.settings().data().restored({createdDate(header)});
+    int leftOut = 0;
+    for (auto it = outcome.leftOut.cbegin(); it != outcome.leftOut.cend(); ++it)
+        leftOut += it.value();
+    const QString leftOutText = leftOut > 0 ? texts.settings().data().leftOut({qint64(leftOut)}) : QString();
+    auto rebuilding = rebuildServices(std::move(options));
+    const RebuildOutcome rebuilt = co_await rebuilding;
+    // Told by the new services, once they are published and their screens show notices.
+    if (NoticeService *fresh = rebuilt.services ? rebuilt.services->find<NoticeService>() : nullptr) {
+        fresh->showSuccessNotice(restoredText, true);
+        if (!leftOutText.isEmpty())
+            fresh->showNotice(leftOutText, true);
+    }
+}
+
+QWidget *actionButton(const QString &text, const QString &name, std::function<void()> action)
+{
+    auto *button = new PillButton(text, std::move(action));
+    button->setObjectName(name);
+    return button;
+}
+
+} // namespace
+
+SettingsSection dataSettingsSection(const SettingsPageContext &context)
+{
+    const texts::Translations &texts = *context.texts;
+    const auto &data = texts.settings().data();
+    ServiceContainer *services = context.services;
+    QPointer<QWidget> screen = context.screen;
+    SettingsGroup group;
+    group.foot = data.foot();
+    group.entries.push_back(settingsEntryOf(
+        QStringLiteral("data.backup"), data.backup(), data.backupNote(), [services, screen, text = data.save()] {
+            return actionButton(text, QStringLiteral("saveBackup"), [services, screen] {
+                if (services && !services->isDisposed())
+                    saveBackup(screen, services);
+            });
+        }));
+    group.entries.push_back(settingsEntryOf(QStringLiteral("data.restore"), data.restore(), data.restoreNote(),
+                                            [services, screen, text = data.restoreAction()] {
+                                                return actionButton(text, QStringLiteral("restoreBackup"),
+                                                                    [services, screen] {
+                                                                        if (services && !services->isDisposed())
+                                                                            restoreBackup(screen, services);
+                                                                    });
+                                            }));
+    SettingsSection section;
+    section.id = ESettingsSection::data;
+    section.title = texts.settings().sections().data();
+    section.icon = settingsSectionIconName(ESettingsSection::data);
+    section.intro = texts.settings().intros().data();
+    section.groups = [group] { return std::vector<SettingsGroup>{group}; };
+    return section;
+}
+
+} // namespace quorvel

@@ -1,0 +1,27 @@
+#include "app/ui/exchange/keyword_exchange_services.h"
+
+#include "app/core/db/keyword_stores.h"
+#include "app/core/services/service_container.h"
+#include "app/core/settings/notice_service.h"
+#include "app/ui/settings_page/file_chooser_service.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace quorvel {
+
+KeywordExchangeServices keywordExchangeServicesOf(ServiceContainer &services)
+{
+    KeywordExchangeServices made;
+    made.keywords = services.find<KeywordsStore>();
+    made.notices = services.find<NoticeService>();
+    made.files = services.find<FileChooserService>();
+    made.history = rowHistorySources(services);
+    made.clipboardText = [] {
+        const QClipboard *clipboard = QGuiApplication::clipboard();
+        return clipboard ? clipboard->text(QClipboard::Clipboard) : QString();
+    };
+    return made;
+}
+
+} // namespace quorvel

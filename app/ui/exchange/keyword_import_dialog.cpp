@@ -1,0 +1,288 @@
+#include "app/ui/exchange/keyword_import_dialog.h"
+
+#include "app/core/settings/notice_service.h"
+#include "app/core/util/failures.h"
+#include "app/sources/markets/market_names.h"
+#include "app/texts/translation_settings.h"
+#include "app/texts/translations.h"
+#include "app/ui/controls/app_dialog.h"
+#include "app/ui/controls/dropdown_pill.h"
+#include "app/ui/controls/pill_button.h"
+#include "app/ui/core/app_fonts.h"
+#include "app/ui/core/theme_scope.h"
+#include "app/ui/keywords/market_check_list.h"
+#include "app/ui/settings_page/file_chooser_service.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+
+#include "app/files/exchange/worker_result.h"
+
+namespace quorvel {
+
+namespace {
+
+MenuEntry menuChoice(QString text, QVariant value)
+{
+    MenuEntry entry;
+    entry.text = std::move(text);
+    entry.value = std::move(value);
+    return entry;
+}
+
+int leftOutOf(const KeywordImportPlan &plan)
+{
+    int leftOut = plan.invalid + plan.noCountry;
+    for (const auto &[country, count] : plan.untracked)
+        leftOut += count;
+    return leftOut;
+}
+
+int phrasesOf(const KeywordImportPlan &plan)
+{
+    int count = 0;
+    for (const auto &[market, lines] : plan.byMarket)
+        count += int(lines.size());
+    return count;
+}
+
+QLabel *mutedLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, paletteMuted(parent));
+    label->setPalette(colours);
+    return label;
+}
+
+} // namespace
+
+KeywordImportBody::KeywordImportBody(TrackedApp app, ParsedKeywordFile file, QString fileName, QWidget *parent)
+    : QWidget(parent)
+    , m_app(std::move(app))
+    , m_file(std::move(file))
+    , m_summary(new QLabel(this))
+{
+    setFont(LogicalFont(13, 400).font()); // the children take it
+    const auto &texts = texts::currentTranslations().exchange().import();
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    const qint64 lines = qint64(m_file.lines.size());
+    auto *found = new QLabel(fileName.isEmpty() ? texts.foundPasted({lines}) : texts.found({lines, fileName}), this);
+    found->setObjectName(QStringLiteral("importFound"));
+    column->addWidget(found);
+    if (m_file.fromExport)
+        column->addWidget(mutedLabel(texts.ours(), this));
+
+    int columns = int(m_file.heads.size());
+    for (const QStringList &cells : m_file.lines)
+        columns = std::max(columns, int(cells.size()));
+    QList<MenuEntry> phraseEntries;
+    QList<MenuEntry> countryEntries{menuChoice(texts.noColumn(), QVariant(-1))};
+    for (int i = 0; i < columns && i < 200; ++i) {
+        phraseEntries.append(menuChoice(columnName(i), QVariant(i)));
+        countryEntries.append(menuChoice(columnName(i), QVariant(i)));
+    }
+    column->addWidget(new QLabel(texts.phrasesColumn(), this));
+    m_phrases = new DropdownPill(
+        columnName(m_file.phraseColumn), QVariant(m_file.phraseColumn), phraseEntries,
+        [this](const QVariant &value) { setPhraseColumn(value.toInt()); }, texts.columnHint(), 260, this);
+    m_phrases->setObjectName(QStringLiteral("phrasesColumn"));
+    column->addWidget(m_phrases, 0, Qt::AlignLeft);
+    column->addWidget(new QLabel(texts.countriesColumn(), this));
+    m_countries = new DropdownPill(
+        m_file.countryColumn ? columnName(*m_file.countryColumn) : texts.noColumn(),
+        QVariant(m_file.countryColumn.value_or(-1)), countryEntries,
+        [this](const QVariant &value) {
+            setCountryColumn(value.toInt() < 0 ? std::nullopt : std::optional<int>(value.toInt()));
+        },
+        texts.columnHint(), 260, this);
+    m_countries->setObjectName(QStringLiteral("countriesColumn"));
+    column->addWidget(m_countries, 0, Qt::AlignLeft);
+
+    column->addWidget(new QLabel(texts.chooseCountries(), this));
+    QList<MarketCheckEntry> markets;
+    for (const QString &code : m_app.markets)
+        markets.append({code, true, {}});
+    m_markets = new MarketCheckList(markets, {}, this);
+    m_markets->setObjectName(QStringLiteral("importMarkets"));
+    connect(m_markets, &MarketCheckList::chosenChanged, this, [this] { setChosenMarkets(m_markets->chosen()); });
+    column->addWidget(m_markets);
+    column->addWidget(mutedLabel(texts.byFile(), this));
+
+    m_summary->setObjectName(QStringLiteral("importSummary"));
+    m_summary->setWordWrap(true);
+    m_summary->setTextFormat(Qt::PlainText);
+    column->addWidget(m_summary);
+    column->addStretch();
+    replan();
+}
+
+QString KeywordImportBody::columnName(int column) const
+{
+    if (column < m_file.heads.size() && !m_file.heads[column].trimmed().isEmpty())
+        return m_file.heads[column].trimmed();
+    // A table without heads: the first line's cell names its column.
+    const QString first = m_file.lines.empty() || column >= m_file.lines.front().size()
+        ? QString()
+        : m_file.lines.front()[column].left(40);
+    return QStringLiteral("%1 · %2").arg(column + 1).arg(first);
+}
+
+bool KeywordImportBody::canImport() const
+{
+    return phrasesOf(m_plan) > 0;
+}
+
+void KeywordImportBody::setPhraseColumn(int column)
+{
+    m_file.phraseColumn = column;
+    m_phrases->setLabel(columnName(column));
+    replan();
+}
+
+void KeywordImportBody::setCountryColumn(std::optional<int> column)
+{
+    m_file.countryColumn = column;
+    m_countries->setLabel(column ? columnName(*column) : texts::currentTranslations().exchange().import().noColumn());
+    replan();
+}
+
+void KeywordImportBody::setChosenMarkets(const QStringList &markets)
+{
+    m_chosen = markets;
+    replan();
+}
+
+QStringList KeywordImportBody::summaryLines() const
+{
+    const auto &texts = texts::currentTranslations().exchange().import();
+    QStringList lines;
+    if (m_plan.byMarket.empty() && m_chosen.isEmpty() && m_plan.noCountry > 0)
+        lines << texts.noCountries();
+    for (const auto &[market, phrases] : m_plan.byMarket)
+        lines << texts.goes({qint64(phrases.size()), countryDisplayName(market)});
+    for (const auto &[country, count] : m_plan.untracked)
+        lines << texts.untracked({countryDisplayName(country), qint64(count)});
+    if (m_plan.noCountry > 0)
+        lines << texts.unknown({qint64(m_plan.noCountry)});
+    if (m_plan.invalid > 0)
+        lines << texts.invalid({qint64(m_plan.invalid)});
+    return lines;
+}
+
+void KeywordImportBody::replan()
+{
+    m_plan = planKeywordImport(m_file, m_app, m_chosen);
+    m_summary->setText(summaryLines().join(QLatin1Char('\n')));
+    emit planChanged();
+}
+
+QString keywordFileErrorText(const KeywordFileException &error)
+{
+    const auto &texts = texts::currentTranslations().exchange().import();
+    switch (error.kind()) {
+    case EKeywordFileTrouble::empty:
+        return texts.empty();
+    case EKeywordFileTrouble::encoding:
+        return texts.encoding();
+    case EKeywordFileTrouble::json:
+        return texts.json();
+    }
+    return texts.empty();
+}
+
+QCoro::Task<void> showKeywordImportDialog(QWidget *context, TrackedApp app, ParsedKeywordFile file, QString fileName,
+                                          KeywordExchangeServices services)
+{
+    if (!context || !services.keywords || !services.notices)
+        co_return;
+    const auto &texts = texts::currentTranslations();
+    auto *body = new KeywordImportBody(app, std::move(file), std::move(fileName));
+    auto *dialog = new AppDialog(texts.exchange().import().title(), body, 460, 620);
+    auto *layer = new DialogLayer(context, dialog);
+    auto *cancel = new PillButton(texts.common().cancel(), [layer] { layer->finish(std::nullopt); });
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    // The plan travels in a holder: the body goes with the layer.
+    auto plan = std::make_shared<KeywordImportPlan>();
+    auto *import = new PillButton(
+        texts.exchange().import().title(),
+        [layer, body, plan] {
+            if (!body->canImport())
+                return;
+            *plan = body->plan();
+            layer->finish(QVariant(true));
+        },
+        PillButtonOptions{.selected = false, .filled = true, .padding = {12, 6, 12, 6}, .hint = {}});
+    import->setObjectName(QStringLiteral("importButton"));
+    dialog->addAction(cancel);
+    dialog->addAction(import);
+    const auto update = [import, body] { import->setEnabled(body->canImport()); };
+    update();
+    QObject::connect(body, &KeywordImportBody::planChanged, import, update);
+    layer->relayout();
+    const PendingResult<QVariant> result = layer->result();
+    layer->show();
+    if (!co_await result)
+        co_return;
+    const int leftOut = leftOutOf(*plan);
+    try {
+        auto importing = importKeywordPlan(*services.keywords, app, *plan);
+        const KeywordImportOutcome outcome = co_await importing;
+        services.notices->showSuccessNotice(
+            texts.exchange().import().done({qint64(outcome.added), qint64(outcome.existing), qint64(leftOut)}), true);
+    } catch (const std::exception &error) {
+        services.notices->showErrorNotice(QString::fromUtf8(error.what()), true);
+    }
+}
+
+QCoro::Task<void> importKeywordsFromFile(QWidget *context, TrackedApp app, KeywordExchangeServices services)
+{
+    if (!context || !services.files || !services.notices)
+        co_return;
+    QPointer<QWidget> shown = context;
+    const auto &texts = texts::currentTranslations().exchange().import();
+    const std::optional<QString> path = co_await services.files->pickOpenFile(
+        context, texts.title(), texts.types() + QStringLiteral(" (*.csv *.tsv *.txt *.json)"));
+    if (!path || !shown)
+        co_return;
+    std::optional<ParsedKeywordFile> parsed;
+    try {
+        QFuture<ParsedKeywordFile> reading = QtConcurrent::run([file = *path] { return parseKeywordFile(file); });
+        auto waiting = awaitWorkerResult(std::move(reading));
+        parsed = co_await waiting;
+    } catch (const KeywordFileException &error) {
+        services.notices->showNotice(keywordFileErrorText(error), true);
+    } catch (const FileSystemError &error) {
+        services.notices->showErrorNotice(error.message() + QStringLiteral(": ") + error.path());
+    } catch (const std::exception &error) {
+        services.notices->showErrorNotice(QString::fromUtf8(error.what()));
+    }
+    if (parsed && shown)
+        co_await showKeywordImportDialog(context, std::move(app), std::move(*parsed), QFileInfo(*path).fileName(),
+                                         std::move(services));
+}
+
+QCoro::Task<void> importKeywordsFromClipboard(QWidget *context, TrackedApp app, KeywordExchangeServices services)
+{
+    if (!context || !services.notices)
+        co_return;
+    const QString text = services.clipboardText ? services.clipboardText() : QString();
+    std::optional<ParsedKeywordFile> parsed;
+    try {
+        parsed = parseKeywordText(text);
+    } catch (const KeywordFileException &error) {
+        services.notices->showNotice(keywordFileErrorText(error), true);
+    }
+    if (parsed)
+        co_await showKeywordImportDialog(context, std::move(app), std::move(*parsed), QString(), std::move(services));
+}
+
+} // namespace quorvel
