@@ -9,6 +9,7 @@
 #include "app/ui/charts/chart_places_list.h"
 #include "app/ui/charts/charts_header.h"
 #include "app/ui/controls/segmented_choice.h"
+#include "app/ui/core/queued_once.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/glass/surface_panel.h"
 #include "app/ui/marks/busy_spinner.h"
@@ -113,16 +114,7 @@ ChartsPage::Shape ChartsPage::shapeNow() const
 
 void ChartsPage::scheduleRebuild()
 {
-    if (m_rebuildScheduled)
-        return;
-    m_rebuildScheduled = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_rebuildScheduled = false;
-            rebuild();
-        },
-        Qt::QueuedConnection);
+    runOnceQueued(this, m_rebuildScheduled, [this] { rebuild(); });
 }
 
 QWidget *ChartsPage::framed(QWidget *content, const QString &title)

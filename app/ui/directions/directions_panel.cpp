@@ -13,6 +13,7 @@
 #include "app/ui/adding/find_keywords_dialog.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/count_texts.h"
+#include "app/ui/core/queued_once.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/marks/empty_states.h"
 #include "app/ui/marks/placeholders.h"
@@ -177,16 +178,7 @@ int DirectionsPanel::cardsPerRowAt(int width) const
 
 void DirectionsPanel::scheduleRebuild()
 {
-    if (m_rebuildScheduled)
-        return;
-    m_rebuildScheduled = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_rebuildScheduled = false;
-            rebuild();
-        },
-        Qt::QueuedConnection);
+    runOnceQueued(this, m_rebuildScheduled, [this] { rebuild(); });
 }
 
 std::vector<KeywordRow> DirectionsPanel::keywordRows() const

@@ -8,6 +8,7 @@
 #include "app/core/controllers/settings_controller.h"
 #include "app/ui/adding/store_source_notices.h"
 #include "app/ui/controls/pill_button.h"
+#include "app/ui/core/queued_once.h"
 #include "app/ui/marks/empty_states.h"
 #include "app/ui/marks/placeholders.h"
 #include "app/ui/core/service_lookups.h"
@@ -418,16 +419,7 @@ void OverviewPage::resizeEvent(QResizeEvent *event)
 
 void OverviewPage::scheduleRebuild()
 {
-    if (m_rebuildScheduled)
-        return;
-    m_rebuildScheduled = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_rebuildScheduled = false;
-            rebuild();
-        },
-        Qt::QueuedConnection);
+    runOnceQueued(this, m_rebuildScheduled, [this] { rebuild(); });
 }
 
 void OverviewPage::rebuild()

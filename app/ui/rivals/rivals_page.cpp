@@ -9,6 +9,7 @@
 #include "app/texts/translations.h"
 #include "app/ui/adding/add_app_dialog.h"
 #include "app/ui/controls/pill_button.h"
+#include "app/ui/core/queued_once.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/rivals/rival_card.h"
 #include "app/ui/rivals/rival_rank_table.h"
@@ -105,16 +106,7 @@ void RivalsPage::resizeEvent(QResizeEvent *event)
 
 void RivalsPage::scheduleRebuild()
 {
-    if (m_rebuildScheduled)
-        return;
-    m_rebuildScheduled = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_rebuildScheduled = false;
-            rebuild();
-        },
-        Qt::QueuedConnection);
+    runOnceQueued(this, m_rebuildScheduled, [this] { rebuild(); });
 }
 
 QCoro::Task<void> RivalsPage::addByPicking()
