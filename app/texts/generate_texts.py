@@ -47,10 +47,21 @@ def fail(msg):
     raise DataError(msg)
 
 
+def unique_members(pairs):
+    # json keeps the last of two members of one name: a key written twice would lose
+    # its first text without a word.
+    members = OrderedDict()
+    for key, value in pairs:
+        if key in members:
+            raise ValueError(f'"{key}" is written twice')
+        members[key] = value
+    return members
+
+
 def load_json(path):
     try:
         with open(path, encoding='utf-8') as f:
-            return json.load(f, object_pairs_hook=OrderedDict)
+            return json.load(f, object_pairs_hook=unique_members)
     except (OSError, ValueError) as e:
         fail(f'{path}: {e}')
 

@@ -120,6 +120,19 @@ expect_refused('control character',
                edit('ru', 'common', lambda d: d.__setitem__('common.cancel', 'Отмена\t')),
                'control character')
 
+
+def write_twice(root):
+    # json.dump cannot write a member twice: the key goes into the file's text, ahead of
+    # the same key later in the file, which json alone would keep without a word.
+    path = os.path.join(root, 'ru', 'units.json')
+    with open(path, encoding='utf-8') as f:
+        text = f.read()
+    with open(path, 'w', encoding='utf-8') as f:
+        f.write(text.replace('{', '{"units.thousand": "тыс.",', 1))
+
+
+expect_refused('key written twice', write_twice, '"units.thousand" is written twice')
+
 if failures:
     print('\n'.join(failures))
     sys.exit(1)
