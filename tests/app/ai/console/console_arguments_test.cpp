@@ -163,7 +163,7 @@ TEST(ConsoleTexts, RussianForRuLocalesEnglishOtherwise)
         EXPECT_EQ(consoleTextsFor(QString::fromUtf8(locale)).errorLabel, QString::fromUtf8(label)) << locale;
     const ConsoleTexts russian = consoleTextsFor(QStringLiteral("ru_RU"));
     EXPECT_EQ(russian.stopping, QStringLiteral("Останавливаю задачу\u2026"));
-    EXPECT_EQ(russian.keywordForm, QStringLiteral("Ключевое слово пишется как фраза@рынок: \"budget app@us\"."));
+    EXPECT_EQ(russian.keywordForm, QStringLiteral("Ключевое слово пишется как фраза@рынок: «budget app@us»."));
     EXPECT_EQ(consoleTextsFor(QStringLiteral("C")).needsYes,
               QStringLiteral("This removes or replaces data: add --yes to do it without the question."));
 }
