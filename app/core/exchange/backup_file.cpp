@@ -1,9 +1,9 @@
-#include "app/files/exchange/backup_file.h"
+#include "app/core/exchange/backup_file.h"
 
 #include "app/core/records/table_schema.h"
 #include "app/core/settings/settings_json.h"
 #include "app/core/util/failures.h"
-#include "app/files/exchange/saved_file.h"
+#include "app/core/exchange/saved_file.h"
 
 #include <QCoroFuture>
 #include <QFile>

@@ -1,17 +1,17 @@
-#include "app/files/exchange/backup_service.h"
+#include "app/core/exchange/backup_service.h"
 
 #include "app/core/settings/settings_json.h"
 #include "app/core/settings/settings_store.h"
 #include "app/core/util/clock.h"
 #include "app/core/util/failures.h"
-#include "app/files/exchange/saved_file.h"
+#include "app/core/exchange/saved_file.h"
 #include "platform/desktop/support_folder.h"
 
 #include <QCoroFuture>
 #include <QDir>
 #include <QtConcurrent>
 
-#include "app/files/exchange/worker_result.h"
+#include "app/core/exchange/worker_result.h"
 
 namespace quorvel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/files/exchange/backup_file.h"
+#include "app/core/exchange/backup_file.h"
 
 #include <QCoroTask>
 #include <QDateTime>

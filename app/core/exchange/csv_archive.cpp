@@ -1,8 +1,8 @@
-#include "app/files/exchange/csv_archive.h"
+#include "app/core/exchange/csv_archive.h"
 
 #include "app/files/archive/zip_entry.h"
 #include "app/files/archive/zip_writer.h"
-#include "app/files/exchange/delimited_text.h"
+#include "app/core/exchange/delimited_text.h"
 
 namespace quorvel {
 

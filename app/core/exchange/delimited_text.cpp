@@ -1,4 +1,4 @@
-#include "app/files/exchange/delimited_text.h"
+#include "app/core/exchange/delimited_text.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/files/exchange/keyword_file_text.h"
+#include "app/core/exchange/keyword_file_text.h"
 
 #include "app/core/util/failures.h"
 

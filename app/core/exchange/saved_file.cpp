@@ -1,4 +1,4 @@
-#include "app/files/exchange/saved_file.h"
+#include "app/core/exchange/saved_file.h"
 
 #include "app/core/util/failures.h"
 

@@ -1,4 +1,4 @@
-#include "app/files/exchange/xlsx_workbook.h"
+#include "app/core/exchange/xlsx_workbook.h"
 
 #include "app/core/tasks/cancel_token.h"
 #include "app/core/util/failures.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/files/exchange/sheet_table.h"
+#include "app/core/exchange/sheet_table.h"
 
 #include <QByteArray>
 

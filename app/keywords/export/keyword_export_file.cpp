@@ -3,11 +3,11 @@
 #include "app/core/tasks/cancel_token.h"
 #include "app/core/util/clock.h"
 #include "app/core/util/failures.h"
-#include "app/files/exchange/csv_archive.h"
-#include "app/files/exchange/delimited_text.h"
-#include "app/files/exchange/saved_file.h"
-#include "app/files/exchange/worker_result.h"
-#include "app/files/exchange/xlsx_workbook.h"
+#include "app/core/exchange/csv_archive.h"
+#include "app/core/exchange/delimited_text.h"
+#include "app/core/exchange/saved_file.h"
+#include "app/core/exchange/worker_result.h"
+#include "app/core/exchange/xlsx_workbook.h"
 #include "app/keywords/export/keyword_export_table.h"
 
 #include <QCoroFuture>

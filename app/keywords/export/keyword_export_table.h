@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/files/exchange/sheet_table.h"
+#include "app/core/exchange/sheet_table.h"
 #include "app/keywords/export/keyword_export_json.h"
 
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "app/core/db/keyword_stores.h"
 #include "app/core/util/failures.h"
-#include "app/files/exchange/keyword_file_text.h"
+#include "app/core/exchange/keyword_file_text.h"
 #include "app/keywords/ops/keyword_adding.h"
 #include "app/keywords/ops/keyword_phrase.h"
 #include "app/sources/markets/market_tables.h"

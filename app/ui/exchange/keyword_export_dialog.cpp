@@ -4,7 +4,7 @@
 #include "app/core/tasks/cancel_token.h"
 #include "app/core/util/clock.h"
 #include "app/core/util/failures.h"
-#include "app/files/exchange/xlsx_workbook.h"
+#include "app/core/exchange/xlsx_workbook.h"
 #include "app/keywords/export/export_history.h"
 #include "app/keywords/export/keyword_export_file.h"
 #include "app/keywords/history/keyword_history_report.h"

@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 #include <QtConcurrent>
 
-#include "app/files/exchange/worker_result.h"
+#include "app/core/exchange/worker_result.h"
 
 namespace quorvel {
 

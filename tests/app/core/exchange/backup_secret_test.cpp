@@ -1,7 +1,7 @@
 #include "app/core/db/local_database.h"
 #include "app/core/services/service_registration.h"
 #include "app/core/settings/settings_store.h"
-#include "app/files/exchange/backup_service.h"
+#include "app/core/exchange/backup_service.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "app/core/services/service_registration.h"
 #include "app/core/settings/settings_store.h"
 #include "app/core/util/failures.h"
-#include "app/files/exchange/backup_service.h"
+#include "app/core/exchange/backup_service.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "tests/app/files/exchange/python_reader.h"
+#include "tests/app/core/exchange/python_reader.h"
 #include "tests/support/await_task.h"
 #include "tests/support/test_support.h"
 

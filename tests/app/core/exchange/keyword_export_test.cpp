@@ -1,6 +1,6 @@
 #include "app/core/tasks/cancel_token.h"
 #include "app/core/util/failures.h"
-#include "app/files/exchange/xlsx_workbook.h"
+#include "app/core/exchange/xlsx_workbook.h"
 #include "app/keywords/export/keyword_export_file.h"
 #include "app/keywords/export/keyword_export_table.h"
 #include "app/texts/translation_settings.h"
@@ -11,7 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "tests/app/files/exchange/python_reader.h"
+#include "tests/app/core/exchange/python_reader.h"
 #include "tests/support/await_task.h"
 #include "tests/support/test_support.h"
 

@@ -4,7 +4,7 @@
 #include "app/core/services/service_registration.h"
 #include "app/core/util/clock.h"
 #include "app/core/util/failures.h"
-#include "app/files/exchange/keyword_file_text.h"
+#include "app/core/exchange/keyword_file_text.h"
 #include "app/keywords/export/keyword_export_file.h"
 #include "app/keywords/export/keyword_import.h"
 

@@ -1,4 +1,4 @@
-#include "tests/app/files/exchange/python_reader.h"
+#include "tests/app/core/exchange/python_reader.h"
 
 #include "tests/support/test_support.h"
 
