@@ -11,7 +11,7 @@
 
 #include <set>
 
-#include "tests/app/files/exchange/python_reader.h"
+#include "tests/app/core/exchange/python_reader.h"
 #include "tests/app/ui/keywords/row_services_fixture.h"
 
 using namespace quorvel;
