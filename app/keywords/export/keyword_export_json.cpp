@@ -1,6 +1,7 @@
 #include "app/keywords/export/keyword_export_json.h"
 
 #include "app/keywords/numbers/builtin_numbers.h"
+#include "app/keywords/numbers/keyword_row_facts.h"
 #include "app/keywords/table/keyword_row_order.h"
 #include "app/sources/markets/market_tables.h"
 
@@ -32,24 +33,10 @@ Json optionalText(const std::optional<QString> &value)
     return value ? text(*value) : Json();
 }
 
-bool hasEarlierScan(const KeywordRow &row)
-{
-    return row.dayBefore.has_value();
-}
-
 Json moveOf(const KeywordRow &row)
 {
-    if (!hasEarlierScan(row))
-        return Json();
-    if (!row.rankBefore && row.rank)
-        return "entered";
-    if (row.rankBefore && !row.rank)
-        return "fell_out";
-    if (row.rankBefore && row.rank && *row.rank < *row.rankBefore)
-        return "up";
-    if (row.rankBefore && row.rank && *row.rank > *row.rankBefore)
-        return "down";
-    return "same";
+    const std::optional<ERankMove> move = rankMoveOf(row);
+    return move ? Json(rankMoveFileName(*move).toStdString()) : Json();
 }
 
 Json changeOf(const KeywordRow &row)

@@ -2,6 +2,7 @@
 
 #include "app/keywords/matching/phrase_match_cache.h"
 #include "app/keywords/matching/phrase_matching.h"
+#include "app/keywords/numbers/keyword_row_facts.h"
 #include "app/keywords/numbers/verdict_look.h"
 #include "app/sources/markets/market_names.h"
 #include "app/sources/markets/market_tables.h"
@@ -81,62 +82,6 @@ SheetValue dayCell(const std::optional<QString> &day)
     return date.isValid() ? SheetValue(date) : SheetValue(*day);
 }
 
-bool hasEarlierScan(const KeywordRow &row)
-{
-    return row.dayBefore.has_value();
-}
-
-std::optional<qint64> volumeOf(const KeywordRow &row)
-{
-    if (row.numberResults)
-        return row.numberResults->volume.value;
-    return row.builtIn.volume;
-}
-
-std::optional<qint64> difficultyOf(const KeywordRow &row)
-{
-    if (row.numberResults)
-        return row.numberResults->difficulty.value;
-    return row.builtIn.difficulty;
-}
-
-std::optional<QString> moveOf(const KeywordRow &row)
-{
-    if (!hasEarlierScan(row))
-        return std::nullopt;
-    if (!row.rankBefore && row.rank)
-        return QStringLiteral("entered");
-    if (row.rankBefore && !row.rank)
-        return QStringLiteral("fell_out");
-    if (row.rankBefore && row.rank && *row.rank < *row.rankBefore)
-        return QStringLiteral("up");
-    if (row.rankBefore && row.rank && *row.rank > *row.rankBefore)
-        return QStringLiteral("down");
-    return QStringLiteral("same");
-}
-
-std::optional<qint64> inTitlesOf(const KeywordRow &row)
-{
-    if (!row.day)
-        return std::nullopt;
-    PhraseMatchCache cache;
-    qint64 count = 0;
-    for (size_t i = 0; i < row.leaders.size() && i < 10; ++i)
-        count += fieldHasPhrase(row.leaders[i].name, row.keyword.phrase, cache) ? 1 : 0;
-    return count;
-}
-
-std::optional<qint64> entryFloorOf(const KeywordRow &row, EStore store)
-{
-    std::optional<double> smallest;
-    for (size_t i = 0; i < row.leaders.size() && i < 10; ++i) {
-        const auto size = appAudienceSize(row.leaders[i], store);
-        if (size && std::isfinite(*size) && (!smallest || *size < *smallest))
-            smallest = *size;
-    }
-    return smallest ? std::optional<qint64>(std::llround(*smallest)) : std::nullopt;
-}
-
 std::optional<qint64> rivalPlaceOf(const KeywordRow &row, const QString &storeId)
 {
     if (!row.day)
@@ -196,21 +141,21 @@ SheetTable keywordsSheet(const KeywordExportData &data, const ExportColumn &form
             return SheetValue(qint64(*r.rankBefore - *r.rank));
         });
         column("move", [&form](const KeywordRow &r) {
-            const auto move = moveOf(r);
-            return move ? SheetValue(form.valueName(QStringLiteral("move"), *move)) : SheetValue();
+            const std::optional<ERankMove> move = rankMoveOf(r);
+            return move ? SheetValue(form.valueName(QStringLiteral("move"), rankMoveFileName(*move))) : SheetValue();
         });
     }
     add(headWithSource(form, QStringLiteral("volume"), data.volumeLabel),
-        [](const KeywordRow &r) { return whole(volumeOf(r)); });
+        [](const KeywordRow &r) { return whole(rowVolumeOf(r)); });
     add(headWithSource(form, QStringLiteral("difficulty"), data.difficultyLabel),
-        [](const KeywordRow &r) { return whole(difficultyOf(r)); });
+        [](const KeywordRow &r) { return whole(rowDifficultyOf(r)); });
     const QString verdictGroup = idea ? QStringLiteral("ideaVerdict") : QStringLiteral("verdict");
     column("verdict", [&form, verdictGroup](const KeywordRow &r) {
         return SheetValue(form.valueName(verdictGroup, enumName(r.verdict)));
     });
     if (idea) {
-        column("in_titles", [](const KeywordRow &r) { return whole(inTitlesOf(r)); });
-        column("entry_floor", [store](const KeywordRow &r) { return whole(entryFloorOf(r, store)); });
+        column("in_titles", [](const KeywordRow &r) { return whole(leadersTitledWith(r)); });
+        column("entry_floor", [store](const KeywordRow &r) { return whole(leadersEntryFloor(r, store)); });
     } else {
         column("listing", [&form](const KeywordRow &r) {
             return SheetValue(form.valueName(QStringLiteral("listing"), enumName(r.spot)));

@@ -3,6 +3,7 @@
 #include "app/keywords/matching/phrase_match_cache.h"
 #include "app/keywords/matching/phrase_matching.h"
 #include "app/keywords/numbers/builtin_numbers.h"
+#include "app/keywords/numbers/keyword_row_facts.h"
 #include "app/keywords/numbers/verdict_look.h"
 #include "app/sources/markets/market_names.h"
 #include "app/sources/markets/market_tables.h"
@@ -36,67 +37,6 @@ KeywordTableCell number(std::optional<qint64> value)
 KeywordTableCell yesNo(bool value)
 {
     return text(textOf(value ? QStringLiteral("exchange.yes") : QStringLiteral("exchange.no")));
-}
-
-bool hasEarlierScan(const KeywordRow &row)
-{
-    return row.dayBefore.has_value();
-}
-
-std::optional<qint64> rowVolumeOf(const KeywordRow &row)
-{
-    if (row.numberResults)
-        return row.numberResults->volume.value;
-    return row.builtIn.volume;
-}
-
-std::optional<qint64> rowDifficultyOf(const KeywordRow &row)
-{
-    if (row.numberResults)
-        return row.numberResults->difficulty.value;
-    return row.builtIn.difficulty;
-}
-
-// "entered", "fell_out", "up", "down", "same"; none without an earlier scan.
-std::optional<QString> moveKeyOf(const KeywordRow &row)
-{
-    if (!hasEarlierScan(row))
-        return std::nullopt;
-    if (!row.rankBefore && row.rank)
-        return QStringLiteral("entered");
-    if (row.rankBefore && !row.rank)
-        return QStringLiteral("fellOut");
-    if (row.rankBefore && row.rank && *row.rank < *row.rankBefore)
-        return QStringLiteral("up");
-    if (row.rankBefore && row.rank && *row.rank > *row.rankBefore)
-        return QStringLiteral("down");
-    return QStringLiteral("same");
-}
-
-// How many of the ten leaders carry the phrase in their titles; none when never searched.
-std::optional<qint64> inTitlesOf(const KeywordRow &row)
-{
-    if (!row.day)
-        return std::nullopt;
-    PhraseMatchCache cache;
-    qint64 count = 0;
-    for (size_t i = 0; i < row.leaders.size() && i < 10; ++i)
-        count += fieldHasPhrase(row.leaders[i].name, row.keyword.phrase, cache) ? 1 : 0;
-    return count;
-}
-
-// The smallest audience among the ten leaders, rounded; none when none is known.
-std::optional<qint64> entryFloorOf(const KeywordRow &row, EStore store)
-{
-    std::optional<double> smallest;
-    for (size_t i = 0; i < row.leaders.size() && i < 10; ++i) {
-        const auto size = appAudienceSize(row.leaders[i], store);
-        if (size && std::isfinite(*size) && (!smallest || *size < *smallest))
-            smallest = *size;
-    }
-    if (!smallest)
-        return std::nullopt;
-    return qint64(std::llround(*smallest));
 }
 
 std::optional<qint64> rivalPlace(const KeywordRow &row, const QString &storeId)
@@ -162,8 +102,8 @@ std::vector<KeywordTableColumn> keywordTableColumns(const KeywordTableContext &c
             return number(qint64(*r.rankBefore - *r.rank));
         });
         add("move", "move", [](const KeywordRow &r) {
-            const auto key = moveKeyOf(r);
-            return text(key ? textOf(QStringLiteral("exchange.moves.") + *key) : QString());
+            const std::optional<ERankMove> move = rankMoveOf(r);
+            return text(move ? textOf(QStringLiteral("exchange.moves.") + enumName(*move)) : QString());
         });
     }
     columns.push_back({QStringLiteral("volume"), ledLabel(columnLabel("volume"), context.volumeSourceLabel),
@@ -172,8 +112,8 @@ std::vector<KeywordTableColumn> keywordTableColumns(const KeywordTableContext &c
                        [](const KeywordRow &r) { return number(rowDifficultyOf(r)); }});
     add("verdict", "verdict", [idea](const KeywordRow &r) { return text(verdictIconAndLabel(r.verdict, idea).label); });
     if (idea) {
-        add("in_titles", "inTitles", [](const KeywordRow &r) { return number(inTitlesOf(r)); });
-        add("entry_floor", "entryFloor", [store](const KeywordRow &r) { return number(entryFloorOf(r, store)); });
+        add("in_titles", "inTitles", [](const KeywordRow &r) { return number(leadersTitledWith(r)); });
+        add("entry_floor", "entryFloor", [store](const KeywordRow &r) { return number(leadersEntryFloor(r, store)); });
     } else {
         add("listing", "listing",
             [](const KeywordRow &r) { return text(textOf(QStringLiteral("exchange.listing.") + enumName(r.spot))); });
