@@ -143,12 +143,15 @@ TEST(OverviewPageController, PublishesNothingOnceDisposed)
     w.saveListing(w.app.id, QStringLiteral("us"), QStringLiteral("Sub"), QStringLiteral("alpha"));
     w.workspace = w.world.open(w.app);
     auto overview = w.makeOverview();
-    // A listing read and a recompute are under way; both end after the disposal.
+    // A listing read and a recompute are under way and end after the disposal. A database
+    // worker quicker than this thread may have answered the first read already: what was
+    // there at the disposal stays, and nothing comes after it.
     auto reading = overview->reloadListings();
+    const QStringList atDisposal = overview->listingsByMarketCode().keys();
     overview->dispose();
     awaitTask(std::move(reading));
     finishQueuedCalls(overview.get());
-    EXPECT_TRUE(overview->listingsByMarketCode().isEmpty());
+    EXPECT_EQ(overview->listingsByMarketCode().keys(), atDisposal);
     EXPECT_EQ(overview->recomputeCount(), 0);
     EXPECT_TRUE(overview->listingIssues.value().empty());
 
