@@ -4,7 +4,7 @@
 #include "app/texts/translations.h"
 #include "app/ui/chat/chat_texts.h"
 #include "app/ui/chat/composer_field.h"
-#include "app/ui/chat/composer_pieces.h"
+#include "app/ui/chat/composer_controls.h"
 #include "app/ui/controls/round_icon_button.h"
 #include "app/ui/core/count_texts.h"
 #include "app/ui/core/theme_scope.h"

@@ -15,7 +15,7 @@
 #include "app/ui/chat/chat_look.h"
 #include "app/ui/chat/chat_panel.h"
 #include "app/ui/chat/composer_field.h"
-#include "app/ui/chat/composer_pieces.h"
+#include "app/ui/chat/composer_controls.h"
 #include "app/ui/chat/proposal_card.h"
 #include "app/ui/controls/app_dialog.h"
 #include "app/ui/controls/pill_button.h"

@@ -1,4 +1,4 @@
-// The pieces the drafts tab shows a listing with, offscreen: a field row's counter in
+// The widgets the drafts tab shows a listing with, offscreen: a field row's counter in
 // code points against its store's limit and its colours, its findings and its copy; the
 // preview of the listing now with its placeholders; and the held count of the open app's
 // listing over real tracked keywords in a real database file.

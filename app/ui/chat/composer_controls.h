@@ -1,6 +1,6 @@
 #pragma once
 
-// The pieces of the chat's composer: the notice shown instead of it when the chat cannot
+// The controls of the chat's composer: the notice shown instead of it when the chat cannot
 // ask the model, the chip of what the AI sees, and the switches of the chat's modes.
 
 #include "app/core/controllers/chat_calls.h"

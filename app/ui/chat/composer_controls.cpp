@@ -1,4 +1,4 @@
-#include "app/ui/chat/composer_pieces.h"
+#include "app/ui/chat/composer_controls.h"
 
 #include "app/texts/translations.h"
 #include "app/ui/chat/chat_look.h"
