@@ -13,6 +13,7 @@
 #include "app/ui/adding/find_keywords_dialog.h"
 #include "app/ui/controls/pill_button.h"
 #include "app/ui/core/count_texts.h"
+#include "app/ui/core/plain_text_label.h"
 #include "app/ui/core/queued_once.h"
 #include "app/ui/core/theme_scope.h"
 #include "app/ui/marks/empty_states.h"
@@ -38,23 +39,13 @@ const texts::Translations &textsNow()
     return texts::currentTranslations();
 }
 
-// What the AI and the idea's keywords wrote is shown as it is stored: never as markup.
+// What the AI and the idea's keywords wrote is shown as it is stored; a word longer than
+// the card (an answer can hold anything) must not widen it.
 QLabel *textLabel(QWidget *parent, const QString &text, int pixels, int weight, const QColor &colour, bool wrap = true)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setWordWrap(wrap);
-    // A word longer than the card (an answer can hold anything) must not widen it.
+    QLabel *label = plainTextLabel(parent, text, pixels, weight, colour, wrap);
     if (wrap)
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    QFont font = label->font();
-    font.setPixelSize(pixels);
-    font.setWeight(QFont::Weight(weight));
-    label->setFont(font);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
     return label;
 }
 

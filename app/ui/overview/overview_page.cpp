@@ -8,6 +8,7 @@
 #include "app/core/controllers/settings_controller.h"
 #include "app/ui/adding/store_source_notices.h"
 #include "app/ui/controls/pill_button.h"
+#include "app/ui/core/plain_text_label.h"
 #include "app/ui/core/queued_once.h"
 #include "app/ui/marks/empty_states.h"
 #include "app/ui/marks/placeholders.h"
@@ -46,23 +47,6 @@ namespace {
 const texts::Translations &textsNow()
 {
     return texts::currentTranslations();
-}
-
-// Outside texts (phrases, app names) are shown as they are stored: never as markup.
-QLabel *textLabel(QWidget *parent, const QString &text, int pixels, int weight, const QColor &colour, bool wrap = false)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setWordWrap(wrap);
-    QFont font = label->font();
-    font.setPixelSize(pixels);
-    font.setWeight(QFont::Weight(weight));
-    label->setFont(font);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
-    return label;
 }
 
 // A rounded card on the page's surface; with a press action the whole card runs it.
@@ -242,8 +226,8 @@ QLabel *changeBadge(QWidget *parent, double value, int decimals, int pixels)
     if (formatDecimal(decimals, 0, textsNow()) == size)
         return nullptr;
     const bool up = value > 0;
-    auto *badge = textLabel(parent, (up ? QStringLiteral("\u25B2 ") : QStringLiteral("\u25BC ")) + size, pixels, 600,
-                            up ? paletteScoreHigh(parent) : paletteScoreLow(parent));
+    auto *badge = plainTextLabel(parent, (up ? QStringLiteral("\u25B2 ") : QStringLiteral("\u25BC ")) + size, pixels,
+                                 600, up ? paletteScoreHigh(parent) : paletteScoreLow(parent));
     badge->setObjectName(QStringLiteral("changeBadge"));
     return badge;
 }
@@ -489,7 +473,7 @@ QWidget *OverviewPage::buildStatus()
     else
         line = texts.scanned(
             {.market = market, .date = relativeDaysText(summary.lastScan, m_controller->today(), textsNow())});
-    auto *label = textLabel(status, line, 12, 400, paletteTextSecondary(this), true);
+    auto *label = plainTextLabel(status, line, 12, 400, paletteTextSecondary(this), true);
     label->setObjectName(QStringLiteral("overview/statusLine"));
     label->setMaximumHeight(label->fontMetrics().lineSpacing() * 2 + 2);
     row->addWidget(label, 1);
@@ -527,7 +511,7 @@ QWidget *OverviewPage::buildStanding()
     auto *visibility = new OverviewCard(QStringLiteral("visibility"), standing);
     auto *figure = new QHBoxLayout;
     auto *words = new QVBoxLayout;
-    auto *title = textLabel(visibility, texts.visibility().title(), 13, 600, paletteText(this));
+    auto *title = plainTextLabel(visibility, texts.visibility().title(), 13, 600, paletteText(this));
     title->setToolTip(texts.visibility().hint());
     words->addWidget(title);
     words->addSpacing(10);
@@ -537,9 +521,9 @@ QWidget *OverviewPage::buildStanding()
     const QString scannedText = summary.scanned == summary.keywords
         ? texts.visibility().allScanned({.count = summary.keywords})
         : texts.visibility().partScanned({.scanned = summary.scanned, .total = summary.keywords});
-    words->addWidget(textLabel(visibility, scannedText, 12, 400, paletteTextSecondary(this), true));
+    words->addWidget(plainTextLabel(visibility, scannedText, 12, 400, paletteTextSecondary(this), true));
     words->addSpacing(3);
-    auto *moved = textLabel(
+    auto *moved = plainTextLabel(
         visibility, texts.visibility().moved({.up = summary.climbed, .down = summary.slipped, .period = period}), 12,
         400, paletteTextSecondary(this), true);
     moved->setObjectName(QStringLiteral("visibility/moved"));
@@ -553,10 +537,10 @@ QWidget *OverviewPage::buildStanding()
 
     auto *bands = new OverviewCard(QStringLiteral("bands"), standing);
     auto *head = new QHBoxLayout;
-    head->addWidget(textLabel(bands, texts.bands().title(), 13, 600, paletteText(this)));
+    head->addWidget(plainTextLabel(bands, texts.bands().title(), 13, 600, paletteText(this)));
     head->addSpacing(8);
     const int topNow = topTenCount(summary.bands);
-    head->addWidget(textLabel(bands, texts.bands().inTop({.count = topNow}), 12, 600, paletteTextSecondary(this)));
+    head->addWidget(plainTextLabel(bands, texts.bands().inTop({.count = topNow}), 12, 600, paletteTextSecondary(this)));
     if (const int change = topNow - topTenCount(summary.bandsBefore); change != 0)
         if (QLabel *badge = changeBadge(bands, change, 0, 12))
             head->addWidget(badge);
@@ -582,12 +566,12 @@ QWidget *OverviewPage::buildStanding()
         colours.setColor(QPalette::Window, bandColour(this, band));
         square->setPalette(colours);
         name->addWidget(square);
-        name->addWidget(textLabel(bands, bandLabel(band), 11, 400, paletteTextSecondary(this)));
+        name->addWidget(plainTextLabel(bands, bandLabel(band), 11, 400, paletteTextSecondary(this)));
         name->addStretch(1);
         cell->addLayout(name);
         auto *figures = new QHBoxLayout;
         figures->setSpacing(5);
-        auto *count = textLabel(bands, QString::number(countOf(summary.bands, band)), 17, 600, paletteText(this));
+        auto *count = plainTextLabel(bands, QString::number(countOf(summary.bands, band)), 17, 600, paletteText(this));
         count->setObjectName(QStringLiteral("band/") + enumName(band));
         figures->addWidget(count);
         if (const int change = countOf(summary.bands, band) - countOf(summary.bandsBefore, band); change != 0) {
@@ -595,7 +579,7 @@ QWidget *OverviewPage::buildStanding()
             const QColor colour = tone == EChangeTone::secondary ? paletteTextSecondary(this)
                 : tone == EChangeTone::good                      ? paletteScoreHigh(this)
                                                                  : paletteScoreLow(this);
-            auto *mark = textLabel(bands, bandChangeText(change), 11, 600, colour);
+            auto *mark = plainTextLabel(bands, bandChangeText(change), 11, 600, colour);
             mark->setObjectName(QStringLiteral("bandChange/") + enumName(band));
             figures->addWidget(mark, 0, Qt::AlignBottom);
         }
@@ -618,12 +602,12 @@ QWidget *OverviewPage::buildAttention()
 {
     const auto &texts = textsNow().overview().attention();
     auto *card = new OverviewCard(QStringLiteral("attention"), m_content);
-    card->column()->addWidget(textLabel(card, texts.title(), 13, 600, paletteText(this)));
+    card->column()->addWidget(plainTextLabel(card, texts.title(), 13, 600, paletteText(this)));
     const std::optional<TrackedApp> &app = m_workspace.openApp.value();
     const std::vector<AttentionItem> &items = m_controller->listingIssues.value();
     const std::vector<RivalGain> &overtakers = m_controller->summary.value()->rivals;
     if (items.empty() && overtakers.empty()) {
-        auto *none = textLabel(card, texts.none(), 12, 400, paletteTextSecondary(this));
+        auto *none = plainTextLabel(card, texts.none(), 12, 400, paletteTextSecondary(this));
         none->setObjectName(QStringLiteral("attention/none"));
         card->column()->addWidget(none);
         return card;
@@ -635,9 +619,9 @@ QWidget *OverviewPage::buildAttention()
         row->setContentsMargins(0, 4, 0, 4);
         auto *words = new QVBoxLayout;
         words->setSpacing(2);
-        words->addWidget(textLabel(line, title, 13, 600, paletteText(this), true));
+        words->addWidget(plainTextLabel(line, title, 13, 600, paletteText(this), true));
         if (!detail.isEmpty())
-            words->addWidget(textLabel(line, detail, 12, 400, paletteTextSecondary(this), true));
+            words->addWidget(plainTextLabel(line, detail, 12, 400, paletteTextSecondary(this), true));
         row->addLayout(words, 1);
         button->setParent(line);
         row->addWidget(button, 0, Qt::AlignVCenter);
@@ -705,19 +689,19 @@ QWidget *OverviewPage::buildMoves(bool dropped)
     bool &open = dropped ? m_droppedOpen : m_climbedOpen;
     auto *card = new OverviewCard(dropped ? QStringLiteral("dropped") : QStringLiteral("climbed"), m_content);
     auto *head = new QHBoxLayout;
-    head->addWidget(textLabel(card, dropped ? texts.dropped() : texts.climbed(), 13, 600, paletteText(this)));
+    head->addWidget(plainTextLabel(card, dropped ? texts.dropped() : texts.climbed(), 13, 600, paletteText(this)));
     head->addStretch(1);
-    auto *count = textLabel(card, QString::number(moves.size()), 13, 600,
-                            moves.empty() ? paletteMuted(this) : paletteTextSecondary(this));
+    auto *count = plainTextLabel(card, QString::number(moves.size()), 13, 600,
+                                 moves.empty() ? paletteMuted(this) : paletteTextSecondary(this));
     count->setObjectName(QStringLiteral("moves/count"));
     head->addWidget(count);
     card->setToolTip(texts.hint());
     card->column()->addLayout(head);
     const QString period = periodPhrase(m_controller->overviewPeriod.value(), textsNow());
     if (moves.empty()) {
-        auto *none =
-            textLabel(card, dropped ? texts.noneDropped({.period = period}) : texts.noneClimbed({.period = period}), 12,
-                      400, paletteTextSecondary(this), true);
+        auto *none = plainTextLabel(
+            card, dropped ? texts.noneDropped({.period = period}) : texts.noneClimbed({.period = period}), 12, 400,
+            paletteTextSecondary(this), true);
         none->setObjectName(QStringLiteral("moves/none"));
         card->column()->addWidget(none);
         return card;
@@ -734,21 +718,21 @@ QWidget *OverviewPage::buildMoves(bool dropped)
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(6, 4, 6, 4);
         if (move.row.keyword.favorite)
-            line->addWidget(textLabel(row, QStringLiteral("\u2605"), 13, 400, paletteStar(this)));
-        line->addWidget(textLabel(row, move.row.keyword.phrase, 13, 500, paletteText(this), true), 1);
+            line->addWidget(plainTextLabel(row, QStringLiteral("\u2605"), 13, 400, paletteStar(this)));
+        line->addWidget(plainTextLabel(row, move.row.keyword.phrase, 13, 500, paletteText(this), true), 1);
         if (allMarkets)
-            line->addWidget(textLabel(row, marketFlag(move.row.keyword.marketCode), 12, 400, paletteText(this)));
+            line->addWidget(plainTextLabel(row, marketFlag(move.row.keyword.marketCode), 12, 400, paletteText(this)));
         if (const std::optional<QString> tag = moveTagText(keywordMoveOf(move.before, move.after), textsNow())) {
-            auto *badge =
-                textLabel(row, *tag, 11, 600,
-                          scoreColour(this, move.after ? std::optional<double>(100.0 - *move.after) : std::nullopt));
+            auto *badge = plainTextLabel(
+                row, *tag, 11, 600,
+                scoreColour(this, move.after ? std::optional<double>(100.0 - *move.after) : std::nullopt));
             badge->setObjectName(QStringLiteral("move/tag"));
             line->addWidget(badge);
         }
-        line->addWidget(textLabel(row, rankOrDash(move.before), 12, 400, paletteTextSecondary(this)));
-        line->addWidget(textLabel(row, QStringLiteral("\u2192"), 12, 400, paletteTextSecondary(this)));
-        auto *now = textLabel(row, rankOrDash(move.after), 13, 600,
-                              move.gain > 0 ? paletteScoreHigh(this) : paletteScoreLow(this));
+        line->addWidget(plainTextLabel(row, rankOrDash(move.before), 12, 400, paletteTextSecondary(this)));
+        line->addWidget(plainTextLabel(row, QStringLiteral("\u2192"), 12, 400, paletteTextSecondary(this)));
+        auto *now = plainTextLabel(row, rankOrDash(move.after), 13, 600,
+                                   move.gain > 0 ? paletteScoreHigh(this) : paletteScoreLow(this));
         now->setMinimumWidth(38);
         line->addWidget(now);
         card->column()->addWidget(row);
@@ -765,7 +749,7 @@ QWidget *OverviewPage::buildMoves(bool dropped)
             false, card);
         auto *line = new QHBoxLayout(fold);
         line->setContentsMargins(6, 4, 6, 4);
-        line->addWidget(textLabel(fold, text, 12, 500, paletteTextSecondary(this)));
+        line->addWidget(plainTextLabel(fold, text, 12, 500, paletteTextSecondary(this)));
         line->addStretch(1);
         card->column()->addWidget(fold);
     }
@@ -778,13 +762,13 @@ QWidget *OverviewPage::buildDays()
     const std::shared_ptr<const HistoryReport> report = m_controller->summary.value();
     auto *card = new OverviewCard(QStringLiteral("days"), m_content);
     card->setToolTip(texts.hint());
-    card->column()->addWidget(textLabel(card, texts.title(), 13, 600, paletteText(this)));
+    card->column()->addWidget(plainTextLabel(card, texts.title(), 13, 600, paletteText(this)));
     const int period = m_controller->overviewPeriod.value();
     const int days = int(report->daily.size());
     const QString span = days == 1 ? texts.oneDay() : period <= 0 ? texts.twoWeeks() : texts.lastDays({.count = days});
-    card->column()->addWidget(textLabel(card, span, 12, 400, paletteTextSecondary(this), true));
+    card->column()->addWidget(plainTextLabel(card, span, 12, 400, paletteTextSecondary(this), true));
     if (report->daily.empty()) {
-        auto *none = textLabel(card, texts.none(), 12, 400, paletteTextSecondary(this), true);
+        auto *none = plainTextLabel(card, texts.none(), 12, 400, paletteTextSecondary(this), true);
         none->setObjectName(QStringLiteral("days/none"));
         card->column()->addSpacing(22);
         card->column()->addWidget(none);
@@ -886,20 +870,20 @@ QWidget *OverviewPage::buildSweetSpot()
     };
     const KeywordMapModel model = buildKeywordMapModel(input, m_workspace.keywords().groups());
     auto *head = new QHBoxLayout;
-    auto *title = textLabel(card, texts.map().title(), 13, 600, paletteText(this));
+    auto *title = plainTextLabel(card, texts.map().title(), 13, 600, paletteText(this));
     head->addWidget(title);
     head->addStretch(1);
     if (!model.points.empty()) {
         const int targets =
             int(std::count_if(model.points.begin(), model.points.end(),
                               [](const KeywordMapPoint &point) { return point.verdict == EStance::target; }));
-        auto *count = textLabel(card, texts.insights().targets({.count = targets}), 13, 600, paletteTarget(this));
+        auto *count = plainTextLabel(card, texts.insights().targets({.count = targets}), 13, 600, paletteTarget(this));
         count->setObjectName(QStringLiteral("sweetSpot/targets"));
         head->addWidget(count);
     }
     card->column()->addLayout(head);
     if (model.points.empty()) {
-        auto *empty = textLabel(card, texts.map().emptyNote(), 12, 400, paletteTextSecondary(this), true);
+        auto *empty = plainTextLabel(card, texts.map().emptyNote(), 12, 400, paletteTextSecondary(this), true);
         empty->setObjectName(QStringLiteral("sweetSpot/empty"));
         card->column()->addSpacing(22);
         card->column()->addWidget(empty);
@@ -920,7 +904,7 @@ QWidget *OverviewPage::buildCountries()
 {
     const auto &texts = textsNow().overview().countries();
     auto *card = new OverviewCard(QStringLiteral("countries"), m_content);
-    card->column()->addWidget(textLabel(card, texts.title(), 13, 600, paletteText(this)));
+    card->column()->addWidget(plainTextLabel(card, texts.title(), 13, 600, paletteText(this)));
     const struct
     {
         EMarketColumn column;
@@ -942,7 +926,7 @@ QWidget *OverviewPage::buildCountries()
             [this, which = column.column] { m_controller->pressCountryColumn(which); }, false, card);
         auto *box = new QHBoxLayout(press);
         box->setContentsMargins(4, 2, 4, 2);
-        box->addWidget(textLabel(press, label, 12, 600, paletteTextSecondary(this)));
+        box->addWidget(plainTextLabel(press, label, 12, 600, paletteTextSecondary(this)));
         if (column.width > 0) {
             press->setFixedWidth(column.width);
             header->addWidget(press);
@@ -966,9 +950,10 @@ QWidget *OverviewPage::buildCountries()
             active == market, card);
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(4, 4, 4, 4);
-        line->addWidget(textLabel(row, marketFlagAndName(market), 13, 500, paletteText(this)), 1);
+        line->addWidget(plainTextLabel(row, marketFlagAndName(market), 13, 500, paletteText(this)), 1);
         const auto number = [&](int value, const QColor &colour, int width) {
-            auto *label = textLabel(row, QString::number(value), 13, 600, value == 0 ? paletteMuted(this) : colour);
+            auto *label =
+                plainTextLabel(row, QString::number(value), 13, 600, value == 0 ? paletteMuted(this) : colour);
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             label->setFixedWidth(width);
             line->addWidget(label);
@@ -977,9 +962,9 @@ QWidget *OverviewPage::buildCountries()
         number(topThreeCount(summary.bands), paletteScoreHigh(this), 62);
         number(topTenCount(summary.bands), paletteScoreHigh(this), 62);
         const bool scanned = summary.scanned > 0;
-        auto *visibility = scanned ? textLabel(row, formatDecimal(1, summary.visibility, textsNow()), 13, 600,
-                                               scoreColour(this, std::round(summary.visibility)))
-                                   : textLabel(row, QStringLiteral("\u2013"), 13, 600, paletteMuted(this));
+        auto *visibility = scanned ? plainTextLabel(row, formatDecimal(1, summary.visibility, textsNow()), 13, 600,
+                                                    scoreColour(this, std::round(summary.visibility)))
+                                   : plainTextLabel(row, QStringLiteral("\u2013"), 13, 600, paletteMuted(this));
         visibility->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         visibility->setFixedWidth(100);
         line->addWidget(visibility);
@@ -992,12 +977,12 @@ QWidget *OverviewPage::buildCountries()
                 parts << QStringLiteral("\u2212") + QString::number(summary.slipped);
             moved = parts.join(QStringLiteral("  "));
         }
-        auto *movedLabel = textLabel(row, moved, 12, 600, paletteTextSecondary(this));
+        auto *movedLabel = plainTextLabel(row, moved, 12, 600, paletteTextSecondary(this));
         movedLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         movedLabel->setFixedWidth(84);
         line->addWidget(movedLabel);
-        auto *scannedLabel =
-            textLabel(row, relativeDaysText(summary.lastScan, today, textsNow()), 12, 400, paletteTextSecondary(this));
+        auto *scannedLabel = plainTextLabel(row, relativeDaysText(summary.lastScan, today, textsNow()), 12, 400,
+                                            paletteTextSecondary(this));
         scannedLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         scannedLabel->setFixedWidth(84);
         line->addWidget(scannedLabel);
@@ -1010,12 +995,12 @@ QWidget *OverviewPage::buildAbove()
 {
     const auto &texts = textsNow().overview().above();
     auto *card = new OverviewCard(QStringLiteral("above"), m_content);
-    auto *title = textLabel(card, texts.title(), 13, 600, paletteText(this));
+    auto *title = plainTextLabel(card, texts.title(), 13, 600, paletteText(this));
     title->setToolTip(texts.hint());
     card->column()->addWidget(title);
     const std::vector<TopRival> &rivals = m_controller->topRivals.value();
     if (rivals.empty()) {
-        auto *none = textLabel(card, texts.none(), 12, 400, paletteTextSecondary(this), true);
+        auto *none = plainTextLabel(card, texts.none(), 12, 400, paletteTextSecondary(this), true);
         none->setObjectName(QStringLiteral("above/none"));
         card->column()->addWidget(none);
         return card;
@@ -1028,7 +1013,7 @@ QWidget *OverviewPage::buildAbove()
         row->setContentsMargins(0, 4, 0, 4);
         auto *words = new QVBoxLayout;
         words->setSpacing(2);
-        words->addWidget(textLabel(line, rival.card.name, 13, 600, paletteText(this), true));
+        words->addWidget(plainTextLabel(line, rival.card.name, 13, 600, paletteText(this), true));
         QString size;
         if (rival.card.installsBelow)
             size = installsBelowText(*rival.card.installsBelow, textsNow());
@@ -1036,12 +1021,12 @@ QWidget *OverviewPage::buildAbove()
             size = formatCount(*rival.card.installs, true, textsNow());
         else
             size = formatCount(rival.card.ratings, false, textsNow());
-        words->addWidget(textLabel(line, texts.line({.count = rival.aboveYou, .amount = size}), 12, 400,
-                                   paletteTextSecondary(this), true));
+        words->addWidget(plainTextLabel(line, texts.line({.count = rival.aboveYou, .amount = size}), 12, 400,
+                                        paletteTextSecondary(this), true));
         row->addLayout(words, 1);
         const bool followed = m_workspace.isRivalOfOpenApp(rival.card.id);
         if (followed) {
-            auto *tag = textLabel(line, textsNow().rivals().badge(), 12, 600, paletteViolet(this));
+            auto *tag = plainTextLabel(line, textsNow().rivals().badge(), 12, 600, paletteViolet(this));
             tag->setObjectName(QStringLiteral("above/competitor"));
             row->addWidget(tag);
         } else {
