@@ -11,7 +11,7 @@
 #include <QDir>
 #include <QtConcurrent>
 
-#include "app/core/exchange/worker_result.h"
+#include "app/core/util/worker_result.h"
 
 namespace quorvel {
 

@@ -1,5 +1,6 @@
 #include "app/core/secrets/credential_store.h"
 
+#include "app/core/util/worker_result.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "platform/desktop/credential_entries.h"
@@ -178,25 +179,19 @@ QCoro::Task<void> CredentialStore::storeSecret(QString key, QString value)
 
 namespace {
 
-// Awaits work on the store's thread and passes its own exception on: the thread pool
-// wraps exceptions of other types than QException in QUnhandledException. A keyring
-// failure gets its text here, on the awaiting thread.
+// Awaits work on the store's thread with its own exception; a keyring failure gets its
+// text here, on the awaiting thread.
 template <typename T>
 QCoro::Task<T> awaitWork(QFuture<T> future)
 {
-    std::exception_ptr failure;
+    QCoro::Task<T> working = awaitWorkerResult(std::move(future));
     try {
         if constexpr (std::is_void_v<T>) {
-            co_await future;
+            co_await working;
             co_return;
         } else {
-            co_return co_await future;
+            co_return co_await working;
         }
-    } catch (const QUnhandledException &wrapped) {
-        failure = wrapped.exception() ? wrapped.exception() : std::current_exception();
-    }
-    try {
-        std::rethrow_exception(failure);
     } catch (const EntryFailure &entryFailure) {
         throw translated(entryFailure);
     }

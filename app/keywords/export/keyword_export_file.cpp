@@ -6,7 +6,7 @@
 #include "app/core/exchange/csv_archive.h"
 #include "app/core/exchange/delimited_text.h"
 #include "app/core/exchange/saved_file.h"
-#include "app/core/exchange/worker_result.h"
+#include "app/core/util/worker_result.h"
 #include "app/core/exchange/xlsx_workbook.h"
 #include "app/keywords/export/keyword_export_table.h"
 

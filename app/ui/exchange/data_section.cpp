@@ -9,7 +9,7 @@
 #include "app/core/settings/settings_store.h"
 #include "app/core/util/failures.h"
 #include "app/core/exchange/backup_service.h"
-#include "app/core/exchange/worker_result.h"
+#include "app/core/util/worker_result.h"
 #include "app/texts/translation_settings.h"
 #include "app/texts/translations.h"
 #include "app/ui/controls/app_dialog.h"

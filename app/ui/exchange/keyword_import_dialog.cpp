@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 #include <QtConcurrent>
 
-#include "app/core/exchange/worker_result.h"
+#include "app/core/util/worker_result.h"
 
 namespace quorvel {
 
